@@ -1,0 +1,22 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#ifdef QUENDA_TEST_GUI
+#include <QGuiApplication>
+#endif
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+#ifdef QUENDA_TEST_GUI
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QGuiApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
+    return RUN_ALL_TESTS();
+}
