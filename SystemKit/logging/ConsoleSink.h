@@ -1,0 +1,31 @@
+#pragma once
+
+#include <SystemKit/logging/Logger.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace sk::log {
+
+// The development sink: one line per entry, private values redacted, e.g.
+//   2026-12-16 10:00:00.123 notice [com.velto.VeltoProToolsKit:ptsl] PTSL registered …
+class ConsoleSink : public Sink {
+public:
+    ConsoleSink(std::FILE* out, Level minimum);
+
+    void write(const Entry& entry) override;
+    Level minimumLevel() const override { return minimum_; }
+
+    // The line for an entry, in local time, without the trailing newline.
+    static std::string formatLine(const Entry& entry);
+    // QUENDA_LOG_LEVEL (debug|info|notice|error|fault); info when unset or unknown.
+    static Level minimumLevelFromEnvironment();
+    // The stderr sink installed on first use, unless QUENDA_LOG_STDERR=0.
+    static std::shared_ptr<ConsoleSink> stderrFromEnvironment();
+
+private:
+    std::FILE* out_;
+    Level minimum_;
+};
+
+} // namespace sk::log
