@@ -1,0 +1,115 @@
+#include <SystemKit/concurrency/Actor.h>
+
+#include <SystemKit/concurrency/MainThread.h>
+
+#include <QtGlobal>
+
+#include <condition_variable>
+#include <deque>
+#include <thread>
+#include <utility>
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace sk {
+
+namespace detail {
+
+void ActorCellBase::complete()
+{
+    std::coroutine_handle<> waiter;
+    {
+        std::lock_guard lock(mutex_);
+        done_ = true;
+        waiter = std::exchange(waiter_, {});
+    }
+    if (waiter) {
+        postToMain([waiter] { waiter.resume(); });
+    }
+}
+
+void ActorCellBase::resumeWhenDone(std::coroutine_handle<> h)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!done_) {
+            waiter_ = h;
+            return;
+        }
+    }
+    postToMain([h] { h.resume(); });
+}
+
+} // namespace detail
+
+struct Actor::Impl {
+    std::string name;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;
+    bool stopping = false;
+    std::thread thread;
+
+    void loop(Priority priority)
+    {
+        pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+        if (priority == Priority::low) {
+            // Best effort: a niceness for this thread alone (Linux schedules threads by tid).
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+        }
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return stopping || !jobs.empty(); });
+                if (jobs.empty()) {
+                    return;
+                }
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            try {
+                job();
+            } catch (const std::exception& e) {
+                qWarning("Actor %s: a posted job failed: %s", name.c_str(), e.what());
+            } catch (...) {
+                qWarning("Actor %s: a posted job failed", name.c_str());
+            }
+        }
+    }
+};
+
+Actor::Actor(std::string name, Priority priority) : impl_(std::make_unique<Impl>())
+{
+    impl_->name = std::move(name);
+    impl_->thread = std::thread([impl = impl_.get(), priority] { impl->loop(priority); });
+}
+
+Actor::~Actor()
+{
+    Q_ASSERT_X(!isCurrent(), "sk::Actor", "an actor cannot be destroyed by one of its own jobs");
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->wake.notify_one();
+    impl_->thread.join();
+}
+
+void Actor::post(std::function<void()> job)
+{
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->jobs.push_back(std::move(job));
+    }
+    impl_->wake.notify_one();
+}
+
+bool Actor::isCurrent() const
+{
+    return std::this_thread::get_id() == impl_->thread.get_id();
+}
+
+} // namespace sk

@@ -1,0 +1,153 @@
+#include <SystemKit/concurrency/Actor.h>
+#include <SystemKit/concurrency/MainThread.h>
+#include <TestSupport/Async.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using quenda::test::runTask;
+
+// What the actor's jobs saw; written on the actor's thread, read after the callers resumed.
+struct JobLog {
+    std::vector<int> executed;
+    std::atomic<int> running{0};
+    std::atomic<int> maxRunning{0};
+    std::atomic<bool> allOnActor{true};
+};
+
+// A caller that submits `count` jobs one after another, recording each submission.
+QCoro::Task<void> submitter(sk::Actor& actor, JobLog& log, std::vector<int>& submitted, int base, int count,
+                            bool& resumedOnMain)
+{
+    for (int i = 0; i < count; ++i) {
+        const int id = base + i;
+        submitted.push_back(id);
+        const int echoed = co_await actor.run([&actor, &log, id] {
+            const int now = ++log.running;
+            int seen = log.maxRunning;
+            while (now > seen && !log.maxRunning.compare_exchange_weak(seen, now)) {
+            }
+            log.allOnActor = log.allOnActor && actor.isCurrent() && !sk::isMainThread();
+            log.executed.push_back(id);
+            --log.running;
+            return id;
+        });
+        EXPECT_EQ(echoed, id);
+        resumedOnMain = resumedOnMain && sk::isMainThread();
+    }
+}
+
+TEST(Actor, JobsFromSeveralCallersRunOneAtATimeInSubmissionOrder)
+{
+    // GIVEN an actor and three coroutines submitting jobs concurrently
+    sk::Actor actor("test-actor");
+    JobLog log;
+    std::vector<int> submitted;
+    bool resumedOnMain = true;
+    runTask([&]() -> QCoro::Task<void> {
+        auto a = submitter(actor, log, submitted, 100, 20, resumedOnMain);
+        auto b = submitter(actor, log, submitted, 200, 20, resumedOnMain);
+        auto c = submitter(actor, log, submitted, 300, 20, resumedOnMain);
+        co_await a;
+        co_await b;
+        co_await c;
+    }());
+    // THEN the jobs ran on the actor's thread, never two at once, in the order submitted
+    EXPECT_EQ(log.executed.size(), 60u);
+    EXPECT_EQ(log.executed, submitted);
+    EXPECT_EQ(log.maxRunning.load(), 1);
+    EXPECT_TRUE(log.allOnActor);
+    // AND each caller was resumed on the main thread with its own job's result
+    EXPECT_TRUE(resumedOnMain);
+}
+
+TEST(Actor, CallerResumesThroughTheEventLoopEvenWhenTheJobIsAlreadyDone)
+{
+    // GIVEN a job that has surely finished before its caller awaits it
+    sk::Actor actor;
+    std::latch ran(1);
+    auto task = actor.run([&ran] {
+        ran.count_down();
+        return 3;
+    });
+    ran.wait();
+    // THEN the caller is not resumed inside the current code, but by the main loop
+    EXPECT_FALSE(task.isReady());
+    EXPECT_EQ(runTask(std::move(task)), 3);
+}
+
+struct CustomError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+TEST(Actor, JobExceptionsReachTheCallerAndTheActorGoesOn)
+{
+    sk::Actor actor;
+    // GIVEN jobs that throw, each awaited by its caller
+    EXPECT_THROW(runTask(actor.run([]() -> int { throw CustomError("no space"); })), CustomError);
+    try {
+        runTask(actor.run([] { throw std::invalid_argument("bad name"); }));
+        ADD_FAILURE() << "expected the job's exception";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()), "bad name");
+    }
+    // THEN the next job still runs
+    EXPECT_EQ(runTask(actor.run([] { return std::string("still here"); })), "still here");
+}
+
+TEST(Actor, MoveOnlyJobsAndResults)
+{
+    sk::Actor actor;
+    auto input = std::make_unique<int>(20);
+    auto result = runTask(actor.run([in = std::move(input)] { return std::make_unique<int>(*in + 1); }));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, 21);
+}
+
+TEST(Actor, DestructionRunsEveryQueuedJobAndTheirCallersStillResume)
+{
+    // GIVEN an actor busy with a job the test holds, and three more jobs queued behind it
+    auto actor = std::make_unique<sk::Actor>();
+    std::latch release(1);
+    std::vector<int> executed;
+    auto busy = actor->run([&] {
+        release.wait();
+        executed.push_back(0);
+    });
+    std::vector<QCoro::Task<int>> queued;
+    for (int i = 1; i <= 3; ++i) {
+        queued.push_back(actor->run([&executed, i] {
+            executed.push_back(i);
+            return i * 10;
+        }));
+    }
+    // WHEN the actor is destroyed right after the running job is released
+    release.count_down();
+    actor.reset();
+    // THEN every job had run by then, in order, and each caller gets its result
+    EXPECT_EQ(executed, (std::vector<int>{0, 1, 2, 3}));
+    runTask(std::move(busy));
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(runTask(std::move(queued[static_cast<std::size_t>(i - 1)])), i * 10);
+    }
+}
+
+TEST(Actor, RunIsCallableFromAnyThread)
+{
+    sk::Actor actor;
+    std::optional<QCoro::Task<int>> task;
+    std::thread caller([&] { task.emplace(actor.run([] { return 9; })); });
+    caller.join();
+    EXPECT_EQ(runTask(std::move(*task)), 9);
+}
+
+} // namespace
