@@ -2,7 +2,7 @@
 
 #include <SystemKit/concurrency/MainThread.h>
 
-#include <QtGlobal>
+#include <SystemKit/internal/Loggers.h>
 
 #include <condition_variable>
 #include <deque>
@@ -73,9 +73,9 @@ struct Actor::Impl {
             try {
                 job();
             } catch (const std::exception& e) {
-                qWarning("Actor %s: a posted job failed: %s", name.c_str(), e.what());
+                concurrencyLogger().error("actor ", log::pub(name), ": a posted job failed: ", log::pub(e.what()));
             } catch (...) {
-                qWarning("Actor %s: a posted job failed", name.c_str());
+                concurrencyLogger().error("actor ", log::pub(name), ": a posted job failed");
             }
         }
     }

@@ -1,6 +1,6 @@
 #include <SystemKit/concurrency/SerialChain.h>
 
-#include <QtGlobal>
+#include <SystemKit/internal/Loggers.h>
 
 namespace sk {
 
@@ -12,9 +12,9 @@ SerialChain::ErrorHandler warningHandler(std::string name)
         try {
             std::rethrow_exception(error);
         } catch (const std::exception& e) {
-            qWarning("SerialChain %s: an item failed: %s", name.c_str(), e.what());
+            concurrencyLogger().error("serial chain ", log::pub(name), ": an item failed: ", log::pub(e.what()));
         } catch (...) {
-            qWarning("SerialChain %s: an item failed", name.c_str());
+            concurrencyLogger().error("serial chain ", log::pub(name), ": an item failed");
         }
     };
 }
