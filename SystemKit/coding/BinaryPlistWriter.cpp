@@ -30,9 +30,14 @@ class BinaryPlistWriter {
 public:
     Data write(const Value& root)
     {
+        Size size;
+        measure(root, size, 0);
+        entries_.reserve(size.objects);
+        refs_.reserve(size.refs);
+        strings_.reserve(size.strings);
         add(root, Trail{});
         refWidth_ = byteWidth(entries_.size() - 1);
-        out_.reserve(64 + entries_.size() * 12);
+        out_.reserve(64 + size.bytes + size.refs * refWidth_ + entries_.size() * 8);
         out_.insert(out_.end(), {'b', 'p', 'l', 'i', 's', 't', '0', '0'});
         std::vector<std::uint64_t> offsets;
         offsets.reserve(entries_.size());
@@ -54,6 +59,45 @@ public:
     }
 
 private:
+    // Upper bounds, so that the buffers are sized once.
+    struct Size {
+        std::size_t objects = 0;
+        std::size_t refs = 0;
+        std::size_t strings = 0;
+        std::size_t bytes = 0;
+    };
+
+    static void measure(const Value& value, Size& size, int depth)
+    {
+        ++size.objects;
+        if (depth > internal::maximumDepth)
+            return; // add() refuses this tree
+        switch (value.kind()) {
+        case Value::Kind::string:
+            ++size.strings;
+            size.bytes += 9 + 2 * value.as<std::string>()->size();
+            break;
+        case Value::Kind::data: size.bytes += 9 + value.as<Data>()->size(); break;
+        case Value::Kind::array:
+            size.bytes += 9;
+            size.refs += value.as<Array>()->size();
+            for (const Value& item : *value.as<Array>())
+                measure(item, size, depth + 1);
+            break;
+        case Value::Kind::object:
+            size.bytes += 9;
+            size.refs += 2 * value.as<Object>()->size();
+            for (const auto& [key, item] : *value.as<Object>()) {
+                ++size.objects;
+                ++size.strings;
+                size.bytes += 9 + 2 * key.size();
+                measure(item, size, depth + 1);
+            }
+            break;
+        default: size.bytes += 17; break;
+        }
+    }
+
     struct Entry {
         const Value* value = nullptr;    // null for a string object
         const std::string* text = nullptr; // the string, for string objects

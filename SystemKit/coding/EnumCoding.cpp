@@ -9,7 +9,7 @@ Value encodeCase(std::string_view caseName)
     return encodeCase(caseName, ObjectEncoder());
 }
 
-Value encodeCase(std::string_view caseName, ObjectEncoder labelled)
+Value encodeCase(std::string_view caseName, ObjectEncoder& labelled)
 {
     Object object;
     object.append(std::string(caseName), labelled.finish());

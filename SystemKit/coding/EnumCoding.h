@@ -57,11 +57,13 @@ template <StringEnum E> struct Codec<E> {
 //   {"case": {}}                 no payload
 //   {"case": {"_0": payload}}    one unnamed payload
 //   {"case": {"label": v, ...}}  labelled payloads
+//   encodeCase("bus", ObjectEncoder().set("index", 3).set("stereo", true))
 Value encodeCase(std::string_view caseName);
-Value encodeCase(std::string_view caseName, ObjectEncoder labelled);
+Value encodeCase(std::string_view caseName, ObjectEncoder& labelled);
+inline Value encodeCase(std::string_view caseName, ObjectEncoder&& labelled) { return encodeCase(caseName, labelled); }
 template <class T> Value encodeCase(std::string_view caseName, const T& payload)
 {
-    return encodeCase(caseName, std::move(ObjectEncoder().set("_0", payload)));
+    return encodeCase(caseName, ObjectEncoder().set("_0", payload));
 }
 
 // Reads which case an encoded enumeration holds. Keys that are not among `knownCases` are

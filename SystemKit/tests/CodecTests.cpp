@@ -58,7 +58,7 @@ template <> struct Codec<demo::Source> {
         switch (s.which) {
         case demo::Source::Case::file: return encodeCase("file", s.path);
         case demo::Source::Case::bus:
-            return encodeCase("bus", std::move(ObjectEncoder().set("index", s.bus).set("stereo", s.stereo)));
+            return encodeCase("bus", ObjectEncoder().set("index", s.bus).set("stereo", s.stereo));
         case demo::Source::Case::none: break;
         }
         return encodeCase("none");
@@ -351,6 +351,17 @@ TEST(Codec, ContainersAndOptionals)
     EXPECT_EQ((decode<std::unordered_map<std::string, std::vector<std::optional<int>>>>(value)), map);
     EXPECT_EQ(decode<std::optional<int>>(Value()), std::nullopt);
     EXPECT_EQ(encode(std::optional<int>()), Value());
+}
+
+TEST(Codec, ObjectEncoderTakesTextLiteralsAndLeavesOutAbsentOptionals)
+{
+    Value value = ObjectEncoder()
+                      .set("a", "text")
+                      .set("b", std::optional<int>())
+                      .set("c", std::optional<int>(0))
+                      .set("a", std::string("again"))
+                      .finish();
+    EXPECT_EQ(writeJson(value), R"({"a":"again","c":0})");
 }
 
 TEST(Codec, PlainEnumRawValues)

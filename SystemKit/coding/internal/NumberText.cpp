@@ -70,12 +70,12 @@ template <class Real> void appendReal(std::string& out, Real value, Real exponen
 
 void appendNumberText(std::string& out, double value)
 {
-    appendReal(out, value, 0x1.0p54);
+    appendReal(out, value, 0x1.0p53);
 }
 
 void appendNumberText(std::string& out, float value)
 {
-    appendReal(out, value, 0x1.0p25f);
+    appendReal(out, value, 0x1.0p24f);
 }
 
 } // namespace sk::coding::internal
