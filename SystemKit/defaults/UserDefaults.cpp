@@ -1,7 +1,7 @@
 #include <SystemKit/defaults/UserDefaults.h>
 
 #include <SystemKit/coding/Plist.h>
-#include <SystemKit/logging/Logger.h>
+#include <SystemKit/internal/Loggers.h>
 #include <SystemKit/text/Text.h>
 
 #include <QDateTime>
@@ -18,12 +18,6 @@
 namespace sk {
 
 namespace {
-
-const log::Logger& logger()
-{
-    static const log::Logger instance("com.velto.SystemKit", "defaults");
-    return instance;
-}
 
 std::optional<std::int64_t> integerFromReal(double d)
 {
@@ -93,10 +87,10 @@ void UserDefaults::load()
             + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz"));
         const bool moved = QFile::rename(filePath_, aside);
         if (moved) {
-            logger().error("defaults: unreadable store ", log::pub(filePath_), " (", log::pub(error.what()),
+            defaultsLogger().error("defaults: unreadable store ", log::pub(filePath_), " (", log::pub(error.what()),
                            ") moved aside to ", log::pub(aside));
         } else {
-            logger().error("defaults: unreadable store ", log::pub(filePath_), " (", log::pub(error.what()),
+            defaultsLogger().error("defaults: unreadable store ", log::pub(filePath_), " (", log::pub(error.what()),
                            ") could not be moved aside; it is left as it is and not saved over");
             // Without a safe place for the old file, this store stays in memory only.
             filePath_.clear();
@@ -116,10 +110,10 @@ void UserDefaults::save() const
         if (!file.open(QIODevice::WriteOnly)
             || file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())
             || !file.commit()) {
-            logger().error("defaults: could not write ", log::pub(filePath_), ": ", log::pub(file.errorString()));
+            defaultsLogger().error("defaults: could not write ", log::pub(filePath_), ": ", log::pub(file.errorString()));
         }
     } catch (const std::exception& error) {
-        logger().error("defaults: could not encode ", log::pub(filePath_), ": ", log::pub(error.what()));
+        defaultsLogger().error("defaults: could not encode ", log::pub(filePath_), ": ", log::pub(error.what()));
     }
 }
 
