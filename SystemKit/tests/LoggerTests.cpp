@@ -1,6 +1,8 @@
 #include <SystemKit/logging/ConsoleSink.h>
 #include <SystemKit/logging/Logger.h>
 
+#include <TestSupport/Locale.h>
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -376,32 +378,7 @@ TEST(ConsoleSink, EnvironmentChoosesLevelAndWhetherToInstall)
 
 // --- Values print the same in any process locale ---------------------------------------
 
-class CommaDecimal : public std::numpunct<char> {
-protected:
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-    std::string do_truename() const override { return "wahr"; }
-};
-
-class LoggerInLocale : public ::testing::TestWithParam<const char*> {
-protected:
-    void SetUp() override
-    {
-        savedC_ = std::setlocale(LC_ALL, nullptr);
-        if (GetParam() == nullptr) {
-            std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
-        } else if (std::setlocale(LC_ALL, GetParam()) == nullptr) {
-            GTEST_SKIP() << GetParam() << " is not installed";
-        }
-    }
-    void TearDown() override
-    {
-        std::locale::global(std::locale::classic());
-        std::setlocale(LC_ALL, savedC_.c_str());
-    }
-    std::string savedC_;
-};
+class LoggerInLocale : public quenda::test::ForeignLocaleTest {};
 
 TEST_P(LoggerInLocale, NumbersAndBoolsPrintInTheCLocale)
 {

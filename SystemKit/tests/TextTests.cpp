@@ -1,5 +1,7 @@
 #include <SystemKit/text/Text.h>
 
+#include <TestSupport/Locale.h>
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -243,31 +245,7 @@ TEST(Text, ParseIntRefusesSpacesGarbageAndOverflow)
 // puts a comma-decimal facet in the C++ global locale (always possible); the row naming a C
 // locale is skipped where that locale is not installed.
 
-class CommaDecimal : public std::numpunct<char> {
-protected:
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
-class TextInLocale : public ::testing::TestWithParam<const char*> {
-protected:
-    void SetUp() override
-    {
-        savedC_ = std::setlocale(LC_ALL, nullptr);
-        if (GetParam() == nullptr) {
-            std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
-        } else if (std::setlocale(LC_ALL, GetParam()) == nullptr) {
-            GTEST_SKIP() << GetParam() << " is not installed";
-        }
-    }
-    void TearDown() override
-    {
-        std::locale::global(std::locale::classic());
-        std::setlocale(LC_ALL, savedC_.c_str());
-    }
-    std::string savedC_;
-};
+class TextInLocale : public quenda::test::ForeignLocaleTest {};
 
 TEST_P(TextInLocale, NumbersUseTheCLocale)
 {
