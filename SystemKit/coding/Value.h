@@ -3,6 +3,7 @@
 #include <SystemKit/time/Date.h>
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,9 @@ public:
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     void set(std::string key, Value value);
     bool remove(std::string_view key);
+    // For builders that already know the key is new (records, readers that checked): no search.
+    void append(std::string key, Value value);
+    void reserve(std::size_t count) { members_.reserve(count); }
 
     const std::vector<Member>& members() const { return members_; }
     std::size_t size() const { return members_.size(); }
@@ -42,7 +46,7 @@ private:
 };
 
 // The neutral tree that every stored and wire record is encoded to and decoded from.
-// `Float` keeps 32-bit reals apart so that they print in their own shortest form.
+// `float32` keeps 32-bit reals apart so that they print in their own shortest form.
 class Value {
 public:
     enum class Kind { null, boolean, integer, real, float32, string, data, date, array, object };
@@ -50,6 +54,14 @@ public:
                                  Array, Object>;
 
     Value() = default;
+    // Copy, move and destruction are out of line: inlined into every caller, std::variant's
+    // versions trip GCC 12's -Wmaybe-uninitialized false positives and bloat the code.
+    Value(const Value& other);
+    Value(Value&& other) noexcept;
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
+    ~Value();
+
     Value(std::nullptr_t) {}
     Value(bool v) : storage_(v) {}
     Value(int v) : storage_(std::int64_t{v}) {}
@@ -80,6 +92,10 @@ private:
 };
 
 const char* kindName(Value::Kind kind);
+
+// A readable one-line form for logs and test failures, JSON-like with kinds marked:
+// 2 (integer), 2.0 (real), 2.0f (float32), <0102> (data), @725857445.5 (date).
+std::ostream& operator<<(std::ostream& out, const Value& value);
 
 } // namespace coding
 } // namespace sk
