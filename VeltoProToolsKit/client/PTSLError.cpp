@@ -1,0 +1,18 @@
+#include <VeltoProToolsKit/client/PTSLError.h>
+
+namespace ptk {
+namespace {
+
+std::string sentenceFor(PTSLError::Case c, const std::string& text)
+{
+    return c == PTSLError::Case::notConnected ? std::string("Pro Tools is not reachable") : text;
+}
+
+} // namespace
+
+PTSLError::PTSLError(Case c, std::string text)
+    : sk::UserFacingError(sentenceFor(c, text)), case_(c), text_(std::move(text))
+{
+}
+
+} // namespace ptk

@@ -1,0 +1,183 @@
+#include <VeltoProToolsKit/client/PTSLError.h>
+
+#include <SystemKit/text/Text.h>
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace ptk::ProToolsImportErrors {
+namespace {
+
+// The expression is written for PCRE but keeps the reading of the payload that Pro Tools'
+// own tooling gives: "(*ANY)" makes "." stop at every Unicode line break (CR, LF, VT, FF,
+// NEL, LS, PS), and the white-space class is Unicode's White_Space.
+constexpr const char* newlineConvention = "(*ANY)";
+constexpr const char* whiteSpace =
+    R"([\t\n\x{0B}\f\r\x{20}\x{85}\x{A0}\x{1680}\x{2000}-\x{200A}\x{2028}\x{2029}\x{202F}\x{205F}\x{3000}]*)";
+constexpr const char* quotedValue = R"re("((?:[^"\\]|\\.)*)")re";
+
+// Left to right, without overlaps, as the platform's replacingOccurrences.
+std::string replacingAll(std::string_view text, std::string_view from, std::string_view to)
+{
+    std::string result;
+    result.reserve(text.size());
+    std::size_t start = 0;
+    for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+        result.append(text.substr(start, at - start)).append(to);
+        start = at + from.size();
+    }
+    result.append(text.substr(start));
+    return result;
+}
+
+bool contains(const std::string& text, std::string_view part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+template <class Types> bool isOneOf(const std::string& type, const Types& types)
+{
+    for (std::string_view candidate : types) {
+        if (type == candidate) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct TypeSentence {
+    std::vector<std::string_view> types;
+    const char* sentence;
+};
+
+} // namespace
+
+std::string errorField(std::string_view name, std::string_view payload)
+{
+    // The name goes into the expression as it is; callers pass plain member names.
+    const QString pattern = QString::fromLatin1(newlineConvention) + QLatin1Char('"')
+        + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) + QLatin1Char('"')
+        + QString::fromLatin1(whiteSpace) + QLatin1Char(':') + QString::fromLatin1(whiteSpace)
+        + QString::fromLatin1(quotedValue);
+    const QRegularExpression expression(pattern);
+    if (!expression.isValid() || expression.captureCount() < 1) {
+        return {};
+    }
+    const QRegularExpressionMatch match =
+        expression.match(QString::fromUtf8(payload.data(), static_cast<qsizetype>(payload.size())));
+    if (!match.hasMatch() || match.capturedStart(1) < 0) {
+        return {};
+    }
+    std::string value = match.captured(1).toStdString();
+    // Only the two escapes that occur in Pro Tools' messages are decoded.
+    value = replacingAll(value, "\\\"", "\"");
+    value = replacingAll(value, "\\n", " ");
+    return sk::text::trimmingWhitespace(value);
+}
+
+std::string userMessage(std::string_view payload)
+{
+    const std::string type = errorField("command_error_type", payload);
+    const std::string message = errorField("command_error_message", payload);
+    const std::string lowerMessage = sk::text::lowercased(message);
+    const std::string lowerPayload = sk::text::lowercased(payload);
+
+    if (contains(lowerPayload, "maximum number of audio tracks")) {
+        return "You've reached the maximum number of audio tracks for the current Pro Tools configuration. Free up "
+               "tracks or open a session with available track slots, then try again.";
+    }
+    if (contains(lowerMessage, "memory location") && contains(lowerMessage, "already used")) {
+        return "A Pro Tools memory location used by Velto is already taken. Clear marker #999 in Pro Tools (or reopen "
+               "the session), then try again.";
+    }
+    if (contains(lowerPayload, "not connected")) {
+        return "Velto lost the connection to Pro Tools. Make sure Pro Tools is running with a session open, then try "
+               "again.";
+    }
+    if (contains(lowerPayload, "timeout") || contains(lowerPayload, "timed out")) {
+        return "Pro Tools did not respond in time. It usually has a dialog or window open that blocks automation — "
+               "close any open Pro Tools dialog/window and try again.";
+    }
+
+    static const std::array<TypeSentence, 12> typeSentences{{
+        {{"PT_HostIsBusy"},
+         "Pro Tools is busy. Wait for the current operation to finish, or close any open dialog/window, then try "
+         "again."},
+        {{"PT_HostNotReady"},
+         "Pro Tools is not ready to receive commands. Make sure no dialog/window is open and a session is loaded, "
+         "then try again."},
+        {{"PT_NoOpenedSession"}, "No Pro Tools session is open. Open or create a session, then try again."},
+        {{"PT_ReadOnlySession"}, "The Pro Tools session is read-only. Save it as a writable session, then try again."},
+        {{"PT_RecordDrive"},
+         "The session audio drive is not valid for import. Check the session storage location, then try again."},
+        {{"PT_FileNotFound"},
+         "One or more audio files could not be found. Check that the files still exist, then try again."},
+        {{"PT_SampleRateMismatch"},
+         "The audio sample rate does not match the session. Convert the files or change the session sample rate, "
+         "then try again."},
+        {{"PT_Forbidden", "PT_ForbiddenTrackType"},
+         "Pro Tools does not allow importing onto this track type. Check the target track and routing, then try "
+         "again."},
+        {{"PT_NoTrackFound", "PT_NoTracksFound"},
+         "The target track could not be found in the Pro Tools session. Refresh the session, then try again."},
+        {{"PT_NoSelection", "PT_NoClipsFound"},
+         "Nothing was available to import. Check your selection and tracks, then try again."},
+        {{"PT_NoDspHardwareFound"},
+         "No audio hardware was found by Pro Tools. Check your audio device, then try again."},
+        {{"PT_UnsupportedCommand", "PT_DeprecatedParameter", "PT_DeprecatedParameterValue"},
+         "This Pro Tools version does not support the import command Velto used. Update Pro Tools (or Velto), then "
+         "try again."},
+    }};
+    for (const TypeSentence& row : typeSentences) {
+        if (isOneOf(type, row.types)) {
+            return row.sentence;
+        }
+    }
+    if (type == "PT_ResponseLengthExceeded") {
+        return "Pro Tools returned more data than Velto can handle. Import fewer tracks at a time, then try again.";
+    }
+    constexpr std::array<std::string_view, 4> parameterTypes{"PT_InvalidParameter", "PT_ArgumentOutOfRange",
+                                                             "PT_InvalidTask", "PT_InvalidSelection"};
+    if (isOneOf(type, parameterTypes)) {
+        const std::string detail = message.empty() ? std::string() : " (" + message + ")";
+        return "Pro Tools rejected an import parameter" + detail + ". Close any open Pro Tools dialog/window, then try "
+               "again.";
+    }
+    if (!message.empty()) {
+        return "Pro Tools could not complete the import: " + message + ". Close any open Pro Tools dialog/window, then "
+               "try again.";
+    }
+    return "Pro Tools could not complete the import. Make sure no Pro Tools dialog or window is open, then try again.";
+}
+
+std::optional<std::string> duplicateIdentifierFileName(std::string_view warning)
+{
+    const QString text = QString::fromUtf8(warning.data(), static_cast<qsizetype>(warning.size()));
+    const qsizetype marker = text.indexOf(QLatin1String(duplicateIdentifierMarker.data(),
+                                                        static_cast<qsizetype>(duplicateIdentifierMarker.size())),
+                                          0, Qt::CaseInsensitive);
+    if (marker < 0) {
+        return std::nullopt;
+    }
+    const std::string before = sk::text::trimmingWhitespaceAndNewlines(text.left(marker).toStdString());
+    // Colon paths (old Mac style) and POSIX paths alike: the file name is the last component.
+    std::string_view last;
+    std::size_t start = 0;
+    while (start <= before.size()) {
+        const std::size_t separator = before.find_first_of(":/", start);
+        const std::size_t end = separator == std::string::npos ? before.size() : separator;
+        if (end > start) {
+            last = std::string_view(before).substr(start, end - start);
+        }
+        if (separator == std::string::npos) {
+            break;
+        }
+        start = separator + 1;
+    }
+    return last.empty() ? before : std::string(last);
+}
+
+} // namespace ptk::ProToolsImportErrors
