@@ -28,6 +28,9 @@ function(quenda_tests target)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LINKS})
   target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+  # Fixture files sit in the module's tests/fixtures/ folder.
+  target_compile_definitions(${target} PRIVATE
+    QUENDA_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
   quenda_warnings(${target})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST

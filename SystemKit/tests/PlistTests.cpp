@@ -75,7 +75,7 @@ sk::Data readFile(const std::filesystem::path& path)
 
 std::filesystem::path fixture(const char* name)
 {
-    return std::filesystem::path(__FILE__).parent_path() / "fixtures" / "coding" / name;
+    return std::filesystem::path(QUENDA_TEST_FIXTURES) / "coding" / name;
 }
 
 using PlistPtr = std::unique_ptr<void, decltype(&plist_free)>;
