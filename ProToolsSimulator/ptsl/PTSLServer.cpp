@@ -1,0 +1,140 @@
+#include <ProToolsSimulator/ptsl/PTSLServer.h>
+
+#include <ProToolsSimulator/internal/PTSLService.h>
+#include <ProToolsSimulator/internal/ServerCore.h>
+
+#include <grpcpp/grpcpp.h>
+
+#include <limits>
+#include <string>
+
+namespace ptsim {
+
+PTSLServer::PTSLServer(HostVersion host)
+    : host_(host)
+    , core_(std::make_shared<internal::ServerCore>(host))
+{
+}
+
+PTSLServer::~PTSLServer()
+{
+    stop();
+}
+
+int PTSLServer::start(int port)
+{
+    if (server_) {
+        return port_;
+    }
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    auto service = std::make_unique<internal::PTSLService>(core_);
+    int selectedPort = 0;
+    grpc::ServerBuilder builder;
+    builder.AddListeningPort(address, grpc::InsecureServerCredentials(), &selectedPort);
+    // gRPC shares ports between listeners by default; a second simulator on a taken port
+    // must fail instead of silently splitting the calls.
+    builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
+    // Replies past the client's 4 MiB limit must be sendable, to test the client's refusal.
+    builder.SetMaxSendMessageSize(std::numeric_limits<int>::max());
+    builder.RegisterService(service.get());
+    std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
+    if (!server || selectedPort == 0) {
+        throw PTSLServerError("cannot listen on " + address + " (is the port taken?)");
+    }
+    service_ = std::move(service);
+    server_ = std::move(server);
+    port_ = selectedPort;
+    return port_;
+}
+
+void PTSLServer::stop()
+{
+    if (!server_) {
+        return;
+    }
+    // A deadline of now cancels every open call at once; each call ends through its reactor.
+    server_->Shutdown(std::chrono::system_clock::now());
+    server_->Wait();
+    server_.reset();
+    service_.reset();
+}
+
+int PTSLServer::restart()
+{
+    const int port = port_;
+    stop();
+    return start(port);
+}
+
+bool PTSLServer::isRunning() const
+{
+    return server_ != nullptr;
+}
+
+int PTSLServer::port() const
+{
+    return port_;
+}
+
+void PTSLServer::setHandler(int command, Handler handler)
+{
+    core_->setHandler(command, std::move(handler));
+}
+
+void PTSLServer::setDeferredHandler(int command, DeferredHandler handler)
+{
+    core_->setDeferredHandler(command, std::move(handler));
+}
+
+void PTSLServer::setDefaultHandler(Handler handler)
+{
+    core_->setDefaultHandler(std::move(handler));
+}
+
+void PTSLServer::setStreamHandler(int command, StreamHandler handler)
+{
+    core_->setStreamHandler(command, std::move(handler));
+}
+
+void PTSLServer::setDefaultStreamHandler(StreamHandler handler)
+{
+    core_->setDefaultStreamHandler(std::move(handler));
+}
+
+void PTSLServer::clearHandlers(int command)
+{
+    core_->clearHandlers(command);
+}
+
+void PTSLServer::setCallObserver(CallObserver observer)
+{
+    core_->setCallObserver(std::move(observer));
+}
+
+std::vector<CallRecord> PTSLServer::calls() const
+{
+    return core_->calls();
+}
+
+CallRecord PTSLServer::call(std::size_t index) const
+{
+    return core_->call(index);
+}
+
+std::size_t PTSLServer::callCount() const
+{
+    return core_->callCount();
+}
+
+bool PTSLServer::waitForCalls(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    return core_->waitForCalls(count, timeout);
+}
+
+std::shared_ptr<StreamController> PTSLServer::waitForStream(std::size_t streamIndex,
+                                                            std::chrono::milliseconds timeout) const
+{
+    return core_->waitForStream(streamIndex, timeout);
+}
+
+} // namespace ptsim
