@@ -1,0 +1,20 @@
+#pragma once
+
+namespace ptk::internal {
+
+// 0 to 15 for an ASCII hexadecimal digit of either case, -1 for any other character.
+constexpr int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+} // namespace ptk::internal
