@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace quenda::SystemInfo {
+
+// "<Application Support>/com.velto-ai.quenda2/Logs"; the temporary folder stands in for
+// Application Support when that cannot be found or made. The two inner folders are not
+// created: whoever writes there creates them.
+std::filesystem::path logsDirectory();
+
+// The rule above over given roots, for callers and tests that bring their own.
+std::filesystem::path logsDirectory(const std::optional<std::filesystem::path>& applicationSupport,
+                                    const std::filesystem::path& temporary);
+
+// Application Support is the XDG data folder; tests point it elsewhere for the whole process
+// (nullopt restores the system's).
+void overrideApplicationSupport(std::optional<std::filesystem::path> folder);
+
+} // namespace quenda::SystemInfo

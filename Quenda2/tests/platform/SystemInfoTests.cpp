@@ -1,0 +1,48 @@
+#include <Quenda2/platform/SystemInfo.h>
+
+#include "tests/support/FixtureSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SystemInfo, LogsLiveInTheApplicationsFolderInsideApplicationSupport)
+{
+    EXPECT_EQ(quenda::SystemInfo::logsDirectory(fs::path("/data"), "/tmp"),
+              fs::path("/data/com.velto-ai.quenda2/Logs"));
+    // without Application Support the temporary folder stands in
+    EXPECT_EQ(quenda::SystemInfo::logsDirectory(std::nullopt, "/var/tmp"),
+              fs::path("/var/tmp/com.velto-ai.quenda2/Logs"));
+}
+
+TEST(SystemInfo, MakesApplicationSupportButLeavesTheInnerFoldersToTheirWriters)
+{
+    // GIVEN Application Support pointed at a folder that does not exist yet
+    const quenda::testsupport::TemporaryFolder root;
+    const fs::path support = root.path() / "share";
+    quenda::SystemInfo::overrideApplicationSupport(support);
+
+    const fs::path logs = quenda::SystemInfo::logsDirectory();
+
+    quenda::SystemInfo::overrideApplicationSupport(std::nullopt);
+    EXPECT_EQ(logs, support / "com.velto-ai.quenda2" / "Logs");
+    EXPECT_TRUE(fs::is_directory(support));
+    EXPECT_FALSE(fs::exists(support / "com.velto-ai.quenda2"));
+}
+
+TEST(SystemInfo, FallsBackToTheTemporaryFolderWhenApplicationSupportCannotBeMade)
+{
+    // GIVEN Application Support "inside" a regular file, where no folder can be made
+    const quenda::testsupport::TemporaryFolder root;
+    std::ofstream(root.path() / "file") << "x";
+    quenda::SystemInfo::overrideApplicationSupport(root.path() / "file" / "share");
+
+    const fs::path logs = quenda::SystemInfo::logsDirectory();
+
+    quenda::SystemInfo::overrideApplicationSupport(std::nullopt);
+    EXPECT_EQ(logs, fs::temp_directory_path() / "com.velto-ai.quenda2" / "Logs");
+}
+
+} // namespace
