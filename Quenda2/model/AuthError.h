@@ -1,0 +1,47 @@
+#pragma once
+
+#include <SystemKit/errors/UserFacingError.h>
+
+#include <cstddef>
+#include <string>
+
+namespace quenda {
+
+// A failure of the sign-in flow; the user reads `message()`.
+class AuthError : public sk::UserFacingError {
+public:
+    enum class Kind {
+        userNotFound,
+        wrongPassword,
+        userExist,
+        invalidCredentials,
+        network,
+        weakPassword,
+        invalidCode,
+        rateLimited,
+        unknown,
+    };
+
+    explicit AuthError(Kind kind);
+    static AuthError weakPassword(std::string text);
+
+    Kind kind() const { return kind_; }
+    // The backend's explanation of a weak password; empty for every other case.
+    const std::string& text() const { return text_; }
+
+    // Case, and for weakPassword the text (by canonical equivalence).
+    bool operator==(const AuthError& other) const;
+
+private:
+    AuthError(Kind kind, std::string text);
+    static std::string messageFor(Kind kind, const std::string& text);
+
+    Kind kind_;
+    std::string text_;
+};
+
+} // namespace quenda
+
+template <> struct std::hash<quenda::AuthError> {
+    std::size_t operator()(const quenda::AuthError& error) const;
+};
