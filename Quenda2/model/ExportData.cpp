@@ -35,8 +35,8 @@ bool ExportData::operator==(const ExportData& o) const
         && sampleRate == o.sampleRate && timelineRecall == o.timelineRecall && namingStyle == o.namingStyle
         && location == o.location && sameText(selectedProjectID, o.selectedProjectID)
         && sameText(selectedProjectName, o.selectedProjectName) && routeOutput == o.routeOutput
-        && multipleAudioFormats == o.multipleAudioFormats && prints == o.prints
-        && favoritePrints == o.favoritePrints && sessionTracks == o.sessionTracks;
+        && multipleAudioFormats == o.multipleAudioFormats && prints == o.prints && favoritePrints == o.favoritePrints
+        && sessionTracks == o.sessionTracks;
 }
 
 bool ExportPreset::operator==(const ExportPreset& other) const

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quenda {
@@ -27,6 +28,11 @@ struct ExportLocation {
 
 // Every setting of one export run.
 struct ExportData {
+    // How the settings name two of the fields, and the name of the extra print `includeMaster` adds.
+    static constexpr std::string_view baseFileNameLabel = "Base filename";
+    static constexpr std::string_view mixSourceLabel = "Mix source";
+    static constexpr std::string_view masterPrintName = "Master";
+
     std::string baseFileName{}; // put before the print name in file names
     std::string fileSuffixes{}; // appended to the print name
     AudioFormat audioFormat = AudioFormat::wav;

@@ -17,8 +17,8 @@ std::string kiloHertzText(std::int64_t sampleRate)
         return std::to_string(sampleRate / 1000);
     }
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(sampleRate) / 1000.0,
-                                      std::chars_format::fixed, 1);
+    const auto result = std::to_chars(
+        buffer, buffer + sizeof buffer, static_cast<double>(sampleRate) / 1000.0, std::chars_format::fixed, 1);
     return std::string(buffer, result.ptr);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -72,67 +73,88 @@ struct MultipleAudioFormat {
     bool operator==(const MultipleAudioFormat&) const = default;
 };
 
+// One case of an enumeration with its coded text, for the coding tables below.
+template <class E> constexpr std::pair<E, std::string_view> caseText(E item, std::string_view text)
+{
+    return {item, text};
+}
+
 } // namespace quenda
 
 namespace sk::coding {
 
-#define QUENDA_ENUM_CASE(Enum, item, text) std::pair{quenda::Enum::item, std::string_view(text)}
-
 template <> struct EnumCases<quenda::AudioFormat> {
     static constexpr std::string_view typeName = "AudioFormat";
-    static constexpr std::array cases{QUENDA_ENUM_CASE(AudioFormat, aiff, "aiff"),
-                                      QUENDA_ENUM_CASE(AudioFormat, wav, "wav"),
-                                      QUENDA_ENUM_CASE(AudioFormat, mp3, "mp3")};
+    static constexpr std::array cases{
+        quenda::caseText(quenda::AudioFormat::aiff, "aiff"),
+        quenda::caseText(quenda::AudioFormat::wav, "wav"),
+        quenda::caseText(quenda::AudioFormat::mp3, "mp3"),
+    };
 };
 template <> struct EnumCases<quenda::Channel> {
     static constexpr std::string_view typeName = "Channel";
-    static constexpr std::array cases{QUENDA_ENUM_CASE(Channel, mono, "mono"),
-                                      QUENDA_ENUM_CASE(Channel, stereo, "stereo")};
+    static constexpr std::array cases{
+        quenda::caseText(quenda::Channel::mono, "mono"),
+        quenda::caseText(quenda::Channel::stereo, "stereo"),
+    };
 };
 template <> struct EnumCases<quenda::FileFormat> {
     static constexpr std::string_view typeName = "FileFormat";
-    static constexpr std::array cases{QUENDA_ENUM_CASE(FileFormat, interleaved, "interleaved"),
-                                      QUENDA_ENUM_CASE(FileFormat, multipleMono, "multipleMono"),
-                                      QUENDA_ENUM_CASE(FileFormat, mono, "mono")};
+    static constexpr std::array cases{
+        quenda::caseText(quenda::FileFormat::interleaved, "interleaved"),
+        quenda::caseText(quenda::FileFormat::multipleMono, "multipleMono"),
+        quenda::caseText(quenda::FileFormat::mono, "mono"),
+    };
 };
 template <> struct EnumCases<quenda::FormatSuffixStyle> {
     static constexpr std::string_view typeName = "FormatSuffixStyle";
-    static constexpr std::array cases{QUENDA_ENUM_CASE(FormatSuffixStyle, underscoreBit, "underscoreBit"),
-                                      QUENDA_ENUM_CASE(FormatSuffixStyle, kiloHertzBits, "kiloHertzBits"),
-                                      QUENDA_ENUM_CASE(FormatSuffixStyle, atBits, "atBits")};
+    static constexpr std::array cases{
+        quenda::caseText(quenda::FormatSuffixStyle::underscoreBit, "underscoreBit"),
+        quenda::caseText(quenda::FormatSuffixStyle::kiloHertzBits, "kiloHertzBits"),
+        quenda::caseText(quenda::FormatSuffixStyle::atBits, "atBits"),
+    };
 };
 template <> struct EnumCases<quenda::Method> {
     static constexpr std::string_view typeName = "Method";
-    static constexpr std::array cases{QUENDA_ENUM_CASE(Method, online, "online"),
-                                      QUENDA_ENUM_CASE(Method, offline, "offline"),
-                                      QUENDA_ENUM_CASE(Method, automatic, "auto")};
+    static constexpr std::array cases{
+        quenda::caseText(quenda::Method::online, "online"),
+        quenda::caseText(quenda::Method::offline, "offline"),
+        quenda::caseText(quenda::Method::automatic, "auto"),
+    };
 };
 template <> struct EnumCases<quenda::Mode> {
     static constexpr std::string_view typeName = "Mode";
-    static constexpr std::array cases{QUENDA_ENUM_CASE(Mode, solo, "solo"), QUENDA_ENUM_CASE(Mode, mute, "mute")};
+    static constexpr std::array cases{
+        quenda::caseText(quenda::Mode::solo, "solo"),
+        quenda::caseText(quenda::Mode::mute, "mute"),
+    };
 };
 template <> struct EnumCases<quenda::MP3Quality> {
     static constexpr std::string_view typeName = "MP3Quality";
-    static constexpr std::array cases{QUENDA_ENUM_CASE(MP3Quality, low, "low"),
-                                      QUENDA_ENUM_CASE(MP3Quality, medium, "medium"),
-                                      QUENDA_ENUM_CASE(MP3Quality, high, "high")};
+    static constexpr std::array cases{
+        quenda::caseText(quenda::MP3Quality::low, "low"),
+        quenda::caseText(quenda::MP3Quality::medium, "medium"),
+        quenda::caseText(quenda::MP3Quality::high, "high"),
+    };
 };
 template <> struct EnumCases<quenda::NamingStyle> {
     static constexpr std::string_view typeName = "NamingStyle";
-    static constexpr std::array cases{QUENDA_ENUM_CASE(NamingStyle, none, "none"),
-                                      QUENDA_ENUM_CASE(NamingStyle, titleCased, "titleCased"),
-                                      QUENDA_ENUM_CASE(NamingStyle, uppercased, "uppercased"),
-                                      QUENDA_ENUM_CASE(NamingStyle, capitalizedFirst, "capitalizedFirst"),
-                                      QUENDA_ENUM_CASE(NamingStyle, lowercased, "lowercased")};
+    static constexpr std::array cases{
+        quenda::caseText(quenda::NamingStyle::none, "none"),
+        quenda::caseText(quenda::NamingStyle::titleCased, "titleCased"),
+        quenda::caseText(quenda::NamingStyle::uppercased, "uppercased"),
+        quenda::caseText(quenda::NamingStyle::capitalizedFirst, "capitalizedFirst"),
+        quenda::caseText(quenda::NamingStyle::lowercased, "lowercased"),
+    };
 };
 template <> struct EnumCases<quenda::Normalize> {
     static constexpr std::string_view typeName = "Normalize";
-    static constexpr std::array cases{QUENDA_ENUM_CASE(Normalize, on, "on"),
-                                      QUENDA_ENUM_CASE(Normalize, overload, "overload"),
-                                      QUENDA_ENUM_CASE(Normalize, off, "off")};
+    static constexpr std::array cases{
+        quenda::caseText(quenda::Normalize::on, "on"),
+        quenda::caseText(quenda::Normalize::overload, "overload"),
+        quenda::caseText(quenda::Normalize::off, "off"),
+    };
 };
-
-#undef QUENDA_ENUM_CASE
 
 // {"channel", "individualTracks"}: both required.
 template <> struct Codec<quenda::Format> {
@@ -155,7 +177,7 @@ template <class E> constexpr auto quenda::allCases()
 {
     if constexpr (std::is_same_v<E, PrintLayout>) {
         return std::array{PrintLayout::interleaved, PrintLayout::mono, PrintLayout::individualInterleaved,
-                          PrintLayout::individualMono};
+            PrintLayout::individualMono};
     } else {
         constexpr auto& cases = sk::coding::EnumCases<E>::cases;
         std::array<E, cases.size()> items{};

@@ -16,7 +16,8 @@ bool sameText(const std::string& a, const std::string& b)
 
 bool sameTexts(const std::vector<std::string>& a, const std::vector<std::string>& b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) { return sameText(x, y); });
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) { return sameText(x, y); });
 }
 
 std::string plural(std::int64_t count, std::string_view noun)
@@ -31,6 +32,14 @@ bool ExportProgress::operator==(const ExportProgress& other) const
     return totalBounces == other.totalBounces && completedBounces == other.completedBounces
         && sameText(currentPrintName, other.currentPrintName) && sameText(currentFormat, other.currentFormat)
         && printIndex == other.printIndex && printCount == other.printCount;
+}
+
+std::optional<double> ExportProgress::fraction() const
+{
+    if (totalBounces < 1) {
+        return std::nullopt;
+    }
+    return static_cast<double>(completedBounces) / static_cast<double>(totalBounces);
 }
 
 bool ExportOutcome::BounceResult::operator==(const BounceResult& other) const

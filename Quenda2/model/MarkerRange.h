@@ -45,7 +45,9 @@ public:
 
 private:
     MarkerEndpoint(Kind kind, std::int64_t number, std::string name)
-        : kind_(kind), number_(number), name_(std::move(name))
+        : kind_(kind)
+        , number_(number)
+        , name_(std::move(name))
     {
     }
 

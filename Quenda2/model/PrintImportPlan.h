@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quenda {
@@ -31,10 +32,14 @@ struct PrintImportPlan {
         std::vector<std::string> imported{};
         std::vector<Renamed> renamed{};
         std::vector<PrintTracks> missingTracks{}; // the tracks not in this session
-        std::vector<PrintTracks> skipped{};       // none of their tracks in this session
+        std::vector<PrintTracks> skipped{}; // none of their tracks in this session
         std::vector<PrintRoute> unresolvedRoutes{};
 
-        // The message under "Prints imported"; none when nothing was imported or skipped.
+        // The prints list shows the summary under this title, with one button.
+        static constexpr std::string_view title = "Prints imported";
+        static constexpr std::string_view buttonTitle = "OK";
+
+        // The message under the title; none when nothing was imported or skipped.
         std::optional<std::string> summary() const;
 
         bool operator==(const Report& other) const;

@@ -8,13 +8,13 @@
 namespace quenda {
 namespace {
 
-using sk::text::CanonicalSet;
 using ptk::TrackIsolationState;
+using sk::text::CanonicalSet;
 
 bool sameTexts(const std::vector<std::string>& a, const std::vector<std::string>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const std::string& x, const std::string& y) { return sk::text::equalCanonical(x, y); });
+        [](const std::string& x, const std::string& y) { return sk::text::equalCanonical(x, y); });
 }
 
 template <class Predicate>
@@ -54,17 +54,11 @@ bool PreviewIsolationPlan::operator==(const PreviewIsolationPlan& other) const
         && sameTexts(muteOff, other.muteOff);
 }
 
-PreviewIsolationPlan PreviewIsolationPlan::build(const std::vector<std::string>& printTrackNames, bool solo,
-                                                 const std::vector<TrackIsolationState>& current)
+PreviewIsolationPlan PreviewIsolationPlan::build(
+    const std::vector<std::string>& printTrackNames, bool solo, const std::vector<TrackIsolationState>& current)
 {
-    const CanonicalSet sessionNames(
-        [&] {
-            CanonicalSet names;
-            for (const TrackIsolationState& track : current) {
-                names.insert(track.name);
-            }
-            return names;
-        }());
+    const std::vector<std::string> allNames = namesWhere(current, [](const auto&) { return true; });
+    const CanonicalSet sessionNames(allNames.begin(), allNames.end());
     std::vector<std::string> targets;
     for (const std::string& name : printTrackNames) {
         if (sessionNames.contains(name)) {
@@ -80,19 +74,19 @@ PreviewIsolationPlan PreviewIsolationPlan::build(const std::vector<std::string>&
     PreviewIsolationPlan plan;
     if (solo) {
         std::copy_if(targets.begin(), targets.end(), std::back_inserter(plan.soloOn),
-                     [&](const std::string& name) { return !soloedSet.contains(name); });
+            [&](const std::string& name) { return !soloedSet.contains(name); });
         std::copy_if(soloed.begin(), soloed.end(), std::back_inserter(plan.soloOff),
-                     [&](const std::string& name) { return !targetSet.contains(name); });
+            [&](const std::string& name) { return !targetSet.contains(name); });
     } else {
         plan.soloOff = soloed;
         std::copy_if(targets.begin(), targets.end(), std::back_inserter(plan.muteOn),
-                     [&](const std::string& name) { return !mutedSet.contains(name); });
+            [&](const std::string& name) { return !mutedSet.contains(name); });
     }
     return plan;
 }
 
-PreviewIsolationPlan PreviewIsolationPlan::buildForBounce(const std::vector<TrackIsolationState>& saved,
-                                                          const std::vector<TrackIsolationState>& current)
+PreviewIsolationPlan PreviewIsolationPlan::buildForBounce(
+    const std::vector<TrackIsolationState>& saved, const std::vector<TrackIsolationState>& current)
 {
     CanonicalSet savedSoloed;
     CanonicalSet savedMuted;
@@ -217,7 +211,8 @@ PrintClipMap PrintClipMap::activityBuckets(double windowStart, double windowEnd)
             const double low = std::max(0.0, std::floor(h / sourceWidth));
             const double high = std::min(static_cast<double>(n - 1), std::ceil(r / sourceWidth) - 1);
             if (low <= high) {
-                for (auto source = static_cast<std::int64_t>(low); source <= static_cast<std::int64_t>(high); ++source) {
+                for (auto source = static_cast<std::int64_t>(low); source <= static_cast<std::int64_t>(high);
+                     ++source) {
                     value = std::max(value, activity[static_cast<std::size_t>(source)]);
                 }
             }

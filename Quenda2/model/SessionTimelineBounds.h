@@ -18,6 +18,7 @@ public:
 
     explicit SessionTimelineBoundsError(Case which);
     Case which() const { return case_; }
+    bool operator==(const SessionTimelineBoundsError& other) const { return case_ == other.case_; }
 
 private:
     Case case_;

@@ -54,8 +54,22 @@ std::string capitalizedWords(std::string_view text)
 std::string canonicalName(std::string_view name)
 {
     static constexpr std::array<std::string_view, 16> formats{
-        "mono", "stereo", "lcr", "quad", "lcrs", "5.0", "5.1", "6.0",
-        "6.1",  "7.0",    "7.1", "7.0.2", "7.1.2", "7.0.4", "7.1.4", "9.1.6",
+        "mono",
+        "stereo",
+        "lcr",
+        "quad",
+        "lcrs",
+        "5.0",
+        "5.1",
+        "6.0",
+        "6.1",
+        "7.0",
+        "7.1",
+        "7.0.2",
+        "7.1.2",
+        "7.0.4",
+        "7.1.4",
+        "9.1.6",
     };
     std::string trimmed = sk::text::trimmingWhitespace(name);
     const std::size_t open = trimmed.rfind('(');

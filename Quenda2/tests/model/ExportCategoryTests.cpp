@@ -27,14 +27,18 @@ TEST(ExportCategory, AnEmptyObjectTakesEveryDefault)
 
 TEST(ExportCategory, CategoriesCompareEveryFieldAndTheirRouteByNameAndType)
 {
-    ExportCategory base{.id = "d", .categoryName = "Drums", .routeOutput = RouteOutput{"Drum Bus", RouteOutputType::bus, "Out 1-2"},
-                        .folders = {"Kit", "Perc"}};
+    ExportCategory base{.id = "d",
+        .categoryName = "Drums",
+        .routeOutput = RouteOutput{"Drum Bus", RouteOutputType::bus, "Out 1-2"},
+        .folders = {"Kit", "Perc"}};
     ExportCategory otherMapping = base;
     otherMapping.routeOutput = RouteOutput{"Drum Bus", RouteOutputType::bus, std::nullopt};
     EXPECT_EQ(base, otherMapping);
 
     const std::vector<void (*)(ExportCategory&)> changes{
-        [](ExportCategory& c) { c.folders = {"Perc", "Kit"}; },
+        [](ExportCategory& c) {
+            c.folders = {"Perc", "Kit"};
+        },
         [](ExportCategory& c) { c.id = "D"; },
         [](ExportCategory& c) { c.categoryName = "Drums "; },
         [](ExportCategory& c) { c.routeOutput = std::nullopt; },

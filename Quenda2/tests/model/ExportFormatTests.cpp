@@ -80,8 +80,8 @@ TEST(ExportFormat, PickerLabelsFollowCaseOrder)
     EXPECT_EQ(labels(allCases<Method>()), (V{"Online", "Offline", "Automatic"}));
     EXPECT_EQ(labels(allCases<MP3Quality>()), (V{"Low (128 kbps)", "Medium (256 kbps)", "High (320 kbps)"}));
     EXPECT_EQ(labels(allCases<NamingStyle>()), (V{"As typed", "Title Casing", "UPPERCASE", "Capitalize", "lowercase"}));
-    EXPECT_EQ(labels(allCases<PrintLayout>()), (V{"1 file (Interleaved)", "1 file (Mono)",
-                                                  "Individual files (Interleaved)", "Individual files (Mono)"}));
+    EXPECT_EQ(labels(allCases<PrintLayout>()),
+        (V{"1 file (Interleaved)", "1 file (Mono)", "Individual files (Interleaved)", "Individual files (Mono)"}));
 }
 
 TEST(ExportFormat, FormatAndAudioFormatRowsReadAndWriteTheirStoredForms)
@@ -115,7 +115,9 @@ TEST(ExportFormat, RowsCompareAllFieldsAndTheirRouteByNameAndType)
         [](MultipleAudioFormat& r) { r.includeMp3 = !r.includeMp3; },
         [](MultipleAudioFormat& r) { r.bounceSecondCyclePass = !r.bounceSecondCyclePass; },
         [](MultipleAudioFormat& r) { r.sampleRate = 48000; },
-        [](MultipleAudioFormat& r) { r.routeOutput = RouteOutput{"Stems", RouteOutputType::output, "Out 1-2"}; },
+        [](MultipleAudioFormat& r) {
+            r.routeOutput = RouteOutput{"Stems", RouteOutputType::output, "Out 1-2"};
+        },
         [](MultipleAudioFormat& r) { r.addFormatToFileName = true; },
         [](MultipleAudioFormat& r) { r.formatSuffixStyle = FormatSuffixStyle::underscoreBit; },
     };
@@ -151,7 +153,7 @@ TEST(ExportFormat, SuffixSpellsTheRateAndDepthInEachStyle)
     }
 }
 
-class SuffixInAForeignLocale : public quenda::test::ForeignLocaleTest {};
+class SuffixInAForeignLocale : public quenda::test::ForeignLocaleTest { };
 
 TEST_P(SuffixInAForeignLocale, KeepsAFullStopInTheKilohertz)
 {

@@ -31,10 +31,11 @@ TEST(ExportOutcome, SummaryCountsRenderedFailedSkippedAndWarnings)
         {ExportOutcome{.results = {good(), good(), good()}}, "3 files rendered"},
         {ExportOutcome{.requestedBounces = 4, .results = {good()}}, "1 file rendered"},
         {ExportOutcome{.results = {good(), good(), failed("Bounce timed out")},
-                       .skippedPrints = {"Strings"},
-                       .warnings = {"a", "b"}},
-         "2 files rendered \u00B7 1 failed \u00B7 1 skipped \u00B7 2 warnings"},
-        {ExportOutcome{.results = {failed("")}, .warnings = {"a"}}, "0 files rendered \u00B7 1 failed \u00B7 1 warning"},
+             .skippedPrints = {"Strings"},
+             .warnings = {"a", "b"}},
+            "2 files rendered \u00B7 1 failed \u00B7 1 skipped \u00B7 2 warnings"},
+        {ExportOutcome{.results = {failed("")}, .warnings = {"a"}},
+            "0 files rendered \u00B7 1 failed \u00B7 1 warning"},
         {ExportOutcome{.skippedPrints = {"A", "B"}}, "0 files rendered \u00B7 2 skipped"},
     };
     for (const auto& c : cases) {
@@ -68,6 +69,14 @@ TEST(ExportOutcome, OutcomesAndResultsCompareEveryField)
     other = outcome;
     other.results.front().error = "";
     EXPECT_NE(outcome, other);
+}
+
+TEST(ExportProgress, TheFractionNeedsAtLeastOnePlannedBounce)
+{
+    EXPECT_EQ((ExportProgress{.totalBounces = 0, .completedBounces = 0}.fraction()), std::nullopt);
+    EXPECT_EQ((ExportProgress{.totalBounces = -1, .completedBounces = 1}.fraction()), std::nullopt);
+    EXPECT_EQ((ExportProgress{.totalBounces = 4, .completedBounces = 1}.fraction()), 0.25);
+    EXPECT_EQ((ExportProgress{.totalBounces = 1, .completedBounces = 1}.fraction()), 1.0);
 }
 
 TEST(ExportProgress, ProgressValuesCompareAllSixFields)

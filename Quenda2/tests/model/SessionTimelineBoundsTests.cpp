@@ -30,15 +30,19 @@ TEST(SessionTimelineBounds, ReadsBothBoundsFromTheReport)
         SessionTimelineBounds bounds;
     } cases[] = {
         {"plain", "SESSION NAME:\tSong\nSESSION START TIMECODE:\t00:59:58:00\nSESSION END TIMECODE:\t01:03:00:00\n",
-         {"00:59:58:00", "01:03:00:00"}},
+            {"00:59:58:00", "01:03:00:00"}},
         {"labels in another case, spacing and punctuation",
-         "Session-Start  Timecode :  01:00:00:00 \n\nsession_end.timecode:\t01:02:00:00\t\n", {"01:00:00:00", "01:02:00:00"}},
-        {"the first matching line wins", "SESSION START TIMECODE: 1\nSESSION START TIMECODE: 2\nSESSION END TIMECODE: 3",
-         {"1", "3"}},
-        {"lines without a colon are passed over", "SESSION START TIMECODE 9\nSESSION START TIMECODE:\t00:00:00:00\n"
-         "SESSION END TIMECODE:\t00:10:00:00", {"00:00:00:00", "00:10:00:00"}},
-        {"a value keeps its colons and a carriage return", "SESSION START TIMECODE: 01:00:00:00\r\nSESSION END TIMECODE: 01:00:10:00",
-         {"01:00:00:00\r", "01:00:10:00"}},
+            "Session-Start  Timecode :  01:00:00:00 \n\nsession_end.timecode:\t01:02:00:00\t\n",
+            {"01:00:00:00", "01:02:00:00"}},
+        {"the first matching line wins",
+            "SESSION START TIMECODE: 1\nSESSION START TIMECODE: 2\nSESSION END TIMECODE: 3", {"1", "3"}},
+        {"lines without a colon are passed over",
+            "SESSION START TIMECODE 9\nSESSION START TIMECODE:\t00:00:00:00\n"
+            "SESSION END TIMECODE:\t00:10:00:00",
+            {"00:00:00:00", "00:10:00:00"}},
+        {"a value keeps its colons and a carriage return",
+            "SESSION START TIMECODE: 01:00:00:00\r\nSESSION END TIMECODE: 01:00:10:00",
+            {"01:00:00:00\r", "01:00:10:00"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SessionTimelineBounds::parse(c.report, {}), c.bounds) << c.what;
@@ -79,9 +83,10 @@ TEST(SessionTimelineBounds, ThrowsWhenAStartOrAnEndCannotBeFound)
         {"SESSION END TIMECODE: 01:00:00:00", {}, Case::noSessionStart},
         {"SESSION START TIMECODE:   \nSESSION START TIMECODE: 01:00:00:00", {}, Case::noSessionStart},
         {"SESSION START TIMECODE: 01:00:00:00", {}, Case::noSessionEnd},
-        {"SESSION START TIMECODE: 01:00:00:00\nSESSION END TIMECODE:\t", clipsEndingAt({0.0, -2.0}), Case::noSessionEnd},
+        {"SESSION START TIMECODE: 01:00:00:00\nSESSION END TIMECODE:\t", clipsEndingAt({0.0, -2.0}),
+            Case::noSessionEnd},
         {"SESSION START TIMECODE: 01:00:00:00", clipsEndingAt({std::numeric_limits<double>::infinity()}),
-         Case::noSessionEnd},
+            Case::noSessionEnd},
     };
     for (const auto& c : cases) {
         try {
@@ -92,9 +97,9 @@ TEST(SessionTimelineBounds, ThrowsWhenAStartOrAnEndCannotBeFound)
         }
     }
     EXPECT_EQ(SessionTimelineBoundsError(Case::noSessionStart).message(),
-              "Couldn\u2019t read this session\u2019s start from Pro Tools.");
+        "Couldn\u2019t read this session\u2019s start from Pro Tools.");
     EXPECT_EQ(SessionTimelineBoundsError(Case::noSessionEnd).message(),
-              "This session has nothing on the timeline, so it has no end to render up to.");
+        "This session has nothing on the timeline, so it has no end to render up to.");
 }
 
 TEST(TimeStringOrder, DetectsTheFormatAndGivesAnOrderKey)

@@ -56,7 +56,7 @@ TEST(TextRules, CanonicalNameDropsAKnownChannelFormatSuffixOnly)
 TEST(TextRules, NumericCharactersIncludeOtherScriptsAndFractions)
 {
     EXPECT_TRUE(quenda::isAllNumeric("0123456789"));
-    EXPECT_TRUE(quenda::isAllNumeric("\u0663\u0664"));  // Arabic-Indic digits
+    EXPECT_TRUE(quenda::isAllNumeric("\u0663\u0664")); // Arabic-Indic digits
     EXPECT_TRUE(quenda::isAllNumeric("\u00BD\u2163")); // one half, Roman numeral four
     EXPECT_FALSE(quenda::isAllNumeric(""));
     EXPECT_FALSE(quenda::isAllNumeric("12.5"));
