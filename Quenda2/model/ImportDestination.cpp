@@ -1,0 +1,210 @@
+#include <Quenda2/model/ImportDestination.h>
+
+#include <SystemKit/text/Text.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace quenda {
+namespace {
+
+bool sameText(const std::string& a, const std::string& b)
+{
+    return sk::text::equalCanonical(a, b);
+}
+
+} // namespace
+
+bool ImportDestination::NewSession::operator==(const NewSession& other) const
+{
+    return sameText(name, other.name) && folder == other.folder;
+}
+
+bool ImportDestination::Template::operator==(const Template& other) const
+{
+    return sameText(group, other.group) && sameText(templateName, other.templateName)
+        && sameText(sessionName, other.sessionName) && folder == other.folder;
+}
+
+bool ImportDestination::TemplateFile::operator==(const TemplateFile& other) const
+{
+    return url == other.url && sameText(sessionName, other.sessionName) && folder == other.folder;
+}
+
+} // namespace quenda
+
+namespace sk::coding {
+namespace {
+
+using quenda::ImportDestination;
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// The absolute URL text of a local path: "/Sessions/My Song" → "file:///Sessions/My%20Song".
+// Bytes outside the characters a URL path may hold are percent-encoded.
+std::string fileURLText(const std::filesystem::path& path)
+{
+    static constexpr std::string_view kept = "-._~!$&'()*+,;=:@/";
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text = "file://";
+    for (unsigned char c : path.string()) {
+        if (std::isalnum(c) && c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (kept.find(static_cast<char>(c)) != std::string_view::npos) {
+            text += static_cast<char>(c);
+        } else {
+            text += '%';
+            text += digits[c >> 4];
+            text += digits[c & 0xF];
+        }
+    }
+    return text;
+}
+
+std::filesystem::path pathOfURL(const Decoder& d, std::string_view url)
+{
+    constexpr std::string_view scheme = "file://";
+    if (!sk::text::lowercased(url.substr(0, std::min(url.size(), scheme.size()))).starts_with(scheme)) {
+        d.dataCorrupted("Invalid URL string.");
+    }
+    url.remove_prefix(scheme.size());
+    if (url.starts_with("localhost/")) {
+        url.remove_prefix(9);
+    }
+    if (!url.starts_with('/')) {
+        d.dataCorrupted("Invalid URL string.");
+    }
+    std::string path;
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        const int high = url[i] == '%' && i + 2 < url.size() ? hexValue(url[i + 1]) : -1;
+        const int low = high >= 0 ? hexValue(url[i + 2]) : -1;
+        if (low >= 0) {
+            path += static_cast<char>(high << 4 | low);
+            i += 2;
+        } else {
+            path += url[i];
+        }
+    }
+    return path;
+}
+
+struct FileURL {
+    std::filesystem::path path;
+};
+
+} // namespace
+
+template <> struct Codec<FileURL> {
+    static constexpr std::string_view typeName = "URL";
+    static Value encode(const FileURL& url) { return Value(fileURLText(url.path)); }
+    static FileURL decode(const Decoder& d)
+    {
+        if (d.kind() == Value::Kind::object) {
+            const ObjectDecoder record = d.object();
+            return {pathOfURL(d, record.required<std::string>("relative"))};
+        }
+        return {pathOfURL(d, d.decode<std::string>())};
+    }
+};
+
+namespace {
+
+constexpr std::array<std::string_view, 5> caseNames{
+    "currentSession", "newSession", "existingSession", "template", "templateFile"};
+
+Value encodeCase(std::string_view name, ObjectEncoder& payload)
+{
+    Object object;
+    object.append(std::string(name), payload.finish());
+    return Value(std::move(object));
+}
+
+struct CaseVisitor {
+    Value operator()(const ImportDestination::CurrentSession&) const
+    {
+        ObjectEncoder nothing;
+        return encodeCase(caseNames[0], nothing);
+    }
+    Value operator()(const ImportDestination::NewSession& c) const
+    {
+        return encodeCase(caseNames[1], ObjectEncoder().set("name", c.name).set("folder", FileURL{c.folder}));
+    }
+    Value operator()(const ImportDestination::ExistingSession& c) const
+    {
+        return encodeCase(caseNames[2], ObjectEncoder().set("url", FileURL{c.url}));
+    }
+    Value operator()(const ImportDestination::Template& c) const
+    {
+        return encodeCase(caseNames[3],
+            ObjectEncoder()
+                .set("group", c.group)
+                .set("template", c.templateName)
+                .set("sessionName", c.sessionName)
+                .set("folder", FileURL{c.folder}));
+    }
+    Value operator()(const ImportDestination::TemplateFile& c) const
+    {
+        return encodeCase(caseNames[4],
+            ObjectEncoder()
+                .set("url", FileURL{c.url})
+                .set("sessionName", c.sessionName)
+                .set("folder", FileURL{c.folder}));
+    }
+};
+
+} // namespace
+
+Value Codec<ImportDestination>::encode(const ImportDestination& destination)
+{
+    return std::visit(CaseVisitor{}, destination.value);
+}
+
+ImportDestination Codec<ImportDestination>::decode(const Decoder& d)
+{
+    const ObjectDecoder outer = d.object();
+    std::string_view found;
+    const Value* payload = nullptr;
+    int count = 0;
+    for (const auto& [key, value] : outer.members()) {
+        if (std::find(caseNames.begin(), caseNames.end(), key) != caseNames.end()) {
+            ++count;
+            found = key;
+            payload = &value;
+        }
+    }
+    if (count != 1) {
+        d.fail(DecodingError::Kind::typeMismatch, "Invalid number of keys found, expected one.");
+    }
+    const Decoder inner(*payload, d, found);
+    const ObjectDecoder o = inner.object();
+    if (found == caseNames[0]) {
+        return ImportDestination::currentSession();
+    }
+    if (found == caseNames[1]) {
+        return ImportDestination::newSession(o.required<std::string>("name"), o.required<FileURL>("folder").path);
+    }
+    if (found == caseNames[2]) {
+        return ImportDestination::existingSession(o.required<FileURL>("url").path);
+    }
+    if (found == caseNames[3]) {
+        return ImportDestination::fromTemplate(o.required<std::string>("group"), o.required<std::string>("template"),
+            o.required<std::string>("sessionName"), o.required<FileURL>("folder").path);
+    }
+    return ImportDestination::templateFile(
+        o.required<FileURL>("url").path, o.required<std::string>("sessionName"), o.required<FileURL>("folder").path);
+}
+
+} // namespace sk::coding

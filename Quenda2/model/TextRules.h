@@ -1,0 +1,29 @@
+#pragma once
+
+// Text rules that several model values share, kept in one place so that every screen, job and
+// automation step agrees on them.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quenda {
+
+// Joins the parts of labels and one-line summaries: blank, middle dot (U+00B7), blank.
+inline constexpr std::string_view middleDotSeparator = " \u00B7 ";
+std::string joinedWithMiddleDot(const std::vector<std::string>& parts);
+
+// Re-cases character by character: the first character and each one right after " ", ".",
+// "_" or "-" is upper-cased, every other one lower-cased; the separators stay as they are.
+std::string capitalizedWords(std::string_view text);
+
+// A track or route name without its channel-format suffix: "Drums (Stereo)" → "Drums".
+// Blanks and tabs are trimmed; a suffix that names no known format is kept; case is kept.
+std::string canonicalName(std::string_view name);
+
+// Unicode's numeric characters (general categories Nd, Nl and No), not only ASCII digits.
+bool isNumericCharacter(char32_t c);
+// True when the text has at least one character and every one is numeric.
+bool isAllNumeric(std::string_view text);
+
+} // namespace quenda

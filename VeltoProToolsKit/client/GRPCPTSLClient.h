@@ -1,0 +1,142 @@
+#pragma once
+
+#include <VeltoProToolsKit/client/BodyEncoding.h>
+#include <VeltoProToolsKit/client/PTSLClient.h>
+#include <VeltoProToolsKit/client/PTSLEnvelope.h>
+#include <VeltoProToolsKit/client/PTSLVersion.h>
+#include <VeltoProToolsKit/transport/PTSLTransport.h>
+
+#include <SystemKit/concurrency/TaskHandle.h>
+#include <SystemKit/time/Sleeper.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ptk {
+
+// The production PTSL client: registration, the one send routine with its reply triage and
+// single re-registration retry, and every operation. Confined to the main thread.
+class GRPCPTSLClient final : public PTSLClient {
+public:
+    using Tolerate = std::function<bool(const std::vector<PTSLCommandError>&)>;
+
+    GRPCPTSLClient(std::string host, std::int64_t port, std::shared_ptr<PTSLTransport> transport, std::string label,
+                   PTSLHeaderVersion headerVersion, sk::Sleeper& sleeper = sk::systemSleeper());
+    ~GRPCPTSLClient() override;
+
+    // --- state the rest of the program reads ---
+    const std::string& label() const { return label_; }
+    const std::string& sessionId() const { return sessionId_; }
+    const PTSLHeaderVersion& headerVersion() const { return headerVersion_; }
+    const std::optional<PTSLVersion>& hostVersion() const { return hostVersion_; }
+    bool hostWantsTimelineRolls() const { return hostWantsTimelineRolls_; }
+    const std::vector<std::string>& warningsOfLastCommand() const { return warningsOfLastCommand_; }
+    std::int64_t taskCounter() const { return taskCounter_; }
+
+    // A newly started Pro Tools: drop the registration, re-choose the header version, forget
+    // the host version.
+    void adoptNewHost(std::optional<std::string> proToolsVersion);
+
+    // --- the send routine (every command but PollEvents) ---
+    template <BodyMessage Body>
+    QCoro::Task<PTSLResponse> send(PTSLCommand command, std::optional<Body> body, Tolerate tolerate = {},
+                                   bool allowRetry = true)
+    {
+        // The body is encoded on every attempt, before the request is built; its encoding
+        // error passes through unchanged.
+        return sendEncoded(command, [body = std::move(body)] { return encodeBody(body); }, std::move(tolerate),
+                           allowRetry);
+    }
+    QCoro::Task<PTSLResponse> sendEmptyBody(PTSLCommand command);
+
+    // Decodes a reply body into a coded type; throws only PTSLError.
+    template <class T> T decodeReply(const PTSLResponse& response) const;
+
+    // --- PTSLClient ---
+    QCoro::Task<void> connect(std::string companyName, std::string applicationName) override;
+    QCoro::Task<void> detectHostVersion() override;
+    bool hostIsAtLeast2025_06() const override;
+    ProToolsSessionEventStream sessionEvents() override;
+
+    QCoro::Task<void> openSession(std::string path) override;
+    QCoro::Task<void> closeSession(bool saveOnClose) override;
+    QCoro::Task<void> createSession(std::string name, std::string location, PTSLSampleRate sampleRate,
+                                    PTSLBitDepth bitDepth, std::optional<PTSLSessionTemplate> templ) override;
+    QCoro::Task<std::string> sessionName() override;
+    QCoro::Task<SessionInfo> sessionInfo() override;
+    QCoro::Task<std::vector<std::filesystem::path>> fileLocations() override;
+    QCoro::Task<std::string> exportSessionInfoAsText() override;
+
+    QCoro::Task<std::vector<Track>> trackList() override;
+    QCoro::Task<std::vector<Track>> selectedTracks() override;
+    QCoro::Task<std::vector<std::string>> createNewTracks(int numberOfTracks, std::string trackName,
+                                                          PTSLTrackFormat format, PTSLNewTrackType type,
+                                                          PTSLTrackTimebase timebase,
+                                                          PTSLTrackInsertionPoint insertionPoint,
+                                                          std::optional<std::string> insertionTrackName) override;
+    QCoro::Task<void> deleteTracks(std::vector<std::string> trackNames) override;
+    QCoro::Task<void> setTrackSoloState(std::vector<std::string> trackNames, bool enabled) override;
+    QCoro::Task<void> setTrackMuteState(std::vector<std::string> trackNames, bool enabled) override;
+    QCoro::Task<std::vector<TrackIsolationState>> isolationSnapshot() override;
+    QCoro::Task<void> renameTargetTrack(std::string currentName, std::string newName) override;
+    QCoro::Task<std::vector<std::string>> colorPalette() override;
+    QCoro::Task<void> setTrackColor(std::vector<std::string> trackNames, int colorIndex) override;
+    QCoro::Task<void> selectTracksByName(std::vector<std::string> trackNames, PTSLSelectionMode mode) override;
+    QCoro::Task<void> setTrackOpenState(std::vector<std::string> trackNames, bool open) override;
+
+    QCoro::Task<std::optional<SelectionRange>> timelineSelection() override;
+    QCoro::Task<std::optional<SelectionRange>> timelineSelectionIn(PTSLTimelineLocationType locationType) override;
+    QCoro::Task<void> setTimelineSelection(std::string inPoint, std::string outPoint) override;
+    QCoro::Task<void> setTimelineSelectionWithRolls(std::string inPoint, std::string outPoint,
+                                                    std::string playStartMarkerTime,
+                                                    std::optional<PTSLTimelineLocationType> locationType) override;
+    QCoro::Task<std::vector<PTSLClip>> clipList(double sampleRate) override;
+    QCoro::Task<std::vector<PTSLMemoryLocation>> memoryLocations() override;
+    QCoro::Task<void> selectAllClipsOnTrack(std::string trackName) override;
+    QCoro::Task<void> cut() override;
+    QCoro::Task<void> paste() override;
+    QCoro::Task<void> togglePlayState() override;
+    QCoro::Task<PTSLTransportState> transportState() override;
+    QCoro::Task<void> renameTargetClip(std::string clipName, std::string newName, bool renameFile) override;
+
+    QCoro::Task<void> importSessionData(std::string sessionPath, PTSLMatchTrackOptions matchOptions,
+                                        PTSLMainPlaylistOptions mainPlaylistOptions,
+                                        PTSLAudioMediaOptions audioMediaOptions,
+                                        std::optional<std::string> trackDataPresetPath, bool clipGain,
+                                        bool clipsAndMedia, bool volumeAutomation) override;
+    QCoro::Task<std::vector<std::string>> importAudioFile(std::vector<std::filesystem::path> files,
+                                                          PTSLAudioOperation audioOperation,
+                                                          PTSLMediaDestination destination, PTSLMediaLocation location,
+                                                          std::optional<std::filesystem::path> destinationFolder,
+                                                          std::optional<TimelineLocation> spotTime) override;
+    QCoro::Task<void> exportMix(BodyExportMix request) override;
+
+private:
+    QCoro::Task<PTSLResponse> sendEncoded(PTSLCommand command, std::function<std::string()> encode, Tolerate tolerate,
+                                          bool allowRetry);
+    QCoro::Task<void> registerConnection(std::string companyName, std::string applicationName);
+    QCoro::Task<void> learnHostVersion(PTSLResponse registration);
+
+    std::string host_;
+    std::int64_t port_;
+    std::shared_ptr<PTSLTransport> transport_;
+    std::string label_;
+    std::string sessionId_;
+    std::int64_t taskCounter_ = 0;
+    PTSLHeaderVersion headerVersion_;
+    sk::TaskHandle<void> handshake_;
+    std::optional<std::string> registeredCompanyName_;
+    std::optional<std::string> registeredApplicationName_;
+    bool registering_ = false;
+    std::optional<PTSLVersion> hostVersion_;
+    bool hostVersionProbed_ = false;
+    bool hostWantsTimelineRolls_ = false;
+    std::vector<std::string> warningsOfLastCommand_;
+    sk::Sleeper& sleeper_;
+};
+
+} // namespace ptk
