@@ -1,6 +1,6 @@
 #include <Quenda2/model/AuthError.h>
 
-#include <Quenda2/model/internal/CombinedHash.h>
+#include <Quenda2/model/internal/Hashing.h>
 
 #include <SystemKit/text/Text.h>
 
@@ -45,8 +45,9 @@ bool AuthError::operator==(const AuthError& other) const
 
 std::size_t std::hash<quenda::AuthError>::operator()(const quenda::AuthError& error) const
 {
-    const auto position = static_cast<std::size_t>(error.kind());
-    if (error.kind() != quenda::AuthError::Kind::weakPassword)
-        return quenda::internal::combinedHash({position});
-    return quenda::internal::combinedHash({position, sk::text::hashCanonical(error.text())});
+    std::size_t seed = 0;
+    quenda::internal::combineHash(seed, static_cast<std::size_t>(error.kind()));
+    if (error.kind() == quenda::AuthError::Kind::weakPassword)
+        quenda::internal::combineHash(seed, sk::text::hashCanonical(error.text()));
+    return seed;
 }

@@ -1,7 +1,7 @@
 #include <Quenda2/model/PlacementAnchor.h>
 
 #include <Quenda2/model/TextRules.h>
-#include <Quenda2/model/internal/CombinedHash.h>
+#include <Quenda2/model/internal/Hashing.h>
 
 #include <SystemKit/text/Text.h>
 
@@ -55,6 +55,9 @@ std::optional<PlacementAnchor> PlacementAnchor::resolve(std::string_view request
 
 std::size_t std::hash<quenda::PlacementAnchor>::operator()(const quenda::PlacementAnchor& anchor) const
 {
-    return quenda::internal::combinedHash({sk::text::hashCanonical(anchor.name), std::size_t(anchor.kind),
-                                           std::hash<std::int64_t>()(anchor.position)});
+    std::size_t seed = 0;
+    quenda::internal::combineHash(seed, sk::text::hashCanonical(anchor.name));
+    quenda::internal::combineHash(seed, std::size_t(anchor.kind));
+    quenda::internal::combineHash(seed, std::hash<std::int64_t>()(anchor.position));
+    return seed;
 }

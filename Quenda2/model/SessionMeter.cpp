@@ -1,6 +1,6 @@
 #include <Quenda2/model/SessionMeter.h>
 
-#include <Quenda2/model/internal/CombinedHash.h>
+#include <Quenda2/model/internal/Hashing.h>
 
 #include <SystemKit/text/Text.h>
 
@@ -15,8 +15,10 @@ std::string SessionMeter::description() const
 
 std::size_t std::hash<quenda::SessionMeter>::operator()(const quenda::SessionMeter& meter) const
 {
-    return quenda::internal::combinedHash(
-        {std::hash<std::int64_t>()(meter.beats), std::hash<std::int64_t>()(meter.noteValue)});
+    std::size_t seed = 0;
+    quenda::internal::combineHash(seed, std::hash<std::int64_t>()(meter.beats));
+    quenda::internal::combineHash(seed, std::hash<std::int64_t>()(meter.noteValue));
+    return seed;
 }
 
 namespace sk::coding {

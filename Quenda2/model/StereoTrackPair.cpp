@@ -1,6 +1,6 @@
 #include <Quenda2/model/StereoTrackPair.h>
 
-#include <Quenda2/model/internal/CombinedHash.h>
+#include <Quenda2/model/internal/Hashing.h>
 
 #include <SystemKit/text/Text.h>
 
@@ -18,8 +18,11 @@ bool StereoTrackPair::operator==(const StereoTrackPair& other) const
 std::size_t std::hash<quenda::StereoTrackPair>::operator()(const quenda::StereoTrackPair& pair) const
 {
     using sk::text::hashCanonical;
-    return quenda::internal::combinedHash(
-        {hashCanonical(pair.base), hashCanonical(pair.left), hashCanonical(pair.right), std::size_t(pair.hasClips)});
+    std::size_t seed = 0;
+    for (std::size_t part :
+         {hashCanonical(pair.base), hashCanonical(pair.left), hashCanonical(pair.right), std::size_t(pair.hasClips)})
+        quenda::internal::combineHash(seed, part);
+    return seed;
 }
 
 namespace sk::coding {
