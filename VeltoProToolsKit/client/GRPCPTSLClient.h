@@ -120,6 +120,9 @@ private:
                                           bool allowRetry);
     QCoro::Task<void> registerConnection(std::string companyName, std::string applicationName);
     QCoro::Task<void> learnHostVersion(PTSLResponse registration);
+    // One text member of the reply to a command without a body; a reply without it fails with
+    // "PTSL <command> response missing '<member>'". Also polls the session name for the events.
+    QCoro::Task<std::string> readStringField(PTSLCommand command, std::string member);
 
     std::string host_;
     std::int64_t port_;
