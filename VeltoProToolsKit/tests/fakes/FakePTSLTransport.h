@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -111,5 +112,11 @@ private:
     std::vector<Sent> sent_;
     std::vector<Stream> streams_;
 };
+
+// So that test failures show an error's case and text.
+inline void PrintTo(const PTSLError& error, std::ostream* out)
+{
+    *out << "PTSLError(" << static_cast<int>(error.kind()) << ", \"" << error.text() << "\")";
+}
 
 } // namespace ptk
