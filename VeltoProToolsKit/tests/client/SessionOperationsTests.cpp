@@ -49,7 +49,7 @@ TEST(SessionOperations, SendEachCommandWithTheBodyWordedForTheHost)
          R"({"session_name":"Film","session_location":"\/Work","file_type":"FT_WAVE","sample_rate":"SR_96000","bit_depth":"Bit32Float","input_output_settings":"IO_Last","is_interleaved":true,"is_cloud_project":false,"create_from_template":true,"template_group":"Post","template_name":"Stems 5.1"})",
          R"({"session_name":"Film","session_location":"\/Work","file_type":"FT_WAVE","sample_rate":"SR_96000","bit_depth":"Bit32Float","input_output_settings":"IO_Last","is_interleaved":true,"is_cloud_project":false,"create_from_template":true,"template_group":"Post","template_name":"Stems 5.1"})"},
         {"file locations", [](GRPCPTSLClient& c) -> QCoro::Task<void> { co_await c.fileLocations(); },
-         PTSLCommand::getFileLocation, R"({"pagination_request":{"limit":0,"offset":0})",
+         PTSLCommand::getFileLocation, R"({"pagination_request":{"limit":0,"offset":0}})",
          R"({"pagination_request":{"limit":0,"offset":0}})"},
         {"report", [](GRPCPTSLClient& c) -> QCoro::Task<void> { co_await c.exportSessionInfoAsText(); },
          PTSLCommand::exportSessionInfoAsText,
@@ -236,12 +236,12 @@ TEST(SessionOperations, TheReportIsTheReplysSessionInfoText)
 
 TEST(SessionOperations, AReportReplyWithoutTheTextIsLoggedCutTo500CharactersAndFails)
 {
-    // GIVEN a reply of 600 characters, some of them two-byte ones, without "session_info"
-    const std::string body = R"({"other":")" + std::string(200, 'a') + std::string(390, 'e') + "\"}";
-    std::string longBody = body;
-    for (std::size_t at = longBody.find('e'); at != std::string::npos; at = longBody.find('e', at + 2)) {
-        longBody.replace(at, 1, "\xC3\xA9"); // é
+    // GIVEN a reply of 600 characters, most of them two-byte ones, without "session_info"
+    std::string accents;
+    for (int i = 0; i < 390; ++i) {
+        accents += "\xC3\xA9"; // é
     }
+    const std::string longBody = R"({"k":")" + std::string(200, 'a') + accents + "\"}";
     Operations ops(olderHost);
     ops.answer(PTSLCommand::exportSessionInfoAsText, longBody);
     sk::log::ScopedCapture capture;
@@ -250,14 +250,10 @@ TEST(SessionOperations, AReportReplyWithoutTheTextIsLoggedCutTo500CharactersAndF
     EXPECT_EQ(commandFailure(ops.client.exportSessionInfoAsText()),
               "PTSL ExportSessionInfoAsText response missing 'session_info'");
     // AND the body's first 500 characters are logged
-    const std::string first500 = R"({"other":")" + std::string(200, 'a');
-    std::string accents;
-    for (int i = 0; i < 290; ++i) {
-        accents += "\xC3\xA9";
-    }
+    const std::string first500 = R"({"k":")" + std::string(200, 'a') + accents.substr(0, 2 * 294);
     EXPECT_EQ(logLines(capture), std::vector<std::string>{"error PTSL ExportSessionInfoAsText: no 'session_info' in "
                                                           "body: "
-                                                          + first500 + accents});
+                                                          + first500});
 }
 
 } // namespace

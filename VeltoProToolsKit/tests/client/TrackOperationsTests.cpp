@@ -204,7 +204,7 @@ TEST(TrackOperations, TheTrackListKeepsEveryEntryInReplyOrder)
 {
     Operations ops(host2025_10);
     const std::string reply =
-        R"({"track_list":[{"name":"Drums","type":"TT_BasicFolder"},{"name":"Kick","parent_folder_name":"Drums"},{"type":"TT_Master"},{"name":"Master 1"}]})";
+        R"({"track_list":[{"name":"Drums","type":"TT_BasicFolder"},{"name":"Kick","type":"TT_Audio","parent_folder_name":"Drums"},{"type":"TT_Master"},{"name":"Master 1","type":"TT_Master"}]})";
     ops.transport->answerByDefault(PTSLCommand::getTrackList, FakePTSLTransport::ok(reply));
     sk::log::ScopedCapture capture;
 
@@ -240,7 +240,7 @@ TEST(TrackOperations, ATrackListWithoutUsableEntriesIsLoggedAndFails)
 {
     const std::vector<std::string> replies{
         R"({"track_list":null})", "{}", R"([{"name":"Kick"}])", R"({"track_list":{"name":"Kick"}})",
-        R"({"track_list":[{"name":"Kick"},3])", R"({"track_list":[{"name":"Kick"},"Snare"]})",
+        R"({"track_list":[{"name":"Kick"},3]})", R"({"track_list":[{"name":"Kick"},"Snare"]})",
     };
     struct Reading {
         const char* line;
@@ -289,17 +289,17 @@ TEST(TrackOperations, SelectedTracksLeaveOutTheMembersOfSelectedFolders)
     };
     const std::vector<Case> cases{
         {"folder and its members",
-         R"([{"name":"Drums"},{"name":"Kick","parent_folder_name":"Drums"},{"name":"Snare","parent_folder_name":"Drums"}])",
+         R"([{"type":"TT_Audio","name":"Drums"},{"type":"TT_Audio","name":"Kick","parent_folder_name":"Drums"},{"type":"TT_Audio","name":"Snare","parent_folder_name":"Drums"}])",
          {"Drums"}, "3 → 1"},
-        {"members only", R"([{"name":"Kick","parent_folder_name":"Drums"},{"name":"Snare","parent_folder_name":"Drums"}])",
+        {"members only", R"([{"type":"TT_Audio","name":"Kick","parent_folder_name":"Drums"},{"type":"TT_Audio","name":"Snare","parent_folder_name":"Drums"}])",
          {"Kick", "Snare"}, "2 → 2"},
-        {"parent differs in case", R"([{"name":"drums"},{"name":"Kick","parent_folder_name":"Drums"}])",
+        {"parent differs in case", R"([{"type":"TT_Audio","name":"drums"},{"type":"TT_Audio","name":"Kick","parent_folder_name":"Drums"}])",
          {"drums", "Kick"}, "2 → 2"},
-        {"parent in another normalisation", "[{\"name\":\"Caf\xC3\xA9\"},{\"name\":\"Kick\",\"parent_folder_name\":\"Cafe\xCC\x81\"}]",
+        {"parent in another normalisation", "[{\"type\":\"TT_Audio\",\"name\":\"Caf\xC3\xA9\"},{\"type\":\"TT_Audio\",\"name\":\"Kick\",\"parent_folder_name\":\"Cafe\xCC\x81\"}]",
          {"Caf\xC3\xA9"}, "2 → 1"},
-        {"nested folders", R"([{"name":"A"},{"name":"B","parent_folder_name":"A"},{"name":"C","parent_folder_name":"B"}])",
+        {"nested folders", R"([{"type":"TT_Audio","name":"A"},{"type":"TT_Audio","name":"B","parent_folder_name":"A"},{"type":"TT_Audio","name":"C","parent_folder_name":"B"}])",
          {"A"}, "3 → 1"},
-        {"member listed before its folder", R"([{"name":"Kick","parent_folder_name":"Drums"},{"name":"Drums"}])",
+        {"member listed before its folder", R"([{"type":"TT_Audio","name":"Kick","parent_folder_name":"Drums"},{"type":"TT_Audio","name":"Drums"}])",
          {"Drums"}, "2 → 1"},
     };
     for (const Case& c : cases) {
