@@ -3,6 +3,7 @@
 #include <VeltoProToolsKit/client/BodyEncoding.h>
 #include <VeltoProToolsKit/client/PTSLClient.h>
 #include <VeltoProToolsKit/client/PTSLEnvelope.h>
+#include <VeltoProToolsKit/client/PTSLError.h>
 #include <VeltoProToolsKit/client/PTSLVersion.h>
 #include <VeltoProToolsKit/transport/PTSLTransport.h>
 
@@ -10,13 +11,24 @@
 #include <SystemKit/time/Sleeper.h>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ptk {
+
+// The tests of a decoded error payload that the reply triage makes; each is true as soon as
+// one entry matches, and an entry without the examined field never matches.
+namespace PTSLResponseError {
+bool mentionsVersionMismatch(const std::vector<PTSLCommandError>& errors);    // type, any case
+bool mentionsRegisterConnection(const std::vector<PTSLCommandError>& errors); // message, any case
+bool mentionsNoOpenedSession(const std::vector<PTSLCommandError>& errors);    // type, exact case
+} // namespace PTSLResponseError
 
 // The production PTSL client: registration, the one send routine with its reply triage and
 // single re-registration retry, and every operation. Confined to the main thread.
@@ -61,6 +73,12 @@ public:
     QCoro::Task<void> detectHostVersion() override;
     bool hostIsAtLeast2025_06() const override;
     ProToolsSessionEventStream sessionEvents() override;
+
+    // The event subscription's tolerance: a refusal that only says the events are already
+    // subscribed (warnings and informational entries aside).
+    static bool isAlreadySubscribed(const std::vector<PTSLCommandError>& errors);
+    // The event of one PollEvents reply body; none for an unreadable or unmapped one.
+    static std::optional<ProToolsSessionEvent> mapPolledEvent(std::string_view bodyJSON);
 
     QCoro::Task<void> openSession(std::string path) override;
     QCoro::Task<void> closeSession(bool saveOnClose) override;
@@ -116,10 +134,38 @@ public:
     QCoro::Task<void> exportMix(BodyExportMix request) override;
 
 private:
+    // Tasks that outlive a call (the handshake, an event producer) hold the client through
+    // this, weakly: a client that is gone is not touched.
+    class WeakRef {
+    public:
+        explicit WeakRef(GRPCPTSLClient& client) : life_(client.life_), client_(&client) {}
+        GRPCPTSLClient* get() const { return life_.expired() ? nullptr : client_; }
+
+    private:
+        std::weak_ptr<void> life_;
+        GRPCPTSLClient* client_;
+    };
+    using EventProducer = sk::AsyncChannel<ProToolsSessionEvent>::Producer;
+
+    // The one error decodeReply throws: the body does not read as the type asked for.
+    static PTSLError malformedReplyBody(const std::exception& decodingError);
+
     QCoro::Task<PTSLResponse> sendEncoded(PTSLCommand command, std::function<std::string()> encode, Tolerate tolerate,
                                           bool allowRetry);
+    void noteTransportFailure(PTSLCommand command, const std::exception_ptr& failure);
+    std::optional<std::string> retryRefusal(PTSLCommand command, bool allowRetry) const;
+    QCoro::Task<PTSLResponse> reregisterAndResend(PTSLCommand command, std::function<std::string()> encode,
+                                                  Tolerate tolerate);
     QCoro::Task<void> registerConnection(std::string companyName, std::string applicationName);
     QCoro::Task<void> learnHostVersion(PTSLResponse registration);
+    // One text member of the reply to a command without a body; a reply without it fails with
+    // "PTSL <command> response missing '<member>'". Also polls the session name for the events.
+    QCoro::Task<std::string> readStringField(PTSLCommand command, std::string member);
+
+    static QCoro::Task<void> produceSessionEvents(WeakRef ref, EventProducer out, std::stop_token stop);
+    QCoro::Task<void> streamSubscribedEvents(EventProducer out, std::stop_token stop);
+    QCoro::Task<void> pollSessionNameEvents(EventProducer out, std::stop_token stop);
+    QCoro::Task<std::optional<std::string>> sessionNameIfOpen();
 
     std::string host_;
     std::int64_t port_;
@@ -137,6 +183,16 @@ private:
     bool hostWantsTimelineRolls_ = false;
     std::vector<std::string> warningsOfLastCommand_;
     sk::Sleeper& sleeper_;
+    std::shared_ptr<void> life_; // expires with the client; see WeakRef
 };
+
+template <class T> T GRPCPTSLClient::decodeReply(const PTSLResponse& response) const
+{
+    try {
+        return sk::coding::fromJson<T>(response.bodyJSON);
+    } catch (const std::exception& error) {
+        throw malformedReplyBody(error);
+    }
+}
 
 } // namespace ptk
