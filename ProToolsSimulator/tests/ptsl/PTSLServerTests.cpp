@@ -58,7 +58,8 @@ TEST_F(PTSLServerTest, StopDropsClientsAndRestartServesOnTheSamePortAgain)
     // WHEN the server stops THEN the connected client sees it gone
     server.stop();
     EXPECT_FALSE(server.isRunning());
-    EXPECT_EQ(client.send(makeRequest(getPTSLVersion), response).error_code(), grpc::StatusCode::UNAVAILABLE);
+    EXPECT_EQ(client.send(makeRequest(getPTSLVersion), response, /*waitForReady=*/false).error_code(),
+              grpc::StatusCode::UNAVAILABLE);
 
     // WHEN it restarts THEN it is on the same port and the same client gets through again
     EXPECT_EQ(server.restart(), port);

@@ -36,13 +36,16 @@ public:
 
     ptsl::PTSL::Stub& stub() { return *stub_; }
 
+    // Calls wait for the connection instead of failing on the first refused attempt, which a
+    // loaded machine can produce even against a server that is listening.
     static void setDeadline(grpc::ClientContext& context)
     {
         context.set_deadline(std::chrono::system_clock::now() + callDeadline);
+        context.set_wait_for_ready(true);
     }
 
-    // One unary call; waitForReady makes the call wait for the server to (re)appear.
-    grpc::Status send(const ptsl::Request& request, ptsl::Response& response, bool waitForReady = false)
+    // One unary call; without waitForReady it fails at once when nothing listens.
+    grpc::Status send(const ptsl::Request& request, ptsl::Response& response, bool waitForReady = true)
     {
         grpc::ClientContext context;
         setDeadline(context);
