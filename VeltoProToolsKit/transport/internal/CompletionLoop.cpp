@@ -1,5 +1,7 @@
 #include <VeltoProToolsKit/transport/internal/CompletionLoop.h>
 
+#include <pthread.h>
+
 namespace ptk::internal {
 
 CompletionLoop::CompletionLoop() : thread_([this] { run(); }) {}
@@ -12,6 +14,7 @@ CompletionLoop::~CompletionLoop()
 
 void CompletionLoop::run()
 {
+    pthread_setname_np(pthread_self(), "ptsl-transport"); // as debuggers and profilers show it
     void* tag = nullptr;
     bool ok = false;
     while (queue_.Next(&tag, &ok)) {
