@@ -1,0 +1,56 @@
+#pragma once
+
+#include <VeltoProToolsKit/transport/PTSLTransport.h>
+
+#include <SystemKit/time/Sleeper.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace ptk {
+
+// How the transport's channel waits, reconnects and limits; the defaults are what the
+// program runs with, tests shorten them.
+struct GRPCTransportSettings {
+    // A call made while no connection is up waits at most this long for one, then fails.
+    // Only getting the connection is limited: the answer is awaited without a deadline.
+    std::chrono::milliseconds connectionWait{30'000};
+    // Calls waiting for a connection at once, at most; further calls fail at once.
+    int maxWaitingCalls = 100;
+    // Reconnect back-off: the first delay, then growing to the longest.
+    std::chrono::milliseconds reconnectFirstDelay{500};
+    std::chrono::milliseconds reconnectLongestDelay{2'000};
+    // Time allowed for one connection attempt, at least.
+    std::chrono::milliseconds connectAttemptTimeout{20'000};
+    int maxReceiveMessageBytes = 4 * 1024 * 1024;
+};
+
+// The PTSL transport over one plaintext gRPC channel to Pro Tools, made at the first call
+// and kept (reconnecting by itself) until the transport goes. Calls run on the transport's
+// one event-loop thread; send, stream and destruction belong to the main thread.
+//
+// Destroying it cancels the calls in flight (their awaiters get connectionFailed, streams
+// end with it) and joins the event-loop thread.
+class GRPCChannelPTSLTransport final : public PTSLTransport {
+public:
+    // Opens no connection. `sleeper` times the connection wait.
+    explicit GRPCChannelPTSLTransport(std::string host = PTSLEndpoint::host, int port = PTSLEndpoint::port,
+                                      GRPCTransportSettings settings = {},
+                                      sk::Sleeper& sleeper = sk::systemSleeper());
+    ~GRPCChannelPTSLTransport() override;
+    GRPCChannelPTSLTransport(const GRPCChannelPTSLTransport&) = delete;
+    GRPCChannelPTSLTransport& operator=(const GRPCChannelPTSLTransport&) = delete;
+
+    const std::string& host() const;
+    int port() const;
+
+    QCoro::Task<PTSLResponse> send(PTSLRequest request) override;
+    PTSLResponseStream stream(PTSLRequest request) override;
+
+private:
+    class Core;
+    std::shared_ptr<Core> core_;
+};
+
+} // namespace ptk
