@@ -7,11 +7,38 @@
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
 
 namespace quenda::test {
+
+namespace detail {
+template <class T> struct RunState {
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr error;
+    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
+};
+
+// Owns the task and the shared state in its own frame, so a task that finishes after the
+// watchdog gave up touches nothing that is gone.
+template <class T> QCoro::Task<void> runAndSignal(QCoro::Task<T> task, std::shared_ptr<RunState<T>> state)
+{
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await task;
+        } else {
+            state->result.emplace(co_await task);
+        }
+    } catch (...) {
+        state->error = std::current_exception();
+    }
+    state->done = true;
+    state->loop.quit();
+}
+} // namespace detail
 
 // Runs the main thread's event loop until `task` completes and returns its result (or
 // rethrows its error). A generous watchdog turns a hang into a failure instead of a
@@ -19,45 +46,28 @@ namespace quenda::test {
 template <class T>
 T runTask(QCoro::Task<T> task, std::chrono::milliseconds watchdog = std::chrono::seconds(20))
 {
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
+    auto state = std::make_shared<detail::RunState<T>>();
+    auto running = detail::runAndSignal(std::move(task), state);
 
-    auto runner = [&]() -> QCoro::Task<void> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await task;
-            } else {
-                result.emplace(co_await task);
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-
-    if (!done) {
+    if (!state->done) {
         QTimer timer;
         timer.setSingleShot(true);
         bool timedOut = false;
-        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        QObject::connect(&timer, &QTimer::timeout, &state->loop, [&] {
             timedOut = true;
-            loop.quit();
+            state->loop.quit();
         });
         timer.start(watchdog);
-        loop.exec();
-        if (timedOut && !done) {
+        state->loop.exec();
+        if (timedOut && !state->done) {
             throw std::runtime_error("runTask: the task did not complete (watchdog)");
         }
     }
-    if (error) {
-        std::rethrow_exception(error);
+    if (state->error) {
+        std::rethrow_exception(state->error);
     }
     if constexpr (!std::is_void_v<T>) {
-        return std::move(*result);
+        return std::move(*state->result);
     }
 }
 
