@@ -2,6 +2,8 @@
 
 #include <ProToolsSimulator/ptsl/PTSLServer.h>
 
+#include <SystemKit/workspace/Workspace.h>
+
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -101,6 +103,12 @@ int main(int argc, char** argv)
         return 1;
     }
     std::cout << "ptsim: Pro Tools simulator (PTSL) listening on 127.0.0.1:" << port << std::endl;
+
+    // Listed as a running Pro Tools for the other processes while it serves.
+    const ptsim::HostVersion& host = server.host();
+    const sk::ApplicationRegistrationFile registration(
+        "com.avid.ProTools",
+        std::to_string(host.version) + "." + std::to_string(host.minor) + "." + std::to_string(host.revision));
 
     int received = 0;
     sigwait(&stopSignals, &received);
