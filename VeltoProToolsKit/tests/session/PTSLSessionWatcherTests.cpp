@@ -5,6 +5,7 @@
 
 #include <VeltoProToolsKit/session/PTSLSessionWatcher.h>
 
+#include <SystemKit/concurrency/AsyncLatch.h>
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/time/VirtualTime.h>
 #include <SystemKit/workspace/Workspace.h>
@@ -192,6 +193,53 @@ TEST(PTSLSessionWatcher, StartTwiceDoesNothingAndStopThenStartChecksAgain)
     h.feed().send(Event::closed);
     h.settle();
     EXPECT_EQ(h.seen, std::vector<Event>{Event::closed}) << "the same stream goes on";
+}
+
+// Answers each check with the scripted value once the test releases it.
+class HeldDetection final : public ptk::ProToolsDetecting {
+public:
+    struct Check {
+        bool answer;
+        std::shared_ptr<sk::AsyncLatch> release = std::make_shared<sk::AsyncLatch>();
+    };
+    std::vector<Check> checks;
+    QCoro::Task<bool> isProToolsRunning() override
+    {
+        if (asked >= checks.size()) {
+            ++asked;
+            co_return false;
+        }
+        const Check check = checks[asked++];
+        co_await check.release->wait();
+        co_return check.answer;
+    }
+    std::size_t asked = 0;
+};
+
+TEST(PTSLSessionWatcher, OnlyTheNewestRunningCheckCounts)
+{
+    // GIVEN a slow first check that would find Pro Tools running, overtaken by a second
+    QTemporaryDir temp;
+    sk::Workspace workspace(std::filesystem::path(temp.path().toStdString()));
+    HeldDetection detection;
+    detection.checks = {{true}, {false}};
+    FakePTSLClient client;
+    sk::VirtualTime time;
+    ptk::PTSLSessionWatcher watcher(client, detection, 1.0, workspace, time);
+    watcher.start();
+    time.runUntilIdle();
+    const auto other = workspace.registerApplication("com.example.Other", "1");
+    time.runUntilIdle();
+    ASSERT_EQ(detection.asked, 2u);
+
+    // WHEN the second answers first, then the first
+    detection.checks[1].release->open();
+    time.runUntilIdle();
+    detection.checks[0].release->open();
+    time.runUntilIdle();
+
+    // THEN the stale answer changes nothing: no subscription
+    EXPECT_TRUE(client.eventFeeds.empty());
 }
 
 TEST(PTSLSessionWatcher, DestroyingTheWatcherFinishesTheStream)
