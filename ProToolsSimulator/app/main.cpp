@@ -4,6 +4,8 @@
 #include <ProToolsSimulator/host/HostPersonality.h>
 #include <ProToolsSimulator/simulator/ProTools.h>
 
+#include <SystemKit/workspace/Workspace.h>
+
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -208,6 +210,12 @@ int main(int argc, char** argv)
     if (demoSession) {
         std::cout << "ptsim: demo session open: " << demoSession->string() << std::endl;
     }
+
+    // Listed as a running Pro Tools for the other processes while it serves.
+    const ptsim::HostVersion& host = server.host();
+    const sk::ApplicationRegistrationFile registration(
+        "com.avid.ProTools",
+        std::to_string(host.version) + "." + std::to_string(host.minor) + "." + std::to_string(host.revision));
 
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <VeltoProToolsKit/model/SessionImport.h>
+
+#include <SystemKit/text/Text.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// Reads Pro Tools' session-information text report (ExportSessionInfoAsText) into the
+// session's tracks and clips, joining every clip to an audio file on disk. Plain text work
+// plus existence checks; it never fails: what it cannot read it skips and counts.
+namespace ptk::ProToolsSessionInfoParser {
+
+// Whether an entry (file or folder) exists at a path. Tests pass their own file system.
+using ExistenceProbe = std::function<bool(const std::filesystem::path&)>;
+bool existsOnDisk(const std::filesystem::path& path);
+
+// Maps keyed by text views into the report, compared as Unicode text.
+template <class Value>
+using TextViewMap = std::unordered_map<std::string_view, Value, sk::text::CanonicalHash, sk::text::CanonicalEqual>;
+
+// Finds the file a clip plays. One per parse; the texts it holds are views into the report.
+struct SourceResolver {
+    std::filesystem::path audioFolder{};
+    TextViewMap<std::vector<std::string_view>> locations{}; // file name -> Pro Tools folder texts
+    long resolvedOutsideTheSessionFolder = 0;
+    TextViewMap<std::filesystem::path> byFile{};
+    TextViewMap<std::filesystem::path> byHFSDirectory{}; // location -> folder its files were found in
+    ExistenceProbe exists = existsOnDisk;
+
+    // The file URL of a source file name; the reference stays valid while the resolver lives.
+    const std::filesystem::path& resolve(std::string_view fileName);
+};
+
+// The tracks in report order with their clips in row order; every clip has sourceStart 0.
+// Lines may end in LF, CRLF or CR. Writes one summary line to the PTSL log.
+std::vector<SessionTrackImport> parse(std::string_view report, const std::filesystem::path& audioFolder,
+    const ExistenceProbe& exists = existsOnDisk);
+
+// True when the report names an AAF file as a clip's source or in a file section.
+bool referencesAAFMedia(std::string_view report);
+
+// A time column in seconds: "5", "0:05.500" (m:s), "1:00:00" (h:m:s) or "00:00:05:12"
+// (timecode, frames ignored). Absent when unreadable; a lone number above one day is too.
+std::optional<double> parseSeconds(std::string_view text);
+
+} // namespace ptk::ProToolsSessionInfoParser

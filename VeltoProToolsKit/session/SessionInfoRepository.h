@@ -1,0 +1,40 @@
+#pragma once
+
+#include <VeltoProToolsKit/model/PTSLSessionTemplate.h>
+#include <VeltoProToolsKit/model/SessionImport.h>
+#include <VeltoProToolsKit/model/SessionInfo.h>
+
+#include <QCoro/QCoroTask>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace ptk {
+
+// What the rest of the program asks Pro Tools about its open session. Main thread; a stop
+// requested while an operation waits for its turn cancels it (see each operation).
+class SessionInfoRepository {
+public:
+    virtual ~SessionInfoRepository() = default;
+
+    // Absent when no session information could be read. Never fails.
+    virtual QCoro::Task<std::optional<SessionInfo>> currentSessionInfo(std::stop_token stop = {}) = 0;
+    // The cheap test: only the session name is asked. Never fails.
+    virtual QCoro::Task<bool> hasOpenSession(std::stop_token stop = {}) = 0;
+    // Sends nothing when `sessionFile` is already the open session.
+    virtual QCoro::Task<void> openSession(std::filesystem::path sessionFile, std::stop_token stop = {}) = 0;
+    // Unlisted rates become 48 kHz and unlisted depths 24-bit.
+    virtual QCoro::Task<void> createSession(std::string name, std::filesystem::path location,
+                                            std::int64_t sampleRate, std::int64_t bitDepth,
+                                            std::optional<PTSLSessionTemplate> templ, std::stop_token stop = {}) = 0;
+    // The audio files the session plays, with weaker sources when the arrangement has none.
+    virtual QCoro::Task<std::vector<std::filesystem::path>> sessionClipImports(std::stop_token stop = {}) = 0;
+    // The session's tracks with their placed clips; empty when Pro Tools cannot be reached.
+    virtual QCoro::Task<std::vector<SessionTrackImport>> sessionArrangement(std::stop_token stop = {}) = 0;
+};
+
+} // namespace ptk

@@ -1,0 +1,238 @@
+#include "FakePTSLClient.h"
+
+namespace ptk {
+
+namespace {
+const char* rateName(PTSLSampleRate r)
+{
+    switch (r) {
+    case PTSLSampleRate::sr44100: return "sr44100";
+    case PTSLSampleRate::sr48000: return "sr48000";
+    case PTSLSampleRate::sr88200: return "sr88200";
+    case PTSLSampleRate::sr96000: return "sr96000";
+    case PTSLSampleRate::sr176400: return "sr176400";
+    case PTSLSampleRate::sr192000: return "sr192000";
+    case PTSLSampleRate::none: return "none";
+    }
+    return "?";
+}
+const char* depthName(PTSLBitDepth d)
+{
+    switch (d) {
+    case PTSLBitDepth::bit16: return "bit16";
+    case PTSLBitDepth::bit24: return "bit24";
+    case PTSLBitDepth::bit32Float: return "bit32Float";
+    case PTSLBitDepth::none: return "none";
+    }
+    return "?";
+}
+} // namespace
+
+FakePTSLClient::Hold FakePTSLClient::hold(const std::string& operation)
+{
+    auto latch = std::make_shared<sk::AsyncLatch>();
+    holds_[operation] = latch;
+    return latch;
+}
+
+QCoro::Task<void> FakePTSLClient::enter(std::string operation, std::string record)
+{
+    calls.push_back(record.empty() ? operation : record);
+    if (const auto it = holds_.find(operation); it != holds_.end()) {
+        const Hold latch = it->second; // kept alive across the wait
+        co_await latch->wait();
+    }
+    if (const auto it = failures_.find(operation); it != failures_.end()) {
+        std::rethrow_exception(it->second);
+    }
+}
+
+QCoro::Task<void> FakePTSLClient::connect(std::string, std::string)
+{
+    co_await enter("connect");
+}
+QCoro::Task<void> FakePTSLClient::detectHostVersion()
+{
+    co_await enter("detectHostVersion");
+}
+QCoro::Task<void> FakePTSLClient::openSession(std::string path)
+{
+    co_await enter("openSession", "openSession " + path);
+}
+QCoro::Task<void> FakePTSLClient::closeSession(bool)
+{
+    co_await enter("closeSession");
+}
+QCoro::Task<void> FakePTSLClient::createSession(std::string name, std::string location, PTSLSampleRate sampleRate,
+                                                PTSLBitDepth bitDepth, std::optional<PTSLSessionTemplate> templ)
+{
+    const std::string record = "createSession " + name + " " + location + " " + rateName(sampleRate) + " "
+        + depthName(bitDepth) + " " + (templ ? templ->group + "/" + templ->name : std::string("-"));
+    co_await enter("createSession", record);
+}
+QCoro::Task<std::string> FakePTSLClient::sessionName()
+{
+    co_await enter("sessionName");
+    std::string result = sessionNameResult; // a copy: GCC moves from a member named in co_return
+    co_return result;
+}
+QCoro::Task<SessionInfo> FakePTSLClient::sessionInfo()
+{
+    co_await enter("sessionInfo");
+    SessionInfo result = sessionInfoResult; // a copy: GCC moves from a member named in co_return
+    co_return result;
+}
+QCoro::Task<std::vector<std::filesystem::path>> FakePTSLClient::fileLocations()
+{
+    co_await enter("fileLocations");
+    std::vector<std::filesystem::path> result = fileLocationsResult; // a copy: GCC moves from a member named in co_return
+    co_return result;
+}
+QCoro::Task<std::string> FakePTSLClient::exportSessionInfoAsText()
+{
+    co_await enter("exportSessionInfoAsText");
+    std::string result = reportResult; // a copy: GCC moves from a member named in co_return
+    co_return result;
+}
+QCoro::Task<std::vector<PTSLClip>> FakePTSLClient::clipList(double)
+{
+    co_await enter("clipList");
+    std::vector<PTSLClip> result = clipListResult; // a copy: GCC moves from a member named in co_return
+    co_return result;
+}
+
+ProToolsSessionEventStream FakePTSLClient::sessionEvents()
+{
+    calls.push_back("sessionEvents");
+    auto [producer, consumer] = sk::AsyncChannel<ProToolsSessionEvent>::make();
+    eventFeeds.push_back(producer);
+    return std::move(consumer);
+}
+
+// Operations the session services never use: they answer with nothing.
+QCoro::Task<std::vector<Track>> FakePTSLClient::trackList()
+{
+    co_await enter("trackList");
+    co_return std::vector<Track>{};
+}
+QCoro::Task<std::vector<Track>> FakePTSLClient::selectedTracks()
+{
+    co_await enter("selectedTracks");
+    co_return std::vector<Track>{};
+}
+QCoro::Task<std::optional<SelectionRange>> FakePTSLClient::timelineSelection()
+{
+    co_await enter("timelineSelection");
+    co_return std::nullopt;
+}
+QCoro::Task<std::vector<std::string>> FakePTSLClient::createNewTracks(int, std::string, PTSLTrackFormat,
+                                                                      PTSLNewTrackType, PTSLTrackTimebase,
+                                                                      PTSLTrackInsertionPoint,
+                                                                      std::optional<std::string>)
+{
+    co_await enter("createNewTracks");
+    co_return std::vector<std::string>{};
+}
+QCoro::Task<void> FakePTSLClient::deleteTracks(std::vector<std::string>)
+{
+    co_await enter("deleteTracks");
+}
+QCoro::Task<void> FakePTSLClient::importSessionData(std::string, PTSLMatchTrackOptions, PTSLMainPlaylistOptions,
+                                                    PTSLAudioMediaOptions, std::optional<std::string>, bool, bool,
+                                                    bool)
+{
+    co_await enter("importSessionData");
+}
+QCoro::Task<std::vector<PTSLMemoryLocation>> FakePTSLClient::memoryLocations()
+{
+    co_await enter("memoryLocations");
+    co_return std::vector<PTSLMemoryLocation>{};
+}
+QCoro::Task<void> FakePTSLClient::selectAllClipsOnTrack(std::string)
+{
+    co_await enter("selectAllClipsOnTrack");
+}
+QCoro::Task<void> FakePTSLClient::cut()
+{
+    co_await enter("cut");
+}
+QCoro::Task<void> FakePTSLClient::paste()
+{
+    co_await enter("paste");
+}
+QCoro::Task<std::vector<std::string>> FakePTSLClient::importAudioFile(std::vector<std::filesystem::path>,
+                                                                      PTSLAudioOperation, PTSLMediaDestination,
+                                                                      PTSLMediaLocation,
+                                                                      std::optional<std::filesystem::path>,
+                                                                      std::optional<TimelineLocation>)
+{
+    co_await enter("importAudioFile");
+    co_return std::vector<std::string>{};
+}
+QCoro::Task<void> FakePTSLClient::exportMix(BodyExportMix)
+{
+    co_await enter("exportMix");
+}
+QCoro::Task<void> FakePTSLClient::setTimelineSelection(std::string, std::string)
+{
+    co_await enter("setTimelineSelection");
+}
+QCoro::Task<std::optional<SelectionRange>> FakePTSLClient::timelineSelectionIn(PTSLTimelineLocationType)
+{
+    co_await enter("timelineSelectionIn");
+    co_return std::nullopt;
+}
+QCoro::Task<void> FakePTSLClient::setTimelineSelectionWithRolls(std::string, std::string, std::string,
+                                                                std::optional<PTSLTimelineLocationType>)
+{
+    co_await enter("setTimelineSelectionWithRolls");
+}
+QCoro::Task<void> FakePTSLClient::setTrackSoloState(std::vector<std::string>, bool)
+{
+    co_await enter("setTrackSoloState");
+}
+QCoro::Task<void> FakePTSLClient::setTrackMuteState(std::vector<std::string>, bool)
+{
+    co_await enter("setTrackMuteState");
+}
+QCoro::Task<std::vector<TrackIsolationState>> FakePTSLClient::isolationSnapshot()
+{
+    co_await enter("isolationSnapshot");
+    co_return std::vector<TrackIsolationState>{};
+}
+QCoro::Task<void> FakePTSLClient::togglePlayState()
+{
+    co_await enter("togglePlayState");
+}
+QCoro::Task<PTSLTransportState> FakePTSLClient::transportState()
+{
+    co_await enter("transportState");
+    co_return PTSLTransportState::stopped();
+}
+QCoro::Task<void> FakePTSLClient::renameTargetTrack(std::string, std::string)
+{
+    co_await enter("renameTargetTrack");
+}
+QCoro::Task<void> FakePTSLClient::renameTargetClip(std::string, std::string, bool)
+{
+    co_await enter("renameTargetClip");
+}
+QCoro::Task<std::vector<std::string>> FakePTSLClient::colorPalette()
+{
+    co_await enter("colorPalette");
+    co_return std::vector<std::string>{};
+}
+QCoro::Task<void> FakePTSLClient::setTrackColor(std::vector<std::string>, int)
+{
+    co_await enter("setTrackColor");
+}
+QCoro::Task<void> FakePTSLClient::selectTracksByName(std::vector<std::string>, PTSLSelectionMode)
+{
+    co_await enter("selectTracksByName");
+}
+QCoro::Task<void> FakePTSLClient::setTrackOpenState(std::vector<std::string>, bool)
+{
+    co_await enter("setTrackOpenState");
+}
+
+} // namespace ptk

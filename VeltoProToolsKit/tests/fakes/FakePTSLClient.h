@@ -1,0 +1,108 @@
+#pragma once
+
+// A scripted PTSL client for tests of the services built on PTSLClient. Main thread only.
+//
+//   ptk::FakePTSLClient client;
+//   client.sessionInfoResult = ptk::SessionInfo{"Song", "/S/Song.ptx", 48000, 24};
+//   client.fail("connect", ptk::PTSLError::timeout("t"));
+//   const auto hold = client.hold("sessionInfo");   // answer only after hold->open()
+//   ... client.calls lists the operations in the order they began.
+
+#include <VeltoProToolsKit/client/PTSLClient.h>
+#include <VeltoProToolsKit/client/PTSLError.h>
+
+#include <SystemKit/concurrency/AsyncLatch.h>
+
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ptk {
+
+class FakePTSLClient final : public PTSLClient {
+public:
+    using Hold = std::shared_ptr<sk::AsyncLatch>;
+
+    // --- script ---
+    std::string sessionNameResult = "Song";
+    SessionInfo sessionInfoResult{"Song", std::filesystem::path("/Sessions/Song/Song.ptx"), 48000, 24};
+    std::string reportResult;
+    std::vector<PTSLClip> clipListResult;
+    std::vector<std::filesystem::path> fileLocationsResult;
+    bool host2025_06 = true;
+
+    // Every later call of `operation` (its name as in PTSLClient) fails with `error`.
+    template <class E> void fail(const std::string& operation, E error)
+    {
+        failures_[operation] = std::make_exception_ptr(std::move(error));
+    }
+    void fail(const std::string& operation, std::exception_ptr error) { failures_[operation] = std::move(error); }
+    void succeed(const std::string& operation) { failures_.erase(operation); }
+    // Every later call of `operation` waits for the returned latch before it answers.
+    Hold hold(const std::string& operation);
+
+    // --- record ---
+    // Operation names in the order the calls began; openSession and createSession add their
+    // arguments: "openSession /a/b.ptx", "createSession Name /folder sr48000 bit24 -".
+    std::vector<std::string> calls;
+    // The producing end of every event stream handed out by sessionEvents(), oldest first.
+    std::vector<sk::AsyncChannel<ProToolsSessionEvent>::Producer> eventFeeds;
+
+    // --- PTSLClient ---
+    QCoro::Task<void> connect(std::string companyName, std::string applicationName) override;
+    QCoro::Task<void> detectHostVersion() override;
+    QCoro::Task<void> openSession(std::string path) override;
+    QCoro::Task<void> closeSession(bool saveOnClose) override;
+    QCoro::Task<void> createSession(std::string name, std::string location, PTSLSampleRate sampleRate,
+                                    PTSLBitDepth bitDepth, std::optional<PTSLSessionTemplate> templ) override;
+    QCoro::Task<std::string> sessionName() override;
+    QCoro::Task<SessionInfo> sessionInfo() override;
+    QCoro::Task<std::vector<Track>> trackList() override;
+    QCoro::Task<std::vector<Track>> selectedTracks() override;
+    QCoro::Task<std::optional<SelectionRange>> timelineSelection() override;
+    QCoro::Task<std::vector<std::string>> createNewTracks(int, std::string, PTSLTrackFormat, PTSLNewTrackType,
+                                                          PTSLTrackTimebase, PTSLTrackInsertionPoint,
+                                                          std::optional<std::string>) override;
+    QCoro::Task<void> deleteTracks(std::vector<std::string>) override;
+    QCoro::Task<void> importSessionData(std::string, PTSLMatchTrackOptions, PTSLMainPlaylistOptions,
+                                        PTSLAudioMediaOptions, std::optional<std::string>, bool, bool, bool) override;
+    QCoro::Task<std::vector<std::filesystem::path>> fileLocations() override;
+    QCoro::Task<std::string> exportSessionInfoAsText() override;
+    QCoro::Task<std::vector<PTSLClip>> clipList(double sampleRate) override;
+    QCoro::Task<std::vector<PTSLMemoryLocation>> memoryLocations() override;
+    QCoro::Task<void> selectAllClipsOnTrack(std::string) override;
+    QCoro::Task<void> cut() override;
+    QCoro::Task<void> paste() override;
+    QCoro::Task<std::vector<std::string>> importAudioFile(std::vector<std::filesystem::path>, PTSLAudioOperation,
+                                                          PTSLMediaDestination, PTSLMediaLocation,
+                                                          std::optional<std::filesystem::path>,
+                                                          std::optional<TimelineLocation>) override;
+    QCoro::Task<void> exportMix(BodyExportMix) override;
+    QCoro::Task<void> setTimelineSelection(std::string, std::string) override;
+    QCoro::Task<std::optional<SelectionRange>> timelineSelectionIn(PTSLTimelineLocationType) override;
+    QCoro::Task<void> setTimelineSelectionWithRolls(std::string, std::string, std::string,
+                                                    std::optional<PTSLTimelineLocationType>) override;
+    bool hostIsAtLeast2025_06() const override { return host2025_06; }
+    QCoro::Task<void> setTrackSoloState(std::vector<std::string>, bool) override;
+    QCoro::Task<void> setTrackMuteState(std::vector<std::string>, bool) override;
+    QCoro::Task<std::vector<TrackIsolationState>> isolationSnapshot() override;
+    QCoro::Task<void> togglePlayState() override;
+    QCoro::Task<PTSLTransportState> transportState() override;
+    QCoro::Task<void> renameTargetTrack(std::string, std::string) override;
+    QCoro::Task<void> renameTargetClip(std::string, std::string, bool) override;
+    QCoro::Task<std::vector<std::string>> colorPalette() override;
+    QCoro::Task<void> setTrackColor(std::vector<std::string>, int) override;
+    QCoro::Task<void> selectTracksByName(std::vector<std::string>, PTSLSelectionMode) override;
+    QCoro::Task<void> setTrackOpenState(std::vector<std::string>, bool) override;
+    ProToolsSessionEventStream sessionEvents() override;
+
+private:
+    // Records the call, waits for its hold, throws its scripted failure.
+    QCoro::Task<void> enter(std::string operation, std::string record = {});
+    std::map<std::string, std::exception_ptr> failures_;
+    std::map<std::string, Hold> holds_;
+};
+
+} // namespace ptk

@@ -1,0 +1,258 @@
+// The session watcher: subscription while Pro Tools runs, retries on virtual time, one quit
+// per quit, driven by workspace launch and termination notifications.
+
+#include "tests/fakes/FakePTSLClient.h"
+
+#include <VeltoProToolsKit/session/PTSLSessionWatcher.h>
+
+#include <SystemKit/concurrency/AsyncLatch.h>
+#include <SystemKit/logging/Logger.h>
+#include <SystemKit/time/VirtualTime.h>
+#include <SystemKit/workspace/Workspace.h>
+
+#include <TestSupport/Async.h>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+using ptk::FakePTSLClient;
+using ptk::ProToolsSessionEvent;
+using quenda::test::drainEvents;
+using Event = ProToolsSessionEvent;
+
+// Pro Tools runs while the workspace lists it: the detection the program uses.
+struct Harness {
+    QTemporaryDir temp;
+    sk::Workspace workspace{std::filesystem::path(temp.path().toStdString())};
+    ptk::WorkspaceProToolsDetection detection{workspace};
+    FakePTSLClient client;
+    sk::VirtualTime time;
+    ptk::PTSLSessionWatcher watcher{client, detection, 1.0, workspace, time};
+    // The consumer's side, shared with the reading coroutine so that it may outlive the test.
+    struct Reading {
+        ptk::ProToolsSessionEventStream events;
+        std::vector<Event> seen;
+        bool ended = false;
+    };
+    std::shared_ptr<Reading> reading = std::make_shared<Reading>(Reading{watcher.events(), {}, false});
+    std::vector<Event>& seen = reading->seen;
+    QCoro::Task<void> reader = read(reading);
+    std::unique_ptr<sk::Workspace::Registration> proTools;
+
+    static QCoro::Task<void> read(std::shared_ptr<Reading> r)
+    {
+        while (true) {
+            const auto event = co_await r->events.next();
+            if (!event) {
+                r->ended = true;
+                co_return;
+            }
+            r->seen.push_back(*event);
+        }
+    }
+    void launchProTools() { proTools = workspace.registerApplication("com.avid.ProTools", "2025.10.0"); }
+    void quitProTools() { proTools.reset(); }
+    std::size_t subscriptions() const { return client.eventFeeds.size(); }
+    const sk::AsyncChannel<Event>::Producer& feed() const { return client.eventFeeds.back(); }
+    void settle() { time.runUntilIdle(); }
+};
+
+TEST(PTSLSessionWatcher, SubscribesOnlyOnceProToolsLaunches)
+{
+    // GIVEN Pro Tools not running
+    Harness h;
+    h.watcher.start();
+    h.settle();
+    EXPECT_EQ(h.subscriptions(), 0u);
+
+    // WHEN another application starts THEN nothing happens
+    auto other = h.workspace.registerApplication("com.example.Other", "1");
+    h.settle();
+    EXPECT_EQ(h.subscriptions(), 0u);
+
+    // WHEN Pro Tools starts THEN the subscription opens and its events come through
+    h.launchProTools();
+    h.settle();
+    ASSERT_EQ(h.subscriptions(), 1u);
+    h.feed().send(Event::subscribed);
+    h.feed().send(Event::opened);
+    h.settle();
+    EXPECT_EQ(h.seen, (std::vector<Event>{Event::subscribed, Event::opened}));
+}
+
+TEST(PTSLSessionWatcher, ReportsOneQuitPerQuitAfterCancellingTheSubscription)
+{
+    Harness h;
+    h.launchProTools();
+    h.watcher.start();
+    h.settle();
+    ASSERT_EQ(h.subscriptions(), 1u);
+    const auto feed = h.feed();
+
+    h.quitProTools();
+    h.settle();
+    EXPECT_EQ(h.seen, std::vector<Event>{Event::proToolsQuit});
+    EXPECT_TRUE(feed.stopToken().stop_requested()) << "the subscription was cancelled";
+
+    // another application starting and ending changes nothing
+    h.workspace.registerApplication("com.example.Other", "1").reset();
+    h.settle();
+    EXPECT_EQ(h.seen, std::vector<Event>{Event::proToolsQuit});
+
+    // a second launch and quit: a second quit
+    h.launchProTools();
+    h.settle();
+    EXPECT_EQ(h.subscriptions(), 2u);
+    h.quitProTools();
+    h.settle();
+    EXPECT_EQ(h.seen, (std::vector<Event>{Event::proToolsQuit, Event::proToolsQuit}));
+}
+
+TEST(PTSLSessionWatcher, RetriesOneIntervalApartAndCountsAgainAfterSubscribed)
+{
+    Harness h;
+    h.launchProTools();
+    sk::log::ScopedCapture capture;
+    h.watcher.start();
+    h.settle();
+    const std::string failure = ptk::PTSLError::connectionFailed("down").what();
+
+    // three failures, one second apart
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        ASSERT_EQ(h.subscriptions(), static_cast<std::size_t>(attempt));
+        h.feed().fail(std::make_exception_ptr(ptk::PTSLError::connectionFailed("down")));
+        ASSERT_TRUE(h.time.waitForPendingSleeps(1));
+        h.time.advance(999ms);
+        EXPECT_EQ(h.subscriptions(), static_cast<std::size_t>(attempt)) << "not before the interval";
+        h.time.advance(1ms);
+    }
+    // a feed that subscribes and then ends normally: counted from 1 again, reopened after 1 s
+    h.feed().send(Event::subscribed);
+    h.feed().finish();
+    ASSERT_TRUE(h.time.waitForPendingSleeps(1));
+    h.time.advance(1s);
+
+    const std::string retry = " — retrying in 1.000000s";
+    EXPECT_EQ(capture.lines("com.velto.VeltoProToolsKit"),
+              (std::vector<std::string>{
+                  "watcher: opening event subscription (attempt 1)",
+                  "watcher: event stream attempt 1 failed → " + failure + retry,
+                  "watcher: opening event subscription (attempt 2)",
+                  "watcher: event stream attempt 2 failed → " + failure + retry,
+                  "watcher: opening event subscription (attempt 3)",
+                  "watcher: event stream attempt 3 failed → " + failure + retry,
+                  "watcher: opening event subscription (attempt 4)",
+                  "watcher: event received → subscribed",
+                  "watcher: event stream finished (no error) — retrying",
+                  "watcher: opening event subscription (attempt 1)",
+              }));
+    EXPECT_EQ(h.seen, std::vector<Event>{Event::subscribed});
+}
+
+TEST(PTSLSessionWatcher, EndedStreamWithProToolsGoneWaitsForTheNextCheck)
+{
+    Harness h;
+    h.launchProTools();
+    h.watcher.start();
+    h.settle();
+    // Pro Tools disappears without the notification having been handled yet
+    QObject::disconnect(&h.workspace, nullptr, &h.watcher, nullptr);
+    h.quitProTools();
+    h.feed().finish();
+    h.settle();
+    EXPECT_EQ(h.time.pendingSleepCount(), 0u) << "no retry while Pro Tools is gone";
+    EXPECT_EQ(h.subscriptions(), 1u);
+}
+
+TEST(PTSLSessionWatcher, StartTwiceDoesNothingAndStopThenStartChecksAgain)
+{
+    Harness h;
+    h.launchProTools();
+    h.watcher.start();
+    h.watcher.start();
+    h.settle();
+    EXPECT_EQ(h.subscriptions(), 1u);
+
+    h.watcher.stop();
+    h.settle();
+    EXPECT_TRUE(h.feed().stopToken().stop_requested());
+    h.quitProTools(); // not observed while stopped
+    h.launchProTools();
+    h.settle();
+    EXPECT_EQ(h.subscriptions(), 1u);
+
+    h.watcher.start();
+    h.settle();
+    EXPECT_EQ(h.subscriptions(), 2u);
+    h.feed().send(Event::closed);
+    h.settle();
+    EXPECT_EQ(h.seen, std::vector<Event>{Event::closed}) << "the same stream goes on";
+}
+
+// Answers each check with the scripted value once the test releases it.
+class HeldDetection final : public ptk::ProToolsDetecting {
+public:
+    struct Check {
+        bool answer;
+        std::shared_ptr<sk::AsyncLatch> release = std::make_shared<sk::AsyncLatch>();
+    };
+    std::vector<Check> checks;
+    QCoro::Task<bool> isProToolsRunning() override
+    {
+        if (asked >= checks.size()) {
+            ++asked;
+            co_return false;
+        }
+        const Check check = checks[asked++];
+        co_await check.release->wait();
+        co_return check.answer;
+    }
+    std::size_t asked = 0;
+};
+
+TEST(PTSLSessionWatcher, OnlyTheNewestRunningCheckCounts)
+{
+    // GIVEN a slow first check that would find Pro Tools running, overtaken by a second
+    QTemporaryDir temp;
+    sk::Workspace workspace(std::filesystem::path(temp.path().toStdString()));
+    HeldDetection detection;
+    detection.checks = {{true}, {false}};
+    FakePTSLClient client;
+    sk::VirtualTime time;
+    ptk::PTSLSessionWatcher watcher(client, detection, 1.0, workspace, time);
+    watcher.start();
+    time.runUntilIdle();
+    const auto other = workspace.registerApplication("com.example.Other", "1");
+    time.runUntilIdle();
+    ASSERT_EQ(detection.asked, 2u);
+
+    // WHEN the second answers first, then the first
+    detection.checks[1].release->open();
+    time.runUntilIdle();
+    detection.checks[0].release->open();
+    time.runUntilIdle();
+
+    // THEN the stale answer changes nothing: no subscription
+    EXPECT_TRUE(client.eventFeeds.empty());
+}
+
+TEST(PTSLSessionWatcher, DestroyingTheWatcherFinishesTheStream)
+{
+    auto h = std::make_unique<Harness>();
+    const std::shared_ptr<Harness::Reading> reading = h->reading;
+    h->launchProTools();
+    h->watcher.start();
+    h->settle();
+    EXPECT_FALSE(reading->ended);
+    h.reset();
+    drainEvents();
+    EXPECT_TRUE(reading->ended);
+}
+
+} // namespace
