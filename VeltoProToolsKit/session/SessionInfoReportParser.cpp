@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ptk::ProToolsSessionInfoParser {
 
 namespace {
@@ -80,6 +84,33 @@ char32_t decodeBack(std::string_view s, std::size_t& length)
 
 // --- Lines, header forms, trimming and columns ------------------------------------------
 
+// The first position from `i` that may start a newline character: one of LF, VT, FF, CR,
+// or a byte at or above 0x80 (the lead of NEL and of the line and paragraph separators).
+// Sixteen bytes at a time where SSE2 is there: reports run to megabytes.
+std::size_t nextCandidate(const unsigned char* p, std::size_t i, std::size_t n)
+{
+#if defined(__SSE2__)
+    const __m128i below = _mm_set1_epi8(0x0E);
+    const __m128i above = _mm_set1_epi8(0x09);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // Signed compares: bytes >= 0x80 are negative, so they land in "below 0x0E" too.
+        const __m128i hit = _mm_andnot_si128(_mm_cmpeq_epi8(bytes, above), _mm_cmplt_epi8(bytes, below));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (mask != 0) {
+            return i + static_cast<std::size_t>(__builtin_ctz(mask));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const unsigned char c = p[i];
+        if ((c >= 0x0A && c <= 0x0D) || c >= 0x80 || c < 0x09) {
+            return i;
+        }
+    }
+    return n;
+}
+
 // Cuts at every newline character; a CR directly followed by LF is one line end, so a
 // report written with CRLF reads as the same report written with LF.
 std::vector<std::string_view> cutLines(std::string_view text)
@@ -91,11 +122,11 @@ std::vector<std::string_view> cutLines(std::string_view text)
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < n) {
-        const unsigned char c = p[i];
-        if (c > 0x0D && c != 0xC2 && c != 0xE2) {
-            ++i;
-            continue;
+        i = nextCandidate(p, i, n);
+        if (i == n) {
+            break;
         }
+        const unsigned char c = p[i];
         std::size_t cut = 0;
         if (c == '\n' || c == '\v' || c == '\f') {
             cut = 1;
@@ -210,7 +241,8 @@ Columns columnsOf(std::string_view line)
     std::size_t start = 0;
     while (true) {
         const std::size_t tab = line.find('\t', start);
-        const std::string_view piece = trim(line.substr(start, tab == std::string_view::npos ? line.npos : tab - start));
+        const std::size_t length = tab == std::string_view::npos ? line.npos : tab - start;
+        const std::string_view piece = trim(line.substr(start, length));
         if (columns.count < columns.head.size()) {
             columns.head[columns.count] = piece;
         }
@@ -266,15 +298,31 @@ struct ClipMap {
 
 bool isFileSection(Section s) { return s == Section::onlineFiles || s == Section::offlineFiles; }
 
-// Classifies the lines and reads both maps in one walk; each map sees only its sections.
-std::vector<Line> readLines(std::string_view report, ClipMap& clipMap, TextViewMap<std::vector<std::string_view>>* locations)
+// Classifies the lines, then reads both maps in one walk; each map sees only its sections.
+std::vector<Line> readLines(
+    std::string_view report, ClipMap& clipMap, TextViewMap<std::vector<std::string_view>>* locations)
 {
     const std::vector<std::string_view> texts = cutLines(report);
     std::vector<Line> lines;
     lines.reserve(texts.size());
+    // Sized from the sections' lengths first: the maps of a long report never rehash.
+    std::array<std::size_t, 7> linesIn{};
     Section section = Section::none;
     for (const std::string_view text : texts) {
         const Line& line = lines.emplace_back(classify(text));
+        if (line.title != Section::none) {
+            section = line.title;
+        }
+        ++linesIn[static_cast<std::size_t>(section)];
+    }
+    clipMap.sourceByClip.reserve(linesIn[static_cast<std::size_t>(Section::onlineClips)]);
+    if (locations != nullptr) {
+        locations->reserve(linesIn[static_cast<std::size_t>(Section::onlineFiles)]
+            + linesIn[static_cast<std::size_t>(Section::offlineFiles)]);
+    }
+    section = Section::none;
+    for (const Line& line : lines) {
+        const std::string_view text = line.text;
         if (line.title != Section::none) {
             section = line.title;
             continue;
@@ -507,6 +555,7 @@ std::vector<SessionTrackImport> parse(std::string_view report, const std::filesy
     resolver.audioFolder = audioFolder;
     resolver.exists = exists;
     const std::vector<Line> lines = readLines(report, clipMap, &resolver.locations);
+    resolver.byFile.reserve(resolver.locations.size());
 
     std::vector<SessionTrackImport> tracks;
     std::optional<std::string> openTrack;
