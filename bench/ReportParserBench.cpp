@@ -147,6 +147,26 @@ void BM_ReportRefineOnly(benchmark::State& state)
 }
 BENCHMARK(BM_ReportRefineOnly)->Unit(benchmark::kMillisecond);
 
+// The floor under any parser of this report: building and dropping the 50,000 result values,
+// each with its own std::filesystem::path, and nothing else.
+void BM_ReportResultValuesOnly(benchmark::State& state)
+{
+    const std::filesystem::path file = std::string(audioFolder) + "/" + fileName(0, 0);
+    const std::string name = clipName(0, 0);
+    for (auto _ : state) {
+        std::vector<ptk::SessionTrackImport> tracks;
+        for (int t = 0; t < trackCount; ++t) {
+            ptk::SessionTrackImport& track = tracks.emplace_back();
+            track.name = "Track " + std::to_string(t);
+            for (int c = 0; c < clipsPerTrack; ++c) {
+                track.clips.push_back({file, clipStart(c), 5.0, 0, name});
+            }
+        }
+        benchmark::DoNotOptimize(tracks.data());
+    }
+}
+BENCHMARK(BM_ReportResultValuesOnly)->Unit(benchmark::kMillisecond);
+
 void BM_ReportParseAndRefine(benchmark::State& state)
 {
     const std::string& text = report();
