@@ -1,227 +1,21 @@
 #include <VeltoProToolsKit/session/SessionInfoReportParser.h>
 
 #include <VeltoProToolsKit/client/PTSLLogger.h>
+#include <VeltoProToolsKit/session/internal/ReportLines.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
+#include <functional>
 
 namespace ptk::ProToolsSessionInfoParser {
+
+using namespace detail;
 
 namespace {
 
 using sk::log::pub;
-
-enum class Section : std::uint8_t { none, onlineFiles, offlineFiles, onlineClips, plugIns, tracks, markers };
-
-struct Title {
-    std::string_view headerForm;
-    Section section;
-};
-constexpr std::array<Title, 6> titles{{
-    {"ONLINEFILESINSESSION", Section::onlineFiles},
-    {"OFFLINEFILESINSESSION", Section::offlineFiles},
-    {"ONLINECLIPSINSESSION", Section::onlineClips},
-    {"PLUG-INSLISTING", Section::plugIns},
-    {"TRACKLISTING", Section::tracks},
-    {"MARKERSLISTING", Section::markers},
-}};
-constexpr std::size_t longestTitle = 21;
-
-// A line with what its header form says about it, worked out once for every pass.
-struct Line {
-    std::string_view text;
-    Section title = Section::none;
-    bool channelHeading = false;
-};
-
-// --- UTF-8 ------------------------------------------------------------------------------
-
-// The code point at the front of `s` and its length; an invalid byte stands for itself.
-char32_t decodeFront(std::string_view s, std::size_t& length)
-{
-    const auto b0 = static_cast<unsigned char>(s[0]);
-    length = 1;
-    if (b0 < 0x80) {
-        return b0;
-    }
-    const std::size_t n = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
-    if (n == 0 || s.size() < n) {
-        return 0xFFFD;
-    }
-    char32_t c = b0 & (0x7F >> n);
-    for (std::size_t i = 1; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if ((b & 0xC0) != 0x80) {
-            return 0xFFFD;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    length = n;
-    return c;
-}
-
-char32_t decodeBack(std::string_view s, std::size_t& length)
-{
-    std::size_t start = s.size() - 1;
-    while (start > 0 && s.size() - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
-        --start;
-    }
-    const char32_t c = decodeFront(s.substr(start), length);
-    if (start + length != s.size()) {
-        length = 1;
-        return 0xFFFD;
-    }
-    return c;
-}
-
-// --- Lines, header forms, trimming and columns ------------------------------------------
-
-// Cuts at every newline character; a CR directly followed by LF is one line end, so a
-// report written with CRLF reads as the same report written with LF.
-std::vector<std::string_view> cutLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    lines.reserve(text.size() / 48 + 1);
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        if (c > 0x0D && c != 0xC2 && c != 0xE2) {
-            ++i;
-            continue;
-        }
-        std::size_t cut = 0;
-        if (c == '\n' || c == '\v' || c == '\f') {
-            cut = 1;
-        } else if (c == '\r') {
-            cut = i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
-        } else if (c == 0xC2) {
-            cut = i + 1 < n && p[i + 1] == 0x85 ? 2 : 0;
-        } else if (c == 0xE2) {
-            cut = i + 2 < n && p[i + 1] == 0x80 && (p[i + 2] == 0xA8 || p[i + 2] == 0xA9) ? 3 : 0;
-        }
-        if (cut == 0) {
-            ++i;
-            continue;
-        }
-        lines.push_back(text.substr(start, i - start));
-        i += cut;
-        start = i;
-    }
-    lines.push_back(text.substr(start));
-    return lines;
-}
-
-void classifyHeaderForm(std::string_view headerForm, Line& line)
-{
-    line.channelHeading = headerForm.starts_with("CHANNEL");
-    if (headerForm.size() <= longestTitle) {
-        for (const auto& t : titles) {
-            if (headerForm == t.headerForm) {
-                line.title = t.section;
-                break;
-            }
-        }
-    }
-}
-
-Line classify(std::string_view text)
-{
-    Line line{text};
-    // Only the first few characters of the header form decide: no title is longer than 21.
-    std::array<char, longestTitle + 1> head{};
-    std::size_t length = 0;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x80) {
-            // Unicode spaces are removed and case mapping may change lengths: the full form.
-            std::string kept;
-            for (std::size_t i = 0; i < text.size();) {
-                std::size_t n = 1;
-                const char32_t cp = decodeFront(text.substr(i), n);
-                if (!sk::text::isWhitespaceOrNewline(cp)) {
-                    kept.append(text.substr(i, n));
-                }
-                i += n;
-            }
-            classifyHeaderForm(sk::text::uppercased(kept), line);
-            return line;
-        }
-        if (c == ' ' || (c >= 0x09 && c <= 0x0D)) {
-            continue;
-        }
-        head[length++] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        if (length == head.size()) {
-            break;
-        }
-    }
-    classifyHeaderForm(std::string_view(head.data(), length), line);
-    return line;
-}
-
-// Spaces, tabs and the other Unicode space characters off both ends.
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty()) {
-        const auto c = static_cast<unsigned char>(s.front());
-        if (c == ' ' || c == '\t') {
-            s.remove_prefix(1);
-            continue;
-        }
-        std::size_t n = 1;
-        if (c < 0x80 || !sk::text::isWhitespace(decodeFront(s, n))) {
-            break;
-        }
-        s.remove_prefix(n);
-    }
-    while (!s.empty()) {
-        const auto c = static_cast<unsigned char>(s.back());
-        if (c == ' ' || c == '\t') {
-            s.remove_suffix(1);
-            continue;
-        }
-        std::size_t n = 1;
-        if (c < 0x80 || !sk::text::isWhitespace(decodeBack(s, n))) {
-            break;
-        }
-        s.remove_suffix(n);
-    }
-    return s;
-}
-
-// The tab-separated columns of a line, each trimmed; empty ones keep their place.
-struct Columns {
-    std::array<std::string_view, 6> head{}; // the first six
-    std::string_view last{};
-    std::size_t count = 0;
-
-    std::string_view operator[](std::size_t i) const { return head[i]; }
-};
-
-Columns columnsOf(std::string_view line)
-{
-    Columns columns;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t tab = line.find('\t', start);
-        const std::string_view piece = trim(line.substr(start, tab == std::string_view::npos ? line.npos : tab - start));
-        if (columns.count < columns.head.size()) {
-            columns.head[columns.count] = piece;
-        }
-        ++columns.count;
-        columns.last = piece;
-        if (tab == std::string_view::npos) {
-            return columns;
-        }
-        start = tab + 1;
-    }
-}
 
 bool endsWithAAF(std::string_view s)
 {
@@ -266,15 +60,31 @@ struct ClipMap {
 
 bool isFileSection(Section s) { return s == Section::onlineFiles || s == Section::offlineFiles; }
 
-// Classifies the lines and reads both maps in one walk; each map sees only its sections.
-std::vector<Line> readLines(std::string_view report, ClipMap& clipMap, TextViewMap<std::vector<std::string_view>>* locations)
+// Classifies the lines, then reads both maps in one walk; each map sees only its sections.
+std::vector<Line> readLines(
+    std::string_view report, ClipMap& clipMap, TextViewMap<std::vector<std::string_view>>* locations)
 {
     const std::vector<std::string_view> texts = cutLines(report);
     std::vector<Line> lines;
     lines.reserve(texts.size());
+    // Sized from the sections' lengths first: the maps of a long report never rehash.
+    std::array<std::size_t, 7> linesIn{};
     Section section = Section::none;
     for (const std::string_view text : texts) {
         const Line& line = lines.emplace_back(classify(text));
+        if (line.title != Section::none) {
+            section = line.title;
+        }
+        ++linesIn[static_cast<std::size_t>(section)];
+    }
+    clipMap.sourceByClip.reserve(linesIn[static_cast<std::size_t>(Section::onlineClips)]);
+    if (locations != nullptr) {
+        locations->reserve(linesIn[static_cast<std::size_t>(Section::onlineFiles)]
+            + linesIn[static_cast<std::size_t>(Section::offlineFiles)]);
+    }
+    section = Section::none;
+    for (const Line& line : lines) {
+        const std::string_view text = line.text;
         if (line.title != Section::none) {
             section = line.title;
             continue;
@@ -507,6 +317,7 @@ std::vector<SessionTrackImport> parse(std::string_view report, const std::filesy
     resolver.audioFolder = audioFolder;
     resolver.exists = exists;
     const std::vector<Line> lines = readLines(report, clipMap, &resolver.locations);
+    resolver.byFile.reserve(resolver.locations.size());
 
     std::vector<SessionTrackImport> tracks;
     std::optional<std::string> openTrack;
