@@ -212,10 +212,7 @@ int main(int argc, char** argv)
     }
 
     // Listed as a running Pro Tools for the other processes while it serves.
-    const ptsim::HostVersion& host = server.host();
-    const sk::ApplicationRegistrationFile registration(
-        "com.avid.ProTools",
-        std::to_string(host.version) + "." + std::to_string(host.minor) + "." + std::to_string(host.revision));
+    const sk::ApplicationRegistrationFile registration("com.avid.ProTools", ptsim::versionText(options.host));
 
     int received = 0;
     sigwait(&stopSignals, &received);
