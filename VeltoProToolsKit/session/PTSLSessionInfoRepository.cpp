@@ -325,11 +325,11 @@ QCoro::Task<std::vector<SessionTrackImport>> PTSLSessionInfoRepository::arrangem
     }
     const fs::path audioFolder = sessionAudioFolder(*info.path);
 
-    const std::vector<SessionTrackImport> tracks = ProToolsSessionInfoParser::parse(report, audioFolder);
+    std::vector<SessionTrackImport> tracks = ProToolsSessionInfoParser::parse(report, audioFolder);
     ptslLogger().info("sessionArrangement: parsed ", pub(static_cast<long>(tracks.size())), " tracks, ",
                       pub(static_cast<long>(clipCount(tracks))), " clips total");
 
-    std::vector<SessionTrackImport> refined = SessionArrangementRefiner::refine(tracks, clips);
+    std::vector<SessionTrackImport> refined = SessionArrangementRefiner::refine(std::move(tracks), clips);
     long withOffset = 0;
     long withLength = 0;
     std::vector<double> starts;
