@@ -1,10 +1,14 @@
 // ptsim: the simulated Pro Tools as a process, serving PTSL until SIGINT or SIGTERM.
 
-#include <ProToolsSimulator/ptsl/PTSLServer.h>
+#include <ProToolsSimulator/demo/DemoSession.h>
+#include <ProToolsSimulator/host/HostPersonality.h>
+#include <ProToolsSimulator/simulator/ProTools.h>
 
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -20,21 +24,46 @@ void printUsage(std::ostream& out)
            "Simulated Avid Pro Tools: serves PTSL (gRPC, plaintext HTTP/2) on 127.0.0.1.\n"
            "\n"
            "Options:\n"
-           "  --port N     listen on port N (default "
+           "  --port N          listen on port N (default "
         << defaultPort
         << "; 0 picks a free port)\n"
-           "  --verbose    print each call received to standard error\n"
-           "  --help       show this help and exit\n";
+           "  --host VERSION    answer as this Pro Tools release: 2024.10.0 (older words and\n"
+           "                    commands), 2025.6.0 or 2025.10.0 (default)\n"
+           "  --demo            open a small demo session (tracks, clips and generated audio)\n"
+           "  --sessions DIR    where the demo session and the session templates live\n"
+           "                    (default with --demo: a new folder under the temporary folder)\n"
+           "  --verbose         print each call received to standard error\n"
+           "  --help            show this help and exit\n";
 }
 
-std::optional<int> parsePort(std::string_view text)
+std::optional<int> parseNumber(std::string_view text, int low, int high)
 {
-    int port = -1;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-    if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535) {
+    int value = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
         return std::nullopt;
     }
-    return port;
+    return value;
+}
+
+std::optional<ptsim::HostVersion> parseVersion(std::string_view text)
+{
+    ptsim::HostVersion version{0, 0, 0};
+    int* parts[] = {&version.version, &version.minor, &version.revision};
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t dot = text.find('.');
+        const std::string_view piece = i < 2 ? text.substr(0, dot) : text;
+        if (i < 2 && dot == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const auto number = parseNumber(piece, 0, 9999);
+        if (!number) {
+            return std::nullopt;
+        }
+        *parts[i] = *number;
+        text = i < 2 ? text.substr(dot + 1) : text;
+    }
+    return version;
 }
 
 int usageError(const std::string& message)
@@ -44,38 +73,85 @@ int usageError(const std::string& message)
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+std::filesystem::path temporarySessionsFolder()
 {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ptsim-sessions-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot create a folder under " + std::filesystem::temp_directory_path().string());
+    }
+    return pattern;
+}
+
+struct Options {
     int port = defaultPort;
     bool verbose = false;
+    bool demo = false;
+    std::optional<std::filesystem::path> sessions;
+    ptsim::HostVersion host{2025, 10, 0};
+};
+
+// Returns an exit code when the program must stop (help, usage error).
+std::optional<int> parseArguments(int argc, char** argv, Options& options)
+{
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        const auto value = [&](std::string_view name) -> std::optional<std::string_view> {
+            if (arg == name) {
+                if (i + 1 >= argc) {
+                    return std::nullopt;
+                }
+                return std::string_view(argv[++i]);
+            }
+            return arg.substr(name.size() + 1);
+        };
+        const auto is = [&](std::string_view name) {
+            return arg == name || (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
+        };
         if (arg == "--help" || arg == "-h") {
             printUsage(std::cout);
             return 0;
         }
         if (arg == "--verbose") {
-            verbose = true;
-        } else if (arg == "--port" || arg.starts_with("--port=")) {
-            std::string_view value;
-            if (arg == "--port") {
-                if (i + 1 >= argc) {
-                    return usageError("--port needs a port number");
-                }
-                value = argv[++i];
-            } else {
-                value = arg.substr(std::string_view("--port=").size());
+            options.verbose = true;
+        } else if (arg == "--demo") {
+            options.demo = true;
+        } else if (is("--port")) {
+            const auto text = value("--port");
+            if (!text) {
+                return usageError("--port needs a port number");
             }
-            const std::optional<int> parsed = parsePort(value);
-            if (!parsed) {
-                return usageError("not a port number: " + std::string(value));
+            const auto port = parseNumber(*text, 0, 65535);
+            if (!port) {
+                return usageError("not a port number: " + std::string(*text));
             }
-            port = *parsed;
+            options.port = *port;
+        } else if (is("--host")) {
+            const auto text = value("--host");
+            const auto version = text ? parseVersion(*text) : std::nullopt;
+            if (!version) {
+                return usageError("--host needs a version such as 2025.6.0");
+            }
+            options.host = *version;
+        } else if (is("--sessions")) {
+            const auto text = value("--sessions");
+            if (!text || text->empty()) {
+                return usageError("--sessions needs a folder");
+            }
+            options.sessions = std::filesystem::absolute(std::filesystem::path(*text));
         } else {
             return usageError("unknown option: " + std::string(arg));
         }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (const auto exitCode = parseArguments(argc, argv, options)) {
+        return *exitCode;
     }
 
     // Blocked before gRPC starts its threads, so they inherit the mask and only sigwait sees
@@ -86,25 +162,56 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    ptsim::PTSLServer server;
-    if (verbose) {
-        server.setCallObserver([](const ptsim::CallRecord& call) {
+    std::optional<std::filesystem::path> demoSession;
+    try {
+        if (options.demo && !options.sessions) {
+            options.sessions = temporarySessionsFolder();
+        }
+        if (options.demo) {
+            demoSession = ptsim::writeDemoSession(*options.sessions);
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "ptsim: error: cannot write the demo session: " << error.what() << "\n";
+        return 1;
+    }
+
+    ptsim::ProToolsOptions proToolsOptions;
+    proToolsOptions.host = options.host;
+    if (options.sessions) {
+        proToolsOptions.templatesFolder = ptsim::templatesFolderIn(*options.sessions);
+    }
+    ptsim::ProTools proTools(proToolsOptions);
+    if (options.verbose) {
+        proTools.server().setCallObserver([](const ptsim::CallRecord& call) {
             std::fprintf(stderr, "ptsim: call %zu %s command %d task \"%s\" body %s\n", call.index,
                          call.kind == ptsim::CallKind::unary ? "unary" : "streaming", call.command(),
                          call.header.taskId.c_str(), call.rawBody.empty() ? "(none)" : call.rawBody.c_str());
         });
     }
+    if (demoSession) {
+        try {
+            proTools.openSession(*demoSession);
+        } catch (const std::exception& error) {
+            std::cerr << "ptsim: error: cannot open the demo session: " << error.what() << "\n";
+            return 1;
+        }
+    }
+    int port = 0;
     try {
-        port = server.start(port);
+        port = proTools.server().start(options.port);
     } catch (const ptsim::PTSLServerError& error) {
         std::cerr << "ptsim: error: " << error.what() << "\n";
         return 1;
     }
     std::cout << "ptsim: Pro Tools simulator (PTSL) listening on 127.0.0.1:" << port << std::endl;
+    std::cout << "ptsim: answering as Pro Tools " << ptsim::versionText(options.host) << std::endl;
+    if (demoSession) {
+        std::cout << "ptsim: demo session open: " << demoSession->string() << std::endl;
+    }
 
     int received = 0;
     sigwait(&stopSignals, &received);
     std::cout << "ptsim: " << (received == SIGINT ? "SIGINT" : "SIGTERM") << " received, stopping" << std::endl;
-    server.stop();
+    proTools.server().stop();
     return 0;
 }

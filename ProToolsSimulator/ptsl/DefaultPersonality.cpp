@@ -35,7 +35,7 @@ Reply DefaultPersonality::answer(const CallRecord& call) const
 {
     switch (call.command()) {
     case ptsl::CId_RegisterConnection:
-        return Reply::completed(nlohmann::ordered_json{{"connection_id", makeConnectionId()}}.dump());
+        return Reply::completed(nlohmann::ordered_json{{"session_id", makeConnectionId()}}.dump());
     case ptsl::CId_GetPTSLVersion:
         return Reply::completed(nlohmann::ordered_json{{"version", host_.version},
                                                        {"version_minor", host_.minor},

@@ -1,6 +1,9 @@
 #include <ProToolsSimulator/ptsl/PTSLServer.h>
 
+#include <ProToolsSimulator/tests/support/TempFolder.h>
 #include <ProToolsSimulator/tests/support/TestClient.h>
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +42,11 @@ TEST(PtsimTest, AnswersItsOptionsWithoutServing)
     };
     const std::vector<Case> cases = {
         {{"--help"}, 0, "--port", ""},
+        {{"--help"}, 0, "--demo", ""},
+        {{"--help"}, 0, "--sessions DIR", ""},
         {{"--bogus"}, 2, "", "unknown option: --bogus"},
+        {{"--host", "2025"}, 2, "", "--host needs a version"},
+        {{"--sessions"}, 2, "", "--sessions needs a folder"},
         {{"--port", "http"}, 2, "", "not a port number: http"},
         {{"--port"}, 2, "", "--port needs a port number"},
     };
@@ -87,6 +94,52 @@ TEST(PtsimTest, ServesUntilTerminatedThenStopsCleanly)
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(processTimeoutMs));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+// Reads standard output until a line matching `pattern` has arrived; returns its first capture.
+QString awaitLine(QProcess& process, const QRegularExpression& pattern, QString& seen)
+{
+    while (true) {
+        const QRegularExpressionMatch match = pattern.match(seen);
+        if (match.hasMatch()) {
+            return match.captured(1);
+        }
+        if (!process.waitForReadyRead(processTimeoutMs)) {
+            return {};
+        }
+        seen += QString::fromUtf8(process.readAllStandardOutput());
+    }
+}
+
+TEST(PtsimTest, TheDemoOpensASessionWithTracksAndAnswersAsTheHostAsked)
+{
+    test::TempFolder sessions;
+    QProcess process;
+    process.start(QStringLiteral(PTSIM_EXECUTABLE), {"--port", "0", "--demo", "--host", "2025.6.0", "--sessions",
+                                                     QString::fromStdString(sessions.path().string())});
+    ASSERT_TRUE(process.waitForStarted(processTimeoutMs));
+    QString seen;
+    const QString port = awaitLine(process, QRegularExpression(R"(listening on 127\.0\.0\.1:(\d+)\n)"), seen);
+    ASSERT_FALSE(port.isEmpty()) << seen.toStdString();
+    ASSERT_FALSE(awaitLine(process, QRegularExpression(R"(demo session open: (.*)\n)"), seen).isEmpty());
+    EXPECT_TRUE(std::filesystem::exists(sessions.path() / "Demo" / "Demo.ptx"));
+    EXPECT_TRUE(std::filesystem::exists(sessions.path() / "Demo" / "Audio Files" / "Kick.wav"));
+
+    test::TestClient client(port.toInt());
+    ptsl::Response response;
+    ASSERT_TRUE(client.send(test::makeRequest(ptsl::CId_RegisterConnection,
+                                              R"({"company_name":"Velto!","application_name":"Quenda 2"})"),
+                            response)
+                    .ok());
+    EXPECT_EQ(response.header().version_minor(), 6);
+    ptsl::Request name = test::makeRequest(ptsl::CId_GetSessionName);
+    name.mutable_header()->set_session_id(nlohmann::json::parse(response.response_body_json()).at("session_id"));
+    ASSERT_TRUE(client.send(name, response).ok());
+    EXPECT_EQ(response.response_body_json(), R"({"session_name":"Demo"})");
+
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(processTimeoutMs));
     EXPECT_EQ(process.exitCode(), 0);
 }
 

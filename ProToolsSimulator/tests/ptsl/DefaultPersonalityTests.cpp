@@ -36,10 +36,10 @@ TEST_F(DefaultPersonalityTest, RegisterConnectionAnswersWithAFreshConnectionId)
     EXPECT_EQ(first.response_error_json(), "");
     const nlohmann::json body = nlohmann::json::parse(first.response_body_json());
     ASSERT_EQ(body.size(), 1u);
-    const std::string id = body.at("connection_id").get<std::string>();
+    const std::string id = body.at("session_id").get<std::string>();
     EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << id;
-    EXPECT_NE(nlohmann::json::parse(second.response_body_json()).at("connection_id").get<std::string>(), id);
+    EXPECT_NE(nlohmann::json::parse(second.response_body_json()).at("session_id").get<std::string>(), id);
 }
 
 TEST(DefaultPersonalityHostTest, GetPTSLVersionTellsTheHostVersionInBodyAndHeader)

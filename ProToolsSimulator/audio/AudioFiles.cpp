@@ -1,0 +1,163 @@
+#include <ProToolsSimulator/audio/AudioFiles.h>
+
+#include <sndfile.h>
+#include <soxr.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace ptsim {
+
+namespace {
+
+struct FileCloser {
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using SndFile = std::unique_ptr<SNDFILE, FileCloser>;
+
+AudioContainer containerOf(int format)
+{
+    switch (format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_AIFF:
+        return AudioContainer::aiff;
+    case SF_FORMAT_MPEG:
+        return AudioContainer::mp3;
+    default:
+        return AudioContainer::wav;
+    }
+}
+
+SampleFormat sampleFormatOf(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+        return SampleFormat::pcm16;
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+        return SampleFormat::float32;
+    default:
+        return SampleFormat::pcm24;
+    }
+}
+
+int sndFormat(AudioWriteFormat format)
+{
+    if (format.container == AudioContainer::mp3) {
+        return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    }
+    const int container = format.container == AudioContainer::aiff ? SF_FORMAT_AIFF : SF_FORMAT_WAV;
+    switch (format.sampleFormat) {
+    case SampleFormat::pcm16:
+        return container | SF_FORMAT_PCM_16;
+    case SampleFormat::pcm24:
+        return container | SF_FORMAT_PCM_24;
+    case SampleFormat::float32:
+        return container | SF_FORMAT_FLOAT;
+    }
+    return container | SF_FORMAT_PCM_24;
+}
+
+} // namespace
+
+std::optional<AudioFileInfo> probeAudioFile(const std::filesystem::path& path)
+{
+    SF_INFO info{};
+    SndFile file(sf_open(path.c_str(), SFM_READ, &info));
+    if (!file) {
+        return std::nullopt;
+    }
+    return AudioFileInfo{info.channels, static_cast<long long>(info.frames), info.samplerate,
+                         containerOf(info.format), sampleFormatOf(info.format)};
+}
+
+AudioBuffer readAudioFile(const std::filesystem::path& path)
+{
+    SF_INFO info{};
+    SndFile file(sf_open(path.c_str(), SFM_READ, &info));
+    if (!file) {
+        throw AudioFileError("cannot read " + path.string() + ": " + sf_strerror(nullptr));
+    }
+    AudioBuffer audio;
+    audio.channels = info.channels;
+    audio.sampleRate = info.samplerate;
+    audio.samples.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+    const sf_count_t read = sf_readf_float(file.get(), audio.samples.data(), info.frames);
+    audio.samples.resize(static_cast<std::size_t>(read) * static_cast<std::size_t>(info.channels));
+    return audio;
+}
+
+void writeAudioFile(const std::filesystem::path& path, const AudioBuffer& audio, AudioWriteFormat format)
+{
+    SF_INFO info{};
+    info.channels = audio.channels;
+    info.samplerate = audio.sampleRate;
+    info.format = sndFormat(format);
+    if (!sf_format_check(&info)) {
+        throw AudioFileError("cannot write " + path.string() + ": the format is not possible at " +
+                             std::to_string(audio.sampleRate) + " Hz with " + std::to_string(audio.channels) +
+                             " channels");
+    }
+    std::filesystem::create_directories(path.parent_path());
+    SndFile file(sf_open(path.c_str(), SFM_WRITE, &info));
+    if (!file) {
+        throw AudioFileError("cannot write " + path.string() + ": " + sf_strerror(nullptr));
+    }
+    if (format.sampleFormat == SampleFormat::float32) {
+        // Floats outside [-1, 1] must stay as they are, not be clipped by the library.
+        sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_FALSE);
+    } else {
+        sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    }
+    const sf_count_t written = sf_writef_float(file.get(), audio.samples.data(), audio.frames());
+    if (written != audio.frames()) {
+        throw AudioFileError("cannot write " + path.string() + ": " + sf_strerror(file.get()));
+    }
+}
+
+AudioBuffer resampled(const AudioBuffer& audio, int sampleRate)
+{
+    if (audio.sampleRate == sampleRate || audio.frames() == 0) {
+        AudioBuffer same = audio;
+        same.sampleRate = sampleRate;
+        return same;
+    }
+    const double ratio = static_cast<double>(sampleRate) / audio.sampleRate;
+    const auto outFrames = static_cast<std::size_t>(std::ceil(static_cast<double>(audio.frames()) * ratio));
+    AudioBuffer out;
+    out.channels = audio.channels;
+    out.sampleRate = sampleRate;
+    out.samples.resize(outFrames * static_cast<std::size_t>(audio.channels));
+    std::size_t done = 0;
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    const soxr_error_t error = soxr_oneshot(audio.sampleRate, sampleRate, static_cast<unsigned>(audio.channels),
+                                            audio.samples.data(), static_cast<std::size_t>(audio.frames()), nullptr,
+                                            out.samples.data(), outFrames, &done, &io, &quality, nullptr);
+    if (error != nullptr) {
+        throw AudioFileError(std::string("cannot convert the sample rate: ") + error);
+    }
+    out.samples.resize(done * static_cast<std::size_t>(audio.channels));
+    return out;
+}
+
+AudioBuffer sineTone(double frequency, double seconds, int sampleRate, int channels)
+{
+    AudioBuffer tone;
+    tone.channels = channels;
+    tone.sampleRate = sampleRate;
+    const auto frames = static_cast<std::size_t>(std::llround(seconds * sampleRate));
+    tone.samples.resize(frames * static_cast<std::size_t>(channels));
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        const auto value = static_cast<float>(
+            0.5 * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(frame) / sampleRate));
+        for (int channel = 0; channel < channels; ++channel) {
+            tone.samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)] = value;
+        }
+    }
+    return tone;
+}
+
+} // namespace ptsim

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <ProToolsSimulator/audio/AudioFiles.h>
+#include <ProToolsSimulator/model/Session.h>
+
+#include <string>
+#include <vector>
+
+namespace ptsim {
+
+// The simulated mix: each audio track sounds as a sine tone of its own while one of its clips
+// plays, 220 Hz times (its position in the session's track list + 1), amplitude 0.2. Which
+// tracks sound follows Pro Tools' solo and mute rules (see isAudible).
+double toneFrequency(std::size_t trackIndex);
+
+// Whether a track's own signal is heard: active, not muted (nor inside a muted folder), and, when
+// any track is soloed, soloed itself (or inside a soloed folder, or feeding a soloed auxiliary
+// input through a bus) or solo safe.
+bool isAudible(const Session& session, const Track& track);
+// Whether the track's signal reaches the output or bus `destination`: directly, or through a
+// bus into an auxiliary input or routing folder that reaches it.
+bool reaches(const Session& session, const Track& track, const std::string& destination);
+
+// Renders [start, end) of the session timeline (session samples) at the given rate and channel
+// count, summing the audible audio tracks that reach one of the destinations.
+AudioBuffer renderMix(const Session& session, const std::vector<std::string>& destinations, long long start,
+                      long long end, int sampleRate, int channels);
+
+} // namespace ptsim

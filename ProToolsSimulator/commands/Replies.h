@@ -1,0 +1,25 @@
+#pragma once
+
+#include <ProToolsSimulator/commands/Context.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace ptsim {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// Commands that take no parameters refuse any member in a body that is sent anyway.
+void expectNoParameters(const Context& context);
+
+// Reads a "pagination_request" {limit, offset} (limit 0: everything) and applies it to a count:
+// the [first, last) range of items to return, and the "pagination_response" to send back.
+struct Page {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    OrderedJson response;
+};
+Page readPage(Body& body, std::size_t total);
+
+} // namespace ptsim

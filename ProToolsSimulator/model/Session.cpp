@@ -1,0 +1,147 @@
+#include <ProToolsSimulator/model/Session.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+namespace ptsim {
+
+int bits(BitDepth depth)
+{
+    switch (depth) {
+    case BitDepth::bit16:
+        return 16;
+    case BitDepth::bit24:
+        return 24;
+    case BitDepth::bit32Float:
+        return 32;
+    }
+    return 24;
+}
+
+Track* Session::findTrack(const std::string& trackName)
+{
+    const auto found = std::find_if(tracks.begin(), tracks.end(), [&](const Track& t) { return t.name == trackName; });
+    return found == tracks.end() ? nullptr : &*found;
+}
+
+const Track* Session::findTrack(const std::string& trackName) const
+{
+    return const_cast<Session*>(this)->findTrack(trackName);
+}
+
+const Track* Session::trackWithId(const std::string& id) const
+{
+    const auto found = std::find_if(tracks.begin(), tracks.end(), [&](const Track& t) { return t.id == id; });
+    return found == tracks.end() ? nullptr : &*found;
+}
+
+const AudioFile* Session::fileWithId(const std::string& id) const
+{
+    const auto found = std::find_if(files.begin(), files.end(), [&](const AudioFile& f) { return f.id == id; });
+    return found == files.end() ? nullptr : &*found;
+}
+
+std::optional<std::size_t> Session::trackIndex(const std::string& trackName) const
+{
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        if (tracks[i].name == trackName) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<const Clip*> Session::clipsOnTrack(const std::string& trackId) const
+{
+    std::vector<const Clip*> result;
+    for (const Clip& clip : clips) {
+        if (!trackId.empty() && clip.trackId == trackId) {
+            result.push_back(&clip);
+        }
+    }
+    std::stable_sort(result.begin(), result.end(), [](const Clip* a, const Clip* b) { return a->start < b->start; });
+    return result;
+}
+
+std::string Session::uniqueTrackName(const std::string& wanted) const
+{
+    if (findTrack(wanted) == nullptr) {
+        return wanted;
+    }
+    for (int n = 1;; ++n) {
+        const std::string candidate = wanted + "." + std::to_string(n);
+        if (findTrack(candidate) == nullptr) {
+            return candidate;
+        }
+    }
+}
+
+std::string Session::uniqueClipName(const std::string& wanted) const
+{
+    const auto taken = [&](const std::string& name) {
+        return std::any_of(clips.begin(), clips.end(), [&](const Clip& c) { return c.name == name; });
+    };
+    if (!taken(wanted)) {
+        return wanted;
+    }
+    for (int n = 1;; ++n) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "-%02d", n);
+        const std::string candidate = wanted + suffix;
+        if (!taken(candidate)) {
+            return candidate;
+        }
+    }
+}
+
+long long Session::clipsEnd() const
+{
+    long long end = 0;
+    for (const Clip& clip : clips) {
+        if (!clip.trackId.empty()) {
+            end = std::max(end, clip.end());
+        }
+    }
+    return end;
+}
+
+bool Session::isInside(const Track& track, const std::string& folderId) const
+{
+    const Track* current = &track;
+    for (std::size_t depth = 0; depth <= tracks.size() && !current->parentId.empty(); ++depth) {
+        if (current->parentId == folderId) {
+            return true;
+        }
+        current = trackWithId(current->parentId);
+        if (current == nullptr) {
+            return false;
+        }
+    }
+    return false;
+}
+
+std::size_t Session::lastMemberIndex(std::size_t folderIndex) const
+{
+    std::size_t last = folderIndex;
+    for (std::size_t i = folderIndex + 1; i < tracks.size(); ++i) {
+        if (isInside(tracks[i], tracks[folderIndex].id)) {
+            last = i;
+        }
+    }
+    return last;
+}
+
+std::string makeUuid()
+{
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    const std::uint64_t high = (generator() & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
+    const std::uint64_t low = (generator() & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
+    char text[37];
+    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(high >> 32),
+                  static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0xFFFF),
+                  static_cast<unsigned>(low >> 48), static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFull));
+    return text;
+}
+
+} // namespace ptsim

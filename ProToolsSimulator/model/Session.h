@@ -1,0 +1,57 @@
+#pragma once
+
+#include <ProToolsSimulator/model/Clip.h>
+#include <ProToolsSimulator/model/Timeline.h>
+#include <ProToolsSimulator/model/Track.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ptsim {
+
+enum class SessionFileType { wave, aiff };
+enum class BitDepth { bit16, bit24, bit32Float };
+
+int bits(BitDepth depth);
+
+// An open Pro Tools session: a folder holding "<name>.ptx", "Audio Files" and "Bounced Files".
+struct Session {
+    std::string name;
+    std::filesystem::path folder;
+    int sampleRate = 48000;
+    BitDepth bitDepth = BitDepth::bit24;
+    SessionFileType fileType = SessionFileType::wave;
+    bool interleaved = true;
+    std::vector<Track> tracks; // in Edit window order; folder members follow their folder
+    std::vector<AudioFile> files;
+    std::vector<Clip> clips;
+    std::vector<MemoryLocation> memoryLocations;
+    TimelineSelection selection;
+    TransportState transport = TransportState::stopped;
+
+    std::filesystem::path sessionFile() const { return folder / (name + ".ptx"); }
+    std::filesystem::path audioFolder() const { return folder / "Audio Files"; }
+    std::filesystem::path bouncedFolder() const { return folder / "Bounced Files"; }
+
+    Track* findTrack(const std::string& name);
+    const Track* findTrack(const std::string& name) const;
+    const Track* trackWithId(const std::string& id) const;
+    const AudioFile* fileWithId(const std::string& id) const;
+    std::optional<std::size_t> trackIndex(const std::string& name) const;
+    std::vector<const Clip*> clipsOnTrack(const std::string& trackId) const;
+    // The name itself when free, else the name followed by ".1", ".2", ... as Pro Tools does.
+    std::string uniqueTrackName(const std::string& wanted) const;
+    std::string uniqueClipName(const std::string& wanted) const;
+    // The end of the last placed clip, 0 without clips.
+    long long clipsEnd() const;
+    // Where a folder's last member (at any depth) sits; the folder itself when it has none.
+    std::size_t lastMemberIndex(std::size_t folderIndex) const;
+    bool isInside(const Track& track, const std::string& folderId) const; // at any depth
+};
+
+// A new random (version 4) UUID in lower-case text.
+std::string makeUuid();
+
+} // namespace ptsim

@@ -1,0 +1,205 @@
+#include <ProToolsSimulator/model/SessionFile.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace ptsim {
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr int formatVersion = 1;
+
+template <class E> int number(E value)
+{
+    return static_cast<int>(value);
+}
+
+template <class E> E fromNumber(const json& value, int last)
+{
+    const int n = value.get<int>();
+    if (n < 0 || n > last) {
+        throw SessionFileError("enumeration value out of range: " + std::to_string(n));
+    }
+    return static_cast<E>(n);
+}
+
+json trackJson(const Track& t)
+{
+    return {{"id", t.id},           {"name", t.name},         {"type", number(t.type)},
+            {"format", number(t.format)}, {"timebase", number(t.timebase)}, {"parent_id", t.parentId},
+            {"input", t.input},     {"output", t.output},     {"color_index", t.colorIndex},
+            {"argb", t.argb},       {"soloed", t.soloed},     {"muted", t.muted},
+            {"solo_safe", t.soloSafe}, {"open", t.open},      {"hidden", t.hidden},
+            {"inactive", t.inactive}, {"selected", t.selected}};
+}
+
+Track trackFrom(const json& j)
+{
+    Track t;
+    t.id = j.at("id").get<std::string>();
+    t.name = j.at("name").get<std::string>();
+    t.type = fromNumber<TrackType>(j.at("type"), number(TrackType::routingFolder));
+    t.format = fromNumber<TrackFormat>(j.at("format"), number(TrackFormat::none));
+    t.timebase = fromNumber<Timebase>(j.at("timebase"), number(Timebase::ticks));
+    t.parentId = j.at("parent_id").get<std::string>();
+    t.input = j.at("input").get<std::string>();
+    t.output = j.at("output").get<std::string>();
+    t.colorIndex = j.at("color_index").get<int>();
+    t.argb = j.at("argb").get<std::uint32_t>();
+    t.soloed = j.at("soloed").get<bool>();
+    t.muted = j.at("muted").get<bool>();
+    t.soloSafe = j.at("solo_safe").get<bool>();
+    t.open = j.at("open").get<bool>();
+    t.hidden = j.at("hidden").get<bool>();
+    t.inactive = j.at("inactive").get<bool>();
+    t.selected = j.at("selected").get<bool>();
+    return t;
+}
+
+std::string storedPath(const fs::path& path, const fs::path& folder)
+{
+    const fs::path relative = path.lexically_relative(folder);
+    if (!relative.empty() && *relative.begin() != "..") {
+        return relative.generic_string();
+    }
+    return path.generic_string();
+}
+
+fs::path pathFrom(const std::string& stored, const fs::path& folder)
+{
+    const fs::path path(stored);
+    return path.is_absolute() ? path : folder / path;
+}
+
+} // namespace
+
+void saveSession(const Session& s)
+{
+    writeSessionFile(s, s.sessionFile());
+}
+
+void writeSessionFile(const Session& s, const fs::path& file)
+{
+    json tracks = json::array();
+    for (const Track& t : s.tracks) {
+        tracks.push_back(trackJson(t));
+    }
+    json files = json::array();
+    for (const AudioFile& f : s.files) {
+        files.push_back({{"id", f.id},
+                         {"path", storedPath(f.path, file.parent_path())},
+                         {"channels", f.channels},
+                         {"frames", f.frames},
+                         {"sample_rate", f.sampleRate}});
+    }
+    json clips = json::array();
+    for (const Clip& c : s.clips) {
+        clips.push_back({{"id", c.id},
+                         {"name", c.name},
+                         {"track_id", c.trackId},
+                         {"file_id", c.fileId},
+                         {"start", c.start},
+                         {"source_start", c.sourceStart},
+                         {"length", c.length}});
+    }
+    json locations = json::array();
+    for (const MemoryLocation& m : s.memoryLocations) {
+        locations.push_back({{"number", m.number},
+                             {"name", m.name},
+                             {"start", m.start},
+                             {"end", m.end},
+                             {"is_marker", m.isMarker},
+                             {"track_name", m.trackName},
+                             {"color_index", m.colorIndex},
+                             {"comments", m.comments}});
+    }
+    const TimelineSelection& sel = s.selection;
+    const json document = {
+        {"format_version", formatVersion},
+        {"name", s.name},
+        {"sample_rate", s.sampleRate},
+        {"bit_depth", number(s.bitDepth)},
+        {"file_type", number(s.fileType)},
+        {"interleaved", s.interleaved},
+        {"tracks", tracks},
+        {"files", files},
+        {"clips", clips},
+        {"memory_locations", locations},
+        {"selection",
+         {{"play_start", sel.playStart},
+          {"in", sel.in},
+          {"out", sel.out},
+          {"pre_roll_start", sel.preRollStart},
+          {"post_roll_stop", sel.postRollStop},
+          {"pre_roll_enabled", sel.preRollEnabled},
+          {"post_roll_enabled", sel.postRollEnabled}}},
+    };
+    fs::create_directories(file.parent_path());
+    const fs::path temporary = file.string() + ".saving";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << document.dump(2) << '\n';
+        if (!out) {
+            throw SessionFileError("cannot write " + temporary.string());
+        }
+    }
+    fs::rename(temporary, file);
+}
+
+Session loadSession(const fs::path& sessionFile)
+{
+    std::ifstream in(sessionFile, std::ios::binary);
+    if (!in) {
+        throw SessionFileError("cannot read " + sessionFile.string());
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        const json d = json::parse(text.str());
+        if (d.at("format_version").get<int>() != formatVersion) {
+            throw SessionFileError("unknown session file version in " + sessionFile.string());
+        }
+        Session s;
+        s.folder = sessionFile.parent_path();
+        s.name = d.at("name").get<std::string>();
+        s.sampleRate = d.at("sample_rate").get<int>();
+        s.bitDepth = fromNumber<BitDepth>(d.at("bit_depth"), number(BitDepth::bit32Float));
+        s.fileType = fromNumber<SessionFileType>(d.at("file_type"), number(SessionFileType::aiff));
+        s.interleaved = d.at("interleaved").get<bool>();
+        for (const json& t : d.at("tracks")) {
+            s.tracks.push_back(trackFrom(t));
+        }
+        for (const json& f : d.at("files")) {
+            s.files.push_back({f.at("id").get<std::string>(), pathFrom(f.at("path").get<std::string>(), s.folder),
+                               f.at("channels").get<int>(), f.at("frames").get<long long>(),
+                               f.at("sample_rate").get<int>()});
+        }
+        for (const json& c : d.at("clips")) {
+            s.clips.push_back({c.at("id").get<std::string>(), c.at("name").get<std::string>(),
+                               c.at("track_id").get<std::string>(), c.at("file_id").get<std::string>(),
+                               c.at("start").get<long long>(), c.at("source_start").get<long long>(),
+                               c.at("length").get<long long>()});
+        }
+        for (const json& m : d.at("memory_locations")) {
+            s.memoryLocations.push_back({m.at("number").get<int>(), m.at("name").get<std::string>(),
+                                         m.at("start").get<long long>(), m.at("end").get<long long>(),
+                                         m.at("is_marker").get<bool>(), m.at("track_name").get<std::string>(),
+                                         m.at("color_index").get<int>(), m.at("comments").get<std::string>()});
+        }
+        const json& sel = d.at("selection");
+        s.selection = {sel.at("play_start").get<long long>(),     sel.at("in").get<long long>(),
+                       sel.at("out").get<long long>(),            sel.at("pre_roll_start").get<long long>(),
+                       sel.at("post_roll_stop").get<long long>(), sel.at("pre_roll_enabled").get<bool>(),
+                       sel.at("post_roll_enabled").get<bool>()};
+        return s;
+    } catch (const nlohmann::json::exception& error) {
+        throw SessionFileError("unreadable session file " + sessionFile.string() + ": " + error.what());
+    }
+}
+
+} // namespace ptsim

@@ -1,0 +1,35 @@
+#include <ProToolsSimulator/model/Track.h>
+
+#include <ProToolsSimulator/model/Session.h>
+
+namespace ptsim {
+
+bool isFolder(TrackType type)
+{
+    return type == TrackType::basicFolder || type == TrackType::routingFolder;
+}
+
+int channelCount(TrackFormat format)
+{
+    switch (format) {
+    case TrackFormat::mono:
+        return 1;
+    case TrackFormat::stereo:
+        return 2;
+    case TrackFormat::none:
+        break;
+    }
+    return 0;
+}
+
+Track makeTrack(std::string name, TrackType type, TrackFormat format)
+{
+    Track track;
+    track.id = makeUuid();
+    track.name = std::move(name);
+    track.type = type;
+    track.format = format;
+    return track;
+}
+
+} // namespace ptsim

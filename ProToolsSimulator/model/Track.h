@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ptsim {
+
+enum class TrackType { audio, aux, midi, instrument, master, vca, basicFolder, routingFolder };
+enum class TrackFormat { mono, stereo, none }; // none: tracks without audio channels (folders, VCA)
+enum class Timebase { samples, ticks };
+
+bool isFolder(TrackType type);
+
+// The colour Pro Tools shows for a track without a palette colour.
+inline constexpr std::uint32_t noneColour = 0xFF2A2A2A;
+
+// One track of the session.
+struct Track {
+    std::string id; // a UUID text, stable for the track's life
+    std::string name;
+    TrackType type = TrackType::audio;
+    TrackFormat format = TrackFormat::mono;
+    Timebase timebase = Timebase::samples;
+    std::string parentId;          // the folder track holding it; empty at the top level
+    std::string input;             // the bus an auxiliary input listens to; empty otherwise
+    std::string output = "Out 1-2"; // an output or a bus name
+    int colorIndex = 0;            // 1-based palette position; 0 when set otherwise or none
+    std::uint32_t argb = noneColour;
+    bool soloed = false;
+    bool muted = false;
+    bool soloSafe = false;
+    bool open = true; // folder tracks: members shown
+    bool hidden = false;
+    bool inactive = false;
+    bool selected = false;
+};
+
+int channelCount(TrackFormat format);
+
+// A new track with a fresh identity and Pro Tools' defaults for the rest.
+Track makeTrack(std::string name, TrackType type = TrackType::audio, TrackFormat format = TrackFormat::mono);
+
+} // namespace ptsim

@@ -1,0 +1,276 @@
+#include <ProToolsSimulator/simulator/ProTools.h>
+
+#include <ProToolsSimulator/host/Commands.h>
+
+#include <grpcpp/support/status.h>
+
+namespace ptsim {
+
+namespace {
+
+Reply refused(const std::string& type, const std::string& message)
+{
+    return Reply::failed({{type, message, false}});
+}
+
+std::string commandName(int command)
+{
+    const CommandInfo* info = findCommand(command);
+    return info != nullptr ? info->name : "command " + std::to_string(command);
+}
+
+Reply eventReply(const SessionEvent& event)
+{
+    Reply reply = Reply::completed(
+        nlohmann::ordered_json{{"event", {{"event_id", event.eventId}, {"event_data_json", event.data.dump()}}}}.dump());
+    reply.header->status = taskStatus::inProgress;
+    return reply;
+}
+
+} // namespace
+
+ProTools::ProTools(ProToolsOptions options)
+    : options_(std::move(options))
+    , host_(options_.host)
+    , handlers_(allCommandHandlers())
+    , server_(std::make_unique<PTSLServer>(options_.host))
+{
+    state_.templatesFolder = options_.templatesFolder;
+    state_.volumeName = options_.volumeName;
+    for (const CommandInfo& info : knownCommands()) {
+        server_->setDeferredHandler(info.id, [this](const CallRecord& call, std::shared_ptr<PendingReply> pending) {
+            serveUnary(call, pending);
+        });
+    }
+    server_->setDefaultHandler([this](const CallRecord& call) { return answer(call); });
+    server_->setStreamHandler(command::pollEvents,
+                              [this](const CallRecord& call, std::shared_ptr<StreamController> stream) {
+                                  servePollEvents(call, stream);
+                              });
+}
+
+ProTools::~ProTools()
+{
+    server_->stop();
+}
+
+void ProTools::serveUnary(const CallRecord& call, const std::shared_ptr<PendingReply>& pending)
+{
+    if (faults_.holdReply(call.command())) {
+        {
+            std::lock_guard lock(heldMutex_);
+            held_.push_back({call, pending});
+        }
+        heldChanged_.notify_all();
+        return;
+    }
+    pending->answer(answer(call));
+}
+
+std::optional<Reply> ProTools::refusalBeforeRunning(const CallRecord& call) const
+{
+    const int command = call.command();
+    if (faults_.dropCall(command)) {
+        return Reply::failedCall(grpc::Status(grpc::StatusCode::UNAVAILABLE, "Socket closed"));
+    }
+    if (faults_.refusesHeaderVersion(call.header.version, call.header.versionMinor)) {
+        return refused(errorType::versionMismatch,
+                       "The request header version " + std::to_string(call.header.version) + "." +
+                           std::to_string(call.header.versionMinor) + "." + std::to_string(call.header.versionRevision) +
+                           " is not supported by Pro Tools " + versionText(host_.version()));
+    }
+    if (!host_.supports(command)) {
+        return refused(errorType::unsupportedCommand,
+                       commandName(command) + " is not supported by Pro Tools " + versionText(host_.version()));
+    }
+    return std::nullopt;
+}
+
+std::optional<Reply> ProTools::refusalInState(const CallRecord& call) const
+{
+    const int command = call.command();
+    const CommandInfo* info = findCommand(command);
+    if (info->needsConnection && !state_.connections.contains(call.header.sessionId)) {
+        return refused(errorType::unknownError,
+                       "Unknown connection '" + call.header.sessionId +
+                           "': register with RegisterConnection before sending " + info->name);
+    }
+    if (faults_.hostBusy(command)) {
+        return refused(errorType::hostIsBusy, "Pro Tools is busy with another operation.");
+    }
+    if (faults_.failWithoutPayload(command)) {
+        Reply reply;
+        reply.header->status = taskStatus::failed;
+        return reply;
+    }
+    if (info->needsSession && (faults_.noOpenSession() || !state_.session)) {
+        return refused(errorType::noOpenedSession, "No session is open in Pro Tools.");
+    }
+    return std::nullopt;
+}
+
+Reply ProTools::answer(const CallRecord& call)
+{
+    if (auto refusal = refusalBeforeRunning(call)) {
+        return *refusal;
+    }
+    std::lock_guard lock(mutex_);
+    if (auto refusal = refusalInState(call)) {
+        return *refusal;
+    }
+    const auto handler = handlers_.find(call.command());
+    if (handler == handlers_.end()) {
+        return refused(errorType::invalidParameter, commandName(call.command()) + " is answered only as a stream");
+    }
+    Context context{call, host_, faults_, state_, {}, {}};
+    Reply reply;
+    try {
+        reply = Reply::completed(handler->second(context));
+        if (!context.warnings.empty()) {
+            reply.error = errorPayload(context.warnings);
+        }
+    } catch (const CommandError& error) {
+        reply = Reply::failed(error.errors());
+    } catch (const std::exception& error) {
+        reply = refused(errorType::unknownError, commandName(call.command()) + " failed: " + error.what());
+    }
+    publishLocked(context.events);
+    return reply;
+}
+
+void ProTools::servePollEvents(const CallRecord& call, const std::shared_ptr<StreamController>& stream)
+{
+    std::optional<Reply> refusal = refusalBeforeRunning(call);
+    std::lock_guard lock(mutex_);
+    if (!refusal) {
+        refusal = refusalInState(call);
+    }
+    if (refusal) {
+        if (refusal->callFailure) {
+            stream->fail(*refusal->callFailure);
+        } else {
+            stream->push(*refusal);
+            stream->finish();
+        }
+        return;
+    }
+    state_.eventStreams.push_back({call.header.sessionId, stream});
+    streamsChanged_.notify_all();
+}
+
+void ProTools::publishLocked(const std::vector<SessionEvent>& events)
+{
+    for (const SessionEvent& event : events) {
+        std::erase_if(state_.eventStreams, [&](const EventStream& open) {
+            const auto subscribed = state_.subscriptions.find(open.connectionId);
+            if (subscribed == state_.subscriptions.end() || !subscribed->second.contains(event.eventId)) {
+                return open.stream->isCancelled();
+            }
+            return !open.stream->push(eventReply(event));
+        });
+    }
+}
+
+std::optional<Session> ProTools::session() const
+{
+    std::lock_guard lock(mutex_);
+    return state_.session;
+}
+
+std::size_t ProTools::connectionCount() const
+{
+    std::lock_guard lock(mutex_);
+    return state_.connections.size();
+}
+
+std::size_t ProTools::eventStreamCount() const
+{
+    std::lock_guard lock(mutex_);
+    std::size_t open = 0;
+    for (const EventStream& stream : state_.eventStreams) {
+        open += stream.stream->isCancelled() ? 0 : 1;
+    }
+    return open;
+}
+
+bool ProTools::waitForEventStreams(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(mutex_);
+    return streamsChanged_.wait_for(lock, timeout, [&] {
+        std::size_t open = 0;
+        for (const EventStream& stream : state_.eventStreams) {
+            open += stream.stream->isCancelled() ? 0 : 1;
+        }
+        return open >= count;
+    });
+}
+
+void ProTools::openSession(const std::filesystem::path& sessionFile)
+{
+    std::lock_guard lock(mutex_);
+    publishLocked(openSessionFile(state_, sessionFile));
+}
+
+void ProTools::createSession(const NewSession& wanted)
+{
+    std::lock_guard lock(mutex_);
+    publishLocked(ptsim::createSession(state_, wanted));
+}
+
+void ProTools::closeSession(bool save)
+{
+    std::lock_guard lock(mutex_);
+    publishLocked(ptsim::closeSession(state_, save));
+}
+
+bool ProTools::editSession(const std::function<void(Session&)>& edit)
+{
+    std::lock_guard lock(mutex_);
+    if (!state_.session) {
+        return false;
+    }
+    edit(*state_.session);
+    return true;
+}
+
+void ProTools::forgetConnections()
+{
+    std::vector<EventStream> streams;
+    {
+        std::lock_guard lock(mutex_);
+        state_.connections.clear();
+        state_.subscriptions.clear();
+        streams.swap(state_.eventStreams);
+    }
+    for (const EventStream& open : streams) {
+        open.stream->fail(grpc::Status(grpc::StatusCode::UNAVAILABLE, "Pro Tools restarted"));
+    }
+}
+
+std::size_t ProTools::heldReplyCount() const
+{
+    std::lock_guard lock(heldMutex_);
+    return held_.size();
+}
+
+bool ProTools::waitForHeldReplies(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(heldMutex_);
+    return heldChanged_.wait_for(lock, timeout, [&] { return held_.size() >= count; });
+}
+
+std::size_t ProTools::releaseHeldReplies()
+{
+    std::vector<Held> released;
+    {
+        std::lock_guard lock(heldMutex_);
+        released.swap(held_);
+    }
+    for (Held& held : released) {
+        held.pending->answer(answer(held.call));
+    }
+    heldChanged_.notify_all();
+    return released.size();
+}
+
+} // namespace ptsim

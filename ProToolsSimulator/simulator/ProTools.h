@@ -1,0 +1,100 @@
+#pragma once
+
+#include <ProToolsSimulator/commands/Context.h>
+#include <ProToolsSimulator/commands/SessionLifecycle.h>
+#include <ProToolsSimulator/host/FaultSwitches.h>
+#include <ProToolsSimulator/host/HostPersonality.h>
+#include <ProToolsSimulator/model/Session.h>
+#include <ProToolsSimulator/ptsl/PTSLServer.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ptsim {
+
+struct ProToolsOptions {
+    HostVersion host{2025, 10, 0};
+    std::filesystem::path templatesFolder; // session templates as "<group>/<name>.ptxt"
+    std::string volumeName = "Macintosh HD"; // the volume that colon-form file locations begin with
+};
+
+// The simulated Pro Tools: a session model behind its own PTSL server. It answers every command
+// as the configured release does (its version in every reply header, its spellings, its command
+// set), keeps the connections that RegisterConnection issued, pushes session events to the
+// PollEvents streams that subscribed, and obeys the fault switches. Commands run one at a time.
+class ProTools {
+public:
+    explicit ProTools(ProToolsOptions options = {});
+    ~ProTools();
+    ProTools(const ProTools&) = delete;
+    ProTools& operator=(const ProTools&) = delete;
+
+    PTSLServer& server() { return *server_; }
+    const HostPersonality& host() const { return host_; }
+    FaultSwitches& faults() { return faults_; }
+
+    // What Pro Tools holds now, copied under its lock.
+    std::optional<Session> session() const;
+    std::size_t connectionCount() const;
+    std::size_t eventStreamCount() const;
+    // True once `count` PollEvents streams are open and registered for events.
+    bool waitForEventStreams(std::size_t count, std::chrono::milliseconds timeout = defaultWaitTimeout) const;
+
+    // What a user does in Pro Tools' own windows. Subscribers receive the session events.
+    // openSession and createSession throw CommandError as the commands would refuse.
+    void openSession(const std::filesystem::path& sessionFile);
+    void createSession(const NewSession& wanted);
+    void closeSession(bool save);
+    // Changes the open session directly (markers, clips, states no command sets); false without one.
+    bool editSession(const std::function<void(Session&)>& edit);
+
+    // As after a restart of Pro Tools: every connection and subscription is forgotten, and open
+    // event streams end with UNAVAILABLE. Commands that carry an old connection id are refused.
+    void forgetConnections();
+
+    // Replies held by FaultSwitches::setHoldReplies, in arrival order.
+    std::size_t heldReplyCount() const;
+    bool waitForHeldReplies(std::size_t count, std::chrono::milliseconds timeout = defaultWaitTimeout) const;
+    // Runs the held commands in arrival order and sends their replies; returns how many.
+    std::size_t releaseHeldReplies();
+
+private:
+    struct Held {
+        CallRecord call;
+        std::shared_ptr<PendingReply> pending;
+    };
+
+    void serveUnary(const CallRecord& call, const std::shared_ptr<PendingReply>& pending);
+    void servePollEvents(const CallRecord& call, const std::shared_ptr<StreamController>& stream);
+    Reply answer(const CallRecord& call);
+    // The refusals that come before a command runs; nullopt when it may run.
+    std::optional<Reply> refusalBeforeRunning(const CallRecord& call) const;
+    std::optional<Reply> refusalInState(const CallRecord& call) const; // under mutex_
+    // Pushes the events to the subscribed streams; under mutex_, so streams see them in order.
+    void publishLocked(const std::vector<SessionEvent>& events);
+
+    const ProToolsOptions options_;
+    const HostPersonality host_;
+    FaultSwitches faults_;
+    const CommandHandlers handlers_;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable streamsChanged_;
+    ProToolsState state_;
+
+    mutable std::mutex heldMutex_;
+    mutable std::condition_variable heldChanged_;
+    std::vector<Held> held_;
+
+    // Last, so that it stops (and no gRPC thread runs a command) before the rest goes.
+    std::unique_ptr<PTSLServer> server_;
+};
+
+} // namespace ptsim

@@ -1,0 +1,120 @@
+#include <ProToolsSimulator/tests/support/SimulatorClient.h>
+
+#include <future>
+
+namespace ptsim {
+namespace {
+
+using test::Json;
+using test::Simulator;
+
+class FaultSwitchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim.registerConnection();
+        ASSERT_TRUE(sim.createSession("Faults").ok());
+    }
+
+    // A unary call answered on another thread, so that the test can act while it is held.
+    std::future<std::pair<grpc::Status, ptsl::Response>> sendLater(int command, const Json& body = nullptr)
+    {
+        return std::async(std::launch::async, [this, request = sim.request(command, body)] {
+            ptsl::Response response;
+            const grpc::Status status = sim.client.send(request, response);
+            return std::make_pair(status, response);
+        });
+    }
+
+    Simulator sim;
+};
+
+TEST_F(FaultSwitchTest, ErrorPayloadSwitchesApplyToTheirCommandsUntilTurnedOff)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FaultSwitches&, bool)> set;
+        const char* type;
+    };
+    const std::vector<Case> cases = {
+        {"no open session", [](FaultSwitches& f, bool on) { f.setNoOpenSession(on); }, "PT_NoOpenedSession"},
+        {"host busy", [](FaultSwitches& f, bool on) { f.setHostBusy(on, {ptsl::CId_GetSessionName}); },
+         "PT_HostIsBusy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // WHEN the switch is on THEN the command is refused with Pro Tools' error
+        c.set(sim.proTools.faults(), true);
+        const test::Answer refused = sim.send(ptsl::CId_GetSessionName);
+        EXPECT_EQ(refused.status, ptsl::TStatus_Failed);
+        EXPECT_EQ(refused.errorType(), c.type);
+        // AND commands that need no session, or are not listed, still answer
+        EXPECT_TRUE(sim.send(ptsl::CId_GetPTSLVersion).ok());
+        // WHEN it is off THEN the command answers again
+        c.set(sim.proTools.faults(), false);
+        EXPECT_EQ(sim.expectOk(ptsl::CId_GetSessionName).value("session_name", ""), "Faults");
+    }
+}
+
+TEST_F(FaultSwitchTest, AFailedStatusCanComeWithoutAnyErrorPayload)
+{
+    sim.proTools.faults().setFailWithoutPayload(true, {ptsl::CId_GetTrackList});
+    const test::Answer answer = sim.send(ptsl::CId_GetTrackList);
+    EXPECT_EQ(answer.status, ptsl::TStatus_Failed);
+    EXPECT_TRUE(answer.response.response_error_json().empty());
+    EXPECT_TRUE(answer.response.response_body_json().empty());
+    EXPECT_TRUE(sim.send(ptsl::CId_GetSessionName).ok());
+}
+
+TEST_F(FaultSwitchTest, DroppedCallsFailWithUnavailable)
+{
+    sim.proTools.faults().setDropCalls(true);
+    ptsl::Response response;
+    EXPECT_EQ(sim.client.send(sim.request(ptsl::CId_GetSessionName, nullptr), response).error_code(),
+              grpc::StatusCode::UNAVAILABLE);
+    sim.proTools.faults().setDropCalls(false);
+    EXPECT_TRUE(sim.send(ptsl::CId_GetSessionName).ok());
+}
+
+TEST_F(FaultSwitchTest, AHeldReplyRunsItsCommandOnlyWhenReleased)
+{
+    // GIVEN replies to CreateNewTracks held
+    sim.proTools.faults().setHoldReplies(true, {ptsl::CId_CreateNewTracks});
+    auto answer = sendLater(ptsl::CId_CreateNewTracks, {{"number_of_tracks", 1},
+                                                        {"track_name", "Late"},
+                                                        {"track_format", "TF_Mono"},
+                                                        {"track_type", "TType_Audio"},
+                                                        {"track_timebase", "TTB_Samples"},
+                                                        {"pagination_request", {{"limit", 0}, {"offset", 0}}},
+                                                        {"insertion_point_position", "TIPoint_Last"}});
+    ASSERT_TRUE(sim.proTools.waitForHeldReplies(1));
+    // THEN the command has not run, while other commands still answer
+    EXPECT_TRUE(sim.proTools.session()->tracks.empty());
+    EXPECT_TRUE(sim.send(ptsl::CId_GetSessionName).ok());
+    // WHEN it is released THEN it runs and the client gets its reply
+    EXPECT_EQ(sim.proTools.releaseHeldReplies(), 1u);
+    const auto [status, response] = answer.get();
+    ASSERT_TRUE(status.ok());
+    EXPECT_EQ(test::toAnswer(response).body.at("created_track_names"), Json({"Late"}));
+    EXPECT_NE(sim.proTools.session()->findTrack("Late"), nullptr);
+}
+
+TEST_F(FaultSwitchTest, StoppingTheListenerDropsAHeldCallAndARestartServesAgain)
+{
+    sim.proTools.faults().setHoldReplies(true);
+    auto answer = sendLater(ptsl::CId_GetSessionName);
+    ASSERT_TRUE(sim.proTools.waitForHeldReplies(1));
+    // WHEN the listener stops mid-call THEN the client sees the call fail
+    sim.proTools.server().stop();
+    EXPECT_FALSE(answer.get().first.ok());
+    sim.proTools.faults().setHoldReplies(false);
+    EXPECT_EQ(sim.proTools.releaseHeldReplies(), 1u); // answers nobody
+    // WHEN it listens again THEN the same connection is still known
+    sim.proTools.server().restart();
+    ptsl::Response response;
+    ASSERT_TRUE(sim.client.send(sim.request(ptsl::CId_GetSessionName, nullptr), response, /*waitForReady=*/true).ok());
+    EXPECT_TRUE(test::toAnswer(response).ok());
+}
+
+} // namespace
+} // namespace ptsim

@@ -1,0 +1,200 @@
+#include <ProToolsSimulator/model/SessionFile.h>
+#include <ProToolsSimulator/tests/support/SimulatorClient.h>
+
+namespace ptsim {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Json;
+using test::Simulator;
+
+const Json page = {{"limit", 0}, {"offset", 0}};
+
+Json newTrack(const std::string& name, const char* format = "TF_Mono")
+{
+    return {{"number_of_tracks", 1},      {"track_name", name},           {"track_format", format},
+            {"track_type", "TType_Audio"}, {"track_timebase", "TTB_Samples"}, {"pagination_request", page},
+            {"insertion_point_position", "TIPoint_Last"}};
+}
+
+std::vector<std::string> trackNames(Simulator& sim)
+{
+    const Json reply = sim.expectOk(ptsl::CId_GetTrackList,
+                                    {{"track_filter_list", {{{"filter", "TLFilter_All"}, {"is_inverted", false}}}},
+                                     {"is_filter_list_additive", true},
+                                     {"pagination_request", page}});
+    std::vector<std::string> names;
+    for (const Json& track : reply.at("track_list")) {
+        names.push_back(track.at("name").get<std::string>());
+    }
+    return names;
+}
+
+class SessionCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override { sim.registerConnection(); }
+    Simulator sim;
+};
+
+TEST_F(SessionCommandTest, CreateSessionMakesTheSessionFolderAndReportsItsFormat)
+{
+    struct Case {
+        const char* name;
+        const char* sampleRate;
+        const char* bitDepth;
+    };
+    const std::vector<Case> cases = {
+        {"Song44", "SR_44100", "Bit16"}, {"Song48", "SR_48000", "Bit24"}, {"Song96", "SR_96000", "Bit32Float"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // WHEN a session is created
+        ASSERT_TRUE(sim.createSession(c.name, c.sampleRate, c.bitDepth).ok());
+        // THEN its folder holds the session file and the audio and bounce folders
+        const fs::path folder = sim.sessionsFolder() / c.name;
+        EXPECT_TRUE(fs::is_regular_file(folder / (std::string(c.name) + ".ptx")));
+        EXPECT_TRUE(fs::is_directory(folder / "Audio Files"));
+        EXPECT_TRUE(fs::is_directory(folder / "Bounced Files"));
+        // AND the session queries describe it
+        EXPECT_EQ(sim.expectOk(ptsl::CId_GetSessionName).value("session_name", ""), c.name);
+        EXPECT_EQ(sim.expectOk(ptsl::CId_GetSessionPath).at("session_path").value("path", ""),
+                  (folder / (std::string(c.name) + ".ptx")).string());
+        EXPECT_EQ(sim.expectOk(ptsl::CId_GetSessionSampleRate).value("sample_rate", ""), c.sampleRate);
+        EXPECT_EQ(sim.expectOk(ptsl::CId_GetSessionBitDepth).value("current_setting", ""), c.bitDepth);
+    }
+}
+
+TEST_F(SessionCommandTest, CreateSessionRefusesAnExistingSessionAndBadWords)
+{
+    ASSERT_TRUE(sim.createSession("Twice").ok());
+    EXPECT_EQ(sim.createSession("Twice").errorType(), "PT_InvalidParameter");
+    const test::Answer badRate = sim.createSession("Odd", "SR_32000");
+    EXPECT_EQ(badRate.errorType(), "PT_InvalidParameter");
+    EXPECT_NE(badRate.errorMessage().find("SR_32000"), std::string::npos);
+}
+
+TEST_F(SessionCommandTest, ClosingWithSaveKeepsTheChangesAndWithoutSaveDropsThem)
+{
+    struct Case {
+        const char* session;
+        bool save;
+        std::vector<std::string> tracksAfterReopening;
+    };
+    const std::vector<Case> cases = {{"Saved", true, {"Kept", "Later"}}, {"Dropped", false, {"Kept"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.session);
+        // GIVEN a saved session with one track, opened again, and a track added since
+        ASSERT_TRUE(sim.createSession(c.session).ok());
+        sim.expectOk(ptsl::CId_CreateNewTracks, newTrack("Kept"));
+        sim.expectOk(ptsl::CId_CloseSession, {{"save_on_close", true}});
+        const std::string file = (sim.sessionsFolder() / c.session / (std::string(c.session) + ".ptx")).string();
+        const Json open = {{"session_path", file}, {"behavior_options", Json::object()}};
+        sim.expectOk(ptsl::CId_OpenSession, open);
+        ASSERT_EQ(trackNames(sim), std::vector<std::string>({"Kept"}));
+        sim.expectOk(ptsl::CId_CreateNewTracks, newTrack("Later"));
+        // WHEN it is closed with or without saving
+        sim.expectOk(ptsl::CId_CloseSession, {{"save_on_close", c.save}});
+        EXPECT_EQ(sim.send(ptsl::CId_GetSessionName).errorType(), "PT_NoOpenedSession");
+        // THEN opening it again shows what was saved
+        sim.expectOk(ptsl::CId_OpenSession, open);
+        EXPECT_EQ(trackNames(sim), c.tracksAfterReopening);
+    }
+}
+
+TEST_F(SessionCommandTest, OpenSessionRefusesWhatIsNotASessionFile)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {(sim.sessionsFolder() / "Missing" / "Missing.ptx").string(), "PT_FileNotFound"},
+        {"/etc/hostname", "PT_InvalidParameter"},
+    };
+    for (const auto& [path, type] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(sim.send(ptsl::CId_OpenSession, {{"session_path", path}, {"behavior_options", Json::object()}})
+                      .errorType(),
+                  type);
+    }
+}
+
+TEST_F(SessionCommandTest, CreateSessionFromATemplateStartsWithItsTracks)
+{
+    // GIVEN a template "Band" in the group "Music"
+    Session layout;
+    layout.name = "Band";
+    Track folder = makeTrack("Drums", TrackType::basicFolder, TrackFormat::none);
+    Track kick = makeTrack("Kick");
+    kick.parentId = folder.id;
+    layout.tracks = {folder, kick, makeTrack("Bass")};
+    writeSessionFile(layout, sim.folder.path() / "Session Templates" / "Music" / "Band.ptxt");
+
+    Json body = {{"session_name", "FromTemplate"},
+                 {"session_location", sim.sessionsFolder().string()},
+                 {"file_type", "FT_WAVE"},
+                 {"sample_rate", "SR_48000"},
+                 {"bit_depth", "Bit24"},
+                 {"input_output_settings", "IO_Last"},
+                 {"is_interleaved", true},
+                 {"is_cloud_project", false},
+                 {"create_from_template", true},
+                 {"template_group", "Music"},
+                 {"template_name", "Band"}};
+    // WHEN a session is created from it THEN it has the template's tracks, folders kept
+    sim.expectOk(ptsl::CId_CreateSession, body);
+    EXPECT_EQ(trackNames(sim), std::vector<std::string>({"Drums", "Kick", "Bass"}));
+    EXPECT_EQ(sim.proTools.session()->findTrack("Kick")->parentId, sim.proTools.session()->findTrack("Drums")->id);
+    // AND an unknown template is refused
+    body["session_name"] = "Other";
+    body["template_name"] = "Orchestra";
+    EXPECT_EQ(sim.send(ptsl::CId_CreateSession, body).errorType(), "PT_InvalidParameter");
+}
+
+TEST_F(SessionCommandTest, CommandsThatNeedASessionAreRefusedWithoutOne)
+{
+    for (int command : {int(ptsl::CId_GetSessionName), int(ptsl::CId_GetSessionPath), int(ptsl::CId_GetTransportState),
+                        int(ptsl::CId_Cut)}) {
+        SCOPED_TRACE(command);
+        const test::Answer answer = sim.send(command);
+        EXPECT_EQ(answer.status, ptsl::TStatus_Failed);
+        EXPECT_EQ(answer.errorType(), "PT_NoOpenedSession");
+    }
+    EXPECT_EQ(sim.send(ptsl::CId_CloseSession, {{"save_on_close", false}}).errorType(), "PT_NoOpenedSession");
+}
+
+TEST(SessionFileTest, SavingAndLoadingRoundTripsTheSessionState)
+{
+    test::TempFolder folder;
+    Session session;
+    session.name = "Saved";
+    session.folder = folder.path() / "Saved";
+    session.sampleRate = 96000;
+    session.bitDepth = BitDepth::bit32Float;
+    Track track = makeTrack("Vox", TrackType::audio, TrackFormat::stereo);
+    track.soloed = true;
+    track.colorIndex = 3;
+    track.argb = 0xFF8331F3;
+    session.tracks = {track};
+    session.files = {{makeUuid(), session.audioFolder() / "vox.wav", 2, 48000, 96000},
+                     {makeUuid(), "/elsewhere/take.wav", 1, 10, 96000}};
+    session.clips = {{makeUuid(), "vox", track.id, session.files[0].id, 100, 5, 400}};
+    session.memoryLocations = {{7, "Chorus", 96000, 96000, true, "", 2, "loud"}};
+    session.selection = {10, 20, 30, 5, 40, true, false};
+    saveSession(session);
+
+    const Session loaded = loadSession(session.sessionFile());
+    EXPECT_EQ(loaded.name, "Saved");
+    EXPECT_EQ(loaded.sampleRate, 96000);
+    EXPECT_EQ(loaded.bitDepth, BitDepth::bit32Float);
+    ASSERT_EQ(loaded.tracks.size(), 1u);
+    EXPECT_EQ(loaded.tracks[0].id, track.id);
+    EXPECT_TRUE(loaded.tracks[0].soloed);
+    EXPECT_EQ(loaded.tracks[0].argb, 0xFF8331F3u);
+    EXPECT_EQ(loaded.files[0].path, session.audioFolder() / "vox.wav");
+    EXPECT_EQ(loaded.files[1].path, fs::path("/elsewhere/take.wav"));
+    EXPECT_EQ(loaded.clips[0].start, 100);
+    EXPECT_EQ(loaded.clips[0].sourceStart, 5);
+    EXPECT_EQ(loaded.memoryLocations[0].comments, "loud");
+    EXPECT_EQ(loaded.selection.out, 30);
+    EXPECT_TRUE(loaded.selection.preRollEnabled);
+    EXPECT_THROW(loadSession(folder.path() / "none.ptx"), SessionFileError);
+}
+
+} // namespace
+} // namespace ptsim
