@@ -66,8 +66,10 @@ QCoro::Task<std::vector<std::string>> GRPCPTSLClient::importAudioFile(
     data.hostVersion = hostVersion_;
     BodyImport body(PTSLImportType::audio, std::move(data));
     co_await send<BodyImport>(PTSLCommand::importAudio, std::move(body));
-    // Read before the next await: the warnings belong to whichever command was sent last.
-    co_return warningsOfLastCommand_;
+    // Read before the next await: the warnings belong to whichever command was sent last. A
+    // copy, because GCC 12 moves a data member named in co_return out of the object.
+    std::vector<std::string> warnings = warningsOfLastCommand_;
+    co_return warnings;
 }
 
 QCoro::Task<void> GRPCPTSLClient::exportMix(BodyExportMix request)

@@ -74,9 +74,7 @@ TEST_P(Faults, ImportWarningsReachTheCallerWithoutFailingTheImport)
     EXPECT_TRUE(sim.simTrack("Again")); // the import happened
 }
 
-// Disabled while the import moves its result out of warningsOfLastCommand (GCC 12 moves a
-// member named in co_return): enable once the import returns a copy.
-TEST_P(Faults, DISABLED_TheImportWarningsStayTheLastCommandsWarnings)
+TEST_P(Faults, TheImportWarningsStayTheLastCommandsWarnings)
 {
     sim.connect();
     sim.openDemo();
