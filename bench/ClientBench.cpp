@@ -19,20 +19,11 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
+
 namespace {
 
 constexpr int trackCount = 512;
-
-// benchmark_main makes no Qt application; the transport's results come back through one.
-void ensureApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "quenda_bench";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv); // lives until the process ends
-    }
-}
 
 // One simulated Pro Tools for the run, with a session of 512 mono audio tracks open.
 struct Host {
@@ -89,7 +80,7 @@ struct Connected {
 
 void BM_ClientTrackList512(benchmark::State& state)
 {
-    ensureApplication();
+    bench::ensureApplication();
     Connected connected;
     runOnLoop([&]() -> QCoro::Task<void> {
         co_await connected.client.connect("Velto!", "Quenda 2");
@@ -107,7 +98,7 @@ BENCHMARK(BM_ClientTrackList512)->UseRealTime();
 
 void BM_RawTransportTrackList512(benchmark::State& state)
 {
-    ensureApplication();
+    bench::ensureApplication();
     Connected connected;
     runOnLoop([&]() -> QCoro::Task<void> {
         co_await connected.client.connect("Velto!", "Quenda 2");
@@ -130,7 +121,7 @@ BENCHMARK(BM_RawTransportTrackList512)->UseRealTime();
 // mean raw round trip and the mean client call (ms), and client / raw.
 void BM_ClientOverRawTrackList512(benchmark::State& state)
 {
-    ensureApplication();
+    bench::ensureApplication();
     Connected connected;
     using Clock = std::chrono::steady_clock;
     Clock::duration raw{};

@@ -15,20 +15,11 @@
 
 #include <stdexcept>
 
+#include "BenchSupport.h"
+
 namespace {
 
 constexpr int getSessionName = 42; // the schema's CommandId
-
-// benchmark_main makes no Qt application; the transport's results come back through one.
-void ensureApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "quenda_bench";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv); // lives until the process ends
-    }
-}
 
 // One server for the whole run.
 struct Server {
@@ -51,7 +42,7 @@ Server& simulator()
 
 void BM_TransportGetSessionName(benchmark::State& state)
 {
-    ensureApplication();
+    bench::ensureApplication();
     ptk::GRPCChannelPTSLTransport transport("127.0.0.1", simulator().port);
     const ptk::PTSLRequest request{1, ptk::PTSLCommand::getSessionName, "", "", ptk::PTSLHeaderVersion::v2025_10};
 
