@@ -285,6 +285,23 @@ TEST_P(EndToEndMore, CreatesASessionFromATemplateWithTheTemplatesTracks)
 
 INSTANTIATE_TEST_SUITE_P(Hosts, EndToEndMore, ::testing::ValuesIn(everyHost), hostName);
 
+// A channel may still hold the stopped Pro Tools' connection when the next one listens; a call
+// sent on it then fails ("GOAWAY received") and the transport, by design, does not resend it.
+// Probes straight through the transport (the client's state stays untouched) until one reaches
+// the new Pro Tools, as time would do between two real launches.
+bool channelReaches(SimulatedHost& sim)
+{
+    const PTSLRequest probe{0, PTSLCommand::getPTSLVersion, "", "", PTSLHeaderVersion::v2025_10};
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        try {
+            runTask(sim.transport->send(probe));
+            return true;
+        } catch (const PTSLError&) {
+        }
+    }
+    return false;
+}
+
 struct NewHost {
     const char* name;
     ptsim::HostVersion before;
@@ -330,6 +347,7 @@ TEST(ClientAdoptsANewHost, DropsTheRegistrationAndTheNextConnectRegistersAndLear
             options.host = c.after;
             other = std::make_unique<ptsim::ProTools>(options);
             ASSERT_EQ(other->server().start(sim.port), sim.port);
+            ASSERT_TRUE(channelReaches(sim));
         }
         ptsim::ProTools& now = other ? *other : sim.proTools;
         const std::size_t from = now.server().callCount();
