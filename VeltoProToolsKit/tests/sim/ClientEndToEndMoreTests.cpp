@@ -86,39 +86,40 @@ TEST_P(EndToEndMore, ATrackWithoutClipsOrAnUnknownTrackIsRefusedAndNothingChange
 }
 
 struct ClipRename {
-    const char* name;
+    const char* clip; // also its track's and its file's name in the demo
+    const char* newName;
     bool renameFile;
 };
 
 TEST_P(EndToEndMore, RenamesTheTargetClipAndItsFileOnlyWhenAsked)
 {
-    for (const ClipRename rename : {ClipRename{"clip only", false}, ClipRename{"clip and file", true}}) {
-        SCOPED_TRACE(rename.name);
-        SimulatedHost host(GetParam());
-        host.connect();
-        host.openDemo();
-        const fs::path audio = host.proTools.session()->audioFolder();
+    sim.connect();
+    sim.openDemo();
+    const fs::path audio = sim.proTools.session()->audioFolder();
 
-        runTask(host.client->renameTargetClip("Bass", "Bass Line", rename.renameFile));
+    for (const ClipRename rename : {ClipRename{"Bass", "Bass Line", false}, ClipRename{"Keys", "Keys Pad", true}}) {
+        SCOPED_TRACE(rename.clip);
+        runTask(sim.client->renameTargetClip(rename.clip, rename.newName, rename.renameFile));
 
         // THEN the clip carries the new name
-        const ptsim::Session session = *host.proTools.session();
-        const auto clips = session.clipsOnTrack(session.findTrack("Bass")->id);
+        const ptsim::Session session = *sim.proTools.session();
+        const auto clips = session.clipsOnTrack(session.findTrack(rename.clip)->id);
         ASSERT_EQ(clips.size(), 1u);
-        EXPECT_EQ(clips[0]->name, "Bass Line");
+        EXPECT_EQ(clips[0]->name, rename.newName);
         if (!isOlder()) {
-            const std::vector<PTSLClip> listed = runTask(host.client->clipList(48000));
-            EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const PTSLClip& c) { return c.name == "Bass Line"; }));
+            const std::vector<PTSLClip> listed = runTask(sim.client->clipList(48000));
+            const auto named = [&](const PTSLClip& c) { return c.name == rename.newName; };
+            EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), named));
         }
         // AND its file is renamed on disk only when asked, which the file locations show
-        const fs::path kept = audio / "Bass.wav";
-        const fs::path renamed = audio / "Bass Line.wav";
+        const fs::path kept = audio / (std::string(rename.clip) + ".wav");
+        const fs::path renamed = audio / (std::string(rename.newName) + ".wav");
         EXPECT_EQ(fs::exists(renamed), rename.renameFile);
         EXPECT_EQ(fs::exists(kept), !rename.renameFile);
-        const std::vector<fs::path> locations = runTask(host.client->fileLocations());
+        const std::vector<fs::path> locations = runTask(sim.client->fileLocations());
         EXPECT_EQ(std::count(locations.begin(), locations.end(), rename.renameFile ? renamed : kept), 1);
-        EXPECT_EQ(host.lastBody(command::renameTargetClip),
-                  (Json{{"clip_name", "Bass"}, {"new_name", "Bass Line"}, {"rename_file", rename.renameFile}}));
+        EXPECT_EQ(sim.lastBody(command::renameTargetClip),
+                  (Json{{"clip_name", rename.clip}, {"new_name", rename.newName}, {"rename_file", rename.renameFile}}));
     }
 }
 
@@ -275,8 +276,9 @@ TEST_P(EndToEndMore, CreatesASessionFromATemplateWithTheTemplatesTracks)
     EXPECT_EQ(body.at("template_name"), "Band");
 
     // WHEN the template does not exist THEN the creation fails and leaves no session behind
+    const PTSLSessionTemplate missing{"Demo", "Choir"};
     const auto failure = failureOf(sim.client->createSession("Gig 2", location.string(), PTSLSampleRate::sr48000,
-                                                             PTSLBitDepth::bit24, PTSLSessionTemplate{"Demo", "Choir"}));
+                                                             PTSLBitDepth::bit24, missing));
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind(), PTSLError::Case::commandFailed) << failure->text();
     EXPECT_FALSE(fs::exists(location / "Gig 2"));
