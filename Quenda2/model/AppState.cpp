@@ -2,6 +2,9 @@
 
 #include <SystemKit/defaults/UserDefaults.h>
 
+#include <algorithm>
+#include <array>
+
 namespace quenda {
 
 std::string_view caseName(AppState state)
@@ -34,26 +37,14 @@ Value Codec<quenda::AppState>::encode(quenda::AppState state)
 
 quenda::AppState Codec<quenda::AppState>::decode(const Decoder& d)
 {
-    const ObjectDecoder o = d.object();
-    std::optional<quenda::AppState> found;
-    const Value* payload = nullptr;
-    std::string_view key;
-    int count = 0;
-    for (const auto& [name, value] : o.members()) {
-        for (quenda::AppState state : quenda::allAppStates) {
-            if (quenda::caseName(state) == name) {
-                found = state;
-                payload = &value;
-                key = name;
-                ++count;
-            }
-        }
+    std::array<std::string_view, quenda::allAppStates.size()> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = quenda::caseName(quenda::allAppStates[i]);
     }
-    if (count != 1)
-        d.fail(DecodingError::Kind::typeMismatch, "Invalid number of keys found, expected one.");
+    const CaseDecoder c(d, std::span<const std::string_view>(names));
     // The case carries nothing, but its value must still be a keyed record.
-    (void)Decoder(*payload, d, key).object();
-    return *found;
+    (void)c.payload();
+    return quenda::allAppStates[std::size_t(std::find(names.begin(), names.end(), c.name()) - names.begin())];
 }
 
 } // namespace sk::coding

@@ -1,5 +1,6 @@
 #include <Quenda2/model/ImportDestination.h>
 
+#include <SystemKit/coding/EnumCoding.h>
 #include <SystemKit/text/Text.h>
 
 #include <algorithm>
@@ -125,13 +126,6 @@ namespace {
 constexpr std::array<std::string_view, 5> caseNames{
     "currentSession", "newSession", "existingSession", "template", "templateFile"};
 
-Value encodeCase(std::string_view name, ObjectEncoder& payload)
-{
-    Object object;
-    object.append(std::string(name), payload.finish());
-    return Value(std::move(object));
-}
-
 struct CaseVisitor {
     Value operator()(const ImportDestination::CurrentSession&) const
     {
@@ -174,22 +168,9 @@ Value Codec<ImportDestination>::encode(const ImportDestination& destination)
 
 ImportDestination Codec<ImportDestination>::decode(const Decoder& d)
 {
-    const ObjectDecoder outer = d.object();
-    std::string_view found;
-    const Value* payload = nullptr;
-    int count = 0;
-    for (const auto& [key, value] : outer.members()) {
-        if (std::find(caseNames.begin(), caseNames.end(), key) != caseNames.end()) {
-            ++count;
-            found = key;
-            payload = &value;
-        }
-    }
-    if (count != 1) {
-        d.fail(DecodingError::Kind::typeMismatch, "Invalid number of keys found, expected one.");
-    }
-    const Decoder inner(*payload, d, found);
-    const ObjectDecoder o = inner.object();
+    const CaseDecoder c(d, std::span<const std::string_view>(caseNames));
+    const std::string_view found = c.name();
+    const ObjectDecoder o = c.payload();
     if (found == caseNames[0]) {
         return ImportDestination::currentSession();
     }

@@ -17,6 +17,11 @@ Value encodeCase(std::string_view caseName, ObjectEncoder& labelled)
 }
 
 CaseDecoder::CaseDecoder(const Decoder& decoder, std::initializer_list<std::string_view> knownCases)
+    : CaseDecoder(decoder, find(decoder, std::span(knownCases.begin(), knownCases.size())))
+{
+}
+
+CaseDecoder::CaseDecoder(const Decoder& decoder, std::span<const std::string_view> knownCases)
     : CaseDecoder(decoder, find(decoder, knownCases))
 {
 }
@@ -26,7 +31,7 @@ CaseDecoder::CaseDecoder(const Decoder& decoder, Found found)
 {
 }
 
-CaseDecoder::Found CaseDecoder::find(const Decoder& decoder, std::initializer_list<std::string_view> knownCases)
+CaseDecoder::Found CaseDecoder::find(const Decoder& decoder, std::span<const std::string_view> knownCases)
 {
     Found found{nullptr, {}};
     int count = 0;
@@ -37,7 +42,7 @@ CaseDecoder::Found CaseDecoder::find(const Decoder& decoder, std::initializer_li
         found = {&value, key};
     }
     if (count != 1)
-        decoder.dataCorrupted("Invalid number of keys found, expected one.");
+        decoder.fail(DecodingError::Kind::typeMismatch, "Invalid number of keys found, expected one.");
     return found;
 }
 

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
 
 namespace sk::coding {
@@ -67,11 +68,12 @@ template <class T> Value encodeCase(std::string_view caseName, const T& payload)
 }
 
 // Reads which case an encoded enumeration holds. Keys that are not among `knownCases` are
-// ignored; other than exactly one known key is dataCorrupted
-// ("Invalid number of keys found, expected one.").
+// ignored; other than exactly one known key is a typeMismatch, as the platform's decoder
+// reports it ("Invalid number of keys found, expected one.").
 class CaseDecoder {
 public:
     CaseDecoder(const Decoder& decoder, std::initializer_list<std::string_view> knownCases);
+    CaseDecoder(const Decoder& decoder, std::span<const std::string_view> knownCases);
 
     std::string_view name() const { return name_; }
     bool is(std::string_view caseName) const { return name_ == caseName; }
@@ -85,7 +87,7 @@ private:
         std::string_view name;
     };
     CaseDecoder(const Decoder& decoder, Found found);
-    static Found find(const Decoder& decoder, std::initializer_list<std::string_view> knownCases);
+    static Found find(const Decoder& decoder, std::span<const std::string_view> knownCases);
 
     std::string_view name_;
     Decoder payload_;
