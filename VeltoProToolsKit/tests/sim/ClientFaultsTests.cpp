@@ -58,7 +58,8 @@ TEST_P(Faults, AfterARestartTheClientReregistersAndResendsOnce)
     EXPECT_EQ(sends[sends.size() - 2].body, sends.back().body);
 }
 
-TEST_P(Faults, ImportWarningsReachTheCallerWithoutFailingTheImport)
+// Warnings reach the caller without failing the import, and stay the last command's warnings.
+TEST_P(Faults, ImportWarningsReachTheCallerAndStayTheLastCommandsWarnings)
 {
     sim.connect();
     sim.openDemo();
@@ -72,20 +73,6 @@ TEST_P(Faults, ImportWarningsReachTheCallerWithoutFailingTheImport)
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("has the same unique identifier"), std::string::npos) << warnings[0];
     EXPECT_TRUE(sim.simTrack("Again")); // the import happened
-}
-
-TEST_P(Faults, TheImportWarningsStayTheLastCommandsWarnings)
-{
-    sim.connect();
-    sim.openDemo();
-    sim.proTools.faults().setDuplicateIdentifierWarnings(true);
-    const std::filesystem::path wav = sim.folder.path() / "Again.wav";
-    ptsim::test::writeToneFile(wav, 220.0, 4800, 48000, 1);
-
-    const std::vector<std::string> warnings =
-        runTask(sim.client->importAudioFile({wav}, PTSLAudioOperation::copy, PTSLMediaDestination::newTrack,
-                                            PTSLMediaLocation::sessionStart, std::nullopt, std::nullopt));
-    ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(sim.client->warningsOfLastCommand(), warnings);
     // AND the next command starts without them
     runTask(sim.client->sessionName());
