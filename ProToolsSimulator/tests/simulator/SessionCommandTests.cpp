@@ -114,6 +114,22 @@ TEST_F(SessionCommandTest, OpenSessionRefusesWhatIsNotASessionFile)
     }
 }
 
+TEST_F(SessionCommandTest, OpensTheApplicationsDefaultTemplateSessionWhereItIsInstalled)
+{
+    // GIVEN the application's default template session copied into its own folder
+    const fs::path installed = sim.folder.path() / "velto_templates" / "Velto_Template" / "Velto_Template.ptx";
+    fs::create_directories(installed.parent_path());
+    fs::copy_file(fs::path(QUENDA_APP_RESOURCES) / "Velto_Template.ptx", installed);
+    // WHEN Pro Tools opens it
+    sim.expectOk(ptsl::CId_OpenSession, {{"session_path", installed.string()}, {"behavior_options", Json::object()}});
+    // THEN it shows the template's routing folders with their tracks
+    const std::vector<std::string> names = trackNames(sim);
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names[0], "\u0192 Drums");
+    EXPECT_EQ(names[1], "Kick");
+    EXPECT_EQ(names.back(), "Reverb");
+}
+
 TEST_F(SessionCommandTest, CreateSessionFromATemplateStartsWithItsTracks)
 {
     // GIVEN a template "Band" in the group "Music"
