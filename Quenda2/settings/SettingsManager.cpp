@@ -43,11 +43,6 @@ template <class T> std::optional<T> decodeStored(const sk::Data& data, std::stri
     return std::nullopt;
 }
 
-std::string sourceModeText(ExportCategorySourceMode mode)
-{
-    return mode == ExportCategorySourceMode::folders ? "folders" : "routing";
-}
-
 } // namespace
 
 SettingsManager::Environment SettingsManager::Environment::standard()
@@ -97,7 +92,7 @@ ExportData SettingsManager::defaultExportSettings()
     return data;
 }
 
-// MARK: reading and writing the values
+// --- reading and writing the values ---
 
 ExportData SettingsManager::defaultExportData() const
 {
@@ -140,16 +135,18 @@ void SettingsManager::setExportCategories(const std::vector<ExportCategory>& cat
 
 ExportCategorySourceMode SettingsManager::exportCategorySourceMode() const
 {
-    return defaults_.string(exportCategorySourceModeKey) == "folders" ? ExportCategorySourceMode::folders
-                                                                       : ExportCategorySourceMode::routing;
+    // Only the exact stored text of `folders` counts; anything else is the default.
+    const std::optional<std::string> stored = defaults_.string(exportCategorySourceModeKey);
+    return stored == sk::coding::rawValue(ExportCategorySourceMode::folders) ? ExportCategorySourceMode::folders
+                                                                              : ExportCategorySourceMode::routing;
 }
 
 void SettingsManager::setExportCategorySourceMode(ExportCategorySourceMode mode)
 {
-    defaults_.setString(std::string(exportCategorySourceModeKey), sourceModeText(mode));
+    defaults_.setString(std::string(exportCategorySourceModeKey), std::string(sk::coding::rawValue(mode)));
 }
 
-// MARK: one-shot flags
+// --- one-shot flags ---
 
 void SettingsManager::seedExportFoldersOnce()
 {
@@ -186,7 +183,7 @@ bool SettingsManager::takeRestoreShippedFavorites()
     return true;
 }
 
-// MARK: decoding and normalising
+// --- decoding and normalising ---
 
 std::optional<ImportDefaults> SettingsManager::loadImportDefaults(std::string_view key) const
 {

@@ -86,7 +86,7 @@ protected:
     std::unique_ptr<sk::UserDefaults> defaults_ = sk::UserDefaults::inMemory();
 };
 
-// MARK: empty store
+// --- empty store ---
 
 TEST_F(SettingsManagerTest, EmptyStoreGivesTheShippedValues)
 {
@@ -161,7 +161,7 @@ TEST_F(SettingsManagerTest, DefaultExportSettingsWhenNothingIsStored)
     EXPECT_TRUE(data.sessionTracks.empty());
 }
 
-// MARK: writing and reading
+// --- writing and reading ---
 
 TEST_F(SettingsManagerTest, WritesStoreCompactJsonThatReadsBack)
 {
@@ -312,7 +312,7 @@ TEST_F(SettingsManagerTest, StoredDefaultsNamingThePreviousDefaultTemplateAreRep
     EXPECT_EQ(storedText(importDefaultsKey), sk::coding::toJson(legacy));
 }
 
-// MARK: unreadable documents
+// --- unreadable documents ---
 
 TEST_F(SettingsManagerTest, UnreadableDocumentIsLoggedAndReplacedByDefaultsButKept)
 {
@@ -361,7 +361,7 @@ TEST_F(SettingsManagerTest, UnreadableDocumentIsLoggedAndReplacedByDefaultsButKe
     }
 }
 
-// MARK: seeding the export folders
+// --- seeding the export folders ---
 
 TEST_F(SettingsManagerTest, SeedingFolders)
 {
@@ -436,7 +436,7 @@ TEST_F(SettingsManagerTest, SeedingPostponedUntilATemplateHasFolders)
     EXPECT_EQ(stored[0].folders, std::vector<std::string>{"Bass"});
 }
 
-// MARK: reset and the restore request
+// --- reset and the restore request ---
 
 TEST_F(SettingsManagerTest, ResetRemovesEverySettingUnderThePrefixAndRaisesTheRestoreRequest)
 {
