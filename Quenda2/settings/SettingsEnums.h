@@ -84,6 +84,16 @@ template <> struct VeltoIterableItem<RenameMode> : IterableCases<RenameMode> {
 template <> struct VeltoIterableItem<TrackHeight> : IterableCases<TrackHeight> {
     static std::string_view title(TrackHeight item);
 };
+// The export pickers show the export settings' own labels.
+template <> struct VeltoIterableItem<Method> : IterableCases<Method> {
+    static std::string_view title(Method item) { return label(item); }
+};
+template <> struct VeltoIterableItem<MP3Quality> : IterableCases<MP3Quality> {
+    static std::string_view title(MP3Quality item) { return label(item); }
+};
+template <> struct VeltoIterableItem<NamingStyle> : IterableCases<NamingStyle> {
+    static std::string_view title(NamingStyle item) { return label(item); }
+};
 
 } // namespace quenda
 

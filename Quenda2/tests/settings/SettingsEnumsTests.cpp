@@ -46,6 +46,13 @@ TEST(SettingsEnums, PickersListEveryCaseInDeclarationOrderWithItsTitle)
         (Rows{{"noConversion", "No Conversion"}, {"monoSum", "Convert (Mono Sum)"}, {"monoLeft", "Convert (Mono Left)"},
             {"monoRight", "Convert (Mono Right)"}, {"splitStereo", "Convert (Split Stereo)"},
             {"interleavedStereo", "Convert (Interleaved Stereo)"}}));
+    // The export pickers show the export settings' labels.
+    EXPECT_EQ(pickerRows<Method>(), (Rows{{"online", "Online"}, {"offline", "Offline"}, {"auto", "Automatic"}}));
+    EXPECT_EQ(pickerRows<MP3Quality>(),
+        (Rows{{"low", "Low (128 kbps)"}, {"medium", "Medium (256 kbps)"}, {"high", "High (320 kbps)"}}));
+    EXPECT_EQ(pickerRows<NamingStyle>(),
+        (Rows{{"none", "As typed"}, {"titleCased", "Title Casing"}, {"uppercased", "UPPERCASE"},
+            {"capitalizedFirst", "Capitalize"}, {"lowercased", "lowercase"}}));
 }
 
 TEST(SettingsEnums, OnlyThePickerEnumerationsTakeThePickerRole)
