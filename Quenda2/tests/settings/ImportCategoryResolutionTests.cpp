@@ -1,5 +1,7 @@
 #include <Quenda2/settings/ImportCategoryResolution.h>
 
+#include "CategoryBuilders.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -15,23 +17,9 @@ using quenda::InstrumentType;
 using Categories = std::vector<ImportCategoryDefault>;
 using Kind = ImportCategoryResolution::Kind;
 
-InstrumentType builtIn(std::string word)
-{
-    return {word, word, false};
-}
-InstrumentType custom(std::string word)
-{
-    return {word, word, true};
-}
-
-ImportCategoryDefault category(std::string id, std::string name, std::vector<InstrumentType> instruments = {})
-{
-    ImportCategoryDefault c;
-    c.id = std::move(id);
-    c.name = std::move(name);
-    c.instruments = std::move(instruments);
-    return c;
-}
+using quenda::test::builtIn;
+using quenda::test::category;
+using quenda::test::custom;
 
 AudioClassification classification(std::string label, bool confident, std::vector<std::string> instruments = {},
     std::optional<std::string> fileName = std::nullopt, std::optional<std::string> namingCategory = std::nullopt)

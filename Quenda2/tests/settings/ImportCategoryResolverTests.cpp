@@ -1,5 +1,7 @@
 #include <Quenda2/settings/ImportCategoryResolution.h>
 
+#include "CategoryBuilders.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,23 +18,9 @@ using Categories = std::vector<ImportCategoryDefault>;
 using Strings = std::vector<std::string>;
 namespace resolver = quenda::ImportCategoryResolver;
 
-InstrumentType builtIn(std::string word)
-{
-    return {word, word, false};
-}
-InstrumentType custom(std::string word)
-{
-    return {word, word, true};
-}
-
-ImportCategoryDefault category(std::string id, std::string name, std::vector<InstrumentType> instruments = {})
-{
-    ImportCategoryDefault c;
-    c.id = std::move(id);
-    c.name = std::move(name);
-    c.instruments = std::move(instruments);
-    return c;
-}
+using quenda::test::builtIn;
+using quenda::test::category;
+using quenda::test::custom;
 
 std::string idOf(const std::optional<ImportCategoryDefault>& found)
 {

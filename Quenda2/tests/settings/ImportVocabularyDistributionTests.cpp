@@ -2,6 +2,8 @@
 
 #include <Quenda2/settings/InstrumentVocabulary.h>
 
+#include "CategoryBuilders.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,23 +20,9 @@ using Strings = std::vector<std::string>;
 namespace distribution = quenda::ImportVocabularyDistribution;
 using distribution::AliasPass;
 
-InstrumentType builtIn(std::string word)
-{
-    return {word, word, false};
-}
-InstrumentType custom(std::string word)
-{
-    return {word, word, true};
-}
-
-ImportCategoryDefault category(std::string id, std::string name, std::vector<InstrumentType> instruments)
-{
-    ImportCategoryDefault c;
-    c.id = std::move(id);
-    c.name = std::move(name);
-    c.instruments = std::move(instruments);
-    return c;
-}
+using quenda::test::builtIn;
+using quenda::test::category;
+using quenda::test::custom;
 
 // Words as "id" when the name is the id, else "id/Name"; custom words marked with "*".
 Strings shown(const std::vector<InstrumentType>& words)
