@@ -54,6 +54,17 @@ std::filesystem::path logsDirectory()
     return logsDirectory(applicationSupport(), temporaryFolder());
 }
 
+std::filesystem::path applicationSupportDirectory(const std::optional<std::filesystem::path>& applicationSupport,
+                                                  const std::filesystem::path& temporary)
+{
+    return (applicationSupport ? *applicationSupport : temporary) / "Quenda2";
+}
+
+std::filesystem::path applicationSupportDirectory()
+{
+    return applicationSupportDirectory(applicationSupport(), temporaryFolder());
+}
+
 void overrideApplicationSupport(std::optional<std::filesystem::path> folder)
 {
     std::lock_guard lock(overrideMutex);

@@ -14,6 +14,15 @@ std::filesystem::path logsDirectory();
 std::filesystem::path logsDirectory(const std::optional<std::filesystem::path>& applicationSupport,
                                     const std::filesystem::path& temporary);
 
+// "<Application Support>/Quenda2", the folder of the application's own files (templates and
+// their reads); the temporary folder stands in when there is no Application Support. The
+// "Quenda2" folder is not created: whoever writes there creates it.
+std::filesystem::path applicationSupportDirectory();
+
+// The rule above over given roots.
+std::filesystem::path applicationSupportDirectory(const std::optional<std::filesystem::path>& applicationSupport,
+                                                  const std::filesystem::path& temporary);
+
 // Application Support is the XDG data folder; tests point it elsewhere for the whole process
 // (nullopt restores the system's).
 void overrideApplicationSupport(std::optional<std::filesystem::path> folder);

@@ -45,4 +45,39 @@ TEST(SystemInfo, FallsBackToTheTemporaryFolderWhenApplicationSupportCannotBeMade
     EXPECT_EQ(logs, fs::temp_directory_path() / "com.velto-ai.quenda2" / "Logs");
 }
 
+TEST(SystemInfo, TheSupportFolderIsQuenda2InsideApplicationSupport)
+{
+    EXPECT_EQ(quenda::SystemInfo::applicationSupportDirectory(fs::path("/home/me/.local/share"), "/tmp"),
+              fs::path("/home/me/.local/share/Quenda2"));
+    // without Application Support the temporary folder stands in
+    EXPECT_EQ(quenda::SystemInfo::applicationSupportDirectory(std::nullopt, "/var/tmp"), fs::path("/var/tmp/Quenda2"));
+}
+
+TEST(SystemInfo, NamesTheSupportFolderWithoutMakingIt)
+{
+    // GIVEN Application Support pointed at a folder that does not exist yet
+    const quenda::testsupport::TemporaryFolder root;
+    const fs::path support = root.path() / "share";
+    quenda::SystemInfo::overrideApplicationSupport(support);
+
+    const fs::path folder = quenda::SystemInfo::applicationSupportDirectory();
+
+    quenda::SystemInfo::overrideApplicationSupport(std::nullopt);
+    EXPECT_EQ(folder, support / "Quenda2");
+    EXPECT_FALSE(fs::exists(support / "Quenda2"));
+}
+
+TEST(SystemInfo, TheSupportFolderFallsBackToTheTemporaryFolder)
+{
+    // GIVEN Application Support "inside" a regular file, where no folder can be made
+    const quenda::testsupport::TemporaryFolder root;
+    std::ofstream(root.path() / "file") << "x";
+    quenda::SystemInfo::overrideApplicationSupport(root.path() / "file" / "share");
+
+    const fs::path folder = quenda::SystemInfo::applicationSupportDirectory();
+
+    quenda::SystemInfo::overrideApplicationSupport(std::nullopt);
+    EXPECT_EQ(folder, fs::temp_directory_path() / "Quenda2");
+}
+
 } // namespace

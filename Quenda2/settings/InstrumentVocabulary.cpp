@@ -1,0 +1,305 @@
+#include <Quenda2/settings/InstrumentVocabulary.h>
+
+#include <SystemKit/text/Text.h>
+
+#include <QChar>
+#include <QString>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace quenda {
+namespace {
+
+// One user-perceived character (grapheme cluster), classified by its first scalar as Swift's
+// Character.isLetter / isNumber do, so that "e" + a combining accent stays one letter.
+struct Character {
+    std::string text;
+    char32_t first = 0;
+
+    bool isLetterOrNumber() const { return QChar::isLetterOrNumber(first); }
+    bool isNumber() const { return QChar::isNumber(first); }
+};
+
+bool isAscii(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::vector<Character> characters(std::string_view text)
+{
+    std::vector<Character> result;
+    if (isAscii(text)) {
+        result.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            // "\r\n" is one character, as everywhere else in Unicode text.
+            const std::size_t length = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+            result.push_back({std::string(text.substr(i, length)), static_cast<char32_t>(text[i])});
+            i += length - 1;
+        }
+        return result;
+    }
+    const QString source = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, source);
+    qsizetype start = 0;
+    while (start < source.size()) {
+        qsizetype end = finder.toNextBoundary();
+        if (end <= start) {
+            end = source.size();
+        }
+        const QString piece = source.mid(start, end - start);
+        const QByteArray bytes = piece.toUtf8();
+        const char32_t first = piece.at(0).isHighSurrogate() && piece.size() > 1
+            ? QChar::surrogateToUcs4(piece.at(0), piece.at(1))
+            : piece.at(0).unicode();
+        result.push_back({std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), first});
+        start = end;
+    }
+    return result;
+}
+
+std::size_t characterCount(std::string_view text)
+{
+    return isAscii(text) && text.find('\r') == std::string_view::npos ? text.size() : characters(text).size();
+}
+
+} // namespace
+
+std::string normalizedVocabularyWord(std::string_view text)
+{
+    std::string word = sk::text::trimmingWhitespace(sk::text::lowercased(text));
+    if (word.ends_with('s')) {
+        std::vector<Character> chars = characters(word);
+        if (chars.size() >= 4 && chars.back().text == "s") {
+            word.pop_back();
+        }
+    }
+    return sk::text::nfc(word);
+}
+
+std::vector<std::string> normalizedWords(std::string_view text, std::size_t minimumLength)
+{
+    std::vector<std::string> words;
+    std::string piece;
+    const auto finishPiece = [&] {
+        if (!piece.empty()) {
+            std::string word = normalizedVocabularyWord(piece);
+            if (characterCount(word) >= minimumLength) {
+                words.push_back(std::move(word));
+            }
+            piece.clear();
+        }
+    };
+    for (const Character& c : characters(sk::text::lowercased(text))) {
+        if (c.isLetterOrNumber()) {
+            piece += c.text;
+        } else {
+            finishPiece();
+        }
+    }
+    finishPiece();
+    return words;
+}
+
+std::set<std::string> nameWordSet(std::string_view text)
+{
+    const std::vector<std::string> words = normalizedWords(text, 3);
+    return std::set<std::string>(words.begin(), words.end());
+}
+
+std::vector<std::string> fileNameTokens(std::string_view text)
+{
+    std::vector<std::string> tokens;
+    std::string token;
+    bool tokenIsNumber = false;
+    const auto finishToken = [&] {
+        if (!token.empty()) {
+            tokens.push_back(normalizedVocabularyWord(token));
+            token.clear();
+        }
+    };
+    for (const Character& c : characters(sk::text::lowercased(text))) {
+        if (!c.isLetterOrNumber()) {
+            finishToken();
+            continue;
+        }
+        if (!token.empty() && c.isNumber() != tokenIsNumber) {
+            finishToken();
+        }
+        token += c.text;
+        tokenIsNumber = c.isNumber();
+    }
+    finishToken();
+    return tokens;
+}
+
+namespace InstrumentVocabulary {
+
+const std::vector<std::string>& drumsWords()
+{
+    static const std::vector<std::string> words{"drums", "snare", "tom", "china", "clap", "crash", "cymbal",
+        "drum machine", "hihat", "kick", "overhead", "ride", "sequencer", "snap"};
+    return words;
+}
+
+const std::vector<std::string>& percussionWords()
+{
+    static const std::vector<std::string> words{"percussion", "darbuka", "afoxe", "agogo", "bongo", "bombo", "cabasa",
+        "cajon", "castanet", "clave", "conga", "cowbell", "cuica", "cunono", "glockenspiel", "guasa", "guiro",
+        "llenties", "maraca", "maracas", "marimba", "ocarina", "paliteo", "pandeirola", "pandero", "shaker", "stomps",
+        "tamborim", "tambourine", "timpani", "triangle", "vibraphone", "woodblock", "xylophone", "tubular bells"};
+    return words;
+}
+
+const std::vector<std::string>& bassWords()
+{
+    static const std::vector<std::string> words{"bass"};
+    return words;
+}
+
+const std::vector<std::string>& guitarWords()
+{
+    static const std::vector<std::string> words{"guitar", "dobro", "lap steel", "ukulele"};
+    return words;
+}
+
+const std::vector<std::string>& keysWords()
+{
+    static const std::vector<std::string> words{
+        "keyboard", "clavinet", "grand piano", "hammond", "mellotron", "organ", "piano", "rhodes", "wurlitzer"};
+    return words;
+}
+
+const std::vector<std::string>& synthWords()
+{
+    static const std::vector<std::string> words{"synth", "pluck"};
+    return words;
+}
+
+const std::vector<std::string>& vocalsWords()
+{
+    static const std::vector<std::string> words{"adlib", "whistle", "vocal", "whisper"};
+    return words;
+}
+
+const std::vector<std::string>& backingVocalsWords()
+{
+    static const std::vector<std::string> words{"backing vocal"};
+    return words;
+}
+
+const std::vector<std::string>& stringsWords()
+{
+    static const std::vector<std::string> words{"strings", "balalaika", "banjo", "cello", "double bass", "dulcimer",
+        "erhu", "guzheng", "harp", "hurdy gurdy", "koto", "mandolin", "nyckelharpa", "oud", "pipa", "shamisen", "sitar",
+        "viola", "violin"};
+    return words;
+}
+
+const std::vector<std::string>& brassWords()
+{
+    static const std::vector<std::string> words{
+        "bass tuba", "brass", "flugelhorn", "french horn", "horn", "trombone", "trumpet", "tuba"};
+    return words;
+}
+
+const std::vector<std::string>& woodwindsWords()
+{
+    static const std::vector<std::string> words{
+        "woodwind", "sax", "bagpipes", "bass flute", "clarinet", "flute", "harmonica", "oboe", "bassoon"};
+    return words;
+}
+
+const std::vector<std::string>& sfxWords()
+{
+    static const std::vector<std::string> words{"sfx"};
+    return words;
+}
+
+const std::vector<std::string>& drumsAndPercussionWords()
+{
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> all = drumsWords();
+        all.insert(all.end(), percussionWords().begin(), percussionWords().end());
+        return all;
+    }();
+    return words;
+}
+
+const std::vector<std::string>& allVocalWords()
+{
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> all = vocalsWords();
+        all.insert(all.end(), backingVocalsWords().begin(), backingVocalsWords().end());
+        return all;
+    }();
+    return words;
+}
+
+std::vector<InstrumentType> instrumentTypes(const std::vector<std::string>& words)
+{
+    const auto displayName = [](const std::string& word) -> std::string {
+        if (word == "sfx") {
+            return "SFX";
+        }
+        if (word == "hihat") {
+            return "HiHat";
+        }
+        std::string name;
+        std::size_t start = 0;
+        while (start <= word.size()) {
+            std::size_t end = word.find(' ', start);
+            if (end == std::string::npos) {
+                end = word.size();
+            }
+            const std::string_view part = std::string_view(word).substr(start, end - start);
+            if (!part.empty()) {
+                const std::vector<Character> chars = characters(part);
+                if (!name.empty()) {
+                    name += ' ';
+                }
+                name += sk::text::uppercased(chars.front().text);
+                name += sk::text::lowercased(part.substr(chars.front().text.size()));
+            }
+            start = end + 1;
+        }
+        return name;
+    };
+    std::vector<InstrumentType> types;
+    types.reserve(words.size());
+    for (const std::string& word : words) {
+        types.push_back({.id = word, .name = displayName(word), .isCustom = false});
+    }
+    return types;
+}
+
+const std::vector<Family>& families()
+{
+    static const std::vector<Family> all = [] {
+        const auto family
+            = [](std::string id, std::string name, std::string seedID, const std::vector<std::string>& words) {
+                  std::vector<std::string> canonicals = words;
+                  std::sort(canonicals.begin(), canonicals.end());
+                  return Family{std::move(id), std::move(name), std::move(seedID), std::move(canonicals)};
+              };
+        return std::vector<Family>{
+            family("drums", "Drums", "drums", drumsWords()),
+            family("percussion", "Percussion", "drums", percussionWords()),
+            family("bass", "Bass", "bass", bassWords()),
+            family("guitar", "Guitar", "guitar", guitarWords()),
+            family("keys", "Keys", "keys", keysWords()),
+            family("synth", "Synth", "synth", synthWords()),
+            family("vocals", "Vocals", "vocals", vocalsWords()),
+            family("backing-vocals", "Backing Vocals", "vocals", backingVocalsWords()),
+            family("strings", "Strings", "strings", stringsWords()),
+            family("brass", "Brass", "brass", brassWords()),
+            family("woodwinds", "Woodwinds", "woodwinds", woodwindsWords()),
+            family("sfx", "SFX", "sfx", sfxWords()),
+        };
+    }();
+    return all;
+}
+
+} // namespace InstrumentVocabulary
+
+} // namespace quenda
