@@ -148,10 +148,10 @@ void BM_ReportRefineOnly(benchmark::State& state)
 BENCHMARK(BM_ReportRefineOnly)->Unit(benchmark::kMillisecond);
 
 // The floor under any parser of this report: building and dropping the 50,000 result values,
-// each with its own std::filesystem::path, and nothing else.
+// each with its file URL and name, and nothing else.
 void BM_ReportResultValuesOnly(benchmark::State& state)
 {
-    const std::filesystem::path file = std::string(audioFolder) + "/" + fileName(0, 0);
+    const sk::FileURL file = std::string(audioFolder) + "/" + fileName(0, 0);
     const std::string name = clipName(0, 0);
     for (auto _ : state) {
         std::vector<ptk::SessionTrackImport> tracks;

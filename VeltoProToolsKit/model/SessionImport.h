@@ -1,6 +1,7 @@
 #pragma once
 
-#include <filesystem>
+#include <SystemKit/files/FileURL.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@ namespace ptk {
 
 // One clip of the session arrangement, placed on the timeline. Times in seconds.
 struct SessionClipImport {
-    std::filesystem::path fileURL{}; // the audio file the clip plays
+    sk::FileURL fileURL{}; // the audio file the clip plays
     double startTime = 0;
     std::optional<double> duration{}; // absent when the builder has no length for it
     double sourceStart = 0;

@@ -390,8 +390,8 @@ QCoro::Task<std::vector<fs::path>> PTSLSessionInfoRepository::sessionClipImports
         std::unordered_set<std::string> seen;
         for (const auto& track : arrangement) {
             for (const auto& clip : track.clips) {
-                if (seen.insert(clip.fileURL.string()).second) {
-                    files.push_back(clip.fileURL);
+                if (seen.insert(clip.fileURL.native()).second) {
+                    files.push_back(clip.fileURL.path());
                 }
             }
         }

@@ -7,7 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <functional>
+#include <cstdint>
 
 namespace ptk::ProToolsSessionInfoParser {
 
@@ -34,23 +34,31 @@ struct ClipMap {
 
     void finish()
     {
-        for (const auto& [key, value] : sourceByClip) {
-            keyLengths.push_back(key.size());
+        std::vector<bool> seen;
+        for (const auto& entry : sourceByClip) {
+            if (entry.key.size() >= seen.size()) {
+                seen.resize(entry.key.size() + 1);
+            }
+            seen[entry.key.size()] = true;
         }
-        std::sort(keyLengths.begin(), keyLengths.end(), std::greater<>());
-        keyLengths.erase(std::unique(keyLengths.begin(), keyLengths.end()), keyLengths.end());
+        for (std::size_t length = seen.size(); length-- > 0;) {
+            if (seen[length]) {
+                keyLengths.push_back(length);
+            }
+        }
     }
 
     // The exact entry, else the longest key the clip name begins with.
-    const std::string_view* sourceOf(std::string_view clipName) const
+    const std::string_view* sourceOf(const TextLookup& clip) const
     {
-        if (const auto it = sourceByClip.find(clipName); it != sourceByClip.end()) {
-            return &it->second;
+        if (const std::string_view* source = sourceByClip.find(clip)) {
+            return source;
         }
+        const std::string_view clipName = clip.key;
         for (const std::size_t length : keyLengths) {
             if (length < clipName.size()) {
-                if (const auto it = sourceByClip.find(clipName.substr(0, length)); it != sourceByClip.end()) {
-                    return &it->second;
+                if (const std::string_view* source = sourceByClip.find(clipName.substr(0, length))) {
+                    return source;
                 }
             }
         }
@@ -60,238 +68,212 @@ struct ClipMap {
 
 bool isFileSection(Section s) { return s == Section::onlineFiles || s == Section::offlineFiles; }
 
-// Classifies the lines, then reads both maps in one walk; each map sees only its sections.
-std::vector<Line> readLines(
-    std::string_view report, ClipMap& clipMap, TextViewMap<std::vector<std::string_view>>* locations)
+// The text from `from` to the next tab or the end, and where the next column starts (npos
+// after the last column).
+std::string_view nextColumn(std::string_view line, std::size_t& from)
 {
-    const std::vector<std::string_view> texts = cutLines(report);
-    std::vector<Line> lines;
-    lines.reserve(texts.size());
-    // Sized from the sections' lengths first: the maps of a long report never rehash.
-    std::array<std::size_t, 7> linesIn{};
-    Section section = Section::none;
-    for (const std::string_view text : texts) {
-        const Line& line = lines.emplace_back(classify(text));
-        if (line.title != Section::none) {
-            section = line.title;
-        }
-        ++linesIn[static_cast<std::size_t>(section)];
+    const std::size_t tab = line.find('\t', from);
+    const std::string_view column = line.substr(from, tab == std::string_view::npos ? line.npos : tab - from);
+    from = tab == std::string_view::npos ? line.npos : tab + 1;
+    return column;
+}
+
+// A row of the clip list, clip name -> source file name, on its way into the clip map.
+struct ClipRow {
+    TextLookup clip{};
+    std::string_view source{};
+};
+
+std::optional<ClipRow> clipRowOf(std::string_view text, const ClipMap& clipMap)
+{
+    std::size_t next = 0;
+    const std::string_view clip = trim(nextColumn(text, next));
+    if (next == std::string_view::npos || clip.empty() || clip == "CLIP NAME") {
+        return std::nullopt; // fewer than two columns, no name, or the heading
     }
-    clipMap.sourceByClip.reserve(linesIn[static_cast<std::size_t>(Section::onlineClips)]);
-    if (locations != nullptr) {
-        locations->reserve(linesIn[static_cast<std::size_t>(Section::onlineFiles)]
-            + linesIn[static_cast<std::size_t>(Section::offlineFiles)]);
+    return ClipRow{clipMap.sourceByClip.lookup(clip), trim(nextColumn(text, next))};
+}
+
+void addClipRow(const ClipRow& row, ClipMap& clipMap)
+{
+    if (const auto [source, added] = clipMap.sourceByClip.tryEmplace(row.clip, row.source); !added) {
+        *source = row.source; // a later row of the same name wins
     }
-    section = Section::none;
-    for (const Line& line : lines) {
-        const std::string_view text = line.text;
-        if (line.title != Section::none) {
-            section = line.title;
-            continue;
-        }
-        if (section == Section::onlineClips) {
-            if (trim(text).empty()) {
-                continue;
-            }
-            const Columns c = columnsOf(text);
-            if (c.count >= 2 && !c[0].empty() && c[0] != "CLIP NAME") {
-                clipMap.sourceByClip.insert_or_assign(c[0], c[1]);
-            }
-        } else if (locations != nullptr && isFileSection(section)) {
-            const Columns c = columnsOf(text);
-            if (c.count >= 2 && !c[0].empty() && !c.last.empty() && c[0] != "Filename" && c.last != "Location") {
-                auto& list = (*locations)[c[0]];
-                if (std::find(list.begin(), list.end(), c.last) == list.end()) {
-                    list.push_back(c.last);
+}
+
+// A row of a file section, file name -> its location (the last column), on its way into the
+// file-location map.
+struct FileRow {
+    TextLookup file{};
+    std::string_view location{};
+};
+
+std::optional<FileRow> fileRowOf(std::string_view text, const TextViewMap<std::vector<std::string_view>>& locations)
+{
+    const std::size_t firstTab = text.find('\t');
+    if (firstTab == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view file = trim(text.substr(0, firstTab));
+    const std::string_view location = trim(text.substr(text.rfind('\t') + 1));
+    if (file.empty() || location.empty() || file == "Filename" || location == "Location") {
+        return std::nullopt;
+    }
+    return FileRow{locations.lookup(file), location};
+}
+
+void addFileRow(const FileRow& row, TextViewMap<std::vector<std::string_view>>& locations)
+{
+    auto& list = *locations.tryEmplace(row.file).first;
+    if (std::find(list.begin(), list.end(), row.location) == list.end()) {
+        list.push_back(row.location);
+    }
+}
+
+std::string_view firstColumn(std::string_view text) { return trim(text.substr(0, text.find('\t'))); }
+
+bool isClipList(Section s) { return s == Section::onlineClips; }
+
+// Rows go into the map a few rows after they are read (Lookahead), their slots loaded by then.
+void readClipMap(const std::vector<SectionText>& sections, ClipMap& clipMap)
+{
+    clipMap.sourceByClip.reserve(linesIn(sections, isClipList));
+    Lookahead<ClipRow> rows;
+    const auto add = [&clipMap](const ClipRow& row) { addClipRow(row, clipMap); };
+    for (const SectionText& section : sections) {
+        if (isClipList(section.section)) {
+            section.forEachLine([&](std::string_view text) {
+                if (const auto row = clipRowOf(text, clipMap)) {
+                    rows.push(*row, add);
                 }
-            }
+            });
         }
     }
+    rows.drain(add);
     clipMap.finish();
-    return lines;
+}
+
+void readFileLocations(const std::vector<SectionText>& sections, TextViewMap<std::vector<std::string_view>>& locations)
+{
+    locations.reserve(linesIn(sections, isFileSection));
+    Lookahead<FileRow> rows;
+    const auto add = [&locations](const FileRow& row) { addFileRow(row, locations); };
+    for (const SectionText& section : sections) {
+        if (isFileSection(section.section)) {
+            section.forEachLine([&](std::string_view text) {
+                if (const auto row = fileRowOf(text, locations)) {
+                    rows.push(*row, add);
+                }
+            });
+        }
+    }
+    rows.drain(add);
 }
 
 // --- Numbers ------------------------------------------------------------------------------
 
+// Powers of ten that a double holds exactly.
+constexpr std::array<double, 23> exactPowersOfTen{1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // Plain decimals take the quick road; anything else reads as Swift's Double("…") would.
-std::optional<double> readNumber(std::string_view piece)
+// Up to 15 digits the digits make an exact integer, and one division by an exact power of
+// ten rounds once: the same value a full decimal conversion gives, for a fraction of its cost.
+bool readNumber(std::string_view piece, double& value)
 {
-    std::size_t i = piece.starts_with('-') ? 1 : 0;
-    bool digit = false;
+    const bool negative = piece.starts_with('-');
+    std::uint64_t digits = 0;
+    std::size_t digitCount = 0;
+    std::size_t fractionDigits = 0;
     bool point = false;
     bool plain = true;
-    for (; i < piece.size() && plain; ++i) {
+    for (std::size_t i = negative ? 1 : 0; i < piece.size(); ++i) {
         const char c = piece[i];
         if (c >= '0' && c <= '9') {
-            digit = true;
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++digitCount;
+            fractionDigits += point ? 1 : 0;
         } else if (c == '.' && !point) {
             point = true;
         } else {
             plain = false;
+            break;
         }
     }
-    if (plain && digit) {
-        double value = 0;
+    if (plain && digitCount > 0) {
+        if (digitCount <= 15) {
+            double magnitude = static_cast<double>(digits);
+            if (fractionDigits > 0) {
+                magnitude /= exactPowersOfTen[fractionDigits];
+            }
+            value = negative ? -magnitude : magnitude;
+            return true;
+        }
         const auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
         if (ec == std::errc{} && end == piece.data() + piece.size()) {
-            return value;
+            return true;
         }
     }
-    return sk::text::parseDouble(piece);
+    const auto parsed = sk::text::parseDouble(piece);
+    if (parsed) {
+        value = *parsed;
+    }
+    return parsed.has_value();
 }
 
-std::vector<std::string_view> colonPieces(std::string_view text)
+// "hh:mm:ss:ff", the timecode of most reports, read at once; false for any other shape.
+bool readTimecode(std::string_view text, double& seconds)
 {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(':', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
+    if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != ':') {
+        return false;
+    }
+    std::array<int, 4> pairs{};
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        const auto tens = static_cast<unsigned>(text[3 * k] - '0');
+        const auto ones = static_cast<unsigned>(text[3 * k + 1] - '0');
+        if (tens > 9 || ones > 9) {
+            return false;
         }
-        if (end > start) {
-            pieces.push_back(text.substr(start, end - start));
-        }
-        start = end + 1;
+        pairs[k] = static_cast<int>(tens * 10 + ones);
     }
-    return pieces;
-}
-
-std::string joined(const std::vector<std::string_view>& pieces, std::size_t from)
-{
-    std::string out;
-    for (std::size_t i = from; i < pieces.size(); ++i) {
-        out += '/';
-        out += pieces[i];
-    }
-    return out;
-}
-
-// A folder's path with "." and ".." resolved and no trailing separator. Most paths have
-// nothing to resolve, and this runs once per distinct file, so those skip the full work.
-std::string normalizedFolder(const std::filesystem::path& folder)
-{
-    const std::string& s = folder.native();
-    const bool plain = s.find("//") == std::string::npos && s.find("/./") == std::string::npos
-        && s.find("/../") == std::string::npos && !s.ends_with("/.") && !s.ends_with("/..") && !s.starts_with("./")
-        && !s.starts_with("../") && s != "." && s != "..";
-    if (plain) {
-        return s.size() > 1 && s.back() == '/' ? s.substr(0, s.size() - 1) : s;
-    }
-    std::filesystem::path n = folder.lexically_normal();
-    if (!n.has_filename() && n.has_relative_path()) {
-        n = n.parent_path();
-    }
-    return n.native();
-}
-
-std::filesystem::path findSource(SourceResolver& resolver, std::string_view fileName);
-
-} // namespace
-
-// --- Source resolution ------------------------------------------------------------------
-
-bool existsOnDisk(const std::filesystem::path& path)
-{
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
-const std::filesystem::path& SourceResolver::resolve(std::string_view fileName)
-{
-    if (const auto it = byFile.find(fileName); it != byFile.end()) {
-        return it->second;
-    }
-    std::filesystem::path result = findSource(*this, fileName);
-    if (normalizedFolder(result.parent_path()) != normalizedFolder(audioFolder)) {
-        ++resolvedOutsideTheSessionFolder;
-    }
-    return byFile.emplace(fileName, std::move(result)).first->second;
-}
-
-namespace {
-
-std::filesystem::path findSource(SourceResolver& resolver, std::string_view fileName)
-{
-    const auto& audioFolder = resolver.audioFolder;
-    const auto& locations = resolver.locations;
-    auto& byHFSDirectory = resolver.byHFSDirectory;
-    const auto& exists = resolver.exists;
-    const auto found = locations.find(fileName);
-    if (found == locations.end() || found->second.empty()) {
-        return audioFolder / fileName;
-    }
-    const std::vector<std::string_view>& list = found->second;
-
-    // A folder where this location's files were found before serves the next file at once.
-    for (const std::string_view location : list) {
-        if (const auto it = byHFSDirectory.find(location); it != byHFSDirectory.end()) {
-            std::filesystem::path candidate = it->second / fileName;
-            if (exists(candidate)) {
-                return candidate;
-            }
-        }
-    }
-
-    struct Candidate {
-        std::filesystem::path directory;
-        std::optional<std::string_view> location;
-    };
-    std::vector<Candidate> candidates;
-    for (const std::string_view location : list) {
-        const std::vector<std::string_view> pieces = colonPieces(location);
-        if (pieces.empty()) {
-            continue;
-        }
-        // The volume as mounted, then the start-up volume, whose name its paths leave out.
-        candidates.push_back({"/Volumes" + joined(pieces, 0), location});
-        const std::string onStartupVolume = joined(pieces, 1);
-        candidates.push_back({onStartupVolume.empty() ? std::string("/") : onStartupVolume, location});
-    }
-    candidates.push_back({audioFolder, std::nullopt});
-
-    for (const Candidate& c : candidates) {
-        std::filesystem::path candidate = c.directory / fileName;
-        if (exists(candidate)) {
-            if (c.location) {
-                byHFSDirectory.insert_or_assign(*c.location, c.directory);
-            }
-            return candidate;
-        }
-    }
-    for (const Candidate& c : candidates) {
-        if (exists(c.directory)) {
-            return c.directory / fileName;
-        }
-    }
-    return audioFolder / fileName;
+    seconds = static_cast<double>(pairs[0] * 3600 + pairs[1] * 60 + pairs[2]); // frames ignored
+    return true;
 }
 
 } // namespace
-
-// --- Entries ------------------------------------------------------------------------------
 
 std::optional<double> parseSeconds(std::string_view text)
 {
+    if (double seconds = 0; readTimecode(text, seconds)) {
+        return seconds;
+    }
     std::array<double, 4> values{};
     std::size_t count = 0;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(':', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ':') {
+            ++i; // an empty piece
+            continue;
         }
-        if (end > start) {
-            if (count == values.size()) {
+        if (count == values.size()) {
+            return std::nullopt;
+        }
+        // Whole numbers of up to 15 digits, the usual piece, are read in the same pass.
+        std::size_t end = i;
+        std::uint64_t whole = 0;
+        while (end < text.size() && end - i < 15 && text[end] >= '0' && text[end] <= '9') {
+            whole = whole * 10 + static_cast<std::uint64_t>(text[end] - '0');
+            ++end;
+        }
+        if (end > i && (end == text.size() || text[end] == ':')) {
+            values[count++] = static_cast<double>(whole);
+        } else {
+            end = std::min(text.find(':', i), text.size());
+            if (!readNumber(text.substr(i, end - i), values[count])) {
                 return std::nullopt;
             }
-            const auto value = readNumber(text.substr(start, end - start));
-            if (!value) {
-                return std::nullopt;
-            }
-            values[count++] = *value;
+            ++count;
         }
-        start = end + 1;
+        i = end;
     }
     switch (count) {
     case 1:
@@ -309,131 +291,188 @@ std::optional<double> parseSeconds(std::string_view text)
     }
 }
 
-std::vector<SessionTrackImport> parse(std::string_view report, const std::filesystem::path& audioFolder,
-    const ExistenceProbe& exists)
-{
-    ClipMap clipMap;
-    SourceResolver resolver;
-    resolver.audioFolder = audioFolder;
-    resolver.exists = exists;
-    const std::vector<Line> lines = readLines(report, clipMap, &resolver.locations);
-    resolver.byFile.reserve(resolver.locations.size());
+namespace {
+
+// Reads the lines of the track listings into tracks. A clip row waits a few rows before it is
+// joined to the clip map, so that the map's slot for its name is in the cache by then; rows
+// are still joined, resolved and counted in their order, and all before their track closes.
+class TrackReader {
+public:
+    TrackReader(const ClipMap& clipMap, SourceResolver& resolver) : clipMap_(clipMap), resolver_(resolver) {}
+
+    void readLine(std::string_view text)
+    {
+        const std::string_view trimmed = trim(text);
+        if (trimmed.starts_with(trackNameMarker)) {
+            closeTrack();
+            openTrack_ = trackName(trimmed);
+        } else if (classify(text).channelHeading) {
+            clipTable_ = true;
+        } else if (trimmed.empty()) {
+            if (openTrack_) {
+                closeTrack();
+            }
+        } else if (clipTable_) {
+            readRow(text);
+        }
+    }
+
+    // At a title, and at the end of the report.
+    void closeTrack()
+    {
+        rows_.drain([this](const Row& row) { join(row); });
+        joined_.drain([this](const JoinedRow& row) { place(row); });
+        if (openTrack_) {
+            clipCount += pending_.size();
+            const std::size_t size = pending_.size();
+            if (pending_.capacity() > size + size / 4) {
+                pending_.shrink_to_fit();
+            }
+            tracks.push_back({std::move(*openTrack_), std::move(pending_)});
+            openTrack_.reset();
+            pending_ = {};
+            pending_.reserve(size); // tracks tend to hold alike numbers of clips
+        }
+        pending_.clear();
+        clipTable_ = false;
+    }
 
     std::vector<SessionTrackImport> tracks;
-    std::optional<std::string> openTrack;
-    std::vector<SessionClipImport> pending;
-    bool inListing = false;
-    bool clipTable = false;
     long rows = 0;
     long joinMisses = 0;
     long timeFails = 0;
     std::size_t clipCount = 0;
 
-    const auto closeTrack = [&] {
-        if (openTrack) {
-            clipCount += pending.size();
-            tracks.push_back({std::move(*openTrack), std::move(pending)});
-            openTrack.reset();
-        }
-        pending = {};
-        clipTable = false;
+private:
+    static constexpr std::string_view trackNameMarker = "TRACK NAME:";
+
+    // A clip row read, waiting to be joined to the clip map; then joined, waiting for its file.
+    struct Row {
+        TextLookup clip{};
+        std::optional<double> start{};
+        std::optional<double> duration{};
+    };
+    struct JoinedRow {
+        TextLookup source{};
+        std::string_view clipName{};
+        double start = 0;
+        std::optional<double> duration{};
     };
 
-    for (const Line& line : lines) {
-        if (line.title != Section::none) {
-            closeTrack();
-            inListing = line.title == Section::tracks;
-            continue;
+    // The trimmed line without any "TRACK NAME:" in it, trimmed again.
+    static std::string trackName(std::string_view trimmed)
+    {
+        std::string name(trimmed);
+        for (std::size_t at = name.find(trackNameMarker); at != std::string::npos;
+             at = name.find(trackNameMarker, at)) {
+            name.erase(at, trackNameMarker.size());
         }
-        if (!inListing) {
-            continue;
-        }
-        const std::string_view trimmed = trim(line.text);
-        if (trimmed.starts_with("TRACK NAME:")) {
-            closeTrack();
-            std::string name(trimmed);
-            static constexpr std::string_view marker = "TRACK NAME:";
-            for (std::size_t at = name.find(marker); at != std::string::npos; at = name.find(marker, at)) {
-                name.erase(at, marker.size());
-            }
-            openTrack = std::string(trim(name));
-            continue;
-        }
-        if (line.channelHeading) {
-            clipTable = true;
-            continue;
-        }
-        if (trimmed.empty()) {
-            if (openTrack) {
-                closeTrack();
-            }
-            continue;
-        }
-        if (!clipTable) {
-            continue;
-        }
+        return std::string(trim(name));
+    }
 
-        const Columns c = columnsOf(line.text);
+    void readRow(std::string_view text)
+    {
+        const LeadingColumns c = leadingColumns(text);
         if (c.count < 4) {
-            continue;
+            return;
         }
         ++rows;
-        const std::string_view clipName = c[2];
-        const std::string_view* source = clipMap.sourceOf(clipName);
-        if (source == nullptr) {
-            ++joinMisses;
-            continue;
-        }
-        const auto start = parseSeconds(c[3]);
-        if (!start) {
-            ++timeFails;
-            continue;
-        }
-        std::optional<double> duration;
-        if (c.count >= 6) {
-            duration = parseSeconds(c[5]);
-        }
-        if (!duration && c.count >= 5) {
-            if (const auto end = parseSeconds(c[4])) {
-                duration = *end - *start;
+        Row row{clipMap_.sourceByClip.lookup(trim(c.column[2])), parseSeconds(trim(c.column[3]))};
+        if (row.start) {
+            if (c.count >= 6) {
+                row.duration = parseSeconds(trim(c.column[5]));
+            }
+            if (!row.duration && c.count >= 5) {
+                if (const auto end = parseSeconds(trim(c.column[4]))) {
+                    row.duration = *end - *row.start;
+                }
+            }
+            if (row.duration && (std::isnan(*row.duration) || *row.duration < 0)) {
+                row.duration = 0.0;
             }
         }
-        if (duration && (std::isnan(*duration) || *duration < 0)) {
-            duration = 0.0;
+        rows_.push(row, [this](const Row& r) { join(r); });
+    }
+
+    void join(const Row& row)
+    {
+        const std::string_view* source = clipMap_.sourceOf(row.clip);
+        if (source == nullptr) {
+            ++joinMisses;
+            return;
         }
-        const std::filesystem::path& file = resolver.resolve(*source);
-        if (openTrack) {
-            pending.push_back({file, *start, duration, 0, std::string(clipName)});
+        if (!row.start) {
+            ++timeFails;
+            return;
+        }
+        joined_.push({resolver_.byFile.lookup(*source), row.clip.key, *row.start, row.duration},
+            [this](const JoinedRow& r) { place(r); });
+    }
+
+    void place(const JoinedRow& row)
+    {
+        const sk::FileURL* known = resolver_.byFile.find(row.source);
+        sk::FileURL file = known != nullptr ? *known : resolver_.resolve(row.source.key);
+        if (openTrack_) {
+            pending_.push_back({std::move(file), row.start, row.duration, 0, std::string(row.clipName)});
         }
     }
-    closeTrack();
 
-    ptslLogger().info("ProToolsSessionInfoParser: ", pub(tracks.size()), " tracks, ", pub(clipCount),
-        " clips | clipMap=", pub(clipMap.sourceByClip.size()), " rows=", pub(rows), " joinMisses=", pub(joinMisses),
-        " timeFails=", pub(timeFails), " elsewhere=", pub(resolver.resolvedOutsideTheSessionFolder));
-    return tracks;
+    const ClipMap& clipMap_;
+    SourceResolver& resolver_;
+    std::optional<std::string> openTrack_;
+    // The open track's clips, room made for as many as the track before held.
+    std::vector<SessionClipImport> pending_;
+    bool clipTable_ = false;
+    Lookahead<Row> rows_;
+    Lookahead<JoinedRow> joined_;
+};
+
+} // namespace
+
+std::vector<SessionTrackImport> parse(std::string_view report, const std::filesystem::path& audioFolder,
+    const ExistenceProbe& exists)
+{
+    ClipMap clipMap;
+    SourceResolver resolver{.audioFolder = audioFolder, .exists = exists};
+    const std::vector<SectionText> sections = sectionsOf(report);
+    readClipMap(sections, clipMap);
+    readFileLocations(sections, resolver.locations);
+    resolver.byFile.reserve(resolver.locations.size());
+
+    TrackReader reader(clipMap, resolver);
+    for (const SectionText& section : sections) {
+        reader.closeTrack(); // every title closes the open track
+        if (section.section == Section::tracks) {
+            section.forEachLine([&reader](std::string_view text) { reader.readLine(text); });
+        }
+    }
+    reader.closeTrack();
+
+    ptslLogger().info("ProToolsSessionInfoParser: ", pub(reader.tracks.size()), " tracks, ", pub(reader.clipCount),
+        " clips | clipMap=", pub(clipMap.sourceByClip.size()), " rows=", pub(reader.rows),
+        " joinMisses=", pub(reader.joinMisses), " timeFails=", pub(reader.timeFails),
+        " elsewhere=", pub(resolver.resolvedOutsideTheSessionFolder));
+    return std::move(reader.tracks);
 }
 
 bool referencesAAFMedia(std::string_view report)
 {
+    const std::vector<SectionText> sections = sectionsOf(report);
     ClipMap clipMap;
-    const std::vector<Line> lines = readLines(report, clipMap, nullptr);
-    for (const auto& [clip, source] : clipMap.sourceByClip) {
-        if (endsWithAAF(source)) {
+    readClipMap(sections, clipMap);
+    for (const auto& entry : clipMap.sourceByClip) {
+        if (endsWithAAF(entry.value)) {
             return true;
         }
     }
-    bool inside = false;
-    for (const Line& line : lines) {
-        if (line.title != Section::none) {
-            inside = isFileSection(line.title);
-            continue;
-        }
-        if (inside && endsWithAAF(columnsOf(line.text)[0])) {
-            return true;
+    bool named = false;
+    for (const SectionText& section : sections) {
+        if (isFileSection(section.section)) {
+            section.forEachLine([&named](std::string_view text) { named = named || endsWithAAF(firstColumn(text)); });
         }
     }
-    return false;
+    return named;
 }
 
 } // namespace ptk::ProToolsSessionInfoParser

@@ -1,15 +1,12 @@
 #pragma once
 
 #include <VeltoProToolsKit/model/SessionImport.h>
-
-#include <SystemKit/text/Text.h>
+#include <VeltoProToolsKit/session/TextViewMap.h>
 
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // Reads Pro Tools' session-information text report (ExportSessionInfoAsText) into the
@@ -21,21 +18,17 @@ namespace ptk::ProToolsSessionInfoParser {
 using ExistenceProbe = std::function<bool(const std::filesystem::path&)>;
 bool existsOnDisk(const std::filesystem::path& path);
 
-// Maps keyed by text views into the report, compared as Unicode text.
-template <class Value>
-using TextViewMap = std::unordered_map<std::string_view, Value, sk::text::CanonicalHash, sk::text::CanonicalEqual>;
-
 // Finds the file a clip plays. One per parse; the texts it holds are views into the report.
 struct SourceResolver {
     std::filesystem::path audioFolder{};
     TextViewMap<std::vector<std::string_view>> locations{}; // file name -> Pro Tools folder texts
     long resolvedOutsideTheSessionFolder = 0;
-    TextViewMap<std::filesystem::path> byFile{};
+    TextViewMap<sk::FileURL> byFile{};
     TextViewMap<std::filesystem::path> byHFSDirectory{}; // location -> folder its files were found in
     ExistenceProbe exists = existsOnDisk;
 
-    // The file URL of a source file name; the reference stays valid while the resolver lives.
-    const std::filesystem::path& resolve(std::string_view fileName);
+    // The file URL of a source file name (copies share its storage).
+    sk::FileURL resolve(std::string_view fileName);
 };
 
 // The tracks in report order with their clips in row order; every clip has sourceStart 0.

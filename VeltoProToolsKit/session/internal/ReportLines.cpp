@@ -2,6 +2,8 @@
 
 #include <SystemKit/text/Text.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #if defined(__SSE2__)
@@ -25,6 +27,11 @@ constexpr std::array<Title, 6> titles{{
     {"MARKERSLISTING", Section::markers},
 }};
 constexpr std::size_t longestTitle = 21;
+constexpr std::string_view channel = "CHANNEL"; // what the clip-table heading's header form begins with
+// The forms a header form is matched against while it is read: the titles, then "CHANNEL".
+constexpr std::array<std::string_view, 7> forms{titles[0].headerForm, titles[1].headerForm, titles[2].headerForm,
+    titles[3].headerForm, titles[4].headerForm, titles[5].headerForm, channel};
+constexpr unsigned channelForm = 1U << 6;
 
 // --- UTF-8 ------------------------------------------------------------------------------
 
@@ -97,15 +104,14 @@ std::size_t nextCandidate(const unsigned char* p, std::size_t i, std::size_t n)
 
 } // namespace
 
-std::vector<std::string_view> cutLines(std::string_view text)
+bool LineCutter::next(std::string_view& line)
 {
-    std::vector<std::string_view> lines;
-    lines.reserve(text.size() / 48 + 1);
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < n) {
+    if (done_) {
+        return false;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(text_.data());
+    const std::size_t n = text_.size();
+    for (std::size_t i = start_; i < n;) {
         i = nextCandidate(p, i, n);
         if (i == n) {
             break;
@@ -125,19 +131,20 @@ std::vector<std::string_view> cutLines(std::string_view text)
             ++i;
             continue;
         }
-        lines.push_back(text.substr(start, i - start));
-        i += cut;
-        start = i;
+        line = text_.substr(start_, i - start_);
+        start_ = i + cut;
+        return true;
     }
-    lines.push_back(text.substr(start));
-    return lines;
+    line = text_.substr(start_);
+    done_ = true;
+    return true;
 }
 
 namespace {
 
 void classifyHeaderForm(std::string_view headerForm, Line& line)
 {
-    line.channelHeading = headerForm.starts_with("CHANNEL");
+    line.channelHeading = headerForm.starts_with(channel);
     if (headerForm.size() <= longestTitle) {
         for (const auto& t : titles) {
             if (headerForm == t.headerForm) {
@@ -150,12 +157,14 @@ void classifyHeaderForm(std::string_view headerForm, Line& line)
 
 } // namespace
 
-Line classify(std::string_view text)
+Line classifyByHeaderForm(std::string_view text)
 {
     Line line{text};
-    // Only the first few characters of the header form decide: no title is longer than 21.
+    // The header form is read only as far as it may still become a title or the heading:
+    // most lines (clip rows, file rows) are settled by their first few characters.
     std::array<char, longestTitle + 1> head{};
     std::size_t length = 0;
+    unsigned open = 0; // a bit per entry of `forms` the header form may still match
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (c >= 0x80) {
@@ -175,7 +184,27 @@ Line classify(std::string_view text)
         if (c == ' ' || (c >= 0x09 && c <= 0x0D)) {
             continue;
         }
-        head[length++] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        const char upper = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        if (length == 0) {
+            for (std::size_t f = 0; f < forms.size(); ++f) {
+                open |= static_cast<unsigned>(forms[f].front() == upper) << f;
+            }
+        } else {
+            for (unsigned rest = open; rest != 0; rest &= rest - 1) {
+                const auto f = static_cast<std::size_t>(__builtin_ctz(rest));
+                if (length >= forms[f].size() || forms[f][length] != upper) {
+                    open &= ~(1U << f);
+                }
+            }
+        }
+        head[length++] = upper;
+        if (open == 0) {
+            return line; // neither a title nor the heading, whatever follows
+        }
+        if (length == channel.size() && (open & channelForm) != 0) {
+            line.channelHeading = true;
+            return line;
+        }
         if (length == head.size()) {
             break;
         }
@@ -184,7 +213,36 @@ Line classify(std::string_view text)
     return line;
 }
 
-std::string_view trim(std::string_view s)
+std::vector<SectionText> sectionsOf(std::string_view report)
+{
+    std::vector<SectionText> sections(1);
+    const char* begin = nullptr;
+    LineCutter cutter(report);
+    for (std::string_view text; cutter.next(text);) {
+        const Section title = classify(text).title;
+        if (title != Section::none) {
+            sections.push_back({title});
+            continue;
+        }
+        SectionText& current = sections.back();
+        if (current.lineCount++ == 0) {
+            begin = text.data();
+        }
+        current.text = std::string_view(begin, static_cast<std::size_t>(text.data() + text.size() - begin));
+    }
+    return sections;
+}
+
+std::size_t linesIn(const std::vector<SectionText>& sections, bool (*wanted)(Section))
+{
+    std::size_t count = 0;
+    for (const SectionText& s : sections) {
+        count += wanted(s.section) ? s.lineCount : 0;
+    }
+    return count;
+}
+
+std::string_view trimEnds(std::string_view s)
 {
     while (!s.empty()) {
         const auto c = static_cast<unsigned char>(s.front());
@@ -213,24 +271,40 @@ std::string_view trim(std::string_view s)
     return s;
 }
 
-Columns columnsOf(std::string_view line)
+LeadingColumns leadingColumns(std::string_view line)
 {
-    Columns columns;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t tab = line.find('\t', start);
-        const std::size_t length = tab == std::string_view::npos ? line.npos : tab - start;
-        const std::string_view piece = trim(line.substr(start, length));
-        if (columns.count < columns.head.size()) {
-            columns.head[columns.count] = piece;
+    // Where the first six tabs are, sixteen bytes at a time where SSE2 is there: clip rows
+    // are long, their columns padded with spaces.
+    std::array<std::size_t, 6> tabs{};
+    std::size_t found = 0;
+    const std::size_t n = line.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (; i + 16 <= n && found < tabs.size(); i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab)));
+             mask != 0 && found < tabs.size(); mask &= mask - 1) {
+            tabs[found++] = i + static_cast<std::size_t>(__builtin_ctz(mask));
         }
-        ++columns.count;
-        columns.last = piece;
-        if (tab == std::string_view::npos) {
-            return columns;
-        }
-        start = tab + 1;
     }
+#endif
+    for (; i < n && found < tabs.size(); ++i) {
+        if (line[i] == '\t') {
+            tabs[found++] = i;
+        }
+    }
+    LeadingColumns columns;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < found && k < columns.column.size(); ++k) {
+        columns.column[k] = line.substr(start, tabs[k] - start);
+        start = tabs[k] + 1;
+    }
+    if (found < columns.column.size()) {
+        columns.column[found] = line.substr(start);
+    }
+    columns.count = std::min(found + 1, columns.column.size());
+    return columns;
 }
 
 } // namespace ptk::ProToolsSessionInfoParser::detail

@@ -263,7 +263,7 @@ TEST(ReportParser, aClipNameJoinsTheLongestClipListEntryItBeginsWith)
     ASSERT_EQ(tracks.size(), 1U);
     std::vector<std::string> files;
     for (const auto& c : tracks[0].clips) {
-        files.push_back(c.clipName + "->" + c.fileURL.filename().string());
+        files.push_back(c.clipName + "->" + c.fileURL.path().filename().string());
     }
     EXPECT_EQ(files, (std::vector<std::string>{"Kick.01->kick01.wav", "Kick.02->kick0.wav", "Kick-x->kick.wav",
                          "Snare->sn.wav"}));
@@ -338,9 +338,9 @@ TEST(ReportParser, aFileInTheAudioFolderIsNotElsewhereAndIsResolvedOnce)
     FakeDisk disk{{"/S/Audio Files/a.wav"}};
     parser::SourceResolver resolver{.audioFolder = "/S/./x/../Audio Files", .exists = disk.probe()};
     resolver.locations["a.wav"] = {"Elsewhere:Folder:"};
-    EXPECT_EQ(resolver.resolve("a.wav").lexically_normal(), path("/S/Audio Files/a.wav"));
+    EXPECT_EQ(resolver.resolve("a.wav").path().lexically_normal(), path("/S/Audio Files/a.wav"));
     const auto checks = disk.asked.size();
-    EXPECT_EQ(resolver.resolve("a.wav").lexically_normal(), path("/S/Audio Files/a.wav"));
+    EXPECT_EQ(resolver.resolve("a.wav").path().lexically_normal(), path("/S/Audio Files/a.wav"));
     EXPECT_EQ(disk.asked.size(), checks);
     EXPECT_EQ(resolver.resolvedOutsideTheSessionFolder, 0);
 }
@@ -396,6 +396,38 @@ TEST(ReportParser, aOnePieceLocationPointsAtTheVolumeAndTheRootFolder)
     resolver.locations["take.wav"] = {"Macintosh HD:"};
     EXPECT_EQ(resolver.resolve("take.wav"), path("/take.wav"));
     EXPECT_EQ(disk.asked, (std::vector<std::string>{"/Volumes/Macintosh HD/take.wav", "/take.wav"}));
+}
+
+TEST(ReportParser, clipsOfOneFileNameShareTheFileTheFirstOfThemFound)
+{
+    // GIVEN a file name listed in two folders and played by two clips
+    const std::string report = joinLines({"O N L I N E  F I L E S  I N  S E S S I O N", "Filename\tLocation",
+                                             "Take.wav\tDisk:A:", "Take.wav\tDisk:B:", "",
+                                             "O N L I N E  C L I P S  I N  S E S S I O N", "Take\tTake.wav",
+                                             "Take.dup\tTake.wav", "", "T R A C K  L I S T I N G", "TRACK NAME:\tT",
+                                             heading, "1\t1\tTake\t1", "1\t2\tTake.dup\t2"},
+        "\n");
+    struct Case {
+        std::set<std::string> entries;
+        path expected;
+        std::vector<std::string> asked;
+    };
+    const std::vector<Case> cases{
+        {{"/Volumes/Disk/B/Take.wav"}, "/Volumes/Disk/B/Take.wav",
+            {"/Volumes/Disk/A/Take.wav", "/A/Take.wav", "/Volumes/Disk/B/Take.wav"}},
+        {{"/A/Take.wav", "/Volumes/Disk/B/Take.wav"}, "/A/Take.wav", {"/Volumes/Disk/A/Take.wav", "/A/Take.wav"}},
+    };
+    for (const auto& c : cases) {
+        FakeDisk disk{c.entries};
+        // WHEN the report is parsed
+        const auto tracks = parser::parse(report, "/S/Audio Files", disk.probe());
+        // THEN both clips play the file found for the first, which alone asked the disk
+        ASSERT_EQ(tracks.size(), 1U);
+        ASSERT_EQ(tracks[0].clips.size(), 2U);
+        EXPECT_EQ(tracks[0].clips[0].fileURL, c.expected);
+        EXPECT_EQ(tracks[0].clips[1].fileURL, c.expected);
+        EXPECT_EQ(disk.asked, c.asked) << c.expected;
+    }
 }
 
 // --- AAF media -----------------------------------------------------------------------------------

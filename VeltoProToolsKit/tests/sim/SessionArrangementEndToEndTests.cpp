@@ -36,7 +36,7 @@ TEST_P(ArrangementOnEveryHost, ReadsTheOpenSessionsTracksAndClipsWithFilesThatEx
         const SessionTrackImport& track = *byName[name];
         ASSERT_EQ(track.clips.size(), 1u);
         const SessionClipImport& clip = track.clips.front();
-        EXPECT_TRUE(std::filesystem::exists(clip.fileURL)) << clip.fileURL;
+        EXPECT_TRUE(std::filesystem::exists(clip.fileURL.path())) << clip.fileURL;
         EXPECT_FALSE(clip.clipName.empty());
         EXPECT_GE(clip.startTime, 0.0);
     }
