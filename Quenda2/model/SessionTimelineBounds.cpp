@@ -76,23 +76,6 @@ std::string minutesAndSeconds(double seconds)
     return text;
 }
 
-std::vector<std::string_view> piecesOf(std::string_view text, std::string_view separators)
-{
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find_first_of(separators, start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        if (end > start) {
-            pieces.push_back(text.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return pieces;
-}
-
 } // namespace
 
 SessionTimelineBoundsError::SessionTimelineBoundsError(Case which)
@@ -152,7 +135,7 @@ std::optional<std::pair<TimeStringOrder::Kind, double>> TimeStringOrder::parse(s
     const Kind kind = detect(trimmed);
     switch (kind) {
     case Kind::timeCode: {
-        const std::vector<std::string_view> pieces = piecesOf(trimmed, ":;");
+        const std::vector<std::string_view> pieces = sk::text::nonEmptyPieces(trimmed, ":;");
         if (pieces.size() != 4) {
             return std::nullopt;
         }
@@ -168,7 +151,7 @@ std::optional<std::pair<TimeStringOrder::Kind, double>> TimeStringOrder::parse(s
         return std::pair{kind, ((values[0] * 60 + values[1]) * 60 + values[2]) * 1000 + values[3]};
     }
     case Kind::minSecs: {
-        const std::vector<std::string_view> pieces = piecesOf(trimmed, ":");
+        const std::vector<std::string_view> pieces = sk::text::nonEmptyPieces(trimmed, ":");
         if (pieces.empty() || pieces.size() > 2) {
             return std::nullopt;
         }

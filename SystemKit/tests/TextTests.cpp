@@ -316,3 +316,24 @@ TEST(Text, CaseMappingIsUnicodeAware)
 }
 
 } // namespace
+
+TEST(Text, NonEmptyPiecesSplitAtAnySeparatorAndLeaveOutEmptyPieces)
+{
+    using Pieces = std::vector<std::string_view>;
+    const struct {
+        std::string_view text;
+        std::string_view separators;
+        Pieces expected;
+    } cases[] = {
+        {"Data:Sessions:Song:", ":", {"Data", "Sessions", "Song"}},
+        {"::a::b", ":", {"a", "b"}},
+        {"", ":", {}},
+        {":::", ":", {}},
+        {"00:01;02", ":;", {"00", "01", "02"}},
+        {"no separator", ":", {"no separator"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(sk::text::nonEmptyPieces(c.text, c.separators), c.expected);
+    }
+}

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace sk::text {
 
@@ -59,6 +60,10 @@ bool isWhitespaceOrNewline(char32_t c);
 
 std::string trimmingWhitespaceAndNewlines(std::string_view s);
 std::string trimmingWhitespace(std::string_view s);
+
+// The pieces between any of the separator bytes, empty pieces left out (as splitting with
+// empty subsequences omitted). The views point into `text`.
+std::vector<std::string_view> nonEmptyPieces(std::string_view text, std::string_view separators);
 
 // Full Unicode case mapping per character ("ß" uppercases to "SS"), no locale rules; as
 // Swift's lowercased()/uppercased(), a final "Σ" lowercases to "σ" like any other.

@@ -1,29 +1,14 @@
 // The source resolution of the session-information report parser (declared with it).
 #include <VeltoProToolsKit/session/SessionInfoReportParser.h>
 
+#include <SystemKit/text/Text.h>
+
 #include <optional>
 #include <string>
 
 namespace ptk::ProToolsSessionInfoParser {
 
 namespace {
-
-std::vector<std::string_view> colonPieces(std::string_view text)
-{
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(':', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        if (end > start) {
-            pieces.push_back(text.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return pieces;
-}
 
 std::string joined(const std::vector<std::string_view>& pieces, std::size_t from)
 {
@@ -118,7 +103,7 @@ Found findSource(SourceResolver& resolver, std::string_view fileName)
     };
     std::vector<Candidate> candidates;
     for (const std::string_view location : *list) {
-        const std::vector<std::string_view> pieces = colonPieces(location);
+        const std::vector<std::string_view> pieces = sk::text::nonEmptyPieces(location, ":");
         if (pieces.empty()) {
             continue;
         }
