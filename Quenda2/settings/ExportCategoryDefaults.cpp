@@ -1,5 +1,6 @@
 #include <Quenda2/settings/ExportCategoryDefaults.h>
 
+#include <Quenda2/settings/RouteChoices.h>
 #include <Quenda2/templates/TemplateNames.h>
 
 #include <SystemKit/text/Text.h>
@@ -22,11 +23,6 @@ std::string categoryKey(std::string_view name)
 std::string folderKey(std::string_view name)
 {
     return sk::text::lowercased(templateNameKey(name));
-}
-
-std::string routeKey(const RouteOutput& route)
-{
-    return sk::text::lowercased(RouteOutput::cleanedName(route.name));
 }
 
 // The name of the first routing folder whose key equals the category's; basic folders group
@@ -120,24 +116,13 @@ std::vector<ExportCategory> seededFromFolders(std::vector<ExportCategory> catego
 std::vector<RouteOutput> refreshRoutes(const std::vector<ExportCategory>& categories,
     const std::vector<RouteOutput>& sessionRoutes, const std::vector<RouteOutput>& templateRoutes)
 {
-    sk::text::CanonicalSet keys;
-    for (const RouteOutput& route : sessionRoutes) {
-        keys.insert(routeKey(route));
-    }
-    std::vector<RouteOutput> result;
+    std::vector<RouteOutput> categoryRoutes;
     for (const ExportCategory& category : categories) {
-        if (category.routeOutput && keys.insert(routeKey(*category.routeOutput)).second) {
-            result.push_back(*category.routeOutput);
+        if (category.routeOutput) {
+            categoryRoutes.push_back(*category.routeOutput);
         }
     }
-    // Session routes are listed as the session has them, repeats included.
-    result.insert(result.end(), sessionRoutes.begin(), sessionRoutes.end());
-    for (const RouteOutput& route : templateRoutes) {
-        if (keys.insert(routeKey(route)).second) {
-            result.push_back(route);
-        }
-    }
-    return result;
+    return routeChoices(categoryRoutes, sessionRoutes, templateRoutes);
 }
 
 std::vector<std::string> templateTrackFolderNames(const std::vector<TemplateTrack>& templateTracks)

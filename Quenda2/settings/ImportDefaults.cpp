@@ -2,6 +2,7 @@
 
 #include <Quenda2/model/internal/TextEquality.h>
 #include <Quenda2/routing/ProToolsPalette.h>
+#include <Quenda2/settings/RouteChoices.h>
 
 #include <SystemKit/text/Text.h>
 
@@ -69,11 +70,6 @@ template <class Change> ImportDefaults changingCategories(ImportDefaults default
     return defaults;
 }
 
-std::string routeKey(std::string_view name)
-{
-    return sk::text::lowercased(RouteOutput::cleanedName(name));
-}
-
 } // namespace
 
 bool ImportDefaults::operator==(const ImportDefaults& other) const
@@ -134,21 +130,13 @@ std::vector<RouteOutput> ImportDefaults::routeOptions(const std::vector<ImportCa
                                                       const std::vector<RouteOutput>& liveRoutes,
                                                       const std::vector<RouteOutput>& templateRoutes)
 {
-    sk::text::CanonicalSet seen;
-    for (const RouteOutput& route : liveRoutes)
-        seen.insert(routeKey(route.name));
-
-    std::vector<RouteOutput> options;
+    // A category names its route by text alone: the choice carries no type.
+    std::vector<RouteOutput> categoryRoutes;
     for (const ImportCategoryDefault& category : categories) {
-        if (!category.route.empty() && seen.insert(routeKey(category.route)).second)
-            options.push_back(RouteOutput{.name = category.route});
+        if (!category.route.empty())
+            categoryRoutes.push_back(RouteOutput{.name = category.route});
     }
-    options.insert(options.end(), liveRoutes.begin(), liveRoutes.end());
-    for (const RouteOutput& route : templateRoutes) {
-        if (seen.insert(routeKey(route.name)).second)
-            options.push_back(route);
-    }
-    return options;
+    return routeChoices(categoryRoutes, liveRoutes, templateRoutes);
 }
 
 } // namespace quenda
