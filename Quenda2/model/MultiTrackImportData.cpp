@@ -1,34 +1,13 @@
 #include <Quenda2/model/MultiTrackImportData.h>
 
+#include <Quenda2/model/TextRules.h>
 #include <Quenda2/model/internal/TextEquality.h>
-
-#include <QString>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
 namespace quenda {
 
 namespace {
-
-// Lower-cased, blanks and tabs trimmed, and a plural "s" dropped from names longer than three
-// characters (user-perceived characters, as the user typed them).
-std::string normalizedCategory(std::string_view name)
-{
-    std::string text = sk::text::trimmingWhitespace(sk::text::lowercased(name));
-    if (text.empty() || text.back() != 's')
-        return text;
-    const QString characters = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, characters);
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    finder.toEnd();
-    const qsizetype lastStart = finder.toPreviousBoundary();
-    if (count > 3 && characters.mid(lastStart) == QStringLiteral("s"))
-        text.pop_back();
-    return text;
-}
 
 bool sameValue(const StripSilenceParams& a, const StripSilenceParams& b)
 {
@@ -137,9 +116,9 @@ bool MultiTrackImportData::stripsSilence() const
         return false;
     sk::text::CanonicalSet categories;
     for (const auto& [category, params] : stripSilenceParams)
-        categories.insert(normalizedCategory(category));
+        categories.insert(normalizedVocabularyWord(category));
     return std::any_of(tracks.begin(), tracks.end(), [&](const Instrument& track) {
-        return categories.contains(normalizedCategory(track.type));
+        return categories.contains(normalizedVocabularyWord(track.type));
     });
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <array>
 
 namespace quenda {
@@ -22,6 +23,49 @@ std::string joinedWithMiddleDot(const std::vector<std::string>& parts)
         joined += parts[i];
     }
     return joined;
+}
+
+namespace {
+
+// Plain ASCII without "\r" has one user-perceived character per byte.
+bool isPlainAscii(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c > 0 && c < 0x7F && c != '\r'; });
+}
+
+std::size_t characterCount(const std::string& text)
+{
+    if (isPlainAscii(text))
+        return text.size();
+    const QString characters = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, characters);
+    std::size_t count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+// Whether the last user-perceived character is a lone "s" (not one carrying a combining mark).
+bool endsWithPlainS(const std::string& text)
+{
+    if (!text.ends_with('s'))
+        return false;
+    if (isPlainAscii(text))
+        return true;
+    const QString characters = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, characters);
+    finder.toEnd();
+    return characters.mid(finder.toPreviousBoundary()) == QStringLiteral("s");
+}
+
+} // namespace
+
+std::string normalizedVocabularyWord(std::string_view text)
+{
+    std::string word = sk::text::trimmingWhitespace(sk::text::lowercased(text));
+    if (endsWithPlainS(word) && characterCount(word) >= 4)
+        word.pop_back();
+    return sk::text::nfc(word);
 }
 
 std::string capitalizedWords(std::string_view text)

@@ -21,6 +21,11 @@ std::string capitalizedWords(std::string_view text);
 // Blanks and tabs are trimmed; a suffix that names no known format is kept; case is kept.
 std::string canonicalName(std::string_view name);
 
+// The one comparison key of instrument, category and label words: lower-cased, blanks and
+// tabs trimmed (line breaks stay), then one final "s" dropped from a word of four or more
+// characters ("Drums" → "drum", "Bass" → "bas", "sfx" stays). The key is in NFC.
+std::string normalizedVocabularyWord(std::string_view text);
+
 // Unicode's numeric characters (general categories Nd, Nl and No), not only ASCII digits.
 bool isNumericCharacter(char32_t c);
 // True when the text has at least one character and every one is numeric.

@@ -65,18 +65,6 @@ std::size_t characterCount(std::string_view text)
 
 } // namespace
 
-std::string normalizedVocabularyWord(std::string_view text)
-{
-    std::string word = sk::text::trimmingWhitespace(sk::text::lowercased(text));
-    if (word.ends_with('s')) {
-        std::vector<Character> chars = characters(word);
-        if (chars.size() >= 4 && chars.back().text == "s") {
-            word.pop_back();
-        }
-    }
-    return sk::text::nfc(word);
-}
-
 std::vector<std::string> normalizedWords(std::string_view text, std::size_t minimumLength)
 {
     std::vector<std::string> words;

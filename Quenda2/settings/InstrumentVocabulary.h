@@ -4,6 +4,7 @@
 // category and label word is compared.
 
 #include <Quenda2/model/Instrument.h>
+#include <Quenda2/model/TextRules.h>
 
 #include <cstddef>
 #include <set>
@@ -13,10 +14,7 @@
 
 namespace quenda {
 
-// The comparison key of a word: lower-cased, spaces and tabs trimmed (line breaks kept), and one
-// final "s" dropped when at least 4 characters remain ("Drums" → "drum", "bvs" stays). Keys are
-// in NFC, so that equal keys are equal bytes.
-std::string normalizedVocabularyWord(std::string_view text);
+// `normalizedVocabularyWord` (TextRules.h) is the comparison key of every word below.
 
 // The lower-cased text split at every character that is neither a letter nor a number, each
 // piece normalised, keeping in order the pieces of at least `minimumLength` characters.
