@@ -80,12 +80,16 @@ std::size_t linesIn(const std::vector<SectionText>& sections, bool (*wanted)(Sec
 std::string_view trimEnds(std::string_view s);
 inline std::string_view trim(std::string_view s)
 {
-    // Most texts begin and end with a visible ASCII character: nothing to take off.
+    // Most texts begin with a visible ASCII character and end in one, or in the spaces that
+    // pad a report's columns: those need no look at Unicode.
     const auto visible = [](char c) { return c > ' ' && c < 0x7F; }; // bytes from 0x80 fail, signed or not
-    if (!s.empty() && visible(s.front()) && visible(s.back())) {
-        return s;
+    if (s.empty() || !visible(s.front())) {
+        return trimEnds(s);
     }
-    return trimEnds(s);
+    while (s.back() == ' ' || s.back() == '\t') {
+        s.remove_suffix(1);
+    }
+    return visible(s.back()) ? s : trimEnds(s);
 }
 
 // The first six tab-separated columns of a line, untrimmed, and how many columns it has,

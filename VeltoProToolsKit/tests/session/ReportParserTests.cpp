@@ -284,6 +284,20 @@ TEST(ReportParser, theClipListKeepsItsLastRowPerNameAndSkipsItsHeading)
                                         "timeFails=0 elsewhere=0");
 }
 
+TEST(ReportParser, columnsArePaddedWithSpacesAndUnicodeSpaces)
+{
+    for (const std::string pad : {"", "   ", " \xE3\x80\x80 ", "\xC2\xA0", "\xE2\x80\x83   "}) {
+        const std::string name = "Kick" + pad;
+        const auto tracks = parseSmall(
+            smallReport({pad + name}, {"TRACK NAME:\tDrums" + pad, heading, "1\t1\t" + pad + name + "\t0:01" + pad}));
+        ASSERT_EQ(tracks.size(), 1U) << pad;
+        EXPECT_EQ(tracks[0].name, "Drums") << pad;
+        ASSERT_EQ(tracks[0].clips.size(), 1U) << pad;
+        EXPECT_EQ(tracks[0].clips[0].clipName, "Kick") << pad;
+        EXPECT_EQ(tracks[0].clips[0].startTime, 1.0) << pad;
+    }
+}
+
 // --- Times -------------------------------------------------------------------------------------
 
 struct SecondsCase {
