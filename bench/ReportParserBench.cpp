@@ -122,7 +122,7 @@ ptk::ProToolsSessionInfoParser::ExistenceProbe diskProbe()
             disk->insert(std::string(audioFolder) + "/" + fileName(t, c));
         }
     }
-    return [disk](const std::filesystem::path& p) { return disk->contains(p.native()); };
+    return [disk](const std::string& p) { return disk->contains(p); };
 }
 
 void BM_ReportParseOnly(benchmark::State& state)

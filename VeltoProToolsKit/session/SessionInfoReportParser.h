@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,9 +15,10 @@
 // plus existence checks; it never fails: what it cannot read it skips and counts.
 namespace ptk::ProToolsSessionInfoParser {
 
-// Whether an entry (file or folder) exists at a path. Tests pass their own file system.
-using ExistenceProbe = std::function<bool(const std::filesystem::path&)>;
-bool existsOnDisk(const std::filesystem::path& path);
+// Whether an entry (file or folder) exists at a path, given as its text. Tests pass their own
+// file system.
+using ExistenceProbe = std::function<bool(const std::string&)>;
+bool existsOnDisk(const std::string& path);
 
 // Finds the file a clip plays. One per parse; the texts it holds are views into the report.
 struct SourceResolver {
@@ -24,7 +26,7 @@ struct SourceResolver {
     TextViewMap<std::vector<std::string_view>> locations{}; // file name -> Pro Tools folder texts
     long resolvedOutsideTheSessionFolder = 0;
     TextViewMap<sk::FileURL> byFile{};
-    TextViewMap<std::filesystem::path> byHFSDirectory{}; // location -> folder its files were found in
+    TextViewMap<std::string> byHFSDirectory{}; // location -> folder its files were found in
     ExistenceProbe exists = existsOnDisk;
 
     // The file URL of a source file name (copies share its storage).

@@ -21,12 +21,12 @@ std::string joined(const std::vector<std::string_view>& pieces, std::size_t from
 }
 
 // `folder` / `name` as std::filesystem::path's operator/ joins them, without taking either
-// apart into components first: a separator unless the folder is empty or ends in one, and an
+// apart into components: a separator unless the folder is empty or ends in one, and an
 // absolute name replaces the folder.
-std::filesystem::path joinedPath(std::string_view folder, std::string_view name)
+std::string joinedPath(std::string_view folder, std::string_view name)
 {
     if (folder.empty() || name.starts_with('/')) {
-        return std::filesystem::path(name);
+        return std::string(name);
     }
     std::string text;
     text.reserve(folder.size() + 1 + name.size());
@@ -35,7 +35,7 @@ std::filesystem::path joinedPath(std::string_view folder, std::string_view name)
         text += '/';
     }
     text.append(name);
-    return std::filesystem::path(std::move(text));
+    return text;
 }
 
 // A folder's path with "." and ".." resolved and no trailing separator. Most paths have
@@ -57,20 +57,19 @@ std::string normalizedFolder(const std::filesystem::path& folder)
 }
 
 struct Found {
-    std::filesystem::path file;
+    std::string file;
     bool outsideTheAudioFolder = false;
 };
 
 // The file `folder` / `name` and whether its folder, "." and ".." resolved, is another than the
 // audio folder. For a plain name the file's folder is `folder` itself, which is compared
 // without taking the file's path apart again.
-Found found(const SourceResolver& resolver, std::string_view folder, std::string_view name,
-    std::filesystem::path file)
+Found found(const SourceResolver& resolver, std::string_view folder, std::string_view name, std::string file)
 {
     const bool plainName = !name.empty() && name.find('/') == std::string_view::npos && name != "." && name != "..";
     bool outside = false;
     if (!plainName) {
-        outside = normalizedFolder(file.parent_path()) != normalizedFolder(resolver.audioFolder);
+        outside = normalizedFolder(std::filesystem::path(file).parent_path()) != normalizedFolder(resolver.audioFolder);
     } else if (folder != resolver.audioFolder.native()) {
         outside = normalizedFolder(std::filesystem::path(folder)) != normalizedFolder(resolver.audioFolder);
     }
@@ -89,10 +88,10 @@ Found findSource(SourceResolver& resolver, std::string_view fileName)
 
     // A folder where this location's files were found before serves the next file at once.
     for (const std::string_view location : *list) {
-        if (const std::filesystem::path* directory = byHFSDirectory.find(location)) {
-            std::filesystem::path candidate = joinedPath(directory->native(), fileName);
+        if (const std::string* directory = byHFSDirectory.find(location)) {
+            std::string candidate = joinedPath(*directory, fileName);
             if (exists(candidate)) {
-                return found(resolver, directory->native(), fileName, std::move(candidate));
+                return found(resolver, *directory, fileName, std::move(candidate));
             }
         }
     }
@@ -115,16 +114,16 @@ Found findSource(SourceResolver& resolver, std::string_view fileName)
     candidates.push_back({audioFolder, std::nullopt});
 
     for (const Candidate& c : candidates) {
-        std::filesystem::path candidate = joinedPath(c.directory, fileName);
+        std::string candidate = joinedPath(c.directory, fileName);
         if (exists(candidate)) {
             if (c.location) {
-                byHFSDirectory[*c.location] = std::filesystem::path(c.directory);
+                byHFSDirectory[*c.location] = c.directory;
             }
             return found(resolver, c.directory, fileName, std::move(candidate));
         }
     }
     for (const Candidate& c : candidates) {
-        if (exists(std::filesystem::path(c.directory))) {
+        if (exists(c.directory)) {
             return found(resolver, c.directory, fileName, joinedPath(c.directory, fileName));
         }
     }
@@ -133,7 +132,7 @@ Found findSource(SourceResolver& resolver, std::string_view fileName)
 
 } // namespace
 
-bool existsOnDisk(const std::filesystem::path& path)
+bool existsOnDisk(const std::string& path)
 {
     std::error_code error;
     return std::filesystem::exists(path, error);

@@ -31,8 +31,8 @@ struct FakeDisk {
 
     parser::ExistenceProbe probe()
     {
-        return [this](const path& p) {
-            std::string text = p.lexically_normal().native();
+        return [this](const std::string& p) {
+            std::string text = path(p).lexically_normal().native();
             if (text.size() > 1 && text.back() == '/') {
                 text.pop_back();
             }
@@ -376,7 +376,7 @@ TEST(ReportParser, aLocationIsFoundOnTheStartupVolumeAndRememberedForItsNextFile
 
     // THEN the second costs one check, in the folder where the first was found
     EXPECT_EQ(disk.asked, std::vector<std::string>{"/Users/a/S/Audio Files/two.wav"});
-    EXPECT_EQ(resolver.byHFSDirectory.at("Disk:Users:a:S:Audio Files:"), path("/Users/a/S/Audio Files"));
+    EXPECT_EQ(resolver.byHFSDirectory.at("Disk:Users:a:S:Audio Files:"), "/Users/a/S/Audio Files");
 }
 
 TEST(ReportParser, aFileFoundNowhereLiesInTheFirstExistingCandidateFolder)
