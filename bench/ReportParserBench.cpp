@@ -167,6 +167,26 @@ void BM_ReportResultValuesOnly(benchmark::State& state)
 }
 BENCHMARK(BM_ReportResultValuesOnly)->Unit(benchmark::kMillisecond);
 
+// The in-memory disk alone: the one existence check a parse makes for each distinct file.
+void BM_ReportDiskProbesOnly(benchmark::State& state)
+{
+    const auto probe = diskProbe();
+    std::vector<std::string> paths;
+    for (int t = 0; t < trackCount; ++t) {
+        for (int c = 0; c < clipsPerTrack; c += clipsPerFile) {
+            paths.push_back(std::string(audioFolder) + "/" + fileName(t, c));
+        }
+    }
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (const std::string& path : paths) {
+            found += probe(path) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_ReportDiskProbesOnly)->Unit(benchmark::kMillisecond);
+
 void BM_ReportParseAndRefine(benchmark::State& state)
 {
     const std::string& text = report();
