@@ -3,6 +3,8 @@
 #include <ProToolsSimulator/internal/Wire.h>
 #include <ProToolsSimulator/ptsl/DefaultPersonality.h>
 
+#include <SystemKit/errors/Describe.h>
+
 #include <grpc/grpc.h>
 
 #include <exception>
@@ -19,16 +21,6 @@ Reply handlerFailure(const CallRecord& call, const std::string& what)
                                                   std::to_string(call.command()) + " failed: " + what}});
 }
 
-std::string describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(std::move(error));
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
 
 } // namespace
 
@@ -141,7 +133,7 @@ void ServerCore::serveUnary(const CallRecord& call, const std::shared_ptr<Pendin
     try {
         deferred(call, pending);
     } catch (...) {
-        pending->answer(handlerFailure(call, describe(std::current_exception())));
+        pending->answer(handlerFailure(call, sk::describe(std::current_exception())));
     }
 }
 
@@ -173,7 +165,7 @@ void ServerCore::serveStream(const CallRecord& call, const std::shared_ptr<Strea
     try {
         handler(call, stream);
     } catch (...) {
-        stream->push(handlerFailure(call, describe(std::current_exception())));
+        stream->push(handlerFailure(call, sk::describe(std::current_exception())));
         stream->finish();
     }
 }
@@ -195,7 +187,7 @@ Reply ServerCore::answerNow(const CallRecord& call)
     try {
         return handler(call);
     } catch (...) {
-        return handlerFailure(call, describe(std::current_exception()));
+        return handlerFailure(call, sk::describe(std::current_exception()));
     }
 }
 

@@ -10,6 +10,8 @@
 #include <limits>
 #include <locale>
 #include <random>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -115,6 +117,25 @@ TEST(Text, FormatDoubleMatchesSwiftDescription)
     for (const auto& [value, expected] : cases) {
         EXPECT_EQ(formatDouble(value), expected);
     }
+}
+
+TEST(Text, FormatFixedWritesPrintfDigits)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::tuple<double, int, std::string> cases[] = {
+        {1.5, 6, "1.500000"},
+        {0.0, 6, "0.000000"},
+        {-0.25, 2, "-0.25"},
+        {2.0 / 3.0, 3, "0.667"},
+        {1234567.0, 0, "1234567"},
+        {1e20, 1, "100000000000000000000.0"},
+        {inf, 6, "inf"},
+        {-inf, 6, "-inf"},
+    };
+    for (const auto& [value, decimals, expected] : cases) {
+        EXPECT_EQ(formatFixed(value, decimals), expected);
+    }
+    EXPECT_EQ(formatFixed(std::numeric_limits<double>::max()).size(), 309U + 7U);
 }
 
 TEST(Text, FormatFloatIsShortestAsThirtyTwoBits)
@@ -251,6 +272,7 @@ TEST_P(TextInLocale, NumbersUseTheCLocale)
 {
     EXPECT_EQ(formatDouble(1234.5), "1234.5");
     EXPECT_EQ(formatFloat(0.25F), "0.25");
+    EXPECT_EQ(formatFixed(1234.5), "1234.500000");
     EXPECT_EQ(formatInteger(std::int64_t(1234567)), "1234567");
     EXPECT_EQ(parseDouble("1234.5"), 1234.5);
     EXPECT_EQ(parseDouble("1,5"), std::nullopt);

@@ -3,6 +3,7 @@
 
 #include <SystemKit/text/Text.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -134,6 +135,16 @@ locale_t cLocale()
 std::string formatDouble(double value)
 {
     return formatFloating(value);
+}
+
+std::string formatFixed(double value, int decimals)
+{
+    // The widest finite double takes 309 integer digits; the precision is capped to match.
+    char buf[400];
+    const int precision = std::clamp(decimals, 0, 60);
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
+    (void)ec;
+    return std::string(buf, end);
 }
 
 std::string formatFloat(float value)

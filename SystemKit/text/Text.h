@@ -42,6 +42,9 @@ std::string formatDouble(double value);
 std::string formatFloat(float value);
 std::string formatInteger(std::int64_t value);
 std::string formatInteger(std::uint64_t value);
+// Fixed notation with `decimals` digits after the point, as printf's "%.*f" in the C locale:
+// formatFixed(1.5) is "1.500000"; "inf", "-inf" and "nan" for the values that have no digits.
+std::string formatFixed(double value, int decimals = 6);
 
 // Whole-text parses, as Swift's Double("…") and Int("…"): no surrounding spaces, no
 // trailing garbage. Double accepts "+1.5", "1e3", ".5", "0x1p-2", "nan", "inf",

@@ -5,6 +5,7 @@
 #include <VeltoProToolsKit/client/PTSLLogger.h>
 
 #include <SystemKit/coding/CodingError.h>
+#include <SystemKit/errors/Describe.h>
 #include <SystemKit/text/Text.h>
 
 #include <algorithm>
@@ -49,16 +50,6 @@ bool isTolerable(const PTSLCommandError& entry)
     return entry.isWarning == true || (entry.commandErrorType && contains(*entry.commandErrorType, "PT_Info"));
 }
 
-std::string describe(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "an unknown error";
-    }
-}
 
 // Whether registration moves on to the next header version after `error` with `candidate`.
 bool triesNextCandidate(const PTSLError& error, const PTSLHeaderVersion& candidate)
@@ -422,7 +413,7 @@ QCoro::Task<PTSLResponse> GRPCPTSLClient::reregisterAndResend(PTSLCommand comman
         failure = std::current_exception();
     }
     if (failure) {
-        ptslLogger().error("PTSL ", pub(name), ": re-registration FAILED (", pub(describe(failure)),
+        ptslLogger().error("PTSL ", pub(name), ": re-registration FAILED (", pub(sk::describe(failure)),
                            ") — the registration stays dropped for the next connect()");
         std::rethrow_exception(failure);
     }

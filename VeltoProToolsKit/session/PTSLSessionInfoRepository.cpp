@@ -45,12 +45,6 @@ fs::path standardized(const fs::path& path)
     return error ? path.lexically_normal() : result;
 }
 
-std::string formatFixed(double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", value);
-    return buffer;
-}
 
 // Releases the gate on every way out of a gated body.
 class GateHold {
@@ -358,7 +352,7 @@ QCoro::Task<std::vector<SessionTrackImport>> PTSLSessionInfoRepository::arrangem
     const double high = starts.empty() ? 0.0 : *std::max_element(starts.begin(), starts.end());
     ptslLogger().debug("sessionArrangement → ", pub(static_cast<long>(refined.size())), " tracks, ",
                        pub(static_cast<long>(starts.size())), " clips, ", pub(static_cast<long>(distinct.size())),
-                       " distinct starts, range ", pub(formatFixed(low)), "…", pub(formatFixed(high)), "s");
+                       " distinct starts, range ", pub(sk::text::formatFixed(low)), "…", pub(sk::text::formatFixed(high)), "s");
     co_return refined;
 }
 

@@ -2,6 +2,8 @@
 
 #include <VeltoProToolsKit/client/PTSLLogger.h>
 
+#include <SystemKit/errors/Describe.h>
+#include <SystemKit/text/Text.h>
 #include <SystemKit/time/Sleeper.h>
 #include <SystemKit/workspace/Workspace.h>
 
@@ -17,23 +19,7 @@ using sk::log::pub;
 
 namespace {
 
-std::string describe(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
 
-std::string formatFixed(double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", value);
-    return buffer;
-}
 
 } // namespace
 
@@ -158,8 +144,8 @@ QCoro::Task<void> PTSLSessionWatcher::subscription(std::stop_token stop)
             co_return;
         }
         if (failure) {
-            ptslLogger().debug("watcher: event stream attempt ", pub(attempt), " failed → ", pub(describe(failure)),
-                               " — retrying in ", pub(formatFixed(retryInterval_)), "s");
+            ptslLogger().debug("watcher: event stream attempt ", pub(attempt), " failed → ", pub(sk::describe(failure)),
+                               " — retrying in ", pub(sk::text::formatFixed(retryInterval_)), "s");
         } else {
             ptslLogger().debug("watcher: event stream finished (no error) — retrying");
         }

@@ -12,6 +12,8 @@
 
 #include <QTemporaryDir>
 
+#include <SystemKit/errors/Describe.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -80,14 +82,6 @@ std::vector<Failure> failures()
     };
 }
 
-std::string describe(const std::exception_ptr& e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-}
 
 struct Operation {
     const char* name;
@@ -149,20 +143,20 @@ TEST(PTSLSessionInfoRepository, FailureTriagePerOperationAndStep)
                 try {
                     seen = runTask(op.run(repository));
                 } catch (...) {
-                    seen = "failed: " + describe(std::current_exception());
+                    seen = "failed: " + sk::describe(std::current_exception());
                 }
 
                 // THEN it logs the line of the failure's class and answers or fails as specified
                 std::string expectedLine = op.lines.at(failure.klass);
                 if (const auto at = expectedLine.find("%s"); at != std::string::npos) {
-                    expectedLine.replace(at, 2, describe(error));
+                    expectedLine.replace(at, 2, sk::describe(error));
                 }
                 EXPECT_EQ(linesStartingWith(capture, op.prefix), std::vector<std::string>{expectedLine});
                 const bool unreachable = std::string(failure.klass) == "unreachable";
                 const std::string empty = op.name == std::string("currentSessionInfo") ? "absent"
                     : op.name == std::string("hasOpenSession")                        ? "false"
                                                                                        : "empty";
-                EXPECT_EQ(seen, op.failsUnlessUnreachable && !unreachable ? "failed: " + describe(error) : empty);
+                EXPECT_EQ(seen, op.failsUnlessUnreachable && !unreachable ? "failed: " + sk::describe(error) : empty);
                 if (step == "connect") {
                     EXPECT_EQ(client.calls, std::vector<std::string>{"connect"}) << "no query after a failed registration";
                 }
