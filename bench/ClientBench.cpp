@@ -7,9 +7,9 @@
 
 #include <ProToolsSimulator/host/Commands.h>
 #include <ProToolsSimulator/simulator/ProTools.h>
-#include <ProToolsSimulator/tests/support/TempFolder.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QEventLoop>
 
 #include <benchmark/benchmark.h>
@@ -31,7 +31,7 @@ struct Host {
     {
         ptsim::NewSession wanted;
         wanted.name = "Bench";
-        wanted.location = folder.path();
+        wanted.location = folder.path().toStdString();
         proTools.createSession(wanted);
         proTools.editSession([](ptsim::Session& session) {
             for (int i = 0; i < trackCount; ++i) {
@@ -40,7 +40,7 @@ struct Host {
         });
         port = proTools.server().start(0);
     }
-    ptsim::test::TempFolder folder;
+    QTemporaryDir folder; // removed at exit
     ptsim::ProTools proTools;
     int port = 0;
 };

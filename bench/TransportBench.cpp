@@ -5,7 +5,7 @@
 #include <VeltoProToolsKit/transport/GRPCChannelPTSLTransport.h>
 
 #include <ProToolsSimulator/ptsl/PTSLServer.h>
-#include <VeltoProToolsKit/proto/ptsl.grpc.pb.h>
+#include <PTSLSchema/ptsl.grpc.pb.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,10 +1,22 @@
+# quenda_include_root(<target> <PUBLIC|INTERFACE>)
+#   Gives the target an include root of its own that holds only its folder, so a header is
+#   included as <Folder/area/Type.h> and a target reaches only the modules it links. The
+#   root is a folder in the build tree with one link back to the source folder.
+function(quenda_include_root target scope)
+  get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  set(root "${PROJECT_BINARY_DIR}/include-roots/${folder}")
+  file(MAKE_DIRECTORY "${root}")
+  file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${folder}" SYMBOLIC)
+  target_include_directories(${target} ${scope} "${root}")
+endfunction()
+
 # quenda_module(<name> SOURCES ... [LINKS ...] [PUBLIC_LINKS ...])
-#   Declares one module library. The module folder is its include root, so a
-#   header is included as "area/Type.h"; internal/ stays private by convention.
+#   Declares one module library with its own include root (see above); internal/ stays
+#   private by convention.
 function(quenda_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PUBLIC_LINKS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/..")
+  quenda_include_root(${name} PUBLIC)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_LINKS})
   quenda_warnings(${name})
 endfunction()
@@ -28,9 +40,10 @@ function(quenda_tests target)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LINKS})
   target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
-  # Fixture files sit in the module's tests/fixtures/ folder.
-  target_compile_definitions(${target} PRIVATE
-    QUENDA_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+  # Fixture files sit in the module's tests/fixtures/ folder. The path is given relative to the
+  # executable's folder, so that the compile line is the same in every clone (see the cache).
+  file(RELATIVE_PATH fixtures "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+  target_compile_definitions(${target} PRIVATE QUENDA_TEST_FIXTURES_RELATIVE="${fixtures}")
   quenda_warnings(${target})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST

@@ -1,18 +1,16 @@
 #pragma once
 
-#include <VeltoProToolsKit/proto/ptsl.grpc.pb.h>
+#include <PTSLSchema/ptsl.grpc.pb.h>
 
-#include <memory>
+#include <ProToolsSimulator/ptsl/CallScript.h>
 
 namespace ptsim::internal {
-
-class ServerCore;
 
 // ptsl.PTSL on gRPC's callback API: each call gets a reactor, so a streaming call learns of
 // the client's cancellation as an event instead of by polling.
 class PTSLService final : public ptsl::PTSL::CallbackService {
 public:
-    explicit PTSLService(std::shared_ptr<ServerCore> core);
+    explicit PTSLService(CallScript& script);
 
     grpc::ServerUnaryReactor* SendGrpcRequest(grpc::CallbackServerContext* context,
                                               const ptsl::Request* request,
@@ -21,7 +19,7 @@ public:
                                                                        const ptsl::Request* request) override;
 
 private:
-    std::shared_ptr<ServerCore> core_;
+    CallScript& script_;
 };
 
 } // namespace ptsim::internal

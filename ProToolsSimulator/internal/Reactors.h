@@ -7,7 +7,7 @@
 #include <ProToolsSimulator/ptsl/PendingReply.h>
 #include <ProToolsSimulator/ptsl/StreamController.h>
 
-#include <VeltoProToolsKit/proto/ptsl.pb.h>
+#include <PTSLSchema/ptsl.pb.h>
 
 #include <grpcpp/support/server_callback.h>
 

@@ -7,7 +7,7 @@
 #include <ProToolsSimulator/ptsl/HostVersion.h>
 #include <ProToolsSimulator/ptsl/Reply.h>
 
-#include <VeltoProToolsKit/proto/ptsl.pb.h>
+#include <PTSLSchema/ptsl.pb.h>
 
 #include <cstddef>
 

@@ -2,7 +2,7 @@
 
 #include <ProToolsSimulator/model/Session.h>
 
-#include <VeltoProToolsKit/proto/ptsl.pb.h>
+#include <PTSLSchema/ptsl.pb.h>
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,6 @@
 #include <ProToolsSimulator/ptsl/PTSLServer.h>
 
 #include <ProToolsSimulator/internal/PTSLService.h>
-#include <ProToolsSimulator/internal/ServerCore.h>
 
 #include <grpcpp/grpcpp.h>
 
@@ -11,8 +10,7 @@
 namespace ptsim {
 
 PTSLServer::PTSLServer(HostVersion host)
-    : host_(host)
-    , core_(std::make_shared<internal::ServerCore>(host))
+    : CallScript(host)
 {
 }
 
@@ -27,7 +25,7 @@ int PTSLServer::start(int port)
         return port_;
     }
     const std::string address = "127.0.0.1:" + std::to_string(port);
-    auto service = std::make_unique<internal::PTSLService>(core_);
+    auto service = std::make_unique<internal::PTSLService>(*this);
     int selectedPort = 0;
     grpc::ServerBuilder builder;
     builder.AddListeningPort(address, grpc::InsecureServerCredentials(), &selectedPort);
@@ -74,67 +72,6 @@ bool PTSLServer::isRunning() const
 int PTSLServer::port() const
 {
     return port_;
-}
-
-void PTSLServer::setHandler(int command, Handler handler)
-{
-    core_->setHandler(command, std::move(handler));
-}
-
-void PTSLServer::setDeferredHandler(int command, DeferredHandler handler)
-{
-    core_->setDeferredHandler(command, std::move(handler));
-}
-
-void PTSLServer::setDefaultHandler(Handler handler)
-{
-    core_->setDefaultHandler(std::move(handler));
-}
-
-void PTSLServer::setStreamHandler(int command, StreamHandler handler)
-{
-    core_->setStreamHandler(command, std::move(handler));
-}
-
-void PTSLServer::setDefaultStreamHandler(StreamHandler handler)
-{
-    core_->setDefaultStreamHandler(std::move(handler));
-}
-
-void PTSLServer::clearHandlers(int command)
-{
-    core_->clearHandlers(command);
-}
-
-void PTSLServer::setCallObserver(CallObserver observer)
-{
-    core_->setCallObserver(std::move(observer));
-}
-
-std::vector<CallRecord> PTSLServer::calls() const
-{
-    return core_->calls();
-}
-
-CallRecord PTSLServer::call(std::size_t index) const
-{
-    return core_->call(index);
-}
-
-std::size_t PTSLServer::callCount() const
-{
-    return core_->callCount();
-}
-
-bool PTSLServer::waitForCalls(std::size_t count, std::chrono::milliseconds timeout) const
-{
-    return core_->waitForCalls(count, timeout);
-}
-
-std::shared_ptr<StreamController> PTSLServer::waitForStream(std::size_t streamIndex,
-                                                            std::chrono::milliseconds timeout) const
-{
-    return core_->waitForStream(streamIndex, timeout);
 }
 
 } // namespace ptsim

@@ -1,6 +1,8 @@
 #include <SystemKit/coding/Json.h>
 #include <SystemKit/coding/Plist.h>
 
+#include <TestSupport/Fixtures.h>
+
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
@@ -75,7 +77,7 @@ sk::Data readFile(const std::filesystem::path& path)
 
 std::filesystem::path fixture(const char* name)
 {
-    return std::filesystem::path(QUENDA_TEST_FIXTURES) / "coding" / name;
+    return quenda::test::fixturesFolder() / "coding" / name;
 }
 
 using PlistPtr = std::unique_ptr<void, decltype(&plist_free)>;

@@ -3,6 +3,8 @@
 #include <ProToolsSimulator/tests/support/TempFolder.h>
 #include <ProToolsSimulator/tests/support/TestClient.h>
 
+#include <TestSupport/Fixtures.h>
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,11 @@ namespace {
 
 constexpr int processTimeoutMs = 20'000;
 
+QString ptsimExecutable()
+{
+    return QString::fromStdString(quenda::test::besideExecutable(PTSIM_EXECUTABLE_RELATIVE).string());
+}
+
 struct Outcome {
     int exitCode = -1;
     QString out;
@@ -25,7 +32,7 @@ struct Outcome {
 Outcome runPtsim(const QStringList& arguments)
 {
     QProcess process;
-    process.start(QStringLiteral(PTSIM_EXECUTABLE), arguments);
+    process.start(ptsimExecutable(), arguments);
     EXPECT_TRUE(process.waitForFinished(processTimeoutMs));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -72,7 +79,7 @@ TEST(PtsimTest, ATakenPortIsAnErrorWithExitCodeOne)
 TEST(PtsimTest, ServesUntilTerminatedThenStopsCleanly)
 {
     QProcess process;
-    process.start(QStringLiteral(PTSIM_EXECUTABLE), {"--port", "0"});
+    process.start(ptsimExecutable(), {"--port", "0"});
     ASSERT_TRUE(process.waitForStarted(processTimeoutMs));
 
     // THEN it says where it listens
@@ -116,7 +123,7 @@ TEST(PtsimTest, TheDemoOpensASessionWithTracksAndAnswersAsTheHostAsked)
 {
     test::TempFolder sessions;
     QProcess process;
-    process.start(QStringLiteral(PTSIM_EXECUTABLE), {"--port", "0", "--demo", "--host", "2025.6.0", "--sessions",
+    process.start(ptsimExecutable(), {"--port", "0", "--demo", "--host", "2025.6.0", "--sessions",
                                                      QString::fromStdString(sessions.path().string())});
     ASSERT_TRUE(process.waitForStarted(processTimeoutMs));
     QString seen;

@@ -1,6 +1,8 @@
 #include <ProToolsSimulator/model/SessionFile.h>
 #include <ProToolsSimulator/tests/support/SimulatorClient.h>
 
+#include <TestSupport/Fixtures.h>
+
 namespace ptsim {
 namespace {
 
@@ -119,7 +121,7 @@ TEST_F(SessionCommandTest, OpensTheApplicationsDefaultTemplateSessionWhereItIsIn
     // GIVEN the application's default template session copied into its own folder
     const fs::path installed = sim.folder.path() / "velto_templates" / "Velto_Template" / "Velto_Template.ptx";
     fs::create_directories(installed.parent_path());
-    fs::copy_file(fs::path(QUENDA_APP_RESOURCES) / "Velto_Template.ptx", installed);
+    fs::copy_file(quenda::test::besideExecutable(QUENDA_APP_RESOURCES_RELATIVE) / "Velto_Template.ptx", installed);
     // WHEN Pro Tools opens it
     sim.expectOk(ptsl::CId_OpenSession, {{"session_path", installed.string()}, {"behavior_options", Json::object()}});
     // THEN it shows the template's routing folders with their tracks

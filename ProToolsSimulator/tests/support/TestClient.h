@@ -2,7 +2,7 @@
 
 // The test as a PTSL client: the raw generated stub over a plaintext loopback channel.
 
-#include <VeltoProToolsKit/proto/ptsl.grpc.pb.h>
+#include <PTSLSchema/ptsl.grpc.pb.h>
 
 #include <grpcpp/grpcpp.h>
 

@@ -2,6 +2,8 @@
 
 #include <SystemKit/coding/Codec.h>
 
+#include <TestSupport/Fixtures.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,7 +21,7 @@ using sk::coding::Value;
 
 inline std::string readFixture(std::string_view name)
 {
-    std::ifstream in(std::filesystem::path(QUENDA_TEST_FIXTURES) / "model" / name, std::ios::binary);
+    std::ifstream in(quenda::test::fixturesFolder() / "model" / name, std::ios::binary);
     if (!in) {
         throw std::runtime_error("missing fixture " + std::string(name));
     }

@@ -4,6 +4,8 @@
 
 #include <SystemKit/coding/Codec.h>
 
+#include <TestSupport/Fixtures.h>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -24,7 +26,7 @@ using TemplateTrack = ProToolsTemplateContent::TemplateTrack;
 
 ProToolsTemplateContent fixtureContent(std::string_view name)
 {
-    std::ifstream in(std::filesystem::path(QUENDA_TEST_FIXTURES) / "settings" / name, std::ios::binary);
+    std::ifstream in(quenda::test::fixturesFolder() / "settings" / name, std::ios::binary);
     if (!in)
         throw std::runtime_error("missing fixture " + std::string(name));
     return sk::coding::fromJson<ProToolsTemplateContent>(std::string(std::istreambuf_iterator<char>(in), {}));

@@ -2,6 +2,8 @@
 
 #include <SystemKit/coding/Value.h>
 
+#include <TestSupport/Fixtures.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,7 +16,7 @@ namespace quenda::testsupport {
 // The bytes of a file under the fixtures' "settings" folder.
 inline sk::Data settingsFixture(std::string_view name)
 {
-    const std::filesystem::path path = std::filesystem::path(QUENDA_TEST_FIXTURES) / "settings" / name;
+    const std::filesystem::path path = quenda::test::fixturesFolder() / "settings" / name;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("missing fixture " + path.string());

@@ -2,6 +2,8 @@
 
 #include <SystemKit/coding/Codec.h>
 
+#include <TestSupport/Fixtures.h>
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -17,7 +19,7 @@ namespace quenda::testsupport {
 
 inline std::string readFixture(std::string_view name)
 {
-    const std::filesystem::path path = std::filesystem::path(QUENDA_TEST_FIXTURES) / "model" / name;
+    const std::filesystem::path path = quenda::test::fixturesFolder() / "model" / name;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("missing fixture " + path.string());

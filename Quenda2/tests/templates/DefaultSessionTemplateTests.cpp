@@ -5,6 +5,8 @@
 #include <SystemKit/coding/Codec.h>
 #include <SystemKit/logging/Logger.h>
 
+#include <TestSupport/Fixtures.h>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -47,7 +49,7 @@ std::string resourceBytes(const QString& path)
 
 QString fixture(std::string_view name)
 {
-    return QString::fromStdString((fs::path(QUENDA_TEST_FIXTURES) / "templates" / name).string());
+    return QString::fromStdString((quenda::test::fixturesFolder() / "templates" / name).string());
 }
 
 struct LoggedLine {
@@ -88,7 +90,7 @@ class DefaultSessionTemplateTest : public ::testing::Test, public Place {};
 
 TEST(DefaultSessionTemplateResources, TheSessionAndItsReadAreCompiledIntoTheApplication)
 {
-    const fs::path sourceFolder = fs::path(QUENDA_TEST_FIXTURES) / ".." / ".." / "resources";
+    const fs::path sourceFolder = quenda::test::fixturesFolder() / ".." / ".." / "resources";
     for (const char* name : {"Velto_Template.ptx", "Velto_Template.json"}) {
         const QString resource = QStringLiteral(":/") + QString::fromLatin1(name);
         ASSERT_TRUE(QFile(resource).exists()) << name;
@@ -167,7 +169,7 @@ TEST_F(DefaultSessionTemplateTest, WithoutAUsableReadThereIsNoContentAndOneLogLi
         {"a read without routes",
          Sources{.readResource = fixture("DefaultTemplate-read-without-routes.json"), .supportDirectory = support()}},
         {"a read resource that is a folder",
-         Sources{.readResource = QString::fromStdString(fs::path(QUENDA_TEST_FIXTURES).string()),
+         Sources{.readResource = QString::fromStdString(quenda::test::fixturesFolder().string()),
                  .supportDirectory = support()}},
     };
     for (const auto& row : table) {

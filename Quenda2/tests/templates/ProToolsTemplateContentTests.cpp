@@ -2,6 +2,8 @@
 
 #include "tests/support/FixtureSupport.h"
 
+#include <TestSupport/Fixtures.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,7 +19,7 @@ using TrackKind = ProToolsTemplateContent::TemplateTrackKind;
 
 std::string readTemplateFixture(std::string_view name)
 {
-    const fs::path path = fs::path(QUENDA_TEST_FIXTURES) / "templates" / name;
+    const fs::path path = quenda::test::fixturesFolder() / "templates" / name;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("missing fixture " + path.string());

@@ -6,6 +6,8 @@
 #include <VeltoProToolsKit/client/BodyEncoding.h>
 #include <VeltoProToolsKit/client/PTSLVersion.h>
 
+#include <TestSupport/Fixtures.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -42,7 +44,7 @@ inline const std::array<Host, 4>& fourHosts()
 // The fixture's text; a final line break an editor may add is not part of it.
 inline std::string golden(const std::string& fixture)
 {
-    const std::filesystem::path path = std::filesystem::path(QUENDA_TEST_FIXTURES) / "bodies" / (fixture + ".json");
+    const std::filesystem::path path = quenda::test::fixturesFolder() / "bodies" / (fixture + ".json");
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         ADD_FAILURE() << "missing fixture " << path;

@@ -2,6 +2,8 @@
 
 #include <SystemKit/coding/Codec.h>
 
+#include <TestSupport/Fixtures.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,7 +25,7 @@ inline sk::coding::Object record(std::string_view json)
 
 inline std::filesystem::path fixture(std::string_view name)
 {
-    return std::filesystem::path(QUENDA_TEST_FIXTURES) / "model" / name;
+    return quenda::test::fixturesFolder() / "model" / name;
 }
 
 inline std::string readFixture(std::string_view name)

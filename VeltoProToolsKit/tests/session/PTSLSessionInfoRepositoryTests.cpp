@@ -9,6 +9,7 @@
 #include <SystemKit/logging/Logger.h>
 
 #include <TestSupport/Async.h>
+#include <TestSupport/Fixtures.h>
 
 #include <QTemporaryDir>
 
@@ -46,7 +47,7 @@ std::vector<std::string> linesStartingWith(const sk::log::ScopedCapture& capture
 
 std::string fixtureReport()
 {
-    std::ifstream in(fs::path(QUENDA_TEST_FIXTURES) / "session" / "arrangement-report.txt");
+    std::ifstream in(quenda::test::fixturesFolder() / "session" / "arrangement-report.txt");
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -2,6 +2,8 @@
 
 #include <SystemKit/logging/Logger.h>
 
+#include <TestSupport/Fixtures.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,7 +20,7 @@ const path songAudio = "/Volumes/Data/Sessions/Song/Audio Files";
 
 std::string fixture(const std::string& name)
 {
-    std::ifstream in(path(QUENDA_TEST_FIXTURES) / "session" / name, std::ios::binary);
+    std::ifstream in(quenda::test::fixturesFolder() / "session" / name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -4,7 +4,7 @@
 // event-loop thread from then on; its outcome reaches the main thread through the event loop.
 
 #include <VeltoProToolsKit/client/PTSLEnvelope.h>
-#include <VeltoProToolsKit/proto/ptsl.grpc.pb.h>
+#include <PTSLSchema/ptsl.grpc.pb.h>
 #include <VeltoProToolsKit/transport/internal/CompletionLoop.h>
 
 #include <SystemKit/concurrency/AsyncChannel.h>

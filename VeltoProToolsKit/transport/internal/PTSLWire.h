@@ -4,7 +4,7 @@
 // client's PTSLRequest and PTSLResponse on the other. Only the transport includes this.
 
 #include <VeltoProToolsKit/client/PTSLEnvelope.h>
-#include <VeltoProToolsKit/proto/ptsl.pb.h>
+#include <PTSLSchema/ptsl.pb.h>
 
 #include <grpcpp/support/status.h>
 

@@ -1,4 +1,4 @@
-#include <ProToolsSimulator/internal/ServerCore.h>
+#include <ProToolsSimulator/ptsl/CallScript.h>
 
 #include <ProToolsSimulator/internal/Wire.h>
 #include <ProToolsSimulator/ptsl/DefaultPersonality.h>
@@ -10,7 +10,7 @@
 #include <exception>
 #include <stdexcept>
 
-namespace ptsim::internal {
+namespace ptsim {
 
 namespace {
 
@@ -21,58 +21,54 @@ Reply handlerFailure(const CallRecord& call, const std::string& what)
                                                   std::to_string(call.command()) + " failed: " + what}});
 }
 
+std::shared_ptr<const void> holdGrpcRuntime()
+{
+    grpc_init();
+    return std::shared_ptr<const void>(nullptr, [](const void*) { grpc_shutdown(); });
+}
 
 } // namespace
 
-GrpcRuntimeHold::GrpcRuntimeHold()
-{
-    grpc_init();
-}
-
-GrpcRuntimeHold::~GrpcRuntimeHold()
-{
-    grpc_shutdown();
-}
-
-ServerCore::ServerCore(HostVersion host)
-    : host_(host)
+CallScript::CallScript(HostVersion host)
+    : runtime_(holdGrpcRuntime())
+    , host_(host)
     , defaultHandler_([personality = DefaultPersonality(host)](const CallRecord& call) {
         return personality.answer(call);
     })
 {
 }
 
-void ServerCore::setHandler(int command, Handler handler)
+void CallScript::setHandler(int command, Handler handler)
 {
     std::lock_guard lock(mutex_);
     handlers_[command] = std::move(handler);
 }
 
-void ServerCore::setDeferredHandler(int command, DeferredHandler handler)
+void CallScript::setDeferredHandler(int command, DeferredHandler handler)
 {
     std::lock_guard lock(mutex_);
     deferredHandlers_[command] = std::move(handler);
 }
 
-void ServerCore::setDefaultHandler(Handler handler)
+void CallScript::setDefaultHandler(Handler handler)
 {
     std::lock_guard lock(mutex_);
     defaultHandler_ = std::move(handler);
 }
 
-void ServerCore::setStreamHandler(int command, StreamHandler handler)
+void CallScript::setStreamHandler(int command, StreamHandler handler)
 {
     std::lock_guard lock(mutex_);
     streamHandlers_[command] = std::move(handler);
 }
 
-void ServerCore::setDefaultStreamHandler(StreamHandler handler)
+void CallScript::setDefaultStreamHandler(StreamHandler handler)
 {
     std::lock_guard lock(mutex_);
     defaultStreamHandler_ = std::move(handler);
 }
 
-void ServerCore::clearHandlers(int command)
+void CallScript::clearHandlers(int command)
 {
     std::lock_guard lock(mutex_);
     handlers_.erase(command);
@@ -80,19 +76,19 @@ void ServerCore::clearHandlers(int command)
     streamHandlers_.erase(command);
 }
 
-void ServerCore::setCallObserver(CallObserver observer)
+void CallScript::setCallObserver(CallObserver observer)
 {
     std::lock_guard lock(mutex_);
     observer_ = std::move(observer);
 }
 
-CallRecord ServerCore::record(const ptsl::Request& request, CallKind kind)
+CallRecord CallScript::record(const ptsl::Request& request, CallKind kind)
 {
     CallObserver observer;
     CallRecord call;
     {
         std::lock_guard lock(mutex_);
-        call = recordRequest(request, kind, calls_.size());
+        call = internal::recordRequest(request, kind, calls_.size());
         calls_.push_back(call);
         observer = observer_;
     }
@@ -103,7 +99,7 @@ CallRecord ServerCore::record(const ptsl::Request& request, CallKind kind)
     return call;
 }
 
-void ServerCore::addStream(std::shared_ptr<StreamController> stream)
+void CallScript::addStream(std::shared_ptr<StreamController> stream)
 {
     {
         std::lock_guard lock(mutex_);
@@ -113,10 +109,10 @@ void ServerCore::addStream(std::shared_ptr<StreamController> stream)
 }
 
 // Handlers are copied out and run without the lock, so they may script the server themselves.
-void ServerCore::serveUnary(const CallRecord& call, const std::shared_ptr<PendingReply>& pending)
+void CallScript::serveUnary(const CallRecord& call, const std::shared_ptr<PendingReply>& pending)
 {
     if (call.bodyError) {
-        pending->answer(refusedBodyReply(call));
+        pending->answer(internal::refusedBodyReply(call));
         return;
     }
     DeferredHandler deferred;
@@ -137,10 +133,10 @@ void ServerCore::serveUnary(const CallRecord& call, const std::shared_ptr<Pendin
     }
 }
 
-void ServerCore::serveStream(const CallRecord& call, const std::shared_ptr<StreamController>& stream)
+void CallScript::serveStream(const CallRecord& call, const std::shared_ptr<StreamController>& stream)
 {
     if (call.bodyError) {
-        stream->push(refusedBodyReply(call));
+        stream->push(internal::refusedBodyReply(call));
         stream->finish();
         return;
     }
@@ -170,7 +166,7 @@ void ServerCore::serveStream(const CallRecord& call, const std::shared_ptr<Strea
     }
 }
 
-Reply ServerCore::answerNow(const CallRecord& call)
+Reply CallScript::answerNow(const CallRecord& call)
 {
     Handler handler;
     {
@@ -191,13 +187,13 @@ Reply ServerCore::answerNow(const CallRecord& call)
     }
 }
 
-std::vector<CallRecord> ServerCore::calls() const
+std::vector<CallRecord> CallScript::calls() const
 {
     std::lock_guard lock(mutex_);
     return calls_;
 }
 
-CallRecord ServerCore::call(std::size_t index) const
+CallRecord CallScript::call(std::size_t index) const
 {
     std::lock_guard lock(mutex_);
     if (index >= calls_.size()) {
@@ -206,19 +202,19 @@ CallRecord ServerCore::call(std::size_t index) const
     return calls_[index];
 }
 
-std::size_t ServerCore::callCount() const
+std::size_t CallScript::callCount() const
 {
     std::lock_guard lock(mutex_);
     return calls_.size();
 }
 
-bool ServerCore::waitForCalls(std::size_t count, std::chrono::milliseconds timeout) const
+bool CallScript::waitForCalls(std::size_t count, std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(mutex_);
     return arrived_.wait_for(lock, timeout, [&] { return calls_.size() >= count; });
 }
 
-std::shared_ptr<StreamController> ServerCore::waitForStream(std::size_t streamIndex,
+std::shared_ptr<StreamController> CallScript::waitForStream(std::size_t streamIndex,
                                                             std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(mutex_);
@@ -228,4 +224,4 @@ std::shared_ptr<StreamController> ServerCore::waitForStream(std::size_t streamIn
     return streams_[streamIndex];
 }
 
-} // namespace ptsim::internal
+} // namespace ptsim

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the tests in Debug (assertions on) with AddressSanitizer and UndefinedBehaviorSanitizer
+# into build-sanitize/ and runs the unit and sim tests there; any finding fails its test.
+# Extra arguments go to ctest.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${QUENDA_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+"$root/scripts/install-deps.sh"
+if [[ ! -f "$build/build.ninja" ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUENDA_SANITIZE=ON \
+    -DQUENDA_BUILD_BENCHMARKS=OFF
+fi
+cmake --build "$build"
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_stack_use_after_return=1:strict_init_order=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+cd "$build"
+ctest --output-on-failure -j "$(nproc)" -L 'unit|sim' "$@"
