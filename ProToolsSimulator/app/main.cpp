@@ -4,6 +4,7 @@
 #include <ProToolsSimulator/host/HostPersonality.h>
 #include <ProToolsSimulator/simulator/ProTools.h>
 
+#include <SystemKit/platform/AppIdentity.h>
 #include <SystemKit/workspace/Workspace.h>
 
 #include <charconv>
@@ -151,6 +152,9 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options)
 
 int main(int argc, char** argv)
 {
+    // Its own identity, not the application's: its log reads PTSIM_LOG_LEVEL and PTSIM_LOG_STDERR.
+    sk::AppIdentity::install({"Velto!", "ptsim", "ptsim", "PTSIM"});
+
     Options options;
     if (const auto exitCode = parseArguments(argc, argv, options)) {
         return *exitCode;

@@ -1,6 +1,8 @@
 #include <SystemKit/concurrency/Actor.h>
 
+#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/concurrency/MainThread.h>
+#include <SystemKit/errors/ContractViolation.h>
 
 #include <SystemKit/internal/Loggers.h>
 
@@ -50,6 +52,9 @@ struct Actor::Impl {
     std::condition_variable wake;
     std::deque<std::function<void()>> jobs;
     bool stopping = false;
+    // Set by the loop as it returns, under the same lock as its last look at the queue: a job
+    // is either queued before it (and runs) or finds it set (and is refused).
+    bool ended = false;
     std::thread thread;
 
     void loop(Priority priority)
@@ -65,6 +70,7 @@ struct Actor::Impl {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [&] { return stopping || !jobs.empty(); });
                 if (jobs.empty()) {
+                    ended = true;
                     return;
                 }
                 job = std::move(jobs.front());
@@ -89,7 +95,10 @@ Actor::Actor(std::string name, Priority priority) : impl_(std::make_unique<Impl>
 
 Actor::~Actor()
 {
-    Q_ASSERT_X(!isCurrent(), "sk::Actor", "an actor cannot be destroyed by one of its own jobs");
+    if (isCurrent()) {
+        // It would wait for its own thread to end: a hang, or a join that throws from here.
+        terminateOnContractViolation("sk::Actor::~Actor", "an actor cannot be destroyed by one of its own jobs");
+    }
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
@@ -98,13 +107,28 @@ Actor::~Actor()
     impl_->thread.join();
 }
 
-void Actor::post(std::function<void()> job)
+bool Actor::post(std::function<void()> job)
 {
+    bool accepted = false;
     {
         std::lock_guard lock(impl_->mutex);
-        impl_->jobs.push_back(std::move(job));
+        if (!impl_->ended) {
+            impl_->jobs.push_back(std::move(job));
+            accepted = true;
+        }
+    }
+    if (!accepted) {
+        concurrencyLogger().notice("actor ", log::pub(impl_->name), ": a job submitted after it stopped was refused");
+        return false;
     }
     impl_->wake.notify_one();
+    return true;
+}
+
+void Actor::refuse(detail::ActorCellBase& cell)
+{
+    cell.error = std::make_exception_ptr(CancellationError());
+    cell.complete();
 }
 
 bool Actor::isCurrent() const

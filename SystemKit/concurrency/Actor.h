@@ -54,8 +54,11 @@ struct ActorCellAwaiter {
 //
 // Jobs are plain functions: a job that must await is split into several run() calls.
 // Destruction blocks until every job already submitted has run (queued jobs run, as a Swift
-// actor's queued work keeps it alive); their callers are resumed afterwards as usual. So a
-// job must never wait on the main thread, and no job may destroy its own actor.
+// actor's queued work keeps it alive, and so do jobs those jobs submit); their callers are
+// resumed afterwards as usual. So a job must never wait on the main thread, and no job may
+// destroy its own actor (that ends the process). A job submitted once the queue has run dry
+// during destruction is refused, never queued and lost: run()'s caller gets
+// sk::CancellationError, post() returns false.
 class Actor {
 public:
     enum class Priority { normal, low };
@@ -71,7 +74,7 @@ public:
         using R = std::invoke_result_t<F&>;
         auto cell = std::make_shared<detail::ActorCell<R>>();
         // Held by shared_ptr so that move-only jobs fit in a std::function.
-        post([cell, fn = std::make_shared<F>(std::move(job))]() mutable {
+        const bool accepted = post([cell, fn = std::make_shared<F>(std::move(job))]() mutable {
             try {
                 if constexpr (std::is_void_v<R>) {
                     (*fn)();
@@ -84,16 +87,23 @@ public:
             fn.reset(); // the job's captures die on the actor's thread, before the caller resumes
             cell->complete();
         });
+        if (!accepted) {
+            refuse(*cell);
+        }
         return awaitCell<R>(std::move(cell));
     }
 
-    // Queues a job nobody awaits. An exception escaping it is logged and dropped.
-    void post(std::function<void()> job);
+    // Queues a job nobody awaits. An exception escaping it is logged and dropped. False when
+    // the actor has stopped taking jobs: the job is then dropped unrun, on the calling thread.
+    bool post(std::function<void()> job);
 
     // True on the actor's own thread, inside one of its jobs.
     bool isCurrent() const;
 
 private:
+    // Completes a refused job's cell with CancellationError.
+    static void refuse(detail::ActorCellBase& cell);
+
     template <class R> static QCoro::Task<R> awaitCell(std::shared_ptr<detail::ActorCell<R>> cell)
     {
         co_await detail::ActorCellAwaiter(cell);

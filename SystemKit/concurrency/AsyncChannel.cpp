@@ -1,8 +1,7 @@
 #include <SystemKit/concurrency/AsyncChannel.h>
 
 #include <SystemKit/concurrency/MainThread.h>
-
-#include <QtGlobal>
+#include <SystemKit/errors/ContractViolation.h>
 
 namespace sk::detail {
 
@@ -47,6 +46,29 @@ void ChannelStateBase::end(std::exception_ptr error)
     resumeOnMain(pending);
 }
 
+ReceiveScope::ReceiveScope(ChannelStateBase& state)
+    : state_(state)
+{
+    {
+        std::lock_guard lock(state_.mutex);
+        if (!state_.receiving) {
+            state_.receiving = true;
+            return;
+        }
+    }
+    // Two waiters on one consumer: the second would take the first's place and one of them
+    // would never resume. The first is left untouched.
+    throwContractViolation("sk::AsyncChannel::Consumer::next", "called while another next() is under way");
+}
+
+ReceiveScope::~ReceiveScope()
+{
+    std::lock_guard lock(state_.mutex);
+    state_.receiving = false;
+    // Still listed only when the next() is dropped while it waits: its frame is going away.
+    state_.waiter = {};
+}
+
 ChannelAwaiter::ChannelAwaiter(std::shared_ptr<ChannelStateBase> state, std::stop_token cancel)
     : state_(std::move(state)), cancel_(std::move(cancel))
 {
@@ -70,7 +92,6 @@ bool ChannelAwaiter::await_suspend(std::coroutine_handle<> h)
     if (state_->readyLocked()) {
         return false;
     }
-    Q_ASSERT_X(!state_->waiter, "sk::AsyncChannel", "one next() at a time");
     state_->waiter = h;
     return true;
 }

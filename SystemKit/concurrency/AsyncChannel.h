@@ -23,6 +23,7 @@ public:
     bool stopped = false;  // the consumer stopped or went away
     std::exception_ptr failure;
     std::coroutine_handle<> waiter; // the pending next(), if any
+    bool receiving = false;         // a next() is under way, from its call until it returns
     std::stop_source termination;
 
     // Resumes `h` (if any) on the main thread through the event loop.
@@ -46,6 +47,20 @@ public:
 
 protected:
     void dropBufferLocked() override { buffer.clear(); }
+};
+
+// Marks one next() as under way for its whole life, so that a second one is refused even
+// while the first is already resumed but has not yet taken its value.
+class ReceiveScope {
+public:
+    // Throws ContractViolation (and logs a fault) when another next() is under way.
+    explicit ReceiveScope(ChannelStateBase& state);
+    ~ReceiveScope();
+    ReceiveScope(const ReceiveScope&) = delete;
+    ReceiveScope& operator=(const ReceiveScope&) = delete;
+
+private:
+    ChannelStateBase& state_;
 };
 
 // Awaits the next event of a channel; a stop of `cancel` stops the consumer.
@@ -152,7 +167,9 @@ public:
 
         // The next buffered value in order; std::nullopt once the stream finished or stopped;
         // the producer's error (once) after the values buffered before it. A stop requested
-        // on `cancel` while waiting stops the consumer. One next() at a time.
+        // on `cancel` while waiting stops the consumer. One next() at a time: a second one
+        // while another is under way throws sk::ContractViolation (a std::logic_error) and
+        // logs a fault; the first goes on as if it had not been called.
         QCoro::Task<std::optional<T>> next(std::stop_token cancel = {}) { return receive(state_, std::move(cancel)); }
 
         // Ends consumption: buffered and later values are dropped; the producer is told.
@@ -181,6 +198,7 @@ private:
         if (!state) {
             co_return std::nullopt;
         }
+        const detail::ReceiveScope scope(*state);
         co_await detail::ChannelAwaiter(state, std::move(cancel));
         std::exception_ptr failure;
         {

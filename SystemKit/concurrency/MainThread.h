@@ -8,7 +8,13 @@ namespace sk {
 // The main thread is the thread of the QCoreApplication: the program's main actor.
 bool isMainThread();
 
-// Queues `job` on the main thread's event loop; callable from any thread.
+// Ends the process, naming `where` (e.g. "sk::VirtualTime::advance"), unless called on the main
+// thread: a main-thread-only facility used from another thread would race, and no caller could
+// be told. Checked in every build.
+void requireMainThread(const char* where);
+
+// Queues `job` on the main thread's event loop; callable from any thread. Without a
+// QCoreApplication the job could never run, so that ends the process instead.
 void postToMain(std::function<void()> job);
 
 // `co_await resumeOnMain();` continues the coroutine on the main thread. From the main

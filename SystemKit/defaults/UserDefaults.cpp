@@ -1,7 +1,9 @@
 #include <SystemKit/defaults/UserDefaults.h>
 
 #include <SystemKit/coding/Plist.h>
+#include <SystemKit/errors/ContractViolation.h>
 #include <SystemKit/internal/Loggers.h>
+#include <SystemKit/platform/AppIdentity.h>
 #include <SystemKit/text/Text.h>
 
 #include <QDateTime>
@@ -47,7 +49,20 @@ UserDefaults::~UserDefaults() = default;
 
 QString UserDefaults::defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quenda");
+    if (!AppIdentity::isInstalled()) {
+        throwContractViolation("sk::UserDefaults::defaultFolder", "no application identity is installed");
+    }
+    return defaultFolder(appIdentity());
+}
+
+QString UserDefaults::defaultFolder(const AppIdentity& identity)
+{
+    QDir folder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    QString relative = QString::fromStdString(identity.applicationName);
+    if (!identity.organisation.empty()) {
+        relative = QString::fromStdString(identity.organisation) + QLatin1Char('/') + relative;
+    }
+    return folder.filePath(relative);
 }
 
 std::unique_ptr<UserDefaults> UserDefaults::open(const std::string& domain, const QString& folder)
@@ -57,6 +72,14 @@ std::unique_ptr<UserDefaults> UserDefaults::open(const std::string& domain, cons
         new UserDefaults(QDir(dir).filePath(QString::fromStdString(domain) + QStringLiteral(".plist"))));
     defaults->load();
     return defaults;
+}
+
+std::unique_ptr<UserDefaults> UserDefaults::openStandard(const QString& folder)
+{
+    if (!AppIdentity::isInstalled()) {
+        throwContractViolation("sk::UserDefaults::openStandard", "no application identity is installed");
+    }
+    return open(appIdentity().defaultsDomain, folder);
 }
 
 std::unique_ptr<UserDefaults> UserDefaults::inMemory()

@@ -13,17 +13,25 @@
 
 namespace sk {
 
+struct AppIdentity;
+
 // The user-defaults store: typed values under text keys, one domain per file. Reads coerce
 // the way the platform's defaults do (a number reads as a Bool, a numeric text as a number);
 // a value of another kind reads as absent. Every change is written at once, atomically.
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
-    // `<folder>/<domain>.plist`; the folder defaults to the user's config folder + "/quenda".
+    // `<folder>/<domain>.plist`; the folder defaults to defaultFolder().
     static std::unique_ptr<UserDefaults> open(const std::string& domain, const QString& folder = {});
+    // The installed AppIdentity's defaults domain, in `folder` or the default folder.
+    static std::unique_ptr<UserDefaults> openStandard(const QString& folder = {});
     // Holds its values in memory only; for tests and previews.
     static std::unique_ptr<UserDefaults> inMemory();
+    // The installed AppIdentity's folder; throws sk::ContractViolation when none is installed.
     static QString defaultFolder();
+    // `<user config folder>/<organisation>/<application name>`, without the organisation when
+    // it is empty (the layout Qt gives an application's config folder).
+    static QString defaultFolder(const AppIdentity& identity);
 
     ~UserDefaults() override;
 

@@ -11,6 +11,12 @@ inline const log::Logger& concurrencyLogger()
     return logger;
 }
 
+inline const log::Logger& contractLogger()
+{
+    static const log::Logger logger("com.velto.SystemKit", "contract");
+    return logger;
+}
+
 inline const log::Logger& defaultsLogger()
 {
     static const log::Logger logger("com.velto.SystemKit", "defaults");

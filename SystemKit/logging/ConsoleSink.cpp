@@ -1,10 +1,27 @@
 #include <SystemKit/logging/ConsoleSink.h>
 
+#include <SystemKit/platform/AppIdentity.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 namespace sk::log {
+
+namespace {
+
+// The variable <prefix><suffix>; none without a prefix, so no program reads another's.
+const char* environmentValue(std::string_view prefix, std::string_view suffix)
+{
+    if (prefix.empty()) {
+        return nullptr;
+    }
+    const std::string name = std::string(prefix) + std::string(suffix);
+    return std::getenv(name.c_str());
+}
+
+} // namespace
 
 ConsoleSink::ConsoleSink(std::FILE* out, Level minimum)
     : out_(out)
@@ -49,17 +66,27 @@ std::string ConsoleSink::formatLine(const Entry& entry)
 
 Level ConsoleSink::minimumLevelFromEnvironment()
 {
-    const char* value = std::getenv("QUENDA_LOG_LEVEL");
+    return minimumLevelFromEnvironment(appIdentity().logEnvironmentPrefix);
+}
+
+Level ConsoleSink::minimumLevelFromEnvironment(std::string_view prefix)
+{
+    const char* value = environmentValue(prefix, "_LOG_LEVEL");
     return value != nullptr ? levelNamed(value).value_or(Level::info) : Level::info;
 }
 
 std::shared_ptr<ConsoleSink> ConsoleSink::stderrFromEnvironment()
 {
-    const char* enabled = std::getenv("QUENDA_LOG_STDERR");
+    return stderrFromEnvironment(appIdentity().logEnvironmentPrefix);
+}
+
+std::shared_ptr<ConsoleSink> ConsoleSink::stderrFromEnvironment(std::string_view prefix)
+{
+    const char* enabled = environmentValue(prefix, "_LOG_STDERR");
     if (enabled != nullptr && std::string_view(enabled) == "0") {
         return nullptr;
     }
-    return std::make_shared<ConsoleSink>(stderr, minimumLevelFromEnvironment());
+    return std::make_shared<ConsoleSink>(stderr, minimumLevelFromEnvironment(prefix));
 }
 
 } // namespace sk::log

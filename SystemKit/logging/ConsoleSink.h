@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 namespace sk::log {
 
@@ -18,10 +19,13 @@ public:
 
     // The line for an entry, in local time, without the trailing newline.
     static std::string formatLine(const Entry& entry);
-    // QUENDA_LOG_LEVEL (debug|info|notice|error|fault); info when unset or unknown.
+    // <prefix>_LOG_LEVEL (debug|info|notice|error|fault); info when unset or unknown, or
+    // when the prefix is empty. The prefix is the installed AppIdentity's unless given.
     static Level minimumLevelFromEnvironment();
-    // The stderr sink installed on first use, unless QUENDA_LOG_STDERR=0.
+    static Level minimumLevelFromEnvironment(std::string_view prefix);
+    // The stderr sink installed on first use, unless <prefix>_LOG_STDERR=0.
     static std::shared_ptr<ConsoleSink> stderrFromEnvironment();
+    static std::shared_ptr<ConsoleSink> stderrFromEnvironment(std::string_view prefix);
 
 private:
     std::FILE* out_;

@@ -50,8 +50,8 @@ public:
 
 // Sinks are process-wide; adding or removing one is safe while other threads log. A write
 // that started before removeSink() returns may still reach the removed sink. The stderr
-// sink is installed on first use unless QUENDA_LOG_STDERR=0; later sinks (the daily log
-// files) are added here too.
+// sink is installed on first use unless <prefix>_LOG_STDERR=0, the prefix coming from the
+// installed AppIdentity; later sinks (the daily log files) are added here too.
 void addSink(std::shared_ptr<Sink> sink);
 void removeSink(const std::shared_ptr<Sink>& sink);
 bool isEnabled(Level level);

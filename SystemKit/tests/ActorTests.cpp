@@ -1,10 +1,12 @@
 #include <SystemKit/concurrency/Actor.h>
+#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/concurrency/MainThread.h>
 #include <TestSupport/Async.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <latch>
 #include <memory>
 #include <stdexcept>
@@ -148,6 +150,85 @@ TEST(Actor, RunIsCallableFromAnyThread)
     std::thread caller([&] { task.emplace(actor.run([] { return 9; })); });
     caller.join();
     EXPECT_EQ(runTask(std::move(*task)), 9);
+}
+
+// Runs a function when the thread that armed it ends: on an actor's thread, that is after its
+// loop has returned and before the destructor's join returns, the window a late job falls in.
+struct AtThreadExit {
+    std::function<void()> action;
+    ~AtThreadExit()
+    {
+        if (action) {
+            action();
+        }
+    }
+};
+thread_local AtThreadExit atThreadExit;
+
+TEST(Actor, AJobSubmittedAfterTheLoopEndedIsRefusedAndItsCallerIsTold)
+{
+    // GIVEN an actor being destroyed on another thread, held just after its loop has ended
+    auto actor = std::make_unique<sk::Actor>("ending");
+    sk::Actor* const raw = actor.get();
+    std::latch loopEnded(1);
+    std::latch mayFinish(1);
+    runTask(raw->run([&] {
+        atThreadExit.action = [&] {
+            loopEnded.count_down();
+            mayFinish.wait();
+        };
+    }));
+    std::thread destroyer([&actor] { actor.reset(); });
+    loopEnded.wait();
+    // WHEN jobs are submitted before the destructor has returned
+    std::atomic<int> ran{0};
+    auto late = raw->run([&ran] { return ++ran; });
+    const bool posted = raw->post([&ran] { ++ran; });
+    mayFinish.count_down();
+    destroyer.join();
+    // THEN both were refused: the awaiting caller gets CancellationError, post() says false
+    EXPECT_FALSE(posted);
+    EXPECT_THROW(runTask(std::move(late), std::chrono::seconds(5)), sk::CancellationError);
+    // AND neither ever ran
+    EXPECT_EQ(ran.load(), 0);
+}
+
+TEST(Actor, AJobSubmittedByAJobDuringDestructionStillRuns)
+{
+    // GIVEN an actor whose running job will submit a follow-up once released
+    auto actor = std::make_unique<sk::Actor>();
+    sk::Actor* const raw = actor.get();
+    std::latch release(1);
+    std::vector<int> executed;
+    bool followUpAccepted = false;
+    raw->post([&] {
+        release.wait();
+        executed.push_back(1);
+        followUpAccepted = raw->post([&executed] { executed.push_back(2); });
+    });
+    // WHEN the actor is destroyed on another thread while that job runs
+    std::thread destroyer([&actor] { actor.reset(); });
+    release.count_down();
+    destroyer.join();
+    // THEN the follow-up was taken and ran before destruction ended
+    EXPECT_TRUE(followUpAccepted);
+    EXPECT_EQ(executed, (std::vector<int>{1, 2}));
+}
+
+TEST(ActorDeathTest, AnActorDestroyedByItsOwnJobEndsTheProcessSayingSo)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto* actor = new sk::Actor();
+            std::latch destroyed(1);
+            actor->post([actor, &destroyed] {
+                delete actor;
+                destroyed.count_down();
+            });
+            destroyed.wait();
+        },
+        "sk::Actor::~Actor: an actor cannot be destroyed by one of its own jobs");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <SystemKit/concurrency/AsyncChannel.h>
 #include <SystemKit/concurrency/MainThread.h>
+#include <SystemKit/errors/ContractViolation.h>
+#include <SystemKit/logging/Logger.h>
 #include <TestSupport/Async.h>
 
 #include <gtest/gtest.h>
@@ -201,6 +203,50 @@ TEST(AsyncChannel, ASendOnTheMainThreadNeverResumesTheConsumerInsideSend)
     drainEvents();
     EXPECT_EQ(seen, (std::vector<std::string>{"hello"}));
     runTask(std::move(reading));
+}
+
+TEST(AsyncChannel, ASecondNextWhileOneIsUnderWayThrowsAndTheFirstStillReceives)
+{
+    // The first next() is either still waiting or already woken with its value on the way.
+    struct Case {
+        const char* name;
+        bool valueOnTheWay;
+    };
+    for (const Case& c : {Case{"first still waiting", false}, Case{"first woken, not yet resumed", true}}) {
+        SCOPED_TRACE(c.name);
+        sk::log::ScopedCapture capture;
+        // GIVEN a consumer with one next() under way
+        auto [producer, consumer] = Channel::make();
+        auto first = consumer.next();
+        if (c.valueOnTheWay) {
+            producer.send("a");
+        }
+        // WHEN a second next() is made before the first has returned
+        auto second = consumer.next();
+        // THEN the second fails as a broken contract, and a fault says so
+        EXPECT_THROW(runTask(std::move(second)), std::logic_error);
+        const auto lines = capture.lines("com.velto.SystemKit");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("sk::AsyncChannel::Consumer::next"), std::string::npos) << lines[0];
+        EXPECT_EQ(capture.sink().entries().at(0).level, sk::log::Level::fault);
+        // AND the first receives the next value, and the consumer goes on reading
+        if (!c.valueOnTheWay) {
+            producer.send("a");
+        }
+        EXPECT_EQ(runTask(std::move(first)), "a");
+        producer.send("b");
+        producer.finish();
+        EXPECT_EQ(runTask(readAll(consumer)), (std::vector<std::string>{"b"}));
+    }
+}
+
+TEST(AsyncChannel, TheBrokenContractIsAContractViolation)
+{
+    auto [producer, consumer] = Channel::make();
+    auto first = consumer.next();
+    EXPECT_THROW(runTask(consumer.next()), sk::ContractViolation);
+    consumer.stop();
+    EXPECT_EQ(runTask(std::move(first)), std::nullopt);
 }
 
 } // namespace

@@ -376,6 +376,25 @@ TEST(ConsoleSink, EnvironmentChoosesLevelAndWhetherToInstall)
     }
 }
 
+TEST(ConsoleSink, TheVariablesAreNamedAfterTheGivenPrefix)
+{
+    // GIVEN variables for one program's prefix and for another's
+    EnvVar ownLevel("SKTEST_LOG_LEVEL", "fault");
+    EnvVar ownStderr("SKTEST_LOG_STDERR", nullptr);
+    EnvVar otherStderr("SKOTHER_LOG_STDERR", "0");
+    EnvVar otherLevel("SKOTHER_LOG_LEVEL", "debug");
+    // THEN each prefix reads only its own
+    EXPECT_EQ(sk::log::ConsoleSink::minimumLevelFromEnvironment("SKTEST"), Level::fault);
+    const auto sink = sk::log::ConsoleSink::stderrFromEnvironment("SKTEST");
+    ASSERT_NE(sink, nullptr);
+    EXPECT_EQ(sink->minimumLevel(), Level::fault);
+    EXPECT_EQ(sk::log::ConsoleSink::stderrFromEnvironment("SKOTHER"), nullptr);
+    // AND no prefix reads no variable at all: the defaults hold
+    EnvVar bare("_LOG_STDERR", "0");
+    EXPECT_EQ(sk::log::ConsoleSink::minimumLevelFromEnvironment(""), Level::info);
+    EXPECT_NE(sk::log::ConsoleSink::stderrFromEnvironment(""), nullptr);
+}
+
 // --- Values print the same in any process locale ---------------------------------------
 
 class LoggerInLocale : public quenda::test::ForeignLocaleTest {};

@@ -1,9 +1,15 @@
 #include <SystemKit/concurrency/MainThread.h>
+#include <SystemKit/time/Sleeper.h>
+#include <SystemKit/time/VirtualTime.h>
 #include <TestSupport/Async.h>
 
 #include <gtest/gtest.h>
 
 #include <QThread>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -35,6 +41,43 @@ TEST(MainThread, PostedJobRunsOnMainThreadFromAnotherThread)
 TEST(MainThread, ResumeOnMainYieldsBehindWorkAlreadyQueued)
 {
     EXPECT_EQ(quenda::test::runTask(resumeAfterQueuedWork()), (std::vector<int>{1, 2}));
+}
+
+// Each case's call is made on a std::thread; the process must end with a message naming it.
+TEST(MainThreadDeathTest, AMainThreadOnlyCallFromAnotherThreadEndsTheProcessNamingIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* message;
+    };
+    sk::VirtualTime time;
+    const Case cases[] = {
+        {"the check itself", [] { sk::requireMainThread("the caller's name"); },
+         "the caller's name: called off the main thread"},
+        {"advancing virtual time", [&time] { time.advance(1s); }, "sk::VirtualTime::advance: called off the main"},
+        {"sleeping on virtual time", [&time] { auto sleep = time.sleep(1s); },
+         "sk::VirtualTime::sleepUntil: called off the main"},
+        {"sleeping on real time", [] { auto sleep = sk::systemSleeper().sleep(1s); },
+         "sk::RealSleeper::sleepUntil: called off the main"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(
+            {
+                std::thread other(c.call);
+                other.join();
+            },
+            c.message);
+    }
+}
+
+TEST(MainThread, TheCheckLetsTheMainThreadThrough)
+{
+    sk::requireMainThread("a main-thread caller");
+    SUCCEED();
 }
 
 } // namespace

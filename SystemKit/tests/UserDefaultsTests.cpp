@@ -1,12 +1,14 @@
 #include <SystemKit/coding/Plist.h>
 #include <SystemKit/defaults/UserDefaults.h>
 #include <SystemKit/logging/Logger.h>
+#include <SystemKit/platform/AppIdentity.h>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -124,6 +126,31 @@ TEST_F(UserDefaultsFiles, APropertyListThatIsNotADictionaryIsUnreadableToo)
     auto defaults = openStore();
     EXPECT_TRUE(defaults->snapshot().empty());
     EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("*.unreadable-*")}).size(), 1);
+}
+
+TEST_F(UserDefaultsFiles, TheStandardStoreIsTheInstalledIdentitysDomain)
+{
+    auto defaults = UserDefaults::openStandard(folder());
+    EXPECT_EQ(defaults->filePath(),
+              folder() + QLatin1Char('/') + QString::fromStdString(sk::appIdentity().defaultsDomain) + ".plist");
+}
+
+TEST(UserDefaults, TheDefaultFolderIsTheIdentitysConfigFolder)
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    struct Case {
+        sk::AppIdentity identity;
+        QString folder;
+    };
+    const Case cases[] = {
+        {{"Some Org!", "Some App", "SomeDomain", "SOME"}, config + "/Some Org!/Some App"},
+        {{"", "tool", "tool", ""}, config + "/tool"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UserDefaults::defaultFolder(c.identity), c.folder);
+    }
+    // The folder without an identity given is the installed identity's.
+    EXPECT_EQ(UserDefaults::defaultFolder(), UserDefaults::defaultFolder(sk::appIdentity()));
 }
 
 TEST(UserDefaults, InMemoryStoreWritesNoFile)

@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -78,6 +79,13 @@ TEST(Workspace, RegistrationFileOfAnotherProcessIsSeenAppearingAndDisappearing)
     EXPECT_EQ(argument(terminated).bundleIdentifier, "com.avid.ProTools");
     EXPECT_EQ(launched.size(), 1);
     EXPECT_TRUE(bundles(workspace).empty());
+}
+
+TEST(Workspace, TheDefaultFolderIsOneForEveryProgramOfTheUser)
+{
+    // The simulator registers there and the application reads it: no program's name in it.
+    const fs::path runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString();
+    EXPECT_EQ(Workspace::defaultRegistrationFolder(), runtime / "systemkit" / "running-apps");
 }
 
 TEST(Workspace, EntriesOfEndedProcessesAreDropped)

@@ -34,7 +34,7 @@ QCoro::Task<SleepResult> RealSleeper::sleep(std::chrono::nanoseconds duration, s
 
 QCoro::Task<SleepResult> RealSleeper::sleepUntil(MonotonicInstant deadline, std::stop_token stop)
 {
-    Q_ASSERT(isMainThread());
+    requireMainThread("sk::RealSleeper::sleepUntil");
     if (stop.stop_requested()) {
         co_return SleepResult::cancelled;
     }

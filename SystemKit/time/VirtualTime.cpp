@@ -65,7 +65,7 @@ QCoro::Task<SleepResult> VirtualTime::sleep(std::chrono::nanoseconds duration, s
 
 QCoro::Task<SleepResult> VirtualTime::sleepUntil(MonotonicInstant deadline, std::stop_token stop)
 {
-    Q_ASSERT(isMainThread());
+    requireMainThread("sk::VirtualTime::sleepUntil");
     if (stop.stop_requested()) {
         co_return SleepResult::cancelled;
     }
@@ -84,7 +84,7 @@ QCoro::Task<SleepResult> VirtualTime::sleepUntil(MonotonicInstant deadline, std:
 
 void VirtualTime::pause(std::chrono::nanoseconds duration)
 {
-    Q_ASSERT(isMainThread());
+    requireMainThread("sk::VirtualTime::pause");
     moveTo(addingSaturated(monotonicNow(), std::max(duration, std::chrono::nanoseconds::zero())));
     // Settling only queues the resumptions, in deadline order; they run when the loop turns.
     MonotonicInstant deadline;
@@ -95,7 +95,7 @@ void VirtualTime::pause(std::chrono::nanoseconds duration)
 
 void VirtualTime::advance(std::chrono::nanoseconds duration)
 {
-    Q_ASSERT(isMainThread());
+    requireMainThread("sk::VirtualTime::advance");
     const auto target = addingSaturated(monotonicNow(), std::max(duration, std::chrono::nanoseconds::zero()));
     // Work already queued may be on its way to a sleep inside the window.
     runUntilIdle();
@@ -123,12 +123,14 @@ bool VirtualTime::advanceToNextDeadline()
 
 std::size_t VirtualTime::pendingSleepCount() const
 {
+    requireMainThread("sk::VirtualTime::pendingSleepCount");
     prune();
     return pending_.size();
 }
 
 std::optional<MonotonicInstant> VirtualTime::nextDeadline() const
 {
+    requireMainThread("sk::VirtualTime::nextDeadline");
     prune();
     if (pending_.empty()) {
         return std::nullopt;
@@ -138,7 +140,7 @@ std::optional<MonotonicInstant> VirtualTime::nextDeadline() const
 
 bool VirtualTime::waitForPendingSleeps(std::size_t count, std::chrono::milliseconds watchdog)
 {
-    Q_ASSERT(isMainThread());
+    requireMainThread("sk::VirtualTime::waitForPendingSleeps");
     runUntilIdle();
     if (pendingSleepCount() >= count) {
         return true;
@@ -157,7 +159,7 @@ bool VirtualTime::waitForPendingSleeps(std::size_t count, std::chrono::milliseco
 
 void VirtualTime::runUntilIdle()
 {
-    Q_ASSERT(isMainThread());
+    requireMainThread("sk::VirtualTime::runUntilIdle");
     auto* app = QCoreApplication::instance();
     EventCounter counter;
     app->installEventFilter(&counter);

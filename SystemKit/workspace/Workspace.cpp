@@ -55,7 +55,7 @@ std::optional<RunningApplication> readRegistration(const fs::path& file)
 fs::path Workspace::defaultRegistrationFolder()
 {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return fs::path(runtime.toStdString()) / "quenda" / "running-apps";
+    return fs::path(runtime.toStdString()) / "systemkit" / "running-apps";
 }
 
 Workspace& Workspace::shared()

@@ -45,7 +45,8 @@ private:
 class Workspace : public QObject {
     Q_OBJECT
 public:
-    // $XDG_RUNTIME_DIR/quenda/running-apps
+    // $XDG_RUNTIME_DIR/systemkit/running-apps: like the platform's workspace, one registry
+    // shared by every process of the user, whatever program it is.
     static std::filesystem::path defaultRegistrationFolder();
     // The process-wide registry over the default folder, made on first use (main thread).
     static Workspace& shared();

@@ -1,0 +1,10 @@
+#include <Quenda2/platform/AppIdentity.h>
+
+namespace quenda {
+
+sk::AppIdentity applicationIdentity()
+{
+    return {"Velto!", "Quenda 2", "Quenda2", "QUENDA"};
+}
+
+} // namespace quenda
