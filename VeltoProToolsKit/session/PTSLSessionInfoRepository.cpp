@@ -6,15 +6,13 @@
 #include <VeltoProToolsKit/session/SessionFormatError.h>
 #include <VeltoProToolsKit/session/SessionGate.h>
 #include <VeltoProToolsKit/session/SessionInfoReportParser.h>
-#include <VeltoProToolsKit/session/internal/SessionFolder.h>
+#include <VeltoProToolsKit/session/internal/SessionFiles.h>
 
 #include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/errors/Describe.h>
 #include <SystemKit/text/Text.h>
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <cmath>
 #include <string_view>
 #include <system_error>
@@ -44,8 +42,6 @@ namespace {
 
 using Core = PTSLSessionInfoRepository::Core;
 using CorePtr = std::shared_ptr<Core>;
-
-constexpr std::array<std::string_view, 7> audioExtensions{"wav", "aif", "aiff", "bwf", "caf", "mp3", "m4a"};
 
 // How a failed PTSL step is reported: tested in this order.
 enum class SessionFailureClass {
@@ -101,66 +97,6 @@ PTSLBitDepth sessionBitDepth(std::int64_t bits)
     case 32: return PTSLBitDepth::bit32Float;
     default: throw SessionFormatError::unsupportedBitDepth(bits);
     }
-}
-
-// The file browser's order of names: digit runs compared as numbers, letter case ignored.
-bool fileNameLess(std::string_view a, std::string_view b)
-{
-    std::size_t i = 0;
-    std::size_t j = 0;
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    while (i < a.size() && j < b.size()) {
-        if (isDigit(a[i]) && isDigit(b[j])) {
-            std::size_t ei = i;
-            std::size_t ej = j;
-            while (ei < a.size() && isDigit(a[ei])) {
-                ++ei;
-            }
-            while (ej < b.size() && isDigit(b[ej])) {
-                ++ej;
-            }
-            // Compare the runs as numbers: leading zeros aside, the longer run is larger.
-            std::string_view ra = a.substr(i, ei - i);
-            std::string_view rb = b.substr(j, ej - j);
-            ra.remove_prefix(std::min(ra.find_first_not_of('0'), ra.size()));
-            rb.remove_prefix(std::min(rb.find_first_not_of('0'), rb.size()));
-            if (ra.size() != rb.size()) {
-                return ra.size() < rb.size();
-            }
-            if (ra != rb) {
-                return ra < rb;
-            }
-            i = ei;
-            j = ej;
-            continue;
-        }
-        const auto ca = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(a[i])));
-        const auto cb = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(b[j])));
-        if (ca != cb) {
-            return ca < cb;
-        }
-        ++i;
-        ++j;
-    }
-    return a.size() - i < b.size() - j;
-}
-
-bool hasAudioExtension(const fs::path& path)
-{
-    std::string ext = path.extension().string();
-    if (ext.empty()) {
-        return false;
-    }
-    ext = sk::text::lowercased(std::string_view(ext).substr(1));
-    return std::find(audioExtensions.begin(), audioExtensions.end(), ext) != audioExtensions.end();
-}
-
-// "." and ".." removed and symbolic links followed, as far as the path exists.
-fs::path standardized(const fs::path& path)
-{
-    std::error_code error;
-    fs::path result = fs::weakly_canonical(path, error);
-    return error ? path.lexically_normal() : result;
 }
 
 std::size_t clipCount(const std::vector<SessionTrackImport>& tracks)
@@ -322,7 +258,7 @@ QCoro::Task<void> openSession(CorePtr core, fs::path sessionFile, std::stop_toke
     } catch (...) {
         // Any other failure of the query counts as no open session: the file is opened.
     }
-    if (openPath && standardized(*openPath) == standardized(sessionFile)) {
+    if (openPath && detail::standardized(*openPath) == detail::standardized(sessionFile)) {
         co_return;
     }
     co_await ask(core, core->client.openSession(sessionFile.string()));
@@ -444,33 +380,11 @@ QCoro::Task<std::vector<fs::path>> existingAudioFileLocations(CorePtr core, std:
     std::vector<fs::path> kept;
     for (const auto& location : locations) {
         std::error_code error;
-        if (hasAudioExtension(location) && fs::exists(location, error)) {
+        if (detail::hasAudioExtension(location) && fs::exists(location, error)) {
             kept.push_back(location);
         }
     }
     co_return kept;
-}
-
-std::vector<fs::path> audioFilesInFolder(const fs::path& audioFolder)
-{
-    std::vector<fs::path> entries;
-    std::error_code error;
-    fs::directory_iterator it(audioFolder, error);
-    if (error) {
-        return entries;
-    }
-    for (const fs::directory_iterator end; it != end; it.increment(error)) {
-        if (error) {
-            break;
-        }
-        if (hasAudioExtension(it->path())) {
-            entries.push_back(it->path());
-        }
-    }
-    std::sort(entries.begin(), entries.end(), [](const fs::path& a, const fs::path& b) {
-        return fileNameLess(a.filename().string(), b.filename().string());
-    });
-    return entries;
 }
 
 // Each weaker source is asked only when the stronger one found nothing; a failed source counts
@@ -517,7 +431,7 @@ QCoro::Task<std::vector<fs::path>> sessionClipImports(CorePtr core, std::stop_to
     if (!info || !info->path) {
         co_return std::vector<fs::path>{};
     }
-    co_return audioFilesInFolder(detail::sessionAudioFolder(*info->path));
+    co_return detail::audioFilesInFolder(detail::sessionAudioFolder(*info->path));
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include <VeltoProToolsKit/session/PTSLSessionInfoRepository.h>
 #include <VeltoProToolsKit/session/SessionFormatError.h>
-#include <VeltoProToolsKit/session/internal/SessionFolder.h>
+#include <VeltoProToolsKit/session/internal/SessionFiles.h>
 
 #include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/logging/Logger.h>
