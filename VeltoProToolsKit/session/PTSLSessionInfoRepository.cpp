@@ -3,16 +3,18 @@
 #include <VeltoProToolsKit/client/PTSLError.h>
 #include <VeltoProToolsKit/client/PTSLLogger.h>
 #include <VeltoProToolsKit/session/ArrangementRefiner.h>
+#include <VeltoProToolsKit/session/SessionFormatError.h>
+#include <VeltoProToolsKit/session/SessionGate.h>
 #include <VeltoProToolsKit/session/SessionInfoReportParser.h>
+#include <VeltoProToolsKit/session/internal/SessionFiles.h>
 
 #include <SystemKit/concurrency/Cancellation.h>
+#include <SystemKit/errors/Describe.h>
 #include <SystemKit/text/Text.h>
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <cmath>
-#include <cstdio>
+#include <string_view>
 #include <system_error>
 #include <unordered_set>
 
@@ -21,53 +23,32 @@ namespace ptk {
 using sk::log::pub;
 namespace fs = std::filesystem;
 
-namespace {
+// Every call holds the core, so the gate it waits at or holds outlives the repository. After
+// each await a call first checks `closing` (client steps through ask()): once the repository
+// is gone it throws CancellationError and touches neither the client nor anything else.
+struct PTSLSessionInfoRepository::Core {
+    Core(PTSLClient& c, RegistrationIdentity i) : client(c), identity(std::move(i)) {}
 
-constexpr const char* companyName = "Velto!";
-constexpr const char* applicationName = "Quenda 2";
-constexpr std::array<std::string_view, 7> audioExtensions{"wav", "aif", "aiff", "bwf", "caf", "mp3", "m4a"};
+    PTSLClient& client;
+    const RegistrationIdentity identity;
+    SessionGate gate;
+    std::stop_source closing; // requested by the repository's destructor
 
-bool hasAudioExtension(const fs::path& path)
-{
-    std::string ext = path.extension().string();
-    if (ext.empty()) {
-        return false;
-    }
-    ext = sk::text::lowercased(std::string_view(ext).substr(1));
-    return std::find(audioExtensions.begin(), audioExtensions.end(), ext) != audioExtensions.end();
-}
-
-// "." and ".." removed and symbolic links followed, as far as the path exists.
-fs::path standardized(const fs::path& path)
-{
-    std::error_code error;
-    fs::path result = fs::weakly_canonical(path, error);
-    return error ? path.lexically_normal() : result;
-}
-
-
-// Releases the gate on every way out of a gated body.
-class GateHold {
-public:
-    explicit GateHold(SessionGate& gate) : gate_(gate) {}
-    ~GateHold() { gate_.release(); }
-    GateHold(const GateHold&) = delete;
-    GateHold& operator=(const GateHold&) = delete;
-
-private:
-    SessionGate& gate_;
+    void throwIfClosed() const { sk::throwIfCancelled(closing.get_token()); }
+    QCoro::Task<void> registration() { return client.connect(identity.companyName, identity.applicationName); }
 };
 
-std::size_t clipCount(const std::vector<SessionTrackImport>& tracks)
-{
-    std::size_t count = 0;
-    for (const auto& track : tracks) {
-        count += track.clips.size();
-    }
-    return count;
-}
+namespace {
 
-} // namespace
+using Core = PTSLSessionInfoRepository::Core;
+using CorePtr = std::shared_ptr<Core>;
+
+// How a failed PTSL step is reported: tested in this order.
+enum class SessionFailureClass {
+    proToolsNotReachable, // connection failed, timed out, not connected
+    noSessionOpen,        // the no-session error, or a command failure with exactly its text
+    protocolFailure,      // everything else, failures that are not PTSL errors included
+};
 
 SessionFailureClass classifySessionFailure(const std::exception_ptr& failure)
 {
@@ -88,30 +69,23 @@ SessionFailureClass classifySessionFailure(const std::exception_ptr& failure)
             return SessionFailureClass::protocolFailure;
         }
     } catch (...) {
+        // Only classified here, never swallowed: the caller still holds `failure`.
     }
     return SessionFailureClass::protocolFailure;
 }
 
-std::string failureDescription(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
+// The rates and depths Pro Tools offers for a new session; anything else is refused rather
+// than replaced, so the caller never gets a format it did not ask for.
 PTSLSampleRate sessionSampleRate(std::int64_t hertz)
 {
     switch (hertz) {
     case 44100: return PTSLSampleRate::sr44100;
+    case 48000: return PTSLSampleRate::sr48000;
     case 88200: return PTSLSampleRate::sr88200;
     case 96000: return PTSLSampleRate::sr96000;
     case 176400: return PTSLSampleRate::sr176400;
     case 192000: return PTSLSampleRate::sr192000;
-    default: return PTSLSampleRate::sr48000;
+    default: throw SessionFormatError::unsupportedSampleRate(hertz);
     }
 }
 
@@ -119,205 +93,211 @@ PTSLBitDepth sessionBitDepth(std::int64_t bits)
 {
     switch (bits) {
     case 16: return PTSLBitDepth::bit16;
+    case 24: return PTSLBitDepth::bit24;
     case 32: return PTSLBitDepth::bit32Float;
-    default: return PTSLBitDepth::bit24;
+    default: throw SessionFormatError::unsupportedBitDepth(bits);
     }
 }
 
-fs::path sessionAudioFolder(const fs::path& sessionPath)
+std::size_t clipCount(const std::vector<SessionTrackImport>& tracks)
 {
-    const std::string ext = sk::text::lowercased(sessionPath.extension().string());
-    const fs::path folder = ext == ".ptx" ? sessionPath.parent_path() : sessionPath;
-    return folder / "Audio Files";
+    std::size_t count = 0;
+    for (const auto& track : tracks) {
+        count += track.clips.size();
+    }
+    return count;
 }
 
-bool fileNameLess(std::string_view a, std::string_view b)
+// Awaits one client step. Once the repository is gone the call ends with CancellationError,
+// whether the step answered or failed, and goes no further.
+template <class T> QCoro::Task<T> ask(CorePtr core, QCoro::Task<T> step)
 {
-    std::size_t i = 0;
-    std::size_t j = 0;
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    while (i < a.size() && j < b.size()) {
-        if (isDigit(a[i]) && isDigit(b[j])) {
-            std::size_t ei = i;
-            std::size_t ej = j;
-            while (ei < a.size() && isDigit(a[ei])) {
-                ++ei;
-            }
-            while (ej < b.size() && isDigit(b[ej])) {
-                ++ej;
-            }
-            // Compare the runs as numbers: leading zeros aside, the longer run is larger.
-            std::string_view ra = a.substr(i, ei - i);
-            std::string_view rb = b.substr(j, ej - j);
-            ra.remove_prefix(std::min(ra.find_first_not_of('0'), ra.size()));
-            rb.remove_prefix(std::min(rb.find_first_not_of('0'), rb.size()));
-            if (ra.size() != rb.size()) {
-                return ra.size() < rb.size();
-            }
-            if (ra != rb) {
-                return ra < rb;
-            }
-            i = ei;
-            j = ej;
-            continue;
-        }
-        const auto ca = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(a[i])));
-        const auto cb = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(b[j])));
-        if (ca != cb) {
-            return ca < cb;
-        }
-        ++i;
-        ++j;
-    }
-    return a.size() - i < b.size() - j;
-}
-
-PTSLSessionInfoRepository::PTSLSessionInfoRepository(PTSLClient& client) : client_(client) {}
-
-QCoro::Task<void> PTSLSessionInfoRepository::enterGate(std::stop_token stop)
-{
-    const bool held = co_await gate_.acquire(std::move(stop));
-    if (!held) {
-        throw sk::CancellationError();
-    }
-}
-
-QCoro::Task<std::optional<SessionInfo>> PTSLSessionInfoRepository::currentSessionInfo(std::stop_token stop)
-{
-    try {
-        co_await enterGate(std::move(stop));
-    } catch (const sk::CancellationError&) {
-        co_return std::nullopt;
-    }
-    const GateHold hold(gate_);
     std::exception_ptr failure;
     try {
-        co_await client_.connect(companyName, applicationName);
-        SessionInfo info = co_await client_.sessionInfo();
+        T answer = co_await step;
+        core->throwIfClosed();
+        co_return answer;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    core->throwIfClosed();
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> ask(CorePtr core, QCoro::Task<void> step)
+{
+    std::exception_ptr failure;
+    try {
+        co_await step;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    core->throwIfClosed();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+// Passes a stop on: the caller's stop and the repository's close both end a wait at the gate.
+struct StopRelay {
+    std::stop_source target;
+    void operator()() noexcept { target.request_stop(); }
+};
+
+// Releases the gate on every way out of a gated body. The gate lives in the core, which this
+// holds, so a release after the repository went still finds it.
+class GateHold {
+public:
+    explicit GateHold(CorePtr core) : core_(std::move(core)) {}
+    ~GateHold() { core_->gate.release(); }
+    GateHold(const GateHold&) = delete;
+    GateHold& operator=(const GateHold&) = delete;
+
+private:
+    CorePtr core_;
+};
+
+// True when the caller now holds the gate; false when the caller's stop ended its wait. A
+// closed repository ends the wait with CancellationError; a gate handed over after the close
+// is handed straight on, so the waiters behind unwind too.
+QCoro::Task<bool> enterGate(CorePtr core, std::stop_token stop)
+{
+    std::stop_source waitStop;
+    const std::stop_callback onCallerStop(stop, StopRelay{waitStop});
+    const std::stop_callback onClose(core->closing.get_token(), StopRelay{waitStop});
+    const bool held = co_await core->gate.acquire(waitStop.get_token());
+    if (core->closing.stop_requested()) {
+        if (held) {
+            core->gate.release();
+        }
+        throw sk::CancellationError();
+    }
+    co_return held;
+}
+
+QCoro::Task<std::optional<SessionInfo>> currentSessionInfo(CorePtr core, std::stop_token stop)
+{
+    const bool held = co_await enterGate(core, std::move(stop));
+    if (!held) {
+        co_return std::nullopt;
+    }
+    const GateHold hold(core);
+    std::exception_ptr failure;
+    try {
+        co_await ask(core, core->registration());
+        SessionInfo info = co_await ask(core, core->client.sessionInfo());
         const std::string pathText = info.path ? info.path->string() : std::string("no path");
         ptslLogger().debug("currentSessionInfo → ", pub(info.name), " [", pub(pathText), "]");
         co_return info;
+    } catch (const sk::CancellationError&) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
     switch (classifySessionFailure(failure)) {
     case SessionFailureClass::proToolsNotReachable:
-        ptslLogger().debug("currentSessionInfo → nil: ", sk::log::priv(failureDescription(failure)));
+        ptslLogger().debug("currentSessionInfo → nil: ", sk::log::priv(sk::describe(failure)));
         break;
     case SessionFailureClass::noSessionOpen:
         ptslLogger().info("currentSessionInfo → nil: Pro Tools is running with no session open");
         break;
     case SessionFailureClass::protocolFailure:
         ptslLogger().error("currentSessionInfo → nil (protocol failure, not a closed PT): ",
-                           sk::log::priv(failureDescription(failure)));
+                           sk::log::priv(sk::describe(failure)));
         break;
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> PTSLSessionInfoRepository::hasOpenSession(std::stop_token stop)
+QCoro::Task<bool> hasOpenSession(CorePtr core, std::stop_token stop)
 {
-    try {
-        co_await enterGate(std::move(stop));
-    } catch (const sk::CancellationError&) {
+    const bool held = co_await enterGate(core, std::move(stop));
+    if (!held) {
         co_return false;
     }
-    const GateHold hold(gate_);
+    const GateHold hold(core);
     std::exception_ptr failure;
     try {
-        co_await client_.connect(companyName, applicationName);
-        const std::string name = co_await client_.sessionName();
+        co_await ask(core, core->registration());
+        const std::string name = co_await ask(core, core->client.sessionName());
         co_return !name.empty();
+    } catch (const sk::CancellationError&) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
     switch (classifySessionFailure(failure)) {
     case SessionFailureClass::proToolsNotReachable:
-        ptslLogger().debug("hasOpenSession → false: ", sk::log::priv(failureDescription(failure)));
+        ptslLogger().debug("hasOpenSession → false: ", sk::log::priv(sk::describe(failure)));
         break;
     case SessionFailureClass::noSessionOpen:
         ptslLogger().info("hasOpenSession → false: Pro Tools is running with no session open");
         break;
     case SessionFailureClass::protocolFailure:
         ptslLogger().error("hasOpenSession → false (protocol failure, not a closed PT): ",
-                           sk::log::priv(failureDescription(failure)));
+                           sk::log::priv(sk::describe(failure)));
         break;
     }
     co_return false;
 }
 
-QCoro::Task<void> PTSLSessionInfoRepository::openSession(fs::path sessionFile, std::stop_token stop)
+QCoro::Task<void> openSession(CorePtr core, fs::path sessionFile, std::stop_token stop)
 {
-    co_await enterGate(std::move(stop));
-    const GateHold hold(gate_);
-    co_await client_.connect(companyName, applicationName);
+    const bool held = co_await enterGate(core, std::move(stop));
+    if (!held) {
+        throw sk::CancellationError();
+    }
+    const GateHold hold(core);
+    co_await ask(core, core->registration());
     std::optional<fs::path> openPath;
     try {
-        const SessionInfo info = co_await client_.sessionInfo();
+        const SessionInfo info = co_await ask(core, core->client.sessionInfo());
         openPath = info.path;
+    } catch (const sk::CancellationError&) {
+        throw;
     } catch (...) {
-        // Any failure here counts as no open session: the file is opened.
+        // Any other failure of the query counts as no open session: the file is opened.
     }
-    if (openPath && standardized(*openPath) == standardized(sessionFile)) {
+    if (openPath && detail::standardized(*openPath) == detail::standardized(sessionFile)) {
         co_return;
     }
-    co_await client_.openSession(sessionFile.string());
+    co_await ask(core, core->client.openSession(sessionFile.string()));
 }
 
-QCoro::Task<void> PTSLSessionInfoRepository::createSession(std::string name, fs::path location,
-                                                           std::int64_t sampleRate, std::int64_t bitDepth,
-                                                           std::optional<PTSLSessionTemplate> templ,
-                                                           std::stop_token stop)
+QCoro::Task<void> createSession(CorePtr core, std::string name, fs::path location, std::int64_t sampleRate,
+                                std::int64_t bitDepth, std::optional<PTSLSessionTemplate> templ,
+                                std::stop_token stop)
 {
-    co_await enterGate(std::move(stop));
-    const GateHold hold(gate_);
-    co_await client_.connect(companyName, applicationName);
-    co_await client_.createSession(std::move(name), location.string(), sessionSampleRate(sampleRate),
-                                   sessionBitDepth(bitDepth), std::move(templ));
-}
-
-QCoro::Task<std::vector<SessionTrackImport>> PTSLSessionInfoRepository::sessionArrangement(std::stop_token stop)
-{
-    co_await enterGate(std::move(stop));
-    const GateHold hold(gate_);
-    std::exception_ptr failure;
-    try {
-        co_return co_await arrangementBody();
-    } catch (...) {
-        failure = std::current_exception();
+    const PTSLSampleRate rate = sessionSampleRate(sampleRate);
+    const PTSLBitDepth depth = sessionBitDepth(bitDepth);
+    const bool held = co_await enterGate(core, std::move(stop));
+    if (!held) {
+        throw sk::CancellationError();
     }
-    switch (classifySessionFailure(failure)) {
-    case SessionFailureClass::proToolsNotReachable:
-        ptslLogger().debug("sessionArrangement → []: ", sk::log::priv(failureDescription(failure)));
-        co_return std::vector<SessionTrackImport>{};
-    case SessionFailureClass::noSessionOpen:
-        ptslLogger().info("sessionArrangement failed: Pro Tools is running with no session open");
-        break;
-    case SessionFailureClass::protocolFailure:
-        ptslLogger().error("sessionArrangement failed (protocol failure, not a closed PT): ",
-                           sk::log::priv(failureDescription(failure)));
-        break;
-    }
-    std::rethrow_exception(failure);
+    const GateHold hold(core);
+    co_await ask(core, core->registration());
+    co_await ask(core,
+                 core->client.createSession(std::move(name), location.string(), rate, depth, std::move(templ)));
 }
 
-QCoro::Task<std::vector<SessionTrackImport>> PTSLSessionInfoRepository::arrangementBody()
+QCoro::Task<std::vector<SessionTrackImport>> arrangementBody(CorePtr core)
 {
-    co_await client_.connect(companyName, applicationName);
-    const SessionInfo info = co_await client_.sessionInfo();
-    const std::string report = co_await client_.exportSessionInfoAsText();
+    co_await ask(core, core->registration());
+    const SessionInfo info = co_await ask(core, core->client.sessionInfo());
+    const std::string report = co_await ask(core, core->client.exportSessionInfoAsText());
     std::vector<PTSLClip> clips;
     try {
-        clips = co_await client_.clipList(static_cast<double>(info.sampleRate));
+        clips = co_await ask(core, core->client.clipList(static_cast<double>(info.sampleRate)));
+    } catch (const sk::CancellationError&) {
+        throw;
     } catch (...) {
-        ptslLogger().error("sessionArrangement: clip list read FAILED (",
-                           pub(failureDescription(std::current_exception())),
+        ptslLogger().error("sessionArrangement: clip list read FAILED (", pub(sk::describe(std::current_exception())),
                            ") — clips load without source offsets");
     }
     if (!info.path) {
         co_return std::vector<SessionTrackImport>{};
     }
-    const fs::path audioFolder = sessionAudioFolder(*info.path);
+    const fs::path audioFolder = detail::sessionAudioFolder(*info.path);
 
     std::vector<SessionTrackImport> tracks = ProToolsSessionInfoParser::parse(report, audioFolder);
     ptslLogger().info("sessionArrangement: parsed ", pub(static_cast<long>(tracks.size())), " tracks, ",
@@ -352,33 +332,74 @@ QCoro::Task<std::vector<SessionTrackImport>> PTSLSessionInfoRepository::arrangem
     const double high = starts.empty() ? 0.0 : *std::max_element(starts.begin(), starts.end());
     ptslLogger().debug("sessionArrangement → ", pub(static_cast<long>(refined.size())), " tracks, ",
                        pub(static_cast<long>(starts.size())), " clips, ", pub(static_cast<long>(distinct.size())),
-                       " distinct starts, range ", pub(sk::text::formatFixed(low)), "…", pub(sk::text::formatFixed(high)), "s");
+                       " distinct starts, range ", pub(sk::text::formatFixed(low)), "…",
+                       pub(sk::text::formatFixed(high)), "s");
     co_return refined;
 }
 
-QCoro::Task<std::vector<fs::path>> PTSLSessionInfoRepository::existingAudioFileLocations(std::stop_token stop)
+QCoro::Task<std::vector<SessionTrackImport>> sessionArrangement(CorePtr core, std::stop_token stop)
 {
-    co_await enterGate(std::move(stop));
-    const GateHold hold(gate_);
-    co_await client_.connect(companyName, applicationName);
-    const std::vector<fs::path> locations = co_await client_.fileLocations();
+    const bool held = co_await enterGate(core, std::move(stop));
+    if (!held) {
+        throw sk::CancellationError();
+    }
+    const GateHold hold(core);
+    std::exception_ptr failure;
+    try {
+        co_return co_await arrangementBody(core);
+    } catch (const sk::CancellationError&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    core->throwIfClosed();
+    switch (classifySessionFailure(failure)) {
+    case SessionFailureClass::proToolsNotReachable:
+        ptslLogger().debug("sessionArrangement → []: ", sk::log::priv(sk::describe(failure)));
+        co_return std::vector<SessionTrackImport>{};
+    case SessionFailureClass::noSessionOpen:
+        ptslLogger().info("sessionArrangement failed: Pro Tools is running with no session open");
+        break;
+    case SessionFailureClass::protocolFailure:
+        ptslLogger().error("sessionArrangement failed (protocol failure, not a closed PT): ",
+                           sk::log::priv(sk::describe(failure)));
+        break;
+    }
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<std::vector<fs::path>> existingAudioFileLocations(CorePtr core, std::stop_token stop)
+{
+    const bool held = co_await enterGate(core, std::move(stop));
+    if (!held) {
+        throw sk::CancellationError();
+    }
+    const GateHold hold(core);
+    co_await ask(core, core->registration());
+    const std::vector<fs::path> locations = co_await ask(core, core->client.fileLocations());
     std::vector<fs::path> kept;
     for (const auto& location : locations) {
         std::error_code error;
-        if (hasAudioExtension(location) && fs::exists(location, error)) {
+        if (detail::hasAudioExtension(location) && fs::exists(location, error)) {
             kept.push_back(location);
         }
     }
     co_return kept;
 }
 
-QCoro::Task<std::vector<fs::path>> PTSLSessionInfoRepository::sessionClipImports(std::stop_token stop)
+// Each weaker source is asked only when the stronger one found nothing; a failed source counts
+// as an empty one, but a cancellation ends the whole call.
+QCoro::Task<std::vector<fs::path>> sessionClipImports(CorePtr core, std::stop_token stop)
 {
     std::vector<SessionTrackImport> arrangement;
     try {
-        arrangement = co_await sessionArrangement(stop);
+        arrangement = co_await sessionArrangement(core, stop);
+    } catch (const sk::CancellationError&) {
+        throw;
     } catch (...) {
+        // Its failure is logged where it happened; the weaker sources follow.
     }
+    core->throwIfClosed();
     if (!arrangement.empty()) {
         std::vector<fs::path> files;
         std::unordered_set<std::string> seen;
@@ -394,36 +415,69 @@ QCoro::Task<std::vector<fs::path>> PTSLSessionInfoRepository::sessionClipImports
 
     std::vector<fs::path> located;
     try {
-        located = co_await existingAudioFileLocations(stop);
+        located = co_await existingAudioFileLocations(core, stop);
+    } catch (const sk::CancellationError&) {
+        throw;
     } catch (...) {
+        // No file locations: the session's audio folder is the last source.
     }
+    core->throwIfClosed();
     if (!located.empty()) {
         co_return located;
     }
 
-    const std::optional<SessionInfo> info = co_await currentSessionInfo(stop);
+    const std::optional<SessionInfo> info = co_await currentSessionInfo(core, stop);
+    core->throwIfClosed();
     if (!info || !info->path) {
         co_return std::vector<fs::path>{};
     }
-    const fs::path audioFolder = sessionAudioFolder(*info->path);
-    std::vector<fs::path> entries;
-    std::error_code error;
-    fs::directory_iterator it(audioFolder, error);
-    if (error) {
-        co_return std::vector<fs::path>{};
-    }
-    for (const fs::directory_iterator end; it != end; it.increment(error)) {
-        if (error) {
-            break;
-        }
-        if (hasAudioExtension(it->path())) {
-            entries.push_back(it->path());
-        }
-    }
-    std::sort(entries.begin(), entries.end(), [](const fs::path& a, const fs::path& b) {
-        return fileNameLess(a.filename().string(), b.filename().string());
-    });
-    co_return entries;
+    co_return detail::audioFilesInFolder(detail::sessionAudioFolder(*info->path));
+}
+
+} // namespace
+
+PTSLSessionInfoRepository::PTSLSessionInfoRepository(PTSLClient& client, RegistrationIdentity identity)
+    : core_(std::make_shared<Core>(client, std::move(identity)))
+{
+}
+
+PTSLSessionInfoRepository::~PTSLSessionInfoRepository()
+{
+    core_->closing.request_stop();
+}
+
+QCoro::Task<std::optional<SessionInfo>> PTSLSessionInfoRepository::currentSessionInfo(std::stop_token stop)
+{
+    return ptk::currentSessionInfo(core_, std::move(stop));
+}
+
+QCoro::Task<bool> PTSLSessionInfoRepository::hasOpenSession(std::stop_token stop)
+{
+    return ptk::hasOpenSession(core_, std::move(stop));
+}
+
+QCoro::Task<void> PTSLSessionInfoRepository::openSession(fs::path sessionFile, std::stop_token stop)
+{
+    return ptk::openSession(core_, std::move(sessionFile), std::move(stop));
+}
+
+QCoro::Task<void> PTSLSessionInfoRepository::createSession(std::string name, fs::path location,
+                                                           std::int64_t sampleRate, std::int64_t bitDepth,
+                                                           std::optional<PTSLSessionTemplate> templ,
+                                                           std::stop_token stop)
+{
+    return ptk::createSession(core_, std::move(name), std::move(location), sampleRate, bitDepth, std::move(templ),
+                              std::move(stop));
+}
+
+QCoro::Task<std::vector<fs::path>> PTSLSessionInfoRepository::sessionClipImports(std::stop_token stop)
+{
+    return ptk::sessionClipImports(core_, std::move(stop));
+}
+
+QCoro::Task<std::vector<SessionTrackImport>> PTSLSessionInfoRepository::sessionArrangement(std::stop_token stop)
+{
+    return ptk::sessionArrangement(core_, std::move(stop));
 }
 
 } // namespace ptk

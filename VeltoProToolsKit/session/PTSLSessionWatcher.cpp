@@ -2,6 +2,7 @@
 
 #include <VeltoProToolsKit/client/PTSLLogger.h>
 
+#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/errors/Describe.h>
 #include <SystemKit/text/Text.h>
 #include <SystemKit/time/Sleeper.h>
@@ -16,12 +17,6 @@
 namespace ptk {
 
 using sk::log::pub;
-
-namespace {
-
-
-
-} // namespace
 
 PTSLSessionWatcher::PTSLSessionWatcher(PTSLClient& client, ProToolsDetecting& detection, double retryInterval,
                                        sk::Workspace& workspace, sk::Sleeper& sleeper, QObject* parent)
@@ -122,6 +117,7 @@ QCoro::Task<void> PTSLSessionWatcher::subscription(std::stop_token stop)
         ptslLogger().debug("watcher: opening event subscription (attempt ", pub(attempt), ")");
         ProToolsSessionEventStream stream = client_.sessionEvents();
         std::exception_ptr failure;
+        std::exception_ptr cancellation;
         try {
             while (true) {
                 const std::optional<ProToolsSessionEvent> event = co_await stream.next(stop);
@@ -137,11 +133,20 @@ QCoro::Task<void> PTSLSessionWatcher::subscription(std::stop_token stop)
                 }
                 continuation_.send(*event);
             }
+        } catch (const sk::CancellationError&) {
+            cancellation = std::current_exception();
         } catch (...) {
             failure = std::current_exception();
         }
         if (stop.stop_requested() || !self) {
             co_return;
+        }
+        if (cancellation) {
+            // The client gave the subscription up (it is going away): no retry. The next
+            // running check opens a new one.
+            ptslLogger().debug("watcher: event stream cancelled — not retrying");
+            streamTask_ = {};
+            std::rethrow_exception(cancellation);
         }
         if (failure) {
             ptslLogger().debug("watcher: event stream attempt ", pub(attempt), " failed → ", pub(sk::describe(failure)),
@@ -161,7 +166,7 @@ QCoro::Task<void> PTSLSessionWatcher::subscription(std::stop_token stop)
         }
         const auto pause = std::chrono::nanoseconds(static_cast<std::chrono::nanoseconds::rep>(retryNanoseconds_));
         const sk::SleepResult slept = co_await sleeper_.sleep(pause, stop);
-        if (slept == sk::SleepResult::cancelled) {
+        if (slept == sk::SleepResult::cancelled || stop.stop_requested() || !self) {
             co_return;
         }
     }

@@ -176,49 +176,37 @@ void readFileLocations(const std::vector<SectionText>& sections, TextViewMap<std
 constexpr std::array<double, 23> exactPowersOfTen{1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Plain decimals take the quick road; anything else reads as Swift's Double("…") would.
-// Up to 15 digits the digits make an exact integer, and one division by an exact power of
-// ten rounds once: the same value a full decimal conversion gives, for a fraction of its cost.
-bool readNumber(std::string_view piece, double& value)
+// A piece as the report writes it: decimal digits with at most one point and at least one
+// digit; a sign, an exponent, hex, "inf" or "nan" make it unreadable. Up to 15 digits the
+// digits make an exact integer, and one division by an exact power of ten rounds once: the
+// same value a full decimal conversion gives, for a fraction of its cost.
+bool readDecimal(std::string_view piece, double& value)
 {
-    const bool negative = piece.starts_with('-');
     std::uint64_t digits = 0;
     std::size_t digitCount = 0;
     std::size_t fractionDigits = 0;
     bool point = false;
-    bool plain = true;
-    for (std::size_t i = negative ? 1 : 0; i < piece.size(); ++i) {
-        const char c = piece[i];
+    for (const char c : piece) {
         if (c >= '0' && c <= '9') {
-            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0'); // used up to 15 digits only
             ++digitCount;
             fractionDigits += point ? 1 : 0;
         } else if (c == '.' && !point) {
             point = true;
         } else {
-            plain = false;
-            break;
+            return false;
         }
     }
-    if (plain && digitCount > 0) {
-        if (digitCount <= 15) {
-            double magnitude = static_cast<double>(digits);
-            if (fractionDigits > 0) {
-                magnitude /= exactPowersOfTen[fractionDigits];
-            }
-            value = negative ? -magnitude : magnitude;
-            return true;
-        }
-        const auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-        if (ec == std::errc{} && end == piece.data() + piece.size()) {
-            return true;
-        }
+    if (digitCount == 0) {
+        return false;
     }
-    const auto parsed = sk::text::parseDouble(piece);
-    if (parsed) {
-        value = *parsed;
+    if (digitCount <= 15) {
+        value = static_cast<double>(digits) / exactPowersOfTen[fractionDigits];
+        return true;
     }
-    return parsed.has_value();
+    // Longer runs: the piece is known to be plain, so the full conversion sees only digits.
+    const auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+    return ec == std::errc{} && end == piece.data() + piece.size();
 }
 
 // "hh:mm:ss:ff", the timecode of most reports, read at once; false for any other shape.
@@ -268,27 +256,35 @@ std::optional<double> parseSeconds(std::string_view text)
             values[count++] = static_cast<double>(whole);
         } else {
             end = std::min(text.find(':', i), text.size());
-            if (!readNumber(text.substr(i, end - i), values[count])) {
+            if (!readDecimal(text.substr(i, end - i), values[count])) {
                 return std::nullopt;
             }
             ++count;
         }
         i = end;
     }
+    double seconds = 0;
     switch (count) {
     case 1:
-        if (std::isnan(values[0]) || values[0] > 86400) {
+        if (values[0] > 86400) {
             return std::nullopt;
         }
         return values[0];
     case 2:
-        return values[0] * 60 + values[1];
+        seconds = values[0] * 60 + values[1];
+        break;
     case 3:
     case 4:
-        return values[0] * 3600 + values[1] * 60 + values[2];
+        seconds = values[0] * 3600 + values[1] * 60 + values[2];
+        break;
     default:
         return std::nullopt;
     }
+    // Pieces of hundreds of digits read as finite numbers whose sum may not be.
+    if (!std::isfinite(seconds)) {
+        return std::nullopt;
+    }
+    return seconds;
 }
 
 namespace {
@@ -387,7 +383,7 @@ private:
                     row.duration = *end - *row.start;
                 }
             }
-            if (row.duration && (std::isnan(*row.duration) || *row.duration < 0)) {
+            if (row.duration && *row.duration < 0) { // an end before the start
                 row.duration = 0.0;
             }
         }

@@ -42,7 +42,9 @@ std::vector<SessionTrackImport> parse(std::string_view report, const std::filesy
 bool referencesAAFMedia(std::string_view report);
 
 // A time column in seconds: "5", "0:05.500" (m:s), "1:00:00" (h:m:s) or "00:00:05:12"
-// (timecode, frames ignored). Absent when unreadable; a lone number above one day is too.
+// (timecode, frames ignored). Each piece is written in decimal digits with at most one point;
+// anything else (a sign, an exponent, hex, "inf", "nan") makes the column unreadable, and an
+// unreadable column is absent. A lone number above one day is absent too.
 std::optional<double> parseSeconds(std::string_view text);
 
 } // namespace ptk::ProToolsSessionInfoParser

@@ -16,22 +16,26 @@
 namespace ptk {
 
 // What the rest of the program asks Pro Tools about its open session. Main thread; a stop
-// requested while an operation waits for its turn cancels it (see each operation).
+// requested while an operation waits for its turn cancels it (see each operation). Any
+// operation may end with sk::CancellationError when the repository goes while it runs.
 class SessionInfoRepository {
 public:
     virtual ~SessionInfoRepository() = default;
 
-    // Absent when no session information could be read. Never fails.
+    // Absent when no session information could be read. Fails only as said above.
     virtual QCoro::Task<std::optional<SessionInfo>> currentSessionInfo(std::stop_token stop = {}) = 0;
-    // The cheap test: only the session name is asked. Never fails.
+    // The cheap test: only the session name is asked. Fails only as said above.
     virtual QCoro::Task<bool> hasOpenSession(std::stop_token stop = {}) = 0;
     // Sends nothing when `sessionFile` is already the open session.
     virtual QCoro::Task<void> openSession(std::filesystem::path sessionFile, std::stop_token stop = {}) = 0;
-    // Unlisted rates become 48 kHz and unlisted depths 24-bit.
+    // Rates of 44.1, 48, 88.2, 96, 176.4 or 192 kHz and depths of 16, 24 or 32 (float) bits;
+    // any other is refused with SessionFormatError before anything is sent.
     virtual QCoro::Task<void> createSession(std::string name, std::filesystem::path location,
                                             std::int64_t sampleRate, std::int64_t bitDepth,
                                             std::optional<PTSLSessionTemplate> templ, std::stop_token stop = {}) = 0;
     // The audio files the session plays, with weaker sources when the arrangement has none.
+    // A source that fails counts as empty; a stop while waiting for a turn fails the whole
+    // call with sk::CancellationError.
     virtual QCoro::Task<std::vector<std::filesystem::path>> sessionClipImports(std::stop_token stop = {}) = 0;
     // The session's tracks with their placed clips; empty when Pro Tools cannot be reached.
     virtual QCoro::Task<std::vector<SessionTrackImport>> sessionArrangement(std::stop_token stop = {}) = 0;

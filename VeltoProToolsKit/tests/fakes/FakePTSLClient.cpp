@@ -47,8 +47,9 @@ QCoro::Task<void> FakePTSLClient::enter(std::string operation, std::string recor
     }
 }
 
-QCoro::Task<void> FakePTSLClient::connect(std::string, std::string)
+QCoro::Task<void> FakePTSLClient::connect(std::string companyName, std::string applicationName)
 {
+    registrations.push_back(companyName + " / " + applicationName);
     co_await enter("connect");
 }
 QCoro::Task<void> FakePTSLClient::detectHostVersion()

@@ -47,6 +47,8 @@ public:
     // Operation names in the order the calls began; openSession and createSession add their
     // arguments: "openSession /a/b.ptx", "createSession Name /folder sr48000 bit24 -".
     std::vector<std::string> calls;
+    // The names every connect() registered under: "company / application".
+    std::vector<std::string> registrations;
     // The producing end of every event stream handed out by sessionEvents(), oldest first.
     std::vector<sk::AsyncChannel<ProToolsSessionEvent>::Producer> eventFeeds;
 

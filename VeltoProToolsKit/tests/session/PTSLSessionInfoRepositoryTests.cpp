@@ -4,6 +4,8 @@
 #include "tests/fakes/FakePTSLClient.h"
 
 #include <VeltoProToolsKit/session/PTSLSessionInfoRepository.h>
+#include <VeltoProToolsKit/session/SessionFormatError.h>
+#include <VeltoProToolsKit/session/internal/SessionFiles.h>
 
 #include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/logging/Logger.h>
@@ -33,6 +35,7 @@ using quenda::test::drainEvents;
 using quenda::test::runTask;
 
 constexpr std::string_view kit = "com.velto.VeltoProToolsKit";
+const ptk::RegistrationIdentity identity{"Test Works", "Session Tests"};
 
 std::vector<std::string> linesStartingWith(const sk::log::ScopedCapture& capture, std::string_view prefix)
 {
@@ -136,7 +139,7 @@ TEST(PTSLSessionInfoRepository, FailureTriagePerOperationAndStep)
                 FakePTSLClient client;
                 const std::exception_ptr error = failure.make();
                 client.fail(step, error);
-                PTSLSessionInfoRepository repository(client);
+                PTSLSessionInfoRepository repository(client, identity);
                 sk::log::ScopedCapture capture;
 
                 // WHEN the operation runs
@@ -174,7 +177,7 @@ TEST(PTSLSessionInfoRepository, AnswersWithoutLogLinesForTheEmptyNameAndLogsAMis
     FakePTSLClient client;
     client.sessionNameResult = "";
     client.sessionInfoResult.path.reset();
-    PTSLSessionInfoRepository repository(client);
+    PTSLSessionInfoRepository repository(client, identity);
     sk::log::ScopedCapture capture;
 
     EXPECT_FALSE(runTask(repository.hasOpenSession()));
@@ -213,7 +216,7 @@ TEST(PTSLSessionInfoRepository, OpenSessionSendsNothingForTheSessionAlreadyOpen)
         SCOPED_TRACE(c.what);
         FakePTSLClient client;
         client.sessionInfoResult.path = root / "S" / "Song.ptx";
-        PTSLSessionInfoRepository repository(client);
+        PTSLSessionInfoRepository repository(client, identity);
 
         runTask(repository.openSession(c.given));
 
@@ -230,7 +233,7 @@ TEST(PTSLSessionInfoRepository, OpenSessionTreatsAFailedQueryAsNoSessionAndPasse
     {
         FakePTSLClient client;
         client.fail("sessionInfo", PTSLError::commandFailed("garbled"));
-        PTSLSessionInfoRepository repository(client);
+        PTSLSessionInfoRepository repository(client, identity);
         runTask(repository.openSession("/Sessions/Song/Song.ptx"));
         EXPECT_EQ(client.calls.back(), "openSession /Sessions/Song/Song.ptx");
     }
@@ -239,7 +242,7 @@ TEST(PTSLSessionInfoRepository, OpenSessionTreatsAFailedQueryAsNoSessionAndPasse
         FakePTSLClient client;
         client.sessionInfoResult.path.reset();
         client.fail(step, PTSLError::timeout("late"));
-        PTSLSessionInfoRepository repository(client);
+        PTSLSessionInfoRepository repository(client, identity);
         EXPECT_THROW(runTask(repository.openSession("/x/y.ptx")), PTSLError);
         client.succeed(step);
         EXPECT_TRUE(runTask(repository.hasOpenSession())) << "the gate was released";
@@ -256,19 +259,19 @@ TEST(PTSLSessionInfoRepository, CreateSessionMapsRateAndDepth)
         const char* sent;
     };
     const std::vector<Case> cases{
-        {48000, 24, "sr48000 bit24"}, {22050, 8, "sr48000 bit24"},     {176400, 32, "sr176400 bit32Float"},
+        {48000, 24, "sr48000 bit24"}, {176400, 32, "sr176400 bit32Float"},
         {96000, 16, "sr96000 bit16"}, {44100, 24, "sr44100 bit24"},    {88200, 24, "sr88200 bit24"},
         {192000, 24, "sr192000 bit24"},
     };
     for (const Case& c : cases) {
         FakePTSLClient client;
-        PTSLSessionInfoRepository repository(client);
+        PTSLSessionInfoRepository repository(client, identity);
         runTask(repository.createSession("Song", "/Sessions", c.rate, c.bits, std::nullopt));
         EXPECT_EQ(client.calls, (std::vector<std::string>{"connect", "createSession Song /Sessions " + std::string(c.sent) + " -"}))
             << c.rate << " Hz " << c.bits << " bits";
     }
     FakePTSLClient client;
-    PTSLSessionInfoRepository repository(client);
+    PTSLSessionInfoRepository repository(client, identity);
     runTask(repository.createSession("Song", "/S", 48000, 24, ptk::PTSLSessionTemplate{"Music", "Band"}));
     EXPECT_EQ(client.calls.back(), "createSession Song /S sr48000 bit24 Music/Band");
 }
@@ -280,7 +283,7 @@ TEST(PTSLSessionInfoRepository, OperationsRunOneAfterAnotherAndACancelledWaiterL
     // GIVEN an operation holding the gate, with two more waiting behind it
     FakePTSLClient client;
     const auto hold = client.hold("sessionName");
-    PTSLSessionInfoRepository repository(client);
+    PTSLSessionInfoRepository repository(client, identity);
     std::optional<bool> first;
     std::optional<std::string> cancelled;
     std::optional<bool> third;
@@ -320,7 +323,7 @@ TEST(PTSLSessionInfoRepository, CancelledWaitGivesTheEmptyAnswers)
 {
     FakePTSLClient client;
     const auto hold = client.hold("sessionName");
-    PTSLSessionInfoRepository repository(client);
+    PTSLSessionInfoRepository repository(client, identity);
     auto holder = repository.hasOpenSession();
     std::stop_source stop;
     stop.request_stop();
@@ -350,7 +353,7 @@ TEST(PTSLSessionInfoRepository, ArrangementParsesTheReportAndRefinesItWithTheCli
     FakePTSLClient client;
     client.reportResult = fixtureReport();
     client.clipListResult = {ptk::PTSLClip{"1", "Kick", 1.0, 2.0, 4.5}};
-    PTSLSessionInfoRepository repository(client);
+    PTSLSessionInfoRepository repository(client, identity);
     sk::log::ScopedCapture capture;
 
     // WHEN the arrangement is read
@@ -371,7 +374,7 @@ TEST(PTSLSessionInfoRepository, ArrangementWithoutClipListLoadsWithoutOffsets)
     FakePTSLClient client;
     client.reportResult = fixtureReport();
     client.fail("clipList", PTSLError::commandFailed("nope"));
-    PTSLSessionInfoRepository repository(client);
+    PTSLSessionInfoRepository repository(client, identity);
     sk::log::ScopedCapture capture;
 
     const auto tracks = runTask(repository.sessionArrangement());
@@ -390,7 +393,7 @@ TEST(PTSLSessionInfoRepository, ArrangementOfASessionWithoutPathIsEmptyAndSilent
     FakePTSLClient client;
     client.reportResult = fixtureReport();
     client.sessionInfoResult.path.reset();
-    PTSLSessionInfoRepository repository(client);
+    PTSLSessionInfoRepository repository(client, identity);
     sk::log::ScopedCapture capture;
     EXPECT_TRUE(runTask(repository.sessionArrangement()).empty());
     EXPECT_TRUE(capture.lines(kit).empty());
@@ -403,7 +406,7 @@ TEST(PTSLSessionInfoRepository, ArrangementRefusesAAFMediaOnlyWhenThereAreTracks
 
     FakePTSLClient client;
     client.reportResult = aafReport;
-    PTSLSessionInfoRepository repository(client);
+    PTSLSessionInfoRepository repository(client, identity);
     sk::log::ScopedCapture capture;
     EXPECT_THROW(runTask(repository.sessionArrangement()), ptk::SessionContentError);
     EXPECT_EQ(linesStartingWith(capture, "sessionArrangement: 2"),
@@ -420,7 +423,7 @@ TEST(PTSLSessionInfoRepository, ArrangementOfAReportWithoutTracksLogsZeroes)
 {
     FakePTSLClient client;
     client.reportResult = "";
-    PTSLSessionInfoRepository repository(client);
+    PTSLSessionInfoRepository repository(client, identity);
     sk::log::ScopedCapture capture;
     EXPECT_TRUE(runTask(repository.sessionArrangement()).empty());
     EXPECT_EQ(linesStartingWith(capture, "sessionArrangement →"),
@@ -433,7 +436,7 @@ TEST(PTSLSessionInfoRepository, ClipImportsListEachFileOnceInArrangementOrder)
 {
     FakePTSLClient client;
     client.reportResult = fixtureReport();
-    PTSLSessionInfoRepository repository(client);
+    PTSLSessionInfoRepository repository(client, identity);
     EXPECT_EQ(runTask(repository.sessionClipImports()),
               (std::vector<fs::path>{audio / "Kick.wav", audio / "Snare.wav"}));
     EXPECT_EQ(std::count(client.calls.begin(), client.calls.end(), "fileLocations"), 0);
@@ -448,7 +451,7 @@ TEST(PTSLSessionInfoRepository, ClipImportsFallBackToExistingAudioFileLocations)
     FakePTSLClient client;
     client.reportResult = "";
     client.fileLocationsResult = {root / "A.WAV", root / "gone.aif", root / "notes.txt", root / "A.WAV"};
-    PTSLSessionInfoRepository repository(client);
+    PTSLSessionInfoRepository repository(client, identity);
     EXPECT_EQ(runTask(repository.sessionClipImports()), (std::vector<fs::path>{root / "A.WAV", root / "A.WAV"}));
 }
 
@@ -480,16 +483,266 @@ TEST(PTSLSessionInfoRepository, ClipImportsFallBackToTheAudioFolderInFileBrowser
         client.reportResult = "";
         client.sessionInfoResult.path = root / "Song.ptx";
         c.script(client);
-        PTSLSessionInfoRepository repository(client);
+        PTSLSessionInfoRepository repository(client, identity);
         EXPECT_EQ(runTask(repository.sessionClipImports()), c.expected);
     }
 }
 
 TEST(PTSLSessionInfoRepository, SessionFolderIsTheFileFolderOnlyForPtx)
 {
-    EXPECT_EQ(ptk::sessionAudioFolder("/S/Song.PTX"), fs::path("/S/Audio Files"));
-    EXPECT_EQ(ptk::sessionAudioFolder("/S/Song.ptf"), fs::path("/S/Song.ptf/Audio Files"));
-    EXPECT_EQ(ptk::sessionAudioFolder("/S/Song"), fs::path("/S/Song/Audio Files"));
+    EXPECT_EQ(ptk::detail::sessionAudioFolder("/S/Song.PTX"), fs::path("/S/Audio Files"));
+    EXPECT_EQ(ptk::detail::sessionAudioFolder("/S/Song.ptf"), fs::path("/S/Song.ptf/Audio Files"));
+    EXPECT_EQ(ptk::detail::sessionAudioFolder("/S/Song"), fs::path("/S/Song/Audio Files"));
+}
+
+// --- refused formats ---
+
+TEST(PTSLSessionInfoRepository, CreateSessionRefusesAnUnlistedRateOrDepthNamingItAndSendsNothing)
+{
+    struct Case {
+        std::int64_t rate;
+        std::int64_t bits;
+        ptk::SessionFormatError::Case kind;
+        std::int64_t value;
+        const char* message;
+    };
+    using Kind = ptk::SessionFormatError::Case;
+    const std::vector<Case> cases{
+        {22050, 24, Kind::unsupportedSampleRate, 22050, "Unsupported sample rate: 22050 Hz."},
+        {12345, 24, Kind::unsupportedSampleRate, 12345, "Unsupported sample rate: 12345 Hz."},
+        {0, 24, Kind::unsupportedSampleRate, 0, "Unsupported sample rate: 0 Hz."},
+        {-48000, 24, Kind::unsupportedSampleRate, -48000, "Unsupported sample rate: -48000 Hz."},
+        {48000, 20, Kind::unsupportedBitDepth, 20, "Unsupported bit depth: 20-bit."},
+        {48000, 8, Kind::unsupportedBitDepth, 8, "Unsupported bit depth: 8-bit."},
+        {96000, 0, Kind::unsupportedBitDepth, 0, "Unsupported bit depth: 0-bit."},
+        {22050, 8, Kind::unsupportedSampleRate, 22050, "Unsupported sample rate: 22050 Hz."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.bits) + " bits");
+        // GIVEN a reachable Pro Tools
+        FakePTSLClient client;
+        PTSLSessionInfoRepository repository(client, identity);
+
+        // WHEN a session in an unlisted format is asked for
+        std::optional<ptk::SessionFormatError> refused;
+        try {
+            runTask(repository.createSession("Song", "/Sessions", c.rate, c.bits, std::nullopt));
+        } catch (const ptk::SessionFormatError& error) {
+            refused = error;
+        }
+
+        // THEN it is refused with a sentence naming the value, and nothing reaches Pro Tools
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->kind(), c.kind);
+        EXPECT_EQ(refused->value(), c.value);
+        EXPECT_EQ(refused->message(), c.message);
+        EXPECT_TRUE(client.calls.empty());
+        EXPECT_TRUE(runTask(repository.hasOpenSession())) << "the gate is free";
+    }
+}
+
+// --- registration ---
+
+TEST(PTSLSessionInfoRepository, EveryOperationRegistersUnderTheGivenIdentity)
+{
+    // GIVEN a repository made with the application's identity
+    FakePTSLClient client;
+    client.reportResult = fixtureReport();
+    PTSLSessionInfoRepository repository(client, ptk::RegistrationIdentity{"Acme Audio", "Print Desk"});
+
+    // WHEN every operation runs
+    runTask(repository.currentSessionInfo());
+    runTask(repository.hasOpenSession());
+    runTask(repository.openSession("/Other/Other.ptx"));
+    runTask(repository.createSession("New", "/Sessions", 48000, 24, std::nullopt));
+    runTask(repository.sessionArrangement());
+    runTask(repository.sessionClipImports());
+
+    // THEN each registered under that identity and no other
+    EXPECT_EQ(client.registrations, std::vector<std::string>(6, "Acme Audio / Print Desk"));
+}
+
+// --- what the callers see of each operation ---
+
+struct Call {
+    const char* name;
+    std::function<QCoro::Task<std::string>(PTSLSessionInfoRepository&, std::stop_token)> run;
+};
+
+std::vector<Call> everyCall()
+{
+    return {
+        {"currentSessionInfo",
+         [](PTSLSessionInfoRepository& r, std::stop_token stop) -> QCoro::Task<std::string> {
+             const auto info = co_await r.currentSessionInfo(std::move(stop));
+             co_return info ? "info" : "absent";
+         }},
+        {"hasOpenSession",
+         [](PTSLSessionInfoRepository& r, std::stop_token stop) -> QCoro::Task<std::string> {
+             const bool open = co_await r.hasOpenSession(std::move(stop));
+             co_return open ? "true" : "false";
+         }},
+        {"openSession",
+         [](PTSLSessionInfoRepository& r, std::stop_token stop) -> QCoro::Task<std::string> {
+             co_await r.openSession("/Other/Other.ptx", std::move(stop));
+             co_return "done";
+         }},
+        {"createSession",
+         [](PTSLSessionInfoRepository& r, std::stop_token stop) -> QCoro::Task<std::string> {
+             co_await r.createSession("New", "/Sessions", 48000, 24, std::nullopt, std::move(stop));
+             co_return "done";
+         }},
+        {"sessionArrangement",
+         [](PTSLSessionInfoRepository& r, std::stop_token stop) -> QCoro::Task<std::string> {
+             const auto tracks = co_await r.sessionArrangement(std::move(stop));
+             co_return std::to_string(tracks.size()) + " tracks";
+         }},
+        {"sessionClipImports",
+         [](PTSLSessionInfoRepository& r, std::stop_token stop) -> QCoro::Task<std::string> {
+             const auto files = co_await r.sessionClipImports(std::move(stop));
+             co_return std::to_string(files.size()) + " files";
+         }},
+    };
+}
+
+const Call& callNamed(const std::vector<Call>& calls, std::string_view name)
+{
+    return *std::find_if(calls.begin(), calls.end(), [name](const Call& c) { return c.name == name; });
+}
+
+// Runs a call to its end and notes how it ended: its answer, "cancelled" or "failed: ...".
+QCoro::Task<void> noteOutcome(QCoro::Task<std::string> call, std::shared_ptr<std::optional<std::string>> outcome)
+{
+    try {
+        std::string answer = co_await call;
+        *outcome = std::move(answer);
+    } catch (const sk::CancellationError&) {
+        *outcome = "cancelled";
+    } catch (...) {
+        *outcome = "failed: " + sk::describe(std::current_exception());
+    }
+}
+
+std::string outcomeOf(QCoro::Task<std::string> call)
+{
+    auto outcome = std::make_shared<std::optional<std::string>>();
+    runTask(noteOutcome(std::move(call), outcome));
+    return outcome->value_or("unfinished");
+}
+
+// --- cancellation is never swallowed ---
+
+TEST(PTSLSessionInfoRepository, ACancelledClientStepCancelsTheCallInsteadOfCountingAsAFailure)
+{
+    // Each row is a step whose ordinary failures the call absorbs (an empty answer, an
+    // opened file, a clip list left out, a weaker source).
+    struct Case {
+        const char* call;
+        const char* step;
+    };
+    const std::vector<Case> cases{
+        {"currentSessionInfo", "sessionInfo"},       {"hasOpenSession", "sessionName"},
+        {"openSession", "sessionInfo"},              {"sessionArrangement", "clipList"},
+        {"sessionClipImports", "exportSessionInfoAsText"}, {"sessionClipImports", "fileLocations"},
+        {"sessionClipImports", "clipList"},
+    };
+    const std::vector<Call> calls = everyCall();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " at " + c.step);
+        // GIVEN a client whose step is cancelled
+        FakePTSLClient client;
+        client.fail(c.step, sk::CancellationError());
+        PTSLSessionInfoRepository repository(client, identity);
+
+        // WHEN the call runs
+        const std::string outcome = outcomeOf(callNamed(calls, c.call).run(repository, {}));
+
+        // THEN the caller sees the cancellation, nothing is sent after the step, and the
+        // gate is free again
+        EXPECT_EQ(outcome, "cancelled");
+        ASSERT_FALSE(client.calls.empty());
+        EXPECT_EQ(client.calls.back(), c.step);
+        client.succeed(c.step);
+        EXPECT_TRUE(runTask(repository.hasOpenSession()));
+    }
+}
+
+TEST(PTSLSessionInfoRepository, ClipImportsStoppedWhileWaitingForTheirTurnFailWithCancellation)
+{
+    // GIVEN a query holding the gate, and clip imports waiting behind it
+    FakePTSLClient client;
+    const auto hold = client.hold("sessionName");
+    PTSLSessionInfoRepository repository(client, identity);
+    const std::vector<Call> calls = everyCall();
+    const auto holderEnd = std::make_shared<std::optional<std::string>>();
+    const auto importsEnd = std::make_shared<std::optional<std::string>>();
+    std::stop_source stop;
+    auto holder = noteOutcome(callNamed(calls, "hasOpenSession").run(repository, {}), holderEnd);
+    auto imports = noteOutcome(callNamed(calls, "sessionClipImports").run(repository, stop.get_token()), importsEnd);
+    drainEvents();
+
+    // WHEN the clip imports are stopped
+    stop.request_stop();
+    drainEvents();
+
+    // THEN they fail with the cancellation, not with an empty list, and never reach Pro Tools
+    EXPECT_EQ(*importsEnd, "cancelled");
+    hold->open();
+    drainEvents();
+    EXPECT_EQ(*holderEnd, "true");
+    EXPECT_EQ(client.calls, (std::vector<std::string>{"connect", "sessionName"}));
+}
+
+// --- lifetime ---
+
+TEST(PTSLSessionInfoRepository, DestroyedMidCallEndsTheCallInsideTheGateAndItsWaiterWithCancellation)
+{
+    struct Case {
+        const char* call;
+        const char* heldStep; // where the call is when the repository goes
+    };
+    const std::vector<Case> cases{
+        {"currentSessionInfo", "connect"},       {"currentSessionInfo", "sessionInfo"},
+        {"hasOpenSession", "sessionName"},       {"openSession", "sessionInfo"},
+        {"openSession", "openSession"},          {"createSession", "createSession"},
+        {"sessionArrangement", "exportSessionInfoAsText"}, {"sessionArrangement", "clipList"},
+        {"sessionClipImports", "sessionInfo"},   {"sessionClipImports", "fileLocations"},
+    };
+    const std::vector<Call> calls = everyCall();
+    for (const Case& c : cases) {
+        for (const bool stepFails : {false, true}) {
+            SCOPED_TRACE(std::string(c.call) + " held in " + c.heldStep + (stepFails ? ", which fails" : ""));
+            // GIVEN a call held inside the gate by the client, and a second call waiting at the gate
+            FakePTSLClient client;
+            client.reportResult = ""; // clip imports go on to the file locations
+            const auto hold = client.hold(c.heldStep);
+            if (stepFails) {
+                client.fail(c.heldStep, PTSLError::connectionFailed("gone"));
+            }
+            auto repository = std::make_unique<PTSLSessionInfoRepository>(client, identity);
+            const auto insideEnd = std::make_shared<std::optional<std::string>>();
+            const auto waiterEnd = std::make_shared<std::optional<std::string>>();
+            auto inside = noteOutcome(callNamed(calls, c.call).run(*repository, {}), insideEnd);
+            auto waiter = noteOutcome(callNamed(calls, "hasOpenSession").run(*repository, {}), waiterEnd);
+            drainEvents();
+            ASSERT_FALSE(client.calls.empty());
+            ASSERT_TRUE(client.calls.back().starts_with(c.heldStep));
+            const std::vector<std::string> sent = client.calls;
+
+            // WHEN the repository is destroyed
+            repository.reset();
+            drainEvents();
+
+            // THEN the waiter ends with the cancellation at once, and the held call when the
+            // client's step ends; neither sends anything more
+            EXPECT_EQ(*waiterEnd, "cancelled");
+            EXPECT_FALSE(insideEnd->has_value()) << "ended before its client step did";
+            hold->open();
+            drainEvents();
+            EXPECT_EQ(*insideEnd, "cancelled");
+            EXPECT_EQ(client.calls, sent);
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <VeltoProToolsKit/session/PTSLSessionWatcher.h>
 
 #include <SystemKit/concurrency/AsyncLatch.h>
+#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/time/VirtualTime.h>
 #include <SystemKit/workspace/Workspace.h>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -253,6 +255,120 @@ TEST(PTSLSessionWatcher, DestroyingTheWatcherFinishesTheStream)
     h.reset();
     drainEvents();
     EXPECT_TRUE(reading->ended);
+}
+
+TEST(PTSLSessionWatcher, ASubscriptionTheClientCancelsIsNotRetriedUntilTheNextRunningCheck)
+{
+    // GIVEN an open subscription
+    Harness h;
+    h.launchProTools();
+    h.watcher.start();
+    h.settle();
+    ASSERT_EQ(h.subscriptions(), 1u);
+
+    // WHEN the client gives it up
+    h.feed().fail(std::make_exception_ptr(sk::CancellationError()));
+    h.settle();
+
+    // THEN no retry is scheduled
+    EXPECT_EQ(h.time.pendingSleepCount(), 0u);
+    h.time.advance(10s);
+    EXPECT_EQ(h.subscriptions(), 1u);
+
+    // and the next running check opens a new one, whose events come through
+    const auto other = h.workspace.registerApplication("com.example.Other", "1");
+    h.settle();
+    ASSERT_EQ(h.subscriptions(), 2u);
+    h.feed().send(Event::opened);
+    h.settle();
+    EXPECT_EQ(h.seen, std::vector<Event>{Event::opened});
+}
+
+// A watcher that the test destroys mid-await, over a detection that answers when told.
+struct DestructionRig {
+    QTemporaryDir temp;
+    sk::Workspace workspace{std::filesystem::path(temp.path().toStdString())};
+    HeldDetection detection;
+    FakePTSLClient client;
+    sk::VirtualTime time;
+    std::unique_ptr<ptk::PTSLSessionWatcher> watcher;
+    std::shared_ptr<Harness::Reading> reading;
+    QCoro::Task<void> reader;
+
+    explicit DestructionRig(std::vector<HeldDetection::Check> checks)
+    {
+        detection.checks = std::move(checks);
+        watcher = std::make_unique<ptk::PTSLSessionWatcher>(client, detection, 1.0, workspace, time);
+        reading = std::make_shared<Harness::Reading>(Harness::Reading{watcher->events(), {}, false});
+        reader = Harness::read(reading);
+        watcher->start();
+        time.runUntilIdle();
+    }
+    void answerCheck(std::size_t index)
+    {
+        detection.checks[index].release->open();
+        time.runUntilIdle();
+    }
+    const sk::AsyncChannel<Event>::Producer& feed() const { return client.eventFeeds.back(); }
+};
+
+TEST(PTSLSessionWatcher, DestroyedMidAwaitTouchesNothingAndEndsItsStream)
+{
+    const auto connectionLost = [] { return std::make_exception_ptr(ptk::PTSLError::connectionFailed("down")); };
+    struct Case {
+        const char* awaiting;
+        std::vector<HeldDetection::Check> checks;
+        std::function<void(DestructionRig&)> reach;   // brings the watcher to the await
+        std::function<void(DestructionRig&)> release; // ends the await after the watcher is gone
+    };
+    const std::vector<Case> cases{
+        {"the first running check", {{true}}, [](DestructionRig&) {},
+         [](DestructionRig& r) { r.answerCheck(0); }},
+        {"the next event", {{true}}, [](DestructionRig& r) { r.answerCheck(0); },
+         [&](DestructionRig& r) {
+             r.feed().send(Event::opened);
+             r.feed().fail(connectionLost());
+             r.time.runUntilIdle();
+         }},
+        {"the running check after a failed stream", {{true}, {true}},
+         [&](DestructionRig& r) {
+             r.answerCheck(0);
+             r.feed().fail(connectionLost());
+             r.time.runUntilIdle();
+         },
+         [](DestructionRig& r) { r.answerCheck(1); }},
+        {"the pause before a retry", {{true}, {true}},
+         [&](DestructionRig& r) {
+             r.answerCheck(0);
+             r.feed().fail(connectionLost());
+             r.answerCheck(1);
+             ASSERT_TRUE(r.time.waitForPendingSleeps(1));
+         },
+         [](DestructionRig& r) { r.time.advance(10s); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.awaiting);
+        // GIVEN a started watcher awaiting something
+        DestructionRig rig(c.checks);
+        c.reach(rig);
+        const std::size_t subscriptions = rig.client.eventFeeds.size();
+        const std::size_t checks = rig.detection.asked;
+
+        // WHEN it is destroyed, and the await ends afterwards
+        rig.watcher.reset();
+        drainEvents();
+        c.release(rig);
+
+        // THEN its stream has ended with nothing more in it, and nothing was asked again
+        EXPECT_TRUE(rig.reading->ended);
+        EXPECT_TRUE(rig.reading->seen.empty());
+        EXPECT_EQ(rig.client.eventFeeds.size(), subscriptions);
+        EXPECT_EQ(rig.detection.asked, checks);
+        EXPECT_EQ(rig.time.pendingSleepCount(), 0u);
+        for (const auto& feed : rig.client.eventFeeds) {
+            EXPECT_TRUE(feed.stopToken().stop_requested()) << "every subscription was given up";
+        }
+    }
 }
 
 } // namespace

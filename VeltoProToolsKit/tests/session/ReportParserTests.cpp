@@ -227,7 +227,7 @@ TEST(ReportParser, theDurationComesFromTheDurationColumnElseFromTheEndColumn)
         {"1\t1\tKick\t0:10\t0:13\tn/a\tUnmuted", 3.0},
         {"1\t1\tKick\t0:10\t0:13\t\tUnmuted", 3.0},
         {"1\t1\tKick\t0:10\t0:04\t\tUnmuted", 0.0},
-        {"1\t1\tKick\t0:10\t0:11\t-2\tUnmuted", 0.0},
+        {"1\t1\tKick\t0:10\t0:11\t-2\tUnmuted", 1.0}, // a signed duration is unreadable
         {"1\t1\tKick\t0:10\t\t\tUnmuted", std::nullopt},
         {"1\t1\tKick\t0:10\tend", std::nullopt},
     };
@@ -318,10 +318,14 @@ TEST(ReportParser, parseSecondsReadsSecondsMinutesHoursAndTimecode)
         {"1::2", 62.0},
         {":5:", 5.0},
         {"86400", 86400.0},
-        {"-3", -3.0},
-        {"1e2", 100.0},
-        {"+2", 2.0},
         {".5", 0.5},
+        {"5.", 5.0},
+        {"1:30", 90.0},
+        {"0:01.5", 1.5},
+        {"12.25", 12.25},
+        {"1:02:03.5", 3723.5},
+        {"00000000000000000005", 5.0},
+        {"0:0000000000000000001.5", 1.5},
         {"90000", std::nullopt},
         {"", std::nullopt},
         {":::", std::nullopt},
@@ -332,6 +336,22 @@ TEST(ReportParser, parseSecondsReadsSecondsMinutesHoursAndTimecode)
         {"1,5", std::nullopt},
         {"nan", std::nullopt},
         {"abc", std::nullopt},
+        // only the decimal forms the report writes: no sign, exponent, hex or special values
+        {"-3", std::nullopt},
+        {"+2", std::nullopt},
+        {"1e2", std::nullopt},
+        {"1:2e1", std::nullopt},
+        {"1:nan", std::nullopt},
+        {"1:inf", std::nullopt},
+        {"inf", std::nullopt},
+        {"0x10", std::nullopt},
+        {"-1:30", std::nullopt},
+        {"1:-30", std::nullopt},
+        {".", std::nullopt},
+        {"1:.", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1:" + std::string(400, '9'), std::nullopt},
+        {"1" + std::string(306, '0') + ":0:0", std::nullopt}, // finite pieces, an infinite sum
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parser::parseSeconds(c.text), c.seconds) << '"' << c.text << '"';

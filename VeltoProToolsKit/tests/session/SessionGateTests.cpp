@@ -76,6 +76,11 @@ TEST_P(SessionGateScenario, AnswersCallersInArrivalOrder)
         drainEvents();
         EXPECT_EQ(answers(callers), step.expected) << "after " << step.action << step.caller;
     }
+    // Callers still waiting get their turn before the gate and they go, so no call is left suspended.
+    while (gate.waiterCount() > 0) {
+        gate.release();
+        drainEvents();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,13 +14,15 @@ namespace {
 
 using quenda::test::runTask;
 
+const RegistrationIdentity identity{"Test Works", "Arrangement Tests"};
+
 class ArrangementOnEveryHost : public ClientOnEveryHost {};
 
 TEST_P(ArrangementOnEveryHost, ReadsTheOpenSessionsTracksAndClipsWithFilesThatExist)
 {
     // GIVEN the demo session open in Pro Tools (Kick, Snare, Bass and Keys each hold one clip)
     sim.openDemo();
-    PTSLSessionInfoRepository repository(*sim.client);
+    PTSLSessionInfoRepository repository(*sim.client, identity);
 
     // WHEN the arrangement is read
     const std::vector<SessionTrackImport> tracks = runTask(repository.sessionArrangement());
@@ -46,7 +48,7 @@ TEST_P(ArrangementOnEveryHost, ReadsTheOpenSessionsTracksAndClipsWithFilesThatEx
 
 TEST_P(ArrangementOnEveryHost, WithNoSessionOpenTheReadFailsAsNoOpenSession)
 {
-    PTSLSessionInfoRepository repository(*sim.client);
+    PTSLSessionInfoRepository repository(*sim.client, identity);
     const std::optional<PTSLError> failure = failureOf(repository.sessionArrangement());
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->kind(), PTSLError::Case::noOpenSession);
@@ -57,7 +59,7 @@ TEST_P(ArrangementOnEveryHost, WithProToolsGoneThereIsNoArrangementAndNoFailure)
     // GIVEN Pro Tools no longer listening
     sim.openDemo();
     sim.proTools.server().stop();
-    PTSLSessionInfoRepository repository(*sim.client);
+    PTSLSessionInfoRepository repository(*sim.client, identity);
 
     // WHEN the arrangement is read and the wait for a connection runs out
     auto reading = repository.sessionArrangement();
