@@ -5,10 +5,12 @@
 // a shared pointer and so does every coroutine that works with it, so it outlives whichever of
 // them ends last; the client's destructor closes it.
 //
-// The rule, for every coroutine of the client: hold the connection, never the client; after
-// every await, stop if the connection was closed meanwhile (calls end with
-// sk::CancellationError). Waits that may last (event polls, their sleeps) also stop on
-// closing(), so a closed connection does not linger until a reply that may never come.
+// The rule, for every coroutine of the client: hold the connection, never the client. The
+// connection checks after each of its own awaits whether it was closed meanwhile, and ends the
+// call with sk::CancellationError; an operation awaits only the connection, so it resumes only
+// while the connection is open, and passes a cancellation on instead of swallowing it. Waits that
+// may last (the event poll, the poller's sleeps) also stop on closing(), so a closed connection
+// does not linger until a reply that may never come.
 
 #include <VeltoProToolsKit/client/BodyEncoding.h>
 #include <VeltoProToolsKit/client/PTSLEnvelope.h>

@@ -467,6 +467,29 @@ TEST_F(Reregistration, JoinsAHandshakeStartedButNotYetOnTheWire)
               1);
 }
 
+TEST_F(Reregistration, ARefusalOfAnOlderConnectionKeepsTheNewerRegistration)
+{
+    // GIVEN a command sent on a dropped connection, its refusal held while a new registration is made
+    transport->failConnection(PTSLCommand::getTrackList, "Socket closed");
+    EXPECT_TRUE(outcomeOf(getTrackList()).error.has_value());
+    const FakePTSLTransport::Gate gate = FakePTSLTransport::gate();
+    transport->reply(PTSLCommand::getTrackList, FakePTSLTransport::refused(unknownConnection()), gate);
+    transport->reply(PTSLCommand::getTrackList, FakePTSLTransport::ok(R"({"resent":true})"));
+    QCoro::Task<PTSLResponse> sending = getTrackList();
+    transport->reply(PTSLCommand::registerConnection, FakePTSLTransport::registered("conn-2"));
+    runTask(client.connect("Test Co", "Client Tests"));
+
+    // WHEN the refusal of the old connection arrives
+    gate->open();
+    const Outcome outcome = outcomeOf(std::move(sending));
+
+    // THEN the new registration stands and the command is resent on it, with no third registration
+    ASSERT_TRUE(outcome.response.has_value());
+    EXPECT_EQ(client.sessionId(), "conn-2");
+    EXPECT_EQ(transport->count(PTSLCommand::registerConnection), 2u);
+    EXPECT_EQ(transport->last(PTSLCommand::getTrackList).request.sessionId, "conn-2");
+}
+
 TEST_F(Reregistration, ACommandRefusedWhileAHandshakeRegistersJoinsItAndResendsOnce)
 {
     // GIVEN a registration held on the wire after the connection was dropped
