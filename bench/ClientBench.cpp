@@ -71,7 +71,8 @@ void runOnLoop(const std::function<QCoro::Task<void>()>& body)
 struct Connected {
     Connected()
         : transport(std::make_shared<ptk::GRPCChannelPTSLTransport>("127.0.0.1", host().port))
-        , client("127.0.0.1", host().port, transport, "bench", ptk::PTSLHeaderVersion::v2025_10)
+        , client("127.0.0.1", host().port, transport, "bench", ptk::PTSLHeaderVersion::v2025_10,
+                 ptk::RegistrationIdentity{"Velto!", "Quenda 2"})
     {
     }
     std::shared_ptr<ptk::GRPCChannelPTSLTransport> transport;

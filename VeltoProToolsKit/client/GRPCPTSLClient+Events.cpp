@@ -3,6 +3,7 @@
 #include <VeltoProToolsKit/bodies/ClipPaletteEventBodies.h>
 #include <VeltoProToolsKit/client/PTSLError.h>
 #include <VeltoProToolsKit/client/PTSLLogger.h>
+#include <VeltoProToolsKit/client/internal/SharedOperations.h>
 
 #include <SystemKit/coding/Json.h>
 #include <SystemKit/concurrency/Cancellation.h>
@@ -24,86 +25,64 @@ std::string lowercasedMessage(const PTSLCommandError& entry)
     return sk::text::lowercased(entry.commandErrorMessage.value_or(std::string()));
 }
 
-} // namespace
+using Connection = std::shared_ptr<PTSLConnection>;
+using EventProducer = sk::AsyncChannel<ProToolsSessionEvent>::Producer;
 
-ProToolsSessionEventStream GRPCPTSLClient::sessionEvents()
-{
-    auto [producer, consumer] = sk::AsyncChannel<ProToolsSessionEvent>::make();
-    // The producer runs until its feed ends; the consumer stopping terminates the channel,
-    // whose token cancels the producer's call or poller.
-    const std::stop_token terminated = producer.stopToken();
-    sk::TaskHandle<void>::start([ref = WeakRef(*this), out = producer, terminated](std::stop_token) {
-        return produceSessionEvents(ref, out, terminated);
-    });
-    return std::move(consumer);
-}
+// Passes a stop on to the source it serves.
+struct StopRelay {
+    std::stop_source* target;
+    void operator()() const noexcept { target->request_stop(); }
+};
 
-QCoro::Task<void> GRPCPTSLClient::produceSessionEvents(WeakRef ref, EventProducer out, std::stop_token stop)
+QCoro::Task<std::optional<std::string>> sessionNameIfOpen(Connection connection)
 {
-    GRPCPTSLClient* client = ref.get();
-    if (client == nullptr) {
-        out.finish();
-        co_return;
-    }
-    const std::string companyName = "Velto!";
-    const std::string applicationName = "Quenda 2";
-    std::exception_ptr failure;
+    std::optional<std::string> name;
     try {
-        co_await client->connect(companyName, applicationName);
-        if (client->hostIsAtLeast2025_06()) {
-            co_await client->streamSubscribedEvents(out, stop);
-        } else {
-            co_await client->pollSessionNameEvents(out, stop);
+        name = co_await internal::readStringField(connection, PTSLCommand::getSessionName, "session_name");
+    } catch (const PTSLError& error) {
+        if (error.kind() != PTSLError::Case::noOpenSession) {
+            throw;
         }
-    } catch (...) {
-        failure = std::current_exception();
     }
-    if (failure) {
-        out.fail(failure);
-    } else {
-        out.finish();
-    }
+    co_return name;
 }
 
-QCoro::Task<void> GRPCPTSLClient::streamSubscribedEvents(EventProducer out, std::stop_token stop)
+QCoro::Task<void> streamSubscribedEvents(Connection connection, EventProducer out, std::stop_token stop)
 {
     const std::optional<BodySubscribeToEvents> body(BodySubscribeToEvents{BodySubscribeToEvents::sessionLifecycle()});
-    co_await send(PTSLCommand::subscribeToEvents, body, &GRPCPTSLClient::isAlreadySubscribed, true);
+    co_await connection->send(PTSLCommand::subscribeToEvents, body, &GRPCPTSLClient::isAlreadySubscribed, true);
     ptslLogger().debug("PTSL [events] subscription live");
     out.send(ProToolsSessionEvent::subscribed);
 
-    // PollEvents bypasses the send routine: no triage, no warnings, no re-registration.
-    ++taskCounter_;
-    PTSLRequest request{taskCounter_, PTSLCommand::pollEvents, sessionId_, std::string(), headerVersion_};
-    PTSLResponseStream replies = transport_->stream(std::move(request));
+    PTSLResponseStream replies = connection->openEventPoll();
     while (true) {
         // A stop of `stop` stops reading, which cancels the streaming call.
         const std::optional<PTSLResponse> reply = co_await replies.next(stop);
         if (!reply) {
             co_return;
         }
-        if (const std::optional<ProToolsSessionEvent> event = mapPolledEvent(reply->bodyJSON)) {
+        if (const std::optional<ProToolsSessionEvent> event = GRPCPTSLClient::mapPolledEvent(reply->bodyJSON)) {
             out.send(*event);
         }
     }
 }
 
-QCoro::Task<void> GRPCPTSLClient::pollSessionNameEvents(EventProducer out, std::stop_token stop)
+QCoro::Task<void> pollSessionNameEvents(Connection connection, EventProducer out, std::stop_token stop)
 {
     ptslLogger().info("PTSL [events] legacy host → polling GetSessionName");
     out.send(ProToolsSessionEvent::subscribed);
 
     // A session already open when the feed starts is not announced.
-    std::optional<std::string> lastName = co_await sessionNameIfOpen();
+    std::optional<std::string> lastName = co_await sessionNameIfOpen(connection);
     if (stop.stop_requested()) {
         co_return;
     }
     while (true) {
-        const sk::SleepResult slept = co_await sleeper_.sleep(legacyPollInterval, stop);
+        const sk::SleepResult slept = co_await connection->sleeper().sleep(legacyPollInterval, stop);
         if (slept == sk::SleepResult::cancelled) {
             throw sk::CancellationError();
         }
-        std::optional<std::string> name = co_await sessionNameIfOpen();
+        std::optional<std::string> name = co_await sessionNameIfOpen(connection);
         if (!name) {
             if (lastName) {
                 out.send(ProToolsSessionEvent::closed);
@@ -119,17 +98,47 @@ QCoro::Task<void> GRPCPTSLClient::pollSessionNameEvents(EventProducer out, std::
     }
 }
 
-QCoro::Task<std::optional<std::string>> GRPCPTSLClient::sessionNameIfOpen()
+QCoro::Task<void> produceSessionEvents(Connection connection, RegistrationIdentity identity, EventProducer out,
+                                       std::stop_token consumerStopped)
 {
-    std::optional<std::string> name;
+    // The feed's waits end when its consumer stops or its client goes, whichever comes first.
+    std::stop_source ending;
+    const std::stop_callback<StopRelay> onConsumerStop(consumerStopped, StopRelay{&ending});
+    const std::stop_callback<StopRelay> onClose(connection->closing(), StopRelay{&ending});
+    const std::stop_token stop = ending.get_token();
+
+    std::exception_ptr failure;
     try {
-        name = co_await sessionName();
-    } catch (const PTSLError& error) {
-        if (error.kind() != PTSLError::Case::noOpenSession) {
-            throw;
+        co_await connection->connect(identity.companyName, identity.applicationName);
+        if (connection->hostIsAtLeast2025_06()) {
+            co_await streamSubscribedEvents(connection, out, stop);
+        } else {
+            co_await pollSessionNameEvents(connection, out, stop);
         }
+    } catch (...) {
+        failure = std::current_exception();
     }
-    co_return name;
+    // The feed of a client that is gone finishes: whatever ended it, nobody is to blame.
+    if (failure && !connection->isClosed()) {
+        out.fail(failure);
+    } else {
+        out.finish();
+    }
+}
+
+} // namespace
+
+ProToolsSessionEventStream GRPCPTSLClient::sessionEvents()
+{
+    auto [producer, consumer] = sk::AsyncChannel<ProToolsSessionEvent>::make();
+    // The producer runs until its feed ends; the consumer stopping terminates the channel,
+    // whose token cancels the producer's call or poller, and so does the client's end.
+    const std::stop_token terminated = producer.stopToken();
+    sk::TaskHandle<void>::start(
+        [connection = connection_, identity = identity_, out = producer, terminated](std::stop_token) {
+            return produceSessionEvents(connection, identity, out, terminated);
+        });
+    return std::move(consumer);
 }
 
 std::optional<ProToolsSessionEvent> GRPCPTSLClient::mapPolledEvent(std::string_view bodyJSON)

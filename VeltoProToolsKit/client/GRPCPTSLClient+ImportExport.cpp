@@ -5,6 +5,7 @@
 #include <VeltoProToolsKit/client/GRPCPTSLClient.h>
 #include <VeltoProToolsKit/client/PTSLError.h>
 #include <VeltoProToolsKit/client/PTSLLogger.h>
+#include <VeltoProToolsKit/client/internal/SharedOperations.h>
 
 namespace ptk {
 namespace {
@@ -17,6 +18,44 @@ std::string urlPath(const std::filesystem::path& path)
         text.pop_back();
     }
     return text;
+}
+
+using Connection = std::shared_ptr<PTSLConnection>;
+
+QCoro::Task<void> sendImport(Connection connection, BodyImport body)
+{
+    co_await connection->send<BodyImport>(PTSLCommand::importAudio, std::move(body));
+}
+
+QCoro::Task<std::vector<std::string>> importAudioOn(Connection connection, BodyImport body)
+{
+    co_await connection->send<BodyImport>(PTSLCommand::importAudio, std::move(body));
+    // Read before the next await: the warnings belong to whichever command was sent last.
+    std::vector<std::string> warnings = connection->warningsOfLastCommand();
+    co_return warnings;
+}
+
+QCoro::Task<void> exportMixOn(Connection connection, BodyExportMix request)
+{
+    if (PTSLVocabulary::usesCurrentSpellings(connection->hostVersion())) {
+        co_await connection->send<BodyExportMix>(PTSLCommand::exportMix, std::move(request));
+        co_return;
+    }
+    // Older hosts bounce the timeline selection, so the range is selected first.
+    if (request.start_time && request.end_time) {
+        if (request.start_time->time_type != request.end_time->time_type) {
+            throw PTSLError::commandFailed("ExportMix start and end locations must use the same timeline type");
+        }
+        const std::string start = request.start_time->location;
+        const std::string end = request.end_time->location;
+        const PTSLTimelineLocationType timeType = request.start_time->time_type;
+        co_await internal::writeTimelineSelection(connection, start, end, start, timeType);
+    }
+    if (request.audio_encoding_options) {
+        ptslLogger().info("PTSL ExportMix: omitting 2025.06 audio_encoding_options for legacy host");
+    }
+    BodyExportMix legacy = request.legacyCopy();
+    co_await connection->send<BodyExportMix>(PTSLCommand::exportMix, std::move(legacy));
 }
 
 } // namespace
@@ -38,9 +77,9 @@ QCoro::Task<void> GRPCPTSLClient::importSessionData(std::string sessionPath, PTS
     data.timecode_mapping_units = PTSLTimeCodeMappingOptions::maintainAbsolute;
     data.timecode_mapping_start_time = "00:00:00:00";
     data.adjust_session_start_time_to_match_source = false;
-    data.hostVersion = hostVersion_;
+    data.hostVersion = connection_->hostVersion();
     BodyImport body(PTSLImportType::session, std::move(sessionPath), std::move(data));
-    co_await send<BodyImport>(PTSLCommand::importAudio, std::move(body));
+    return sendImport(connection_, std::move(body));
 }
 
 QCoro::Task<std::vector<std::string>> GRPCPTSLClient::importAudioFile(
@@ -62,37 +101,15 @@ QCoro::Task<std::vector<std::string>> GRPCPTSLClient::importAudioFile(
     data.location_data.location_type = PTSLSpotLocationType::start;
     data.location_data.location =
         spotTime.value_or(TimelineLocation{PTSLTimelineLocationType::minSecs, "00:00:00.000"});
-    data.location_data.hostVersion = hostVersion_;
-    data.hostVersion = hostVersion_;
+    data.location_data.hostVersion = connection_->hostVersion();
+    data.hostVersion = connection_->hostVersion();
     BodyImport body(PTSLImportType::audio, std::move(data));
-    co_await send<BodyImport>(PTSLCommand::importAudio, std::move(body));
-    // Read before the next await: the warnings belong to whichever command was sent last. A
-    // copy, because GCC 12 moves a data member named in co_return out of the object.
-    std::vector<std::string> warnings = warningsOfLastCommand_;
-    co_return warnings;
+    return importAudioOn(connection_, std::move(body));
 }
 
 QCoro::Task<void> GRPCPTSLClient::exportMix(BodyExportMix request)
 {
-    if (PTSLVocabulary::usesCurrentSpellings(hostVersion_)) {
-        co_await send<BodyExportMix>(PTSLCommand::exportMix, std::move(request));
-        co_return;
-    }
-    // Older hosts bounce the timeline selection, so the range is selected first.
-    if (request.start_time && request.end_time) {
-        if (request.start_time->time_type != request.end_time->time_type) {
-            throw PTSLError::commandFailed("ExportMix start and end locations must use the same timeline type");
-        }
-        const std::string start = request.start_time->location;
-        const std::string end = request.end_time->location;
-        const PTSLTimelineLocationType timeType = request.start_time->time_type;
-        co_await setTimelineSelectionWithRolls(start, end, start, timeType);
-    }
-    if (request.audio_encoding_options) {
-        ptslLogger().info("PTSL ExportMix: omitting 2025.06 audio_encoding_options for legacy host");
-    }
-    BodyExportMix legacy = request.legacyCopy();
-    co_await send<BodyExportMix>(PTSLCommand::exportMix, std::move(legacy));
+    return exportMixOn(connection_, std::move(request));
 }
 
 } // namespace ptk

@@ -5,11 +5,13 @@
 #include <VeltoProToolsKit/client/GRPCPTSLClient.h>
 #include <VeltoProToolsKit/client/PTSLLogger.h>
 #include <VeltoProToolsKit/client/internal/ReplyReading.h>
+#include <VeltoProToolsKit/client/internal/SharedOperations.h>
 
 #include <VeltoProToolsKit/bodies/ClipPaletteEventBodies.h>
 #include <VeltoProToolsKit/bodies/SessionBodies.h>
 
 #include <SystemKit/coding/CodingError.h>
+#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/text/Text.h>
 
 #include <limits>
@@ -41,18 +43,20 @@ std::optional<SelectionRange> selectionPoints(const Object& reply)
     return SelectionRange{std::move(in), std::move(out)};
 }
 
-QCoro::Task<PTSLResponse> getTimelineSelection(GRPCPTSLClient& client, PTSLTimelineLocationType locationType,
+using Connection = std::shared_ptr<PTSLConnection>;
+
+QCoro::Task<PTSLResponse> getTimelineSelection(Connection connection, PTSLTimelineLocationType locationType,
                                                std::optional<PTSLVersion> host)
 {
     BodyGetTimelineSelection body{locationType, host};
-    co_return co_await client.send<BodyGetTimelineSelection>(PTSLCommand::getTimelineSelection, std::move(body));
+    co_return co_await connection->send<BodyGetTimelineSelection>(PTSLCommand::getTimelineSelection, std::move(body));
 }
 
-QCoro::Task<std::optional<TimelineRecord>> readTimelineRecord(GRPCPTSLClient& client,
+QCoro::Task<std::optional<TimelineRecord>> readTimelineRecord(Connection connection,
                                                               PTSLTimelineLocationType locationType,
                                                               std::optional<PTSLVersion> host)
 {
-    const PTSLResponse response = co_await getTimelineSelection(client, locationType, host);
+    const PTSLResponse response = co_await getTimelineSelection(connection, locationType, host);
     const std::optional<Value> reply = internal::parseReplyBody(response.bodyJSON);
     const Object* object = internal::replyObject(reply);
     if (object == nullptr) {
@@ -82,15 +86,18 @@ QCoro::Task<std::optional<TimelineRecord>> readTimelineRecord(GRPCPTSLClient& cl
     co_return record;
 }
 
-QCoro::Task<void> writeSelection(GRPCPTSLClient& client, BodySetTimelineSelection body)
+QCoro::Task<void> writeSelection(Connection connection, BodySetTimelineSelection body)
 {
-    co_await client.send<BodySetTimelineSelection>(PTSLCommand::setTimelineSelection, std::move(body));
+    co_await connection->send<BodySetTimelineSelection>(PTSLCommand::setTimelineSelection, std::move(body));
 }
 
-// The description of the error being handled, for log lines.
+// The description of the error being handled, for log lines; a cancellation is not handled
+// here but passed on.
 std::string currentErrorDescription()
 {
     try {
+        throw;
+    } catch (const sk::CancellationError&) {
         throw;
     } catch (const std::exception& error) {
         return error.what();
@@ -108,11 +115,10 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
     return sum;
 }
 
-} // namespace
-
-QCoro::Task<std::optional<SelectionRange>> GRPCPTSLClient::timelineSelection()
+QCoro::Task<std::optional<SelectionRange>> timelineSelectionOf(Connection connection)
 {
-    const PTSLResponse response = co_await getTimelineSelection(*this, PTSLTimelineLocationType::timeCode, hostVersion_);
+    const PTSLResponse response =
+        co_await getTimelineSelection(connection, PTSLTimelineLocationType::timeCode, connection->hostVersion());
     const std::optional<Value> reply = internal::parseReplyBody(response.bodyJSON);
     const Object* object = internal::replyObject(reply);
     if (object == nullptr) {
@@ -128,9 +134,10 @@ QCoro::Task<std::optional<SelectionRange>> GRPCPTSLClient::timelineSelection()
     co_return points;
 }
 
-QCoro::Task<std::optional<SelectionRange>> GRPCPTSLClient::timelineSelectionIn(PTSLTimelineLocationType locationType)
+QCoro::Task<std::optional<SelectionRange>> timelineSelectionInOf(Connection connection,
+                                                                 PTSLTimelineLocationType locationType)
 {
-    const PTSLResponse response = co_await getTimelineSelection(*this, locationType, hostVersion_);
+    const PTSLResponse response = co_await getTimelineSelection(connection, locationType, connection->hostVersion());
     const std::optional<Value> reply = internal::parseReplyBody(response.bodyJSON);
     const Object* object = internal::replyObject(reply);
     if (object == nullptr) {
@@ -141,23 +148,19 @@ QCoro::Task<std::optional<SelectionRange>> GRPCPTSLClient::timelineSelectionIn(P
     co_return selectionPoints(*object);
 }
 
-QCoro::Task<void> GRPCPTSLClient::setTimelineSelection(std::string inPoint, std::string outPoint)
-{
-    std::string marker = inPoint;
-    co_await setTimelineSelectionWithRolls(std::move(inPoint), std::move(outPoint), std::move(marker), std::nullopt);
-}
+} // namespace
 
-QCoro::Task<void> GRPCPTSLClient::setTimelineSelectionWithRolls(std::string inPoint, std::string outPoint,
-                                                                std::string playStartMarkerTime,
-                                                                std::optional<PTSLTimelineLocationType> locationType)
+QCoro::Task<void> internal::writeTimelineSelection(Connection connection, std::string inPoint, std::string outPoint,
+                                                   std::string playStartMarkerTime,
+                                                   std::optional<PTSLTimelineLocationType> locationType)
 {
-    const std::optional<PTSLVersion> host = hostVersion_;
+    const std::optional<PTSLVersion> host = connection->hostVersion();
 
     // Hosts from 2025.10 take a selection without roll fields, unless this one said otherwise.
-    if (PTSLVocabulary::supports2025_10(host) && !hostWantsTimelineRolls_) {
+    if (PTSLVocabulary::supports2025_10(host) && !connection->hostWantsTimelineRolls()) {
         BodySetTimelineSelection plain{playStartMarkerTime, inPoint, outPoint, locationType, std::nullopt, host};
         try {
-            co_await writeSelection(*this, std::move(plain));
+            co_await writeSelection(connection, std::move(plain));
             co_return;
         } catch (const PTSLError& error) {
             if (error.kind() != PTSLError::Case::commandFailed
@@ -167,13 +170,15 @@ QCoro::Task<void> GRPCPTSLClient::setTimelineSelectionWithRolls(std::string inPo
         }
         ptslLogger().notice("PTSL SetTimelineSelection: host ", pub(internal::hostText(host)),
                             " refused the body without roll fields — sending them from now on");
-        hostWantsTimelineRolls_ = true;
+        connection->setHostWantsTimelineRolls();
     }
 
     // The roll lengths before the write; without a readable selection there are none to keep.
     std::optional<TimelineRecord> before;
     try {
-        before = co_await readTimelineRecord(*this, PTSLTimelineLocationType::samples, host);
+        before = co_await readTimelineRecord(connection, PTSLTimelineLocationType::samples, host);
+    } catch (const sk::CancellationError&) {
+        throw;
     } catch (...) {
     }
     const std::int64_t preRollLength = before ? internal::rollLength(before->rolls.preRollStart, before->start) : 0;
@@ -184,7 +189,7 @@ QCoro::Task<void> GRPCPTSLClient::setTimelineSelectionWithRolls(std::string inPo
     // The selection in the caller's units, with zero-length rolls around it.
     Rolls zeroRolls{inPoint, outPoint, preRollEnabled, postRollEnabled};
     BodySetTimelineSelection write{playStartMarkerTime, inPoint, outPoint, locationType, std::move(zeroRolls), host};
-    co_await writeSelection(*this, std::move(write));
+    co_await writeSelection(connection, std::move(write));
 
     if (preRollLength <= 0 && postRollLength <= 0) {
         co_return;
@@ -200,7 +205,7 @@ QCoro::Task<void> GRPCPTSLClient::setTimelineSelectionWithRolls(std::string inPo
     std::optional<TimelineRecord> after;
     std::optional<std::string> readError;
     try {
-        after = co_await readTimelineRecord(*this, PTSLTimelineLocationType::samples, host);
+        after = co_await readTimelineRecord(connection, PTSLTimelineLocationType::samples, host);
     } catch (...) {
         readError = currentErrorDescription();
     }
@@ -222,7 +227,7 @@ QCoro::Task<void> GRPCPTSLClient::setTimelineSelectionWithRolls(std::string inPo
                                      std::move(restored), host};
     std::optional<std::string> restoreError;
     try {
-        co_await writeSelection(*this, std::move(restore));
+        co_await writeSelection(connection, std::move(restore));
     } catch (...) {
         restoreError = currentErrorDescription();
     }
@@ -231,17 +236,21 @@ QCoro::Task<void> GRPCPTSLClient::setTimelineSelectionWithRolls(std::string inPo
     }
 }
 
-QCoro::Task<std::vector<PTSLClip>> GRPCPTSLClient::clipList(double sampleRate)
+namespace {
+
+QCoro::Task<std::vector<PTSLClip>> clipListOf(Connection connection, double sampleRate)
 {
     std::vector<PTSLClip> clips;
-    if (!PTSLVocabulary::usesCurrentSpellings(hostVersion_)) {
-        ptslLogger().info("PTSL GetClipList skipped: host ", pub(internal::hostText(hostVersion_)), " predates ",
+    if (!PTSLVocabulary::usesCurrentSpellings(connection->hostVersion())) {
+        ptslLogger().info("PTSL GetClipList skipped: host ", pub(internal::hostText(connection->hostVersion())),
+                          " predates ",
                           pub(internal::hostText(PTSLVersion::v2025_06)),
                           " — clips load without source offsets");
         co_return clips;
     }
     BodyGetClipList body{Pagination{10000, 0}};
-    const PTSLResponse response = co_await send<BodyGetClipList>(PTSLCommand::getClipList, std::move(body));
+    const PTSLResponse response =
+        co_await connection->send<BodyGetClipList>(PTSLCommand::getClipList, std::move(body));
     // Clips only add source offsets to what the session already shows: an unreadable list is
     // logged and read as none.
     std::optional<Value> reply;
@@ -267,11 +276,11 @@ QCoro::Task<std::vector<PTSLClip>> GRPCPTSLClient::clipList(double sampleRate)
     co_return clips;
 }
 
-QCoro::Task<std::vector<PTSLMemoryLocation>> GRPCPTSLClient::memoryLocations()
+QCoro::Task<std::vector<PTSLMemoryLocation>> memoryLocationsOf(Connection connection)
 {
     BodyGetMemoryLocations body{Pagination{1000, 0}};
     const PTSLResponse response =
-        co_await send<BodyGetMemoryLocations>(PTSLCommand::getMemoryLocations, std::move(body));
+        co_await connection->send<BodyGetMemoryLocations>(PTSLCommand::getMemoryLocations, std::move(body));
     std::optional<Value> reply = internal::parseReplyBody(response.bodyJSON);
     Object* object = reply ? reply->as<Object>() : nullptr;
     std::optional<std::vector<Object>> entries =
@@ -294,36 +303,19 @@ QCoro::Task<std::vector<PTSLMemoryLocation>> GRPCPTSLClient::memoryLocations()
     co_return locations;
 }
 
-QCoro::Task<void> GRPCPTSLClient::selectAllClipsOnTrack(std::string trackName)
+template <class Body> QCoro::Task<void> sendBody(Connection connection, PTSLCommand command, Body body)
 {
-    BodySelectAllClipsOnTrack body{std::move(trackName)};
-    co_await send<BodySelectAllClipsOnTrack>(PTSLCommand::selectAllClipsOnTrack, std::move(body));
+    co_await connection->send<Body>(command, std::move(body));
 }
 
-QCoro::Task<void> GRPCPTSLClient::renameTargetClip(std::string clipName, std::string newName, bool renameFile)
+QCoro::Task<void> sendWithoutBody(Connection connection, PTSLCommand command)
 {
-    BodyRenameTargetClip body{std::move(clipName), std::move(newName), renameFile};
-    co_await send<BodyRenameTargetClip>(PTSLCommand::renameTargetClip, std::move(body));
+    co_await connection->sendEmptyBody(command);
 }
 
-QCoro::Task<void> GRPCPTSLClient::cut()
+QCoro::Task<PTSLTransportState> transportStateOf(Connection connection)
 {
-    co_await sendEmptyBody(PTSLCommand::cut);
-}
-
-QCoro::Task<void> GRPCPTSLClient::paste()
-{
-    co_await sendEmptyBody(PTSLCommand::paste);
-}
-
-QCoro::Task<void> GRPCPTSLClient::togglePlayState()
-{
-    co_await sendEmptyBody(PTSLCommand::togglePlayState);
-}
-
-QCoro::Task<PTSLTransportState> GRPCPTSLClient::transportState()
-{
-    const PTSLResponse response = co_await sendEmptyBody(PTSLCommand::getTransportState);
+    const PTSLResponse response = co_await connection->sendEmptyBody(PTSLCommand::getTransportState);
     const std::optional<Value> reply = internal::parseReplyBody(response.bodyJSON);
     if (const std::string* setting = internal::stringMember(internal::replyObject(reply), "current_setting")) {
         co_return PTSLTransportState::fromPTSL(*setting);
@@ -331,6 +323,74 @@ QCoro::Task<PTSLTransportState> GRPCPTSLClient::transportState()
     ptslLogger().error("PTSL GetTransportState: no 'current_setting' in body: ",
                        pub(internal::quotedBody(response.bodyJSON, internal::shortQuote)));
     co_return PTSLTransportState::other("");
+}
+
+} // namespace
+
+QCoro::Task<std::optional<SelectionRange>> GRPCPTSLClient::timelineSelection()
+{
+    return timelineSelectionOf(connection_);
+}
+
+QCoro::Task<std::optional<SelectionRange>> GRPCPTSLClient::timelineSelectionIn(PTSLTimelineLocationType locationType)
+{
+    return timelineSelectionInOf(connection_, locationType);
+}
+
+QCoro::Task<void> GRPCPTSLClient::setTimelineSelection(std::string inPoint, std::string outPoint)
+{
+    std::string marker = inPoint;
+    return internal::writeTimelineSelection(connection_, std::move(inPoint), std::move(outPoint), std::move(marker),
+                                            std::nullopt);
+}
+
+QCoro::Task<void> GRPCPTSLClient::setTimelineSelectionWithRolls(std::string inPoint, std::string outPoint,
+                                                                std::string playStartMarkerTime,
+                                                                std::optional<PTSLTimelineLocationType> locationType)
+{
+    return internal::writeTimelineSelection(connection_, std::move(inPoint), std::move(outPoint),
+                                            std::move(playStartMarkerTime), locationType);
+}
+
+QCoro::Task<std::vector<PTSLClip>> GRPCPTSLClient::clipList(double sampleRate)
+{
+    return clipListOf(connection_, sampleRate);
+}
+
+QCoro::Task<std::vector<PTSLMemoryLocation>> GRPCPTSLClient::memoryLocations()
+{
+    return memoryLocationsOf(connection_);
+}
+
+QCoro::Task<void> GRPCPTSLClient::selectAllClipsOnTrack(std::string trackName)
+{
+    return sendBody(connection_, PTSLCommand::selectAllClipsOnTrack, BodySelectAllClipsOnTrack{std::move(trackName)});
+}
+
+QCoro::Task<void> GRPCPTSLClient::renameTargetClip(std::string clipName, std::string newName, bool renameFile)
+{
+    return sendBody(connection_, PTSLCommand::renameTargetClip,
+                    BodyRenameTargetClip{std::move(clipName), std::move(newName), renameFile});
+}
+
+QCoro::Task<void> GRPCPTSLClient::cut()
+{
+    return sendWithoutBody(connection_, PTSLCommand::cut);
+}
+
+QCoro::Task<void> GRPCPTSLClient::paste()
+{
+    return sendWithoutBody(connection_, PTSLCommand::paste);
+}
+
+QCoro::Task<void> GRPCPTSLClient::togglePlayState()
+{
+    return sendWithoutBody(connection_, PTSLCommand::togglePlayState);
+}
+
+QCoro::Task<PTSLTransportState> GRPCPTSLClient::transportState()
+{
+    return transportStateOf(connection_);
 }
 
 } // namespace ptk

@@ -34,11 +34,11 @@ std::vector<Object> trackListEntries(const std::string& body, std::string_view w
     return std::move(*entries);
 }
 
-QCoro::Task<PTSLResponse> sendTrackState(GRPCPTSLClient& client, PTSLCommand command,
-                                         std::vector<std::string> trackNames, bool enabled)
+using Connection = std::shared_ptr<PTSLConnection>;
+
+template <class Body> QCoro::Task<void> sendBody(Connection connection, PTSLCommand command, Body body)
 {
-    BodyTrackState body{std::move(trackNames), enabled};
-    co_return co_await client.send<BodyTrackState>(command, std::move(body));
+    co_await connection->send<Body>(command, std::move(body));
 }
 
 // DeleteTracks, GetColorPalette and SetTrackColor exist from Pro Tools 2025.10 on; older or
@@ -50,12 +50,18 @@ void require2025_10(const std::optional<PTSLVersion>& host, PTSLCommand command)
     }
 }
 
-} // namespace
-
-QCoro::Task<std::vector<Track>> GRPCPTSLClient::trackList()
+// A command only a 2025.10 host takes: refused at once (as the call's error) on others.
+template <class Body> QCoro::Task<void> sendFrom2025_10(Connection connection, PTSLCommand command, Body body)
 {
-    BodyTrackMessage body = BodyTrackMessage::forHost(hostVersion_, false);
-    const PTSLResponse response = co_await send<BodyTrackMessage>(PTSLCommand::getTrackList, std::move(body));
+    require2025_10(connection->hostVersion(), command);
+    co_await connection->send<Body>(command, std::move(body));
+}
+
+QCoro::Task<std::vector<Track>> trackListOf(Connection connection)
+{
+    BodyTrackMessage body = BodyTrackMessage::forHost(connection->hostVersion(), false);
+    const PTSLResponse response =
+        co_await connection->send<BodyTrackMessage>(PTSLCommand::getTrackList, std::move(body));
     const std::vector<Object> entries = trackListEntries(response.bodyJSON, "PTSL GetTrackList");
     std::vector<Track> tracks;
     if (entries.empty()) {
@@ -70,10 +76,11 @@ QCoro::Task<std::vector<Track>> GRPCPTSLClient::trackList()
     co_return tracks;
 }
 
-QCoro::Task<std::vector<Track>> GRPCPTSLClient::selectedTracks()
+QCoro::Task<std::vector<Track>> selectedTracksOf(Connection connection)
 {
-    BodyTrackMessage body = BodyTrackMessage::forHost(hostVersion_, true);
-    const PTSLResponse response = co_await send<BodyTrackMessage>(PTSLCommand::getTrackList, std::move(body));
+    BodyTrackMessage body = BodyTrackMessage::forHost(connection->hostVersion(), true);
+    const PTSLResponse response =
+        co_await connection->send<BodyTrackMessage>(PTSLCommand::getTrackList, std::move(body));
     const std::vector<Object> entries = trackListEntries(response.bodyJSON, "PTSL GetTrackList(selected)");
     std::vector<Track> tracks;
     tracks.reserve(entries.size());
@@ -94,10 +101,11 @@ QCoro::Task<std::vector<Track>> GRPCPTSLClient::selectedTracks()
     co_return tracks;
 }
 
-QCoro::Task<std::vector<TrackIsolationState>> GRPCPTSLClient::isolationSnapshot()
+QCoro::Task<std::vector<TrackIsolationState>> isolationSnapshotOf(Connection connection)
 {
-    BodyTrackMessage body = BodyTrackMessage::forHost(hostVersion_, false);
-    const PTSLResponse response = co_await send<BodyTrackMessage>(PTSLCommand::getTrackList, std::move(body));
+    BodyTrackMessage body = BodyTrackMessage::forHost(connection->hostVersion(), false);
+    const PTSLResponse response =
+        co_await connection->send<BodyTrackMessage>(PTSLCommand::getTrackList, std::move(body));
     const std::vector<Object> entries = trackListEntries(response.bodyJSON, "PTSL GetTrackList (isolation)");
     std::vector<TrackIsolationState> states;
     std::size_t soloed = 0;
@@ -118,6 +126,50 @@ QCoro::Task<std::vector<TrackIsolationState>> GRPCPTSLClient::isolationSnapshot(
     co_return states;
 }
 
+QCoro::Task<std::vector<std::string>> createNewTracksOn(Connection connection, BodyCreateNewTracks body)
+{
+    const PTSLResponse response =
+        co_await connection->send<BodyCreateNewTracks>(PTSLCommand::createNewTracks, std::move(body));
+    // The tracks exist whatever the reply says; an unreadable list only means no names to report.
+    try {
+        const CreateNewTracksReply reply = PTSLConnection::decodeReply<CreateNewTracksReply>(response);
+        co_return reply.created_track_names.value_or(std::vector<std::string>{});
+    } catch (const PTSLError&) {
+        co_return std::vector<std::string>{};
+    }
+}
+
+QCoro::Task<std::vector<std::string>> colorPaletteOf(Connection connection)
+{
+    require2025_10(connection->hostVersion(), PTSLCommand::getColorPalette);
+    BodyGetColorPalette body{PTSLColorPaletteTarget::tracks};
+    const PTSLResponse response =
+        co_await connection->send<BodyGetColorPalette>(PTSLCommand::getColorPalette, std::move(body));
+    try {
+        const ColorPaletteReply reply = PTSLConnection::decodeReply<ColorPaletteReply>(response);
+        co_return reply.color_list.value_or(std::vector<std::string>{});
+    } catch (const PTSLError&) {
+        co_return std::vector<std::string>{};
+    }
+}
+
+} // namespace
+
+QCoro::Task<std::vector<Track>> GRPCPTSLClient::trackList()
+{
+    return trackListOf(connection_);
+}
+
+QCoro::Task<std::vector<Track>> GRPCPTSLClient::selectedTracks()
+{
+    return selectedTracksOf(connection_);
+}
+
+QCoro::Task<std::vector<TrackIsolationState>> GRPCPTSLClient::isolationSnapshot()
+{
+    return isolationSnapshotOf(connection_);
+}
+
 QCoro::Task<std::vector<std::string>> GRPCPTSLClient::createNewTracks(int numberOfTracks, std::string trackName,
                                                                       PTSLTrackFormat format, PTSLNewTrackType type,
                                                                       PTSLTrackTimebase timebase,
@@ -133,69 +185,51 @@ QCoro::Task<std::vector<std::string>> GRPCPTSLClient::createNewTracks(int number
     body.pagination_request = Pagination{0, 0};
     body.insertion_point_position = insertionPoint;
     body.insertion_point_track_name = std::move(insertionTrackName);
-    body.hostVersion = hostVersion_;
-    const PTSLResponse response = co_await send<BodyCreateNewTracks>(PTSLCommand::createNewTracks, std::move(body));
-    // The tracks exist whatever the reply says; an unreadable list only means no names to report.
-    try {
-        const CreateNewTracksReply reply = decodeReply<CreateNewTracksReply>(response);
-        co_return reply.created_track_names.value_or(std::vector<std::string>{});
-    } catch (const PTSLError&) {
-        co_return std::vector<std::string>{};
-    }
+    body.hostVersion = connection_->hostVersion();
+    return createNewTracksOn(connection_, std::move(body));
 }
 
 QCoro::Task<void> GRPCPTSLClient::deleteTracks(std::vector<std::string> trackNames)
 {
-    require2025_10(hostVersion_, PTSLCommand::deleteTracks);
-    BodyDeleteTracks body{std::move(trackNames)};
-    co_await send<BodyDeleteTracks>(PTSLCommand::deleteTracks, std::move(body));
+    return sendFrom2025_10(connection_, PTSLCommand::deleteTracks, BodyDeleteTracks{std::move(trackNames)});
 }
 
 QCoro::Task<void> GRPCPTSLClient::setTrackSoloState(std::vector<std::string> trackNames, bool enabled)
 {
-    co_await sendTrackState(*this, PTSLCommand::setTrackSoloState, std::move(trackNames), enabled);
+    return sendBody(connection_, PTSLCommand::setTrackSoloState, BodyTrackState{std::move(trackNames), enabled});
 }
 
 QCoro::Task<void> GRPCPTSLClient::setTrackMuteState(std::vector<std::string> trackNames, bool enabled)
 {
-    co_await sendTrackState(*this, PTSLCommand::setTrackMuteState, std::move(trackNames), enabled);
+    return sendBody(connection_, PTSLCommand::setTrackMuteState, BodyTrackState{std::move(trackNames), enabled});
 }
 
 QCoro::Task<void> GRPCPTSLClient::setTrackOpenState(std::vector<std::string> trackNames, bool open)
 {
-    co_await sendTrackState(*this, PTSLCommand::setTrackOpenState, std::move(trackNames), open);
+    return sendBody(connection_, PTSLCommand::setTrackOpenState, BodyTrackState{std::move(trackNames), open});
 }
 
 QCoro::Task<void> GRPCPTSLClient::renameTargetTrack(std::string currentName, std::string newName)
 {
-    BodyRenameTargetTrack body{std::move(currentName), std::move(newName)};
-    co_await send<BodyRenameTargetTrack>(PTSLCommand::renameTargetTrack, std::move(body));
+    return sendBody(connection_, PTSLCommand::renameTargetTrack,
+                    BodyRenameTargetTrack{std::move(currentName), std::move(newName)});
 }
 
 QCoro::Task<void> GRPCPTSLClient::selectTracksByName(std::vector<std::string> trackNames, PTSLSelectionMode mode)
 {
-    BodySelectTracksByName body{std::move(trackNames), mode, Pagination{0, 0}};
-    co_await send<BodySelectTracksByName>(PTSLCommand::selectTracksByName, std::move(body));
+    return sendBody(connection_, PTSLCommand::selectTracksByName,
+                    BodySelectTracksByName{std::move(trackNames), mode, Pagination{0, 0}});
 }
 
 QCoro::Task<std::vector<std::string>> GRPCPTSLClient::colorPalette()
 {
-    require2025_10(hostVersion_, PTSLCommand::getColorPalette);
-    BodyGetColorPalette body{PTSLColorPaletteTarget::tracks};
-    const PTSLResponse response = co_await send<BodyGetColorPalette>(PTSLCommand::getColorPalette, std::move(body));
-    try {
-        const ColorPaletteReply reply = decodeReply<ColorPaletteReply>(response);
-        co_return reply.color_list.value_or(std::vector<std::string>{});
-    } catch (const PTSLError&) {
-        co_return std::vector<std::string>{};
-    }
+    return colorPaletteOf(connection_);
 }
 
 QCoro::Task<void> GRPCPTSLClient::setTrackColor(std::vector<std::string> trackNames, int colorIndex)
 {
-    require2025_10(hostVersion_, PTSLCommand::setTrackColor);
-    BodySetTrackColor body{std::move(trackNames), colorIndex};
-    co_await send<BodySetTrackColor>(PTSLCommand::setTrackColor, std::move(body));
+    return sendFrom2025_10(connection_, PTSLCommand::setTrackColor,
+                           BodySetTrackColor{std::move(trackNames), colorIndex});
 }
 
 } // namespace ptk

@@ -1,18 +1,12 @@
 #pragma once
 
-#include <VeltoProToolsKit/client/BodyEncoding.h>
 #include <VeltoProToolsKit/client/PTSLClient.h>
-#include <VeltoProToolsKit/client/PTSLEnvelope.h>
-#include <VeltoProToolsKit/client/PTSLError.h>
-#include <VeltoProToolsKit/client/PTSLVersion.h>
-#include <VeltoProToolsKit/transport/PTSLTransport.h>
+#include <VeltoProToolsKit/client/PTSLConnection.h>
+#include <VeltoProToolsKit/client/RegistrationIdentity.h>
 
-#include <SystemKit/concurrency/TaskHandle.h>
 #include <SystemKit/time/Sleeper.h>
 
 #include <cstdint>
-#include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -22,32 +16,33 @@
 
 namespace ptk {
 
-// The tests of a decoded error payload that the reply triage makes; each is true as soon as
-// one entry matches, and an entry without the examined field never matches.
-namespace PTSLResponseError {
-bool mentionsVersionMismatch(const std::vector<PTSLCommandError>& errors);    // type, any case
-bool mentionsRegisterConnection(const std::vector<PTSLCommandError>& errors); // message, any case
-bool mentionsNoOpenedSession(const std::vector<PTSLCommandError>& errors);    // type, exact case
-} // namespace PTSLResponseError
-
-// The production PTSL client: registration, the one send routine with its reply triage and
-// single re-registration retry, and every operation. Confined to the main thread.
+// The production PTSL client: the operations, over a PTSLConnection that registers, sends and
+// triages. Confined to the main thread.
+//
+// Its work may outlive it: every coroutine it starts holds the connection, never the client,
+// and the destructor closes the connection. A call still waiting then ends with
+// sk::CancellationError once its reply arrives, and an event feed finishes (its consumer's
+// next() returns none) at once, its poll cancelled.
 class GRPCPTSLClient final : public PTSLClient {
 public:
-    using Tolerate = std::function<bool(const std::vector<PTSLCommandError>&)>;
+    using Tolerate = PTSLConnection::Tolerate;
 
+    // `identity` is what the event feed registers under when it is the first to connect.
     GRPCPTSLClient(std::string host, std::int64_t port, std::shared_ptr<PTSLTransport> transport, std::string label,
-                   PTSLHeaderVersion headerVersion, sk::Sleeper& sleeper = sk::systemSleeper());
+                   PTSLHeaderVersion headerVersion, RegistrationIdentity identity,
+                   sk::Sleeper& sleeper = sk::systemSleeper());
     ~GRPCPTSLClient() override;
+    GRPCPTSLClient(const GRPCPTSLClient&) = delete;
+    GRPCPTSLClient& operator=(const GRPCPTSLClient&) = delete;
 
     // --- state the rest of the program reads ---
-    const std::string& label() const { return label_; }
-    const std::string& sessionId() const { return sessionId_; }
-    const PTSLHeaderVersion& headerVersion() const { return headerVersion_; }
-    const std::optional<PTSLVersion>& hostVersion() const { return hostVersion_; }
-    bool hostWantsTimelineRolls() const { return hostWantsTimelineRolls_; }
-    const std::vector<std::string>& warningsOfLastCommand() const { return warningsOfLastCommand_; }
-    std::int64_t taskCounter() const { return taskCounter_; }
+    const std::string& label() const { return connection_->label(); }
+    const std::string& sessionId() const { return connection_->sessionId(); }
+    const PTSLHeaderVersion& headerVersion() const { return connection_->headerVersion(); }
+    const std::optional<PTSLVersion>& hostVersion() const { return connection_->hostVersion(); }
+    bool hostWantsTimelineRolls() const { return connection_->hostWantsTimelineRolls(); }
+    const std::vector<std::string>& warningsOfLastCommand() const { return connection_->warningsOfLastCommand(); }
+    std::int64_t taskCounter() const { return connection_->taskCounter(); }
 
     // A newly started Pro Tools: drop the registration, re-choose the header version, forget
     // the host version.
@@ -58,15 +53,15 @@ public:
     QCoro::Task<PTSLResponse> send(PTSLCommand command, std::optional<Body> body, Tolerate tolerate = {},
                                    bool allowRetry = true)
     {
-        // The body is encoded on every attempt, before the request is built; its encoding
-        // error passes through unchanged.
-        return sendEncoded(command, [body = std::move(body)] { return encodeBody(body); }, std::move(tolerate),
-                           allowRetry);
+        return connection_->send(command, std::move(body), std::move(tolerate), allowRetry);
     }
     QCoro::Task<PTSLResponse> sendEmptyBody(PTSLCommand command);
 
     // Decodes a reply body into a coded type; throws only PTSLError.
-    template <class T> T decodeReply(const PTSLResponse& response) const;
+    template <class T> static T decodeReply(const PTSLResponse& response)
+    {
+        return PTSLConnection::decodeReply<T>(response);
+    }
 
     // --- PTSLClient ---
     QCoro::Task<void> connect(std::string companyName, std::string applicationName) override;
@@ -134,65 +129,10 @@ public:
     QCoro::Task<void> exportMix(BodyExportMix request) override;
 
 private:
-    // Tasks that outlive a call (the handshake, an event producer) hold the client through
-    // this, weakly: a client that is gone is not touched.
-    class WeakRef {
-    public:
-        explicit WeakRef(GRPCPTSLClient& client) : life_(client.life_), client_(&client) {}
-        GRPCPTSLClient* get() const { return life_.expired() ? nullptr : client_; }
+    using Connection = std::shared_ptr<PTSLConnection>;
 
-    private:
-        std::weak_ptr<void> life_;
-        GRPCPTSLClient* client_;
-    };
-    using EventProducer = sk::AsyncChannel<ProToolsSessionEvent>::Producer;
-
-    // The one error decodeReply throws: the body does not read as the type asked for.
-    static PTSLError malformedReplyBody(const std::exception& decodingError);
-
-    QCoro::Task<PTSLResponse> sendEncoded(PTSLCommand command, std::function<std::string()> encode, Tolerate tolerate,
-                                          bool allowRetry);
-    void noteTransportFailure(PTSLCommand command, const std::exception_ptr& failure);
-    std::optional<std::string> retryRefusal(PTSLCommand command, bool allowRetry) const;
-    QCoro::Task<PTSLResponse> reregisterAndResend(PTSLCommand command, std::function<std::string()> encode,
-                                                  Tolerate tolerate);
-    QCoro::Task<void> registerConnection(std::string companyName, std::string applicationName);
-    QCoro::Task<void> learnHostVersion(PTSLResponse registration);
-    // One text member of the reply to a command without a body; a reply without it fails with
-    // "PTSL <command> response missing '<member>'". Also polls the session name for the events.
-    QCoro::Task<std::string> readStringField(PTSLCommand command, std::string member);
-
-    static QCoro::Task<void> produceSessionEvents(WeakRef ref, EventProducer out, std::stop_token stop);
-    QCoro::Task<void> streamSubscribedEvents(EventProducer out, std::stop_token stop);
-    QCoro::Task<void> pollSessionNameEvents(EventProducer out, std::stop_token stop);
-    QCoro::Task<std::optional<std::string>> sessionNameIfOpen();
-
-    std::string host_;
-    std::int64_t port_;
-    std::shared_ptr<PTSLTransport> transport_;
-    std::string label_;
-    std::string sessionId_;
-    std::int64_t taskCounter_ = 0;
-    PTSLHeaderVersion headerVersion_;
-    sk::TaskHandle<void> handshake_;
-    std::optional<std::string> registeredCompanyName_;
-    std::optional<std::string> registeredApplicationName_;
-    bool registering_ = false;
-    std::optional<PTSLVersion> hostVersion_;
-    bool hostVersionProbed_ = false;
-    bool hostWantsTimelineRolls_ = false;
-    std::vector<std::string> warningsOfLastCommand_;
-    sk::Sleeper& sleeper_;
-    std::shared_ptr<void> life_; // expires with the client; see WeakRef
+    const Connection connection_;
+    const RegistrationIdentity identity_;
 };
-
-template <class T> T GRPCPTSLClient::decodeReply(const PTSLResponse& response) const
-{
-    try {
-        return sk::coding::fromJson<T>(response.bodyJSON);
-    } catch (const std::exception& error) {
-        throw malformedReplyBody(error);
-    }
-}
 
 } // namespace ptk

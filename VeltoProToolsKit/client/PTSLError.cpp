@@ -10,8 +10,8 @@ std::string sentenceFor(PTSLError::Case c, const std::string& text)
 
 } // namespace
 
-PTSLError::PTSLError(Case c, std::string text)
-    : sk::UserFacingError(sentenceFor(c, text)), case_(c), text_(std::move(text))
+PTSLError::PTSLError(Case c, std::string text, Fault fault)
+    : sk::UserFacingError(sentenceFor(c, text)), case_(c), text_(std::move(text)), fault_(fault)
 {
 }
 

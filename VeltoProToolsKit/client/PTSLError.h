@@ -13,8 +13,14 @@ namespace ptk {
 class PTSLError : public sk::UserFacingError {
 public:
     enum class Case { connectionFailed, timeout, commandFailed, protocolVersionMismatch, noOpenSession, notConnected };
+    // Why an exchange failed, as far as the transport knows: its own refusal or gRPC's status.
+    // Failures are classified by it, never by the wording of the text.
+    enum class Fault { unspecified, tooManyWaiters, cancelled, deadlineExceeded };
 
-    static PTSLError connectionFailed(std::string text) { return {Case::connectionFailed, std::move(text)}; }
+    static PTSLError connectionFailed(std::string text, Fault fault = Fault::unspecified)
+    {
+        return {Case::connectionFailed, std::move(text), fault};
+    }
     static PTSLError timeout(std::string text) { return {Case::timeout, std::move(text)}; }
     static PTSLError commandFailed(std::string text) { return {Case::commandFailed, std::move(text)}; }
     static PTSLError protocolVersionMismatch(std::string text) { return {Case::protocolVersionMismatch, std::move(text)}; }
@@ -26,18 +32,21 @@ public:
     static constexpr std::string_view noOpenSessionErrorType = "PT_NoOpenedSession";
 
     Case kind() const { return case_; }
+    Fault fault() const { return fault_; }
     // The payload text; empty for notConnected.
     const std::string& text() const { return text_; }
     const std::string& userFacingMessage() const { return message(); }
 
     static bool isNoOpenSessionMessage(std::string_view text) { return text == noOpenSessionMessage; }
 
+    // Equal when the case and the text are, what the user sees; the fault only classifies.
     bool operator==(const PTSLError& other) const { return case_ == other.case_ && text_ == other.text_; }
 
 private:
-    PTSLError(Case c, std::string text);
+    PTSLError(Case c, std::string text, Fault fault = Fault::unspecified);
     Case case_;
     std::string text_;
+    Fault fault_;
 };
 
 // Turns Pro Tools' error payloads into the user's sentences; used for every command's failures.

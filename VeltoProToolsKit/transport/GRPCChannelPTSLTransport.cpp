@@ -97,8 +97,8 @@ public:
     }
 
     // Main thread. Whether the call may start, and how: at once on a live connection, or
-    // waiting for one. The refusal text when too many calls wait already.
-    std::optional<std::string> admit(const std::shared_ptr<internal::CallBase>& call)
+    // waiting for one. The refusal when too many calls wait already.
+    std::optional<PTSLError> admit(const std::shared_ptr<internal::CallBase>& call)
     {
         makeChannel();
         if (channel->GetState(false) == GRPC_CHANNEL_READY) {
@@ -111,7 +111,7 @@ public:
             return !c || !c->isWaitingForConnection();
         });
         if (static_cast<int>(waiting.size()) >= settings.maxWaitingCalls) {
-            return tooManyWaitersText;
+            return PTSLError::connectionFailed(tooManyWaitersText, PTSLError::Fault::tooManyWaiters);
         }
         waiting.push_back(call);
         watchConnectionWait(weak_from_this(), call, sleeper, settings.connectionWait, call->waitForConnection());
@@ -190,7 +190,7 @@ QCoro::Task<PTSLResponse> GRPCChannelPTSLTransport::send(PTSLRequest request)
     const auto call = std::make_shared<internal::UnaryCall>(request.command, core_->tracker);
     call->request = internal::makeRequestMessage(request);
     if (auto refused = core_->admit(call)) {
-        throw PTSLError::connectionFailed(std::move(*refused));
+        throw std::move(*refused);
     }
     co_await internal::UnaryCall::Awaiter(*call, *core_->stub, core_->loop.queue());
     co_return call->takeResult();

@@ -21,15 +21,17 @@ using ptk::PTSLHeaderVersion;
 using ptk::PTSLVersion;
 using quenda::test::runTask;
 
+const ptk::RegistrationIdentity identity{"Test Co", "Client Tests"};
+
 struct ClientTest : ::testing::Test {
     sk::VirtualTime time;
     std::shared_ptr<FakePTSLTransport> transport = std::make_shared<FakePTSLTransport>();
-    GRPCPTSLClient client{"127.0.0.1", 31416, transport, "probe", PTSLHeaderVersion::v2025_10, time};
+    GRPCPTSLClient client{"127.0.0.1", 31416, transport, "probe", PTSLHeaderVersion::v2025_10, identity, time};
 
     void registerWith(std::optional<PTSLVersion> hostVersion)
     {
         transport->reply(PTSLCommand::registerConnection, FakePTSLTransport::registered("conn-1", hostVersion));
-        runTask(client.connect("Velto!", "Quenda 2"));
+        runTask(client.connect("Test Co", "Client Tests"));
     }
 };
 
@@ -37,7 +39,7 @@ TEST(GRPCPTSLClient, ANewClientHoldsWhatItWasGivenAndSendsAndLogsNothing)
 {
     sk::log::ScopedCapture capture;
     auto transport = std::make_shared<FakePTSLTransport>();
-    const GRPCPTSLClient client("127.0.0.1", 31416, transport, "watcher", PTSLHeaderVersion{5, {}, {}});
+    const GRPCPTSLClient client("127.0.0.1", 31416, transport, "watcher", PTSLHeaderVersion{5, {}, {}}, identity);
 
     EXPECT_EQ(client.label(), "watcher");
     EXPECT_EQ(client.sessionId(), "");
@@ -118,7 +120,7 @@ TEST_F(ClientTest, AdoptingANewHostDropsTheRegistrationAndRechoosesTheHeader)
         // AND the next connect registers afresh with the new header and probes the version again
         transport->reply(PTSLCommand::registerConnection, FakePTSLTransport::registered("conn-2"));
         transport->reply(PTSLCommand::getPTSLVersion, FakePTSLTransport::ok(R"({"version":2025,"version_minor":6})"));
-        runTask(client.connect("Velto!", "Quenda 2"));
+        runTask(client.connect("Test Co", "Client Tests"));
         EXPECT_EQ(transport->last(PTSLCommand::registerConnection).request.headerVersion, row.header);
         EXPECT_EQ(transport->sentCommands().back(), PTSLCommand::getPTSLVersion);
         EXPECT_EQ(client.hostVersion(), (PTSLVersion{2025, 6, 0}));

@@ -49,14 +49,15 @@ public:
     explicit Operations(HostVersion version)
     {
         transport->reply(PTSLCommand::registerConnection, FakePTSLTransport::registered("conn-1", version));
-        runTask(client.connect("Velto!", "Quenda 2"));
+        runTask(client.connect("Test Co", "Client Tests"));
         EXPECT_EQ(client.hostVersion(), version);
         registration_ = transport->sent().size();
     }
 
     std::shared_ptr<FakePTSLTransport> transport = std::make_shared<FakePTSLTransport>();
     sk::VirtualTime time;
-    ptk::GRPCPTSLClient client{"127.0.0.1", 31416, transport, "", ptk::PTSLHeaderVersion::v2025_10, time};
+    ptk::GRPCPTSLClient client{"127.0.0.1", 31416, transport, "", ptk::PTSLHeaderVersion::v2025_10,
+                               ptk::RegistrationIdentity{"Test Co", "Client Tests"}, time};
 
     void answer(PTSLCommand command, std::string body) { transport->reply(command, FakePTSLTransport::ok(std::move(body))); }
 

@@ -21,6 +21,8 @@ using ptk::PTSLHeaderVersion;
 using ptk::PTSLVersion;
 using quenda::test::runTask;
 
+const ptk::RegistrationIdentity identity{"Test Co", "Client Tests"};
+
 const PTSLHeaderVersion v5{5, std::nullopt, std::nullopt};
 const PTSLHeaderVersion v4{4, std::nullopt, std::nullopt};
 const PTSLHeaderVersion v2025_6{2025, 6, 0};
@@ -47,9 +49,9 @@ struct Registration : ::testing::Test {
 
     std::unique_ptr<GRPCPTSLClient> makeClient(PTSLHeaderVersion header)
     {
-        return std::make_unique<GRPCPTSLClient>("127.0.0.1", 31416, transport, "probe", header, time);
+        return std::make_unique<GRPCPTSLClient>("127.0.0.1", 31416, transport, "probe", header, identity, time);
     }
-    QCoro::Task<void> connect() { return client->connect("Velto!", "Quenda 2"); }
+    QCoro::Task<void> connect() { return client->connect("Test Co", "Client Tests"); }
     std::vector<PTSLHeaderVersion> headersTried() const
     {
         std::vector<PTSLHeaderVersion> headers;
@@ -70,7 +72,7 @@ TEST_F(Registration, SendsTheIdentityWithoutAConnectionIdAndKeepsTheIdItIsGiven)
     ASSERT_EQ(transport->sent().size(), 1u);
     const auto& sent = transport->sent()[0];
     EXPECT_EQ(sent.request.command, PTSLCommand::registerConnection);
-    EXPECT_EQ(sent.request.bodyJSON, R"({"company_name":"Velto!","application_name":"Quenda 2"})");
+    EXPECT_EQ(sent.request.bodyJSON, R"({"company_name":"Test Co","application_name":"Client Tests"})");
     EXPECT_EQ(sent.request.sessionId, "");
     EXPECT_EQ(sent.request.taskId, 1);
     EXPECT_EQ(sent.request.headerVersion, PTSLHeaderVersion::v2025_10);
@@ -150,10 +152,14 @@ TEST_F(Registration, MovesOnAfterATimeoutOrDeadlineOnlyFromTheNewestHeader)
         t.fail(PTSLCommand::registerConnection, std::make_exception_ptr(PTSLError::timeout("no answer")));
     };
     const auto deadline = [](FakePTSLTransport& t) {
-        t.failConnection(PTSLCommand::registerConnection, "Deadline Exceeded");
+        t.failConnection(PTSLCommand::registerConnection, "Deadline Exceeded", PTSLError::Fault::deadlineExceeded);
     };
     const auto shoutedDeadline = [](FakePTSLTransport& t) {
-        t.failConnection(PTSLCommand::registerConnection, "DEADLINE_EXCEEDED");
+        t.failConnection(PTSLCommand::registerConnection, "DEADLINE_EXCEEDED", PTSLError::Fault::deadlineExceeded);
+    };
+    // The words alone are no deadline: only the transport's fault says what happened.
+    const auto deadlineWordsOnly = [](FakePTSLTransport& t) {
+        t.failConnection(PTSLCommand::registerConnection, "Deadline Exceeded");
     };
     const auto noSession = [](FakePTSLTransport& t) {
         t.reply(PTSLCommand::registerConnection,
@@ -169,6 +175,7 @@ TEST_F(Registration, MovesOnAfterATimeoutOrDeadlineOnlyFromTheNewestHeader)
         {"DEADLINE at 2025.10", PTSLHeaderVersion::v2025_10, shoutedDeadline, 2},
         {"timeout at 5", v5, timeout, 1},
         {"deadline at 5", v5, shoutedDeadline, 1},
+        {"deadline words without the fault at 2025.10", PTSLHeaderVersion::v2025_10, deadlineWordsOnly, 1},
         {"no session at 2025.10", PTSLHeaderVersion::v2025_10, noSession, 1},
         {"refusal at 2025.10", PTSLHeaderVersion::v2025_10, refused, 1},
     };
@@ -229,7 +236,8 @@ TEST_F(Registration, ConcurrentCallersShareOneHandshake)
 
         // THEN one registration was made, and both callers see its outcome
         EXPECT_EQ(transport->count(PTSLCommand::registerConnection), 1u);
-        EXPECT_EQ(transport->sent()[0].request.bodyJSON, R"({"company_name":"Velto!","application_name":"Quenda 2"})");
+        EXPECT_EQ(transport->sent()[0].request.bodyJSON,
+                  R"({"company_name":"Test Co","application_name":"Client Tests"})");
         EXPECT_EQ(firstError, secondError);
         EXPECT_EQ(firstError.has_value(), !succeeds);
         EXPECT_EQ(client->sessionId(), succeeds ? "conn-1" : "");

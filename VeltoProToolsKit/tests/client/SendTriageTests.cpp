@@ -25,6 +25,8 @@ using ptk::PTSLTaskStatus;
 using ptk::PTSLVersion;
 using quenda::test::runTask;
 
+const ptk::RegistrationIdentity identity{"Test Co", "Client Tests"};
+
 // A body whose encoding fails, as an import placement without an older spelling does.
 struct UnencodableBody {};
 
@@ -86,12 +88,12 @@ Outcome outcomeOf(QCoro::Task<PTSLResponse> task)
 struct SendTriage : ::testing::Test {
     sk::VirtualTime time;
     std::shared_ptr<FakePTSLTransport> transport = std::make_shared<FakePTSLTransport>();
-    GRPCPTSLClient client{"127.0.0.1", 31416, transport, "probe", PTSLHeaderVersion::v2025_10, time};
+    GRPCPTSLClient client{"127.0.0.1", 31416, transport, "probe", PTSLHeaderVersion::v2025_10, identity, time};
 
     void SetUp() override
     {
         transport->reply(PTSLCommand::registerConnection, FakePTSLTransport::registered("conn-1", PTSLVersion::v2025_10));
-        runTask(client.connect("Velto!", "Quenda 2"));
+        runTask(client.connect("Test Co", "Client Tests"));
     }
     QCoro::Task<PTSLResponse> getTrackList() { return client.sendEmptyBody(PTSLCommand::getTrackList); }
 };
@@ -252,15 +254,21 @@ TEST_F(SendTriage, TransportFailuresPassThroughAndDropTheRegistrationUnlessTrans
         bool kept;
         std::vector<std::string> log;
     };
-    const auto connection = [](const char* text) { return std::make_exception_ptr(PTSLError::connectionFailed(text)); };
+    using Fault = PTSLError::Fault;
+    const auto connection = [](const char* text, Fault fault = Fault::unspecified) {
+        return std::make_exception_ptr(PTSLError::connectionFailed(text, fault));
+    };
     const std::vector<Row> rows = {
-        {"too many waiters", connection("Pool: tooManyWaiters"), true,
+        {"too many waiters", connection("Pool: tooManyWaiters", Fault::tooManyWaiters), true,
          {"PTSL GetTrackList: transient connection failure (Pool: tooManyWaiters) — registration kept"}},
-        {"cancelled by the client", connection("Call was cancelled by the client"), true,
+        {"cancelled by the client", connection("Call was cancelled by the client", Fault::cancelled), true,
          {"PTSL GetTrackList: transient connection failure (Call was cancelled by the client) — registration kept"}},
-        {"cancelled status", connection("gRPC status cancelled (1)"), true,
+        {"cancelled status", connection("gRPC status cancelled (1)", Fault::cancelled), true,
          {"PTSL GetTrackList: transient connection failure (gRPC status cancelled (1)) — registration kept"}},
         {"lost connection", connection("Socket closed"), false, {}},
+        // Classified by the fault the transport gives, not by the words of the text.
+        {"transient words without a fault", connection("CANCELLED: tooManyWaiters"), false, {}},
+        {"deadline exceeded", connection("Deadline Exceeded", Fault::deadlineExceeded), false, {}},
         {"not connected", std::make_exception_ptr(PTSLError::notConnected()), false, {}},
         {"timeout", std::make_exception_ptr(PTSLError::timeout("slow")), true, {}},
         {"no PTSL error", std::make_exception_ptr(std::runtime_error("channel")), true, {}},
@@ -269,7 +277,7 @@ TEST_F(SendTriage, TransportFailuresPassThroughAndDropTheRegistrationUnlessTrans
         SCOPED_TRACE(row.name);
         if (client.sessionId().empty()) {
             transport->reply(PTSLCommand::registerConnection, FakePTSLTransport::registered("conn-1"));
-            runTask(client.connect("Velto!", "Quenda 2"));
+            runTask(client.connect("Test Co", "Client Tests"));
         }
         transport->fail(PTSLCommand::getTrackList, row.failure);
 
@@ -321,7 +329,7 @@ TEST_F(Reregistration, TheResendGoesOutAfreshWithTheNewConnectionId)
     EXPECT_EQ(resent.taskId, first.taskId + 2); // the re-registration took the id between them
     EXPECT_EQ(client.taskCounter(), resent.taskId);
     // The second registration reuses the identity of the first and does not probe the version again.
-    EXPECT_EQ(transport->sent()[2].request.bodyJSON, R"({"company_name":"Velto!","application_name":"Quenda 2"})");
+    EXPECT_EQ(transport->sent()[2].request.bodyJSON, R"({"company_name":"Test Co","application_name":"Client Tests"})");
     EXPECT_EQ(transport->count(PTSLCommand::getPTSLVersion), 0u);
 
     const std::vector<std::string> lines = capture.lines();
@@ -377,11 +385,11 @@ TEST_F(Reregistration, ARefusalTheRoutineMayNotRetryEndsByTheRefusalWithTheRegis
         GRPCPTSLClient* target = &client;
         if (row.beforeAnyConnect) {
             fresh = std::make_unique<GRPCPTSLClient>("127.0.0.1", 31416, transport, "probe", PTSLHeaderVersion::v2025_10,
-                                                     time);
+                                                     identity, time);
             target = fresh.get();
         } else if (client.sessionId().empty()) {
             transport->reply(PTSLCommand::registerConnection, FakePTSLTransport::registered("conn-1"));
-            runTask(client.connect("Velto!", "Quenda 2"));
+            runTask(client.connect("Test Co", "Client Tests"));
         }
         transport->reply(row.command, FakePTSLTransport::refused(unknownConnection()));
         const std::size_t registrations = transport->count(PTSLCommand::registerConnection);
@@ -441,7 +449,7 @@ TEST_F(Reregistration, JoinsAHandshakeStartedButNotYetOnTheWire)
     EXPECT_TRUE(outcomeOf(getTrackList()).error.has_value());
     transport->reply(PTSLCommand::registerConnection, FakePTSLTransport::registered("conn-2"));
     sk::log::ScopedCapture capture;
-    QCoro::Task<void> connecting = client.connect("Velto!", "Quenda 2");
+    QCoro::Task<void> connecting = client.connect("Test Co", "Client Tests");
 
     // WHEN a command is refused as unknown in that same turn
     transport->reply(PTSLCommand::getTrackList, FakePTSLTransport::refused(unknownConnection()));
@@ -459,31 +467,65 @@ TEST_F(Reregistration, JoinsAHandshakeStartedButNotYetOnTheWire)
               1);
 }
 
-TEST_F(Reregistration, IsNotAttemptedWhileAHandshakeIsRegistering)
+TEST_F(Reregistration, ARefusalOfAnOlderConnectionKeepsTheNewerRegistration)
+{
+    // GIVEN a command sent on a dropped connection, its refusal held while a new registration is made
+    transport->failConnection(PTSLCommand::getTrackList, "Socket closed");
+    EXPECT_TRUE(outcomeOf(getTrackList()).error.has_value());
+    const FakePTSLTransport::Gate gate = FakePTSLTransport::gate();
+    transport->reply(PTSLCommand::getTrackList, FakePTSLTransport::refused(unknownConnection()), gate);
+    transport->reply(PTSLCommand::getTrackList, FakePTSLTransport::ok(R"({"resent":true})"));
+    QCoro::Task<PTSLResponse> sending = getTrackList();
+    transport->reply(PTSLCommand::registerConnection, FakePTSLTransport::registered("conn-2"));
+    runTask(client.connect("Test Co", "Client Tests"));
+
+    // WHEN the refusal of the old connection arrives
+    gate->open();
+    const Outcome outcome = outcomeOf(std::move(sending));
+
+    // THEN the new registration stands and the command is resent on it, with no third registration
+    ASSERT_TRUE(outcome.response.has_value());
+    EXPECT_EQ(client.sessionId(), "conn-2");
+    EXPECT_EQ(transport->count(PTSLCommand::registerConnection), 2u);
+    EXPECT_EQ(transport->last(PTSLCommand::getTrackList).request.sessionId, "conn-2");
+}
+
+TEST_F(Reregistration, ACommandRefusedWhileAHandshakeRegistersJoinsItAndResendsOnce)
 {
     // GIVEN a registration held on the wire after the connection was dropped
     transport->failConnection(PTSLCommand::getTrackList, "Socket closed");
     EXPECT_TRUE(outcomeOf(getTrackList()).error.has_value());
     const FakePTSLTransport::Gate gate = FakePTSLTransport::gate();
     transport->reply(PTSLCommand::registerConnection, FakePTSLTransport::registered("conn-2"), gate);
-    QCoro::Task<void> connecting = client.connect("Velto!", "Quenda 2");
+    QCoro::Task<void> connecting = client.connect("Test Co", "Client Tests");
     ASSERT_TRUE(transport->waitForRequests(3));
 
-    // WHEN a command sent meanwhile is refused as unknown
+    // WHEN an unrelated command sent meanwhile is refused as unknown
     transport->reply(PTSLCommand::getTrackList, FakePTSLTransport::refused(unknownConnection()));
+    transport->reply(PTSLCommand::getTrackList, FakePTSLTransport::ok(R"({"resent":true})"));
     sk::log::ScopedCapture capture;
-    const Outcome outcome = outcomeOf(getTrackList());
+    QCoro::Task<PTSLResponse> sending = getTrackList();
+    ASSERT_TRUE(transport->waitForRequests(4));
 
-    // THEN it fails by the refusal, the handshake being the registration in progress
-    EXPECT_TRUE(outcome.error.has_value());
-    EXPECT_EQ(capture.lines().back(),
-              "PTSL GetTrackList [probe]: Pro Tools does not know this connection and it will not be retried here "
-              "(the refusal came from inside the handshake itself) — the stale registration is dropped so the next "
-              "connect() re-registers");
+    // THEN it waits for that handshake instead of starting another, and resends once on the new connection
+    EXPECT_EQ(transport->count(PTSLCommand::getTrackList), 2u);
     gate->open();
     runTask(std::move(connecting));
-    EXPECT_EQ(client.sessionId(), "conn-2");
+    const Outcome outcome = outcomeOf(std::move(sending));
+    ASSERT_TRUE(outcome.response.has_value());
+    EXPECT_EQ(outcome.response->bodyJSON, R"({"resent":true})");
     EXPECT_EQ(transport->count(PTSLCommand::registerConnection), 2u);
+    EXPECT_EQ(transport->count(PTSLCommand::getTrackList), 3u);
+    EXPECT_EQ(transport->last(PTSLCommand::getTrackList).request.sessionId, "conn-2");
+    EXPECT_EQ(client.sessionId(), "conn-2");
+    EXPECT_EQ(capture.lines(),
+              (std::vector<std::string>{
+                  "PTSL GetTrackList [probe]: Pro Tools does not know this connection — re-registering and retrying "
+                  "GetTrackList once",
+                  "PTSL connect [probe] → joining the handshake already on the wire",
+                  "PTSL registered [probe] → connectionId=conn-2",
+                  "PTSL GetTrackList [probe] succeeded after re-registering → connectionId=conn-2",
+              }));
 }
 
 } // namespace

@@ -25,6 +25,8 @@ using ptk::PTSLVersion;
 using quenda::test::runTask;
 using Event = ProToolsSessionEvent;
 
+const ptk::RegistrationIdentity identity{"Test Co", "Client Tests"};
+
 // Everything a feed delivered until it ended, and how it ended.
 struct Feed {
     std::vector<Event> events;
@@ -70,7 +72,7 @@ struct SessionEvents : ::testing::Test {
     sk::VirtualTime time;
     std::shared_ptr<FakePTSLTransport> transport = std::make_shared<FakePTSLTransport>();
     std::unique_ptr<GRPCPTSLClient> client = std::make_unique<GRPCPTSLClient>(
-        "127.0.0.1", 31416, transport, "watcher", PTSLHeaderVersion::v2025_10, time);
+        "127.0.0.1", 31416, transport, "watcher", PTSLHeaderVersion::v2025_10, identity, time);
 
     void hostReports(std::optional<PTSLVersion> version)
     {
@@ -92,6 +94,9 @@ TEST_F(SessionEvents, SubscribesThenMapsEachPolledEvent)
     EXPECT_EQ(transport->sentCommands(), (std::vector<PTSLCommand>{PTSLCommand::registerConnection,
                                                                    PTSLCommand::subscribeToEvents,
                                                                    PTSLCommand::pollEvents}));
+    // The feed registers under the identity the client was given.
+    EXPECT_EQ(transport->last(PTSLCommand::registerConnection).request.bodyJSON,
+              R"({"company_name":"Test Co","application_name":"Client Tests"})");
     EXPECT_EQ(transport->last(PTSLCommand::subscribeToEvents).request.bodyJSON,
               R"({"events":[{"event_id":"EId_SessionOpened","event_data_json":"{}"},)"
               R"({"event_id":"EId_SessionCreated","event_data_json":"{}"},)"
@@ -138,7 +143,7 @@ TEST_F(SessionEvents, TheHostGateChoosesSubscriptionOnlyFrom2025_06)
         SCOPED_TRACE(row.subscribes);
         transport = std::make_shared<FakePTSLTransport>();
         client = std::make_unique<GRPCPTSLClient>("127.0.0.1", 31416, transport, "watcher", PTSLHeaderVersion::v2025_10,
-                                                  time);
+                                                  identity, time);
         hostReports(row.host);
         transport->reply(PTSLCommand::getSessionName, FakePTSLTransport::ok(R"({"session_name":"A"})"));
 
@@ -177,7 +182,7 @@ TEST_F(SessionEvents, AnAlreadySubscribedRefusalIsToleratedAndOtherRefusalsEndTh
         SCOPED_TRACE(row.name);
         transport = std::make_shared<FakePTSLTransport>();
         client = std::make_unique<GRPCPTSLClient>("127.0.0.1", 31416, transport, "watcher", PTSLHeaderVersion::v2025_10,
-                                                  time);
+                                                  identity, time);
         hostReports(PTSLVersion::v2025_10);
         sk::coding::Array list;
         for (const PTSLCommandError& e : row.errors) {
@@ -308,7 +313,7 @@ TEST_F(LegacyPolling, EventsFollowTheChangesOfTheSessionName)
         SCOPED_TRACE(row.name);
         transport = std::make_shared<FakePTSLTransport>();
         client = std::make_unique<GRPCPTSLClient>("127.0.0.1", 31416, transport, "watcher", PTSLHeaderVersion{5, {}, {}},
-                                                  time);
+                                                  identity, time);
         hostReports(PTSLVersion{2025, 5, 9});
         readings(row.names);
         // After the scripted readings Pro Tools goes away, which ends the feed.

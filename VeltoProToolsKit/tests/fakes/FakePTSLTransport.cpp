@@ -96,7 +96,12 @@ void FakePTSLTransport::fail(PTSLCommand command, std::exception_ptr error, Gate
 
 void FakePTSLTransport::failConnection(PTSLCommand command, std::string text, Gate held)
 {
-    fail(command, std::make_exception_ptr(PTSLError::connectionFailed(std::move(text))), std::move(held));
+    failConnection(command, std::move(text), PTSLError::Fault::unspecified, std::move(held));
+}
+
+void FakePTSLTransport::failConnection(PTSLCommand command, std::string text, PTSLError::Fault fault, Gate held)
+{
+    fail(command, std::make_exception_ptr(PTSLError::connectionFailed(std::move(text), fault)), std::move(held));
 }
 
 void FakePTSLTransport::answerByDefault(PTSLCommand command, PTSLResponse response)

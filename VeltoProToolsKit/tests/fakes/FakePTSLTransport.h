@@ -51,8 +51,10 @@ public:
     // Once they are used up the command gets its default answer (see answerByDefault).
     void reply(PTSLCommand command, PTSLResponse response, Gate held = {});
     void fail(PTSLCommand command, std::exception_ptr error, Gate held = {});
-    // The transport's failure of the exchange, as a lost or refused gRPC call reports it.
+    // The transport's failure of the exchange, as a lost or refused gRPC call reports it; with
+    // the fault the transport would attach (a lost connection has none).
     void failConnection(PTSLCommand command, std::string text, Gate held = {});
+    void failConnection(PTSLCommand command, std::string text, PTSLError::Fault fault, Gate held = {});
 
     // The answer once the scripted ones are used up; without one, ok() ("{}", completed).
     void answerByDefault(PTSLCommand command, PTSLResponse response);
@@ -116,7 +118,8 @@ private:
 // So that test failures show an error's case and text.
 inline void PrintTo(const PTSLError& error, std::ostream* out)
 {
-    *out << "PTSLError(" << static_cast<int>(error.kind()) << ", \"" << error.text() << "\")";
+    *out << "PTSLError(" << static_cast<int>(error.kind()) << ", \"" << error.text() << "\", fault "
+         << static_cast<int>(error.fault()) << ")";
 }
 
 } // namespace ptk

@@ -36,7 +36,8 @@ TEST_P(EndToEnd, ConnectRegistersOnceAndLearnsTheHostVersion)
     // THEN Pro Tools issued one connection, and the client carries it and the host's version
     const auto registrations = sim.callsOf(command::registerConnection);
     ASSERT_EQ(registrations.size(), 1u);
-    EXPECT_EQ(registrations[0].body, (Json{{"company_name", "Velto!"}, {"application_name", "Quenda 2"}}));
+    EXPECT_EQ(registrations[0].body, (Json{{"company_name", testIdentity.companyName},
+                                           {"application_name", testIdentity.applicationName}}));
     EXPECT_EQ(sim.proTools.connectionCount(), 1u);
     EXPECT_FALSE(sim.client->sessionId().empty());
     ASSERT_TRUE(sim.client->hostVersion());

@@ -42,6 +42,8 @@ inline constexpr ptsim::HostVersion olderHost{2024, 10, 0};
 inline constexpr ptsim::HostVersion host2025_6{2025, 6, 0};
 inline constexpr ptsim::HostVersion host2025_10{2025, 10, 0};
 inline const std::vector<ptsim::HostVersion> everyHost{olderHost, host2025_6, host2025_10};
+// What the tests' client registers under.
+inline const RegistrationIdentity testIdentity{"Test Co", "Client Tests"};
 
 template <class T> std::optional<PTSLError> failureOf(QCoro::Task<T> task)
 {
@@ -60,7 +62,7 @@ public:
         , port(proTools.server().start(0))
         , transport(std::make_shared<GRPCChannelPTSLTransport>("127.0.0.1", port, fastReconnect(), time))
         , client(std::make_unique<GRPCPTSLClient>("127.0.0.1", port, transport, "e2e", PTSLHeaderVersion::v2025_10,
-                                                  time))
+                                                  testIdentity, time))
     {
     }
     ~SimulatedHost()
@@ -70,7 +72,7 @@ public:
         quenda::test::drainEvents(); // lets cancelled waits end
     }
 
-    void connect() { runTask(client->connect("Velto!", "Quenda 2")); }
+    void connect() { runTask(client->connect(testIdentity.companyName, testIdentity.applicationName)); }
 
     std::filesystem::path sessionsFolder() const { return folder.path() / "Sessions"; }
     // The demo session (Drums folder with Kick and Snare, Bass, stereo Keys), opened as a user would.

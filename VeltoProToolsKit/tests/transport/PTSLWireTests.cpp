@@ -196,7 +196,8 @@ TEST(PTSLWire, AFailedCallIsDescribedByItsMessageOrElseByItsCode)
         {grpc::StatusCode::UNAVAILABLE, "gRPC status unavailable (14)"},
         {grpc::StatusCode::DATA_LOSS, "gRPC status data loss (15)"},
         {grpc::StatusCode::UNAUTHENTICATED, "gRPC status unauthenticated (16)"},
-        {static_cast<grpc::StatusCode>(99), "gRPC status unrecognised code (99)"},
+        // Outside the known codes, yet inside the enumeration's range: the cast is defined.
+        {static_cast<grpc::StatusCode>(20), "gRPC status unrecognised code (20)"},
     };
     for (const auto& [code, text] : codes) {
         SCOPED_TRACE(text);
@@ -205,6 +206,29 @@ TEST(PTSLWire, AFailedCallIsDescribedByItsMessageOrElseByItsCode)
         // GIVEN one with a message THEN the text is the message, unchanged
         EXPECT_EQ(ptk::internal::failureText(grpc::Status(code, "Socket closed")), "Socket closed");
     }
+}
+
+TEST(PTSLWire, AFailedCallCarriesTheFaultItsStatusCodeStandsFor)
+{
+    using Fault = ptk::PTSLError::Fault;
+    const std::pair<grpc::StatusCode, Fault> codes[] = {
+        {grpc::StatusCode::CANCELLED, Fault::cancelled},
+        {grpc::StatusCode::DEADLINE_EXCEEDED, Fault::deadlineExceeded},
+        {grpc::StatusCode::UNAVAILABLE, Fault::unspecified},
+        {grpc::StatusCode::UNKNOWN, Fault::unspecified},
+        {grpc::StatusCode::RESOURCE_EXHAUSTED, Fault::unspecified},
+    };
+    for (const auto& [code, fault] : codes) {
+        SCOPED_TRACE(static_cast<int>(code));
+        // GIVEN a failed call's status, with whatever words
+        const ptk::PTSLError error = ptk::internal::callFailure(grpc::Status(code, "Socket closed"));
+        // THEN the client sees connectionFailed with the status text and the code's fault
+        EXPECT_EQ(error, ptk::PTSLError::connectionFailed("Socket closed"));
+        EXPECT_EQ(error.fault(), fault);
+    }
+    // The words of a message do not make a fault.
+    EXPECT_EQ(ptk::internal::callFailure(grpc::Status(grpc::StatusCode::UNAVAILABLE, "CANCELLED: deadline")).fault(),
+              Fault::unspecified);
 }
 
 } // namespace

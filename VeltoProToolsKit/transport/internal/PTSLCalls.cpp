@@ -107,7 +107,7 @@ void UnaryCall::complete(bool)
     if (status.ok()) {
         response_ = makeResponse(reply_, command);
     } else {
-        failure_ = failureText(status);
+        failure_ = callFailure(status);
     }
     const auto self = retire();
     sk::postToMain([waiter = waiter_] { waiter.resume(); });
@@ -116,7 +116,7 @@ void UnaryCall::complete(bool)
 PTSLResponse UnaryCall::takeResult()
 {
     if (!response_) {
-        throw PTSLError::connectionFailed(std::move(failure_));
+        throw std::move(*failure_);
     }
     return std::move(*response_);
 }
@@ -142,9 +142,9 @@ void StreamCall::start(ptsl::PTSL::Stub& stub, grpc::CompletionQueue* queue)
     reader_->StartCall(static_cast<Completion*>(this));
 }
 
-void StreamCall::reject(std::string text)
+void StreamCall::reject(PTSLError refusal)
 {
-    producer_.fail(std::make_exception_ptr(PTSLError::connectionFailed(std::move(text))));
+    producer_.fail(std::make_exception_ptr(std::move(refusal)));
 }
 
 void StreamCall::complete(bool ok)
@@ -178,7 +178,7 @@ void StreamCall::finish()
     if (status.ok()) {
         producer_.finish();
     } else {
-        producer_.fail(std::make_exception_ptr(PTSLError::connectionFailed(failureText(status))));
+        producer_.fail(std::make_exception_ptr(callFailure(status)));
     }
     onConsumerStop_.reset();
     const auto self = retire();

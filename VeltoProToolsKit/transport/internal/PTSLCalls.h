@@ -4,7 +4,12 @@
 // event-loop thread from then on; its outcome reaches the main thread through the event loop.
 
 #include <VeltoProToolsKit/client/PTSLEnvelope.h>
+<<<<<<< HEAD
 #include <PTSLSchema/ptsl.grpc.pb.h>
+=======
+#include <VeltoProToolsKit/client/PTSLError.h>
+#include <VeltoProToolsKit/proto/ptsl.grpc.pb.h>
+>>>>>>> fix-client
 #include <VeltoProToolsKit/transport/internal/CompletionLoop.h>
 
 #include <SystemKit/concurrency/AsyncChannel.h>
@@ -119,7 +124,7 @@ private:
     grpc::Status status_;
     std::coroutine_handle<> waiter_;
     std::optional<PTSLResponse> response_;
-    std::string failure_;
+    std::optional<PTSLError> failure_;
 };
 
 // A server-streaming call feeding a channel: replies in order, then its end or its failure.
@@ -131,8 +136,8 @@ public:
     StreamCall(PTSLCommand command, CallTracker& tracker, Producer producer);
 
     void start(ptsl::PTSL::Stub& stub, grpc::CompletionQueue* queue);
-    // Ends the stream with connectionFailed(text) without starting the call.
-    void reject(std::string text);
+    // Ends the stream with `refusal` without starting the call.
+    void reject(PTSLError refusal);
 
     void complete(bool ok) override;
 

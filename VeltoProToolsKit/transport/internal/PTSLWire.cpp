@@ -97,6 +97,23 @@ std::string failureText(const grpc::Status& status)
     return "gRPC status " + statusCodeText(static_cast<int>(status.error_code()));
 }
 
+PTSLError::Fault faultOf(grpc::StatusCode code)
+{
+    switch (code) {
+    case grpc::StatusCode::CANCELLED:
+        return PTSLError::Fault::cancelled;
+    case grpc::StatusCode::DEADLINE_EXCEEDED:
+        return PTSLError::Fault::deadlineExceeded;
+    default:
+        return PTSLError::Fault::unspecified;
+    }
+}
+
+PTSLError callFailure(const grpc::Status& status)
+{
+    return PTSLError::connectionFailed(failureText(status), faultOf(status.error_code()));
+}
+
 std::size_t characterCount(std::string_view utf8)
 {
     if (utf8.empty()) {

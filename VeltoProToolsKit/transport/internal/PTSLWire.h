@@ -4,6 +4,8 @@
 // client's PTSLRequest and PTSLResponse on the other. Only the transport includes this.
 
 #include <VeltoProToolsKit/client/PTSLEnvelope.h>
+#include <VeltoProToolsKit/client/PTSLError.h>
+
 #include <PTSLSchema/ptsl.pb.h>
 
 #include <grpcpp/support/status.h>
@@ -28,6 +30,10 @@ std::string statusCodeText(int code);
 // The text of connectionFailed for a failed call: the status message, or "gRPC status " and
 // the code's text when the status has none.
 std::string failureText(const grpc::Status& status);
+// What a failed call reports to the client: connectionFailed with that text, and the fault its
+// status code stands for.
+PTSLError::Fault faultOf(grpc::StatusCode code);
+PTSLError callFailure(const grpc::Status& status);
 
 // Characters as a reader counts them (extended grapheme clusters), not bytes.
 std::size_t characterCount(std::string_view utf8);
