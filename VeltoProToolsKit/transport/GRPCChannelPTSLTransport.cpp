@@ -6,6 +6,7 @@
 #include <VeltoProToolsKit/transport/internal/PTSLWire.h>
 
 #include <SystemKit/concurrency/MainThread.h>
+#include <SystemKit/errors/ContractViolation.h>
 
 #include <grpcpp/create_channel.h>
 #include <grpcpp/security/credentials.h>
@@ -88,7 +89,10 @@ public:
 
     ~Core()
     {
-        Q_ASSERT_X(!loop.isLoopThread(), "GRPCChannelPTSLTransport", "destroyed on its own event-loop thread");
+        // Joining the loop's thread from itself would never return.
+        if (loop.isLoopThread()) {
+            sk::terminateOnContractViolation("GRPCChannelPTSLTransport", "destroyed on its own event-loop thread");
+        }
         tracker.cancelAll();
         tracker.waitUntilEmpty();
         stub.reset();
@@ -185,7 +189,7 @@ int GRPCChannelPTSLTransport::port() const
 
 QCoro::Task<PTSLResponse> GRPCChannelPTSLTransport::send(PTSLRequest request)
 {
-    Q_ASSERT(sk::isMainThread());
+    sk::requireMainThread("GRPCChannelPTSLTransport::send");
     // Nothing of the transport is touched after the await: it may be gone by then.
     const auto call = std::make_shared<internal::UnaryCall>(request.command, core_->tracker);
     call->request = internal::makeRequestMessage(request);
@@ -198,7 +202,7 @@ QCoro::Task<PTSLResponse> GRPCChannelPTSLTransport::send(PTSLRequest request)
 
 PTSLResponseStream GRPCChannelPTSLTransport::stream(PTSLRequest request)
 {
-    Q_ASSERT(sk::isMainThread());
+    sk::requireMainThread("GRPCChannelPTSLTransport::stream");
     auto channel = sk::AsyncChannel<PTSLResponse>::make();
     const auto call = std::make_shared<internal::StreamCall>(request.command, core_->tracker, channel.first);
     call->request = internal::makeRequestMessage(request);

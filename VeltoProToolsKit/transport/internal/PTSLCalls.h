@@ -4,13 +4,10 @@
 // event-loop thread from then on; its outcome reaches the main thread through the event loop.
 
 #include <VeltoProToolsKit/client/PTSLEnvelope.h>
-<<<<<<< HEAD
-#include <PTSLSchema/ptsl.grpc.pb.h>
-=======
 #include <VeltoProToolsKit/client/PTSLError.h>
-#include <VeltoProToolsKit/proto/ptsl.grpc.pb.h>
->>>>>>> fix-client
 #include <VeltoProToolsKit/transport/internal/CompletionLoop.h>
+
+#include <PTSLSchema/ptsl.grpc.pb.h>
 
 #include <SystemKit/concurrency/AsyncChannel.h>
 
