@@ -3,6 +3,7 @@
 
 #include <VeltoProToolsKit/client/GRPCPTSLClient.h>
 
+#include "tests/client/EventFeed.h"
 #include "tests/fakes/FakePTSLTransport.h"
 
 #include <SystemKit/concurrency/Cancellation.h>
@@ -25,6 +26,8 @@ using ptk::PTSLHeaderVersion;
 using ptk::PTSLResponse;
 using ptk::PTSLTaskStatus;
 using ptk::PTSLVersion;
+using ptk::test::Feed;
+using ptk::test::readAll;
 using quenda::test::runTask;
 using Event = ProToolsSessionEvent;
 
@@ -52,29 +55,6 @@ bool isCancellation(const std::exception_ptr& failure)
     } catch (...) {
     }
     return false;
-}
-
-// Everything a feed delivered until it ended, and how it ended.
-struct Feed {
-    std::vector<Event> events;
-    std::exception_ptr failure;
-};
-
-QCoro::Task<Feed> readAll(ProToolsSessionEventStream& stream)
-{
-    Feed feed;
-    try {
-        while (true) {
-            const std::optional<Event> event = co_await stream.next();
-            if (!event) {
-                break;
-            }
-            feed.events.push_back(*event);
-        }
-    } catch (...) {
-        feed.failure = std::current_exception();
-    }
-    co_return feed;
 }
 
 QCoro::Task<void> readTrackList(GRPCPTSLClient& client)

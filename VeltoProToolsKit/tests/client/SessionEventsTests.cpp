@@ -1,5 +1,6 @@
 #include <VeltoProToolsKit/client/GRPCPTSLClient.h>
 
+#include "tests/client/EventFeed.h"
 #include "tests/fakes/FakePTSLTransport.h"
 
 #include <SystemKit/logging/Logger.h>
@@ -22,46 +23,12 @@ using ptk::PTSLCommandError;
 using ptk::PTSLError;
 using ptk::PTSLHeaderVersion;
 using ptk::PTSLVersion;
+using ptk::test::Feed;
+using ptk::test::readAll;
 using quenda::test::runTask;
 using Event = ProToolsSessionEvent;
 
 const ptk::RegistrationIdentity identity{"Test Co", "Client Tests"};
-
-// Everything a feed delivered until it ended, and how it ended.
-struct Feed {
-    std::vector<Event> events;
-    std::exception_ptr failure;
-
-    std::optional<PTSLError> error() const
-    {
-        try {
-            if (failure) {
-                std::rethrow_exception(failure);
-            }
-        } catch (const PTSLError& error) {
-            return error;
-        } catch (...) {
-        }
-        return std::nullopt;
-    }
-};
-
-QCoro::Task<Feed> readAll(ProToolsSessionEventStream& stream)
-{
-    Feed feed;
-    try {
-        while (true) {
-            const std::optional<Event> event = co_await stream.next();
-            if (!event) {
-                break;
-            }
-            feed.events.push_back(*event);
-        }
-    } catch (...) {
-        feed.failure = std::current_exception();
-    }
-    co_return feed;
-}
 
 std::string eventBody(const std::string& id)
 {
