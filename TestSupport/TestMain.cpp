@@ -1,5 +1,7 @@
 #include <SystemKit/platform/AppIdentity.h>
 
+#include <TestSupport/Async.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,6 +10,17 @@
 #endif
 
 #include <cstdlib>
+
+namespace {
+
+// Work a test queued on the main thread runs before the next test starts, as it would in a
+// program that goes on: a coroutine resumed by a posted continuation finishes and frees its
+// frame instead of being dropped with the queue at exit.
+class DrainAfterEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { quenda::test::drainEvents(); }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -23,5 +36,6 @@ int main(int argc, char** argv)
 #else
     QCoreApplication app(argc, argv);
 #endif
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DrainAfterEachTest);
     return RUN_ALL_TESTS();
 }
