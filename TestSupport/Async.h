@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QEventLoop>
 #include <QTimer>
-#include <QCoro/QCoroTask>
 
 #include <chrono>
 #include <exception>
@@ -43,8 +43,7 @@ template <class T> QCoro::Task<void> runAndSignal(QCoro::Task<T> task, std::shar
 // Runs the main thread's event loop until `task` completes and returns its result (or
 // rethrows its error). A generous watchdog turns a hang into a failure instead of a
 // stuck test run; it never paces the test.
-template <class T>
-T runTask(QCoro::Task<T> task, std::chrono::milliseconds watchdog = std::chrono::seconds(20))
+template <class T> T runTask(QCoro::Task<T> task, std::chrono::milliseconds watchdog = std::chrono::seconds(20))
 {
     auto state = std::make_shared<detail::RunState<T>>();
     auto running = detail::runAndSignal(std::move(task), state);

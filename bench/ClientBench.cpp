@@ -9,8 +9,8 @@
 #include <ProToolsSimulator/simulator/ProTools.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QEventLoop>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 

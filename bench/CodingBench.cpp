@@ -37,9 +37,12 @@ template <> struct sk::coding::Codec<Clip> {
     static Clip decode(const Decoder& d)
     {
         ObjectDecoder o = d.object();
-        return {o.required<QUuid>("id"),          o.required<std::string>("name"),
-                o.required<int>("channel"),       o.required<double>("gain"),
-                o.required<bool>("muted"),        o.optional<std::string>("comment"),
+        return {o.required<QUuid>("id"),
+                o.required<std::string>("name"),
+                o.required<int>("channel"),
+                o.required<double>("gain"),
+                o.required<bool>("muted"),
+                o.optional<std::string>("comment"),
                 o.required<std::vector<int>>("markers")};
     }
 };
@@ -53,10 +56,12 @@ std::vector<Clip> makeClips()
     std::vector<Clip> clips;
     clips.reserve(recordCount);
     for (int i = 0; i < recordCount; ++i) {
-        Clip clip{QUuid::createUuid(), "Lead Vox " + std::to_string(i), i % 64, -6.5 + i * 0.001, i % 3 == 0,
-                  std::nullopt, {i, i * 2, i * 3}};
-        if (i % 2 == 0)
+        Clip clip{
+            QUuid::createUuid(), "Lead Vox " + std::to_string(i), i % 64, -6.5 + i * 0.001, i % 3 == 0, std::nullopt,
+            {i, i * 2, i * 3}};
+        if (i % 2 == 0) {
             clip.comment = "take " + std::to_string(i);
+        }
         clips.push_back(std::move(clip));
     }
     return clips;
@@ -66,8 +71,9 @@ template <class Write, class Read> void roundTrip(benchmark::State& state, Write
 {
     const std::vector<Clip> clips = makeClips();
     for (const Clip& clip : {clips.front(), clips.back()}) {
-        if (read(write(clip)) != clip)
+        if (read(write(clip)) != clip) {
             throw std::logic_error("record did not round-trip");
+        }
     }
     for (auto _ : state) {
         for (const Clip& clip : clips) {

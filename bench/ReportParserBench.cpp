@@ -27,7 +27,7 @@ std::string timecode(double seconds)
     const int whole = static_cast<int>(seconds);
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d:%02d", whole / 3600, whole / 60 % 60, whole % 60,
-        static_cast<int>((seconds - whole) * 25));
+                  static_cast<int>((seconds - whole) * 25));
     return text;
 }
 
@@ -47,18 +47,23 @@ std::string clipName(int track, int clip)
 {
     return "Track " + std::to_string(track) + "_" + std::to_string(clip) + "-01";
 }
-double clipStart(int clip) { return clip * 7.5; }
+double clipStart(int clip)
+{
+    return clip * 7.5;
+}
 
 // Laid out as Pro Tools writes it: padded columns, tabs, spaced section titles.
 std::string makeReport()
 {
-    std::string files = "O N L I N E  F I L E S  I N  S E S S I O N\nFilename                                \tLocation\n";
+    std::string files =
+        "O N L I N E  F I L E S  I N  S E S S I O N\nFilename                                \tLocation\n";
     std::string clips = "O N L I N E  C L I P S  I N  S E S S I O N\nCLIP NAME                    \tSource File\n";
     std::string tracks = "T R A C K  L I S T I N G\n";
     for (int t = 0; t < trackCount; ++t) {
-        tracks += "TRACK NAME:\tTrack " + std::to_string(t) + "\nCOMMENTS:\t\nUSER DELAY:\t0 Samples\nSTATE: \n"
-            "PLUG-INS: \t\nCHANNEL \tEVENT   \tCLIP NAME                     \tSTART TIME    \tEND TIME      \t"
-            "DURATION      \tSTATE\n";
+        tracks += "TRACK NAME:\tTrack " + std::to_string(t)
+                  + "\nCOMMENTS:\t\nUSER DELAY:\t0 Samples\nSTATE: \n"
+                    "PLUG-INS: \t\nCHANNEL \tEVENT   \tCLIP NAME                     \tSTART TIME    \tEND TIME      \t"
+                    "DURATION      \tSTATE\n";
         for (int c = 0; c < clipsPerTrack; ++c) {
             if (c % clipsPerFile == 0) {
                 files += pad(fileName(t, c), 40) + "\tData:Sessions:Big Song:Audio Files:\n";
@@ -66,13 +71,13 @@ std::string makeReport()
             clips += pad(clipName(t, c), 29) + "\t" + fileName(t, c) + "\n";
             const double start = clipStart(c);
             tracks += "1       \t" + pad(std::to_string(c + 1), 8) + "\t" + pad(clipName(t, c), 30) + "\t"
-                + pad(timecode(start), 14) + "\t" + pad(timecode(start + 5), 14) + "\t" + pad(timecode(5), 14)
-                + "\tUnmuted\n";
+                      + pad(timecode(start), 14) + "\t" + pad(timecode(start + 5), 14) + "\t" + pad(timecode(5), 14)
+                      + "\tUnmuted\n";
         }
         tracks += "\n";
     }
     return "SESSION NAME:\tBig Song\nSAMPLE RATE:\t48000.000000\n\n\n" + files + "\n\n" + clips + "\n\n" + tracks
-        + "\nM A R K E R S  L I S T I N G\n";
+           + "\nM A R K E R S  L I S T I N G\n";
 }
 
 std::vector<ptk::PTSLClip> makeClipList()

@@ -20,7 +20,7 @@ constexpr int trackCount = 1'000;
 // the full attribute record.
 std::string makeReply()
 {
-    static const char* const types[] = {"TType_Audio", "TType_Aux", "TType_Midi", "TType_Instrument",
+    static const char* const types[] = {"TType_Audio",       "TType_Aux",    "TType_Midi", "TType_Instrument",
                                         "TType_BasicFolder", "TType_Master", "TType_Vca"};
     static const char* const formats[] = {"TFormat_Mono", "TFormat_Stereo", "TFormat_5_1", "TFormat_Unknown"};
     static const char* const folders[] = {"", "Drums", "Guitars", "Vocals", "FX Returns"};

@@ -4,8 +4,8 @@
 //   build/bench/quenda_bench --benchmark_filter=GetSessionName --benchmark_repetitions=10
 #include <VeltoProToolsKit/transport/GRPCChannelPTSLTransport.h>
 
-#include <ProToolsSimulator/ptsl/PTSLServer.h>
 #include <PTSLSchema/ptsl.grpc.pb.h>
+#include <ProToolsSimulator/ptsl/PTSLServer.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -71,8 +71,8 @@ BENCHMARK(BM_TransportGetSessionName)->UseRealTime();
 
 void BM_BareGrpcGetSessionName(benchmark::State& state)
 {
-    const auto channel = grpc::CreateChannel("127.0.0.1:" + std::to_string(simulator().port),
-                                             grpc::InsecureChannelCredentials());
+    const auto channel =
+        grpc::CreateChannel("127.0.0.1:" + std::to_string(simulator().port), grpc::InsecureChannelCredentials());
     const auto stub = ptsl::PTSL::NewStub(channel);
     ptsl::Request request;
     request.mutable_header()->set_task_id("1");

@@ -69,8 +69,8 @@ std::optional<AudioFileInfo> probeAudioFile(const std::filesystem::path& path)
     if (!file) {
         return std::nullopt;
     }
-    return AudioFileInfo{info.channels, static_cast<long long>(info.frames), info.samplerate,
-                         containerOf(info.format), sampleFormatOf(info.format)};
+    return AudioFileInfo{info.channels, static_cast<long long>(info.frames), info.samplerate, containerOf(info.format),
+                         sampleFormatOf(info.format)};
 }
 
 AudioBuffer readAudioFile(const std::filesystem::path& path)
@@ -96,9 +96,9 @@ void writeAudioFile(const std::filesystem::path& path, const AudioBuffer& audio,
     info.samplerate = audio.sampleRate;
     info.format = sndFormat(format);
     if (!sf_format_check(&info)) {
-        throw AudioFileError("cannot write " + path.string() + ": the format is not possible at " +
-                             std::to_string(audio.sampleRate) + " Hz with " + std::to_string(audio.channels) +
-                             " channels");
+        throw AudioFileError("cannot write " + path.string() + ": the format is not possible at "
+                             + std::to_string(audio.sampleRate) + " Hz with " + std::to_string(audio.channels)
+                             + " channels");
     }
     std::filesystem::create_directories(path.parent_path());
     SndFile file(sf_open(path.c_str(), SFM_WRITE, &info));

@@ -120,16 +120,18 @@ AudioBuffer renderMix(const Session& session, const std::vector<std::string>& de
             }
             const auto firstFrame = static_cast<std::size_t>(
                 std::llround(static_cast<double>(from - start) / session.sampleRate * sampleRate));
-            const auto lastFrame = std::min(
-                frames, static_cast<std::size_t>(std::llround(static_cast<double>(to - start) / session.sampleRate *
-                                                              sampleRate)));
+            const auto lastFrame =
+                std::min(frames, static_cast<std::size_t>(
+                                     std::llround(static_cast<double>(to - start) / session.sampleRate * sampleRate)));
             for (std::size_t frame = firstFrame; frame < lastFrame; ++frame) {
                 // The phase follows the timeline, so that a tone is continuous across clips.
-                const double time = static_cast<double>(start) / session.sampleRate + static_cast<double>(frame) / sampleRate;
+                const double time =
+                    static_cast<double>(start) / session.sampleRate + static_cast<double>(frame) / sampleRate;
                 const auto value =
                     static_cast<float>(trackAmplitude * std::sin(2.0 * std::numbers::pi * frequency * time));
                 for (int channel = 0; channel < channels; ++channel) {
-                    mix.samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)] += value;
+                    mix.samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)] +=
+                        value;
                 }
             }
         }

@@ -67,15 +67,15 @@ public:
 
 private:
     struct Marks {
-        std::set<std::string> read;    // full paths of members read
-        std::set<std::string> opaque;  // full paths whose content is not checked
+        std::set<std::string> read;   // full paths of members read
+        std::set<std::string> opaque; // full paths whose content is not checked
         std::optional<std::string> firstFault;
     };
 
     Body(const nlohmann::json& object, Vocabulary vocabulary, std::string prefix, std::shared_ptr<Marks> marks);
 
     const nlohmann::json* member(const std::string& key) const; // nullptr when absent or null
-    const nlohmann::json* required(const std::string& key); // nullptr (and a fault) when missing
+    const nlohmann::json* required(const std::string& key);     // nullptr (and a fault) when missing
     void fail(const std::string& message);
     std::string path(const std::string& key) const;
     void markRead(const std::string& key);

@@ -50,8 +50,8 @@ struct Context {
     const HostPersonality& host;
     const FaultSwitches& faults;
     ProToolsState& state;
-    std::vector<SessionEvent> events;  // published once the command is done
-    std::vector<PTSLError> warnings;   // sent with a completed status
+    std::vector<SessionEvent> events; // published once the command is done
+    std::vector<PTSLError> warnings;  // sent with a completed status
 
     Vocabulary vocabulary() const { return host.vocabulary(); }
     Body body() const { return Body(call.body, host.vocabulary()); }

@@ -181,9 +181,8 @@ std::vector<std::string> destinations(const Session& session, const ExportReques
     }
     std::vector<std::string> names;
     for (const auto& [type, name] : request.sources) {
-        const bool known = std::any_of(session.tracks.begin(), session.tracks.end(), [&](const Track& t) {
-            return t.output == name || t.input == name;
-        });
+        const bool known = std::any_of(session.tracks.begin(), session.tracks.end(),
+                                       [&](const Track& t) { return t.output == name || t.input == name; });
         if (!known) {
             throw invalidParameter("Unknown mix source '" + name + "'");
         }
@@ -213,7 +212,8 @@ std::string exportMix(Context& context)
         throw invalidParameter("The bounce directory '" + request.directory + "' is not an absolute path");
     }
     const int channels = request.format == ExportFormat::mono ? 1 : 2;
-    const AudioBuffer mix = renderMix(session, destinations(session, request), start, end, request.sampleRate, channels);
+    const AudioBuffer mix =
+        renderMix(session, destinations(session, request), start, end, request.sampleRate, channels);
     const std::string extension = extensionFor(container);
     std::string stem = request.fileName;
     if (fs::path(stem).extension() == extension) {

@@ -76,16 +76,16 @@ struct Placed {
 Placed bringIn(const Session& session, const fs::path& source, const AudioFileInfo& info, AudioOperation operation,
                const fs::path& folder)
 {
-    const bool matches = info.sampleRate == session.sampleRate &&
-                         info.container == (session.fileType == SessionFileType::aiff ? AudioContainer::aiff
-                                                                                       : AudioContainer::wav);
+    const bool matches =
+        info.sampleRate == session.sampleRate
+        && info.container == (session.fileType == SessionFileType::aiff ? AudioContainer::aiff : AudioContainer::wav);
     if (operation == AudioOperation::automatic) {
         operation = matches ? AudioOperation::add : AudioOperation::convert;
     }
     if (operation != AudioOperation::convert && info.sampleRate != session.sampleRate) {
         throw CommandError(errorType::sampleRateMismatch,
-                           "'" + source.string() + "' is at " + std::to_string(info.sampleRate) +
-                               " Hz and the session at " + std::to_string(session.sampleRate) + " Hz");
+                           "'" + source.string() + "' is at " + std::to_string(info.sampleRate)
+                               + " Hz and the session at " + std::to_string(session.sampleRate) + " Hz");
     }
     std::error_code error;
     fs::create_directories(folder, error);
@@ -173,8 +173,8 @@ std::string importAudio(Context& context, const AudioImport& import)
             throw CommandError(errorType::fileNotFound, "The audio file '" + name + "' could not be found or read");
         }
         if (info->channels > 2) {
-            throw invalidParameter("'" + name + "' has " + std::to_string(info->channels) +
-                                   " channels; only mono and stereo files are imported");
+            throw invalidParameter("'" + name + "' has " + std::to_string(info->channels)
+                                   + " channels; only mono and stereo files are imported");
         }
         sources.emplace_back(path, *info);
     }
@@ -184,7 +184,7 @@ std::string importAudio(Context& context, const AudioImport& import)
     for (const auto& [source, info] : sources) {
         const Placed placed = bringIn(session, source, info, import.operation, folder);
         AudioFile file{makeUuid(), placed.path, placed.info.channels, placed.info.frames, placed.info.sampleRate};
-        Clip clip{makeUuid(), session.uniqueClipName(source.stem().string()), std::string(), file.id, 0, 0,
+        Clip clip{makeUuid(),        session.uniqueClipName(source.stem().string()), std::string(), file.id, 0, 0,
                   placed.info.frames};
         if (import.destination == MediaDestination::newTrack) {
             Track track;
@@ -199,8 +199,10 @@ std::string importAudio(Context& context, const AudioImport& import)
             ++at;
         }
         if (context.faults.duplicateIdentifierWarnings()) {
-            context.warnings.push_back({"PT_Info", source.string() + " has the same unique identifier as a file "
-                                                   "already in the session and was given a new one.",
+            context.warnings.push_back({"PT_Info",
+                                        source.string()
+                                            + " has the same unique identifier as a file "
+                                              "already in the session and was given a new one.",
                                         true});
         }
         session.files.push_back(std::move(file));

@@ -102,8 +102,8 @@ std::string sessionBitDepth(Context& context)
 std::string sessionAudioFormat(Context& context)
 {
     expectNoParameters(context);
-    return OrderedJson{{"current_setting", std::string(spell(words::sessionFileType, context.session().fileType,
-                                                              context.vocabulary()))}}
+    return OrderedJson{{"current_setting",
+                        std::string(spell(words::sessionFileType, context.session().fileType, context.vocabulary()))}}
         .dump();
 }
 

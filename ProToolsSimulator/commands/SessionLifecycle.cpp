@@ -90,7 +90,8 @@ std::vector<SessionEvent> createSession(ProToolsState& state, const NewSession& 
     session.fileType = wanted.fileType;
     session.interleaved = wanted.interleaved;
     if (fs::exists(session.sessionFile())) {
-        throw invalidParameter("A session named '" + wanted.name + "' already exists in '" + wanted.location.string() + "'");
+        throw invalidParameter("A session named '" + wanted.name + "' already exists in '" + wanted.location.string()
+                               + "'");
     }
     if (wanted.templateFile) {
         if (!fs::exists(*wanted.templateFile)) {

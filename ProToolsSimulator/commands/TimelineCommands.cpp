@@ -61,8 +61,7 @@ std::string setTimelineSelection(Context& context)
         type = body.optionalWord("location_type", words::timeType);
     }
     // Hosts before 2025.10 take the roll members with every selection; 2025.10 may leave them out.
-    const bool rollsRequired =
-        !context.host.isAtLeast({2025, 10, 0}) || context.faults.requireTimelineRolls();
+    const bool rollsRequired = !context.host.isAtLeast({2025, 10, 0}) || context.faults.requireTimelineRolls();
     const std::optional<std::string> preRoll = body.optionalText("pre_roll_start_time");
     const std::optional<std::string> postRoll = body.optionalText("post_roll_stop_time");
     const std::optional<bool> preEnabled = body.optionalWord("pre_roll_enabled", words::tripleBool);
@@ -142,9 +141,13 @@ std::string memoryLocations(Context& context)
                         {"end_time", std::to_string(m.end)},
                         {"time_properties", m.isMarker ? "TProperties_Marker" : "TProperties_Selection"},
                         {"reference", "MLReference_Absolute"},
-                        {"general_properties", {{"zoom_settings", false}, {"pre_post_roll_times", false},
-                                                {"track_visibility", false}, {"track_heights", false},
-                                                {"group_enables", false}, {"window_configuration", false}}},
+                        {"general_properties",
+                         {{"zoom_settings", false},
+                          {"pre_post_roll_times", false},
+                          {"track_visibility", false},
+                          {"track_heights", false},
+                          {"group_enables", false},
+                          {"window_configuration", false}}},
                         {"comments", m.comments},
                         {"color_index", m.colorIndex},
                         {"track_name", m.trackName},
@@ -219,7 +222,8 @@ std::string renameTargetClip(Context& context)
             std::error_code error;
             fs::rename(file.path, renamed, error);
             if (error) {
-                throw CommandError(errorType::unknownError, "Cannot rename '" + file.path.string() + "': " + error.message());
+                throw CommandError(errorType::unknownError,
+                                   "Cannot rename '" + file.path.string() + "': " + error.message());
             }
             file.path = renamed;
         }
@@ -251,7 +255,8 @@ std::string cut(Context& context)
     std::vector<Clip> kept;
     std::vector<Clip> taken;
     for (const Clip& clip : session.clips) {
-        const bool onSelected = std::any_of(tracks.begin(), tracks.end(), [&](const Track* t) { return t->id == clip.trackId; });
+        const bool onSelected =
+            std::any_of(tracks.begin(), tracks.end(), [&](const Track* t) { return t->id == clip.trackId; });
         const long long from = std::max(clip.start, selection.in);
         const long long to = std::min(clip.end(), selection.out);
         if (!onSelected || from >= to) {

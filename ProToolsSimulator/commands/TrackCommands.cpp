@@ -81,9 +81,9 @@ std::string trackList(Context& context)
         const auto test = [&](const std::pair<TrackFilter, bool>& f) {
             return passes(session.tracks[i], f.first) != f.second;
         };
-        const bool keep = filters.empty() ||
-                          (additive ? std::any_of(filters.begin(), filters.end(), test)
-                                    : std::all_of(filters.begin(), filters.end(), test));
+        const bool keep = filters.empty()
+                          || (additive ? std::any_of(filters.begin(), filters.end(), test)
+                                       : std::all_of(filters.begin(), filters.end(), test));
         if (keep) {
             chosen.push_back(i);
         }
@@ -286,9 +286,9 @@ std::string setTrackColor(Context& context)
     body.finish();
     const std::optional<std::uint32_t> colour = paletteColour(static_cast<int>(index));
     if (!colour) {
-        throw CommandError("PT_ArgumentOutOfRange", "color_index " + std::to_string(index) +
-                                                        " is outside the palette (1 to " +
-                                                        std::to_string(trackPalette().size()) + ")");
+        throw CommandError("PT_ArgumentOutOfRange", "color_index " + std::to_string(index)
+                                                        + " is outside the palette (1 to "
+                                                        + std::to_string(trackPalette().size()) + ")");
     }
     for (Track* track : namedTracks(context.session(), names)) {
         track->colorIndex = static_cast<int>(index);

@@ -11,14 +11,11 @@ bool operator<(const HostVersion& a, const HostVersion& b)
 
 std::string versionText(const HostVersion& version)
 {
-    return std::to_string(version.version) + "." + std::to_string(version.minor) + "." +
-           std::to_string(version.revision);
+    return std::to_string(version.version) + "." + std::to_string(version.minor) + "."
+           + std::to_string(version.revision);
 }
 
-HostPersonality::HostPersonality(HostVersion version)
-    : version_(version)
-{
-}
+HostPersonality::HostPersonality(HostVersion version) : version_(version) {}
 
 Vocabulary HostPersonality::vocabulary() const
 {

@@ -94,7 +94,8 @@ constexpr Word<MatchTrackOptions> matchTrackOptionWords[] = {
     {MatchTrackOptions::importAsNewTrack, "MT_ImportAsNewTrack", "MTOptions_ImportAsNewTrack"},
 };
 constexpr Word<MainPlaylistOptions> mainPlaylistOptionWords[] = {
-    {MainPlaylistOptions::replaceExisting, "ImportReplaceExistingPlaylists", "MPOptions_ImportReplaceExistingPlaylists"},
+    {MainPlaylistOptions::replaceExisting, "ImportReplaceExistingPlaylists",
+     "MPOptions_ImportReplaceExistingPlaylists"},
     {MainPlaylistOptions::overlayNew, "ImportOverlayNewOnExistingPlaylists",
      "MPOptions_ImportOverlayNewOnExistingPlaylists"},
     {MainPlaylistOptions::doNotImport, "DoNotImport", "MPOptions_DoNotImport"},
@@ -113,8 +114,8 @@ constexpr Word<TimeType> timeTypes[] = {
     same(TimeType::feetFrames, "TLType_FeetFrames"), same(TimeType::seconds, "TLType_Seconds"),
 };
 constexpr Word<TimeType> legacyTimeTypes[] = {
-    {TimeType::samples, "Samples", ""},   {TimeType::minSecs, "MinSecs", ""},
-    {TimeType::timeCode, "TimeCode", ""}, {TimeType::barsBeats, "BarsBeats", ""},
+    {TimeType::samples, "Samples", ""},       {TimeType::minSecs, "MinSecs", ""},
+    {TimeType::timeCode, "TimeCode", ""},     {TimeType::barsBeats, "BarsBeats", ""},
     {TimeType::feetFrames, "FeetFrames", ""},
 };
 constexpr Word<bool> tripleBools[] = {{true, "TB_True", "TBool_True"}, {false, "TB_False", "TBool_False"}};
@@ -146,10 +147,14 @@ constexpr Word<IOSettings> ioSettingWords[] = {
     same(IOSettings::userDefined, "IO_UserDefined"),
 };
 constexpr Word<ExportFileType> exportFileTypes[] = {
-    same(ExportFileType::wav, "EM_WAV"),          same(ExportFileType::aiff, "EM_AIFF"),
-    same(ExportFileType::mp3, "EM_MP3"),          same(ExportFileType::mov, "EM_MOV"),
-    same(ExportFileType::mxfOPAtom, "EM_MXFOPAtom"), same(ExportFileType::wavADM, "EM_WAVADM"),
-    same(ExportFileType::m4a, "EMFType_M4A"),     same(ExportFileType::none, "EM_None"),
+    same(ExportFileType::wav, "EM_WAV"),
+    same(ExportFileType::aiff, "EM_AIFF"),
+    same(ExportFileType::mp3, "EM_MP3"),
+    same(ExportFileType::mov, "EM_MOV"),
+    same(ExportFileType::mxfOPAtom, "EM_MXFOPAtom"),
+    same(ExportFileType::wavADM, "EM_WAVADM"),
+    same(ExportFileType::m4a, "EMFType_M4A"),
+    same(ExportFileType::none, "EM_None"),
 };
 constexpr Word<ExportFormat> exportFormats[] = {
     same(ExportFormat::interleaved, "EF_Interleaved"),

@@ -90,9 +90,9 @@ extern const Words<VideoMediaOptions> videoMediaOptions;
 extern const Words<MatchTrackOptions> matchTrackOptions;
 extern const Words<MainPlaylistOptions> mainPlaylistOptions;
 extern const Words<TimeCodeMappingOptions> timeCodeMappingOptions;
-extern const Words<TimeType> timeType;       // "TLType_Samples", ... for every host
-extern const Words<TimeType> legacyTimeType; // "Samples", ... the words older hosts take instead
-extern const Words<bool> tripleBool;         // the true/false words of the timeline selection
+extern const Words<TimeType> timeType;           // "TLType_Samples", ... for every host
+extern const Words<TimeType> legacyTimeType;     // "Samples", ... the words older hosts take instead
+extern const Words<bool> tripleBool;             // the true/false words of the timeline selection
 extern const Words<TripleBool> exportTripleBool; // "TB_True", ... in the export-mix body, every host
 extern const Words<int> sampleRate;
 extern const Words<BitDepth> bitDepth;

@@ -4,14 +4,10 @@
 
 namespace ptsim::internal {
 
-PTSLService::PTSLService(CallScript& script)
-    : script_(script)
-{
-}
+PTSLService::PTSLService(CallScript& script) : script_(script) {}
 
 grpc::ServerUnaryReactor* PTSLService::SendGrpcRequest(grpc::CallbackServerContext* /*context*/,
-                                                       const ptsl::Request* request,
-                                                       ptsl::Response* response)
+                                                       const ptsl::Request* request, ptsl::Response* response)
 {
     CallRecord call = script_.record(*request, CallKind::unary);
     auto* reactor = new UnaryReactor(call, script_.host(), response);

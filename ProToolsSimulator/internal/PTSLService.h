@@ -12,8 +12,7 @@ class PTSLService final : public ptsl::PTSL::CallbackService {
 public:
     explicit PTSLService(CallScript& script);
 
-    grpc::ServerUnaryReactor* SendGrpcRequest(grpc::CallbackServerContext* context,
-                                              const ptsl::Request* request,
+    grpc::ServerUnaryReactor* SendGrpcRequest(grpc::CallbackServerContext* context, const ptsl::Request* request,
                                               ptsl::Response* response) override;
     grpc::ServerWriteReactor<ptsl::Response>* SendGrpcStreamingRequest(grpc::CallbackServerContext* context,
                                                                        const ptsl::Request* request) override;

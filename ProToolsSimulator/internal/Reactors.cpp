@@ -31,8 +31,7 @@ void UnaryReactor::OnDone()
     delete this;
 }
 
-StreamReactor::StreamReactor(std::shared_ptr<StreamController> controller)
-    : controller_(std::move(controller))
+StreamReactor::StreamReactor(std::shared_ptr<StreamController> controller) : controller_(std::move(controller))
 {
     controller_->attach(this);
 }

@@ -30,12 +30,23 @@ template <class E> E fromNumber(const json& value, int last)
 
 json trackJson(const Track& t)
 {
-    return {{"id", t.id},           {"name", t.name},         {"type", number(t.type)},
-            {"format", number(t.format)}, {"timebase", number(t.timebase)}, {"parent_id", t.parentId},
-            {"input", t.input},     {"output", t.output},     {"color_index", t.colorIndex},
-            {"argb", t.argb},       {"soloed", t.soloed},     {"muted", t.muted},
-            {"solo_safe", t.soloSafe}, {"open", t.open},      {"hidden", t.hidden},
-            {"inactive", t.inactive}, {"selected", t.selected}};
+    return {{"id", t.id},
+            {"name", t.name},
+            {"type", number(t.type)},
+            {"format", number(t.format)},
+            {"timebase", number(t.timebase)},
+            {"parent_id", t.parentId},
+            {"input", t.input},
+            {"output", t.output},
+            {"color_index", t.colorIndex},
+            {"argb", t.argb},
+            {"soloed", t.soloed},
+            {"muted", t.muted},
+            {"solo_safe", t.soloSafe},
+            {"open", t.open},
+            {"hidden", t.hidden},
+            {"inactive", t.inactive},
+            {"selected", t.selected}};
 }
 
 Track trackFrom(const json& j)
@@ -192,9 +203,12 @@ Session loadSession(const fs::path& sessionFile)
                                          m.at("color_index").get<int>(), m.at("comments").get<std::string>()});
         }
         const json& sel = d.at("selection");
-        s.selection = {sel.at("play_start").get<long long>(),     sel.at("in").get<long long>(),
-                       sel.at("out").get<long long>(),            sel.at("pre_roll_start").get<long long>(),
-                       sel.at("post_roll_stop").get<long long>(), sel.at("pre_roll_enabled").get<bool>(),
+        s.selection = {sel.at("play_start").get<long long>(),
+                       sel.at("in").get<long long>(),
+                       sel.at("out").get<long long>(),
+                       sel.at("pre_roll_start").get<long long>(),
+                       sel.at("post_roll_stop").get<long long>(),
+                       sel.at("pre_roll_enabled").get<bool>(),
                        sel.at("post_roll_enabled").get<bool>()};
         return s;
     } catch (const nlohmann::json::exception& error) {

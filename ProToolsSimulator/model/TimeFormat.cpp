@@ -124,8 +124,7 @@ std::optional<long long> parseBarsBeats(std::string_view text, int sampleRate)
     const auto bar = wholeNumber(parts[0]);
     const auto beat = wholeNumber(parts[1]);
     const auto tick = parts.size() == 3 ? wholeNumber(parts[2]) : std::optional<long long>(0);
-    if (!bar || !beat || !tick || *bar < 1 || *beat < 1 || *beat > beatsPerBar || *tick < 0 ||
-        *tick >= ticksPerBeat) {
+    if (!bar || !beat || !tick || *bar < 1 || *beat < 1 || *beat > beatsPerBar || *tick < 0 || *tick >= ticksPerBeat) {
         return std::nullopt;
     }
     const long long ticks = ((*bar - 1) * beatsPerBar + (*beat - 1)) * ticksPerBeat + *tick;

@@ -21,10 +21,10 @@ struct Track {
     TrackType type = TrackType::audio;
     TrackFormat format = TrackFormat::mono;
     Timebase timebase = Timebase::samples;
-    std::string parentId;          // the folder track holding it; empty at the top level
-    std::string input;             // the bus an auxiliary input listens to; empty otherwise
+    std::string parentId;           // the folder track holding it; empty at the top level
+    std::string input;              // the bus an auxiliary input listens to; empty otherwise
     std::string output = "Out 1-2"; // an output or a bus name
-    int colorIndex = 0;            // 1-based palette position; 0 when set otherwise or none
+    int colorIndex = 0;             // 1-based palette position; 0 when set otherwise or none
     std::uint32_t argb = noneColour;
     bool soloed = false;
     bool muted = false;

@@ -17,8 +17,8 @@ namespace {
 // A handler that throws must not take the server down: the client gets a PTSL failure.
 Reply handlerFailure(const CallRecord& call, const std::string& what)
 {
-    return Reply::failed({{"PT_UnknownError", "The simulator's handler for command " +
-                                                  std::to_string(call.command()) + " failed: " + what}});
+    return Reply::failed({{"PT_UnknownError", "The simulator's handler for command " + std::to_string(call.command())
+                                                  + " failed: " + what}});
 }
 
 std::shared_ptr<const void> holdGrpcRuntime()
@@ -32,9 +32,8 @@ std::shared_ptr<const void> holdGrpcRuntime()
 CallScript::CallScript(HostVersion host)
     : runtime_(holdGrpcRuntime())
     , host_(host)
-    , defaultHandler_([personality = DefaultPersonality(host)](const CallRecord& call) {
-        return personality.answer(call);
-    })
+    , defaultHandler_(
+          [personality = DefaultPersonality(host)](const CallRecord& call) { return personality.answer(call); })
 {
 }
 

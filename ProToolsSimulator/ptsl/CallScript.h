@@ -66,8 +66,8 @@ public:
     bool waitForCalls(std::size_t count, std::chrono::milliseconds timeout = defaultWaitTimeout) const;
     // The controller of the streaming call number `streamIndex` (0: the first stream opened),
     // waiting for it to arrive; nullptr on timeout.
-    std::shared_ptr<StreamController>
-    waitForStream(std::size_t streamIndex, std::chrono::milliseconds timeout = defaultWaitTimeout) const;
+    std::shared_ptr<StreamController> waitForStream(std::size_t streamIndex,
+                                                    std::chrono::milliseconds timeout = defaultWaitTimeout) const;
 
 private:
     // The service side: only the gRPC service logs and serves calls.

@@ -9,10 +9,7 @@
 
 namespace ptsim {
 
-PTSLServer::PTSLServer(HostVersion host)
-    : CallScript(host)
-{
-}
+PTSLServer::PTSLServer(HostVersion host) : CallScript(host) {}
 
 PTSLServer::~PTSLServer()
 {

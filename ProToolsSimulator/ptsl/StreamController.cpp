@@ -5,11 +5,7 @@
 
 namespace ptsim {
 
-StreamController::StreamController(CallRecord request, HostVersion host)
-    : request_(std::move(request))
-    , host_(host)
-{
-}
+StreamController::StreamController(CallRecord request, HostVersion host) : request_(std::move(request)), host_(host) {}
 
 StreamController::~StreamController() = default;
 

@@ -47,7 +47,9 @@ void writeHeader(std::ostringstream& out, const Session& session)
     std::snprintf(rate, sizeof rate, "%.6f", static_cast<double>(session.sampleRate));
     out << "SESSION NAME:\t" << session.name << '\n'
         << "SAMPLE RATE:\t" << rate << '\n'
-        << "BIT DEPTH:\t" << (session.bitDepth == BitDepth::bit32Float ? "32-bit float" : std::to_string(bits(session.bitDepth)) + "-bit") << '\n'
+        << "BIT DEPTH:\t"
+        << (session.bitDepth == BitDepth::bit32Float ? "32-bit float" : std::to_string(bits(session.bitDepth)) + "-bit")
+        << '\n'
         << "SESSION START TIMECODE:\t" << timecodeOf(0, session.sampleRate) << '\n'
         << "TIMECODE FORMAT:\t30 Frame\n"
         << "# OF AUDIO TRACKS:\t" << audioTracks << '\n'
@@ -57,13 +59,14 @@ void writeHeader(std::ostringstream& out, const Session& session)
 
 void writeFiles(std::ostringstream& out, const Session& session, const SessionInfoOptions& options, bool online)
 {
-    out << "\n\n" << (online ? "O N L I N E  F I L E S  I N  S E S S I O N" : "O F F L I N E  F I L E S  I N  S E S S I O N")
+    out << "\n\n"
+        << (online ? "O N L I N E  F I L E S  I N  S E S S I O N" : "O F F L I N E  F I L E S  I N  S E S S I O N")
         << '\n'
         << "Filename\tLocation\n";
     for (const AudioFile& file : session.files) {
         if (std::filesystem::exists(file.path) == online) {
-            out << file.path.filename().string() << '\t'
-                << colonLocation(file.path.parent_path(), options.volumeName) << '\n';
+            out << file.path.filename().string() << '\t' << colonLocation(file.path.parent_path(), options.volumeName)
+                << '\n';
         }
     }
 }
@@ -101,8 +104,13 @@ void writeTracks(std::ostringstream& out, const Session& session, const SessionI
         if (options.plugins) {
             out << "PLUG-INS:\t\n";
         }
-        out << rowOf({{"CHANNEL ", 8}, {"EVENT", 8}, {"CLIP NAME", 30}, {"START TIME", 14}, {"END TIME", 14},
-                      {"DURATION", 14}, {"STATE", 0}})
+        out << rowOf({{"CHANNEL ", 8},
+                      {"EVENT", 8},
+                      {"CLIP NAME", 30},
+                      {"START TIME", 14},
+                      {"END TIME", 14},
+                      {"DURATION", 14},
+                      {"STATE", 0}})
             << '\n';
         int event = 0;
         for (const Clip* clip : session.clipsOnTrack(track.id)) {

@@ -22,7 +22,8 @@ std::string commandName(int command)
 Reply eventReply(const SessionEvent& event)
 {
     Reply reply = Reply::completed(
-        nlohmann::ordered_json{{"event", {{"event_id", event.eventId}, {"event_data_json", event.data.dump()}}}}.dump());
+        nlohmann::ordered_json{{"event", {{"event_id", event.eventId}, {"event_data_json", event.data.dump()}}}}
+            .dump());
     reply.header->status = taskStatus::inProgress;
     return reply;
 }
@@ -43,10 +44,9 @@ ProTools::ProTools(ProToolsOptions options)
         });
     }
     server_->setDefaultHandler([this](const CallRecord& call) { return answer(call); });
-    server_->setStreamHandler(command::pollEvents,
-                              [this](const CallRecord& call, std::shared_ptr<StreamController> stream) {
-                                  servePollEvents(call, stream);
-                              });
+    server_->setStreamHandler(
+        command::pollEvents,
+        [this](const CallRecord& call, std::shared_ptr<StreamController> stream) { servePollEvents(call, stream); });
 }
 
 ProTools::~ProTools()
@@ -74,10 +74,11 @@ std::optional<Reply> ProTools::refusalBeforeRunning(const CallRecord& call) cons
         return Reply::failedCall(grpc::Status(grpc::StatusCode::UNAVAILABLE, "Socket closed"));
     }
     if (faults_.refusesHeaderVersion(call.header.version, call.header.versionMinor)) {
-        return refused(errorType::versionMismatch,
-                       "The request header version " + std::to_string(call.header.version) + "." +
-                           std::to_string(call.header.versionMinor) + "." + std::to_string(call.header.versionRevision) +
-                           " is not supported by Pro Tools " + versionText(host_.version()));
+        return refused(errorType::versionMismatch, "The request header version " + std::to_string(call.header.version)
+                                                       + "." + std::to_string(call.header.versionMinor) + "."
+                                                       + std::to_string(call.header.versionRevision)
+                                                       + " is not supported by Pro Tools "
+                                                       + versionText(host_.version()));
     }
     if (!host_.supports(command)) {
         return refused(errorType::unsupportedCommand,
@@ -91,9 +92,9 @@ std::optional<Reply> ProTools::refusalInState(const CallRecord& call) const
     const int command = call.command();
     const CommandInfo* info = findCommand(command);
     if (info->needsConnection && !state_.connections.contains(call.header.sessionId)) {
-        return refused(errorType::unknownError,
-                       "Unknown connection '" + call.header.sessionId +
-                           "': register with RegisterConnection before sending " + info->name);
+        return refused(errorType::unknownError, "Unknown connection '" + call.header.sessionId
+                                                    + "': register with RegisterConnection before sending "
+                                                    + info->name);
     }
     if (faults_.hostBusy(command)) {
         return refused(errorType::hostIsBusy, "Pro Tools is busy with another operation.");

@@ -21,7 +21,7 @@ namespace ptsim {
 
 struct ProToolsOptions {
     HostVersion host{2025, 10, 0};
-    std::filesystem::path templatesFolder; // session templates as "<group>/<name>.ptxt"
+    std::filesystem::path templatesFolder;   // session templates as "<group>/<name>.ptxt"
     std::string volumeName = "Macintosh HD"; // the volume that colon-form file locations begin with
 };
 

@@ -10,11 +10,16 @@ namespace quenda {
 std::string_view caseName(AppState state)
 {
     switch (state) {
-    case AppState::dashboard: return "dashboard";
-    case AppState::organize: return "organize";
-    case AppState::export_: return "export";
-    case AppState::import_: return "import";
-    case AppState::processing: return "processing";
+    case AppState::dashboard:
+        return "dashboard";
+    case AppState::organize:
+        return "organize";
+    case AppState::export_:
+        return "export";
+    case AppState::import_:
+        return "import";
+    case AppState::processing:
+        return "processing";
     }
     return "dashboard";
 }

@@ -15,8 +15,8 @@ namespace quenda {
 // The top-level screen of the main window.
 enum class AppState { dashboard, organize, export_, import_, processing };
 
-inline constexpr std::array allAppStates{AppState::dashboard, AppState::organize, AppState::export_,
-                                         AppState::import_, AppState::processing};
+inline constexpr std::array allAppStates{AppState::dashboard, AppState::organize, AppState::export_, AppState::import_,
+                                         AppState::processing};
 
 // "dashboard", "organize", "export", "import", "processing"
 std::string_view caseName(AppState state);

@@ -12,9 +12,9 @@ bool Candidate::operator==(const Candidate& other) const
 bool AudioClassification::operator==(const AudioClassification& other) const
 {
     return sk::text::equalCanonical(label, other.label) && confidence == other.confidence
-        && candidates == other.candidates && internal::equalTexts(namingCategory, other.namingCategory)
-        && internal::equalTexts(instruments, other.instruments) && internal::equalTexts(fileName, other.fileName)
-        && isConfident == other.isConfident;
+           && candidates == other.candidates && internal::equalTexts(namingCategory, other.namingCategory)
+           && internal::equalTexts(instruments, other.instruments) && internal::equalTexts(fileName, other.fileName)
+           && isConfident == other.isConfident;
 }
 
 } // namespace quenda

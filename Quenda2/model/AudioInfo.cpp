@@ -7,8 +7,8 @@ namespace quenda {
 bool AudioInfo::operator==(const AudioInfo& other) const
 {
     return durationSeconds == other.durationSeconds && sampleRate == other.sampleRate
-        && channelCount == other.channelCount && bitDepth == other.bitDepth
-        && sk::text::equalCanonical(fileFormat, other.fileFormat);
+           && channelCount == other.channelCount && bitDepth == other.bitDepth
+           && sk::text::equalCanonical(fileFormat, other.fileFormat);
 }
 
 } // namespace quenda

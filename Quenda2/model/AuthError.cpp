@@ -6,12 +6,12 @@
 
 namespace quenda {
 
-AuthError::AuthError(Kind kind) : AuthError(kind, std::string())
-{
-}
+AuthError::AuthError(Kind kind) : AuthError(kind, std::string()) {}
 
 AuthError::AuthError(Kind kind, std::string text)
-    : sk::UserFacingError(messageFor(kind, text)), kind_(kind), text_(std::move(text))
+    : sk::UserFacingError(messageFor(kind, text))
+    , kind_(kind)
+    , text_(std::move(text))
 {
 }
 
@@ -23,15 +23,24 @@ AuthError AuthError::weakPassword(std::string text)
 std::string AuthError::messageFor(Kind kind, const std::string& text)
 {
     switch (kind) {
-    case Kind::userNotFound: return "No account found with this email. Check the address or register below.";
-    case Kind::wrongPassword: return "Incorrect password. Try again.";
-    case Kind::userExist: return "An account with this email already exists. Sign in instead.";
-    case Kind::invalidCredentials: return "Incorrect email or password. Please try again.";
-    case Kind::network: return "Can't reach the server. Check your connection and try again.";
-    case Kind::weakPassword: return text.empty() ? "That password is too weak." : text;
-    case Kind::invalidCode: return "That code isn't right or has expired. Check the email and try again.";
-    case Kind::rateLimited: return "Please wait a moment before requesting another code.";
-    case Kind::unknown: break;
+    case Kind::userNotFound:
+        return "No account found with this email. Check the address or register below.";
+    case Kind::wrongPassword:
+        return "Incorrect password. Try again.";
+    case Kind::userExist:
+        return "An account with this email already exists. Sign in instead.";
+    case Kind::invalidCredentials:
+        return "Incorrect email or password. Please try again.";
+    case Kind::network:
+        return "Can't reach the server. Check your connection and try again.";
+    case Kind::weakPassword:
+        return text.empty() ? "That password is too weak." : text;
+    case Kind::invalidCode:
+        return "That code isn't right or has expired. Check the email and try again.";
+    case Kind::rateLimited:
+        return "Please wait a moment before requesting another code.";
+    case Kind::unknown:
+        break;
     }
     return "Something went wrong. Check your connection and try again.";
 }
@@ -47,7 +56,8 @@ std::size_t std::hash<quenda::AuthError>::operator()(const quenda::AuthError& er
 {
     std::size_t seed = 0;
     quenda::internal::combineHash(seed, static_cast<std::size_t>(error.kind()));
-    if (error.kind() == quenda::AuthError::Kind::weakPassword)
+    if (error.kind() == quenda::AuthError::Kind::weakPassword) {
         quenda::internal::combineHash(seed, sk::text::hashCanonical(error.text()));
+    }
     return seed;
 }

@@ -12,7 +12,7 @@ namespace {
 bool sameTexts(const std::vector<std::string>& a, const std::vector<std::string>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-        [](const std::string& x, const std::string& y) { return sk::text::equalCanonical(x, y); });
+                      [](const std::string& x, const std::string& y) { return sk::text::equalCanonical(x, y); });
 }
 
 std::string counted(std::size_t count, std::string_view noun)
@@ -35,8 +35,8 @@ const RoutingRetryResult& RoutingRetryResult::none()
 
 std::string AutomationOutcome::summary() const
 {
-    std::vector<std::string> parts{
-        std::to_string(applied) + " of " + std::to_string(requested) + " track" + (requested == 1 ? "" : "s")};
+    std::vector<std::string> parts{std::to_string(applied) + " of " + std::to_string(requested) + " track"
+                                   + (requested == 1 ? "" : "s")};
     bool notRoutedPart = false;
     if (routedTrackCount > 0 || !failedRouteAssignments.empty()) {
         parts.push_back(std::to_string(routedTrackCount) + " routed");
@@ -63,12 +63,12 @@ std::string AutomationOutcome::summary() const
     return joinedWithMiddleDot(parts);
 }
 
-AutomationOutcome AutomationOutcome::merging(
-    std::vector<std::string> newRoutingFailures, std::vector<RouteAssignment> newFailedRouteAssignments) const
+AutomationOutcome AutomationOutcome::merging(std::vector<std::string> newRoutingFailures,
+                                             std::vector<RouteAssignment> newFailedRouteAssignments) const
 {
     AutomationOutcome merged = *this;
     merged.routedTrackCount = routedTrackCount + static_cast<std::int64_t>(failedRouteAssignments.size())
-        - static_cast<std::int64_t>(newFailedRouteAssignments.size());
+                              - static_cast<std::int64_t>(newFailedRouteAssignments.size());
     merged.routingFailures = std::move(newRoutingFailures);
     merged.failedRouteAssignments = std::move(newFailedRouteAssignments);
     return merged;
@@ -77,9 +77,9 @@ AutomationOutcome AutomationOutcome::merging(
 bool AutomationOutcome::operator==(const AutomationOutcome& other) const
 {
     return requested == other.requested && applied == other.applied && sameTexts(skipped, other.skipped)
-        && sameTexts(routingFailures, other.routingFailures) && routedTrackCount == other.routedTrackCount
-        && failedRouteAssignments == other.failedRouteAssignments && sameTexts(warnings, other.warnings)
-        && sameTexts(notApplied, other.notApplied) && sameTexts(deletionFailures, other.deletionFailures);
+           && sameTexts(routingFailures, other.routingFailures) && routedTrackCount == other.routedTrackCount
+           && failedRouteAssignments == other.failedRouteAssignments && sameTexts(warnings, other.warnings)
+           && sameTexts(notApplied, other.notApplied) && sameTexts(deletionFailures, other.deletionFailures);
 }
 
 } // namespace quenda

@@ -34,7 +34,7 @@ struct AutomationOutcome {
     std::int64_t routedTrackCount = 0;
     std::vector<RouteAssignment> failedRouteAssignments{}; // kept to re-run the routing for them
     std::vector<std::string> warnings{};
-    std::vector<std::string> notApplied{}; // settings that failed to apply
+    std::vector<std::string> notApplied{};       // settings that failed to apply
     std::vector<std::string> deletionFailures{}; // tracks that failed to be deleted
 
     // "3 of 4 tracks · 2 routed · 1 not routed · 1 skipped · …" for the job's row.
@@ -42,8 +42,8 @@ struct AutomationOutcome {
 
     // The outcome after the routing pass was re-run for the failed assignments: the new
     // failures replace the old, and the assignments that now succeeded count as routed.
-    AutomationOutcome merging(
-        std::vector<std::string> newRoutingFailures, std::vector<RouteAssignment> newFailedRouteAssignments) const;
+    AutomationOutcome merging(std::vector<std::string> newRoutingFailures,
+                              std::vector<RouteAssignment> newFailedRouteAssignments) const;
 
     bool operator==(const AutomationOutcome& other) const;
 };

@@ -5,9 +5,12 @@ namespace quenda {
 std::string CoreError::description() const
 {
     switch (kind_) {
-    case Kind::notImplemented: return "Not implemented yet: " + text_;
-    case Kind::invalidState: return "Invalid state: " + text_;
-    case Kind::automationFailed: return "Automation failed: " + text_;
+    case Kind::notImplemented:
+        return "Not implemented yet: " + text_;
+    case Kind::invalidState:
+        return "Invalid state: " + text_;
+    case Kind::automationFailed:
+        return "Automation failed: " + text_;
     }
     return text_;
 }

@@ -10,8 +10,8 @@ bool ExportCategory::operator==(const ExportCategory& other) const
 {
     const auto sameText = [](const std::string& a, const std::string& b) { return sk::text::equalCanonical(a, b); };
     return sameText(id, other.id) && sameText(categoryName, other.categoryName) && routeOutput == other.routeOutput
-        && std::equal(folders.begin(), folders.end(), other.folders.begin(), other.folders.end(), sameText)
-        && colorArgb == other.colorArgb && match == other.match && selected == other.selected && mode == other.mode;
+           && std::equal(folders.begin(), folders.end(), other.folders.begin(), other.folders.end(), sameText)
+           && colorArgb == other.colorArgb && match == other.match && selected == other.selected && mode == other.mode;
 }
 
 } // namespace quenda

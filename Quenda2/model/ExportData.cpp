@@ -20,23 +20,23 @@ bool sameText(const std::optional<std::string>& a, const std::optional<std::stri
 bool ExportLocation::operator==(const ExportLocation& other) const
 {
     return isSessionFolder == other.isSessionFolder && sameText(customDirectory, other.customDirectory)
-        && goingToZezude == other.goingToZezude;
+           && goingToZezude == other.goingToZezude;
 }
 
 bool ExportData::operator==(const ExportData& o) const
 {
     return sameText(baseFileName, o.baseFileName) && sameText(fileSuffixes, o.fileSuffixes)
-        && audioFormat == o.audioFormat && method == o.method && includeMp3 == o.includeMp3
-        && includeMaster == o.includeMaster && bounceSecondCyclePass == o.bounceSecondCyclePass
-        && includeAudioTail == o.includeAudioTail && addToProject == o.addToProject
-        && addToProjectPosition == o.addToProjectPosition && includeAutomations == o.includeAutomations
-        && bypassEffects == o.bypassEffects && normalize == o.normalize && fileFormat == o.fileFormat
-        && usePrefixSampleRate == o.usePrefixSampleRate && mp3Quality == o.mp3Quality && bitDepth == o.bitDepth
-        && sampleRate == o.sampleRate && timelineRecall == o.timelineRecall && namingStyle == o.namingStyle
-        && location == o.location && sameText(selectedProjectID, o.selectedProjectID)
-        && sameText(selectedProjectName, o.selectedProjectName) && routeOutput == o.routeOutput
-        && multipleAudioFormats == o.multipleAudioFormats && prints == o.prints && favoritePrints == o.favoritePrints
-        && sessionTracks == o.sessionTracks;
+           && audioFormat == o.audioFormat && method == o.method && includeMp3 == o.includeMp3
+           && includeMaster == o.includeMaster && bounceSecondCyclePass == o.bounceSecondCyclePass
+           && includeAudioTail == o.includeAudioTail && addToProject == o.addToProject
+           && addToProjectPosition == o.addToProjectPosition && includeAutomations == o.includeAutomations
+           && bypassEffects == o.bypassEffects && normalize == o.normalize && fileFormat == o.fileFormat
+           && usePrefixSampleRate == o.usePrefixSampleRate && mp3Quality == o.mp3Quality && bitDepth == o.bitDepth
+           && sampleRate == o.sampleRate && timelineRecall == o.timelineRecall && namingStyle == o.namingStyle
+           && location == o.location && sameText(selectedProjectID, o.selectedProjectID)
+           && sameText(selectedProjectName, o.selectedProjectName) && routeOutput == o.routeOutput
+           && multipleAudioFormats == o.multipleAudioFormats && prints == o.prints && favoritePrints == o.favoritePrints
+           && sessionTracks == o.sessionTracks;
 }
 
 bool ExportPreset::operator==(const ExportPreset& other) const

@@ -17,8 +17,8 @@ std::string kiloHertzText(std::int64_t sampleRate)
         return std::to_string(sampleRate / 1000);
     }
     char buffer[64];
-    const auto result = std::to_chars(
-        buffer, buffer + sizeof buffer, static_cast<double>(sampleRate) / 1000.0, std::chars_format::fixed, 1);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(sampleRate) / 1000.0,
+                                      std::chars_format::fixed, 1);
     return std::string(buffer, result.ptr);
 }
 
@@ -27,10 +27,14 @@ std::string kiloHertzText(std::int64_t sampleRate)
 std::string_view rawValue(PrintLayout layout)
 {
     switch (layout) {
-    case PrintLayout::interleaved: return "interleaved";
-    case PrintLayout::mono: return "mono";
-    case PrintLayout::individualInterleaved: return "individualInterleaved";
-    case PrintLayout::individualMono: return "individualMono";
+    case PrintLayout::interleaved:
+        return "interleaved";
+    case PrintLayout::mono:
+        return "mono";
+    case PrintLayout::individualInterleaved:
+        return "individualInterleaved";
+    case PrintLayout::individualMono:
+        return "individualMono";
     }
     return {};
 }
@@ -38,9 +42,12 @@ std::string_view rawValue(PrintLayout layout)
 std::string_view label(Method method)
 {
     switch (method) {
-    case Method::online: return "Online";
-    case Method::offline: return "Offline";
-    case Method::automatic: return "Automatic";
+    case Method::online:
+        return "Online";
+    case Method::offline:
+        return "Offline";
+    case Method::automatic:
+        return "Automatic";
     }
     return {};
 }
@@ -48,9 +55,12 @@ std::string_view label(Method method)
 std::string_view label(MP3Quality quality)
 {
     switch (quality) {
-    case MP3Quality::low: return "Low (128 kbps)";
-    case MP3Quality::medium: return "Medium (256 kbps)";
-    case MP3Quality::high: return "High (320 kbps)";
+    case MP3Quality::low:
+        return "Low (128 kbps)";
+    case MP3Quality::medium:
+        return "Medium (256 kbps)";
+    case MP3Quality::high:
+        return "High (320 kbps)";
     }
     return {};
 }
@@ -58,11 +68,16 @@ std::string_view label(MP3Quality quality)
 std::string_view label(NamingStyle style)
 {
     switch (style) {
-    case NamingStyle::none: return "As typed";
-    case NamingStyle::titleCased: return "Title Casing";
-    case NamingStyle::uppercased: return "UPPERCASE";
-    case NamingStyle::capitalizedFirst: return "Capitalize";
-    case NamingStyle::lowercased: return "lowercase";
+    case NamingStyle::none:
+        return "As typed";
+    case NamingStyle::titleCased:
+        return "Title Casing";
+    case NamingStyle::uppercased:
+        return "UPPERCASE";
+    case NamingStyle::capitalizedFirst:
+        return "Capitalize";
+    case NamingStyle::lowercased:
+        return "lowercase";
     }
     return {};
 }
@@ -70,10 +85,14 @@ std::string_view label(NamingStyle style)
 std::string_view label(PrintLayout layout)
 {
     switch (layout) {
-    case PrintLayout::interleaved: return "1 file (Interleaved)";
-    case PrintLayout::mono: return "1 file (Mono)";
-    case PrintLayout::individualInterleaved: return "Individual files (Interleaved)";
-    case PrintLayout::individualMono: return "Individual files (Mono)";
+    case PrintLayout::interleaved:
+        return "1 file (Interleaved)";
+    case PrintLayout::mono:
+        return "1 file (Mono)";
+    case PrintLayout::individualInterleaved:
+        return "Individual files (Interleaved)";
+    case PrintLayout::individualMono:
+        return "Individual files (Mono)";
     }
     return {};
 }
@@ -82,9 +101,12 @@ std::string suffix(FormatSuffixStyle style, std::int64_t sampleRate, std::int64_
 {
     const std::string bits = std::to_string(bitDepth);
     switch (style) {
-    case FormatSuffixStyle::underscoreBit: return std::to_string(sampleRate / 1000) + "k_" + bits + "bit";
-    case FormatSuffixStyle::kiloHertzBits: return kiloHertzText(sampleRate) + "kHz" + bits + "b";
-    case FormatSuffixStyle::atBits: return kiloHertzText(sampleRate) + "k@" + bits + "b";
+    case FormatSuffixStyle::underscoreBit:
+        return std::to_string(sampleRate / 1000) + "k_" + bits + "bit";
+    case FormatSuffixStyle::kiloHertzBits:
+        return kiloHertzText(sampleRate) + "kHz" + bits + "b";
+    case FormatSuffixStyle::atBits:
+        return kiloHertzText(sampleRate) + "k@" + bits + "b";
     }
     return {};
 }
@@ -92,14 +114,18 @@ std::string suffix(FormatSuffixStyle style, std::int64_t sampleRate, std::int64_
 std::string apply(NamingStyle style, std::string_view name)
 {
     switch (style) {
-    case NamingStyle::none: return std::string(name);
-    case NamingStyle::titleCased: return capitalizedWords(name);
-    case NamingStyle::uppercased: return sk::text::uppercased(name);
+    case NamingStyle::none:
+        return std::string(name);
+    case NamingStyle::titleCased:
+        return capitalizedWords(name);
+    case NamingStyle::uppercased:
+        return sk::text::uppercased(name);
     case NamingStyle::capitalizedFirst: {
         const std::size_t first = internal::firstCharacterLength(name);
         return sk::text::uppercased(name.substr(0, first)) + std::string(name.substr(first));
     }
-    case NamingStyle::lowercased: return sk::text::lowercased(name);
+    case NamingStyle::lowercased:
+        return sk::text::lowercased(name);
     }
     return std::string(name);
 }

@@ -7,10 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <type_traits>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace quenda {
 
@@ -177,7 +177,7 @@ template <class E> constexpr auto quenda::allCases()
 {
     if constexpr (std::is_same_v<E, PrintLayout>) {
         return std::array{PrintLayout::interleaved, PrintLayout::mono, PrintLayout::individualInterleaved,
-            PrintLayout::individualMono};
+                          PrintLayout::individualMono};
     } else {
         constexpr auto& cases = sk::coding::EnumCases<E>::cases;
         std::array<E, cases.size()> items{};

@@ -16,8 +16,8 @@ bool sameText(const std::string& a, const std::string& b)
 
 bool sameTexts(const std::vector<std::string>& a, const std::vector<std::string>& b)
 {
-    return std::equal(
-        a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) { return sameText(x, y); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return sameText(x, y); });
 }
 
 std::string plural(std::int64_t count, std::string_view noun)
@@ -30,8 +30,8 @@ std::string plural(std::int64_t count, std::string_view noun)
 bool ExportProgress::operator==(const ExportProgress& other) const
 {
     return totalBounces == other.totalBounces && completedBounces == other.completedBounces
-        && sameText(currentPrintName, other.currentPrintName) && sameText(currentFormat, other.currentFormat)
-        && printIndex == other.printIndex && printCount == other.printCount;
+           && sameText(currentPrintName, other.currentPrintName) && sameText(currentFormat, other.currentFormat)
+           && printIndex == other.printIndex && printCount == other.printCount;
 }
 
 std::optional<double> ExportProgress::fraction() const
@@ -46,7 +46,7 @@ bool ExportOutcome::BounceResult::operator==(const BounceResult& other) const
 {
     const bool sameError = error.has_value() == other.error.has_value() && (!error || sameText(*error, *other.error));
     return id == other.id && sameText(printName, other.printName) && sameText(formatLabel, other.formatLabel)
-        && sameText(fileName, other.fileName) && sameError;
+           && sameText(fileName, other.fileName) && sameError;
 }
 
 std::int64_t ExportOutcome::renderedCount() const
@@ -77,8 +77,8 @@ std::string ExportOutcome::summary() const
 bool ExportOutcome::operator==(const ExportOutcome& other) const
 {
     return requestedBounces == other.requestedBounces && results == other.results
-        && sameTexts(skippedPrints, other.skippedPrints) && sameTexts(warnings, other.warnings)
-        && outputDirectory == other.outputDirectory;
+           && sameTexts(skippedPrints, other.skippedPrints) && sameTexts(warnings, other.warnings)
+           && outputDirectory == other.outputDirectory;
 }
 
 } // namespace quenda

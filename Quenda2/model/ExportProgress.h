@@ -15,8 +15,8 @@ struct ExportProgress {
     std::int64_t totalBounces = 0;
     std::int64_t completedBounces = 0;
     std::string currentPrintName{}; // empty when none
-    std::string currentFormat{}; // label of the format being rendered
-    std::int64_t printIndex = 0; // from 0
+    std::string currentFormat{};    // label of the format being rendered
+    std::int64_t printIndex = 0;    // from 0
     std::int64_t printCount = 0;
 
     // completedBounces ÷ totalBounces, as the queue shows it; none until a bounce is planned.

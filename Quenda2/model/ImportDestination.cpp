@@ -25,7 +25,7 @@ bool ImportDestination::NewSession::operator==(const NewSession& other) const
 bool ImportDestination::Template::operator==(const Template& other) const
 {
     return sameText(group, other.group) && sameText(templateName, other.templateName)
-        && sameText(sessionName, other.sessionName) && folder == other.folder;
+           && sameText(sessionName, other.sessionName) && folder == other.folder;
 }
 
 bool ImportDestination::TemplateFile::operator==(const TemplateFile& other) const
@@ -123,8 +123,8 @@ template <> struct Codec<FileURL> {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> caseNames{
-    "currentSession", "newSession", "existingSession", "template", "templateFile"};
+constexpr std::array<std::string_view, 5> caseNames{"currentSession", "newSession", "existingSession", "template",
+                                                    "templateFile"};
 
 struct CaseVisitor {
     Value operator()(const ImportDestination::CurrentSession&) const
@@ -142,20 +142,18 @@ struct CaseVisitor {
     }
     Value operator()(const ImportDestination::Template& c) const
     {
-        return encodeCase(caseNames[3],
-            ObjectEncoder()
-                .set("group", c.group)
-                .set("template", c.templateName)
-                .set("sessionName", c.sessionName)
-                .set("folder", FileURL{c.folder}));
+        return encodeCase(caseNames[3], ObjectEncoder()
+                                            .set("group", c.group)
+                                            .set("template", c.templateName)
+                                            .set("sessionName", c.sessionName)
+                                            .set("folder", FileURL{c.folder}));
     }
     Value operator()(const ImportDestination::TemplateFile& c) const
     {
-        return encodeCase(caseNames[4],
-            ObjectEncoder()
-                .set("url", FileURL{c.url})
-                .set("sessionName", c.sessionName)
-                .set("folder", FileURL{c.folder}));
+        return encodeCase(caseNames[4], ObjectEncoder()
+                                            .set("url", FileURL{c.url})
+                                            .set("sessionName", c.sessionName)
+                                            .set("folder", FileURL{c.folder}));
     }
 };
 
@@ -182,10 +180,11 @@ ImportDestination Codec<ImportDestination>::decode(const Decoder& d)
     }
     if (found == caseNames[3]) {
         return ImportDestination::fromTemplate(o.required<std::string>("group"), o.required<std::string>("template"),
-            o.required<std::string>("sessionName"), o.required<FileURL>("folder").path);
+                                               o.required<std::string>("sessionName"),
+                                               o.required<FileURL>("folder").path);
     }
-    return ImportDestination::templateFile(
-        o.required<FileURL>("url").path, o.required<std::string>("sessionName"), o.required<FileURL>("folder").path);
+    return ImportDestination::templateFile(o.required<FileURL>("url").path, o.required<std::string>("sessionName"),
+                                           o.required<FileURL>("folder").path);
 }
 
 } // namespace sk::coding

@@ -46,13 +46,13 @@ struct ImportDestination {
         return {NewSession{std::move(name), std::move(folder)}};
     }
     static ImportDestination existingSession(std::filesystem::path url) { return {ExistingSession{std::move(url)}}; }
-    static ImportDestination fromTemplate(
-        std::string group, std::string templateName, std::string sessionName, std::filesystem::path folder)
+    static ImportDestination fromTemplate(std::string group, std::string templateName, std::string sessionName,
+                                          std::filesystem::path folder)
     {
         return {Template{std::move(group), std::move(templateName), std::move(sessionName), std::move(folder)}};
     }
-    static ImportDestination templateFile(
-        std::filesystem::path url, std::string sessionName, std::filesystem::path folder)
+    static ImportDestination templateFile(std::filesystem::path url, std::string sessionName,
+                                          std::filesystem::path folder)
     {
         return {TemplateFile{std::move(url), std::move(sessionName), std::move(folder)}};
     }

@@ -60,8 +60,9 @@ std::string ellipsized(std::string_view text)
 
 const std::array<ImportPhase, importPhaseCount> allImportPhases = [] {
     std::array<ImportPhase, importPhaseCount> phases{};
-    for (std::size_t i = 0; i < importPhaseCount; ++i)
+    for (std::size_t i = 0; i < importPhaseCount; ++i) {
         phases[i] = phaseTable[i].phase;
+    }
     return phases;
 }();
 
@@ -73,8 +74,9 @@ std::string_view rawValue(ImportPhase phase)
 std::optional<ImportPhase> importPhase(std::string_view rawValue)
 {
     for (const PhaseInfo& entry : phaseTable) {
-        if (entry.rawValue == rawValue)
+        if (entry.rawValue == rawValue) {
             return entry.phase;
+        }
     }
     return std::nullopt;
 }
@@ -93,8 +95,9 @@ std::vector<ImportPhase> plannedPhases(const MultiTrackImportData& data, bool or
 {
     std::vector<ImportPhase> plan{ImportPhase::preparingSession, ImportPhase::connecting};
     const auto addIf = [&plan](bool condition, ImportPhase phase) {
-        if (condition)
+        if (condition) {
             plan.push_back(phase);
+        }
     };
 
     if (data.tracks.empty()) {
@@ -136,17 +139,20 @@ std::vector<ImportPhase> plannedPhases(const MultiTrackImportData& data, bool or
 double ImportProgress::fraction() const
 {
     double total = 0;
-    for (ImportPhase phase : phases)
+    for (ImportPhase phase : phases) {
         total += weight(phase);
-    if (phases.empty() || !(total > 0))
+    }
+    if (phases.empty() || !(total > 0)) {
         return 0;
+    }
 
     // The index is compared, never converted, so any value is safe.
     const auto count = static_cast<std::int64_t>(phases.size());
     const std::int64_t finishedCount = std::clamp<std::int64_t>(phaseIndex, 0, count);
     double finished = 0;
-    for (std::int64_t i = 0; i < finishedCount; ++i)
+    for (std::int64_t i = 0; i < finishedCount; ++i) {
         finished += weight(phases[static_cast<std::size_t>(i)]);
+    }
     const double current =
         phaseIndex >= 0 && phaseIndex < count ? weight(phases[static_cast<std::size_t>(phaseIndex)]) : 0.0;
     const double phaseFraction =
@@ -160,27 +166,31 @@ void logImportPhaseStarted(ImportPhase phase, std::int64_t unitsTotal, const std
                            const ImportProgressCallback& progress)
 {
     const auto found = std::find(plan.begin(), plan.end(), phase);
-    if (found == plan.end())
+    if (found == plan.end()) {
         return;
+    }
     const auto position = static_cast<std::int64_t>(found - plan.begin());
     const auto count = static_cast<std::int64_t>(plan.size());
-    generalLogger().notice("import phase '", sk::log::pub(rawValue(phase)), "' started (",
-                           sk::log::pub(position + 1), "/", sk::log::pub(count), ")");
+    generalLogger().notice("import phase '", sk::log::pub(rawValue(phase)), "' started (", sk::log::pub(position + 1),
+                           "/", sk::log::pub(count), ")");
     const std::string detail = ellipsized(title(phase));
     HangSentinel::recordImportPhase(rawValue(phase), detail, SystemInfo::logsDirectory());
-    if (progress)
+    if (progress) {
         progress(ImportProgress{plan, position, detail, 0, unitsTotal});
+    }
 }
 
 void logImportPlanFinished(const std::vector<ImportPhase>& plan, const ImportProgressCallback& progress)
 {
-    if (plan.empty())
+    if (plan.empty()) {
         return;
+    }
     const auto count = static_cast<std::int64_t>(plan.size());
     generalLogger().notice("import plan finished \u2014 all ", sk::log::pub(count), " phase(s) done");
     HangSentinel::clearImportPhase(SystemInfo::logsDirectory());
-    if (progress)
+    if (progress) {
         progress(ImportProgress{plan, count - 1, std::string(title(plan.back())), 1, 1});
+    }
 }
 
 } // namespace quenda

@@ -8,8 +8,9 @@ namespace quenda {
 // platform's generic one for an error without a message of its own.
 InAppNotificationsError::InAppNotificationsError(Kind kind, std::int64_t status)
     : sk::UserFacingError("The operation couldn\u2019t be completed. (Quenda2.InAppNotificationsError error "
-                          + std::to_string(static_cast<int>(kind)) + ".)"),
-      kind_(kind), status_(status)
+                          + std::to_string(static_cast<int>(kind)) + ".)")
+    , kind_(kind)
+    , status_(status)
 {
 }
 

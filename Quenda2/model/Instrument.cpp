@@ -11,12 +11,12 @@ bool Instrument::operator==(const Instrument& other) const
     using internal::equalTexts;
     using sk::text::equalCanonical;
     return id == other.id && equalCanonical(oldName, other.oldName) && equalCanonical(name, other.name)
-        && colorArgb == other.colorArgb && equalCanonical(type, other.type)
-        && equalTexts(instrumentType, other.instrumentType) && outputRoute == other.outputRoute
-        && equalCanonical(filePath, other.filePath) && equalTexts(originalFilePath, other.originalFilePath)
-        && info == other.info && fakeToMono == other.fakeToMono && hasF2m == other.hasF2m && pan == other.pan
-        && routeSet == other.routeSet && equalTexts(templateTrack, other.templateTrack)
-        && processed == other.processed;
+           && colorArgb == other.colorArgb && equalCanonical(type, other.type)
+           && equalTexts(instrumentType, other.instrumentType) && outputRoute == other.outputRoute
+           && equalCanonical(filePath, other.filePath) && equalTexts(originalFilePath, other.originalFilePath)
+           && info == other.info && fakeToMono == other.fakeToMono && hasF2m == other.hasF2m && pan == other.pan
+           && routeSet == other.routeSet && equalTexts(templateTrack, other.templateTrack)
+           && processed == other.processed;
 }
 
 bool InstrumentType::operator==(const InstrumentType& other) const

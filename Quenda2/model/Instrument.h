@@ -25,7 +25,7 @@ struct Instrument {
     std::string oldName{};
     std::string name{};
     std::uint32_t colorArgb = opaqueBlack; // 0xAARRGGBB
-    std::string type{}; // the category name
+    std::string type{};                    // the category name
     std::optional<std::string> instrumentType{};
     std::optional<RouteOutput> outputRoute{};
     std::string filePath{};

@@ -36,9 +36,12 @@ MarkerEndpoint MarkerEndpoint::marker(std::int64_t number, std::string name)
 std::string MarkerEndpoint::label() const
 {
     switch (kind_) {
-    case Kind::sessionStart: return "Session Start";
-    case Kind::sessionEnd: return "Session End";
-    case Kind::marker: break;
+    case Kind::sessionStart:
+        return "Session Start";
+    case Kind::sessionEnd:
+        return "Session End";
+    case Kind::marker:
+        break;
     }
     return markerLabel(number_, name_);
 }
@@ -114,9 +117,12 @@ MarkerEndpoint Codec<MarkerEndpoint>::decode(const Decoder& d)
 {
     const ObjectDecoder o = d.object();
     switch (o.required<MarkerEndpoint::Kind>("kind")) {
-    case MarkerEndpoint::Kind::sessionStart: return MarkerEndpoint::sessionStart();
-    case MarkerEndpoint::Kind::sessionEnd: return MarkerEndpoint::sessionEnd();
-    case MarkerEndpoint::Kind::marker: break;
+    case MarkerEndpoint::Kind::sessionStart:
+        return MarkerEndpoint::sessionStart();
+    case MarkerEndpoint::Kind::sessionEnd:
+        return MarkerEndpoint::sessionEnd();
+    case MarkerEndpoint::Kind::marker:
+        break;
     }
     return MarkerEndpoint::marker(o.valueOr<std::int64_t>("number", 0), o.valueOr<std::string>("name", {}));
 }

@@ -22,12 +22,14 @@ bool sameValue(const std::string& a, const std::string& b)
 // Entry by entry, regardless of order.
 template <class V> bool equalMaps(const sk::text::CanonicalMap<V>& a, const sk::text::CanonicalMap<V>& b)
 {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
+    }
     for (const auto& [key, value] : a) {
         const auto other = b.find(key);
-        if (other == b.end() || !sameValue(other->second, value))
+        if (other == b.end() || !sameValue(other->second, value)) {
             return false;
+        }
     }
     return true;
 }
@@ -36,14 +38,16 @@ template <class Pair, class V> std::vector<Pair> sortedPairs(const sk::text::Can
 {
     std::vector<std::pair<std::string, Pair>> keyed;
     keyed.reserve(map.size());
-    for (const auto& [category, value] : map)
+    for (const auto& [category, value] : map) {
         keyed.push_back({sk::text::nfc(category), Pair{category, value}});
+    }
     // Unicode text order: code point order of the canonical forms, which UTF-8 bytes keep.
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Pair> pairs;
     pairs.reserve(keyed.size());
-    for (auto& entry : keyed)
+    for (auto& entry : keyed) {
         pairs.push_back(std::move(entry.second));
+    }
     return pairs;
 }
 
@@ -62,18 +66,22 @@ sk::text::CanonicalMap<StripSilenceParams> readStripSilenceParams(const sk::codi
 {
     sk::text::CanonicalMap<StripSilenceParams> map;
     if (isPresent(o, "strip_silence_param_pairs")) {
-        for (auto& pair : o.required<std::vector<MultiTrackImportData::CategoryStripParams>>("strip_silence_param_pairs"))
+        for (auto& pair :
+             o.required<std::vector<MultiTrackImportData::CategoryStripParams>>("strip_silence_param_pairs")) {
             map.emplace(std::move(pair.category), pair.params); // the first pair of a category wins
+        }
         return map;
     }
     if (isPresent(o, "strip_silence_params")) {
         const sk::coding::Decoder member = memberDecoder(o, "strip_silence_params");
-        for (const auto& [category, value] : member.object().members())
+        for (const auto& [category, value] : member.object().members()) {
             map.emplace(category, sk::coding::Decoder(value, member, category).decode<StripSilenceParams>());
+        }
         return map;
     }
-    for (auto& category : o.valueOr<std::vector<std::string>>("strip_silence_categories", {}))
+    for (auto& category : o.valueOr<std::vector<std::string>>("strip_silence_categories", {})) {
         map.emplace(std::move(category), StripSilenceParams{});
+    }
     return map;
 }
 
@@ -81,14 +89,17 @@ sk::text::CanonicalMap<std::string> readTemplateTracks(const sk::coding::ObjectD
 {
     sk::text::CanonicalMap<std::string> map;
     if (isPresent(o, "template_track_pairs")) {
-        for (auto& pair : o.required<std::vector<MultiTrackImportData::CategoryTemplateTrack>>("template_track_pairs"))
+        for (auto& pair :
+             o.required<std::vector<MultiTrackImportData::CategoryTemplateTrack>>("template_track_pairs")) {
             map.emplace(std::move(pair.category), std::move(pair.trackName));
+        }
         return map;
     }
     if (isPresent(o, "template_track_by_category")) {
         const sk::coding::Decoder member = memberDecoder(o, "template_track_by_category");
-        for (const auto& [category, value] : member.object().members())
+        for (const auto& [category, value] : member.object().members()) {
             map.emplace(category, sk::coding::Decoder(value, member, category).decode<std::string>());
+        }
     }
     return map;
 }
@@ -112,11 +123,13 @@ bool MultiTrackImportData::CategoryStripParams::operator==(const CategoryStripPa
 
 bool MultiTrackImportData::stripsSilence() const
 {
-    if (stripSilenceParams.empty())
+    if (stripSilenceParams.empty()) {
         return false;
+    }
     sk::text::CanonicalSet categories;
-    for (const auto& [category, params] : stripSilenceParams)
+    for (const auto& [category, params] : stripSilenceParams) {
         categories.insert(normalizedVocabularyWord(category));
+    }
     return std::any_of(tracks.begin(), tracks.end(), [&](const Instrument& track) {
         return categories.contains(normalizedVocabularyWord(track.type));
     });
@@ -127,18 +140,18 @@ bool MultiTrackImportData::operator==(const MultiTrackImportData& o) const
     using internal::equalTexts;
     using sk::text::equalCanonical;
     return equalCanonical(path, o.path) && equalCanonical(fileName, o.fileName) && equalCanonical(name, o.name)
-        && tracks == o.tracks && routing == o.routing && moveTracks == o.moveTracks
-        && importAudioMode == o.importAudioMode && clipRenaming == o.clipRenaming && trackHeight == o.trackHeight
-        && importAt == o.importAt && equalTexts(spotLocation, o.spotLocation) && placeTracks == o.placeTracks
-        && equalTexts(anchorTrackName, o.anchorTrackName) && equalMaps(stripSilenceParams, o.stripSilenceParams)
-        && normalizeCeilingDBFS == o.normalizeCeilingDBFS && normalizeMode == o.normalizeMode
-        && normalizeInputMode == o.normalizeInputMode && importMode == o.importMode
-        && equalTexts(templatePath, o.templatePath) && colourStyle == o.colourStyle
-        && equalTexts(trackPresetsFolder, o.trackPresetsFolder)
-        && equalMaps(templateTrackByCategory, o.templateTrackByCategory) && templateRows == o.templateRows
-        && importsTemplateTracks == o.importsTemplateTracks && sessionTempoBPM == o.sessionTempoBPM
-        && sessionMeter == o.sessionMeter && equalTexts(tracksToDelete, o.tracksToDelete)
-        && stereoPairs == o.stereoPairs && equalTexts(categoryOrder, o.categoryOrder);
+           && tracks == o.tracks && routing == o.routing && moveTracks == o.moveTracks
+           && importAudioMode == o.importAudioMode && clipRenaming == o.clipRenaming && trackHeight == o.trackHeight
+           && importAt == o.importAt && equalTexts(spotLocation, o.spotLocation) && placeTracks == o.placeTracks
+           && equalTexts(anchorTrackName, o.anchorTrackName) && equalMaps(stripSilenceParams, o.stripSilenceParams)
+           && normalizeCeilingDBFS == o.normalizeCeilingDBFS && normalizeMode == o.normalizeMode
+           && normalizeInputMode == o.normalizeInputMode && importMode == o.importMode
+           && equalTexts(templatePath, o.templatePath) && colourStyle == o.colourStyle
+           && equalTexts(trackPresetsFolder, o.trackPresetsFolder)
+           && equalMaps(templateTrackByCategory, o.templateTrackByCategory) && templateRows == o.templateRows
+           && importsTemplateTracks == o.importsTemplateTracks && sessionTempoBPM == o.sessionTempoBPM
+           && sessionMeter == o.sessionMeter && equalTexts(tracksToDelete, o.tracksToDelete)
+           && stereoPairs == o.stereoPairs && equalTexts(categoryOrder, o.categoryOrder);
 }
 
 } // namespace quenda
@@ -238,8 +251,7 @@ Value Codec<MultiTrackImportData::CategoryTemplateTrack>::encode(
     return ObjectEncoder().set("category", pair.category).set("track_name", pair.trackName).finish();
 }
 
-MultiTrackImportData::CategoryTemplateTrack Codec<MultiTrackImportData::CategoryTemplateTrack>::decode(
-    const Decoder& d)
+MultiTrackImportData::CategoryTemplateTrack Codec<MultiTrackImportData::CategoryTemplateTrack>::decode(const Decoder& d)
 {
     const ObjectDecoder o = d.object();
     return {.category = o.required<std::string>("category"), .trackName = o.required<std::string>("track_name")};
@@ -250,8 +262,7 @@ Value Codec<MultiTrackImportData::CategoryStripParams>::encode(const MultiTrackI
     return ObjectEncoder().set("category", pair.category).set("params", pair.params).finish();
 }
 
-MultiTrackImportData::CategoryStripParams Codec<MultiTrackImportData::CategoryStripParams>::decode(
-    const Decoder& d)
+MultiTrackImportData::CategoryStripParams Codec<MultiTrackImportData::CategoryStripParams>::decode(const Decoder& d)
 {
     const ObjectDecoder o = d.object();
     return {.category = o.required<std::string>("category"),

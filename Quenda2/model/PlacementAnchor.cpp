@@ -24,8 +24,9 @@ std::vector<PlacementAnchor> PlacementAnchor::anchors(const std::vector<ptk::Tra
     std::vector<PlacementAnchor> result;
     result.reserve(tracks.size());
     for (std::size_t i = 0; i < tracks.size(); ++i) {
-        if (!tracks[i].name.empty())
+        if (!tracks[i].name.empty()) {
             result.push_back({tracks[i].name, tracks[i].type, static_cast<std::int64_t>(i)});
+        }
     }
     return result;
 }
@@ -34,18 +35,22 @@ std::optional<PlacementAnchor> PlacementAnchor::resolve(std::string_view request
                                                         const std::vector<PlacementAnchor>& anchors)
 {
     for (const PlacementAnchor& anchor : anchors) {
-        if (sk::text::equalCanonical(anchor.name, requested))
+        if (sk::text::equalCanonical(anchor.name, requested)) {
             return anchor;
+        }
     }
     const std::string wanted = matchKey(requested);
-    if (wanted.empty())
+    if (wanted.empty()) {
         return std::nullopt;
+    }
     const PlacementAnchor* found = nullptr;
     for (const PlacementAnchor& anchor : anchors) {
-        if (!sk::text::equalCanonical(matchKey(anchor.name), wanted))
+        if (!sk::text::equalCanonical(matchKey(anchor.name), wanted)) {
             continue;
-        if (found)
+        }
+        if (found) {
             return std::nullopt;
+        }
         found = &anchor;
     }
     return found ? std::optional(*found) : std::nullopt;

@@ -33,11 +33,11 @@ bool Print::operator==(const Print& other) const
 {
     const auto sameText = [](const std::string& a, const std::string& b) { return sk::text::equalCanonical(a, b); };
     return id == other.id && index == other.index && sameText(name, other.name) && format == other.format
-        && tracks == other.tracks && routeOutput == other.routeOutput && categories == other.categories
-        && inheritedSource == other.inheritedSource && mode == other.mode && favorite == other.favorite
-        && fromShortcut == other.fromShortcut && isSetSoloExport == other.isSetSoloExport
-        && sameText(startTime, other.startTime) && sameText(stopTime, other.stopTime)
-        && markerRange == other.markerRange && formatOverrides == other.formatOverrides;
+           && tracks == other.tracks && routeOutput == other.routeOutput && categories == other.categories
+           && inheritedSource == other.inheritedSource && mode == other.mode && favorite == other.favorite
+           && fromShortcut == other.fromShortcut && isSetSoloExport == other.isSetSoloExport
+           && sameText(startTime, other.startTime) && sameText(stopTime, other.stopTime)
+           && markerRange == other.markerRange && formatOverrides == other.formatOverrides;
 }
 
 std::string Print::deleteQuestion(std::int64_t count, std::string_view name)

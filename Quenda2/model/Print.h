@@ -35,19 +35,13 @@ struct Print {
         bool operator==(const Identity& other) const;
 
     private:
-        explicit Identity(std::string name)
-            : value_(std::move(name))
-        {
-        }
-        explicit Identity(QUuid id)
-            : value_(id)
-        {
-        }
+        explicit Identity(std::string name) : value_(std::move(name)) {}
+        explicit Identity(QUuid id) : value_(id) {}
         std::variant<std::string, QUuid> value_;
     };
 
     QUuid id = QUuid::createUuid(); // fresh on every reading, never stored
-    std::int64_t index = 0; // position in its list, from 0
+    std::int64_t index = 0;         // position in its list, from 0
     std::string name{};
     Format format{};
     std::vector<ptk::Track> tracks{};

@@ -56,7 +56,7 @@ bool PrintImportPlan::Report::PrintRoute::operator==(const PrintRoute& other) co
 bool PrintImportPlan::Report::operator==(const Report& other) const
 {
     return sameTexts(imported, other.imported) && renamed == other.renamed && missingTracks == other.missingTracks
-        && skipped == other.skipped && unresolvedRoutes == other.unresolvedRoutes;
+           && skipped == other.skipped && unresolvedRoutes == other.unresolvedRoutes;
 }
 
 std::optional<std::string> PrintImportPlan::Report::summary() const
@@ -66,12 +66,13 @@ std::optional<std::string> PrintImportPlan::Report::summary() const
     }
     std::vector<std::string> sentences;
     if (!imported.empty()) {
-        sentences.push_back(
-            std::to_string(imported.size()) + " print" + (imported.size() == 1 ? "" : "s") + " imported.");
+        sentences.push_back(std::to_string(imported.size()) + " print" + (imported.size() == 1 ? "" : "s")
+                            + " imported.");
     }
     if (!renamed.empty()) {
-        sentences.push_back(sentence("Renamed to avoid a clash: ", renamed,
-            [](const Renamed& r) { return quoted(r.requested) + " \u2192 " + quoted(r.assigned); }));
+        sentences.push_back(sentence("Renamed to avoid a clash: ", renamed, [](const Renamed& r) {
+            return quoted(r.requested) + " \u2192 " + quoted(r.assigned);
+        }));
     }
     if (!missingTracks.empty()) {
         sentences.push_back(sentence("Imported without some tracks: ", missingTracks, [](const PrintTracks& p) {
@@ -80,11 +81,11 @@ std::optional<std::string> PrintImportPlan::Report::summary() const
     }
     if (!unresolvedRoutes.empty()) {
         sentences.push_back(sentence("Mix source not in this session: ", unresolvedRoutes,
-            [](const PrintRoute& p) { return quoted(p.print) + " \u2192 " + p.route; }));
+                                     [](const PrintRoute& p) { return quoted(p.print) + " \u2192 " + p.route; }));
     }
     if (!skipped.empty()) {
         sentences.push_back(sentence("Skipped, none of their tracks are in this session: ", skipped,
-            [](const PrintTracks& p) { return quoted(p.print); }));
+                                     [](const PrintTracks& p) { return quoted(p.print); }));
     }
     std::string text;
     for (std::size_t i = 0; i < sentences.size(); ++i) {

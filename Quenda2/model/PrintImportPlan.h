@@ -32,7 +32,7 @@ struct PrintImportPlan {
         std::vector<std::string> imported{};
         std::vector<Renamed> renamed{};
         std::vector<PrintTracks> missingTracks{}; // the tracks not in this session
-        std::vector<PrintTracks> skipped{}; // none of their tracks in this session
+        std::vector<PrintTracks> skipped{};       // none of their tracks in this session
         std::vector<PrintRoute> unresolvedRoutes{};
 
         // The prints list shows the summary under this title, with one button.

@@ -14,7 +14,7 @@ using sk::text::CanonicalSet;
 bool sameTexts(const std::vector<std::string>& a, const std::vector<std::string>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-        [](const std::string& x, const std::string& y) { return sk::text::equalCanonical(x, y); });
+                      [](const std::string& x, const std::string& y) { return sk::text::equalCanonical(x, y); });
 }
 
 template <class Predicate>
@@ -51,11 +51,11 @@ bool PreviewIsolationWrite::operator==(const PreviewIsolationWrite& other) const
 bool PreviewIsolationPlan::operator==(const PreviewIsolationPlan& other) const
 {
     return sameTexts(soloOn, other.soloOn) && sameTexts(soloOff, other.soloOff) && sameTexts(muteOn, other.muteOn)
-        && sameTexts(muteOff, other.muteOff);
+           && sameTexts(muteOff, other.muteOff);
 }
 
-PreviewIsolationPlan PreviewIsolationPlan::build(
-    const std::vector<std::string>& printTrackNames, bool solo, const std::vector<TrackIsolationState>& current)
+PreviewIsolationPlan PreviewIsolationPlan::build(const std::vector<std::string>& printTrackNames, bool solo,
+                                                 const std::vector<TrackIsolationState>& current)
 {
     const std::vector<std::string> allNames = namesWhere(current, [](const auto&) { return true; });
     const CanonicalSet sessionNames(allNames.begin(), allNames.end());
@@ -74,19 +74,19 @@ PreviewIsolationPlan PreviewIsolationPlan::build(
     PreviewIsolationPlan plan;
     if (solo) {
         std::copy_if(targets.begin(), targets.end(), std::back_inserter(plan.soloOn),
-            [&](const std::string& name) { return !soloedSet.contains(name); });
+                     [&](const std::string& name) { return !soloedSet.contains(name); });
         std::copy_if(soloed.begin(), soloed.end(), std::back_inserter(plan.soloOff),
-            [&](const std::string& name) { return !targetSet.contains(name); });
+                     [&](const std::string& name) { return !targetSet.contains(name); });
     } else {
         plan.soloOff = soloed;
         std::copy_if(targets.begin(), targets.end(), std::back_inserter(plan.muteOn),
-            [&](const std::string& name) { return !mutedSet.contains(name); });
+                     [&](const std::string& name) { return !mutedSet.contains(name); });
     }
     return plan;
 }
 
-PreviewIsolationPlan PreviewIsolationPlan::buildForBounce(
-    const std::vector<TrackIsolationState>& saved, const std::vector<TrackIsolationState>& current)
+PreviewIsolationPlan PreviewIsolationPlan::buildForBounce(const std::vector<TrackIsolationState>& saved,
+                                                          const std::vector<TrackIsolationState>& current)
 {
     CanonicalSet savedSoloed;
     CanonicalSet savedMuted;

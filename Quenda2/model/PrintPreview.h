@@ -31,10 +31,10 @@ struct PreviewIsolationPlan {
     // Solo (the print's `isSetSoloExport`): solo the print's tracks, unsolo the rest, leave
     // mutes alone. Mute: unsolo everything and mute the print's tracks in the full mix.
     static PreviewIsolationPlan build(const std::vector<std::string>& printTrackNames, bool solo,
-        const std::vector<ptk::TrackIsolationState>& current);
+                                      const std::vector<ptk::TrackIsolationState>& current);
     // Brings the current tracks back to the saved state; tracks gone since are ignored.
-    static PreviewIsolationPlan buildForBounce(
-        const std::vector<ptk::TrackIsolationState>& saved, const std::vector<ptk::TrackIsolationState>& current);
+    static PreviewIsolationPlan buildForBounce(const std::vector<ptk::TrackIsolationState>& saved,
+                                               const std::vector<ptk::TrackIsolationState>& current);
 
     // Unsolo, solo, unmute, mute, each only when its list is not empty.
     std::vector<PreviewIsolationWrite> writes() const;

@@ -68,24 +68,20 @@ std::string minutesAndSeconds(double seconds)
 {
     const double rounded = std::round(std::max(0.0, seconds) * 1000.0);
     constexpr double beyond = 9223372036854775808.0; // 2^63
-    const std::int64_t ms
-        = !(rounded < beyond) ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(rounded);
+    const std::int64_t ms =
+        !(rounded < beyond) ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(rounded);
     char text[64];
     std::snprintf(text, sizeof text, "%lld:%02lld.%03lld", static_cast<long long>(ms / 60000),
-        static_cast<long long>(ms % 60000 / 1000), static_cast<long long>(ms % 1000));
+                  static_cast<long long>(ms % 60000 / 1000), static_cast<long long>(ms % 1000));
     return text;
 }
 
 } // namespace
 
-SessionTimelineBoundsError::SessionTimelineBoundsError(Case which)
-    : UserFacingError(messageOf(which))
-    , case_(which)
-{
-}
+SessionTimelineBoundsError::SessionTimelineBoundsError(Case which) : UserFacingError(messageOf(which)), case_(which) {}
 
-SessionTimelineBounds SessionTimelineBounds::parse(
-    std::string_view report, const std::vector<ptk::SessionTrackImport>& tracks)
+SessionTimelineBounds SessionTimelineBounds::parse(std::string_view report,
+                                                   const std::vector<ptk::SessionTrackImport>& tracks)
 {
     std::optional<std::string> start = reportField(report, "SESSION START TIMECODE");
     if (!start) {
@@ -141,8 +137,8 @@ std::optional<std::pair<TimeStringOrder::Kind, double>> TimeStringOrder::parse(s
         }
         double values[4];
         for (std::size_t i = 0; i < 4; ++i) {
-            const std::optional<double> value
-                = isAllNumeric(pieces[i]) ? sk::text::parseDouble(pieces[i]) : std::nullopt;
+            const std::optional<double> value =
+                isAllNumeric(pieces[i]) ? sk::text::parseDouble(pieces[i]) : std::nullopt;
             if (!value) {
                 return std::nullopt;
             }
@@ -170,7 +166,8 @@ std::optional<std::pair<TimeStringOrder::Kind, double>> TimeStringOrder::parse(s
         return value ? std::optional(std::pair{kind, *value}) : std::nullopt;
     }
     case Kind::barsBeats:
-    case Kind::unrecognised: break;
+    case Kind::unrecognised:
+        break;
     }
     return std::nullopt;
 }

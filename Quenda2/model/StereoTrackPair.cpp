@@ -9,8 +9,8 @@ namespace quenda {
 bool StereoTrackPair::operator==(const StereoTrackPair& other) const
 {
     using sk::text::equalCanonical;
-    return equalCanonical(base, other.base) && equalCanonical(left, other.left)
-        && equalCanonical(right, other.right) && hasClips == other.hasClips;
+    return equalCanonical(base, other.base) && equalCanonical(left, other.left) && equalCanonical(right, other.right)
+           && hasClips == other.hasClips;
 }
 
 } // namespace quenda
@@ -20,8 +20,9 @@ std::size_t std::hash<quenda::StereoTrackPair>::operator()(const quenda::StereoT
     using sk::text::hashCanonical;
     std::size_t seed = 0;
     for (std::size_t part :
-         {hashCanonical(pair.base), hashCanonical(pair.left), hashCanonical(pair.right), std::size_t(pair.hasClips)})
+         {hashCanonical(pair.base), hashCanonical(pair.left), hashCanonical(pair.right), std::size_t(pair.hasClips)}) {
         quenda::internal::combineHash(seed, part);
+    }
     return seed;
 }
 

@@ -35,23 +35,27 @@ bool isPlainAscii(const std::string& text)
 
 std::size_t characterCount(const std::string& text)
 {
-    if (isPlainAscii(text))
+    if (isPlainAscii(text)) {
         return text.size();
+    }
     const QString characters = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, characters);
     std::size_t count = 0;
-    while (finder.toNextBoundary() != -1)
+    while (finder.toNextBoundary() != -1) {
         ++count;
+    }
     return count;
 }
 
 // Whether the last user-perceived character is a lone "s" (not one carrying a combining mark).
 bool endsWithPlainS(const std::string& text)
 {
-    if (!text.ends_with('s'))
+    if (!text.ends_with('s')) {
         return false;
-    if (isPlainAscii(text))
+    }
+    if (isPlainAscii(text)) {
         return true;
+    }
     const QString characters = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, characters);
     finder.toEnd();
@@ -63,8 +67,9 @@ bool endsWithPlainS(const std::string& text)
 std::string normalizedVocabularyWord(std::string_view text)
 {
     std::string word = sk::text::trimmingWhitespace(sk::text::lowercased(text));
-    if (endsWithPlainS(word) && characterCount(word) >= 4)
+    if (endsWithPlainS(word) && characterCount(word) >= 4) {
         word.pop_back();
+    }
     return sk::text::nfc(word);
 }
 
@@ -98,22 +103,8 @@ std::string capitalizedWords(std::string_view text)
 std::string canonicalName(std::string_view name)
 {
     static constexpr std::array<std::string_view, 16> formats{
-        "mono",
-        "stereo",
-        "lcr",
-        "quad",
-        "lcrs",
-        "5.0",
-        "5.1",
-        "6.0",
-        "6.1",
-        "7.0",
-        "7.1",
-        "7.0.2",
-        "7.1.2",
-        "7.0.4",
-        "7.1.4",
-        "9.1.6",
+        "mono", "stereo", "lcr", "quad",  "lcrs",  "5.0",   "5.1",   "6.0",
+        "6.1",  "7.0",    "7.1", "7.0.2", "7.1.2", "7.0.4", "7.1.4", "9.1.6",
     };
     std::string trimmed = sk::text::trimmingWhitespace(name);
     const std::size_t open = trimmed.rfind('(');

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <system_error>
 
@@ -41,8 +41,9 @@ std::string iso8601(sk::Date date)
     constexpr double earliest = -62135596800.0;
     constexpr double latest = 253402300799.0;
     double seconds = std::floor(date.unixSeconds());
-    if (std::isnan(seconds))
+    if (std::isnan(seconds)) {
         seconds = 0;
+    }
     seconds = std::clamp(seconds, earliest, latest);
     const sys_seconds instant{std::chrono::seconds(static_cast<std::int64_t>(seconds))};
     const sys_days day = floor<days>(instant);
@@ -75,12 +76,14 @@ void recordImportPhase(std::string_view phase, std::string_view detail, const st
     std::lock_guard lock(markerMutex());
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error)
+    if (error) {
         return;
+    }
     // Written beside the marker and renamed over it, so a reader sees the old line or the new.
     QSaveFile file(markerPath(folder));
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
         return;
+    }
     file.write(line.data(), static_cast<qint64>(line.size()));
     file.commit();
 }
@@ -96,8 +99,9 @@ std::optional<std::string> readImportPhase(const std::filesystem::path& folder)
 {
     std::lock_guard lock(markerMutex());
     QFile file(markerPath(folder));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
+    }
     return file.readAll().toStdString();
 }
 

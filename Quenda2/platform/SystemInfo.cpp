@@ -18,19 +18,22 @@ std::optional<std::filesystem::path> applicationSupport()
     std::filesystem::path folder;
     {
         std::lock_guard lock(overrideMutex);
-        if (applicationSupportOverride)
+        if (applicationSupportOverride) {
             folder = *applicationSupportOverride;
+        }
     }
     if (folder.empty()) {
         const QString location = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-        if (location.isEmpty())
+        if (location.isEmpty()) {
             return std::nullopt;
+        }
         folder = location.toStdString();
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder, error))
+    if (error || !std::filesystem::is_directory(folder, error)) {
         return std::nullopt;
+    }
     return folder;
 }
 

@@ -17,21 +17,20 @@ constexpr int columnCount = 23;
 
 // Pro Tools' standard palette, one line per column: rows 1 (brightest) to 3 (darkest).
 constexpr std::array<std::array<std::uint32_t, rowCount>, columnCount> builtInColumns{{
-    {0xFF2D2FF3, 0xFF201D94, 0xFF171052}, {0xFF5230F3, 0xFF331D94, 0xFF201052},
-    {0xFF8331F3, 0xFF501E94, 0xFF2E1152}, {0xFFC034F4, 0xFF6E1F95, 0xFF3C1152},
-    {0xFFBE28B3, 0xFF761B7A, 0xFF45104B}, {0xFFBD1F7A, 0xFF751559, 0xFF410C38},
-    {0xFFBD1949, 0xFF74113C, 0xFF41082A}, {0xFFBC1516, 0xFF740C11, 0xFF41040F},
-    {0xFFBD1916, 0xFF741111, 0xFF410E0F}, {0xFFBB471B, 0xFF732A14, 0xFF401A10},
-    {0xFFB97C25, 0xFF724718, 0xFF402712}, {0xFFB5BC31, 0xFF7D7421, 0xFF4E4317},
-    {0xFF74BC2F, 0xFF57741F, 0xFF394015}, {0xFF33BE2E, 0xFF36741F, 0xFF284115},
-    {0xFF00BE2D, 0xFF11741E, 0xFF194115}, {0xFF00BE3D, 0xFF00741E, 0xFF034214},
-    {0xFF00BE53, 0xFF007432, 0xFF00411E}, {0xFF00BB80, 0xFF007449, 0xFF004129},
-    {0xFF00BBB8, 0xFF008072, 0xFF004F43}, {0xFF00B9F8, 0xFF008297, 0xFF004F53},
-    {0xFF077AF5, 0xFF005E96, 0xFF0A3E53}, {0xFF1F43F4, 0xFF133E94, 0xFF102E52},
-    {0xFF202FF3, 0xFF182194, 0xFF122052},
+    {0xFF2D2FF3, 0xFF201D94, 0xFF171052}, {0xFF5230F3, 0xFF331D94, 0xFF201052}, {0xFF8331F3, 0xFF501E94, 0xFF2E1152},
+    {0xFFC034F4, 0xFF6E1F95, 0xFF3C1152}, {0xFFBE28B3, 0xFF761B7A, 0xFF45104B}, {0xFFBD1F7A, 0xFF751559, 0xFF410C38},
+    {0xFFBD1949, 0xFF74113C, 0xFF41082A}, {0xFFBC1516, 0xFF740C11, 0xFF41040F}, {0xFFBD1916, 0xFF741111, 0xFF410E0F},
+    {0xFFBB471B, 0xFF732A14, 0xFF401A10}, {0xFFB97C25, 0xFF724718, 0xFF402712}, {0xFFB5BC31, 0xFF7D7421, 0xFF4E4317},
+    {0xFF74BC2F, 0xFF57741F, 0xFF394015}, {0xFF33BE2E, 0xFF36741F, 0xFF284115}, {0xFF00BE2D, 0xFF11741E, 0xFF194115},
+    {0xFF00BE3D, 0xFF00741E, 0xFF034214}, {0xFF00BE53, 0xFF007432, 0xFF00411E}, {0xFF00BB80, 0xFF007449, 0xFF004129},
+    {0xFF00BBB8, 0xFF008072, 0xFF004F43}, {0xFF00B9F8, 0xFF008297, 0xFF004F53}, {0xFF077AF5, 0xFF005E96, 0xFF0A3E53},
+    {0xFF1F43F4, 0xFF133E94, 0xFF102E52}, {0xFF202FF3, 0xFF182194, 0xFF122052},
 }};
 
-std::uint32_t builtInColour(int row, int column) { return builtInColumns[column - 1][row - 1]; }
+std::uint32_t builtInColour(int row, int column)
+{
+    return builtInColumns[column - 1][row - 1];
+}
 
 std::int64_t distance(std::uint32_t a, std::uint32_t b)
 {
@@ -43,7 +42,10 @@ std::int64_t distance(std::uint32_t a, std::uint32_t b)
     return sum;
 }
 
-std::size_t columnsFor(std::size_t count) { return std::max<std::size_t>(1, (count + 2) / 3); }
+std::size_t columnsFor(std::size_t count)
+{
+    return std::max<std::size_t>(1, (count + 2) / 3);
+}
 
 // A hexadecimal colour text, one leading "#" allowed; nothing for an empty text, another
 // character or a value beyond 32 bits.
@@ -227,7 +229,10 @@ int columnsPerRow(std::span<const std::uint32_t> stored)
     return static_cast<int>(ProToolsColorMap::grid().front().size());
 }
 
-int columnsPerRow(const sk::UserDefaults& defaults) { return columnsPerRow(storedPalette(defaults)); }
+int columnsPerRow(const sk::UserDefaults& defaults)
+{
+    return columnsPerRow(storedPalette(defaults));
+}
 
 } // namespace ProToolsPalette
 

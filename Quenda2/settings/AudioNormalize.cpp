@@ -9,13 +9,18 @@ namespace {
 
 std::optional<double> numberOf(const Value* member)
 {
-    if (!member)
+    if (!member) {
         return std::nullopt;
+    }
     switch (member->kind()) {
-    case Value::Kind::integer: return static_cast<double>(*member->as<std::int64_t>());
-    case Value::Kind::real: return *member->as<double>();
-    case Value::Kind::float32: return static_cast<double>(*member->as<float>());
-    default: return std::nullopt;
+    case Value::Kind::integer:
+        return static_cast<double>(*member->as<std::int64_t>());
+    case Value::Kind::real:
+        return *member->as<double>();
+    case Value::Kind::float32:
+        return static_cast<double>(*member->as<float>());
+    default:
+        return std::nullopt;
     }
 }
 
@@ -29,14 +34,16 @@ float targetOf(const Object& object)
 {
     using quenda::AudioNormalize;
     if (const std::optional<double> target = numberOf(object.find("targetDBFS"))) {
-        if (!std::isfinite(*target))
+        if (!std::isfinite(*target)) {
             return 0;
-        return static_cast<float>(std::clamp(*target, double{AudioNormalize::lowestTargetDBFS},
-            double{AudioNormalize::highestTargetDBFS}));
+        }
+        return static_cast<float>(
+            std::clamp(*target, double{AudioNormalize::lowestTargetDBFS}, double{AudioNormalize::highestTargetDBFS}));
     }
     const Value* level = object.find("targetLevel");
-    if (!level || level->isNull())
+    if (!level || level->isNull()) {
         return 0;
+    }
     return quenda::levelDBFS(quenda::readNormalizeLevel(*level));
 }
 
@@ -57,8 +64,9 @@ quenda::AudioNormalize Codec<quenda::AudioNormalize>::decode(const Decoder& d)
 {
     const quenda::AudioNormalize defaults;
     const Object* object = d.value().as<Object>();
-    if (!object)
+    if (!object) {
         return defaults;
+    }
     return {
         .isEnabled = booleanOr(object->find("isEnabled"), defaults.isEnabled),
         .targetDBFS = targetOf(*object),

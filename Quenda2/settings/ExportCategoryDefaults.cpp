@@ -59,8 +59,8 @@ private:
 
 } // namespace
 
-std::vector<ExportCategory> settingsDefaults(
-    const std::vector<ImportCategoryDefault>& importCategories, const std::vector<Folder>& templateFolders)
+std::vector<ExportCategory> settingsDefaults(const std::vector<ImportCategoryDefault>& importCategories,
+                                             const std::vector<Folder>& templateFolders)
 {
     std::vector<ExportCategory> categories;
     categories.reserve(importCategories.size());
@@ -100,7 +100,7 @@ std::vector<ExportCategory> withCleanedRoutes(std::vector<ExportCategory> catego
 }
 
 std::vector<ExportCategory> seededFromFolders(std::vector<ExportCategory> categories,
-    const std::vector<Folder>& templateFolders)
+                                              const std::vector<Folder>& templateFolders)
 {
     for (ExportCategory& category : categories) {
         if (!category.folders.empty()) {
@@ -114,7 +114,8 @@ std::vector<ExportCategory> seededFromFolders(std::vector<ExportCategory> catego
 }
 
 std::vector<RouteOutput> refreshRoutes(const std::vector<ExportCategory>& categories,
-    const std::vector<RouteOutput>& sessionRoutes, const std::vector<RouteOutput>& templateRoutes)
+                                       const std::vector<RouteOutput>& sessionRoutes,
+                                       const std::vector<RouteOutput>& templateRoutes)
 {
     std::vector<RouteOutput> categoryRoutes;
     for (const ExportCategory& category : categories) {
@@ -137,7 +138,7 @@ std::vector<std::string> templateTrackFolderNames(const std::vector<TemplateTrac
 }
 
 std::vector<std::string> dedupedByName(const std::vector<Folder>& templateFolders,
-    const std::vector<TemplateTrack>& templateTracks)
+                                       const std::vector<TemplateTrack>& templateTracks)
 {
     FirstSpellings names;
     for (const Folder& folder : templateFolders) {

@@ -16,15 +16,15 @@ std::string ImportCategoryDefault::newID()
 const std::vector<ImportCategoryDefault>& ImportCategoryDefault::seedCategories()
 {
     static const std::vector<ImportCategoryDefault> seeds = [] {
-        const auto seed
-            = [](std::string id, std::string name, std::uint32_t colorArgb, const std::vector<std::string>& words) {
-                  ImportCategoryDefault category;
-                  category.id = std::move(id);
-                  category.name = std::move(name);
-                  category.colorArgb = colorArgb;
-                  category.instruments = InstrumentVocabulary::instrumentTypes(words);
-                  return category;
-              };
+        const auto seed = [](std::string id, std::string name, std::uint32_t colorArgb,
+                             const std::vector<std::string>& words) {
+            ImportCategoryDefault category;
+            category.id = std::move(id);
+            category.name = std::move(name);
+            category.colorArgb = colorArgb;
+            category.instruments = InstrumentVocabulary::instrumentTypes(words);
+            return category;
+        };
         namespace words = InstrumentVocabulary;
         return std::vector<ImportCategoryDefault>{
             seed("drums", "Drums", 0xFFFF9500, words::drumsAndPercussionWords()),
@@ -57,9 +57,9 @@ bool ImportCategoryDefault::operator==(const ImportCategoryDefault& other) const
 {
     using sk::text::equalCanonical;
     return equalCanonical(id, other.id) && equalCanonical(name, other.name) && colorArgb == other.colorArgb
-        && instruments == other.instruments && equalCanonical(templateTrack, other.templateTrack)
-        && equalCanonical(trackPreset, other.trackPreset) && stripSilence == other.stripSilence
-        && equalCanonical(route, other.route) && stripParams == other.stripParams;
+           && instruments == other.instruments && equalCanonical(templateTrack, other.templateTrack)
+           && equalCanonical(trackPreset, other.trackPreset) && stripSilence == other.stripSilence
+           && equalCanonical(route, other.route) && stripParams == other.stripParams;
 }
 
 } // namespace quenda

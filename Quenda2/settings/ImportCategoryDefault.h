@@ -23,9 +23,9 @@ struct ImportCategoryDefault {
     std::string id = newID();
     std::string name{};
     std::uint32_t colorArgb = defaultColorArgb; // 0xAARRGGBB
-    std::vector<InstrumentType> instruments{}; // their order orders the tracks within the category
-    std::string templateTrack{}; // empty: none chosen
-    std::string trackPreset{}; // empty: none chosen
+    std::vector<InstrumentType> instruments{};  // their order orders the tracks within the category
+    std::string templateTrack{};                // empty: none chosen
+    std::string trackPreset{};                  // empty: none chosen
     bool stripSilence = false;
     std::string route{}; // empty: none chosen
     StripSilenceParams stripParams{};
@@ -45,8 +45,8 @@ struct ImportCategoryDefault {
     struct FileRow;
 
     // The first category named like the label, else the label's vocabulary, then name overlap.
-    static std::optional<ImportCategoryDefault> category(
-        std::string_view label, const std::vector<ImportCategoryDefault>& categories);
+    static std::optional<ImportCategoryDefault> category(std::string_view label,
+                                                         const std::vector<ImportCategoryDefault>& categories);
 
     // The items in category order: by the list position of the category of their label, then
     // by the position of the first of its instruments among their words, then input order;
@@ -54,11 +54,11 @@ struct ImportCategoryDefault {
     // instrument words.
     template <class Item, class LabelOf, class WordsOf>
     static std::vector<Item> matches(std::vector<Item> items, LabelOf labelOf, WordsOf wordsOf,
-        const std::vector<ImportCategoryDefault>& categories);
+                                     const std::vector<ImportCategoryDefault>& categories);
 
     static std::vector<FileRow> matches(std::vector<FileRow> rows,
-        const std::function<std::vector<std::string>(const FileRow&)>& wordsOf,
-        const std::vector<ImportCategoryDefault>& categories);
+                                        const std::function<std::vector<std::string>(const FileRow&)>& wordsOf,
+                                        const std::vector<ImportCategoryDefault>& categories);
 
     // All nine fields; texts by canonical equivalence, the strip parameters numerically.
     bool operator==(const ImportCategoryDefault& other) const;

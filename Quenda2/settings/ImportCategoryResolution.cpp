@@ -62,11 +62,11 @@ const ImportCategoryDefault& ImportCategoryResolution::category() const
 bool ImportCategoryResolution::operator==(const ImportCategoryResolution& other) const
 {
     return kind_ == other.kind_ && category_ == other.category_ && sk::text::equalCanonical(label_, other.label_)
-        && sk::text::equalCanonical(displayName_, other.displayName_);
+           && sk::text::equalCanonical(displayName_, other.displayName_);
 }
 
-ImportCategoryResolution ImportCategoryResolution::resolve(
-    const std::optional<AudioClassification>& classification, const std::vector<ImportCategoryDefault>& categories)
+ImportCategoryResolution ImportCategoryResolution::resolve(const std::optional<AudioClassification>& classification,
+                                                           const std::vector<ImportCategoryDefault>& categories)
 {
     if (!classification) {
         return unclassified();
@@ -96,8 +96,8 @@ ImportCategoryResolution ImportCategoryResolution::resolve(
 
 namespace ImportCategoryResolver {
 
-std::optional<ImportCategoryDefault> customWordMatch(
-    const std::optional<std::string>& fileName, const std::vector<ImportCategoryDefault>& categories)
+std::optional<ImportCategoryDefault> customWordMatch(const std::optional<std::string>& fileName,
+                                                     const std::vector<ImportCategoryDefault>& categories)
 {
     if (!fileName) {
         return std::nullopt;
@@ -122,8 +122,8 @@ std::optional<ImportCategoryDefault> customWordMatch(
     return std::nullopt;
 }
 
-std::optional<ImportCategoryDefault> vocabularyMatch(
-    const std::vector<std::string>& words, const std::vector<ImportCategoryDefault>& categories)
+std::optional<ImportCategoryDefault> vocabularyMatch(const std::vector<std::string>& words,
+                                                     const std::vector<ImportCategoryDefault>& categories)
 {
     for (const std::string& word : words) {
         const std::string key = normalizedVocabularyWord(word);
@@ -138,8 +138,8 @@ std::optional<ImportCategoryDefault> vocabularyMatch(
     return std::nullopt;
 }
 
-std::optional<ImportCategoryDefault> bestNameOverlap(
-    const std::vector<std::string>& words, const std::vector<ImportCategoryDefault>& categories)
+std::optional<ImportCategoryDefault> bestNameOverlap(const std::vector<std::string>& words,
+                                                     const std::vector<ImportCategoryDefault>& categories)
 {
     std::vector<std::set<std::string>> wordSets;
     wordSets.reserve(words.size());
@@ -163,8 +163,9 @@ std::optional<ImportCategoryDefault> bestNameOverlap(
 }
 
 std::optional<ImportCategoryDefault> lookup(const std::vector<std::string>& instrumentWords,
-    const std::vector<std::string>& labels, const std::optional<std::string>& fileName,
-    const std::vector<ImportCategoryDefault>& categories)
+                                            const std::vector<std::string>& labels,
+                                            const std::optional<std::string>& fileName,
+                                            const std::vector<ImportCategoryDefault>& categories)
 {
     if (auto found = customWordMatch(fileName, categories)) {
         return found;
@@ -188,15 +189,16 @@ std::optional<ImportCategoryDefault> lookup(const std::vector<std::string>& inst
     return bestNameOverlap(wordsAndLabels, categories);
 }
 
-std::pair<std::size_t, std::size_t> categoryRank(
-    std::string_view label, const std::vector<std::string>& words, const std::vector<ImportCategoryDefault>& categories)
+std::pair<std::size_t, std::size_t> categoryRank(std::string_view label, const std::vector<std::string>& words,
+                                                 const std::vector<ImportCategoryDefault>& categories)
 {
     const std::optional<ImportCategoryDefault> category = ImportCategoryDefault::category(label, categories);
     if (!category) {
         return {unranked, unranked};
     }
-    const auto position = std::find_if(categories.begin(), categories.end(),
-        [&](const ImportCategoryDefault& c) { return sk::text::equalCanonical(c.id, category->id); });
+    const auto position = std::find_if(categories.begin(), categories.end(), [&](const ImportCategoryDefault& c) {
+        return sk::text::equalCanonical(c.id, category->id);
+    });
     if (position == categories.end()) {
         return {unranked, unranked};
     }
@@ -219,8 +221,8 @@ std::pair<std::size_t, std::size_t> categoryRank(
 
 // --- Lookups of ImportCategoryDefault -------------------------------------------------------
 
-std::optional<ImportCategoryDefault> ImportCategoryDefault::category(
-    std::string_view label, const std::vector<ImportCategoryDefault>& categories)
+std::optional<ImportCategoryDefault>
+ImportCategoryDefault::category(std::string_view label, const std::vector<ImportCategoryDefault>& categories)
 {
     const std::string key = normalizedVocabularyWord(label);
     for (const ImportCategoryDefault& category : categories) {
@@ -231,9 +233,10 @@ std::optional<ImportCategoryDefault> ImportCategoryDefault::category(
     return ImportCategoryResolver::lookup({}, {std::string(label)}, std::nullopt, categories);
 }
 
-std::vector<ImportCategoryDefault::FileRow> ImportCategoryDefault::matches(std::vector<FileRow> rows,
-    const std::function<std::vector<std::string>(const FileRow&)>& wordsOf,
-    const std::vector<ImportCategoryDefault>& categories)
+std::vector<ImportCategoryDefault::FileRow>
+ImportCategoryDefault::matches(std::vector<FileRow> rows,
+                               const std::function<std::vector<std::string>(const FileRow&)>& wordsOf,
+                               const std::vector<ImportCategoryDefault>& categories)
 {
     return matches(
         std::move(rows), [](const FileRow& row) -> const std::string& { return row.category.name; }, wordsOf,

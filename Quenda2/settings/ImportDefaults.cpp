@@ -24,8 +24,9 @@ std::set<std::string> builtInKeys(const std::vector<InstrumentType>& instruments
 {
     std::set<std::string> keys;
     for (const InstrumentType& instrument : instruments) {
-        if (!instrument.isCustom)
+        if (!instrument.isCustom) {
             keys.insert(vocabularyKey(instrument.id));
+        }
     }
     return keys;
 }
@@ -33,29 +34,34 @@ std::set<std::string> builtInKeys(const std::vector<InstrumentType>& instruments
 const ImportCategoryDefault* seedCategory(std::string_view id)
 {
     const std::vector<ImportCategoryDefault>& seeds = ImportCategoryDefault::seedCategories();
-    const auto found = std::find_if(seeds.begin(), seeds.end(),
-                                    [&](const ImportCategoryDefault& seed) { return seed.id == id; });
+    const auto found =
+        std::find_if(seeds.begin(), seeds.end(), [&](const ImportCategoryDefault& seed) { return seed.id == id; });
     return found == seeds.end() ? nullptr : &*found;
 }
 
 ImportCategoryDefault upgradedCategory(ImportCategoryDefault category)
 {
     const std::set<std::string> keys = builtInKeys(category.instruments);
-    if (keys.empty())
+    if (keys.empty()) {
         return category;
+    }
     for (const ImportDefaults::RetiredVocabulary& retired : ImportDefaults::retiredSeedVocabulary()) {
         std::set<std::string> retiredKeys;
-        for (const std::string& word : retired.words)
+        for (const std::string& word : retired.words) {
             retiredKeys.insert(vocabularyKey(word));
-        if (retiredKeys != keys)
+        }
+        if (retiredKeys != keys) {
             continue;
+        }
         const ImportCategoryDefault* seed = seedCategory(retired.seedID);
-        if (!seed)
+        if (!seed) {
             return category;
+        }
         std::vector<InstrumentType> instruments = seed->instruments;
         for (const InstrumentType& instrument : category.instruments) {
-            if (instrument.isCustom)
+            if (instrument.isCustom) {
                 instruments.push_back(instrument);
+            }
         }
         category.instruments = std::move(instruments);
         return category;
@@ -65,8 +71,9 @@ ImportCategoryDefault upgradedCategory(ImportCategoryDefault category)
 
 template <class Change> ImportDefaults changingCategories(ImportDefaults defaults, Change change)
 {
-    for (ImportCategoryDefault& category : defaults.categories)
+    for (ImportCategoryDefault& category : defaults.categories) {
         change(category);
+    }
     return defaults;
 }
 
@@ -75,13 +82,14 @@ template <class Change> ImportDefaults changingCategories(ImportDefaults default
 bool ImportDefaults::operator==(const ImportDefaults& other) const
 {
     return mode == other.mode && moveIntoMatchingFolders == other.moveIntoMatchingFolders
-        && internal::equalTexts(trackPresetsFolderPath, other.trackPresetsFolderPath)
-        && internal::equalTexts(templatePath, other.templatePath)
-        && internal::equalTexts(templateName, other.templateName)
-        && internal::equalTexts(templateSourcePath, other.templateSourcePath) && templateTracks == other.templateTracks
-        && templateFolders == other.templateFolders && templateRoutes == other.templateRoutes
-        && categories == other.categories && stereoContent == other.stereoContent
-        && audioNormalize == other.audioNormalize && naming == other.naming && proTools == other.proTools;
+           && internal::equalTexts(trackPresetsFolderPath, other.trackPresetsFolderPath)
+           && internal::equalTexts(templatePath, other.templatePath)
+           && internal::equalTexts(templateName, other.templateName)
+           && internal::equalTexts(templateSourcePath, other.templateSourcePath)
+           && templateTracks == other.templateTracks && templateFolders == other.templateFolders
+           && templateRoutes == other.templateRoutes && categories == other.categories
+           && stereoContent == other.stereoContent && audioNormalize == other.audioNormalize && naming == other.naming
+           && proTools == other.proTools;
 }
 
 const std::vector<ImportDefaults::RetiredVocabulary>& ImportDefaults::retiredSeedVocabulary()
@@ -113,9 +121,8 @@ ImportDefaults ImportDefaults::cleaningRoutes() const
 
 ImportDefaults ImportDefaults::snappingColours(const std::vector<std::uint32_t>& palette) const
 {
-    return changingCategories(*this, [&](ImportCategoryDefault& c) {
-        c.colorArgb = ProToolsPalette::paletteColour(c.colorArgb, palette);
-    });
+    return changingCategories(
+        *this, [&](ImportCategoryDefault& c) { c.colorArgb = ProToolsPalette::paletteColour(c.colorArgb, palette); });
 }
 
 std::vector<ProToolsTemplateContent::TemplateTrack> ImportDefaults::audioTemplateTracks() const
@@ -133,8 +140,9 @@ std::vector<RouteOutput> ImportDefaults::routeOptions(const std::vector<ImportCa
     // A category names its route by text alone: the choice carries no type.
     std::vector<RouteOutput> categoryRoutes;
     for (const ImportCategoryDefault& category : categories) {
-        if (!category.route.empty())
+        if (!category.route.empty()) {
             categoryRoutes.push_back(RouteOutput{.name = category.route});
+        }
     }
     return routeChoices(categoryRoutes, liveRoutes, templateRoutes);
 }
@@ -181,13 +189,15 @@ ImportDefaults Codec<ImportDefaults>::decode(const Decoder& d)
         defaults.templateTracks = std::move(*tracks);
     } else if (auto names = o.optional<std::vector<std::string>>("templateTrackNames")) {
         // Written before template tracks carried colour, folder and kind.
-        for (std::string& name : *names)
+        for (std::string& name : *names) {
             defaults.templateTracks.push_back(TemplateTrack{.name = std::move(name)});
+        }
     }
     defaults.templateFolders = o.valueOr<std::vector<quenda::ProToolsTemplateContent::Folder>>("templateFolders", {});
     defaults.templateRoutes = o.valueOr<std::vector<quenda::RouteOutput>>("templateRoutes", {});
-    if (auto categories = o.optional<std::vector<quenda::ImportCategoryDefault>>("categories"))
+    if (auto categories = o.optional<std::vector<quenda::ImportCategoryDefault>>("categories")) {
         defaults.categories = std::move(*categories);
+    }
     defaults.stereoContent = o.valueOr<quenda::StereoContentRules>("stereo_content", {});
     defaults.audioNormalize = o.valueOr<quenda::AudioNormalize>("audioNormalize", {});
     defaults.naming = o.valueOr<quenda::NamingAndColour>("naming", {});

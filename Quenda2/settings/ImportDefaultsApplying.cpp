@@ -43,14 +43,17 @@ std::vector<KeptFolder> keptFolders(const std::vector<Folder>& routingFolders)
     sk::text::CanonicalSet takenIDs;
     for (const Folder& folder : routingFolders) {
         std::string key = templateNameKey(folder.name);
-        if (key.empty())
+        if (key.empty()) {
             continue;
+        }
         std::string base = normalizedVocabularyWord(key);
-        if (base.empty())
+        if (base.empty()) {
             base = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+        }
         std::string id = base;
-        for (int suffix = 2; takenIDs.contains(id); ++suffix)
+        for (int suffix = 2; takenIDs.contains(id); ++suffix) {
             id = base + "-" + std::to_string(suffix);
+        }
         takenIDs.insert(id);
         kept.push_back({&folder, std::move(key), std::move(id)});
     }
@@ -65,8 +68,9 @@ bool inFolder(const TemplateTrack& track, const Folder& folder)
 // The folder's own colour, else the first coloured track inside it.
 std::uint32_t folderColour(const Folder& folder, const std::vector<TemplateTrack>& tracks)
 {
-    if (folder.colorArgb != noColour)
+    if (folder.colorArgb != noColour) {
         return folder.colorArgb;
+    }
     const auto coloured = std::find_if(tracks.begin(), tracks.end(), [&](const TemplateTrack& track) {
         return inFolder(track, folder) && track.colorArgb != noColour;
     });
@@ -81,8 +85,7 @@ std::string firstAudioTrack(const Folder& folder, const std::vector<TemplateTrac
     return audio == tracks.end() ? std::string() : audio->name;
 }
 
-const ImportCategoryDefault* categoryNamed(const std::vector<ImportCategoryDefault>& categories,
-                                           std::string_view key)
+const ImportCategoryDefault* categoryNamed(const std::vector<ImportCategoryDefault>& categories, std::string_view key)
 {
     const std::string wanted = normalizedVocabularyWord(key);
     const auto found = std::find_if(categories.begin(), categories.end(), [&](const ImportCategoryDefault& c) {
@@ -105,8 +108,9 @@ ImportDefaults ImportDefaults::applyingPreset(const ImportDefaults& preset) cons
     if (preset.mode != ImportMode::trackPreset) {
         // A preset from another machine may name template tracks that this template lacks.
         for (ImportCategoryDefault& category : merged.categories) {
-            if (!category.templateTrack.empty() && !hasTrackNamed(templateTracks, category.templateTrack))
+            if (!category.templateTrack.empty() && !hasTrackNamed(templateTracks, category.templateTrack)) {
                 category.templateTrack.clear();
+            }
         }
     }
     return merged;
@@ -116,13 +120,15 @@ std::optional<ImportDefaults> ImportDefaults::applyingTemplate(const ProToolsTem
 {
     const std::vector<Folder> routingFolders = content.routingFolders();
     const std::vector<KeptFolder> kept = keptFolders(routingFolders);
-    if (kept.empty())
+    if (kept.empty()) {
         return std::nullopt;
+    }
 
     std::vector<std::string> keys;
     keys.reserve(kept.size());
-    for (const KeptFolder& k : kept)
+    for (const KeptFolder& k : kept) {
         keys.push_back(k.key);
+    }
     std::vector<std::vector<InstrumentType>> words = ImportVocabularyDistribution::distribute(keys, categories);
 
     std::vector<ImportCategoryDefault> derived;
@@ -164,8 +170,9 @@ ImportDefaults ImportDefaults::shipped(const std::optional<ProToolsTemplateConte
 {
     ImportDefaults defaults;
     if (defaultTemplate) {
-        if (std::optional<ImportDefaults> applied = defaults.applyingTemplate(*defaultTemplate))
+        if (std::optional<ImportDefaults> applied = defaults.applyingTemplate(*defaultTemplate)) {
             return std::move(*applied);
+        }
     }
     return defaults;
 }
@@ -174,10 +181,12 @@ std::vector<MultiTrackImportData::TemplateRow> ImportDefaults::templateRows() co
 {
     std::vector<MultiTrackImportData::TemplateRow> rows;
     rows.reserve(templateFolders.size() + templateTracks.size());
-    for (const Folder& folder : templateFolders)
+    for (const Folder& folder : templateFolders) {
         rows.push_back({.name = folder.name, .folder = std::nullopt});
-    for (const TemplateTrack& track : templateTracks)
+    }
+    for (const TemplateTrack& track : templateTracks) {
         rows.push_back({.name = track.name, .folder = track.folder});
+    }
     return rows;
 }
 

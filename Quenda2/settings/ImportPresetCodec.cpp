@@ -23,8 +23,9 @@ std::optional<Contents> readLegacy(const sk::coding::Value& document)
 {
     try {
         const auto legacy = sk::coding::decode<VeltoLegacyPreset>(document);
-        if (!legacy.instrument_classes)
+        if (!legacy.instrument_classes) {
             return std::nullopt;
+        }
         return Contents{legacy.importDefaults(), std::nullopt};
     } catch (const sk::coding::DecodingError&) {
         return std::nullopt;
@@ -42,10 +43,12 @@ Contents decode(std::span<const std::uint8_t> data)
     } catch (const sk::coding::DecodingError&) {
     }
     if (document) {
-        if (auto contents = readVBus(*document))
+        if (auto contents = readVBus(*document)) {
             return std::move(*contents);
-        if (auto contents = readLegacy(*document))
+        }
+        if (auto contents = readLegacy(*document)) {
             return std::move(*contents);
+        }
     }
     throw CoreError::invalidState(std::string(unrecognisedFileText));
 }

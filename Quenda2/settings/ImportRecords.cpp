@@ -5,12 +5,18 @@ namespace quenda {
 std::string_view VeltoIterableItem<StereoContentAction>::title(StereoContentAction item)
 {
     switch (item) {
-    case StereoContentAction::noConversion: return "No Conversion";
-    case StereoContentAction::monoSum: return "Convert (Mono Sum)";
-    case StereoContentAction::monoLeft: return "Convert (Mono Left)";
-    case StereoContentAction::monoRight: return "Convert (Mono Right)";
-    case StereoContentAction::splitStereo: return "Convert (Split Stereo)";
-    case StereoContentAction::interleavedStereo: return "Convert (Interleaved Stereo)";
+    case StereoContentAction::noConversion:
+        return "No Conversion";
+    case StereoContentAction::monoSum:
+        return "Convert (Mono Sum)";
+    case StereoContentAction::monoLeft:
+        return "Convert (Mono Left)";
+    case StereoContentAction::monoRight:
+        return "Convert (Mono Right)";
+    case StereoContentAction::splitStereo:
+        return "Convert (Split Stereo)";
+    case StereoContentAction::interleavedStereo:
+        return "Convert (Interleaved Stereo)";
     }
     return {};
 }
@@ -18,7 +24,7 @@ std::string_view VeltoIterableItem<StereoContentAction>::title(StereoContentActi
 bool StereoContentRules::hasActiveRule() const
 {
     return monoContent != StereoContentAction::noConversion || hardLeft != StereoContentAction::noConversion
-        || hardRight != StereoContentAction::noConversion;
+           || hardRight != StereoContentAction::noConversion;
 }
 
 } // namespace quenda

@@ -61,12 +61,9 @@ template <> struct EnumCases<quenda::StereoContentAction> {
     using E = quenda::StereoContentAction;
     static constexpr std::string_view typeName = "StereoContentAction";
     static constexpr std::array cases{
-        quenda::caseText(E::noConversion, "noConversion"),
-        quenda::caseText(E::monoSum, "monoSum"),
-        quenda::caseText(E::monoLeft, "monoLeft"),
-        quenda::caseText(E::monoRight, "monoRight"),
-        quenda::caseText(E::splitStereo, "splitStereo"),
-        quenda::caseText(E::interleavedStereo, "interleavedStereo"),
+        quenda::caseText(E::noConversion, "noConversion"), quenda::caseText(E::monoSum, "monoSum"),
+        quenda::caseText(E::monoLeft, "monoLeft"),         quenda::caseText(E::monoRight, "monoRight"),
+        quenda::caseText(E::splitStereo, "splitStereo"),   quenda::caseText(E::interleavedStereo, "interleavedStereo"),
     };
 };
 

@@ -30,24 +30,15 @@ Donation donationFrom(const Donor& donor, int strength)
 const std::map<std::string, Alias>& aliases()
 {
     static const std::map<std::string, Alias> table{
-        {"vox", {"Vocals", true}},
-        {"vocal", {"Vocals", true}},
-        {"lv", {"Vocals", true}},
-        {"bgv", {"Backing Vocals", true}},
-        {"bv", {"Backing Vocals", true}},
-        {"lead", {"Vocals", false}},
-        {"horn", {"Brass", true}},
-        {"woodwind", {"Woodwinds", true}},
-        {"wind", {"Woodwinds", true}},
-        {"perc", {"Percussion", true}},
-        {"key", {"Keys", true}},
-        {"synth", {"Synth", true}},
-        {"gtr", {"Guitar", true}},
-        {"guitar", {"Guitar", true}},
-        {"string", {"Strings", true}},
-        {"sample", {"Drums", false}},
-        {"fx", {"SFX", false}},
-        {"sfx", {"SFX", true}},
+        {"vox", {"Vocals", true}},        {"vocal", {"Vocals", true}},
+        {"lv", {"Vocals", true}},         {"bgv", {"Backing Vocals", true}},
+        {"bv", {"Backing Vocals", true}}, {"lead", {"Vocals", false}},
+        {"horn", {"Brass", true}},        {"woodwind", {"Woodwinds", true}},
+        {"wind", {"Woodwinds", true}},    {"perc", {"Percussion", true}},
+        {"key", {"Keys", true}},          {"synth", {"Synth", true}},
+        {"gtr", {"Guitar", true}},        {"guitar", {"Guitar", true}},
+        {"string", {"Strings", true}},    {"sample", {"Drums", false}},
+        {"fx", {"SFX", false}},           {"sfx", {"SFX", true}},
     };
     return table;
 }
@@ -96,14 +87,15 @@ bool phraseContainsWord(std::string_view phrase, std::string_view word)
 std::optional<std::vector<std::string>> familyPhrases(std::string_view word)
 {
     for (const InstrumentVocabulary::Family& family : InstrumentVocabulary::families()) {
-        const bool hasWord = std::any_of(family.canonicals.begin(), family.canonicals.end(),
-            [&](const std::string& canonical) { return normalizedVocabularyWord(canonical) == word; });
+        const bool hasWord =
+            std::any_of(family.canonicals.begin(), family.canonicals.end(),
+                        [&](const std::string& canonical) { return normalizedVocabularyWord(canonical) == word; });
         if (!hasWord) {
             continue;
         }
         std::vector<std::string> phrases;
         std::copy_if(family.canonicals.begin(), family.canonicals.end(), std::back_inserter(phrases),
-            [&](const std::string& canonical) { return phraseContainsWord(canonical, word); });
+                     [&](const std::string& canonical) { return phraseContainsWord(canonical, word); });
         return phrases;
     }
     return std::nullopt;
@@ -177,8 +169,8 @@ std::vector<Donation> donations(std::string_view target, const std::vector<Donor
     return {};
 }
 
-std::vector<std::vector<InstrumentType>> distribute(
-    const std::vector<std::string>& targets, const std::vector<ImportCategoryDefault>& categories)
+std::vector<std::vector<InstrumentType>> distribute(const std::vector<std::string>& targets,
+                                                    const std::vector<ImportCategoryDefault>& categories)
 {
     const std::vector<Donor> allDonors = donors(categories);
     std::vector<std::vector<Donation>> offered;
@@ -242,7 +234,7 @@ std::vector<InstrumentType> distribute(std::string_view name, const std::vector<
     const std::string key = normalizedVocabularyWord(name);
     std::vector<ImportCategoryDefault> others;
     std::copy_if(categories.begin(), categories.end(), std::back_inserter(others),
-        [&](const ImportCategoryDefault& category) { return normalizedVocabularyWord(category.name) != key; });
+                 [&](const ImportCategoryDefault& category) { return normalizedVocabularyWord(category.name) != key; });
     return distribute(std::vector<std::string>{std::string(name)}, others).front();
 }
 

@@ -47,8 +47,8 @@ const std::map<std::string, Alias>& aliases();
 
 // One word list per target, in target order. Narrow matches are served first, so a single drum
 // word goes to its own target before a whole family goes to another.
-std::vector<std::vector<InstrumentType>> distribute(
-    const std::vector<std::string>& targets, const std::vector<ImportCategoryDefault>& categories);
+std::vector<std::vector<InstrumentType>> distribute(const std::vector<std::string>& targets,
+                                                    const std::vector<ImportCategoryDefault>& categories);
 // The words for one name; a category of that same name never donates to it.
 std::vector<InstrumentType> distribute(std::string_view name, const std::vector<ImportCategoryDefault>& categories);
 

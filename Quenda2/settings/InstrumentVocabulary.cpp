@@ -50,8 +50,8 @@ std::vector<Character> characters(std::string_view text)
         const QString piece = source.mid(start, end - start);
         const QByteArray bytes = piece.toUtf8();
         const char32_t first = piece.at(0).isHighSurrogate() && piece.size() > 1
-            ? QChar::surrogateToUcs4(piece.at(0), piece.at(1))
-            : piece.at(0).unicode();
+                                   ? QChar::surrogateToUcs4(piece.at(0), piece.at(1))
+                                   : piece.at(0).unicode();
         result.push_back({std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), first});
         start = end;
     }
@@ -125,17 +125,20 @@ namespace InstrumentVocabulary {
 
 const std::vector<std::string>& drumsWords()
 {
-    static const std::vector<std::string> words{"drums", "snare", "tom", "china", "clap", "crash", "cymbal",
-        "drum machine", "hihat", "kick", "overhead", "ride", "sequencer", "snap"};
+    static const std::vector<std::string> words{"drums",    "snare",  "tom",          "china", "clap",
+                                                "crash",    "cymbal", "drum machine", "hihat", "kick",
+                                                "overhead", "ride",   "sequencer",    "snap"};
     return words;
 }
 
 const std::vector<std::string>& percussionWords()
 {
-    static const std::vector<std::string> words{"percussion", "darbuka", "afoxe", "agogo", "bongo", "bombo", "cabasa",
-        "cajon", "castanet", "clave", "conga", "cowbell", "cuica", "cunono", "glockenspiel", "guasa", "guiro",
-        "llenties", "maraca", "maracas", "marimba", "ocarina", "paliteo", "pandeirola", "pandero", "shaker", "stomps",
-        "tamborim", "tambourine", "timpani", "triangle", "vibraphone", "woodblock", "xylophone", "tubular bells"};
+    static const std::vector<std::string> words{
+        "percussion",   "darbuka",  "afoxe",      "agogo",      "bongo",     "bombo",     "cabasa",
+        "cajon",        "castanet", "clave",      "conga",      "cowbell",   "cuica",     "cunono",
+        "glockenspiel", "guasa",    "guiro",      "llenties",   "maraca",    "maracas",   "marimba",
+        "ocarina",      "paliteo",  "pandeirola", "pandero",    "shaker",    "stomps",    "tamborim",
+        "tambourine",   "timpani",  "triangle",   "vibraphone", "woodblock", "xylophone", "tubular bells"};
     return words;
 }
 
@@ -153,8 +156,8 @@ const std::vector<std::string>& guitarWords()
 
 const std::vector<std::string>& keysWords()
 {
-    static const std::vector<std::string> words{
-        "keyboard", "clavinet", "grand piano", "hammond", "mellotron", "organ", "piano", "rhodes", "wurlitzer"};
+    static const std::vector<std::string> words{"keyboard", "clavinet", "grand piano", "hammond",  "mellotron",
+                                                "organ",    "piano",    "rhodes",      "wurlitzer"};
     return words;
 }
 
@@ -178,23 +181,24 @@ const std::vector<std::string>& backingVocalsWords()
 
 const std::vector<std::string>& stringsWords()
 {
-    static const std::vector<std::string> words{"strings", "balalaika", "banjo", "cello", "double bass", "dulcimer",
-        "erhu", "guzheng", "harp", "hurdy gurdy", "koto", "mandolin", "nyckelharpa", "oud", "pipa", "shamisen", "sitar",
-        "viola", "violin"};
+    static const std::vector<std::string> words{"strings",  "balalaika", "banjo",       "cello", "double bass",
+                                                "dulcimer", "erhu",      "guzheng",     "harp",  "hurdy gurdy",
+                                                "koto",     "mandolin",  "nyckelharpa", "oud",   "pipa",
+                                                "shamisen", "sitar",     "viola",       "violin"};
     return words;
 }
 
 const std::vector<std::string>& brassWords()
 {
-    static const std::vector<std::string> words{
-        "bass tuba", "brass", "flugelhorn", "french horn", "horn", "trombone", "trumpet", "tuba"};
+    static const std::vector<std::string> words{"bass tuba", "brass",    "flugelhorn", "french horn",
+                                                "horn",      "trombone", "trumpet",    "tuba"};
     return words;
 }
 
 const std::vector<std::string>& woodwindsWords()
 {
-    static const std::vector<std::string> words{
-        "woodwind", "sax", "bagpipes", "bass flute", "clarinet", "flute", "harmonica", "oboe", "bassoon"};
+    static const std::vector<std::string> words{"woodwind", "sax",       "bagpipes", "bass flute", "clarinet",
+                                                "flute",    "harmonica", "oboe",     "bassoon"};
     return words;
 }
 
@@ -264,12 +268,12 @@ std::vector<InstrumentType> instrumentTypes(const std::vector<std::string>& word
 const std::vector<Family>& families()
 {
     static const std::vector<Family> all = [] {
-        const auto family
-            = [](std::string id, std::string name, std::string seedID, const std::vector<std::string>& words) {
-                  std::vector<std::string> canonicals = words;
-                  std::sort(canonicals.begin(), canonicals.end());
-                  return Family{std::move(id), std::move(name), std::move(seedID), std::move(canonicals)};
-              };
+        const auto family = [](std::string id, std::string name, std::string seedID,
+                               const std::vector<std::string>& words) {
+            std::vector<std::string> canonicals = words;
+            std::sort(canonicals.begin(), canonicals.end());
+            return Family{std::move(id), std::move(name), std::move(seedID), std::move(canonicals)};
+        };
         return std::vector<Family>{
             family("drums", "Drums", "drums", drumsWords()),
             family("percussion", "Percussion", "drums", percussionWords()),

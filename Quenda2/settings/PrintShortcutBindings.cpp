@@ -7,10 +7,14 @@ namespace quenda {
 std::string_view title(PrintShortcutAction action)
 {
     switch (action) {
-    case PrintShortcutAction::soloSelection: return "Print selection (solo)";
-    case PrintShortcutAction::muteSelection: return "Print selection (mute)";
-    case PrintShortcutAction::soloIndividualTracks: return "Print selection as individual tracks";
-    case PrintShortcutAction::fullMix: return "Print full mix";
+    case PrintShortcutAction::soloSelection:
+        return "Print selection (solo)";
+    case PrintShortcutAction::muteSelection:
+        return "Print selection (mute)";
+    case PrintShortcutAction::soloIndividualTracks:
+        return "Print selection as individual tracks";
+    case PrintShortcutAction::fullMix:
+        return "Print full mix";
     }
     return {};
 }
@@ -50,22 +54,25 @@ std::optional<std::string> PrintShortcutBindings::validate(const KeyCombination&
 {
     constexpr std::int64_t globalModifiers =
         KeyCombination::commandKey | KeyCombination::optionKey | KeyCombination::controlKey;
-    if ((combination.normalizedModifiers & globalModifiers) == 0)
+    if ((combination.normalizedModifiers & globalModifiers) == 0) {
         return "A global shortcut needs at least Command, Option or Control \u2014 otherwise it would swallow that key "
                "everywhere on your Mac.";
+    }
     for (const auto& [other, bound] : combinations) {
-        if (other != action && bound == combination)
+        if (other != action && bound == combination) {
             return combination.fullText() + " is already used by \u201C" + std::string(title(other)) + "\u201D.";
+        }
     }
     return std::nullopt;
 }
 
 void PrintShortcutBindings::setCombination(PrintShortcutAction action, std::optional<KeyCombination> combination)
 {
-    if (combination)
+    if (combination) {
         combinations.insert_or_assign(action, *combination);
-    else
+    } else {
         combinations.erase(action);
+    }
 }
 
 std::vector<PrintShortcutBindings::Entry> PrintShortcutBindings::orderedEntries() const
@@ -96,8 +103,9 @@ Value Codec<quenda::PrintShortcutBindings>::encode(const quenda::PrintShortcutBi
 {
     Object object;
     object.reserve(bindings.combinations.size());
-    for (const auto& [action, combination] : bindings.combinations)
+    for (const auto& [action, combination] : bindings.combinations) {
         object.append(std::string(rawValue(action)), Codec<quenda::KeyCombination>::encode(combination));
+    }
     return Value(std::move(object));
 }
 
@@ -107,8 +115,9 @@ quenda::PrintShortcutBindings Codec<quenda::PrintShortcutBindings>::decode(const
     quenda::PrintShortcutBindings bindings;
     for (const auto& [key, member] : o.members()) {
         const auto combination = Decoder(member, d, key).decode<quenda::KeyCombination>();
-        if (const auto action = fromRawValue<quenda::PrintShortcutAction>(key))
+        if (const auto action = fromRawValue<quenda::PrintShortcutAction>(key)) {
             bindings.combinations.insert_or_assign(*action, combination);
+        }
     }
     return bindings;
 }

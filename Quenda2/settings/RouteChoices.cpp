@@ -17,18 +17,21 @@ std::vector<RouteOutput> routeChoices(const std::vector<RouteOutput>& leading, c
                                       const std::vector<RouteOutput>& templateRoutes)
 {
     sk::text::CanonicalSet seen;
-    for (const RouteOutput& route : live)
+    for (const RouteOutput& route : live) {
         seen.insert(routeKey(route));
+    }
 
     std::vector<RouteOutput> choices;
     for (const RouteOutput& route : leading) {
-        if (seen.insert(routeKey(route)).second)
+        if (seen.insert(routeKey(route)).second) {
             choices.push_back(route);
+        }
     }
     choices.insert(choices.end(), live.begin(), live.end());
     for (const RouteOutput& route : templateRoutes) {
-        if (seen.insert(routeKey(route)).second)
+        if (seen.insert(routeKey(route)).second) {
             choices.push_back(route);
+        }
     }
     return choices;
 }

@@ -5,8 +5,10 @@ namespace quenda {
 std::string_view label(ExportCategorySourceMode mode)
 {
     switch (mode) {
-    case ExportCategorySourceMode::routing: return "Routing";
-    case ExportCategorySourceMode::folders: return "Folder";
+    case ExportCategorySourceMode::routing:
+        return "Routing";
+    case ExportCategorySourceMode::folders:
+        return "Folder";
     }
     return {};
 }
@@ -14,8 +16,10 @@ std::string_view label(ExportCategorySourceMode mode)
 std::string_view caption(ExportCategorySourceMode mode)
 {
     switch (mode) {
-    case ExportCategorySourceMode::routing: return "One bus per category.";
-    case ExportCategorySourceMode::folders: return "One or more routing folders per category.";
+    case ExportCategorySourceMode::routing:
+        return "One bus per category.";
+    case ExportCategorySourceMode::folders:
+        return "One or more routing folders per category.";
     }
     return {};
 }
@@ -23,9 +27,12 @@ std::string_view caption(ExportCategorySourceMode mode)
 std::string_view label(ImportDestinationKind kind)
 {
     switch (kind) {
-    case ImportDestinationKind::output: return "Output";
-    case ImportDestinationKind::templateTrack: return "Template Track";
-    case ImportDestinationKind::trackPreset: return "Track Preset";
+    case ImportDestinationKind::output:
+        return "Output";
+    case ImportDestinationKind::templateTrack:
+        return "Template Track";
+    case ImportDestinationKind::trackPreset:
+        return "Track Preset";
     }
     return {};
 }
@@ -33,16 +40,26 @@ std::string_view label(ImportDestinationKind kind)
 float levelDBFS(NormalizeLevel level)
 {
     switch (level) {
-    case NormalizeLevel::zero: return 0;
-    case NormalizeLevel::minus3: return -3;
-    case NormalizeLevel::minus6: return -6;
-    case NormalizeLevel::minus10: return -10;
-    case NormalizeLevel::minus14: return -14;
-    case NormalizeLevel::minus18: return -18;
-    case NormalizeLevel::minus23: return -23;
-    case NormalizeLevel::minus30: return -30;
-    case NormalizeLevel::minus40: return -40;
-    case NormalizeLevel::minus60: return -60;
+    case NormalizeLevel::zero:
+        return 0;
+    case NormalizeLevel::minus3:
+        return -3;
+    case NormalizeLevel::minus6:
+        return -6;
+    case NormalizeLevel::minus10:
+        return -10;
+    case NormalizeLevel::minus14:
+        return -14;
+    case NormalizeLevel::minus18:
+        return -18;
+    case NormalizeLevel::minus23:
+        return -23;
+    case NormalizeLevel::minus30:
+        return -30;
+    case NormalizeLevel::minus40:
+        return -40;
+    case NormalizeLevel::minus60:
+        return -60;
     }
     return 0;
 }
@@ -51,20 +68,25 @@ NormalizeLevel readNormalizeLevel(const sk::coding::Value& value)
 {
     const std::string* stored = value.as<std::string>();
     const std::string_view text = stored ? std::string_view(*stored) : std::string_view();
-    if (const std::optional<NormalizeLevel> level = sk::coding::fromRawValue<NormalizeLevel>(text))
+    if (const std::optional<NormalizeLevel> level = sk::coding::fromRawValue<NormalizeLevel>(text)) {
         return *level;
+    }
     // Two fine levels of the oldest form that the table dropped; 0 dBFS is the nearest left.
-    if (text == "minusHalf" || text == "minus1")
+    if (text == "minusHalf" || text == "minus1") {
         return NormalizeLevel::zero;
+    }
     return NormalizeLevel::minus6;
 }
 
 std::string_view VeltoIterableItem<ClipRenaming>::title(ClipRenaming item)
 {
     switch (item) {
-    case ClipRenaming::none: return "None";
-    case ClipRenaming::fromTrackName: return "From track name";
-    case ClipRenaming::fromFileName: return "From file name";
+    case ClipRenaming::none:
+        return "None";
+    case ClipRenaming::fromTrackName:
+        return "From track name";
+    case ClipRenaming::fromFileName:
+        return "From file name";
     }
     return {};
 }
@@ -72,9 +94,12 @@ std::string_view VeltoIterableItem<ClipRenaming>::title(ClipRenaming item)
 std::string_view VeltoIterableItem<ColourStyle>::title(ColourStyle item)
 {
     switch (item) {
-    case ColourStyle::colorPalette: return "Color palette";
-    case ColourStyle::monochrome: return "Default";
-    case ColourStyle::none: return "None";
+    case ColourStyle::colorPalette:
+        return "Color palette";
+    case ColourStyle::monochrome:
+        return "Default";
+    case ColourStyle::none:
+        return "None";
     }
     return {};
 }
@@ -82,9 +107,12 @@ std::string_view VeltoIterableItem<ColourStyle>::title(ColourStyle item)
 std::string_view VeltoIterableItem<ImportAudioMode>::title(ImportAudioMode item)
 {
     switch (item) {
-    case ImportAudioMode::copyAndConvert: return "Copy & Convert";
-    case ImportAudioMode::copy: return "Copy";
-    case ImportAudioMode::addWithoutCopying: return "Add without copying";
+    case ImportAudioMode::copyAndConvert:
+        return "Copy & Convert";
+    case ImportAudioMode::copy:
+        return "Copy";
+    case ImportAudioMode::addWithoutCopying:
+        return "Add without copying";
     }
     return {};
 }
@@ -92,9 +120,12 @@ std::string_view VeltoIterableItem<ImportAudioMode>::title(ImportAudioMode item)
 std::string_view VeltoIterableItem<ImportMode>::title(ImportMode item)
 {
     switch (item) {
-    case ImportMode::routing: return "Routing";
-    case ImportMode::trackPreset: return "Track preset";
-    case ImportMode::matchTemplate: return "Match template";
+    case ImportMode::routing:
+        return "Routing";
+    case ImportMode::trackPreset:
+        return "Track preset";
+    case ImportMode::matchTemplate:
+        return "Match template";
     }
     return {};
 }
@@ -102,8 +133,10 @@ std::string_view VeltoIterableItem<ImportMode>::title(ImportMode item)
 std::string_view VeltoIterableItem<NormalizeInputMode>::title(NormalizeInputMode item)
 {
     switch (item) {
-    case NormalizeInputMode::multiInput: return "Multi-input";
-    case NormalizeInputMode::mono: return "Mono";
+    case NormalizeInputMode::multiInput:
+        return "Multi-input";
+    case NormalizeInputMode::mono:
+        return "Mono";
     }
     return {};
 }
@@ -111,8 +144,10 @@ std::string_view VeltoIterableItem<NormalizeInputMode>::title(NormalizeInputMode
 std::string_view VeltoIterableItem<NormalizeMode>::title(NormalizeMode item)
 {
     switch (item) {
-    case NormalizeMode::peak: return "Peak";
-    case NormalizeMode::rms: return "RMS";
+    case NormalizeMode::peak:
+        return "Peak";
+    case NormalizeMode::rms:
+        return "RMS";
     }
     return {};
 }
@@ -120,8 +155,10 @@ std::string_view VeltoIterableItem<NormalizeMode>::title(NormalizeMode item)
 std::string_view VeltoIterableItem<RenameMode>::title(RenameMode item)
 {
     switch (item) {
-    case RenameMode::veltoRename: return "Velto rename";
-    case RenameMode::keepOriginal: return "Keep original";
+    case RenameMode::veltoRename:
+        return "Velto rename";
+    case RenameMode::keepOriginal:
+        return "Keep original";
     }
     return {};
 }
@@ -129,10 +166,14 @@ std::string_view VeltoIterableItem<RenameMode>::title(RenameMode item)
 std::string_view VeltoIterableItem<TrackHeight>::title(TrackHeight item)
 {
     switch (item) {
-    case TrackHeight::small: return "Small";
-    case TrackHeight::medium: return "Medium";
-    case TrackHeight::large: return "Large";
-    case TrackHeight::jumbo: return "Jumbo";
+    case TrackHeight::small:
+        return "Small";
+    case TrackHeight::medium:
+        return "Medium";
+    case TrackHeight::large:
+        return "Large";
+    case TrackHeight::jumbo:
+        return "Jumbo";
     }
     return {};
 }

@@ -37,7 +37,7 @@ NormalizeLevel readNormalizeLevel(const sk::coding::Value& value);
 template <> constexpr auto allCases<ImportDestinationKind>()
 {
     return std::array{ImportDestinationKind::output, ImportDestinationKind::templateTrack,
-        ImportDestinationKind::trackPreset};
+                      ImportDestinationKind::trackPreset};
 }
 
 // The role of an enumeration that a settings picker shows: every case in declaration order
@@ -46,8 +46,12 @@ template <class E> struct VeltoIterableItem;
 
 template <class E>
 concept IterableItem = requires(E item) {
-    { VeltoIterableItem<E>::allCases() };
-    { VeltoIterableItem<E>::title(item) } -> std::convertible_to<std::string_view>;
+    {
+        VeltoIterableItem<E>::allCases()
+    };
+    {
+        VeltoIterableItem<E>::title(item)
+    } -> std::convertible_to<std::string_view>;
 };
 
 template <IterableItem E> std::string_view title(E item)
@@ -143,8 +147,9 @@ namespace quenda {
 template <sk::coding::StringEnum E> E caseOr(const sk::coding::Value* member, E fallback)
 {
     const std::string* text = member ? member->as<std::string>() : nullptr;
-    if (!text)
+    if (!text) {
         return fallback;
+    }
     return sk::coding::fromRawValue<E>(*text).value_or(fallback);
 }
 

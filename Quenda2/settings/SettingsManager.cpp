@@ -38,8 +38,8 @@ template <class T> std::optional<T> decodeStored(const sk::Data& data, std::stri
         failure = error.what();
     }
     generalLogger().error("settings: '", sk::log::pub(key), "' is unreadable (",
-                          sk::log::pub(static_cast<long>(data.size())), " bytes) \u2014 falling back to defaults: ",
-                          sk::log::priv(failure));
+                          sk::log::pub(static_cast<long>(data.size())),
+                          " bytes) \u2014 falling back to defaults: ", sk::log::priv(failure));
     return std::nullopt;
 }
 
@@ -54,7 +54,8 @@ SettingsManager::Environment SettingsManager::Environment::standard()
 }
 
 SettingsManager::SettingsManager(sk::UserDefaults& defaults, Environment environment)
-    : defaults_(defaults), environment_(std::move(environment))
+    : defaults_(defaults)
+    , environment_(std::move(environment))
 {
 }
 
@@ -97,8 +98,9 @@ ExportData SettingsManager::defaultExportSettings()
 ExportData SettingsManager::defaultExportData() const
 {
     const std::optional<sk::Data> stored = defaults_.data(defaultExportDataKey);
-    if (!stored)
+    if (!stored) {
         return defaultExportSettings();
+    }
     return decodeExportData(*stored, defaultExportDataKey).value_or(defaultExportSettings());
 }
 
@@ -109,8 +111,9 @@ void SettingsManager::setDefaultExportData(const ExportData& data)
 
 ImportDefaults SettingsManager::importDefaults() const
 {
-    if (std::optional<ImportDefaults> loaded = loadImportDefaults(importDefaultsKey))
+    if (std::optional<ImportDefaults> loaded = loadImportDefaults(importDefaultsKey)) {
         return std::move(*loaded);
+    }
     return snappedShippedDefaults();
 }
 
@@ -122,8 +125,9 @@ void SettingsManager::setImportDefaults(const ImportDefaults& defaults)
 std::vector<ExportCategory> SettingsManager::exportCategories() const
 {
     const std::optional<sk::Data> stored = defaults_.data(exportCategoriesKey);
-    if (!stored)
+    if (!stored) {
         return derivedExportCategories();
+    }
     std::optional<std::vector<ExportCategory>> categories = decodeExportCategories(*stored, exportCategoriesKey);
     return ExportCategoryOps::withCleanedRoutes(categories ? std::move(*categories) : derivedExportCategories());
 }
@@ -138,7 +142,7 @@ ExportCategorySourceMode SettingsManager::exportCategorySourceMode() const
     // Only the exact stored text of `folders` counts; anything else is the default.
     const std::optional<std::string> stored = defaults_.string(exportCategorySourceModeKey);
     return stored == sk::coding::rawValue(ExportCategorySourceMode::folders) ? ExportCategorySourceMode::folders
-                                                                              : ExportCategorySourceMode::routing;
+                                                                             : ExportCategorySourceMode::routing;
 }
 
 void SettingsManager::setExportCategorySourceMode(ExportCategorySourceMode mode)
@@ -151,22 +155,25 @@ void SettingsManager::setExportCategorySourceMode(ExportCategorySourceMode mode)
 void SettingsManager::seedExportFoldersOnce()
 {
     const std::string flagKey(exportFoldersSeededKey);
-    if (defaults_.boolean(flagKey).value_or(false))
+    if (defaults_.boolean(flagKey).value_or(false)) {
         return;
+    }
     if (!defaults_.data(exportCategoriesKey)) {
         // A first start: the categories derived later already carry their folders.
         defaults_.setBool(flagKey, true);
         return;
     }
     const ImportDefaults current = importDefaults();
-    if (current.templateFolders.empty())
+    if (current.templateFolders.empty()) {
         return; // still due: a template with folders may be chosen before the next start
+    }
     defaults_.setBool(flagKey, true);
 
     const std::vector<ExportCategory> categories = exportCategories();
     std::vector<ExportCategory> seeded = ExportCategoryOps::seededFromFolders(categories, current.templateFolders);
-    if (seeded != categories)
+    if (seeded != categories) {
         setExportCategories(seeded);
+    }
 }
 
 void SettingsManager::resetAll()
@@ -177,8 +184,9 @@ void SettingsManager::resetAll()
 
 bool SettingsManager::takeRestoreShippedFavorites()
 {
-    if (!defaults_.boolean(restoreShippedFavoritesKey).value_or(false))
+    if (!defaults_.boolean(restoreShippedFavoritesKey).value_or(false)) {
         return false;
+    }
     defaults_.remove(restoreShippedFavoritesKey);
     return true;
 }
@@ -188,16 +196,18 @@ bool SettingsManager::takeRestoreShippedFavorites()
 std::optional<ImportDefaults> SettingsManager::loadImportDefaults(std::string_view key) const
 {
     const std::optional<sk::Data> stored = defaults_.data(key);
-    if (!stored)
+    if (!stored) {
         return std::nullopt;
+    }
     std::optional<ImportDefaults> decoded = decodeImportDefaults(*stored, key);
     const ImportDefaults record = decoded ? std::move(*decoded) : shippedDefaults();
-    ImportDefaults normalised = record.upgradingRetiredVocabulary().cleaningRoutes().snappingColours(
-        ProToolsPalette::storedPalette(defaults_));
+    ImportDefaults normalised =
+        record.upgradingRetiredVocabulary().cleaningRoutes().snappingColours(ProToolsPalette::storedPalette(defaults_));
     // The default template's read is first used (and so installed) only by records that may
     // name its predecessor.
-    if (normalised.templateName != DefaultSessionTemplate::legacyTemplateName)
+    if (normalised.templateName != DefaultSessionTemplate::legacyTemplateName) {
         return normalised;
+    }
     return DefaultSessionTemplate::migrateLegacyDefault(std::move(normalised), environment_.applicationSupportDirectory,
                                                         environment_.bakedContent());
 }

@@ -91,8 +91,7 @@ private:
     std::optional<ImportDefaults> loadImportDefaults(std::string_view key) const;
     std::optional<ImportDefaults> decodeImportDefaults(const sk::Data& data, std::string_view key) const;
     std::optional<ExportData> decodeExportData(const sk::Data& data, std::string_view key) const;
-    std::optional<std::vector<ExportCategory>> decodeExportCategories(const sk::Data& data,
-                                                                      std::string_view key) const;
+    std::optional<std::vector<ExportCategory>> decodeExportCategories(const sk::Data& data, std::string_view key) const;
     ImportDefaults shippedDefaults() const;
     ImportDefaults snappedShippedDefaults() const;
     std::vector<ExportCategory> derivedExportCategories() const;

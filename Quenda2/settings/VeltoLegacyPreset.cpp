@@ -18,30 +18,37 @@ RenameMode renameMode(const std::optional<std::string>& setting)
 
 NamingStyle namingStyle(const std::optional<std::string>& setting)
 {
-    if (setting == "2")
+    if (setting == "2") {
         return NamingStyle::uppercased;
-    if (setting == "3")
+    }
+    if (setting == "3") {
         return NamingStyle::capitalizedFirst;
-    if (setting == "4")
+    }
+    if (setting == "4") {
         return NamingStyle::lowercased;
+    }
     return NamingStyle::titleCased;
 }
 
 ColourStyle colourStyle(const std::optional<std::string>& setting)
 {
-    if (setting == "Monochrome")
+    if (setting == "Monochrome") {
         return ColourStyle::monochrome;
-    if (setting == "None")
+    }
+    if (setting == "None") {
         return ColourStyle::none;
+    }
     return ColourStyle::colorPalette;
 }
 
 ImportAudioMode importAudioMode(const std::optional<std::string>& setting)
 {
-    if (setting == "2")
+    if (setting == "2") {
         return ImportAudioMode::copy;
-    if (setting == "3")
+    }
+    if (setting == "3") {
         return ImportAudioMode::addWithoutCopying;
+    }
     return ImportAudioMode::copyAndConvert;
 }
 
@@ -53,8 +60,9 @@ ClipRenaming clipRenaming(const std::optional<std::string>& setting)
 StereoContentRules stereoContent(bool stereoMonoActive)
 {
     using Action = StereoContentAction;
-    if (stereoMonoActive)
+    if (stereoMonoActive) {
         return {Action::monoSum, Action::monoLeft, Action::monoRight, Action::interleavedStereo};
+    }
     return {Action::noConversion, Action::noConversion, Action::noConversion, Action::interleavedStereo};
 }
 
@@ -66,8 +74,9 @@ std::vector<InstrumentType> instruments(const std::vector<VeltoLegacyPreset::Leg
     std::vector<std::string> seen;
     for (const auto& type : types) {
         const std::string key = type.id.value_or(type.name.value_or(std::string{}));
-        if (key.empty() || std::find(seen.begin(), seen.end(), key) != seen.end())
+        if (key.empty() || std::find(seen.begin(), seen.end(), key) != seen.end()) {
             continue;
+        }
         seen.push_back(key);
         result.push_back(InstrumentType{.id = key, .name = type.name.value_or(key), .isCustom = false});
     }
@@ -102,11 +111,13 @@ ImportDefaults VeltoLegacyPreset::importDefaults() const
     std::vector<ImportCategoryDefault> categories;
     if (instrument_classes) {
         categories.reserve(instrument_classes->size());
-        for (const LegacyClass& legacyClass : *instrument_classes)
+        for (const LegacyClass& legacyClass : *instrument_classes) {
             categories.push_back(legacyClass.importCategory(stripSilence, threshold, minDuration));
+        }
     }
-    if (categories.empty())
+    if (categories.empty()) {
         categories = ImportCategoryDefault::seedCategories();
+    }
 
     ImportDefaults defaults;
     defaults.mode = ImportMode::routing;

@@ -29,16 +29,15 @@ struct VeltoLegacyPreset {
 
         // One import category; the strip-silence values are those the whole preset shares.
         // A class without an id gets a fresh upper-case UUID as its id and an empty name.
-        ImportCategoryDefault importCategory(bool stripSilence, float thresholdDBFS,
-                                             double minDurationSeconds) const;
+        ImportCategoryDefault importCategory(bool stripSilence, float thresholdDBFS, double minDurationSeconds) const;
     };
 
     std::optional<bool> isStripSilenceActive{};
     std::optional<bool> isStereoMonoActive{};
     std::optional<std::string> colorCodeSettings{};
     std::optional<std::vector<LegacyClass>> instrument_classes{};
-    std::optional<float> stripTreshold{};   // dBFS
-    std::optional<double> stripDuration{};  // milliseconds
+    std::optional<float> stripTreshold{};  // dBFS
+    std::optional<double> stripDuration{}; // milliseconds
     std::optional<std::string> renamingStyle{};
     std::optional<std::string> trackRenameSettings{};
     std::optional<std::string> importSettings{};

@@ -31,19 +31,22 @@ std::string quoted(const std::filesystem::path& path)
 std::optional<QByteArray> readAll(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
+    }
     return file.readAll();
 }
 
 // Steps that find and parse the read; absent sends the caller to the seed categories.
 std::optional<ProToolsTemplateContent> bakedRead(const Sources& sources)
 {
-    if (!QFile::exists(sources.sessionResource) || !QFile::exists(sources.readResource))
+    if (!QFile::exists(sources.sessionResource) || !QFile::exists(sources.readResource)) {
         return std::nullopt;
+    }
     const std::optional<QByteArray> bytes = readAll(sources.readResource);
-    if (!bytes)
+    if (!bytes) {
         return std::nullopt;
+    }
     try {
         return sk::coding::fromJson<ProToolsTemplateContent>(std::string_view(bytes->constData(), bytes->size()));
     } catch (const sk::coding::DecodingError&) {
@@ -68,12 +71,14 @@ std::optional<std::string> install(const Sources& sources, const std::filesystem
 {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error)
+    if (error) {
         return "The folder " + quoted(folder) + " couldn't be created: " + error.message();
+    }
 
     const std::optional<QByteArray> resource = readAll(sources.sessionResource);
-    if (!resource)
+    if (!resource) {
         return "The session resource " + sources.sessionResource.toStdString() + " couldn't be read.";
+    }
     if (!hasContents(session, *resource)) {
         std::filesystem::remove(session, error); // whatever stays in the way fails the copy below
         QFile copy(qtPath(session));
@@ -102,16 +107,18 @@ std::filesystem::path standardised(const std::filesystem::path& path)
         absolute = std::filesystem::current_path(error) / path;
     }
     std::filesystem::path normal = absolute.lexically_normal();
-    if (!normal.has_filename() && normal.has_relative_path())
+    if (!normal.has_filename() && normal.has_relative_path()) {
         normal = normal.parent_path();
+    }
     return normal;
 }
 
 // The previous default by name, and by its installed session as the template or its source.
 bool namesLegacyDefault(const ImportDefaults& defaults, const std::filesystem::path& supportDirectory)
 {
-    if (defaults.templateName != legacyTemplateName)
+    if (defaults.templateName != legacyTemplateName) {
         return false;
+    }
     const std::string name(legacyTemplateName);
     const std::filesystem::path legacy = standardised(supportDirectory / "velto_templates" / name / (name + ".ptx"));
     const auto namesLegacy = [&](const std::optional<std::string>& path) {
@@ -136,8 +143,9 @@ std::optional<ProToolsTemplateContent> bakedContent(const Sources& sources)
     ProToolsTemplateContent installed = std::move(*read);
     installed.sourcePath = session;
     installed.sessionPath = session;
-    if (const std::optional<std::string> failure = install(sources, folder, session, installed))
+    if (const std::optional<std::string> failure = install(sources, folder, session, installed)) {
         generalLogger().error("default template: couldn't install \u2014 ", sk::log::pub(*failure));
+    }
     return installed;
 }
 
@@ -150,16 +158,18 @@ const std::optional<ProToolsTemplateContent>& bakedContent()
 ImportDefaults migrateLegacyDefault(ImportDefaults defaults, const std::filesystem::path& supportDirectory)
 {
     // The default template is installed only for records that need it.
-    if (!namesLegacyDefault(defaults, supportDirectory))
+    if (!namesLegacyDefault(defaults, supportDirectory)) {
         return defaults;
+    }
     return migrateLegacyDefault(std::move(defaults), supportDirectory, bakedContent());
 }
 
 ImportDefaults migrateLegacyDefault(ImportDefaults defaults, const std::filesystem::path& supportDirectory,
                                     const std::optional<ProToolsTemplateContent>& baked)
 {
-    if (!namesLegacyDefault(defaults, supportDirectory) || !baked)
+    if (!namesLegacyDefault(defaults, supportDirectory) || !baked) {
         return defaults;
+    }
     defaults.templatePath = baked->sessionPath.string();
     defaults.templateSourcePath = baked->sourcePath.string();
     defaults.templateName = std::string(templateName);

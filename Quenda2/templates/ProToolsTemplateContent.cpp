@@ -13,7 +13,10 @@
 namespace quenda {
 namespace {
 
-bool sameText(const std::string& a, const std::string& b) { return sk::text::equalCanonical(a, b); }
+bool sameText(const std::string& a, const std::string& b)
+{
+    return sk::text::equalCanonical(a, b);
+}
 
 bool sameOptionalText(const std::optional<std::string>& a, const std::optional<std::string>& b)
 {
@@ -30,7 +33,7 @@ bool hasOtherThanBlanksAndTabs(const std::string& text)
 bool ProToolsTemplateContent::TemplateTrack::operator==(const TemplateTrack& other) const
 {
     return sameText(name, other.name) && colorArgb == other.colorArgb && sameOptionalText(folder, other.folder)
-        && kind == other.kind;
+           && kind == other.kind;
 }
 
 std::string ProToolsTemplateContent::Folder::busName() const
@@ -41,7 +44,7 @@ std::string ProToolsTemplateContent::Folder::busName() const
 bool ProToolsTemplateContent::Folder::operator==(const Folder& other) const
 {
     return sameText(name, other.name) && kind == other.kind && sameOptionalText(inputBus, other.inputBus)
-        && colorArgb == other.colorArgb;
+           && colorArgb == other.colorArgb;
 }
 
 std::vector<ProToolsTemplateContent::Folder> ProToolsTemplateContent::routingFolders() const
@@ -55,7 +58,7 @@ std::vector<ProToolsTemplateContent::Folder> ProToolsTemplateContent::routingFol
 bool ProToolsTemplateContent::operator==(const ProToolsTemplateContent& other) const
 {
     return sourcePath.native() == other.sourcePath.native() && sessionPath.native() == other.sessionPath.native()
-        && folders == other.folders && tracks == other.tracks && routes == other.routes;
+           && folders == other.folders && tracks == other.tracks && routes == other.routes;
 }
 
 } // namespace quenda

@@ -23,7 +23,7 @@ struct ProToolsTemplateContent {
 
     struct TemplateTrack {
         std::string name{};
-        std::uint32_t colorArgb = noColour; // 0xAARRGGBB
+        std::uint32_t colorArgb = noColour;  // 0xAARRGGBB
         std::optional<std::string> folder{}; // the containing folder track; absent at top level
         TemplateTrackKind kind = TemplateTrackKind::audio;
 
@@ -47,7 +47,7 @@ struct ProToolsTemplateContent {
     };
 
     // Absolute file paths; stored as file URLs.
-    std::filesystem::path sourcePath{}; // the template file that was read
+    std::filesystem::path sourcePath{};  // the template file that was read
     std::filesystem::path sessionPath{}; // the session the read was taken from
     std::vector<Folder> folders{};
     std::vector<TemplateTrack> tracks{};

@@ -25,8 +25,10 @@ bool isDecoration(char32_t c)
     case QChar::Symbol_Math:
     case QChar::Symbol_Currency:
     case QChar::Symbol_Modifier:
-    case QChar::Symbol_Other: return true;
-    default: return false;
+    case QChar::Symbol_Other:
+        return true;
+    default:
+        return false;
     }
 }
 

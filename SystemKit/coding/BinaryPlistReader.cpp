@@ -25,8 +25,9 @@ public:
     {
         constexpr std::size_t headerSize = 8;
         constexpr std::size_t trailerSize = 32;
-        if (bytes_.size() < headerSize + trailerSize + 1)
+        if (bytes_.size() < headerSize + trailerSize + 1) {
             corrupt("too short");
+        }
         const std::uint8_t* trailer = bytes_.data() + bytes_.size() - trailerSize;
         offsetWidth_ = trailer[6];
         refWidth_ = trailer[7];
@@ -34,12 +35,14 @@ public:
         std::uint64_t top = bigEndian(trailer + 16, 8);
         tableOffset_ = bigEndian(trailer + 24, 8);
         auto validWidth = [](int w) { return w == 1 || w == 2 || w == 4 || w == 8; };
-        if (!validWidth(offsetWidth_) || refWidth_ < 1 || refWidth_ > 8)
+        if (!validWidth(offsetWidth_) || refWidth_ < 1 || refWidth_ > 8) {
             corrupt("bad trailer");
+        }
         std::uint64_t tableEnd = bytes_.size() - trailerSize;
-        if (objectCount_ == 0 || top >= objectCount_ || tableOffset_ < headerSize || tableOffset_ > tableEnd ||
-            objectCount_ > (tableEnd - tableOffset_) / static_cast<std::uint64_t>(offsetWidth_))
+        if (objectCount_ == 0 || top >= objectCount_ || tableOffset_ < headerSize || tableOffset_ > tableEnd
+            || objectCount_ > (tableEnd - tableOffset_) / static_cast<std::uint64_t>(offsetWidth_)) {
             corrupt("bad trailer");
+        }
         budget_ = bytes_.size();
         return readObject(top, 0);
     }
@@ -48,16 +51,18 @@ private:
     static std::uint64_t bigEndian(const std::uint8_t* p, int width)
     {
         std::uint64_t n = 0;
-        for (int i = 0; i < width; ++i)
+        for (int i = 0; i < width; ++i) {
             n = (n << 8) | p[i];
+        }
         return n;
     }
 
     // Bytes [offset, offset + size) must lie in the object area (between header and table).
     const std::uint8_t* take(std::uint64_t offset, std::uint64_t size) const
     {
-        if (offset < 8 || offset > tableOffset_ || size > tableOffset_ - offset)
+        if (offset < 8 || offset > tableOffset_ || size > tableOffset_ - offset) {
             corrupt("object out of range");
+        }
         return bytes_.data() + offset;
     }
 
@@ -70,11 +75,13 @@ private:
     std::uint64_t length(std::uint8_t marker, std::uint64_t& cursor) const
     {
         std::uint64_t n = marker & 0x0F;
-        if (n != 0x0F)
+        if (n != 0x0F) {
             return n;
+        }
         std::uint8_t intMarker = *take(cursor, 1);
-        if ((intMarker & 0xF0) != 0x10 || (intMarker & 0x0F) > 3)
+        if ((intMarker & 0xF0) != 0x10 || (intMarker & 0x0F) > 3) {
             corrupt("bad length");
+        }
         int width = 1 << (intMarker & 0x0F);
         n = bigEndian(take(cursor + 1, width), width);
         cursor += 1 + width;
@@ -84,8 +91,9 @@ private:
     std::uint64_t ref(const std::uint8_t* p) const
     {
         std::uint64_t index = bigEndian(p, refWidth_);
-        if (index >= objectCount_)
+        if (index >= objectCount_) {
             corrupt("reference out of range");
+        }
         return index;
     }
 
@@ -100,18 +108,21 @@ private:
         case 0x50: {
             const std::uint8_t* p = take(cursor, n);
             for (std::uint64_t i = 0; i < n; ++i) {
-                if (p[i] >= 0x80)
+                if (p[i] >= 0x80) {
                     corrupt("non-ASCII byte in an ASCII string");
+                }
             }
             text.assign(reinterpret_cast<const char*>(p), n);
             break;
         }
         case 0x60: {
-            if (n > tableOffset_ / 2)
+            if (n > tableOffset_ / 2) {
                 corrupt("object out of range");
+            }
             const std::uint8_t* p = take(cursor, 2 * n);
-            if (!appendUtf8FromUtf16BE(text, p, n))
+            if (!appendUtf8FromUtf16BE(text, p, n)) {
                 corrupt("invalid UTF-16 string");
+            }
             break;
         }
         default:
@@ -122,27 +133,33 @@ private:
 
     Value readObject(std::uint64_t index, int depth)
     {
-        if (budget_-- == 0)
+        if (budget_-- == 0) {
             corrupt("too many values");
+        }
         std::uint64_t cursor = objectOffset(index);
         std::uint8_t marker = *take(cursor, 1);
         ++cursor;
         switch (marker & 0xF0) {
         case 0x00:
-            if (marker == 0x08 || marker == 0x09)
+            if (marker == 0x08 || marker == 0x09) {
                 return Value(marker == 0x09);
+            }
             corrupt("unsupported object");
-        case 0x10: return readInteger(marker, cursor);
+        case 0x10:
+            return readInteger(marker, cursor);
         case 0x20: {
-            if (marker == 0x22)
+            if (marker == 0x22) {
                 return Value(std::bit_cast<float>(static_cast<std::uint32_t>(bigEndian(take(cursor, 4), 4))));
-            if (marker == 0x23)
+            }
+            if (marker == 0x23) {
                 return Value(std::bit_cast<double>(bigEndian(take(cursor, 8), 8)));
+            }
             corrupt("bad real");
         }
         case 0x30:
-            if (marker != 0x33)
+            if (marker != 0x33) {
                 corrupt("bad date");
+            }
             return Value(Date{std::bit_cast<double>(bigEndian(take(cursor, 8), 8))});
         case 0x40: {
             std::uint64_t n = length(marker, cursor);
@@ -150,21 +167,25 @@ private:
             return Value(Data(p, p + n));
         }
         case 0x50:
-        case 0x60: return Value(readString(index));
+        case 0x60:
+            return Value(readString(index));
         case 0xA0: {
-            if (depth >= maximumDepth)
+            if (depth >= maximumDepth) {
                 corrupt("too many nested arrays or dictionaries");
+            }
             std::uint64_t n = length(marker, cursor);
             const std::uint8_t* refs = take(cursor, countBytes(n, 1));
             Array array;
             array.reserve(n);
-            for (std::uint64_t i = 0; i < n; ++i)
+            for (std::uint64_t i = 0; i < n; ++i) {
                 array.push_back(readObject(ref(refs + i * refWidth_), depth + 1));
+            }
             return Value(std::move(array));
         }
         case 0xD0: {
-            if (depth >= maximumDepth)
+            if (depth >= maximumDepth) {
                 corrupt("too many nested arrays or dictionaries");
+            }
             std::uint64_t n = length(marker, cursor);
             const std::uint8_t* refs = take(cursor, countBytes(n, 2));
             ObjectBuilder object;
@@ -175,33 +196,38 @@ private:
             }
             return Value(object.finish());
         }
-        default: corrupt("unsupported object");
+        default:
+            corrupt("unsupported object");
         }
     }
 
     // Size of n references (times `perEntry`), refusing counts the buffer cannot hold.
     std::uint64_t countBytes(std::uint64_t n, std::uint64_t perEntry) const
     {
-        if (n > tableOffset_ / (perEntry * refWidth_))
+        if (n > tableOffset_ / (perEntry * refWidth_)) {
             corrupt("object out of range");
+        }
         return n * perEntry * refWidth_;
     }
 
     Value readInteger(std::uint8_t marker, std::uint64_t cursor) const
     {
         int widthCode = marker & 0x0F;
-        if (widthCode > 4)
+        if (widthCode > 4) {
             corrupt("bad integer");
+        }
         if (widthCode == 4) {
             // 128-bit: the platform writes unsigned 64-bit values beyond Int64 this way.
             const std::uint8_t* p = take(cursor, 16);
             std::uint64_t high = bigEndian(p, 8);
             std::uint64_t low = bigEndian(p + 8, 8);
-            if (high == 0)
+            if (high == 0) {
                 return low <= static_cast<std::uint64_t>(INT64_MAX) ? Value(static_cast<std::int64_t>(low))
                                                                     : Value(static_cast<double>(low));
-            if (high == UINT64_MAX && low > static_cast<std::uint64_t>(INT64_MAX))
+            }
+            if (high == UINT64_MAX && low > static_cast<std::uint64_t>(INT64_MAX)) {
                 return Value(static_cast<std::int64_t>(low));
+            }
             corrupt("integer beyond 64 bits");
         }
         int width = 1 << widthCode;

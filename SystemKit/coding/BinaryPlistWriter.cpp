@@ -15,12 +15,15 @@ using internal::Trail;
 // Bytes needed for an unsigned number in the sizes the format uses for offsets and references.
 int byteWidth(std::uint64_t n)
 {
-    if (n <= 0xFF)
+    if (n <= 0xFF) {
         return 1;
-    if (n <= 0xFFFF)
+    }
+    if (n <= 0xFFFF) {
         return 2;
-    if (n <= 0xFFFFFFFF)
+    }
+    if (n <= 0xFFFFFFFF) {
         return 4;
+    }
     return 8;
 }
 
@@ -47,8 +50,9 @@ public:
         }
         std::uint64_t tableOffset = out_.size();
         int offsetWidth = byteWidth(offsets.empty() ? 0 : offsets.back());
-        for (std::uint64_t offset : offsets)
+        for (std::uint64_t offset : offsets) {
             putBigEndian(offset, offsetWidth);
+        }
         out_.insert(out_.end(), 6, 0);
         out_.push_back(static_cast<std::uint8_t>(offsetWidth));
         out_.push_back(static_cast<std::uint8_t>(refWidth_));
@@ -70,19 +74,23 @@ private:
     static void measure(const Value& value, Size& size, int depth)
     {
         ++size.objects;
-        if (depth > internal::maximumDepth)
+        if (depth > internal::maximumDepth) {
             return; // add() refuses this tree
+        }
         switch (value.kind()) {
         case Value::Kind::string:
             ++size.strings;
             size.bytes += 9 + 2 * value.as<std::string>()->size();
             break;
-        case Value::Kind::data: size.bytes += 9 + value.as<Data>()->size(); break;
+        case Value::Kind::data:
+            size.bytes += 9 + value.as<Data>()->size();
+            break;
         case Value::Kind::array:
             size.bytes += 9;
             size.refs += value.as<Array>()->size();
-            for (const Value& item : *value.as<Array>())
+            for (const Value& item : *value.as<Array>()) {
                 measure(item, size, depth + 1);
+            }
             break;
         case Value::Kind::object:
             size.bytes += 9;
@@ -94,12 +102,14 @@ private:
                 measure(item, size, depth + 1);
             }
             break;
-        default: size.bytes += 17; break;
+        default:
+            size.bytes += 17;
+            break;
         }
     }
 
     struct Entry {
-        const Value* value = nullptr;    // null for a string object
+        const Value* value = nullptr;      // null for a string object
         const std::string* text = nullptr; // the string, for string objects
         std::uint32_t firstRef = 0;
         std::uint32_t count = 0;
@@ -115,8 +125,8 @@ private:
         case Value::Kind::array: {
             enter(trail);
             const Array& array = *value.as<Array>();
-            auto index = newEntry({&value, nullptr, static_cast<std::uint32_t>(refs_.size()),
-                                   static_cast<std::uint32_t>(array.size())});
+            auto index = newEntry(
+                {&value, nullptr, static_cast<std::uint32_t>(refs_.size()), static_cast<std::uint32_t>(array.size())});
             std::size_t first = refs_.size();
             refs_.resize(first + array.size());
             for (std::size_t i = 0; i < array.size(); ++i) {
@@ -128,8 +138,8 @@ private:
         case Value::Kind::object: {
             enter(trail);
             const Object& object = *value.as<Object>();
-            auto index = newEntry({&value, nullptr, static_cast<std::uint32_t>(refs_.size()),
-                                   static_cast<std::uint32_t>(object.size())});
+            auto index = newEntry(
+                {&value, nullptr, static_cast<std::uint32_t>(refs_.size()), static_cast<std::uint32_t>(object.size())});
             std::size_t first = refs_.size();
             std::size_t n = object.size();
             refs_.resize(first + 2 * n);
@@ -153,10 +163,12 @@ private:
     std::uint32_t addString(const std::string& text, const Trail& trail)
     {
         auto [it, inserted] = strings_.try_emplace(std::string_view(text), 0);
-        if (!inserted)
+        if (!inserted) {
             return it->second;
-        if (!internal::isValidUtf8(text))
+        }
+        if (!internal::isValidUtf8(text)) {
             throw EncodingError(trail.path(), "The string is not valid UTF-8.");
+        }
         it->second = newEntry({nullptr, &text, 0, 0});
         return it->second;
     }
@@ -169,14 +181,16 @@ private:
 
     void enter(const Trail& trail)
     {
-        if (trail.depth >= internal::maximumDepth)
+        if (trail.depth >= internal::maximumDepth) {
             throw EncodingError(trail.path(), "Too many nested arrays or dictionaries.");
+        }
     }
 
     void putBigEndian(std::uint64_t n, int width)
     {
-        for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
+        for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) {
             out_.push_back(static_cast<std::uint8_t>(n >> shift));
+        }
     }
 
     void putMarker(std::uint8_t type, std::uint64_t length)
@@ -203,8 +217,9 @@ private:
 
     void putRefs(const Entry& entry, std::uint32_t count)
     {
-        for (std::uint32_t i = 0; i < count; ++i)
+        for (std::uint32_t i = 0; i < count; ++i) {
             putBigEndian(refs_[entry.firstRef + i], refWidth_);
+        }
     }
 
     void writeString(const std::string& text)
@@ -237,8 +252,12 @@ private:
         }
         const Value& value = *entry.value;
         switch (value.kind()) {
-        case Value::Kind::boolean: out_.push_back(*value.as<bool>() ? 0x09 : 0x08); break;
-        case Value::Kind::integer: putInteger(*value.as<std::int64_t>()); break;
+        case Value::Kind::boolean:
+            out_.push_back(*value.as<bool>() ? 0x09 : 0x08);
+            break;
+        case Value::Kind::integer:
+            putInteger(*value.as<std::int64_t>());
+            break;
         case Value::Kind::real:
             out_.push_back(0x23);
             putBigEndian(std::bit_cast<std::uint64_t>(*value.as<double>()), 8);

@@ -24,8 +24,14 @@
 
 namespace sk::coding {
 
-template <class T> Value encode(const T& value) { return Codec<T>::encode(value); }
-template <class T> T decode(const Value& value) { return Codec<T>::decode(Decoder(value)); }
+template <class T> Value encode(const T& value)
+{
+    return Codec<T>::encode(value);
+}
+template <class T> T decode(const Value& value)
+{
+    return Codec<T>::decode(Decoder(value));
+}
 
 template <class T> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
@@ -36,8 +42,9 @@ public:
     template <class T> ObjectEncoder& set(std::string key, const T& value)
     {
         if constexpr (IsOptional<T>::value) {
-            if (!value)
+            if (!value) {
                 return *this;
+            }
             object_.set(std::move(key), Codec<typename T::value_type>::encode(*value));
         } else {
             object_.set(std::move(key), Codec<T>::encode(value));
@@ -61,7 +68,13 @@ template <class T> T fromJson(std::string_view text, const JsonReadOptions& opti
 {
     return decode<T>(readJson(text, options));
 }
-template <class T> Data toPlist(const T& value) { return writeBinaryPlist(encode(value)); }
-template <class T> T fromPlist(std::span<const std::uint8_t> bytes) { return decode<T>(readPlist(bytes)); }
+template <class T> Data toPlist(const T& value)
+{
+    return writeBinaryPlist(encode(value));
+}
+template <class T> T fromPlist(std::span<const std::uint8_t> bytes)
+{
+    return decode<T>(readPlist(bytes));
+}
 
 } // namespace sk::coding

@@ -33,8 +33,9 @@ std::string pathText(const CodingPath& path)
             text += std::to_string(*key.index);
             text += ']';
         } else {
-            if (!text.empty())
+            if (!text.empty()) {
                 text += '.';
+            }
             text += key.name;
         }
     }
@@ -44,17 +45,23 @@ std::string pathText(const CodingPath& path)
 const char* kindName(DecodingError::Kind kind)
 {
     switch (kind) {
-    case DecodingError::Kind::typeMismatch: return "typeMismatch";
-    case DecodingError::Kind::valueNotFound: return "valueNotFound";
-    case DecodingError::Kind::keyNotFound: return "keyNotFound";
-    case DecodingError::Kind::dataCorrupted: return "dataCorrupted";
+    case DecodingError::Kind::typeMismatch:
+        return "typeMismatch";
+    case DecodingError::Kind::valueNotFound:
+        return "valueNotFound";
+    case DecodingError::Kind::keyNotFound:
+        return "keyNotFound";
+    case DecodingError::Kind::dataCorrupted:
+        return "dataCorrupted";
     }
     return "unknown";
 }
 
 DecodingError::DecodingError(Kind kind, CodingPath path, std::string debugDescription)
-    : UserFacingError(userSentence(kind)), kind_(kind), path_(std::move(path)),
-      debugDescription_(std::move(debugDescription))
+    : UserFacingError(userSentence(kind))
+    , kind_(kind)
+    , path_(std::move(path))
+    , debugDescription_(std::move(debugDescription))
 {
 }
 
@@ -64,8 +71,9 @@ std::string DecodingError::description() const
 }
 
 EncodingError::EncodingError(CodingPath path, std::string debugDescription)
-    : UserFacingError("The data couldn\u2019t be written because it isn\u2019t in the correct format."),
-      path_(std::move(path)), debugDescription_(std::move(debugDescription))
+    : UserFacingError("The data couldn\u2019t be written because it isn\u2019t in the correct format.")
+    , path_(std::move(path))
+    , debugDescription_(std::move(debugDescription))
 {
 }
 

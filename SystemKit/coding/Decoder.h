@@ -23,11 +23,16 @@ class Decoder {
 public:
     explicit Decoder(const Value& value) : value_(&value) {}
     Decoder(const Value& value, const Decoder& parent, std::string_view key)
-        : value_(&value), parent_(&parent), key_(key)
+        : value_(&value)
+        , parent_(&parent)
+        , key_(key)
     {
     }
     Decoder(const Value& value, const Decoder& parent, std::size_t index)
-        : value_(&value), parent_(&parent), index_(index), isIndex_(true)
+        : value_(&value)
+        , parent_(&parent)
+        , index_(index)
+        , isIndex_(true)
     {
     }
 
@@ -63,10 +68,11 @@ struct LegacyKey {
 
 template <class T> constexpr std::string_view codingTypeName()
 {
-    if constexpr (requires { Codec<T>::typeName; })
+    if constexpr (requires { Codec<T>::typeName; }) {
         return Codec<T>::typeName;
-    else
+    } else {
         return "value";
+    }
 }
 
 // The members of an object. Unknown keys are ignored; a member of the wrong type fails with
@@ -83,8 +89,9 @@ public:
     template <class T> T required(std::string_view key) const
     {
         const Value* member = object_->find(key);
-        if (!member)
+        if (!member) {
             decoder_.keyNotFound(key);
+        }
         return Decoder(*member, decoder_, key).decode<T>();
     }
     template <class T> T required(std::string_view key, LegacyKey legacy) const
@@ -96,8 +103,9 @@ public:
     template <class T> std::optional<T> optional(std::string_view key) const
     {
         const Value* member = object_->find(key);
-        if (!member || member->isNull())
+        if (!member || member->isNull()) {
             return std::nullopt;
+        }
         return Decoder(*member, decoder_, key).decode<T>();
     }
     template <class T> std::optional<T> optional(std::string_view key, LegacyKey legacy) const
@@ -135,8 +143,9 @@ public:
     {
         std::vector<T> items;
         items.reserve(array_->size());
-        for (std::size_t i = 0; i < array_->size(); ++i)
+        for (std::size_t i = 0; i < array_->size(); ++i) {
             items.push_back(decode<T>(i));
+        }
         return items;
     }
 
@@ -145,7 +154,13 @@ private:
     const Array* array_;
 };
 
-inline ObjectDecoder Decoder::object() const { return ObjectDecoder(*this); }
-inline ArrayDecoder Decoder::array() const { return ArrayDecoder(*this); }
+inline ObjectDecoder Decoder::object() const
+{
+    return ObjectDecoder(*this);
+}
+inline ArrayDecoder Decoder::array() const
+{
+    return ArrayDecoder(*this);
+}
 
 } // namespace sk::coding

@@ -27,7 +27,8 @@ CaseDecoder::CaseDecoder(const Decoder& decoder, std::span<const std::string_vie
 }
 
 CaseDecoder::CaseDecoder(const Decoder& decoder, Found found)
-    : name_(found.name), payload_(*found.payload, decoder, found.name)
+    : name_(found.name)
+    , payload_(*found.payload, decoder, found.name)
 {
 }
 
@@ -36,13 +37,15 @@ CaseDecoder::Found CaseDecoder::find(const Decoder& decoder, std::span<const std
     Found found{nullptr, {}};
     int count = 0;
     for (const auto& [key, value] : decoder.object().members()) {
-        if (std::find(knownCases.begin(), knownCases.end(), key) == knownCases.end())
+        if (std::find(knownCases.begin(), knownCases.end(), key) == knownCases.end()) {
             continue;
+        }
         ++count;
         found = {&value, key};
     }
-    if (count != 1)
+    if (count != 1) {
         decoder.fail(DecodingError::Kind::typeMismatch, "Invalid number of keys found, expected one.");
+    }
     return found;
 }
 

@@ -4,8 +4,8 @@
 
 #include <initializer_list>
 #include <optional>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace sk::coding {
@@ -27,8 +27,9 @@ concept StringEnum = std::is_enum_v<E> && requires {
 template <StringEnum E> constexpr std::string_view rawValue(E value)
 {
     for (const auto& [item, name] : EnumCases<E>::cases) {
-        if (item == value)
+        if (item == value) {
             return name;
+        }
     }
     return {};
 }
@@ -36,8 +37,9 @@ template <StringEnum E> constexpr std::string_view rawValue(E value)
 template <StringEnum E> constexpr std::optional<E> fromRawValue(std::string_view name)
 {
     for (const auto& [item, itemName] : EnumCases<E>::cases) {
-        if (itemName == name)
+        if (itemName == name) {
             return item;
+        }
     }
     return std::nullopt;
 }
@@ -48,8 +50,9 @@ template <StringEnum E> struct Codec<E> {
     static E decode(const Decoder& d)
     {
         std::string name = d.decode<std::string>();
-        if (std::optional<E> value = fromRawValue<E>(name))
+        if (std::optional<E> value = fromRawValue<E>(name)) {
             return *value;
+        }
         d.dataCorrupted("Cannot initialize " + std::string(typeName) + " from invalid String value " + name);
     }
 };
@@ -61,7 +64,10 @@ template <StringEnum E> struct Codec<E> {
 //   encodeCase("bus", ObjectEncoder().set("index", 3).set("stereo", true))
 Value encodeCase(std::string_view caseName);
 Value encodeCase(std::string_view caseName, ObjectEncoder& labelled);
-inline Value encodeCase(std::string_view caseName, ObjectEncoder&& labelled) { return encodeCase(caseName, labelled); }
+inline Value encodeCase(std::string_view caseName, ObjectEncoder&& labelled)
+{
+    return encodeCase(caseName, labelled);
+}
 template <class T> Value encodeCase(std::string_view caseName, const T& payload)
 {
     return encodeCase(caseName, ObjectEncoder().set("_0", payload));

@@ -23,14 +23,16 @@ public:
     bool number_integer(json::number_integer_t v) { return add(Value(std::int64_t{v})); }
     bool number_unsigned(json::number_unsigned_t v)
     {
-        if (v <= static_cast<json::number_unsigned_t>(std::numeric_limits<std::int64_t>::max()))
+        if (v <= static_cast<json::number_unsigned_t>(std::numeric_limits<std::int64_t>::max())) {
             return add(Value(static_cast<std::int64_t>(v)));
+        }
         return add(Value(static_cast<double>(v)));
     }
     bool number_float(json::number_float_t v, const json::string_t& text)
     {
-        if (!std::isfinite(v))
+        if (!std::isfinite(v)) {
             return fail("Number " + text + " is not representable.");
+        }
         return add(Value(v));
     }
     bool string(json::string_t& v) { return add(Value(std::move(v))); }
@@ -50,8 +52,10 @@ public:
     {
         if (error_.empty()) {
             std::string detail = e.what();
-            if (auto bracket = detail.find("] "); detail.starts_with("[json.exception") && bracket != std::string::npos)
+            if (auto bracket = detail.find("] ");
+                detail.starts_with("[json.exception") && bracket != std::string::npos) {
                 detail.erase(0, bracket + 2);
+            }
             error_ = std::string(notValidJson) + " (" + detail + ")";
         }
         return false;
@@ -70,32 +74,36 @@ private:
 
     bool fail(std::string message)
     {
-        if (error_.empty())
+        if (error_.empty()) {
             error_ = std::move(message);
+        }
         return false;
     }
 
     bool add(Value value)
     {
         if (frames_.empty()) {
-            if (!options_.allowFragments)
-                return fail(std::string(notValidJson) +
-                            " (the top-level value is not an object or an array; fragments are not allowed)");
+            if (!options_.allowFragments) {
+                return fail(std::string(notValidJson)
+                            + " (the top-level value is not an object or an array; fragments are not allowed)");
+            }
             root_ = std::move(value);
             return true;
         }
         Frame& top = frames_.back();
-        if (top.isObject)
+        if (top.isObject) {
             top.object.add(std::move(top.key), std::move(value));
-        else
+        } else {
             top.array.push_back(std::move(value));
+        }
         return true;
     }
 
     bool open(bool isObject)
     {
-        if (frames_.size() >= internal::maximumDepth)
+        if (frames_.size() >= internal::maximumDepth) {
             return fail(std::string(notValidJson) + " (too many nested arrays or dictionaries)");
+        }
         frames_.emplace_back().isObject = isObject;
         return true;
     }
@@ -129,9 +137,10 @@ Value readJson(std::string_view text, const JsonReadOptions& options)
     } catch (const std::exception& e) {
         throw DecodingError(DecodingError::Kind::dataCorrupted, {}, std::string(notValidJson) + " (" + e.what() + ")");
     }
-    if (!ok)
+    if (!ok) {
         throw DecodingError(DecodingError::Kind::dataCorrupted, {},
                             builder.error().empty() ? std::string(notValidJson) : builder.error());
+    }
     return builder.take();
 }
 

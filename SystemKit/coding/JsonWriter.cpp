@@ -22,20 +22,38 @@ public:
     void write(const Value& value, const Trail& trail)
     {
         switch (value.kind()) {
-        case Value::Kind::null: out_ += "null"; break;
-        case Value::Kind::boolean: out_ += *value.as<bool>() ? "true" : "false"; break;
-        case Value::Kind::integer: writeInteger(*value.as<std::int64_t>()); break;
-        case Value::Kind::real: writeReal(*value.as<double>(), trail); break;
-        case Value::Kind::float32: writeReal(*value.as<float>(), trail); break;
-        case Value::Kind::string: writeString(*value.as<std::string>(), trail); break;
+        case Value::Kind::null:
+            out_ += "null";
+            break;
+        case Value::Kind::boolean:
+            out_ += *value.as<bool>() ? "true" : "false";
+            break;
+        case Value::Kind::integer:
+            writeInteger(*value.as<std::int64_t>());
+            break;
+        case Value::Kind::real:
+            writeReal(*value.as<double>(), trail);
+            break;
+        case Value::Kind::float32:
+            writeReal(*value.as<float>(), trail);
+            break;
+        case Value::Kind::string:
+            writeString(*value.as<std::string>(), trail);
+            break;
         case Value::Kind::data:
             out_ += '"';
             internal::appendBase64(out_, *value.as<Data>());
             out_ += '"';
             break;
-        case Value::Kind::date: writeReal(value.as<Date>()->secondsSinceReferenceDate, trail); break;
-        case Value::Kind::array: writeArray(*value.as<Array>(), trail); break;
-        case Value::Kind::object: writeObject(*value.as<Object>(), trail); break;
+        case Value::Kind::date:
+            writeReal(value.as<Date>()->secondsSinceReferenceDate, trail);
+            break;
+        case Value::Kind::array:
+            writeArray(*value.as<Array>(), trail);
+            break;
+        case Value::Kind::object:
+            writeObject(*value.as<Object>(), trail);
+            break;
         }
     }
 
@@ -68,19 +86,37 @@ private:
             unsigned char c = static_cast<unsigned char>(text[i]);
             const char* escape = nullptr;
             switch (c) {
-            case '"': escape = "\\\""; break;
-            case '\\': escape = "\\\\"; break;
-            case '/': escape = "\\/"; break;
-            case '\b': escape = "\\b"; break;
-            case '\f': escape = "\\f"; break;
-            case '\n': escape = "\\n"; break;
-            case '\r': escape = "\\r"; break;
-            case '\t': escape = "\\t"; break;
+            case '"':
+                escape = "\\\"";
+                break;
+            case '\\':
+                escape = "\\\\";
+                break;
+            case '/':
+                escape = "\\/";
+                break;
+            case '\b':
+                escape = "\\b";
+                break;
+            case '\f':
+                escape = "\\f";
+                break;
+            case '\n':
+                escape = "\\n";
+                break;
+            case '\r':
+                escape = "\\r";
+                break;
+            case '\t':
+                escape = "\\t";
+                break;
             default:
-                if (c >= 0x80)
+                if (c >= 0x80) {
                     ascii = false;
-                if (c >= 0x20)
+                }
+                if (c >= 0x20) {
                     continue;
+                }
             }
             out_.append(text, mark, i - mark);
             mark = i + 1;
@@ -94,14 +130,16 @@ private:
         }
         out_.append(text, mark, std::string::npos);
         out_ += '"';
-        if (!ascii && !internal::isValidUtf8(text))
+        if (!ascii && !internal::isValidUtf8(text)) {
             throw EncodingError(trail.path(), "The string is not valid UTF-8.");
+        }
     }
 
     void enter(const Trail& trail)
     {
-        if (trail.depth >= internal::maximumDepth)
+        if (trail.depth >= internal::maximumDepth) {
             throw EncodingError(trail.path(), "Too many nested arrays or dictionaries.");
+        }
     }
 
     void newLine(int indent)
@@ -115,10 +153,12 @@ private:
         enter(trail);
         out_ += '[';
         for (std::size_t i = 0; i < array.size(); ++i) {
-            if (i > 0)
+            if (i > 0) {
                 out_ += ',';
-            if (options_.pretty)
+            }
+            if (options_.pretty) {
                 newLine(trail.depth + 1);
+            }
             write(array[i], trail.element(i));
         }
         closeContainer(']', trail.depth, array.empty());
@@ -131,11 +171,13 @@ private:
         if (options_.sortedKeys && object.size() > 1) {
             std::vector<const Object::Member*> sorted;
             sorted.reserve(object.size());
-            for (const auto& member : object)
+            for (const auto& member : object) {
                 sorted.push_back(&member);
+            }
             std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
-            for (std::size_t i = 0; i < sorted.size(); ++i)
+            for (std::size_t i = 0; i < sorted.size(); ++i) {
                 writeMember(*sorted[i], i == 0, trail);
+            }
         } else {
             bool first = true;
             for (const auto& member : object) {
@@ -148,10 +190,12 @@ private:
 
     void writeMember(const Object::Member& member, bool first, const Trail& trail)
     {
-        if (!first)
+        if (!first) {
             out_ += ',';
-        if (options_.pretty)
+        }
+        if (options_.pretty) {
             newLine(trail.depth + 1);
+        }
         Trail child = trail.member(member.first);
         writeString(member.first, child);
         out_ += options_.pretty ? " : " : ":";
@@ -162,8 +206,9 @@ private:
     void closeContainer(char close, int depth, bool empty)
     {
         if (options_.pretty) {
-            if (empty)
+            if (empty) {
                 out_ += '\n';
+            }
             newLine(depth);
         }
         out_ += close;

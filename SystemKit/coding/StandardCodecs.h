@@ -26,10 +26,14 @@ template <std::integral T> constexpr std::string_view integerName()
 {
     constexpr bool s = std::is_signed_v<T>;
     switch (sizeof(T)) {
-    case 1: return s ? "Int8" : "UInt8";
-    case 2: return s ? "Int16" : "UInt16";
-    case 4: return s ? "Int32" : "UInt32";
-    default: return s ? "Int64" : "UInt64";
+    case 1:
+        return s ? "Int8" : "UInt8";
+    case 2:
+        return s ? "Int16" : "UInt16";
+    case 4:
+        return s ? "Int32" : "UInt32";
+    default:
+        return s ? "Int64" : "UInt64";
     }
 }
 } // namespace detail
@@ -52,10 +56,11 @@ struct Codec<T> {
     static constexpr std::string_view typeName = detail::integerName<T>();
     static Value encode(T v)
     {
-        if constexpr (std::is_unsigned_v<T> && sizeof(T) == 8)
+        if constexpr (std::is_unsigned_v<T> && sizeof(T) == 8) {
             return detail::encodeUnsigned64(v);
-        else
+        } else {
             return Value(static_cast<std::int64_t>(v));
+        }
     }
     static T decode(const Decoder& d)
     {
@@ -113,8 +118,9 @@ template <class T> struct Codec<std::optional<T>> {
     static Value encode(const std::optional<T>& v) { return v ? Codec<T>::encode(*v) : Value(); }
     static std::optional<T> decode(const Decoder& d)
     {
-        if (d.value().isNull())
+        if (d.value().isNull()) {
             return std::nullopt;
+        }
         return Codec<T>::decode(d);
     }
 };
@@ -125,8 +131,9 @@ template <class T> struct Codec<std::vector<T>> {
     {
         Array array;
         array.reserve(items.size());
-        for (const T& item : items)
+        for (const T& item : items) {
             array.push_back(Codec<T>::encode(item));
+        }
         return Value(std::move(array));
     }
     static std::vector<T> decode(const Decoder& d) { return d.array().template decodeAll<T>(); }
@@ -137,8 +144,9 @@ template <class Map> Map decodeMap(const Decoder& d)
 {
     ObjectDecoder object = d.object();
     Map map;
-    for (const auto& [key, value] : object.members())
+    for (const auto& [key, value] : object.members()) {
         map.emplace(key, Decoder(value, d, key).decode<typename Map::mapped_type>());
+    }
     return map;
 }
 } // namespace detail
@@ -149,8 +157,9 @@ template <class T> struct Codec<std::map<std::string, T>> {
     {
         Object object;
         object.reserve(map.size());
-        for (const auto& [key, value] : map)
+        for (const auto& [key, value] : map) {
             object.append(key, Codec<T>::encode(value));
+        }
         return Value(std::move(object));
     }
     static std::map<std::string, T> decode(const Decoder& d) { return detail::decodeMap<std::map<std::string, T>>(d); }
@@ -163,13 +172,15 @@ template <class T> struct Codec<std::unordered_map<std::string, T>> {
     {
         std::vector<const std::pair<const std::string, T>*> sorted;
         sorted.reserve(map.size());
-        for (const auto& entry : map)
+        for (const auto& entry : map) {
             sorted.push_back(&entry);
+        }
         std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
         Object object;
         object.reserve(map.size());
-        for (const auto* entry : sorted)
+        for (const auto* entry : sorted) {
             object.append(entry->first, Codec<T>::encode(entry->second));
+        }
         return Value(std::move(object));
     }
     static std::unordered_map<std::string, T> decode(const Decoder& d)

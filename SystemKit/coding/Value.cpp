@@ -16,8 +16,9 @@ Value::~Value() = default;
 const Value* Object::find(std::string_view key) const
 {
     for (const auto& member : members_) {
-        if (member.first == key)
+        if (member.first == key) {
             return &member.second;
+        }
     }
     return nullptr;
 }
@@ -25,8 +26,9 @@ const Value* Object::find(std::string_view key) const
 Value* Object::find(std::string_view key)
 {
     for (auto& member : members_) {
-        if (member.first == key)
+        if (member.first == key) {
             return &member.second;
+        }
     }
     return nullptr;
 }
@@ -48,8 +50,9 @@ void Object::append(std::string key, Value value)
 bool Object::remove(std::string_view key)
 {
     auto it = std::find_if(members_.begin(), members_.end(), [&](const Member& m) { return m.first == key; });
-    if (it == members_.end())
+    if (it == members_.end()) {
         return false;
+    }
     members_.erase(it);
     return true;
 }
@@ -62,16 +65,26 @@ bool Object::operator==(const Object& other) const
 const char* kindName(Value::Kind kind)
 {
     switch (kind) {
-    case Value::Kind::null: return "null";
-    case Value::Kind::boolean: return "boolean";
-    case Value::Kind::integer: return "integer";
-    case Value::Kind::real: return "real";
-    case Value::Kind::float32: return "float32";
-    case Value::Kind::string: return "string";
-    case Value::Kind::data: return "data";
-    case Value::Kind::date: return "date";
-    case Value::Kind::array: return "array";
-    case Value::Kind::object: return "object";
+    case Value::Kind::null:
+        return "null";
+    case Value::Kind::boolean:
+        return "boolean";
+    case Value::Kind::integer:
+        return "integer";
+    case Value::Kind::real:
+        return "real";
+    case Value::Kind::float32:
+        return "float32";
+    case Value::Kind::string:
+        return "string";
+    case Value::Kind::data:
+        return "data";
+    case Value::Kind::date:
+        return "date";
+    case Value::Kind::array:
+        return "array";
+    case Value::Kind::object:
+        return "object";
     }
     return "unknown";
 }
@@ -84,8 +97,9 @@ template <class Real> std::string shortest(Real n, const char* suffix)
     char buffer[64];
     auto end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
     std::string text(buffer, end);
-    if (text.find_first_of(".eni") == std::string::npos)
+    if (text.find_first_of(".eni") == std::string::npos) {
         text += ".0";
+    }
     return text + suffix;
 }
 
@@ -94,19 +108,27 @@ template <class Real> std::string shortest(Real n, const char* suffix)
 std::ostream& operator<<(std::ostream& out, const Value& value)
 {
     switch (value.kind()) {
-    case Value::Kind::null: return out << "null";
-    case Value::Kind::boolean: return out << (*value.as<bool>() ? "true" : "false");
-    case Value::Kind::integer: return out << *value.as<std::int64_t>();
-    case Value::Kind::real: return out << shortest(*value.as<double>(), "");
-    case Value::Kind::float32: return out << shortest(*value.as<float>(), "f");
-    case Value::Kind::string: return out << std::quoted(*value.as<std::string>());
+    case Value::Kind::null:
+        return out << "null";
+    case Value::Kind::boolean:
+        return out << (*value.as<bool>() ? "true" : "false");
+    case Value::Kind::integer:
+        return out << *value.as<std::int64_t>();
+    case Value::Kind::real:
+        return out << shortest(*value.as<double>(), "");
+    case Value::Kind::float32:
+        return out << shortest(*value.as<float>(), "f");
+    case Value::Kind::string:
+        return out << std::quoted(*value.as<std::string>());
     case Value::Kind::data: {
         out << '<';
-        for (std::uint8_t byte : *value.as<Data>())
+        for (std::uint8_t byte : *value.as<Data>()) {
             out << "0123456789abcdef"[byte >> 4] << "0123456789abcdef"[byte & 15];
+        }
         return out << '>';
     }
-    case Value::Kind::date: return out << '@' << shortest(value.as<Date>()->secondsSinceReferenceDate, "");
+    case Value::Kind::date:
+        return out << '@' << shortest(value.as<Date>()->secondsSinceReferenceDate, "");
     case Value::Kind::array: {
         out << '[';
         const char* separator = "";

@@ -50,8 +50,8 @@ private:
 class Value {
 public:
     enum class Kind { null, boolean, integer, real, float32, string, data, date, array, object };
-    using Storage = std::variant<std::monostate, bool, std::int64_t, double, float, std::string, Data, Date,
-                                 Array, Object>;
+    using Storage =
+        std::variant<std::monostate, bool, std::int64_t, double, float, std::string, Data, Date, Array, Object>;
 
     Value() = default;
     // Copy, move and destruction are out of line: inlined into every caller, std::variant's

@@ -23,8 +23,9 @@ namespace {
 std::string checkedText(const char* text, std::size_t size)
 {
     std::string_view view(text ? text : "", text ? size : 0);
-    if (!isValidUtf8(view))
+    if (!isValidUtf8(view)) {
         corrupt("invalid UTF-8 string");
+    }
     return std::string(view);
 }
 
@@ -69,20 +70,24 @@ Value convert(plist_t node, int depth)
         auto p = reinterpret_cast<const std::uint8_t*>(bytes);
         return Value(Data(p, p + (p ? size : 0)));
     }
-    case PLIST_DATE: return Value(Date{dateSeconds(node)});
+    case PLIST_DATE:
+        return Value(Date{dateSeconds(node)});
     case PLIST_ARRAY: {
-        if (depth >= maximumDepth)
+        if (depth >= maximumDepth) {
             corrupt("too many nested arrays or dictionaries");
+        }
         Array array;
         uint32_t n = plist_array_get_size(node);
         array.reserve(n);
-        for (uint32_t i = 0; i < n; ++i)
+        for (uint32_t i = 0; i < n; ++i) {
             array.push_back(convert(plist_array_get_item(node, i), depth + 1));
+        }
         return Value(std::move(array));
     }
     case PLIST_DICT: {
-        if (depth >= maximumDepth)
+        if (depth >= maximumDepth) {
             corrupt("too many nested arrays or dictionaries");
+        }
         ObjectBuilder object;
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);
@@ -101,7 +106,8 @@ Value convert(plist_t node, int depth)
         }
         return Value(object.finish());
     }
-    default: corrupt("unsupported element");
+    default:
+        corrupt("unsupported element");
     }
 }
 
@@ -113,16 +119,19 @@ bool nestingWithinLimit(std::span<const std::uint8_t> bytes)
     for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
         std::string_view tag = text.substr(at + 1);
         bool closing = tag.starts_with('/');
-        if (closing)
+        if (closing) {
             tag.remove_prefix(1);
-        if (!tag.starts_with("array") && !tag.starts_with("dict"))
+        }
+        if (!tag.starts_with("array") && !tag.starts_with("dict")) {
             continue;
+        }
         std::size_t end = tag.find('>');
         bool selfClosing = end != std::string_view::npos && end > 0 && tag[end - 1] == '/';
-        if (closing)
+        if (closing) {
             --depth;
-        else if (!selfClosing && ++depth > maximumDepth)
+        } else if (!selfClosing && ++depth > maximumDepth) {
             return false;
+        }
     }
     return true;
 }
@@ -131,16 +140,20 @@ bool nestingWithinLimit(std::span<const std::uint8_t> bytes)
 
 Value readXmlPlist(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.empty())
+    if (bytes.empty()) {
         corrupt("empty");
-    if (bytes.size() > UINT32_MAX)
+    }
+    if (bytes.size() > UINT32_MAX) {
         corrupt("too large");
-    if (!nestingWithinLimit(bytes))
+    }
+    if (!nestingWithinLimit(bytes)) {
         corrupt("too many nested arrays or dictionaries");
+    }
     plist_t root = nullptr;
     plist_from_xml(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &root);
-    if (!root)
+    if (!root) {
         corrupt("not a binary or XML property list");
+    }
     std::unique_ptr<void, decltype(&plist_free)> guard(root, &plist_free);
     return convert(root, 0);
 }
@@ -150,8 +163,9 @@ Value readXmlPlist(std::span<const std::uint8_t> bytes)
 Value readPlist(std::span<const std::uint8_t> bytes)
 {
     constexpr std::string_view magic = "bplist00";
-    if (bytes.size() >= magic.size() && std::memcmp(bytes.data(), magic.data(), magic.size()) == 0)
+    if (bytes.size() >= magic.size() && std::memcmp(bytes.data(), magic.data(), magic.size()) == 0) {
         return internal::readBinaryPlist(bytes);
+    }
     return internal::readXmlPlist(bytes);
 }
 

@@ -46,8 +46,7 @@ void ChannelStateBase::end(std::exception_ptr error)
     resumeOnMain(pending);
 }
 
-ReceiveScope::ReceiveScope(ChannelStateBase& state)
-    : state_(state)
+ReceiveScope::ReceiveScope(ChannelStateBase& state) : state_(state)
 {
     {
         std::lock_guard lock(state_.mutex);
@@ -70,7 +69,8 @@ ReceiveScope::~ReceiveScope()
 }
 
 ChannelAwaiter::ChannelAwaiter(std::shared_ptr<ChannelStateBase> state, std::stop_token cancel)
-    : state_(std::move(state)), cancel_(std::move(cancel))
+    : state_(std::move(state))
+    , cancel_(std::move(cancel))
 {
 }
 

@@ -71,7 +71,8 @@ struct OnStop {
 class LatchAwaiter {
 public:
     LatchAwaiter(std::shared_ptr<AsyncLatch::State> state, std::stop_token stop)
-        : state_(std::move(state)), stop_(std::move(stop))
+        : state_(std::move(state))
+        , stop_(std::move(stop))
     {
     }
 

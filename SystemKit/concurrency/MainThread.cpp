@@ -17,9 +17,9 @@ bool isMainThread()
 void requireMainThread(const char* where)
 {
     if (!isMainThread()) {
-        terminateOnContractViolation(where,
-            QCoreApplication::instance() == nullptr ? "called with no QCoreApplication (main thread only)"
-                                                    : "called off the main thread (main thread only)");
+        terminateOnContractViolation(where, QCoreApplication::instance() == nullptr
+                                                ? "called with no QCoreApplication (main thread only)"
+                                                : "called off the main thread (main thread only)");
     }
 }
 

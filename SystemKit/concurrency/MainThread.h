@@ -21,9 +21,15 @@ void postToMain(std::function<void()> job);
 // thread itself it still yields once to the event loop, so ordering stays predictable.
 struct ResumeOnMain {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const { postToMain([h] { h.resume(); }); }
+    void await_suspend(std::coroutine_handle<> h) const
+    {
+        postToMain([h] { h.resume(); });
+    }
     void await_resume() const noexcept {}
 };
-inline ResumeOnMain resumeOnMain() { return {}; }
+inline ResumeOnMain resumeOnMain()
+{
+    return {};
+}
 
 } // namespace sk

@@ -116,10 +116,7 @@ private:
     std::shared_ptr<State> state_;
 };
 
-
-template <class T>
-template <class F>
-QCoro::Task<void> TaskHandle<T>::drive(std::shared_ptr<State> state, F body)
+template <class T> template <class F> QCoro::Task<void> TaskHandle<T>::drive(std::shared_ptr<State> state, F body)
 {
     // This frame owns the state and the body until the end: dropped handles leave it running.
     co_await resumeOnMain();

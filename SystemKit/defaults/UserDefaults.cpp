@@ -24,20 +24,24 @@ namespace {
 std::optional<std::int64_t> integerFromReal(double d)
 {
     // Truncates toward zero like the platform; a value outside the range has no integer.
-    if (!std::isfinite(d) || d < -9.2233720368547758e18 || d >= 9.2233720368547758e18)
+    if (!std::isfinite(d) || d < -9.2233720368547758e18 || d >= 9.2233720368547758e18) {
         return std::nullopt;
+    }
     return static_cast<std::int64_t>(d);
 }
 
 std::optional<bool> boolFromText(std::string_view text)
 {
     const auto lower = text::lowercased(text::trimmingWhitespaceAndNewlines(text));
-    if (lower == "yes" || lower == "true")
+    if (lower == "yes" || lower == "true") {
         return true;
-    if (lower == "no" || lower == "false")
+    }
+    if (lower == "no" || lower == "false") {
         return false;
-    if (auto d = text::parseDouble(lower))
+    }
+    if (auto d = text::parseDouble(lower)) {
         return *d != 0;
+    }
     return std::nullopt;
 }
 
@@ -90,31 +94,34 @@ std::unique_ptr<UserDefaults> UserDefaults::inMemory()
 void UserDefaults::load()
 {
     QFile file(filePath_);
-    if (!file.exists())
+    if (!file.exists()) {
         return;
+    }
     try {
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly)) {
             throw std::runtime_error(file.errorString().toStdString());
+        }
         const QByteArray bytes = file.readAll();
         file.close();
         auto root = coding::readPlist(
             std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
         auto* object = root.as<coding::Object>();
-        if (object == nullptr)
+        if (object == nullptr) {
             throw std::runtime_error("the top level is not a dictionary");
+        }
         values_ = std::move(*object);
     } catch (const std::exception& error) {
         // Keep the unreadable file for inspection instead of overwriting it at the next save.
         file.close();
         const QString aside = filePath_ + QStringLiteral(".unreadable-")
-            + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz"));
+                              + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz"));
         const bool moved = QFile::rename(filePath_, aside);
         if (moved) {
             defaultsLogger().error("defaults: unreadable store ", log::pub(filePath_), " (", log::pub(error.what()),
-                           ") moved aside to ", log::pub(aside));
+                                   ") moved aside to ", log::pub(aside));
         } else {
             defaultsLogger().error("defaults: unreadable store ", log::pub(filePath_), " (", log::pub(error.what()),
-                           ") could not be moved aside; it is left as it is and not saved over");
+                                   ") could not be moved aside; it is left as it is and not saved over");
             // Without a safe place for the old file, this store stays in memory only.
             filePath_.clear();
         }
@@ -124,8 +131,9 @@ void UserDefaults::load()
 
 void UserDefaults::save() const
 {
-    if (filePath_.isEmpty())
+    if (filePath_.isEmpty()) {
         return;
+    }
     try {
         const Data bytes = coding::writeBinaryPlist(coding::Value(values_));
         QDir().mkpath(QFileInfo(filePath_).absolutePath());
@@ -133,7 +141,8 @@ void UserDefaults::save() const
         if (!file.open(QIODevice::WriteOnly)
             || file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())
             || !file.commit()) {
-            defaultsLogger().error("defaults: could not write ", log::pub(filePath_), ": ", log::pub(file.errorString()));
+            defaultsLogger().error("defaults: could not write ", log::pub(filePath_), ": ",
+                                   log::pub(file.errorString()));
         }
     } catch (const std::exception& error) {
         defaultsLogger().error("defaults: could not encode ", log::pub(filePath_), ": ", log::pub(error.what()));
@@ -147,87 +156,114 @@ void UserDefaults::store(const std::string& key, coding::Value value)
     emit changed(QString::fromStdString(key));
 }
 
-bool UserDefaults::contains(std::string_view key) const { return values_.contains(key); }
+bool UserDefaults::contains(std::string_view key) const
+{
+    return values_.contains(key);
+}
 
-const coding::Value* UserDefaults::value(std::string_view key) const { return values_.find(key); }
+const coding::Value* UserDefaults::value(std::string_view key) const
+{
+    return values_.find(key);
+}
 
 std::optional<Data> UserDefaults::data(std::string_view key) const
 {
     const auto* v = value(key);
-    if (const auto* d = v ? v->as<Data>() : nullptr)
+    if (const auto* d = v ? v->as<Data>() : nullptr) {
         return *d;
+    }
     return std::nullopt;
 }
 
 std::optional<std::string> UserDefaults::string(std::string_view key) const
 {
     const auto* v = value(key);
-    if (v == nullptr)
+    if (v == nullptr) {
         return std::nullopt;
-    if (const auto* s = v->as<std::string>())
+    }
+    if (const auto* s = v->as<std::string>()) {
         return *s;
-    if (const auto* i = v->as<std::int64_t>())
+    }
+    if (const auto* i = v->as<std::int64_t>()) {
         return text::formatInteger(*i);
-    if (const auto* d = v->as<double>())
+    }
+    if (const auto* d = v->as<double>()) {
         return text::formatDouble(*d);
-    if (const auto* f = v->as<float>())
+    }
+    if (const auto* f = v->as<float>()) {
         return text::formatFloat(*f);
+    }
     return std::nullopt;
 }
 
 std::optional<bool> UserDefaults::boolean(std::string_view key) const
 {
     const auto* v = value(key);
-    if (v == nullptr)
+    if (v == nullptr) {
         return std::nullopt;
-    if (const auto* b = v->as<bool>())
+    }
+    if (const auto* b = v->as<bool>()) {
         return *b;
-    if (const auto* s = v->as<std::string>())
+    }
+    if (const auto* s = v->as<std::string>()) {
         return boolFromText(*s);
-    if (auto d = real(key))
+    }
+    if (auto d = real(key)) {
         return *d != 0;
+    }
     return std::nullopt;
 }
 
 std::optional<std::int64_t> UserDefaults::integer(std::string_view key) const
 {
     const auto* v = value(key);
-    if (v == nullptr)
+    if (v == nullptr) {
         return std::nullopt;
-    if (const auto* i = v->as<std::int64_t>())
-        return *i;
-    if (const auto* s = v->as<std::string>()) {
-        if (auto n = text::parseInt(text::trimmingWhitespaceAndNewlines(*s)))
-            return n;
     }
-    if (auto d = real(key))
+    if (const auto* i = v->as<std::int64_t>()) {
+        return *i;
+    }
+    if (const auto* s = v->as<std::string>()) {
+        if (auto n = text::parseInt(text::trimmingWhitespaceAndNewlines(*s))) {
+            return n;
+        }
+    }
+    if (auto d = real(key)) {
         return integerFromReal(*d);
+    }
     return std::nullopt;
 }
 
 std::optional<double> UserDefaults::real(std::string_view key) const
 {
     const auto* v = value(key);
-    if (v == nullptr)
+    if (v == nullptr) {
         return std::nullopt;
-    if (const auto* d = v->as<double>())
+    }
+    if (const auto* d = v->as<double>()) {
         return *d;
-    if (const auto* f = v->as<float>())
+    }
+    if (const auto* f = v->as<float>()) {
         return double(*f);
-    if (const auto* i = v->as<std::int64_t>())
+    }
+    if (const auto* i = v->as<std::int64_t>()) {
         return double(*i);
-    if (const auto* b = v->as<bool>())
+    }
+    if (const auto* b = v->as<bool>()) {
         return *b ? 1.0 : 0.0;
-    if (const auto* s = v->as<std::string>())
+    }
+    if (const auto* s = v->as<std::string>()) {
         return text::parseDouble(text::trimmingWhitespaceAndNewlines(*s));
+    }
     return std::nullopt;
 }
 
 std::optional<Date> UserDefaults::date(std::string_view key) const
 {
     const auto* v = value(key);
-    if (const auto* d = v ? v->as<Date>() : nullptr)
+    if (const auto* d = v ? v->as<Date>() : nullptr) {
         return *d;
+    }
     return std::nullopt;
 }
 
@@ -235,25 +271,45 @@ std::optional<std::vector<std::string>> UserDefaults::stringArray(std::string_vi
 {
     const auto* v = value(key);
     const auto* array = v ? v->as<coding::Array>() : nullptr;
-    if (array == nullptr)
+    if (array == nullptr) {
         return std::nullopt;
+    }
     std::vector<std::string> result;
     result.reserve(array->size());
     for (const auto& element : *array) {
         const auto* s = element.as<std::string>();
-        if (s == nullptr)
+        if (s == nullptr) {
             return std::nullopt;
+        }
         result.push_back(*s);
     }
     return result;
 }
 
-void UserDefaults::setData(const std::string& key, Data value) { store(key, coding::Value(std::move(value))); }
-void UserDefaults::setString(const std::string& key, std::string value) { store(key, coding::Value(std::move(value))); }
-void UserDefaults::setBool(const std::string& key, bool value) { store(key, coding::Value(value)); }
-void UserDefaults::setInteger(const std::string& key, std::int64_t value) { store(key, coding::Value(value)); }
-void UserDefaults::setReal(const std::string& key, double value) { store(key, coding::Value(value)); }
-void UserDefaults::setDate(const std::string& key, Date value) { store(key, coding::Value(value)); }
+void UserDefaults::setData(const std::string& key, Data value)
+{
+    store(key, coding::Value(std::move(value)));
+}
+void UserDefaults::setString(const std::string& key, std::string value)
+{
+    store(key, coding::Value(std::move(value)));
+}
+void UserDefaults::setBool(const std::string& key, bool value)
+{
+    store(key, coding::Value(value));
+}
+void UserDefaults::setInteger(const std::string& key, std::int64_t value)
+{
+    store(key, coding::Value(value));
+}
+void UserDefaults::setReal(const std::string& key, double value)
+{
+    store(key, coding::Value(value));
+}
+void UserDefaults::setDate(const std::string& key, Date value)
+{
+    store(key, coding::Value(value));
+}
 
 void UserDefaults::setStringArray(const std::string& key, const std::vector<std::string>& value)
 {
@@ -271,8 +327,9 @@ void UserDefaults::setValue(const std::string& key, coding::Value value)
 
 void UserDefaults::remove(std::string_view key)
 {
-    if (!values_.remove(key))
+    if (!values_.remove(key)) {
         return;
+    }
     save();
     emit changed(QString::fromUtf8(key.data(), qsizetype(key.size())));
 }
@@ -280,18 +337,26 @@ void UserDefaults::remove(std::string_view key)
 void UserDefaults::removeWithPrefix(std::string_view prefix)
 {
     std::vector<std::string> removed;
-    for (const auto& [key, _] : values_)
-        if (key.starts_with(prefix))
+    for (const auto& [key, _] : values_) {
+        if (key.starts_with(prefix)) {
             removed.push_back(key);
-    if (removed.empty())
+        }
+    }
+    if (removed.empty()) {
         return;
-    for (const auto& key : removed)
+    }
+    for (const auto& key : removed) {
         values_.remove(key);
+    }
     save();
-    for (const auto& key : removed)
+    for (const auto& key : removed) {
         emit changed(QString::fromStdString(key));
+    }
 }
 
-coding::Object UserDefaults::snapshot() const { return values_; }
+coding::Object UserDefaults::snapshot() const
+{
+    return values_;
+}
 
 } // namespace sk

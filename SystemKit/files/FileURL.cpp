@@ -34,6 +34,9 @@ const std::string& FileURL::native() const
     return stored_ ? stored_->text : empty;
 }
 
-std::ostream& operator<<(std::ostream& out, const FileURL& url) { return out << url.path(); }
+std::ostream& operator<<(std::ostream& out, const FileURL& url)
+{
+    return out << url.path();
+}
 
 } // namespace sk

@@ -44,8 +44,7 @@ void CapturingSink::clear()
     state_->entries.clear();
 }
 
-ScopedCapture::ScopedCapture()
-    : sink_(std::make_shared<CapturingSink>())
+ScopedCapture::ScopedCapture() : sink_(std::make_shared<CapturingSink>())
 {
     addSink(sink_);
 }

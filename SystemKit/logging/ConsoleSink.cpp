@@ -23,11 +23,7 @@ const char* environmentValue(std::string_view prefix, std::string_view suffix)
 
 } // namespace
 
-ConsoleSink::ConsoleSink(std::FILE* out, Level minimum)
-    : out_(out)
-    , minimum_(minimum)
-{
-}
+ConsoleSink::ConsoleSink(std::FILE* out, Level minimum) : out_(out), minimum_(minimum) {}
 
 void ConsoleSink::write(const Entry& entry)
 {
@@ -49,8 +45,8 @@ std::string ConsoleSink::formatLine(const Entry& entry)
     std::tm local{};
     localtime_r(&seconds, &local);
     char stamp[96];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03lld", local.tm_year + 1900,
-        local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, ms);
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03lld", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, ms);
 
     std::string line = stamp;
     line += ' ';

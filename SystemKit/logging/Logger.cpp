@@ -64,7 +64,7 @@ private:
 
     mutable std::mutex mutex_;
     std::shared_ptr<const SinkList> sinks_ = std::make_shared<SinkList>();
-    std::atomic<int> lowest_ {static_cast<int>(Level::fault) + 1};
+    std::atomic<int> lowest_{static_cast<int>(Level::fault) + 1};
 };
 
 // Never destroyed: threads and static destructors may log while the process exits.
@@ -142,8 +142,8 @@ void Logger::write(Level level, std::vector<Piece> pieces) const
     if (sinks->empty()) {
         return;
     }
-    const Entry entry {Date::fromSystemTime(std::chrono::system_clock::now()), level, subsystem_, category_,
-        std::move(pieces)};
+    const Entry entry{Date::fromSystemTime(std::chrono::system_clock::now()), level, subsystem_, category_,
+                      std::move(pieces)};
     for (const auto& sink : *sinks) {
         try {
             sink->write(entry);

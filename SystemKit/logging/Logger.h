@@ -97,7 +97,8 @@ concept HasLogTextFunction = requires(const T& v) { std::string(toLogText(v)); }
 } // namespace detail
 
 template <class T>
-concept Loggable = std::is_arithmetic_v<std::decay_t<T>> || std::is_convertible_v<const T&, std::string_view>
+concept Loggable =
+    std::is_arithmetic_v<std::decay_t<T>> || std::is_convertible_v<const T&, std::string_view>
     || std::is_same_v<std::decay_t<T>, QString> || detail::HasLogTextMember<T> || detail::HasLogTextFunction<T>;
 
 namespace detail {
@@ -134,12 +135,19 @@ struct Marked {
     std::string text;
     bool isPrivate;
 };
-template <Loggable T> Marked pub(const T& v) { return {detail::toText(v), false}; }
-template <Loggable T> Marked priv(const T& v) { return {detail::toText(v), true}; }
+template <Loggable T> Marked pub(const T& v)
+{
+    return {detail::toText(v), false};
+}
+template <Loggable T> Marked priv(const T& v)
+{
+    return {detail::toText(v), true};
+}
 
 // What a message may be built from: string literals and pub()/priv() values.
 template <class T>
-concept LogArgument = std::is_same_v<T, Marked> || (std::is_array_v<T> && std::is_same_v<std::remove_extent_t<T>, char>);
+concept LogArgument =
+    std::is_same_v<T, Marked> || (std::is_array_v<T> && std::is_same_v<std::remove_extent_t<T>, char>);
 
 // A logger per (subsystem, category). Messages are built from string literals and
 // pub()/priv() values only, so an unmarked value cannot slip into a log file:

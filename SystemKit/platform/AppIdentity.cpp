@@ -27,7 +27,7 @@ void AppIdentity::install(AppIdentity identity)
             return;
         }
         throwContractViolation("sk::AppIdentity::install",
-            "a different identity than the one installed (\"" + current->applicationName + "\")");
+                               "a different identity than the one installed (\"" + current->applicationName + "\")");
     }
     installed.store(new AppIdentity(std::move(identity)), std::memory_order_release);
 }

@@ -59,12 +59,13 @@ TEST_P(SystemClockTimeline, ReadsThePosixClockItStandsFor)
     EXPECT_LE(reading, after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SystemClockTimeline,
-    testing::Values(
-        SteadyCase{"Monotonic", CLOCK_MONOTONIC, [] { return sk::systemClock().monotonicNow().time_since_epoch(); }},
-        SteadyCase{"Continuous", CLOCK_BOOTTIME, [] { return sk::systemClock().continuousNow().time_since_epoch(); }}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, SystemClockTimeline,
+                         testing::Values(SteadyCase{"Monotonic", CLOCK_MONOTONIC,
+                                                    [] { return sk::systemClock().monotonicNow().time_since_epoch(); }},
+                                         SteadyCase{
+                                             "Continuous", CLOCK_BOOTTIME,
+                                             [] { return sk::systemClock().continuousNow().time_since_epoch(); }}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(SystemClock, WallTimeIsTheCurrentDateTime)
 {
@@ -94,12 +95,11 @@ TEST_P(AddingSaturated, AddsOrHoldsAtTheEndOfTheTimeline)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AddingSaturated,
-    testing::Values(
-        SaturationCase{"Forward", MonotonicInstant(5s), 2s, MonotonicInstant(7s)},
-        SaturationCase{"Backward", MonotonicInstant(5s), -2s, MonotonicInstant(3s)},
-        SaturationCase{"UpToTheEnd", MonotonicInstant::max() - 1s, 1s, MonotonicInstant::max()},
-        SaturationCase{"PastTheEnd", MonotonicInstant(1s), nanoseconds::max(), MonotonicInstant::max()},
-        SaturationCase{"PastTheStart", MonotonicInstant(-1s), nanoseconds::min(), MonotonicInstant::min()}),
+    testing::Values(SaturationCase{"Forward", MonotonicInstant(5s), 2s, MonotonicInstant(7s)},
+                    SaturationCase{"Backward", MonotonicInstant(5s), -2s, MonotonicInstant(3s)},
+                    SaturationCase{"UpToTheEnd", MonotonicInstant::max() - 1s, 1s, MonotonicInstant::max()},
+                    SaturationCase{"PastTheEnd", MonotonicInstant(1s), nanoseconds::max(), MonotonicInstant::max()},
+                    SaturationCase{"PastTheStart", MonotonicInstant(-1s), nanoseconds::min(), MonotonicInstant::min()}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Instants, PrintAsSecondsSinceTheirEpoch)

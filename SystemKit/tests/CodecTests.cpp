@@ -15,8 +15,8 @@ enum class TrackKind { audio, midi, aux };
 // One unnamed payload, labelled payloads, and none.
 struct Source {
     enum class Case { file, bus, none } which = Case::none;
-    std::string path;     // file
-    int bus = 0;          // bus(index:stereo:)
+    std::string path; // file
+    int bus = 0;      // bus(index:stereo:)
     bool stereo = false;
     bool operator==(const Source&) const = default;
 };
@@ -56,18 +56,21 @@ template <> struct Codec<demo::Source> {
     static Value encode(const demo::Source& s)
     {
         switch (s.which) {
-        case demo::Source::Case::file: return encodeCase("file", s.path);
+        case demo::Source::Case::file:
+            return encodeCase("file", s.path);
         case demo::Source::Case::bus:
             return encodeCase("bus", ObjectEncoder().set("index", s.bus).set("stereo", s.stereo));
-        case demo::Source::Case::none: break;
+        case demo::Source::Case::none:
+            break;
         }
         return encodeCase("none");
     }
     static demo::Source decode(const Decoder& d)
     {
         CaseDecoder c(d, {"file", "bus", "none"});
-        if (c.is("file"))
+        if (c.is("file")) {
             return {demo::Source::Case::file, c.value<std::string>(), 0, false};
+        }
         if (c.is("bus")) {
             ObjectDecoder payload = c.payload();
             return {demo::Source::Case::bus, {}, payload.required<int>("index"), payload.required<bool>("stereo")};
@@ -79,7 +82,12 @@ template <> struct Codec<demo::Source> {
 template <> struct Codec<demo::Track> {
     static Value encode(const demo::Track& t)
     {
-        return ObjectEncoder().set("name", t.name).set("kind", t.kind).set("gain", t.gain).set("source", t.source).finish();
+        return ObjectEncoder()
+            .set("name", t.name)
+            .set("kind", t.kind)
+            .set("gain", t.gain)
+            .set("source", t.source)
+            .finish();
     }
     static demo::Track decode(const Decoder& d)
     {
@@ -218,7 +226,8 @@ TEST_P(CodecErrors, NameTheKindAndKeyPath)
     EXPECT_EQ(e.debugDescription(), GetParam().debugDescription);
 }
 
-#define SESSION_WITH(tracks) R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"S","created":0,"tracks":)" tracks "}"
+#define SESSION_WITH(tracks)                                                                                           \
+    R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"S","created":0,"tracks":)" tracks "}"
 
 INSTANTIATE_TEST_SUITE_P(
     Codec, CodecErrors,
@@ -229,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"invalidRawValue", SESSION_WITH(R"([{"name":"a","kind":"video"}])"),
                   DecodingError::Kind::dataCorrupted, "tracks[0].kind",
                   "Cannot initialize TrackKind from invalid String value video"},
-        ErrorCase{"missingKey", SESSION_WITH(R"([{"name":"a","kind":"audio"},{"name":"b","kind":"aux"},{"kind":"aux"}])"),
+        ErrorCase{"missingKey",
+                  SESSION_WITH(R"([{"name":"a","kind":"audio"},{"name":"b","kind":"aux"},{"kind":"aux"}])"),
                   DecodingError::Kind::keyNotFound, "tracks[2].name", "No value associated with key \"name\"."},
         ErrorCase{"nullRequired", SESSION_WITH(R"([{"name":null,"kind":"aux"}])"), DecodingError::Kind::valueNotFound,
                   "tracks[0].name", "Expected String value but found null instead."},
@@ -244,11 +254,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "Expected to decode Array<Any> but found a dictionary instead."},
         ErrorCase{"badUuid", R"({"id":"not-a-uuid","name":"S","created":0})", DecodingError::Kind::dataCorrupted, "id",
                   "Attempted to decode UUID from invalid UUID string."},
-        ErrorCase{"badBase64", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"S","created":0,"thumbnail":"@@"})",
+        ErrorCase{"badBase64",
+                  R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"S","created":0,"thumbnail":"@@"})",
                   DecodingError::Kind::dataCorrupted, "thumbnail", "Encountered Data is not valid Base64."},
         ErrorCase{"mapValueWrongType",
                   R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"S","created":0,"counters":{"a":1,"b":"2"}})",
-                  DecodingError::Kind::typeMismatch, "counters.b", "Expected to decode Int32 but found a string instead."},
+                  DecodingError::Kind::typeMismatch, "counters.b",
+                  "Expected to decode Int32 but found a string instead."},
         ErrorCase{"topLevelNotAnObject", "[1]", DecodingError::Kind::typeMismatch, "",
                   "Expected to decode Dictionary<String, Any> but found an array instead."}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -293,8 +305,9 @@ TEST(Codec, IntegersAreRangeChecked)
         {[] { decode<int>(Value(true)); }, K::typeMismatch},
         {[] { decode<int>(Value()); }, K::valueNotFound},
     };
-    for (std::size_t i = 0; i < failures.size(); ++i)
+    for (std::size_t i = 0; i < failures.size(); ++i) {
         EXPECT_EQ(decodingErrorOf(failures[i].action).kind(), failures[i].kind) << "case " << i;
+    }
 }
 
 TEST(Codec, RealsBoolsStringsReadOnlyTheirKinds)
@@ -323,9 +336,10 @@ TEST(Codec, UuidIsUpperCaseTextAndReadsEitherCase)
     EXPECT_EQ(decode<QUuid>(Value("e621e1f8-c36c-495a-93fc-0c247a3e6e5f")), id);
     EXPECT_EQ(decode<QUuid>(Value("E621E1F8-C36C-495A-93FC-0C247A3E6E5F")), id);
     for (const char* bad : {"{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}", "E621E1F8C36C495A93FC0C247A3E6E5F",
-                            "E621E1F8-C36C-495A-93FC-0C247A3E6E5G", ""})
+                            "E621E1F8-C36C-495A-93FC-0C247A3E6E5G", ""}) {
         EXPECT_EQ(decodingErrorOf([&] { decode<QUuid>(Value(bad)); }).kind(), DecodingError::Kind::dataCorrupted)
             << bad;
+    }
 }
 
 TEST(Codec, DataAndDateReadFromEitherFormsRepresentation)
@@ -334,8 +348,9 @@ TEST(Codec, DataAndDateReadFromEitherFormsRepresentation)
     EXPECT_EQ(decode<sk::Data>(Value(sk::Data{1, 2})), (sk::Data{1, 2}));
     EXPECT_EQ(decode<sk::Data>(Value("AQI=")), (sk::Data{1, 2}));
     EXPECT_EQ(decode<sk::Data>(Value("")), sk::Data{});
-    for (const char* bad : {"AQI", "AQ==AQ==", "A QI=", "AQI=\n"})
+    for (const char* bad : {"AQI", "AQ==AQ==", "A QI=", "AQI=\n"}) {
         EXPECT_EQ(decodingErrorOf([&] { decode<sk::Data>(Value(bad)); }).kind(), DecodingError::Kind::dataCorrupted);
+    }
     // Date: a property-list date, or seconds since 2001 from JSON
     EXPECT_EQ(decode<sk::Date>(Value(sk::Date{1.5})), sk::Date{1.5});
     EXPECT_EQ(decode<sk::Date>(Value(-3)), sk::Date{-3});

@@ -28,7 +28,10 @@ struct TrackRef {
     std::string toLogText() const { return "track#" + std::to_string(index); }
 };
 enum class Transport { stopped, playing };
-inline std::string toLogText(Transport t) { return t == Transport::playing ? "playing" : "stopped"; }
+inline std::string toLogText(Transport t)
+{
+    return t == Transport::playing ? "playing" : "stopped";
+}
 struct Opaque {};
 } // namespace sample
 
@@ -57,14 +60,13 @@ static_assert(!sk::log::Loggable<const void*>);
 // The way callers hold their loggers.
 const Logger& ptslLog()
 {
-    static const Logger logger {"com.velto.VeltoProToolsKit", "ptsl"};
+    static const Logger logger{"com.velto.VeltoProToolsKit", "ptsl"};
     return logger;
 }
 
 class EnvVar {
 public:
-    EnvVar(const char* name, const char* value)
-        : name_(name)
+    EnvVar(const char* name, const char* value) : name_(name)
     {
         if (const char* old = std::getenv(name)) {
             old_ = old;
@@ -96,21 +98,20 @@ TEST(Logger, MessagesJoinLiteralsAndMarkedValues)
     const QString device = QStringLiteral("Interface Å");
     const char* nothing = nullptr;
     const MessageCase cases[] = {
-        {"public and private",
-            [&] { ptslLog().notice("PTSL registered [", pub(label), "] id=", priv("c-42")); },
-            "PTSL registered [Pro Tools] id=c-42", "PTSL registered [Pro Tools] id=<private>"},
+        {"public and private", [&] { ptslLog().notice("PTSL registered [", pub(label), "] id=", priv("c-42")); },
+         "PTSL registered [Pro Tools] id=c-42", "PTSL registered [Pro Tools] id=<private>"},
         {"literal only", [] { ptslLog().notice("connected"); }, "connected", "connected"},
         {"integers", [] { ptslLog().notice("n=", pub(-3), " max=", pub(std::numeric_limits<std::uint64_t>::max())); },
-            "n=-3 max=18446744073709551615", "n=-3 max=18446744073709551615"},
-        {"floating point as Swift prints it",
-            [] { ptslLog().notice(pub(1.0), " ", pub(0.1F), " ", priv(2.5e-7)); }, "1.0 0.1 2.5e-07", "1.0 0.1 <private>"},
+         "n=-3 max=18446744073709551615", "n=-3 max=18446744073709551615"},
+        {"floating point as Swift prints it", [] { ptslLog().notice(pub(1.0), " ", pub(0.1F), " ", priv(2.5e-7)); },
+         "1.0 0.1 2.5e-07", "1.0 0.1 <private>"},
         {"bool and char", [] { ptslLog().notice(pub(true), "/", pub(false), "/", pub('x')); }, "true/false/x",
-            "true/false/x"},
+         "true/false/x"},
         {"Qt and null text", [&] { ptslLog().notice(pub(device), " ", pub(nothing)); }, "Interface Å (null)",
-            "Interface Å (null)"},
+         "Interface Å (null)"},
         {"types that print themselves",
-            [] { ptslLog().notice(pub(sample::TrackRef {3}), " is ", priv(sample::Transport::playing)); },
-            "track#3 is playing", "track#3 is <private>"},
+         [] { ptslLog().notice(pub(sample::TrackRef{3}), " is ", priv(sample::Transport::playing)); },
+         "track#3 is playing", "track#3 is <private>"},
         {"empty private value", [] { ptslLog().notice("[", priv(std::string()), "]"); }, "[]", "[<private>]"},
     };
     for (const auto& c : cases) {
@@ -119,7 +120,7 @@ TEST(Logger, MessagesJoinLiteralsAndMarkedValues)
         c.log();
         const auto entries = capture.sink().entries();
         ASSERT_EQ(entries.size(), 1u);
-        EXPECT_EQ(capture.lines(), std::vector<std::string> {c.unredacted});
+        EXPECT_EQ(capture.lines(), std::vector<std::string>{c.unredacted});
         EXPECT_EQ(entries[0].message(false), c.unredacted);
         EXPECT_EQ(entries[0].message(true), c.redacted);
     }
@@ -152,7 +153,7 @@ TEST(Logger, EntryCarriesWhatAFileSinkNeeds)
 TEST(Logger, EachLevelMethodWritesItsLevel)
 {
     sk::log::ScopedCapture capture;
-    const Logger logger {"levels", "test"};
+    const Logger logger{"levels", "test"};
     logger.debug("d");
     logger.info("i");
     logger.notice("n");
@@ -162,16 +163,18 @@ TEST(Logger, EachLevelMethodWritesItsLevel)
     for (const auto& e : capture.sink().entries()) {
         seen.emplace_back(e.level, e.message(false));
     }
-    const std::vector<std::pair<Level, std::string>> expected {
+    const std::vector<std::pair<Level, std::string>> expected{
         {Level::debug, "d"}, {Level::info, "i"}, {Level::notice, "n"}, {Level::error, "e"}, {Level::fault, "f"}};
     EXPECT_EQ(seen, expected);
 }
 
 TEST(Logger, LevelNamesReadBothWays)
 {
-    const std::pair<Level, const char*> names[] = {
-        {Level::debug, "debug"}, {Level::info, "info"}, {Level::notice, "notice"}, {Level::error, "error"},
-        {Level::fault, "fault"}};
+    const std::pair<Level, const char*> names[] = {{Level::debug, "debug"},
+                                                   {Level::info, "info"},
+                                                   {Level::notice, "notice"},
+                                                   {Level::error, "error"},
+                                                   {Level::fault, "fault"}};
     for (const auto& [level, name] : names) {
         EXPECT_STREQ(sk::log::levelName(level), name);
         EXPECT_EQ(sk::log::levelNamed(name), level);
@@ -184,14 +187,14 @@ TEST(Logger, LevelNamesReadBothWays)
 TEST(Logger, LinesFilterBySubsystem)
 {
     sk::log::ScopedCapture capture;
-    const Logger ptsl {"com.velto.VeltoProToolsKit", "ptsl"};
-    const Logger app {"com.velto.Quenda2", "queue"};
+    const Logger ptsl{"com.velto.VeltoProToolsKit", "ptsl"};
+    const Logger app{"com.velto.Quenda2", "queue"};
     ptsl.info("one");
     app.info("two");
     ptsl.info("three");
-    EXPECT_EQ(capture.lines("com.velto.VeltoProToolsKit"), (std::vector<std::string> {"one", "three"}));
-    EXPECT_EQ(capture.lines("com.velto.Quenda2"), (std::vector<std::string> {"two"}));
-    EXPECT_EQ(capture.lines(), (std::vector<std::string> {"one", "two", "three"}));
+    EXPECT_EQ(capture.lines("com.velto.VeltoProToolsKit"), (std::vector<std::string>{"one", "three"}));
+    EXPECT_EQ(capture.lines("com.velto.Quenda2"), (std::vector<std::string>{"two"}));
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"one", "two", "three"}));
     capture.sink().clear();
     EXPECT_TRUE(capture.lines().empty());
 }
@@ -208,7 +211,7 @@ TEST(Logger, ScopedCaptureStopsReceivingWhenItEnds)
     // WHEN logging continues after the scope
     ptslLog().info("after");
     // THEN the ended capture saw only what was logged during its life
-    EXPECT_EQ(kept->lines(), std::vector<std::string> {"inside"});
+    EXPECT_EQ(kept->lines(), std::vector<std::string>{"inside"});
 }
 
 TEST(Logger, SinkRegistryIgnoresDuplicatesAndUnknownsAndSurvivesAThrowingSink)
@@ -229,7 +232,7 @@ TEST(Logger, SinkRegistryIgnoresDuplicatesAndUnknownsAndSurvivesAThrowingSink)
     sk::log::removeSink(throwing);
     ptslLog().info("gone");
 
-    EXPECT_EQ(sink->lines(), std::vector<std::string> {"once"});
+    EXPECT_EQ(sink->lines(), std::vector<std::string>{"once"});
 }
 
 TEST(Logger, ManyThreadsLogWhileSinksComeAndGo)
@@ -237,7 +240,7 @@ TEST(Logger, ManyThreadsLogWhileSinksComeAndGo)
     constexpr int threads = 8;
     constexpr int perThread = 2000;
     sk::log::ScopedCapture all;
-    std::atomic<bool> stop {false};
+    std::atomic<bool> stop{false};
 
     // GIVEN sinks being added and removed on two threads, one through ScopedCapture
     std::vector<std::shared_ptr<sk::log::CapturingSink>> toggled;
@@ -261,7 +264,7 @@ TEST(Logger, ManyThreadsLogWhileSinksComeAndGo)
     std::vector<std::thread> writers;
     for (int t = 0; t < threads; ++t) {
         writers.emplace_back([t] {
-            const Logger logger {"stress", "t" + std::to_string(t)};
+            const Logger logger{"stress", "t" + std::to_string(t)};
             for (int i = 0; i < perThread; ++i) {
                 logger.debug(pub(i));
             }
@@ -323,10 +326,13 @@ std::string readAll(std::FILE* file)
 TEST(ConsoleSink, PrintsOneRedactedLinePerEntryInLocalTime)
 {
     EnvVar tz("TZ", "UTC");
-    const sk::log::Entry entry {sk::Date::fromUnixSeconds(1797415200.123), Level::notice,
-        "com.velto.VeltoProToolsKit", "ptsl", {{"PTSL registered id=", false}, {"c-42", true}}};
+    const sk::log::Entry entry{sk::Date::fromUnixSeconds(1797415200.123),
+                               Level::notice,
+                               "com.velto.VeltoProToolsKit",
+                               "ptsl",
+                               {{"PTSL registered id=", false}, {"c-42", true}}};
     EXPECT_EQ(sk::log::ConsoleSink::formatLine(entry),
-        "2026-12-16 10:00:00.123 notice [com.velto.VeltoProToolsKit:ptsl] PTSL registered id=<private>");
+              "2026-12-16 10:00:00.123 notice [com.velto.VeltoProToolsKit:ptsl] PTSL registered id=<private>");
 
     EnvVar berlin("TZ", "CET-1");
     EXPECT_EQ(sk::log::ConsoleSink::formatLine(entry).substr(0, 23), "2026-12-16 11:00:00.123");
@@ -340,7 +346,7 @@ TEST(ConsoleSink, WritesOnlyEntriesAtOrAboveItsLevel)
     auto sink = std::make_shared<sk::log::ConsoleSink>(file, Level::notice);
     sk::log::addSink(sink);
     // WHEN entries of several levels are logged
-    const Logger logger {"console", "test"};
+    const Logger logger{"console", "test"};
     logger.info("hidden");
     logger.notice("shown ", priv("secret"));
     logger.fault("also shown");
@@ -356,9 +362,11 @@ TEST(ConsoleSink, WritesOnlyEntriesAtOrAboveItsLevel)
 
 TEST(ConsoleSink, EnvironmentChoosesLevelAndWhetherToInstall)
 {
-    const std::pair<const char*, Level> levels[] = {
-        {nullptr, Level::info}, {"debug", Level::debug}, {"ERROR", Level::error}, {"fault", Level::fault},
-        {"loud", Level::info}};
+    const std::pair<const char*, Level> levels[] = {{nullptr, Level::info},
+                                                    {"debug", Level::debug},
+                                                    {"ERROR", Level::error},
+                                                    {"fault", Level::fault},
+                                                    {"loud", Level::info}};
     for (const auto& [value, expected] : levels) {
         EnvVar level("QUENDA_LOG_LEVEL", value);
         EXPECT_EQ(sk::log::ConsoleSink::minimumLevelFromEnvironment(), expected) << (value ? value : "unset");
@@ -403,10 +411,11 @@ TEST_P(LoggerInLocale, NumbersAndBoolsPrintInTheCLocale)
 {
     sk::log::ScopedCapture capture;
     ptslLog().info(pub(1.5), " ", pub(0.25F), " ", pub(1234567), " ", pub(true));
-    EXPECT_EQ(capture.lines(), std::vector<std::string> {"1.5 0.25 1234567 true"});
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{"1.5 0.25 1234567 true"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, LoggerInLocale, ::testing::Values(nullptr, "de_DE.UTF-8"),
-    [](const auto& info) { return info.param == nullptr ? std::string("CppFacet") : std::string("de_DE"); });
+INSTANTIATE_TEST_SUITE_P(Locales, LoggerInLocale, ::testing::Values(nullptr, "de_DE.UTF-8"), [](const auto& info) {
+    return info.param == nullptr ? std::string("CppFacet") : std::string("de_DE");
+});
 
 } // namespace

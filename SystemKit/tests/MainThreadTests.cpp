@@ -26,9 +26,7 @@ TEST(MainThread, PostedJobRunsOnMainThreadFromAnotherThread)
 {
     // GIVEN a job posted from a worker thread
     bool ranOnMain = false;
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        sk::postToMain([&] { ranOnMain = sk::isMainThread(); });
-    }));
+    std::unique_ptr<QThread> worker(QThread::create([&] { sk::postToMain([&] { ranOnMain = sk::isMainThread(); }); }));
     worker->start();
     worker->wait();
     EXPECT_FALSE(ranOnMain); // nothing runs until the main loop turns

@@ -22,16 +22,18 @@ using namespace sk::coding;
 Object members(std::initializer_list<std::pair<const char*, Value>> list)
 {
     Object object;
-    for (const auto& [key, value] : list)
+    for (const auto& [key, value] : list) {
         object.set(key, value);
+    }
     return object;
 }
 
 Value sampleOfEveryKind()
 {
     Array many;
-    for (int i = 0; i < 300; ++i) // more than 255 objects: two-byte references
+    for (int i = 0; i < 300; ++i) { // more than 255 objects: two-byte references
         many.push_back(Value(i * 1000));
+    }
     Object object;
     object.set("true", Value(true));
     object.set("false", Value(false));
@@ -62,8 +64,9 @@ Value sampleOfEveryKind()
     nested.push_back(Value(Object{}));
     object.set("z order kept", Value(std::move(nested)));
     Array repeated;
-    for (const char* text : {"Lead Vox", "ascii", "caf\u00e9 \U0001F600 \u65e5\u672c"})
+    for (const char* text : {"Lead Vox", "ascii", "caf\u00e9 \U0001F600 \u65e5\u672c"}) {
         repeated.push_back(Value(text));
+    }
     object.set("repeated strings", Value(std::move(repeated)));
     object.set("many", Value(std::move(many)));
     return Value(std::move(object));
@@ -96,8 +99,9 @@ TEST(Plist, EveryKindRoundTripsThroughBinary)
 
 TEST(Plist, TopLevelScalarsRoundTrip)
 {
-    for (const Value& value : {Value(1), Value("x"), Value(2.5), Value(true), Value(sk::Date{1.5})})
+    for (const Value& value : {Value(1), Value("x"), Value(2.5), Value(true), Value(sk::Date{1.5})}) {
         EXPECT_EQ(readPlist(writeBinaryPlist(value)), value);
+    }
 }
 
 TEST(Plist, AnIndependentReaderReadsWhatWeWrite)
@@ -172,8 +176,8 @@ TEST(Plist, ReadsAnXmlFixtureInFileOrder)
         {"open", Value(true)},
         {"created", Value(sk::Date{725857445})},
         {"thumbnail", Value(sk::Data{'h', 'e', 'l', 'l', 'o'})},
-        {"tracks", Value(Array{Value(members({{"name", Value("Lead Vox")}})), Value("\u65e5\u672c\u8a9e"),
-                               Value(Array{})})},
+        {"tracks",
+         Value(Array{Value(members({{"name", Value("Lead Vox")}})), Value("\u65e5\u672c\u8a9e"), Value(Array{})})},
         {"aardvark", Value(Object{})},
     }));
     EXPECT_EQ(value, expected);
@@ -216,13 +220,15 @@ TEST(Plist, InvalidUtf8IsAnEncodingError)
 TEST(Plist, NestingBeyondTheLimitIsRefusedBothWays)
 {
     Value deep(Array{});
-    for (int i = 0; i < 600; ++i)
+    for (int i = 0; i < 600; ++i) {
         deep = Value(Array{std::move(deep)});
+    }
     EXPECT_THROW(writeBinaryPlist(deep), EncodingError);
 
     std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 100000; ++i) {
         xml += "<array>";
+    }
     sk::Data bytes(xml.begin(), xml.end());
     EXPECT_THROW(readPlist(bytes), DecodingError);
 }
@@ -242,8 +248,9 @@ sk::Data binaryFile(std::initializer_list<std::initializer_list<std::uint8_t>> o
     bytes.push_back(1); // offset width
     bytes.push_back(1); // reference width
     auto put64 = [&](std::uint64_t n) {
-        for (int shift = 56; shift >= 0; shift -= 8)
+        for (int shift = 56; shift >= 0; shift -= 8) {
             bytes.push_back(static_cast<std::uint8_t>(n >> shift));
+        }
     };
     put64(objects.size());
     put64(top);
@@ -269,7 +276,10 @@ TEST_P(PlistCorrupt, IsDataCorruptedNotACrash)
     }
 }
 
-sk::Data text(std::string_view s) { return sk::Data(s.begin(), s.end()); }
+sk::Data text(std::string_view s)
+{
+    return sk::Data(s.begin(), s.end());
+}
 
 sk::Data truncatedSample()
 {
@@ -296,32 +306,31 @@ sk::Data exponentialSharing()
     bytes.insert(bytes.end(), 6, 0);
     bytes.push_back(1);
     bytes.push_back(1);
-    for (std::uint64_t n : {std::uint64_t{41}, std::uint64_t{40}, table})
-        for (int shift = 56; shift >= 0; shift -= 8)
+    for (std::uint64_t n : {std::uint64_t{41}, std::uint64_t{40}, table}) {
+        for (int shift = 56; shift >= 0; shift -= 8) {
             bytes.push_back(static_cast<std::uint8_t>(n >> shift));
+        }
+    }
     return bytes;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Plist, PlistCorrupt,
-    testing::Values(
-        std::pair{"empty", sk::Data{}},
-        std::pair{"garbage", text("not a plist at all")},
-        std::pair{"headerOnly", text("bplist00")},
-        std::pair{"truncated", truncatedSample()},
-        std::pair{"topOutOfRange", binaryFile({{0x10, 5}}, 3)},
-        std::pair{"referenceOutOfRange", binaryFile({{0xA1, 9}})},
-        std::pair{"arraySizeBeyondFile", binaryFile({{0xAF, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}})},
-        std::pair{"stringBeyondFile", binaryFile({{0x5F, 0x12, 0x00, 0x01, 0x00, 0x00}})},
-        std::pair{"arrayHoldsItself", binaryFile({{0xA1, 0}})},
-        std::pair{"nonStringKey", binaryFile({{0xD1, 1, 1}, {0x10, 5}})},
-        std::pair{"loneSurrogate", binaryFile({{0x61, 0xD8, 0x00}})},
-        std::pair{"nonAsciiInAsciiString", binaryFile({{0x51, 0xE9}})},
-        std::pair{"uid", binaryFile({{0x80, 1}})},
-        std::pair{"set", binaryFile({{0xC0}})},
-        std::pair{"nullObject", binaryFile({{0x00}})},
-        std::pair{"exponentialSharing", exponentialSharing()},
-        std::pair{"badXml", text("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>")}),
+    testing::Values(std::pair{"empty", sk::Data{}}, std::pair{"garbage", text("not a plist at all")},
+                    std::pair{"headerOnly", text("bplist00")}, std::pair{"truncated", truncatedSample()},
+                    std::pair{"topOutOfRange", binaryFile({{0x10, 5}}, 3)},
+                    std::pair{"referenceOutOfRange", binaryFile({{0xA1, 9}})},
+                    std::pair{"arraySizeBeyondFile",
+                              binaryFile({{0xAF, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}})},
+                    std::pair{"stringBeyondFile", binaryFile({{0x5F, 0x12, 0x00, 0x01, 0x00, 0x00}})},
+                    std::pair{"arrayHoldsItself", binaryFile({{0xA1, 0}})},
+                    std::pair{"nonStringKey", binaryFile({{0xD1, 1, 1}, {0x10, 5}})},
+                    std::pair{"loneSurrogate", binaryFile({{0x61, 0xD8, 0x00}})},
+                    std::pair{"nonAsciiInAsciiString", binaryFile({{0x51, 0xE9}})},
+                    std::pair{"uid", binaryFile({{0x80, 1}})}, std::pair{"set", binaryFile({{0xC0}})},
+                    std::pair{"nullObject", binaryFile({{0x00}})},
+                    std::pair{"exponentialSharing", exponentialSharing()},
+                    std::pair{"badXml", text("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>")}),
     [](const auto& info) { return std::string(info.param.first); });
 
 TEST(Plist, MutatedFilesNeverCrash)
@@ -334,8 +343,9 @@ TEST(Plist, MutatedFilesNeverCrash)
     for (int round = 0; round < 3000; ++round) {
         sk::Data bytes = original;
         int flips = 1 + static_cast<int>(random() % 4);
-        for (int i = 0; i < flips; ++i)
+        for (int i = 0; i < flips; ++i) {
             bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+        }
         try {
             readPlist(bytes);
         } catch (const DecodingError&) {

@@ -91,11 +91,10 @@ TEST_P(SleeperContract, StopFromAnotherThreadResumesTheSleeperOnceOnTheMainThrea
     EXPECT_TRUE(wake.onMainThread);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sleepers, SleeperContract,
-    testing::Values(SleeperKind{"Real", [] { return std::make_unique<sk::RealSleeper>(); }},
-                    SleeperKind{"Virtual", [] { return std::make_unique<sk::VirtualTime>(); }}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sleepers, SleeperContract,
+                         testing::Values(SleeperKind{"Real", [] { return std::make_unique<sk::RealSleeper>(); }},
+                                         SleeperKind{"Virtual", [] { return std::make_unique<sk::VirtualTime>(); }}),
+                         [](const auto& info) { return info.param.name; });
 
 // The one place real time passes: a few milliseconds.
 TEST(RealSleeper, WaitsAtLeastItsDurationThenResumesOnTheMainThread)

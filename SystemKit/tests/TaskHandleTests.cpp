@@ -324,17 +324,18 @@ public:
     void startLoading(sk::AsyncLatch& gate, bool stopAware, int& bodyOutcome)
     {
         // The body reaches its owner only through a QPointer, checked after each await.
-        task = TaskHandle<void>::start(this, [self = QPointer<Owner>(this), &gate, stopAware,
-                                              &bodyOutcome](std::stop_token stop) -> QCoro::Task<void> {
-            const std::stop_token waitToken = stopAware ? stop : std::stop_token();
-            co_await gate.wait(waitToken);
-            if (!self) {
-                bodyOutcome = 1; // owner gone: nothing to update
-                co_return;
-            }
-            ++self->loaded;
-            bodyOutcome = 2;
-        });
+        task = TaskHandle<void>::start(
+            this,
+            [self = QPointer<Owner>(this), &gate, stopAware, &bodyOutcome](std::stop_token stop) -> QCoro::Task<void> {
+                const std::stop_token waitToken = stopAware ? stop : std::stop_token();
+                co_await gate.wait(waitToken);
+                if (!self) {
+                    bodyOutcome = 1; // owner gone: nothing to update
+                    co_return;
+                }
+                ++self->loaded;
+                bodyOutcome = 2;
+            });
     }
 };
 

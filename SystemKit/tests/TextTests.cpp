@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <locale>
 #include <random>
@@ -27,10 +27,10 @@ struct EquivalenceCase {
 };
 
 const EquivalenceCase equivalenceCases[] = {
-    {"Caf\u00e9", "Cafe\u0301", true},               // precomposed vs combining acute
+    {"Caf\u00e9", "Cafe\u0301", true},                   // precomposed vs combining acute
     {"\u00c5ngstr\u00f6m", "\u212bngstro\u0308m", true}, // Angstrom sign is a singleton for Å
-    {"\ud55c", "\u1112\u1161\u11ab", true},         // Hangul syllable vs its jamo
-    {"a\u0323\u0307", "a\u0307\u0323", true},       // combining marks in either order
+    {"\ud55c", "\u1112\u1161\u11ab", true},              // Hangul syllable vs its jamo
+    {"a\u0323\u0307", "a\u0307\u0323", true},            // combining marks in either order
     {"plain", "plain", true},
     {"\ufb01le", "file", false}, // the "fi" ligature is only compatibility-equivalent
     {"Cafe", "Caf\u00e9", false},
@@ -60,7 +60,10 @@ TEST(Text, NfcComposesAndLeavesOtherTextAlone)
         {"\u1112\u1161\u11ab", "\ud55c"},
         {"\ufeffabc", "\ufeffabc"}, // a leading BOM is text like any other
         {"\ufb01", "\ufb01"},
-        {"x\xff" "e\xcc\x81", "x\xff" "e\xcc\x81"}, // invalid UTF-8 stays byte for byte
+        {"x\xff"
+         "e\xcc\x81",
+         "x\xff"
+         "e\xcc\x81"}, // invalid UTF-8 stays byte for byte
         {"", ""},
     };
     for (const auto& [input, expected] : cases) {
@@ -71,8 +74,8 @@ TEST(Text, NfcComposesAndLeavesOtherTextAlone)
 TEST(Text, CanonicalContainersFindANameInEitherForm)
 {
     // GIVEN a set and a map keyed by a name typed with a precomposed é
-    CanonicalSet names {"Caf\u00e9 Vocal"};
-    CanonicalMap<int> tracks {{"Caf\u00e9 Vocal", 7}};
+    CanonicalSet names{"Caf\u00e9 Vocal"};
+    CanonicalMap<int> tracks{{"Caf\u00e9 Vocal", 7}};
     // WHEN the same name arrives decomposed
     const std::string decomposed = "Cafe\u0301 Vocal";
     names.insert(decomposed);
@@ -123,14 +126,9 @@ TEST(Text, FormatFixedWritesPrintfDigits)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const std::tuple<double, int, std::string> cases[] = {
-        {1.5, 6, "1.500000"},
-        {0.0, 6, "0.000000"},
-        {-0.25, 2, "-0.25"},
-        {2.0 / 3.0, 3, "0.667"},
-        {1234567.0, 0, "1234567"},
-        {1e20, 1, "100000000000000000000.0"},
-        {inf, 6, "inf"},
-        {-inf, 6, "-inf"},
+        {1.5, 6, "1.500000"},    {0.0, 6, "0.000000"},      {-0.25, 2, "-0.25"},
+        {2.0 / 3.0, 3, "0.667"}, {1234567.0, 0, "1234567"}, {1e20, 1, "100000000000000000000.0"},
+        {inf, 6, "inf"},         {-inf, 6, "-inf"},
     };
     for (const auto& [value, decimals, expected] : cases) {
         EXPECT_EQ(formatFixed(value, decimals), expected);
@@ -195,18 +193,9 @@ TEST(Text, ParseDoubleAcceptsWhatSwiftDoubleAccepts)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const std::pair<std::string, double> cases[] = {
-        {"12", 12.0},
-        {"-0.5", -0.5},
-        {"+1.5", 1.5},
-        {"1e3", 1000.0},
-        {"1E-2", 0.01},
-        {".5", 0.5},
-        {"5.", 5.0},
-        {"0x1p-2", 0.25},
-        {"inf", inf},
-        {"-Infinity", -inf},
-        {"INF", inf},
-        {"1e400", inf}, // out of range saturates, as strtod gives it
+        {"12", 12.0},    {"-0.5", -0.5}, {"+1.5", 1.5},    {"1e3", 1000.0}, {"1E-2", 0.01},
+        {".5", 0.5},     {"5.", 5.0},    {"0x1p-2", 0.25}, {"inf", inf},    {"-Infinity", -inf},
+        {"INF", inf},    {"1e400", inf}, // out of range saturates, as strtod gives it
         {"1e-400", 0.0},
     };
     for (const auto& [text, expected] : cases) {
@@ -224,8 +213,8 @@ TEST(Text, ParseDoubleAcceptsWhatSwiftDoubleAccepts)
 TEST(Text, ParseDoubleRefusesAnythingButTheWholeNumber)
 {
     const std::string refused[] = {
-        "", " 12", "\t12", "12 ", "12\n", "12abc", "1,5", "abc", "+", "-", ".", "e3", "1e", "0x",
-        "1_000", "\u0661\u0662", "1 000", "12\0"s, "nanx", "infinit",
+        "",  " 12", "\t12", "12 ", "12\n",  "12abc",        "1,5",   "abc",   "+",    "-",
+        ".", "e3",  "1e",   "0x",  "1_000", "\u0661\u0662", "1 000", "12\0"s, "nanx", "infinit",
     };
     for (const auto& text : refused) {
         EXPECT_EQ(parseDouble(text), std::nullopt) << text;
@@ -252,8 +241,20 @@ TEST(Text, ParseIntAcceptsWhatSwiftIntAccepts)
 TEST(Text, ParseIntRefusesSpacesGarbageAndOverflow)
 {
     const std::string refused[] = {
-        "", " 12", "12 ", "12abc", "+", "-", "+-5", "--5", "1.0", "1e3", "0x10",
-        "9223372036854775808", "-9223372036854775809", "99999999999999999999",
+        "",
+        " 12",
+        "12 ",
+        "12abc",
+        "+",
+        "-",
+        "+-5",
+        "--5",
+        "1.0",
+        "1e3",
+        "0x10",
+        "9223372036854775808",
+        "-9223372036854775809",
+        "99999999999999999999",
         "\uff11\uff12", // full-width digits
         "12\0"s,
     };
@@ -279,9 +280,9 @@ TEST_P(TextInLocale, NumbersUseTheCLocale)
     EXPECT_EQ(parseInt("1234567"), 1234567);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, TextInLocale,
-    ::testing::Values(nullptr, "de_DE.UTF-8"),
-    [](const auto& info) { return info.param == nullptr ? std::string("CppFacet") : std::string("de_DE"); });
+INSTANTIATE_TEST_SUITE_P(Locales, TextInLocale, ::testing::Values(nullptr, "de_DE.UTF-8"), [](const auto& info) {
+    return info.param == nullptr ? std::string("CppFacet") : std::string("de_DE");
+});
 
 // --- Whitespace and case ---------------------------------------------------------------
 

@@ -61,8 +61,9 @@ TEST_F(UserDefaultsFiles, EveryTypedValueSurvivesReopening)
     EXPECT_EQ(reopened->date("date"), sk::Date{789.25});
     EXPECT_EQ(reopened->stringArray("array"), (std::vector<std::string>{"a", "", "c"}));
     std::vector<std::string> keys;
-    for (const auto& [key, _] : reopened->snapshot())
+    for (const auto& [key, _] : reopened->snapshot()) {
         keys.push_back(key);
+    }
     EXPECT_EQ(keys, (std::vector<std::string>{"data", "string", "bool", "integer", "double", "date", "array"}));
 }
 
@@ -170,8 +171,9 @@ TEST(UserDefaults, ChangedIsSignalledForEverySetAndRemovedKey)
     defaults->remove("missing"); // nothing removed, nothing signalled
     defaults->removeWithPrefix("p.");
     QStringList keys;
-    for (const auto& call : spy)
+    for (const auto& call : spy) {
         keys << call.at(0).toString();
+    }
     EXPECT_EQ(keys, (QStringList{"p.a", "p.b", "p.a", "p.b"}));
 }
 

@@ -11,8 +11,9 @@ using namespace sk::coding;
 std::vector<std::string> keysOf(const Object& object)
 {
     std::vector<std::string> keys;
-    for (const auto& member : object)
+    for (const auto& member : object) {
         keys.push_back(member.first);
+    }
     return keys;
 }
 
@@ -68,14 +69,12 @@ TEST(Value, KindsAndNames)
         Value::Kind kind;
         const char* name;
     };
-    for (const Case& c : {Case{Value(), Value::Kind::null, "null"}, Case{Value(true), Value::Kind::boolean, "boolean"},
-                          Case{Value(3), Value::Kind::integer, "integer"}, Case{Value(0.5), Value::Kind::real, "real"},
-                          Case{Value(0.5f), Value::Kind::float32, "float32"},
-                          Case{Value("s"), Value::Kind::string, "string"},
-                          Case{Value(sk::Data{1}), Value::Kind::data, "data"},
-                          Case{Value(sk::Date{}), Value::Kind::date, "date"},
-                          Case{Value(Array{}), Value::Kind::array, "array"},
-                          Case{Value(Object{}), Value::Kind::object, "object"}}) {
+    for (const Case& c :
+         {Case{Value(), Value::Kind::null, "null"}, Case{Value(true), Value::Kind::boolean, "boolean"},
+          Case{Value(3), Value::Kind::integer, "integer"}, Case{Value(0.5), Value::Kind::real, "real"},
+          Case{Value(0.5f), Value::Kind::float32, "float32"}, Case{Value("s"), Value::Kind::string, "string"},
+          Case{Value(sk::Data{1}), Value::Kind::data, "data"}, Case{Value(sk::Date{}), Value::Kind::date, "date"},
+          Case{Value(Array{}), Value::Kind::array, "array"}, Case{Value(Object{}), Value::Kind::object, "object"}}) {
         EXPECT_EQ(c.value.kind(), c.kind);
         EXPECT_STREQ(kindName(c.kind), c.name);
     }

@@ -123,16 +123,15 @@ TEST_P(VirtualSleepDeadline, EndsWhenTimeReachesItsDeadlineAndNotBefore)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, VirtualSleepDeadline,
-    testing::Values(DeadlineCase{"NothingAdvanced", 5s, {}, false},
-                    DeadlineCase{"OneNanosecondShort", 5s, {5s - 1ns}, false},
-                    DeadlineCase{"ShortInSteps", 5s, {2s, 2s, 999ms}, false},
-                    DeadlineCase{"ExactlyToTheDeadline", 5s, {5s}, true},
-                    DeadlineCase{"ToTheDeadlineInSteps", 5s, {2s, 2s, 1s}, true},
-                    DeadlineCase{"PastTheDeadline", 5s, {1min}, true},
-                    DeadlineCase{"ANanosecondSleep", 1ns, {1ns}, true}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, VirtualSleepDeadline,
+                         testing::Values(DeadlineCase{"NothingAdvanced", 5s, {}, false},
+                                         DeadlineCase{"OneNanosecondShort", 5s, {5s - 1ns}, false},
+                                         DeadlineCase{"ShortInSteps", 5s, {2s, 2s, 999ms}, false},
+                                         DeadlineCase{"ExactlyToTheDeadline", 5s, {5s}, true},
+                                         DeadlineCase{"ToTheDeadlineInSteps", 5s, {2s, 2s, 1s}, true},
+                                         DeadlineCase{"PastTheDeadline", 5s, {1min}, true},
+                                         DeadlineCase{"ANanosecondSleep", 1ns, {1ns}, true}),
+                         [](const auto& info) { return info.param.name; });
 
 struct OrderCase {
     std::string name;
@@ -219,8 +218,13 @@ INSTANTIATE_TEST_SUITE_P(
                     PollCase{"WorkHopsThroughTheLoopBetweenChecks", 2s, 10s, true, {2s, 4s, 6s, 8s, 10s}}),
     [](const auto& info) { return info.param.name; });
 
-enum class StopWhen { beforeStart, whileSleepingFromMainThread, whileSleepingFromAnotherThread,
-                      afterDeadlineBeforeResuming, afterResuming };
+enum class StopWhen {
+    beforeStart,
+    whileSleepingFromMainThread,
+    whileSleepingFromAnotherThread,
+    afterDeadlineBeforeResuming,
+    afterResuming
+};
 
 struct CancelCase {
     std::string name;
@@ -284,12 +288,14 @@ TEST_P(VirtualSleepCancel, WakesExactlyOnceWithTheOutcomeOfWhatCameFirst)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VirtualSleepCancel,
-    testing::Values(
-        CancelCase{"BeforeStart", StopWhen::beforeStart, SleepResult::cancelled, at(0s)},
-        CancelCase{"WhileSleepingFromMainThread", StopWhen::whileSleepingFromMainThread, SleepResult::cancelled, at(1s)},
-        CancelCase{"WhileSleepingFromAnotherThread", StopWhen::whileSleepingFromAnotherThread, SleepResult::cancelled, at(1s)},
-        CancelCase{"AfterDeadlineBeforeResuming", StopWhen::afterDeadlineBeforeResuming, SleepResult::elapsed, at(5s)},
-        CancelCase{"AfterResuming", StopWhen::afterResuming, SleepResult::elapsed, at(5s)}),
+    testing::Values(CancelCase{"BeforeStart", StopWhen::beforeStart, SleepResult::cancelled, at(0s)},
+                    CancelCase{"WhileSleepingFromMainThread", StopWhen::whileSleepingFromMainThread,
+                               SleepResult::cancelled, at(1s)},
+                    CancelCase{"WhileSleepingFromAnotherThread", StopWhen::whileSleepingFromAnotherThread,
+                               SleepResult::cancelled, at(1s)},
+                    CancelCase{"AfterDeadlineBeforeResuming", StopWhen::afterDeadlineBeforeResuming,
+                               SleepResult::elapsed, at(5s)},
+                    CancelCase{"AfterResuming", StopWhen::afterResuming, SleepResult::elapsed, at(5s)}),
     [](const auto& info) { return info.param.name; });
 
 TEST(VirtualTime, StopsRacingAdvancesFromAnotherThreadResumeEachSleeperOnce)
@@ -353,8 +359,7 @@ TEST_P(VirtualSleepAlreadyDue, ElapsesOnTheNextTurnOfTheLoopWithoutTimeMoving)
     EXPECT_EQ(wake.at, at(3s));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, VirtualSleepAlreadyDue,
-                         testing::Values(0ns, -1ns, -1s, nanoseconds::min()));
+INSTANTIATE_TEST_SUITE_P(Table, VirtualSleepAlreadyDue, testing::Values(0ns, -1ns, -1s, nanoseconds::min()));
 
 TEST(VirtualTime, SleepUntilEndsAtTheMonotonicDeadline)
 {
@@ -398,10 +403,11 @@ TEST(VirtualTime, PauseMovesTimeAtOnceAndResumesDueSleepersWhenTheLoopTurns)
     std::vector<int> order;
     std::vector<QCoro::Task<void>> tasks;
     for (int i = 0; i < static_cast<int>(sleeps.size()); ++i) {
-        tasks.push_back([](sk::VirtualTime& time, nanoseconds d, Wake& wake, int i, std::vector<int>& order) -> QCoro::Task<void> {
-            co_await sleepAndRecord(time, d, wake);
-            order.push_back(i);
-        }(time, sleeps[i], wakes[i], i, order));
+        tasks.push_back(
+            [](sk::VirtualTime& time, nanoseconds d, Wake& wake, int i, std::vector<int>& order) -> QCoro::Task<void> {
+                co_await sleepAndRecord(time, d, wake);
+                order.push_back(i);
+            }(time, sleeps[i], wakes[i], i, order));
     }
     // WHEN the main thread pauses for 3 s
     time.pause(3s);

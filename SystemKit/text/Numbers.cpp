@@ -209,7 +209,7 @@ std::optional<std::int64_t> parseInt(std::string_view text)
     }
     if (negative) {
         return magnitude == (std::uint64_t(1) << 63) ? std::numeric_limits<std::int64_t>::min()
-                                                      : -static_cast<std::int64_t>(magnitude);
+                                                     : -static_cast<std::int64_t>(magnitude);
     }
     return static_cast<std::int64_t>(magnitude);
 }

@@ -10,7 +10,7 @@ namespace sk {
 // The two steady timelines. Their instants are distinct types so that a deadline taken on
 // one cannot be compared by mistake with a reading of the other; both subtract to and add
 // std::chrono durations.
-struct MonotonicTimeline {}; // stops while the system sleeps
+struct MonotonicTimeline {};  // stops while the system sleeps
 struct ContinuousTimeline {}; // keeps counting while the system sleeps
 using MonotonicInstant = std::chrono::time_point<MonotonicTimeline, std::chrono::nanoseconds>;
 using ContinuousInstant = std::chrono::time_point<ContinuousTimeline, std::chrono::nanoseconds>;

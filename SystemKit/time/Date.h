@@ -15,11 +15,13 @@ struct Date {
     static Date fromUnixSeconds(double seconds) { return Date{seconds - referenceDateUnixOffset}; }
     double unixSeconds() const { return secondsSinceReferenceDate + referenceDateUnixOffset; }
 
-    static Date fromSystemTime(std::chrono::system_clock::time_point t) {
+    static Date fromSystemTime(std::chrono::system_clock::time_point t)
+    {
         using namespace std::chrono;
         return fromUnixSeconds(duration<double>(t.time_since_epoch()).count());
     }
-    std::chrono::system_clock::time_point systemTime() const {
+    std::chrono::system_clock::time_point systemTime() const
+    {
         using namespace std::chrono;
         return system_clock::time_point(duration_cast<system_clock::duration>(duration<double>(unixSeconds())));
     }

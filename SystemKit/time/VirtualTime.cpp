@@ -29,10 +29,7 @@ constexpr int maxIdleRounds = 10000;
 
 } // namespace
 
-VirtualTime::VirtualTime(Date start)
-    : start_(start)
-{
-}
+VirtualTime::VirtualTime(Date start) : start_(start) {}
 
 VirtualTime::~VirtualTime()
 {

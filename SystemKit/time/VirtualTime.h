@@ -64,8 +64,7 @@ public:
 
     // Runs the main event loop until at least `count` sleeps are pending; false when the
     // watchdog (real time, only against hangs) ran out first.
-    bool waitForPendingSleeps(std::size_t count = 1,
-                              std::chrono::milliseconds watchdog = std::chrono::seconds(5));
+    bool waitForPendingSleeps(std::size_t count = 1, std::chrono::milliseconds watchdog = std::chrono::seconds(5));
     // Processes main-thread events, and those they cause, until none is left.
     void runUntilIdle();
 

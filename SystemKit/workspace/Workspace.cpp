@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -91,7 +91,8 @@ ApplicationRegistrationFile::~ApplicationRegistrationFile()
 }
 
 Workspace::Registration::Registration(QPointer<Workspace> workspace, std::string key)
-    : workspace_(std::move(workspace)), key_(std::move(key))
+    : workspace_(std::move(workspace))
+    , key_(std::move(key))
 {
 }
 
@@ -103,7 +104,9 @@ Workspace::Registration::~Registration()
 }
 
 Workspace::Workspace(fs::path registrationFolder, QObject* parent)
-    : QObject(parent), folder_(std::move(registrationFolder)), watcher_(new QFileSystemWatcher(this))
+    : QObject(parent)
+    , folder_(std::move(registrationFolder))
+    , watcher_(new QFileSystemWatcher(this))
 {
     std::error_code error;
     fs::create_directories(folder_, error);

@@ -69,8 +69,7 @@ public:
         std::string key_;
     };
     // An application of this process (the in-process simulator): launched at once.
-    [[nodiscard]] std::unique_ptr<Registration> registerApplication(std::string bundleIdentifier,
-                                                                    std::string version);
+    [[nodiscard]] std::unique_ptr<Registration> registerApplication(std::string bundleIdentifier, std::string version);
 
     // Running applications, after dropping those whose process has gone.
     std::vector<RunningApplication> runningApplications();

@@ -22,13 +22,44 @@ enum class PTSLFileDestination { sessionFolder, directory, none };
 enum class PTSLExportSourceType { output, bus, physicalOut, renderer };
 enum class PTSLMP3Quality { low, highest };
 enum class PTSLMP3BitRate {
-    kbps16, kbps18, kbps20, kbps24, kbps32, kbps40, kbps48, kbps56, kbps64,
-    kbps80, kbps96, kbps112, kbps128, kbps160, kbps192, kbps224, kbps256, kbps320,
+    kbps16,
+    kbps18,
+    kbps20,
+    kbps24,
+    kbps32,
+    kbps40,
+    kbps48,
+    kbps56,
+    kbps64,
+    kbps80,
+    kbps96,
+    kbps112,
+    kbps128,
+    kbps160,
+    kbps192,
+    kbps224,
+    kbps256,
+    kbps320,
 };
 // Cases named after C++ keywords carry a trailing underscore.
 enum class PTSLPropertyValueType {
-    double_, float_, int32, int64, uint32, uint64, sint32, sint64, fixed32, fixed64,
-    sfixed32, sfixed64, bool_, string, bytes, enum_, object,
+    double_,
+    float_,
+    int32,
+    int64,
+    uint32,
+    uint64,
+    sint32,
+    sint64,
+    fixed32,
+    fixed64,
+    sfixed32,
+    sfixed64,
+    bool_,
+    string,
+    bytes,
+    enum_,
+    object,
 };
 
 struct ExportAudioInfo {

@@ -5,12 +5,15 @@
 namespace ptk {
 
 BodyImport::BodyImport(PTSLImportType importType, std::string sessionPath, SessionData sessionData)
-    : import_type(importType), session_path(std::move(sessionPath)), session_data(std::move(sessionData))
+    : import_type(importType)
+    , session_path(std::move(sessionPath))
+    , session_data(std::move(sessionData))
 {
 }
 
 BodyImport::BodyImport(PTSLImportType importType, AudioData audioData)
-    : import_type(importType), audio_data(std::move(audioData))
+    : import_type(importType)
+    , audio_data(std::move(audioData))
 {
 }
 
@@ -58,9 +61,9 @@ Value Codec<ptk::LocationData>::encode(const ptk::LocationData& data)
     const std::optional<std::string_view> olderName = ptk::olderTimeScaleName(data.location.time_type);
     if (!olderName) {
         throw EncodingError({CodingKey::member("location_options")},
-                            std::string(rawValue(data.location.time_type)) +
-                                " has no pre-2025.06 spelling \u2014 Pro Tools older than 2025.06 cannot place an "
-                                "import at this kind of position");
+                            std::string(rawValue(data.location.time_type))
+                                + " has no pre-2025.06 spelling \u2014 Pro Tools older than 2025.06 cannot place an "
+                                  "import at this kind of position");
     }
     return object.set("location_value", data.location.location)
         .set("location_options", std::string(*olderName))

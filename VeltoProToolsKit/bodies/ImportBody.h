@@ -63,10 +63,8 @@ template <> struct HostSpellings<PTSLAudioMediaOptions> {
     static constexpr std::array spellings{
         HostSpelling<E>{E::linkToSource, "LinkToSourceAudio", "AMOptions_LinkToSourceAudio"},
         HostSpelling<E>{E::copyFromSource, "CopyFromSourceAudio", "AMOptions_CopyFromSourceAudio"},
-        HostSpelling<E>{E::consolidateFromSource, "ConsolidateFromSourceAudio",
-                        "AMOptions_ConsolidateFromSourceAudio"},
-        HostSpelling<E>{E::forceToTargetFormat, "ForceToTargetSessionFormat",
-                        "AMOptions_ForceToTargetSessionFormat"},
+        HostSpelling<E>{E::consolidateFromSource, "ConsolidateFromSourceAudio", "AMOptions_ConsolidateFromSourceAudio"},
+        HostSpelling<E>{E::forceToTargetFormat, "ForceToTargetSessionFormat", "AMOptions_ForceToTargetSessionFormat"},
     };
     static constexpr bool plainIsCurrent = false;
 };

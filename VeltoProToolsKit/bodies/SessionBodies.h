@@ -108,12 +108,11 @@ struct BodySetTimelineSelection {
     std::string in_time;
     std::string out_time;
     std::optional<PTSLTimelineLocationType> location_type; // written only for hosts from 2025.06
-    std::optional<Rolls> rolls; // absent: in and out with both flags off, below 2025.10 only
-    std::optional<PTSLVersion> hostVersion; // never written: chooses which members are written
+    std::optional<Rolls> rolls;                            // absent: in and out with both flags off, below 2025.10 only
+    std::optional<PTSLVersion> hostVersion;                // never written: chooses which members are written
 
     // The play-start marker at the in time, no time format.
-    static BodySetTimelineSelection selecting(std::string inTime, std::string outTime,
-                                              std::optional<Rolls> rolls,
+    static BodySetTimelineSelection selecting(std::string inTime, std::string outTime, std::optional<Rolls> rolls,
                                               std::optional<PTSLVersion> hostVersion);
     bool operator==(const BodySetTimelineSelection&) const = default;
 };

@@ -14,8 +14,8 @@ constexpr double beyondHighestWhole = 0x1.0p63;
 
 [[noreturn]] void refusePosition(double samples)
 {
-    throw sk::coding::EncodingError({}, sk::text::formatDouble(samples) +
-                                            " samples is not a position PTSL can take as a whole sample count");
+    throw sk::coding::EncodingError({}, sk::text::formatDouble(samples)
+                                            + " samples is not a position PTSL can take as a whole sample count");
 }
 
 } // namespace
@@ -23,14 +23,20 @@ constexpr double beyondHighestWhole = 0x1.0p63;
 std::optional<std::string_view> olderTimeScaleName(PTSLTimelineLocationType type)
 {
     switch (type) {
-    case PTSLTimelineLocationType::samples: return "Samples";
-    case PTSLTimelineLocationType::minSecs: return "MinSecs";
-    case PTSLTimelineLocationType::timeCode: return "TimeCode";
-    case PTSLTimelineLocationType::barsBeats: return "BarsBeats";
-    case PTSLTimelineLocationType::feetFrames: return "FeetFrames";
+    case PTSLTimelineLocationType::samples:
+        return "Samples";
+    case PTSLTimelineLocationType::minSecs:
+        return "MinSecs";
+    case PTSLTimelineLocationType::timeCode:
+        return "TimeCode";
+    case PTSLTimelineLocationType::barsBeats:
+        return "BarsBeats";
+    case PTSLTimelineLocationType::feetFrames:
+        return "FeetFrames";
     case PTSLTimelineLocationType::ticks:
     case PTSLTimelineLocationType::frames:
-    case PTSLTimelineLocationType::seconds: break;
+    case PTSLTimelineLocationType::seconds:
+        break;
     }
     return std::nullopt;
 }

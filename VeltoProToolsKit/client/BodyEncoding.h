@@ -12,7 +12,9 @@ namespace ptk {
 // by host version) through its Codec, and may fail while doing so.
 template <class Body>
 concept BodyMessage = requires(const Body& body) {
-    { sk::coding::Codec<Body>::encode(body) } -> std::convertible_to<sk::coding::Value>;
+    {
+        sk::coding::Codec<Body>::encode(body)
+    } -> std::convertible_to<sk::coding::Value>;
 };
 
 // The body of commands without parameters; they pass it absent, so it is sent as no body.

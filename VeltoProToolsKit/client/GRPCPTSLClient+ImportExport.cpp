@@ -72,8 +72,8 @@ QCoro::Task<void> GRPCPTSLClient::importSessionData(std::string sessionPath, PTS
     data.video_options = PTSLVideoMediaOptions::linkToSource;
     data.match_options = matchOptions;
     data.playlist_options = mainPlaylistOptions;
-    data.track_data_to_import = TrackDataToImport{std::move(trackDataPresetPath), clipGain, clipsAndMedia,
-                                                  volumeAutomation};
+    data.track_data_to_import =
+        TrackDataToImport{std::move(trackDataPresetPath), clipGain, clipsAndMedia, volumeAutomation};
     data.timecode_mapping_units = PTSLTimeCodeMappingOptions::maintainAbsolute;
     data.timecode_mapping_start_time = "00:00:00:00";
     data.adjust_session_start_time_to_match_source = false;
@@ -82,10 +82,11 @@ QCoro::Task<void> GRPCPTSLClient::importSessionData(std::string sessionPath, PTS
     return sendImport(connection_, std::move(body));
 }
 
-QCoro::Task<std::vector<std::string>> GRPCPTSLClient::importAudioFile(
-    std::vector<std::filesystem::path> files, PTSLAudioOperation audioOperation, PTSLMediaDestination destination,
-    PTSLMediaLocation location, std::optional<std::filesystem::path> destinationFolder,
-    std::optional<TimelineLocation> spotTime)
+QCoro::Task<std::vector<std::string>>
+GRPCPTSLClient::importAudioFile(std::vector<std::filesystem::path> files, PTSLAudioOperation audioOperation,
+                                PTSLMediaDestination destination, PTSLMediaLocation location,
+                                std::optional<std::filesystem::path> destinationFolder,
+                                std::optional<TimelineLocation> spotTime)
 {
     AudioData data;
     data.file_list.reserve(files.size());

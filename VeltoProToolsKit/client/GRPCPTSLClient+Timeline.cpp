@@ -52,9 +52,8 @@ QCoro::Task<PTSLResponse> getTimelineSelection(Connection connection, PTSLTimeli
     co_return co_await connection->send<BodyGetTimelineSelection>(PTSLCommand::getTimelineSelection, std::move(body));
 }
 
-QCoro::Task<std::optional<TimelineRecord>> readTimelineRecord(Connection connection,
-                                                              PTSLTimelineLocationType locationType,
-                                                              std::optional<PTSLVersion> host)
+QCoro::Task<std::optional<TimelineRecord>>
+readTimelineRecord(Connection connection, PTSLTimelineLocationType locationType, std::optional<PTSLVersion> host)
 {
     const PTSLResponse response = co_await getTimelineSelection(connection, locationType, host);
     const std::optional<Value> reply = internal::parseReplyBody(response.bodyJSON);
@@ -223,7 +222,7 @@ QCoro::Task<void> internal::writeTimelineSelection(Connection connection, std::s
     const std::int64_t preRollStart = std::max<std::int64_t>(0, saturatingAdd(*newIn, -preRollLength));
     const std::int64_t postRollStop = saturatingAdd(*newOut, postRollLength);
     Rolls restored{std::to_string(preRollStart), std::to_string(postRollStop), preRollEnabled, postRollEnabled};
-    BodySetTimelineSelection restore{after->marker, after->start, after->stop, PTSLTimelineLocationType::samples,
+    BodySetTimelineSelection restore{after->marker,       after->start, after->stop, PTSLTimelineLocationType::samples,
                                      std::move(restored), host};
     std::optional<std::string> restoreError;
     try {
@@ -243,14 +242,12 @@ QCoro::Task<std::vector<PTSLClip>> clipListOf(Connection connection, double samp
     std::vector<PTSLClip> clips;
     if (!PTSLVocabulary::usesCurrentSpellings(connection->hostVersion())) {
         ptslLogger().info("PTSL GetClipList skipped: host ", pub(internal::hostText(connection->hostVersion())),
-                          " predates ",
-                          pub(internal::hostText(PTSLVersion::v2025_06)),
+                          " predates ", pub(internal::hostText(PTSLVersion::v2025_06)),
                           " — clips load without source offsets");
         co_return clips;
     }
     BodyGetClipList body{Pagination{10000, 0}};
-    const PTSLResponse response =
-        co_await connection->send<BodyGetClipList>(PTSLCommand::getClipList, std::move(body));
+    const PTSLResponse response = co_await connection->send<BodyGetClipList>(PTSLCommand::getClipList, std::move(body));
     // Clips only add source offsets to what the session already shows: an unreadable list is
     // logged and read as none.
     std::optional<Value> reply;

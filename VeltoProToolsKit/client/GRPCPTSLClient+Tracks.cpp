@@ -27,8 +27,8 @@ std::vector<Object> trackListEntries(const std::string& body, std::string_view w
     std::optional<std::vector<Object>> entries =
         internal::takeObjectArray(object != nullptr ? object->find("track_list") : nullptr);
     if (!entries) {
-        ptslLogger().error(pub(whose), ": no 'track_list' in body: ",
-                           pub(internal::quotedBody(body, internal::longQuote)));
+        ptslLogger().error(pub(whose),
+                           ": no 'track_list' in body: ", pub(internal::quotedBody(body, internal::longQuote)));
         throw internal::responseMissing(PTSLCommand::getTrackList, "track_list");
     }
     return std::move(*entries);
@@ -93,9 +93,8 @@ QCoro::Task<std::vector<Track>> selectedTracksOf(Connection connection)
         selectedNames.insert(track.name);
     }
     const std::size_t decoded = tracks.size();
-    std::erase_if(tracks, [&](const Track& track) {
-        return !track.parent.empty() && selectedNames.contains(track.parent);
-    });
+    std::erase_if(tracks,
+                  [&](const Track& track) { return !track.parent.empty() && selectedNames.contains(track.parent); });
     ptslLogger().info("PTSL selected tracks: ", pub(decoded), " → ", pub(tracks.size()),
                       " after dropping members of selected folders");
     co_return tracks;

@@ -8,8 +8,8 @@ GRPCPTSLClient::GRPCPTSLClient(std::string host, std::int64_t port, std::shared_
                                std::string label, PTSLHeaderVersion headerVersion, RegistrationIdentity identity,
                                sk::Sleeper& sleeper)
     : connection_(std::make_shared<PTSLConnection>(std::move(host), port, std::move(transport), std::move(label),
-                                                   std::move(headerVersion), sleeper)),
-      identity_(std::move(identity))
+                                                   std::move(headerVersion), sleeper))
+    , identity_(std::move(identity))
 {
 }
 

@@ -63,12 +63,11 @@ public:
     virtual QCoro::Task<void> selectAllClipsOnTrack(std::string trackName) = 0;
     virtual QCoro::Task<void> cut() = 0;
     virtual QCoro::Task<void> paste() = 0;
-    virtual QCoro::Task<std::vector<std::string>> importAudioFile(std::vector<std::filesystem::path> files,
-                                                                  PTSLAudioOperation audioOperation,
-                                                                  PTSLMediaDestination destination,
-                                                                  PTSLMediaLocation location,
-                                                                  std::optional<std::filesystem::path> destinationFolder,
-                                                                  std::optional<TimelineLocation> spotTime) = 0;
+    virtual QCoro::Task<std::vector<std::string>>
+    importAudioFile(std::vector<std::filesystem::path> files, PTSLAudioOperation audioOperation,
+                    PTSLMediaDestination destination, PTSLMediaLocation location,
+                    std::optional<std::filesystem::path> destinationFolder,
+                    std::optional<TimelineLocation> spotTime) = 0;
     virtual QCoro::Task<void> exportMix(BodyExportMix request) = 0;
     virtual QCoro::Task<void> setTimelineSelection(std::string inPoint, std::string outPoint) = 0;
     virtual QCoro::Task<std::optional<SelectionRange>> timelineSelectionIn(PTSLTimelineLocationType locationType) = 0;

@@ -30,8 +30,7 @@ bool contains(std::string_view text, std::string_view part)
     return text.find(part) != std::string_view::npos;
 }
 
-template <class Field, class Test>
-bool anyEntry(const std::vector<PTSLCommandError>& errors, Field field, Test test)
+template <class Field, class Test> bool anyEntry(const std::vector<PTSLCommandError>& errors, Field field, Test test)
 {
     return std::any_of(errors.begin(), errors.end(), [&](const PTSLCommandError& entry) {
         const std::optional<std::string>& value = entry.*field;
@@ -96,7 +95,7 @@ bool triesNextCandidate(FailureClass failure, const PTSLHeaderVersion& candidate
     }
     // A host that cannot read the newest header may leave the request unanswered.
     return candidate == PTSLHeaderVersion::v2025_10
-        && (failure == FailureClass::timedOut || failure == FailureClass::deadlineExceeded);
+           && (failure == FailureClass::timedOut || failure == FailureClass::deadlineExceeded);
 }
 
 std::vector<PTSLHeaderVersion> headerCandidates(const PTSLHeaderVersion& current)
@@ -140,8 +139,12 @@ bool mentionsNoOpenedSession(const std::vector<PTSLCommandError>& errors)
 
 PTSLConnection::PTSLConnection(std::string host, std::int64_t port, std::shared_ptr<PTSLTransport> transport,
                                std::string label, PTSLHeaderVersion headerVersion, sk::Sleeper& sleeper)
-    : host_(std::move(host)), port_(port), transport_(std::move(transport)), label_(std::move(label)),
-      sleeper_(sleeper), headerVersion_(std::move(headerVersion))
+    : host_(std::move(host))
+    , port_(port)
+    , transport_(std::move(transport))
+    , label_(std::move(label))
+    , sleeper_(sleeper)
+    , headerVersion_(std::move(headerVersion))
 {
 }
 
@@ -234,8 +237,8 @@ QCoro::Task<void> PTSLConnection::registerConnection(std::string companyName, st
     for (std::size_t i = 0; i < candidates.size() && !response; ++i) {
         const PTSLHeaderVersion& candidate = candidates[i];
         headerVersion_ = candidate;
-        ptslLogger().debug("PTSL connect [", pub(label_), "] → ", priv(host_), ":", priv(port_), " header=",
-                           pub(candidate.major), "/", pub(candidate.minor.value_or(0)), "/",
+        ptslLogger().debug("PTSL connect [", pub(label_), "] → ", priv(host_), ":", priv(port_),
+                           " header=", pub(candidate.major), "/", pub(candidate.minor.value_or(0)), "/",
                            pub(candidate.revision.value_or(0)));
         std::exception_ptr failure;
         SendOptions options;
@@ -440,14 +443,12 @@ std::optional<std::string> PTSLConnection::retryRefusal(PTSLCommand command, con
     return std::nullopt;
 }
 
-QCoro::Task<PTSLResponse> PTSLConnection::reregisterAndResend(PTSLCommand command, Encode encode,
-                                                              SendOptions options)
+QCoro::Task<PTSLResponse> PTSLConnection::reregisterAndResend(PTSLCommand command, Encode encode, SendOptions options)
 {
     const std::shared_ptr<PTSLConnection> self = shared_from_this();
     const std::string_view name = rawValue(command);
     ptslLogger().error("PTSL ", pub(name), " [", pub(label_),
-                       "]: Pro Tools does not know this connection — re-registering and retrying ", pub(name),
-                       " once");
+                       "]: Pro Tools does not know this connection — re-registering and retrying ", pub(name), " once");
     const std::string companyName = *registeredCompanyName_;
     const std::string applicationName = *registeredApplicationName_;
     std::exception_ptr failure;
@@ -467,8 +468,8 @@ QCoro::Task<PTSLResponse> PTSLConnection::reregisterAndResend(PTSLCommand comman
     options.allowRetry = false;
     PTSLResponse response = co_await sendEncoded(command, std::move(encode), std::move(options));
     throwIfClosed();
-    ptslLogger().info("PTSL ", pub(name), " [", pub(label_), "] succeeded after re-registering → connectionId=",
-                      priv(sessionId_));
+    ptslLogger().info("PTSL ", pub(name), " [", pub(label_),
+                      "] succeeded after re-registering → connectionId=", priv(sessionId_));
     co_return response;
 }
 

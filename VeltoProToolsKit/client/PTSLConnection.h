@@ -86,8 +86,9 @@ public:
     {
         // The body is encoded on every attempt, before the request is built; its encoding
         // error passes through unchanged.
-        return sendEncoded(command, [body = std::move(body)] { return encodeBody(body); },
-                           SendOptions{std::move(tolerate), allowRetry, false});
+        return sendEncoded(
+            command, [body = std::move(body)] { return encodeBody(body); },
+            SendOptions{std::move(tolerate), allowRetry, false});
     }
     QCoro::Task<PTSLResponse> sendEmptyBody(PTSLCommand command);
     QCoro::Task<PTSLResponse> sendEncoded(PTSLCommand command, Encode encode, SendOptions options);
@@ -110,8 +111,7 @@ private:
     QCoro::Task<PTSLResponse> reregisterAndResend(PTSLCommand command, Encode encode, SendOptions options);
     // The one reading of a failed exchange: drops the registration it used when the
     // connection is in doubt, and logs a transient failure.
-    void noteTransportFailure(PTSLCommand command, const std::string& connectionId,
-                              const std::exception_ptr& failure);
+    void noteTransportFailure(PTSLCommand command, const std::string& connectionId, const std::exception_ptr& failure);
     std::optional<std::string> retryRefusal(PTSLCommand command, const SendOptions& options) const;
     // Pro Tools no longer knows `connectionId`: forget it unless a newer one replaced it.
     void forgetConnection(const std::string& connectionId);

@@ -11,7 +11,10 @@ std::string sentenceFor(PTSLError::Case c, const std::string& text)
 } // namespace
 
 PTSLError::PTSLError(Case c, std::string text, Fault fault)
-    : sk::UserFacingError(sentenceFor(c, text)), case_(c), text_(std::move(text)), fault_(fault)
+    : sk::UserFacingError(sentenceFor(c, text))
+    , case_(c)
+    , text_(std::move(text))
+    , fault_(fault)
 {
 }
 

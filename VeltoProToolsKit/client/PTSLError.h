@@ -23,7 +23,10 @@ public:
     }
     static PTSLError timeout(std::string text) { return {Case::timeout, std::move(text)}; }
     static PTSLError commandFailed(std::string text) { return {Case::commandFailed, std::move(text)}; }
-    static PTSLError protocolVersionMismatch(std::string text) { return {Case::protocolVersionMismatch, std::move(text)}; }
+    static PTSLError protocolVersionMismatch(std::string text)
+    {
+        return {Case::protocolVersionMismatch, std::move(text)};
+    }
     static PTSLError noOpenSession(std::string text) { return {Case::noOpenSession, std::move(text)}; }
     static PTSLError notConnected() { return {Case::notConnected, {}}; }
 

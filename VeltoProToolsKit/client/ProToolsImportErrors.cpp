@@ -59,9 +59,9 @@ std::string errorField(std::string_view name, std::string_view payload)
 {
     // The name goes into the expression as it is; callers pass plain member names.
     const QString pattern = QString::fromLatin1(newlineConvention) + QLatin1Char('"')
-        + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) + QLatin1Char('"')
-        + QString::fromLatin1(whiteSpace) + QLatin1Char(':') + QString::fromLatin1(whiteSpace)
-        + QString::fromLatin1(quotedValue);
+                            + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) + QLatin1Char('"')
+                            + QString::fromLatin1(whiteSpace) + QLatin1Char(':') + QString::fromLatin1(whiteSpace)
+                            + QString::fromLatin1(quotedValue);
     const QRegularExpression expression(pattern);
     if (!expression.isValid() || expression.captureCount() < 1) {
         return {};
@@ -143,12 +143,14 @@ std::string userMessage(std::string_view payload)
                                                              "PT_InvalidTask", "PT_InvalidSelection"};
     if (isOneOf(type, parameterTypes)) {
         const std::string detail = message.empty() ? std::string() : " (" + message + ")";
-        return "Pro Tools rejected an import parameter" + detail + ". Close any open Pro Tools dialog/window, then try "
-               "again.";
+        return "Pro Tools rejected an import parameter" + detail
+               + ". Close any open Pro Tools dialog/window, then try "
+                 "again.";
     }
     if (!message.empty()) {
-        return "Pro Tools could not complete the import: " + message + ". Close any open Pro Tools dialog/window, then "
-               "try again.";
+        return "Pro Tools could not complete the import: " + message
+               + ". Close any open Pro Tools dialog/window, then "
+                 "try again.";
     }
     return "Pro Tools could not complete the import. Make sure no Pro Tools dialog or window is open, then try again.";
 }
@@ -156,9 +158,9 @@ std::string userMessage(std::string_view payload)
 std::optional<std::string> duplicateIdentifierFileName(std::string_view warning)
 {
     const QString text = QString::fromUtf8(warning.data(), static_cast<qsizetype>(warning.size()));
-    const qsizetype marker = text.indexOf(QLatin1String(duplicateIdentifierMarker.data(),
-                                                        static_cast<qsizetype>(duplicateIdentifierMarker.size())),
-                                          0, Qt::CaseInsensitive);
+    const qsizetype marker = text.indexOf(
+        QLatin1String(duplicateIdentifierMarker.data(), static_cast<qsizetype>(duplicateIdentifierMarker.size())), 0,
+        Qt::CaseInsensitive);
     if (marker < 0) {
         return std::nullopt;
     }

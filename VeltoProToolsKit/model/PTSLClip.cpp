@@ -46,7 +46,7 @@ std::optional<double> PTSLClip::sourceDuration() const
 bool PTSLClip::operator==(const PTSLClip& other) const
 {
     return timelineStart == other.timelineStart && sourceStart == other.sourceStart && sourceEnd == other.sourceEnd
-        && sk::text::equalCanonical(fileID, other.fileID) && sk::text::equalCanonical(name, other.name);
+           && sk::text::equalCanonical(fileID, other.fileID) && sk::text::equalCanonical(name, other.name);
 }
 
 } // namespace ptk

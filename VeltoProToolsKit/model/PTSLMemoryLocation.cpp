@@ -20,8 +20,8 @@ bool PTSLMemoryLocation::operator==(const PTSLMemoryLocation& other) const
 {
     using sk::text::equalCanonical;
     return number == other.number && isMarker == other.isMarker && colorIndex == other.colorIndex
-        && equalCanonical(name, other.name) && equalCanonical(startTime, other.startTime)
-        && equalCanonical(endTime, other.endTime) && equalCanonical(trackName, other.trackName);
+           && equalCanonical(name, other.name) && equalCanonical(startTime, other.startTime)
+           && equalCanonical(endTime, other.endTime) && equalCanonical(trackName, other.trackName);
 }
 
 } // namespace ptk

@@ -5,11 +5,16 @@ namespace ptk {
 std::string_view caseName(ProToolsSessionEvent event)
 {
     switch (event) {
-    case ProToolsSessionEvent::opened: return "opened";
-    case ProToolsSessionEvent::created: return "created";
-    case ProToolsSessionEvent::closed: return "closed";
-    case ProToolsSessionEvent::proToolsQuit: return "proToolsQuit";
-    case ProToolsSessionEvent::subscribed: return "subscribed";
+    case ProToolsSessionEvent::opened:
+        return "opened";
+    case ProToolsSessionEvent::created:
+        return "created";
+    case ProToolsSessionEvent::closed:
+        return "closed";
+    case ProToolsSessionEvent::proToolsQuit:
+        return "proToolsQuit";
+    case ProToolsSessionEvent::subscribed:
+        return "subscribed";
     }
     return "";
 }

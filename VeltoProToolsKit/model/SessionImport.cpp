@@ -7,7 +7,7 @@ namespace ptk {
 bool SessionClipImport::operator==(const SessionClipImport& other) const
 {
     return startTime == other.startTime && duration == other.duration && sourceStart == other.sourceStart
-        && fileURL == other.fileURL && sk::text::equalCanonical(clipName, other.clipName);
+           && fileURL == other.fileURL && sk::text::equalCanonical(clipName, other.clipName);
 }
 
 bool SessionTrackImport::operator==(const SessionTrackImport& other) const

@@ -63,7 +63,7 @@ std::filesystem::path decodeStoredPath(const sk::coding::Decoder& d)
 bool SessionInfo::operator==(const SessionInfo& other) const
 {
     return sampleRate == other.sampleRate && bitDepth == other.bitDepth && path == other.path
-        && sk::text::equalCanonical(name, other.name);
+           && sk::text::equalCanonical(name, other.name);
 }
 
 } // namespace ptk

@@ -13,8 +13,8 @@ namespace ptk {
 struct SessionInfo {
     std::string name{};
     std::optional<std::filesystem::path> path{}; // the session file; absent when Pro Tools gave none
-    std::int64_t sampleRate = 0;               // Hz
-    std::int64_t bitDepth = 0;                 // bits
+    std::int64_t sampleRate = 0;                 // Hz
+    std::int64_t bitDepth = 0;                   // bits
 
     bool operator==(const SessionInfo& other) const;
 };

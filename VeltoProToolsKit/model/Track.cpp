@@ -91,10 +91,10 @@ bool Track::operator==(const Track& other) const
 {
     using sk::text::equalCanonical;
     return id == other.id && type == other.type && format == other.format && color == other.color
-        && isExportable == other.isExportable && isOnline == other.isOnline && isHidden == other.isHidden
-        && isInactive == other.isInactive && isOpen == other.isOpen && equalCanonical(name, other.name)
-        && equalCanonical(category, other.category) && equalCanonical(input, other.input)
-        && equalCanonical(parent, other.parent) && equalCanonical(output, other.output);
+           && isExportable == other.isExportable && isOnline == other.isOnline && isHidden == other.isHidden
+           && isInactive == other.isInactive && isOpen == other.isOpen && equalCanonical(name, other.name)
+           && equalCanonical(category, other.category) && equalCanonical(input, other.input)
+           && equalCanonical(parent, other.parent) && equalCanonical(output, other.output);
 }
 
 } // namespace ptk

@@ -7,10 +7,14 @@ namespace ptk {
 std::string_view displayName(TrackFormat format)
 {
     switch (format) {
-    case TrackFormat::unknown: return "Unknown";
-    case TrackFormat::mono: return "Mono";
-    case TrackFormat::stereo: return "Stereo";
-    case TrackFormat::other: return "Surround";
+    case TrackFormat::unknown:
+        return "Unknown";
+    case TrackFormat::mono:
+        return "Mono";
+    case TrackFormat::stereo:
+        return "Stereo";
+    case TrackFormat::other:
+        return "Surround";
     }
     return "Unknown";
 }

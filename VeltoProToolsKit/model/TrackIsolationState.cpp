@@ -25,7 +25,7 @@ std::optional<TrackIsolationState> TrackIsolationState::fromPTSL(const sk::codin
 bool TrackIsolationState::operator==(const TrackIsolationState& other) const
 {
     return isSoloed == other.isSoloed && isMuted == other.isMuted && isSoloSafe == other.isSoloSafe
-        && sk::text::equalCanonical(name, other.name);
+           && sk::text::equalCanonical(name, other.name);
 }
 
 } // namespace ptk

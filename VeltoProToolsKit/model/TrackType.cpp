@@ -80,7 +80,9 @@ std::string_view ptslText(TrackType type, const std::optional<PTSLVersion>& host
 TrackType trackTypeFromPTSL(std::string_view text)
 {
     // The prefix says which column can hold the text.
-    const auto column = text.starts_with("TType_") ? &Row::current : text.starts_with("TT_") ? &Row::legacy : &Row::bare;
+    const auto column = text.starts_with("TType_") ? &Row::current
+                        : text.starts_with("TT_")  ? &Row::legacy
+                                                   : &Row::bare;
     const std::optional<TrackType> found = matching(text, column);
     if (found) {
         return *found;

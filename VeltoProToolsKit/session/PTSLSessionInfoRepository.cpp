@@ -79,23 +79,34 @@ SessionFailureClass classifySessionFailure(const std::exception_ptr& failure)
 PTSLSampleRate sessionSampleRate(std::int64_t hertz)
 {
     switch (hertz) {
-    case 44100: return PTSLSampleRate::sr44100;
-    case 48000: return PTSLSampleRate::sr48000;
-    case 88200: return PTSLSampleRate::sr88200;
-    case 96000: return PTSLSampleRate::sr96000;
-    case 176400: return PTSLSampleRate::sr176400;
-    case 192000: return PTSLSampleRate::sr192000;
-    default: throw SessionFormatError::unsupportedSampleRate(hertz);
+    case 44100:
+        return PTSLSampleRate::sr44100;
+    case 48000:
+        return PTSLSampleRate::sr48000;
+    case 88200:
+        return PTSLSampleRate::sr88200;
+    case 96000:
+        return PTSLSampleRate::sr96000;
+    case 176400:
+        return PTSLSampleRate::sr176400;
+    case 192000:
+        return PTSLSampleRate::sr192000;
+    default:
+        throw SessionFormatError::unsupportedSampleRate(hertz);
     }
 }
 
 PTSLBitDepth sessionBitDepth(std::int64_t bits)
 {
     switch (bits) {
-    case 16: return PTSLBitDepth::bit16;
-    case 24: return PTSLBitDepth::bit24;
-    case 32: return PTSLBitDepth::bit32Float;
-    default: throw SessionFormatError::unsupportedBitDepth(bits);
+    case 16:
+        return PTSLBitDepth::bit16;
+    case 24:
+        return PTSLBitDepth::bit24;
+    case 32:
+        return PTSLBitDepth::bit32Float;
+    default:
+        throw SessionFormatError::unsupportedBitDepth(bits);
     }
 }
 
@@ -265,8 +276,7 @@ QCoro::Task<void> openSession(CorePtr core, fs::path sessionFile, std::stop_toke
 }
 
 QCoro::Task<void> createSession(CorePtr core, std::string name, fs::path location, std::int64_t sampleRate,
-                                std::int64_t bitDepth, std::optional<PTSLSessionTemplate> templ,
-                                std::stop_token stop)
+                                std::int64_t bitDepth, std::optional<PTSLSessionTemplate> templ, std::stop_token stop)
 {
     const PTSLSampleRate rate = sessionSampleRate(sampleRate);
     const PTSLBitDepth depth = sessionBitDepth(bitDepth);
@@ -276,8 +286,7 @@ QCoro::Task<void> createSession(CorePtr core, std::string name, fs::path locatio
     }
     const GateHold hold(core);
     co_await ask(core, core->registration());
-    co_await ask(core,
-                 core->client.createSession(std::move(name), location.string(), rate, depth, std::move(templ)));
+    co_await ask(core, core->client.createSession(std::move(name), location.string(), rate, depth, std::move(templ)));
 }
 
 QCoro::Task<std::vector<SessionTrackImport>> arrangementBody(CorePtr core)
@@ -461,8 +470,8 @@ QCoro::Task<void> PTSLSessionInfoRepository::openSession(fs::path sessionFile, s
     return ptk::openSession(core_, std::move(sessionFile), std::move(stop));
 }
 
-QCoro::Task<void> PTSLSessionInfoRepository::createSession(std::string name, fs::path location,
-                                                           std::int64_t sampleRate, std::int64_t bitDepth,
+QCoro::Task<void> PTSLSessionInfoRepository::createSession(std::string name, fs::path location, std::int64_t sampleRate,
+                                                           std::int64_t bitDepth,
                                                            std::optional<PTSLSessionTemplate> templ,
                                                            std::stop_token stop)
 {

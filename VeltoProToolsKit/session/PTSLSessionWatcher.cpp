@@ -20,13 +20,13 @@ using sk::log::pub;
 
 PTSLSessionWatcher::PTSLSessionWatcher(PTSLClient& client, ProToolsDetecting& detection, double retryInterval,
                                        sk::Workspace& workspace, sk::Sleeper& sleeper, QObject* parent)
-    : QObject(parent),
-      client_(client),
-      detection_(detection),
-      retryInterval_(retryInterval),
-      retryNanoseconds_(static_cast<std::uint64_t>(retryInterval * 1e9)),
-      workspace_(workspace),
-      sleeper_(sleeper)
+    : QObject(parent)
+    , client_(client)
+    , detection_(detection)
+    , retryInterval_(retryInterval)
+    , retryNanoseconds_(static_cast<std::uint64_t>(retryInterval * 1e9))
+    , workspace_(workspace)
+    , sleeper_(sleeper)
 {
     auto [producer, consumer] = sk::AsyncChannel<ProToolsSessionEvent>::make();
     continuation_ = std::move(producer);
@@ -51,7 +51,8 @@ void PTSLSessionWatcher::start()
         return;
     }
     started_ = true;
-    observers_.push_back(connect(&workspace_, &sk::Workspace::applicationLaunched, this, [this] { refreshRunningState(); }));
+    observers_.push_back(
+        connect(&workspace_, &sk::Workspace::applicationLaunched, this, [this] { refreshRunningState(); }));
     observers_.push_back(
         connect(&workspace_, &sk::Workspace::applicationTerminated, this, [this] { refreshRunningState(); }));
     refreshRunningState();
@@ -73,24 +74,25 @@ void PTSLSessionWatcher::stop()
 void PTSLSessionWatcher::refreshRunningState()
 {
     syncTask_.cancel();
-    syncTask_ = sk::TaskHandle<void>::start(this, [this, self = QPointer(this)](std::stop_token stop) -> QCoro::Task<void> {
-        if (!self || stop.stop_requested()) {
-            co_return; // the body starts a turn later: the watcher may be gone by then
-        }
-        const bool running = co_await detection_.isProToolsRunning();
-        if (!self || stop.stop_requested()) {
-            co_return;
-        }
-        const bool wasRunning = proToolsWasRunning_;
-        proToolsWasRunning_ = running;
-        if (running) {
-            startEventStream();
-        } else if (wasRunning) {
-            streamTask_.cancel();
-            streamTask_ = {};
-            continuation_.send(ProToolsSessionEvent::proToolsQuit);
-        }
-    });
+    syncTask_ =
+        sk::TaskHandle<void>::start(this, [this, self = QPointer(this)](std::stop_token stop) -> QCoro::Task<void> {
+            if (!self || stop.stop_requested()) {
+                co_return; // the body starts a turn later: the watcher may be gone by then
+            }
+            const bool running = co_await detection_.isProToolsRunning();
+            if (!self || stop.stop_requested()) {
+                co_return;
+            }
+            const bool wasRunning = proToolsWasRunning_;
+            proToolsWasRunning_ = running;
+            if (running) {
+                startEventStream();
+            } else if (wasRunning) {
+                streamTask_.cancel();
+                streamTask_ = {};
+                continuation_.send(ProToolsSessionEvent::proToolsQuit);
+            }
+        });
 }
 
 void PTSLSessionWatcher::startEventStream()
@@ -98,11 +100,12 @@ void PTSLSessionWatcher::startEventStream()
     if (streamTask_) {
         return;
     }
-    streamTask_ = sk::TaskHandle<void>::start(this, [this, self = QPointer(this)](std::stop_token stop) -> QCoro::Task<void> {
-        if (self && !stop.stop_requested()) {
-            co_await subscription(std::move(stop));
-        }
-    });
+    streamTask_ =
+        sk::TaskHandle<void>::start(this, [this, self = QPointer(this)](std::stop_token stop) -> QCoro::Task<void> {
+            if (self && !stop.stop_requested()) {
+                co_await subscription(std::move(stop));
+            }
+        });
 }
 
 QCoro::Task<void> PTSLSessionWatcher::subscription(std::stop_token stop)

@@ -39,8 +39,8 @@ public:
 class PTSLSessionWatcher final : public QObject, public ProToolsSessionWatching {
 public:
     // `retryInterval` in seconds, zero or positive and finite.
-    PTSLSessionWatcher(PTSLClient& client, ProToolsDetecting& detection, double retryInterval,
-                       sk::Workspace& workspace, sk::Sleeper& sleeper, QObject* parent = nullptr);
+    PTSLSessionWatcher(PTSLClient& client, ProToolsDetecting& detection, double retryInterval, sk::Workspace& workspace,
+                       sk::Sleeper& sleeper, QObject* parent = nullptr);
     ~PTSLSessionWatcher() override;
 
     ProToolsSessionEventStream events() override;

@@ -11,7 +11,7 @@ QCoro::Task<bool> WorkspaceProToolsDetection::isProToolsRunning()
     const auto apps = workspace_.runningApplications();
     co_return std::any_of(apps.begin(), apps.end(), [](const sk::RunningApplication& app) {
         return std::find(proToolsBundleIdentifiers.begin(), proToolsBundleIdentifiers.end(), app.bundleIdentifier)
-            != proToolsBundleIdentifiers.end();
+               != proToolsBundleIdentifiers.end();
     });
 }
 

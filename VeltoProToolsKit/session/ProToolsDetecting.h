@@ -19,7 +19,7 @@ public:
 };
 
 inline constexpr std::array<std::string_view, 2> proToolsBundleIdentifiers{"com.avid.ProTools",
-                                                                          "com.avid.ProToolsDeveloper"};
+                                                                           "com.avid.ProToolsDeveloper"};
 
 // Pro Tools runs when the workspace lists an application with one of its bundle identifiers.
 class WorkspaceProToolsDetection final : public ProToolsDetecting {

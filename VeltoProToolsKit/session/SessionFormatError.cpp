@@ -6,7 +6,9 @@
 namespace ptk {
 
 SessionFormatError::SessionFormatError(Case c, std::int64_t value, std::string message)
-    : sk::UserFacingError(std::move(message)), case_(c), value_(value)
+    : sk::UserFacingError(std::move(message))
+    , case_(c)
+    , value_(value)
 {
 }
 

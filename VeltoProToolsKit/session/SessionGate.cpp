@@ -48,7 +48,8 @@ namespace {
 class WaitAwaiter {
 public:
     WaitAwaiter(std::shared_ptr<SessionGate::State> state, std::shared_ptr<Waiter> waiter)
-        : state_(std::move(state)), waiter_(std::move(waiter))
+        : state_(std::move(state))
+        , waiter_(std::move(waiter))
     {
     }
     bool await_ready() const noexcept { return false; }

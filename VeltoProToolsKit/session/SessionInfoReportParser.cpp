@@ -66,7 +66,10 @@ struct ClipMap {
     }
 };
 
-bool isFileSection(Section s) { return s == Section::onlineFiles || s == Section::offlineFiles; }
+bool isFileSection(Section s)
+{
+    return s == Section::onlineFiles || s == Section::offlineFiles;
+}
 
 // The text from `from` to the next tab or the end, and where the next column starts (npos
 // after the last column).
@@ -130,9 +133,15 @@ void addFileRow(const FileRow& row, TextViewMap<std::vector<std::string_view>>& 
     }
 }
 
-std::string_view firstColumn(std::string_view text) { return trim(text.substr(0, text.find('\t'))); }
+std::string_view firstColumn(std::string_view text)
+{
+    return trim(text.substr(0, text.find('\t')));
+}
 
-bool isClipList(Section s) { return s == Section::onlineClips; }
+bool isClipList(Section s)
+{
+    return s == Section::onlineClips;
+}
 
 // Rows go into the map a few rows after they are read (Lookahead), their slots loaded by then.
 void readClipMap(const std::vector<SectionText>& sections, ClipMap& clipMap)
@@ -173,8 +182,9 @@ void readFileLocations(const std::vector<SectionText>& sections, TextViewMap<std
 // --- Numbers ------------------------------------------------------------------------------
 
 // Powers of ten that a double holds exactly.
-constexpr std::array<double, 23> exactPowersOfTen{1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::array<double, 23> exactPowersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // A piece as the report writes it: decimal digits with at most one point and at least one
 // digit; a sign, an exponent, hex, "inf" or "nan" make it unreadable. Up to 15 digits the
@@ -402,7 +412,7 @@ private:
             return;
         }
         joined_.push({resolver_.byFile.lookup(*source), row.clip.key, *row.start, row.duration},
-            [this](const JoinedRow& r) { place(r); });
+                     [this](const JoinedRow& r) { place(r); });
     }
 
     void place(const JoinedRow& row)
@@ -427,7 +437,7 @@ private:
 } // namespace
 
 std::vector<SessionTrackImport> parse(std::string_view report, const std::filesystem::path& audioFolder,
-    const ExistenceProbe& exists)
+                                      const ExistenceProbe& exists)
 {
     ClipMap clipMap;
     SourceResolver resolver{.audioFolder = audioFolder, .exists = exists};
@@ -446,9 +456,9 @@ std::vector<SessionTrackImport> parse(std::string_view report, const std::filesy
     reader.closeTrack();
 
     ptslLogger().info("ProToolsSessionInfoParser: ", pub(reader.tracks.size()), " tracks, ", pub(reader.clipCount),
-        " clips | clipMap=", pub(clipMap.sourceByClip.size()), " rows=", pub(reader.rows),
-        " joinMisses=", pub(reader.joinMisses), " timeFails=", pub(reader.timeFails),
-        " elsewhere=", pub(resolver.resolvedOutsideTheSessionFolder));
+                      " clips | clipMap=", pub(clipMap.sourceByClip.size()), " rows=", pub(reader.rows),
+                      " joinMisses=", pub(reader.joinMisses), " timeFails=", pub(reader.timeFails),
+                      " elsewhere=", pub(resolver.resolvedOutsideTheSessionFolder));
     return std::move(reader.tracks);
 }
 

@@ -36,7 +36,7 @@ struct SourceResolver {
 // The tracks in report order with their clips in row order; every clip has sourceStart 0.
 // Lines may end in LF, CRLF or CR. Writes one summary line to the PTSL log.
 std::vector<SessionTrackImport> parse(std::string_view report, const std::filesystem::path& audioFolder,
-    const ExistenceProbe& exists = existsOnDisk);
+                                      const ExistenceProbe& exists = existsOnDisk);
 
 // True when the report names an AAF file as a clip's source or in a file section.
 bool referencesAAFMedia(std::string_view report);

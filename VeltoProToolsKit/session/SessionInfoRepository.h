@@ -30,9 +30,9 @@ public:
     virtual QCoro::Task<void> openSession(std::filesystem::path sessionFile, std::stop_token stop = {}) = 0;
     // Rates of 44.1, 48, 88.2, 96, 176.4 or 192 kHz and depths of 16, 24 or 32 (float) bits;
     // any other is refused with SessionFormatError before anything is sent.
-    virtual QCoro::Task<void> createSession(std::string name, std::filesystem::path location,
-                                            std::int64_t sampleRate, std::int64_t bitDepth,
-                                            std::optional<PTSLSessionTemplate> templ, std::stop_token stop = {}) = 0;
+    virtual QCoro::Task<void> createSession(std::string name, std::filesystem::path location, std::int64_t sampleRate,
+                                            std::int64_t bitDepth, std::optional<PTSLSessionTemplate> templ,
+                                            std::stop_token stop = {}) = 0;
     // The audio files the session plays, with weaker sources when the arrangement has none.
     // A source that fails counts as empty; a stop while waiting for a turn fails the whole
     // call with sk::CancellationError.

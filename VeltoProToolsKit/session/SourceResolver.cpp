@@ -44,8 +44,8 @@ std::string normalizedFolder(const std::filesystem::path& folder)
 {
     const std::string& s = folder.native();
     const bool plain = s.find("//") == std::string::npos && s.find("/./") == std::string::npos
-        && s.find("/../") == std::string::npos && !s.ends_with("/.") && !s.ends_with("/..") && !s.starts_with("./")
-        && !s.starts_with("../") && s != "." && s != "..";
+                       && s.find("/../") == std::string::npos && !s.ends_with("/.") && !s.ends_with("/..")
+                       && !s.starts_with("./") && !s.starts_with("../") && s != "." && s != "..";
     if (plain) {
         return s.size() > 1 && s.back() == '/' ? s.substr(0, s.size() - 1) : s;
     }

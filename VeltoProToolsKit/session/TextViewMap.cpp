@@ -51,8 +51,8 @@ std::uint64_t hashBytes(std::string_view text, std::uint64_t& bytesOr)
             word = load32(p) | (load32(p + rest - 4) << 32);
         } else {
             word = static_cast<std::uint64_t>(static_cast<unsigned char>(p[0]))
-                | static_cast<std::uint64_t>(static_cast<unsigned char>(p[rest / 2])) << 8
-                | static_cast<std::uint64_t>(static_cast<unsigned char>(p[rest - 1])) << 16;
+                   | static_cast<std::uint64_t>(static_cast<unsigned char>(p[rest / 2])) << 8
+                   | static_cast<std::uint64_t>(static_cast<unsigned char>(p[rest - 1])) << 16;
         }
         seen |= word;
         hash = mix(hash ^ word, k1);

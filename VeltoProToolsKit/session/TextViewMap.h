@@ -30,8 +30,7 @@ struct TextLookup {
 // array of small records and the entries a list in insertion order, so a lookup touches one
 // slot and, on a likely match, one entry. Entries are never removed. Inserting may move the
 // values: a reference to one is good until the next insertion.
-template <class Value>
-class TextViewMap {
+template <class Value> class TextViewMap {
 public:
     struct Entry {
         std::string_view key;
@@ -79,13 +78,11 @@ public:
     }
 
     // The key's value, made from `args` when the key is new (the bool tells).
-    template <class... Args>
-    std::pair<Value*, bool> tryEmplace(std::string_view key, Args&&... args)
+    template <class... Args> std::pair<Value*, bool> tryEmplace(std::string_view key, Args&&... args)
     {
         return tryEmplace(Lookup{key, hashText(key)}, std::forward<Args>(args)...);
     }
-    template <class... Args>
-    std::pair<Value*, bool> tryEmplace(const Lookup& l, Args&&... args)
+    template <class... Args> std::pair<Value*, bool> tryEmplace(const Lookup& l, Args&&... args)
     {
         const auto [key, hash] = l;
         if (const std::size_t at = locate(key, hash); at != absent) {
@@ -191,12 +188,10 @@ private:
 
 // Items held back a few at a time, in order: a loop that starts each item's lookup (above) as
 // it reads the item and handles it a few items later finds the slot in the cache by then.
-template <class Item, std::size_t depth = 8>
-class Lookahead {
+template <class Item, std::size_t depth = 8> class Lookahead {
 public:
     // Handles the oldest item when `depth` are waiting, then holds this one.
-    template <class Handle>
-    void push(const Item& item, Handle&& handle)
+    template <class Handle> void push(const Item& item, Handle&& handle)
     {
         if (count_ == depth) {
             handle(items_[first_]);
@@ -209,8 +204,7 @@ public:
     }
 
     // Handles every waiting item, oldest first.
-    template <class Handle>
-    void drain(Handle&& handle)
+    template <class Handle> void drain(Handle&& handle)
     {
         for (; count_ > 0; --count_) {
             handle(items_[first_]);

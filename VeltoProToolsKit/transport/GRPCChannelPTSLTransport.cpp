@@ -79,10 +79,13 @@ std::string targetOf(const std::string& host, int port)
 class GRPCChannelPTSLTransport::Core : public std::enable_shared_from_this<Core> {
 public:
     Core(std::string host, int port, GRPCTransportSettings settings, sk::Sleeper& sleeper)
-        : host(std::move(host)), port(port), settings(settings), sleeper(sleeper),
-          connectionWaitText("Could not connect to " + targetOf(this->host, port) + " within "
-                             + durationText(settings.connectionWait)),
-          tooManyWaitersText("tooManyWaiters: " + std::to_string(settings.maxWaitingCalls)
+        : host(std::move(host))
+        , port(port)
+        , settings(settings)
+        , sleeper(sleeper)
+        , connectionWaitText("Could not connect to " + targetOf(this->host, port) + " within "
+                             + durationText(settings.connectionWait))
+        , tooManyWaitersText("tooManyWaiters: " + std::to_string(settings.maxWaitingCalls)
                              + " calls are already waiting for a connection to " + targetOf(this->host, port))
     {
     }

@@ -36,8 +36,7 @@ class GRPCChannelPTSLTransport final : public PTSLTransport {
 public:
     // Opens no connection. `sleeper` times the connection wait.
     explicit GRPCChannelPTSLTransport(std::string host = PTSLEndpoint::host, int port = PTSLEndpoint::port,
-                                      GRPCTransportSettings settings = {},
-                                      sk::Sleeper& sleeper = sk::systemSleeper());
+                                      GRPCTransportSettings settings = {}, sk::Sleeper& sleeper = sk::systemSleeper());
     ~GRPCChannelPTSLTransport() override;
     GRPCChannelPTSLTransport(const GRPCChannelPTSLTransport&) = delete;
     GRPCChannelPTSLTransport& operator=(const GRPCChannelPTSLTransport&) = delete;

@@ -124,7 +124,7 @@ TEST(PtsimTest, TheDemoOpensASessionWithTracksAndAnswersAsTheHostAsked)
     test::TempFolder sessions;
     QProcess process;
     process.start(ptsimExecutable(), {"--port", "0", "--demo", "--host", "2025.6.0", "--sessions",
-                                                     QString::fromStdString(sessions.path().string())});
+                                      QString::fromStdString(sessions.path().string())});
     ASSERT_TRUE(process.waitForStarted(processTimeoutMs));
     QString seen;
     const QString port = awaitLine(process, QRegularExpression(R"(listening on 127\.0\.0\.1:(\d+)\n)"), seen);
@@ -135,9 +135,10 @@ TEST(PtsimTest, TheDemoOpensASessionWithTracksAndAnswersAsTheHostAsked)
 
     test::TestClient client(port.toInt());
     ptsl::Response response;
-    ASSERT_TRUE(client.send(test::makeRequest(ptsl::CId_RegisterConnection,
-                                              R"({"company_name":"Velto!","application_name":"Quenda 2"})"),
-                            response)
+    ASSERT_TRUE(client
+                    .send(test::makeRequest(ptsl::CId_RegisterConnection,
+                                            R"({"company_name":"Velto!","application_name":"Quenda 2"})"),
+                          response)
                     .ok());
     EXPECT_EQ(response.header().version_minor(), 6);
     ptsl::Request name = test::makeRequest(ptsl::CId_GetSessionName);

@@ -52,9 +52,9 @@ TEST(DefaultPersonalityHostTest, GetPTSLVersionTellsTheHostVersionInBodyAndHeade
         ptsl::Response response;
         ASSERT_TRUE(client.send(makeRequest(ptsl::CId_GetPTSLVersion), response).ok());
         EXPECT_EQ(response.header().status(), ptsl::TStatus_Completed);
-        EXPECT_EQ(response.response_body_json(),
-                  R"({"version":)" + std::to_string(host.version) + R"(,"version_minor":)" +
-                      std::to_string(host.minor) + R"(,"version_revision":)" + std::to_string(host.revision) + "}");
+        EXPECT_EQ(response.response_body_json(), R"({"version":)" + std::to_string(host.version)
+                                                     + R"(,"version_minor":)" + std::to_string(host.minor)
+                                                     + R"(,"version_revision":)" + std::to_string(host.revision) + "}");
         EXPECT_EQ(response.header().version(), host.version);
         EXPECT_EQ(response.header().version_minor(), host.minor);
         EXPECT_EQ(response.header().version_revision(), host.revision);

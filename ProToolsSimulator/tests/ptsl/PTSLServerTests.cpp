@@ -124,12 +124,18 @@ TEST_F(PTSLServerTest, RecordsHeaderFieldsAndTheBodyAsSentAndAsParsed)
         nlohmann::json body;
     };
     const std::vector<Case> cases = {
-        {"every field", full, true,
+        {"every field",
+         full,
+         true,
          {"task-77", 8, 2025, 6, 1, "session-9", R"({"version":2025})"},
          R"({"track_name":"Kick\/In","new_name":"Kick"})",
          {{"track_name", "Kick/In"}, {"new_name", "Kick"}}},
-        {"a command number outside the schema, no body", outsideTheSchema, true,
-         {"", 999, 0, 0, 0, "", ""}, "", nullptr},
+        {"a command number outside the schema, no body",
+         outsideTheSchema,
+         true,
+         {"", 999, 0, 0, 0, "", ""},
+         "",
+         nullptr},
         {"no header", noHeader, false, {}, "{}", nlohmann::json::object()},
     };
 
@@ -299,8 +305,7 @@ TEST_F(PTSLServerTest, SendsTheScriptedReplyAsDescribed)
          [](const grpc::Status& status, const ptsl::Response& response) {
              ASSERT_TRUE(status.ok());
              EXPECT_EQ(response.header().status(), ptsl::TStatus_Failed);
-             EXPECT_EQ(nlohmann::json::parse(response.response_error_json()),
-                       nlohmann::json::parse(R"({"errors":[
+             EXPECT_EQ(nlohmann::json::parse(response.response_error_json()), nlohmann::json::parse(R"({"errors":[
                            {"command_error_type":"PT_NoOpenedSession","command_error_message":"No session is open.","is_warning":false},
                            {"command_error_type":"PT_InfoWarning","command_error_message":"Just so you know.","is_warning":true}]})"));
          }},
@@ -341,8 +346,7 @@ TEST_F(PTSLServerTest, SendsABodyPastFourMebibytes)
 
     // GIVEN a client with gRPC's default limit THEN it refuses what the server did send
     TestClient limited(port);
-    EXPECT_EQ(limited.send(makeRequest(getTrackList), response).error_code(),
-              grpc::StatusCode::RESOURCE_EXHAUSTED);
+    EXPECT_EQ(limited.send(makeRequest(getTrackList), response).error_code(), grpc::StatusCode::RESOURCE_EXHAUSTED);
 }
 
 TEST_F(PTSLServerTest, AHandlerThatThrowsIsAnsweredAsAFailureAndTheServerGoesOn)

@@ -145,8 +145,7 @@ TEST(UnscriptedStreamTest, AnswersAsTheUnaryCallWouldInOneMessage)
     };
     const std::vector<Case> cases = {
         {"the default personality", makeRequest(ptsl::CId_GetPTSLVersion), taskStatus::completed, ""},
-        {"a malformed body", makeRequest(ptsl::CId_GetPTSLVersion, "{oops"), taskStatus::failed,
-         "PT_InvalidParameter"},
+        {"a malformed body", makeRequest(ptsl::CId_GetPTSLVersion, "{oops"), taskStatus::failed, "PT_InvalidParameter"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,7 +17,8 @@ TEST(ConnectionTest, RegistrationIssuesAFreshConnectionIdThatLaterCommandsCarry)
     const std::string first = sim.registerConnection();
     const std::string second = sim.registerConnection();
     // THEN each registration has its own id, in the reply member "session_id"
-    EXPECT_TRUE(std::regex_match(first, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+    EXPECT_TRUE(
+        std::regex_match(first, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << first;
     EXPECT_NE(first, second);
     EXPECT_EQ(sim.proTools.connectionCount(), 2u);

@@ -70,7 +70,8 @@ TEST_F(EventTest, ASubscribedStreamReceivesCreatedClosedAndOpenedAsTheyHappen)
     ASSERT_TRUE(sim.createSession("Live").ok());
     EXPECT_EQ(stream.next(), "EId_SessionCreated");
     EXPECT_EQ(stream.last.header().status(), ptsl::TStatus_InProgress);
-    const Json data = Json::parse(Json::parse(stream.last.response_body_json())["event"]["event_data_json"].get<std::string>());
+    const Json data =
+        Json::parse(Json::parse(stream.last.response_body_json())["event"]["event_data_json"].get<std::string>());
     EXPECT_EQ(data.at("session_name"), "Live");
 
     sim.expectOk(ptsl::CId_CloseSession, {{"save_on_close", true}});

@@ -33,10 +33,7 @@ Json exportBody(const std::string& fileName, const char* fileType, const char* f
 // first second.
 class ExportMixTest : public ::testing::Test {
 protected:
-    explicit ExportMixTest(HostVersion host = test::host2025_10)
-        : sim(host)
-    {
-    }
+    explicit ExportMixTest(HostVersion host = test::host2025_10) : sim(host) {}
 
     void SetUp() override
     {
@@ -81,8 +78,14 @@ TEST_F(ExportMixTest, TheBounceHasTheRequestedFormatAndOnlyTheSoloedTracksTone)
     const std::vector<Case> cases = {
         {"EM_WAV", "EF_Interleaved", "Bit24", "SR_48000", {"mix1.wav"}, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 48000},
         {"EM_AIFF", "EF_Mono", "Bit16", "SR_44100", {"mix2.aif"}, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 44100},
-        {"EM_WAV", "EF_MultipleMono", "Bit32Float", "SR_96000", {"mix3.L.wav", "mix3.R.wav"},
-         SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 96000},
+        {"EM_WAV",
+         "EF_MultipleMono",
+         "Bit32Float",
+         "SR_96000",
+         {"mix3.L.wav", "mix3.R.wav"},
+         SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+         1,
+         96000},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -159,10 +162,7 @@ TEST_F(ExportMixTest, RefusesWhatItCannotBounce)
 
 class OlderHostExportMixTest : public ExportMixTest {
 protected:
-    OlderHostExportMixTest()
-        : ExportMixTest(test::olderHost)
-    {
-    }
+    OlderHostExportMixTest() : ExportMixTest(test::olderHost) {}
 };
 
 TEST_F(OlderHostExportMixTest, AnOlderHostTakesNoRangeAndBouncesTheSelection)
@@ -199,7 +199,8 @@ TEST(MixRulesTest, SoloMuteFoldersAndBusesDecideWhoIsHeard)
         {"folder soloed", [](Session& x) { x.findTrack("Drums")->soloed = true; }, {true, false, true}},
         {"folder muted", [](Session& x) { x.findTrack("Drums")->muted = true; }, {false, true, true}},
         {"aux soloed", [](Session& x) { x.findTrack("Verb")->soloed = true; }, {false, true, true}},
-        {"muted soloed track", [](Session& x) { x.findTrack("Kick")->soloed = x.findTrack("Kick")->muted = true; },
+        {"muted soloed track",
+         [](Session& x) { x.findTrack("Kick")->soloed = x.findTrack("Kick")->muted = true; },
          {false, false, true}},
         {"inactive", [](Session& x) { x.findTrack("Vox")->inactive = true; }, {true, false, true}},
     };

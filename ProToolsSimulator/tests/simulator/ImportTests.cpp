@@ -20,15 +20,15 @@ protected:
     bool current() const { return sim.proTools.host().vocabulary() == Vocabulary::current; }
 
     // An audio Import body in this host's words, spotted at `spot` (minutes and seconds).
-    Json audioImport(const std::vector<std::string>& files, const char* operation, const char* location = "SessionStart",
-                     const char* spot = "0:00.000")
+    Json audioImport(const std::vector<std::string>& files, const char* operation,
+                     const char* location = "SessionStart", const char* spot = "0:00.000")
     {
         const std::string prefix = current() ? "MDestination_" : "MD_";
         const std::string locationPrefix = current() ? "MLocation_" : "ML_";
-        Json locationData = current()
-                                ? Json{{"location_type", "SLType_Start"},
-                                       {"location", {{"time_type", "TLType_MinSecs"}, {"location", spot}}}}
-                                : Json{{"location_type", "Start"}, {"location_value", spot}, {"location_options", "MinSecs"}};
+        Json locationData =
+            current() ? Json{{"location_type", "SLType_Start"},
+                             {"location", {{"time_type", "TLType_MinSecs"}, {"location", spot}}}}
+                      : Json{{"location_type", "Start"}, {"location_value", spot}, {"location_options", "MinSecs"}};
         return {{"import_type", "Audio"},
                 {"audio_data",
                  {{"file_list", files},

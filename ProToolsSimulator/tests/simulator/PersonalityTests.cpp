@@ -26,13 +26,21 @@ std::vector<SpellingCase> spellingCases()
                     {"pagination_request", page}};
     };
     const auto newTrack = [&](const char* type) {
-        return Json{{"number_of_tracks", 1},         {"track_name", "Vox"},          {"track_format", "TF_Mono"},
-                    {"track_type", type},            {"track_timebase", "TTB_Samples"}, {"pagination_request", page},
+        return Json{{"number_of_tracks", 1},
+                    {"track_name", "Vox"},
+                    {"track_format", "TF_Mono"},
+                    {"track_type", type},
+                    {"track_timebase", "TTB_Samples"},
+                    {"pagination_request", page},
                     {"insertion_point_position", "TIPoint_Last"}};
     };
     const auto selection = [](const char* enabled) {
-        return Json{{"play_start_marker_time", "0"}, {"in_time", "0"},           {"out_time", "48000"},
-                    {"pre_roll_start_time", "0"},    {"post_roll_stop_time", "48000"}, {"pre_roll_enabled", enabled},
+        return Json{{"play_start_marker_time", "0"},
+                    {"in_time", "0"},
+                    {"out_time", "48000"},
+                    {"pre_roll_start_time", "0"},
+                    {"post_roll_stop_time", "48000"},
+                    {"pre_roll_enabled", enabled},
                     {"post_roll_enabled", enabled}};
     };
     const auto report = [](Json timeMember, const char* output, const char* format) {
@@ -135,8 +143,7 @@ TEST_P(PersonalityTest, OnlyHostsFrom2025_6TakeBehaviourOptionsWhenOpeningASessi
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, PersonalityTest,
-                         ::testing::Values(test::olderHost, test::host2025_6, test::host2025_10),
-                         [](const auto& info) {
+                         ::testing::Values(test::olderHost, test::host2025_6, test::host2025_10), [](const auto& info) {
                              return "v" + std::to_string(info.param.version) + "_" + std::to_string(info.param.minor);
                          });
 
@@ -149,12 +156,9 @@ TEST(PersonalityRulesTest, VocabularyAndCommandSetFollowTheRelease)
         bool pollEvents;
     };
     const std::vector<Case> cases = {
-        {{2024, 10, 0}, Vocabulary::legacy, false, false},
-        {{2025, 5, 9}, Vocabulary::legacy, false, false},
-        {{2025, 6, 0}, Vocabulary::current, false, true},
-        {{2025, 9, 5}, Vocabulary::current, false, true},
-        {{2025, 10, 0}, Vocabulary::current, true, true},
-        {{2026, 1, 0}, Vocabulary::current, true, true},
+        {{2024, 10, 0}, Vocabulary::legacy, false, false}, {{2025, 5, 9}, Vocabulary::legacy, false, false},
+        {{2025, 6, 0}, Vocabulary::current, false, true},  {{2025, 9, 5}, Vocabulary::current, false, true},
+        {{2025, 10, 0}, Vocabulary::current, true, true},  {{2026, 1, 0}, Vocabulary::current, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(versionText(c.version));

@@ -14,8 +14,12 @@ const Json page = {{"limit", 0}, {"offset", 0}};
 
 Json newTrack(const std::string& name, const char* format = "TF_Mono")
 {
-    return {{"number_of_tracks", 1},      {"track_name", name},           {"track_format", format},
-            {"track_type", "TType_Audio"}, {"track_timebase", "TTB_Samples"}, {"pagination_request", page},
+    return {{"number_of_tracks", 1},
+            {"track_name", name},
+            {"track_format", format},
+            {"track_type", "TType_Audio"},
+            {"track_timebase", "TTB_Samples"},
+            {"pagination_request", page},
             {"insertion_point_position", "TIPoint_Last"}};
 }
 
@@ -110,9 +114,9 @@ TEST_F(SessionCommandTest, OpenSessionRefusesWhatIsNotASessionFile)
     };
     for (const auto& [path, type] : cases) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(sim.send(ptsl::CId_OpenSession, {{"session_path", path}, {"behavior_options", Json::object()}})
-                      .errorType(),
-                  type);
+        EXPECT_EQ(
+            sim.send(ptsl::CId_OpenSession, {{"session_path", path}, {"behavior_options", Json::object()}}).errorType(),
+            type);
     }
 }
 
@@ -143,16 +147,11 @@ TEST_F(SessionCommandTest, CreateSessionFromATemplateStartsWithItsTracks)
     layout.tracks = {folder, kick, makeTrack("Bass")};
     writeSessionFile(layout, sim.folder.path() / "Session Templates" / "Music" / "Band.ptxt");
 
-    Json body = {{"session_name", "FromTemplate"},
-                 {"session_location", sim.sessionsFolder().string()},
-                 {"file_type", "FT_WAVE"},
-                 {"sample_rate", "SR_48000"},
-                 {"bit_depth", "Bit24"},
-                 {"input_output_settings", "IO_Last"},
-                 {"is_interleaved", true},
-                 {"is_cloud_project", false},
-                 {"create_from_template", true},
-                 {"template_group", "Music"},
+    Json body = {{"session_name", "FromTemplate"}, {"session_location", sim.sessionsFolder().string()},
+                 {"file_type", "FT_WAVE"},         {"sample_rate", "SR_48000"},
+                 {"bit_depth", "Bit24"},           {"input_output_settings", "IO_Last"},
+                 {"is_interleaved", true},         {"is_cloud_project", false},
+                 {"create_from_template", true},   {"template_group", "Music"},
                  {"template_name", "Band"}};
     // WHEN a session is created from it THEN it has the template's tracks, folders kept
     sim.expectOk(ptsl::CId_CreateSession, body);

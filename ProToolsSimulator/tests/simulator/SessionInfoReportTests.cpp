@@ -114,7 +114,8 @@ TEST_F(SessionInfoReportTest, TheReportHasItsSectionsWithTabSeparatedRowsAndLine
     const auto tracks = section(lines, "T R A C K  L I S T I N G");
     ASSERT_GE(tracks.size(), 7u);
     EXPECT_EQ(tracks[0], "TRACK NAME:\tKick");
-    const auto heading = std::find_if(tracks.begin(), tracks.end(), [](const std::string& l) { return l.starts_with("CHANNEL"); });
+    const auto heading =
+        std::find_if(tracks.begin(), tracks.end(), [](const std::string& l) { return l.starts_with("CHANNEL"); });
     ASSERT_NE(heading, tracks.end());
     EXPECT_EQ(columnsOf(*(heading + 1)),
               std::vector<std::string>({"1", "1", "kick", "0:00.000", "0:02.000", "0:02.000", "Unmuted"}));

@@ -11,10 +11,7 @@ constexpr int rate = 48000;
 
 class TimelineTest : public ::testing::Test {
 protected:
-    explicit TimelineTest(HostVersion host = test::host2025_10)
-        : sim(host)
-    {
-    }
+    explicit TimelineTest(HostVersion host = test::host2025_10) : sim(host) {}
 
     void SetUp() override
     {
@@ -36,10 +33,7 @@ protected:
         });
     }
 
-    Json selection(const char* type)
-    {
-        return sim.expectOk(ptsl::CId_GetTimelineSelection, {{"location_type", type}});
-    }
+    Json selection(const char* type) { return sim.expectOk(ptsl::CId_GetTimelineSelection, {{"location_type", type}}); }
 
     Simulator sim;
 };
@@ -73,11 +67,14 @@ TEST_F(TimelineTest, TheSelectionIsReadInTheNotationAsked)
 
 TEST_F(TimelineTest, RollsAreKeptAroundANewSelectionWrittenWithoutThem)
 {
-    sim.expectOk(ptsl::CId_SetTimelineSelection,
-                 {{"play_start_marker_time", "48000"}, {"in_time", "48000"}, {"out_time", "96000"},
-                  {"location_type", "TLType_Samples"}, {"pre_roll_start_time", "24000"},
-                  {"post_roll_stop_time", "144000"}, {"pre_roll_enabled", "TBool_True"},
-                  {"post_roll_enabled", "TBool_False"}});
+    sim.expectOk(ptsl::CId_SetTimelineSelection, {{"play_start_marker_time", "48000"},
+                                                  {"in_time", "48000"},
+                                                  {"out_time", "96000"},
+                                                  {"location_type", "TLType_Samples"},
+                                                  {"pre_roll_start_time", "24000"},
+                                                  {"post_roll_stop_time", "144000"},
+                                                  {"pre_roll_enabled", "TBool_True"},
+                                                  {"post_roll_enabled", "TBool_False"}});
     sim.expectOk(ptsl::CId_SetTimelineSelection, {{"play_start_marker_time", "0:10.000"},
                                                   {"in_time", "0:10.000"},
                                                   {"out_time", "0:20.000"},
@@ -93,9 +90,8 @@ TEST_F(TimelineTest, RollsAreKeptAroundANewSelectionWrittenWithoutThem)
 TEST_F(TimelineTest, AHostThatWantsRollsRefusesASelectionWithoutThemNamingTheMember)
 {
     sim.proTools.faults().setRequireTimelineRolls(true);
-    const test::Answer answer = sim.send(ptsl::CId_SetTimelineSelection, {{"play_start_marker_time", "0"},
-                                                                          {"in_time", "0"},
-                                                                          {"out_time", "48000"}});
+    const test::Answer answer = sim.send(ptsl::CId_SetTimelineSelection,
+                                         {{"play_start_marker_time", "0"}, {"in_time", "0"}, {"out_time", "48000"}});
     EXPECT_EQ(answer.errorType(), "PT_InvalidParameter");
     EXPECT_NE(answer.errorMessage().find("pre_roll_start_time"), std::string::npos);
 }
@@ -105,7 +101,8 @@ TEST_F(TimelineTest, MemoryLocationsListMarkersAndSelections)
     sim.proTools.editSession([](Session& s) {
         s.memoryLocations = {{1, "Verse", 48000, 48000, true, "", 3, ""}, {2, "Loop", 96000, 192000, false, "", 0, ""}};
     });
-    const Json reply = sim.expectOk(ptsl::CId_GetMemoryLocations, {{"pagination_request", {{"limit", 1000}, {"offset", 0}}}});
+    const Json reply =
+        sim.expectOk(ptsl::CId_GetMemoryLocations, {{"pagination_request", {{"limit", 1000}, {"offset", 0}}}});
     const Json& list = reply.at("memory_locations");
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].at("number"), 1);
@@ -169,10 +166,7 @@ TEST_F(TimelineTest, TogglePlayStateStartsAndStopsTheTransport)
 
 class OlderHostTimelineTest : public TimelineTest {
 protected:
-    OlderHostTimelineTest()
-        : TimelineTest(test::olderHost)
-    {
-    }
+    OlderHostTimelineTest() : TimelineTest(test::olderHost) {}
 };
 
 TEST_F(OlderHostTimelineTest, SelectionsNeedRollMembersInTheOlderWordsAndNoNotation)

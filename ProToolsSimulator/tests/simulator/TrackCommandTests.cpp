@@ -21,14 +21,14 @@ protected:
     std::vector<std::string> create(const std::string& name, const char* type = "Audio", const char* format = "TF_Mono",
                                     int count = 1, const char* where = "TIPoint_Last")
     {
-        const Json reply = sim.expectOk(ptsl::CId_CreateNewTracks,
-                                        {{"number_of_tracks", count},
-                                         {"track_name", name},
-                                         {"track_format", format},
-                                         {"track_type", (current() ? "TType_" : "TT_") + std::string(type)},
-                                         {"track_timebase", "TTB_Samples"},
-                                         {"pagination_request", page},
-                                         {"insertion_point_position", where}});
+        const Json reply =
+            sim.expectOk(ptsl::CId_CreateNewTracks, {{"number_of_tracks", count},
+                                                     {"track_name", name},
+                                                     {"track_format", format},
+                                                     {"track_type", (current() ? "TType_" : "TT_") + std::string(type)},
+                                                     {"track_timebase", "TTB_Samples"},
+                                                     {"pagination_request", page},
+                                                     {"insertion_point_position", where}});
         return reply.value("created_track_names", std::vector<std::string>());
     }
 

@@ -26,8 +26,8 @@ inline void writeToneFile(const std::filesystem::path& path, double frequency, l
     }
     std::vector<float> samples(static_cast<std::size_t>(frames * channels));
     for (long long frame = 0; frame < frames; ++frame) {
-        const auto value =
-            static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(frame) / sampleRate));
+        const auto value = static_cast<float>(
+            0.5 * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(frame) / sampleRate));
         for (int channel = 0; channel < channels; ++channel) {
             samples[static_cast<std::size_t>(frame * channels + channel)] = value;
         }
@@ -65,12 +65,13 @@ inline double toneAmplitude(const WrittenAudio& audio, int channel, double frequ
     double beforePrevious = 0;
     for (std::size_t frame = 0; frame < frames; ++frame) {
         const double current =
-            audio.samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)] +
-            coefficient * previous - beforePrevious;
+            audio.samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)]
+            + coefficient * previous - beforePrevious;
         beforePrevious = previous;
         previous = current;
     }
-    const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    const double power =
+        previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
     return frames == 0 ? 0.0 : 2.0 * std::sqrt(std::max(0.0, power)) / static_cast<double>(frames);
 }
 

@@ -65,8 +65,8 @@ inline Answer toAnswer(const ptsl::Response& response)
 
 inline std::string describe(const Answer& answer)
 {
-    return "status " + std::to_string(answer.status) + " body " + answer.response.response_body_json() + " error " +
-           answer.response.response_error_json();
+    return "status " + std::to_string(answer.status) + " body " + answer.response.response_body_json() + " error "
+           + answer.response.response_error_json();
 }
 
 // A running simulated Pro Tools of one release, with a sessions folder of its own.
@@ -80,8 +80,8 @@ public:
 
     ptsl::Request request(int command, const Json& body) const
     {
-        ptsl::Request request = makeRequest(command, body.is_null() ? std::string() : body.dump(),
-                                            std::to_string(++taskCounter));
+        ptsl::Request request =
+            makeRequest(command, body.is_null() ? std::string() : body.dump(), std::to_string(++taskCounter));
         request.mutable_header()->set_version(header.major);
         request.mutable_header()->set_version_minor(header.minor);
         request.mutable_header()->set_version_revision(header.revision);
@@ -108,8 +108,8 @@ public:
 
     std::string registerConnection()
     {
-        const Json reply = expectOk(ptsl::CId_RegisterConnection,
-                                    {{"company_name", "Velto!"}, {"application_name", "Quenda 2"}});
+        const Json reply =
+            expectOk(ptsl::CId_RegisterConnection, {{"company_name", "Velto!"}, {"application_name", "Quenda 2"}});
         connectionId = reply.value("session_id", "");
         return connectionId;
     }

@@ -29,8 +29,8 @@ public:
         arguments.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, 50);
         arguments.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, 50);
         arguments.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 200);
-        channel_ = grpc::CreateCustomChannel("127.0.0.1:" + std::to_string(port),
-                                             grpc::InsecureChannelCredentials(), arguments);
+        channel_ = grpc::CreateCustomChannel("127.0.0.1:" + std::to_string(port), grpc::InsecureChannelCredentials(),
+                                             arguments);
         stub_ = ptsl::PTSL::NewStub(channel_);
     }
 

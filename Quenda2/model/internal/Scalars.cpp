@@ -3,8 +3,8 @@
 #include <QList>
 #include <QString>
 
-#include <algorithm>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 
 namespace quenda::internal {
 

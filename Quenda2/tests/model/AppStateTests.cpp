@@ -57,8 +57,9 @@ TEST(AppVariant, ReadsItsTextFromTheDefaultsAndFallsBackToNormal)
     };
     for (const auto& c : cases) {
         auto defaults = sk::UserDefaults::inMemory();
-        if (c.stored)
+        if (c.stored) {
             defaults->setString(std::string(quenda::appVariantDefaultsKey), *c.stored);
+        }
         EXPECT_EQ(quenda::storedAppVariant(*defaults), c.variant) << c.stored.value_or("(missing)");
     }
     auto defaults = sk::UserDefaults::inMemory();

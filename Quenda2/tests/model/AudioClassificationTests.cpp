@@ -40,17 +40,14 @@ TEST(AudioClassification, ComparesEveryField)
         return copy;
     };
     const AudioClassification variants[] = {
-        changed([](auto& c) { c.label = "snare"; }),
-        changed([](auto& c) { c.confidence = 0.8; }),
-        changed([](auto& c) { c.candidates.pop_back(); }),
-        changed([](auto& c) { c.candidates[0].label = "Kick"; }),
-        changed([](auto& c) { c.namingCategory.reset(); }),
-        changed([](auto& c) { c.instruments.clear(); }),
-        changed([](auto& c) { c.fileName = "Kick 2.wav"; }),
-        changed([](auto& c) { c.isConfident = false; }),
+        changed([](auto& c) { c.label = "snare"; }),         changed([](auto& c) { c.confidence = 0.8; }),
+        changed([](auto& c) { c.candidates.pop_back(); }),   changed([](auto& c) { c.candidates[0].label = "Kick"; }),
+        changed([](auto& c) { c.namingCategory.reset(); }),  changed([](auto& c) { c.instruments.clear(); }),
+        changed([](auto& c) { c.fileName = "Kick 2.wav"; }), changed([](auto& c) { c.isConfident = false; }),
     };
-    for (const auto& variant : variants)
+    for (const auto& variant : variants) {
         EXPECT_NE(variant, kick) << sk::coding::toJson(variant);
+    }
 }
 
 TEST(AudioClassification, RoundTripsThroughJSONAndPropertyLists)

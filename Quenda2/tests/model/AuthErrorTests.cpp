@@ -27,8 +27,9 @@ TEST(AuthError, EachCaseShowsItsMessage)
         {AuthError(Kind::rateLimited), "Please wait a moment before requesting another code."},
         {AuthError(Kind::unknown), "Something went wrong. Check your connection and try again."},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.error.message(), c.message);
+    }
 }
 
 TEST(AuthError, EqualityAndHashingUseTheCaseAndTheWeakPasswordText)

@@ -22,27 +22,27 @@ TEST(AutomationOutcome, SummaryJoinsItsPartsInOrder)
         {{.requested = 1, .applied = 1}, "1 of 1 track"},
         {{.requested = 0, .applied = 0}, "0 of 0 tracks"},
         {{.requested = 4,
-             .applied = 4,
-             .routingFailures = {"a", "b", "c"},
-             .routedTrackCount = 2,
-             .failedRouteAssignments = oneFailed},
-            "4 of 4 tracks \u00B7 2 routed \u00B7 1 not routed"},
+          .applied = 4,
+          .routingFailures = {"a", "b", "c"},
+          .routedTrackCount = 2,
+          .failedRouteAssignments = oneFailed},
+         "4 of 4 tracks \u00B7 2 routed \u00B7 1 not routed"},
         {{.requested = 2, .applied = 2, .routingFailures = {"a"}}, "2 of 2 tracks \u00B7 1 routing failure"},
         {{.requested = 2, .applied = 2, .routingFailures = {"a", "b"}, .routedTrackCount = 1},
-            "2 of 2 tracks \u00B7 1 routed \u00B7 2 routing failures"},
+         "2 of 2 tracks \u00B7 1 routed \u00B7 2 routing failures"},
         {{.requested = 2, .applied = 2, .routedTrackCount = 0, .failedRouteAssignments = oneFailed},
-            "2 of 2 tracks \u00B7 0 routed \u00B7 1 not routed"},
+         "2 of 2 tracks \u00B7 0 routed \u00B7 1 not routed"},
         {{.requested = 5,
-             .applied = 2,
-             .skipped = {"a", "b"},
-             .routedTrackCount = 2,
-             .warnings = {"w"},
-             .notApplied = {"height"},
-             .deletionFailures = {"Old"}},
-            "2 of 5 tracks \u00B7 2 routed \u00B7 2 skipped \u00B7 1 not deleted \u00B7 1 setting not applied \u00B7 1 "
-            "warning"},
+          .applied = 2,
+          .skipped = {"a", "b"},
+          .routedTrackCount = 2,
+          .warnings = {"w"},
+          .notApplied = {"height"},
+          .deletionFailures = {"Old"}},
+         "2 of 5 tracks \u00B7 2 routed \u00B7 2 skipped \u00B7 1 not deleted \u00B7 1 setting not applied \u00B7 1 "
+         "warning"},
         {{.requested = 3, .applied = 3, .warnings = {"w", "x"}, .notApplied = {"a", "b"}},
-            "3 of 3 tracks \u00B7 2 settings not applied \u00B7 2 warnings"},
+         "3 of 3 tracks \u00B7 2 settings not applied \u00B7 2 warnings"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.outcome.summary(), c.summary);
@@ -52,14 +52,14 @@ TEST(AutomationOutcome, SummaryJoinsItsPartsInOrder)
 TEST(AutomationOutcome, MergingARetryReplacesTheRoutingResultsAndCountsTheNewlyRouted)
 {
     const AutomationOutcome outcome{.requested = 6,
-        .applied = 5,
-        .skipped = {"s"},
-        .routingFailures = {"a", "b", "c"},
-        .routedTrackCount = 2,
-        .failedRouteAssignments = {{"A", "Bus 1"}, {"B", "Bus 2"}, {"C", "Bus 3"}},
-        .warnings = {"w"},
-        .notApplied = {"n"},
-        .deletionFailures = {"d"}};
+                                    .applied = 5,
+                                    .skipped = {"s"},
+                                    .routingFailures = {"a", "b", "c"},
+                                    .routedTrackCount = 2,
+                                    .failedRouteAssignments = {{"A", "Bus 1"}, {"B", "Bus 2"}, {"C", "Bus 3"}},
+                                    .warnings = {"w"},
+                                    .notApplied = {"n"},
+                                    .deletionFailures = {"d"}};
     const RoutingRetryResult& nothing = RoutingRetryResult::none();
     const AutomationOutcome cleared = outcome.merging(nothing.routingFailures, nothing.failedRouteAssignments);
     AutomationOutcome expected = outcome;
@@ -80,19 +80,20 @@ TEST(AutomationOutcome, OutcomesCompareEveryFieldWithCanonicalText)
 {
     const AutomationOutcome outcome{.requested = 1, .skipped = {"Caf\u00E9"}, .failedRouteAssignments = {{"A", "B"}}};
     EXPECT_EQ(outcome,
-        (AutomationOutcome{.requested = 1, .skipped = {"Cafe\u0301"}, .failedRouteAssignments = {{"A", "B"}}}));
-    EXPECT_NE(
-        outcome, (AutomationOutcome{.requested = 1, .skipped = {"Caf\u00E9"}, .failedRouteAssignments = {{"B", "A"}}}));
+              (AutomationOutcome{.requested = 1, .skipped = {"Cafe\u0301"}, .failedRouteAssignments = {{"A", "B"}}}));
+    EXPECT_NE(outcome,
+              (AutomationOutcome{.requested = 1, .skipped = {"Caf\u00E9"}, .failedRouteAssignments = {{"B", "A"}}}));
     EXPECT_NE(outcome, (AutomationOutcome{.requested = 1, .skipped = {"Caf\u00E9"}}));
-    EXPECT_NE(
-        outcome, (AutomationOutcome{.requested = 2, .skipped = {"Caf\u00E9"}, .failedRouteAssignments = {{"A", "B"}}}));
+    EXPECT_NE(outcome,
+              (AutomationOutcome{.requested = 2, .skipped = {"Caf\u00E9"}, .failedRouteAssignments = {{"A", "B"}}}));
 }
 
 TEST(AutomationOutcome, StereoVerdictsAreStoredByTheirNames)
 {
-    const std::pair<FakeToMono, const char*> verdicts[]
-        = {{FakeToMono::none, "none"}, {FakeToMono::fakeStereo, "fakeStereo"},
-            {FakeToMono::hardPannedLeft, "hardPannedLeft"}, {FakeToMono::hardPannedRight, "hardPannedRight"}};
+    const std::pair<FakeToMono, const char*> verdicts[] = {{FakeToMono::none, "none"},
+                                                           {FakeToMono::fakeStereo, "fakeStereo"},
+                                                           {FakeToMono::hardPannedLeft, "hardPannedLeft"},
+                                                           {FakeToMono::hardPannedRight, "hardPannedRight"}};
     for (const auto& [verdict, text] : verdicts) {
         EXPECT_EQ(sk::coding::encode(verdict), Value(text));
         EXPECT_EQ(sk::coding::decode<FakeToMono>(Value(text)), verdict);

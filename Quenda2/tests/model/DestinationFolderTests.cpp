@@ -35,8 +35,9 @@ TEST(DestinationFolder, TheSavedFolderCountsOnlyWhenItIsAnExistingFolder)
     };
     for (const auto& c : cases) {
         auto defaults = sk::UserDefaults::inMemory();
-        if (c.stored)
+        if (c.stored) {
             defaults->setString(std::string(quenda::defaultDestinationFolderKey), *c.stored);
+        }
         EXPECT_EQ(quenda::defaultDestinationFolder(*defaults), c.folder) << c.stored.value_or("(missing)");
         EXPECT_EQ(quenda::resolvedDestinationFolder(*defaults, folders), c.resolved) << c.stored.value_or("(missing)");
     }

@@ -28,9 +28,9 @@ TEST(ExportCategory, AnEmptyObjectTakesEveryDefault)
 TEST(ExportCategory, CategoriesCompareEveryFieldAndTheirRouteByNameAndType)
 {
     ExportCategory base{.id = "d",
-        .categoryName = "Drums",
-        .routeOutput = RouteOutput{"Drum Bus", RouteOutputType::bus, "Out 1-2"},
-        .folders = {"Kit", "Perc"}};
+                        .categoryName = "Drums",
+                        .routeOutput = RouteOutput{"Drum Bus", RouteOutputType::bus, "Out 1-2"},
+                        .folders = {"Kit", "Perc"}};
     ExportCategory otherMapping = base;
     otherMapping.routeOutput = RouteOutput{"Drum Bus", RouteOutputType::bus, std::nullopt};
     EXPECT_EQ(base, otherMapping);

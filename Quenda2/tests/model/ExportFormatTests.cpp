@@ -80,8 +80,8 @@ TEST(ExportFormat, PickerLabelsFollowCaseOrder)
     EXPECT_EQ(labels(allCases<Method>()), (V{"Online", "Offline", "Automatic"}));
     EXPECT_EQ(labels(allCases<MP3Quality>()), (V{"Low (128 kbps)", "Medium (256 kbps)", "High (320 kbps)"}));
     EXPECT_EQ(labels(allCases<NamingStyle>()), (V{"As typed", "Title Casing", "UPPERCASE", "Capitalize", "lowercase"}));
-    EXPECT_EQ(labels(allCases<PrintLayout>()),
-        (V{"1 file (Interleaved)", "1 file (Mono)", "Individual files (Interleaved)", "Individual files (Mono)"}));
+    EXPECT_EQ(labels(allCases<PrintLayout>()), (V{"1 file (Interleaved)", "1 file (Mono)",
+                                                  "Individual files (Interleaved)", "Individual files (Mono)"}));
 }
 
 TEST(ExportFormat, FormatAndAudioFormatRowsReadAndWriteTheirStoredForms)
@@ -137,14 +137,10 @@ TEST(ExportFormat, SuffixSpellsTheRateAndDepthInEachStyle)
         const char* kiloHertz;
         const char* at;
     } cases[] = {
-        {48000, 24, "48k_24bit", "48kHz24b", "48k@24b"},
-        {44100, 16, "44k_16bit", "44.1kHz16b", "44.1k@16b"},
-        {96000, 32, "96k_32bit", "96kHz32b", "96k@32b"},
-        {44100, 24, "44k_24bit", "44.1kHz24b", "44.1k@24b"},
-        {88200, 24, "88k_24bit", "88.2kHz24b", "88.2k@24b"},
-        {22050, 16, "22k_16bit", "22.1kHz16b", "22.1k@16b"},
-        {11025, 8, "11k_8bit", "11.0kHz8b", "11.0k@8b"},
-        {0, 0, "0k_0bit", "0kHz0b", "0k@0b"},
+        {48000, 24, "48k_24bit", "48kHz24b", "48k@24b"},     {44100, 16, "44k_16bit", "44.1kHz16b", "44.1k@16b"},
+        {96000, 32, "96k_32bit", "96kHz32b", "96k@32b"},     {44100, 24, "44k_24bit", "44.1kHz24b", "44.1k@24b"},
+        {88200, 24, "88k_24bit", "88.2kHz24b", "88.2k@24b"}, {22050, 16, "22k_16bit", "22.1kHz16b", "22.1k@16b"},
+        {11025, 8, "11k_8bit", "11.0kHz8b", "11.0k@8b"},     {0, 0, "0k_0bit", "0kHz0b", "0k@0b"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(suffix(FormatSuffixStyle::underscoreBit, c.rate, c.bits), c.underscore);
@@ -153,7 +149,7 @@ TEST(ExportFormat, SuffixSpellsTheRateAndDepthInEachStyle)
     }
 }
 
-class SuffixInAForeignLocale : public quenda::test::ForeignLocaleTest { };
+class SuffixInAForeignLocale : public quenda::test::ForeignLocaleTest {};
 
 TEST_P(SuffixInAForeignLocale, KeepsAFullStopInTheKilohertz)
 {

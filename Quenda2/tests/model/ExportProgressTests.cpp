@@ -31,11 +31,11 @@ TEST(ExportOutcome, SummaryCountsRenderedFailedSkippedAndWarnings)
         {ExportOutcome{.results = {good(), good(), good()}}, "3 files rendered"},
         {ExportOutcome{.requestedBounces = 4, .results = {good()}}, "1 file rendered"},
         {ExportOutcome{.results = {good(), good(), failed("Bounce timed out")},
-             .skippedPrints = {"Strings"},
-             .warnings = {"a", "b"}},
-            "2 files rendered \u00B7 1 failed \u00B7 1 skipped \u00B7 2 warnings"},
+                       .skippedPrints = {"Strings"},
+                       .warnings = {"a", "b"}},
+         "2 files rendered \u00B7 1 failed \u00B7 1 skipped \u00B7 2 warnings"},
         {ExportOutcome{.results = {failed("")}, .warnings = {"a"}},
-            "0 files rendered \u00B7 1 failed \u00B7 1 warning"},
+         "0 files rendered \u00B7 1 failed \u00B7 1 warning"},
         {ExportOutcome{.skippedPrints = {"A", "B"}}, "0 files rendered \u00B7 2 skipped"},
     };
     for (const auto& c : cases) {

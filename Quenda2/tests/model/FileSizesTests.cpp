@@ -33,15 +33,16 @@ TEST(RegularFileSize, AddsTheRegularFilesWhoseNamesBeginWithThePrefix)
         const char* prefix;
         std::int64_t total;
     } cases[] = {
-        {"Mix", 1024},          // sub-folder and link add nothing
+        {"Mix", 1024}, // sub-folder and link add nothing
         {"Mix.wav", 1024},
-        {"mix", 0},             // case-sensitive
-        {".", 8},               // hidden files are listed
+        {"mix", 0}, // case-sensitive
+        {".", 8},   // hidden files are listed
         {"", 1000 + 24 + 3 + 5 + 77},
         {"Nothing", 0},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(quenda::regularFileSize(folder.path(), c.prefix), c.total) << '"' << c.prefix << '"';
+    }
 }
 
 TEST(RegularFileSize, AnEmptyFolderGivesZeroAndAMissingOneFails)

@@ -31,7 +31,7 @@ TEST(ImportDestination, WritingThenReadingGivesAnEqualDestination)
         EXPECT_EQ(sk::coding::fromPlist<ImportDestination>(sk::coding::toPlist(destination)), destination);
     }
     EXPECT_EQ(sk::coding::toJson(ImportDestination::existingSession("/Volumes/Media/Caf\u00E9 #1/100% Mix?.ptx")),
-        R"({"existingSession":{"url":"file:\/\/\/Volumes\/Media\/Caf%C3%A9%20%231\/100%25%20Mix%3F.ptx"}})");
+              R"({"existingSession":{"url":"file:\/\/\/Volumes\/Media\/Caf%C3%A9%20%231\/100%25%20Mix%3F.ptx"}})");
 }
 
 TEST(ImportDestination, DestinationsAreEqualByCaseAndEveryPayloadField)
@@ -45,16 +45,16 @@ TEST(ImportDestination, DestinationsAreEqualByCaseAndEveryPayloadField)
     EXPECT_NE(ImportDestination::newSession("Film Mix", "/S/"), ImportDestination::newSession("film mix", "/S/"));
     EXPECT_NE(ImportDestination::newSession("Mix", "/S/"), ImportDestination::newSession("Mix", "/S"));
     EXPECT_EQ(ImportDestination::newSession("Caf\u00E9", "/S/"), ImportDestination::newSession("Cafe\u0301", "/S/"));
-    EXPECT_NE(
-        ImportDestination::fromTemplate("A", "B", "C", "/S"), ImportDestination::fromTemplate("B", "A", "C", "/S"));
+    EXPECT_NE(ImportDestination::fromTemplate("A", "B", "C", "/S"),
+              ImportDestination::fromTemplate("B", "A", "C", "/S"));
     EXPECT_NE(ImportDestination::templateFile("/T/a.ptxt", "C", "/S"),
-        ImportDestination::templateFile("/T/b.ptxt", "C", "/S"));
+              ImportDestination::templateFile("/T/b.ptxt", "C", "/S"));
 }
 
 TEST(ImportDestination, AnObjectWithoutExactlyOneCaseKeyFailsWithTheCodersMessage)
 {
     for (const char* json :
-        {"{}", R"({"newSession":{"name":"A","folder":"file:///S/"},"currentSession":{}})", R"({"session":{}})"}) {
+         {"{}", R"({"newSession":{"name":"A","folder":"file:///S/"},"currentSession":{}})", R"({"session":{}})"}) {
         try {
             (void)sk::coding::fromJson<ImportDestination>(json);
             ADD_FAILURE() << json;

@@ -60,8 +60,9 @@ TEST(ImportPhase, EachPhaseHasItsTextTitleAndWeightInRunOrder)
         EXPECT_EQ(weight(row.phase), row.weight);
         EXPECT_EQ(importPhase(row.raw), row.phase);
     }
-    for (const char* unknown : {"", "Routing", "routing ", "importing"})
+    for (const char* unknown : {"", "Routing", "routing ", "importing"}) {
         EXPECT_EQ(importPhase(unknown), std::nullopt) << unknown;
+    }
 }
 
 struct PlanCase {
@@ -87,14 +88,16 @@ TEST(ImportPhase, PlansFollowTheRunsData)
              d.tracksToDelete = {"A"};
              d.stripSilenceParams = {{"Vox", {}}};
          },
-         false, {P::preparingSession, P::connecting}},
+         false,
+         {P::preparingSession, P::connecting}},
         {"no tracks, organise, two to delete",
          [&](auto& d) {
              allOptional(d);
              d.tracksToDelete = {"A", "B"};
              d.stereoPairs = {{"OH", "OH L", "OH R", true}};
          },
-         true, {P::preparingSession, P::connecting, P::deletingRemovedTracks}},
+         true,
+         {P::preparingSession, P::connecting, P::deletingRemovedTracks}},
         {"no tracks, organise, nothing to delete", [](auto&) {}, true, {P::preparingSession, P::connecting}},
         {"template matching without a template path",
          [](auto& d) {
@@ -102,14 +105,16 @@ TEST(ImportPhase, PlansFollowTheRunsData)
              d.importMode = ImportMode::matchTemplate;
              d.templatePath = "";
          },
-         false, {P::preparingSession, P::connecting, P::processingAudio, P::importingTracks}},
+         false,
+         {P::preparingSession, P::connecting, P::processingAudio, P::importingTracks}},
         {"template tracks brought in while routing",
          [](auto& d) {
              d.tracks = {track("Vox")};
              d.importsTemplateTracks = true;
              d.templatePath = "/T.ptxt";
          },
-         false, {P::preparingSession, P::connecting, P::importingTemplateData, P::processingAudio, P::importingTracks}},
+         false,
+         {P::preparingSession, P::connecting, P::importingTemplateData, P::processingAudio, P::importingTracks}},
         {"template matching with a path, import",
          [](auto& d) {
              d.tracks = {track("Vox")};
@@ -125,7 +130,8 @@ TEST(ImportPhase, PlansFollowTheRunsData)
              d.importMode = ImportMode::trackPreset;
              d.templatePath = "/T.ptxt";
          },
-         false, {P::preparingSession, P::connecting, P::processingAudio, P::importingTracks, P::recallingTrackPresets}},
+         false,
+         {P::preparingSession, P::connecting, P::processingAudio, P::importingTracks, P::recallingTrackPresets}},
         {"one track with every optional setting, category without strip silence",
          [&](auto& d) {
              d.tracks = {track("Vox")};
@@ -150,7 +156,8 @@ TEST(ImportPhase, PlansFollowTheRunsData)
              d.tracks = {track("Vox")};
              d.routing = true;
          },
-         true, {P::preparingSession, P::connecting, P::organizingTracks, P::orderingTracks, P::routing}},
+         true,
+         {P::preparingSession, P::connecting, P::organizingTracks, P::orderingTracks, P::routing}},
         {"organise one track with track presets, routing and moving",
          [](auto& d) {
              d.tracks = {track("Vox")};
@@ -184,7 +191,8 @@ TEST(ImportPhase, PlansFollowTheRunsData)
              d.stereoPairs = {{"OH", "OH L", "OH R", true}};
              d.moveTracks = true;
          },
-         false, {P::preparingSession, P::connecting, P::processingAudio, P::importingTracks}},
+         false,
+         {P::preparingSession, P::connecting, P::processingAudio, P::importingTracks}},
     };
     for (const PlanCase& c : cases) {
         MultiTrackImportData data;
@@ -207,21 +215,20 @@ TEST(ImportProgress, FractionWeighsTheFinishedPhasesAndTheCurrentOnesUnits)
         {plan, 0, 0, 0, 0},
         {plan, 1, 0, 1, 10.0 / 52},
         {plan, 1, 1, 2, 11.0 / 52},
-        {plan, 2, 999, 0, 12.0 / 52},     // no units: the current phase counts nothing
+        {plan, 2, 999, 0, 12.0 / 52}, // no units: the current phase counts nothing
         {plan, 2, 5, -3, 12.0 / 52},
-        {plan, 2, 80, 40, 1},             // units beyond the total push up to 1, not past
-        {plan, 0, -100, 1, 0},            // and negative units never below 0
-        {plan, 3, 0, 0, 1},               // beyond the end: every phase finished
+        {plan, 2, 80, 40, 1},  // units beyond the total push up to 1, not past
+        {plan, 0, -100, 1, 0}, // and negative units never below 0
+        {plan, 3, 0, 0, 1},    // beyond the end: every phase finished
         {plan, 99, 5, 10, 1},
-        {plan, -1, 5, 10, 0},             // before the start: nothing finished or current
+        {plan, -1, 5, 10, 0}, // before the start: nothing finished or current
         {plan, std::numeric_limits<std::int64_t>::min(), 1, 1, 0},
         {plan, std::numeric_limits<std::int64_t>::max(), 1, 1, 1},
-        {{}, 0, 1, 1, 0},                 // no plan
+        {{}, 0, 1, 1, 0}, // no plan
     };
     for (const auto& c : cases) {
         const ImportProgress progress{c.phases, c.index, "x", c.done, c.total};
-        EXPECT_DOUBLE_EQ(progress.fraction(), c.fraction)
-            << "index " << c.index << ", " << c.done << "/" << c.total;
+        EXPECT_DOUBLE_EQ(progress.fraction(), c.fraction) << "index " << c.index << ", " << c.done << "/" << c.total;
     }
 }
 
@@ -230,10 +237,7 @@ protected:
     void SetUp() override { SystemInfo::overrideApplicationSupport(root_.path()); }
     void TearDown() override { SystemInfo::overrideApplicationSupport(std::nullopt); }
 
-    std::filesystem::path marker() const
-    {
-        return root_.path() / "com.velto-ai.quenda2" / "Logs" / "import-phase.txt";
-    }
+    std::filesystem::path marker() const { return root_.path() / "com.velto-ai.quenda2" / "Logs" / "import-phase.txt"; }
     std::string markerText() const
     {
         std::ifstream in(marker(), std::ios::binary);

@@ -47,9 +47,10 @@ TEST(MarkerRange, MenusPutTheSessionStartFirstAndTheSessionEndLast)
 {
     const std::vector<MarkerOption> options{{1, "Intro"}, {4, ""}};
     EXPECT_EQ(MarkerEndpoint::startChoices(options),
-        (std::vector{
-            MarkerEndpoint::sessionStart(), MarkerEndpoint::marker(1, "Intro"), MarkerEndpoint::marker(4, "")}));
-    EXPECT_EQ(MarkerEndpoint::endChoices(options),
+              (std::vector{MarkerEndpoint::sessionStart(), MarkerEndpoint::marker(1, "Intro"),
+                           MarkerEndpoint::marker(4, "")}));
+    EXPECT_EQ(
+        MarkerEndpoint::endChoices(options),
         (std::vector{MarkerEndpoint::marker(1, "Intro"), MarkerEndpoint::marker(4, ""), MarkerEndpoint::sessionEnd()}));
     EXPECT_EQ(MarkerEndpoint::startChoices({}), std::vector{MarkerEndpoint::sessionStart()});
     EXPECT_EQ(MarkerEndpoint::endChoices({}), std::vector{MarkerEndpoint::sessionEnd()});

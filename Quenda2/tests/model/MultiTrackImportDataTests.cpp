@@ -57,8 +57,9 @@ Data everything()
 
 Data withTrackIdsOf(Data read, const Data& original)
 {
-    for (std::size_t i = 0; i < read.tracks.size() && i < original.tracks.size(); ++i)
+    for (std::size_t i = 0; i < read.tracks.size() && i < original.tracks.size(); ++i) {
         read.tracks[i].id = original.tracks[i].id;
+    }
     return read;
 }
 
@@ -101,8 +102,9 @@ TEST(MultiTrackImportData, WritesTheMapsOnlyAsSortedPairs)
 {
     const sk::coding::Value written = sk::coding::encode(everything());
     const auto& object = *written.as<sk::coding::Object>();
-    for (const char* never : {"strip_silence_params", "template_track_by_category", "strip_silence_categories"})
+    for (const char* never : {"strip_silence_params", "template_track_by_category", "strip_silence_categories"}) {
         EXPECT_FALSE(object.contains(never)) << never;
+    }
     EXPECT_EQ(sk::coding::writeJson(*object.find("template_track_pairs")),
               R"([{"category":"Bass","track_name":"BASS"},{"category":"Drums","track_name":"KICK"}])");
 }
@@ -136,7 +138,10 @@ TEST(MultiTrackImportData, ComparesAllTwentyNineFields)
         {"templateRows", [](Data& d) { d.templateRows[1].folder = "LOW"; }},
         {"importsTemplateTracks", [](Data& d) { d.importsTemplateTracks = false; }},
         {"sessionTempoBPM", [](Data& d) { d.sessionTempoBPM = 97.5; }},
-        {"sessionMeter", [](Data& d) { d.sessionMeter = SessionMeter{7, 4}; }},
+        {"sessionMeter",
+         [](Data& d) {
+             d.sessionMeter = SessionMeter{7, 4};
+         }},
         {"tracksToDelete", [](Data& d) { d.tracksToDelete.push_back("Older"); }},
         {"stereoPairs", [](Data& d) { d.stereoPairs[0].hasClips = false; }},
         {"categoryOrder", [](Data& d) { std::swap(d.categoryOrder[0], d.categoryOrder[1]); }},
@@ -175,24 +180,26 @@ TEST(MultiTrackImportData, StripsSilenceWhenATrackCategoryHasSettings)
         {{}, {"Vocals"}, false},
         {{"Vocals"}, {}, false},
         {{"Vocals"}, {"Vocals"}, true},
-        {{" Vocals\t"}, {"vocal"}, true},       // capitals, blanks, tabs and a plural s
+        {{" Vocals\t"}, {"vocal"}, true}, // capitals, blanks, tabs and a plural s
         {{"VOCAL"}, {"Vocals "}, true},
-        {{"Vocals\n"}, {"vocal"}, false},       // line breaks are not trimmed
-        {{"Bus"}, {"bu"}, false},               // three letters keep their s
+        {{"Vocals\n"}, {"vocal"}, false}, // line breaks are not trimmed
+        {{"Bus"}, {"bu"}, false},         // three letters keep their s
         {{"Bus"}, {"bus"}, true},
         {{"Keyss"}, {"keyss"}, true},
-        {{"Keyss"}, {"keys"}, false},           // one s is dropped from each side
-        {{"K\u00e9ys"}, {"ke\u0301y"}, true},   // canonically equal after the s is dropped
+        {{"Keyss"}, {"keys"}, false},                   // one s is dropped from each side
+        {{"K\u00e9ys"}, {"ke\u0301y"}, true},           // canonically equal after the s is dropped
         {{"a\u0301\u0301s"}, {"a\u0301\u0301"}, false}, // two characters and an s: too short
         {{"Drums"}, {"Bass", "Keys", "drum"}, true},
         {{"Drums"}, {"Bass", "Keys"}, false},
     };
     for (const auto& c : cases) {
         Data data;
-        for (const std::string& key : c.keys)
+        for (const std::string& key : c.keys) {
             data.stripSilenceParams.emplace(key, StripSilenceParams{});
-        for (const std::string& category : c.categories)
+        }
+        for (const std::string& category : c.categories) {
             data.tracks.push_back(track(category));
+        }
         EXPECT_EQ(data.stripsSilence(), c.strips)
             << (c.keys.empty() ? "-" : c.keys[0]) << " / " << (c.categories.empty() ? "-" : c.categories[0]);
     }

@@ -13,8 +13,9 @@ namespace palette = quenda::IntelligenceStylePalette;
 std::vector<PaletteColor> colorsOf(std::vector<GradientStop> stops)
 {
     std::vector<PaletteColor> colors;
-    for (const GradientStop& stop : stops)
+    for (const GradientStop& stop : stops) {
         colors.push_back(stop.color);
+    }
     return colors;
 }
 

@@ -17,8 +17,8 @@ ptk::Track track(std::string name, TrackType type = TrackType::audio)
 TEST(PlacementAnchor, AnchorsSkipUnnamedTracksButCountTheirPositions)
 {
     // GIVEN an unnamed track before Kick, and another between Kick and a folder
-    const auto anchors = PlacementAnchor::anchors(
-        {track(""), track("Kick"), track(""), track("Drums", TrackType::routingFolder)});
+    const auto anchors =
+        PlacementAnchor::anchors({track(""), track("Kick"), track(""), track("Drums", TrackType::routingFolder)});
     // THEN positions are those of the full list
     ASSERT_EQ(anchors.size(), 2u);
     EXPECT_EQ(anchors[0], (PlacementAnchor{"Kick", TrackType::audio, 1}));
@@ -37,17 +37,17 @@ TEST(PlacementAnchor, ResolvesByExactNameFirstThenByTheOnlyCanonicalMatch)
         const char* requested;
         std::optional<std::int64_t> position;
     } cases[] = {
-        {"Kick", 0},             // exact, although "kick (Stereo)" also matches canonically
-        {"kick (Stereo)", 1},    // exact
-        {"KICK", std::nullopt},  // two canonical matches
-        {"snare", 2},            // letter case
-        {"  Snare\t", 2},        // surrounding blanks and tabs
-        {"Snare (stereo)", 2},   // a channel-format group
-        {"SNARE ( LCRS )", 2},   // blanks inside the group and any case
-        {"bass", 3},             // the anchor's own group is dropped
+        {"Kick", 0},            // exact, although "kick (Stereo)" also matches canonically
+        {"kick (Stereo)", 1},   // exact
+        {"KICK", std::nullopt}, // two canonical matches
+        {"snare", 2},           // letter case
+        {"  Snare\t", 2},       // surrounding blanks and tabs
+        {"Snare (stereo)", 2},  // a channel-format group
+        {"SNARE ( LCRS )", 2},  // blanks inside the group and any case
+        {"bass", 3},            // the anchor's own group is dropped
         {"Bass (7.1.4)", 3},
-        {"vox", std::nullopt},   // "Vox (Mono)" and "VOX"
-        {"Pad", std::nullopt},   // "(Wide)" is no channel format, so the anchor keeps it
+        {"vox", std::nullopt}, // "Vox (Mono)" and "VOX"
+        {"Pad", std::nullopt}, // "(Wide)" is no channel format, so the anchor keeps it
         {"pad (wide)", 6},
         {"Kick (Stereo", std::nullopt}, // no closing parenthesis: nothing is dropped
         {"", std::nullopt},

@@ -19,8 +19,8 @@ using Control = PreviewIsolationWrite::Control;
 // "S" soloed, "M" muted, "SM" both.
 TrackIsolationState state(std::string name, std::string_view flags = "")
 {
-    return {
-        std::move(name), flags.find('S') != std::string_view::npos, flags.find('M') != std::string_view::npos, false};
+    return {std::move(name), flags.find('S') != std::string_view::npos, flags.find('M') != std::string_view::npos,
+            false};
 }
 
 TEST(PreviewIsolationPlan, BuildSolosOrMutesThePrintTracksAgainstTheCurrentState)
@@ -32,20 +32,35 @@ TEST(PreviewIsolationPlan, BuildSolosOrMutesThePrintTracksAgainstTheCurrentState
         std::vector<TrackIsolationState> current;
         PreviewIsolationPlan plan;
     } cases[] = {
-        {"solo: A already soloed, C soloed", {"A", "B"}, true, {state("A", "S"), state("B"), state("C", "S")},
-            {.soloOn = {"B"}, .soloOff = {"C"}}},
-        {"mute: C soloed, A muted", {"A", "B"}, false, {state("A", "M"), state("B"), state("C", "S")},
-            {.soloOff = {"C"}, .muteOn = {"B"}}},
-        {"a print track not in the session is left out", {"A", "Gone"}, true, {state("A"), state("B", "M")},
-            {.soloOn = {"A"}}},
-        {"mute plan with no targets plays the full mix", {"Gone"}, false, {state("A", "S"), state("B", "SM")},
-            {.soloOff = {"A", "B"}}},
+        {"solo: A already soloed, C soloed",
+         {"A", "B"},
+         true,
+         {state("A", "S"), state("B"), state("C", "S")},
+         {.soloOn = {"B"}, .soloOff = {"C"}}},
+        {"mute: C soloed, A muted",
+         {"A", "B"},
+         false,
+         {state("A", "M"), state("B"), state("C", "S")},
+         {.soloOff = {"C"}, .muteOn = {"B"}}},
+        {"a print track not in the session is left out",
+         {"A", "Gone"},
+         true,
+         {state("A"), state("B", "M")},
+         {.soloOn = {"A"}}},
+        {"mute plan with no targets plays the full mix",
+         {"Gone"},
+         false,
+         {state("A", "S"), state("B", "SM")},
+         {.soloOff = {"A", "B"}}},
         {"a name given twice stays twice", {"A", "A"}, true, {state("A")}, {.soloOn = {"A", "A"}}},
         {"names match case-sensitively", {"a"}, true, {state("A", "S")}, {.soloOff = {"A"}}},
         {"canonically equivalent names match", {"Cafe\u0301"}, true, {state("Caf\u00E9")}, {.soloOn = {"Cafe\u0301"}}},
         {"solo leaves mutes alone", {"A"}, true, {state("A", "M"), state("B", "M")}, {.soloOn = {"A"}}},
-        {"solo-safe is not consulted", {"A"}, true, {{"A", false, false, true}, {"B", true, false, true}},
-            {.soloOn = {"A"}, .soloOff = {"B"}}},
+        {"solo-safe is not consulted",
+         {"A"},
+         true,
+         {{"A", false, false, true}, {"B", true, false, true}},
+         {.soloOn = {"A"}, .soloOff = {"B"}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PreviewIsolationPlan::build(c.print, c.solo, c.current), c.plan) << c.what;
@@ -57,8 +72,8 @@ TEST(PreviewIsolationPlan, BuildForBounceRestoresTheSavedStateOfTheCurrentTracks
     const std::vector<TrackIsolationState> saved{state("A", "S"), state("B", "M"), state("Gone", "SM")};
     const std::vector<TrackIsolationState> current{state("A"), state("B", "S"), state("New", "SM")};
     const PreviewIsolationPlan plan = PreviewIsolationPlan::buildForBounce(saved, current);
-    EXPECT_EQ(
-        plan, (PreviewIsolationPlan{.soloOn = {"A"}, .soloOff = {"B", "New"}, .muteOn = {"B"}, .muteOff = {"New"}}));
+    EXPECT_EQ(plan,
+              (PreviewIsolationPlan{.soloOn = {"A"}, .soloOff = {"B", "New"}, .muteOn = {"B"}, .muteOff = {"New"}}));
     EXPECT_EQ(PreviewIsolationPlan::buildForBounce(current, current), PreviewIsolationPlan{});
 }
 
@@ -66,11 +81,12 @@ TEST(PreviewIsolationPlan, WritesUnsoloBeforeSoloAndUnmuteBeforeMuteSkippingEmpt
 {
     EXPECT_TRUE(PreviewIsolationPlan{}.writes().empty());
     EXPECT_EQ((PreviewIsolationPlan{.soloOn = {"A"}}.writes()),
-        (std::vector<PreviewIsolationWrite>{{Control::solo, {"A"}, true}}));
+              (std::vector<PreviewIsolationWrite>{{Control::solo, {"A"}, true}}));
     const PreviewIsolationPlan full{.soloOn = {"A"}, .soloOff = {"B", "C"}, .muteOn = {"D"}, .muteOff = {"E"}};
-    EXPECT_EQ(full.writes(),
-        (std::vector<PreviewIsolationWrite>{{Control::solo, {"B", "C"}, false}, {Control::solo, {"A"}, true},
-            {Control::mute, {"E"}, false}, {Control::mute, {"D"}, true}}));
+    EXPECT_EQ(full.writes(), (std::vector<PreviewIsolationWrite>{{Control::solo, {"B", "C"}, false},
+                                                                 {Control::solo, {"A"}, true},
+                                                                 {Control::mute, {"E"}, false},
+                                                                 {Control::mute, {"D"}, true}}));
 }
 
 SessionTrackImport track(std::vector<std::pair<double, std::optional<double>>> clips)
@@ -94,10 +110,16 @@ TEST(PrintClipMap, BuildCountsClipsPerBucketScaledByTheBusiest)
         double duration;
     } cases[] = {
         {"one clip over the whole timeline", {track({{0, 10}})}, 4, {1, 1, 1, 1}, 10},
-        {"a clip ending on a bucket boundary counts in the next", {track({{0, 5}}), track({{0, 10}})}, 4,
-            {1, 1, 1, 0.5f}, 10},
-        {"a clip without duration ends at its start but spans one bucket width", {track({{0, 8}, {3, std::nullopt}})},
-            4, {0.5f, 1, 1, 0.5f}, 8},
+        {"a clip ending on a bucket boundary counts in the next",
+         {track({{0, 5}}), track({{0, 10}})},
+         4,
+         {1, 1, 1, 0.5f},
+         10},
+        {"a clip without duration ends at its start but spans one bucket width",
+         {track({{0, 8}, {3, std::nullopt}})},
+         4,
+         {0.5f, 1, 1, 0.5f},
+         8},
         {"a negative start counts from 0", {track({{-4, 6}, {0, 8}})}, 4, {1, 1, 0.5f, 0.5f}, 8},
         {"clips with times that are not numbers are left out", {track({{nan, 4}, {0, inf}, {0, 8}})}, 2, {1, 1}, 8},
         {"a huge bucket count over a tiny span stays in range", {track({{0, 1e-300}})}, 3, {1, 1, 1}, 1e-300},

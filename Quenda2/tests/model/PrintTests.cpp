@@ -18,8 +18,8 @@ TEST(Print, ReadsAndWritesItsStoredForm)
 
 TEST(Print, AStoredPrintWithOnlyAFormatReadsWithEveryDefault)
 {
-    const auto print
-        = quenda::testing::fromJsonText<Print>(R"({"format":{"channel":"stereo","individualTracks":true}})");
+    const auto print =
+        quenda::testing::fromJsonText<Print>(R"({"format":{"channel":"stereo","individualTracks":true}})");
     EXPECT_EQ(print.index, 0);
     EXPECT_EQ(print.name, "");
     EXPECT_EQ(print.format, (quenda::Format{quenda::Channel::stereo, true}));
@@ -65,7 +65,7 @@ TEST(Print, FormatOverridesAbsentAndEmptyAreDifferentAndStoredDifferently)
     EXPECT_NE(absent, empty);
     EXPECT_FALSE(sk::coding::encode(absent).as<sk::coding::Object>()->contains("formatOverrides"));
     EXPECT_EQ(*sk::coding::encode(empty).as<sk::coding::Object>()->find("formatOverrides"),
-        sk::coding::Value(sk::coding::Array{}));
+              sk::coding::Value(sk::coding::Array{}));
 }
 
 TEST(Print, DisplayNameAndIdentityFollowTheName)
@@ -92,8 +92,8 @@ TEST(Print, DisplayNameAndIdentityFollowTheName)
 TEST(Print, IdentitiesOfDifferentCasesNeverMatch)
 {
     const QUuid id = QUuid::createUuid();
-    const std::unordered_set<Identity> identities{
-        Identity::named("A"), Identity::named("Caf\u00E9"), Identity::unnamed(id)};
+    const std::unordered_set<Identity> identities{Identity::named("A"), Identity::named("Caf\u00E9"),
+                                                  Identity::unnamed(id)};
     EXPECT_TRUE(identities.contains(Identity::named("Cafe\u0301")));
     EXPECT_TRUE(identities.contains(Identity::unnamed(id)));
     EXPECT_FALSE(identities.contains(Identity::named("a")));

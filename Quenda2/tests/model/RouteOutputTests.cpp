@@ -71,12 +71,9 @@ TEST(RouteOutput, EqualityAndHashingUseNameAndTypeOnly)
         RouteOutput other;
         bool equal;
     } cases[] = {
-        {{"Drums", RouteOutputType::bus, std::nullopt}, true},
-        {{"Drums", RouteOutputType::bus, "Out 7-8"}, true},
-        {{"Drums", std::nullopt, "Out 1-2"}, false},
-        {{"Drums", RouteOutputType::output, "Out 1-2"}, false},
-        {{"drums", RouteOutputType::bus, "Out 1-2"}, false},
-        {{"Drums ", RouteOutputType::bus, "Out 1-2"}, false},
+        {{"Drums", RouteOutputType::bus, std::nullopt}, true}, {{"Drums", RouteOutputType::bus, "Out 7-8"}, true},
+        {{"Drums", std::nullopt, "Out 1-2"}, false},           {{"Drums", RouteOutputType::output, "Out 1-2"}, false},
+        {{"drums", RouteOutputType::bus, "Out 1-2"}, false},   {{"Drums ", RouteOutputType::bus, "Out 1-2"}, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(bus == c.other, c.equal) << c.other.name;

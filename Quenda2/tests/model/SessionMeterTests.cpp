@@ -21,8 +21,9 @@ TEST(SessionMeter, DescribesItselfAsBeatsOverNoteValue)
         SessionMeter meter;
         const char* text;
     } cases[] = {{{4, 4}, "4/4"}, {{7, 8}, "7/8"}, {{12, 16}, "12/16"}, {{-3, 0}, "-3/0"}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.meter.description(), c.text);
+    }
 }
 
 TEST(SessionMeter, EqualityAndHashingUseBothFields)

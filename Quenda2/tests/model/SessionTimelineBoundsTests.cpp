@@ -29,20 +29,22 @@ TEST(SessionTimelineBounds, ReadsBothBoundsFromTheReport)
         const char* report;
         SessionTimelineBounds bounds;
     } cases[] = {
-        {"plain", "SESSION NAME:\tSong\nSESSION START TIMECODE:\t00:59:58:00\nSESSION END TIMECODE:\t01:03:00:00\n",
-            {"00:59:58:00", "01:03:00:00"}},
+        {"plain",
+         "SESSION NAME:\tSong\nSESSION START TIMECODE:\t00:59:58:00\nSESSION END TIMECODE:\t01:03:00:00\n",
+         {"00:59:58:00", "01:03:00:00"}},
         {"labels in another case, spacing and punctuation",
-            "Session-Start  Timecode :  01:00:00:00 \n\nsession_end.timecode:\t01:02:00:00\t\n",
-            {"01:00:00:00", "01:02:00:00"}},
+         "Session-Start  Timecode :  01:00:00:00 \n\nsession_end.timecode:\t01:02:00:00\t\n",
+         {"01:00:00:00", "01:02:00:00"}},
         {"the first matching line wins",
-            "SESSION START TIMECODE: 1\nSESSION START TIMECODE: 2\nSESSION END TIMECODE: 3", {"1", "3"}},
+         "SESSION START TIMECODE: 1\nSESSION START TIMECODE: 2\nSESSION END TIMECODE: 3",
+         {"1", "3"}},
         {"lines without a colon are passed over",
-            "SESSION START TIMECODE 9\nSESSION START TIMECODE:\t00:00:00:00\n"
-            "SESSION END TIMECODE:\t00:10:00:00",
-            {"00:00:00:00", "00:10:00:00"}},
+         "SESSION START TIMECODE 9\nSESSION START TIMECODE:\t00:00:00:00\n"
+         "SESSION END TIMECODE:\t00:10:00:00",
+         {"00:00:00:00", "00:10:00:00"}},
         {"a value keeps its colons and a carriage return",
-            "SESSION START TIMECODE: 01:00:00:00\r\nSESSION END TIMECODE: 01:00:10:00",
-            {"01:00:00:00\r", "01:00:10:00"}},
+         "SESSION START TIMECODE: 01:00:00:00\r\nSESSION END TIMECODE: 01:00:10:00",
+         {"01:00:00:00\r", "01:00:10:00"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SessionTimelineBounds::parse(c.report, {}), c.bounds) << c.what;
@@ -57,12 +59,8 @@ TEST(SessionTimelineBounds, WithoutAnEndLineTheLastClipEndIsWrittenInMinutesAndS
         std::vector<double> ends;
         const char* end;
     } cases[] = {
-        {{10.0, 83.4567}, "1:23.457"},
-        {{0.0005}, "0:00.001"},
-        {{59.9996}, "1:00.000"},
-        {{3723.25}, "62:03.250"},
-        {{nan, 2.5}, "0:02.500"},
-        {{1e300}, "153722867280912:55.807"},
+        {{10.0, 83.4567}, "1:23.457"}, {{0.0005}, "0:00.001"},   {{59.9996}, "1:00.000"},
+        {{3723.25}, "62:03.250"},      {{nan, 2.5}, "0:02.500"}, {{1e300}, "153722867280912:55.807"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SessionTimelineBounds::parse(report, clipsEndingAt(c.ends)).end, c.end);
@@ -84,9 +82,9 @@ TEST(SessionTimelineBounds, ThrowsWhenAStartOrAnEndCannotBeFound)
         {"SESSION START TIMECODE:   \nSESSION START TIMECODE: 01:00:00:00", {}, Case::noSessionStart},
         {"SESSION START TIMECODE: 01:00:00:00", {}, Case::noSessionEnd},
         {"SESSION START TIMECODE: 01:00:00:00\nSESSION END TIMECODE:\t", clipsEndingAt({0.0, -2.0}),
-            Case::noSessionEnd},
+         Case::noSessionEnd},
         {"SESSION START TIMECODE: 01:00:00:00", clipsEndingAt({std::numeric_limits<double>::infinity()}),
-            Case::noSessionEnd},
+         Case::noSessionEnd},
     };
     for (const auto& c : cases) {
         try {
@@ -97,9 +95,9 @@ TEST(SessionTimelineBounds, ThrowsWhenAStartOrAnEndCannotBeFound)
         }
     }
     EXPECT_EQ(SessionTimelineBoundsError(Case::noSessionStart).message(),
-        "Couldn\u2019t read this session\u2019s start from Pro Tools.");
+              "Couldn\u2019t read this session\u2019s start from Pro Tools.");
     EXPECT_EQ(SessionTimelineBoundsError(Case::noSessionEnd).message(),
-        "This session has nothing on the timeline, so it has no end to render up to.");
+              "This session has nothing on the timeline, so it has no end to render up to.");
 }
 
 TEST(TimeStringOrder, DetectsTheFormatAndGivesAnOrderKey)

@@ -36,8 +36,9 @@ TEST(StripSilenceParams, ComparesAllFourFieldsNumerically)
 
 TEST(StripSilenceParams, RoundTripsThroughPropertyLists)
 {
-    for (const StripSilenceParams& params : {StripSilenceParams{}, StripSilenceParams{-37.25f, 0.015, 2.5, 120}})
+    for (const StripSilenceParams& params : {StripSilenceParams{}, StripSilenceParams{-37.25f, 0.015, 2.5, 120}}) {
         EXPECT_EQ(quenda::testsupport::roundTripPlist(params), params);
+    }
 }
 
 } // namespace

@@ -46,8 +46,9 @@ TEST(HangSentinel, EachRecordReplacesTheLastAndLeavesNoOtherFile)
     EXPECT_EQ(fileText(folder.path() / "import-phase.txt"),
               "2026-01-31T09:15:00Z | " + std::to_string(::getpid()) + " | connecting | Connecting to Pro Tools\u2026");
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.path()))
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
         names.push_back(entry.path().filename().string());
+    }
     EXPECT_EQ(names, std::vector<std::string>{"import-phase.txt"});
 }
 
@@ -82,8 +83,9 @@ TEST(HangSentinel, ConcurrentWritersAndReadersAlwaysSeeAWholeLine)
     const std::string a(4000, 'a');
     const std::string b(4000, 'b');
     std::thread writer([&] {
-        for (int i = 0; i < 50; ++i)
+        for (int i = 0; i < 50; ++i) {
             hang::recordImportPhase("routing", i % 2 ? a : b, folder.path(), lateJanuary);
+        }
     });
     for (int i = 0; i < 50; ++i) {
         if (const auto line = hang::readImportPhase(folder.path())) {
@@ -109,8 +111,9 @@ TEST(HangSentinel, TimesAreWholeSecondsInUTCAndHeldWithinTheYearsItCanWrite)
         {std::numeric_limits<double>::infinity(), "9999-12-31T23:59:59Z"},
         {std::numeric_limits<double>::quiet_NaN(), "1970-01-01T00:00:00Z"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(hang::iso8601(sk::Date::fromUnixSeconds(c.unixSeconds)), c.text) << c.unixSeconds;
+    }
 }
 
 } // namespace

@@ -13,18 +13,9 @@ using quenda::RecognizedCategory;
 TEST(RecognizedCategory, KnownLabelsInAnyCaseTakeTheirUsualSpelling)
 {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"bass", "Bass"},
-        {"BRASS", "Brass"},
-        {"drums", "Drums"},
-        {"Guitar", "Guitar"},
-        {"keys", "Keys"},
-        {"sfx", "SFX"},
-        {"SfX", "SFX"},
-        {"strings", "Strings"},
-        {"synth", "Synth"},
-        {"vocal", "Vocals"},
-        {"VOCAL", "Vocals"},
-        {"woodwinds", "Woodwinds"},
+        {"bass", "Bass"},   {"BRASS", "Brass"},  {"drums", "Drums"},  {"Guitar", "Guitar"},
+        {"keys", "Keys"},   {"sfx", "SFX"},      {"SfX", "SFX"},      {"strings", "Strings"},
+        {"synth", "Synth"}, {"vocal", "Vocals"}, {"VOCAL", "Vocals"}, {"woodwinds", "Woodwinds"},
     };
     for (const auto& [label, name] : cases) {
         EXPECT_EQ(RecognizedCategory::displayName(label), name) << label;

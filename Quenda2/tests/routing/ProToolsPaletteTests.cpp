@@ -64,12 +64,10 @@ TEST(ProToolsColorMap, CellIsTheNearestBuiltInCellWhateverTheAlpha)
         std::uint32_t argb;
         PaletteCell cell;
     } cases[] = {
-        {0xFF2D2FF3, {1, 1, 0xFF2D2FF3}},
-        {0xFF122052, {3, 23, 0xFF122052}},
-        {0x002D2FF3, {1, 1, 0xFF2D2FF3}}, // alpha never matters
-        {0x80724718, {2, 11, 0xFF724718}},
-        {0xFF2E30F0, {1, 1, 0xFF2D2FF3}}, // a few steps off row 1 column 1
-        {0xFF000000, {3, 8, 0xFF41040F}}, // black: the darkest cell
+        {0xFF2D2FF3, {1, 1, 0xFF2D2FF3}},  {0xFF122052, {3, 23, 0xFF122052}},
+        {0x002D2FF3, {1, 1, 0xFF2D2FF3}},                                    // alpha never matters
+        {0x80724718, {2, 11, 0xFF724718}}, {0xFF2E30F0, {1, 1, 0xFF2D2FF3}}, // a few steps off row 1 column 1
+        {0xFF000000, {3, 8, 0xFF41040F}},                                    // black: the darkest cell
         {0xFFFF9500, {1, 11, 0xFFB97C25}}, // the orange seed colour is nearest to column 11
     };
     for (const auto& c : cases) {
@@ -100,18 +98,18 @@ TEST(ProToolsPalette, StoredPaletteReadsHexadecimalTextsInOrderAndSkipsTheRest)
     // GIVEN a stored palette with good and bad texts
     const auto defaults = sk::UserDefaults::inMemory();
     defaults->setStringArray("proToolsColorPalette", {
-        "FF2D2FF3",     // eight digits
-        "#ff201d94",    // lower case, with "#"
-        "#",            // skipped
-        "",             // skipped
-        "00BB80",       // six digits: zero alpha
-        "FF12G456",     // skipped
-        "##123456",     // skipped: only one "#" is removed
-        "1FFFFFFFF",    // skipped: beyond 32 bits
-        "0000FF2D2FF3", // leading zeros fit
-        " FF000000",    // skipped
-        "#Ab",
-    });
+                                                         "FF2D2FF3",     // eight digits
+                                                         "#ff201d94",    // lower case, with "#"
+                                                         "#",            // skipped
+                                                         "",             // skipped
+                                                         "00BB80",       // six digits: zero alpha
+                                                         "FF12G456",     // skipped
+                                                         "##123456",     // skipped: only one "#" is removed
+                                                         "1FFFFFFFF",    // skipped: beyond 32 bits
+                                                         "0000FF2D2FF3", // leading zeros fit
+                                                         " FF000000",    // skipped
+                                                         "#Ab",
+                                                     });
 
     EXPECT_EQ(Palette::storedPalette(*defaults),
               (std::vector<std::uint32_t>{0xFF2D2FF3, 0xFF201D94, 0x0000BB80, 0xFF2D2FF3, 0x000000AB}));
@@ -226,8 +224,8 @@ TEST(ProToolsPalette, EverySeedColourStandsForItsCell)
         int row;
         int column;
     } seeds[] = {
-        {0xFFFF9500, 1, 10}, {0xFFAF52DE, 1, 3},  {0xFF28CD41, 1, 17}, {0xFF007AFF, 1, 21}, {0xFF30B0C7, 1, 19},
-        {0xFFFF3B30, 1, 8},  {0xFFFF2D55, 1, 7},  {0xFFFFCC00, 1, 12}, {0xFFA2845E, 2, 11},
+        {0xFFFF9500, 1, 10}, {0xFFAF52DE, 1, 3}, {0xFF28CD41, 1, 17}, {0xFF007AFF, 1, 21}, {0xFF30B0C7, 1, 19},
+        {0xFFFF3B30, 1, 8},  {0xFFFF2D55, 1, 7}, {0xFFFFCC00, 1, 12}, {0xFFA2845E, 2, 11},
     };
     EXPECT_EQ(Palette::seedCells().size(), std::size(seeds));
     for (const auto& seed : seeds) {
@@ -278,10 +276,8 @@ TEST(ProToolsPalette, NearestStoredCellLaysShortPalettesOutInRowsOfAThird)
         PaletteCell cell;
     } cases[] = {
         {0xFF110000, {1, 1, 0xFF100000}}, // equally near positions 0 and 4: the first wins
-        {0xFF130000, {3, 1, 0xFF120000}},
-        {0xFF7F7F7F, {2, 2, 0xFF808080}},
-        {0xFF0000F0, {2, 1, 0xFF0000FF}},
-        {0xFF10F010, {1, 2, 0xFF00FF00}},
+        {0xFF130000, {3, 1, 0xFF120000}}, {0xFF7F7F7F, {2, 2, 0xFF808080}},
+        {0xFF0000F0, {2, 1, 0xFF0000FF}}, {0xFF10F010, {1, 2, 0xFF00FF00}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Palette::nearestStoredCell(c.argb, stored), c.cell) << std::hex << c.argb;
@@ -290,8 +286,8 @@ TEST(ProToolsPalette, NearestStoredCellLaysShortPalettesOutInRowsOfAThird)
 
 TEST(PaletteCell, EqualCellsHashAlike)
 {
-    const std::unordered_set<PaletteCell> cells{{1, 1, 0xFF2D2FF3}, {1, 1, 0xFF2D2FF3}, {1, 2, 0xFF2D2FF3},
-                                                {2, 1, 0xFF2D2FF3}, {1, 1, 0xFF2D2FF4}};
+    const std::unordered_set<PaletteCell> cells{
+        {1, 1, 0xFF2D2FF3}, {1, 1, 0xFF2D2FF3}, {1, 2, 0xFF2D2FF3}, {2, 1, 0xFF2D2FF3}, {1, 1, 0xFF2D2FF4}};
     EXPECT_EQ(cells.size(), 4u);
 }
 

@@ -13,9 +13,8 @@ namespace quenda {
 
 void PrintTo(const AudioNormalize& s, std::ostream* out)
 {
-    *out << "{isEnabled " << s.isEnabled << ", targetDBFS " << s.targetDBFS << ", mode "
-         << sk::coding::rawValue(s.mode) << ", scalesWaveform " << s.scalesWaveform << ", inputMode "
-         << sk::coding::rawValue(s.inputMode) << "}";
+    *out << "{isEnabled " << s.isEnabled << ", targetDBFS " << s.targetDBFS << ", mode " << sk::coding::rawValue(s.mode)
+         << ", scalesWaveform " << s.scalesWaveform << ", inputMode " << sk::coding::rawValue(s.inputMode) << "}";
 }
 
 } // namespace quenda
@@ -87,17 +86,21 @@ TEST(AudioNormalize, ReadingNeverFailsAndRepairsEachMalformedField)
         {R"({"scalesWaveform": null, "inputMode": "Mono", "mode": null})", AudioNormalize{}},
         {R"({"isEnabled": true, "targetDBFS": -12.5, "mode": "rms", "scalesWaveform": false, "inputMode": "mono",
              "unknown": 1})",
-            AudioNormalize{.isEnabled = true, .targetDBFS = -12.5, .mode = NormalizeMode::rms,
-                .scalesWaveform = false, .inputMode = NormalizeInputMode::mono}},
+         AudioNormalize{.isEnabled = true,
+                        .targetDBFS = -12.5,
+                        .mode = NormalizeMode::rms,
+                        .scalesWaveform = false,
+                        .inputMode = NormalizeInputMode::mono}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(read(c.json), c.expected) << c.json;
+    }
 }
 
 TEST(AudioNormalize, ANonFiniteTargetReadsAsZero)
 {
     for (double target : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-             std::numeric_limits<double>::quiet_NaN()}) {
+                          std::numeric_limits<double>::quiet_NaN()}) {
         Object stored;
         stored.set("targetDBFS", Value(target));
         stored.set("targetLevel", Value("minus40"));
@@ -111,25 +114,31 @@ TEST(AudioNormalize, ANonFiniteTargetReadsAsZero)
 TEST(AudioNormalize, WritesItsFiveKeysInOrder)
 {
     EXPECT_EQ(sk::coding::toJson(AudioNormalize{}),
-        R"({"isEnabled":false,"targetDBFS":0,"mode":"peak","scalesWaveform":true,"inputMode":"multi_input"})");
-    EXPECT_EQ(sk::coding::toJson(AudioNormalize{.isEnabled = true, .targetDBFS = -6.5, .mode = NormalizeMode::rms,
-                  .scalesWaveform = false, .inputMode = NormalizeInputMode::mono}),
-        R"({"isEnabled":true,"targetDBFS":-6.5,"mode":"rms","scalesWaveform":false,"inputMode":"mono"})");
+              R"({"isEnabled":false,"targetDBFS":0,"mode":"peak","scalesWaveform":true,"inputMode":"multi_input"})");
+    EXPECT_EQ(sk::coding::toJson(AudioNormalize{.isEnabled = true,
+                                                .targetDBFS = -6.5,
+                                                .mode = NormalizeMode::rms,
+                                                .scalesWaveform = false,
+                                                .inputMode = NormalizeInputMode::mono}),
+              R"({"isEnabled":true,"targetDBFS":-6.5,"mode":"rms","scalesWaveform":false,"inputMode":"mono"})");
 }
 
 TEST(AudioNormalize, TheOlderFormIsWrittenBackWithTheConvertedTarget)
 {
     const AudioNormalize converted = read(R"({"isEnabled": true, "targetLevel": "minus23", "mode": "rms"})");
     EXPECT_EQ(sk::coding::toJson(converted),
-        R"({"isEnabled":true,"targetDBFS":-23,"mode":"rms","scalesWaveform":true,"inputMode":"multi_input"})");
+              R"({"isEnabled":true,"targetDBFS":-23,"mode":"rms","scalesWaveform":true,"inputMode":"multi_input"})");
 }
 
 TEST(AudioNormalize, ReadingWhatWasWrittenGivesTheSameRecord)
 {
     const AudioNormalize records[] = {
         AudioNormalize{},
-        AudioNormalize{.isEnabled = true, .targetDBFS = -0.1f, .mode = NormalizeMode::rms, .scalesWaveform = false,
-            .inputMode = NormalizeInputMode::mono},
+        AudioNormalize{.isEnabled = true,
+                       .targetDBFS = -0.1f,
+                       .mode = NormalizeMode::rms,
+                       .scalesWaveform = false,
+                       .inputMode = NormalizeInputMode::mono},
         withTarget(-60),
         withTarget(-23.7f),
     };
@@ -151,8 +160,9 @@ TEST(AudioNormalize, RecordsAreEqualWhenAllFiveFieldsAre)
     changed[2].mode = NormalizeMode::peak;
     changed[3].scalesWaveform = false;
     changed[4].inputMode = NormalizeInputMode::mono;
-    for (const AudioNormalize& other : changed)
+    for (const AudioNormalize& other : changed) {
         EXPECT_NE(base, other);
+    }
 }
 
 TEST(AudioNormalize, AHoldingRecordReadsAMalformedNormalisationAsTheDefault)

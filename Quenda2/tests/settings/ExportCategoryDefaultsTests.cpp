@@ -30,7 +30,10 @@ void PrintTo(const RouteFields& r, std::ostream* os)
     *os << '"' << r.name << "\" type " << (r.type ? static_cast<int>(*r.type) : -1) << " mapped "
         << r.mappedOutput.value_or("(none)");
 }
-RouteFields fields(const RouteOutput& route) { return {route.name, route.type, route.mappedOutput}; }
+RouteFields fields(const RouteOutput& route)
+{
+    return {route.name, route.type, route.mappedOutput};
+}
 std::optional<RouteFields> fields(const std::optional<RouteOutput>& route)
 {
     return route ? std::optional(fields(*route)) : std::nullopt;
@@ -73,7 +76,7 @@ TemplateTrack trackIn(std::optional<std::string> folder)
     return track;
 }
 RouteOutput route(std::string name, std::optional<RouteOutputType> type = RouteOutputType::bus,
-    std::optional<std::string> mapped = std::nullopt)
+                  std::optional<std::string> mapped = std::nullopt)
 {
     return RouteOutput{std::move(name), type, std::move(mapped)};
 }
@@ -98,13 +101,17 @@ struct FolderCase {
 
 const std::vector<FolderCase> folderCases{
     {"a routing folder matches past its ƒ and letter case, never a basic folder of the same name",
-        " Drums ", {basic("Drums"), routing("ƒ DRUMS")}, {"ƒ DRUMS"}},
+     " Drums ",
+     {basic("Drums"), routing("ƒ DRUMS")},
+     {"ƒ DRUMS"}},
     {"a basic folder alone gives none", "Drums", {basic("Drums")}, {}},
     {"the first matching routing folder wins", "Vox", {routing("Σ Vox"), routing("VOX")}, {"Σ Vox"}},
     {"tabs are trimmed from the name", "\tKeys\t", {routing("-- Keys")}, {"-- Keys"}},
     {"a line break is not trimmed from the name", "Keys\n", {routing("Keys")}, {}},
-    {"a name of blanks only gets none, even beside a folder whose key is empty", "   ",
-        {routing("ƒ "), routing("")}, {}},
+    {"a name of blanks only gets none, even beside a folder whose key is empty",
+     "   ",
+     {routing("ƒ "), routing("")},
+     {}},
     {"letter case is folded beyond ASCII", "ÉCLAT", {routing("ƒ éclat")}, {"ƒ éclat"}},
     {"canonically equal spellings match", "Cafe\u0301", {routing("caf\u00e9")}, {"caf\u00e9"}},
     {"a folder named otherwise gives none", "Drums", {routing("Drum")}, {}},
@@ -199,14 +206,13 @@ struct CleaningCase {
 
 const std::vector<CleaningCase> cleaningCases{
     {"two blanks in a row become one and the mapped output is dropped",
-        route("Drum  Bus", RouteOutputType::bus, "Out 1-2"),
-        RouteFields{"Drum Bus", RouteOutputType::bus, std::nullopt}},
+     route("Drum  Bus", RouteOutputType::bus, "Out 1-2"), RouteFields{"Drum Bus", RouteOutputType::bus, std::nullopt}},
     {"a clean route keeps its mapped output", route("Drum Bus", RouteOutputType::bus, "Out 1-2"),
-        RouteFields{"Drum Bus", RouteOutputType::bus, "Out 1-2"}},
+     RouteFields{"Drum Bus", RouteOutputType::bus, "Out 1-2"}},
     {"the path state is removed and the type kept", route("Vox Active.", RouteOutputType::output, "A 1-2"),
-        RouteFields{"Vox", RouteOutputType::output, std::nullopt}},
+     RouteFields{"Vox", RouteOutputType::output, std::nullopt}},
     {"a route without a type stays without one", route(" Keys", std::nullopt, "A 3-4"),
-        RouteFields{"Keys", std::nullopt, std::nullopt}},
+     RouteFields{"Keys", std::nullopt, std::nullopt}},
     {"no route stays none", std::nullopt, std::nullopt},
 };
 
@@ -252,7 +258,8 @@ struct SeedCase {
 
 const std::vector<SeedCase> seedCases{
     {"a category with a folder is untouched, whatever the template holds",
-        exportCategory("Drums", {"My Kit"}), {"My Kit"}},
+     exportCategory("Drums", {"My Kit"}),
+     {"My Kit"}},
     {"a category without folders takes the routing folder of its key", exportCategory(" drums"), {"ƒ DRUMS"}},
     {"a basic folder is never taken", exportCategory("Perc"), {}},
     {"no folder of its key leaves it without", exportCategory("Strings"), {}},
@@ -287,24 +294,36 @@ struct RefreshCase {
 
 const std::vector<RefreshCase> refreshCases{
     {"routes that the session has are listed once, as the session has them",
-        {exportCategory("Drums", {}, route("Drums Bus"))}, {route("drums bus", RouteOutputType::output)},
-        {route("Drums Bus Inactive.")}, {{"drums bus", RouteOutputType::output, std::nullopt}}},
+     {exportCategory("Drums", {}, route("Drums Bus"))},
+     {route("drums bus", RouteOutputType::output)},
+     {route("Drums Bus Inactive.")},
+     {{"drums bus", RouteOutputType::output, std::nullopt}}},
     {"a category route the session lacks comes first, as stored",
-        {exportCategory("Vox", {}, route("Vox  Bus", RouteOutputType::bus, "Out 3-4"))},
-        {route("Out 1-2", RouteOutputType::output), route("Drums", RouteOutputType::bus)}, {},
-        {{"Vox  Bus", RouteOutputType::bus, "Out 3-4"}, {"Out 1-2", RouteOutputType::output, std::nullopt},
-            {"Drums", RouteOutputType::bus, std::nullopt}}},
+     {exportCategory("Vox", {}, route("Vox  Bus", RouteOutputType::bus, "Out 3-4"))},
+     {route("Out 1-2", RouteOutputType::output), route("Drums", RouteOutputType::bus)},
+     {},
+     {{"Vox  Bus", RouteOutputType::bus, "Out 3-4"},
+      {"Out 1-2", RouteOutputType::output, std::nullopt},
+      {"Drums", RouteOutputType::bus, std::nullopt}}},
     {"template routes nobody has come last; repeats among categories are dropped",
-        {exportCategory("A", {}, route("Bus A")), exportCategory("B"), exportCategory("C", {}, route("bus a"))},
-        {route("Main")}, {route("Main "), route("Bus B"), route("BUS  A"), route("bus b")},
-        {{"Bus A", RouteOutputType::bus, std::nullopt}, {"Main", RouteOutputType::bus, std::nullopt},
-            {"Bus B", RouteOutputType::bus, std::nullopt}}},
-    {"repeats among the session routes are kept", {},
-        {route("Main"), route("main"), route("Main", RouteOutputType::bus, "Out 1-2")}, {route("MAIN")},
-        {{"Main", RouteOutputType::bus, std::nullopt}, {"main", RouteOutputType::bus, std::nullopt},
-            {"Main", RouteOutputType::bus, "Out 1-2"}}},
+     {exportCategory("A", {}, route("Bus A")), exportCategory("B"), exportCategory("C", {}, route("bus a"))},
+     {route("Main")},
+     {route("Main "), route("Bus B"), route("BUS  A"), route("bus b")},
+     {{"Bus A", RouteOutputType::bus, std::nullopt},
+      {"Main", RouteOutputType::bus, std::nullopt},
+      {"Bus B", RouteOutputType::bus, std::nullopt}}},
+    {"repeats among the session routes are kept",
+     {},
+     {route("Main"), route("main"), route("Main", RouteOutputType::bus, "Out 1-2")},
+     {route("MAIN")},
+     {{"Main", RouteOutputType::bus, std::nullopt},
+      {"main", RouteOutputType::bus, std::nullopt},
+      {"Main", RouteOutputType::bus, "Out 1-2"}}},
     {"without categories or template routes the result is the session routes",
-        {}, {route("Out 1-2", RouteOutputType::output)}, {}, {{"Out 1-2", RouteOutputType::output, std::nullopt}}},
+     {},
+     {route("Out 1-2", RouteOutputType::output)},
+     {},
+     {{"Out 1-2", RouteOutputType::output, std::nullopt}}},
     {"nothing gives nothing", {}, {}, {}, {}},
 };
 
@@ -326,7 +345,8 @@ TEST(ExportCategoryDefaults, TrackFolderNamesKeepTheFirstSpellingAndSkipEmptyNam
 {
     // GIVEN tracks at top level, in unnamed folders and in folders spelt in two letter cases
     const std::vector<TemplateTrack> tracks{trackIn("Drums"), trackIn(std::nullopt), trackIn(""),
-        trackIn("DRUMS"), trackIn("Keys"), trackIn("drums"), trackIn("ÉCLAT"), trackIn("éclat")};
+                                            trackIn("DRUMS"), trackIn("Keys"),       trackIn("drums"),
+                                            trackIn("ÉCLAT"), trackIn("éclat")};
     // WHEN their folder names are listed
     // THEN each name appears once, as first met, in track order
     EXPECT_EQ(ops::templateTrackFolderNames(tracks), (Names{"Drums", "Keys", "ÉCLAT"}));
@@ -342,9 +362,13 @@ struct FolderChoiceCase {
 
 const std::vector<FolderChoiceCase> folderChoiceCases{
     {"folders first, then the tracks' folders, each name once ignoring case",
-        {routing("Drums"), routing("")}, {trackIn("drums"), trackIn("Keys")}, {"Drums", "Keys"}},
-    {"basic folders are choices too, in template order", {basic("Perc"), routing("ƒ Drums"), basic("perc")},
-        {trackIn(std::nullopt), trackIn("Strings")}, {"Perc", "ƒ Drums", "Strings"}},
+     {routing("Drums"), routing("")},
+     {trackIn("drums"), trackIn("Keys")},
+     {"Drums", "Keys"}},
+    {"basic folders are choices too, in template order",
+     {basic("Perc"), routing("ƒ Drums"), basic("perc")},
+     {trackIn(std::nullopt), trackIn("Strings")},
+     {"Perc", "ƒ Drums", "Strings"}},
     {"the tracks' folders alone", {}, {trackIn("Keys"), trackIn("KEYS")}, {"Keys"}},
     {"nothing gives nothing", {}, {}, {}},
 };

@@ -203,15 +203,11 @@ TEST(ImportCategoryDefault, VocabularyKeyFindsAWordByTheKeyOfAnEntrysIdOrName)
     };
     const std::vector<Case> cases{
         {seeds[0], "Snares", true}, // snares and snare both have the key snare
-        {seeds[0], " KICK ", true},
-        {seeds[0], "Drum Machines", true},
-        {seeds[0], "Bass", false},
-        {seeds[5], "Backing Vocals", true}, // backing vocal, the id of one of its words
-        {seeds[5], "Vox", false},
-        {custom, "BD", true}, // by id
-        {custom, "bass drums", true}, // by name
-        {custom, "bass", false},
-        {empty, "", false},
+        {seeds[0], " KICK ", true},   {seeds[0], "Drum Machines", true},
+        {seeds[0], "Bass", false},    {seeds[5], "Backing Vocals", true}, // backing vocal, the id of one of its words
+        {seeds[5], "Vox", false},     {custom, "BD", true},               // by id
+        {custom, "bass drums", true},                                     // by name
+        {custom, "bass", false},      {empty, "", false},
         {empty, "kick", false},
     };
     for (const Case& c : cases) {

@@ -36,19 +36,20 @@ TEST(ImportCategoryResolver, CustomWordsMatchAConsecutiveRunOfFileNameTokens)
     };
     const std::vector<Case> cases{
         {"Snare Top 02.wav", {category("a", "A", {custom("snare top")})}, "a"},
-        {"Snare Top 02.wav", {category("a", "A", {custom("top 02")})}, "a"}, // a run in the middle
-        {"Snare Top 02.wav", {category("a", "A", {custom("02 wav")})}, "a"}, // the last run
+        {"Snare Top 02.wav", {category("a", "A", {custom("top 02")})}, "a"},       // a run in the middle
+        {"Snare Top 02.wav", {category("a", "A", {custom("02 wav")})}, "a"},       // the last run
         {"Snare Top 02.wav", {category("a", "A", {custom("top snare")})}, "none"}, // order counts
         {"Snare 02 Top.wav", {category("a", "A", {custom("snare top")})}, "none"}, // runs are consecutive
         {"SnareTop.wav", {category("a", "A", {custom("snare top")})}, "none"},
         {"Kick2.wav", {category("a", "A", {custom("kick 2")})}, "a"},
-        {"Snares.wav", {category("a", "A", {custom("SNARE")})}, "a"}, // both sides normalised
+        {"Snares.wav", {category("a", "A", {custom("SNARE")})}, "a"},            // both sides normalised
         {"Snare Top.wav", {category("a", "A", {builtIn("snare top")})}, "none"}, // built-in words take no part
         {std::nullopt, {category("a", "A", {custom("snare")})}, "none"},
-        {"Snare.wav", {category("a", "A", {custom("--")})}, "none"}, // a word without tokens
+        {"Snare.wav", {category("a", "A", {custom("--")})}, "none"},     // a word without tokens
         {"Kick", {category("a", "A", {custom("kick in sub")})}, "none"}, // longer than the file name
-        {"Kick In.wav", {category("a", "A", {custom("snare")}), category("b", "B", {custom("kick"), custom("in")})},
-            "b"},
+        {"Kick In.wav",
+         {category("a", "A", {custom("snare")}), category("b", "B", {custom("kick"), custom("in")})},
+         "b"},
         {"Kick In.wav", {category("a", "A", {custom("in")}), category("b", "B", {custom("kick")})}, "a"}, // list order
         {"Kick.wav", {}, "none"},
     };
@@ -59,10 +60,10 @@ TEST(ImportCategoryResolver, CustomWordsMatchAConsecutiveRunOfFileNameTokens)
 
 TEST(ImportCategoryResolver, VocabularyTriesEachWordAgainstTheWholeListBeforeTheNext)
 {
-    const Categories vocalsThenSynth{
-        category("vocals", "Vocals", {builtIn("vocal")}), category("synth", "Synth", {builtIn("synth")})};
-    const Categories twoKicks{
-        category("first", "Kit", {builtIn("kick")}), category("second", "Kicks", {custom("kick")})};
+    const Categories vocalsThenSynth{category("vocals", "Vocals", {builtIn("vocal")}),
+                                     category("synth", "Synth", {builtIn("synth")})};
+    const Categories twoKicks{category("first", "Kit", {builtIn("kick")}),
+                              category("second", "Kicks", {custom("kick")})};
     const Categories byName{category("bd", "Bass Drum", {InstrumentType{"bd", "Bass Drum", true}})};
     struct Case {
         Strings words;
@@ -74,7 +75,7 @@ TEST(ImportCategoryResolver, VocabularyTriesEachWordAgainstTheWholeListBeforeThe
         {{"Vocals", "synth"}, vocalsThenSynth, "vocals"},
         {{"kick"}, twoKicks, "first"},
         {{"bass drums"}, byName, "bd"}, // by the entry's name
-        {{"BD"}, byName, "bd"}, // by its id
+        {{"BD"}, byName, "bd"},         // by its id
         {{"bass"}, byName, "none"},
         {{}, vocalsThenSynth, "none"},
     };
@@ -97,7 +98,7 @@ TEST(ImportCategoryResolver, NameOverlapTakesTheStrictlyBestScoreOfAnyOneWord)
         // The best single word counts, not the sum over words.
         {{"Lead", "Vocal"}, {category("lead", "Lead"), category("lv", "Lead Vocal")}, "lead"},
         {{"bass"}, {category("bg", "Bass Guitar")}, "bg"}, // bass and Bass both give bas
-        {{"FX"}, {category("fx", "FX")}, "none"}, // words under three characters never count
+        {{"FX"}, {category("fx", "FX")}, "none"},          // words under three characters never count
         {{"BV"}, {category("bv", "BV Stack")}, "none"},
         {{}, {category("bg", "Bass Guitar")}, "none"},
         {{"kick"}, {category("bg", "Bass Guitar")}, "none"},
@@ -118,18 +119,42 @@ TEST(ImportCategoryResolver, LookupRunsItsRulesInOrderAndTheFirstHitEndsIt)
         std::string expected;
     };
     const std::vector<Case> cases{
-        {"custom file-name words before instrument words", {"snare"}, {}, "Kick In.wav",
-            {category("snare", "Snares", {builtIn("snare")}), category("kickin", "K", {custom("kick in")})}, "kickin"},
-        {"instrument words before label words", {"snare"}, {"bass"}, std::nullopt,
-            {category("bass", "B", {builtIn("bass")}), category("snare", "S", {builtIn("snare")})}, "snare"},
-        {"label words before category names", {}, {"Keys"}, std::nullopt,
-            {category("keys", "Keys"), category("piano", "Piano", {builtIn("keys")})}, "piano"},
-        {"category names before name overlap", {}, {"Bass"}, std::nullopt,
-            {category("bg", "Bass Guitar"), category("bass", "Bass")}, "bass"},
-        {"each label against all names before the next label", {}, {"Keys", "Synth"}, std::nullopt,
-            {category("synth", "Synth"), category("keys", "Keys")}, "keys"},
-        {"name overlap of instrument words", {"Lead Synth"}, {}, std::nullopt,
-            {category("pad", "Pad"), category("ls", "Synth Lead")}, "ls"},
+        {"custom file-name words before instrument words",
+         {"snare"},
+         {},
+         "Kick In.wav",
+         {category("snare", "Snares", {builtIn("snare")}), category("kickin", "K", {custom("kick in")})},
+         "kickin"},
+        {"instrument words before label words",
+         {"snare"},
+         {"bass"},
+         std::nullopt,
+         {category("bass", "B", {builtIn("bass")}), category("snare", "S", {builtIn("snare")})},
+         "snare"},
+        {"label words before category names",
+         {},
+         {"Keys"},
+         std::nullopt,
+         {category("keys", "Keys"), category("piano", "Piano", {builtIn("keys")})},
+         "piano"},
+        {"category names before name overlap",
+         {},
+         {"Bass"},
+         std::nullopt,
+         {category("bg", "Bass Guitar"), category("bass", "Bass")},
+         "bass"},
+        {"each label against all names before the next label",
+         {},
+         {"Keys", "Synth"},
+         std::nullopt,
+         {category("synth", "Synth"), category("keys", "Keys")},
+         "keys"},
+        {"name overlap of instrument words",
+         {"Lead Synth"},
+         {},
+         std::nullopt,
+         {category("pad", "Pad"), category("ls", "Synth Lead")},
+         "ls"},
         {"name overlap of labels", {}, {"Room Mics"}, std::nullopt, {category("rm", "Mic Room")}, "rm"},
         {"nothing matches", {"kick"}, {"drums"}, "Kick.wav", {category("keys", "Keys")}, "none"},
         {"an empty list", {"kick"}, {"drums"}, "Kick.wav", {}, "none"},
@@ -142,13 +167,13 @@ TEST(ImportCategoryResolver, LookupRunsItsRulesInOrderAndTheFirstHitEndsIt)
 TEST(ImportCategoryDefault, CategoryOfALabelPrefersANameThenItsVocabularyThenOverlap)
 {
     const Categories list{category("low", "Low End", {builtIn("bass"), builtIn("808")}), category("bass", "Bass"),
-        category("strings", "Strings Section"), category("keys", "Keys", {custom("snare top")})};
+                          category("strings", "Strings Section"), category("keys", "Keys", {custom("snare top")})};
     const std::vector<std::pair<std::string, std::string>> cases{
         {"bass", "bass"}, // the name, though an earlier category claims the word
         {" BASS ", "bass"},
-        {"808", "low"}, // the vocabulary
+        {"808", "low"},              // the vocabulary
         {"Strings Room", "strings"}, // name overlap
-        {"Snare Tops", "keys"}, // a custom word counts in the vocabulary too
+        {"Snare Tops", "keys"},      // a custom word counts in the vocabulary too
         {"", "none"},
         {"guitar", "none"},
     };
@@ -179,11 +204,13 @@ std::vector<int> tagsInCategoryOrder(std::vector<Item> items, const Categories& 
 TEST(ImportCategoryDefault, MatchesOrdersByCategoryThenByItsWordsThenInputOrder)
 {
     const Categories list{category("drums", "Drums", {builtIn("kick"), builtIn("snare")}),
-        category("bass", "Bass", {builtIn("bass"), custom("sub")})};
+                          category("bass", "Bass", {builtIn("bass"), custom("sub")})};
     const std::vector<Item> items{
-        {"bass", {"sub"}, 0}, {"unknown", {"kick"}, 1}, {"Drums", {"snares"}, 2}, {"drums", {}, 3},
+        {"bass", {"sub"}, 0},         {"unknown", {"kick"}, 1},
+        {"Drums", {"snares"}, 2},     {"drums", {}, 3},
         {"Bass", {"sub", "bass"}, 4}, // the category's first word among the item's words counts
-        {"drum", {"kick"}, 5}, {"", {}, 6}, {"Drums", {"hihat"}, 7}, // a word of no instrument of the category
+        {"drum", {"kick"}, 5},        {"", {}, 6},
+        {"Drums", {"hihat"}, 7}, // a word of no instrument of the category
     };
     EXPECT_EQ(tagsInCategoryOrder(items, list), (std::vector<int>{5, 2, 3, 7, 4, 0, 1, 6}));
     EXPECT_EQ(tagsInCategoryOrder(items, {}), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
@@ -192,7 +219,7 @@ TEST(ImportCategoryDefault, MatchesOrdersByCategoryThenByItsWordsThenInputOrder)
 TEST(ImportCategoryDefault, MatchesPutsASnareOfTheSecondCategoryAfterTheFirstAndBeforeLaterWords)
 {
     const Categories list{category("bass", "Bass", {builtIn("bass")}),
-        category("drums", "Drums", {builtIn("kick"), builtIn("snare"), builtIn("tom")})};
+                          category("drums", "Drums", {builtIn("kick"), builtIn("snare"), builtIn("tom")})};
     const std::vector<Item> items{{"drums", {"tom"}, 0}, {"drums", {"snare", "tom"}, 1}, {"bass", {}, 2}};
     EXPECT_EQ(tagsInCategoryOrder(items, list), (std::vector<int>{2, 1, 0}));
 }

@@ -27,16 +27,18 @@ using TemplateTrack = ProToolsTemplateContent::TemplateTrack;
 ProToolsTemplateContent fixtureContent(std::string_view name)
 {
     std::ifstream in(quenda::test::fixturesFolder() / "settings" / name, std::ios::binary);
-    if (!in)
+    if (!in) {
         throw std::runtime_error("missing fixture " + std::string(name));
+    }
     return sk::coding::fromJson<ProToolsTemplateContent>(std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 ProToolsTemplateContent defaultTemplateRead()
 {
     QFile file(":/Velto_Template.json");
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         throw std::runtime_error("the default template's read is not among the resources");
+    }
     const QByteArray bytes = file.readAll();
     return sk::coding::fromJson<ProToolsTemplateContent>(std::string_view(bytes.constData(), bytes.size()));
 }
@@ -61,8 +63,9 @@ ImportCategoryDefault category(std::string name, std::string templateTrack = {})
 std::vector<std::string> names(const std::vector<ImportCategoryDefault>& categories)
 {
     std::vector<std::string> out;
-    for (const auto& c : categories)
+    for (const auto& c : categories) {
         out.push_back(c.name);
+    }
     return out;
 }
 
@@ -105,13 +108,12 @@ TEST(ImportDefaultsApplyingTemplate, GivesOneCategoryPerRoutingFolderThatHasANam
         const char* templateTrack;
         const char* route;
     } expected[] = {
-        {"Drums", "drum", 0xFFAA0000, "Kick", "Drum Bus"},            // folder colour; input bus
-        {"Vox", "vox", 0xFF00AA00, "Lead Vox", "\u03A3 Vox"},          // first coloured track; no bus: the name
-        {"Keys --", "keys --", 0xFF0000BB, "", "-- Keys --"},          // an aux track's colour counts; no audio track
-        {"Guitars", "guitar", 0xFF000000, "", "Guitars"},              // "guitars" is another folder name
-        {"Guitar", "guitar-2", 0xFF0000CC, "", "Guitar"},
-        {"Guitar", "guitar-3", 0xFF000000, "", "Guitar "},
-        {"VOCALS", "vocal", 0xFF000000, "", " Vocal Bus"},             // the bus as stored, blank included
+        {"Drums", "drum", 0xFFAA0000, "Kick", "Drum Bus"},    // folder colour; input bus
+        {"Vox", "vox", 0xFF00AA00, "Lead Vox", "\u03A3 Vox"}, // first coloured track; no bus: the name
+        {"Keys --", "keys --", 0xFF0000BB, "", "-- Keys --"}, // an aux track's colour counts; no audio track
+        {"Guitars", "guitar", 0xFF000000, "", "Guitars"},     // "guitars" is another folder name
+        {"Guitar", "guitar-2", 0xFF0000CC, "", "Guitar"},     {"Guitar", "guitar-3", 0xFF000000, "", "Guitar "},
+        {"VOCALS", "vocal", 0xFF000000, "", " Vocal Bus"}, // the bus as stored, blank included
     };
     ASSERT_EQ(applied->categories.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -180,8 +182,9 @@ TEST(ImportDefaultsApplyingTemplate, CategoryWordsAreDistributedFromTheCurrentCa
 
     const auto words = ImportVocabularyDistribution::distribute(names(applied.categories), current.categories);
     ASSERT_EQ(words.size(), applied.categories.size());
-    for (std::size_t i = 0; i < words.size(); ++i)
+    for (std::size_t i = 0; i < words.size(); ++i) {
         EXPECT_EQ(applied.categories[i].instruments, words[i]) << applied.categories[i].name;
+    }
     const auto& drumWords = applied.categories.front().instruments;
     EXPECT_TRUE(std::any_of(drumWords.begin(), drumWords.end(), [](const auto& w) { return w.id == "kick"; }));
 }
@@ -206,11 +209,10 @@ TEST(ImportDefaultsApplyingTemplate, GivesNothingWhenNoRoutingFolderGivesACatego
 TEST(ImportDefaultsApplyingTemplate, AFolderWithoutColourTakesItsFirstColouredTrack)
 {
     const ProToolsTemplateContent content = contentWithFolders(
-        {Folder{.name = "Drums"}},
-        {TemplateTrack{.name = "Outside", .colorArgb = 0xFF111111},
-         TemplateTrack{.name = "Kick", .colorArgb = 0xFF000000, .folder = "Drums"},
-         TemplateTrack{.name = "Snare", .colorArgb = 0xFF222222, .folder = "Drums"},
-         TemplateTrack{.name = "Hat", .colorArgb = 0xFF333333, .folder = "Drums"}});
+        {Folder{.name = "Drums"}}, {TemplateTrack{.name = "Outside", .colorArgb = 0xFF111111},
+                                    TemplateTrack{.name = "Kick", .colorArgb = 0xFF000000, .folder = "Drums"},
+                                    TemplateTrack{.name = "Snare", .colorArgb = 0xFF222222, .folder = "Drums"},
+                                    TemplateTrack{.name = "Hat", .colorArgb = 0xFF333333, .folder = "Drums"}});
 
     const ImportDefaults applied = *ImportDefaults{}.applyingTemplate(content);
 
@@ -288,8 +290,9 @@ TEST(ImportDefaultsShipped, HasOneCategoryPerRoutingFolderOfTheDefaultTemplate)
               (std::vector<std::string>{"Drums", "Bass", "Guitars", "Keys", "Synths", "Vocals", "Backing Vocals",
                                         "Strings", "Brass", "FX"}));
     std::vector<std::string> routes;
-    for (const auto& c : shipped.categories)
+    for (const auto& c : shipped.categories) {
         routes.push_back(c.route);
+    }
     EXPECT_EQ(routes, (std::vector<std::string>{"Drums Bus", "Bass Bus", "Guitars Bus", "Keys Bus", "Synths Bus",
                                                 "Vocals Bus", "BGV Bus", "Strings Bus", "Brass Bus", "FX Bus"}));
     EXPECT_EQ(shipped.categories[0].templateTrack, "Kick");

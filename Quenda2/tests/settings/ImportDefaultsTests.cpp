@@ -24,8 +24,9 @@ using TemplateTrack = ProToolsTemplateContent::TemplateTrack;
 Value readFixture(std::string_view name)
 {
     std::ifstream in(quenda::test::fixturesFolder() / "settings" / name, std::ios::binary);
-    if (!in)
+    if (!in) {
         throw std::runtime_error("missing fixture " + std::string(name));
+    }
     return sk::coding::readJson(std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
@@ -44,14 +45,16 @@ Value sortedKeys(const Value& value)
         std::vector<Object::Member> members(object->begin(), object->end());
         std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         Object sorted;
-        for (auto& [key, v] : members)
+        for (auto& [key, v] : members) {
             sorted.append(key, sortedKeys(v));
+        }
         return sorted;
     }
     if (const Array* array = value.as<Array>()) {
         Array sorted;
-        for (const Value& v : *array)
+        for (const Value& v : *array) {
             sorted.push_back(sortedKeys(v));
+        }
         return sorted;
     }
     return value;
@@ -95,16 +98,18 @@ TEST(ImportDefaults, AnEmptyObjectReadsAsTheDefaultRecord)
     EXPECT_TRUE(read.templateTracks.empty() && read.templateFolders.empty() && read.templateRoutes.empty());
     ASSERT_EQ(read.categories.size(), 10u);
     EXPECT_EQ(read.categories, ImportCategoryDefault::seedCategories());
-    EXPECT_EQ(read.stereoContent, (StereoContentRules{StereoContentAction::monoSum, StereoContentAction::monoLeft,
-                                                      StereoContentAction::monoRight,
-                                                      StereoContentAction::interleavedStereo}));
-    EXPECT_EQ(read.audioNormalize, (AudioNormalize{.isEnabled = false, .targetDBFS = 0, .mode = NormalizeMode::peak,
+    EXPECT_EQ(read.stereoContent,
+              (StereoContentRules{StereoContentAction::monoSum, StereoContentAction::monoLeft,
+                                  StereoContentAction::monoRight, StereoContentAction::interleavedStereo}));
+    EXPECT_EQ(read.audioNormalize, (AudioNormalize{.isEnabled = false,
+                                                   .targetDBFS = 0,
+                                                   .mode = NormalizeMode::peak,
                                                    .scalesWaveform = true,
                                                    .inputMode = NormalizeInputMode::multiInput}));
-    EXPECT_EQ(read.naming, (NamingAndColour{RenameMode::veltoRename, NamingStyle::titleCased,
-                                            ColourStyle::colorPalette}));
-    EXPECT_EQ(read.proTools, (ProToolsImportOptions{ImportAudioMode::copyAndConvert, ClipRenaming::none,
-                                                    TrackHeight::small}));
+    EXPECT_EQ(read.naming,
+              (NamingAndColour{RenameMode::veltoRename, NamingStyle::titleCased, ColourStyle::colorPalette}));
+    EXPECT_EQ(read.proTools,
+              (ProToolsImportOptions{ImportAudioMode::copyAndConvert, ClipRenaming::none, TrackHeight::small}));
     EXPECT_EQ(read, ImportDefaults{});
 }
 
@@ -125,8 +130,9 @@ TEST(ImportDefaults, StoredFormsReadAndWriteBackAsTheTableSays)
             continue;
         }
         Object expected = defaultsWritten;
-        for (const auto& [key, value] : *member(row, "written").as<Object>())
+        for (const auto& [key, value] : *member(row, "written").as<Object>()) {
             expected.set(key, value);
+        }
         EXPECT_EQ(sortedKeys(writtenForm(sk::coding::decode<ImportDefaults>(stored))), sortedKeys(expected));
     }
 }
@@ -141,20 +147,20 @@ TEST(ImportDefaults, WritesItsKeysInTheFixedOrderAndLeavesAbsentTextsOut)
     const auto keysOf = [](const ImportDefaults& d) {
         std::vector<std::string> keys;
         const Value written = writtenForm(d);
-        for (const auto& [key, value] : *written.as<Object>())
+        for (const auto& [key, value] : *written.as<Object>()) {
             keys.push_back(key);
+        }
         return keys;
     };
 
     EXPECT_EQ(keysOf(full), (std::vector<std::string>{"mode", "templatePath", "templateName", "templateSourcePath",
                                                       "templateRoutes", "templateTracks", "templateFolders",
-                                                      "moveIntoMatchingFolders", "trackPresetsFolderPath",
-                                                      "categories", "audioNormalize", "naming", "proTools",
-                                                      "stereo_content"}));
+                                                      "moveIntoMatchingFolders", "trackPresetsFolderPath", "categories",
+                                                      "audioNormalize", "naming", "proTools", "stereo_content"}));
     EXPECT_EQ(keysOf(ImportDefaults{}),
               (std::vector<std::string>{"mode", "templateRoutes", "templateTracks", "templateFolders",
-                                        "moveIntoMatchingFolders", "categories", "audioNormalize", "naming",
-                                        "proTools", "stereo_content"}));
+                                        "moveIntoMatchingFolders", "categories", "audioNormalize", "naming", "proTools",
+                                        "stereo_content"}));
 }
 
 TEST(ImportDefaults, OlderTemplateTrackNamesAreWrittenBackAsTemplateTracksOnly)
@@ -162,8 +168,8 @@ TEST(ImportDefaults, OlderTemplateTrackNamesAreWrittenBackAsTemplateTracksOnly)
     const auto read = sk::coding::fromJson<ImportDefaults>(R"({"templateTrackNames": ["Kick", "Snare"]})");
 
     ASSERT_EQ(read.templateTracks.size(), 2u);
-    EXPECT_EQ(read.templateTracks[1], (TemplateTrack{.name = "Snare", .colorArgb = 0xFF000000, .folder = std::nullopt,
-                                                     .kind = Kind::audio}));
+    EXPECT_EQ(read.templateTracks[1],
+              (TemplateTrack{.name = "Snare", .colorArgb = 0xFF000000, .folder = std::nullopt, .kind = Kind::audio}));
     const Value written = writtenForm(read);
     EXPECT_FALSE(written.as<Object>()->contains("templateTrackNames"));
     EXPECT_EQ(member(written, "templateTracks").as<Array>()->size(), 2u);
@@ -206,8 +212,9 @@ TEST(ImportDefaults, RecordsDifferWhenAnyOfTheFourteenFieldsDiffers)
 TEST(ImportDefaults, RetiredSeedVocabularyNamesTheTenSeedCategories)
 {
     std::vector<std::string> ids;
-    for (const auto& retired : ImportDefaults::retiredSeedVocabulary())
+    for (const auto& retired : ImportDefaults::retiredSeedVocabulary()) {
         ids.push_back(retired.seedID);
+    }
     EXPECT_EQ(ids, (std::vector<std::string>{"drums", "bass", "guitar", "keys", "synth", "vocals", "strings", "brass",
                                              "woodwinds", "sfx"}));
     EXPECT_EQ(ImportDefaults::retiredSeedVocabulary()[0].words,
@@ -216,8 +223,8 @@ TEST(ImportDefaults, RetiredSeedVocabularyNamesTheTenSeedCategories)
 
 TEST(ImportDefaults, CategoriesStillCarryingARetiredSeedListGetTheSeedWords)
 {
-    const std::vector<InstrumentType> retiredDrums{word(" KICK"), word("snare "), word("Hi-Hat"), word("toms"),
-                                                   word("Overheads"), word("\tROOM")};
+    const std::vector<InstrumentType> retiredDrums{word(" KICK"), word("snare "),    word("Hi-Hat"),
+                                                   word("toms"),  word("Overheads"), word("\tROOM")};
     const InstrumentType custom = word("Gong", true);
     const auto with = [](std::vector<InstrumentType> words, std::vector<InstrumentType> more) {
         words.insert(words.end(), more.begin(), more.end());
@@ -232,8 +239,8 @@ TEST(ImportDefaults, CategoriesStillCarryingARetiredSeedListGetTheSeedWords)
         std::vector<InstrumentType> stored;
         std::vector<InstrumentType> upgraded;
     } table[] = {
-        {"the six retired drums words in any case and with blanks, and a custom word",
-         with(retiredDrums, {custom}), seedDrumsAndCustom},
+        {"the six retired drums words in any case and with blanks, and a custom word", with(retiredDrums, {custom}),
+         seedDrumsAndCustom},
         {"the custom word first: seed words then the custom word", with({custom}, retiredDrums), seedDrumsAndCustom},
         {"repeats do not matter", with(retiredDrums, {word("kick")}), seed("drums").instruments},
         {"one more built-in word", with(retiredDrums, {word("Clap")}), with(retiredDrums, {word("Clap")})},
@@ -243,7 +250,8 @@ TEST(ImportDefaults, CategoriesStillCarryingARetiredSeedListGetTheSeedWords)
         {"no words at all", {}, {}},
         {"the retired bass list", {word("bass di"), word("BASS AMP")}, seedBass},
         {"a retired list shared in part by two seeds is matched whole",
-         {word("Pad"), word("Lead"), word("Pluck"), word("Arp")}, seed("synth").instruments},
+         {word("Pad"), word("Lead"), word("Pluck"), word("Arp")},
+         seed("synth").instruments},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
@@ -304,16 +312,17 @@ TEST(ImportDefaults, SnappingColoursMovesEachCategoryColourToItsPaletteCell)
 {
     // Thirty stored colours make three rows of ten.
     std::vector<std::uint32_t> palette;
-    for (std::uint32_t i = 0; i < 30; ++i)
+    for (std::uint32_t i = 0; i < 30; ++i) {
         palette.push_back(0xFF000100 + i);
+    }
     const struct {
         std::uint32_t colour;
         std::uint32_t snapped;
     } table[] = {
-        {0xFFFF9500, palette[9]},  // the seed orange stands for row 1, column 10
-        {0xFF8E8E93, 0xFF2A2A2A},  // Pro Tools' None grey always gives its marker
-        {0xFFA2845E, 0xFFA2845E},  // row 2, column 11: no such cell in this palette
-        {0x12345678, 0x12345678},  // stands for no cell at all
+        {0xFFFF9500, palette[9]}, // the seed orange stands for row 1, column 10
+        {0xFF8E8E93, 0xFF2A2A2A}, // Pro Tools' None grey always gives its marker
+        {0xFFA2845E, 0xFFA2845E}, // row 2, column 11: no such cell in this palette
+        {0x12345678, 0x12345678}, // stands for no cell at all
     };
     ImportDefaults defaults;
     defaults.categories.clear();
@@ -341,8 +350,8 @@ TEST(ImportDefaults, AudioTemplateTracksAreTheAudioTracksInTemplateOrder)
                                TemplateTrack{.name = "Drums VCA", .kind = Kind::vca},
                                TemplateTrack{.name = "Snare", .folder = "Drums", .kind = Kind::audio}};
 
-    EXPECT_EQ(defaults.audioTemplateTracks(), (std::vector<TemplateTrack>{defaults.templateTracks[1],
-                                                                          defaults.templateTracks[3]}));
+    EXPECT_EQ(defaults.audioTemplateTracks(),
+              (std::vector<TemplateTrack>{defaults.templateTracks[1], defaults.templateTracks[3]}));
 }
 
 TEST(ImportDefaults, RouteOptionsListCategoryRoutesFoundNowhereThenLiveRoutesThenNewTemplateRoutes)
@@ -354,11 +363,11 @@ TEST(ImportDefaults, RouteOptionsListCategoryRoutesFoundNowhereThenLiveRoutesThe
     const RouteOutput templ3{.name = "keys bus Inactive.", .type = RouteOutputType::bus};
     std::vector<ImportCategoryDefault> categories{category("A"), category("B"), category("C"), category("D"),
                                                   category("E")};
-    categories[0].route = "DRUM BUS";    // a live route in other letter case: nothing added
-    categories[1].route = "Vox Bus ";    // found nowhere: comes first, as written, without type
-    categories[2].route = "";            // no route
-    categories[3].route = "vox bus";     // the same key again: once only
-    categories[4].route = "Keys Bus";    // claims the key before the template's Keys Bus
+    categories[0].route = "DRUM BUS"; // a live route in other letter case: nothing added
+    categories[1].route = "Vox Bus "; // found nowhere: comes first, as written, without type
+    categories[2].route = "";         // no route
+    categories[3].route = "vox bus";  // the same key again: once only
+    categories[4].route = "Keys Bus"; // claims the key before the template's Keys Bus
 
     const auto options = ImportDefaults::routeOptions(categories, {live1, live2}, {templ1, templ2, templ3});
 

@@ -36,16 +36,23 @@ ImportDefaults bandDefaults()
     defaults.templatePath = "/Users/me/velto_templates/Band/Band.ptx";
     defaults.templateName = "Band";
     defaults.templateSourcePath = "/Users/me/Templates/Band.ptxt";
-    defaults.templateTracks = {{.name = "Kick In", .colorArgb = 0xFF3355AAu, .folder = "Drums",
+    defaults.templateTracks = {{.name = "Kick In",
+                                .colorArgb = 0xFF3355AAu,
+                                .folder = "Drums",
                                 .kind = quenda::ProToolsTemplateContent::TemplateTrackKind::audio}};
-    defaults.templateFolders = {{.name = "Drums", .kind = quenda::ProToolsTemplateContent::Folder::Kind::routing,
-                                 .inputBus = "Drum Bus", .colorArgb = 0xFF3355AAu}};
+    defaults.templateFolders = {{.name = "Drums",
+                                 .kind = quenda::ProToolsTemplateContent::Folder::Kind::routing,
+                                 .inputBus = "Drum Bus",
+                                 .colorArgb = 0xFF3355AAu}};
     defaults.templateRoutes = {RouteOutput{.name = "Drum Bus", .type = RouteOutputType::bus, .mappedOutput = {}}};
     defaults.categories.front().route = "Drum Bus";
     defaults.categories.front().templateTrack = "Kick In";
     defaults.stereoContent.hardLeft = quenda::StereoContentAction::splitStereo;
-    defaults.audioNormalize = {.isEnabled = true, .targetDBFS = -14, .mode = quenda::NormalizeMode::rms,
-                               .scalesWaveform = false, .inputMode = quenda::NormalizeInputMode::mono};
+    defaults.audioNormalize = {.isEnabled = true,
+                               .targetDBFS = -14,
+                               .mode = quenda::NormalizeMode::rms,
+                               .scalesWaveform = false,
+                               .inputMode = quenda::NormalizeInputMode::mono};
     defaults.naming.namingStyle = quenda::NamingStyle::uppercased;
     defaults.proTools.trackHeight = quenda::TrackHeight::jumbo;
     return defaults;
@@ -54,12 +61,22 @@ ImportDefaults bandDefaults()
 std::vector<ExportCategory> bandExportCategories()
 {
     return {
-        ExportCategory{.id = "drums", .categoryName = "Drums",
+        ExportCategory{.id = "drums",
+                       .categoryName = "Drums",
                        .routeOutput = RouteOutput{.name = "Drum Bus", .type = RouteOutputType::bus, .mappedOutput = {}},
-                       .folders = {"Drums", "Perc"}, .colorArgb = 0xFF3355AAu, .match = true, .selected = true,
+                       .folders = {"Drums", "Perc"},
+                       .colorArgb = 0xFF3355AAu,
+                       .match = true,
+                       .selected = true,
                        .mode = quenda::Mode::mute},
-        ExportCategory{.id = "vocal", .categoryName = "Vocals", .routeOutput = std::nullopt, .folders = {},
-                       .colorArgb = 0xFFFF0000u, .match = false, .selected = false, .mode = quenda::Mode::solo},
+        ExportCategory{.id = "vocal",
+                       .categoryName = "Vocals",
+                       .routeOutput = std::nullopt,
+                       .folders = {},
+                       .colorArgb = 0xFFFF0000u,
+                       .match = false,
+                       .selected = false,
+                       .mode = quenda::Mode::solo},
     };
 }
 
@@ -95,8 +112,10 @@ TEST(ImportPresetCodec, EncodedTextIsIndentedWithKeysSortedAtEveryLevel)
     // GIVEN a small record with a path and a routed export category
     ImportDefaults defaults;
     defaults.templatePath = "/T/Band.ptx";
-    defaults.templateFolders = {{.name = "Drums", .kind = quenda::ProToolsTemplateContent::Folder::Kind::routing,
-                                 .inputBus = std::nullopt, .colorArgb = 0xFF000000u}};
+    defaults.templateFolders = {{.name = "Drums",
+                                 .kind = quenda::ProToolsTemplateContent::Folder::Kind::routing,
+                                 .inputBus = std::nullopt,
+                                 .colorArgb = 0xFF000000u}};
     quenda::ImportCategoryDefault drums;
     drums.id = "drums";
     drums.name = "Drums";
@@ -107,7 +126,8 @@ TEST(ImportPresetCodec, EncodedTextIsIndentedWithKeysSortedAtEveryLevel)
     const std::vector<ExportCategory> categories{bandExportCategories().front()};
 
     // WHEN it is encoded
-    const std::string written = text(ImportPresetCodec::encode(defaults, categories, ExportCategorySourceMode::folders));
+    const std::string written =
+        text(ImportPresetCodec::encode(defaults, categories, ExportCategorySourceMode::folders));
 
     // THEN the text is exactly the platform encoder's pretty, sorted form: "format" last at the
     // top, "categories" before "sourceMode", slashes escaped
@@ -119,9 +139,14 @@ TEST(ImportPresetCodec, VBusFilesThatAreRead)
     ImportDefaults trackPresetDefaults;
     trackPresetDefaults.mode = quenda::ImportMode::trackPreset;
     trackPresetDefaults.categories = {};
-    const ExportCategory folderCategory{.id = "drums", .categoryName = "Drums", .routeOutput = std::nullopt,
-                                        .folders = {"\u0192 Drums"}, .colorArgb = 0xFFFF0000u, .match = true,
-                                        .selected = true, .mode = quenda::Mode::mute};
+    const ExportCategory folderCategory{.id = "drums",
+                                        .categoryName = "Drums",
+                                        .routeOutput = std::nullopt,
+                                        .folders = {"\u0192 Drums"},
+                                        .colorArgb = 0xFFFF0000u,
+                                        .match = true,
+                                        .selected = true,
+                                        .mode = quenda::Mode::mute};
     const struct {
         const char* fixture;
         std::optional<ExportScheme> scheme;
@@ -180,8 +205,9 @@ TEST(ImportPresetCodec, LegacyFilesAreConvertedWithoutExportScheme)
         // categories without id get fresh UUIDs on every conversion
         ASSERT_EQ(contents.defaults.categories.size(), expected.categories.size()) << fixture;
         for (std::size_t i = 0; i < expected.categories.size(); ++i) {
-            if (!legacy.instrument_classes->empty() && !(*legacy.instrument_classes)[i].id)
+            if (!legacy.instrument_classes->empty() && !(*legacy.instrument_classes)[i].id) {
                 expected.categories[i].id = contents.defaults.categories[i].id;
+            }
         }
         EXPECT_EQ(contents.defaults, expected) << fixture;
         EXPECT_FALSE(contents.export_.has_value()) << fixture;

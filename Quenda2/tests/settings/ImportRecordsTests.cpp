@@ -45,27 +45,28 @@ TEST(StereoContentRules, ReadingRepairsEachMalformedRuleOnItsOwn)
         {R"({})", {A::monoSum, A::monoLeft, A::monoRight, A::interleavedStereo}},
         {R"({"monoContent": "monoLeft", "hardLeft": "splitStereo", "hardRight": "noConversion",
              "splitStereoContent": "noConversion"})",
-            {A::monoLeft, A::splitStereo, A::noConversion, A::noConversion}},
+         {A::monoLeft, A::splitStereo, A::noConversion, A::noConversion}},
         {R"({"hardLeft": "left", "monoContent": "noConversion", "hardRight": "monoSum"})",
-            {A::noConversion, A::monoLeft, A::monoSum, A::interleavedStereo}},
+         {A::noConversion, A::monoLeft, A::monoSum, A::interleavedStereo}},
         {R"({"monoContent": null, "hardLeft": 3, "hardRight": ["monoLeft"],
              "splitStereoContent": "InterleavedStereo"})",
-            {A::monoSum, A::monoLeft, A::monoRight, A::interleavedStereo}},
+         {A::monoSum, A::monoLeft, A::monoRight, A::interleavedStereo}},
         // The retired switch, off: the three stereo-file rules convert nothing.
         {R"({"isActive": false})", {A::noConversion, A::noConversion, A::noConversion, A::interleavedStereo}},
         {R"({"isActive": false, "monoContent": "monoSum"})",
-            {A::noConversion, A::noConversion, A::noConversion, A::interleavedStereo}},
+         {A::noConversion, A::noConversion, A::noConversion, A::interleavedStereo}},
         {R"({"isActive": false, "splitStereoContent": "splitStereo"})",
-            {A::noConversion, A::noConversion, A::noConversion, A::splitStereo}},
+         {A::noConversion, A::noConversion, A::noConversion, A::splitStereo}},
         // On, or not a Boolean: nothing changes.
         {R"({"isActive": true, "monoContent": "monoRight"})",
-            {A::monoRight, A::monoLeft, A::monoRight, A::interleavedStereo}},
+         {A::monoRight, A::monoLeft, A::monoRight, A::interleavedStereo}},
         {R"({"isActive": null})", {A::monoSum, A::monoLeft, A::monoRight, A::interleavedStereo}},
         {R"({"isActive": 0})", {A::monoSum, A::monoLeft, A::monoRight, A::interleavedStereo}},
         {R"({"isActive": "false"})", {A::monoSum, A::monoLeft, A::monoRight, A::interleavedStereo}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(sk::coding::decode<StereoContentRules>(json(c.json)), c.expected) << c.json;
+    }
 }
 
 TEST(StereoContentRules, OnlyAValueThatIsNotAnObjectFailsToRead)
@@ -76,7 +77,7 @@ TEST(StereoContentRules, OnlyAValueThatIsNotAnObjectFailsToRead)
     EXPECT_EQ(decodingFailure<StereoContentRules>(json("null")), "valueNotFound at ");
     // Held by another record, the failure names where it sits.
     EXPECT_EQ((decodingFailure<std::map<std::string, StereoContentRules>>(json(R"({"stereo": [1]})"))),
-        "typeMismatch at stereo");
+              "typeMismatch at stereo");
 }
 
 TEST(StereoContentRules, HasAnActiveRuleWhenAStereoFileRuleConverts)
@@ -92,8 +93,9 @@ TEST(StereoContentRules, HasAnActiveRuleWhenAStereoFileRuleConverts)
         {{A::noConversion, A::noConversion, A::interleavedStereo, A::noConversion}, true},
         {StereoContentRules{}, true},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.rules.hasActiveRule(), c.expected) << testing::PrintToString(c.rules);
+    }
 }
 
 TEST(StereoContentRules, WritesTheFourRulesAndNeverTheRetiredSwitch)
@@ -101,9 +103,8 @@ TEST(StereoContentRules, WritesTheFourRulesAndNeverTheRetiredSwitch)
     // GIVEN rules read from the older form with the switch off
     const auto rules = sk::coding::decode<StereoContentRules>(json(R"({"isActive": false, "hardLeft": "monoSum"})"));
     const std::string written = sk::coding::toJson(rules);
-    EXPECT_EQ(written,
-        R"({"monoContent":"noConversion","hardLeft":"noConversion","hardRight":"noConversion",)"
-        R"("splitStereoContent":"interleavedStereo"})");
+    EXPECT_EQ(written, R"({"monoContent":"noConversion","hardLeft":"noConversion","hardRight":"noConversion",)"
+                       R"("splitStereoContent":"interleavedStereo"})");
     EXPECT_EQ(sk::coding::fromJson<StereoContentRules>(written), rules);
     EXPECT_FALSE(sk::coding::fromJson<StereoContentRules>(written).hasActiveRule());
 }
@@ -125,7 +126,7 @@ TEST(StereoContentAction, IsStoredAsItsTextAndAnUnknownTextFails)
         EXPECT_EQ(sk::coding::decode<A>(sk::coding::encode(action)), action);
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"\"noConversion\"", "\"monoSum\"", "\"monoLeft\"", "\"monoRight\"",
-                         "\"splitStereo\"", "\"interleavedStereo\""}));
+                                               "\"splitStereo\"", "\"interleavedStereo\""}));
     EXPECT_EQ(decodingFailure<A>(Value("monoMix")), "dataCorrupted at ");
 }
 
@@ -140,10 +141,10 @@ TEST(NamingAndColour, ANewRecordRenamesTitleCasesAndColoursFromThePalette)
 TEST(NamingAndColour, WritesItsThreeKeysAndReadsThemBack)
 {
     EXPECT_EQ(sk::coding::toJson(NamingAndColour{}),
-        R"({"rename":"veltoRename","namingStyle":"titleCased","colourStyle":"colorPalette"})");
+              R"({"rename":"veltoRename","namingStyle":"titleCased","colourStyle":"colorPalette"})");
     const NamingAndColour record{RenameMode::keepOriginal, NamingStyle::lowercased, ColourStyle::monochrome};
     EXPECT_EQ(sk::coding::toJson(record),
-        R"({"rename":"keepOriginal","namingStyle":"lowercased","colourStyle":"monochrome"})");
+              R"({"rename":"keepOriginal","namingStyle":"lowercased","colourStyle":"monochrome"})");
     EXPECT_EQ(sk::coding::fromJson<NamingAndColour>(sk::coding::toJson(record)), record);
     EXPECT_EQ(testsupport::roundTripPlist(record), record);
     EXPECT_NE(record, (NamingAndColour{RenameMode::keepOriginal, NamingStyle::lowercased, ColourStyle::none}));
@@ -160,15 +161,15 @@ TEST(ProToolsImportOptions, ANewRecordCopiesAndConvertsKeepsClipNamesAndUsesSmal
 TEST(ProToolsImportOptions, WritesItsThreeKeysAndReadsThemBack)
 {
     EXPECT_EQ(sk::coding::toJson(ProToolsImportOptions{}),
-        R"({"importAudio":"copyAndConvert","clipRenaming":"none","trackHeight":"small"})");
+              R"({"importAudio":"copyAndConvert","clipRenaming":"none","trackHeight":"small"})");
     const ProToolsImportOptions options{ImportAudioMode::addWithoutCopying, ClipRenaming::fromFileName,
-        TrackHeight::jumbo};
+                                        TrackHeight::jumbo};
     EXPECT_EQ(sk::coding::toJson(options),
-        R"({"importAudio":"addWithoutCopying","clipRenaming":"fromFileName","trackHeight":"jumbo"})");
+              R"({"importAudio":"addWithoutCopying","clipRenaming":"fromFileName","trackHeight":"jumbo"})");
     EXPECT_EQ(sk::coding::fromJson<ProToolsImportOptions>(sk::coding::toJson(options)), options);
     EXPECT_EQ(testsupport::roundTripPlist(options), options);
     EXPECT_NE(options, (ProToolsImportOptions{ImportAudioMode::addWithoutCopying, ClipRenaming::fromFileName,
-                           TrackHeight::large}));
+                                              TrackHeight::large}));
 }
 
 TEST(ImportRecords, NamingAndColourAndImportOptionsRequireEveryKey)
@@ -180,20 +181,20 @@ TEST(ImportRecords, NamingAndColourAndImportOptionsRequireEveryKey)
     } cases[] = {
         {R"({"rename": "veltoRename", "colourStyle": "none",
              "importAudio": "copy", "clipRenaming": "none"})",
-            "keyNotFound at namingStyle", "keyNotFound at trackHeight"},
+         "keyNotFound at namingStyle", "keyNotFound at trackHeight"},
         {R"({"rename": "veltoRename", "namingStyle": null, "colourStyle": "none",
              "importAudio": "copy", "clipRenaming": null, "trackHeight": "small"})",
-            "valueNotFound at namingStyle", "valueNotFound at clipRenaming"},
+         "valueNotFound at namingStyle", "valueNotFound at clipRenaming"},
         {R"({"rename": "rename", "namingStyle": "none", "colourStyle": "none",
              "importAudio": "copy", "clipRenaming": "none", "trackHeight": "huge"})",
-            "dataCorrupted at rename", "dataCorrupted at trackHeight"},
+         "dataCorrupted at rename", "dataCorrupted at trackHeight"},
         {R"({"rename": "veltoRename", "namingStyle": "none", "colourStyle": 2,
              "importAudio": true, "clipRenaming": "none", "trackHeight": "small"})",
-            "typeMismatch at colourStyle", "typeMismatch at importAudio"},
+         "typeMismatch at colourStyle", "typeMismatch at importAudio"},
         {R"([])", "typeMismatch at ", "typeMismatch at "},
         {R"({"rename": "keepOriginal", "namingStyle": "none", "colourStyle": "none", "isActive": false,
              "importAudio": "copy", "clipRenaming": "fromTrackName", "trackHeight": "medium"})",
-            "decoded", "decoded"},
+         "decoded", "decoded"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decodingFailure<NamingAndColour>(json(c.json)), c.namingFailure) << c.json;

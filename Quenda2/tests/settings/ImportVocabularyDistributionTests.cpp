@@ -47,8 +47,8 @@ Strings shown(const std::vector<distribution::Donation>& donations, const std::v
                 break;
             }
         }
-        result.push_back(
-            source + ":" + std::to_string(donation.strength) + ":" + std::to_string(donation.words.size()));
+        result.push_back(source + ":" + std::to_string(donation.strength) + ":"
+                         + std::to_string(donation.words.size()));
     }
     return result;
 }
@@ -58,8 +58,9 @@ std::string nameOf(const std::optional<distribution::Donor>& donor)
     return donor ? donor->category.name : "none";
 }
 
-const Strings drumsFamily{"china/China", "clap/Clap", "crash/Crash", "cymbal/Cymbal", "drum machine/Drum Machine",
-    "drums/Drums", "hihat/HiHat", "kick/Kick", "overhead/Overhead", "ride/Ride", "sequencer/Sequencer", "snap/Snap",
+const Strings drumsFamily{
+    "china/China", "clap/Clap", "crash/Crash",       "cymbal/Cymbal", "drum machine/Drum Machine", "drums/Drums",
+    "hihat/HiHat", "kick/Kick", "overhead/Overhead", "ride/Ride",     "sequencer/Sequencer",       "snap/Snap",
     "snare/Snare", "tom/Tom"};
 
 TEST(ImportVocabularyDistribution, TheAliasTableHasEighteenEntriesUnderNormalisedKeys)
@@ -123,12 +124,8 @@ TEST(ImportVocabularyDistribution, APhraseContainsAWordWhenOneOfItsSpaceSeparate
         bool contains;
     };
     const std::vector<Case> cases{
-        {"french horn", "horn", true},
-        {"flugelhorn", "horn", false},
-        {"drum machine", "drum", true},
-        {"drums", "drum", true},
-        {"  Horns  ", "horn", true},
-        {"double bass", "bas", true},
+        {"french horn", "horn", true}, {"flugelhorn", "horn", false}, {"drum machine", "drum", true},
+        {"drums", "drum", true},       {"  Horns  ", "horn", true},   {"double bass", "bas", true},
         {"double-bass", "bas", false}, // only spaces separate
         {"", "horn", false},
     };
@@ -159,8 +156,8 @@ TEST(ImportVocabularyDistribution, FamilyPhrasesComeFromTheFirstFamilyThatHasThe
 TEST(ImportVocabularyDistribution, AliasDonorsAnswerOnlyTheirOwnPass)
 {
     const std::vector<distribution::Donor> familiesOnly = distribution::donors({});
-    const std::vector<distribution::Donor> withVocals
-        = distribution::donors({category("mine", "VOCALS", {custom("lv")})});
+    const std::vector<distribution::Donor> withVocals =
+        distribution::donors({category("mine", "VOCALS", {custom("lv")})});
     struct Case {
         std::string word;
         AliasPass pass;
@@ -168,11 +165,14 @@ TEST(ImportVocabularyDistribution, AliasDonorsAnswerOnlyTheirOwnPass)
         std::string expected;
     };
     const std::vector<Case> cases{
-        {"vox", AliasPass::primary, familiesOnly, "Vocals"}, {"vox", AliasPass::secondary, familiesOnly, "none"},
-        {"lead", AliasPass::primary, familiesOnly, "none"}, {"lead", AliasPass::secondary, familiesOnly, "Vocals"},
+        {"vox", AliasPass::primary, familiesOnly, "Vocals"},
+        {"vox", AliasPass::secondary, familiesOnly, "none"},
+        {"lead", AliasPass::primary, familiesOnly, "none"},
+        {"lead", AliasPass::secondary, familiesOnly, "Vocals"},
         {"bv", AliasPass::primary, familiesOnly, "Backing Vocals"},
         {"bvs", AliasPass::primary, familiesOnly, "none"}, // three characters keep their s
-        {"fx", AliasPass::secondary, familiesOnly, "SFX"}, {"perc", AliasPass::primary, familiesOnly, "Percussion"},
+        {"fx", AliasPass::secondary, familiesOnly, "SFX"},
+        {"perc", AliasPass::primary, familiesOnly, "Percussion"},
         {"vox", AliasPass::primary, withVocals, "VOCALS"}, // the first donor of that name
         {"Vox", AliasPass::primary, familiesOnly, "none"}, // keys are looked up exactly
     };
@@ -232,13 +232,13 @@ TEST(ImportVocabularyDistribution, NarrowMatchesClaimTheirWordsBeforeBroadOnes)
 TEST(ImportVocabularyDistribution, EqualFirstDonationsAreServedInTargetOrder)
 {
     EXPECT_EQ(distribution::distribute(Strings{"Kick", "Kick In"}, {}),
-        (std::vector<std::vector<InstrumentType>>{{builtIn("kick")}, {}}));
+              (std::vector<std::vector<InstrumentType>>{{builtIn("kick")}, {}}));
     EXPECT_EQ(distribution::distribute(Strings{"Kick In", "Kick"}, {}),
-        (std::vector<std::vector<InstrumentType>>{{builtIn("kick")}, {}}));
+              (std::vector<std::vector<InstrumentType>>{{builtIn("kick")}, {}}));
     // At equal word counts the stronger match goes first, whatever the target order.
     const Categories bd{category("bd", "Bd", {builtIn("kick")})};
     EXPECT_EQ(distribution::distribute(Strings{"Kick", "Bd"}, bd),
-        (std::vector<std::vector<InstrumentType>>{{}, {builtIn("kick")}}));
+              (std::vector<std::vector<InstrumentType>>{{}, {builtIn("kick")}}));
 }
 
 TEST(ImportVocabularyDistribution, ATargetWhoseFirstDonationIsTakenUsesItsNextOne)
@@ -252,10 +252,10 @@ TEST(ImportVocabularyDistribution, FamilyWordsFollowUnlessTheyAreTheTargetOrAlre
 {
     // Backing Vocals: the family word Backing Vocals is the target itself, vocals is new.
     EXPECT_EQ(shown(distribution::distribute("Backing Vocals", ImportCategoryDefault::seedCategories())),
-        (Strings{"backing vocal/Backing Vocal", "vocals"}));
+              (Strings{"backing vocal/Backing Vocal", "vocals"}));
     // Lead Vox: Vocals and vocals both have the key of the word vocal, already taken.
     EXPECT_EQ(shown(distribution::distribute("Lead Vox", {})),
-        (Strings{"adlib/Adlib", "vocal/Vocal", "whisper/Whisper", "whistle/Whistle"}));
+              (Strings{"adlib/Adlib", "vocal/Vocal", "whisper/Whisper", "whistle/Whistle"}));
     // Percussion: maraca and maracas are one word; the seed id drums follows.
     const Strings percussion = shown(distribution::distribute("Percussion", {}));
     ASSERT_EQ(percussion.size(), 35u);
@@ -263,7 +263,7 @@ TEST(ImportVocabularyDistribution, FamilyWordsFollowUnlessTheyAreTheTargetOrAlre
     EXPECT_EQ(percussion.back(), "drums");
     // A configured category adds its own name as a word.
     EXPECT_EQ(shown(distribution::distribute("808 Bass", {category("sub", "Bass", {custom("sub")})})),
-        (Strings{"sub*", "Bass"}));
+              (Strings{"sub*", "Bass"}));
 }
 
 TEST(ImportVocabularyDistribution, NamesFindWordsThroughTokensAndFamilyPhrases)

@@ -16,15 +16,28 @@ namespace vocabulary = quenda::InstrumentVocabulary;
 TEST(NormalizedVocabularyWord, LowerCasesTrimsSpacesAndDropsOneFinalSFromFourCharacters)
 {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"Drums", "drum"}, {"Keys", "key"}, {"Vocals", "vocal"}, {" Vox ", "vox"}, {"  Keys ", "key"},
-        {"\tKick\t", "kick"}, {"sfx", "sfx"}, {"SFX", "sfx"}, {"bvs", "bvs"}, // three characters keep their s
-        {"bus", "bus"}, {"Bass", "bas"}, {"Brass", "bras"}, {"Strings", "string"}, {"ssss", "sss"}, // only one s goes
+        {"Drums", "drum"},
+        {"Keys", "key"},
+        {"Vocals", "vocal"},
+        {" Vox ", "vox"},
+        {"  Keys ", "key"},
+        {"\tKick\t", "kick"},
+        {"sfx", "sfx"},
+        {"SFX", "sfx"},
+        {"bvs", "bvs"}, // three characters keep their s
+        {"bus", "bus"},
+        {"Bass", "bas"},
+        {"Brass", "bras"},
+        {"Strings", "string"},
+        {"ssss", "sss"},      // only one s goes
         {"Kick\n", "kick\n"}, // line breaks are not trimmed
         {"Toms\n", "toms\n"}, // ... and so the s is not last
-        {"", ""}, {"ÉCLAIRS", "éclair"}, // Unicode lower-casing
-        {"a\u00E9s", "a\u00E9s"}, // three characters, though four bytes
+        {"", ""},
+        {"ÉCLAIRS", "éclair"},     // Unicode lower-casing
+        {"a\u00E9s", "a\u00E9s"},  // three characters, though four bytes
         {"ae\u0301s", "a\u00E9s"}, // a decomposed é is one character; keys come out in NFC
-        {"Cafe\u0301s", "caf\u00E9"}, {"bass\u0301", "bas\u015B"}, // the last character is s with an accent, not s
+        {"Cafe\u0301s", "caf\u00E9"},
+        {"bass\u0301", "bas\u015B"}, // the last character is s with an accent, not s
     };
     for (const auto& [text, key] : cases) {
         EXPECT_EQ(quenda::normalizedVocabularyWord(text), key) << text;
@@ -61,10 +74,10 @@ TEST(FileNameTokens, SplitsAtNonWordCharactersAndWhereDigitsMeetLetters)
         {"Snare Top 02.wav", {"snare", "top", "02", "wav"}},
         {"SnareTop.wav", {"snaretop", "wav"}},
         {"Toms Toms", {"tom", "tom"}}, // order and duplicates kept
-        {"a b", {"a", "b"}}, // no length filter
+        {"a b", {"a", "b"}},           // no length filter
         {"__--..", {}},
         {"Bass\u0663", {"bas", "\u0663"}}, // an Arabic-Indic three is a number
-        {"Gtr\u2461", {"gtr", "\u2461"}}, // so is a circled two
+        {"Gtr\u2461", {"gtr", "\u2461"}},  // so is a circled two
         {"Caf\u00E9s2", {"caf\u00E9", "2"}},
     };
     for (const auto& [text, tokens] : cases) {
@@ -74,8 +87,8 @@ TEST(FileNameTokens, SplitsAtNonWordCharactersAndWhereDigitsMeetLetters)
 
 TEST(InstrumentVocabulary, BuiltInWordsBecomeEntriesWithTitleCaseNames)
 {
-    const std::vector<InstrumentType> types
-        = vocabulary::instrumentTypes({"hihat", "sfx", "drum machine", "lap steel", "HIHAT", "tubular bells"});
+    const std::vector<InstrumentType> types =
+        vocabulary::instrumentTypes({"hihat", "sfx", "drum machine", "lap steel", "HIHAT", "tubular bells"});
     const Strings expectedNames{"HiHat", "SFX", "Drum Machine", "Lap Steel", "Hihat", "Tubular Bells"};
     const Strings expectedIds{"hihat", "sfx", "drum machine", "lap steel", "HIHAT", "tubular bells"};
     ASSERT_EQ(types.size(), expectedNames.size());

@@ -33,10 +33,11 @@ TEST(KeyCombination, KeyEventsGiveTheirKeyAndTheFourModifierKeysOnly)
         std::optional<KeyCombination> expected;
     };
     const sk::EventFlags everyOtherFlag = flags::capsLock | flags::numericPad | flags::help | flags::function
-        | flags::deviceLeftShift | flags::deviceRightCommand | flags::deviceLeftOption | flags::deviceRightControl
-        | flags::nonCoalesced;
+                                          | flags::deviceLeftShift | flags::deviceRightCommand | flags::deviceLeftOption
+                                          | flags::deviceRightControl | flags::nonCoalesced;
     const std::vector<Case> cases{
-        {"Command-Shift with Caps Lock", {EventType::keyDown, 8, flags::command | flags::shift | flags::capsLock},
+        {"Command-Shift with Caps Lock",
+         {EventType::keyDown, 8, flags::command | flags::shift | flags::capsLock},
          KeyCombination{8, 768}},
         {"key up counts too", {EventType::keyUp, 8, flags::option | flags::command}, KeyCombination{8, 2304}},
         {"Command", {EventType::keyDown, 1, flags::command}, KeyCombination{1, 256}},
@@ -55,8 +56,9 @@ TEST(KeyCombination, KeyEventsGiveTheirKeyAndTheFourModifierKeysOnly)
         {"mouse moved", {EventType::mouseMoved, 0, flags::none}, std::nullopt},
         {"scroll wheel", {EventType::scrollWheel, 0, flags::none}, std::nullopt},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(KeyCombination::fromEvent(c.event), c.expected) << c.name;
+    }
 }
 
 TEST(KeyCombination, CommandShiftEventShowsShiftBeforeCommand)
@@ -70,12 +72,14 @@ TEST(KeyCombination, CommandShiftEventShowsShiftBeforeCommand)
 TEST(KeyCombination, ModifierSymbolsAreAlwaysControlOptionShiftCommand)
 {
     const std::vector<std::pair<std::int64_t, std::string>> cases{
-        {0, ""},           {256, "⌘"},        {512, "⇧"},     {2048, "⌥"},   {4096, "⌃"},
-        {768, "⇧⌘"},       {2304, "⌥⌘"},      {6144, "⌃⌥"},   {4352, "⌃⌘"},  {6912, "⌃⌥⇧⌘"},
-        {1024, ""},        {1 | 128, ""},     {1024 | 512, "⇧"}, // bits that name no modifier key show nothing
+        {0, ""},      {256, "⌘"},   {512, "⇧"},     {2048, "⌥"}, {4096, "⌃"},   {768, "⇧⌘"},       {2304, "⌥⌘"},
+        {6144, "⌃⌥"}, {4352, "⌃⌘"}, {6912, "⌃⌥⇧⌘"}, {1024, ""},  {1 | 128, ""}, {1024 | 512, "⇧"}, // bits that name no
+                                                                                                   // modifier key show
+                                                                                                   // nothing
     };
-    for (const auto& [modifiers, symbols] : cases)
+    for (const auto& [modifiers, symbols] : cases) {
         EXPECT_EQ((KeyCombination{8, modifiers}.modifierSymbols()), symbols) << modifiers;
+    }
 }
 
 const std::vector<std::pair<std::int64_t, std::string>> specialKeys{
@@ -87,15 +91,16 @@ TEST(KeyCombination, SpecialKeysAreShownByTheirSymbolOnEveryLayout)
 {
     // A layout that gives a character for every special key, and one with no data at all.
     std::vector<sk::KeyboardLayout::Key> keys;
-    for (const auto& [code, text] : specialKeys)
+    for (const auto& [code, text] : specialKeys) {
         keys.push_back({static_cast<sk::KeyCode>(code), "x", "X"});
-    const std::vector<sk::KeyboardLayout> layouts{sk::KeyboardLayout::usAnsi(),
-                                                  sk::KeyboardLayout("Every key", keys),
+    }
+    const std::vector<sk::KeyboardLayout> layouts{sk::KeyboardLayout::usAnsi(), sk::KeyboardLayout("Every key", keys),
                                                   sk::KeyboardLayout::withoutData()};
     for (const sk::KeyboardLayout& layout : layouts) {
         const sk::ScopedKeyboardLayout scoped(layout);
-        for (const auto& [code, text] : specialKeys)
+        for (const auto& [code, text] : specialKeys) {
             EXPECT_EQ((KeyCombination{code, 0}.displayText()), text) << layout.name() << " " << code;
+        }
     }
 }
 
@@ -104,18 +109,20 @@ TEST(KeyCombination, OtherKeysShowTheLayoutsUnshiftedCharacterUpperCased)
     const std::vector<std::pair<std::int64_t, std::string>> cases{
         {8, "C"}, {0, "A"}, {3, "F"}, {9, "V"}, {18, "1"}, {27, "-"}, {44, "/"}, {50, "`"}, {82, "0"}, {67, "*"},
     };
-    for (const auto& [code, text] : cases)
+    for (const auto& [code, text] : cases) {
         EXPECT_EQ((KeyCombination{code, 512}.displayText()), text) << code;
+    }
 }
 
 TEST(KeyCombination, KeysWithoutACharacterAreShownByNumber)
 {
     const std::vector<std::pair<std::int64_t, std::string>> cases{
-        {122, "Key 122"}, {10, "Key 10"},       {56, "Key 56"}, {-1, "Key -1"},
-        {65536, "Key 65536"}, {1000000, "Key 1000000"},
+        {122, "Key 122"}, {10, "Key 10"},       {56, "Key 56"},
+        {-1, "Key -1"},   {65536, "Key 65536"}, {1000000, "Key 1000000"},
     };
-    for (const auto& [code, text] : cases)
+    for (const auto& [code, text] : cases) {
         EXPECT_EQ((KeyCombination{code, 256}.displayText()), text) << code;
+    }
 }
 
 TEST(KeyCombination, WithoutLayoutDataEveryOrdinaryKeyIsShownByNumber)
@@ -183,10 +190,11 @@ TEST(KeyCombination, ReadsBothRequiredIntegersUnmasked)
     };
     for (const Case& c : cases) {
         const sk::coding::Value stored = sk::coding::readJson(c.json);
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(sk::coding::decode<KeyCombination>(stored), *c.expected) << c.json;
-        else
+        } else {
             EXPECT_EQ(quenda::testsupport::decodingFailure<KeyCombination>(stored), c.failure) << c.json;
+        }
     }
 }
 

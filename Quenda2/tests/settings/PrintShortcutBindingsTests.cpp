@@ -98,12 +98,15 @@ TEST(PrintShortcutBindings, ValidateAdmitsOnlyGlobalModifiersAndUnusedCombinatio
         {"no modifier", {8, 0}, Action::fullMix, needsModifierMessage},
         {"bits that are no modifier key", {8, 1024 | 128}, Action::fullMix, needsModifierMessage},
         {"Shift only, even for an action's own key", {8, 512}, Action::soloSelection, needsModifierMessage},
-        {"another action's combination", {8, 2304}, Action::fullMix,
+        {"another action's combination",
+         {8, 2304},
+         Action::fullMix,
          "⌥⌘C is already used by \xE2\x80\x9CPrint selection (solo)\xE2\x80\x9D."},
         {"the action's own combination", {8, 2304}, Action::soloSelection, std::nullopt},
-        {"mute's combination", {8, 6144}, Action::soloSelection,
-         "⌃⌥C is already used by “Print selection (mute)”."},
-        {"individual tracks' combination", {9, 2304}, Action::fullMix,
+        {"mute's combination", {8, 6144}, Action::soloSelection, "⌃⌥C is already used by “Print selection (mute)”."},
+        {"individual tracks' combination",
+         {9, 2304},
+         Action::fullMix,
          "⌥⌘V is already used by “Print selection as individual tracks”."},
         {"full mix's combination", {3, 6144}, Action::muteSelection, "⌃⌥F is already used by “Print full mix”."},
         {"same key, other modifiers", {8, 2304 | 512}, Action::fullMix, std::nullopt},
@@ -114,8 +117,9 @@ TEST(PrintShortcutBindings, ValidateAdmitsOnlyGlobalModifiersAndUnusedCombinatio
         {"Control with Shift", {11, 4096 | 512}, Action::fullMix, std::nullopt},
     };
     const PrintShortcutBindings defaults = PrintShortcutBindings::defaults();
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(defaults.validate(c.combination, c.action), c.message) << c.name;
+    }
 }
 
 TEST(PrintShortcutBindings, ConflictMessageNamesTheKeyAsTheLayoutShowsIt)
@@ -202,15 +206,16 @@ TEST(PrintShortcutBindings, DecodeReadsTheStoredTextOrFallsBackToTheDefaults)
         {"a value lacks normalizedModifiers",
          R"({"soloSelection":{"keyCode":8,"normalizedModifiers":2304},"fullMix":{"keyCode":3}})", defaults},
         {"a value lacks keyCode", R"({"fullMix":{"normalizedModifiers":256}})", defaults},
-        {"an unknown key holds no combination",
-         R"({"fullMix":{"keyCode":3,"normalizedModifiers":256},"printAll":5})", defaults},
+        {"an unknown key holds no combination", R"({"fullMix":{"keyCode":3,"normalizedModifiers":256},"printAll":5})",
+         defaults},
         {"a value is null", R"({"fullMix":null})", defaults},
         {"a key code is text", R"({"fullMix":{"keyCode":"3","normalizedModifiers":256}})", defaults},
         {"a key code has a fraction", R"({"fullMix":{"keyCode":3.5,"normalizedModifiers":256}})", defaults},
         {"a value is an array", R"({"fullMix":[3,256]})", defaults},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(PrintShortcutBindings::decode(c.text), c.expected) << c.name;
+    }
 }
 
 TEST(PrintShortcutBindings, JsonStringIsOneCompactObjectKeyedByRawValue)
@@ -219,11 +224,11 @@ TEST(PrintShortcutBindings, JsonStringIsOneCompactObjectKeyedByRawValue)
     EXPECT_EQ(PrintShortcutBindings{}.jsonString(), "{}");
 
     const sk::coding::Value written = sk::coding::readJson(PrintShortcutBindings::defaults().jsonString());
-    const sk::coding::Value expected = sk::coding::readJson(
-        R"({"soloSelection":{"keyCode":8,"normalizedModifiers":2304},)"
-        R"("muteSelection":{"keyCode":8,"normalizedModifiers":6144},)"
-        R"("soloIndividualTracks":{"keyCode":9,"normalizedModifiers":2304},)"
-        R"("fullMix":{"keyCode":3,"normalizedModifiers":6144}})");
+    const sk::coding::Value expected =
+        sk::coding::readJson(R"({"soloSelection":{"keyCode":8,"normalizedModifiers":2304},)"
+                             R"("muteSelection":{"keyCode":8,"normalizedModifiers":6144},)"
+                             R"("soloIndividualTracks":{"keyCode":9,"normalizedModifiers":2304},)"
+                             R"("fullMix":{"keyCode":3,"normalizedModifiers":6144}})");
     // Member order is not part of the form: compare as sets of members.
     const auto* writtenObject = written.as<sk::coding::Object>();
     const auto* expectedObject = expected.as<sk::coding::Object>();
@@ -247,8 +252,9 @@ TEST(PrintShortcutBindings, JsonStringReadsBackAsTheSameBindings)
         partial,
         only(Action::muteSelection, {70000, 1}),
     };
-    for (const PrintShortcutBindings& bindings : cases)
+    for (const PrintShortcutBindings& bindings : cases) {
         EXPECT_EQ(PrintShortcutBindings::decode(bindings.jsonString()), bindings) << bindings.jsonString();
+    }
 }
 
 TEST(PrintShortcutBindings, StoredAsJsonTextUnderItsSettingsKey)

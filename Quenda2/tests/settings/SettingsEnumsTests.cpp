@@ -22,37 +22,43 @@ concept Encodable = requires(T value) { sk::coding::Codec<T>::encode(value); };
 template <IterableItem E> Rows pickerRows()
 {
     Rows rows;
-    for (E item : VeltoIterableItem<E>::allCases())
+    for (E item : VeltoIterableItem<E>::allCases()) {
         rows.emplace_back(sk::coding::rawValue(item), title(item));
+    }
     return rows;
 }
 
 TEST(SettingsEnums, PickersListEveryCaseInDeclarationOrderWithItsTitle)
 {
     EXPECT_EQ(pickerRows<ClipRenaming>(),
-        (Rows{{"none", "None"}, {"fromTrackName", "From track name"}, {"fromFileName", "From file name"}}));
+              (Rows{{"none", "None"}, {"fromTrackName", "From track name"}, {"fromFileName", "From file name"}}));
     EXPECT_EQ(pickerRows<ColourStyle>(),
-        (Rows{{"colorPalette", "Color palette"}, {"monochrome", "Default"}, {"none", "None"}}));
-    EXPECT_EQ(pickerRows<ImportAudioMode>(),
+              (Rows{{"colorPalette", "Color palette"}, {"monochrome", "Default"}, {"none", "None"}}));
+    EXPECT_EQ(
+        pickerRows<ImportAudioMode>(),
         (Rows{{"copyAndConvert", "Copy & Convert"}, {"copy", "Copy"}, {"addWithoutCopying", "Add without copying"}}));
     EXPECT_EQ(pickerRows<ImportMode>(),
-        (Rows{{"routing", "Routing"}, {"trackPreset", "Track preset"}, {"matchTemplate", "Match template"}}));
+              (Rows{{"routing", "Routing"}, {"trackPreset", "Track preset"}, {"matchTemplate", "Match template"}}));
     EXPECT_EQ(pickerRows<NormalizeInputMode>(), (Rows{{"multi_input", "Multi-input"}, {"mono", "Mono"}}));
     EXPECT_EQ(pickerRows<NormalizeMode>(), (Rows{{"peak", "Peak"}, {"rms", "RMS"}}));
     EXPECT_EQ(pickerRows<RenameMode>(), (Rows{{"veltoRename", "Velto rename"}, {"keepOriginal", "Keep original"}}));
     EXPECT_EQ(pickerRows<TrackHeight>(),
-        (Rows{{"small", "Small"}, {"medium", "Medium"}, {"large", "Large"}, {"jumbo", "Jumbo"}}));
-    EXPECT_EQ(pickerRows<StereoContentAction>(),
-        (Rows{{"noConversion", "No Conversion"}, {"monoSum", "Convert (Mono Sum)"}, {"monoLeft", "Convert (Mono Left)"},
-            {"monoRight", "Convert (Mono Right)"}, {"splitStereo", "Convert (Split Stereo)"},
-            {"interleavedStereo", "Convert (Interleaved Stereo)"}}));
+              (Rows{{"small", "Small"}, {"medium", "Medium"}, {"large", "Large"}, {"jumbo", "Jumbo"}}));
+    EXPECT_EQ(pickerRows<StereoContentAction>(), (Rows{{"noConversion", "No Conversion"},
+                                                       {"monoSum", "Convert (Mono Sum)"},
+                                                       {"monoLeft", "Convert (Mono Left)"},
+                                                       {"monoRight", "Convert (Mono Right)"},
+                                                       {"splitStereo", "Convert (Split Stereo)"},
+                                                       {"interleavedStereo", "Convert (Interleaved Stereo)"}}));
     // The export pickers show the export settings' labels.
     EXPECT_EQ(pickerRows<Method>(), (Rows{{"online", "Online"}, {"offline", "Offline"}, {"auto", "Automatic"}}));
     EXPECT_EQ(pickerRows<MP3Quality>(),
-        (Rows{{"low", "Low (128 kbps)"}, {"medium", "Medium (256 kbps)"}, {"high", "High (320 kbps)"}}));
-    EXPECT_EQ(pickerRows<NamingStyle>(),
-        (Rows{{"none", "As typed"}, {"titleCased", "Title Casing"}, {"uppercased", "UPPERCASE"},
-            {"capitalizedFirst", "Capitalize"}, {"lowercased", "lowercase"}}));
+              (Rows{{"low", "Low (128 kbps)"}, {"medium", "Medium (256 kbps)"}, {"high", "High (320 kbps)"}}));
+    EXPECT_EQ(pickerRows<NamingStyle>(), (Rows{{"none", "As typed"},
+                                               {"titleCased", "Title Casing"},
+                                               {"uppercased", "UPPERCASE"},
+                                               {"capitalizedFirst", "Capitalize"},
+                                               {"lowercased", "lowercase"}}));
 }
 
 TEST(SettingsEnums, OnlyThePickerEnumerationsTakeThePickerRole)
@@ -101,8 +107,9 @@ TEST(SettingsEnums, ExportCategorySourceModeShowsItsLabelAndCaption)
 TEST(SettingsEnums, ImportDestinationKindIsLabelledAndNeverStored)
 {
     std::vector<std::string> labels;
-    for (ImportDestinationKind kind : allCases<ImportDestinationKind>())
+    for (ImportDestinationKind kind : allCases<ImportDestinationKind>()) {
         labels.emplace_back(label(kind));
+    }
     EXPECT_EQ(labels, (std::vector<std::string>{"Output", "Template Track", "Track Preset"}));
     // No stored texts, so no record can write or read one.
     static_assert(!sk::coding::StringEnum<ImportDestinationKind>);
@@ -112,16 +119,18 @@ TEST(SettingsEnums, ImportDestinationKindIsLabelledAndNeverStored)
 
 TEST(SettingsEnums, NormalizeLevelsStandForTheirLevelsAndAreWrittenAsTheirTexts)
 {
-    const std::vector<std::pair<NormalizeLevel, std::string>> texts{{NormalizeLevel::zero, "zero"},
-        {NormalizeLevel::minus3, "minus3"}, {NormalizeLevel::minus6, "minus6"}, {NormalizeLevel::minus10, "minus10"},
+    const std::vector<std::pair<NormalizeLevel, std::string>> texts{
+        {NormalizeLevel::zero, "zero"},       {NormalizeLevel::minus3, "minus3"},
+        {NormalizeLevel::minus6, "minus6"},   {NormalizeLevel::minus10, "minus10"},
         {NormalizeLevel::minus14, "minus14"}, {NormalizeLevel::minus18, "minus18"},
         {NormalizeLevel::minus23, "minus23"}, {NormalizeLevel::minus30, "minus30"},
         {NormalizeLevel::minus40, "minus40"}, {NormalizeLevel::minus60, "minus60"}};
     expectStoredTexts<NormalizeLevel>(texts);
 
     std::vector<float> levels;
-    for (NormalizeLevel level : allCases<NormalizeLevel>())
+    for (NormalizeLevel level : allCases<NormalizeLevel>()) {
         levels.push_back(levelDBFS(level));
+    }
     EXPECT_EQ(levels, (std::vector<float>{0, -3, -6, -10, -14, -18, -23, -30, -40, -60}));
 }
 

@@ -18,8 +18,9 @@ inline sk::Data settingsFixture(std::string_view name)
 {
     const std::filesystem::path path = quenda::test::fixturesFolder() / "settings" / name;
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
         throw std::runtime_error("missing fixture " + path.string());
+    }
     return sk::Data(std::istreambuf_iterator<char>(in), {});
 }
 

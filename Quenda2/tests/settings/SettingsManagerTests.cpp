@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,13 +62,17 @@ protected:
     SettingsManager::Environment environment(bool withTemplate) const
     {
         std::optional<ProToolsTemplateContent> baked;
-        if (withTemplate)
+        if (withTemplate) {
             baked = bandTemplate(support());
+        }
         return {.applicationSupportDirectory = support(), .bakedContent = [baked] { return baked; }};
     }
 
     // The store as the application builds it, over the test's defaults.
-    SettingsManager store(bool withTemplate = true) const { return SettingsManager(*defaults_, environment(withTemplate)); }
+    SettingsManager store(bool withTemplate = true) const
+    {
+        return SettingsManager(*defaults_, environment(withTemplate));
+    }
 
     ImportDefaults shipped(bool withTemplate = true) const
     {
@@ -123,8 +127,9 @@ TEST_F(SettingsManagerTest, EmptyStoreWithoutTemplateGivesTheSeedCategories)
     EXPECT_EQ(settings.importDefaults(), ImportDefaults{}.snappingColours({}));
     const std::vector<ExportCategory> categories = settings.exportCategories();
     ASSERT_EQ(categories.size(), quenda::ImportCategoryDefault::seedCategories().size());
-    for (const ExportCategory& category : categories)
+    for (const ExportCategory& category : categories) {
         EXPECT_TRUE(category.folders.empty()) << category.categoryName;
+    }
 }
 
 TEST_F(SettingsManagerTest, DefaultExportSettingsWhenNothingIsStored)
@@ -221,8 +226,9 @@ TEST_F(SettingsManagerTest, SourceModeIsStoredAsItsPlainText)
     };
     for (const auto& c : cases) {
         defaults_->remove(sourceModeKey);
-        if (c.stored)
+        if (c.stored) {
             defaults_->setString(sourceModeKey, *c.stored);
+        }
         EXPECT_EQ(store().exportCategorySourceMode(), c.mode) << c.name;
     }
 
@@ -255,8 +261,8 @@ TEST_F(SettingsManagerTest, ExportCategoryRoutesAreCleanedOnRead)
 {
     SettingsManager settings = store();
     std::vector<ExportCategory> written = settings.exportCategories();
-    written[0].routeOutput = quenda::RouteOutput{.name = "Drum Bus  Active.", .type = quenda::RouteOutputType::bus,
-                                                 .mappedOutput = "Out 1-2"};
+    written[0].routeOutput = quenda::RouteOutput{
+        .name = "Drum Bus  Active.", .type = quenda::RouteOutputType::bus, .mappedOutput = "Out 1-2"};
     settings.setExportCategories(written);
 
     const std::vector<ExportCategory> read = settings.exportCategories();
@@ -297,7 +303,8 @@ TEST_F(SettingsManagerTest, StoredDefaultsNamingThePreviousDefaultTemplateAreRep
     // GIVEN stored defaults naming the previous default session through a path with "."
     ImportDefaults legacy = shipped();
     legacy.templateName = "Velto_Template_26";
-    legacy.templatePath = (support() / "velto_templates" / "." / "Velto_Template_26" / "Velto_Template_26.ptx").string();
+    legacy.templatePath =
+        (support() / "velto_templates" / "." / "Velto_Template_26" / "Velto_Template_26.ptx").string();
     legacy.templateSourcePath = std::nullopt;
     defaults_->setData(importDefaultsKey, bytes(sk::coding::toJson(legacy)));
 
@@ -324,13 +331,14 @@ TEST_F(SettingsManagerTest, UnreadableDocumentIsLoggedAndReplacedByDefaultsButKe
         {exportCategoriesKey, "not json",
          [this](const SettingsManager& s) {
              return s.exportCategories()
-                 == quenda::ExportCategoryOps::settingsDefaults(shipped().categories, shipped().templateFolders);
+                    == quenda::ExportCategoryOps::settingsDefaults(shipped().categories, shipped().templateFolders);
          }},
         {exportCategoriesKey, R"({"categories": []})",
          [this](const SettingsManager& s) { return s.exportCategories().size() == 2; }},
         {importDefaultsKey, R"({"categories": "Drums"})",
          [this](const SettingsManager& s) { return s.importDefaults() == shipped().snappingColours({}); }},
-        {importDefaultsKey, "", [this](const SettingsManager& s) { return s.importDefaults() == shipped().snappingColours({}); }},
+        {importDefaultsKey, "",
+         [this](const SettingsManager& s) { return s.importDefaults() == shipped().snappingColours({}); }},
         {defaultExportDataKey, R"({"bitDepth": "24"})",
          [](const SettingsManager& s) { return s.defaultExportData() == SettingsManager::defaultExportSettings(); }},
     };
@@ -352,8 +360,8 @@ TEST_F(SettingsManagerTest, UnreadableDocumentIsLoggedAndReplacedByDefaultsButKe
         EXPECT_EQ(entries[0].subsystem, "com.velto.Quenda2");
         EXPECT_EQ(entries[0].category, "general");
         EXPECT_EQ(entries[0].message(true), "settings: '" + std::string(c.key) + "' is unreadable ("
-                                                 + std::to_string(c.stored.size())
-                                                 + " bytes) \u2014 falling back to defaults: <private>");
+                                                + std::to_string(c.stored.size())
+                                                + " bytes) \u2014 falling back to defaults: <private>");
         EXPECT_NE(entries[0].message(false), entries[0].message(true)); // the decoder's text, unredacted
 
         // AND the unreadable document is still stored
@@ -387,12 +395,15 @@ TEST_F(SettingsManagerTest, SeedingFolders)
     };
     for (const auto& c : cases) {
         // GIVEN the flag and the stored values
-        for (const auto& [key, _] : defaults_->snapshot())
+        for (const auto& [key, _] : defaults_->snapshot()) {
             defaults_->remove(key);
-        if (c.flag)
+        }
+        if (c.flag) {
             defaults_->setBool(seededKey, *c.flag);
-        if (c.categories)
+        }
+        if (c.categories) {
             setText(exportCategoriesKey, *c.categories);
+        }
         if (c.importDefaultsWithoutFolders) {
             ImportDefaults noFolders = shipped();
             noFolders.templateFolders = {};
@@ -410,8 +421,9 @@ TEST_F(SettingsManagerTest, SeedingFolders)
         }
         const auto stored = sk::coding::fromJson<std::vector<ExportCategory>>(*storedText(exportCategoriesKey));
         ASSERT_EQ(stored.size(), c.foldersAfter->size()) << c.name;
-        for (std::size_t i = 0; i < stored.size(); ++i)
+        for (std::size_t i = 0; i < stored.size(); ++i) {
             EXPECT_EQ(stored[i].folders, (*c.foldersAfter)[i]) << c.name << " " << i;
+        }
     }
 }
 
@@ -449,20 +461,23 @@ TEST_F(SettingsManagerTest, ResetRemovesEverySettingUnderThePrefixAndRaisesTheRe
     settings.seedExportFoldersOnce();
     for (const char* key : {"Quenda2.settings.printShortcuts", "Quenda2.settings.editorKeyBindings",
                             "Quenda2.settings.waveformDetail", "Quenda2.settings.defaultGridMode",
-                            "Quenda2.settings.snapEnabled", "Quenda2.settings.defaultDestinationFolder"})
+                            "Quenda2.settings.snapEnabled", "Quenda2.settings.defaultDestinationFolder"}) {
         defaults_->setString(key, "x");
+    }
     const std::vector<std::string> kept{"Quenda2.settingsBackup", "quenda2.settings.lower", paletteKey,
                                         "Quenda2.export.favorites", "Other.Quenda2.settings.x"};
-    for (const std::string& key : kept)
+    for (const std::string& key : kept) {
         defaults_->setString(key, "kept");
+    }
 
     // WHEN the settings are reset
     settings.resetAll();
 
     // THEN only the keys outside the prefix remain, and the restore request is raised
     std::vector<std::string> remaining;
-    for (const auto& [key, _] : defaults_->snapshot())
+    for (const auto& [key, _] : defaults_->snapshot()) {
         remaining.push_back(key);
+    }
     std::vector<std::string> expected = kept;
     expected.push_back(restoreKey);
     std::sort(remaining.begin(), remaining.end());

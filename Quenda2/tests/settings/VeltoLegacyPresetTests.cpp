@@ -27,7 +27,8 @@ VeltoLegacyPreset readLegacy(std::string_view json)
 VeltoLegacyPreset readLegacyFixture(std::string_view name)
 {
     const sk::Data data = settingsFixture(name);
-    return sk::coding::fromJson<VeltoLegacyPreset>(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    return sk::coding::fromJson<VeltoLegacyPreset>(
+        std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
 struct Word {
@@ -41,8 +42,9 @@ struct Word {
 std::vector<Word> words(const ImportCategoryDefault& category)
 {
     std::vector<Word> out;
-    for (const auto& instrument : category.instruments)
+    for (const auto& instrument : category.instruments) {
         out.push_back({instrument.id, instrument.name, instrument.isCustom});
+    }
     return out;
 }
 
@@ -69,20 +71,19 @@ TEST(VeltoLegacyPreset, EmptyClassListGivesTheSeedCategoriesAndTheFixedValues)
     EXPECT_TRUE(converted.templateTracks.empty());
     EXPECT_TRUE(converted.templateFolders.empty());
     EXPECT_TRUE(converted.templateRoutes.empty());
-    EXPECT_EQ(converted.stereoContent,
-              (quenda::StereoContentRules{Action::noConversion, Action::noConversion, Action::noConversion,
-                                          Action::interleavedStereo}));
+    EXPECT_EQ(converted.stereoContent, (quenda::StereoContentRules{Action::noConversion, Action::noConversion,
+                                                                   Action::noConversion, Action::interleavedStereo}));
     EXPECT_EQ(converted.audioNormalize, (quenda::AudioNormalize{.isEnabled = false,
                                                                 .targetDBFS = 0,
                                                                 .mode = quenda::NormalizeMode::peak,
                                                                 .scalesWaveform = true,
                                                                 .inputMode = quenda::NormalizeInputMode::multiInput}));
-    EXPECT_EQ(converted.naming, (quenda::NamingAndColour{quenda::RenameMode::veltoRename,
-                                                         quenda::NamingStyle::titleCased,
-                                                         quenda::ColourStyle::colorPalette}));
-    EXPECT_EQ(converted.proTools, (quenda::ProToolsImportOptions{quenda::ImportAudioMode::copyAndConvert,
-                                                                 quenda::ClipRenaming::none,
-                                                                 quenda::TrackHeight::small}));
+    EXPECT_EQ(converted.naming,
+              (quenda::NamingAndColour{quenda::RenameMode::veltoRename, quenda::NamingStyle::titleCased,
+                                       quenda::ColourStyle::colorPalette}));
+    EXPECT_EQ(converted.proTools,
+              (quenda::ProToolsImportOptions{quenda::ImportAudioMode::copyAndConvert, quenda::ClipRenaming::none,
+                                             quenda::TrackHeight::small}));
 }
 
 TEST(VeltoLegacyPreset, EveryKeyOfAFullPresetReachesItsField)
@@ -91,19 +92,19 @@ TEST(VeltoLegacyPreset, EveryKeyOfAFullPresetReachesItsField)
     const ImportDefaults converted = readLegacyFixture("legacy-full.velto").importDefaults();
 
     // THEN the switches and option strings are converted
-    EXPECT_EQ(converted.stereoContent, (quenda::StereoContentRules{Action::monoSum, Action::monoLeft,
-                                                                   Action::monoRight, Action::interleavedStereo}));
-    EXPECT_EQ(converted.naming, (quenda::NamingAndColour{quenda::RenameMode::keepOriginal,
-                                                         quenda::NamingStyle::lowercased,
-                                                         quenda::ColourStyle::monochrome}));
-    EXPECT_EQ(converted.proTools, (quenda::ProToolsImportOptions{quenda::ImportAudioMode::addWithoutCopying,
-                                                                 quenda::ClipRenaming::fromTrackName,
-                                                                 quenda::TrackHeight::small}));
+    EXPECT_EQ(converted.stereoContent, (quenda::StereoContentRules{Action::monoSum, Action::monoLeft, Action::monoRight,
+                                                                   Action::interleavedStereo}));
+    EXPECT_EQ(converted.naming,
+              (quenda::NamingAndColour{quenda::RenameMode::keepOriginal, quenda::NamingStyle::lowercased,
+                                       quenda::ColourStyle::monochrome}));
+    EXPECT_EQ(converted.proTools,
+              (quenda::ProToolsImportOptions{quenda::ImportAudioMode::addWithoutCopying,
+                                             quenda::ClipRenaming::fromTrackName, quenda::TrackHeight::small}));
 
     // AND the classes become categories in order, sharing the strip-silence values
     ASSERT_EQ(converted.categories.size(), 3u);
-    const quenda::StripSilenceParams shared{.thresholdDBFS = -42.5f, .minDurationSeconds = 0.25,
-                                            .startPadMs = 0, .endPadMs = 0};
+    const quenda::StripSilenceParams shared{
+        .thresholdDBFS = -42.5f, .minDurationSeconds = 0.25, .startPadMs = 0, .endPadMs = 0};
     const ImportCategoryDefault& drums = converted.categories[0];
     EXPECT_EQ(drums.id, "Drums");
     EXPECT_EQ(drums.name, "Drums");
@@ -171,9 +172,9 @@ TEST(VeltoLegacyPreset, NullReadsAsAbsent)
     const ImportDefaults converted = legacy.importDefaults();
     ASSERT_EQ(converted.categories.size(), 1u);
     EXPECT_FALSE(converted.categories[0].stripSilence);
-    EXPECT_EQ(converted.categories[0].stripParams,
-              (quenda::StripSilenceParams{.thresholdDBFS = -50, .minDurationSeconds = 0.1, .startPadMs = 0,
-                                          .endPadMs = 0}));
+    EXPECT_EQ(
+        converted.categories[0].stripParams,
+        (quenda::StripSilenceParams{.thresholdDBFS = -50, .minDurationSeconds = 0.1, .startPadMs = 0, .endPadMs = 0}));
 
     // AND a null class list is no class list
     EXPECT_FALSE(readLegacyFixture("legacy-null-classes.velto").instrument_classes.has_value());
@@ -236,8 +237,9 @@ TEST(VeltoLegacyPreset, StereoSwitchChoosesTheRules)
          {Action::noConversion, Action::noConversion, Action::noConversion, Action::interleavedStereo}},
         {R"({})", {Action::noConversion, Action::noConversion, Action::noConversion, Action::interleavedStereo}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(readLegacy(c.json).importDefaults().stereoContent, c.rules) << c.json;
+    }
 }
 
 TEST(VeltoLegacyPreset, StripSilenceValuesSharedByEveryCategory)
@@ -273,7 +275,8 @@ TEST(VeltoLegacyPreset, StripSilenceValuesSharedByEveryCategory)
 TEST(VeltoLegacyPreset, ClassesWithoutIdGetDistinctUppercaseUuids)
 {
     // GIVEN two classes without an id
-    const ImportDefaults converted = readLegacy(R"({"instrument_classes": [{}, {"color": 16711680}]})").importDefaults();
+    const ImportDefaults converted =
+        readLegacy(R"({"instrument_classes": [{}, {"color": 16711680}]})").importDefaults();
 
     // THEN each gets its own upper-case UUID, an empty name, and its colour or opaque black
     ASSERT_EQ(converted.categories.size(), 2u);
@@ -297,9 +300,11 @@ TEST(VeltoLegacyPreset, InstrumentTypesOfAClass)
         {"name only", R"([{"name": "Tom"}])", {{"Tom", "Tom", false}}},
         {"id only", R"([{"id": "hat"}])", {{"hat", "hat", false}}},
         {"nothing", R"([{}, {"id": null, "name": null}])", {}},
-        {"same key dropped", R"([{"id": "kick", "name": "Kick"}, {"name": "kick"}, {"id": "kick", "name": "Other"}])",
+        {"same key dropped",
+         R"([{"id": "kick", "name": "Kick"}, {"name": "kick"}, {"id": "kick", "name": "Other"}])",
          {{"kick", "Kick", false}}},
-        {"keys compare exactly", R"([{"id": "kick"}, {"id": "Kick"}, {"id": "kick "}])",
+        {"keys compare exactly",
+         R"([{"id": "kick"}, {"id": "Kick"}, {"id": "kick "}])",
          {{"kick", "kick", false}, {"Kick", "Kick", false}, {"kick ", "kick ", false}}},
         {"order kept", R"([{"name": "B"}, {"name": "A"}])", {{"B", "B", false}, {"A", "A", false}}},
     };
@@ -311,10 +316,9 @@ TEST(VeltoLegacyPreset, InstrumentTypesOfAClass)
     }
 
     // AND a key repeated in another class is kept there
-    const ImportDefaults twoClasses =
-        readLegacy(R"({"instrument_classes": [{"id": "A", "types": [{"id": "kick"}]},
+    const ImportDefaults twoClasses = readLegacy(R"({"instrument_classes": [{"id": "A", "types": [{"id": "kick"}]},
                                              {"id": "B", "types": [{"id": "kick"}]}]})")
-            .importDefaults();
+                                          .importDefaults();
     EXPECT_EQ(words(twoClasses.categories[1]), (std::vector<Word>{{"kick", "kick", false}}));
 }
 
@@ -322,8 +326,10 @@ TEST(VeltoLegacyPreset, ImportCategoryOfOneClass)
 {
     // GIVEN one class with every key
     const VeltoLegacyPreset::LegacyClass legacyClass{
-        .id = "Vox", .color = 0xFF112233u, .route = "Vox Bus", .types = std::vector<VeltoLegacyPreset::LegacyType>{
-                                                                     {.id = "vox", .name = "Vox"}}};
+        .id = "Vox",
+        .color = 0xFF112233u,
+        .route = "Vox Bus",
+        .types = std::vector<VeltoLegacyPreset::LegacyType>{{.id = "vox", .name = "Vox"}}};
 
     // WHEN it is converted with shared strip-silence values
     const ImportCategoryDefault category = legacyClass.importCategory(true, -20, 0.5);
@@ -337,8 +343,9 @@ TEST(VeltoLegacyPreset, ImportCategoryOfOneClass)
     EXPECT_EQ(category.trackPreset, "");
     EXPECT_TRUE(category.stripSilence);
     EXPECT_EQ(category.route, "Vox Bus");
-    EXPECT_EQ(category.stripParams, (quenda::StripSilenceParams{.thresholdDBFS = -20, .minDurationSeconds = 0.5,
-                                                                .startPadMs = 0, .endPadMs = 0}));
+    EXPECT_EQ(
+        category.stripParams,
+        (quenda::StripSilenceParams{.thresholdDBFS = -20, .minDurationSeconds = 0.5, .startPadMs = 0, .endPadMs = 0}));
 }
 
 } // namespace

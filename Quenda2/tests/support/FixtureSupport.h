@@ -21,8 +21,9 @@ inline std::string readFixture(std::string_view name)
 {
     const std::filesystem::path path = quenda::test::fixturesFolder() / "model" / name;
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
         throw std::runtime_error("missing fixture " + path.string());
+    }
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -30,23 +31,26 @@ inline std::string readFixture(std::string_view name)
 inline sk::coding::Array fixtureCases(std::string_view name)
 {
     sk::coding::Value value = sk::coding::readJson(readFixture(name));
-    if (auto* array = value.as<sk::coding::Array>())
+    if (auto* array = value.as<sk::coding::Array>()) {
         return std::move(*array);
+    }
     throw std::runtime_error("fixture is not an array");
 }
 
 inline const sk::coding::Object& object(const sk::coding::Value& value)
 {
-    if (const auto* o = value.as<sk::coding::Object>())
+    if (const auto* o = value.as<sk::coding::Object>()) {
         return *o;
+    }
     throw std::runtime_error("not an object");
 }
 
 inline std::string text(const sk::coding::Object& o, std::string_view key)
 {
     const sk::coding::Value* v = o.find(key);
-    if (!v || !v->is<std::string>())
+    if (!v || !v->is<std::string>()) {
         throw std::runtime_error("missing text " + std::string(key));
+    }
     return *v->as<std::string>();
 }
 

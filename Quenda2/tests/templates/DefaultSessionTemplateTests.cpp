@@ -41,8 +41,9 @@ void writeFile(const fs::path& path, std::string_view bytes)
 std::string resourceBytes(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         return {};
+    }
     const QByteArray bytes = file.readAll();
     return std::string(bytes.constData(), bytes.size());
 }
@@ -62,8 +63,9 @@ std::vector<LoggedLine> quendaLines(sk::log::ScopedCapture& capture)
 {
     std::vector<LoggedLine> lines;
     for (const sk::log::Entry& entry : capture.sink().entries()) {
-        if (entry.subsystem == "com.velto.Quenda2")
+        if (entry.subsystem == "com.velto.Quenda2") {
             lines.push_back({entry.level, entry.category, entry.message(false)});
+        }
     }
     return lines;
 }
@@ -286,8 +288,7 @@ TEST(DefaultSessionTemplateMigration, OnlyRecordsNamingThePreviousDefaultSession
         stored.templateSourcePath = row.templateSourcePath;
         stored.templateTracks = {ProToolsTemplateContent::TemplateTrack{.name = "Kick"}};
         stored.categories.resize(2);
-        const std::optional<ProToolsTemplateContent> present =
-            row.bakedPresent ? std::optional(baked) : std::nullopt;
+        const std::optional<ProToolsTemplateContent> present = row.bakedPresent ? std::optional(baked) : std::nullopt;
 
         const ImportDefaults migrated = DefaultSessionTemplate::migrateLegacyDefault(stored, support, present);
 

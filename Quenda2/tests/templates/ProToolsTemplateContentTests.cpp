@@ -21,8 +21,9 @@ std::string readTemplateFixture(std::string_view name)
 {
     const fs::path path = quenda::test::fixturesFolder() / "templates" / name;
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
         throw std::runtime_error("missing fixture " + path.string());
+    }
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -138,9 +139,8 @@ TEST(ProToolsTemplateContent, ABlankContentIsWrittenWithEveryKeyInOrder)
     ProToolsTemplateContent content;
     content.sourcePath = "/a.ptxt";
     content.sessionPath = "/a.ptx";
-    EXPECT_EQ(sk::coding::toJson(content),
-              R"({"sourcePath":"file:\/\/\/a.ptxt","sessionPath":"file:\/\/\/a.ptx",)"
-              R"("folders":[],"tracks":[],"routes":[]})");
+    EXPECT_EQ(sk::coding::toJson(content), R"({"sourcePath":"file:\/\/\/a.ptxt","sessionPath":"file:\/\/\/a.ptx",)"
+                                           R"("folders":[],"tracks":[],"routes":[]})");
 }
 
 TEST(ProToolsTemplateContent, RoutingFoldersKeepTemplateOrderAndLeaveBasicFoldersOut)

@@ -16,20 +16,20 @@ TEST(TemplateNames, TheKeyDropsTheDecorationInFrontOfAName)
         {"Ƒ Bass", "Bass"},
         {"Σ Vox", "Vox"},
         {"ƒƒ Drums", "Drums"},
-        {"-- Keys --", "Keys --"},  // only the front loses its decoration
+        {"-- Keys --", "Keys --"}, // only the front loses its decoration
         {"(Drums)", "Drums)"},
         {"* FX", "FX"},
-        {"★ Synth", "Synth"},       // a symbol
-        {"$+^| Pads", "Pads"},       // currency, math, modifier symbols
-        {"«Choir»", "Choir»"},       // initial quote
+        {"★ Synth", "Synth"},  // a symbol
+        {"$+^| Pads", "Pads"}, // currency, math, modifier symbols
+        {"«Choir»", "Choir»"}, // initial quote
         {"🥁 Perc", "Perc"},
-        {"❤️ Love", "Love"},        // a symbol with its variation selector goes as one character
+        {"❤️ Love", "Love"}, // a symbol with its variation selector goes as one character
         {"\t Guitars  ", "Guitars"},
         {"\u00A0Strings\u00A0", "Strings"}, // a no-break space is a blank
         {"Drums & Bass", "Drums & Bass"},
         {"Rock'n'Roll!", "Rock'n'Roll!"},
-        {"1 Drums", "1 Drums"},      // digits are kept
-        {"σ Vox", "σ Vox"},          // only the capital sigma is decoration
+        {"1 Drums", "1 Drums"}, // digits are kept
+        {"σ Vox", "σ Vox"},     // only the capital sigma is decoration
         {"Ω Room", "Ω Room"},
         {"ƒ", ""},
         {"-- ! --", ""},

@@ -10,10 +10,12 @@ constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxy
 constexpr std::array<signed char, 256> reverseAlphabet()
 {
     std::array<signed char, 256> table{};
-    for (auto& entry : table)
+    for (auto& entry : table) {
         entry = -1;
-    for (int i = 0; i < 64; ++i)
+    }
+    for (int i = 0; i < 64; ++i) {
         table[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+    }
     return table;
 }
 
@@ -49,16 +51,18 @@ void appendBase64(std::string& out, const Data& data)
 
 std::optional<Data> decodeBase64(std::string_view text)
 {
-    if (text.size() % 4 != 0)
+    if (text.size() % 4 != 0) {
         return std::nullopt;
+    }
     Data data;
     data.reserve(text.size() / 4 * 3);
     for (std::size_t i = 0; i < text.size(); i += 4) {
         bool last = i + 4 == text.size();
         int padding = 0;
         if (last) {
-            if (text[i + 3] == '=')
+            if (text[i + 3] == '=') {
                 padding = text[i + 2] == '=' ? 2 : 1;
+            }
         }
         std::uint32_t n = 0;
         for (int k = 0; k < 4; ++k) {
@@ -67,15 +71,18 @@ std::optional<Data> decodeBase64(std::string_view text)
                 continue;
             }
             signed char sextet = sextets[static_cast<unsigned char>(text[i + k])];
-            if (sextet < 0)
+            if (sextet < 0) {
                 return std::nullopt;
+            }
             n = (n << 6) | static_cast<std::uint32_t>(sextet);
         }
         data.push_back(static_cast<std::uint8_t>(n >> 16));
-        if (padding < 2)
+        if (padding < 2) {
             data.push_back(static_cast<std::uint8_t>(n >> 8));
-        if (padding < 1)
+        }
+        if (padding < 1) {
             data.push_back(static_cast<std::uint8_t>(n));
+        }
     }
     return data;
 }

@@ -20,12 +20,14 @@ void layOut(std::string& out, const char* first, const char* last, bool beyondEx
     int count = 0;
     const char* p = first;
     for (; p != last && *p != 'e'; ++p) {
-        if (*p != '.')
+        if (*p != '.') {
             digits[count++] = *p;
+        }
     }
     int exponent = 0;
-    if (p != last)
+    if (p != last) {
         std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), last, exponent);
+    }
 
     if (exponent < -4 || beyondExactIntegers) {
         out += digits[0];
@@ -36,8 +38,9 @@ void layOut(std::string& out, const char* first, const char* last, bool beyondEx
         out += 'e';
         out += exponent < 0 ? '-' : '+';
         int magnitude = std::abs(exponent);
-        if (magnitude < 10)
+        if (magnitude < 10) {
             out += '0';
+        }
         out += std::to_string(magnitude);
         return;
     }

@@ -15,21 +15,24 @@ public:
     {
         constexpr std::size_t scanLimit = 16;
         if (object_.size() < scanLimit) {
-            if (Value* existing = object_.find(key))
+            if (Value* existing = object_.find(key)) {
                 *existing = std::move(value);
-            else
+            } else {
                 object_.append(std::move(key), std::move(value));
+            }
             return;
         }
         if (positions_.empty()) {
-            for (std::size_t i = 0; i < object_.size(); ++i)
+            for (std::size_t i = 0; i < object_.size(); ++i) {
                 positions_.emplace(object_.members()[i].first, i);
+            }
         }
         auto [it, inserted] = positions_.emplace(key, object_.size());
-        if (inserted)
+        if (inserted) {
             object_.append(std::move(key), std::move(value));
-        else
+        } else {
             *object_.find(key) = std::move(value);
+        }
     }
 
     void reserve(std::size_t count) { object_.reserve(count); }

@@ -20,8 +20,9 @@ struct Trail {
     CodingPath path() const
     {
         CodingPath steps;
-        for (const Trail* t = this; t && t->parent; t = t->parent)
+        for (const Trail* t = this; t && t->parent; t = t->parent) {
             steps.push_back(t->key ? CodingKey::member(*t->key) : CodingKey::at(t->index));
+        }
         std::reverse(steps.begin(), steps.end());
         return steps;
     }

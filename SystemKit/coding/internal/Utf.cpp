@@ -30,16 +30,19 @@ long nextCodePoint(std::string_view text, std::size_t& i)
     } else {
         return -1;
     }
-    if (i + length > text.size())
+    if (i + length > text.size()) {
         return -1;
+    }
     for (int k = 1; k < length; ++k) {
         unsigned char continuation = byte(i + k);
-        if ((continuation & 0xC0) != 0x80)
+        if ((continuation & 0xC0) != 0x80) {
             return -1;
+        }
         point = (point << 6) | (continuation & 0x3F);
     }
-    if (point < minimum || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+    if (point < minimum || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
         return -1;
+    }
     i += length;
     return point;
 }
@@ -73,8 +76,9 @@ bool isValidUtf8(std::string_view text)
             ++i;
             continue;
         }
-        if (nextCodePoint(text, i) < 0)
+        if (nextCodePoint(text, i) < 0) {
             return false;
+        }
     }
     return true;
 }
@@ -85,8 +89,9 @@ bool toUtf16(std::string_view text, std::vector<char16_t>& out)
     std::size_t i = 0;
     while (i < text.size()) {
         long point = nextCodePoint(text, i);
-        if (point < 0)
+        if (point < 0) {
             return false;
+        }
         if (point < 0x10000) {
             out.push_back(static_cast<char16_t>(point));
         } else {
@@ -104,11 +109,13 @@ bool appendUtf8FromUtf16BE(std::string& out, const std::uint8_t* bytes, std::siz
     for (std::size_t k = 0; k < units; ++k) {
         std::uint32_t first = unit(k);
         if (first >= 0xD800 && first <= 0xDBFF) {
-            if (k + 1 >= units)
+            if (k + 1 >= units) {
                 return false;
+            }
             std::uint32_t second = unit(k + 1);
-            if (second < 0xDC00 || second > 0xDFFF)
+            if (second < 0xDC00 || second > 0xDFFF) {
                 return false;
+            }
             appendUtf8(out, 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
             ++k;
         } else if (first >= 0xDC00 && first <= 0xDFFF) {

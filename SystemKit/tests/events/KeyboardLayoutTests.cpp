@@ -13,7 +13,10 @@ using sk::KeyboardLayout;
 using KeyStroke = sk::KeyboardLayout::KeyStroke;
 namespace flags = sk::eventFlags;
 
-std::optional<std::string> none() { return std::nullopt; }
+std::optional<std::string> none()
+{
+    return std::nullopt;
+}
 
 TEST(KeyboardLayout, UsLayoutGivesTheCharactersPrintedOnTheAnsiKeys)
 {
@@ -23,13 +26,13 @@ TEST(KeyboardLayout, UsLayoutGivesTheCharactersPrintedOnTheAnsiKeys)
         const char* shifted;
     };
     const std::vector<Case> cases{
-        {0, "a", "A"},   {1, "s", "S"},   {2, "d", "D"},   {3, "f", "F"},   {8, "c", "C"},   {9, "v", "V"},
-        {11, "b", "B"},  {12, "q", "Q"},  {13, "w", "W"},  {16, "y", "Y"},  {31, "o", "O"},  {46, "m", "M"},
-        {18, "1", "!"},  {19, "2", "@"},  {22, "6", "^"},  {23, "5", "%"},  {25, "9", "("},  {29, "0", ")"},
-        {24, "=", "+"},  {27, "-", "_"},  {30, "]", "}"},  {33, "[", "{"},  {39, "'", "\""}, {41, ";", ":"},
-        {42, "\\", "|"}, {43, ",", "<"},  {44, "/", "?"},  {47, ".", ">"},  {50, "`", "~"},  {49, " ", " "},
-        {65, ".", "."},  {67, "*", "*"},  {69, "+", "+"},  {75, "/", "/"},  {78, "-", "-"},  {81, "=", "="},
-        {82, "0", "0"},  {89, "7", "7"},  {91, "8", "8"},  {92, "9", "9"},
+        {0, "a", "A"},   {1, "s", "S"},  {2, "d", "D"},  {3, "f", "F"},  {8, "c", "C"},   {9, "v", "V"},
+        {11, "b", "B"},  {12, "q", "Q"}, {13, "w", "W"}, {16, "y", "Y"}, {31, "o", "O"},  {46, "m", "M"},
+        {18, "1", "!"},  {19, "2", "@"}, {22, "6", "^"}, {23, "5", "%"}, {25, "9", "("},  {29, "0", ")"},
+        {24, "=", "+"},  {27, "-", "_"}, {30, "]", "}"}, {33, "[", "{"}, {39, "'", "\""}, {41, ";", ":"},
+        {42, "\\", "|"}, {43, ",", "<"}, {44, "/", "?"}, {47, ".", ">"}, {50, "`", "~"},  {49, " ", " "},
+        {65, ".", "."},  {67, "*", "*"}, {69, "+", "+"}, {75, "/", "/"}, {78, "-", "-"},  {81, "=", "="},
+        {82, "0", "0"},  {89, "7", "7"}, {91, "8", "8"}, {92, "9", "9"},
     };
     const KeyboardLayout us = KeyboardLayout::usAnsi();
     EXPECT_TRUE(us.hasData());
@@ -43,8 +46,8 @@ TEST(KeyboardLayout, KeysWithoutACharacterAndCodesOutOfRangeGiveNone)
 {
     // Return, Tab, Delete, Escape, keypad Clear and Enter, arrows, F1, Shift, the ISO-only key,
     // unused codes, and codes outside the 16-bit key space.
-    const std::vector<std::int64_t> codes{36, 48, 51, 53, 71, 76, 117, 123, 124, 125, 126, 122, 56, 10,
-                                          52, 127, 200, 65535, -1, 65536, 70000, INT64_MIN, INT64_MAX};
+    const std::vector<std::int64_t> codes{36, 48, 51, 53,  71,  76,    117, 123,   124,   125,       126,      122,
+                                          56, 10, 52, 127, 200, 65535, -1,  65536, 70000, INT64_MIN, INT64_MAX};
     const KeyboardLayout us = KeyboardLayout::usAnsi();
     for (const std::int64_t code : codes) {
         EXPECT_EQ(us.character(code), none()) << code;
@@ -60,19 +63,20 @@ TEST(KeyboardLayout, ModifiersChooseTheCharacterAsTheLayoutDoes)
         std::optional<std::string> expected;
     };
     const std::vector<Case> cases{
-        {8, flags::capsLock, "C"},                             // Caps Lock upper-cases letters
-        {18, flags::capsLock, "1"},                            // ...but not digits
-        {8, flags::capsLock | flags::shift, "C"},              // Shift with Caps Lock stays upper-case
-        {8, flags::command, "c"},                              // Command changes nothing
-        {8, flags::shift | flags::deviceLeftShift, "C"},      // device bits do not matter
+        {8, flags::capsLock, "C"},                       // Caps Lock upper-cases letters
+        {18, flags::capsLock, "1"},                      // ...but not digits
+        {8, flags::capsLock | flags::shift, "C"},        // Shift with Caps Lock stays upper-case
+        {8, flags::command, "c"},                        // Command changes nothing
+        {8, flags::shift | flags::deviceLeftShift, "C"}, // device bits do not matter
         {8, flags::numericPad | flags::function, "c"},
-        {8, flags::option, none()},                            // no Option characters in the table
+        {8, flags::option, none()}, // no Option characters in the table
         {8, flags::control, none()},
         {8, flags::shift | flags::option, none()},
     };
     const KeyboardLayout us = KeyboardLayout::usAnsi();
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(us.character(c.keyCode, c.modifiers), c.expected) << c.keyCode << " " << c.modifiers;
+    }
 }
 
 TEST(KeyboardLayout, CapsLockActsOnLettersOfAnyScript)
@@ -102,34 +106,26 @@ TEST(KeyboardLayout, TypingPrefersUnshiftedKeysThenLowerKeyCodes)
         std::optional<KeyStroke> expected;
     };
     const std::vector<Case> cases{
-        {"a", KeyStroke{0, false}},
-        {"A", KeyStroke{0, true}},
-        {"!", KeyStroke{18, true}},
-        {" ", KeyStroke{49, false}},
-        {".", KeyStroke{47, false}},  // the main key, not keypad 65
-        {"1", KeyStroke{18, false}},  // not keypad 83
-        {"*", KeyStroke{67, false}},  // keypad * needs no Shift, so it beats Shift-8
-        {"+", KeyStroke{69, false}},  // keypad + beats Shift-=
-        {"=", KeyStroke{24, false}},
-        {"é", std::nullopt},           // needs Option on this layout
-        {"\r", std::nullopt},          // Return is not a character here
-        {"", std::nullopt},
-        {"ab", std::nullopt},
+        {"a", KeyStroke{0, false}},  {"A", KeyStroke{0, true}},   {"!", KeyStroke{18, true}},
+        {" ", KeyStroke{49, false}}, {".", KeyStroke{47, false}}, // the main key, not keypad 65
+        {"1", KeyStroke{18, false}},                              // not keypad 83
+        {"*", KeyStroke{67, false}},                              // keypad * needs no Shift, so it beats Shift-8
+        {"+", KeyStroke{69, false}},                              // keypad + beats Shift-=
+        {"=", KeyStroke{24, false}}, {"é", std::nullopt},         // needs Option on this layout
+        {"\r", std::nullopt},                                     // Return is not a character here
+        {"", std::nullopt},          {"ab", std::nullopt},
     };
     const KeyboardLayout us = KeyboardLayout::usAnsi();
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(us.keyStroke(c.character), c.expected) << c.character;
+    }
 }
 
 TEST(KeyboardLayout, TypingMapHoldsOnlySingleUnitCharactersOfKeysUpTo127)
 {
     // Keys given out of order: the lower key code still wins.
-    const KeyboardLayout custom("Custom", {{20, "q", "Q"},
-                                           {200, "z", "Z"},
-                                           {5, "😀", "x"},
-                                           {6, "ab", "AB"},
-                                           {7, "€", "£"},
-                                           {3, "q", "W"}});
+    const KeyboardLayout custom(
+        "Custom", {{20, "q", "Q"}, {200, "z", "Z"}, {5, "😀", "x"}, {6, "ab", "AB"}, {7, "€", "£"}, {3, "q", "W"}});
     EXPECT_EQ(custom.keyStroke("q"), (KeyStroke{3, false}));
     EXPECT_EQ(custom.keyStroke("Q"), (KeyStroke{20, true}));
     EXPECT_EQ(custom.keyStroke("z"), std::nullopt) << "key 200 is beyond the typing map";

@@ -32,7 +32,7 @@ private:
     void resume(SleepResult result);
 
     std::atomic<bool> settled_{false};
-    std::coroutine_handle<> waiter_; // main thread only
+    std::coroutine_handle<> waiter_;            // main thread only
     SleepResult result_ = SleepResult::elapsed; // main thread only
 };
 

@@ -67,11 +67,16 @@ const sk::coding::Object* recordAt(const sk::coding::Object& record, std::string
 std::optional<std::int64_t> wholeNumber(const sk::coding::Value& value)
 {
     switch (value.kind()) {
-    case Value::Kind::integer: return *value.as<std::int64_t>();
-    case Value::Kind::real: return truncated(*value.as<double>());
-    case Value::Kind::float32: return truncated(static_cast<double>(*value.as<float>()));
-    case Value::Kind::string: return sk::text::parseInt(*value.as<std::string>());
-    default: return std::nullopt;
+    case Value::Kind::integer:
+        return *value.as<std::int64_t>();
+    case Value::Kind::real:
+        return truncated(*value.as<double>());
+    case Value::Kind::float32:
+        return truncated(static_cast<double>(*value.as<float>()));
+    case Value::Kind::string:
+        return sk::text::parseInt(*value.as<std::string>());
+    default:
+        return std::nullopt;
     }
 }
 
@@ -88,11 +93,16 @@ std::string timeTextAt(const sk::coding::Object& record, std::string_view key)
         return {};
     }
     switch (value->kind()) {
-    case Value::Kind::string: return *value->as<std::string>();
-    case Value::Kind::integer: return sk::text::formatInteger(*value->as<std::int64_t>());
-    case Value::Kind::real: return numberText(*value->as<double>());
-    case Value::Kind::float32: return numberText(static_cast<double>(*value->as<float>()));
-    default: return {};
+    case Value::Kind::string:
+        return *value->as<std::string>();
+    case Value::Kind::integer:
+        return sk::text::formatInteger(*value->as<std::int64_t>());
+    case Value::Kind::real:
+        return numberText(*value->as<double>());
+    case Value::Kind::float32:
+        return numberText(static_cast<double>(*value->as<float>()));
+    default:
+        return {};
     }
 }
 

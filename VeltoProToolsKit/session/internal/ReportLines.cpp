@@ -29,8 +29,13 @@ constexpr std::array<Title, 6> titles{{
 constexpr std::size_t longestTitle = 21;
 constexpr std::string_view channel = "CHANNEL"; // what the clip-table heading's header form begins with
 // The forms a header form is matched against while it is read: the titles, then "CHANNEL".
-constexpr std::array<std::string_view, 7> forms{titles[0].headerForm, titles[1].headerForm, titles[2].headerForm,
-    titles[3].headerForm, titles[4].headerForm, titles[5].headerForm, channel};
+constexpr std::array<std::string_view, 7> forms{titles[0].headerForm,
+                                                titles[1].headerForm,
+                                                titles[2].headerForm,
+                                                titles[3].headerForm,
+                                                titles[4].headerForm,
+                                                titles[5].headerForm,
+                                                channel};
 constexpr unsigned channelForm = 1U << 6;
 
 // --- UTF-8 ------------------------------------------------------------------------------

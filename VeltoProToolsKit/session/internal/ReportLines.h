@@ -57,8 +57,7 @@ struct SectionText {
     std::string_view text{};
     std::size_t lineCount = 0; // an empty `text` may still be one empty line
 
-    template <class Read>
-    void forEachLine(Read&& read) const
+    template <class Read> void forEachLine(Read&& read) const
     {
         if (lineCount > 0) {
             LineCutter cutter(text);

@@ -44,12 +44,14 @@ TEST_P(BodyConventionsGolden, EncodesAsTheGoldenText)
     bodytest::expectGolden(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bodies, BodyConventionsGolden,
-    testing::Values(GoldenCase{"Empty", [] { return bodytest::encoded(ptk::Empty{}); }},
-                    GoldenCase{"BodyConnection",
-                               [] { return bodytest::encoded(ptk::BodyConnection{"Velto!", "Quenda 2"}); }}),
-    bodytest::caseName);
+INSTANTIATE_TEST_SUITE_P(Bodies, BodyConventionsGolden,
+                         testing::Values(GoldenCase{"Empty", [] { return bodytest::encoded(ptk::Empty{}); }},
+                                         GoldenCase{
+                                             "BodyConnection",
+                                             [] {
+                                                 return bodytest::encoded(ptk::BodyConnection{"Velto!", "Quenda 2"});
+                                             }}),
+                         bodytest::caseName);
 
 TEST(BodyConventions, ACommandWithoutContentSendsTheEmptyText)
 {

@@ -10,13 +10,23 @@ std::vector<GoldenCase> clipPaletteEventCases()
 {
     using namespace ptk;
     return {
-        {"BodyGetClipList", [] { return bodytest::encoded(BodyGetClipList{Pagination{10000, 0}}); }},
+        {"BodyGetClipList",
+         [] {
+             return bodytest::encoded(BodyGetClipList{Pagination{10000, 0}});
+         }},
         {"BodyRenameTargetClip",
-         [] { return bodytest::encoded(BodyRenameTargetClip{"Gtr_01", "Gtr Lead", false}); }},
-        {"BodyGetColorPalette",
-         [] { return bodytest::encoded(BodyGetColorPalette{PTSLColorPaletteTarget::tracks}); }},
-        {"BodySetTrackColor.noTracks", [] { return bodytest::encoded(BodySetTrackColor{{}, 5}); }},
-        {"BodySetTrackColor", [] { return bodytest::encoded(BodySetTrackColor{{"Kick", "Snare"}, 23}); }},
+         [] {
+             return bodytest::encoded(BodyRenameTargetClip{"Gtr_01", "Gtr Lead", false});
+         }},
+        {"BodyGetColorPalette", [] { return bodytest::encoded(BodyGetColorPalette{PTSLColorPaletteTarget::tracks}); }},
+        {"BodySetTrackColor.noTracks",
+         [] {
+             return bodytest::encoded(BodySetTrackColor{{}, 5});
+         }},
+        {"BodySetTrackColor",
+         [] {
+             return bodytest::encoded(BodySetTrackColor{{"Kick", "Snare"}, 23});
+         }},
         {"BodySubscribeToEvents",
          [] { return bodytest::encoded(BodySubscribeToEvents{BodySubscribeToEvents::sessionLifecycle()}); }},
     };

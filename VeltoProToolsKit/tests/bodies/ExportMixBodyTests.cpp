@@ -40,20 +40,20 @@ BodyExportMix wavWithRange()
 // An MP3 bounce of quality medium whose range mixes notations; no mix source was found.
 BodyExportMix mp3Medium()
 {
-    return BodyExportMix{"Song",
-                         PTSLExportFileType::mp3,
-                         ExportAudioInfo{PTSLExportFormat::mono, PTSLBitDepth::bit16, PTSLSampleRate::sr44100, TB::off,
-                                         PTSLDeliveryFormat::singleFile, std::nullopt, std::nullopt},
-                         noVideo(),
-                         sessionFolder(),
-                         TB::off,
-                         {},
-                         std::nullopt,
-                         std::nullopt,
-                         ExportAudioEncodingOptions{
-                             ExportMP3EncodingOptions{PTSLMP3BitRate::kbps256, PTSLMP3Quality::highest}},
-                         PTSLTimelineLocation{"00:00:00:00", PTSLTimelineLocationType::timeCode},
-                         PTSLTimelineLocation{"5|1|000", PTSLTimelineLocationType::barsBeats}};
+    return BodyExportMix{
+        "Song",
+        PTSLExportFileType::mp3,
+        ExportAudioInfo{PTSLExportFormat::mono, PTSLBitDepth::bit16, PTSLSampleRate::sr44100, TB::off,
+                        PTSLDeliveryFormat::singleFile, std::nullopt, std::nullopt},
+        noVideo(),
+        sessionFolder(),
+        TB::off,
+        {},
+        std::nullopt,
+        std::nullopt,
+        ExportAudioEncodingOptions{ExportMP3EncodingOptions{PTSLMP3BitRate::kbps256, PTSLMP3Quality::highest}},
+        PTSLTimelineLocation{"00:00:00:00", PTSLTimelineLocationType::timeCode},
+        PTSLTimelineLocation{"5|1|000", PTSLTimelineLocationType::barsBeats}};
 }
 
 // Every optional member present, every record filled.
@@ -122,9 +122,9 @@ TEST(ExportMixBody, BitRatesAreSpelledByTheirKilobitsPerSecond)
 
 TEST(ExportMixBody, PropertyValueTypesAreSpelledByTheirCaseNames)
 {
-    const char* names[] = {"double",   "float",    "int32", "int64",  "uint32", "uint64",
-                           "sint32",   "sint64",   "fixed32", "fixed64", "sfixed32", "sfixed64",
-                           "bool",     "string",   "bytes", "enum",   "object"};
+    const char* names[] = {"double", "float",  "int32",   "int64",   "uint32",   "uint64",
+                           "sint32", "sint64", "fixed32", "fixed64", "sfixed32", "sfixed64",
+                           "bool",   "string", "bytes",   "enum",    "object"};
     for (std::size_t i = 0; i < std::size(names); ++i) {
         EXPECT_EQ(sk::coding::rawValue(static_cast<PTSLPropertyValueType>(i)), std::string("DP_VT_") + names[i]);
     }
@@ -134,9 +134,9 @@ TEST(ExportMixBody, PropertyValueTypesAreSpelledByTheirCaseNames)
 TEST(ExportMixBody, TheRemainingEnumerationsKeepTheirWireSpellings)
 {
     using F = PTSLExportFileType;
-    EXPECT_EQ(sk::coding::toJson(
-                  std::vector<F>{F::wav, F::aiff, F::mp3, F::mov, F::mxfOPAtom, F::wavADM, F::m4a, F::none}),
-              R"(["EM_WAV","EM_AIFF","EM_MP3","EM_MOV","EM_MXFOPAtom","EM_WAVADM","EMFType_M4A","EM_None"])");
+    EXPECT_EQ(
+        sk::coding::toJson(std::vector<F>{F::wav, F::aiff, F::mp3, F::mov, F::mxfOPAtom, F::wavADM, F::m4a, F::none}),
+        R"(["EM_WAV","EM_AIFF","EM_MP3","EM_MOV","EM_MXFOPAtom","EM_WAVADM","EMFType_M4A","EM_None"])");
     using X = PTSLExportFormat;
     EXPECT_EQ(sk::coding::toJson(std::vector<X>{X::interleaved, X::mono, X::multipleMono, X::none}),
               R"(["EF_Interleaved","EF_Mono","EF_MultipleMono","EF_None"])");

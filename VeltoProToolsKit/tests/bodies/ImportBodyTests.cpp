@@ -13,18 +13,25 @@ BodyImport audioImport(const std::optional<PTSLVersion>& host)
 {
     const LocationData position{PTSLSpotLocationType::start,
                                 TimelineLocation{PTSLTimelineLocationType::minSecs, "00:00:00.000"}, host};
-    return BodyImport(PTSLImportType::audio,
-                      AudioData{{"/Audio/Kick.wav", "/Audio/Snare.wav"}, PTSLAudioOperation::convert,
-                                PTSLMediaDestination::newTrack, PTSLMediaLocation::sessionStart, std::nullopt,
-                                position, host});
+    return BodyImport(PTSLImportType::audio, AudioData{{"/Audio/Kick.wav", "/Audio/Snare.wav"},
+                                                       PTSLAudioOperation::convert,
+                                                       PTSLMediaDestination::newTrack,
+                                                       PTSLMediaLocation::sessionStart,
+                                                       std::nullopt,
+                                                       position,
+                                                       host});
 }
 
 BodyImport spotImport(PTSLTimelineLocationType type, std::string location, const std::optional<PTSLVersion>& host)
 {
     const LocationData position{PTSLSpotLocationType::syncPoint, TimelineLocation{type, std::move(location)}, host};
-    return BodyImport(PTSLImportType::audio,
-                      AudioData{{"/a.wav"}, PTSLAudioOperation::copy, PTSLMediaDestination::clipList,
-                                PTSLMediaLocation::spot, "/Media", position, host});
+    return BodyImport(PTSLImportType::audio, AudioData{{"/a.wav"},
+                                                       PTSLAudioOperation::copy,
+                                                       PTSLMediaDestination::clipList,
+                                                       PTSLMediaLocation::spot,
+                                                       "/Media",
+                                                       position,
+                                                       host});
 }
 
 // The template-data import.
@@ -51,10 +58,10 @@ std::vector<GoldenCase> importCases()
                          return bodytest::encoded(
                              spotImport(PTSLTimelineLocationType::feetFrames, "12+04", PTSLVersion{2025, 5, 9}));
                      }});
-    cases.push_back({"BodyImport.spotFrames.2025.6.0", [] {
-                         return bodytest::encoded(
-                             spotImport(PTSLTimelineLocationType::frames, "120", PTSLVersion{2025, 6, 0}));
-                     }});
+    cases.push_back(
+        {"BodyImport.spotFrames.2025.6.0", [] {
+             return bodytest::encoded(spotImport(PTSLTimelineLocationType::frames, "120", PTSLVersion{2025, 6, 0}));
+         }});
     return cases;
 }
 
@@ -81,9 +88,9 @@ TEST(ImportBody, OlderHostsCannotTakeATicksFramesOrSecondsPosition)
             } catch (const sk::coding::EncodingError& error) {
                 // THEN the coding fails at the position's notation, naming why
                 EXPECT_EQ(error.debugDescription(),
-                          std::string(sk::coding::rawValue(type)) +
-                              " has no pre-2025.06 spelling \u2014 Pro Tools older than 2025.06 cannot place an "
-                              "import at this kind of position");
+                          std::string(sk::coding::rawValue(type))
+                              + " has no pre-2025.06 spelling \u2014 Pro Tools older than 2025.06 cannot place an "
+                                "import at this kind of position");
                 EXPECT_EQ(error.pathText(), "audio_data.location_data.location_options");
             }
         }
@@ -125,11 +132,10 @@ TEST(ImportBody, EveryTwoSpellingOptionHasBothForms)
                         {L::none, "ML_None", "MLocation_None"}},
                        false);
     using S = PTSLSpotLocationType;
-    expectSpellings<S>(
-        {{S::start, "Start", "SLType_Start"},
-         {S::syncPoint, "SyncPoint", "SLType_SyncPoint"},
-         {S::end, "End", "SLType_End"}},
-        false);
+    expectSpellings<S>({{S::start, "Start", "SLType_Start"},
+                        {S::syncPoint, "SyncPoint", "SLType_SyncPoint"},
+                        {S::end, "End", "SLType_End"}},
+                       false);
     using A = PTSLAudioMediaOptions;
     expectSpellings<A>(
         {{A::linkToSource, "LinkToSourceAudio", "AMOptions_LinkToSourceAudio"},
@@ -164,10 +170,10 @@ TEST(ImportBody, ImportTypeAndAudioOperationHaveOneSpelling)
 {
     EXPECT_EQ(sk::coding::toJson(std::vector<PTSLImportType>{PTSLImportType::audio, PTSLImportType::session}),
               R"(["Audio","Session"])");
-    EXPECT_EQ(sk::coding::toJson(std::vector<PTSLAudioOperation>{PTSLAudioOperation::add, PTSLAudioOperation::copy,
-                                                                PTSLAudioOperation::convert,
-                                                                PTSLAudioOperation::default_}),
-              R"(["AddAudio","CopyAudio","ConvertAudio","Default"])");
+    EXPECT_EQ(
+        sk::coding::toJson(std::vector<PTSLAudioOperation>{PTSLAudioOperation::add, PTSLAudioOperation::copy,
+                                                           PTSLAudioOperation::convert, PTSLAudioOperation::default_}),
+        R"(["AddAudio","CopyAudio","ConvertAudio","Default"])");
 }
 
 TEST(ImportBody, APresetPathIsWrittenWhenPresentEvenEmptyAndLeftOutWhenAbsent)

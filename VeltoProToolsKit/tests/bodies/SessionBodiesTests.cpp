@@ -17,15 +17,14 @@ std::vector<GoldenCase> sessionCases()
                          }});
         cases.push_back({"BodyExportSessionInfoAsText." + host.label,
                          [version] { return bodytest::encoded(BodyExportSessionInfoAsText::forHost(version)); }});
-        cases.push_back({"BodyGetTimelineSelection.timeCode." + host.label, [version] {
-                             return bodytest::encoded(
-                                 BodyGetTimelineSelection{PTSLTimelineLocationType::timeCode, version});
-                         }});
+        cases.push_back(
+            {"BodyGetTimelineSelection.timeCode." + host.label, [version] {
+                 return bodytest::encoded(BodyGetTimelineSelection{PTSLTimelineLocationType::timeCode, version});
+             }});
         cases.push_back({"BodySetTimelineSelection.withoutRolls." + host.label, [version] {
-                             return bodytest::encoded(BodySetTimelineSelection{"00:00:01:00", "00:00:01:00",
-                                                                               "00:00:02:00",
-                                                                               PTSLTimelineLocationType::timeCode,
-                                                                               std::nullopt, version});
+                             return bodytest::encoded(
+                                 BodySetTimelineSelection{"00:00:01:00", "00:00:01:00", "00:00:02:00",
+                                                          PTSLTimelineLocationType::timeCode, std::nullopt, version});
                          }});
         cases.push_back({"BodySetTimelineSelection.withRolls." + host.label, [version] {
                              return bodytest::encoded(BodySetTimelineSelection{
@@ -46,8 +45,9 @@ std::vector<GoldenCase> sessionCases()
                              PTSLBitDepth::bit32Float, PTSLIOSettings::filmMix51, false, true, true, "Music", "Band"});
                      }});
     cases.push_back({"BodyGetFileLocation", [] { return bodytest::encoded(BodyGetFileLocation{{0, 0}}); }});
-    cases.push_back(
-        {"BodyGetMemoryLocations", [] { return bodytest::encoded(BodyGetMemoryLocations{Pagination{1000, 0}}); }});
+    cases.push_back({"BodyGetMemoryLocations", [] {
+                         return bodytest::encoded(BodyGetMemoryLocations{Pagination{1000, 0}});
+                     }});
     cases.push_back(
         {"BodySelectAllClipsOnTrack", [] { return bodytest::encoded(BodySelectAllClipsOnTrack{"Lead Vox"}); }});
     return cases;
@@ -87,7 +87,10 @@ TEST(SessionBodies, TimelineSelectionQueryFallsBackToTheNewTextRatherThanRefusin
 
 TEST(SessionBodies, RollsOnANewerHostTakeTheNewBooleanWords)
 {
-    const BodySetTimelineSelection body{"10", "10", "20", std::nullopt,
+    const BodySetTimelineSelection body{"10",
+                                        "10",
+                                        "20",
+                                        std::nullopt,
                                         BodySetTimelineSelection::Rolls{"5", "25", true, false},
                                         PTSLVersion{2026, 1, 0}};
     EXPECT_EQ(bodytest::encoded(body),

@@ -46,10 +46,9 @@ TEST(TimelineValues, SampleRatesAndBitDepthsAreSpelledAsPTSLWritesThem)
 {
     using ptk::PTSLBitDepth;
     using ptk::PTSLSampleRate;
-    EXPECT_EQ(sk::coding::toJson(std::vector<PTSLSampleRate>{PTSLSampleRate::sr44100, PTSLSampleRate::sr48000,
-                                                             PTSLSampleRate::sr88200, PTSLSampleRate::sr96000,
-                                                             PTSLSampleRate::sr176400, PTSLSampleRate::sr192000,
-                                                             PTSLSampleRate::none}),
+    EXPECT_EQ(sk::coding::toJson(std::vector<PTSLSampleRate>{
+                  PTSLSampleRate::sr44100, PTSLSampleRate::sr48000, PTSLSampleRate::sr88200, PTSLSampleRate::sr96000,
+                  PTSLSampleRate::sr176400, PTSLSampleRate::sr192000, PTSLSampleRate::none}),
               R"(["SR_44100","SR_48000","SR_88200","SR_96000","SR_176400","SR_192000","SR_None"])");
     EXPECT_EQ(sk::coding::toJson(std::vector<PTSLBitDepth>{PTSLBitDepth::bit16, PTSLBitDepth::bit24,
                                                            PTSLBitDepth::bit32Float, PTSLBitDepth::none}),

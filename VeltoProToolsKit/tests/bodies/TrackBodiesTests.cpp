@@ -14,10 +14,10 @@ std::vector<GoldenCase> trackCases()
     for (const bodytest::Host& host : bodytest::fourHosts()) {
         const std::optional<PTSLVersion> version = host.version;
         cases.push_back({"BodyCreateNewTracks." + host.label, [version] {
-                             return bodytest::encoded(BodyCreateNewTracks{
-                                 2, "Drums", PTSLTrackFormat::stereo, PTSLNewTrackType::basicFolder,
-                                 PTSLTrackTimebase::ticks, Pagination{0, 0}, PTSLTrackInsertionPoint::after,
-                                 "Bass/DI", version});
+                             return bodytest::encoded(
+                                 BodyCreateNewTracks{2, "Drums", PTSLTrackFormat::stereo, PTSLNewTrackType::basicFolder,
+                                                     PTSLTrackTimebase::ticks, Pagination{0, 0},
+                                                     PTSLTrackInsertionPoint::after, "Bass/DI", version});
                          }});
         cases.push_back({"BodyTrackMessage.selected." + host.label,
                          [version] { return bodytest::encoded(BodyTrackMessage::forHost(version, true)); }});
@@ -30,14 +30,16 @@ std::vector<GoldenCase> trackCases()
                              Pagination{0, 0}, PTSLTrackInsertionPoint::last, std::nullopt, PTSLVersion{2024, 10, 0}});
                      }});
     cases.push_back({"BodyDeleteTracks", [] { return bodytest::encoded(BodyDeleteTracks{{"Kick", "Snare"}}); }});
-    cases.push_back({"BodyRenameTargetTrack",
-                     [] { return bodytest::encoded(BodyRenameTargetTrack{"Audio 1", "Lead Vox"}); }});
+    cases.push_back({"BodyRenameTargetTrack", [] {
+                         return bodytest::encoded(BodyRenameTargetTrack{"Audio 1", "Lead Vox"});
+                     }});
     cases.push_back({"BodySelectTracksByName", [] {
                          return bodytest::encoded(BodySelectTracksByName{{"Kick"}, PTSLSelectionMode::add});
                      }});
     cases.push_back({"BodyTrackState.emptyOff", [] { return bodytest::encoded(BodyTrackState{{}, false}); }});
-    cases.push_back(
-        {"BodyTrackState.soloOn", [] { return bodytest::encoded(BodyTrackState{{"Kick", "Snare"}, true}); }});
+    cases.push_back({"BodyTrackState.soloOn", [] {
+                         return bodytest::encoded(BodyTrackState{{"Kick", "Snare"}, true});
+                     }});
     return cases;
 }
 

@@ -77,8 +77,8 @@ struct ClientLifetime : ::testing::Test {
 
     std::unique_ptr<GRPCPTSLClient> makeClient()
     {
-        return std::make_unique<GRPCPTSLClient>("127.0.0.1", 31416, transport, "lifetime",
-                                                PTSLHeaderVersion::v2025_10, identity, time);
+        return std::make_unique<GRPCPTSLClient>("127.0.0.1", 31416, transport, "lifetime", PTSLHeaderVersion::v2025_10,
+                                                identity, time);
     }
     void registerWith(std::optional<PTSLVersion> hostVersion)
     {

@@ -60,7 +60,7 @@ TEST_F(ClientTest, HostIsAtLeast2025_06ComparesMajorThenMinorThenRevision)
         bool atLeast;
     };
     const Row rows[] = {
-        {std::nullopt, false},          {PTSLVersion{2025, 5, 9}, false}, {PTSLVersion{2025, 6, 0}, true},
+        {std::nullopt, false},           {PTSLVersion{2025, 5, 9}, false},  {PTSLVersion{2025, 6, 0}, true},
         {PTSLVersion{2026, 0, 0}, true}, {PTSLVersion{2024, 12, 0}, false},
     };
     for (const Row& row : rows) {

@@ -29,8 +29,8 @@ TEST(ImportExportOperations, ImportsAreWordedForTheHost)
         Operations ops(h.version);
 
         runTask(ops.client.importSessionData("/Templates/Band.ptx", PTSLMatchTrackOptions::importAsNewTrack,
-                                             PTSLMainPlaylistOptions::doNotImport,
-                                             PTSLAudioMediaOptions::linkToSource, std::string(), false, false, false));
+                                             PTSLMainPlaylistOptions::doNotImport, PTSLAudioMediaOptions::linkToSource,
+                                             std::string(), false, false, false));
         runTask(importDrums(ops.client));
 
         EXPECT_EQ(ops.commands(), std::vector<PTSLCommand>(2, PTSLCommand::importAudio));
@@ -100,7 +100,8 @@ BodyExportMix bounce(std::optional<PTSLTimelineLocation> start, std::optional<PT
 {
     std::optional<ExportAudioEncodingOptions> encoding;
     if (withEncoding) {
-        encoding = ExportAudioEncodingOptions{ExportMP3EncodingOptions{PTSLMP3BitRate::kbps256, PTSLMP3Quality::highest}};
+        encoding =
+            ExportAudioEncodingOptions{ExportMP3EncodingOptions{PTSLMP3BitRate::kbps256, PTSLMP3Quality::highest}};
     }
     return BodyExportMix{"Song",
                          PTSLExportFileType::mp3,
@@ -126,9 +127,8 @@ TEST(ImportExportOperations, NewerHostsGetTheBounceUnchanged)
         Operations ops(version);
         sk::log::ScopedCapture capture;
         // Even a range of two notations: Pro Tools judges it.
-        runTask(ops.client.exportMix(
-            bounce(PTSLTimelineLocation{"00:00:00:00", PTSLTimelineLocationType::timeCode},
-                   PTSLTimelineLocation{"5|1|000", PTSLTimelineLocationType::barsBeats})));
+        runTask(ops.client.exportMix(bounce(PTSLTimelineLocation{"00:00:00:00", PTSLTimelineLocationType::timeCode},
+                                            PTSLTimelineLocation{"5|1|000", PTSLTimelineLocationType::barsBeats})));
         EXPECT_EQ(ops.commands(), std::vector<PTSLCommand>{PTSLCommand::exportMix});
         EXPECT_EQ(ops.body(PTSLCommand::exportMix), bodytest::golden("BodyExportMix.mp3Medium"));
         EXPECT_TRUE(logLines(capture).empty());
@@ -146,15 +146,16 @@ TEST(ImportExportOperations, OlderHostsBounceTheRangeAsTheSelection)
         runTask(ops.client.exportMix(bounce(tenSeconds, oneMinute)));
 
         // THEN the range is selected first, and the bounce goes out without range and encoder options
-        EXPECT_EQ(ops.commands(), (std::vector<PTSLCommand>{PTSLCommand::getTimelineSelection,
-                                                            PTSLCommand::setTimelineSelection,
-                                                            PTSLCommand::exportMix}));
+        EXPECT_EQ(ops.commands(),
+                  (std::vector<PTSLCommand>{PTSLCommand::getTimelineSelection, PTSLCommand::setTimelineSelection,
+                                            PTSLCommand::exportMix}));
         EXPECT_EQ(
             ops.body(PTSLCommand::setTimelineSelection),
             R"({"play_start_marker_time":"00:00:10:00","in_time":"00:00:10:00","out_time":"00:01:00:00","pre_roll_start_time":"00:00:10:00","post_roll_stop_time":"00:01:00:00","pre_roll_enabled":"TB_False","post_roll_enabled":"TB_False"})");
         EXPECT_EQ(ops.body(PTSLCommand::exportMix), bodytest::golden("BodyExportMix.mp3Medium.legacyCopy"));
-        EXPECT_EQ(logLines(capture),
-                  std::vector<std::string>{"info PTSL ExportMix: omitting 2025.06 audio_encoding_options for legacy host"});
+        EXPECT_EQ(
+            logLines(capture),
+            std::vector<std::string>{"info PTSL ExportMix: omitting 2025.06 audio_encoding_options for legacy host"});
     }
 }
 

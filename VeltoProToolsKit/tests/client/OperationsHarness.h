@@ -56,10 +56,18 @@ public:
 
     std::shared_ptr<FakePTSLTransport> transport = std::make_shared<FakePTSLTransport>();
     sk::VirtualTime time;
-    ptk::GRPCPTSLClient client{"127.0.0.1", 31416, transport, "", ptk::PTSLHeaderVersion::v2025_10,
-                               ptk::RegistrationIdentity{"Test Co", "Client Tests"}, time};
+    ptk::GRPCPTSLClient client{"127.0.0.1",
+                               31416,
+                               transport,
+                               "",
+                               ptk::PTSLHeaderVersion::v2025_10,
+                               ptk::RegistrationIdentity{"Test Co", "Client Tests"},
+                               time};
 
-    void answer(PTSLCommand command, std::string body) { transport->reply(command, FakePTSLTransport::ok(std::move(body))); }
+    void answer(PTSLCommand command, std::string body)
+    {
+        transport->reply(command, FakePTSLTransport::ok(std::move(body)));
+    }
 
     // The commands the operations sent, after the registration.
     std::vector<PTSLCommand> commands() const

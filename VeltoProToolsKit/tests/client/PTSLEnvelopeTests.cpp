@@ -50,7 +50,10 @@ struct PayloadCase {
     std::string_view payload;
     std::optional<std::vector<PTSLCommandError>> expected;
 };
-void PrintTo(const PayloadCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PayloadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 using Entries = std::vector<PTSLCommandError>;
 const PTSLCommandError noFields{};
@@ -96,8 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         PayloadCase{"singleEntryWithTypeOfWrongKindGivesNothing", R"({"command_error_type":42})", std::nullopt},
         PayloadCase{"topLevelList", R"([{"command_error_type":"PT_X"}])", std::nullopt},
         PayloadCase{"bareValue", R"("PT_X")", std::nullopt},
-        PayloadCase{"plainWords", "Pro Tools failed", std::nullopt},
-        PayloadCase{"emptyText", "", std::nullopt},
+        PayloadCase{"plainWords", "Pro Tools failed", std::nullopt}, PayloadCase{"emptyText", "", std::nullopt},
         PayloadCase{"truncatedJson", R"({"errors":[)", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 

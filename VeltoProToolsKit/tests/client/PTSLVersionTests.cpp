@@ -14,7 +14,10 @@ struct HeaderCase {
     std::optional<std::string_view> proToolsVersion;
     PTSLHeaderVersion expected;
 };
-void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const HeaderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class HeaderVersionCases : public testing::TestWithParam<HeaderCase> {};
 
@@ -26,32 +29,27 @@ TEST_P(HeaderVersionCases, ChoosesTheHeaderForTheRunningProTools)
 
 INSTANTIATE_TEST_SUITE_P(
     PTSLHeaderVersion, HeaderVersionCases,
-    testing::Values(
-        HeaderCase{"noText", std::nullopt, PTSLHeaderVersion::v2025_10},
-        HeaderCase{"emptyText", "", PTSLHeaderVersion::v2025_10},
-        HeaderCase{"notANumber", "Pro Tools", PTSLHeaderVersion::v2025_10},
-        HeaderCase{"leadingSpace", " 2024.10", PTSLHeaderVersion::v2025_10},
-        HeaderCase{"trailingSpace", "2024 .10", PTSLHeaderVersion::v2025_10},
-        HeaderCase{"signAlone", "+.1", PTSLHeaderVersion::v2025_10},
-        HeaderCase{"beyondInt64", "99999999999999999999.1", PTSLHeaderVersion::v2025_10},
-        HeaderCase{"emptyFirstComponent", ".2024", PTSLHeaderVersion::v2025_10},
-        HeaderCase{"nextYear", "2026.1", PTSLHeaderVersion::v2025_10},
-        HeaderCase{"twoDigitYearJune", "25.6", PTSLHeaderVersion::v2025_10},
-        HeaderCase{"leadingZeroMonth", "2025.06.3", PTSLHeaderVersion::v2025_10},
-        HeaderCase{"plusSignedMonth", "2025.+6", PTSLHeaderVersion::v2025_10},
-        HeaderCase{"october", "2025.10.0", PTSLHeaderVersion::v2025_10},
-        HeaderCase{"componentsAfterSecondNeverRead", "2025.6.x.y", PTSLHeaderVersion::v2025_10},
-        HeaderCase{"may", "2025.5.9", major5},
-        HeaderCase{"yearAlone", "2025", major5},
-        HeaderCase{"unreadableMonth", "2025.June", major5},
-        HeaderCase{"emptyMonth", "2025..6", major5},
-        HeaderCase{"trailingDot", "2025.", major5},
-        HeaderCase{"twoDigitYearMay", "25.5", major5},
-        HeaderCase{"lastYear", "24.10.1", major5},
-        HeaderCase{"negativeYear", "-5.1", major5},
-        HeaderCase{"year99Is2099", "99.1", PTSLHeaderVersion::v2025_10},
-        HeaderCase{"year100IsTheYear100", "100.1", major5},
-        HeaderCase{"plusSignedYear", "+2026.0", PTSLHeaderVersion::v2025_10}),
+    testing::Values(HeaderCase{"noText", std::nullopt, PTSLHeaderVersion::v2025_10},
+                    HeaderCase{"emptyText", "", PTSLHeaderVersion::v2025_10},
+                    HeaderCase{"notANumber", "Pro Tools", PTSLHeaderVersion::v2025_10},
+                    HeaderCase{"leadingSpace", " 2024.10", PTSLHeaderVersion::v2025_10},
+                    HeaderCase{"trailingSpace", "2024 .10", PTSLHeaderVersion::v2025_10},
+                    HeaderCase{"signAlone", "+.1", PTSLHeaderVersion::v2025_10},
+                    HeaderCase{"beyondInt64", "99999999999999999999.1", PTSLHeaderVersion::v2025_10},
+                    HeaderCase{"emptyFirstComponent", ".2024", PTSLHeaderVersion::v2025_10},
+                    HeaderCase{"nextYear", "2026.1", PTSLHeaderVersion::v2025_10},
+                    HeaderCase{"twoDigitYearJune", "25.6", PTSLHeaderVersion::v2025_10},
+                    HeaderCase{"leadingZeroMonth", "2025.06.3", PTSLHeaderVersion::v2025_10},
+                    HeaderCase{"plusSignedMonth", "2025.+6", PTSLHeaderVersion::v2025_10},
+                    HeaderCase{"october", "2025.10.0", PTSLHeaderVersion::v2025_10},
+                    HeaderCase{"componentsAfterSecondNeverRead", "2025.6.x.y", PTSLHeaderVersion::v2025_10},
+                    HeaderCase{"may", "2025.5.9", major5}, HeaderCase{"yearAlone", "2025", major5},
+                    HeaderCase{"unreadableMonth", "2025.June", major5}, HeaderCase{"emptyMonth", "2025..6", major5},
+                    HeaderCase{"trailingDot", "2025.", major5}, HeaderCase{"twoDigitYearMay", "25.5", major5},
+                    HeaderCase{"lastYear", "24.10.1", major5}, HeaderCase{"negativeYear", "-5.1", major5},
+                    HeaderCase{"year99Is2099", "99.1", PTSLHeaderVersion::v2025_10},
+                    HeaderCase{"year100IsTheYear100", "100.1", major5},
+                    HeaderCase{"plusSignedYear", "+2026.0", PTSLHeaderVersion::v2025_10}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PTSLHeaderVersion, EqualityComparesPresenceOfMinorAndRevision)
@@ -81,7 +79,10 @@ struct HostCase {
     bool current;
     bool supports2025_10;
 };
-void PrintTo(const HostCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const HostCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class VocabularyCases : public testing::TestWithParam<HostCase> {};
 

@@ -12,7 +12,10 @@ struct FieldCase {
     std::string payload;
     std::string expected;
 };
-void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FieldCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ErrorFieldCases : public testing::TestWithParam<FieldCase> {};
 
@@ -72,7 +75,10 @@ struct MessageCase {
     std::string payload;
     std::string expected;
 };
-void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MessageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class UserMessageCases : public testing::TestWithParam<MessageCase> {};
 
@@ -85,8 +91,9 @@ TEST_P(UserMessageCases, ChoosesTheSentence)
 std::string payload(std::string_view type, std::string_view message = {})
 {
     std::string text = R"({"errors":[{"command_error_type":")" + std::string(type) + "\"";
-    if (!message.empty())
+    if (!message.empty()) {
         text += R"(,"command_error_message":")" + std::string(message) + "\"";
+    }
     return text + R"(,"is_warning":false}]})";
 }
 
@@ -115,8 +122,7 @@ const std::string forbidden = "Pro Tools does not allow importing onto this trac
                               "routing, then try again.";
 const std::string noTrack =
     "The target track could not be found in the Pro Tools session. Refresh the session, then try again.";
-const std::string nothingToImport =
-    "Nothing was available to import. Check your selection and tracks, then try again.";
+const std::string nothingToImport = "Nothing was available to import. Check your selection and tracks, then try again.";
 const std::string noHardware = "No audio hardware was found by Pro Tools. Check your audio device, then try again.";
 const std::string unsupported = "This Pro Tools version does not support the import command Velto used. Update Pro "
                                 "Tools (or Velto), then try again.";
@@ -126,13 +132,13 @@ const std::string rejectedParameter =
     "Pro Tools rejected an import parameter. Close any open Pro Tools dialog/window, then try again.";
 std::string rejectedParameterWith(std::string_view detail)
 {
-    return "Pro Tools rejected an import parameter (" + std::string(detail) +
-           "). Close any open Pro Tools dialog/window, then try again.";
+    return "Pro Tools rejected an import parameter (" + std::string(detail)
+           + "). Close any open Pro Tools dialog/window, then try again.";
 }
 std::string couldNotCompleteWith(std::string_view detail)
 {
-    return "Pro Tools could not complete the import: " + std::string(detail) +
-           ". Close any open Pro Tools dialog/window, then try again.";
+    return "Pro Tools could not complete the import: " + std::string(detail)
+           + ". Close any open Pro Tools dialog/window, then try again.";
 }
 const std::string couldNotComplete =
     "Pro Tools could not complete the import. Make sure no Pro Tools dialog or window is open, then try again.";
@@ -209,7 +215,10 @@ struct WarningCase {
     std::string warning;
     std::optional<std::string> expected;
 };
-void PrintTo(const WarningCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WarningCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DuplicateIdentifierCases : public testing::TestWithParam<WarningCase> {};
 

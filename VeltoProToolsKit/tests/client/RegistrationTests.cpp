@@ -122,13 +122,14 @@ TEST_F(Registration, AVersionRefusalOf5FollowedByAcceptanceOf4LogsEachStep)
 
     EXPECT_EQ(client->headerVersion(), v4);
     EXPECT_EQ(client->sessionId(), "conn-4");
-    EXPECT_EQ(capture.lines(), (std::vector<std::string>{
-                                   "PTSL connect [probe] → 127.0.0.1:31416 header=5/0/0",
-                                   "PTSL registration did not accept header version 5 — trying the next supported format",
-                                   "PTSL connect [probe] → 127.0.0.1:31416 header=4/0/0",
-                                   "PTSL registered [probe] → connectionId=conn-4",
-                                   "PTSL host version [probe] → PTSL 2024.10.0, client PTSL 2025.10.0",
-                               }));
+    EXPECT_EQ(capture.lines(),
+              (std::vector<std::string>{
+                  "PTSL connect [probe] → 127.0.0.1:31416 header=5/0/0",
+                  "PTSL registration did not accept header version 5 — trying the next supported format",
+                  "PTSL connect [probe] → 127.0.0.1:31416 header=4/0/0",
+                  "PTSL registered [probe] → connectionId=conn-4",
+                  "PTSL host version [probe] → PTSL 2024.10.0, client PTSL 2025.10.0",
+              }));
     // The endpoint and the connection id are private values: redacted in files.
     const auto entries = capture.sink().entries();
     ASSERT_EQ(entries.size(), 5u);
@@ -357,9 +358,8 @@ TEST_F(Registration, AnUnknownConnectionRefusalInsideTheHandshakeIsNotRetried)
 {
     // GIVEN GetPTSLVersion refused as an unknown connection while the handshake runs
     transport->reply(PTSLCommand::registerConnection, FakePTSLTransport::registered("conn-1"));
-    transport->reply(PTSLCommand::getPTSLVersion,
-                     FakePTSLTransport::refused(
-                         FakePTSLTransport::errorPayload("PT_UnknownSession", "Call RegisterConnection first")));
+    transport->reply(PTSLCommand::getPTSLVersion, FakePTSLTransport::refused(FakePTSLTransport::errorPayload(
+                                                      "PT_UnknownSession", "Call RegisterConnection first")));
     sk::log::ScopedCapture capture;
 
     // WHEN connecting THEN the registration returns normally, with the registration dropped

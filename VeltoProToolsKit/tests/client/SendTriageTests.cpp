@@ -92,7 +92,8 @@ struct SendTriage : ::testing::Test {
 
     void SetUp() override
     {
-        transport->reply(PTSLCommand::registerConnection, FakePTSLTransport::registered("conn-1", PTSLVersion::v2025_10));
+        transport->reply(PTSLCommand::registerConnection,
+                         FakePTSLTransport::registered("conn-1", PTSLVersion::v2025_10));
         runTask(client.connect("Test Co", "Client Tests"));
     }
     QCoro::Task<PTSLResponse> getTrackList() { return client.sendEmptyBody(PTSLCommand::getTrackList); }
@@ -136,8 +137,8 @@ TEST_F(SendTriage, EachReplyIsJudgedByItsPayloadAndStatus)
         std::vector<std::string> warnings;
         std::vector<std::string> log;
     };
-    const std::string warning = payloadOf({entry("PT_Warning", "w1", true), entry(std::nullopt, std::nullopt, true),
-                                           entry("PT_InfoTrackRenamed", "w2")});
+    const std::string warning = payloadOf(
+        {entry("PT_Warning", "w1", true), entry(std::nullopt, std::nullopt, true), entry("PT_InfoTrackRenamed", "w2")});
     const std::string emptyList = R"({"errors":[]})";
     const std::string lowerInfo = payloadOf({entry("pt_info", "m")});
     const std::string mixed = payloadOf({entry("PT_Warning", "w1", true), entry("PT_HostIsBusy", "busy")});
@@ -156,52 +157,90 @@ TEST_F(SendTriage, EachReplyIsJudgedByItsPayloadAndStatus)
         {"no status", std::nullopt, std::nullopt, std::nullopt, {}, {}},
         {"empty payload text", "", PTSLTaskStatus::completed, std::nullopt, {}, {}},
         {"waiting for the user", std::nullopt, PTSLTaskStatus::waitingForUserInput, std::nullopt, {}, {}},
-        {"failed", std::nullopt, PTSLTaskStatus::failed,
-         PTSLError::commandFailed("PTSL GetTrackList failed (status failed) with no error payload"), {}, {}},
-        {"failed with bad error response", std::nullopt, PTSLTaskStatus::failedWithBadErrorResponse,
+        {"failed",
+         std::nullopt,
+         PTSLTaskStatus::failed,
+         PTSLError::commandFailed("PTSL GetTrackList failed (status failed) with no error payload"),
+         {},
+         {}},
+        {"failed with bad error response",
+         std::nullopt,
+         PTSLTaskStatus::failedWithBadErrorResponse,
          PTSLError::commandFailed("PTSL GetTrackList failed (status failedWithBadErrorResponse) with no error payload"),
-         {}, {}},
+         {},
+         {}},
         {"warnings only", warning, PTSLTaskStatus::completed, std::nullopt, {"w1", "w2"}, {noteLine + warning}},
-        {"warnings only, failed", warning, PTSLTaskStatus::completedWithBadResponse,
+        {"warnings only, failed",
+         warning,
+         PTSLTaskStatus::completedWithBadResponse,
          PTSLError::commandFailed(
              "PTSL GetTrackList failed (status completedWithBadResponse) with warnings-only error payload"),
-         {"w1", "w2"}, {noteLine + warning}},
+         {"w1", "w2"},
+         {noteLine + warning}},
         {"empty list", emptyList, PTSLTaskStatus::completed, std::nullopt, {}, {}},
-        {"empty list, failed", emptyList, PTSLTaskStatus::failed,
-         PTSLError::commandFailed("PTSL GetTrackList failed (status failed) with warnings-only error payload"), {}, {}},
-        {"info in small letters", lowerInfo, PTSLTaskStatus::completed,
+        {"empty list, failed",
+         emptyList,
+         PTSLTaskStatus::failed,
+         PTSLError::commandFailed("PTSL GetTrackList failed (status failed) with warnings-only error payload"),
+         {},
+         {}},
+        {"info in small letters",
+         lowerInfo,
+         PTSLTaskStatus::completed,
          PTSLError::commandFailed(
              "Pro Tools could not complete the import: m. Close any open Pro Tools dialog/window, then try again."),
-         {}, {}},
+         {},
+         {}},
         // The sentence reads the payload's first type and message: here the warning's.
-        {"warning beside an error", mixed, PTSLTaskStatus::completed,
+        {"warning beside an error",
+         mixed,
+         PTSLTaskStatus::completed,
          PTSLError::commandFailed(
              "Pro Tools could not complete the import: w1. Close any open Pro Tools dialog/window, then try again."),
-         {}, {}},
-        {"is_warning false", notAWarning, PTSLTaskStatus::completed,
+         {},
+         {}},
+        {"is_warning false",
+         notAWarning,
+         PTSLTaskStatus::completed,
          PTSLError::commandFailed(
              "Pro Tools could not complete the import: plain. Close any open Pro Tools dialog/window, then try again."),
-         {}, {}},
-        {"undecodable", "oops", PTSLTaskStatus::completed, PTSLError::commandFailed(genericSentence), {},
+         {},
+         {}},
+        {"undecodable",
+         "oops",
+         PTSLTaskStatus::completed,
+         PTSLError::commandFailed(genericSentence),
+         {},
          {"PTSL GetTrackList: undecodable error payload: oops"}},
         {"empty object", "{}", PTSLTaskStatus::completed, PTSLError::commandFailed(genericSentence), {}, {}},
         {"version mismatch", mismatch, PTSLTaskStatus::failed, PTSLError::protocolVersionMismatch("first"), {}, {}},
-        {"version mismatch without message", bareMismatch, PTSLTaskStatus::failed,
-         PTSLError::protocolVersionMismatch("Pro Tools rejected the PTSL request-header version"), {}, {}},
-        {"version mismatch before unknown connection", mismatchAndUnknown, PTSLTaskStatus::failed,
-         PTSLError::protocolVersionMismatch(unknownConnectionMessage), {}, {}},
+        {"version mismatch without message",
+         bareMismatch,
+         PTSLTaskStatus::failed,
+         PTSLError::protocolVersionMismatch("Pro Tools rejected the PTSL request-header version"),
+         {},
+         {}},
+        {"version mismatch before unknown connection",
+         mismatchAndUnknown,
+         PTSLTaskStatus::failed,
+         PTSLError::protocolVersionMismatch(unknownConnectionMessage),
+         {},
+         {}},
         {"no open session", noSession, PTSLTaskStatus::failed, PTSLError::noOpenSession(noSessionText), {}, {}},
         {"other refusal", busy, PTSLTaskStatus::completed, PTSLError::commandFailed(busySentence), {}, {}},
-        {"RegisterConnection in the type only", typeOnly, PTSLTaskStatus::failed,
+        {"RegisterConnection in the type only",
+         typeOnly,
+         PTSLTaskStatus::failed,
          PTSLError::commandFailed(
              "Pro Tools could not complete the import: odd. Close any open Pro Tools dialog/window, then try again."),
-         {}, {}},
+         {},
+         {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         // GIVEN warnings left by an earlier command
-        transport->reply(PTSLCommand::getTrackList, FakePTSLTransport::refused(payloadOf({entry("PT_Info", "old")}),
-                                                                               PTSLTaskStatus::completed));
+        transport->reply(PTSLCommand::getTrackList,
+                         FakePTSLTransport::refused(payloadOf({entry("PT_Info", "old")}), PTSLTaskStatus::completed));
         runTask(getTrackList());
         ASSERT_EQ(client.warningsOfLastCommand(), std::vector<std::string>{"old"});
 
@@ -231,8 +270,8 @@ TEST_F(SendTriage, ATolerateDeclaredRefusalReturnsTheResponseWhateverItsStatus)
     };
 
     sk::log::ScopedCapture capture;
-    const Outcome outcome = outcomeOf(client.send(PTSLCommand::subscribeToEvents,
-                                                  std::optional(ptk::BodyDeleteTracks{}), tolerate));
+    const Outcome outcome =
+        outcomeOf(client.send(PTSLCommand::subscribeToEvents, std::optional(ptk::BodyDeleteTracks{}), tolerate));
 
     EXPECT_TRUE(outcome.response.has_value());
     EXPECT_TRUE(client.warningsOfLastCommand().empty());
@@ -259,11 +298,17 @@ TEST_F(SendTriage, TransportFailuresPassThroughAndDropTheRegistrationUnlessTrans
         return std::make_exception_ptr(PTSLError::connectionFailed(text, fault));
     };
     const std::vector<Row> rows = {
-        {"too many waiters", connection("Pool: tooManyWaiters", Fault::tooManyWaiters), true,
+        {"too many waiters",
+         connection("Pool: tooManyWaiters", Fault::tooManyWaiters),
+         true,
          {"PTSL GetTrackList: transient connection failure (Pool: tooManyWaiters) — registration kept"}},
-        {"cancelled by the client", connection("Call was cancelled by the client", Fault::cancelled), true,
+        {"cancelled by the client",
+         connection("Call was cancelled by the client", Fault::cancelled),
+         true,
          {"PTSL GetTrackList: transient connection failure (Call was cancelled by the client) — registration kept"}},
-        {"cancelled status", connection("gRPC status cancelled (1)", Fault::cancelled), true,
+        {"cancelled status",
+         connection("gRPC status cancelled (1)", Fault::cancelled),
+         true,
          {"PTSL GetTrackList: transient connection failure (gRPC status cancelled (1)) — registration kept"}},
         {"lost connection", connection("Socket closed"), false, {}},
         // Classified by the fault the transport gives, not by the words of the text.
@@ -373,8 +418,7 @@ TEST_F(Reregistration, ARefusalTheRoutineMayNotRetryEndsByTheRefusalWithTheRegis
         const char* reason;
     };
     const Row rows[] = {
-        {"RegisterConnection", PTSLCommand::registerConnection, false,
-         "RegisterConnection is excluded from the retry"},
+        {"RegisterConnection", PTSLCommand::registerConnection, false, "RegisterConnection is excluded from the retry"},
         {"PollEvents", PTSLCommand::pollEvents, false, "PollEvents is excluded from the retry"},
         {"no identity", PTSLCommand::getTrackList, true,
          "no registration identity is known yet (perform before any connect)"},
@@ -384,8 +428,8 @@ TEST_F(Reregistration, ARefusalTheRoutineMayNotRetryEndsByTheRefusalWithTheRegis
         std::unique_ptr<GRPCPTSLClient> fresh;
         GRPCPTSLClient* target = &client;
         if (row.beforeAnyConnect) {
-            fresh = std::make_unique<GRPCPTSLClient>("127.0.0.1", 31416, transport, "probe", PTSLHeaderVersion::v2025_10,
-                                                     identity, time);
+            fresh = std::make_unique<GRPCPTSLClient>("127.0.0.1", 31416, transport, "probe",
+                                                     PTSLHeaderVersion::v2025_10, identity, time);
             target = fresh.get();
         } else if (client.sessionId().empty()) {
             transport->reply(PTSLCommand::registerConnection, FakePTSLTransport::registered("conn-1"));
@@ -401,7 +445,8 @@ TEST_F(Reregistration, ARefusalTheRoutineMayNotRetryEndsByTheRefusalWithTheRegis
                   PTSLError::commandFailed("Pro Tools could not complete the import: " + unknownConnectionMessage
                                            + ". Close any open Pro Tools dialog/window, then try again."));
         EXPECT_EQ(target->sessionId(), "");
-        EXPECT_EQ(transport->count(PTSLCommand::registerConnection), registrations + (row.command == PTSLCommand::registerConnection ? 1 : 0));
+        EXPECT_EQ(transport->count(PTSLCommand::registerConnection),
+                  registrations + (row.command == PTSLCommand::registerConnection ? 1 : 0));
         EXPECT_EQ(capture.lines(),
                   std::vector<std::string>{"PTSL " + std::string(ptk::rawValue(row.command))
                                            + " [probe]: Pro Tools does not know this connection and it will not be "
@@ -462,9 +507,8 @@ TEST_F(Reregistration, JoinsAHandshakeStartedButNotYetOnTheWire)
     EXPECT_EQ(transport->count(PTSLCommand::registerConnection), 2u);
     EXPECT_EQ(transport->last(PTSLCommand::getTrackList).request.sessionId, "conn-2");
     const std::vector<std::string> lines = capture.lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                         "PTSL connect [probe] → joining the handshake already on the wire"),
-              1);
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(), "PTSL connect [probe] → joining the handshake already on the wire"), 1);
 }
 
 TEST_F(Reregistration, ARefusalOfAnOlderConnectionKeepsTheNewerRegistration)

@@ -58,9 +58,9 @@ TEST_F(SessionEvents, SubscribesThenMapsEachPolledEvent)
     ASSERT_TRUE(transport->waitForStreams(1));
 
     // THEN the subscription names the three session events and the poll goes out as a stream
-    EXPECT_EQ(transport->sentCommands(), (std::vector<PTSLCommand>{PTSLCommand::registerConnection,
-                                                                   PTSLCommand::subscribeToEvents,
-                                                                   PTSLCommand::pollEvents}));
+    EXPECT_EQ(transport->sentCommands(),
+              (std::vector<PTSLCommand>{PTSLCommand::registerConnection, PTSLCommand::subscribeToEvents,
+                                        PTSLCommand::pollEvents}));
     // The feed registers under the identity the client was given.
     EXPECT_EQ(transport->last(PTSLCommand::registerConnection).request.bodyJSON,
               R"({"company_name":"Test Co","application_name":"Client Tests"})");
@@ -143,7 +143,8 @@ TEST_F(SessionEvents, AnAlreadySubscribedRefusalIsToleratedAndOtherRefusalsEndTh
          true},
         {"none subscribed alone", {entry("PT_Refused", "No events were successfully subscribed")}, false},
         {"already subscribed beside another refusal",
-         {entry("PT_Refused", "already subscribed"), entry("PT_HostIsBusy", "busy")}, false},
+         {entry("PT_Refused", "already subscribed"), entry("PT_HostIsBusy", "busy")},
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -250,9 +251,9 @@ struct LegacyPolling : SessionEvents {
                 transport->reply(PTSLCommand::getSessionName,
                                  FakePTSLTransport::ok(R"({"session_name":")" + *name + R"("})"));
             } else {
-                transport->reply(PTSLCommand::getSessionName,
-                                 FakePTSLTransport::refused(
-                                     FakePTSLTransport::errorPayload("PT_NoOpenedSession", "No session")));
+                transport->reply(
+                    PTSLCommand::getSessionName,
+                    FakePTSLTransport::refused(FakePTSLTransport::errorPayload("PT_NoOpenedSession", "No session")));
             }
         }
     }
@@ -279,8 +280,8 @@ TEST_F(LegacyPolling, EventsFollowTheChangesOfTheSessionName)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         transport = std::make_shared<FakePTSLTransport>();
-        client = std::make_unique<GRPCPTSLClient>("127.0.0.1", 31416, transport, "watcher", PTSLHeaderVersion{5, {}, {}},
-                                                  identity, time);
+        client = std::make_unique<GRPCPTSLClient>("127.0.0.1", 31416, transport, "watcher",
+                                                  PTSLHeaderVersion{5, {}, {}}, identity, time);
         hostReports(PTSLVersion{2025, 5, 9});
         readings(row.names);
         // After the scripted readings Pro Tools goes away, which ends the feed.

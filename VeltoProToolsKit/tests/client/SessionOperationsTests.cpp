@@ -55,8 +55,8 @@ TEST(SessionOperations, SendEachCommandWithTheBodyWordedForTheHost)
          PTSLCommand::exportSessionInfoAsText,
          R"({"output_type":"ESI_String","include_track_edls":true,"include_clip_list":true,"include_file_list":true,"include_markers":false,"include_plugin_list":false,"track_offset_options":"MinSecs","text_as_file_format":"UTF8"})",
          R"({"output_type":"ESIOType_String","include_track_edls":true,"include_clip_list":true,"include_file_list":true,"include_markers":false,"include_plugin_list":false,"location_type":"TLType_MinSecs","text_as_file_format":"TFFormat_UTF8"})"},
-        {"name", [](GRPCPTSLClient& c) -> QCoro::Task<void> { co_await c.sessionName(); },
-         PTSLCommand::getSessionName, "", ""},
+        {"name", [](GRPCPTSLClient& c) -> QCoro::Task<void> { co_await c.sessionName(); }, PTSLCommand::getSessionName,
+         "", ""},
     };
     for (const NamedHost& h : fourHosts) {
         for (const Case& c : cases) {
@@ -65,7 +65,8 @@ TEST(SessionOperations, SendEachCommandWithTheBodyWordedForTheHost)
             Operations ops(h.version);
             ops.transport->answerByDefault(PTSLCommand::exportSessionInfoAsText,
                                            FakePTSLTransport::ok(R"({"session_info":"x"})"));
-            ops.transport->answerByDefault(PTSLCommand::getSessionName, FakePTSLTransport::ok(R"({"session_name":"x"})"));
+            ops.transport->answerByDefault(PTSLCommand::getSessionName,
+                                           FakePTSLTransport::ok(R"({"session_name":"x"})"));
             // WHEN the operation runs
             runTask(c.call(ops.client));
             // THEN exactly its command went out, with the body for that host
@@ -122,19 +123,26 @@ TEST(SessionOperations, SessionInfoReadsNamePathRateAndDepthInTurn)
     const SessionInfo info = runTask(ops.client.sessionInfo());
 
     EXPECT_EQ(info, (SessionInfo{"Song", std::filesystem::path("/Sessions/Song/Song.ptx"), 88200, 32}));
-    EXPECT_EQ(ops.commands(), (std::vector<PTSLCommand>{PTSLCommand::getSessionName, PTSLCommand::getSessionPath,
-                                                        PTSLCommand::getSessionSampleRate,
-                                                        PTSLCommand::getSessionBitDepth}));
+    EXPECT_EQ(ops.commands(),
+              (std::vector<PTSLCommand>{PTSLCommand::getSessionName, PTSLCommand::getSessionPath,
+                                        PTSLCommand::getSessionSampleRate, PTSLCommand::getSessionBitDepth}));
     EXPECT_EQ(ops.bodies(), std::vector<std::string>(4, ""));
 }
 
 TEST(SessionOperations, SessionInfoGoesOnWithoutAPathWhateverKeptItFromBeingRead)
 {
     const std::vector<std::pair<const char*, std::function<void(FakePTSLTransport&)>>> pathFailures{
-        {"empty path", [](FakePTSLTransport& t) { t.reply(PTSLCommand::getSessionPath, FakePTSLTransport::ok(R"({"session_path":{"path":""}})")); }},
-        {"path not nested", [](FakePTSLTransport& t) { t.reply(PTSLCommand::getSessionPath, FakePTSLTransport::ok(R"({"session_path":"/S/S.ptx"})")); }},
+        {"empty path",
+         [](FakePTSLTransport& t) {
+             t.reply(PTSLCommand::getSessionPath, FakePTSLTransport::ok(R"({"session_path":{"path":""}})"));
+         }},
+        {"path not nested",
+         [](FakePTSLTransport& t) {
+             t.reply(PTSLCommand::getSessionPath, FakePTSLTransport::ok(R"({"session_path":"/S/S.ptx"})"));
+         }},
         {"no member", [](FakePTSLTransport& t) { t.reply(PTSLCommand::getSessionPath, FakePTSLTransport::ok("{}")); }},
-        {"not JSON", [](FakePTSLTransport& t) { t.reply(PTSLCommand::getSessionPath, FakePTSLTransport::ok("<path>")); }},
+        {"not JSON",
+         [](FakePTSLTransport& t) { t.reply(PTSLCommand::getSessionPath, FakePTSLTransport::ok("<path>")); }},
         {"no open session",
          [](FakePTSLTransport& t) {
              t.reply(PTSLCommand::getSessionPath,
@@ -166,8 +174,7 @@ TEST(SessionOperations, SessionInfoFailsAsSoonAsNameRateOrDepthCannotBeRead)
     {
         Operations ops(host2025_10);
         answerSessionInfo(ops, R"({"session_path":{"path":"/S.ptx"}})", R"({"sample_rate":48000})");
-        EXPECT_EQ(commandFailure(ops.client.sessionInfo()),
-                  "PTSL GetSessionSampleRate response missing 'sample_rate'");
+        EXPECT_EQ(commandFailure(ops.client.sessionInfo()), "PTSL GetSessionSampleRate response missing 'sample_rate'");
         EXPECT_EQ(ops.transport->count(PTSLCommand::getSessionBitDepth), 0u);
     }
     {
@@ -181,9 +188,9 @@ TEST(SessionOperations, SessionInfoFailsAsSoonAsNameRateOrDepthCannotBeRead)
 TEST(SessionOperations, SampleRateTextsBecomeHertzWith44100ForTheUnreadable)
 {
     const std::vector<std::pair<std::string, std::int64_t>> cases{
-        {"SR_48000", 48000}, {"SR_88200", 88200}, {"48000", 48000},   {"SR_None", 44100},
-        {"___", 44100},      {"", 44100},         {"SR_192000_", 192000},
-        {"SR_99999999999999999999", 44100},       {"SR_4\u0664", 44100}, // an Arabic-Indic digit is a number, not 0-9
+        {"SR_48000", 48000},   {"SR_88200", 88200}, {"48000", 48000},       {"SR_None", 44100},
+        {"___", 44100},        {"", 44100},         {"SR_192000_", 192000}, {"SR_99999999999999999999", 44100},
+        {"SR_4\u0664", 44100}, // an Arabic-Indic digit is a number, not 0-9
         {"Rate 96k", 96},
     };
     for (const auto& [text, hertz] : cases) {

@@ -28,10 +28,10 @@ std::string selectionReply(std::string_view in, std::string_view out, std::strin
                            std::string_view postRollStop, bool preEnabled = false, bool postEnabled = false)
 {
     return R"({"in_time":")" + std::string(in) + R"(","out_time":")" + std::string(out)
-        + R"(","play_start_marker_time":")" + std::string(in) + R"(","pre_roll_start_time":")"
-        + std::string(preRollStart) + R"(","post_roll_stop_time":")" + std::string(postRollStop)
-        + R"(","pre_roll_enabled":)" + (preEnabled ? "true" : "false") + R"(,"post_roll_enabled":)"
-        + (postEnabled ? "true" : "false") + "}";
+           + R"(","play_start_marker_time":")" + std::string(in) + R"(","pre_roll_start_time":")"
+           + std::string(preRollStart) + R"(","post_roll_stop_time":")" + std::string(postRollStop)
+           + R"(","pre_roll_enabled":)" + (preEnabled ? "true" : "false") + R"(,"post_roll_enabled":)"
+           + (postEnabled ? "true" : "false") + "}";
 }
 
 // --- reading the selection ---
@@ -101,9 +101,9 @@ TEST(TimelineOperations, ASelectionReplyThatIsNoObjectIsLoggedCutTo300Characters
     EXPECT_EQ(runTask(ops.client.timelineSelectionIn(PTSLTimelineLocationType::barsBeats)), std::nullopt);
 
     EXPECT_EQ(logLines(capture),
-              (std::vector<std::string>{
-                  "error PTSL GetTimelineSelection: unreadable body: " + reply.substr(0, 300),
-                  "error PTSL GetTimelineSelection (TLType_BarsBeats): unreadable body: " + reply.substr(0, 300)}));
+              (std::vector<std::string>{"error PTSL GetTimelineSelection: unreadable body: " + reply.substr(0, 300),
+                                        "error PTSL GetTimelineSelection (TLType_BarsBeats): unreadable body: "
+                                            + reply.substr(0, 300)}));
 }
 
 TEST(TimelineOperations, ASelectionReplyThatIsNotJSONFailsWithTheParsersError)
@@ -123,11 +123,12 @@ TEST(TimelineOperations, A2025_10HostTakesThePlainWriteAlone)
     runTask(ops.client.setTimelineSelectionWithRolls("96000", "192000", "48000", PTSLTimelineLocationType::samples));
 
     EXPECT_EQ(ops.commands(), std::vector<PTSLCommand>(2, setSelection));
-    EXPECT_EQ(ops.bodies(),
-              (std::vector<std::string>{
-                  R"({"play_start_marker_time":"00:00:01:00","in_time":"00:00:01:00","out_time":"00:00:02:00"})",
-                  R"({"play_start_marker_time":"48000","in_time":"96000","out_time":"192000","location_type":"TLType_Samples"})",
-              }));
+    EXPECT_EQ(
+        ops.bodies(),
+        (std::vector<std::string>{
+            R"({"play_start_marker_time":"00:00:01:00","in_time":"00:00:01:00","out_time":"00:00:02:00"})",
+            R"({"play_start_marker_time":"48000","in_time":"96000","out_time":"192000","location_type":"TLType_Samples"})",
+        }));
 }
 
 TEST(TimelineOperations, AHostThatAsksForRollFieldsGetsThemFromThenOn)
@@ -145,12 +146,13 @@ TEST(TimelineOperations, AHostThatAsksForRollFieldsGetsThemFromThenOn)
     runTask(ops.client.setTimelineSelection("00:00:03:00", "00:00:04:00"));
 
     // THEN the first tries the plain form, says so once, and takes the roll path
-    EXPECT_EQ(ops.commands(), (std::vector<PTSLCommand>{setSelection, getSelection, setSelection, getSelection,
-                                                        setSelection}));
+    EXPECT_EQ(ops.commands(),
+              (std::vector<PTSLCommand>{setSelection, getSelection, setSelection, getSelection, setSelection}));
     EXPECT_EQ(firstWrite, 3u);
     EXPECT_TRUE(ops.client.hostWantsTimelineRolls());
-    EXPECT_EQ(ops.bodies()[2],
-              R"({"play_start_marker_time":"00:00:01:00","in_time":"00:00:01:00","out_time":"00:00:02:00","pre_roll_start_time":"00:00:01:00","post_roll_stop_time":"00:00:02:00","pre_roll_enabled":"TBool_False","post_roll_enabled":"TBool_False"})");
+    EXPECT_EQ(
+        ops.bodies()[2],
+        R"({"play_start_marker_time":"00:00:01:00","in_time":"00:00:01:00","out_time":"00:00:02:00","pre_roll_start_time":"00:00:01:00","post_roll_stop_time":"00:00:02:00","pre_roll_enabled":"TBool_False","post_roll_enabled":"TBool_False"})");
     EXPECT_EQ(logLines(capture), std::vector<std::string>{"notice PTSL SetTimelineSelection: host 2025.10.0 refused "
                                                           "the body without roll fields — sending them from now on"});
 }
@@ -177,13 +179,14 @@ TEST(TimelineOperations, TheRollPathPutsTheSavedLengthsBackAroundTheNewSelection
 
     // THEN it is written with zero-length rolls, read back in samples and the lengths restored
     EXPECT_EQ(ops.commands(), (std::vector<PTSLCommand>{getSelection, setSelection, getSelection, setSelection}));
-    EXPECT_EQ(ops.bodies(),
-              (std::vector<std::string>{
-                  R"({"location_type":"TLType_Samples"})",
-                  R"({"play_start_marker_time":"00:00:10:00","in_time":"00:00:10:00","out_time":"00:00:20:00","pre_roll_start_time":"00:00:10:00","post_roll_stop_time":"00:00:20:00","pre_roll_enabled":"TBool_True","post_roll_enabled":"TBool_False"})",
-                  R"({"location_type":"TLType_Samples"})",
-                  R"({"play_start_marker_time":"9000","in_time":"10000","out_time":"20000","location_type":"TLType_Samples","pre_roll_start_time":"0","post_roll_stop_time":"68000","pre_roll_enabled":"TBool_True","post_roll_enabled":"TBool_False"})",
-              }));
+    EXPECT_EQ(
+        ops.bodies(),
+        (std::vector<std::string>{
+            R"({"location_type":"TLType_Samples"})",
+            R"({"play_start_marker_time":"00:00:10:00","in_time":"00:00:10:00","out_time":"00:00:20:00","pre_roll_start_time":"00:00:10:00","post_roll_stop_time":"00:00:20:00","pre_roll_enabled":"TBool_True","post_roll_enabled":"TBool_False"})",
+            R"({"location_type":"TLType_Samples"})",
+            R"({"play_start_marker_time":"9000","in_time":"10000","out_time":"20000","location_type":"TLType_Samples","pre_roll_start_time":"0","post_roll_stop_time":"68000","pre_roll_enabled":"TBool_True","post_roll_enabled":"TBool_False"})",
+        }));
 }
 
 TEST(TimelineOperations, HostsThatCannotTakeSamplesLeaveTheRollsAtZeroLength)
@@ -198,11 +201,12 @@ TEST(TimelineOperations, HostsThatCannotTakeSamplesLeaveTheRollsAtZeroLength)
                                                          PTSLTimelineLocationType::timeCode));
 
         EXPECT_EQ(ops.commands(), (std::vector<PTSLCommand>{getSelection, setSelection}));
-        EXPECT_EQ(ops.bodies(),
-                  (std::vector<std::string>{
-                      R"({"time_scale":"Samples"})",
-                      R"({"play_start_marker_time":"00:00:09:00","in_time":"00:00:10:00","out_time":"00:00:20:00","pre_roll_start_time":"00:00:10:00","post_roll_stop_time":"00:00:20:00","pre_roll_enabled":"TB_False","post_roll_enabled":"TB_False"})",
-                  }));
+        EXPECT_EQ(
+            ops.bodies(),
+            (std::vector<std::string>{
+                R"({"time_scale":"Samples"})",
+                R"({"play_start_marker_time":"00:00:09:00","in_time":"00:00:10:00","out_time":"00:00:20:00","pre_roll_start_time":"00:00:10:00","post_roll_stop_time":"00:00:20:00","pre_roll_enabled":"TB_False","post_roll_enabled":"TB_False"})",
+            }));
         EXPECT_EQ(logLines(capture),
                   std::vector<std::string>{"notice PTSL SetTimelineSelection: host " + std::string(h.label)
                                            + " cannot take samples on a write — pre/post-roll lengths (24000/48000 "
@@ -213,10 +217,22 @@ TEST(TimelineOperations, HostsThatCannotTakeSamplesLeaveTheRollsAtZeroLength)
 TEST(TimelineOperations, WithoutRollLengthsTheRollPathIsOneReadAndOneWrite)
 {
     const std::vector<std::pair<const char*, std::function<void(FakePTSLTransport&)>>> firstReads{
-        {"rolls at the selection", [](FakePTSLTransport& t) { t.reply(getSelection, FakePTSLTransport::ok(selectionReply("100", "200", "100", "200"))); }},
-        {"rolls inside the selection", [](FakePTSLTransport& t) { t.reply(getSelection, FakePTSLTransport::ok(selectionReply("100", "200", "150", "150"))); }},
-        {"unreadable roll texts", [](FakePTSLTransport& t) { t.reply(getSelection, FakePTSLTransport::ok(selectionReply("100", "200", "-", "2e3"))); }},
-        {"no roll members", [](FakePTSLTransport& t) { t.reply(getSelection, FakePTSLTransport::ok(R"({"in_time":"100","out_time":"200"})")); }},
+        {"rolls at the selection",
+         [](FakePTSLTransport& t) {
+             t.reply(getSelection, FakePTSLTransport::ok(selectionReply("100", "200", "100", "200")));
+         }},
+        {"rolls inside the selection",
+         [](FakePTSLTransport& t) {
+             t.reply(getSelection, FakePTSLTransport::ok(selectionReply("100", "200", "150", "150")));
+         }},
+        {"unreadable roll texts",
+         [](FakePTSLTransport& t) {
+             t.reply(getSelection, FakePTSLTransport::ok(selectionReply("100", "200", "-", "2e3")));
+         }},
+        {"no roll members",
+         [](FakePTSLTransport& t) {
+             t.reply(getSelection, FakePTSLTransport::ok(R"({"in_time":"100","out_time":"200"})"));
+         }},
         {"no selection", [](FakePTSLTransport& t) { t.reply(getSelection, FakePTSLTransport::ok("{}")); }},
         {"reply not JSON", [](FakePTSLTransport& t) { t.reply(getSelection, FakePTSLTransport::ok("?")); }},
         {"read failed", [](FakePTSLTransport& t) { t.failConnection(getSelection, "UNAVAILABLE"); }},
@@ -230,8 +246,9 @@ TEST(TimelineOperations, WithoutRollLengthsTheRollPathIsOneReadAndOneWrite)
         runTask(ops.client.setTimelineSelection("300", "400"));
 
         EXPECT_EQ(ops.commands(), (std::vector<PTSLCommand>{getSelection, setSelection}));
-        EXPECT_EQ(ops.body(setSelection),
-                  R"({"play_start_marker_time":"300","in_time":"300","out_time":"400","pre_roll_start_time":"300","post_roll_stop_time":"400","pre_roll_enabled":"TBool_False","post_roll_enabled":"TBool_False"})");
+        EXPECT_EQ(
+            ops.body(setSelection),
+            R"({"play_start_marker_time":"300","in_time":"300","out_time":"400","pre_roll_start_time":"300","post_roll_stop_time":"400","pre_roll_enabled":"TBool_False","post_roll_enabled":"TBool_False"})");
         EXPECT_TRUE(logLines(capture).empty());
     }
 }
@@ -257,7 +274,8 @@ TEST(TimelineOperations, FailuresAfterTheWriteAreOnlyLogged)
         {"second read fails",
          [](FakePTSLTransport& t) { t.fail(getSelection, std::make_exception_ptr(PTSLError::timeout("Timed out."))); },
          "error PTSL SetTimelineSelection: couldn't restore pre/post-roll lengths: Timed out."},
-        {"second read has no selection", [](FakePTSLTransport& t) { t.reply(getSelection, FakePTSLTransport::ok("{}")); },
+        {"second read has no selection",
+         [](FakePTSLTransport& t) { t.reply(getSelection, FakePTSLTransport::ok("{}")); },
          "error PTSL SetTimelineSelection: selection unreadable after the write — pre/post-roll lengths not restored"},
         {"second read is not in samples",
          [](FakePTSLTransport& t) {
@@ -288,8 +306,14 @@ TEST(TimelineOperations, FailuresAfterTheWriteAreOnlyLogged)
 TEST(TimelineOperations, RollLengthsAreNeverNegativeAndZeroForUnreadableTexts)
 {
     const std::vector<std::tuple<std::string, std::string, std::int64_t>> cases{
-        {"24000", "48000", 24000}, {"48000", "24000", 0}, {"+10", "-10", 0},  {"-10", "+10", 20},
-        {"-", "48000", 0},         {"", "48000", 0},      {"1.5", "3", 0},    {" 10", "20", 0},
+        {"24000", "48000", 24000},
+        {"48000", "24000", 0},
+        {"+10", "-10", 0},
+        {"-10", "+10", 20},
+        {"-", "48000", 0},
+        {"", "48000", 0},
+        {"1.5", "3", 0},
+        {" 10", "20", 0},
         {"-9223372036854775808", "9223372036854775807", std::numeric_limits<std::int64_t>::max()},
         {"99999999999999999999", "1", 0},
     };
@@ -307,10 +331,10 @@ TEST(TimelineOperations, HostsBefore2025_6AreNotAskedForClips)
         sk::log::ScopedCapture capture;
         EXPECT_TRUE(runTask(ops.client.clipList(48000)).empty());
         EXPECT_TRUE(ops.commands().empty());
-        EXPECT_EQ(logLines(capture), std::vector<std::string>{"info PTSL GetClipList skipped: host "
-                                                              + std::string(h.label)
-                                                              + " predates 2025.6.0 — clips load without source "
-                                                                "offsets"});
+        EXPECT_EQ(logLines(capture),
+                  std::vector<std::string>{"info PTSL GetClipList skipped: host " + std::string(h.label)
+                                           + " predates 2025.6.0 — clips load without source "
+                                             "offsets"});
     }
 }
 
@@ -319,9 +343,10 @@ TEST(TimelineOperations, ClipsAreReadFromEitherListMember)
     for (const char* member : {"clip_list", "clips"}) {
         SCOPED_TRACE(member);
         Operations ops(host2025_6);
-        ops.answer(PTSLCommand::getClipList,
-                   R"({")" + std::string(member)
-                       + R"(":[{"file_id":"F1","clip_full_name":"Kick-01","start_point":{"position":96000,"time_type":"TLType_Samples"}},{"clip_full_name":"Snare"}]})");
+        ops.answer(
+            PTSLCommand::getClipList,
+            R"({")" + std::string(member)
+                + R"(":[{"file_id":"F1","clip_full_name":"Kick-01","start_point":{"position":96000,"time_type":"TLType_Samples"}},{"clip_full_name":"Snare"}]})");
 
         const std::vector<PTSLClip> clips = runTask(ops.client.clipList(48000));
 
@@ -336,9 +361,10 @@ TEST(TimelineOperations, ClipsAreReadFromEitherListMember)
 TEST(TimelineOperations, AnUnreadableClipListIsLoggedAndGivesNoClips)
 {
     const std::string longReply = R"({"clip_list":")" + std::string(600, 'c') + "\"}";
-    for (const std::string& reply : {std::string("[]"), std::string("{}"), std::string("not JSON"),
-                                     std::string(R"({"clip_list":[{"clip_full_name":"A"},1]})"),
-                                     std::string(R"({"clip_list":null,"clips":[{"clip_full_name":"A"}]})"), longReply}) {
+    for (const std::string& reply :
+         {std::string("[]"), std::string("{}"), std::string("not JSON"),
+          std::string(R"({"clip_list":[{"clip_full_name":"A"},1]})"),
+          std::string(R"({"clip_list":null,"clips":[{"clip_full_name":"A"}]})"), longReply}) {
         SCOPED_TRACE(reply);
         Operations ops(host2025_10);
         ops.answer(PTSLCommand::getClipList, reply);
@@ -352,8 +378,9 @@ TEST(TimelineOperations, AnUnreadableClipListIsLoggedAndGivesNoClips)
 TEST(TimelineOperations, MemoryLocationsAreOnePageOfAThousand)
 {
     Operations ops(olderHost);
-    ops.answer(PTSLCommand::getMemoryLocations,
-               R"({"memory_locations":[{"number":1,"name":"Verse","start_time":"96000","time_properties":"TProperties_Marker"},{"number":2,"name":"Chorus"}]})");
+    ops.answer(
+        PTSLCommand::getMemoryLocations,
+        R"({"memory_locations":[{"number":1,"name":"Verse","start_time":"96000","time_properties":"TProperties_Marker"},{"number":2,"name":"Chorus"}]})");
     sk::log::ScopedCapture capture;
 
     const std::vector<PTSLMemoryLocation> locations = runTask(ops.client.memoryLocations());
@@ -452,8 +479,8 @@ TEST(TimelineOperations, CommandsWithoutAResultSendTheirBodyAndIgnoreTheReply)
         EXPECT_EQ(ops.body(c.command), c.body);
 
         // AND a refusal reaches the caller unchanged
-        ops.transport->reply(c.command, FakePTSLTransport::refused(
-                                            FakePTSLTransport::errorPayload("PT_NoOpenedSession", "no session")));
+        ops.transport->reply(
+            c.command, FakePTSLTransport::refused(FakePTSLTransport::errorPayload("PT_NoOpenedSession", "no session")));
         const std::optional<PTSLError> error = errorOf<PTSLError>(c.call(ops.client));
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), PTSLError::Case::noOpenSession);

@@ -17,7 +17,7 @@ using ptk::TrackIsolationState;
 std::string trackListBody(std::string_view filter)
 {
     return R"({"track_filter_list":[{"filter":")" + std::string(filter)
-        + R"(","is_inverted":false}],"is_filter_list_additive":true,"pagination_request":{"limit":0,"offset":0}})";
+           + R"(","is_inverted":false}],"is_filter_list_additive":true,"pagination_request":{"limit":0,"offset":0}})";
 }
 
 std::vector<std::string> namesOf(const std::vector<Track>& tracks)
@@ -54,8 +54,8 @@ TEST(TrackOperations, TheTrackListFilterIsWordedForTheHost)
         runTask(ops.client.isolationSnapshot());
 
         EXPECT_EQ(ops.commands(), std::vector<PTSLCommand>(3, PTSLCommand::getTrackList));
-        EXPECT_EQ(ops.bodies(), (std::vector<std::string>{trackListBody(c.all), trackListBody(c.selected),
-                                                          trackListBody(c.all)}));
+        EXPECT_EQ(ops.bodies(),
+                  (std::vector<std::string>{trackListBody(c.all), trackListBody(c.selected), trackListBody(c.all)}));
     }
 }
 
@@ -70,14 +70,18 @@ std::vector<GatedCase> gatedOperations()
 {
     return {
         {"DeleteTracks requires Pro Tools 2025.10 or later",
-         [](GRPCPTSLClient& c) { return c.deleteTracks({"Kick", "Snare"}); }, PTSLCommand::deleteTracks,
-         R"({"track_names":["Kick","Snare"]})"},
+         [](GRPCPTSLClient& c) {
+             return c.deleteTracks({"Kick", "Snare"});
+         },
+         PTSLCommand::deleteTracks, R"({"track_names":["Kick","Snare"]})"},
         {"GetColorPalette requires Pro Tools 2025.10 or later",
          [](GRPCPTSLClient& c) -> QCoro::Task<void> { co_await c.colorPalette(); }, PTSLCommand::getColorPalette,
          R"({"color_palette_target":"CPTarget_Tracks"})"},
         {"SetTrackColor requires Pro Tools 2025.10 or later",
-         [](GRPCPTSLClient& c) { return c.setTrackColor({"Kick", "Snare"}, 23); }, PTSLCommand::setTrackColor,
-         R"({"track_names":["Kick","Snare"],"color_index":23})"},
+         [](GRPCPTSLClient& c) {
+             return c.setTrackColor({"Kick", "Snare"}, 23);
+         },
+         PTSLCommand::setTrackColor, R"({"track_names":["Kick","Snare"],"color_index":23})"},
     };
 }
 
@@ -121,9 +125,13 @@ TEST(TrackOperations, OperationsWithoutAResultSendTheirBodyAndNeverReadTheReply)
         {[](GRPCPTSLClient& c) { return c.selectTracksByName({"Kick"}, ptk::PTSLSelectionMode::add); },
          PTSLCommand::selectTracksByName,
          R"({"track_names":["Kick"],"selection_mode":"SM_Add","pagination_request":{"limit":0,"offset":0}})"},
-        {[](GRPCPTSLClient& c) { return c.setTrackSoloState({"Kick", "Snare"}, true); },
+        {[](GRPCPTSLClient& c) {
+             return c.setTrackSoloState({"Kick", "Snare"}, true);
+         },
          PTSLCommand::setTrackSoloState, R"({"track_names":["Kick","Snare"],"enabled":true})"},
-        {[](GRPCPTSLClient& c) { return c.setTrackMuteState({"Kick", "Kick", " Hat"}, false); },
+        {[](GRPCPTSLClient& c) {
+             return c.setTrackMuteState({"Kick", "Kick", " Hat"}, false);
+         },
          PTSLCommand::setTrackMuteState, R"({"track_names":["Kick","Kick"," Hat"],"enabled":false})"},
         {[](GRPCPTSLClient& c) { return c.setTrackOpenState({}, true); }, PTSLCommand::setTrackOpenState,
          R"({"track_names":[],"enabled":true})"},
@@ -151,10 +159,11 @@ TEST(TrackOperations, CreateNewTracksWordsTheTrackTypeForTheHost)
         runTask(create(ops.client, "Bass/DI"));
         runTask(create(ops.client, std::nullopt));
         const std::string type = h.version >= host2025_6 ? "TType_Audio" : "TT_Audio";
-        const std::string common = R"({"number_of_tracks":2,"track_name":"Drums","track_format":"TF_Stereo","track_type":")"
-            + type + R"(","track_timebase":"TTB_Samples","pagination_request":{"limit":0,"offset":0},"insertion_point_position":"TIPoint_After")";
-        EXPECT_EQ(ops.bodies(), (std::vector<std::string>{common + R"(,"insertion_point_track_name":"Bass\/DI"})",
-                                                          common + "}"}));
+        const std::string common =
+            R"({"number_of_tracks":2,"track_name":"Drums","track_format":"TF_Stereo","track_type":")" + type
+            + R"(","track_timebase":"TTB_Samples","pagination_request":{"limit":0,"offset":0},"insertion_point_position":"TIPoint_After")";
+        EXPECT_EQ(ops.bodies(),
+                  (std::vector<std::string>{common + R"(,"insertion_point_track_name":"Bass\/DI"})", common + "}"}));
     }
     Operations ops(host(2025, 5, 0));
     runTask(create(ops.client, std::nullopt));
@@ -228,19 +237,22 @@ TEST(TrackOperations, AnEmptyTrackListIsLoggedByEachReading)
     EXPECT_TRUE(runTask(ops.client.selectedTracks()).empty());
     EXPECT_TRUE(runTask(ops.client.isolationSnapshot()).empty());
 
-    EXPECT_EQ(logLines(capture),
-              (std::vector<std::string>{
-                  "info PTSL GetTrackList → 0 tracks; body: " + reply,
-                  "info PTSL selected tracks: 0 → 0 after dropping members of selected folders",
-                  "info PTSL isolation snapshot: 0 tracks — soloed 0, muted 0, solo-safe 0",
-              }));
+    EXPECT_EQ(logLines(capture), (std::vector<std::string>{
+                                     "info PTSL GetTrackList → 0 tracks; body: " + reply,
+                                     "info PTSL selected tracks: 0 → 0 after dropping members of selected folders",
+                                     "info PTSL isolation snapshot: 0 tracks — soloed 0, muted 0, solo-safe 0",
+                                 }));
 }
 
 TEST(TrackOperations, ATrackListWithoutUsableEntriesIsLoggedAndFails)
 {
     const std::vector<std::string> replies{
-        R"({"track_list":null})", "{}", R"([{"name":"Kick"}])", R"({"track_list":{"name":"Kick"}})",
-        R"({"track_list":[{"name":"Kick"},3]})", R"({"track_list":[{"name":"Kick"},"Snare"]})",
+        R"({"track_list":null})",
+        "{}",
+        R"([{"name":"Kick"}])",
+        R"({"track_list":{"name":"Kick"}})",
+        R"({"track_list":[{"name":"Kick"},3]})",
+        R"({"track_list":[{"name":"Kick"},"Snare"]})",
     };
     struct Reading {
         const char* line;
@@ -259,9 +271,8 @@ TEST(TrackOperations, ATrackListWithoutUsableEntriesIsLoggedAndFails)
             ops.answer(PTSLCommand::getTrackList, reply);
             sk::log::ScopedCapture capture;
             EXPECT_EQ(commandFailure(reading.call(ops.client)), "PTSL GetTrackList response missing 'track_list'");
-            EXPECT_EQ(logLines(capture),
-                      std::vector<std::string>{"error " + std::string(reading.line) + ": no 'track_list' in body: "
-                                               + reply});
+            EXPECT_EQ(logLines(capture), std::vector<std::string>{"error " + std::string(reading.line)
+                                                                  + ": no 'track_list' in body: " + reply});
         }
     }
 }
@@ -290,17 +301,29 @@ TEST(TrackOperations, SelectedTracksLeaveOutTheMembersOfSelectedFolders)
     const std::vector<Case> cases{
         {"folder and its members",
          R"([{"type":"TT_Audio","name":"Drums"},{"type":"TT_Audio","name":"Kick","parent_folder_name":"Drums"},{"type":"TT_Audio","name":"Snare","parent_folder_name":"Drums"}])",
-         {"Drums"}, "3 → 1"},
-        {"members only", R"([{"type":"TT_Audio","name":"Kick","parent_folder_name":"Drums"},{"type":"TT_Audio","name":"Snare","parent_folder_name":"Drums"}])",
-         {"Kick", "Snare"}, "2 → 2"},
-        {"parent differs in case", R"([{"type":"TT_Audio","name":"drums"},{"type":"TT_Audio","name":"Kick","parent_folder_name":"Drums"}])",
-         {"drums", "Kick"}, "2 → 2"},
-        {"parent in another normalisation", "[{\"type\":\"TT_Audio\",\"name\":\"Caf\xC3\xA9\"},{\"type\":\"TT_Audio\",\"name\":\"Kick\",\"parent_folder_name\":\"Cafe\xCC\x81\"}]",
-         {"Caf\xC3\xA9"}, "2 → 1"},
-        {"nested folders", R"([{"type":"TT_Audio","name":"A"},{"type":"TT_Audio","name":"B","parent_folder_name":"A"},{"type":"TT_Audio","name":"C","parent_folder_name":"B"}])",
-         {"A"}, "3 → 1"},
-        {"member listed before its folder", R"([{"type":"TT_Audio","name":"Kick","parent_folder_name":"Drums"},{"type":"TT_Audio","name":"Drums"}])",
-         {"Drums"}, "2 → 1"},
+         {"Drums"},
+         "3 → 1"},
+        {"members only",
+         R"([{"type":"TT_Audio","name":"Kick","parent_folder_name":"Drums"},{"type":"TT_Audio","name":"Snare","parent_folder_name":"Drums"}])",
+         {"Kick", "Snare"},
+         "2 → 2"},
+        {"parent differs in case",
+         R"([{"type":"TT_Audio","name":"drums"},{"type":"TT_Audio","name":"Kick","parent_folder_name":"Drums"}])",
+         {"drums", "Kick"},
+         "2 → 2"},
+        {"parent in another normalisation",
+         "[{\"type\":\"TT_Audio\",\"name\":\"Caf\xC3\xA9\"},{\"type\":\"TT_Audio\",\"name\":\"Kick\",\"parent_folder_"
+         "name\":\"Cafe\xCC\x81\"}]",
+         {"Caf\xC3\xA9"},
+         "2 → 1"},
+        {"nested folders",
+         R"([{"type":"TT_Audio","name":"A"},{"type":"TT_Audio","name":"B","parent_folder_name":"A"},{"type":"TT_Audio","name":"C","parent_folder_name":"B"}])",
+         {"A"},
+         "3 → 1"},
+        {"member listed before its folder",
+         R"([{"type":"TT_Audio","name":"Kick","parent_folder_name":"Drums"},{"type":"TT_Audio","name":"Drums"}])",
+         {"Drums"},
+         "2 → 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -309,9 +332,8 @@ TEST(TrackOperations, SelectedTracksLeaveOutTheMembersOfSelectedFolders)
         sk::log::ScopedCapture capture;
 
         EXPECT_EQ(namesOf(runTask(ops.client.selectedTracks())), c.kept);
-        EXPECT_EQ(logLines(capture),
-                  std::vector<std::string>{"info PTSL selected tracks: " + std::string(c.counts)
-                                           + " after dropping members of selected folders"});
+        EXPECT_EQ(logLines(capture), std::vector<std::string>{"info PTSL selected tracks: " + std::string(c.counts)
+                                                              + " after dropping members of selected folders"});
     }
 }
 
@@ -333,8 +355,8 @@ TEST(TrackOperations, TheIsolationSnapshotReadsThreeFlagsOfEveryNamedTrack)
                                                            {"Hat", false, false, true},
                                                            {"Bass", true, false, false},
                                                        }));
-    EXPECT_EQ(logLines(capture), std::vector<std::string>{
-                                     "info PTSL isolation snapshot: 4 tracks — soloed 2, muted 1, solo-safe 1"});
+    EXPECT_EQ(logLines(capture),
+              std::vector<std::string>{"info PTSL isolation snapshot: 4 tracks — soloed 2, muted 1, solo-safe 1"});
 }
 
 TEST(TrackOperations, TrackListBodiesAreQuotedUpTo500Characters)

@@ -6,23 +6,34 @@ namespace {
 const char* rateName(PTSLSampleRate r)
 {
     switch (r) {
-    case PTSLSampleRate::sr44100: return "sr44100";
-    case PTSLSampleRate::sr48000: return "sr48000";
-    case PTSLSampleRate::sr88200: return "sr88200";
-    case PTSLSampleRate::sr96000: return "sr96000";
-    case PTSLSampleRate::sr176400: return "sr176400";
-    case PTSLSampleRate::sr192000: return "sr192000";
-    case PTSLSampleRate::none: return "none";
+    case PTSLSampleRate::sr44100:
+        return "sr44100";
+    case PTSLSampleRate::sr48000:
+        return "sr48000";
+    case PTSLSampleRate::sr88200:
+        return "sr88200";
+    case PTSLSampleRate::sr96000:
+        return "sr96000";
+    case PTSLSampleRate::sr176400:
+        return "sr176400";
+    case PTSLSampleRate::sr192000:
+        return "sr192000";
+    case PTSLSampleRate::none:
+        return "none";
     }
     return "?";
 }
 const char* depthName(PTSLBitDepth d)
 {
     switch (d) {
-    case PTSLBitDepth::bit16: return "bit16";
-    case PTSLBitDepth::bit24: return "bit24";
-    case PTSLBitDepth::bit32Float: return "bit32Float";
-    case PTSLBitDepth::none: return "none";
+    case PTSLBitDepth::bit16:
+        return "bit16";
+    case PTSLBitDepth::bit24:
+        return "bit24";
+    case PTSLBitDepth::bit32Float:
+        return "bit32Float";
+    case PTSLBitDepth::none:
+        return "none";
     }
     return "?";
 }
@@ -68,7 +79,8 @@ QCoro::Task<void> FakePTSLClient::createSession(std::string name, std::string lo
                                                 PTSLBitDepth bitDepth, std::optional<PTSLSessionTemplate> templ)
 {
     const std::string record = "createSession " + name + " " + location + " " + rateName(sampleRate) + " "
-        + depthName(bitDepth) + " " + (templ ? templ->group + "/" + templ->name : std::string("-"));
+                               + depthName(bitDepth) + " "
+                               + (templ ? templ->group + "/" + templ->name : std::string("-"));
     co_await enter("createSession", record);
 }
 QCoro::Task<std::string> FakePTSLClient::sessionName()
@@ -86,7 +98,8 @@ QCoro::Task<SessionInfo> FakePTSLClient::sessionInfo()
 QCoro::Task<std::vector<std::filesystem::path>> FakePTSLClient::fileLocations()
 {
     co_await enter("fileLocations");
-    std::vector<std::filesystem::path> result = fileLocationsResult; // a copy: GCC moves from a member named in co_return
+    std::vector<std::filesystem::path> result =
+        fileLocationsResult; // a copy: GCC moves from a member named in co_return
     co_return result;
 }
 QCoro::Task<std::string> FakePTSLClient::exportSessionInfoAsText()
@@ -139,8 +152,7 @@ QCoro::Task<void> FakePTSLClient::deleteTracks(std::vector<std::string>)
     co_await enter("deleteTracks");
 }
 QCoro::Task<void> FakePTSLClient::importSessionData(std::string, PTSLMatchTrackOptions, PTSLMainPlaylistOptions,
-                                                    PTSLAudioMediaOptions, std::optional<std::string>, bool, bool,
-                                                    bool)
+                                                    PTSLAudioMediaOptions, std::optional<std::string>, bool, bool, bool)
 {
     co_await enter("importSessionData");
 }

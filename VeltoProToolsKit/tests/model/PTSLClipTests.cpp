@@ -33,7 +33,8 @@ TEST(PTSLClip, TurnsSamplePositionsIntoSecondsAtTheSampleRate)
     EXPECT_EQ(clip.sourceDuration(), 2.0);
 
     // WHEN read without a sample rate THEN the clip keeps its name and file but has no times
-    EXPECT_EQ(PTSLClip::fromPTSL(entry, 0), (PTSLClip{"1f2e", "Vox_01-03.L", std::nullopt, std::nullopt, std::nullopt}));
+    EXPECT_EQ(PTSLClip::fromPTSL(entry, 0),
+              (PTSLClip{"1f2e", "Vox_01-03.L", std::nullopt, std::nullopt, std::nullopt}));
 }
 
 TEST(PTSLClip, ReadsAPositionAsAWholeNumberOrLeavesTheTimeAbsent)

@@ -14,10 +14,8 @@ TEST(ProToolsSessionEvent, IsShownInLogLinesByItsCaseName)
         ProToolsSessionEvent event;
         const char* name;
     } cases[] = {
-        {ProToolsSessionEvent::opened, "opened"},
-        {ProToolsSessionEvent::created, "created"},
-        {ProToolsSessionEvent::closed, "closed"},
-        {ProToolsSessionEvent::proToolsQuit, "proToolsQuit"},
+        {ProToolsSessionEvent::opened, "opened"},         {ProToolsSessionEvent::created, "created"},
+        {ProToolsSessionEvent::closed, "closed"},         {ProToolsSessionEvent::proToolsQuit, "proToolsQuit"},
         {ProToolsSessionEvent::subscribed, "subscribed"},
     };
     sk::log::ScopedCapture capture;

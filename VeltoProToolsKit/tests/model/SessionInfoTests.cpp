@@ -26,8 +26,9 @@ TEST(SessionInfo, ComparesAllFourFields)
 
 TEST(SessionInfo, WritesThePathAsItsTextAndOnlyWhenPresent)
 {
-    EXPECT_EQ(sk::coding::toJson(withPath),
-              R"({"name":"Film Mix","path":"\/Volumes\/Media\/Film Mix\/Film Mix.ptx","sampleRate":48000,"bitDepth":24})");
+    EXPECT_EQ(
+        sk::coding::toJson(withPath),
+        R"({"name":"Film Mix","path":"\/Volumes\/Media\/Film Mix\/Film Mix.ptx","sampleRate":48000,"bitDepth":24})");
     EXPECT_EQ(sk::coding::toJson(SessionInfo{"Empty", std::nullopt, 44100, 24}),
               R"({"name":"Empty","sampleRate":44100,"bitDepth":24})");
 }

@@ -20,9 +20,11 @@ TEST(TrackIsolationState, ReadsTheThreeFlagsOfANamedEntry)
     } cases[] = {
         {R"({"name": "Kick", "track_attributes": {"is_soloed": true, "is_muted": true, "is_soloed_safe": true}})",
          TrackIsolationState{"Kick", true, true, true}},
-        {R"({"name": "Kick", "track_attributes": {"is_muted": true}})", TrackIsolationState{"Kick", false, true, false}},
+        {R"({"name": "Kick", "track_attributes": {"is_muted": true}})",
+         TrackIsolationState{"Kick", false, true, false}},
         // "soloed" in full: the short key is not read
-        {R"({"name": "Kick", "track_attributes": {"is_solo_safe": true}})", TrackIsolationState{"Kick", false, false, false}},
+        {R"({"name": "Kick", "track_attributes": {"is_solo_safe": true}})",
+         TrackIsolationState{"Kick", false, false, false}},
         // only JSON true counts
         {R"({"name": "Kick", "track_attributes": {"is_soloed": "true", "is_muted": 1, "is_soloed_safe": null}})",
          TrackIsolationState{"Kick", false, false, false}},

@@ -127,8 +127,8 @@ TEST(TrackFromPTSL, AnEmptyRecordGivesEveryDefault)
 TEST(TrackFromPTSL, KeysOfAnotherTypeCountAsMissing)
 {
     sk::log::ScopedCapture capture;
-    const Track track = Track::fromPTSL(record(
-        R"({"name": 7, "type": "TT_Aux", "format": 1, "parent_folder_name": true, "color": 16746496})"));
+    const Track track = Track::fromPTSL(
+        record(R"({"name": 7, "type": "TT_Aux", "format": 1, "parent_folder_name": true, "color": 16746496})"));
     EXPECT_EQ(track.name, "");
     EXPECT_EQ(track.format, TrackFormat::unknown);
     EXPECT_EQ(track.parent, "");
@@ -172,32 +172,20 @@ TEST(TrackColorFromPTSL, ReadsRGBAsOpaqueAndARGBAsItIs)
     const struct {
         std::optional<std::string_view> text;
         std::uint32_t expected;
-    } cases[] = {
-        {std::nullopt, 0xFF000000},
-        {"", 0xFF000000},
-        {"#FF8800", 0xFFFF8800},
-        {"FF8800", 0xFFFF8800},
-        {"#ff8800", 0xFFFF8800},
-        {"80FF8800", 0x80FF8800},
-        {"#80FF8800", 0x80FF8800},
-        {"#00FF8800", 0x00FF8800},
-        {"#12", 0xFF000012},
-        {"0", 0xFF000000},
-        {"#FF88001", 0x0FF88001},            // seven characters: the number as it is
-        {"#0FF880011", 0xFF880011},          // nine characters, eight significant digits
-        {"+FF8800", 0x00FF8800},             // the sign counts toward the seven
-        {"#+12", 0xFF000012},
-        {"#", 0xFF000000},
-        {"##FF8800", 0xFF000000},
-        {"#FF88GG", 0xFF000000},
-        {"#FF 8800", 0xFF000000},
-        {" FF8800", 0xFF000000},
-        {"-12", 0xFF000000},
-        {"+", 0xFF000000},
-        {"0x12", 0xFF000000},
-        {"#123456789", 0xFF000000},          // nine significant digits
-        {"#FFFFFFFFF", 0xFF000000},
-    };
+    } cases[] =
+        {
+            {std::nullopt, 0xFF000000}, {"", 0xFF000000},          {"#FF8800", 0xFFFF8800},
+            {"FF8800", 0xFFFF8800},     {"#ff8800", 0xFFFF8800},   {"80FF8800", 0x80FF8800},
+            {"#80FF8800", 0x80FF8800},  {"#00FF8800", 0x00FF8800}, {"#12", 0xFF000012},
+            {"0", 0xFF000000},          {"#FF88001", 0x0FF88001}, // seven characters: the number as it is
+            {"#0FF880011", 0xFF880011},                           // nine characters, eight significant digits
+            {"+FF8800", 0x00FF8800},                              // the sign counts toward the seven
+            {"#+12", 0xFF000012},       {"#", 0xFF000000},         {"##FF8800", 0xFF000000},
+            {"#FF88GG", 0xFF000000},    {"#FF 8800", 0xFF000000},  {" FF8800", 0xFF000000},
+            {"-12", 0xFF000000},        {"+", 0xFF000000},         {"0x12", 0xFF000000},
+            {"#123456789", 0xFF000000}, // nine significant digits
+            {"#FFFFFFFFF", 0xFF000000},
+        };
     for (const auto& c : cases) {
         EXPECT_EQ(Track::colorFromPTSL(c.text), c.expected) << (c.text ? std::string(*c.text) : "(none)");
     }

@@ -12,7 +12,7 @@ SessionClipImport parsedClip(const std::string& name, double start, std::optiona
 }
 
 PTSLClip entry(const std::string& name, std::optional<double> timelineStart, std::optional<double> sourceStart,
-    std::optional<double> sourceEnd, const std::string& fileID = "f")
+               std::optional<double> sourceEnd, const std::string& fileID = "f")
 {
     return PTSLClip{fileID, name, timelineStart, sourceStart, sourceEnd};
 }
@@ -24,8 +24,8 @@ std::vector<SessionTrackImport> oneTrack(std::vector<SessionClipImport> clips)
 
 TEST(ArrangementRefiner, anEmptyClipListLeavesTheTracksUnchanged)
 {
-    const std::vector<SessionTrackImport> tracks{
-        {"A", {parsedClip("Kick", 1), parsedClip("Snare", 2, std::nullopt)}}, {"B", {}}};
+    const std::vector<SessionTrackImport> tracks{{"A", {parsedClip("Kick", 1), parsedClip("Snare", 2, std::nullopt)}},
+                                                 {"B", {}}};
     EXPECT_EQ(refiner::refine(tracks, {}), tracks);
 }
 
@@ -89,7 +89,7 @@ TEST(ArrangementRefiner, theChosenEntryGivesTheSourceStartAndTheLength)
     };
     for (const auto& c : cases) {
         const auto refined = refiner::refine(oneTrack({parsedClip("Kick", 4, c.reportDuration)}),
-            {entry("Kick", 4.0, c.sourceStart, c.sourceEnd)});
+                                             {entry("Kick", 4.0, c.sourceStart, c.sourceEnd)});
         const SessionClipImport& clip = refined.at(0).clips.at(0);
         EXPECT_EQ(clip.sourceStart, c.expectedSourceStart) << c.what;
         EXPECT_EQ(clip.duration, c.expectedDuration) << c.what;
@@ -104,8 +104,8 @@ TEST(ArrangementRefiner, onlyTheSourceStartAndTheLengthChange)
         {"Empty", {}},
         {"Vox", {parsedClip("Vox", 5, std::nullopt)}},
     };
-    const std::vector<PTSLClip> clipList{
-        entry("Kick", 0.5, 1, 2, "a"), entry("Kick", 29, 3, 5, "b"), entry("Vox", 5, 0.25, std::nullopt)};
+    const std::vector<PTSLClip> clipList{entry("Kick", 0.5, 1, 2, "a"), entry("Kick", 29, 3, 5, "b"),
+                                         entry("Vox", 5, 0.25, std::nullopt)};
 
     // WHEN refined
     const auto refined = refiner::refine(tracks, clipList);

@@ -86,11 +86,10 @@ std::vector<Failure> failures()
     };
 }
 
-
 struct Operation {
     const char* name;
-    const char* query;       // the PTSL step after the registration
-    const char* prefix;      // its log lines begin so
+    const char* query;                        // the PTSL step after the registration
+    const char* prefix;                       // its log lines begin so
     std::map<std::string, std::string> lines; // class -> expected line ("%s" is the description)
     bool failsUnlessUnreachable;
     std::function<QCoro::Task<std::string>(PTSLSessionInfoRepository&)> run; // what the caller sees
@@ -99,7 +98,9 @@ struct Operation {
 std::vector<Operation> operations()
 {
     return {
-        {"currentSessionInfo", "sessionInfo", "currentSessionInfo",
+        {"currentSessionInfo",
+         "sessionInfo",
+         "currentSessionInfo",
          {{"unreachable", "currentSessionInfo → nil: %s"},
           {"no session", "currentSessionInfo → nil: Pro Tools is running with no session open"},
           {"protocol", "currentSessionInfo → nil (protocol failure, not a closed PT): %s"}},
@@ -108,7 +109,9 @@ std::vector<Operation> operations()
              const auto info = co_await r.currentSessionInfo();
              co_return info ? "info" : "absent";
          }},
-        {"hasOpenSession", "sessionName", "hasOpenSession",
+        {"hasOpenSession",
+         "sessionName",
+         "hasOpenSession",
          {{"unreachable", "hasOpenSession → false: %s"},
           {"no session", "hasOpenSession → false: Pro Tools is running with no session open"},
           {"protocol", "hasOpenSession → false (protocol failure, not a closed PT): %s"}},
@@ -117,7 +120,9 @@ std::vector<Operation> operations()
              const bool open = co_await r.hasOpenSession();
              co_return open ? "true" : "false";
          }},
-        {"sessionArrangement", "sessionInfo", "sessionArrangement",
+        {"sessionArrangement",
+         "sessionInfo",
+         "sessionArrangement",
          {{"unreachable", "sessionArrangement → []: %s"},
           {"no session", "sessionArrangement failed: Pro Tools is running with no session open"},
           {"protocol", "sessionArrangement failed (protocol failure, not a closed PT): %s"}},
@@ -158,11 +163,12 @@ TEST(PTSLSessionInfoRepository, FailureTriagePerOperationAndStep)
                 EXPECT_EQ(linesStartingWith(capture, op.prefix), std::vector<std::string>{expectedLine});
                 const bool unreachable = std::string(failure.klass) == "unreachable";
                 const std::string empty = op.name == std::string("currentSessionInfo") ? "absent"
-                    : op.name == std::string("hasOpenSession")                        ? "false"
+                                          : op.name == std::string("hasOpenSession")   ? "false"
                                                                                        : "empty";
                 EXPECT_EQ(seen, op.failsUnlessUnreachable && !unreachable ? "failed: " + sk::describe(error) : empty);
                 if (step == "connect") {
-                    EXPECT_EQ(client.calls, std::vector<std::string>{"connect"}) << "no query after a failed registration";
+                    EXPECT_EQ(client.calls, std::vector<std::string>{"connect"})
+                        << "no query after a failed registration";
                 }
                 // and the gate is free again
                 client.succeed(step);
@@ -259,15 +265,15 @@ TEST(PTSLSessionInfoRepository, CreateSessionMapsRateAndDepth)
         const char* sent;
     };
     const std::vector<Case> cases{
-        {48000, 24, "sr48000 bit24"}, {176400, 32, "sr176400 bit32Float"},
-        {96000, 16, "sr96000 bit16"}, {44100, 24, "sr44100 bit24"},    {88200, 24, "sr88200 bit24"},
-        {192000, 24, "sr192000 bit24"},
+        {48000, 24, "sr48000 bit24"}, {176400, 32, "sr176400 bit32Float"}, {96000, 16, "sr96000 bit16"},
+        {44100, 24, "sr44100 bit24"}, {88200, 24, "sr88200 bit24"},        {192000, 24, "sr192000 bit24"},
     };
     for (const Case& c : cases) {
         FakePTSLClient client;
         PTSLSessionInfoRepository repository(client, identity);
         runTask(repository.createSession("Song", "/Sessions", c.rate, c.bits, std::nullopt));
-        EXPECT_EQ(client.calls, (std::vector<std::string>{"connect", "createSession Song /Sessions " + std::string(c.sent) + " -"}))
+        EXPECT_EQ(client.calls,
+                  (std::vector<std::string>{"connect", "createSession Song /Sessions " + std::string(c.sent) + " -"}))
             << c.rate << " Hz " << c.bits << " bits";
     }
     FakePTSLClient client;
@@ -361,7 +367,8 @@ TEST(PTSLSessionInfoRepository, ArrangementParsesTheReportAndRefinesItWithTheCli
 
     // THEN the tracks carry the offsets and the counts are logged
     EXPECT_EQ(tracks, fixtureTracks());
-    EXPECT_EQ(client.calls, (std::vector<std::string>{"connect", "sessionInfo", "exportSessionInfoAsText", "clipList"}));
+    EXPECT_EQ(client.calls,
+              (std::vector<std::string>{"connect", "sessionInfo", "exportSessionInfoAsText", "clipList"}));
     EXPECT_EQ(linesStartingWith(capture, "sessionArrangement"),
               (std::vector<std::string>{
                   "sessionArrangement: parsed 2 tracks, 3 clips total",
@@ -409,8 +416,9 @@ TEST(PTSLSessionInfoRepository, ArrangementRefusesAAFMediaOnlyWhenThereAreTracks
     PTSLSessionInfoRepository repository(client, identity);
     sk::log::ScopedCapture capture;
     EXPECT_THROW(runTask(repository.sessionArrangement()), ptk::SessionContentError);
-    EXPECT_EQ(linesStartingWith(capture, "sessionArrangement: 2"),
-              std::vector<std::string>{"sessionArrangement: 2 tracks, 3 clips, .aaf media referenced → AAF not supported"});
+    EXPECT_EQ(
+        linesStartingWith(capture, "sessionArrangement: 2"),
+        std::vector<std::string>{"sessionArrangement: 2 tracks, 3 clips, .aaf media referenced → AAF not supported"});
     EXPECT_EQ(linesStartingWith(capture, "sessionArrangement failed"),
               std::vector<std::string>{"sessionArrangement failed (protocol failure, not a closed PT): "
                                        + std::string(ptk::SessionContentError().what())});
@@ -427,7 +435,8 @@ TEST(PTSLSessionInfoRepository, ArrangementOfAReportWithoutTracksLogsZeroes)
     sk::log::ScopedCapture capture;
     EXPECT_TRUE(runTask(repository.sessionArrangement()).empty());
     EXPECT_EQ(linesStartingWith(capture, "sessionArrangement →"),
-              std::vector<std::string>{"sessionArrangement → 0 tracks, 0 clips, 0 distinct starts, range 0.000000…0.000000s"});
+              std::vector<std::string>{
+                  "sessionArrangement → 0 tracks, 0 clips, 0 distinct starts, range 0.000000…0.000000s"});
 }
 
 // --- clip imports ---
@@ -469,11 +478,18 @@ TEST(PTSLSessionInfoRepository, ClipImportsFallBackToTheAudioFolderInFileBrowser
         std::vector<fs::path> expected;
     };
     const std::vector<Case> cases{
-        {"no track, no location", [](FakePTSLClient&) {},
+        {"no track, no location",
+         [](FakePTSLClient&) {},
          {folder / "Take 2.wav", folder / "take 3.WAV", folder / "Take 10.wav"}},
-        {"no session open", [](FakePTSLClient& c) { c.fail("exportSessionInfoAsText", PTSLError::noOpenSession("n")); c.fail("fileLocations", PTSLError::commandFailed("x")); },
+        {"no session open",
+         [](FakePTSLClient& c) {
+             c.fail("exportSessionInfoAsText", PTSLError::noOpenSession("n"));
+             c.fail("fileLocations", PTSLError::commandFailed("x"));
+         },
          {folder / "Take 2.wav", folder / "take 3.WAV", folder / "Take 10.wav"}},
-        {"Pro Tools not running", [](FakePTSLClient& c) { c.fail("connect", PTSLError::connectionFailed("down")); }, {}},
+        {"Pro Tools not running",
+         [](FakePTSLClient& c) { c.fail("connect", PTSLError::connectionFailed("down")); },
+         {}},
         {"session without path", [](FakePTSLClient& c) { c.sessionInfoResult.path.reset(); }, {}},
         {"missing folder", [&](FakePTSLClient& c) { c.sessionInfoResult.path = root / "Elsewhere" / "S.PTX"; }, {}},
     };
@@ -641,9 +657,12 @@ TEST(PTSLSessionInfoRepository, ACancelledClientStepCancelsTheCallInsteadOfCount
         const char* step;
     };
     const std::vector<Case> cases{
-        {"currentSessionInfo", "sessionInfo"},       {"hasOpenSession", "sessionName"},
-        {"openSession", "sessionInfo"},              {"sessionArrangement", "clipList"},
-        {"sessionClipImports", "exportSessionInfoAsText"}, {"sessionClipImports", "fileLocations"},
+        {"currentSessionInfo", "sessionInfo"},
+        {"hasOpenSession", "sessionName"},
+        {"openSession", "sessionInfo"},
+        {"sessionArrangement", "clipList"},
+        {"sessionClipImports", "exportSessionInfoAsText"},
+        {"sessionClipImports", "fileLocations"},
         {"sessionClipImports", "clipList"},
     };
     const std::vector<Call> calls = everyCall();
@@ -702,11 +721,16 @@ TEST(PTSLSessionInfoRepository, DestroyedMidCallEndsTheCallInsideTheGateAndItsWa
         const char* heldStep; // where the call is when the repository goes
     };
     const std::vector<Case> cases{
-        {"currentSessionInfo", "connect"},       {"currentSessionInfo", "sessionInfo"},
-        {"hasOpenSession", "sessionName"},       {"openSession", "sessionInfo"},
-        {"openSession", "openSession"},          {"createSession", "createSession"},
-        {"sessionArrangement", "exportSessionInfoAsText"}, {"sessionArrangement", "clipList"},
-        {"sessionClipImports", "sessionInfo"},   {"sessionClipImports", "fileLocations"},
+        {"currentSessionInfo", "connect"},
+        {"currentSessionInfo", "sessionInfo"},
+        {"hasOpenSession", "sessionName"},
+        {"openSession", "sessionInfo"},
+        {"openSession", "openSession"},
+        {"createSession", "createSession"},
+        {"sessionArrangement", "exportSessionInfoAsText"},
+        {"sessionArrangement", "clipList"},
+        {"sessionClipImports", "sessionInfo"},
+        {"sessionClipImports", "fileLocations"},
     };
     const std::vector<Call> calls = everyCall();
     for (const Case& c : cases) {

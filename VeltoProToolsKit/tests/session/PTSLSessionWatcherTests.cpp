@@ -322,22 +322,25 @@ TEST(PTSLSessionWatcher, DestroyedMidAwaitTouchesNothingAndEndsItsStream)
         std::function<void(DestructionRig&)> release; // ends the await after the watcher is gone
     };
     const std::vector<Case> cases{
-        {"the first running check", {{true}}, [](DestructionRig&) {},
-         [](DestructionRig& r) { r.answerCheck(0); }},
-        {"the next event", {{true}}, [](DestructionRig& r) { r.answerCheck(0); },
+        {"the first running check", {{true}}, [](DestructionRig&) {}, [](DestructionRig& r) { r.answerCheck(0); }},
+        {"the next event",
+         {{true}},
+         [](DestructionRig& r) { r.answerCheck(0); },
          [&](DestructionRig& r) {
              r.feed().send(Event::opened);
              r.feed().fail(connectionLost());
              r.time.runUntilIdle();
          }},
-        {"the running check after a failed stream", {{true}, {true}},
+        {"the running check after a failed stream",
+         {{true}, {true}},
          [&](DestructionRig& r) {
              r.answerCheck(0);
              r.feed().fail(connectionLost());
              r.time.runUntilIdle();
          },
          [](DestructionRig& r) { r.answerCheck(1); }},
-        {"the pause before a retry", {{true}, {true}},
+        {"the pause before a retry",
+         {{true}, {true}},
          [&](DestructionRig& r) {
              r.answerCheck(0);
              r.feed().fail(connectionLost());

@@ -47,7 +47,7 @@ struct FakeDisk {
 FakeDisk songDisk()
 {
     return FakeDisk{{songAudio.native(), songAudio.native() + "/Kick.wav", songAudio.native() + "/Snare.wav",
-        "/Shared/Vox", "/Shared/Vox/Vox.wav"}};
+                     "/Shared/Vox", "/Shared/Vox/Vox.wav"}};
 }
 
 SessionClipImport clip(const path& file, double start, std::optional<double> duration, const std::string& name)
@@ -71,7 +71,7 @@ std::string joinLines(const std::vector<std::string>& lines, const std::string& 
 
 // A small report: one clip-list entry per name given, all from "a.wav", and the track lines.
 std::string smallReport(const std::vector<std::string>& clipNames, const std::vector<std::string>& trackLines,
-    const std::string& trackTitle = "T R A C K  L I S T I N G")
+                        const std::string& trackTitle = "T R A C K  L I S T I N G")
 {
     std::vector<std::string> lines{"O N L I N E  C L I P S  I N  S E S S I O N", "CLIP NAME\tSource File"};
     for (const auto& name : clipNames) {
@@ -115,15 +115,16 @@ TEST(ReportParser, readsEveryTrackWithItsClipsAndLogsTheCounts)
     const std::vector<SessionTrackImport> expected{
         {"Kick", {clip(songAudio / "Kick.wav", 0, 1.5, "Kick"), clip(songAudio / "Snare.wav", 2, 0.25, "Kick.01")}},
         {"Snare", {clip(songAudio / "Snare.wav", 1, 0.75, "Snare")}},
-        {"Vox", {clip("/Shared/Vox/Vox.wav", 5, std::nullopt, "Vox Chorus"),
-                    clip("/Shared/Vox/Vox.wav", 3600, std::nullopt, "Vox")}},
+        {"Vox",
+         {clip("/Shared/Vox/Vox.wav", 5, std::nullopt, "Vox Chorus"),
+          clip("/Shared/Vox/Vox.wav", 3600, std::nullopt, "Vox")}},
         {"Bass", {clip(songAudio / "Bass.wav", 10, 2, "Bass"), clip(songAudio / "Bass.wav", 20, 0, "Bass")}},
         {"FX Return", {}},
     };
     EXPECT_EQ(tracks, expected);
     EXPECT_EQ(kitLines(capture),
-        std::vector<std::string>{"ProToolsSessionInfoParser: 5 tracks, 7 clips | clipMap=6 rows=9 joinMisses=1 "
-                                 "timeFails=1 elsewhere=1"});
+              std::vector<std::string>{"ProToolsSessionInfoParser: 5 tracks, 7 clips | clipMap=6 rows=9 joinMisses=1 "
+                                       "timeFails=1 elsewhere=1"});
 }
 
 TEST(ReportParser, aReportWithCRLFLineEndsReadsAsTheSameReportWithLF)
@@ -145,9 +146,15 @@ TEST(ReportParser, aReportWithCRLFLineEndsReadsAsTheSameReportWithLF)
 
 TEST(ReportParser, everyNewlineCharacterEndsALine)
 {
-    const std::vector<std::string> lines{"O N L I N E  C L I P S  I N  S E S S I O N", "Kick\ta.wav", "",
-        "T R A C K  L I S T I N G", "TRACK NAME:\tKick", heading, "1\t1\tKick\t0:01\t0:02\t0:01\tUnmuted", "",
-        "TRACK NAME:\tEmpty"};
+    const std::vector<std::string> lines{"O N L I N E  C L I P S  I N  S E S S I O N",
+                                         "Kick\ta.wav",
+                                         "",
+                                         "T R A C K  L I S T I N G",
+                                         "TRACK NAME:\tKick",
+                                         heading,
+                                         "1\t1\tKick\t0:01\t0:02\t0:01\tUnmuted",
+                                         "",
+                                         "TRACK NAME:\tEmpty"};
     const auto expected = parseSmall(joinLines(lines, "\n"));
     ASSERT_EQ(trackNames(expected), (std::vector<std::string>{"Kick(1)", "Empty(0)"}));
     for (const std::string end : {"\r\n", "\r", "\v", "\f", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"}) {
@@ -160,8 +167,8 @@ TEST(ReportParser, everyNewlineCharacterEndsALine)
 TEST(ReportParser, sectionTitlesAreRecognisedWhateverTheirSpacingAndCase)
 {
     const std::vector<std::string> rows{"TRACK NAME:\tKick", heading, "1\t1\tKick\t0:01\t0:02\t0:01\tUnmuted"};
-    for (const std::string title : {"T R A C K  L I S T I N G", "TRACK LISTING", "track listing", "  t r a c k\tlisting  ",
-             "TRACK\xC2\xA0LISTING"}) {
+    for (const std::string title : {"T R A C K  L I S T I N G", "TRACK LISTING", "track listing",
+                                    "  t r a c k\tlisting  ", "TRACK\xC2\xA0LISTING"}) {
         EXPECT_EQ(trackNames(parseSmall(smallReport({"Kick"}, rows, title))), std::vector<std::string>{"Kick(1)"})
             << title;
     }
@@ -170,16 +177,16 @@ TEST(ReportParser, sectionTitlesAreRecognisedWhateverTheirSpacingAndCase)
 
 TEST(ReportParser, trackNameIsRecognisedOnlyInCapitalsAtTheStartOfTheLine)
 {
-    const auto tracks = parseSmall(smallReport({"Kick"},
-        {"  TRACK NAME:\t Lead TRACK NAME:Vox ", "track name:\tIgnored", "Notes TRACK NAME:\tIgnored too"}));
+    const auto tracks = parseSmall(smallReport(
+        {"Kick"}, {"  TRACK NAME:\t Lead TRACK NAME:Vox ", "track name:\tIgnored", "Notes TRACK NAME:\tIgnored too"}));
     EXPECT_EQ(trackNames(tracks), std::vector<std::string>{"Lead Vox(0)"});
 }
 
 TEST(ReportParser, aTrackNameLineClosesTheTrackBeforeIt)
 {
-    const auto tracks = parseSmall(smallReport({"Kick", "Snare"},
-        {"TRACK NAME:\tKick", heading, "1\t1\tKick\t0:01\t0:02\t0:01\tUnmuted", "TRACK NAME:\tSnare", heading,
-            "1\t1\tSnare\t0:03\t0:04\t0:01\tUnmuted"}));
+    const auto tracks = parseSmall(
+        smallReport({"Kick", "Snare"}, {"TRACK NAME:\tKick", heading, "1\t1\tKick\t0:01\t0:02\t0:01\tUnmuted",
+                                        "TRACK NAME:\tSnare", heading, "1\t1\tSnare\t0:03\t0:04\t0:01\tUnmuted"}));
     EXPECT_EQ(trackNames(tracks), (std::vector<std::string>{"Kick(1)", "Snare(1)"}));
 }
 
@@ -203,8 +210,8 @@ TEST(ReportParser, aReportWithoutTrackListingHasNoTracks)
 TEST(ReportParser, clipRowsOutsideAnOpenTrackAreCountedAndDropped)
 {
     sk::log::ScopedCapture capture;
-    const auto tracks = parseSmall(smallReport({"Kick"},
-        {"TRACK NAME:\tKick", "", heading, "1\t1\tKick\t0:01\t0:02\t0:01\tUnmuted", "1\t2\tKick\t0:01"}));
+    const auto tracks = parseSmall(smallReport(
+        {"Kick"}, {"TRACK NAME:\tKick", "", heading, "1\t1\tKick\t0:01\t0:02\t0:01\tUnmuted", "1\t2\tKick\t0:01"}));
     EXPECT_EQ(trackNames(tracks), std::vector<std::string>{"Kick(0)"});
     EXPECT_EQ(kitLines(capture), std::vector<std::string>{"ProToolsSessionInfoParser: 1 tracks, 0 clips | clipMap=1 "
                                                           "rows=2 joinMisses=0 timeFails=0 elsewhere=0"});
@@ -247,17 +254,16 @@ TEST(ReportParser, aRowWithFewerThanFourColumnsIsNotARow)
         smallReport({"Kick"}, {"TRACK NAME:\tKick", heading, "1\t1\tKick", "1\t1\tKick\t0:01\t0:02\t0:01\tUnmuted"}));
     EXPECT_EQ(trackNames(tracks), std::vector<std::string>{"Kick(1)"});
     EXPECT_EQ(kitLines(capture).at(0), "ProToolsSessionInfoParser: 1 tracks, 1 clips | clipMap=1 rows=1 joinMisses=0 "
-                                        "timeFails=0 elsewhere=0");
+                                       "timeFails=0 elsewhere=0");
 }
 
 TEST(ReportParser, aClipNameJoinsTheLongestClipListEntryItBeginsWith)
 {
     // GIVEN clip-list entries of different sources
-    const std::string report = joinLines({"O N L I N E  C L I P S  I N  S E S S I O N", "CLIP NAME\tSource File",
-                                             "Kick\tkick.wav", "Kick.0\tkick0.wav", "Kick.01\tkick01.wav", "Sn\tsn.wav",
-                                             "", "T R A C K  L I S T I N G", "TRACK NAME:\tDrums", heading,
-                                             "1\t1\tKick.01\t1", "1\t2\tKick.02\t2", "1\t3\tKick-x\t3", "1\t4\tKic\t4",
-                                             "1\t5\tSnare\t5"},
+    const std::string report = joinLines(
+        {"O N L I N E  C L I P S  I N  S E S S I O N", "CLIP NAME\tSource File", "Kick\tkick.wav", "Kick.0\tkick0.wav",
+         "Kick.01\tkick01.wav", "Sn\tsn.wav", "", "T R A C K  L I S T I N G", "TRACK NAME:\tDrums", heading,
+         "1\t1\tKick.01\t1", "1\t2\tKick.02\t2", "1\t3\tKick-x\t3", "1\t4\tKic\t4", "1\t5\tSnare\t5"},
         "\n");
     // WHEN it is parsed
     const auto tracks = parseSmall(report);
@@ -268,22 +274,22 @@ TEST(ReportParser, aClipNameJoinsTheLongestClipListEntryItBeginsWith)
         files.push_back(c.clipName + "->" + c.fileURL.path().filename().string());
     }
     EXPECT_EQ(files, (std::vector<std::string>{"Kick.01->kick01.wav", "Kick.02->kick0.wav", "Kick-x->kick.wav",
-                         "Snare->sn.wav"}));
+                                               "Snare->sn.wav"}));
 }
 
 TEST(ReportParser, theClipListKeepsItsLastRowPerNameAndSkipsItsHeading)
 {
-    const std::string report = joinLines({"O N L I N E  C L I P S  I N  S E S S I O N", "CLIP NAME\tSource File",
-                                             "Kick\told.wav", "  ", "Kick\tnew.wav", "\tnameless.wav", "Lonely", "",
-                                             "T R A C K  L I S T I N G", "TRACK NAME:\tDrums", heading,
-                                             "1\t1\tKick\t1", "1\t2\tCLIP NAME\t2", "1\t3\tLonely\t3"},
-        "\n");
+    const std::string report =
+        joinLines({"O N L I N E  C L I P S  I N  S E S S I O N", "CLIP NAME\tSource File", "Kick\told.wav", "  ",
+                   "Kick\tnew.wav", "\tnameless.wav", "Lonely", "", "T R A C K  L I S T I N G", "TRACK NAME:\tDrums",
+                   heading, "1\t1\tKick\t1", "1\t2\tCLIP NAME\t2", "1\t3\tLonely\t3"},
+                  "\n");
     sk::log::ScopedCapture capture;
     const auto tracks = parseSmall(report);
     ASSERT_EQ(tracks.at(0).clips.size(), 1U);
     EXPECT_EQ(tracks[0].clips[0].fileURL, path("/S/Audio Files/new.wav"));
     EXPECT_EQ(kitLines(capture).at(0), "ProToolsSessionInfoParser: 1 tracks, 1 clips | clipMap=1 rows=3 joinMisses=2 "
-                                        "timeFails=0 elsewhere=0");
+                                       "timeFails=0 elsewhere=0");
 }
 
 TEST(ReportParser, columnsArePaddedWithSpacesAndUnicodeSpaces)
@@ -392,7 +398,7 @@ TEST(ReportParser, aLocationIsFoundOnTheStartupVolumeAndRememberedForItsNextFile
     // WHEN both are resolved
     EXPECT_EQ(resolver.resolve("one.wav"), path("/Users/a/S/Audio Files/one.wav"));
     EXPECT_EQ(disk.asked, (std::vector<std::string>{"/Volumes/Disk/Users/a/S/Audio Files/one.wav",
-                              "/Users/a/S/Audio Files/one.wav"}));
+                                                    "/Users/a/S/Audio Files/one.wav"}));
     disk.asked.clear();
     EXPECT_EQ(resolver.resolve("two.wav"), path("/Users/a/S/Audio Files/two.wav"));
 
@@ -437,20 +443,21 @@ TEST(ReportParser, aOnePieceLocationPointsAtTheVolumeAndTheRootFolder)
 TEST(ReportParser, clipsOfOneFileNameShareTheFileTheFirstOfThemFound)
 {
     // GIVEN a file name listed in two folders and played by two clips
-    const std::string report = joinLines({"O N L I N E  F I L E S  I N  S E S S I O N", "Filename\tLocation",
-                                             "Take.wav\tDisk:A:", "Take.wav\tDisk:B:", "",
-                                             "O N L I N E  C L I P S  I N  S E S S I O N", "Take\tTake.wav",
-                                             "Take.dup\tTake.wav", "", "T R A C K  L I S T I N G", "TRACK NAME:\tT",
-                                             heading, "1\t1\tTake\t1", "1\t2\tTake.dup\t2"},
-        "\n");
+    const std::string report =
+        joinLines({"O N L I N E  F I L E S  I N  S E S S I O N", "Filename\tLocation",
+                   "Take.wav\tDisk:A:", "Take.wav\tDisk:B:", "", "O N L I N E  C L I P S  I N  S E S S I O N",
+                   "Take\tTake.wav", "Take.dup\tTake.wav", "", "T R A C K  L I S T I N G", "TRACK NAME:\tT", heading,
+                   "1\t1\tTake\t1", "1\t2\tTake.dup\t2"},
+                  "\n");
     struct Case {
         std::set<std::string> entries;
         path expected;
         std::vector<std::string> asked;
     };
     const std::vector<Case> cases{
-        {{"/Volumes/Disk/B/Take.wav"}, "/Volumes/Disk/B/Take.wav",
-            {"/Volumes/Disk/A/Take.wav", "/A/Take.wav", "/Volumes/Disk/B/Take.wav"}},
+        {{"/Volumes/Disk/B/Take.wav"},
+         "/Volumes/Disk/B/Take.wav",
+         {"/Volumes/Disk/A/Take.wav", "/A/Take.wav", "/Volumes/Disk/B/Take.wav"}},
         {{"/A/Take.wav", "/Volumes/Disk/B/Take.wav"}, "/A/Take.wav", {"/Volumes/Disk/A/Take.wav", "/A/Take.wav"}},
     };
     for (const auto& c : cases) {

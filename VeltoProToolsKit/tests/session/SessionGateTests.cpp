@@ -32,8 +32,8 @@ QCoro::Task<void> call(SessionGate& gate, Caller& caller)
 // A scenario is a list of steps over callers named by one letter, each checked against what
 // the callers have been answered so far ("A=1 B=- C=0": A holds, B waits, C was refused).
 struct Step {
-    char action;  // 'a' acquire, 'r' release, 'c' cancel, 'C' cancel before acquiring
-    char caller;  // ' ' for release
+    char action; // 'a' acquire, 'r' release, 'c' cancel, 'C' cancel before acquiring
+    char caller; // ' ' for release
     std::string expected;
 };
 
@@ -42,7 +42,7 @@ std::string answers(const std::map<char, Caller>& callers)
     std::string text;
     for (const auto& [name, caller] : callers) {
         text += (text.empty() ? "" : " ") + std::string(1, name) + "="
-            + (caller.answer ? (*caller.answer ? "1" : "0") : "-");
+                + (caller.answer ? (*caller.answer ? "1" : "0") : "-");
     }
     return text;
 }
@@ -85,27 +85,30 @@ TEST_P(SessionGateScenario, AnswersCallersInArrivalOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SessionGateScenario,
-    testing::Values(
-        Scenario{"FreeGateAnswersAtOnceAndASecondCallerWaits", {{'a', 'A', "A=1"}, {'a', 'B', "A=1 B=-"}}},
-        Scenario{"WaitersAreServedInOrder",
-                 {{'a', 'A', "A=1"},
-                  {'a', 'B', "A=1 B=-"},
-                  {'a', 'C', "A=1 B=- C=-"},
-                  {'r', ' ', "A=1 B=1 C=-"},
-                  {'r', ' ', "A=1 B=1 C=1"}}},
-        Scenario{"CancelledWaiterLeavesAndTheNextOneIsServed",
-                 {{'a', 'A', "A=1"},
-                  {'a', 'B', "A=1 B=-"},
-                  {'a', 'C', "A=1 B=- C=-"},
-                  {'c', 'B', "A=1 B=0 C=-"},
-                  {'r', ' ', "A=1 B=0 C=1"}}},
-        Scenario{"CancelAfterTheHandOverChangesNothing",
-                 {{'a', 'A', "A=1"}, {'a', 'B', "A=1 B=-"}, {'r', ' ', "A=1 B=1"}, {'c', 'B', "A=1 B=1"},
-                  {'a', 'C', "A=1 B=1 C=-"}, {'r', ' ', "A=1 B=1 C=1"}}},
-        Scenario{"ReleaseWithoutWaitersFreesTheGate",
-                 {{'a', 'A', "A=1"}, {'r', ' ', "A=1"}, {'a', 'B', "A=1 B=1"}}},
-        Scenario{"AlreadyCancelledCallerHoldsAFreeGate", {{'C', 'A', "A=1"}}},
-        Scenario{"AlreadyCancelledCallerOfAHeldGateIsRefused", {{'a', 'A', "A=1"}, {'C', 'B', "A=1 B=0"}}}),
+    testing::Values(Scenario{"FreeGateAnswersAtOnceAndASecondCallerWaits", {{'a', 'A', "A=1"}, {'a', 'B', "A=1 B=-"}}},
+                    Scenario{"WaitersAreServedInOrder",
+                             {{'a', 'A', "A=1"},
+                              {'a', 'B', "A=1 B=-"},
+                              {'a', 'C', "A=1 B=- C=-"},
+                              {'r', ' ', "A=1 B=1 C=-"},
+                              {'r', ' ', "A=1 B=1 C=1"}}},
+                    Scenario{"CancelledWaiterLeavesAndTheNextOneIsServed",
+                             {{'a', 'A', "A=1"},
+                              {'a', 'B', "A=1 B=-"},
+                              {'a', 'C', "A=1 B=- C=-"},
+                              {'c', 'B', "A=1 B=0 C=-"},
+                              {'r', ' ', "A=1 B=0 C=1"}}},
+                    Scenario{"CancelAfterTheHandOverChangesNothing",
+                             {{'a', 'A', "A=1"},
+                              {'a', 'B', "A=1 B=-"},
+                              {'r', ' ', "A=1 B=1"},
+                              {'c', 'B', "A=1 B=1"},
+                              {'a', 'C', "A=1 B=1 C=-"},
+                              {'r', ' ', "A=1 B=1 C=1"}}},
+                    Scenario{"ReleaseWithoutWaitersFreesTheGate",
+                             {{'a', 'A', "A=1"}, {'r', ' ', "A=1"}, {'a', 'B', "A=1 B=1"}}},
+                    Scenario{"AlreadyCancelledCallerHoldsAFreeGate", {{'C', 'A', "A=1"}}},
+                    Scenario{"AlreadyCancelledCallerOfAHeldGateIsRefused", {{'a', 'A', "A=1"}, {'C', 'B', "A=1 B=0"}}}),
     [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 TEST(SessionGate, AReleaseBeforeTheRemovalRunsHandsTheGateToTheCancelledWaiter)

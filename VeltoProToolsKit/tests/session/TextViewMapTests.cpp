@@ -17,12 +17,12 @@ struct TextPair {
 
 const TextPair textPairs[] = {
     {"Kick", "Kick", true},
-    {"Caf\u00e9", "Cafe\u0301", true},          // precomposed and combining acute
-    {"\u212a", "K", true},                       // the Kelvin sign is a singleton for K
+    {"Caf\u00e9", "Cafe\u0301", true}, // precomposed and combining acute
+    {"\u212a", "K", true},             // the Kelvin sign is a singleton for K
     {"\u212bngstr\u00f6m", "\u00c5ngstro\u0308m", true},
     {"Kick", "kick", false},
     {"Kick", "Kick ", false},
-    {"Track 10_1-01", "Track 10_1-02", false},    // differ in one byte of a long ASCII name
+    {"Track 10_1-01", "Track 10_1-02", false}, // differ in one byte of a long ASCII name
     {"", "", true},
 };
 

@@ -243,9 +243,8 @@ TEST_P(EndToEndMore, ASelectionWithoutLengthReadsAsNoneInTimeCodeButAsAPointInSa
 {
     sim.connect();
     sim.openDemo();
-    ASSERT_TRUE(sim.proTools.editSession([](ptsim::Session& session) {
-        session.selection = {48000, 48000, 48000, 48000, 48000, false, false};
-    }));
+    ASSERT_TRUE(sim.proTools.editSession(
+        [](ptsim::Session& session) { session.selection = {48000, 48000, 48000, 48000, 48000, false, false}; }));
 
     EXPECT_FALSE(runTask(sim.client->timelineSelection()));
     const auto point = runTask(sim.client->timelineSelectionIn(PTSLTimelineLocationType::samples));
@@ -277,8 +276,8 @@ TEST_P(EndToEndMore, CreatesASessionFromATemplateWithTheTemplatesTracks)
 
     // WHEN the template does not exist THEN the creation fails and leaves no session behind
     const PTSLSessionTemplate missing{"Demo", "Choir"};
-    const auto failure = failureOf(sim.client->createSession("Gig 2", location.string(), PTSLSampleRate::sr48000,
-                                                             PTSLBitDepth::bit24, missing));
+    const auto failure = failureOf(
+        sim.client->createSession("Gig 2", location.string(), PTSLSampleRate::sr48000, PTSLBitDepth::bit24, missing));
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind(), PTSLError::Case::commandFailed) << failure->text();
     EXPECT_FALSE(fs::exists(location / "Gig 2"));

@@ -36,8 +36,8 @@ TEST_P(EndToEnd, ConnectRegistersOnceAndLearnsTheHostVersion)
     // THEN Pro Tools issued one connection, and the client carries it and the host's version
     const auto registrations = sim.callsOf(command::registerConnection);
     ASSERT_EQ(registrations.size(), 1u);
-    EXPECT_EQ(registrations[0].body, (Json{{"company_name", testIdentity.companyName},
-                                           {"application_name", testIdentity.applicationName}}));
+    EXPECT_EQ(registrations[0].body,
+              (Json{{"company_name", testIdentity.companyName}, {"application_name", testIdentity.applicationName}}));
     EXPECT_EQ(sim.proTools.connectionCount(), 1u);
     EXPECT_FALSE(sim.client->sessionId().empty());
     ASSERT_TRUE(sim.client->hostVersion());
@@ -127,9 +127,9 @@ TEST_P(EndToEnd, CreatesRenamesAndSetsTheStatesOfTracks)
     sim.openDemo();
 
     // WHEN two tracks are created after Bass
-    const std::vector<std::string> created = runTask(sim.client->createNewTracks(
-        2, "Vox", PTSLTrackFormat::mono, PTSLNewTrackType::audio, PTSLTrackTimebase::samples,
-        PTSLTrackInsertionPoint::after, std::string("Bass")));
+    const std::vector<std::string> created = runTask(
+        sim.client->createNewTracks(2, "Vox", PTSLTrackFormat::mono, PTSLNewTrackType::audio,
+                                    PTSLTrackTimebase::samples, PTSLTrackInsertionPoint::after, std::string("Bass")));
     ASSERT_EQ(created.size(), 2u);
     EXPECT_EQ(namesOf(runTask(sim.client->trackList())),
               (std::vector<std::string>{"Drums", "Kick", "Snare", "Bass", created[0], created[1], "Keys"}));
@@ -245,7 +245,8 @@ TEST_P(EndToEnd, ReadsClipsMarkersAndTransportAndCutsAndPastes)
     // WHEN Bass's first second is cut and pasted on Keys
     const std::string bassId = sim.simTrack("Bass")->id;
     runTask(sim.client->selectTracksByName({"Bass"}, PTSLSelectionMode::replace));
-    runTask(sim.client->setTimelineSelectionWithRolls("0", std::to_string(rate), "0", PTSLTimelineLocationType::samples));
+    runTask(
+        sim.client->setTimelineSelectionWithRolls("0", std::to_string(rate), "0", PTSLTimelineLocationType::samples));
     runTask(sim.client->cut());
     const auto onBass = [&] { return sim.proTools.session()->clipsOnTrack(sim.simTrack("Bass")->id).size(); };
     ASSERT_EQ(onBass(), 1u); // the rest of the clip stays

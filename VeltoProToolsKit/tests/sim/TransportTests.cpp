@@ -146,9 +146,9 @@ TEST_F(TransportTest, WithNothingListeningACallFailsAfterTheConnectionWaitAndALa
     ASSERT_TRUE(time.waitForPendingSleeps(1));
     time.advance(30s);
     // THEN it fails with connectionFailed carrying the reason
-    EXPECT_EQ(failureOf(std::move(pending)),
-              PTSLError::connectionFailed("Could not connect to 127.0.0.1:" + std::to_string(port)
-                                          + " within 30 seconds"));
+    EXPECT_EQ(
+        failureOf(std::move(pending)),
+        PTSLError::connectionFailed("Could not connect to 127.0.0.1:" + std::to_string(port) + " within 30 seconds"));
 
     // WHEN Pro Tools starts listening later THEN the same transport reaches it
     server.restart();
@@ -208,8 +208,8 @@ TEST_F(TransportTest, CallsBeyondTheCapOfWaitingCallsFailAtOnce)
 TEST_F(TransportTest, TheRequestArrivesWithItsHeaderAndBody)
 {
     makeTransport();
-    runTask(transport->send(PTSLRequest{7, PTSLCommand::getTrackList, "conn-9", "{\"a\":1}",
-                                        ptk::PTSLHeaderVersion::v2025_10}));
+    runTask(transport->send(
+        PTSLRequest{7, PTSLCommand::getTrackList, "conn-9", "{\"a\":1}", ptk::PTSLHeaderVersion::v2025_10}));
     const ptsim::CallRecord call = server.call(0);
     EXPECT_EQ(call.kind, ptsim::CallKind::unary);
     EXPECT_EQ(call.header.taskId, "7");
@@ -228,8 +228,7 @@ ptsim::Reply headerless()
     return reply;
 }
 
-ptsim::Reply withHeader(int status, int version, int minor, int revision, std::string body = {},
-                        std::string error = {})
+ptsim::Reply withHeader(int status, int version, int minor, int revision, std::string body = {}, std::string error = {})
 {
     ptsim::Reply reply;
     reply.header->status = status;
@@ -253,22 +252,43 @@ struct ReplyRow {
 };
 
 const ReplyRow replyTable[] = {
-    {"no header", headerless(), ptk::PTSLTaskStatus::queued, std::nullopt, std::nullopt,
+    {"no header",
+     headerless(),
+     ptk::PTSLTaskStatus::queued,
+     std::nullopt,
+     std::nullopt,
      {"PTSL GetSessionName → status=queued progress=0 host=unreported body=0B"}},
-    {"status 42", withHeader(42, 2025, 10, 0), ptk::PTSLTaskStatus::completed, ptk::PTSLVersion{2025, 10, 0},
-     std::nullopt, {"PTSL GetSessionName → status=completed progress=0 host=PTSL 2025.10.0 body=0B"}},
-    {"version 0, minor 10", withHeader(3, 0, 10, 0), ptk::PTSLTaskStatus::completed, std::nullopt, std::nullopt,
+    {"status 42",
+     withHeader(42, 2025, 10, 0),
+     ptk::PTSLTaskStatus::completed,
+     ptk::PTSLVersion{2025, 10, 0},
+     std::nullopt,
+     {"PTSL GetSessionName → status=completed progress=0 host=PTSL 2025.10.0 body=0B"}},
+    {"version 0, minor 10",
+     withHeader(3, 0, 10, 0),
+     ptk::PTSLTaskStatus::completed,
+     std::nullopt,
+     std::nullopt,
      {"PTSL GetSessionName → status=completed progress=0 host=unreported body=0B"}},
-    {"an error payload with status completed", withHeader(3, 2025, 10, 0, "{}", errorPayload),
-     ptk::PTSLTaskStatus::completed, ptk::PTSLVersion{2025, 10, 0}, errorPayload,
+    {"an error payload with status completed",
+     withHeader(3, 2025, 10, 0, "{}", errorPayload),
+     ptk::PTSLTaskStatus::completed,
+     ptk::PTSLVersion{2025, 10, 0},
+     errorPayload,
      {"PTSL GetSessionName → status=completed progress=0 host=PTSL 2025.10.0 body=2B",
       "PTSL GetSessionName error payload: " + errorPayload}},
-    {"a failing status", withHeader(4, 2025, 6, 0, "", errorPayload), ptk::PTSLTaskStatus::failed,
-     ptk::PTSLVersion{2025, 6, 0}, errorPayload,
+    {"a failing status",
+     withHeader(4, 2025, 6, 0, "", errorPayload),
+     ptk::PTSLTaskStatus::failed,
+     ptk::PTSLVersion{2025, 6, 0},
+     errorPayload,
      {"PTSL GetSessionName → status=failed progress=0 host=PTSL 2025.6.0 body=0B",
       "PTSL GetSessionName error payload: " + errorPayload}},
-    {"a non-ASCII body", withHeader(3, 2025, 10, 0, "{\"session_name\":\"Caf\xC3\xA9 \xF0\x9F\x8E\xB9\"}"),
-     ptk::PTSLTaskStatus::completed, ptk::PTSLVersion{2025, 10, 0}, std::nullopt,
+    {"a non-ASCII body",
+     withHeader(3, 2025, 10, 0, "{\"session_name\":\"Caf\xC3\xA9 \xF0\x9F\x8E\xB9\"}"),
+     ptk::PTSLTaskStatus::completed,
+     ptk::PTSLVersion{2025, 10, 0},
+     std::nullopt,
      {"PTSL GetSessionName → status=completed progress=0 host=PTSL 2025.10.0 body=25B"}},
 };
 
@@ -300,9 +320,8 @@ TEST_F(TransportTest, AFailedCallIsConnectionFailedWithItsStatusText)
     makeTransport();
     for (const auto& [status, text] : failures) {
         SCOPED_TRACE(text);
-        server.setHandler(getSessionName, [status = status](const ptsim::CallRecord&) {
-            return ptsim::Reply::failedCall(status);
-        });
+        server.setHandler(getSessionName,
+                          [status = status](const ptsim::CallRecord&) { return ptsim::Reply::failedCall(status); });
         EXPECT_EQ(failureOf(transport->send(request())), PTSLError::connectionFailed(text));
     }
 }
@@ -312,8 +331,8 @@ TEST_F(TransportTest, AReplyOverFourMebibytesFails)
     makeTransport();
     // GIVEN replies just under and over the 4 MiB limit of a message
     const std::size_t envelope = 64;
-    for (const auto& [bodySize, fits] : {std::pair{4 * 1024 * 1024 - envelope, true},
-                                         std::pair{std::size_t{4 * 1024 * 1024}, false}}) {
+    for (const auto& [bodySize, fits] :
+         {std::pair{4 * 1024 * 1024 - envelope, true}, std::pair{std::size_t{4 * 1024 * 1024}, false}}) {
         SCOPED_TRACE(bodySize);
         server.setHandler(getSessionName, [size = bodySize](const ptsim::CallRecord&) {
             return ptsim::Reply::completed(std::string(size, 'x'));

@@ -47,20 +47,28 @@ std::string headerBytes(const std::string& requestBytes)
 struct HeaderRow {
     const char* name;
     PTSLRequest request;
-    std::set<int> headerFields; // 1 task_id, 2 command, 3 version, 4 session_id, 5 minor, 6 revision
+    std::set<int> headerFields;  // 1 task_id, 2 command, 3 version, 4 session_id, 5 minor, 6 revision
     std::set<int> requestFields; // 1 header, 2 request_body_json
 };
 
 const HeaderRow headerTable[] = {
     {"version 5, before registration, no body", {7, PTSLCommand::getTrackList, "", "", version5}, {1, 2, 3}, {1}},
-    {"version 2025.10.0 adds the minor only", {7, PTSLCommand::getTrackList, "", "", PTSLHeaderVersion::v2025_10},
-     {1, 2, 3, 5}, {1}},
-    {"a revision other than 0 travels", {7, PTSLCommand::getTrackList, "", "", PTSLHeaderVersion{2025, 6, 3}},
-     {1, 2, 3, 5, 6}, {1}},
-    {"CreateSession has command id 0", {8, PTSLCommand::createSession, "", "{}", PTSLHeaderVersion::v2025_10},
-     {1, 3, 5}, {1, 2}},
-    {"registered, with a body", {9, PTSLCommand::getSessionName, "conn-1", "{\"a\":1}", version5},
-     {1, 2, 3, 4}, {1, 2}},
+    {"version 2025.10.0 adds the minor only",
+     {7, PTSLCommand::getTrackList, "", "", PTSLHeaderVersion::v2025_10},
+     {1, 2, 3, 5},
+     {1}},
+    {"a revision other than 0 travels",
+     {7, PTSLCommand::getTrackList, "", "", PTSLHeaderVersion{2025, 6, 3}},
+     {1, 2, 3, 5, 6},
+     {1}},
+    {"CreateSession has command id 0",
+     {8, PTSLCommand::createSession, "", "{}", PTSLHeaderVersion::v2025_10},
+     {1, 3, 5},
+     {1, 2}},
+    {"registered, with a body",
+     {9, PTSLCommand::getSessionName, "conn-1", "{\"a\":1}", version5},
+     {1, 2, 3, 4},
+     {1, 2}},
 };
 
 TEST(PTSLWire, AHeaderCarriesOnlyTheFieldsThatAreNotZero)
@@ -121,22 +129,40 @@ struct ReplyRow {
     std::vector<std::string> lines;
 };
 
-const std::string payload = R"({"errors":[{"command_error_type":"PT_Info","command_error_message":"Note","is_warning":true}]})";
+const std::string payload =
+    R"({"errors":[{"command_error_type":"PT_Info","command_error_message":"Note","is_warning":true}]})";
 
 const ReplyRow replyTable[] = {
-    {"no header", reply(std::nullopt, 0, 0, 0, ""), PTSLTaskStatus::queued, std::nullopt, std::nullopt,
+    {"no header",
+     reply(std::nullopt, 0, 0, 0, ""),
+     PTSLTaskStatus::queued,
+     std::nullopt,
+     std::nullopt,
      {"PTSL GetSessionName → status=queued progress=0 host=unreported body=0B"}},
-    {"a status the schema does not know", reply(42, 2025, 10, 0, "{}"), PTSLTaskStatus::completed,
-     PTSLVersion{2025, 10, 0}, std::nullopt,
+    {"a status the schema does not know",
+     reply(42, 2025, 10, 0, "{}"),
+     PTSLTaskStatus::completed,
+     PTSLVersion{2025, 10, 0},
+     std::nullopt,
      {"PTSL GetSessionName → status=completed progress=0 host=PTSL 2025.10.0 body=2B"}},
-    {"version 0 with a minor", reply(2, 0, 10, 0, "{}", {}, 40), PTSLTaskStatus::inProgress, std::nullopt,
-     std::nullopt, {"PTSL GetSessionName → status=inProgress progress=40 host=unreported body=2B"}},
-    {"an error payload with status completed", reply(3, 2025, 6, 1, "", payload), PTSLTaskStatus::completed,
-     PTSLVersion{2025, 6, 1}, payload,
+    {"version 0 with a minor",
+     reply(2, 0, 10, 0, "{}", {}, 40),
+     PTSLTaskStatus::inProgress,
+     std::nullopt,
+     std::nullopt,
+     {"PTSL GetSessionName → status=inProgress progress=40 host=unreported body=2B"}},
+    {"an error payload with status completed",
+     reply(3, 2025, 6, 1, "", payload),
+     PTSLTaskStatus::completed,
+     PTSLVersion{2025, 6, 1},
+     payload,
      {"PTSL GetSessionName → status=completed progress=0 host=PTSL 2025.6.1 body=0B",
       "PTSL GetSessionName error payload: " + payload}},
-    {"a body counted in characters", reply(7, 2025, 10, 0, "\"Cafe\xCC\x81 \xF0\x9F\x87\xAB\xF0\x9F\x87\xB7\""),
-     PTSLTaskStatus::failedWithBadErrorResponse, PTSLVersion{2025, 10, 0}, std::nullopt,
+    {"a body counted in characters",
+     reply(7, 2025, 10, 0, "\"Cafe\xCC\x81 \xF0\x9F\x87\xAB\xF0\x9F\x87\xB7\""),
+     PTSLTaskStatus::failedWithBadErrorResponse,
+     PTSLVersion{2025, 10, 0},
+     std::nullopt,
      {"PTSL GetSessionName → status=failedWithBadErrorResponse progress=0 host=PTSL 2025.10.0 body=8B"}},
 };
 
@@ -162,11 +188,11 @@ TEST(PTSLWire, CharactersAreCountedAsAReaderSeesThem)
     const std::pair<std::string, std::size_t> cases[] = {
         {"", 0},
         {"abc", 3},
-        {"e\xCC\x81", 1},                                     // e + combining acute accent
-        {"\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", 1},              // a flag: two regional indicators
+        {"e\xCC\x81", 1},                                    // e + combining acute accent
+        {"\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", 1},             // a flag: two regional indicators
         {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", 1}, // a family joined by ZWJ
         {"\r\n", 1},
-        {"\xC3\xA9t\xC3\xA9", 3},                             // precomposed é, 5 bytes
+        {"\xC3\xA9t\xC3\xA9", 3}, // precomposed é, 5 bytes
     };
     for (const auto& [text, count] : cases) {
         SCOPED_TRACE(text);

@@ -22,7 +22,8 @@ std::shared_ptr<CallBase> CallTracker::remove(const CallBase* call)
     std::shared_ptr<CallBase> removed;
     {
         std::lock_guard lock(mutex_);
-        const auto found = std::find_if(calls_.begin(), calls_.end(), [call](const auto& c) { return c.get() == call; });
+        const auto found =
+            std::find_if(calls_.begin(), calls_.end(), [call](const auto& c) { return c.get() == call; });
         if (found != calls_.end()) {
             removed = std::move(*found);
             calls_.erase(found);
@@ -124,7 +125,8 @@ PTSLResponse UnaryCall::takeResult()
 // ---- StreamCall ---------------------------------------------------------------------------
 
 StreamCall::StreamCall(PTSLCommand command, CallTracker& tracker, Producer producer)
-    : CallBase(command, tracker), producer_(std::move(producer))
+    : CallBase(command, tracker)
+    , producer_(std::move(producer))
 {
 }
 

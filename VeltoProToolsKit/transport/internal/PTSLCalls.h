@@ -95,7 +95,9 @@ public:
     class Awaiter {
     public:
         Awaiter(UnaryCall& call, ptsl::PTSL::Stub& stub, grpc::CompletionQueue* queue)
-            : call_(call), stub_(stub), queue_(queue)
+            : call_(call)
+            , stub_(stub)
+            , queue_(queue)
         {
         }
         bool await_ready() const noexcept { return false; }

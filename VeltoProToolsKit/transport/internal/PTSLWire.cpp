@@ -12,23 +12,10 @@ namespace ptk::internal {
 namespace {
 
 constexpr std::array<std::string_view, 17> statusCodeNames{
-    "ok",
-    "cancelled",
-    "unknown",
-    "invalid argument",
-    "deadline exceeded",
-    "not found",
-    "already exists",
-    "permission denied",
-    "resource exhausted",
-    "failed precondition",
-    "aborted",
-    "out of range",
-    "unimplemented",
-    "internal",
-    "unavailable",
-    "data loss",
-    "unauthenticated",
+    "ok",        "cancelled",       "unknown",           "invalid argument",   "deadline exceeded",
+    "not found", "already exists",  "permission denied", "resource exhausted", "failed precondition",
+    "aborted",   "out of range",    "unimplemented",     "internal",           "unavailable",
+    "data loss", "unauthenticated",
 };
 
 } // namespace
