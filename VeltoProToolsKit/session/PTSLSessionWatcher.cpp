@@ -120,7 +120,6 @@ QCoro::Task<void> PTSLSessionWatcher::subscription(std::stop_token stop)
         ptslLogger().debug("watcher: opening event subscription (attempt ", pub(attempt), ")");
         ProToolsSessionEventStream stream = client_.sessionEvents();
         std::exception_ptr failure;
-        std::exception_ptr cancellation;
         try {
             while (true) {
                 const std::optional<ProToolsSessionEvent> event = co_await stream.next(stop);
@@ -136,20 +135,13 @@ QCoro::Task<void> PTSLSessionWatcher::subscription(std::stop_token stop)
                 }
                 continuation_.send(*event);
             }
-        } catch (const sk::CancellationError&) {
-            cancellation = std::current_exception();
         } catch (...) {
+            // Whatever ended the feed, the client's cancellation included, is one failed attempt:
+            // this task's own cancellation is seen on `stop` below.
             failure = std::current_exception();
         }
         if (stop.stop_requested() || !self) {
             co_return;
-        }
-        if (cancellation) {
-            // The client gave the subscription up (it is going away): no retry. The next
-            // running check opens a new one.
-            ptslLogger().debug("watcher: event stream cancelled — not retrying");
-            streamTask_ = {};
-            std::rethrow_exception(cancellation);
         }
         if (failure) {
             ptslLogger().debug("watcher: event stream attempt ", pub(attempt), " failed → ", pub(sk::describe(failure)),

@@ -31,9 +31,7 @@ public:
 
 // Keeps the PTSL event subscription open while Pro Tools runs, reopening it `retryInterval`
 // after it ends or fails, and reports `proToolsQuit` once per quit. Each application launch or
-// termination in the workspace triggers a running check; only the newest check counts. A
-// subscription that ends with sk::CancellationError (the client gave it up) is not retried:
-// the next running check reopens it.
+// termination in the workspace triggers a running check; only the newest check counts.
 // Main thread. Destroying it finishes the stream; its tasks then touch nothing of it, and the
 // client, detection and sleeper are not asked again.
 class PTSLSessionWatcher final : public QObject, public ProToolsSessionWatching {

@@ -257,7 +257,7 @@ TEST(PTSLSessionWatcher, DestroyingTheWatcherFinishesTheStream)
     EXPECT_TRUE(reading->ended);
 }
 
-TEST(PTSLSessionWatcher, ASubscriptionTheClientCancelsIsNotRetriedUntilTheNextRunningCheck)
+TEST(PTSLSessionWatcher, AFeedTheClientCancelsIsRetriedLikeAnyFailedAttempt)
 {
     // GIVEN an open subscription
     Harness h;
@@ -265,19 +265,18 @@ TEST(PTSLSessionWatcher, ASubscriptionTheClientCancelsIsNotRetriedUntilTheNextRu
     h.watcher.start();
     h.settle();
     ASSERT_EQ(h.subscriptions(), 1u);
+    sk::log::ScopedCapture capture;
 
-    // WHEN the client gives it up
+    // WHEN the client's feed ends with a cancellation
     h.feed().fail(std::make_exception_ptr(sk::CancellationError()));
-    h.settle();
+    ASSERT_TRUE(h.time.waitForPendingSleeps(1));
 
-    // THEN no retry is scheduled
-    EXPECT_EQ(h.time.pendingSleepCount(), 0u);
-    h.time.advance(10s);
-    EXPECT_EQ(h.subscriptions(), 1u);
-
-    // and the next running check opens a new one, whose events come through
-    const auto other = h.workspace.registerApplication("com.example.Other", "1");
-    h.settle();
+    // THEN it counts as a failed attempt, and a new subscription opens one interval later
+    const std::string cancelled = sk::CancellationError().what();
+    EXPECT_EQ(
+        capture.lines("com.velto.VeltoProToolsKit"),
+        std::vector<std::string>{"watcher: event stream attempt 1 failed → " + cancelled + " — retrying in 1.000000s"});
+    h.time.advance(1s);
     ASSERT_EQ(h.subscriptions(), 2u);
     h.feed().send(Event::opened);
     h.settle();
