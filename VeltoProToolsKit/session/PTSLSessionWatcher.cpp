@@ -137,10 +137,12 @@ QCoro::Task<void> PTSLSessionWatcher::subscription(std::stop_token stop)
             }
         } catch (...) {
             // Whatever ended the feed, the client's cancellation included, is one failed attempt:
-            // this task's own cancellation is seen on `stop` below.
+            // this task's own cancellation ends the read as a finished feed.
             failure = std::current_exception();
         }
-        if (stop.stop_requested() || !self) {
+        // A cancelled task still says how its feed ended and asks whether Pro Tools runs: a quit
+        // leaves that trace in the log. Only a watcher that is gone stops here.
+        if (!self) {
             co_return;
         }
         if (failure) {

@@ -28,11 +28,24 @@ using ptk::ProToolsSessionEvent;
 using quenda::test::drainEvents;
 using Event = ProToolsSessionEvent;
 
+// Another detection's answers, counting the questions.
+struct CountingDetection final : ptk::ProToolsDetecting {
+    explicit CountingDetection(ptk::ProToolsDetecting& answers) : answers(answers) {}
+    QCoro::Task<bool> isProToolsRunning() override
+    {
+        ++asked;
+        return answers.isProToolsRunning();
+    }
+    ptk::ProToolsDetecting& answers;
+    int asked = 0;
+};
+
 // Pro Tools runs while the workspace lists it: the detection the program uses.
 struct Harness {
     QTemporaryDir temp;
     sk::Workspace workspace{std::filesystem::path(temp.path().toStdString())};
-    ptk::WorkspaceProToolsDetection detection{workspace};
+    ptk::WorkspaceProToolsDetection workspaceDetection{workspace};
+    CountingDetection detection{workspaceDetection};
     FakePTSLClient client;
     sk::VirtualTime time;
     ptk::PTSLSessionWatcher watcher{client, detection, 1.0, workspace, time};
@@ -114,6 +127,31 @@ TEST(PTSLSessionWatcher, ReportsOneQuitPerQuitAfterCancellingTheSubscription)
     h.quitProTools();
     h.settle();
     EXPECT_EQ(h.seen, (std::vector<Event>{Event::proToolsQuit, Event::proToolsQuit}));
+}
+
+TEST(PTSLSessionWatcher, AQuitDuringASubscriptionLogsHowTheFeedEndedAndAsksOnceMore)
+{
+    // GIVEN a live subscription, logged from its start
+    Harness h;
+    h.launchProTools();
+    sk::log::ScopedCapture capture;
+    h.watcher.start();
+    h.settle();
+    ASSERT_EQ(h.subscriptions(), 1u);
+    const int askedBefore = h.detection.asked;
+
+    // WHEN Pro Tools quits, which cancels the subscription
+    h.quitProTools();
+    h.settle();
+
+    // THEN the cancelled subscription still says how its feed ended and asks whether Pro Tools
+    // runs, after the quit's own running check; the quit is reported once and nothing reopens
+    EXPECT_EQ(capture.lines("com.velto.VeltoProToolsKit"),
+              (std::vector<std::string>{"watcher: opening event subscription (attempt 1)",
+                                        "watcher: event stream finished (no error) — retrying"}));
+    EXPECT_EQ(h.detection.asked - askedBefore, 2);
+    EXPECT_EQ(h.seen, std::vector<Event>{Event::proToolsQuit});
+    EXPECT_EQ(h.subscriptions(), 1u);
 }
 
 TEST(PTSLSessionWatcher, RetriesOneIntervalApartAndCountsAgainAfterSubscribed)
