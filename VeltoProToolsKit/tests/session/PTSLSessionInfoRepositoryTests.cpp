@@ -469,7 +469,7 @@ TEST(PTSLSessionInfoRepository, ClipImportsFallBackToTheAudioFolderInFileBrowser
     QTemporaryDir temp;
     const fs::path root = fs::path(temp.path().toStdString());
     const fs::path folder = root / "Audio Files";
-    for (const char* name : {"Take 10.wav", "Take 2.wav", "take 3.WAV", "Read Me.rtf"}) {
+    for (const char* name : {"Take 10.wav", "Take 2.wav", "take 3.WAV", "Read Me.rtf", "Zebra.wav", "Ébauche.wav"}) {
         touch(folder / name);
     }
     struct Case {
@@ -480,13 +480,15 @@ TEST(PTSLSessionInfoRepository, ClipImportsFallBackToTheAudioFolderInFileBrowser
     const std::vector<Case> cases{
         {"no track, no location",
          [](FakePTSLClient&) {},
-         {folder / "Take 2.wav", folder / "take 3.WAV", folder / "Take 10.wav"}},
+         {folder / "Ébauche.wav", folder / "Take 2.wav", folder / "take 3.WAV", folder / "Take 10.wav",
+          folder / "Zebra.wav"}},
         {"no session open",
          [](FakePTSLClient& c) {
              c.fail("exportSessionInfoAsText", PTSLError::noOpenSession("n"));
              c.fail("fileLocations", PTSLError::commandFailed("x"));
          },
-         {folder / "Take 2.wav", folder / "take 3.WAV", folder / "Take 10.wav"}},
+         {folder / "Ébauche.wav", folder / "Take 2.wav", folder / "take 3.WAV", folder / "Take 10.wav",
+          folder / "Zebra.wav"}},
         {"Pro Tools not running",
          [](FakePTSLClient& c) { c.fail("connect", PTSLError::connectionFailed("down")); },
          {}},
