@@ -138,7 +138,7 @@ std::optional<std::pair<TimeStringOrder::Kind, double>> TimeStringOrder::parse(s
         double values[4];
         for (std::size_t i = 0; i < 4; ++i) {
             const std::optional<double> value =
-                isAllNumeric(pieces[i]) ? sk::text::parseDouble(pieces[i]) : std::nullopt;
+                isAllNumeric(pieces[i]) ? sk::text::parseDecimal(pieces[i]) : std::nullopt;
             if (!value) {
                 return std::nullopt;
             }
@@ -153,7 +153,7 @@ std::optional<std::pair<TimeStringOrder::Kind, double>> TimeStringOrder::parse(s
         }
         double key = 0;
         for (std::string_view piece : pieces) {
-            const std::optional<double> value = sk::text::parseDouble(piece);
+            const std::optional<double> value = sk::text::parseDecimal(piece);
             if (!value) {
                 return std::nullopt;
             }
@@ -162,7 +162,7 @@ std::optional<std::pair<TimeStringOrder::Kind, double>> TimeStringOrder::parse(s
         return std::pair{kind, key};
     }
     case Kind::samples: {
-        const std::optional<double> value = sk::text::parseDouble(trimmed);
+        const std::optional<double> value = sk::text::parseDecimal(trimmed);
         return value ? std::optional(std::pair{kind, *value}) : std::nullopt;
     }
     case Kind::barsBeats:

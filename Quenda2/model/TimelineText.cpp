@@ -38,7 +38,7 @@ std::optional<double> minSecs(std::string_view text)
     static constexpr double factors[] = {1, 60, 3600};
     double seconds = 0;
     for (std::size_t back = 0; back < parts.size(); ++back) {
-        const std::optional<double> value = sk::text::parseDouble(parts[parts.size() - 1 - back]);
+        const std::optional<double> value = sk::text::parseDecimal(parts[parts.size() - 1 - back]);
         if (!value) {
             return std::nullopt;
         }
@@ -60,14 +60,14 @@ std::optional<double> secondsFromTimelineText(std::string_view text, std::option
         if (!sampleRate || *sampleRate <= 0) {
             return std::nullopt;
         }
-        const std::optional<double> samples = sk::text::parseDouble(trimmed);
+        const std::optional<double> samples = sk::text::parseDecimal(trimmed);
         if (samples) {
             seconds = *samples / static_cast<double>(*sampleRate);
         }
     } else {
         seconds = minSecs(trimmed);
     }
-    // "nan" and "inf" read as numbers but are no position on a timeline.
+    // A sum past the range of a double is no position on a timeline.
     if (seconds && !std::isfinite(*seconds)) {
         return std::nullopt;
     }

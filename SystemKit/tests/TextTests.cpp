@@ -210,6 +210,38 @@ TEST(Text, ParseDoubleAcceptsWhatSwiftDoubleAccepts)
     }
 }
 
+TEST(Text, ParseDecimalReadsOnlyDecimalNumbers)
+{
+    const std::pair<std::string, std::optional<double>> cases[] = {
+        {"12", 12.0},
+        {"-0.5", -0.5},
+        {"+1.5", 1.5},
+        {"1e3", 1000.0},
+        {"1E-2", 0.01},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"007.25", 7.25},
+        {"0x10", std::nullopt},
+        {"0x1p4", std::nullopt},
+        {"inf", std::nullopt},
+        {"-Infinity", std::nullopt},
+        {"nan", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1,5", std::nullopt},
+        {"+-1", std::nullopt},
+        {"1e", std::nullopt},
+        {"1e400", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(parseDecimal(text), expected) << '"' << text << '"';
+    }
+}
+
 TEST(Text, ParseDoubleRefusesAnythingButTheWholeNumber)
 {
     const std::string refused[] = {
@@ -277,6 +309,7 @@ TEST_P(TextInLocale, NumbersUseTheCLocale)
     EXPECT_EQ(formatInteger(std::int64_t(1234567)), "1234567");
     EXPECT_EQ(parseDouble("1234.5"), 1234.5);
     EXPECT_EQ(parseDouble("1,5"), std::nullopt);
+    EXPECT_EQ(parseDecimal("1234.5"), 1234.5);
     EXPECT_EQ(parseInt("1234567"), 1234567);
 }
 

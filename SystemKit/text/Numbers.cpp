@@ -4,6 +4,7 @@
 #include <SystemKit/text/Text.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -183,6 +184,26 @@ std::optional<double> parseDouble(std::string_view text)
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<double> parseDecimal(std::string_view text)
+{
+    std::string_view body = text;
+    const bool negative = !body.empty() && body.front() == '-';
+    if (!body.empty() && (body.front() == '+' || negative)) {
+        body.remove_prefix(1);
+    }
+    // from_chars reads "inf" and "nan" too: a decimal number starts with a digit or its point.
+    if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body.front())) || body.front() == '.')) {
+        return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+    if (error != std::errc() || end != body.data() + body.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
 }
 
 std::optional<std::int64_t> parseInt(std::string_view text)

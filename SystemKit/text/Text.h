@@ -51,6 +51,10 @@ std::string formatFixed(double value, int decimals = 6);
 // "infinity", "snan" (any case); out-of-range values become ±inf or ±0 as strtod gives them.
 // Int accepts an optional sign and ASCII digits and refuses values outside Int64.
 std::optional<double> parseDouble(std::string_view text);
+// A whole text that is a decimal floating-point number: an optional sign, digits with an
+// optional point (".5" and "5." read), an optional exponent. No spaces, no hexadecimal, no
+// "inf" or "nan"; a value beyond the range of a double does not read either.
+std::optional<double> parseDecimal(std::string_view text);
 std::optional<std::int64_t> parseInt(std::string_view text);
 
 // --- Whitespace and case ---------------------------------------------------------------

@@ -123,6 +123,13 @@ TEST(TimeStringOrder, DetectsTheFormatAndGivesAnOrderKey)
         {"1;30", Kind::minSecs, none},
         {"1: 30", Kind::minSecs, none},
         {"1:30s", Kind::minSecs, none},
+        {"0x1p4:1.0", Kind::minSecs, none}, // decimal only: no hexadecimal
+        {"0x1.8", Kind::minSecs, none},
+        {"nan.", Kind::minSecs, none},
+        {"inf:1.0", Kind::minSecs, none},
+        {"1.5e1", Kind::minSecs, 15.0},
+        {"+2.5", Kind::minSecs, 2.5},
+        {"-1:30", Kind::minSecs, -30.0},
         {"48000", Kind::samples, 48000.0},
         {"\u0663\u0664", Kind::samples, none},
         {"1|1|000", Kind::barsBeats, none},

@@ -40,6 +40,12 @@ TEST(TimelineText, ReadsMinSecsAndSamplesAndNothingElse)
         {" \t ", 48000, std::nullopt},
         {"\u0663\u0664", 48000, std::nullopt}, // numeric, but not in the C locale's digits
         {"nan:1.0", none, std::nullopt},
+        {"inf:1.0", none, std::nullopt},
+        {"0x1p4:1.0", none, std::nullopt}, // decimal only: no hexadecimal
+        {"1:0x1.8", none, std::nullopt},
+        {"1e1:1.5", none, 601.5},
+        {"1:+2.5", none, std::nullopt}, // a "+" anywhere is another format
+        {"1:-2.5", none, 57.5},
         {"1:1.0e999", none, std::nullopt},
     };
     for (const auto& c : cases) {
