@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ProToolsSimulator/commands/Body.h>
+#include <ProToolsSimulator/commands/RequestBody.h>
 #include <ProToolsSimulator/host/FaultSwitches.h>
 #include <ProToolsSimulator/host/HostPersonality.h>
 #include <ProToolsSimulator/model/Session.h>
@@ -55,6 +56,13 @@ struct Context {
 
     Vocabulary vocabulary() const { return host.vocabulary(); }
     Body body() const { return Body(call.body, host.vocabulary()); }
+    // The request body read into its published message, as this host reads it.
+    template <class Message> Message request() const
+    {
+        Message message;
+        readRequestBody(call, host, message);
+        return message;
+    }
     // The open session; PT_NoOpenedSession without one.
     Session& session();
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ProToolsSimulator/commands/Context.h>
+#include <ProToolsSimulator/schema/bodies.pb.h>
 
 #include <nlohmann/json.hpp>
 
@@ -21,5 +22,9 @@ struct Page {
     OrderedJson response;
 };
 Page readPage(Body& body, std::size_t total);
+Page pageOf(const bodies::PaginationRequest& request, std::size_t total);
+
+// Commands that take no body refuse any member of one sent anyway.
+void expectEmptyBody(const Context& context);
 
 } // namespace ptsim

@@ -1,0 +1,141 @@
+#include <ProToolsSimulator/host/Vocabulary.h>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace ptsim {
+
+namespace {
+
+using google::protobuf::EnumDescriptor;
+using google::protobuf::EnumValueDescriptor;
+using google::protobuf::FieldDescriptor;
+
+const HostVersion v2025_6{2025, 6, 0};
+const HostVersion v2025_10{2025, 10, 0};
+
+// The enumerations whose older names a 2025.6 host no longer reads: those the program words by
+// host version. The triple-bool keeps its older names there: export bodies send them to every
+// release.
+constexpr std::array<std::string_view, 13> renamedFor2025_6{
+    "ptsim.bodies.AudioMediaOptions", "ptsim.bodies.ESI_OutputType",     "ptsim.bodies.MainPlaylistOptions",
+    "ptsim.bodies.MatchTrackOptions", "ptsim.bodies.MediaDestination",   "ptsim.bodies.MediaLocation",
+    "ptsim.bodies.SpotLocationType",  "ptsim.bodies.TextAsFileFormat",   "ptsim.bodies.TimeCodeMappingOptions",
+    "ptsim.bodies.TrackListFilter",   "ptsim.bodies.TrackOffsetOptions", "ptsim.bodies.TrackType",
+    "ptsim.bodies.VideoMediaOptions",
+};
+
+// Members that came with 2025.6: older releases do not have them.
+constexpr std::array<std::string_view, 8> addedIn2025_6{
+    "ptsim.bodies.ExportMixRequestBody.audio_encoding_options",
+    "ptsim.bodies.ExportMixRequestBody.end_time",
+    "ptsim.bodies.ExportMixRequestBody.start_time",
+    "ptsim.bodies.ExportSessionInfoAsTextRequestBody.location_type",
+    "ptsim.bodies.GetTimelineSelectionRequestBody.location_type",
+    "ptsim.bodies.OpenSessionRequestBody.behavior_options",
+    "ptsim.bodies.SetTimelineSelectionRequestBody.location_type",
+    "ptsim.bodies.SpotLocationData.location",
+};
+
+// Members those replaced: 2025.6 does not read them; 2025.10 reads them again.
+constexpr std::array<std::string_view, 4> replacedIn2025_6{
+    "ptsim.bodies.ExportSessionInfoAsTextRequestBody.track_offset_options",
+    "ptsim.bodies.GetTimelineSelectionRequestBody.time_scale",
+    "ptsim.bodies.SpotLocationData.location_options",
+    "ptsim.bodies.SpotLocationData.location_value",
+};
+
+template <std::size_t N> bool contains(const std::array<std::string_view, N>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string_view prefixOf(std::string_view name)
+{
+    const std::size_t underscore = name.find('_');
+    return underscore == std::string_view::npos ? std::string_view() : name.substr(0, underscore + 1);
+}
+
+// The prefix of the enumeration's 2025.6 names: that of the last name its zero value has.
+std::string_view currentPrefix(const EnumDescriptor& type)
+{
+    std::string_view prefix;
+    for (int i = 0; i < type.value_count(); ++i) {
+        if (type.value(i)->number() == 0) {
+            prefix = prefixOf(type.value(i)->name());
+        }
+    }
+    return prefix;
+}
+
+bool hasCurrentPrefix(const EnumValueDescriptor& value)
+{
+    const std::string_view prefix = currentPrefix(*value.type());
+    return !prefix.empty() && prefixOf(value.name()) == prefix;
+}
+
+// True when the value's number has names of both kinds.
+bool isVersioned(const EnumValueDescriptor& value)
+{
+    const EnumDescriptor& type = *value.type();
+    bool current = false;
+    bool older = false;
+    for (int i = 0; i < type.value_count(); ++i) {
+        if (type.value(i)->number() == value.number()) {
+            (hasCurrentPrefix(*type.value(i)) ? current : older) = true;
+        }
+    }
+    return current && older;
+}
+
+} // namespace
+
+bool isCurrentName(const EnumValueDescriptor& value)
+{
+    return isVersioned(value) && hasCurrentPrefix(value);
+}
+
+bool knowsWord(const HostPersonality& host, const EnumValueDescriptor& value)
+{
+    if (host.isAtLeast(v2025_10) || !isVersioned(value)) {
+        return true;
+    }
+    if (!host.isAtLeast(v2025_6)) {
+        return !hasCurrentPrefix(value);
+    }
+    return hasCurrentPrefix(value) || !contains(renamedFor2025_6, value.type()->full_name());
+}
+
+bool knowsMember(const HostPersonality& host, const FieldDescriptor& field)
+{
+    if (host.isAtLeast(v2025_10)) {
+        return true;
+    }
+    if (!host.isAtLeast(v2025_6)) {
+        return !contains(addedIn2025_6, field.full_name());
+    }
+    return !contains(replacedIn2025_6, field.full_name());
+}
+
+std::string spell(const EnumDescriptor& type, int number, Vocabulary vocabulary)
+{
+    const EnumValueDescriptor* older = nullptr;
+    const EnumValueDescriptor* current = nullptr;
+    for (int i = 0; i < type.value_count(); ++i) {
+        const EnumValueDescriptor* value = type.value(i);
+        if (value->number() != number) {
+            continue;
+        }
+        if (hasCurrentPrefix(*value)) {
+            current = current != nullptr ? current : value;
+        } else {
+            older = value;
+        }
+    }
+    const EnumValueDescriptor* chosen =
+        vocabulary == Vocabulary::current ? (current ? current : older) : (older ? older : current);
+    return chosen != nullptr ? chosen->name() : std::to_string(number);
+}
+
+} // namespace ptsim
