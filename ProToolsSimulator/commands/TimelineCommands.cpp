@@ -1,9 +1,14 @@
 #include <ProToolsSimulator/commands/Context.h>
+#include <ProToolsSimulator/commands/Enumerations.h>
 #include <ProToolsSimulator/commands/Replies.h>
+#include <ProToolsSimulator/host/Vocabulary.h>
+#include <ProToolsSimulator/schema/bodies.pb.h>
 
 #include <ProToolsSimulator/host/Commands.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace ptsim {
 
@@ -11,21 +16,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The notation of a GetTimelineSelection: "time_scale" with a bare word before 2025.6,
-// "location_type" with a "TLType_" word from 2025.6 on.
-TimeType requestedTimeType(Context& context, Body& body)
+// The notation a GetTimelineSelection asks for: "location_type" (2025.6 on) when set, else the
+// older "time_scale". A release refuses the member it does not have before this is reached, so
+// with neither set the member to name is the one that release reads.
+TimeType requestedTimeType(const Context& context, const bodies::GetTimelineSelectionRequestBody& request)
 {
-    if (context.vocabulary() == Vocabulary::legacy) {
-        return body.word("time_scale", words::legacyTimeType);
+    if (request.location_type() != bodies::TLType_Unknown) {
+        return required(modelValue(request.location_type()), request.location_type(), "location_type");
     }
-    return body.word("location_type", words::timeType);
+    if (request.time_scale() != bodies::TOOptions_Unknown) {
+        return required(modelValue(request.time_scale()), request.time_scale(), "time_scale");
+    }
+    const std::string member = context.host.isAtLeast({2025, 6, 0}) ? "location_type" : "time_scale";
+    throw invalidParameter("Missing required parameter '" + member + "'");
 }
 
 std::string timelineSelection(Context& context)
 {
-    Body body = context.body();
-    const TimeType type = requestedTimeType(context, body);
-    body.finish();
+    const auto request = context.request<bodies::GetTimelineSelectionRequestBody>();
+    const TimeType type = requestedTimeType(context, request);
     const Session& session = context.session();
     const TimelineSelection& s = session.selection;
     const auto text = [&](long long samples) { return formatTime(samples, type, session.sampleRate); };
@@ -39,6 +48,25 @@ std::string timelineSelection(Context& context)
         .dump();
 }
 
+// A position member; a client leaves out an empty one, which then reads as not given.
+std::optional<std::string> given(const std::string& text)
+{
+    return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
+// A roll flag: only true and false say something; none and unknown leave the flag as it is.
+std::optional<bool> given(bodies::TripleBool value)
+{
+    switch (value) {
+    case bodies::TB_True:
+        return true;
+    case bodies::TB_False:
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
 long long positionOf(const std::string& key, const std::string& text, const std::optional<TimeType>& type,
                      int sampleRate)
 {
@@ -50,23 +78,22 @@ long long positionOf(const std::string& key, const std::string& text, const std:
     return *position;
 }
 
+// A position left out keeps its current value; the video and satellite options have no model here.
 std::string setTimelineSelection(Context& context)
 {
-    Body body = context.body();
-    const std::string playStart = body.text("play_start_marker_time");
-    const std::string in = body.text("in_time");
-    const std::string out = body.text("out_time");
+    const auto request = context.request<bodies::SetTimelineSelectionRequestBody>();
+    // Without a notation the positions may be written in any of them, each recognised by its form.
     std::optional<TimeType> type;
-    if (context.vocabulary() == Vocabulary::current) {
-        type = body.optionalWord("location_type", words::timeType);
+    if (request.location_type() != bodies::TLType_Unknown) {
+        type = required(modelValue(request.location_type()), request.location_type(), "location_type");
     }
+    const std::optional<std::string> preRoll = given(request.pre_roll_start_time());
+    const std::optional<std::string> postRoll = given(request.post_roll_stop_time());
+    const std::optional<bool> preEnabled = given(request.pre_roll_enabled());
+    const std::optional<bool> postEnabled = given(request.post_roll_enabled());
     // Hosts before 2025.10 take the roll members with every selection; 2025.10 may leave them out.
+    // Clients fall back to sending the rolls on the first refusal's text: keep it naming the member.
     const bool rollsRequired = !context.host.isAtLeast({2025, 10, 0}) || context.faults.requireTimelineRolls();
-    const std::optional<std::string> preRoll = body.optionalText("pre_roll_start_time");
-    const std::optional<std::string> postRoll = body.optionalText("post_roll_stop_time");
-    const std::optional<bool> preEnabled = body.optionalWord("pre_roll_enabled", words::tripleBool);
-    const std::optional<bool> postEnabled = body.optionalWord("post_roll_enabled", words::tripleBool);
-    body.finish();
     if (rollsRequired && !preRoll) {
         throw invalidParameter("Missing required parameter 'pre_roll_start_time'");
     }
@@ -75,16 +102,21 @@ std::string setTimelineSelection(Context& context)
                                "'pre_roll_enabled' and 'post_roll_enabled'");
     }
     Session& session = context.session();
-    TimelineSelection selection = session.selection;
-    selection.in = positionOf("in_time", in, type, session.sampleRate);
-    selection.out = positionOf("out_time", out, type, session.sampleRate);
-    selection.playStart = positionOf("play_start_marker_time", playStart, type, session.sampleRate);
+    const TimelineSelection before = session.selection;
+    const auto position = [&](const char* key, const std::string& text, long long current) {
+        const std::optional<std::string> sent = given(text);
+        return sent ? positionOf(key, *sent, type, session.sampleRate) : current;
+    };
+    TimelineSelection selection = before;
+    selection.in = position("in_time", request.in_time(), before.in);
+    selection.out = position("out_time", request.out_time(), before.out);
+    selection.playStart = position("play_start_marker_time", request.play_start_marker_time(), before.playStart);
     if (selection.out < selection.in) {
         throw CommandError(errorType::invalidSelection, "The selection ends before it starts");
     }
     // Without roll members the roll lengths stay as they were around the new selection.
-    const long long preLength = session.selection.in - session.selection.preRollStart;
-    const long long postLength = session.selection.postRollStop - session.selection.out;
+    const long long preLength = before.in - before.preRollStart;
+    const long long postLength = before.postRollStop - before.out;
     selection.preRollStart = preRoll ? positionOf("pre_roll_start_time", *preRoll, type, session.sampleRate)
                                      : std::max(0LL, selection.in - preLength);
     selection.postRollStop =
@@ -95,43 +127,39 @@ std::string setTimelineSelection(Context& context)
     return {};
 }
 
+// Clip positions are always in samples here.
 OrderedJson samplePoint(long long position)
 {
-    return {{"position", position}, {"time_type", "TLType_Samples"}};
+    return {{"position", position}, {"time_type", spell(bodies::BTType_Samples, Vocabulary::current)}};
 }
 
 std::string clipList(Context& context)
 {
-    Body body = context.body();
+    const auto request = context.request<bodies::GetClipListRequestBody>();
     const Session& session = context.session();
-    const Page page = readPage(body, session.clips.size());
-    body.ignoreMember("clip_filter_list");
-    body.finish();
+    const Page page = pageOf(request.pagination_request(), session.clips.size());
     OrderedJson list = OrderedJson::array();
     for (std::size_t i = page.first; i < page.last; ++i) {
         const Clip& clip = session.clips[i];
-        const Track* track = session.trackWithId(clip.trackId);
-        const AudioFile* file = session.fileWithId(clip.fileId);
-        list.push_back({{"clip_full_name", clip.name},
-                        {"clip_root_name", clip.name},
+        list.push_back({{"file_id", clip.fileId},
                         {"clip_id", clip.id},
-                        {"file_id", clip.fileId},
-                        {"file_name", file != nullptr ? file->path.filename().string() : std::string()},
-                        {"track_name", track != nullptr ? track->name : std::string()},
+                        {"clip_full_name", clip.name},
+                        {"clip_root_name", clip.name},
+                        {"clip_type", spell(bodies::ClipType_Audio, Vocabulary::current)},
                         {"start_point", samplePoint(clip.start)},
                         {"end_point", samplePoint(clip.end())},
                         {"src_start_point", samplePoint(clip.sourceStart)},
                         {"src_end_point", samplePoint(clip.sourceStart + clip.length)}});
     }
-    return OrderedJson{{"clip_list", list}, {"pagination_response", page.response}}.dump();
+    return OrderedJson{{"clips", list}, {"pagination_response", page.response}}.dump();
 }
 
 std::string memoryLocations(Context& context)
 {
-    Body body = context.body();
+    const auto request = context.request<bodies::GetMemoryLocationsRequestBody>();
     const Session& session = context.session();
-    const Page page = readPage(body, session.memoryLocations.size());
-    body.finish();
+    const Page page = pageOf(request.pagination_request(), session.memoryLocations.size());
+    const auto word = [](auto value) { return spell(value, Vocabulary::current); };
     OrderedJson list = OrderedJson::array();
     for (std::size_t i = page.first; i < page.last; ++i) {
         const MemoryLocation& m = session.memoryLocations[i];
@@ -139,8 +167,8 @@ std::string memoryLocations(Context& context)
                         {"name", m.name},
                         {"start_time", std::to_string(m.start)},
                         {"end_time", std::to_string(m.end)},
-                        {"time_properties", m.isMarker ? "TProperties_Marker" : "TProperties_Selection"},
-                        {"reference", "MLReference_Absolute"},
+                        {"time_properties", word(m.isMarker ? bodies::TP_Marker : bodies::TP_Selection)},
+                        {"reference", word(bodies::MLR_Absolute)},
                         {"general_properties",
                          {{"zoom_settings", false},
                           {"pre_post_roll_times", false},
@@ -151,27 +179,44 @@ std::string memoryLocations(Context& context)
                         {"comments", m.comments},
                         {"color_index", m.colorIndex},
                         {"track_name", m.trackName},
-                        {"location", m.trackName.empty() ? "MarkerLocation_MainRuler" : "MarkerLocation_Track"}});
+                        {"location", word(m.trackName.empty() ? bodies::MLC_MainRuler : bodies::MLC_Track)}});
     }
     return OrderedJson{{"memory_locations", list}, {"pagination_response", page.response}}.dump();
 }
 
+// The track is named by id when the id is given, else by name.
+const Track& trackToSelectClipsOn(const Session& session, const bodies::SelectAllClipsOnTrackRequestBody& request)
+{
+    if (!request.track_id().empty()) {
+        const Track* track = session.trackWithId(request.track_id());
+        if (track == nullptr) {
+            throw CommandError(errorType::noTracksFound, "No track with id '" + request.track_id() + "' was found");
+        }
+        return *track;
+    }
+    const Track* track = session.findTrack(request.track_name());
+    if (track == nullptr) {
+        throw CommandError(errorType::noTracksFound, "No track named '" + request.track_name() + "' was found");
+    }
+    return *track;
+}
+
 std::string selectAllClipsOnTrack(Context& context)
 {
-    Body body = context.body();
-    const std::string name = body.text("track_name");
-    body.finish();
-    Session& session = context.session();
-    Track* track = session.findTrack(name);
-    if (track == nullptr) {
-        throw CommandError(errorType::noTracksFound, "No track named '" + name + "' was found");
+    const auto request = context.request<bodies::SelectAllClipsOnTrackRequestBody>();
+    if (request.track_id().empty() && request.track_name().empty()) {
+        throw invalidParameter("Missing required parameter 'track_name'");
     }
-    const std::vector<const Clip*> clips = session.clipsOnTrack(track->id);
+    Session& session = context.session();
+    const Track& track = trackToSelectClipsOn(session, request);
+    const std::string id = track.id;
+    const std::string name = track.name;
+    const std::vector<const Clip*> clips = session.clipsOnTrack(id);
     if (clips.empty()) {
         throw CommandError(errorType::noClipsFound, "The track '" + name + "' has no clips");
     }
     for (Track& other : session.tracks) {
-        other.selected = other.id == track->id;
+        other.selected = other.id == id;
     }
     long long start = clips.front()->start;
     long long end = 0;
@@ -187,16 +232,17 @@ std::string selectAllClipsOnTrack(Context& context)
     selection.playStart = start;
     selection.preRollStart = std::max(0LL, start - preLength);
     selection.postRollStop = end + postLength;
-    return {};
+    return OrderedJson{{"track_name", name}, {"track_id", id}}.dump();
 }
 
 std::string renameTargetClip(Context& context)
 {
-    Body body = context.body();
-    const std::string name = body.text("clip_name");
-    const std::string wanted = body.text("new_name");
-    const bool renameFile = body.flag("rename_file");
-    body.finish();
+    const auto request = context.request<bodies::RenameTargetClipRequestBody>();
+    const std::string& name = request.clip_name();
+    const std::string& wanted = request.new_name();
+    if (name.empty()) {
+        throw invalidParameter("Missing required parameter 'clip_name'");
+    }
     Session& session = context.session();
     if (wanted.empty()) {
         throw invalidParameter("A clip name cannot be empty");
@@ -213,7 +259,7 @@ std::string renameTargetClip(Context& context)
     for (Clip* clip : named) {
         clip->name = wanted;
     }
-    if (renameFile) {
+    if (request.rename_file()) {
         for (AudioFile& file : session.files) {
             if (file.id != named.front()->fileId) {
                 continue;
@@ -245,7 +291,7 @@ std::vector<Track*> selectedTracks(Session& session)
 // Cut takes the parts of the clips of the selected tracks that lie inside the selection.
 std::string cut(Context& context)
 {
-    expectNoParameters(context);
+    expectEmptyBody(context);
     Session& session = context.session();
     const TimelineSelection selection = session.selection;
     const std::vector<Track*> tracks = selectedTracks(session);
@@ -291,7 +337,7 @@ std::string cut(Context& context)
 // Paste puts the clipboard at the selection's start on the first selected track.
 std::string paste(Context& context)
 {
-    expectNoParameters(context);
+    expectEmptyBody(context);
     Session& session = context.session();
     const std::vector<Track*> tracks = selectedTracks(session);
     if (tracks.empty() || context.state.clipboard.empty()) {
@@ -306,30 +352,16 @@ std::string paste(Context& context)
     return {};
 }
 
-const char* transportWord(TransportState state)
-{
-    switch (state) {
-    case TransportState::stopped:
-        return "TS_TransportStopped";
-    case TransportState::playing:
-        return "TS_TransportPlaying";
-    case TransportState::recording:
-        return "TS_TransportRecording";
-    case TransportState::playingHalfSpeed:
-        return "TS_TransportPlayingHalfSpeed";
-    }
-    return "TS_TransportStopped";
-}
-
 std::string transportState(Context& context)
 {
-    expectNoParameters(context);
-    return OrderedJson{{"current_setting", transportWord(context.session().transport)}}.dump();
+    expectEmptyBody(context);
+    const bodies::TransportState state = schemaValue(context.session().transport);
+    return OrderedJson{{"current_setting", spell(state, Vocabulary::legacy)}}.dump();
 }
 
 std::string togglePlayState(Context& context)
 {
-    expectNoParameters(context);
+    expectEmptyBody(context);
     Session& session = context.session();
     session.transport =
         session.transport == TransportState::stopped ? TransportState::playing : TransportState::stopped;

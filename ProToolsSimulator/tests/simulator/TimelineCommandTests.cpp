@@ -117,12 +117,12 @@ TEST_F(TimelineTest, MemoryLocationsListMarkersAndSelections)
 TEST_F(TimelineTest, TheClipListGivesSamplePositionsOnTheTimelineAndInTheFile)
 {
     arrange("Vox", {{48000, 24000}, {144000, 48000}});
-    const Json list = sim.expectOk(ptsl::CId_GetClipList, {{"pagination_request", {{"limit", 10000}, {"offset", 0}}}})
-                          .at("clip_list");
+    const Json list =
+        sim.expectOk(ptsl::CId_GetClipList, {{"pagination_request", {{"limit", 10000}, {"offset", 0}}}}).at("clips");
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].at("clip_full_name"), "Vox");
     EXPECT_EQ(list[1].at("clip_full_name"), "Vox-01");
-    EXPECT_EQ(list[1].at("start_point"), (Json{{"position", 144000}, {"time_type", "TLType_Samples"}}));
+    EXPECT_EQ(list[1].at("start_point"), (Json{{"position", 144000}, {"time_type", "BTType_Samples"}}));
     EXPECT_EQ(list[1].at("src_start_point").at("position"), 0);
     EXPECT_EQ(list[1].at("src_end_point").at("position"), 48000);
     EXPECT_FALSE(list[0].at("file_id").get<std::string>().empty());
