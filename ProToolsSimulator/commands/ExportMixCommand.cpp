@@ -1,5 +1,5 @@
 #include <ProToolsSimulator/commands/Context.h>
-#include <ProToolsSimulator/commands/Replies.h>
+#include <ProToolsSimulator/commands/Enumerations.h>
 
 #include <ProToolsSimulator/audio/AudioFiles.h>
 #include <ProToolsSimulator/audio/MixRenderer.h>
@@ -13,121 +13,84 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The value of a member the bounce cannot do without: refused as missing when the client left it
+// at its zero value, and as invalid for a number the enumeration does not name.
+template <class E> E option(E value, const std::string& member)
+{
+    const bool named = google::protobuf::GetEnumDescriptor<E>()->FindValueByNumber(value) != nullptr;
+    return required(value != 0 && named ? std::optional<E>(value) : std::nullopt, value, member);
+}
+
 struct ExportRequest {
     std::string fileName;
-    ExportFileType fileType = ExportFileType::wav;
-    ExportFormat format = ExportFormat::interleaved;
+    bodies::EM_FileType fileType = bodies::EMFType_WAV;
+    bodies::ExportFormat format = bodies::EFormat_Interleaved;
     BitDepth bitDepth = BitDepth::bit24;
     int sampleRate = 48000;
-    DeliveryFormat delivery = DeliveryFormat::singleFile;
-    FileDestination destination = FileDestination::sessionFolder;
+    bool toDirectory = false;
     std::string directory;
     bool includeVideo = false;
-    std::vector<std::pair<ExportSourceType, std::string>> sources;
+    std::vector<std::string> sources;
     std::optional<std::pair<std::string, TimeType>> start;
     std::optional<std::pair<std::string, TimeType>> end;
 };
 
-void readPropertyList(Body& owner, const std::string& key)
-{
-    for (Body& property : owner.objects(key)) {
-        property.text("container_name");
-        property.text("type");
-        property.text("value");
-    }
-}
-
-std::pair<std::string, TimeType> readLocation(Body location)
-{
-    const std::string text = location.text("location");
-    return {text, location.word("time_type", words::timeType)};
-}
-
-ExportRequest readRequest(Context& context)
-{
-    Body body = context.body();
-    ExportRequest request;
-    request.fileName = body.text("file_name");
-    request.fileType = body.word("file_type", words::exportFileType);
-
-    Body audio = body.object("audio_info");
-    request.format = audio.word("export_format", words::exportFormat);
-    request.bitDepth = audio.word("bit_depth", words::bitDepth);
-    request.sampleRate = audio.word("sample_rate", words::sampleRate);
-    audio.word("pad_to_frame_boundary", words::exportTripleBool);
-    request.delivery = audio.word("delivery_format", words::deliveryFormat);
-    audio.optionalWord("compression_type", words::compressionType);
-    if (const auto custom = audio.optionalInteger("sample_rate_custom"); custom && *custom > 0) {
-        request.sampleRate = static_cast<int>(*custom);
-    }
-
-    Body video = body.object("video_info");
-    request.includeVideo = video.word("include_video", words::exportTripleBool) == TripleBool::on;
-    video.optionalText("export_option");
-    video.optionalWord("replace_timecode_track", words::exportTripleBool);
-    if (auto codec = video.optionalObject("codec_info")) {
-        codec->text("codec_name");
-        readPropertyList(*codec, "property_list");
-    }
-
-    Body location = body.object("location_info");
-    request.destination = location.word("file_destination", words::fileDestination);
-    request.directory = location.text("directory");
-    location.word("import_after_bounce", words::exportTripleBool);
-    if (auto options = location.optionalObject("import_options")) {
-        // The import options carry no host version: their words are always the older ones.
-        options->wordIn("import_destination", words::mediaDestination, Vocabulary::legacy);
-        options->wordIn("import_location", words::mediaLocation, Vocabulary::legacy);
-        options->integer("gaps_between_clips");
-        for (const char* key : {"import_audio_from_file", "remove_existing_video_tracks", "remove_existing_video_clips",
-                                "clear_destination_video_track_playlist"}) {
-            options->word(key, words::exportTripleBool);
-        }
-    }
-
-    body.word("offline_bounce", words::exportTripleBool);
-    for (Body& source : body.objects("mix_source_list")) {
-        const ExportSourceType type = source.word("source_type", words::exportSourceType);
-        request.sources.emplace_back(type, source.text("name"));
-    }
-    body.optionalText("preset_path");
-    if (auto atmos = body.optionalObject("dolby_atmos_info")) {
-        atmos->word("add_first_frame_of_action", words::exportTripleBool);
-        atmos->text("timecode_value");
-        atmos->integer("frame_rate");
-        readPropertyList(*atmos, "property_list");
-    }
-    // Only hosts from 2025.6 take encoding options and a range; older ones bounce the selection.
-    if (context.vocabulary() == Vocabulary::current) {
-        if (auto encoding = body.optionalObject("audio_encoding_options")) {
-            if (auto mp3 = encoding->optionalObject("encoding_options_mp3")) {
-                mp3->word("bit_rate", words::mp3BitRate);
-                mp3->word("quality", words::mp3Quality);
-            }
-        }
-        if (auto start = body.optionalObject("start_time")) {
-            request.start = readLocation(*start);
-        }
-        if (auto end = body.optionalObject("end_time")) {
-            request.end = readLocation(*end);
-        }
-    }
-    body.finish();
-    return request;
-}
-
-AudioContainer containerFor(ExportFileType type)
+AudioContainer containerFor(bodies::EM_FileType type)
 {
     switch (type) {
-    case ExportFileType::wav:
+    case bodies::EMFType_WAV:
         return AudioContainer::wav;
-    case ExportFileType::aiff:
+    case bodies::EMFType_AIFF:
         return AudioContainer::aiff;
-    case ExportFileType::mp3:
+    case bodies::EMFType_MP3:
         return AudioContainer::mp3;
     default:
         throw invalidParameter("The file type is not available for a mix bounce");
     }
+}
+
+std::pair<std::string, TimeType> readLocation(const bodies::TimelineLocation& location, const std::string& member)
+{
+    return {location.location(),
+            required(modelValue(location.time_type()), location.time_type(), member + ".time_type")};
+}
+
+// Delivery, compression, padding, video codecs, the import after the bounce, Dolby Atmos and MP3
+// encoding options change nothing in the simulated bounce; they are read and ignored, as are the
+// source types (a source is found by its name).
+ExportRequest readRequest(const Context& context)
+{
+    const auto body = context.request<bodies::ExportMixRequestBody>();
+    ExportRequest request;
+    request.fileName = body.file_name();
+    request.fileType = option(body.file_type(), "file_type");
+
+    const bodies::EM_AudioInfo& audio = body.audio_info();
+    request.format = option(audio.export_format(), "audio_info.export_format");
+    request.bitDepth = required(modelValue(audio.bit_depth()), audio.bit_depth(), "audio_info.bit_depth");
+    // A custom rate, when given, stands for the named one.
+    request.sampleRate = audio.sample_rate_custom() > 0
+                             ? audio.sample_rate_custom()
+                             : required(modelValue(audio.sample_rate()), audio.sample_rate(), "audio_info.sample_rate");
+
+    request.includeVideo = body.video_info().include_video() == bodies::TBool_True;
+
+    const bodies::EM_LocationInfo& location = body.location_info();
+    request.toDirectory = location.file_destination() == bodies::EMFDestination_Directory;
+    request.directory = location.directory();
+
+    for (const bodies::EM_SourceInfo& source : body.mix_source_list()) {
+        request.sources.push_back(source.name());
+    }
+    // Only hosts from 2025.6 take a range (the reader refuses it on older ones); without both
+    // ends the selection is bounced.
+    if (body.has_start_time()) {
+        request.start = readLocation(body.start_time(), "start_time");
+    }
+    if (body.has_end_time()) {
+        request.end = readLocation(body.end_time(), "end_time");
+    }
+    return request;
 }
 
 std::string extensionFor(AudioContainer container)
@@ -180,7 +143,7 @@ std::vector<std::string> destinations(const Session& session, const ExportReques
         throw invalidParameter("The mix source list is empty");
     }
     std::vector<std::string> names;
-    for (const auto& [type, name] : request.sources) {
+    for (const std::string& name : request.sources) {
         const bool known = std::any_of(session.tracks.begin(), session.tracks.end(),
                                        [&](const Track& t) { return t.output == name || t.input == name; });
         if (!known) {
@@ -206,12 +169,11 @@ std::string exportMix(Context& context)
     if (end <= start) {
         throw CommandError(errorType::invalidSelection, "The bounce range is empty");
     }
-    const fs::path folder =
-        request.destination == FileDestination::directory ? fs::path(request.directory) : session.bouncedFolder();
-    if (request.destination == FileDestination::directory && !folder.is_absolute()) {
+    const fs::path folder = request.toDirectory ? fs::path(request.directory) : session.bouncedFolder();
+    if (request.toDirectory && !folder.is_absolute()) {
         throw invalidParameter("The bounce directory '" + request.directory + "' is not an absolute path");
     }
-    const int channels = request.format == ExportFormat::mono ? 1 : 2;
+    const int channels = request.format == bodies::EFormat_Mono ? 1 : 2;
     const AudioBuffer mix =
         renderMix(session, destinations(session, request), start, end, request.sampleRate, channels);
     const std::string extension = extensionFor(container);
@@ -221,7 +183,7 @@ std::string exportMix(Context& context)
     }
     const AudioWriteFormat format{container, sampleFormatFor(request.bitDepth)};
     try {
-        if (request.format == ExportFormat::multipleMono) {
+        if (request.format == bodies::EFormat_MultipleMono) {
             for (int channel = 0; channel < channels; ++channel) {
                 AudioBuffer mono{1, mix.sampleRate, {}};
                 for (long long frame = 0; frame < mix.frames(); ++frame) {

@@ -1,5 +1,5 @@
 #include <ProToolsSimulator/commands/Context.h>
-#include <ProToolsSimulator/commands/Replies.h>
+#include <ProToolsSimulator/commands/Enumerations.h>
 
 #include <ProToolsSimulator/audio/AudioFiles.h>
 #include <ProToolsSimulator/host/Commands.h>
@@ -14,43 +14,71 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The value of an option the import cannot do without: refused as missing when the client left
+// it at its zero value, and as invalid for a number the enumeration does not name.
+template <class E> E option(E value, const std::string& member)
+{
+    const bool named = google::protobuf::GetEnumDescriptor<E>()->FindValueByNumber(value) != nullptr;
+    return required(value != 0 && named ? std::optional<E>(value) : std::nullopt, value, member);
+}
+
+CommandError missing(const std::string& member)
+{
+    return invalidParameter("Missing required parameter '" + member + "'");
+}
+
 struct AudioImport {
     std::vector<std::string> files;
-    AudioOperation operation = AudioOperation::add;
-    MediaDestination destination = MediaDestination::newTrack;
-    MediaLocation location = MediaLocation::sessionStart;
+    bodies::AudioOperations operation = bodies::AOperations_AddAudio;
+    bodies::MediaDestination destination = bodies::MDestination_NewTrack;
+    bodies::MediaLocation location = bodies::MLocation_SessionStart;
     std::optional<fs::path> destinationPath;
-    SpotLocationType spotType = SpotLocationType::start;
+    bodies::SpotLocationType spotType = bodies::SLType_Start;
     std::string spotText;
     TimeType spotTimeType = TimeType::minSecs;
 };
 
-// "location_data": the nested "location" from 2025.6 on, "location_value" and "location_options"
-// before.
-void readLocationData(Body location, AudioImport& import)
+// The spot position: the nested "location" (2025.6 on) when sent, else "location_value" in the
+// notation "location_options" names (older releases; 2025.10 reads both).
+void readSpot(const bodies::SpotLocationData& data, Vocabulary vocabulary, AudioImport& import)
 {
-    import.spotType = location.word("location_type", words::spotLocationType);
-    if (location.vocabulary() == Vocabulary::current) {
-        Body position = location.object("location");
-        import.spotTimeType = position.word("time_type", words::timeType);
-        import.spotText = position.text("location");
+    import.spotType = option(data.location_type(), "audio_data.location_data.location_type");
+    if (data.has_location()) {
+        const bodies::TimelineLocation& position = data.location();
+        import.spotText = position.location();
+        import.spotTimeType = required(modelValue(position.time_type()), position.time_type(),
+                                       "audio_data.location_data.location.time_type");
+    } else if (!data.location_value().empty() || data.location_options() != 0) {
+        import.spotText = data.location_value();
+        import.spotTimeType = required(modelValue(data.location_options()), data.location_options(),
+                                       "audio_data.location_data.location_options");
     } else {
-        import.spotText = location.text("location_value");
-        import.spotTimeType = location.word("location_options", words::legacyTimeType);
+        throw missing(vocabulary == Vocabulary::current ? "audio_data.location_data.location"
+                                                        : "audio_data.location_data.location_value");
     }
 }
 
-AudioImport readAudioImport(Body audio)
+AudioImport readAudioImport(const bodies::AudioData& audio, Vocabulary vocabulary)
 {
     AudioImport import;
-    import.files = audio.texts("file_list");
-    import.operation = audio.word("audio_operations", words::audioOperation);
-    import.destination = audio.word("destination", words::mediaDestination);
-    import.location = audio.word("location", words::mediaLocation);
-    if (const auto path = audio.optionalText("destination_path")) {
-        import.destinationPath = fs::path(*path);
+    import.files.assign(audio.file_list().begin(), audio.file_list().end());
+    import.operation = option(audio.audio_operations(), "audio_data.audio_operations");
+    // "destination" and "location" are what this product's client sends; "audio_destination" and
+    // "audio_location" are their published twins, read when the first is left out.
+    const bodies::MediaDestination destination =
+        audio.destination() != 0 ? audio.destination() : audio.audio_destination();
+    import.destination = option(destination, "audio_data.destination");
+    if (!audio.destination_path().empty()) {
+        import.destinationPath = fs::path(audio.destination_path());
     }
-    readLocationData(audio.object("location_data"), import);
+    // Only a new track is placed on the timeline; the clip list has no position.
+    if (import.destination == bodies::MDestination_NewTrack) {
+        const bodies::MediaLocation location = audio.location() != 0 ? audio.location() : audio.audio_location();
+        import.location = option(location, "audio_data.location");
+        if (import.location == bodies::MLocation_Spot) {
+            readSpot(audio.location_data(), vocabulary, import);
+        }
+    }
     return import;
 }
 
@@ -73,16 +101,16 @@ struct Placed {
 
 // Brings one file into the session as the operation says: referenced where it lies, copied, or
 // converted to the session's format.
-Placed bringIn(const Session& session, const fs::path& source, const AudioFileInfo& info, AudioOperation operation,
-               const fs::path& folder)
+Placed bringIn(const Session& session, const fs::path& source, const AudioFileInfo& info,
+               bodies::AudioOperations operation, const fs::path& folder)
 {
     const bool matches =
         info.sampleRate == session.sampleRate
         && info.container == (session.fileType == SessionFileType::aiff ? AudioContainer::aiff : AudioContainer::wav);
-    if (operation == AudioOperation::automatic) {
-        operation = matches ? AudioOperation::add : AudioOperation::convert;
+    if (operation == bodies::AOperations_Default) {
+        operation = matches ? bodies::AOperations_AddAudio : bodies::AOperations_ConvertAudio;
     }
-    if (operation != AudioOperation::convert && info.sampleRate != session.sampleRate) {
+    if (operation != bodies::AOperations_ConvertAudio && info.sampleRate != session.sampleRate) {
         throw CommandError(errorType::sampleRateMismatch,
                            "'" + source.string() + "' is at " + std::to_string(info.sampleRate)
                                + " Hz and the session at " + std::to_string(session.sampleRate) + " Hz");
@@ -90,10 +118,7 @@ Placed bringIn(const Session& session, const fs::path& source, const AudioFileIn
     std::error_code error;
     fs::create_directories(folder, error);
     switch (operation) {
-    case AudioOperation::add:
-    case AudioOperation::automatic:
-        return {source, info};
-    case AudioOperation::copy: {
+    case bodies::AOperations_CopyAudio: {
         const fs::path target = freePath(folder, source.stem().string(), source.extension().string());
         fs::copy_file(source, target, error);
         if (error) {
@@ -101,7 +126,7 @@ Placed bringIn(const Session& session, const fs::path& source, const AudioFileIn
         }
         return {target, info};
     }
-    case AudioOperation::convert: {
+    case bodies::AOperations_ConvertAudio: {
         const bool aiff = session.fileType == SessionFileType::aiff;
         const fs::path target = freePath(folder, source.stem().string(), aiff ? ".aif" : ".wav");
         try {
@@ -118,28 +143,27 @@ Placed bringIn(const Session& session, const fs::path& source, const AudioFileIn
             throw CommandError(errorType::unknownError, failure.what());
         }
     }
+    default: // adding: the clip plays the file where it lies
+        return {source, info};
     }
-    return {source, info};
 }
 
 long long placement(Context& context, const AudioImport& import, long long length)
 {
     const Session& session = context.session();
     switch (import.location) {
-    case MediaLocation::sessionStart:
-    case MediaLocation::songStart:
-    case MediaLocation::none:
-        return 0;
-    case MediaLocation::selection:
+    case bodies::MLocation_Selection:
         return session.selection.in;
-    case MediaLocation::spot:
+    case bodies::MLocation_Spot:
         break;
+    default: // the session or song start, or nowhere in particular
+        return 0;
     }
     const std::optional<long long> spot = parseTime(import.spotText, import.spotTimeType, session.sampleRate);
     if (!spot) {
         throw invalidParameter("Invalid spot location '" + import.spotText + "'");
     }
-    return import.spotType == SpotLocationType::end ? std::max(0LL, *spot - length) : *spot;
+    return import.spotType == bodies::SLType_End ? std::max(0LL, *spot - length) : *spot;
 }
 
 // New tracks go after the last selected track, inside it when it is a folder; at the end when
@@ -162,7 +186,7 @@ std::pair<std::size_t, std::string> newTrackPlace(const Session& session)
 std::string importAudio(Context& context, const AudioImport& import)
 {
     Session& session = context.session();
-    if (import.destination == MediaDestination::mainVideoTrack) {
+    if (import.destination == bodies::MDestination_MainVideoTrack) {
         throw invalidParameter("Audio files cannot be imported to the main video track");
     }
     std::vector<std::pair<fs::path, AudioFileInfo>> sources;
@@ -186,7 +210,7 @@ std::string importAudio(Context& context, const AudioImport& import)
         AudioFile file{makeUuid(), placed.path, placed.info.channels, placed.info.frames, placed.info.sampleRate};
         Clip clip{makeUuid(),        session.uniqueClipName(source.stem().string()), std::string(), file.id, 0, 0,
                   placed.info.frames};
-        if (import.destination == MediaDestination::newTrack) {
+        if (import.destination == bodies::MDestination_NewTrack) {
             Track track;
             track.id = makeUuid();
             track.name = session.uniqueTrackName(source.stem().string());
@@ -206,7 +230,7 @@ std::string importAudio(Context& context, const AudioImport& import)
                                         true});
         }
         session.files.push_back(std::move(file));
-        if (import.destination != MediaDestination::none) {
+        if (import.destination != bodies::MDestination_None) {
             session.clips.push_back(std::move(clip));
         }
     }
@@ -220,29 +244,24 @@ std::string importAudio(Context& context, const AudioImport& import)
 
 struct SessionImport {
     fs::path path;
-    MatchTrackOptions match = MatchTrackOptions::importAsNewTrack;
-    MainPlaylistOptions playlists = MainPlaylistOptions::doNotImport;
+    bodies::MatchTrackOptions match = bodies::MTOptions_ImportAsNewTrack;
+    bodies::MainPlaylistOptions playlists = bodies::MPOptions_DoNotImport;
     bool clipsAndMedia = false;
 };
 
-SessionImport readSessionImport(Body& body)
+// The media, time code and track data options other than clips and media change nothing in the
+// simulated session; they are read and ignored.
+SessionImport readSessionImport(const bodies::ImportRequestBody& body)
 {
+    if (body.session_path().empty()) {
+        throw missing("session_path");
+    }
+    const bodies::SessionData& data = body.session_data();
     SessionImport import;
-    import.path = body.text("session_path");
-    Body data = body.object("session_data");
-    data.word("audio_options", words::audioMediaOptions);
-    data.integer("audio_handle_size");
-    data.word("video_options", words::videoMediaOptions);
-    import.match = data.word("match_options", words::matchTrackOptions);
-    import.playlists = data.word("playlist_options", words::mainPlaylistOptions);
-    Body trackData = data.object("track_data_to_import");
-    trackData.optionalText("track_data_preset_path");
-    trackData.flag("clip_gain");
-    import.clipsAndMedia = trackData.flag("clips_and_media");
-    trackData.flag("volume_automation");
-    data.word("timecode_mapping_units", words::timeCodeMappingOptions);
-    data.text("timecode_mapping_start_time");
-    data.flag("adjust_session_start_time_to_match_source");
+    import.path = body.session_path();
+    import.match = data.match_options();
+    import.playlists = data.playlist_options();
+    import.clipsAndMedia = data.track_data_to_import().clips_and_media();
     return import;
 }
 
@@ -251,7 +270,7 @@ SessionImport readSessionImport(Body& body)
 std::string importSessionData(Context& context, const SessionImport& import)
 {
     Session& session = context.session();
-    if (import.match == MatchTrackOptions::matchTracks) {
+    if (import.match == bodies::MTOptions_MatchTracks) {
         throw invalidParameter("Matching tracks is not available; import as new tracks");
     }
     if (!fs::exists(import.path)) {
@@ -263,7 +282,10 @@ std::string importSessionData(Context& context, const SessionImport& import)
     } catch (const SessionFileError& error) {
         throw CommandError(errorType::unknownError, error.what());
     }
-    const bool withClips = import.clipsAndMedia && import.playlists != MainPlaylistOptions::doNotImport;
+    // Clips come along only with playlists to put them on, replacing or overlaying (the same here).
+    const bool withClips = import.clipsAndMedia
+                           && (import.playlists == bodies::MPOptions_ImportReplaceExistingPlaylists
+                               || import.playlists == bodies::MPOptions_ImportOverlayNewOnExistingPlaylists);
     std::map<std::string, std::string> newIds;
     for (const Track& track : source.tracks) {
         newIds[track.id] = makeUuid();
@@ -294,16 +316,14 @@ std::string importSessionData(Context& context, const SessionImport& import)
 
 std::string importCommand(Context& context)
 {
-    Body body = context.body();
-    const ImportType type = body.word("import_type", words::importType);
-    if (type == ImportType::audio) {
-        const AudioImport import = readAudioImport(body.object("audio_data"));
-        body.finish();
-        return importAudio(context, import);
+    const auto body = context.request<bodies::ImportRequestBody>();
+    if (option(body.import_type(), "import_type") == bodies::IType_Audio) {
+        if (!body.has_audio_data()) {
+            throw missing("audio_data");
+        }
+        return importAudio(context, readAudioImport(body.audio_data(), context.vocabulary()));
     }
-    const SessionImport import = readSessionImport(body);
-    body.finish();
-    return importSessionData(context, import);
+    return importSessionData(context, readSessionImport(body));
 }
 
 } // namespace

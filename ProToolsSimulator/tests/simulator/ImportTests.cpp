@@ -113,13 +113,16 @@ TEST_P(ImportTest, RefusalsNameTheFileAndTheOtherVocabulary)
         const char* type;
         std::string named;
     };
-    Json otherWords = audioImport({slow.string()}, "ConvertAudio");
-    otherWords["audio_data"]["destination"] = current() ? "MD_NewTrack" : "MDestination_NewTrack";
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"missing file", audioImport({(material / "none.wav").string()}, "AddAudio"), "PT_FileNotFound", "none.wav"},
         {"other sample rate", audioImport({slow.string()}, "AddAudio"), "PT_SampleRateMismatch", "slow.wav"},
-        {"other vocabulary", otherWords, "PT_InvalidParameter", current() ? "MD_NewTrack" : "MDestination_NewTrack"},
     };
+    // 2025.10 reads the names of both vocabularies; an older host does not know the newer one.
+    if (!current()) {
+        Json otherWords = audioImport({slow.string()}, "ConvertAudio");
+        otherWords["audio_data"]["destination"] = "MDestination_NewTrack";
+        cases.push_back({"other vocabulary", otherWords, "PT_InvalidParameter", "MDestination_NewTrack"});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const test::Answer answer = sim.send(ptsl::CId_Import, c.body);
