@@ -1,6 +1,8 @@
 #include <ProToolsSimulator/commands/Context.h>
+#include <ProToolsSimulator/commands/Replies.h>
 
 #include <ProToolsSimulator/host/Commands.h>
+#include <ProToolsSimulator/schema/bodies.pb.h>
 
 namespace ptsim {
 
@@ -8,11 +10,8 @@ namespace {
 
 std::string registerConnection(Context& context)
 {
-    Body body = context.body();
-    const std::string company = body.text("company_name");
-    const std::string application = body.text("application_name");
-    body.finish();
-    if (company.empty() || application.empty()) {
+    const auto body = context.request<bodies::RegisterConnectionRequestBody>();
+    if (body.company_name().empty() || body.application_name().empty()) {
         throw invalidParameter("RegisterConnection needs a company name and an application name");
     }
     const std::string id = makeUuid();
@@ -22,6 +21,7 @@ std::string registerConnection(Context& context)
 
 std::string ptslVersion(Context& context)
 {
+    expectEmptyBody(context);
     const HostVersion& version = context.host.version();
     return nlohmann::ordered_json{
         {"version", version.version}, {"version_minor", version.minor}, {"version_revision", version.revision}}

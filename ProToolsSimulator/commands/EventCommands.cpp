@@ -3,6 +3,8 @@
 #include <ProToolsSimulator/commands/SessionLifecycle.h>
 
 #include <ProToolsSimulator/host/Commands.h>
+#include <ProToolsSimulator/host/Vocabulary.h>
+#include <ProToolsSimulator/schema/bodies.pb.h>
 
 namespace ptsim {
 
@@ -18,13 +20,11 @@ bool isSessionEvent(const std::string& id)
 // subscribed, the others come back as warnings.
 std::string subscribeToEvents(Context& context)
 {
-    Body body = context.body();
+    const auto body = context.request<bodies::SubscribeToEventsRequestBody>();
     std::vector<std::string> requested;
-    for (Body& event : body.objects("events")) {
-        requested.push_back(event.text("event_id"));
-        event.text("event_data_json");
+    for (const bodies::EventRequestData& event : body.events()) {
+        requested.push_back(spell(event.event_id(), Vocabulary::current));
     }
-    body.finish();
     std::set<std::string>& subscribed = context.state.subscriptions[context.call.header.sessionId];
     std::vector<PTSLError> problems;
     std::size_t added = 0;

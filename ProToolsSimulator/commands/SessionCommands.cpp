@@ -1,4 +1,5 @@
 #include <ProToolsSimulator/commands/Context.h>
+#include <ProToolsSimulator/commands/Enumerations.h>
 #include <ProToolsSimulator/commands/Replies.h>
 #include <ProToolsSimulator/commands/SessionLifecycle.h>
 
@@ -23,25 +24,23 @@ void publish(Context& context, std::vector<SessionEvent> events)
 
 std::string createSessionCommand(Context& context)
 {
-    Body body = context.body();
+    const auto body = context.request<bodies::CreateSessionRequestBody>();
     NewSession wanted;
-    wanted.name = body.text("session_name");
-    wanted.location = body.text("session_location");
-    wanted.fileType = body.word("file_type", words::sessionFileType);
-    wanted.sampleRate = body.word("sample_rate", words::sampleRate);
-    wanted.bitDepth = body.word("bit_depth", words::bitDepth);
-    body.word("input_output_settings", words::ioSettings);
-    wanted.interleaved = body.flag("is_interleaved");
-    const bool cloud = body.flag("is_cloud_project");
-    const bool fromTemplate = body.flag("create_from_template");
-    const std::string group = body.text("template_group");
-    const std::string name = body.text("template_name");
-    body.finish();
-    if (cloud) {
+    wanted.name = body.session_name();
+    wanted.location = body.session_location();
+    wanted.fileType = required(modelValue(body.file_type()), body.file_type(), "file_type");
+    wanted.sampleRate = required(modelValue(body.sample_rate()), body.sample_rate(), "sample_rate");
+    wanted.bitDepth = required(modelValue(body.bit_depth()), body.bit_depth(), "bit_depth");
+    wanted.interleaved = body.is_interleaved();
+    // Cloud projects and sessions made from an AAF file need what only the real application has.
+    if (body.is_cloud_project()) {
         throw invalidParameter("Cloud projects cannot be created here");
     }
-    if (fromTemplate) {
-        wanted.templateFile = templateFile(context.state, group, name);
+    if (body.create_from_aaf()) {
+        throw invalidParameter("Sessions cannot be created from an AAF file here");
+    }
+    if (body.create_from_template()) {
+        wanted.templateFile = templateFile(context.state, body.template_group(), body.template_name());
     }
     publish(context, createSession(context.state, wanted));
     return {};
@@ -49,35 +48,29 @@ std::string createSessionCommand(Context& context)
 
 std::string openSessionCommand(Context& context)
 {
-    Body body = context.body();
-    const std::string path = body.text("session_path");
-    if (context.vocabulary() == Vocabulary::current) {
-        body.ignoreMember("behavior_options");
-    }
-    body.finish();
-    publish(context, openSessionFile(context.state, path));
+    // The behaviour options carry nothing the simulator acts on; older releases refuse them.
+    const auto body = context.request<bodies::OpenSessionRequestBody>();
+    publish(context, openSessionFile(context.state, body.session_path()));
     return {};
 }
 
 std::string closeSessionCommand(Context& context)
 {
-    Body body = context.body();
-    const bool save = body.flag("save_on_close");
-    body.finish();
+    const auto body = context.request<bodies::CloseSessionRequestBody>();
     context.session();
-    publish(context, closeSession(context.state, save));
+    publish(context, closeSession(context.state, body.save_on_close()));
     return {};
 }
 
 std::string sessionName(Context& context)
 {
-    expectNoParameters(context);
+    expectEmptyBody(context);
     return OrderedJson{{"session_name", context.session().name}}.dump();
 }
 
 std::string sessionPath(Context& context)
 {
-    expectNoParameters(context);
+    expectEmptyBody(context);
     const Session& session = context.session();
     return OrderedJson{{"session_path", {{"path", session.sessionFile().string()}, {"info", {{"is_online", true}}}}}}
         .dump();
@@ -85,35 +78,31 @@ std::string sessionPath(Context& context)
 
 std::string sessionSampleRate(Context& context)
 {
-    expectNoParameters(context);
+    expectEmptyBody(context);
     const Session& session = context.session();
-    const std::string_view word = spell(words::sampleRate, session.sampleRate, context.vocabulary());
-    return OrderedJson{{"sample_rate", word.empty() ? std::string("SR_None") : std::string(word)}}.dump();
+    return OrderedJson{{"sample_rate", spell(sampleRateValue(session.sampleRate), Vocabulary::legacy)}}.dump();
 }
 
 std::string sessionBitDepth(Context& context)
 {
-    expectNoParameters(context);
-    return OrderedJson{
-        {"current_setting", std::string(spell(words::bitDepth, context.session().bitDepth, context.vocabulary()))}}
-        .dump();
+    expectEmptyBody(context);
+    return OrderedJson{{"current_setting", spell(schemaValue(context.session().bitDepth), Vocabulary::legacy)}}.dump();
 }
 
 std::string sessionAudioFormat(Context& context)
 {
-    expectNoParameters(context);
-    return OrderedJson{{"current_setting",
-                        std::string(spell(words::sessionFileType, context.session().fileType, context.vocabulary()))}}
+    expectEmptyBody(context);
+    return OrderedJson{{"current_setting", spell(schemaValue(context.session().fileType), context.vocabulary())}}
         .dump();
 }
 
+// The page limit and the file filters are read and have no effect: every file of the session is
+// listed, a page of them when a page is asked for.
 std::string fileLocations(Context& context)
 {
-    Body body = context.body();
+    const auto body = context.request<bodies::GetFileLocationRequestBody>();
     const Session& session = context.session();
-    const Page page = readPage(body, session.files.size());
-    body.ignoreMember("file_filters");
-    body.finish();
+    const Page page = pageOf(body.pagination_request(), session.files.size());
     OrderedJson list = OrderedJson::array();
     for (std::size_t i = page.first; i < page.last; ++i) {
         const AudioFile& file = session.files[i];
@@ -122,25 +111,38 @@ std::string fileLocations(Context& context)
     return OrderedJson{{"file_locations", list}, {"pagination_response", page.response}}.dump();
 }
 
+// The report's notation: "location_type" where it is set, otherwise the older
+// "track_offset_options" (each release reads only the members it has).
+TimeType reportTimeType(const Context& context, const bodies::ExportSessionInfoAsTextRequestBody& body)
+{
+    if (body.location_type() != bodies::TLType_Unknown) {
+        return required(modelValue(body.location_type()), body.location_type(), "location_type");
+    }
+    if (body.track_offset_options() != bodies::TOOptions_Unknown) {
+        return required(modelValue(body.track_offset_options()), body.track_offset_options(), "track_offset_options");
+    }
+    const bool current = context.vocabulary() == Vocabulary::current;
+    throw invalidParameter(std::string("Missing required parameter '")
+                           + (current ? "location_type" : "track_offset_options") + "'");
+}
+
+// Sub-frames, user time stamps, the track list and fade handling, and the text format change
+// nothing in the report the simulator writes.
 std::string sessionInfoAsText(Context& context)
 {
-    Body body = context.body();
+    const auto body = context.request<bodies::ExportSessionInfoAsTextRequestBody>();
+    if (body.output_type() == bodies::ESI_Unknown) {
+        throw invalidParameter("Missing required parameter 'output_type'");
+    }
     SessionInfoOptions options;
     options.volumeName = context.state.volumeName;
-    const SessionInfoOutput output = body.word("output_type", words::sessionInfoOutput);
-    options.trackEdls = body.flag("include_track_edls");
-    options.clipList = body.flag("include_clip_list");
-    options.fileList = body.flag("include_file_list");
-    options.markers = body.flag("include_markers");
-    options.plugins = body.flag("include_plugin_list");
-    if (context.vocabulary() == Vocabulary::legacy) {
-        options.timeType = body.word("track_offset_options", words::legacyTimeType);
-    } else {
-        options.timeType = body.word("location_type", words::timeType);
-    }
-    body.word("text_as_file_format", words::textFormat);
-    body.finish();
-    if (output != SessionInfoOutput::string) {
+    options.trackEdls = body.include_track_edls();
+    options.clipList = body.include_clip_list();
+    options.fileList = body.include_file_list();
+    options.markers = body.include_markers();
+    options.plugins = body.include_plugin_list();
+    options.timeType = reportTimeType(context, body);
+    if (body.output_type() != bodies::ESI_String) {
         throw invalidParameter("Only the string output of the session information is available");
     }
     return OrderedJson{{"session_info", sessionInfoReport(context.session(), options)}}.dump();

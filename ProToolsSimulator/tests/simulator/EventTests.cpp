@@ -133,6 +133,33 @@ TEST_F(EventTest, SubscribingAgainReportsEventsAlreadySubscribed)
     EXPECT_EQ(sim.send(ptsl::CId_SubscribeToEvents, subscription({"EId_TrackAdded"})).status, ptsl::TStatus_Failed);
 }
 
+TEST_F(EventTest, PublishedEventsThatAreNeverRaisedAreRefusedOneByOneByTheirSchemaNames)
+{
+    // WHEN a session event is subscribed with two published events the simulator never raises,
+    // one named and one by number, and an entry without an event id
+    const Json body = {{"events",
+                        {{{"event_id", "EId_SessionClosed"}},
+                         {{"event_id", "EId_MenuItemSelected"}},
+                         {{"event_id", 7}},
+                         {{"event_data_json", "{}"}}}}};
+    const test::Answer answer = sim.send(ptsl::CId_SubscribeToEvents, body);
+    // THEN it completes, with a warning naming each of the others
+    EXPECT_EQ(answer.status, ptsl::TStatus_Completed);
+    std::vector<std::string> warnings;
+    for (const Json& error : answer.errors) {
+        EXPECT_EQ(error.at("is_warning"), true);
+        warnings.push_back(error.value("command_error_message", ""));
+    }
+    EXPECT_EQ(warnings, std::vector<std::string>({"Unknown event id 'EId_MenuItemSelected'",
+                                                  "Unknown event id 'EId_TrackSoloStateChanged'",
+                                                  "Unknown event id 'EId_Unknown'"}));
+    // AND such an event alone subscribes nothing
+    const test::Answer alone = sim.send(ptsl::CId_SubscribeToEvents, {{"events", {{{"event_id", 9}}}}});
+    EXPECT_EQ(alone.status, ptsl::TStatus_Failed);
+    ASSERT_EQ(alone.errors.size(), 2u);
+    EXPECT_EQ(alone.errors[0].value("command_error_message", ""), "Unknown event id 'EId_BatchJobStatusChanged'");
+}
+
 TEST(LegacyEventTest, AnOlderHostHasNoEventsAndIsWatchedThroughTheSessionName)
 {
     Simulator sim(test::olderHost);

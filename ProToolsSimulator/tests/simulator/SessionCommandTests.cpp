@@ -1,7 +1,10 @@
 #include <ProToolsSimulator/model/SessionFile.h>
+#include <ProToolsSimulator/schema/bodies.pb.h>
 #include <ProToolsSimulator/tests/support/SimulatorClient.h>
 
 #include <TestSupport/Fixtures.h>
+
+#include <google/protobuf/util/json_util.h>
 
 namespace ptsim {
 namespace {
@@ -76,6 +79,78 @@ TEST_F(SessionCommandTest, CreateSessionRefusesAnExistingSessionAndBadWords)
     const test::Answer badRate = sim.createSession("Odd", "SR_32000");
     EXPECT_EQ(badRate.errorType(), "PT_InvalidParameter");
     EXPECT_NE(badRate.errorMessage().find("SR_32000"), std::string::npos);
+}
+
+TEST_F(SessionCommandTest, CreateSessionRefusesWhatItCannotMakeAndAFormatLeftOut)
+{
+    struct Case {
+        const char* name;
+        Json members; // over the product's own body; null erases a member
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        {"a cloud project", {{"is_cloud_project", true}}, "Cloud projects cannot be created here"},
+        {"from an AAF file",
+         {{"create_from_aaf", true}, {"path_to_aaf", "/tmp/mix.aaf"}},
+         "Sessions cannot be created from an AAF file here"},
+        {"no file type", {{"file_type", nullptr}}, "Missing required parameter 'file_type'"},
+        {"no sample rate", {{"sample_rate", nullptr}}, "Missing required parameter 'sample_rate'"},
+        {"no bit depth", {{"bit_depth", nullptr}}, "Missing required parameter 'bit_depth'"},
+        {"an AAF file type", {{"file_type", "FT_AAF"}}, "Invalid value 'FType_AAF' for parameter 'file_type'"},
+        {"no rate", {{"sample_rate", "SR_None"}}, "Invalid value 'SRate_None' for parameter 'sample_rate'"},
+        {"no depth", {{"bit_depth", "Bit_None"}}, "Invalid value 'BDepth_None' for parameter 'bit_depth'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json body = {{"session_name", "Refused"},    {"session_location", sim.sessionsFolder().string()},
+                     {"file_type", "FT_WAVE"},       {"sample_rate", "SR_48000"},
+                     {"bit_depth", "Bit24"},         {"input_output_settings", "IO_Last"},
+                     {"is_interleaved", true},       {"is_cloud_project", false},
+                     {"create_from_template", false}};
+        for (const auto& [key, value] : c.members.items()) {
+            if (value.is_null()) {
+                body.erase(key);
+            } else {
+                body[key] = value;
+            }
+        }
+        // WHEN such a session is asked for THEN it is refused, saying why, and nothing is made
+        const test::Answer answer = sim.send(ptsl::CId_CreateSession, body);
+        EXPECT_EQ(answer.errorType(), "PT_InvalidParameter");
+        EXPECT_EQ(answer.errorMessage(), c.refusal);
+        EXPECT_FALSE(sim.proTools.session());
+        EXPECT_FALSE(fs::exists(sim.sessionsFolder() / "Refused"));
+    }
+}
+
+TEST(SessionFormatReplyTest, TheAudioFormatIsOneOfTheFormatsNamesInTheHostsWords)
+{
+    struct Case {
+        HostVersion host;
+        SessionFileType fileType;
+        const char* reply;
+    };
+    const std::vector<Case> cases = {
+        {test::olderHost, SessionFileType::wave, "SAF_WAVE"},
+        {test::olderHost, SessionFileType::aiff, "SAF_AIFF"},
+        {test::host2025_6, SessionFileType::wave, "SAFormat_WAVE"},
+        {test::host2025_10, SessionFileType::aiff, "SAFormat_AIFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(versionText(c.host) + " " + c.reply);
+        // GIVEN a host of one release with a session of one format
+        Simulator sim(c.host);
+        sim.registerConnection();
+        NewSession wanted = test::newSession("Format", sim.sessionsFolder());
+        wanted.fileType = c.fileType;
+        sim.proTools.createSession(wanted);
+        // WHEN the format is asked for THEN it is named as that release names it, not as a file type
+        const test::Answer answer = sim.send(ptsl::CId_GetSessionAudioFormat);
+        ASSERT_TRUE(answer.ok()) << test::describe(answer);
+        EXPECT_EQ(answer.body, Json({{"current_setting", c.reply}}));
+        bodies::GetSessionAudioFormatResponseBody reply;
+        EXPECT_TRUE(google::protobuf::util::JsonStringToMessage(answer.response.response_body_json(), &reply).ok());
+    }
 }
 
 TEST_F(SessionCommandTest, ClosingWithSaveKeepsTheChangesAndWithoutSaveDropsThem)

@@ -148,6 +148,44 @@ TEST_F(SessionInfoReportTest, FileLocationsResolveToTheFoldersOnThisMachine)
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "M A R K E R S  L I S T I N G"), lines.end());
 }
 
+TEST(SessionInfoRequestTest, TheNotationAndTheStringOutputAreRequiredAndNamedAsTheHostKnowsThem)
+{
+    struct Case {
+        HostVersion host;
+        const char* output;          // in words the host reads
+        const char* missingNotation; // the member the host names when neither notation member is set
+    };
+    const std::vector<Case> cases = {
+        {test::olderHost, "ESI_String", "track_offset_options"},
+        {test::host2025_6, "ESIOType_String", "location_type"},
+        {test::host2025_10, "ESIOType_String", "location_type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(versionText(c.host));
+        // GIVEN a host of one release with a session open
+        Simulator sim(c.host);
+        sim.registerConnection();
+        sim.proTools.createSession(test::newSession("Asked", sim.sessionsFolder()));
+        const Json plain = {{"output_type", c.output}, {"include_track_edls", true}};
+        // WHEN the report is asked for without a notation THEN the host names the member it reads
+        const test::Answer noNotation = sim.send(ptsl::CId_ExportSessionInfoAsText, plain);
+        EXPECT_EQ(noNotation.errorType(), "PT_InvalidParameter");
+        EXPECT_EQ(noNotation.errorMessage(), std::string("Missing required parameter '") + c.missingNotation + "'");
+        // WHEN it is asked for with no output type, or as a file THEN it is refused
+        Json noOutput = plain;
+        noOutput.erase("output_type");
+        noOutput[c.missingNotation] = c.host < test::host2025_6 ? "MinSecs" : "TLType_MinSecs";
+        EXPECT_EQ(sim.send(ptsl::CId_ExportSessionInfoAsText, noOutput).errorMessage(),
+                  "Missing required parameter 'output_type'");
+        Json asFile = noOutput;
+        asFile["output_type"] = 1; // the file output, by number
+        asFile["output_path"] = (sim.folder.path() / "info.txt").string();
+        EXPECT_EQ(sim.send(ptsl::CId_ExportSessionInfoAsText, asFile).errorMessage(),
+                  "Only the string output of the session information is available");
+        EXPECT_FALSE(fs::exists(sim.folder.path() / "info.txt"));
+    }
+}
+
 TEST(ColonLocationTest, WritesTheVolumeThenEveryComponent)
 {
     EXPECT_EQ(colonLocation("/home/user/Sessions/X/Audio Files", "Macintosh HD"),
