@@ -1,8 +1,11 @@
 #include <ProToolsSimulator/commands/Context.h>
+#include <ProToolsSimulator/commands/Enumerations.h>
 #include <ProToolsSimulator/commands/Replies.h>
 
 #include <ProToolsSimulator/host/Commands.h>
+#include <ProToolsSimulator/host/Vocabulary.h>
 #include <ProToolsSimulator/model/ColorPalette.h>
+#include <ProToolsSimulator/schema/bodies.pb.h>
 
 #include <algorithm>
 
@@ -10,11 +13,19 @@ namespace ptsim {
 
 namespace {
 
-const char* attributeState(bool set)
+// A value the simulator does not model, named in the words the host writes for its enumeration.
+template <class E> CommandError invalidValue(E value, const std::string& member, Vocabulary vocabulary)
 {
-    return set ? "TAState_SetExplicitly" : "TAState_None";
+    return invalidParameter("Invalid value '" + spell(value, vocabulary) + "' for parameter '" + member + "'");
 }
 
+std::string attributeState(bool set)
+{
+    return spell(set ? bodies::TAState_SetExplicitly : bodies::TAState_None, Vocabulary::current);
+}
+
+// One entry of a track list: the track type in the host's words, format and timebase in the words
+// every release has written.
 OrderedJson trackEntry(const Session& session, std::size_t index, Vocabulary vocabulary)
 {
     const Track& track = session.tracks[index];
@@ -22,9 +33,9 @@ OrderedJson trackEntry(const Session& session, std::size_t index, Vocabulary voc
     const bool hasClips = !session.clipsOnTrack(track.id).empty();
     return {
         {"name", track.name},
-        {"type", std::string(spell(words::trackType, track.type, vocabulary))},
-        {"format", std::string(spell(words::trackFormat, track.format, vocabulary))},
-        {"timebase", std::string(spell(words::timebase, track.timebase, vocabulary))},
+        {"type", spell(schemaValue(track.type), vocabulary)},
+        {"format", spell(schemaValue(track.format), Vocabulary::legacy)},
+        {"timebase", spell(schemaValue(track.timebase), Vocabulary::legacy)},
         {"id", track.id},
         {"index", index + 1},
         {"color", colourText(track.argb)},
@@ -38,7 +49,7 @@ OrderedJson trackEntry(const Session& session, std::size_t index, Vocabulary voc
           {"contains_automation", false},
           {"is_soloed", track.soloed},
           {"is_record_enabled", false},
-          {"is_input_monitoring_on", false},
+          {"is_input_monitoring_on", attributeState(false)},
           {"is_muted", track.muted},
           {"is_soloed_safe", track.soloSafe},
           {"is_online", true},
@@ -47,49 +58,81 @@ OrderedJson trackEntry(const Session& session, std::size_t index, Vocabulary voc
     };
 }
 
-bool passes(const Track& track, TrackFilter filter)
+// Whether a track has the property a filter names. The model keeps only explicit states and no
+// locks, freezes or automation, so the implicit states and those properties hold for no track.
+bool passes(const Session& session, const Track& track, bodies::TrackListFilter filter)
 {
     switch (filter) {
-    case TrackFilter::all:
+    case bodies::TLFilter_All:
+    case bodies::TLFilter_Online:
         return true;
-    case TrackFilter::selected:
-    case TrackFilter::selectedAndModified:
+    case bodies::TLFilter_Selected:
+    case bodies::TLFilter_SelectedExplicitly:
+    case bodies::TLFilter_HasEditSelection:
+    case bodies::TLFilter_HasEditSelectionExplicitly:
         return track.selected;
-    case TrackFilter::hidden:
+    case bodies::TLFilter_Hidden:
+    case bodies::TLFilter_HiddenExplicitly:
         return track.hidden;
-    case TrackFilter::visible:
-        return !track.hidden;
-    case TrackFilter::active:
-        return !track.inactive;
-    case TrackFilter::inactive:
+    case bodies::TLFilter_Inactive:
+    case bodies::TLFilter_InactiveExplicitly:
         return track.inactive;
+    case bodies::TLFilter_Muted:
+        return track.muted;
+    case bodies::TLFilter_Open:
+        return track.open;
+    case bodies::TLFilter_WithClipsOnMainPlaylist:
+        return !session.clipsOnTrack(track.id).empty();
+    case bodies::TLFilter_SelectedImplicitly:
+    case bodies::TLFilter_InactiveImplicitly:
+    case bodies::TLFilter_HiddenImplicitly:
+    case bodies::TLFilter_HasEditSelectionImplicitly:
+    case bodies::TLFilter_Locked:
+    case bodies::TLFilter_Frozen:
+    case bodies::TLFilter_WithAutomationOnMainPlaylist:
+    default: // the unknown filter and numbers no filter has are refused before
+        return false;
     }
-    return true;
+}
+
+// A filter without a value (or with a number no filter has) cannot be applied.
+void checkFilters(const google::protobuf::RepeatedPtrField<bodies::TrackListInvertibleFilter>& filters)
+{
+    const std::string member = "track_filter_list[].filter";
+    for (const bodies::TrackListInvertibleFilter& filter : filters) {
+        if (filter.filter() == bodies::TLFilter_Unknown) {
+            throw invalidParameter("Missing required parameter '" + member + "'");
+        }
+        if (!bodies::TrackListFilter_IsValid(filter.filter())) {
+            throw invalidValue(filter.filter(), member, Vocabulary::current);
+        }
+    }
 }
 
 std::string trackList(Context& context)
 {
-    Body body = context.body();
-    std::vector<std::pair<TrackFilter, bool>> filters;
-    for (Body& filter : body.objects("track_filter_list")) {
-        filters.emplace_back(filter.word("filter", words::trackFilter), filter.flag("is_inverted"));
-    }
-    const bool additive = body.flag("is_filter_list_additive");
+    const auto body = context.request<bodies::GetTrackListRequestBody>();
+    checkFilters(body.track_filter_list());
     const Session& session = context.session();
     std::vector<std::size_t> chosen;
     for (std::size_t i = 0; i < session.tracks.size(); ++i) {
-        const auto test = [&](const std::pair<TrackFilter, bool>& f) {
-            return passes(session.tracks[i], f.first) != f.second;
+        const auto test = [&](const bodies::TrackListInvertibleFilter& f) {
+            return passes(session, session.tracks[i], f.filter()) != f.is_inverted();
         };
+        const auto& filters = body.track_filter_list();
         const bool keep = filters.empty()
-                          || (additive ? std::any_of(filters.begin(), filters.end(), test)
-                                       : std::all_of(filters.begin(), filters.end(), test));
+                          || (body.is_filter_list_additive() ? std::any_of(filters.begin(), filters.end(), test)
+                                                             : std::all_of(filters.begin(), filters.end(), test));
         if (keep) {
             chosen.push_back(i);
         }
     }
-    const Page page = readPage(body, chosen.size());
-    body.finish();
+    // "page_limit" is the older way to ask for a page size; the pagination request's own limit wins.
+    bodies::PaginationRequest pageRequest = body.pagination_request();
+    if (pageRequest.limit() == 0) {
+        pageRequest.set_limit(body.page_limit());
+    }
+    const Page page = pageOf(pageRequest, chosen.size());
     OrderedJson list = OrderedJson::array();
     for (std::size_t i = page.first; i < page.last; ++i) {
         list.push_back(trackEntry(session, chosen[i], context.vocabulary()));
@@ -97,103 +140,151 @@ std::string trackList(Context& context)
     return OrderedJson{{"track_list", list}, {"pagination_response", page.response}}.dump();
 }
 
-// The tracks named, in the order named; PT_NoTracksFound naming the first that does not exist.
-std::vector<Track*> namedTracks(Session& session, const std::vector<std::string>& names)
+Track* trackWithId(Session& session, const std::string& id)
+{
+    const auto found =
+        std::find_if(session.tracks.begin(), session.tracks.end(), [&](const Track& t) { return t.id == id; });
+    return found == session.tracks.end() ? nullptr : &*found;
+}
+
+Track* namedTrack(Session& session, const std::string& name)
+{
+    Track* track = session.findTrack(name);
+    if (track == nullptr) {
+        throw CommandError(errorType::noTracksFound, "No track named '" + name + "' was found");
+    }
+    return track;
+}
+
+Track* identifiedTrack(Session& session, const std::string& id)
+{
+    Track* track = trackWithId(session, id);
+    if (track == nullptr) {
+        throw CommandError(errorType::noTracksFound, "No track with id '" + id + "' was found");
+    }
+    return track;
+}
+
+// The tracks named by id and by name, ids first, each once; PT_NoTracksFound for the first that
+// does not exist, before anything changes.
+std::vector<Track*> chosenTracks(Session& session, const google::protobuf::RepeatedPtrField<std::string>& ids,
+                                 const google::protobuf::RepeatedPtrField<std::string>& names)
 {
     std::vector<Track*> tracks;
-    for (const std::string& name : names) {
-        Track* track = session.findTrack(name);
-        if (track == nullptr) {
-            throw CommandError(errorType::noTracksFound, "No track named '" + name + "' was found");
+    const auto add = [&](Track* track) {
+        if (std::find(tracks.begin(), tracks.end(), track) == tracks.end()) {
+            tracks.push_back(track);
         }
-        tracks.push_back(track);
+    };
+    for (const std::string& id : ids) {
+        add(identifiedTrack(session, id));
+    }
+    for (const std::string& name : names) {
+        add(namedTrack(session, name));
     }
     return tracks;
 }
 
-std::size_t insertionIndex(const Session& session, InsertionPoint point, const std::optional<std::string>& anchorName,
+std::size_t insertionIndex(const Session& session, bodies::TrackInsertionPoint point, const std::string& anchorName,
                            std::string& parentId)
 {
     parentId.clear();
+    const bool before = point == bodies::TIPoint_Before;
     std::optional<std::size_t> anchor;
-    if (anchorName) {
-        anchor = session.trackIndex(*anchorName);
+    if (!anchorName.empty()) {
+        anchor = session.trackIndex(anchorName);
         if (!anchor) {
-            throw CommandError(errorType::noTracksFound, "No track named '" + *anchorName + "' was found");
+            throw CommandError(errorType::noTracksFound, "No track named '" + anchorName + "' was found");
         }
-    } else if (point == InsertionPoint::before || point == InsertionPoint::after) {
+    } else if (before || point == bodies::TIPoint_After) {
         for (std::size_t i = 0; i < session.tracks.size(); ++i) {
             if (session.tracks[i].selected) {
-                anchor = anchor && point == InsertionPoint::before ? anchor : std::optional<std::size_t>(i);
+                anchor = anchor && before ? anchor : std::optional<std::size_t>(i);
             }
         }
     }
     switch (point) {
-    case InsertionPoint::first:
+    case bodies::TIPoint_First:
         return 0;
-    case InsertionPoint::last:
-        return session.tracks.size();
-    case InsertionPoint::before:
+    case bodies::TIPoint_Before:
         if (!anchor) {
             return session.tracks.size();
         }
         parentId = session.tracks[*anchor].parentId;
         return *anchor;
-    case InsertionPoint::after:
+    case bodies::TIPoint_After:
         if (!anchor) {
             return session.tracks.size();
         }
         parentId = session.tracks[*anchor].parentId;
         return session.lastMemberIndex(*anchor) + 1;
+    default:
+        return session.tracks.size();
     }
-    return session.tracks.size();
 }
 
 std::string createNewTracks(Context& context)
 {
-    Body body = context.body();
-    const long long count = body.integer("number_of_tracks");
-    const std::string name = body.text("track_name");
-    const TrackFormat format = body.word("track_format", words::trackFormat);
-    const TrackType type = body.word("track_type", words::trackType);
-    const Timebase timebase = body.word("track_timebase", words::timebase);
-    readPage(body, 0);
-    const InsertionPoint point = body.word("insertion_point_position", words::insertionPoint);
-    const std::optional<std::string> anchor = body.optionalText("insertion_point_track_name");
-    body.finish();
+    const auto body = context.request<bodies::CreateNewTracksRequestBody>();
+    pageOf(body.pagination_request(), 0); // checked as every command checks it, though no page is sent back
+    const long long count = body.number_of_tracks();
     if (count < 1 || count > 256) {
         throw CommandError("PT_ArgumentOutOfRange", "number_of_tracks must be between 1 and 256");
     }
-    if (format == TrackFormat::none) {
-        throw invalidParameter("Invalid value 'TF_Unknown' for parameter 'track_format'");
+    // New tracks need a channel format, folders included, so the unknown format is refused too.
+    const std::optional<TrackFormat> format = modelValue(body.track_format());
+    if (!format || *format == TrackFormat::none) {
+        throw invalidValue(body.track_format(), "track_format", Vocabulary::legacy);
+    }
+    if (body.track_type() == bodies::TT_Unknown) {
+        throw invalidParameter("Missing required parameter 'track_type'");
+    }
+    const std::optional<TrackType> type = modelValue(body.track_type());
+    if (!type) {
+        throw invalidValue(body.track_type(), "track_type", context.vocabulary());
+    }
+    // Pro Tools' defaults for the members a client leaves out: samples, at the end of the session.
+    std::optional<Timebase> timebase = Timebase::samples;
+    if (body.track_timebase() != bodies::TTB_Unknown) {
+        timebase = modelValue(body.track_timebase());
+    }
+    if (!timebase) {
+        throw invalidValue(body.track_timebase(), "track_timebase", Vocabulary::legacy);
+    }
+    const bodies::TrackInsertionPoint point = body.insertion_point_position();
+    if (!bodies::TrackInsertionPoint_IsValid(point)) {
+        throw invalidValue(point, "insertion_point_position", Vocabulary::current);
     }
     Session& session = context.session();
     std::string parentId;
-    std::size_t at = insertionIndex(session, point, anchor, parentId);
-    OrderedJson created = OrderedJson::array();
+    std::size_t at = insertionIndex(session, point, body.insertion_point_track_name(), parentId);
+    const std::string name = body.track_name().empty() ? std::string("Audio") : body.track_name();
+    OrderedJson createdNames = OrderedJson::array();
+    OrderedJson createdIds = OrderedJson::array();
     for (long long n = 0; n < count; ++n) {
         Track track;
         track.id = makeUuid();
-        track.name = session.uniqueTrackName(name.empty() ? std::string("Audio") : name);
-        track.type = type;
-        track.format = isFolder(type) || type == TrackType::vca ? TrackFormat::none : format;
-        track.timebase = timebase;
+        track.name = session.uniqueTrackName(name);
+        track.type = *type;
+        track.format = isFolder(*type) || *type == TrackType::vca ? TrackFormat::none : *format;
+        track.timebase = *timebase;
         track.parentId = parentId;
-        created.push_back(track.name);
+        createdNames.push_back(track.name);
+        createdIds.push_back(track.id);
         session.tracks.insert(session.tracks.begin() + static_cast<std::ptrdiff_t>(at), std::move(track));
         ++at;
     }
-    return OrderedJson{{"created_track_names", created}, {"number_of_tracks", count}}.dump();
+    return OrderedJson{
+        {"created_track_names", createdNames}, {"number_of_tracks", count}, {"created_track_ids", createdIds}}
+        .dump();
 }
 
 std::string deleteTracks(Context& context)
 {
-    Body body = context.body();
-    const std::vector<std::string> names = body.texts("track_names");
-    body.finish();
+    const auto body = context.request<bodies::DeleteTracksRequestBody>();
     Session& session = context.session();
     std::vector<std::string> ids;
-    for (Track* track : namedTracks(session, names)) {
+    for (const Track* track : chosenTracks(session, body.track_ids(), body.track_names())) {
         ids.push_back(track->id);
     }
     for (const std::string& id : ids) {
@@ -207,21 +298,25 @@ std::string deleteTracks(Context& context)
         std::erase_if(session.clips, [&](const Clip& clip) { return clip.trackId == id; });
         std::erase_if(session.tracks, [&](const Track& track) { return track.id == id; });
     }
-    return {};
+    return OrderedJson{{"success_count", ids.size()}}.dump();
 }
 
 std::string renameTargetTrack(Context& context)
 {
-    Body body = context.body();
-    const std::string current = body.text("current_name");
-    const std::string wanted = body.text("new_name");
-    body.finish();
+    const auto body = context.request<bodies::RenameTargetTrackRequestBody>();
+    if (body.track_id().empty() && body.current_name().empty()) {
+        throw invalidParameter("Missing required parameter 'current_name'");
+    }
     Session& session = context.session();
-    Track* track = namedTracks(session, {current}).front();
+    // A track id names the track even when a current name is sent too.
+    Track* track =
+        body.track_id().empty() ? namedTrack(session, body.current_name()) : identifiedTrack(session, body.track_id());
+    const std::string& wanted = body.new_name();
     if (wanted.empty()) {
         throw invalidParameter("A track name cannot be empty");
     }
-    if (wanted != current && session.findTrack(wanted) != nullptr) {
+    const Track* holder = session.findTrack(wanted);
+    if (holder != nullptr && holder != track) {
         throw invalidParameter("A track named '" + wanted + "' already exists");
     }
     track->name = wanted;
@@ -230,20 +325,23 @@ std::string renameTargetTrack(Context& context)
 
 std::string selectTracksByName(Context& context)
 {
-    Body body = context.body();
-    const std::vector<std::string> names = body.texts("track_names");
-    const SelectionMode mode = body.word("selection_mode", words::selectionMode);
+    const auto body = context.request<bodies::SelectTracksByNameRequestBody>();
     Session& session = context.session();
-    const std::vector<Track*> named = namedTracks(session, names);
-    const Page page = readPage(body, named.size());
-    body.finish();
-    if (mode == SelectionMode::replace) {
+    const std::vector<Track*> named = chosenTracks(session, {}, body.track_names());
+    const Page page = pageOf(body.pagination_request(), named.size());
+    // A mode left out replaces the selection: the plain meaning of selecting tracks by name.
+    const bodies::SelectionMode mode = body.selection_mode();
+    if (mode != bodies::SM_Unknown && mode != bodies::SM_Replace && mode != bodies::SM_Add
+        && mode != bodies::SM_Subtract) {
+        throw invalidValue(mode, "selection_mode", Vocabulary::legacy);
+    }
+    if (mode == bodies::SM_Unknown || mode == bodies::SM_Replace) {
         for (Track& track : session.tracks) {
             track.selected = false;
         }
     }
     for (Track* track : named) {
-        track->selected = mode != SelectionMode::subtract;
+        track->selected = mode != bodies::SM_Subtract;
     }
     OrderedJson list = OrderedJson::array();
     for (std::size_t i = 0; i < session.tracks.size(); ++i) {
@@ -254,23 +352,20 @@ std::string selectTracksByName(Context& context)
     return OrderedJson{{"track_list", list}, {"pagination_response", page.response}}.dump();
 }
 
-template <bool Track::*State> std::string setTrackState(Context& context)
+// The mute, solo and open-state bodies are one shape under three names.
+template <class Body, bool Track::*State> std::string setTrackState(Context& context)
 {
-    Body body = context.body();
-    const std::vector<std::string> names = body.texts("track_names");
-    const bool enabled = body.flag("enabled");
-    body.finish();
-    for (Track* track : namedTracks(context.session(), names)) {
-        track->*State = enabled;
+    const auto body = context.request<Body>();
+    for (Track* track : chosenTracks(context.session(), {}, body.track_names())) {
+        track->*State = body.enabled();
     }
     return {};
 }
 
 std::string colorPalette(Context& context)
 {
-    Body body = context.body();
-    body.word("color_palette_target", words::colorPaletteTarget);
-    body.finish();
+    // Every target shares the one palette the simulator models.
+    context.request<bodies::GetColorPaletteRequestBody>();
     OrderedJson list = OrderedJson::array();
     for (std::uint32_t colour : trackPalette()) {
         list.push_back(colourText(colour));
@@ -280,21 +375,20 @@ std::string colorPalette(Context& context)
 
 std::string setTrackColor(Context& context)
 {
-    Body body = context.body();
-    const std::vector<std::string> names = body.texts("track_names");
-    const long long index = body.integer("color_index");
-    body.finish();
-    const std::optional<std::uint32_t> colour = paletteColour(static_cast<int>(index));
+    const auto body = context.request<bodies::SetTrackColorRequestBody>();
+    const int index = body.color_index();
+    const std::optional<std::uint32_t> colour = paletteColour(index);
     if (!colour) {
         throw CommandError("PT_ArgumentOutOfRange", "color_index " + std::to_string(index)
                                                         + " is outside the palette (1 to "
                                                         + std::to_string(trackPalette().size()) + ")");
     }
-    for (Track* track : namedTracks(context.session(), names)) {
-        track->colorIndex = static_cast<int>(index);
+    const std::vector<Track*> tracks = chosenTracks(context.session(), body.track_ids(), body.track_names());
+    for (Track* track : tracks) {
+        track->colorIndex = index;
         track->argb = *colour;
     }
-    return {};
+    return OrderedJson{{"success_count", tracks.size()}}.dump();
 }
 
 } // namespace
@@ -306,9 +400,9 @@ void addTrackCommands(CommandHandlers& handlers)
     handlers[command::deleteTracks] = deleteTracks;
     handlers[command::renameTargetTrack] = renameTargetTrack;
     handlers[command::selectTracksByName] = selectTracksByName;
-    handlers[command::setTrackSoloState] = setTrackState<&Track::soloed>;
-    handlers[command::setTrackMuteState] = setTrackState<&Track::muted>;
-    handlers[command::setTrackOpenState] = setTrackState<&Track::open>;
+    handlers[command::setTrackSoloState] = setTrackState<bodies::SetTrackSoloStateRequestBody, &Track::soloed>;
+    handlers[command::setTrackMuteState] = setTrackState<bodies::SetTrackMuteStateRequestBody, &Track::muted>;
+    handlers[command::setTrackOpenState] = setTrackState<bodies::SetTrackOpenStateRequestBody, &Track::open>;
     handlers[command::getColorPalette] = colorPalette;
     handlers[command::setTrackColor] = setTrackColor;
 }
