@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ProToolsSimulator/commands/Body.h>
+#include <ProToolsSimulator/commands/CommandError.h>
 #include <ProToolsSimulator/commands/RequestBody.h>
 #include <ProToolsSimulator/host/FaultSwitches.h>
 #include <ProToolsSimulator/host/HostPersonality.h>
@@ -55,7 +55,6 @@ struct Context {
     std::vector<PTSLError> warnings;  // sent with a completed status
 
     Vocabulary vocabulary() const { return host.vocabulary(); }
-    Body body() const { return Body(call.body, host.vocabulary()); }
     // The request body read into its published message, as this host reads it.
     template <class Message> Message request() const
     {

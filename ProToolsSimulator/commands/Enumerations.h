@@ -33,6 +33,17 @@ bodies::SampleRate sampleRateValue(int hertz); // SR_None for a rate the schema 
 bodies::SessionAudioFormat schemaValue(SessionFileType value);
 bodies::TransportState schemaValue(TransportState value);
 
+// Refusals of a member a command cannot act on: left out (at its zero value), or holding a value
+// the simulator does not model, named in the given words.
+inline CommandError missingParameter(const std::string& member)
+{
+    return invalidParameter("Missing required parameter '" + member + "'");
+}
+template <class E> CommandError invalidValue(E value, const std::string& member, Vocabulary vocabulary)
+{
+    return invalidParameter("Invalid value '" + spell(value, vocabulary) + "' for parameter '" + member + "'");
+}
+
 // The model value of a member a command needs: refused as missing when the member holds its zero
 // value (a client leaves such a member out), and as invalid when it holds one the simulator does
 // not model.
@@ -42,9 +53,17 @@ template <class P, class M> M required(std::optional<M> value, P sent, const std
         return *value;
     }
     if (static_cast<int>(sent) == 0) {
-        throw invalidParameter("Missing required parameter '" + member + "'");
+        throw missingParameter(member);
     }
-    throw invalidParameter("Invalid value '" + spell(sent, Vocabulary::current) + "' for parameter '" + member + "'");
+    throw invalidValue(sent, member, Vocabulary::current);
+}
+
+// An enumeration member a command needs as it is: refused as missing at its zero value, and as
+// invalid for a number the enumeration does not name.
+template <class E> E requiredOption(E value, const std::string& member)
+{
+    const bool named = google::protobuf::GetEnumDescriptor<E>()->FindValueByNumber(value) != nullptr;
+    return required(value != 0 && named ? std::optional<E>(value) : std::nullopt, value, member);
 }
 
 } // namespace ptsim

@@ -13,14 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The value of a member the bounce cannot do without: refused as missing when the client left it
-// at its zero value, and as invalid for a number the enumeration does not name.
-template <class E> E option(E value, const std::string& member)
-{
-    const bool named = google::protobuf::GetEnumDescriptor<E>()->FindValueByNumber(value) != nullptr;
-    return required(value != 0 && named ? std::optional<E>(value) : std::nullopt, value, member);
-}
-
 struct ExportRequest {
     std::string fileName;
     bodies::EM_FileType fileType = bodies::EMFType_WAV;
@@ -63,10 +55,10 @@ ExportRequest readRequest(const Context& context)
     const auto body = context.request<bodies::ExportMixRequestBody>();
     ExportRequest request;
     request.fileName = body.file_name();
-    request.fileType = option(body.file_type(), "file_type");
+    request.fileType = requiredOption(body.file_type(), "file_type");
 
     const bodies::EM_AudioInfo& audio = body.audio_info();
-    request.format = option(audio.export_format(), "audio_info.export_format");
+    request.format = requiredOption(audio.export_format(), "audio_info.export_format");
     request.bitDepth = required(modelValue(audio.bit_depth()), audio.bit_depth(), "audio_info.bit_depth");
     // A custom rate, when given, stands for the named one.
     request.sampleRate = audio.sample_rate_custom() > 0

@@ -14,19 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The value of an option the import cannot do without: refused as missing when the client left
-// it at its zero value, and as invalid for a number the enumeration does not name.
-template <class E> E option(E value, const std::string& member)
-{
-    const bool named = google::protobuf::GetEnumDescriptor<E>()->FindValueByNumber(value) != nullptr;
-    return required(value != 0 && named ? std::optional<E>(value) : std::nullopt, value, member);
-}
-
-CommandError missing(const std::string& member)
-{
-    return invalidParameter("Missing required parameter '" + member + "'");
-}
-
 struct AudioImport {
     std::vector<std::string> files;
     bodies::AudioOperations operation = bodies::AOperations_AddAudio;
@@ -42,7 +29,7 @@ struct AudioImport {
 // notation "location_options" names (older releases; 2025.10 reads both).
 void readSpot(const bodies::SpotLocationData& data, Vocabulary vocabulary, AudioImport& import)
 {
-    import.spotType = option(data.location_type(), "audio_data.location_data.location_type");
+    import.spotType = requiredOption(data.location_type(), "audio_data.location_data.location_type");
     if (data.has_location()) {
         const bodies::TimelineLocation& position = data.location();
         import.spotText = position.location();
@@ -53,8 +40,8 @@ void readSpot(const bodies::SpotLocationData& data, Vocabulary vocabulary, Audio
         import.spotTimeType = required(modelValue(data.location_options()), data.location_options(),
                                        "audio_data.location_data.location_options");
     } else {
-        throw missing(vocabulary == Vocabulary::current ? "audio_data.location_data.location"
-                                                        : "audio_data.location_data.location_value");
+        throw missingParameter(vocabulary == Vocabulary::current ? "audio_data.location_data.location"
+                                                                 : "audio_data.location_data.location_value");
     }
 }
 
@@ -62,19 +49,19 @@ AudioImport readAudioImport(const bodies::AudioData& audio, Vocabulary vocabular
 {
     AudioImport import;
     import.files.assign(audio.file_list().begin(), audio.file_list().end());
-    import.operation = option(audio.audio_operations(), "audio_data.audio_operations");
+    import.operation = requiredOption(audio.audio_operations(), "audio_data.audio_operations");
     // "destination" and "location" are what this product's client sends; "audio_destination" and
     // "audio_location" are their published twins, read when the first is left out.
     const bodies::MediaDestination destination =
         audio.destination() != 0 ? audio.destination() : audio.audio_destination();
-    import.destination = option(destination, "audio_data.destination");
+    import.destination = requiredOption(destination, "audio_data.destination");
     if (!audio.destination_path().empty()) {
         import.destinationPath = fs::path(audio.destination_path());
     }
     // Only a new track is placed on the timeline; the clip list has no position.
     if (import.destination == bodies::MDestination_NewTrack) {
         const bodies::MediaLocation location = audio.location() != 0 ? audio.location() : audio.audio_location();
-        import.location = option(location, "audio_data.location");
+        import.location = requiredOption(location, "audio_data.location");
         if (import.location == bodies::MLocation_Spot) {
             readSpot(audio.location_data(), vocabulary, import);
         }
@@ -254,7 +241,7 @@ struct SessionImport {
 SessionImport readSessionImport(const bodies::ImportRequestBody& body)
 {
     if (body.session_path().empty()) {
-        throw missing("session_path");
+        throw missingParameter("session_path");
     }
     const bodies::SessionData& data = body.session_data();
     SessionImport import;
@@ -317,9 +304,9 @@ std::string importSessionData(Context& context, const SessionImport& import)
 std::string importCommand(Context& context)
 {
     const auto body = context.request<bodies::ImportRequestBody>();
-    if (option(body.import_type(), "import_type") == bodies::IType_Audio) {
+    if (requiredOption(body.import_type(), "import_type") == bodies::IType_Audio) {
         if (!body.has_audio_data()) {
-            throw missing("audio_data");
+            throw missingParameter("audio_data");
         }
         return importAudio(context, readAudioImport(body.audio_data(), context.vocabulary()));
     }

@@ -6,26 +6,6 @@
 
 namespace ptsim {
 
-void expectNoParameters(const Context& context)
-{
-    context.body().finish();
-}
-
-Page readPage(Body& body, std::size_t total)
-{
-    Body request = body.object("pagination_request");
-    const long long limit = request.integer("limit");
-    const long long offset = request.integer("offset");
-    if (limit < 0 || offset < 0) {
-        throw invalidParameter("The pagination limit and offset must not be negative");
-    }
-    Page page;
-    page.first = std::min(total, static_cast<std::size_t>(offset));
-    page.last = limit == 0 ? total : std::min(total, page.first + static_cast<std::size_t>(limit));
-    page.response = {{"total", total}, {"limit", limit}, {"offset", offset}};
-    return page;
-}
-
 Page pageOf(const bodies::PaginationRequest& request, std::size_t total)
 {
     const long long limit = request.limit();

@@ -122,8 +122,7 @@ TimeType reportTimeType(const Context& context, const bodies::ExportSessionInfoA
         return required(modelValue(body.track_offset_options()), body.track_offset_options(), "track_offset_options");
     }
     const bool current = context.vocabulary() == Vocabulary::current;
-    throw invalidParameter(std::string("Missing required parameter '")
-                           + (current ? "location_type" : "track_offset_options") + "'");
+    throw missingParameter(current ? "location_type" : "track_offset_options");
 }
 
 // Sub-frames, user time stamps, the track list and fade handling, and the text format change
@@ -132,7 +131,7 @@ std::string sessionInfoAsText(Context& context)
 {
     const auto body = context.request<bodies::ExportSessionInfoAsTextRequestBody>();
     if (body.output_type() == bodies::ESI_Unknown) {
-        throw invalidParameter("Missing required parameter 'output_type'");
+        throw missingParameter("output_type");
     }
     SessionInfoOptions options;
     options.volumeName = context.state.volumeName;

@@ -28,7 +28,7 @@ TimeType requestedTimeType(const Context& context, const bodies::GetTimelineSele
         return required(modelValue(request.time_scale()), request.time_scale(), "time_scale");
     }
     const std::string member = context.host.isAtLeast({2025, 6, 0}) ? "location_type" : "time_scale";
-    throw invalidParameter("Missing required parameter '" + member + "'");
+    throw missingParameter(member);
 }
 
 std::string timelineSelection(Context& context)
@@ -95,7 +95,7 @@ std::string setTimelineSelection(Context& context)
     // Clients fall back to sending the rolls on the first refusal's text: keep it naming the member.
     const bool rollsRequired = !context.host.isAtLeast({2025, 10, 0}) || context.faults.requireTimelineRolls();
     if (rollsRequired && !preRoll) {
-        throw invalidParameter("Missing required parameter 'pre_roll_start_time'");
+        throw missingParameter("pre_roll_start_time");
     }
     if (rollsRequired && (!postRoll || !preEnabled || !postEnabled)) {
         throw invalidParameter("The selection needs 'pre_roll_start_time', 'post_roll_stop_time', "
@@ -205,7 +205,7 @@ std::string selectAllClipsOnTrack(Context& context)
 {
     const auto request = context.request<bodies::SelectAllClipsOnTrackRequestBody>();
     if (request.track_id().empty() && request.track_name().empty()) {
-        throw invalidParameter("Missing required parameter 'track_name'");
+        throw missingParameter("track_name");
     }
     Session& session = context.session();
     const Track& track = trackToSelectClipsOn(session, request);
@@ -241,7 +241,7 @@ std::string renameTargetClip(Context& context)
     const std::string& name = request.clip_name();
     const std::string& wanted = request.new_name();
     if (name.empty()) {
-        throw invalidParameter("Missing required parameter 'clip_name'");
+        throw missingParameter("clip_name");
     }
     Session& session = context.session();
     if (wanted.empty()) {

@@ -13,12 +13,6 @@ namespace ptsim {
 
 namespace {
 
-// A value the simulator does not model, named in the words the host writes for its enumeration.
-template <class E> CommandError invalidValue(E value, const std::string& member, Vocabulary vocabulary)
-{
-    return invalidParameter("Invalid value '" + spell(value, vocabulary) + "' for parameter '" + member + "'");
-}
-
 std::string attributeState(bool set)
 {
     return spell(set ? bodies::TAState_SetExplicitly : bodies::TAState_None, Vocabulary::current);
@@ -101,7 +95,7 @@ void checkFilters(const google::protobuf::RepeatedPtrField<bodies::TrackListInve
     const std::string member = "track_filter_list[].filter";
     for (const bodies::TrackListInvertibleFilter& filter : filters) {
         if (filter.filter() == bodies::TLFilter_Unknown) {
-            throw invalidParameter("Missing required parameter '" + member + "'");
+            throw missingParameter(member);
         }
         if (!bodies::TrackListFilter_IsValid(filter.filter())) {
             throw invalidValue(filter.filter(), member, Vocabulary::current);
@@ -237,7 +231,7 @@ std::string createNewTracks(Context& context)
         throw invalidValue(body.track_format(), "track_format", Vocabulary::legacy);
     }
     if (body.track_type() == bodies::TT_Unknown) {
-        throw invalidParameter("Missing required parameter 'track_type'");
+        throw missingParameter("track_type");
     }
     const std::optional<TrackType> type = modelValue(body.track_type());
     if (!type) {
@@ -305,7 +299,7 @@ std::string renameTargetTrack(Context& context)
 {
     const auto body = context.request<bodies::RenameTargetTrackRequestBody>();
     if (body.track_id().empty() && body.current_name().empty()) {
-        throw invalidParameter("Missing required parameter 'current_name'");
+        throw missingParameter("current_name");
     }
     Session& session = context.session();
     // A track id names the track even when a current name is sent too.

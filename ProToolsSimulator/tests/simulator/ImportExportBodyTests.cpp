@@ -1,6 +1,7 @@
 #include <ProToolsSimulator/demo/DemoSession.h>
 #include <ProToolsSimulator/schema/bodies.pb.h>
 #include <ProToolsSimulator/tests/support/AudioProbe.h>
+#include <ProToolsSimulator/tests/support/PublishedBodies.h>
 #include <ProToolsSimulator/tests/support/SimulatorClient.h>
 
 #include <google/protobuf/util/json_util.h>
@@ -20,36 +21,6 @@ namespace fs = std::filesystem;
 using google::protobuf::EnumDescriptor;
 using test::Json;
 using test::Simulator;
-
-// A body with every member named in its lowerCamelCase JSON form, at any depth.
-Json camelCased(const Json& body)
-{
-    if (body.is_array()) {
-        Json elements = Json::array();
-        for (const Json& element : body) {
-            elements.push_back(camelCased(element));
-        }
-        return elements;
-    }
-    if (!body.is_object()) {
-        return body;
-    }
-    Json members = Json::object();
-    for (const auto& [key, value] : body.items()) {
-        std::string name;
-        bool upper = false;
-        for (const char c : key) {
-            if (c == '_') {
-                upper = true;
-                continue;
-            }
-            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-            upper = false;
-        }
-        members[name] = camelCased(value);
-    }
-    return members;
-}
 
 // An enumeration member of a body, by its JSON pointer.
 struct EnumMember {
@@ -105,17 +76,6 @@ struct Refusal {
     Json body;
     std::string message; // a part of the error message
 };
-
-// A reply with a body parses strictly into its published message.
-template <class Message> void expectPublishedReply(const test::Answer& answer)
-{
-    if (answer.response.response_body_json().empty()) {
-        return;
-    }
-    Message reply;
-    const auto status = google::protobuf::util::JsonStringToMessage(answer.response.response_body_json(), &reply);
-    EXPECT_TRUE(status.ok()) << status.message() << ": " << answer.response.response_body_json();
-}
 
 // ---- Import ----
 
@@ -193,7 +153,7 @@ TEST_F(ImportBodyTest, AnAudioImportWrittenAnyPublishedWayIsSpottedAlike)
 {
     const Json product = audioBody();
     std::vector<Variant> variants = {{"as this product sends it", product},
-                                     {"lowerCamelCase names", camelCased(product)}};
+                                     {"lowerCamelCase names", test::camelCased(product)}};
     for (Variant& variant : spellings(
              product, {{"/import_type", bodies::ImportType_descriptor()},
                        {"/audio_data/audio_operations", bodies::AudioOperations_descriptor()},
@@ -245,7 +205,7 @@ TEST_F(ImportBodyTest, AnAudioImportWrittenAnyPublishedWayIsSpottedAlike)
         // WHEN the file is imported with this body
         const test::Answer answer = sim.send(ptsl::CId_Import, variant.body);
         ASSERT_TRUE(answer.ok()) << test::describe(answer);
-        expectPublishedReply<bodies::ImportResponseBody>(answer);
+        test::expectPublished(bodies::ImportResponseBody::default_instance(), answer.response.response_body_json());
         expectTakeSpotted();
     }
 }
@@ -302,7 +262,7 @@ TEST_F(ImportBodyTest, ASessionImportWrittenAnyPublishedWayBringsTheSameTracks)
     };
     const Json product = sessionBody();
     std::vector<Case> cases = {{"as this product sends it", product, true},
-                               {"lowerCamelCase names", camelCased(product), true}};
+                               {"lowerCamelCase names", test::camelCased(product), true}};
     for (Variant& variant :
          spellings(product, {{"/import_type", bodies::ImportType_descriptor()},
                              {"/session_data/audio_options", bodies::AudioMediaOptions_descriptor()},
@@ -335,7 +295,7 @@ TEST_F(ImportBodyTest, ASessionImportWrittenAnyPublishedWayBringsTheSameTracks)
         // WHEN the demo session's tracks are imported with this body
         const test::Answer answer = sim.send(ptsl::CId_Import, c.body);
         ASSERT_TRUE(answer.ok()) << test::describe(answer);
-        expectPublishedReply<bodies::ImportResponseBody>(answer);
+        test::expectPublished(bodies::ImportResponseBody::default_instance(), answer.response.response_body_json());
         // THEN its five tracks arrive, with their four clips when playlists and media come along
         const Session session = *sim.proTools.session();
         std::vector<std::string> names;
@@ -437,7 +397,7 @@ TEST_F(ExportMixBodyTest, AMixBounceWrittenAnyPublishedWayWritesTheSameFile)
     };
     const Json product = mixBody();
     std::vector<Case> cases = {{"as this product sends it", product, 44100},
-                               {"lowerCamelCase names", camelCased(product), 44100}};
+                               {"lowerCamelCase names", test::camelCased(product), 44100}};
     for (Variant& variant :
          spellings(product, {{"/file_type", bodies::EM_FileType_descriptor()},
                              {"/audio_info/export_format", bodies::ExportFormat_descriptor()},

@@ -6,14 +6,16 @@ namespace {
 using test::Json;
 using test::Simulator;
 
-// A request whose words changed with Pro Tools 2025.6, in both forms, and what a host of the other
-// vocabulary names when it refuses the form it does not speak.
+// A request whose words changed with Pro Tools 2025.6, in both forms, and what a host names when
+// it refuses the form its release does not know: an older host the newer words, 2025.6 the older
+// ones it retired (not the triple-bool words, which export bodies send to every release).
+// 2025.10 reads both.
 struct SpellingCase {
     const char* name;
     int command;
     Json legacy;
     Json current;
-    std::string legacyNamedByCurrentHost;
+    std::string legacyNamedByCurrentHost; // empty: 2025.6 still reads the older form
     std::string currentNamedByLegacyHost;
 };
 
@@ -57,36 +59,41 @@ std::vector<SpellingCase> spellingCases()
          "TType_Audio"},
         {"selection notation", ptsl::CId_GetTimelineSelection, Json{{"time_scale", "Samples"}},
          Json{{"location_type", "TLType_Samples"}}, "time_scale", "location_type"},
-        {"roll flags", ptsl::CId_SetTimelineSelection, selection("TB_False"), selection("TBool_False"), "TB_False",
+        {"roll flags", ptsl::CId_SetTimelineSelection, selection("TB_False"), selection("TBool_False"), "",
          "TBool_False"},
         {"report options", ptsl::CId_ExportSessionInfoAsText,
          report({{"track_offset_options", "MinSecs"}}, "ESI_String", "UTF8"),
-         report({{"location_type", "TLType_MinSecs"}}, "ESIOType_String", "TFFormat_UTF8"), "track_offset_options",
+         report({{"location_type", "TLType_MinSecs"}}, "ESIOType_String", "TFFormat_UTF8"), "ESI_String",
          "location_type"},
     };
 }
 
 class PersonalityTest : public ::testing::TestWithParam<HostVersion> {};
 
-TEST_P(PersonalityTest, AcceptsItsOwnSpellingsAndRefusesTheOtherVocabularyNamingIt)
+TEST_P(PersonalityTest, AcceptsTheWordsOfItsReleaseAndRefusesTheOthersNamingThem)
 {
     // GIVEN a host of one release with a session open
     Simulator sim(GetParam());
     sim.registerConnection();
     ASSERT_TRUE(sim.createSession("Words").ok());
     const bool legacy = sim.proTools.host().vocabulary() == Vocabulary::legacy;
+    const bool knowsAll = sim.proTools.host().isAtLeast(test::host2025_10);
     for (const SpellingCase& c : spellingCases()) {
         SCOPED_TRACE(c.name);
         // WHEN it is sent its own words THEN it answers
         const test::Answer own = sim.send(c.command, legacy ? c.legacy : c.current);
         EXPECT_TRUE(own.ok()) << test::describe(own);
-        // WHEN it is sent the other release's words THEN it refuses, naming what it does not know
+        // WHEN it is sent the other form THEN it refuses naming what its release does not know,
+        // unless it knows both
+        const std::string unknown = legacy ? c.currentNamedByLegacyHost : c.legacyNamedByCurrentHost;
         const test::Answer other = sim.send(c.command, legacy ? c.current : c.legacy);
+        if (knowsAll || unknown.empty()) {
+            EXPECT_TRUE(other.ok()) << test::describe(other);
+            continue;
+        }
         EXPECT_EQ(other.status, ptsl::TStatus_Failed);
         EXPECT_EQ(other.errorType(), "PT_InvalidParameter");
-        EXPECT_NE(other.errorMessage().find(legacy ? c.currentNamedByLegacyHost : c.legacyNamedByCurrentHost),
-                  std::string::npos)
-            << other.errorMessage();
+        EXPECT_NE(other.errorMessage().find(unknown), std::string::npos) << other.errorMessage();
     }
 }
 

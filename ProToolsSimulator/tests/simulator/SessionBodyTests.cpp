@@ -4,6 +4,7 @@
 
 #include <ProToolsSimulator/model/SessionFile.h>
 #include <ProToolsSimulator/schema/bodies.pb.h>
+#include <ProToolsSimulator/tests/support/PublishedBodies.h>
 #include <ProToolsSimulator/tests/support/SimulatorClient.h>
 
 #include <google/protobuf/util/json_util.h>
@@ -23,40 +24,6 @@ using test::Json;
 using test::Simulator;
 using Edit = std::function<void(Json&)>;
 
-std::string lowerCamelCase(const std::string& name)
-{
-    std::string result;
-    bool upper = false;
-    for (const char c : name) {
-        if (c == '_') {
-            upper = true;
-        } else {
-            result += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-            upper = false;
-        }
-    }
-    return result;
-}
-
-Json withCamelCaseNames(const Json& value)
-{
-    if (value.is_array()) {
-        Json result = Json::array();
-        for (const Json& element : value) {
-            result.push_back(withCamelCaseNames(element));
-        }
-        return result;
-    }
-    if (!value.is_object()) {
-        return value;
-    }
-    Json result = Json::object();
-    for (const auto& [key, member] : value.items()) {
-        result[lowerCamelCase(key)] = withCamelCaseNames(member);
-    }
-    return result;
-}
-
 // The reply body parses into its published message, unknown members not ignored; a command
 // without a published reply body answers none.
 void expectPublishedReply(const test::Answer& answer, const google::protobuf::Message* reply)
@@ -66,9 +33,7 @@ void expectPublishedReply(const test::Answer& answer, const google::protobuf::Me
         EXPECT_EQ(body, "");
         return;
     }
-    std::unique_ptr<google::protobuf::Message> message(reply->New());
-    const auto status = google::protobuf::util::JsonStringToMessage(body, message.get());
-    EXPECT_TRUE(status.ok()) << status.message() << " in " << body;
+    test::expectPublished(*reply, body);
 }
 
 std::string sessionFileOf(const Simulator& sim, const std::string& name)
@@ -428,7 +393,7 @@ TEST_P(SessionBodyTest, EveryWordingOfTheBodyHasTheEffectOfTheProductsOwn)
 {
     const CommandCase& c = commandCase(GetParam());
     std::vector<std::pair<std::string, Edit>> wordings = {
-        {"the product's own", [](Json&) {}}, {"lowerCamelCase names", [](Json& b) { b = withCamelCaseNames(b); }}};
+        {"the product's own", [](Json&) {}}, {"lowerCamelCase names", [](Json& b) { b = test::camelCased(b); }}};
     wordings.insert(wordings.end(), c.wordings.begin(), c.wordings.end());
     for (const auto& [wording, edit] : wordings) {
         SCOPED_TRACE(wording);

@@ -3,6 +3,7 @@
 // what it does not know.
 
 #include <ProToolsSimulator/schema/bodies.pb.h>
+#include <ProToolsSimulator/tests/support/PublishedBodies.h>
 #include <ProToolsSimulator/tests/support/SimulatorClient.h>
 
 #include <google/protobuf/util/json_util.h>
@@ -19,14 +20,6 @@ using test::Simulator;
 constexpr int rate = 48000;
 const std::string gtrId = "6f1c2a5e-0b7d-4c1e-9a51-3d2f7e8a0001";
 const std::string bassId = "6f1c2a5e-0b7d-4c1e-9a51-3d2f7e8a0002";
-
-// A reply must read strictly, as a client generated from the published messages reads it.
-template <class Message> void expectPublished(const Json& reply)
-{
-    Message message;
-    const auto status = google::protobuf::util::JsonStringToMessage(reply.dump(), &message);
-    EXPECT_TRUE(status.ok()) << status.message() << " in " << reply.dump();
-}
 
 // A session with two tracks, Gtr (selected, one clip over 0–2 s) and Bass (one clip at 3–4 s), a
 // selection of 1–2 s on Gtr with rolls of half a second and two memory locations.
@@ -96,7 +89,7 @@ std::vector<BodyCase> readSelectionCases()
         EXPECT_EQ(reply.at("in_time"), "0:01.000");
         EXPECT_EQ(reply.at("out_time"), "0:02.000");
         EXPECT_EQ(reply.at("pre_roll_start_time"), "0:00.500");
-        expectPublished<bodies::GetTimelineSelectionResponseBody>(reply);
+        test::expectPublished<bodies::GetTimelineSelectionResponseBody>(reply);
     };
     const int get = ptsl::CId_GetTimelineSelection;
     return {
@@ -187,13 +180,13 @@ std::vector<BodyCase> listCases()
         EXPECT_EQ(clips[1].at("clip_full_name"), "Bass");
         EXPECT_EQ(clips[1].at("start_point"), (Json{{"position", 144000}, {"time_type", "BTType_Samples"}}));
         EXPECT_EQ(reply.at("pagination_response").at("total"), 2);
-        expectPublished<bodies::GetClipListResponseBody>(reply);
+        test::expectPublished<bodies::GetClipListResponseBody>(reply);
     };
     const auto secondClip = [](const Simulator&, const Json& reply) {
         const Json& clips = reply.at("clips");
         ASSERT_EQ(clips.size(), 1u);
         EXPECT_EQ(clips[0].at("clip_full_name"), "Bass");
-        expectPublished<bodies::GetClipListResponseBody>(reply);
+        test::expectPublished<bodies::GetClipListResponseBody>(reply);
     };
     const auto bothLocations = [](const Simulator&, const Json& reply) {
         const Json& locations = reply.at("memory_locations");
@@ -202,13 +195,13 @@ std::vector<BodyCase> listCases()
         EXPECT_EQ(locations[0].at("location"), "MarkerLocation_MainRuler");
         EXPECT_EQ(locations[1].at("time_properties"), "TProperties_Selection");
         EXPECT_EQ(locations[1].at("location"), "MarkerLocation_Track");
-        expectPublished<bodies::GetMemoryLocationsResponseBody>(reply);
+        test::expectPublished<bodies::GetMemoryLocationsResponseBody>(reply);
     };
     const auto secondLocation = [](const Simulator&, const Json& reply) {
         const Json& locations = reply.at("memory_locations");
         ASSERT_EQ(locations.size(), 1u);
         EXPECT_EQ(locations[0].at("name"), "Loop");
-        expectPublished<bodies::GetMemoryLocationsResponseBody>(reply);
+        test::expectPublished<bodies::GetMemoryLocationsResponseBody>(reply);
     };
     const int clips = ptsl::CId_GetClipList;
     const int locations = ptsl::CId_GetMemoryLocations;
@@ -237,7 +230,7 @@ std::vector<BodyCase> clipCases()
         EXPECT_EQ(session.selection.in, 0);
         EXPECT_EQ(session.selection.out, 96000);
         EXPECT_EQ(reply, (Json{{"track_name", "Gtr"}, {"track_id", gtrId}}));
-        expectPublished<bodies::SelectAllClipsOnTrackResponseBody>(reply);
+        test::expectPublished<bodies::SelectAllClipsOnTrackResponseBody>(reply);
     };
     const auto renamed = [](const Simulator& sim, const Json& reply) {
         EXPECT_EQ(clipNames(sessionOf(sim), gtrId), std::vector<std::string>{"Lead"});
@@ -262,7 +255,7 @@ std::vector<BodyCase> noBodyCases()
 {
     const auto stopped = [](const Simulator&, const Json& reply) {
         EXPECT_EQ(reply.at("current_setting"), "TS_TransportStopped");
-        expectPublished<bodies::GetTransportStateResponseBody>(reply);
+        test::expectPublished<bodies::GetTransportStateResponseBody>(reply);
     };
     const auto playing = [](const Simulator& sim, const Json&) {
         EXPECT_EQ(sessionOf(sim).transport, TransportState::playing);

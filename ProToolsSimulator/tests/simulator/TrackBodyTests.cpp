@@ -3,6 +3,7 @@
 
 #include <ProToolsSimulator/model/ColorPalette.h>
 #include <ProToolsSimulator/schema/bodies.pb.h>
+#include <ProToolsSimulator/tests/support/PublishedBodies.h>
 #include <ProToolsSimulator/tests/support/SimulatorClient.h>
 
 #include <google/protobuf/util/json_util.h>
@@ -17,14 +18,6 @@ using test::Json;
 using test::Simulator;
 
 const Json page = {{"limit", 0}, {"offset", 0}};
-
-// A reply parses strictly into its published message: a member or a word the message lacks fails.
-template <class Message> void expectPublished(const Json& reply)
-{
-    Message message;
-    const auto status = google::protobuf::util::JsonStringToMessage(reply.dump(), &message);
-    EXPECT_TRUE(status.ok()) << status.message() << " in " << reply.dump();
-}
 
 Track givenTrack(const char* id, const char* name, TrackType type, TrackFormat format)
 {
@@ -125,7 +118,7 @@ TEST_F(TrackBodyTest, TheTrackListIsReadInEveryPublishedSpelling)
         {"no body", nullptr},
     };
     expectSameEffect(ptsl::CId_GetTrackList, variants, [](const Json& reply) {
-        expectPublished<bodies::GetTrackListResponseBody>(reply);
+        test::expectPublished<bodies::GetTrackListResponseBody>(reply);
         const Json& list = reply.at("track_list");
         EXPECT_EQ(names(list), std::vector<std::string>({"Vox", "Gtr", "Drums", "Kick"}));
         // AND each entry is written in published words: the type in the host's, state words for states
@@ -208,7 +201,7 @@ TEST_F(TrackBodyTest, PageLimitSizesThePageUnlessThePaginationRequestDoes)
         const Json reply = sim.expectOk(ptsl::CId_GetTrackList, c.body);
         EXPECT_EQ(names(reply.at("track_list")), c.expected);
         EXPECT_EQ(reply.at("pagination_response").at("limit"), c.limit);
-        expectPublished<bodies::GetTrackListResponseBody>(reply);
+        test::expectPublished<bodies::GetTrackListResponseBody>(reply);
     }
 }
 
@@ -248,7 +241,7 @@ TEST_F(TrackBodyTest, NewTracksAreCreatedFromEveryPublishedSpelling)
          {{"numberOfTracks", 1}, {"trackName", "Bass"}, {"trackFormat", "TF_Mono"}, {"trackType", "TT_Audio"}}},
     };
     expectSameEffect(ptsl::CId_CreateNewTracks, variants, [&](const Json& reply) {
-        expectPublished<bodies::CreateNewTracksResponseBody>(reply);
+        test::expectPublished<bodies::CreateNewTracksResponseBody>(reply);
         EXPECT_EQ(reply.at("created_track_names"), Json({"Bass"}));
         EXPECT_EQ(reply.at("number_of_tracks"), 1);
         const Json list = listed();
@@ -288,7 +281,7 @@ TEST_F(TrackBodyTest, TracksAreDeletedByIdAndByName)
         SCOPED_TRACE(c.name);
         givenTracks(sim);
         const Json reply = sim.expectOk(ptsl::CId_DeleteTracks, c.body);
-        expectPublished<bodies::DeleteTracksResponseBody>(reply);
+        test::expectPublished<bodies::DeleteTracksResponseBody>(reply);
         EXPECT_EQ(reply.value("success_count", 0), c.deleted);
         EXPECT_EQ(names(listed()), c.remaining);
     }
@@ -319,7 +312,7 @@ TEST_F(TrackBodyTest, TracksAreSelectedFromEveryPublishedSpelling)
         {"mode left out: the selection is replaced", {{"trackNames", {"Gtr", "Kick"}}}},
     };
     expectSameEffect(ptsl::CId_SelectTracksByName, variants, [&](const Json& reply) {
-        expectPublished<bodies::SelectTracksByNameResponseBody>(reply);
+        test::expectPublished<bodies::SelectTracksByNameResponseBody>(reply);
         EXPECT_EQ(names(reply.at("track_list")), std::vector<std::string>({"Gtr", "Kick"}));
         EXPECT_EQ(listedTrack("Vox").at("track_attributes").at("is_selected"), "TAState_None");
     });
@@ -361,7 +354,7 @@ TEST_F(TrackBodyTest, ThePaletteIsReadFromEveryPublishedSpelling)
         {"no body", nullptr},
     };
     expectSameEffect(ptsl::CId_GetColorPalette, variants, [](const Json& reply) {
-        expectPublished<bodies::GetColorPaletteResponseBody>(reply);
+        test::expectPublished<bodies::GetColorPaletteResponseBody>(reply);
         ASSERT_EQ(reply.at("color_list").size(), 69u);
         EXPECT_EQ(reply.at("color_list")[0], "#FF2D2FF3");
     });
@@ -388,7 +381,7 @@ TEST_F(TrackBodyTest, TracksAreColouredByIdAndByName)
         SCOPED_TRACE(c.name);
         givenTracks(sim);
         const Json reply = sim.expectOk(ptsl::CId_SetTrackColor, c.body);
-        expectPublished<bodies::SetTrackColorResponseBody>(reply);
+        test::expectPublished<bodies::SetTrackColorResponseBody>(reply);
         EXPECT_EQ(reply.value("success_count", 0), static_cast<int>(c.coloured.size()));
         for (const Json& entry : listed()) {
             const bool coloured = std::find(c.coloured.begin(), c.coloured.end(), entry.at("name")) != c.coloured.end();
