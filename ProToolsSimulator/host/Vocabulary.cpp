@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <mutex>
 #include <string_view>
 
 namespace ptsim {
@@ -69,21 +71,26 @@ std::string_view currentPrefix(const EnumDescriptor& type)
     return prefix;
 }
 
+bool hasPrefix(const EnumValueDescriptor& value, std::string_view prefix)
+{
+    return !prefix.empty() && prefixOf(value.name()) == prefix;
+}
+
 bool hasCurrentPrefix(const EnumValueDescriptor& value)
 {
-    const std::string_view prefix = currentPrefix(*value.type());
-    return !prefix.empty() && prefixOf(value.name()) == prefix;
+    return hasPrefix(value, currentPrefix(*value.type()));
 }
 
 // True when the value's number has names of both kinds.
 bool isVersioned(const EnumValueDescriptor& value)
 {
     const EnumDescriptor& type = *value.type();
+    const std::string_view prefix = currentPrefix(type);
     bool current = false;
     bool older = false;
     for (int i = 0; i < type.value_count(); ++i) {
         if (type.value(i)->number() == value.number()) {
-            (hasCurrentPrefix(*type.value(i)) ? current : older) = true;
+            (hasPrefix(*type.value(i), prefix) ? current : older) = true;
         }
     }
     return current && older;
@@ -120,22 +127,37 @@ bool knowsMember(const HostPersonality& host, const FieldDescriptor& field)
 
 std::string spell(const EnumDescriptor& type, int number, Vocabulary vocabulary)
 {
-    const EnumValueDescriptor* older = nullptr;
-    const EnumValueDescriptor* current = nullptr;
-    for (int i = 0; i < type.value_count(); ++i) {
-        const EnumValueDescriptor* value = type.value(i);
-        if (value->number() != number) {
-            continue;
-        }
-        if (hasCurrentPrefix(*value)) {
-            current = current != nullptr ? current : value;
-        } else {
-            older = value;
+    // Replies spell many values (several for every track of a track list): each enumeration's
+    // names are sorted out once.
+    struct Names {
+        std::map<int, std::string> older;   // the newest older name of each value that has one
+        std::map<int, std::string> current; // the first 2025.6 name of each value that has one
+    };
+    static std::mutex mutex;
+    static std::map<const EnumDescriptor*, Names> cache;
+    std::lock_guard lock(mutex);
+    auto [entry, added] = cache.try_emplace(&type);
+    Names& names = entry->second;
+    if (added) {
+        const std::string_view prefix = currentPrefix(type);
+        for (int i = 0; i < type.value_count(); ++i) {
+            const EnumValueDescriptor* value = type.value(i);
+            if (hasPrefix(*value, prefix)) {
+                names.current.try_emplace(value->number(), value->name());
+            } else {
+                names.older.insert_or_assign(value->number(), value->name());
+            }
         }
     }
-    const EnumValueDescriptor* chosen =
-        vocabulary == Vocabulary::current ? (current ? current : older) : (older ? older : current);
-    return chosen != nullptr ? chosen->name() : std::to_string(number);
+    const auto& preferred = vocabulary == Vocabulary::current ? names.current : names.older;
+    const auto& other = vocabulary == Vocabulary::current ? names.older : names.current;
+    if (const auto found = preferred.find(number); found != preferred.end()) {
+        return found->second;
+    }
+    if (const auto found = other.find(number); found != other.end()) {
+        return found->second;
+    }
+    return std::to_string(number);
 }
 
 } // namespace ptsim
