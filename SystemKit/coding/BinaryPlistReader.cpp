@@ -4,6 +4,7 @@
 #include <SystemKit/coding/internal/Utf.h>
 
 #include <bit>
+#include <vector>
 
 namespace sk::coding::internal {
 namespace {
@@ -14,9 +15,20 @@ namespace {
                         "The given data was not a valid property list. (" + why + ")");
 }
 
+// A reference names an object by index, so a few bytes can name one large object many times
+// over; everything built is therefore charged, before it is built, against a budget in bytes
+// proportional to the file. The writer shares nothing but equal strings: its stores of records
+// decode to a few times their size, far inside the budget.
+constexpr std::uint64_t budgetPerFileByte = 64;
+constexpr std::uint64_t budgetBase = 1 << 20;
+// Containers are charged per entry for the slot that holds it; the entry's own text or bytes
+// are charged when that object is read.
+constexpr std::uint64_t arrayEntryCost = sizeof(Value);
+constexpr std::uint64_t memberCost = sizeof(Object::Member);
+
 // Every read is checked against the object area, so no byte sequence can make it read
-// outside the buffer; nesting is bounded, and so is the total number of values, which stops
-// shared containers from multiplying into an enormous tree.
+// outside the buffer; nesting is bounded, a container that refers back to itself is refused,
+// and the decoded size is bounded by the budget above.
 class Reader {
 public:
     explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
@@ -43,7 +55,8 @@ public:
             || objectCount_ > (tableEnd - tableOffset_) / static_cast<std::uint64_t>(offsetWidth_)) {
             corrupt("bad trailer");
         }
-        budget_ = bytes_.size();
+        budget_ = budgetBase + budgetPerFileByte * bytes_.size();
+        open_.assign(objectCount_, false);
         return readObject(top, 0);
     }
 
@@ -112,6 +125,7 @@ private:
                     corrupt("non-ASCII byte in an ASCII string");
                 }
             }
+            charge(n);
             text.assign(reinterpret_cast<const char*>(p), n);
             break;
         }
@@ -120,6 +134,9 @@ private:
                 corrupt("object out of range");
             }
             const std::uint8_t* p = take(cursor, 2 * n);
+            std::size_t size = utf8SizeOfUtf16BE(p, n);
+            charge(size);
+            text.reserve(size);
             if (!appendUtf8FromUtf16BE(text, p, n)) {
                 corrupt("invalid UTF-16 string");
             }
@@ -133,9 +150,6 @@ private:
 
     Value readObject(std::uint64_t index, int depth)
     {
-        if (budget_-- == 0) {
-            corrupt("too many values");
-        }
         std::uint64_t cursor = objectOffset(index);
         std::uint8_t marker = *take(cursor, 1);
         ++cursor;
@@ -164,17 +178,17 @@ private:
         case 0x40: {
             std::uint64_t n = length(marker, cursor);
             const std::uint8_t* p = take(cursor, n);
+            charge(n);
             return Value(Data(p, p + n));
         }
         case 0x50:
         case 0x60:
             return Value(readString(index));
         case 0xA0: {
-            if (depth >= maximumDepth) {
-                corrupt("too many nested arrays or dictionaries");
-            }
+            Opening opening(*this, index, depth);
             std::uint64_t n = length(marker, cursor);
             const std::uint8_t* refs = take(cursor, countBytes(n, 1));
+            charge(n * arrayEntryCost);
             Array array;
             array.reserve(n);
             for (std::uint64_t i = 0; i < n; ++i) {
@@ -183,11 +197,10 @@ private:
             return Value(std::move(array));
         }
         case 0xD0: {
-            if (depth >= maximumDepth) {
-                corrupt("too many nested arrays or dictionaries");
-            }
+            Opening opening(*this, index, depth);
             std::uint64_t n = length(marker, cursor);
             const std::uint8_t* refs = take(cursor, countBytes(n, 2));
+            charge(n * memberCost);
             ObjectBuilder object;
             object.reserve(n);
             for (std::uint64_t i = 0; i < n; ++i) {
@@ -200,6 +213,38 @@ private:
             corrupt("unsupported object");
         }
     }
+
+    // Takes `size` bytes of decoded output from the budget, before they are allocated.
+    void charge(std::uint64_t size)
+    {
+        if (size > budget_) {
+            corrupt("decodes to more than its size allows");
+        }
+        budget_ -= size;
+    }
+
+    // Marks a container as being read for as long as its entries are, so that a reference
+    // back to it (directly or through others) is refused instead of unrolled to the depth limit.
+    class Opening {
+    public:
+        Opening(Reader& reader, std::uint64_t index, int depth) : reader_(reader), index_(index)
+        {
+            if (depth >= maximumDepth) {
+                corrupt("too many nested arrays or dictionaries");
+            }
+            if (reader_.open_[index_]) {
+                corrupt("a container refers to itself");
+            }
+            reader_.open_[index_] = true;
+        }
+        ~Opening() { reader_.open_[index_] = false; }
+        Opening(const Opening&) = delete;
+        Opening& operator=(const Opening&) = delete;
+
+    private:
+        Reader& reader_;
+        std::uint64_t index_;
+    };
 
     // Size of n references (times `perEntry`), refusing counts the buffer cannot hold.
     std::uint64_t countBytes(std::uint64_t n, std::uint64_t perEntry) const
@@ -241,6 +286,7 @@ private:
     std::uint64_t objectCount_ = 0;
     std::uint64_t tableOffset_ = 0;
     std::uint64_t budget_ = 0;
+    std::vector<bool> open_; // by object index: a container whose entries are being read
 };
 
 } // namespace

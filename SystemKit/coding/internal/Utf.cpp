@@ -127,4 +127,24 @@ bool appendUtf8FromUtf16BE(std::string& out, const std::uint8_t* bytes, std::siz
     return true;
 }
 
+std::size_t utf8SizeOfUtf16BE(const std::uint8_t* bytes, std::size_t units)
+{
+    std::size_t size = 0;
+    for (std::size_t k = 0; k < units; ++k) {
+        std::uint32_t unit = (bytes[2 * k] << 8) | bytes[2 * k + 1];
+        if (unit < 0x80) {
+            size += 1;
+        } else if (unit < 0x800) {
+            size += 2;
+        } else if (unit >= 0xD800 && unit <= 0xDBFF && k + 1 < units && bytes[2 * k + 2] >= 0xDC
+                   && bytes[2 * k + 2] <= 0xDF) {
+            size += 4; // with the low surrogate that follows
+            ++k;
+        } else {
+            size += 3;
+        }
+    }
+    return size;
+}
+
 } // namespace sk::coding::internal
