@@ -3,6 +3,7 @@
 #include <SystemKit/coding/internal/ObjectBuilder.h>
 #include <SystemKit/coding/internal/Trail.h>
 #include <SystemKit/coding/internal/Utf.h>
+#include <SystemKit/coding/internal/XmlNesting.h>
 
 #include <plist/plist.h>
 
@@ -111,31 +112,6 @@ Value convert(plist_t node, int depth)
     }
 }
 
-// libplist's XML parser descends recursively; refuse absurd nesting before handing it over.
-bool nestingWithinLimit(std::span<const std::uint8_t> bytes)
-{
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    int depth = 0;
-    for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
-        std::string_view tag = text.substr(at + 1);
-        bool closing = tag.starts_with('/');
-        if (closing) {
-            tag.remove_prefix(1);
-        }
-        if (!tag.starts_with("array") && !tag.starts_with("dict")) {
-            continue;
-        }
-        std::size_t end = tag.find('>');
-        bool selfClosing = end != std::string_view::npos && end > 0 && tag[end - 1] == '/';
-        if (closing) {
-            --depth;
-        } else if (!selfClosing && ++depth > maximumDepth) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 Value readXmlPlist(std::span<const std::uint8_t> bytes)
@@ -146,7 +122,10 @@ Value readXmlPlist(std::span<const std::uint8_t> bytes)
     if (bytes.size() > UINT32_MAX) {
         corrupt("too large");
     }
-    if (!nestingWithinLimit(bytes)) {
+    // libplist's parser recurses once per level, so absurd nesting must be refused before it
+    // reads the text; the <plist> document element is a level of its own.
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!xmlNestingWithinLimit(text, maximumDepth + 1)) {
         corrupt("too many nested arrays or dictionaries");
     }
     plist_t root = nullptr;
