@@ -14,38 +14,25 @@ namespace {
 constexpr std::uint32_t endOfGroup = std::numeric_limits<std::uint32_t>::max();
 
 // The clip list grouped by name, each group in clip-list order, as chains of indices: one
-// hash entry per distinct name and no list per group. Names are hashed a few entries ahead
-// of their use (Lookahead), so that a long list's lookups do not wait on memory one by one.
+// map entry per distinct name and no list per group.
 class ClipGroups {
 public:
     explicit ClipGroups(const std::vector<PTSLClip>& clips) : clips_(clips), next_(clips.size(), endOfGroup)
     {
-        heads_.reserve(clips.size());
-        struct Entry {
-            TextLookup name{};
-            std::uint32_t index = 0;
-        };
-        Lookahead<Entry> entries;
-        const auto add = [this](const Entry& entry) {
-            const std::uint32_t i = entry.index;
-            const auto [ends, added] = heads_.tryEmplace(entry.name, Ends{i, i});
+        ends_.reserve(clips.size());
+        for (std::uint32_t i = 0; i < clips.size(); ++i) {
+            const auto [ends, added] = ends_.tryEmplace(clips[i].name, Ends{i, i});
             if (!added) {
                 next_[ends->last] = i;
                 ends->last = i;
             }
-        };
-        for (std::uint32_t i = 0; i < clips.size(); ++i) {
-            entries.push({heads_.lookup(clips[i].name), i}, add);
         }
-        entries.drain(add);
     }
 
-    TextLookup lookup(std::string_view clipName) const { return heads_.lookup(clipName); }
-
     // The entry of the clip's name nearest to it on the timeline; the earlier one on a tie.
-    const PTSLClip* chosenFor(const SessionClipImport& clip, const TextLookup& name) const
+    const PTSLClip* chosenFor(const SessionClipImport& clip) const
     {
-        const Ends* ends = heads_.find(name);
+        const Ends* ends = ends_.find(clip.clipName);
         if (ends == nullptr) {
             return nullptr;
         }
@@ -72,7 +59,7 @@ private:
     };
     const std::vector<PTSLClip>& clips_;
     std::vector<std::uint32_t> next_;
-    TextViewMap<Ends> heads_; // keys are views into the clip list's names
+    TextViewMap<Ends> ends_; // keys are views into the clip list's names
 };
 
 } // namespace
@@ -83,30 +70,20 @@ std::vector<SessionTrackImport> refine(std::vector<SessionTrackImport> tracks, c
         return tracks;
     }
     const ClipGroups groups(clipList);
-    struct Pending {
-        SessionClipImport* clip = nullptr;
-        TextLookup name{};
-    };
-    const auto refineClip = [&groups](const Pending& pending) {
-        SessionClipImport& clip = *pending.clip;
-        const PTSLClip* entry = groups.chosenFor(clip, pending.name);
-        if (entry == nullptr) {
-            return;
-        }
-        if (entry->sourceStart) {
-            clip.sourceStart = *entry->sourceStart;
-        }
-        if (const auto length = entry->sourceDuration()) {
-            clip.duration = length;
-        }
-    };
-    Lookahead<Pending> clips;
     for (SessionTrackImport& track : tracks) {
         for (SessionClipImport& clip : track.clips) {
-            clips.push({&clip, groups.lookup(clip.clipName)}, refineClip);
+            const PTSLClip* entry = groups.chosenFor(clip);
+            if (entry == nullptr) {
+                continue;
+            }
+            if (entry->sourceStart) {
+                clip.sourceStart = *entry->sourceStart;
+            }
+            if (const auto length = entry->sourceDuration()) {
+                clip.duration = length;
+            }
         }
     }
-    clips.drain(refineClip);
     return tracks;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -275,6 +276,119 @@ TEST(ReportParser, aClipNameJoinsTheLongestClipListEntryItBeginsWith)
     }
     EXPECT_EQ(files, (std::vector<std::string>{"Kick.01->kick01.wav", "Kick.02->kick0.wav", "Kick-x->kick.wav",
                                                "Snare->sn.wav"}));
+}
+
+// The source file each clip of the report's one track plays, as "clip name->file name".
+std::vector<std::string> joinedFiles(const std::vector<SessionTrackImport>& tracks)
+{
+    std::vector<std::string> files;
+    for (const auto& track : tracks) {
+        for (const auto& c : track.clips) {
+            files.push_back(c.clipName + "->" + c.fileURL.path().filename().string());
+        }
+    }
+    return files;
+}
+
+// A report whose clip list gives key i the source "k<i>.wav", and one track with a row per name.
+std::string prefixReport(const std::vector<std::string>& keys, const std::vector<std::string>& names)
+{
+    std::vector<std::string> lines{"O N L I N E  C L I P S  I N  S E S S I O N", "CLIP NAME\tSource File"};
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        lines.push_back(keys[i] + "\tk" + std::to_string(i) + ".wav");
+    }
+    lines.insert(lines.end(), {"", "T R A C K  L I S T I N G", "TRACK NAME:\tT", heading});
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        lines.push_back("1\t" + std::to_string(i + 1) + "\t" + names[i] + "\t" + std::to_string(i));
+    }
+    return joinLines(lines, "\n");
+}
+
+TEST(ReportParser, theJoinMatchesItsDefinitionOverManyKeysOfManyLengths)
+{
+    // GIVEN keys of many lengths over three letters, so that they begin one another often,
+    // and names that are keys, keys with something after them, or anything else
+    std::mt19937 random(16);
+    const auto text = [&random](std::size_t length) {
+        std::string t;
+        for (std::size_t i = 0; i < length; ++i) {
+            t += static_cast<char>('a' + random() % 3);
+        }
+        return t;
+    };
+    std::vector<std::string> keys;
+    std::set<std::string> seen;
+    while (keys.size() < 1'500) {
+        if (std::string key = text(4 + random() % 60); seen.insert(key).second) {
+            keys.push_back(key);
+        }
+    }
+    std::vector<std::string> names;
+    for (int i = 0; i < 3'000; ++i) {
+        const std::string& key = keys[random() % keys.size()];
+        switch (i % 3) {
+        case 0:
+            names.push_back(key);
+            break;
+        case 1:
+            names.push_back(key + text(1 + random() % 8));
+            break;
+        default:
+            names.push_back(text(1 + random() % 70));
+        }
+    }
+    // ... and the definition: the exact key, else the longest key the name begins with
+    std::vector<std::string> expected;
+    for (const std::string& name : names) {
+        std::optional<std::size_t> best;
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            if (keys[k] == name) {
+                best = k;
+                break;
+            }
+            if (keys[k].size() < name.size() && name.starts_with(keys[k])
+                && (!best || keys[k].size() > keys[*best].size())) {
+                best = k;
+            }
+        }
+        if (best) {
+            expected.push_back(name + "->k" + std::to_string(*best) + ".wav");
+        }
+    }
+
+    // WHEN the report is parsed
+    sk::log::ScopedCapture capture;
+    const auto tracks = parseSmall(prefixReport(keys, names));
+
+    // THEN every row joins the key the definition picks, and only the others miss
+    EXPECT_EQ(joinedFiles(tracks), expected);
+    EXPECT_GT(expected.size(), names.size() / 2);
+    EXPECT_LT(expected.size(), names.size());
+    EXPECT_EQ(kitLines(capture).at(0),
+              "ProToolsSessionInfoParser: 1 tracks, " + std::to_string(expected.size())
+                  + " clips | clipMap=1500 rows=3000 joinMisses=" + std::to_string(names.size() - expected.size())
+                  + " timeFails=0 elsewhere=0");
+}
+
+TEST(ReportParser, aClipNameBeginsWithAKeyAsUnicodeText)
+{
+    struct Case {
+        std::string key;
+        std::string name;
+        bool joins;
+    };
+    const std::vector<Case> cases{
+        {"Caf\u00e9", "Cafe\u0301.01", true}, // precomposed key, combining name
+        {"Cafe\u0301", "Caf\u00e9-02", true}, // and the other way round
+        {"\u212b", "\u00c5 take", true},      // the Angstrom sign is a singleton for A-ring
+        {"Cafe", "Caf\u00e9.01", false},      // "e" is no beginning of "é"
+        {"Cafe", "Cafe\u0301.01", false},     // however it is written
+        {"Caf\u00e9", "Caf\u00e9", true},     // the exact key
+    };
+    for (const auto& c : cases) {
+        const auto tracks = parseSmall(prefixReport({c.key}, {c.name}));
+        EXPECT_EQ(joinedFiles(tracks).size(), c.joins ? 1U : 0U) << c.key << " / " << c.name;
+    }
 }
 
 TEST(ReportParser, theClipListKeepsItsLastRowPerNameAndSkipsItsHeading)

@@ -34,10 +34,6 @@ TEST(TextViewMap, KeysMatchAsUnicodeText)
         map.tryEmplace(pair.a, 7);
         // WHEN the other is looked up, THEN it finds the entry exactly when the texts are equal
         EXPECT_EQ(map.find(pair.b) != nullptr, pair.equal) << pair.a << " / " << pair.b;
-        EXPECT_EQ(map.find(map.lookup(pair.b)) != nullptr, pair.equal) << pair.a << " / " << pair.b;
-        if (pair.equal) {
-            EXPECT_EQ(hashText(pair.a), hashText(pair.b)) << pair.a << " / " << pair.b;
-        }
     }
 }
 
@@ -67,7 +63,7 @@ TEST(TextViewMap, ManyKeysAreAllFoundAndKeepTheirOrder)
     reserved.reserve(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         grown.tryEmplace(keys[i], static_cast<int>(i));
-        reserved.tryEmplace(reserved.lookup(keys[i]), static_cast<int>(i));
+        reserved.tryEmplace(keys[i], static_cast<int>(i));
     }
     // THEN each finds every key with its value, nothing else, and lists them in insertion order
     for (const TextViewMap<int>* map : {&grown, &reserved}) {
@@ -82,25 +78,6 @@ TEST(TextViewMap, ManyKeysAreAllFoundAndKeepTheirOrder)
             EXPECT_EQ(entry.key, keys[i++]);
         }
     }
-}
-
-TEST(Lookahead, HandsOnItemsInTheirOrderAFewLater)
-{
-    // GIVEN a lookahead three deep
-    Lookahead<int, 3> lookahead;
-    std::vector<int> handled;
-    const auto handle = [&handled](int item) { handled.push_back(item); };
-
-    // WHEN five items are pushed, THEN the first two are handed on; draining hands on the rest
-    for (int item = 1; item <= 5; ++item) {
-        lookahead.push(item, handle);
-    }
-    EXPECT_EQ(handled, (std::vector<int>{1, 2}));
-    lookahead.drain(handle);
-    EXPECT_EQ(handled, (std::vector<int>{1, 2, 3, 4, 5}));
-    lookahead.push(6, handle);
-    lookahead.drain(handle);
-    EXPECT_EQ(handled.back(), 6);
 }
 
 } // namespace
