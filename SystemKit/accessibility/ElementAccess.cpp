@@ -115,7 +115,8 @@ std::vector<std::string> actionNames(const Element& element)
 bool setAttributeValue(const Element& element, std::string_view attribute, const Value& value)
 {
     auto* backend = backendOf(element);
-    return backend != nullptr && backend->write(element, attribute, value, element.effectiveTimeout()) == Status::success;
+    return backend != nullptr
+        && backend->write(element, attribute, value, element.effectiveTimeout()) == Status::success;
 }
 
 bool performAction(const Element& element, std::string_view action)

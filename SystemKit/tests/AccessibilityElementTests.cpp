@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,9 +18,11 @@ using namespace std::chrono_literals;
 
 using AccessibilityElement = AccessibilityTree;
 
+using Reader = std::function<Value(const Element&, std::string_view)>;
+
 // Each typed reader as a function giving back what it read, absent when it read nothing.
 template <typename T>
-std::function<Value(const Element&, std::string_view)> reader(std::optional<T> (*read)(const Element&, std::string_view))
+Reader reader(std::optional<T> (*read)(const Element&, std::string_view))
 {
     return [read](const Element& element, std::string_view attribute) {
         const auto result = read(element, attribute);
@@ -27,7 +30,7 @@ std::function<Value(const Element&, std::string_view)> reader(std::optional<T> (
     };
 }
 
-std::function<Value(const Element&, std::string_view)> elementListReader()
+Reader elementListReader()
 {
     return [](const Element& element, std::string_view attribute) {
         const auto result = elementListAttribute(element, attribute);
@@ -37,7 +40,7 @@ std::function<Value(const Element&, std::string_view)> elementListReader()
 
 TEST_F(AccessibilityElement, EachTypedReaderGivesOnlyValuesOfItsKind)
 {
-    const std::map<std::string, std::function<Value(const Element&, std::string_view)>> readers{
+    const std::map<std::string, Reader> readers{
         {"text", reader<std::string>(&textAttribute)},
         {"number", reader<double>(&numberAttribute)},
         {"bool", reader<bool>(&boolAttribute)},
@@ -215,7 +218,8 @@ TEST_F(AccessibilityElement, ABatchReadIsOneMessageAndEachSlotFailsOnItsOwn)
     tree->setUnreadable(pid, okButton, "AXValue");
     const auto before = tree->messageCount();
     // WHEN five attributes are read together
-    const auto values = attributeValues(at(okButton), {"AXRole", "AXTitle", "AXValue", "AXNoSuchThing", "AXIdentifier"});
+    const auto values =
+        attributeValues(at(okButton), {"AXRole", "AXTitle", "AXValue", "AXNoSuchThing", "AXIdentifier"});
     // THEN one message went out and only the failed slots are absent
     EXPECT_EQ(tree->messageCount(), before + 1);
     ASSERT_TRUE(values.has_value());

@@ -2,9 +2,12 @@
 
 #include <SystemKit/accessibility/ElementAccess.h>
 
+#include <algorithm>
 #include <atomic>
 #include <latch>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
