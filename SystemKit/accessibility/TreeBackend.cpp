@@ -1,0 +1,450 @@
+#include <SystemKit/accessibility/TreeBackend.h>
+
+#include <SystemKit/accessibility/Names.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace sk::ax {
+
+namespace {
+
+// Elements in stored values are kept without a backend (a tree holding handles on itself
+// would never be freed) and are handed out on the caller's.
+Value rebound(const Value& value, const std::shared_ptr<Backend>& backend)
+{
+    if (const auto element = value.element()) {
+        return Value(Element(backend, element->pid(), element->id()));
+    }
+    if (const auto list = value.list()) {
+        Value::List items;
+        items.reserve(list->size());
+        for (const auto& item : *list) {
+            items.push_back(rebound(item, backend));
+        }
+        return Value(std::move(items));
+    }
+    return value;
+}
+
+} // namespace
+
+TreeBackend::TreeBackend(const Clock& clock)
+    : clock_(clock)
+{
+}
+
+TreeBackend::~TreeBackend() = default;
+
+void TreeBackend::addApplication(Pid pid, std::string title)
+{
+    const std::lock_guard lock(mutex_);
+    Application application;
+    Node root;
+    root.id = Element::applicationId;
+    root.role = std::string(role::application);
+    root.title = std::move(title);
+    application.nodes.emplace(root.id, std::move(root));
+    applications_[pid] = std::move(application);
+}
+
+void TreeBackend::removeApplication(Pid pid)
+{
+    const std::lock_guard lock(mutex_);
+    applications_.erase(pid);
+}
+
+std::optional<ElementId> TreeBackend::addChild(Pid pid, ElementId parent, std::string role, std::string title)
+{
+    const std::lock_guard lock(mutex_);
+    auto* parentNode = findNode(pid, parent);
+    if (parentNode == nullptr) {
+        return std::nullopt;
+    }
+    const auto id = nextId_++;
+    parentNode->children.push_back(id);
+    Node node;
+    node.id = id;
+    node.parent = parent;
+    node.role = std::move(role);
+    node.title = std::move(title);
+    applications_.at(pid).nodes.emplace(id, std::move(node));
+    return id;
+}
+
+bool TreeBackend::removeElement(Pid pid, ElementId id)
+{
+    const std::lock_guard lock(mutex_);
+    auto* node = findNode(pid, id);
+    if (node == nullptr) {
+        return false;
+    }
+    if (!node->parent) {
+        applications_.erase(pid);
+        return true;
+    }
+    auto& application = applications_.at(pid);
+    auto& siblings = application.nodes.at(*node->parent).children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
+    removeSubtree(application, id);
+    return true;
+}
+
+void TreeBackend::removeSubtree(Application& application, ElementId id)
+{
+    const auto found = application.nodes.find(id);
+    if (found == application.nodes.end()) {
+        return;
+    }
+    const auto children = found->second.children;
+    application.nodes.erase(found);
+    for (const auto child : children) {
+        removeSubtree(application, child);
+    }
+}
+
+bool TreeBackend::setAttribute(Pid pid, ElementId id, std::string_view attribute, Value value)
+{
+    const std::lock_guard lock(mutex_);
+    auto* node = findNode(pid, id);
+    if (node == nullptr) {
+        return false;
+    }
+    if (attribute == attribute::role || attribute == attribute::title) {
+        const auto text = value.text();
+        if (!text) {
+            return false;
+        }
+        (attribute == attribute::role ? node->role : node->title) = *text;
+        return true;
+    }
+    if (value.isAbsent()) {
+        const auto found = node->attributes.find(attribute);
+        if (found != node->attributes.end()) {
+            node->attributes.erase(found);
+        }
+        return true;
+    }
+    node->attributes.insert_or_assign(std::string(attribute), rebound(value, nullptr));
+    return true;
+}
+
+bool TreeBackend::setSettable(Pid pid, ElementId id, std::string_view attribute, bool settable)
+{
+    const std::lock_guard lock(mutex_);
+    auto* node = findNode(pid, id);
+    if (node == nullptr) {
+        return false;
+    }
+    if (settable) {
+        node->settable.emplace(attribute);
+    } else if (const auto found = node->settable.find(attribute); found != node->settable.end()) {
+        node->settable.erase(found);
+    }
+    return true;
+}
+
+bool TreeBackend::addAction(Pid pid, ElementId id, std::string_view action, ActionCallback callback)
+{
+    const std::lock_guard lock(mutex_);
+    auto* node = findNode(pid, id);
+    if (node == nullptr) {
+        return false;
+    }
+    node->actions.insert_or_assign(std::string(action), std::move(callback));
+    return true;
+}
+
+std::optional<Value> TreeBackend::storedAttribute(Pid pid, ElementId id, std::string_view attribute) const
+{
+    const std::lock_guard lock(mutex_);
+    const auto* node = findNode(pid, id);
+    if (node == nullptr) {
+        return std::nullopt;
+    }
+    if (attribute == attribute::role) {
+        return Value(node->role);
+    }
+    if (attribute == attribute::title) {
+        return Value(node->title);
+    }
+    const auto found = node->attributes.find(attribute);
+    if (found == node->attributes.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+Element TreeBackend::element(Pid pid, ElementId id)
+{
+    return Element(shared_from_this(), pid, id);
+}
+
+bool TreeBackend::setUnreadable(Pid pid, ElementId id, std::string_view attribute, Status status)
+{
+    const std::lock_guard lock(mutex_);
+    auto* node = findNode(pid, id);
+    if (node == nullptr) {
+        return false;
+    }
+    if (status == Status::success) {
+        if (const auto found = node->unreadable.find(attribute); found != node->unreadable.end()) {
+            node->unreadable.erase(found);
+        }
+    } else {
+        node->unreadable.insert_or_assign(std::string(attribute), status);
+    }
+    return true;
+}
+
+void TreeBackend::setBusyUntil(Pid pid, MonotonicInstant instant)
+{
+    const std::lock_guard lock(mutex_);
+    if (const auto found = applications_.find(pid); found != applications_.end()) {
+        found->second.busyUntil = instant;
+    }
+}
+
+void TreeBackend::setAnswerDelay(Pid pid, std::chrono::nanoseconds delay)
+{
+    const std::lock_guard lock(mutex_);
+    if (const auto found = applications_.find(pid); found != applications_.end()) {
+        found->second.answerDelay = delay;
+    }
+}
+
+bool TreeBackend::setAnswerDelay(Pid pid, ElementId id, std::chrono::nanoseconds delay)
+{
+    const std::lock_guard lock(mutex_);
+    auto* node = findNode(pid, id);
+    if (node == nullptr) {
+        return false;
+    }
+    node->answerDelay = delay;
+    return true;
+}
+
+void TreeBackend::setTrusted(bool trusted)
+{
+    const std::lock_guard lock(mutex_);
+    trusted_ = trusted;
+}
+
+std::size_t TreeBackend::messageCount() const
+{
+    const std::lock_guard lock(mutex_);
+    return messageCount_;
+}
+
+TreeBackend::Node* TreeBackend::findNode(Pid pid, ElementId id)
+{
+    const auto application = applications_.find(pid);
+    if (application == applications_.end()) {
+        return nullptr;
+    }
+    const auto node = application->second.nodes.find(id);
+    return node == application->second.nodes.end() ? nullptr : &node->second;
+}
+
+const TreeBackend::Node* TreeBackend::findNode(Pid pid, ElementId id) const
+{
+    return const_cast<TreeBackend*>(this)->findNode(pid, id);
+}
+
+Status TreeBackend::reach(const Element& element, std::chrono::nanoseconds timeout, Node*& node)
+{
+    ++messageCount_;
+    if (!trusted_) {
+        return Status::apiDisabled;
+    }
+    node = element.backend().get() == this ? findNode(element.pid(), element.id()) : nullptr;
+    if (node == nullptr) {
+        return Status::invalidElement;
+    }
+    const auto& application = applications_.at(element.pid());
+    const auto busy = std::max(application.busyUntil - clock_.monotonicNow(), std::chrono::nanoseconds::zero());
+    const auto answeredAfter = busy + std::max(application.answerDelay, node->answerDelay);
+    return answeredAfter > timeout ? Status::cannotComplete : Status::success;
+}
+
+Answer<Value> TreeBackend::readLocked(const Element& caller, const Node& node, std::string_view attribute) const
+{
+    const auto& backend = caller.backend();
+    if (const auto found = node.unreadable.find(attribute); found != node.unreadable.end()) {
+        return {found->second, {}};
+    }
+    if (attribute == attribute::role) {
+        return {Status::success, Value(node.role)};
+    }
+    if (attribute == attribute::title) {
+        return {Status::success, Value(node.title)};
+    }
+    if (const auto found = node.attributes.find(attribute); found != node.attributes.end()) {
+        return {Status::success, rebound(found->second, backend)};
+    }
+    const auto& nodes = applications_.at(caller.pid()).nodes;
+    const auto childrenWhere = [&](auto&& keep) {
+        std::vector<Element> elements;
+        for (const auto child : node.children) {
+            if (keep(nodes.at(child))) {
+                elements.emplace_back(backend, caller.pid(), child);
+            }
+        }
+        return elements;
+    };
+    if (attribute == attribute::children) {
+        return {Status::success, Value::elements(childrenWhere([](const Node&) { return true; }))};
+    }
+    if (attribute == attribute::parent) {
+        if (!node.parent) {
+            return {Status::noValue, {}};
+        }
+        return {Status::success, Value(Element(backend, caller.pid(), *node.parent))};
+    }
+    if (!node.parent && attribute == attribute::windows) {
+        return {Status::success, Value::elements(childrenWhere([](const Node& n) { return n.role == role::window; }))};
+    }
+    if (!node.parent && attribute == attribute::menuBar) {
+        const auto bars = childrenWhere([](const Node& n) { return n.role == role::menuBar; });
+        if (bars.empty()) {
+            return {Status::noValue, {}};
+        }
+        return {Status::success, Value(bars.front())};
+    }
+    return {Status::attributeUnsupported, {}};
+}
+
+Answer<Value> TreeBackend::read(const Element& element, std::string_view attribute, std::chrono::nanoseconds timeout)
+{
+    const std::lock_guard lock(mutex_);
+    Node* node = nullptr;
+    if (const auto status = reach(element, timeout, node); status != Status::success) {
+        return {status, {}};
+    }
+    return readLocked(element, *node, attribute);
+}
+
+Answer<std::vector<Answer<Value>>> TreeBackend::readMany(const Element& element,
+    const std::vector<std::string>& attributes, std::chrono::nanoseconds timeout)
+{
+    const std::lock_guard lock(mutex_);
+    Node* node = nullptr;
+    if (const auto status = reach(element, timeout, node); status != Status::success) {
+        return {status, {}};
+    }
+    std::vector<Answer<Value>> slots;
+    slots.reserve(attributes.size());
+    for (const auto& attribute : attributes) {
+        slots.push_back(readLocked(element, *node, attribute));
+    }
+    return {Status::success, std::move(slots)};
+}
+
+Answer<std::vector<std::string>> TreeBackend::attributeNames(const Element& element, std::chrono::nanoseconds timeout)
+{
+    const std::lock_guard lock(mutex_);
+    Node* node = nullptr;
+    if (const auto status = reach(element, timeout, node); status != Status::success) {
+        return {status, {}};
+    }
+    std::vector<std::string> names{std::string(attribute::role), std::string(attribute::title),
+        std::string(attribute::children)};
+    if (node->parent) {
+        names.emplace_back(attribute::parent);
+    } else {
+        names.emplace_back(attribute::windows);
+        names.emplace_back(attribute::menuBar);
+    }
+    const auto add = [&names](const std::string& name) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(name);
+        }
+    };
+    for (const auto& [name, value] : node->attributes) {
+        add(name);
+    }
+    for (const auto& [name, status] : node->unreadable) {
+        add(name);
+    }
+    return {Status::success, std::move(names)};
+}
+
+Answer<bool> TreeBackend::isSettable(const Element& element, std::string_view attribute,
+    std::chrono::nanoseconds timeout)
+{
+    const std::lock_guard lock(mutex_);
+    Node* node = nullptr;
+    if (const auto status = reach(element, timeout, node); status != Status::success) {
+        return {status, false};
+    }
+    return {Status::success, node->settable.find(attribute) != node->settable.end()};
+}
+
+Answer<std::vector<std::string>> TreeBackend::actionNames(const Element& element, std::chrono::nanoseconds timeout)
+{
+    const std::lock_guard lock(mutex_);
+    Node* node = nullptr;
+    if (const auto status = reach(element, timeout, node); status != Status::success) {
+        return {status, {}};
+    }
+    std::vector<std::string> names;
+    for (const auto& [name, callback] : node->actions) {
+        names.push_back(name);
+    }
+    return {Status::success, std::move(names)};
+}
+
+Status TreeBackend::write(const Element& element, std::string_view attribute, const Value& value,
+    std::chrono::nanoseconds timeout)
+{
+    const std::lock_guard lock(mutex_);
+    Node* node = nullptr;
+    if (const auto status = reach(element, timeout, node); status != Status::success) {
+        return status;
+    }
+    if (node->settable.find(attribute) == node->settable.end()) {
+        return Status::attributeUnsupported;
+    }
+    if (value.isAbsent()) {
+        return Status::illegalArgument;
+    }
+    if (attribute == attribute::role || attribute == attribute::title) {
+        const auto text = value.text();
+        if (!text) {
+            return Status::illegalArgument;
+        }
+        (attribute == attribute::role ? node->role : node->title) = *text;
+        return Status::success;
+    }
+    node->attributes.insert_or_assign(std::string(attribute), rebound(value, nullptr));
+    return Status::success;
+}
+
+Status TreeBackend::perform(const Element& element, std::string_view action, std::chrono::nanoseconds timeout)
+{
+    ActionCallback callback;
+    {
+        const std::lock_guard lock(mutex_);
+        Node* node = nullptr;
+        if (const auto status = reach(element, timeout, node); status != Status::success) {
+            return status;
+        }
+        const auto found = node->actions.find(action);
+        if (found == node->actions.end()) {
+            return Status::actionUnsupported;
+        }
+        callback = found->second;
+    }
+    if (callback) {
+        callback();
+    }
+    return Status::success;
+}
+
+bool TreeBackend::isTrusted() const
+{
+    const std::lock_guard lock(mutex_);
+    return trusted_;
+}
+
+} // namespace sk::ax

@@ -1,0 +1,188 @@
+#include "AccessibilityTestTree.h"
+
+#include <SystemKit/accessibility/ElementAccess.h>
+
+#include <algorithm>
+#include <atomic>
+#include <latch>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sk::ax::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+using AccessibilityTreeBackend = AccessibilityTree;
+
+TEST_F(AccessibilityTreeBackend, ItsTreeReadsAsAnApplicationDoes)
+{
+    tree->setAttribute(pid, nameField, "AXValue", Value("Lead Vox"));
+    tree->setUnreadable(pid, nameField, "AXSelectedText");
+    const auto field = at(nameField);
+
+    EXPECT_EQ(textAttribute(app(), "AXRole"), "AXApplication");
+    EXPECT_EQ(elementListAttribute(at(editWindow), "AXChildren"), (std::vector<Element>{at(okButton), field}));
+    EXPECT_EQ(elementListAttribute(at(menuBar), "AXChildren"), std::vector<Element>{at(editMenu)});
+    EXPECT_EQ(textAttribute(at(editMenu), "AXTitle"), "Edit");
+    EXPECT_EQ(elementAttribute(app(), "AXParent"), std::nullopt);
+    EXPECT_EQ(elementListAttribute(field, "AXChildren"), std::vector<Element>{});
+    const auto names = attributeNames(field);
+    for (const auto* name : {"AXRole", "AXTitle", "AXChildren", "AXParent", "AXValue", "AXSelectedText"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+}
+
+TEST_F(AccessibilityTreeBackend, AnApplicationWithoutAMenuBarHasNone)
+{
+    tree->removeElement(pid, menuBar);
+    EXPECT_EQ(elementAttribute(app(), "AXMenuBar"), std::nullopt);
+    EXPECT_EQ(elementListAttribute(app(), "AXChildren"), (std::vector<Element>{at(editWindow), at(mixWindow)}));
+}
+
+TEST_F(AccessibilityTreeBackend, RemovingAnElementTakesItsSubtreeAway)
+{
+    // GIVEN handles on a window and on a button inside it
+    const auto window = at(editWindow);
+    const auto button = at(okButton);
+    // WHEN the window closes
+    ASSERT_TRUE(tree->removeElement(pid, editWindow));
+    // THEN both are gone and the application lists only the other window
+    EXPECT_EQ(textAttribute(window, "AXTitle"), std::nullopt);
+    EXPECT_EQ(textAttribute(button, "AXTitle"), std::nullopt);
+    EXPECT_EQ(elementListAttribute(app(), "AXWindows"), std::vector<Element>{at(mixWindow)});
+    EXPECT_FALSE(tree->removeElement(pid, okButton));
+}
+
+TEST_F(AccessibilityTreeBackend, WritesOfSettableAttributesReachTheTree)
+{
+    struct Case {
+        ElementId target;
+        std::string attribute;
+        Value value;
+    };
+    const std::vector<Case> cases{
+        {nameField, "AXFocused", Value(true)},
+        {nameField, "AXValue", Value("Lead Vox")},
+        {nameField, "AXSelectedText", Value("Vox")},
+        {mixWindow, "AXMinimized", Value(true)},
+        {editWindow, "AXMain", Value(true)},
+        {editWindow, "AXTitle", Value("Edit: Renamed")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        // GIVEN an element on which the attribute is settable
+        const auto element = at(c.target);
+        EXPECT_FALSE(isAttributeSettable(element, c.attribute));
+        EXPECT_FALSE(setAttributeValue(element, c.attribute, c.value));
+        tree->setSettable(pid, c.target, c.attribute);
+        EXPECT_TRUE(isAttributeSettable(element, c.attribute));
+        // WHEN the program writes it
+        EXPECT_TRUE(setAttributeValue(element, c.attribute, c.value));
+        // THEN the tree holds the value and reads give it back
+        EXPECT_EQ(tree->storedAttribute(pid, c.target, c.attribute), c.value);
+        EXPECT_EQ(attributeValue(element, c.attribute), c.value);
+    }
+}
+
+TEST_F(AccessibilityTreeBackend, AWriteOfNothingIsRefusedAndLeavesTheValue)
+{
+    tree->setAttribute(pid, nameField, "AXValue", Value("Lead Vox"));
+    tree->setSettable(pid, nameField, "AXValue");
+    EXPECT_FALSE(setAttributeValue(at(nameField), "AXValue", Value()));
+    EXPECT_EQ(textAttribute(at(nameField), "AXValue"), "Lead Vox");
+}
+
+TEST_F(AccessibilityTreeBackend, ActionsRunTheirCallbacksOncePerCall)
+{
+    std::map<std::string, int> performed;
+    const std::vector<std::string> actions{"AXPress", "AXRaise", "AXShowMenu", "AXIncrement", "AXDecrement"};
+    for (const auto& action : actions) {
+        tree->addAction(pid, okButton, action, [&performed, action] { ++performed[action]; });
+    }
+    const auto names = actionNames(at(okButton));
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), std::set<std::string>(actions.begin(), actions.end()));
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action);
+        EXPECT_TRUE(performAction(at(okButton), action));
+        EXPECT_EQ(performed[action], 1);
+    }
+    EXPECT_FALSE(performAction(at(okButton), "AXCancel"));
+    EXPECT_FALSE(performAction(at(nameField), "AXPress"));
+}
+
+TEST_F(AccessibilityTreeBackend, AnActionMayChangeTheTreeItIsPerformedOn)
+{
+    // GIVEN a menu item whose press opens a dialog and reads the tree meanwhile
+    std::optional<std::string> titleSeenDuringPress;
+    tree->addAction(pid, editMenu, "AXPress", [&] {
+        titleSeenDuringPress = textAttribute(at(editMenu), "AXTitle");
+        tree->addChild(pid, Element::applicationId, "AXWindow", "Strip Silence");
+    });
+    // WHEN it is pressed
+    ASSERT_TRUE(performAction(at(editMenu), "AXPress"));
+    // THEN the dialog is among the windows
+    EXPECT_EQ(titleSeenDuringPress, "Edit");
+    const auto windows = elementListAttribute(app(), "AXWindows");
+    ASSERT_EQ(windows->size(), 3u);
+    EXPECT_EQ(textAttribute(windows->back(), "AXTitle"), "Strip Silence");
+}
+
+TEST_F(AccessibilityTreeBackend, ATreeHoldingHandlesOnItsOwnElementsIsStillFreed)
+{
+    std::weak_ptr<TreeBackend> watched;
+    {
+        auto own = std::make_shared<TreeBackend>(time);
+        own->addApplication(1, "App");
+        const auto window = *own->addChild(1, Element::applicationId, "AXWindow", "Main");
+        own->setAttribute(1, Element::applicationId, "AXMainWindow", Value(own->element(1, window)));
+        EXPECT_EQ(elementAttribute(own->element(1, Element::applicationId), "AXMainWindow"), own->element(1, window));
+        watched = own;
+    }
+    EXPECT_TRUE(watched.expired());
+}
+
+TEST_F(AccessibilityTreeBackend, ConcurrentReadsWhileAnotherThreadWritesSeeWholeValues)
+{
+    // GIVEN a field whose value another thread keeps rewriting
+    const std::vector<Value> written{Value("Lead Vox"), Value("Bass DI"), Value("Kick In")};
+    tree->setAttribute(pid, nameField, "AXValue", written.front());
+    tree->setSettable(pid, nameField, "AXValue");
+    constexpr int readers = 6;
+    constexpr int readsEach = 2000;
+    const auto before = tree->messageCount();
+    std::latch start(readers + 1);
+    std::atomic<int> unexpected{0};
+    std::vector<std::thread> threads;
+    for (int r = 0; r < readers; ++r) {
+        threads.emplace_back([&] {
+            start.arrive_and_wait();
+            for (int i = 0; i < readsEach; ++i) {
+                const auto values = attributeValues(at(nameField), {"AXTitle", "AXValue"});
+                const bool whole = values && values->at(0) == Value("Name")
+                    && std::find(written.begin(), written.end(), values->at(1)) != written.end();
+                if (!whole || textAttribute(at(editWindow), "AXTitle") != "Edit: Demo") {
+                    ++unexpected;
+                }
+            }
+        });
+    }
+    // WHEN they all read at once
+    start.arrive_and_wait();
+    for (int i = 0; i < readsEach; ++i) {
+        setAttributeValue(at(nameField), "AXValue", written[static_cast<std::size_t>(i) % written.size()]);
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    // THEN every read saw a whole value, and every message was counted
+    EXPECT_EQ(unexpected.load(), 0);
+    EXPECT_EQ(tree->messageCount(), before + readers * readsEach * 2 + readsEach);
+}
+
+} // namespace
+} // namespace sk::ax::test
