@@ -27,8 +27,7 @@ enum class Status {
 
 std::ostream& operator<<(std::ostream& out, Status status);
 
-template <typename T>
-struct Answer {
+template <typename T> struct Answer {
     Status status = Status::success;
     T value{};
 
@@ -43,19 +42,18 @@ public:
     virtual ~Backend() = default;
 
     virtual Answer<Value> read(const Element& element, std::string_view attribute,
-        std::chrono::nanoseconds timeout) = 0;
+                               std::chrono::nanoseconds timeout) = 0;
     // One message for several attributes. Each slot answers for itself (an attribute the
     // element lacks fails its slot only); the whole call fails when the element does.
-    virtual Answer<std::vector<Answer<Value>>> readMany(const Element& element,
-        const std::vector<std::string>& attributes, std::chrono::nanoseconds timeout) = 0;
+    virtual Answer<std::vector<Answer<Value>>>
+    readMany(const Element& element, const std::vector<std::string>& attributes, std::chrono::nanoseconds timeout) = 0;
     virtual Answer<std::vector<std::string>> attributeNames(const Element& element,
-        std::chrono::nanoseconds timeout) = 0;
+                                                            std::chrono::nanoseconds timeout) = 0;
     virtual Answer<bool> isSettable(const Element& element, std::string_view attribute,
-        std::chrono::nanoseconds timeout) = 0;
-    virtual Answer<std::vector<std::string>> actionNames(const Element& element,
-        std::chrono::nanoseconds timeout) = 0;
+                                    std::chrono::nanoseconds timeout) = 0;
+    virtual Answer<std::vector<std::string>> actionNames(const Element& element, std::chrono::nanoseconds timeout) = 0;
     virtual Status write(const Element& element, std::string_view attribute, const Value& value,
-        std::chrono::nanoseconds timeout) = 0;
+                         std::chrono::nanoseconds timeout) = 0;
     virtual Status perform(const Element& element, std::string_view action, std::chrono::nanoseconds timeout) = 0;
     // Whether this process may use the service at all.
     virtual bool isTrusted() const = 0;

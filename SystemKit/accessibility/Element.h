@@ -61,7 +61,6 @@ std::ostream& operator<<(std::ostream& out, const Element& element);
 
 } // namespace sk::ax
 
-template <>
-struct std::hash<sk::ax::Element> {
+template <> struct std::hash<sk::ax::Element> {
     std::size_t operator()(const sk::ax::Element& element) const noexcept;
 };

@@ -116,7 +116,7 @@ bool setAttributeValue(const Element& element, std::string_view attribute, const
 {
     auto* backend = backendOf(element);
     return backend != nullptr
-        && backend->write(element, attribute, value, element.effectiveTimeout()) == Status::success;
+           && backend->write(element, attribute, value, element.effectiveTimeout()) == Status::success;
 }
 
 bool performAction(const Element& element, std::string_view action)

@@ -17,7 +17,7 @@ public:
         return {Status::apiDisabled, {}};
     }
     Answer<std::vector<Answer<Value>>> readMany(const Element&, const std::vector<std::string>&,
-        std::chrono::nanoseconds) override
+                                                std::chrono::nanoseconds) override
     {
         return {Status::apiDisabled, {}};
     }
@@ -37,10 +37,7 @@ public:
     {
         return Status::apiDisabled;
     }
-    Status perform(const Element&, std::string_view, std::chrono::nanoseconds) override
-    {
-        return Status::apiDisabled;
-    }
+    Status perform(const Element&, std::string_view, std::chrono::nanoseconds) override { return Status::apiDisabled; }
     bool isTrusted() const override { return false; }
 };
 

@@ -29,10 +29,7 @@ Value rebound(const Value& value, const std::shared_ptr<Backend>& backend)
 
 } // namespace
 
-TreeBackend::TreeBackend(const Clock& clock)
-    : clock_(clock)
-{
-}
+TreeBackend::TreeBackend(const Clock& clock) : clock_(clock) {}
 
 TreeBackend::~TreeBackend() = default;
 
@@ -325,7 +322,8 @@ Answer<Value> TreeBackend::read(const Element& element, std::string_view attribu
 }
 
 Answer<std::vector<Answer<Value>>> TreeBackend::readMany(const Element& element,
-    const std::vector<std::string>& attributes, std::chrono::nanoseconds timeout)
+                                                         const std::vector<std::string>& attributes,
+                                                         std::chrono::nanoseconds timeout)
 {
     const std::lock_guard lock(mutex_);
     Node* node = nullptr;
@@ -348,7 +346,7 @@ Answer<std::vector<std::string>> TreeBackend::attributeNames(const Element& elem
         return {status, {}};
     }
     std::vector<std::string> names{std::string(attribute::role), std::string(attribute::title),
-        std::string(attribute::children)};
+                                   std::string(attribute::children)};
     if (node->parent) {
         names.emplace_back(attribute::parent);
     } else {
@@ -370,7 +368,7 @@ Answer<std::vector<std::string>> TreeBackend::attributeNames(const Element& elem
 }
 
 Answer<bool> TreeBackend::isSettable(const Element& element, std::string_view attribute,
-    std::chrono::nanoseconds timeout)
+                                     std::chrono::nanoseconds timeout)
 {
     const std::lock_guard lock(mutex_);
     Node* node = nullptr;
@@ -395,7 +393,7 @@ Answer<std::vector<std::string>> TreeBackend::actionNames(const Element& element
 }
 
 Status TreeBackend::write(const Element& element, std::string_view attribute, const Value& value,
-    std::chrono::nanoseconds timeout)
+                          std::chrono::nanoseconds timeout)
 {
     const std::lock_guard lock(mutex_);
     Node* node = nullptr;

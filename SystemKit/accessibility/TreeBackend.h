@@ -71,13 +71,13 @@ public:
 
     Answer<Value> read(const Element& element, std::string_view attribute, std::chrono::nanoseconds timeout) override;
     Answer<std::vector<Answer<Value>>> readMany(const Element& element, const std::vector<std::string>& attributes,
-        std::chrono::nanoseconds timeout) override;
+                                                std::chrono::nanoseconds timeout) override;
     Answer<std::vector<std::string>> attributeNames(const Element& element, std::chrono::nanoseconds timeout) override;
     Answer<bool> isSettable(const Element& element, std::string_view attribute,
-        std::chrono::nanoseconds timeout) override;
+                            std::chrono::nanoseconds timeout) override;
     Answer<std::vector<std::string>> actionNames(const Element& element, std::chrono::nanoseconds timeout) override;
     Status write(const Element& element, std::string_view attribute, const Value& value,
-        std::chrono::nanoseconds timeout) override;
+                 std::chrono::nanoseconds timeout) override;
     Status perform(const Element& element, std::string_view action, std::chrono::nanoseconds timeout) override;
     bool isTrusted() const override;
 

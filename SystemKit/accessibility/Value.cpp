@@ -6,8 +6,7 @@ namespace sk::ax {
 
 namespace {
 
-template <typename T, typename Variant>
-std::optional<T> held(const Variant& data)
+template <typename T, typename Variant> std::optional<T> held(const Variant& data)
 {
     if (const auto* found = std::get_if<T>(&data)) {
         return *found;
@@ -27,13 +26,34 @@ Value Value::elements(const std::vector<Element>& elements)
     return Value(std::move(list));
 }
 
-std::optional<std::string> Value::text() const { return held<std::string>(data_); }
-std::optional<double> Value::number() const { return held<double>(data_); }
-std::optional<bool> Value::boolean() const { return held<bool>(data_); }
-std::optional<Element> Value::element() const { return held<Element>(data_); }
-std::optional<Value::List> Value::list() const { return held<List>(data_); }
-std::optional<Point> Value::point() const { return held<Point>(data_); }
-std::optional<Size> Value::size() const { return held<Size>(data_); }
+std::optional<std::string> Value::text() const
+{
+    return held<std::string>(data_);
+}
+std::optional<double> Value::number() const
+{
+    return held<double>(data_);
+}
+std::optional<bool> Value::boolean() const
+{
+    return held<bool>(data_);
+}
+std::optional<Element> Value::element() const
+{
+    return held<Element>(data_);
+}
+std::optional<Value::List> Value::list() const
+{
+    return held<List>(data_);
+}
+std::optional<Point> Value::point() const
+{
+    return held<Point>(data_);
+}
+std::optional<Size> Value::size() const
+{
+    return held<Size>(data_);
+}
 
 std::optional<std::vector<Element>> Value::elementList() const
 {

@@ -21,8 +21,7 @@ using AccessibilityElement = AccessibilityTree;
 using Reader = std::function<Value(const Element&, std::string_view)>;
 
 // Each typed reader as a function giving back what it read, absent when it read nothing.
-template <typename T>
-Reader reader(std::optional<T> (*read)(const Element&, std::string_view))
+template <typename T> Reader reader(std::optional<T> (*read)(const Element&, std::string_view))
 {
     return [read](const Element& element, std::string_view attribute) {
         const auto result = read(element, attribute);
@@ -41,14 +40,10 @@ Reader elementListReader()
 TEST_F(AccessibilityElement, EachTypedReaderGivesOnlyValuesOfItsKind)
 {
     const std::map<std::string, Reader> readers{
-        {"text", reader<std::string>(&textAttribute)},
-        {"number", reader<double>(&numberAttribute)},
-        {"bool", reader<bool>(&boolAttribute)},
-        {"element", reader<Element>(&elementAttribute)},
-        {"list", reader<Value::List>(&listAttribute)},
-        {"elements", elementListReader()},
-        {"point", reader<Point>(&pointAttribute)},
-        {"size", reader<Size>(&sizeAttribute)},
+        {"text", reader<std::string>(&textAttribute)}, {"number", reader<double>(&numberAttribute)},
+        {"bool", reader<bool>(&boolAttribute)},        {"element", reader<Element>(&elementAttribute)},
+        {"list", reader<Value::List>(&listAttribute)}, {"elements", elementListReader()},
+        {"point", reader<Point>(&pointAttribute)},     {"size", reader<Size>(&sizeAttribute)},
     };
     struct Case {
         std::string attribute;
@@ -92,7 +87,7 @@ TEST_F(AccessibilityElement, EveryFailureOfAReadFoldsToAbsent)
         {"its application quit", [&] { tree->removeApplication(pid); }},
         {"the attribute cannot be read", [&] { tree->setUnreadable(pid, okButton, "AXTitle"); }},
         {"the read times out inside the application",
-            [&] { tree->setUnreadable(pid, okButton, "AXTitle", Status::cannotComplete); }},
+         [&] { tree->setUnreadable(pid, okButton, "AXTitle", Status::cannotComplete); }},
         {"the element has no such attribute", [] {}, "AXNoSuchThing"},
         {"the process is not trusted", [&] { tree->setTrusted(false); }},
         {"the application is busy past the time-out", [&] { tree->setBusyUntil(pid, time.monotonicNow() + 3s); }},

@@ -66,12 +66,9 @@ TEST_F(AccessibilityTreeBackend, WritesOfSettableAttributesReachTheTree)
         Value value;
     };
     const std::vector<Case> cases{
-        {nameField, "AXFocused", Value(true)},
-        {nameField, "AXValue", Value("Lead Vox")},
-        {nameField, "AXSelectedText", Value("Vox")},
-        {mixWindow, "AXMinimized", Value(true)},
-        {editWindow, "AXMain", Value(true)},
-        {editWindow, "AXTitle", Value("Edit: Renamed")},
+        {nameField, "AXFocused", Value(true)},       {nameField, "AXValue", Value("Lead Vox")},
+        {nameField, "AXSelectedText", Value("Vox")}, {mixWindow, "AXMinimized", Value(true)},
+        {editWindow, "AXMain", Value(true)},         {editWindow, "AXTitle", Value("Edit: Renamed")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.attribute);
@@ -164,7 +161,7 @@ TEST_F(AccessibilityTreeBackend, ConcurrentReadsWhileAnotherThreadWritesSeeWhole
             for (int i = 0; i < readsEach; ++i) {
                 const auto values = attributeValues(at(nameField), {"AXTitle", "AXValue"});
                 const bool whole = values && values->at(0) == Value("Name")
-                    && std::find(written.begin(), written.end(), values->at(1)) != written.end();
+                                   && std::find(written.begin(), written.end(), values->at(1)) != written.end();
                 if (!whole || textAttribute(at(editWindow), "AXTitle") != "Edit: Demo") {
                     ++unexpected;
                 }
