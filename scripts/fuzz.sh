@@ -45,11 +45,11 @@ while IFS=$'\t' read -r -a fields; do
   done
   echo "fuzz: $name for ${seconds}s"
   if ! "$executable" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$findings/" -print_final_stats=1 > "$build/$name.log" 2>&1; then
+    -artifact_prefix="$findings/" -print_final_stats=1 < /dev/null > "$build/$name.log" 2>&1; then
     failed+=("$name")
     tail -n 60 "$build/$name.log" >&2
   fi
-  grep -E '^stat::number_of_executed_units|^Done ' "$build/$name.log" || true
+  grep -E '^Done ' "$build/$name.log" || true
 done < "$build/fuzz/fuzz-targets.tsv"
 
 if [[ ${#failed[@]} -gt 0 ]]; then

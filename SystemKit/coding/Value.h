@@ -27,7 +27,7 @@ public:
 
     const Value* find(std::string_view key) const;
     Value* find(std::string_view key);
-    bool contains(std::string_view key) const;
+    bool contains(std::string_view key) const { return find(key) != nullptr; }
     void set(std::string key, Value value);
     bool remove(std::string_view key);
     // For builders that already know the key is new (records, readers that checked): no search.
@@ -92,10 +92,6 @@ private:
     Storage storage_;
 };
 
-inline bool Object::contains(std::string_view key) const
-{
-    return find(key) != nullptr;
-}
 inline void Object::reserve(std::size_t count)
 {
     members_.reserve(count);
