@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Quenda need.
+# Installs every Debian package that building, running and testing Quenda need (clang and its
+# fuzzer and sanitizer runtimes for scripts/fuzz.sh).
 # Idempotent: apt-get runs only when a package is missing.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ packages=(
   libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler
   nlohmann-json3-dev libplist-dev libsndfile1-dev libsoxr-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -109,7 +109,7 @@ struct FileURL {
 } // namespace
 
 template <> struct Codec<FileURL> {
-    static constexpr std::string_view typeName = "URL";
+    [[maybe_unused]] static constexpr std::string_view typeName = "URL";
     static Value encode(const FileURL& url) { return Value(fileURLText(url.path)); }
     static FileURL decode(const Decoder& d)
     {

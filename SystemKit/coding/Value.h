@@ -19,7 +19,8 @@ namespace coding {
 class Value;
 using Array = std::vector<Value>;
 
-// Members keep their insertion order; keys are unique (set() replaces in place).
+// Members keep their insertion order; keys are unique (set() replaces in place). Members that
+// touch the member list are defined below Value: a vector of pairs holding Value needs it complete.
 class Object {
 public:
     using Member = std::pair<std::string, Value>;
@@ -31,13 +32,13 @@ public:
     bool remove(std::string_view key);
     // For builders that already know the key is new (records, readers that checked): no search.
     void append(std::string key, Value value);
-    void reserve(std::size_t count) { members_.reserve(count); }
+    void reserve(std::size_t count);
 
     const std::vector<Member>& members() const { return members_; }
-    std::size_t size() const { return members_.size(); }
-    bool empty() const { return members_.empty(); }
-    auto begin() const { return members_.begin(); }
-    auto end() const { return members_.end(); }
+    std::size_t size() const;
+    bool empty() const;
+    std::vector<Member>::const_iterator begin() const;
+    std::vector<Member>::const_iterator end() const;
 
     bool operator==(const Object&) const;
 
@@ -90,6 +91,27 @@ public:
 private:
     Storage storage_;
 };
+
+inline void Object::reserve(std::size_t count)
+{
+    members_.reserve(count);
+}
+inline std::size_t Object::size() const
+{
+    return members_.size();
+}
+inline bool Object::empty() const
+{
+    return members_.empty();
+}
+inline std::vector<Object::Member>::const_iterator Object::begin() const
+{
+    return members_.begin();
+}
+inline std::vector<Object::Member>::const_iterator Object::end() const
+{
+    return members_.end();
+}
 
 const char* kindName(Value::Kind kind);
 

@@ -164,10 +164,12 @@ void Workspace::refresh()
     for (const auto& key : gone) {
         remove(key);
     }
-    for (auto& [key, app] : onDisk) {
+    // Named references rather than structured bindings: clang before 16 cannot capture those.
+    for (auto& entry : onDisk) {
+        const std::string& key = entry.first;
         const bool known = std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == key; });
         if (!known) {
-            add(key, std::move(app));
+            add(key, std::move(entry.second));
         }
     }
 }

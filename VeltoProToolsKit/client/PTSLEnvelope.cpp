@@ -39,7 +39,7 @@ template <> struct sk::coding::Codec<ptk::PTSLCommandError> {
 };
 
 template <> struct sk::coding::Codec<ptk::ResponseErrorRecord> {
-    static constexpr std::string_view typeName = "PTSLResponseError";
+    [[maybe_unused]] static constexpr std::string_view typeName = "PTSLResponseError";
     static ptk::ResponseErrorRecord decode(const Decoder& d)
     {
         return {d.object().required<std::vector<ptk::PTSLCommandError>>("errors")};

@@ -248,7 +248,7 @@ TEST_F(TrackBodyTest, NewTracksAreCreatedFromEveryPublishedSpelling)
         ASSERT_EQ(list.size(), 5u);
         const Json& bass = list.back();
         EXPECT_EQ(bass.at("name"), "Bass");
-        EXPECT_EQ(reply.at("created_track_ids"), Json({bass.at("id")}));
+        EXPECT_EQ(reply.at("created_track_ids"), Json::array({bass.at("id")}));
         EXPECT_EQ(bass.at("type"), "TType_Audio");
         EXPECT_EQ(bass.at("format"), "TF_Mono");
         EXPECT_EQ(bass.at("timebase"), "TTB_Samples");

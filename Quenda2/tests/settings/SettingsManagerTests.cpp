@@ -334,7 +334,7 @@ TEST_F(SettingsManagerTest, UnreadableDocumentIsLoggedAndReplacedByDefaultsButKe
                     == quenda::ExportCategoryOps::settingsDefaults(shipped().categories, shipped().templateFolders);
          }},
         {exportCategoriesKey, R"({"categories": []})",
-         [this](const SettingsManager& s) { return s.exportCategories().size() == 2; }},
+         [](const SettingsManager& s) { return s.exportCategories().size() == 2; }},
         {importDefaultsKey, R"({"categories": "Drums"})",
          [this](const SettingsManager& s) { return s.importDefaults() == shipped().snappingColours({}); }},
         {importDefaultsKey, "",
