@@ -28,7 +28,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // What the writer produces reads again, whole: written once more, it gives the same bytes
     // (compared as bytes, since a NaN read from the input never equals itself as a value).
-    if (sk::coding::writeBinaryPlist(sk::coding::readPlist(written)) != written) {
+    sk::coding::Value again;
+    try {
+        again = sk::coding::readPlist(written);
+    } catch (const sk::UserFacingError&) {
+        // The writer stores equal values once, so its file can be smaller than the input; read
+        // back, it may then reach the budget (a multiple of the file's size) that the input did
+        // not. Any other refusal of the writer's own output is a fault.
+        if (written.size() < bytes.size()) {
+            return 0;
+        }
+        __builtin_trap();
+    }
+    if (sk::coding::writeBinaryPlist(again) != written) {
         __builtin_trap();
     }
     return 0;
