@@ -71,29 +71,46 @@ std::string_view currentPrefix(const EnumDescriptor& type)
     return prefix;
 }
 
-bool hasPrefix(const EnumValueDescriptor& value, std::string_view prefix)
+// Each enumeration's names sorted into the two kinds once: requests check words and replies spell
+// many values (several for every track of a track list).
+struct Names {
+    std::string prefix;                 // of the 2025.6 names
+    std::map<int, std::string> older;   // the newest older name of each value that has one
+    std::map<int, std::string> current; // the first 2025.6 name of each value that has one
+};
+
+const Names& namesOf(const EnumDescriptor& type)
 {
-    return !prefix.empty() && prefixOf(value.name()) == prefix;
+    static std::mutex mutex;
+    static std::map<const EnumDescriptor*, Names> cache;
+    std::lock_guard lock(mutex);
+    auto [entry, added] = cache.try_emplace(&type);
+    Names& names = entry->second;
+    if (added) {
+        names.prefix = std::string(currentPrefix(type));
+        for (int i = 0; i < type.value_count(); ++i) {
+            const EnumValueDescriptor* value = type.value(i);
+            if (!names.prefix.empty() && prefixOf(value->name()) == names.prefix) {
+                names.current.try_emplace(value->number(), value->name());
+            } else {
+                names.older.insert_or_assign(value->number(), value->name());
+            }
+        }
+    }
+    return names; // std::map nodes stay where they are
 }
 
 bool hasCurrentPrefix(const EnumValueDescriptor& value)
 {
-    return hasPrefix(value, currentPrefix(*value.type()));
+    const Names& names = namesOf(*value.type());
+    return !names.prefix.empty() && prefixOf(value.name()) == names.prefix;
 }
 
 // True when the value's number has names of both kinds.
 bool isVersioned(const EnumValueDescriptor& value)
 {
-    const EnumDescriptor& type = *value.type();
-    const std::string_view prefix = currentPrefix(type);
-    bool current = false;
-    bool older = false;
-    for (int i = 0; i < type.value_count(); ++i) {
-        if (type.value(i)->number() == value.number()) {
-            (hasPrefix(*type.value(i), prefix) ? current : older) = true;
-        }
-    }
-    return current && older;
+    const Names& names = namesOf(*value.type());
+    return names.current.contains(value.number()) && names.older.contains(value.number());
 }
 
 } // namespace
@@ -127,28 +144,7 @@ bool knowsMember(const HostPersonality& host, const FieldDescriptor& field)
 
 std::string spell(const EnumDescriptor& type, int number, Vocabulary vocabulary)
 {
-    // Replies spell many values (several for every track of a track list): each enumeration's
-    // names are sorted out once.
-    struct Names {
-        std::map<int, std::string> older;   // the newest older name of each value that has one
-        std::map<int, std::string> current; // the first 2025.6 name of each value that has one
-    };
-    static std::mutex mutex;
-    static std::map<const EnumDescriptor*, Names> cache;
-    std::lock_guard lock(mutex);
-    auto [entry, added] = cache.try_emplace(&type);
-    Names& names = entry->second;
-    if (added) {
-        const std::string_view prefix = currentPrefix(type);
-        for (int i = 0; i < type.value_count(); ++i) {
-            const EnumValueDescriptor* value = type.value(i);
-            if (hasPrefix(*value, prefix)) {
-                names.current.try_emplace(value->number(), value->name());
-            } else {
-                names.older.insert_or_assign(value->number(), value->name());
-            }
-        }
-    }
+    const Names& names = namesOf(type);
     const auto& preferred = vocabulary == Vocabulary::current ? names.current : names.older;
     const auto& other = vocabulary == Vocabulary::current ? names.older : names.current;
     if (const auto found = preferred.find(number); found != preferred.end()) {
