@@ -4,7 +4,7 @@ namespace quenda {
 
 sk::AppIdentity applicationIdentity()
 {
-    return {"Velto!", "Quenda 2", "Quenda2", "QUENDA"};
+    return {"Velto!", "Quenda 2", "Quenda2", "QUENDA", "com.velto-ai.quenda2"};
 }
 
 } // namespace quenda
