@@ -1,0 +1,251 @@
+#include <SystemKit/accessibility/InProcessDesktop.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace sk {
+
+namespace {
+
+// Elements in a value made again on `backend`; values without elements are passed through.
+ax::Value rebound(ax::Value value, const std::shared_ptr<ax::Backend>& backend)
+{
+    if (const auto element = value.element()) {
+        return ax::Value(ax::Element(backend, element->pid(), element->id()));
+    }
+    if (auto list = value.list()) {
+        for (auto& item : *list) {
+            item = rebound(std::move(item), backend);
+        }
+        return ax::Value(std::move(*list));
+    }
+    return value;
+}
+
+} // namespace
+
+// One thread taking jobs in arrival order. A job lives on its caller's stack until it has run.
+struct InProcessDesktop::Worker {
+    struct Job {
+        void* context = nullptr;
+        void (*invoke)(void*) = nullptr;
+        bool done = false;
+    };
+
+    Worker() : thread([this] { serve(); }) {}
+
+    ~Worker()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+
+    void serve()
+    {
+        std::unique_lock lock(mutex);
+        while (true) {
+            wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+            if (jobs.empty()) {
+                return;
+            }
+            Job* job = jobs.front();
+            jobs.pop_front();
+            lock.unlock();
+            job->invoke(job->context);
+            lock.lock();
+            job->done = true;
+            finished.notify_all();
+        }
+    }
+
+    void run(Job& job)
+    {
+        if (std::this_thread::get_id() == thread.get_id()) {
+            job.invoke(job.context);
+            return;
+        }
+        std::unique_lock lock(mutex);
+        jobs.push_back(&job);
+        wake.notify_one();
+        finished.wait(lock, [&job] { return job.done; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable finished;
+    std::deque<Job*> jobs;
+    bool stopping = false;
+    std::thread thread; // last: it starts serving at once
+};
+
+InProcessDesktop::InProcessDesktop(std::shared_ptr<ax::Backend> backend, std::shared_ptr<EventSink> events,
+                                   std::shared_ptr<DesktopBackend> desktop)
+    : backend_(std::move(backend))
+    , events_(std::move(events))
+    , desktop_(std::move(desktop))
+    , worker_(std::make_unique<Worker>())
+{
+}
+
+InProcessDesktop::~InProcessDesktop() = default;
+
+template <typename Job> void InProcessDesktop::run(Job&& job) const
+{
+    Worker::Job entry;
+    entry.context = &job;
+    entry.invoke = [](void* context) { (*static_cast<std::remove_reference_t<Job>*>(context))(); };
+    worker_->run(entry);
+}
+
+void InProcessDesktop::runOnServingThread(const std::function<void()>& job)
+{
+    run([&job] { job(); });
+}
+
+ax::Element InProcessDesktop::served(const ax::Element& element) const
+{
+    return ax::Element(backend_, element.pid(), element.id());
+}
+
+ax::Answer<ax::Value> InProcessDesktop::read(const ax::Element& element, std::string_view attribute,
+                                             std::chrono::nanoseconds timeout)
+{
+    if (element.backend().get() != this) {
+        return {ax::Status::invalidElement, {}};
+    }
+    ax::Answer<ax::Value> answer;
+    run([&] { answer = backend_->read(served(element), attribute, timeout); });
+    answer.value = rebound(std::move(answer.value), shared_from_this());
+    return answer;
+}
+
+ax::Answer<std::vector<ax::Answer<ax::Value>>> InProcessDesktop::readMany(const ax::Element& element,
+                                                                          const std::vector<std::string>& attributes,
+                                                                          std::chrono::nanoseconds timeout)
+{
+    if (element.backend().get() != this) {
+        return {ax::Status::invalidElement, {}};
+    }
+    ax::Answer<std::vector<ax::Answer<ax::Value>>> answer;
+    run([&] { answer = backend_->readMany(served(element), attributes, timeout); });
+    const std::shared_ptr<ax::Backend> self = shared_from_this();
+    for (auto& slot : answer.value) {
+        slot.value = rebound(std::move(slot.value), self);
+    }
+    return answer;
+}
+
+ax::Answer<std::vector<std::string>> InProcessDesktop::attributeNames(const ax::Element& element,
+                                                                      std::chrono::nanoseconds timeout)
+{
+    if (element.backend().get() != this) {
+        return {ax::Status::invalidElement, {}};
+    }
+    ax::Answer<std::vector<std::string>> answer;
+    run([&] { answer = backend_->attributeNames(served(element), timeout); });
+    return answer;
+}
+
+ax::Answer<bool> InProcessDesktop::isSettable(const ax::Element& element, std::string_view attribute,
+                                              std::chrono::nanoseconds timeout)
+{
+    if (element.backend().get() != this) {
+        return {ax::Status::invalidElement, false};
+    }
+    ax::Answer<bool> answer;
+    run([&] { answer = backend_->isSettable(served(element), attribute, timeout); });
+    return answer;
+}
+
+ax::Answer<std::vector<std::string>> InProcessDesktop::actionNames(const ax::Element& element,
+                                                                   std::chrono::nanoseconds timeout)
+{
+    if (element.backend().get() != this) {
+        return {ax::Status::invalidElement, {}};
+    }
+    ax::Answer<std::vector<std::string>> answer;
+    run([&] { answer = backend_->actionNames(served(element), timeout); });
+    return answer;
+}
+
+ax::Status InProcessDesktop::write(const ax::Element& element, std::string_view attribute, const ax::Value& value,
+                                   std::chrono::nanoseconds timeout)
+{
+    if (element.backend().get() != this) {
+        return ax::Status::invalidElement;
+    }
+    const auto sent = rebound(value, backend_);
+    auto status = ax::Status::failure;
+    run([&] { status = backend_->write(served(element), attribute, sent, timeout); });
+    return status;
+}
+
+ax::Status InProcessDesktop::perform(const ax::Element& element, std::string_view action,
+                                     std::chrono::nanoseconds timeout)
+{
+    if (element.backend().get() != this) {
+        return ax::Status::invalidElement;
+    }
+    auto status = ax::Status::failure;
+    run([&] { status = backend_->perform(served(element), action, timeout); });
+    return status;
+}
+
+bool InProcessDesktop::isTrusted() const
+{
+    bool trusted = false;
+    run([&] { trusted = backend_->isTrusted(); });
+    return trusted;
+}
+
+void InProcessDesktop::post(const PostedEvent& event, const EventTarget& target)
+{
+    if (events_) {
+        run([&] { events_->post(event, target); });
+    }
+}
+
+std::vector<DesktopApplication> InProcessDesktop::applications()
+{
+    std::vector<DesktopApplication> result;
+    if (desktop_) {
+        run([&] { result = desktop_->applications(); });
+    }
+    return result;
+}
+
+std::optional<ProcessId> InProcessDesktop::frontmostApplication()
+{
+    std::optional<ProcessId> result;
+    if (desktop_) {
+        run([&] { result = desktop_->frontmostApplication(); });
+    }
+    return result;
+}
+
+bool InProcessDesktop::activate(ProcessId pid)
+{
+    bool taken = false;
+    if (desktop_) {
+        run([&] { taken = desktop_->activate(pid); });
+    }
+    return taken;
+}
+
+bool InProcessDesktop::hide(ProcessId pid)
+{
+    bool taken = false;
+    if (desktop_) {
+        run([&] { taken = desktop_->hide(pid); });
+    }
+    return taken;
+}
+
+} // namespace sk
