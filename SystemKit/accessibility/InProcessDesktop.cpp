@@ -1,5 +1,7 @@
 #include <SystemKit/accessibility/InProcessDesktop.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -27,12 +29,33 @@ ax::Value rebound(ax::Value value, const std::shared_ptr<ax::Backend>& backend)
 
 } // namespace
 
+// Waits a little for `ready` without sleeping: a hop that is answered within the window costs no
+// trip through the scheduler, which is most of its price. Returns whether it became ready.
+template <typename Ready> bool spinFor(Ready&& ready)
+{
+    constexpr auto window = std::chrono::microseconds(50);
+    const auto until = std::chrono::steady_clock::now() + window;
+    while (true) {
+        for (int i = 0; i < 64; ++i) {
+            if (ready()) {
+                return true;
+            }
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            return ready();
+        }
+    }
+}
+
 // One thread taking jobs in arrival order. A job lives on its caller's stack until it has run.
 struct InProcessDesktop::Worker {
     struct Job {
         void* context = nullptr;
         void (*invoke)(void*) = nullptr;
-        bool done = false;
+        std::atomic<bool> done{false};
     };
 
     Worker() : thread([this] { serve(); }) {}
@@ -51,16 +74,22 @@ struct InProcessDesktop::Worker {
     {
         std::unique_lock lock(mutex);
         while (true) {
-            wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+            if (jobs.empty() && !stopping) {
+                lock.unlock();
+                spinFor([this] { return queued.load(std::memory_order_acquire) != 0; });
+                lock.lock();
+                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+            }
             if (jobs.empty()) {
                 return;
             }
             Job* job = jobs.front();
             jobs.pop_front();
+            queued.fetch_sub(1, std::memory_order_relaxed);
             lock.unlock();
             job->invoke(job->context);
             lock.lock();
-            job->done = true;
+            job->done.store(true, std::memory_order_release);
             finished.notify_all();
         }
     }
@@ -71,16 +100,25 @@ struct InProcessDesktop::Worker {
             job.invoke(job.context);
             return;
         }
-        std::unique_lock lock(mutex);
-        jobs.push_back(&job);
+        {
+            const std::lock_guard lock(mutex);
+            jobs.push_back(&job);
+            queued.fetch_add(1, std::memory_order_release);
+        }
         wake.notify_one();
-        finished.wait(lock, [&job] { return job.done; });
+        // The worker touches the job no more once it is done, so it may leave this stack at once.
+        if (spinFor([&job] { return job.done.load(std::memory_order_acquire); })) {
+            return;
+        }
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [&job] { return job.done.load(std::memory_order_acquire); });
     }
 
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable finished;
     std::deque<Job*> jobs;
+    std::atomic<std::size_t> queued{0};
     bool stopping = false;
     std::thread thread; // last: it starts serving at once
 };

@@ -675,5 +675,80 @@ TEST_F(DesktopSocket, AWellFormedRawClientIsAnswered)
     ::close(fd);
 }
 
+TEST_F(DesktopSocket, AMalformedReplyDropsTheConnection)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string(std::uint64_t id)> reply;
+    };
+    using wire::FrameKind;
+    const std::vector<Case> cases{
+        {"a status out of range",
+         [](std::uint64_t id) {
+             return frame(FrameKind::reply, id, [](wire::Writer& out) {
+                 out.u8(0xee);
+                 out.u8(0);
+             });
+         }},
+        {"bytes after the value",
+         [](std::uint64_t id) {
+             return frame(FrameKind::reply, id, [](wire::Writer& out) {
+                 out.u8(0);
+                 out.u8(0);
+                 out.u8(7);
+             });
+         }},
+        {"a request instead of a reply", [](std::uint64_t id) { return frame(FrameKind::ping, id); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN a server that answers a read with a malformed reply
+        QTemporaryDir serverFolder;
+        const auto path = fs::path(serverFolder.path().toStdString()) / "fake.sock";
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(listener, 1), 0);
+        std::thread fake([&] {
+            const int fd = ::accept(listener, nullptr, nullptr);
+            std::string in;
+            std::vector<wire::Frame> frames;
+            std::size_t offset = 0;
+            char buffer[512];
+            while (frames.size() < 2) {
+                const auto received = ::recv(fd, buffer, sizeof buffer, 0);
+                if (received <= 0) {
+                    break;
+                }
+                in.append(buffer, static_cast<std::size_t>(received));
+                wire::Frame frame;
+                std::size_t consumed = 0;
+                while (wire::cutFrame(std::string_view(in).substr(offset), frame, consumed) == wire::Cut::frame) {
+                    frames.push_back(frame);
+                    offset += consumed;
+                }
+            }
+            if (frames.size() == 2) {
+                const auto bytes = c.reply(frames[1].requestId);
+                ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            }
+            char rest = 0;
+            while (::recv(fd, &rest, 1, 0) > 0) {
+            }
+            ::close(fd);
+        });
+        auto client = DesktopConnection::connect(path, "com.example.tests", "T");
+        ASSERT_NE(client, nullptr);
+        // WHEN the client reads THEN the read fails as if the element were gone, and the connection is dropped
+        EXPECT_EQ(client->read(Element(client, pid, 1), "AXTitle", 5s).status, Status::invalidElement);
+        EXPECT_FALSE(client->isConnected());
+        client.reset();
+        fake.join();
+        ::close(listener);
+    }
+}
+
 } // namespace
 } // namespace sk::ax::test

@@ -1,5 +1,7 @@
 #include <SystemKit/accessibility/internal/DesktopWire.h>
 
+#include <algorithm>
+
 namespace sk::ax::wire {
 
 namespace {
@@ -183,6 +185,11 @@ Value Reader::value(const std::shared_ptr<Backend>& backend)
 
 Value Reader::valueAt(const std::shared_ptr<Backend>& backend, int depth)
 {
+    if (valuesLeft_ == 0) {
+        ok_ = false;
+        return {};
+    }
+    --valuesLeft_;
     switch (static_cast<ValueTag>(u8())) {
     case ValueTag::absent:
         return {};
@@ -209,7 +216,7 @@ Value Reader::valueAt(const std::shared_ptr<Backend>& backend, int depth)
         }
         const auto n = count(1);
         Value::List items;
-        items.reserve(n);
+        items.reserve(std::min<std::size_t>(n, 4096));
         for (std::uint32_t i = 0; i < n && ok_; ++i) {
             items.push_back(valueAt(backend, depth + 1));
         }

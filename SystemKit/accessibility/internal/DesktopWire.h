@@ -46,6 +46,8 @@ inline constexpr std::size_t headerSize = 4 + 1 + 8;
 // A longer frame is an attack or a fault, never a real answer.
 inline constexpr std::uint32_t maximumFrameLength = 16u << 20;
 inline constexpr int maximumListDepth = 32;
+// Values one frame may hold: a value in memory is many times its one-byte encoding at least.
+inline constexpr std::size_t maximumValuesPerFrame = std::size_t{1} << 20;
 
 bool isRequestKind(std::uint8_t kind);
 
@@ -131,6 +133,7 @@ private:
 
     std::string_view in_;
     bool ok_ = true;
+    std::size_t valuesLeft_ = maximumValuesPerFrame;
 };
 
 // One frame cut out of a byte stream.
