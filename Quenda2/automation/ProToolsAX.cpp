@@ -29,8 +29,9 @@ bool proToolsInFront(sk::Workspace& workspace)
 
 std::string frontmostIdentifier(sk::Workspace& workspace)
 {
+    // An application without a bundle identifier names nothing either.
     const std::optional<sk::RunningApplication> front = workspace.frontmostApplication();
-    return front ? front->bundleIdentifier : std::string("unknown");
+    return front && !front->bundleIdentifier.empty() ? front->bundleIdentifier : std::string("unknown");
 }
 
 void requestActivation(sk::Workspace& workspace)
