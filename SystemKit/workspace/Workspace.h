@@ -37,9 +37,9 @@ struct RunningApplication {
 
 // What a registration file says beyond the bundle identifier and version.
 struct RegistrationDetails {
-    std::optional<qint64> pid; // none: this process
+    std::optional<qint64> pid{}; // none: this process
     qint64 hostPid = 0;
-    std::string desktopSocket;
+    std::string desktopSocket{};
 };
 
 // Registers a running application for other processes: writes
