@@ -1,5 +1,7 @@
 #include <Quenda2/platform/SystemInfo.h>
 
+#include <SystemKit/workspace/Workspace.h>
+
 #include <QStandardPaths>
 
 #include <mutex>
@@ -66,6 +68,16 @@ std::filesystem::path applicationSupportDirectory(const std::optional<std::files
 std::filesystem::path applicationSupportDirectory()
 {
     return applicationSupportDirectory(applicationSupport(), temporaryFolder());
+}
+
+std::optional<std::string> lsappinfoBundleVersion(qint64 pid, sk::Workspace& workspace)
+{
+    return workspace.versionOfProcess(pid);
+}
+
+std::optional<std::string> lsappinfoBundleVersion(qint64 pid)
+{
+    return lsappinfoBundleVersion(pid, sk::Workspace::shared());
 }
 
 void overrideApplicationSupport(std::optional<std::filesystem::path> folder)

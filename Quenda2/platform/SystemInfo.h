@@ -1,9 +1,22 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <filesystem>
 #include <optional>
+#include <string>
+
+namespace sk {
+class Workspace;
+}
 
 namespace quenda::SystemInfo {
+
+// The version of a running application by its process id, as it registered it with the
+// workspace; none when no running application has that pid or it gave no version. Asks no
+// other process, so it cannot hang the calling (main) thread.
+std::optional<std::string> lsappinfoBundleVersion(qint64 pid, sk::Workspace& workspace);
+std::optional<std::string> lsappinfoBundleVersion(qint64 pid);
 
 // "<Application Support>/com.velto-ai.quenda2/Logs"; the temporary folder stands in for
 // Application Support when that cannot be found or made. The two inner folders are not

@@ -13,7 +13,7 @@ struct AppIdentity {
     std::string applicationName;      // names its defaults folder
     std::string defaultsDomain;       // the domain UserDefaults::openStandard() opens
     std::string logEnvironmentPrefix; // reads <prefix>_LOG_LEVEL, <prefix>_LOG_STDERR; empty: none
-    std::string bundleIdentifier;     // how the workspace and the desktop name it; may be empty
+    std::string bundleIdentifier{};   // how the workspace and the desktop name it; may be empty
 
     bool operator==(const AppIdentity&) const = default;
 

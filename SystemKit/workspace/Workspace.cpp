@@ -1,5 +1,10 @@
 #include <SystemKit/workspace/Workspace.h>
 
+#include <SystemKit/platform/AppIdentity.h>
+#include <SystemKit/workspace/ApplicationCatalogue.h>
+#include <SystemKit/workspace/Desktop.h>
+
+#include <QCoro/QCoroTask>
 #include <QFileSystemWatcher>
 #include <QStandardPaths>
 
@@ -47,7 +52,30 @@ std::optional<RunningApplication> readRegistration(const fs::path& file)
     if (json.contains("version") && json["version"].is_string()) {
         app.version = json["version"].get<std::string>();
     }
+    if (json.contains("hostPid") && json["hostPid"].is_number_integer()) {
+        app.hostPid = json["hostPid"].get<qint64>();
+    }
+    if (json.contains("desktopSocket") && json["desktopSocket"].is_string()) {
+        app.desktopSocket = json["desktopSocket"].get<std::string>();
+    }
     return app;
+}
+
+// An application whose pid is not a process of this machine lives as long as its host.
+bool isAlive(const RunningApplication& app)
+{
+    return processExists(app.hostPid != 0 ? app.hostPid : app.pid);
+}
+
+qint64 ownPid()
+{
+    return static_cast<qint64>(::getpid());
+}
+
+bool fileExistsOnDisk(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(path, error);
 }
 
 } // namespace
@@ -65,16 +93,22 @@ Workspace& Workspace::shared()
 }
 
 ApplicationRegistrationFile::ApplicationRegistrationFile(std::string bundleIdentifier, std::string version,
-                                                         fs::path folder)
+                                                         fs::path folder, RegistrationDetails details)
 {
     if (folder.empty()) {
         folder = Workspace::defaultRegistrationFolder();
     }
     std::error_code error;
     fs::create_directories(folder, error);
-    const qint64 pid = ::getpid();
+    const qint64 pid = details.pid.value_or(ownPid());
     path_ = folder / (bundleIdentifier + "." + std::to_string(pid) + ".json");
-    const nlohmann::ordered_json json{{"bundleIdentifier", bundleIdentifier}, {"pid", pid}, {"version", version}};
+    nlohmann::ordered_json json{{"bundleIdentifier", bundleIdentifier}, {"pid", pid}, {"version", version}};
+    if (details.hostPid != 0) {
+        json["hostPid"] = details.hostPid;
+    }
+    if (!details.desktopSocket.empty()) {
+        json["desktopSocket"] = details.desktopSocket;
+    }
     // Written beside and renamed, so a reader never sees half a file.
     const fs::path partial = folder / ("." + path_.filename().string() + ".partial");
     {
@@ -107,6 +141,8 @@ Workspace::Workspace(fs::path registrationFolder, QObject* parent)
     : QObject(parent)
     , folder_(std::move(registrationFolder))
     , watcher_(new QFileSystemWatcher(this))
+    , catalogue_(std::make_shared<ApplicationCatalogue>())
+    , probe_(fileExistsOnDisk)
 {
     std::error_code error;
     fs::create_directories(folder_, error);
@@ -118,10 +154,12 @@ Workspace::Workspace(fs::path registrationFolder, QObject* parent)
 Workspace::~Workspace() = default;
 
 std::unique_ptr<Workspace::Registration> Workspace::registerApplication(std::string bundleIdentifier,
-                                                                        std::string version)
+                                                                        std::string version, std::optional<qint64> pid)
 {
     std::string key = "app:" + std::to_string(nextToken_++);
-    add(key, RunningApplication{std::move(bundleIdentifier), static_cast<qint64>(::getpid()), std::move(version)});
+    add(key, RunningApplication{.bundleIdentifier = std::move(bundleIdentifier),
+                                .pid = pid.value_or(ownPid()),
+                                .version = std::move(version)});
     return std::unique_ptr<Registration>(new Registration(QPointer<Workspace>(this), std::move(key)));
 }
 
@@ -135,11 +173,124 @@ std::vector<RunningApplication> Workspace::runningApplications()
     return apps;
 }
 
+std::vector<RunningApplication> Workspace::runningApplications(std::string_view bundleIdentifier)
+{
+    std::vector<RunningApplication> apps;
+    for (RunningApplication& app : runningApplications()) {
+        if (app.bundleIdentifier == bundleIdentifier) {
+            apps.push_back(std::move(app));
+        }
+    }
+    const std::string& own = appIdentity().bundleIdentifier;
+    const bool ownRegistered =
+        std::any_of(apps.begin(), apps.end(), [](const RunningApplication& app) { return app.pid == ownPid(); });
+    if (!own.empty() && bundleIdentifier == own && !ownRegistered) {
+        apps.push_back(currentApplication());
+    }
+    return apps;
+}
+
 bool Workspace::isRunning(std::string_view bundleIdentifier)
 {
-    refresh();
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const auto& entry) { return entry.second.bundleIdentifier == bundleIdentifier; });
+    return !runningApplications(bundleIdentifier).empty();
+}
+
+RunningApplication Workspace::currentApplication()
+{
+    const std::string& own = appIdentity().bundleIdentifier;
+    for (const auto& [key, app] : entries_) {
+        if (app.pid == ownPid() && app.bundleIdentifier == own) {
+            return app;
+        }
+    }
+    return RunningApplication{.bundleIdentifier = own, .pid = ownPid()};
+}
+
+std::optional<RunningApplication> Workspace::frontmostApplication()
+{
+    const std::shared_ptr<DesktopBackend> desktop = installedDesktop();
+    const std::optional<ProcessId> front = desktop->frontmostApplication();
+    if (!front) {
+        return std::nullopt;
+    }
+    const qint64 pid = *front;
+    // This program first: an in-process simulator registered under this process's pid is not
+    // what the desktop means by it.
+    if (pid == ownPid()) {
+        return currentApplication();
+    }
+    for (const RunningApplication& app : runningApplications()) {
+        if (app.pid == pid) {
+            return app;
+        }
+    }
+    for (const DesktopApplication& app : desktop->applications()) {
+        if (app.pid == pid) {
+            return RunningApplication{.bundleIdentifier = app.bundleIdentifier, .pid = pid};
+        }
+    }
+    return RunningApplication{.pid = pid};
+}
+
+bool Workspace::activate(const RunningApplication& application)
+{
+    return installedDesktop()->activate(static_cast<ProcessId>(application.pid));
+}
+
+bool Workspace::hide(const RunningApplication& application)
+{
+    return installedDesktop()->hide(static_cast<ProcessId>(application.pid));
+}
+
+std::optional<std::string> Workspace::versionOfProcess(qint64 pid)
+{
+    for (const RunningApplication& app : runningApplications()) {
+        if (app.pid == pid && !app.version.empty()) {
+            return app.version;
+        }
+    }
+    return std::nullopt;
+}
+
+void Workspace::setCatalogue(std::shared_ptr<ApplicationCatalogue> catalogue)
+{
+    catalogue_ = catalogue ? std::move(catalogue) : std::make_shared<ApplicationCatalogue>();
+}
+
+void Workspace::setFileProbe(FileProbe probe)
+{
+    probe_ = probe ? std::move(probe) : FileProbe(fileExistsOnDisk);
+}
+
+bool Workspace::fileExists(const fs::path& path) const
+{
+    return probe_(path);
+}
+
+std::optional<fs::path> Workspace::urlForApplication(std::string_view bundleIdentifier) const
+{
+    const auto application = catalogue_->application(bundleIdentifier);
+    if (!application || application->location.empty()) {
+        return std::nullopt;
+    }
+    return application->location;
+}
+
+QCoro::Task<std::optional<std::string>> Workspace::openApplication(std::string application,
+                                                                   OpenConfiguration configuration)
+{
+    std::optional<InstalledApplication> installed = catalogue_->applicationAt(fs::path(application));
+    if (!installed) {
+        installed = catalogue_->application(application);
+    }
+    if (!installed || !installed->launch) {
+        std::optional<std::string> error = "The application “" + application + "” could not be found.";
+        co_return error;
+    }
+    // The launcher is held by this frame: the catalogue may change while the launch runs.
+    const ApplicationLauncher launch = installed->launch;
+    std::optional<std::string> result = co_await launch(std::move(configuration));
+    co_return result;
 }
 
 void Workspace::refresh()
@@ -151,7 +302,7 @@ void Workspace::refresh()
         if (file.extension() != ".json" || file.filename().string().starts_with(".")) {
             continue;
         }
-        if (auto app = readRegistration(file); app && processExists(app->pid)) {
+        if (auto app = readRegistration(file); app && isAlive(*app)) {
             onDisk.emplace(std::string(filePrefix) + file.filename().string(), std::move(*app));
         }
     }

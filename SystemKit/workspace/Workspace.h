@@ -3,8 +3,13 @@
 #include <QObject>
 #include <QPointer>
 
+// Only the declaration of QCoro::Task: moc reads this header, and the full one brings <compare>.
+#include <qcoro/qcorofwd.h>
+
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -14,21 +19,38 @@ class QFileSystemWatcher;
 
 namespace sk {
 
+class ApplicationCatalogue;
+struct OpenConfiguration;
+
 // One application that runs (or just ended) on this machine.
 struct RunningApplication {
-    std::string bundleIdentifier;
+    std::string bundleIdentifier{};
     qint64 pid = 0;
-    std::string version;
+    std::string version{};
     bool terminated = false;
+    // The socket a simulated desktop serves on when this application provides one; empty otherwise.
+    std::string desktopSocket{};
+    // The process that serves this application when its pid is not a process of this machine (the
+    // simulated Pro Tools' companion and bystanders): its liveness decides. 0: the pid itself.
+    qint64 hostPid = 0;
 };
 
-// Registers this process as a running application for other processes: writes
-// <folder>/<bundle id>.<pid>.json ({"bundleIdentifier", "pid", "version"}) and removes it
-// when destroyed. The simulated Pro Tools uses it while it serves.
+// What a registration file says beyond the bundle identifier and version.
+struct RegistrationDetails {
+    std::optional<qint64> pid{}; // none: this process
+    qint64 hostPid = 0;
+    std::string desktopSocket{};
+};
+
+// Registers a running application for other processes: writes
+// <folder>/<bundle id>.<pid>.json ({"bundleIdentifier", "pid", "version"}, then "hostPid" and
+// "desktopSocket" when set) and removes it when destroyed. The simulated Pro Tools uses it while
+// it serves, for itself and for the applications of its desktop.
 class ApplicationRegistrationFile {
 public:
     ApplicationRegistrationFile(std::string bundleIdentifier, std::string version,
-                                std::filesystem::path folder = {}); // empty: the default folder
+                                std::filesystem::path folder = {}, // empty: the default folder
+                                RegistrationDetails details = {});
     ~ApplicationRegistrationFile();
     ApplicationRegistrationFile(const ApplicationRegistrationFile&) = delete;
     ApplicationRegistrationFile& operator=(const ApplicationRegistrationFile&) = delete;
@@ -39,9 +61,15 @@ private:
     std::filesystem::path path_;
 };
 
-// The registry of running applications (the stand-in for the platform's workspace): apps of
-// this process registered in memory, and other processes through their registration files.
-// Launch and termination notifications are emitted on the main thread.
+// Whether a file exists at a path: the workspace's one look at the file system, injectable so
+// that tests decide what lies where.
+using FileProbe = std::function<bool(const std::filesystem::path&)>;
+
+// The stand-in for the platform's workspace. The registry of running applications: apps of this
+// process registered in memory, and other processes through their registration files; launch and
+// termination notifications are emitted on the main thread. Through the installed desktop: which
+// application is in front, activating and hiding. Through its catalogue: where applications are
+// installed and how they are opened. Main thread.
 class Workspace : public QObject {
     Q_OBJECT
 public:
@@ -68,14 +96,46 @@ public:
         QPointer<Workspace> workspace_;
         std::string key_;
     };
-    // An application of this process (the in-process simulator): launched at once.
-    [[nodiscard]] std::unique_ptr<Registration> registerApplication(std::string bundleIdentifier, std::string version);
+    // An application of this process (the in-process simulator): launched at once. `pid` is the
+    // one it has on the desktop (none: this process's).
+    [[nodiscard]] std::unique_ptr<Registration> registerApplication(std::string bundleIdentifier, std::string version,
+                                                                    std::optional<qint64> pid = std::nullopt);
 
-    // Running applications, after dropping those whose process has gone.
+    // Running applications, after dropping those whose process has gone, in launch order.
     std::vector<RunningApplication> runningApplications();
+    // Those with this bundle identifier; this program counts as running without a registration.
+    std::vector<RunningApplication> runningApplications(std::string_view bundleIdentifier);
     bool isRunning(std::string_view bundleIdentifier);
     // Re-reads the registration folder and checks the processes; notifies what changed.
     void refresh();
+
+    // This program: its registration when it has one, else this process under the installed
+    // application identity.
+    RunningApplication currentApplication();
+    // The application in front on the installed desktop: the registered application with its pid,
+    // this program, or what the desktop knows of it. None when nothing is in front.
+    std::optional<RunningApplication> frontmostApplication();
+    // Requests to the installed desktop; true when it took them (the application may still not
+    // come forward: read the frontmost application to know).
+    bool activate(const RunningApplication& application);
+    bool hide(const RunningApplication& application);
+
+    // The version a running application registered with, by its pid; none when no running
+    // application has that pid or it registered no version. Reads no other process.
+    std::optional<std::string> versionOfProcess(qint64 pid);
+
+    // The installed applications (an empty catalogue until one is set) and the file probe
+    // (the file system until one is set).
+    void setCatalogue(std::shared_ptr<ApplicationCatalogue> catalogue);
+    const std::shared_ptr<ApplicationCatalogue>& catalogue() const { return catalogue_; }
+    void setFileProbe(FileProbe probe);
+    bool fileExists(const std::filesystem::path& path) const;
+
+    // Where the application with this bundle identifier is installed; none when it is not.
+    std::optional<std::filesystem::path> urlForApplication(std::string_view bundleIdentifier) const;
+    // Opens an installed application, named by its location or its bundle identifier. Completes when
+    // the launch was handed over: none, or why it failed. Main thread; the workspace must outlive it.
+    QCoro::Task<std::optional<std::string>> openApplication(std::string application, OpenConfiguration configuration);
 
 Q_SIGNALS:
     void applicationLaunched(const sk::RunningApplication& application);
@@ -89,6 +149,8 @@ private:
     QFileSystemWatcher* watcher_ = nullptr;
     std::vector<std::pair<std::string, RunningApplication>> entries_; // key, app; launch order
     std::uint64_t nextToken_ = 0;
+    std::shared_ptr<ApplicationCatalogue> catalogue_;
+    FileProbe probe_;
 };
 
 } // namespace sk

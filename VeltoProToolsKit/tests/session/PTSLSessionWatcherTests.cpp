@@ -40,11 +40,20 @@ struct CountingDetection final : ptk::ProToolsDetecting {
     int asked = 0;
 };
 
-// Pro Tools runs while the workspace lists it: the detection the program uses.
+// Pro Tools runs while the workspace lists it, as the program's detection service judges.
+struct WorkspaceDetection final : ptk::ProToolsDetecting {
+    explicit WorkspaceDetection(sk::Workspace& workspace) : workspace(workspace) {}
+    QCoro::Task<bool> isProToolsRunning() override
+    {
+        co_return workspace.isRunning("com.avid.ProTools") || workspace.isRunning("com.avid.ProToolsDeveloper");
+    }
+    sk::Workspace& workspace;
+};
+
 struct Harness {
     QTemporaryDir temp;
     sk::Workspace workspace{std::filesystem::path(temp.path().toStdString())};
-    ptk::WorkspaceProToolsDetection workspaceDetection{workspace};
+    WorkspaceDetection workspaceDetection{workspace};
     CountingDetection detection{workspaceDetection};
     FakePTSLClient client;
     sk::VirtualTime time;

@@ -1,0 +1,17 @@
+#include <Quenda2/automation/AutomationLogger.h>
+
+namespace quenda {
+
+const sk::log::Logger& automationLogger()
+{
+    static const sk::log::Logger logger("com.velto.Quenda2", "automation");
+    return logger;
+}
+
+const sk::log::Logger& ptslCategoryLogger()
+{
+    static const sk::log::Logger logger("com.velto.Quenda2", "ptsl");
+    return logger;
+}
+
+} // namespace quenda
