@@ -110,7 +110,8 @@ public:
     // Forgets the kept layout, so that the next use takes the current one again (tests).
     static void resetKeyboardLayoutMap();
 
-    // The one source of HID-system state every synthesised keyboard event is made from.
+    // The one source of HID-system state the synthesised keyboard events share, made on first use.
+    // Our posted events carry no source of their own, so it is a plain value that cannot fail.
     struct EventSource {
         int stateId = 1; // the HID system state
     };

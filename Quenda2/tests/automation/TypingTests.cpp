@@ -219,6 +219,9 @@ TEST_F(Typing, AKeyPressIsADownAndAnUpWithTheFlagsToTheProcessOrTheHidTap)
         const Expect to{EventTarget{c.pid}};
         EXPECT_EQ(caseSink->posted(), (std::vector<Posted>{to.down(c.code, c.flags, 0), to.up(c.code, c.flags, 0)}));
     }
+    // AND the keyboard events share one source of the HID system's state
+    EXPECT_EQ(&AXUIAutomator::hidEventSource(), &AXUIAutomator::hidEventSource());
+    EXPECT_EQ(AXUIAutomator::hidEventSource().stateId, 1);
 }
 
 TEST_F(Typing, UnicodeTypingGoesAsCharactersToTheHidTapWithoutPauses)
