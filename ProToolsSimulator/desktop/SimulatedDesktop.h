@@ -6,6 +6,7 @@
 #include <SystemKit/workspace/Desktop.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -96,6 +97,12 @@ private:
 
     // Applies activations whose delay has passed; under mutex_.
     void settleLocked();
+    // The rest run under mutex_ too.
+    Application* findLocked(sk::ProcessId pid) const;
+    void bringToFrontLocked(Application& application);
+    bool isTakenLocked(sk::ProcessId pid) const;
+    // The first of the application's windows under the point, front to back.
+    std::optional<sk::ax::ElementId> windowUnderLocked(sk::ProcessId pid, sk::ScreenPoint point) const;
 
     const sk::Clock& clock_;
     std::shared_ptr<sk::ax::TreeBackend> tree_;
@@ -103,6 +110,8 @@ private:
     std::vector<std::unique_ptr<Application>> applications_; // front to back
     std::vector<std::pair<sk::ProcessId, std::string>> requests_;
     sk::ProcessId nextPid_;
+    std::uint64_t nextLaunch_ = 0;
+    std::uint64_t nextRequest_ = 0;
 };
 
 } // namespace ptsim

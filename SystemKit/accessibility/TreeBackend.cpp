@@ -165,11 +165,24 @@ std::optional<Value> TreeBackend::storedAttribute(Pid pid, ElementId id, std::st
     if (attribute == attribute::title) {
         return Value(node->title);
     }
-    const auto found = node->attributes.find(attribute);
-    if (found == node->attributes.end()) {
-        return std::nullopt;
+    if (const auto found = node->attributes.find(attribute); found != node->attributes.end()) {
+        return found->second;
     }
-    return found->second;
+    // The structure, as the tree answers it, so that the owner can walk it (a desktop hit-testing
+    // windows) without a message being counted or a switch failing the walk. Its elements are made
+    // on no backend, like stored ones.
+    const bool windows = !node->parent && attribute == attribute::windows;
+    if (attribute == attribute::children || windows) {
+        const auto& nodes = applications_.at(pid).nodes;
+        std::vector<Element> elements;
+        for (const auto child : node->children) {
+            if (!windows || nodes.at(child).role == role::window) {
+                elements.emplace_back(nullptr, pid, child);
+            }
+        }
+        return Value::elements(elements);
+    }
+    return std::nullopt;
 }
 
 Element TreeBackend::element(Pid pid, ElementId id)

@@ -52,7 +52,8 @@ public:
     bool setSettable(Pid pid, ElementId id, std::string_view attribute, bool settable = true);
     bool addAction(Pid pid, ElementId id, std::string_view action, ActionCallback callback = {});
 
-    // Reading back what the program did, without the switches below getting in the way.
+    // Reading back what the program did, without the switches below getting in the way; also
+    // "AXChildren" and, of an application element, "AXWindows" (elements on no backend).
     std::optional<Value> storedAttribute(Pid pid, ElementId id, std::string_view attribute) const;
     // A handle on one of this backend's elements.
     Element element(Pid pid, ElementId id);
