@@ -26,7 +26,7 @@ int main(int argc, char** argv)
 {
     // The tests' own identity; its log prefix keeps QUENDA_LOG_LEVEL and QUENDA_LOG_STDERR
     // working for test runs as they do for the application.
-    sk::AppIdentity::install({"Velto!", "Quenda Tests", "QuendaTests", "QUENDA"});
+    sk::AppIdentity::install({"Velto!", "Quenda Tests", "QuendaTests", "QUENDA", ""});
     ::testing::InitGoogleTest(&argc, argv);
 #ifdef QUENDA_TEST_GUI
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
