@@ -35,6 +35,9 @@ ModalDialog::ModalDialog(ax::TreeBackend& tree, ax::Pid pid, ax::ElementId paren
     const bool sheet = spec_.kind == DialogKind::sheet;
     element_ =
         tree_.addChild(pid_, parent_, sheet ? "AXSheet" : std::string(ax::role::window), spec_.title).value_or(0);
+    if (element_ == 0) {
+        return;
+    }
     if (!sheet) {
         tree_.setAttribute(pid_, element_, ax::attribute::subrole,
                            spec_.kind == DialogKind::systemDialog ? "AXSystemDialog" : "AXDialog");

@@ -29,9 +29,11 @@ struct DialogSpec {
     std::string cancelButton = "Cancel"; // Escape presses it; empty: none
     std::vector<std::string> otherButtons;
     bool closeButton = true; // AXCloseButton
+    // Escape closes it even without a cancel button, as a pop-up window left open does.
+    bool closesOnEscape = false;
 };
 
-enum class DialogOutcome { defaultButton, cancelButton, otherButton, closeButton, closedByProTools };
+enum class DialogOutcome { defaultButton, cancelButton, otherButton, closeButton, escaped, closedByProTools };
 
 // How a dialog ended, with what its fields held then.
 struct DialogResult {
@@ -64,6 +66,9 @@ public:
     ModalDialog(sk::ax::TreeBackend& tree, sk::ax::Pid pid, sk::ax::ElementId parent, sk::ax::Point position,
                 DialogSpec spec, DialogCallback onClose);
 
+    // False when its elements could not be made (the parent went meanwhile).
+    bool isBuilt() const { return element_ != 0; }
+    bool closesOnEscape() const { return spec_.closesOnEscape; }
     sk::ax::ElementId element() const { return element_; }
     sk::ax::ElementId parent() const { return parent_; }
     bool isSheet() const { return spec_.kind == DialogKind::sheet; }

@@ -37,7 +37,8 @@ struct ProToolsInterface::Impl : std::enable_shared_from_this<Impl> {
     void pressMenuItem(std::size_t index);
     // Closes a dialog with the outcome of one of its buttons (or closedByProTools without one),
     // then runs its callback with no lock held.
-    void finish(ax::ElementId dialog, std::optional<std::size_t> button);
+    void finish(ax::ElementId dialog, std::optional<std::size_t> button,
+                DialogOutcome otherwise = DialogOutcome::closedByProTools);
     ax::Status writeField(ax::ElementId dialog, std::size_t field, std::string_view attribute, const ax::Value& value);
     std::optional<ax::ElementId> openDialog(DialogSpec spec, DialogCallback onClose);
     void key(const sk::PostedEvent& event);
@@ -183,7 +184,7 @@ void ProToolsInterface::Impl::pressMenuItem(std::size_t index)
     }
 }
 
-void ProToolsInterface::Impl::finish(ax::ElementId element, std::optional<std::size_t> button)
+void ProToolsInterface::Impl::finish(ax::ElementId element, std::optional<std::size_t> button, DialogOutcome otherwise)
 {
     DialogCallback callback;
     DialogResult result;
@@ -199,7 +200,7 @@ void ProToolsInterface::Impl::finish(ax::ElementId element, std::optional<std::s
             const ModalDialog::Button& pressed = dialog.buttons()[*button];
             result = dialog.result(pressed.outcome, pressed.title);
         } else {
-            result = dialog.result(DialogOutcome::closedByProTools, {});
+            result = dialog.result(otherwise, {});
         }
         callback = dialog.onClose();
         dialog.remove();
@@ -273,6 +274,9 @@ std::optional<ax::ElementId> ProToolsInterface::Impl::openDialog(DialogSpec spec
                                               std::string(ax::attribute::selectedText),
                                               std::string(ax::attribute::focused)};
     auto dialog = std::make_unique<ModalDialog>(*tree, pid, parent, position, std::move(spec), std::move(onClose));
+    if (!dialog->isBuilt()) {
+        return std::nullopt;
+    }
     const ax::ElementId id = dialog->element();
     const std::weak_ptr<Impl> weak = weak_from_this();
     for (std::size_t i = 0; i < dialog->buttons().size(); ++i) {
@@ -302,6 +306,7 @@ void ProToolsInterface::Impl::key(const sk::PostedEvent& event)
         return; // editing happens on key-down; key-ups change nothing
     }
     std::optional<std::pair<ax::ElementId, std::size_t>> press;
+    std::optional<ax::ElementId> escaped;
     {
         std::lock_guard lock(mutex);
         if (quit || dialogs.empty()) {
@@ -316,6 +321,8 @@ void ProToolsInterface::Impl::key(const sk::PostedEvent& event)
         } else if (code == sk::keyCode::escape) {
             if (const auto button = dialog.buttonWithOutcome(DialogOutcome::cancelButton)) {
                 press.emplace(dialog.element(), *button);
+            } else if (dialog.closesOnEscape()) {
+                escaped = dialog.element();
             }
         } else if (const auto field = dialog.focusedField()) {
             EditableText& text = dialog.fields()[*field].text;
@@ -337,6 +344,8 @@ void ProToolsInterface::Impl::key(const sk::PostedEvent& event)
     }
     if (press) {
         finish(press->first, press->second);
+    } else if (escaped) {
+        finish(*escaped, std::nullopt, DialogOutcome::escaped);
     }
 }
 

@@ -163,6 +163,61 @@ TEST_F(ModalDialogTest, ButtonsCloseTheDialogWhenPressedOrClicked)
     EXPECT_EQ(results[1].button, "Cancel");
 }
 
+TEST_F(ModalDialogTest, ASheetsButtonsAreClickedThroughTheWindowItHangsFrom)
+{
+    // GIVEN a sheet on the Edit window
+    openSession();
+    const ax::Element sheet = open(DialogKind::sheet);
+    const ax::Element edit = *windowTitled("Edit: ");
+    EXPECT_EQ(ax::elementAttribute(app(), "AXFocusedWindow"), edit);
+
+    // WHEN a click lands on its OK button, which the desktop finds inside the Edit window
+    const ax::Point at = *ax::pointAttribute(*ax::elementAttribute(sheet, "AXDefaultButton"), ax::attribute::position);
+    const ax::Point window = *ax::pointAttribute(edit, ax::attribute::position);
+    const ax::Size size = *ax::sizeAttribute(edit, ax::attribute::size);
+    ASSERT_TRUE(at.x > window.x && at.x < window.x + size.width && at.y > window.y && at.y < window.y + size.height);
+    ui->mouse(sk::PostedEvent::mouse(sk::EventType::leftMouseDown, sk::mouseButton::left, {at.x + 1, at.y + 1}),
+              edit.id());
+
+    // THEN the sheet closes with OK
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].outcome, DialogOutcome::defaultButton);
+    EXPECT_TRUE(children(edit).empty());
+}
+
+TEST_F(ModalDialogTest, TheFrontDialogTakesTheKeysAndTheFocusGoesBackWhenItCloses)
+{
+    // GIVEN a dialog, and an untitled pop-up window without buttons over it
+    const ax::Element first = open();
+    DialogSpec popUp;
+    popUp.defaultButton.clear();
+    popUp.cancelButton.clear();
+    popUp.closeButton = false;
+    popUp.closesOnEscape = true;
+    const ax::Element second = element(*ui->openDialog(popUp, [this](const DialogResult& r) { results.push_back(r); }));
+    EXPECT_EQ(ax::elementAttribute(app(), "AXFocusedWindow"), second);
+    EXPECT_EQ(ax::textAttribute(second, ax::attribute::title), "");
+
+    // WHEN Escape is pressed THEN only the pop-up closes, and the dialog below has the focus again
+    press(sk::keyCode::escape);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].outcome, DialogOutcome::escaped);
+    EXPECT_EQ(ui->openDialogs(), std::vector<ax::ElementId>{first.id()});
+    EXPECT_EQ(ax::elementAttribute(app(), "AXFocusedWindow"), first);
+    EXPECT_EQ(ax::elementAttribute(app(), "AXFocusedUIElement"), field(first));
+}
+
+TEST_F(ModalDialogTest, EscapeLeavesADialogWithoutACancelButtonOpen)
+{
+    // GIVEN a notice with only an OK button WHEN Escape is pressed THEN it stays
+    DialogSpec notice;
+    notice.title = "Missing AAX Plugins";
+    notice.cancelButton.clear();
+    const auto dialog = ui->openDialog(notice);
+    press(sk::keyCode::escape);
+    EXPECT_EQ(ui->openDialogs(), std::vector<ax::ElementId>{*dialog});
+}
+
 TEST_F(ModalDialogTest, TheAutomationCanWriteAFieldsValueSelectionAndFocus)
 {
     // GIVEN a dialog with two fields
