@@ -153,7 +153,7 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options)
 int main(int argc, char** argv)
 {
     // Its own identity, not the application's: its log reads PTSIM_LOG_LEVEL and PTSIM_LOG_STDERR.
-    sk::AppIdentity::install({"Velto!", "ptsim", "ptsim", "PTSIM"});
+    sk::AppIdentity::install({"Velto!", "ptsim", "ptsim", "PTSIM", ""});
 
     Options options;
     if (const auto exitCode = parseArguments(argc, argv, options)) {

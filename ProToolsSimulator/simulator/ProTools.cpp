@@ -115,6 +115,13 @@ Reply ProTools::answer(const CallRecord& call)
     if (auto refusal = refusalBeforeRunning(call)) {
         return *refusal;
     }
+    Reply reply = answerInState(call);
+    notifyObservers();
+    return reply;
+}
+
+Reply ProTools::answerInState(const CallRecord& call)
+{
     std::lock_guard lock(mutex_);
     if (auto refusal = refusalInState(call)) {
         return *refusal;
@@ -208,30 +215,85 @@ bool ProTools::waitForEventStreams(std::size_t count, std::chrono::milliseconds 
 
 void ProTools::openSession(const std::filesystem::path& sessionFile)
 {
-    std::lock_guard lock(mutex_);
-    publishLocked(openSessionFile(state_, sessionFile));
+    {
+        std::lock_guard lock(mutex_);
+        publishLocked(openSessionFile(state_, sessionFile));
+    }
+    notifyObservers();
 }
 
 void ProTools::createSession(const NewSession& wanted)
 {
-    std::lock_guard lock(mutex_);
-    publishLocked(ptsim::createSession(state_, wanted));
+    {
+        std::lock_guard lock(mutex_);
+        publishLocked(ptsim::createSession(state_, wanted));
+    }
+    notifyObservers();
 }
 
 void ProTools::closeSession(bool save)
 {
-    std::lock_guard lock(mutex_);
-    publishLocked(ptsim::closeSession(state_, save));
+    {
+        std::lock_guard lock(mutex_);
+        publishLocked(ptsim::closeSession(state_, save));
+    }
+    notifyObservers();
 }
 
 bool ProTools::editSession(const std::function<void(Session&)>& edit)
 {
-    std::lock_guard lock(mutex_);
-    if (!state_.session) {
-        return false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!state_.session) {
+            return false;
+        }
+        edit(*state_.session);
     }
-    edit(*state_.session);
+    notifyObservers();
     return true;
+}
+
+std::size_t ProTools::addStateObserver(StateObserver observer)
+{
+    std::lock_guard lock(observersMutex_);
+    const std::size_t token = nextObserver_++;
+    observers_.emplace(token, std::make_shared<const StateObserver>(std::move(observer)));
+    return token;
+}
+
+void ProTools::removeStateObserver(std::size_t token)
+{
+    std::lock_guard lock(observersMutex_);
+    observers_.erase(token);
+}
+
+void ProTools::inspect(const std::function<void(const ProToolsState&)>& read) const
+{
+    std::lock_guard lock(mutex_);
+    read(state_);
+}
+
+void ProTools::runUserCommand(const std::function<std::vector<SessionEvent>(ProToolsState&)>& command)
+{
+    {
+        std::lock_guard lock(mutex_);
+        publishLocked(command(state_));
+    }
+    notifyObservers();
+}
+
+void ProTools::notifyObservers() const
+{
+    std::vector<std::shared_ptr<const StateObserver>> observers;
+    {
+        std::lock_guard lock(observersMutex_);
+        for (const auto& [token, observer] : observers_) {
+            observers.push_back(observer);
+        }
+    }
+    for (const auto& observer : observers) {
+        (*observer)();
+    }
 }
 
 void ProTools::forgetConnections()

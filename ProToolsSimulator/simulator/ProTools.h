@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -55,6 +56,18 @@ public:
     // Changes the open session directly (markers, clips, states no command sets); false without one.
     bool editSession(const std::function<void(Session&)>& edit);
 
+    // The user interface's side of the one state model. Observers are called after every PTSL
+    // command and every change made here, on the thread that made it, with no lock held; they
+    // read what they need through inspect(). Removing one waits for no call in progress.
+    using StateObserver = std::function<void()>;
+    std::size_t addStateObserver(StateObserver observer);
+    void removeStateObserver(std::size_t token);
+    // Reads the state under the lock; `read` must not call back into ProTools.
+    void inspect(const std::function<void(const ProToolsState&)>& read) const;
+    // A command given in Pro Tools' own windows: runs under the lock as a PTSL command does, and
+    // its session events are published to the subscribed streams in the same way.
+    void runUserCommand(const std::function<std::vector<SessionEvent>(ProToolsState&)>& command);
+
     // As after a restart of Pro Tools: every connection and subscription is forgotten, and open
     // event streams end with UNAVAILABLE. Commands that carry an old connection id are refused.
     void forgetConnections();
@@ -74,11 +87,14 @@ private:
     void serveUnary(const CallRecord& call, const std::shared_ptr<PendingReply>& pending);
     void servePollEvents(const CallRecord& call, const std::shared_ptr<StreamController>& stream);
     Reply answer(const CallRecord& call);
+    Reply answerInState(const CallRecord& call); // takes mutex_
     // The refusals that come before a command runs; nullopt when it may run.
     std::optional<Reply> refusalBeforeRunning(const CallRecord& call) const;
     std::optional<Reply> refusalInState(const CallRecord& call) const; // under mutex_
     // Pushes the events to the subscribed streams; under mutex_, so streams see them in order.
     void publishLocked(const std::vector<SessionEvent>& events);
+    // Tells the observers the state may have changed; never under mutex_.
+    void notifyObservers() const;
 
     const ProToolsOptions options_;
     const HostPersonality host_;
@@ -88,6 +104,10 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable streamsChanged_;
     ProToolsState state_;
+
+    mutable std::mutex observersMutex_;
+    std::map<std::size_t, std::shared_ptr<const StateObserver>> observers_;
+    std::size_t nextObserver_ = 1;
 
     mutable std::mutex heldMutex_;
     mutable std::condition_variable heldChanged_;

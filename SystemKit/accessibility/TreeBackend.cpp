@@ -152,6 +152,21 @@ bool TreeBackend::addAction(Pid pid, ElementId id, std::string_view action, Acti
     return true;
 }
 
+bool TreeBackend::setWriteCallback(Pid pid, ElementId id, std::string_view attribute, WriteCallback callback)
+{
+    const std::lock_guard lock(mutex_);
+    auto* node = findNode(pid, id);
+    if (node == nullptr) {
+        return false;
+    }
+    if (callback) {
+        node->writeCallbacks.insert_or_assign(std::string(attribute), std::move(callback));
+    } else if (const auto found = node->writeCallbacks.find(attribute); found != node->writeCallbacks.end()) {
+        node->writeCallbacks.erase(found);
+    }
+    return true;
+}
+
 std::optional<Value> TreeBackend::storedAttribute(Pid pid, ElementId id, std::string_view attribute) const
 {
     const std::lock_guard lock(mutex_);
@@ -408,27 +423,34 @@ Answer<std::vector<std::string>> TreeBackend::actionNames(const Element& element
 Status TreeBackend::write(const Element& element, std::string_view attribute, const Value& value,
                           std::chrono::nanoseconds timeout)
 {
-    const std::lock_guard lock(mutex_);
-    Node* node = nullptr;
-    if (const auto status = reach(element, timeout, node); status != Status::success) {
-        return status;
-    }
-    if (node->settable.find(attribute) == node->settable.end()) {
-        return Status::attributeUnsupported;
-    }
-    if (value.isAbsent()) {
-        return Status::illegalArgument;
-    }
-    if (attribute == attribute::role || attribute == attribute::title) {
-        const auto text = value.text();
-        if (!text) {
+    WriteCallback callback;
+    {
+        const std::lock_guard lock(mutex_);
+        Node* node = nullptr;
+        if (const auto status = reach(element, timeout, node); status != Status::success) {
+            return status;
+        }
+        if (node->settable.find(attribute) == node->settable.end()) {
+            return Status::attributeUnsupported;
+        }
+        if (value.isAbsent()) {
             return Status::illegalArgument;
         }
-        (attribute == attribute::role ? node->role : node->title) = *text;
-        return Status::success;
+        if (const auto found = node->writeCallbacks.find(attribute); found != node->writeCallbacks.end()) {
+            callback = found->second;
+        } else if (attribute == attribute::role || attribute == attribute::title) {
+            const auto text = value.text();
+            if (!text) {
+                return Status::illegalArgument;
+            }
+            (attribute == attribute::role ? node->role : node->title) = *text;
+            return Status::success;
+        } else {
+            node->attributes.insert_or_assign(std::string(attribute), rebound(value, nullptr));
+            return Status::success;
+        }
     }
-    node->attributes.insert_or_assign(std::string(attribute), rebound(value, nullptr));
-    return Status::success;
+    return callback(value);
 }
 
 Status TreeBackend::perform(const Element& element, std::string_view action, std::chrono::nanoseconds timeout)

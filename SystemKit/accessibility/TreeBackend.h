@@ -35,6 +35,9 @@ namespace sk::ax {
 class TreeBackend final : public Backend, public std::enable_shared_from_this<TreeBackend> {
 public:
     using ActionCallback = std::function<void()>;
+    // Takes a write in place of storing it (an application whose value means more than itself,
+    // such as a text field's selection); its status is the write's.
+    using WriteCallback = std::function<Status(const Value&)>;
 
     explicit TreeBackend(const Clock& clock = systemClock());
     ~TreeBackend() override;
@@ -51,6 +54,8 @@ public:
     bool setAttribute(Pid pid, ElementId id, std::string_view attribute, Value value);
     bool setSettable(Pid pid, ElementId id, std::string_view attribute, bool settable = true);
     bool addAction(Pid pid, ElementId id, std::string_view action, ActionCallback callback = {});
+    // Writes of a settable attribute go to the callback, run like actions after the lock is released.
+    bool setWriteCallback(Pid pid, ElementId id, std::string_view attribute, WriteCallback callback);
 
     // Reading back what the program did, without the switches below getting in the way; also
     // "AXChildren" and, of an application element, "AXWindows" (elements on no backend).
@@ -93,6 +98,7 @@ private:
         std::map<std::string, Status, std::less<>> unreadable;
         std::set<std::string, std::less<>> settable;
         std::map<std::string, ActionCallback, std::less<>> actions;
+        std::map<std::string, WriteCallback, std::less<>> writeCallbacks;
         std::chrono::nanoseconds answerDelay{0};
     };
     struct Application {

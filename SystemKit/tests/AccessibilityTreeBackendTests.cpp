@@ -94,6 +94,29 @@ TEST_F(AccessibilityTreeBackend, AWriteOfNothingIsRefusedAndLeavesTheValue)
     EXPECT_EQ(textAttribute(at(nameField), "AXValue"), "Lead Vox");
 }
 
+TEST_F(AccessibilityTreeBackend, AWriteCallbackTakesTheWriteAndMayChangeTheTree)
+{
+    // GIVEN a field whose selection writes go to the application, which reads the tree meanwhile
+    tree->setAttribute(pid, nameField, "AXValue", Value("Lead"));
+    tree->setSettable(pid, nameField, "AXSelectedText");
+    std::vector<Value> taken;
+    tree->setWriteCallback(pid, nameField, "AXSelectedText", [&](const Value& value) {
+        taken.push_back(value);
+        const auto before = textAttribute(at(nameField), "AXValue").value_or("");
+        tree->setAttribute(pid, nameField, "AXValue", Value(before + *value.text()));
+        return value.text() ? Status::success : Status::illegalArgument;
+    });
+    // WHEN text is written to it THEN the callback decides what the field holds, and its status counts
+    EXPECT_TRUE(setAttributeValue(at(nameField), "AXSelectedText", Value(" Vox")));
+    EXPECT_EQ(textAttribute(at(nameField), "AXValue"), "Lead Vox");
+    EXPECT_EQ(tree->storedAttribute(pid, nameField, "AXSelectedText"), std::nullopt);
+    EXPECT_EQ(taken, std::vector<Value>{Value(" Vox")});
+    // AND an attribute that is not settable never reaches it
+    tree->setSettable(pid, nameField, "AXSelectedText", false);
+    EXPECT_FALSE(setAttributeValue(at(nameField), "AXSelectedText", Value("x")));
+    EXPECT_EQ(taken.size(), 1u);
+}
+
 TEST_F(AccessibilityTreeBackend, ActionsRunTheirCallbacksOncePerCall)
 {
     std::map<std::string, int> performed;

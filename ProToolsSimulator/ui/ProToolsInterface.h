@@ -1,0 +1,87 @@
+#pragma once
+
+#include <ProToolsSimulator/desktop/SimulatedDesktop.h>
+#include <ProToolsSimulator/ui/MenuBar.h>
+#include <ProToolsSimulator/ui/ModalDialog.h>
+#include <ProToolsSimulator/ui/SessionWindows.h>
+
+#include <SystemKit/accessibility/TreeBackend.h>
+#include <SystemKit/time/Clock.h>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ptsim {
+
+class ProTools;
+
+// Where Pro Tools' windows sit on the screen. Dialogs open beside the main windows so that a
+// click meant for one never lands in another.
+struct InterfaceGeometry {
+    WindowFrame edit{{0, 25}, {1280, 700}};
+    WindowFrame mix{{0, 735}, {1280, 340}};
+    sk::ax::Point dialog{1320, 200};
+};
+
+// Pro Tools' own user interface on the application element (pid, applicationId) of a tree: the
+// menu bar, the Edit and Mix windows and modal dialogs, kept in step with ProTools' one state
+// model (the same session, selection and clipboard PTSL sees). Menu commands run on that state
+// through ProTools::runUserCommand. Safe from any thread; tree actions, writes and input may
+// come from the automation's thread while PTSL commands change the state on the server's.
+class ProToolsInterface final : public ApplicationInput {
+public:
+    ProToolsInterface(std::shared_ptr<sk::ax::TreeBackend> tree, sk::ax::Pid pid, ProTools& proTools,
+                      InterfaceGeometry geometry = {});
+    ~ProToolsInterface() override;
+    ProToolsInterface(const ProToolsInterface&) = delete;
+    ProToolsInterface& operator=(const ProToolsInterface&) = delete;
+
+    ProTools& proTools();
+    sk::ax::Pid pid() const;
+
+    // Adds a menu item (see MenuItem); false when its path is taken or empty.
+    bool addMenuItem(MenuItem item);
+
+    // Opens a modal dialog in front (a sheet on the Edit window, or on the front window when there
+    // is none) and focuses its first field. `onClose` runs once it closes, with no lock held.
+    // Returns the dialog's element; absent when a sheet has no window to sit on, or after quit().
+    std::optional<sk::ax::ElementId> openDialog(DialogSpec spec, DialogCallback onClose = {});
+    // Closes it as Pro Tools would on its own (outcome closedByProTools); false when not open.
+    bool closeDialog(sk::ax::ElementId dialog);
+    std::vector<sk::ax::ElementId> openDialogs() const; // oldest first
+
+    // The elements, for tests and for the switches below.
+    std::optional<sk::ax::ElementId> menuBar() const;
+    std::optional<sk::ax::ElementId> window(SessionWindows::Kind kind) const;
+    std::optional<sk::ax::ElementId> headerGroup(SessionWindows::Kind kind, const std::string& trackName) const;
+
+    // Switches for tests.
+    // Reads of AXMenuBar fail (as while Pro Tools is starting or stuck), or work again.
+    void setMenuBarUnreadable(bool unreadable);
+    // Every answer comes this much later on the tree's clock; one beyond the caller's time-out fails.
+    void setAnswerDelay(std::chrono::nanoseconds delay);
+    // No answer before `instant` on the tree's clock.
+    void setBusyUntil(sk::MonotonicInstant instant);
+    // No answer ever (until setBusyUntil puts an end to it).
+    void loseAnswers();
+    // The element and what it holds go, as a window closed behind the automation's back.
+    bool removeElement(sk::ax::ElementId element);
+    // Pro Tools quits: its elements go, and the interface stops following the state.
+    void quit();
+    bool hasQuit() const;
+
+    // ApplicationInput
+    void key(const sk::PostedEvent& event) override;
+    void mouse(const sk::PostedEvent& event, sk::ax::ElementId window) override;
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+} // namespace ptsim

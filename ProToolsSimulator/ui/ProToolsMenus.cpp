@@ -1,0 +1,92 @@
+#include <ProToolsSimulator/ui/ProToolsMenus.h>
+
+#include <ProToolsSimulator/simulator/ProTools.h>
+#include <ProToolsSimulator/ui/ProToolsInterface.h>
+
+#include <algorithm>
+#include <string>
+
+namespace ptsim {
+
+namespace {
+
+bool sessionOpen(const ProToolsState& state)
+{
+    return state.session.has_value();
+}
+
+} // namespace
+
+bool hasSelectedTrack(const ProToolsState& state)
+{
+    return state.session
+           && std::any_of(state.session->tracks.begin(), state.session->tracks.end(),
+                          [](const Track& track) { return track.selected; });
+}
+
+std::vector<SessionEvent> deleteSelectedTracks(ProToolsState& state)
+{
+    if (!state.session) {
+        return {};
+    }
+    Session& session = *state.session;
+    std::vector<std::string> ids;
+    for (const Track& track : session.tracks) {
+        if (track.selected) {
+            ids.push_back(track.id);
+        }
+    }
+    for (const std::string& id : ids) {
+        const Track* deleted = session.trackWithId(id);
+        if (deleted == nullptr) {
+            continue;
+        }
+        const std::string parentId = deleted->parentId;
+        for (Track& track : session.tracks) {
+            if (track.parentId == id) {
+                track.parentId = parentId;
+            }
+        }
+        std::erase_if(session.clips, [&](const Clip& clip) { return clip.trackId == id; });
+        std::erase_if(session.tracks, [&](const Track& track) { return track.id == id; });
+    }
+    return {}; // DeleteTracks announces nothing on the event streams either
+}
+
+std::vector<MenuItem> proToolsMenuItems()
+{
+    std::vector<MenuItem> items{
+        MenuItem::inert({"Pro Tools", "About Pro Tools"}),
+        MenuItem::inert({"Pro Tools", "Quit Pro Tools"}),
+        MenuItem::inert({"File", "New Session..."}),
+        MenuItem::inert({"File", "Open Session..."}),
+        MenuItem::command({"File", "Close Session"}, {}, sessionOpen),
+        MenuItem::command({"File", "Save"}, {}, sessionOpen),
+        MenuItem::inert({"Edit", "Undo"}),
+        MenuItem::inert({"Edit", "Cut"}),
+        MenuItem::inert({"Edit", "Copy"}),
+        MenuItem::inert({"Edit", "Paste"}),
+        MenuItem::inert({"Edit", "Select All"}),
+        MenuItem::inert({"Edit", "Strip Silence"}),
+        MenuItem::viewSwitch({"View", "Track Number"}, true),
+        MenuItem::viewSwitch({"View", "Edit Window Views", "I/O"}, false),
+        MenuItem::viewSwitch({"View", "Edit Window Views", "Inserts A-E"}, true),
+        MenuItem::viewSwitch({"View", "Edit Window Views", "Sends A-E"}, false),
+        MenuItem::inert({"Track", "New..."}),
+        MenuItem::inert({"Track", "Duplicate..."}),
+        MenuItem::command(
+            {"Track", "Delete"}, [](ProToolsInterface& ui) { ui.proTools().runUserCommand(deleteSelectedTracks); },
+            hasSelectedTrack),
+        MenuItem::inert({"Track", "Scroll to Track\u2026"}),
+        MenuItem::viewSwitch({"Options", "Link Timeline and Edit Selection"}, true),
+        MenuItem::inert({"Setup", "Playback Engine..."}),
+        MenuItem::inert({"Setup", "I/O..."}),
+        MenuItem::inert({"Setup", "Preferences..."}),
+        MenuItem::inert({"Window", "Edit"}),
+        MenuItem::inert({"Window", "Mix"}),
+        MenuItem::inert({"Window", "Color Palette"}),
+    };
+    return items;
+}
+
+} // namespace ptsim
