@@ -43,7 +43,10 @@ enum class Activation {
 // "AXPosition" and "AXSize"; a click goes to the first window under the point, in the front
 // application first and then down the stack, hidden applications skipped. Keys sent through the
 // HID event tap go to the front application; keys sent to a pid go to that application whether it
-// is in front or not. Delays are judged on the clock, never waited for.
+// is in front or not. A button press on a window through the tap raises its application, as the
+// window server does. Delays are judged on the clock, never waited for: delayed activations land
+// in the order their instants fall, a repeated request does not put off one on its way, and a hide
+// drops it.
 class SimulatedDesktop final : public sk::DesktopBackend, public sk::EventSink {
 public:
     explicit SimulatedDesktop(const sk::Clock& clock = sk::systemClock());
