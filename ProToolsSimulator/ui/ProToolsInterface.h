@@ -78,9 +78,9 @@ public:
     void key(const sk::PostedEvent& event) override;
     void mouse(const sk::PostedEvent& event, sk::ax::ElementId window) override;
 
-    struct Impl;
-
 private:
+    // Held by the tree's callbacks and ProTools' observer only weakly, so that none outlives it.
+    struct Impl;
     std::shared_ptr<Impl> impl_;
 };
 

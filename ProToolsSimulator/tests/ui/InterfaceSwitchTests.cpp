@@ -78,6 +78,24 @@ TEST_F(InterfaceSwitchTest, AGoneElementReadsAsGoneAndTheWindowComesBackWithTheN
               std::vector<std::string>({"Kick - Audio Track ", "Snare - Audio Track "}));
 }
 
+TEST_F(InterfaceSwitchTest, AGoneTrackHeaderLeavesItsNeighboursAlone)
+{
+    // GIVEN two tracks WHEN the Mix window's group of one goes
+    openSession();
+    createTrack("Kick");
+    createTrack("Snare");
+    const auto kick = ui->headerGroup(SessionWindows::Kind::mix, "Kick");
+    const auto snare = ui->headerGroup(SessionWindows::Kind::mix, "Snare");
+    ASSERT_TRUE(kick && snare);
+    EXPECT_TRUE(ui->removeElement(*kick));
+
+    // THEN it reads as gone while the other and the Edit window's groups stay
+    EXPECT_FALSE(ax::textAttribute(element(*kick), ax::attribute::title));
+    EXPECT_EQ(ax::textAttribute(element(*snare), ax::attribute::title), "Snare - Audio Track ");
+    EXPECT_EQ(childTitles(*windowTitled("Edit: "), "AXGroup"),
+              std::vector<std::string>({"Kick - Audio Track ", "Snare - Audio Track "}));
+}
+
 TEST_F(InterfaceSwitchTest, QuittingTakesEveryElementAndStopsFollowingTheSession)
 {
     // GIVEN a session with a track and an open dialog

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <ProToolsSimulator/ui/ProToolsInterface.h>
+
+#include <SystemKit/accessibility/TreeBackend.h>
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace ptsim {
+
+// What the interface holds, under one lock. The tree's callbacks and ProTools' observer reach it
+// through weak pointers, so a late one finds it gone instead of a freed object.
+struct ProToolsInterface::Impl : std::enable_shared_from_this<Impl> {
+    Impl(std::shared_ptr<sk::ax::TreeBackend> tree, sk::ax::Pid pid, ProTools& proTools, InterfaceGeometry geometry,
+         ProToolsInterface* owner)
+        : tree(std::move(tree))
+        , pid(pid)
+        , proTools(proTools)
+        , geometry(geometry)
+        , owner(owner)
+    {
+    }
+
+    // Builds the menu bar and windows; callbacks hold the Impl weakly, so a late one finds it gone.
+    void start();
+    void stop(bool removeApplication);
+    void sync();
+    // Under mutex: AXFocusedWindow and AXFocusedUIElement of the application element.
+    void showFocusLocked();
+    // Under mutex: forgets dialogs whose elements went from outside.
+    void forgetGoneDialogsLocked();
+    ModalDialog* dialogLocked(sk::ax::ElementId element);
+
+    void pressMenuItem(std::size_t index);
+    // Closes a dialog with the outcome of one of its buttons (or closedByProTools without one),
+    // then runs its callback with no lock held.
+    void finish(sk::ax::ElementId dialog, std::optional<std::size_t> button,
+                DialogOutcome otherwise = DialogOutcome::closedByProTools);
+    sk::ax::Status writeField(sk::ax::ElementId dialog, std::size_t field, std::string_view attribute,
+                              const sk::ax::Value& value);
+    std::optional<sk::ax::ElementId> openDialog(DialogSpec spec, DialogCallback onClose);
+    void key(const sk::PostedEvent& event);
+    void mouse(const sk::PostedEvent& event, sk::ax::ElementId window);
+
+    const std::shared_ptr<sk::ax::TreeBackend> tree;
+    const sk::ax::Pid pid;
+    ProTools& proTools;
+    const InterfaceGeometry geometry;
+
+    mutable std::mutex mutex;
+    ProToolsInterface* owner;
+    bool quit = false;
+    std::optional<std::size_t> observer;
+    std::unique_ptr<MenuBar> menu;
+    std::unique_ptr<SessionWindows> windows;
+    std::vector<std::unique_ptr<ModalDialog>> dialogs; // front last
+    std::optional<sk::ax::ElementId> raised;           // the main window last raised
+};
+
+} // namespace ptsim
