@@ -13,6 +13,11 @@ namespace sk {
 
 namespace {
 
+bool holdsElements(const ax::Value& value)
+{
+    return value.element().has_value() || value.list().has_value();
+}
+
 // Elements in a value made again on `backend`; values without elements are passed through.
 ax::Value rebound(ax::Value value, const std::shared_ptr<ax::Backend>& backend)
 {
@@ -169,7 +174,10 @@ ax::Answer<ax::Value> InProcessDesktop::read(const ax::Element& element, std::st
     }
     ax::Answer<ax::Value> answer;
     run([&] { answer = backend_->read(served(element), attribute, timeout); });
-    answer.value = rebound(std::move(answer.value), shared_from_this());
+    // Most answers are text or numbers: only those holding elements pay for a handle on us.
+    if (holdsElements(answer.value)) {
+        answer.value = rebound(std::move(answer.value), shared_from_this());
+    }
     return answer;
 }
 
@@ -189,9 +197,10 @@ ax::Answer<std::vector<ax::Answer<ax::Value>>> InProcessDesktop::readMany(const 
         answer.status = result.status;
         std::move(result.value.begin(), result.value.end(), std::back_inserter(answer.value));
     });
-    const std::shared_ptr<ax::Backend> self = shared_from_this();
     for (auto& slot : answer.value) {
-        slot.value = rebound(std::move(slot.value), self);
+        if (holdsElements(slot.value)) {
+            slot.value = rebound(std::move(slot.value), shared_from_this());
+        }
     }
     return answer;
 }
