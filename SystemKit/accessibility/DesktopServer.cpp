@@ -186,7 +186,11 @@ struct DesktopServer::State {
         const bool greeted = client->greeted;
         const auto next = clients.erase(client);
         if (greeted && callbacks.disconnected) {
-            callbacks.disconnected(pid);
+            try {
+                callbacks.disconnected(pid);
+            } catch (const std::exception& error) {
+                transportLogger().error("DesktopServer: the disconnection of a client failed: ", pub(error.what()));
+            }
         }
         return next;
     }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -11,6 +12,11 @@
 namespace sk {
 
 namespace {
+
+bool holdsElements(const ax::Value& value)
+{
+    return value.element().has_value() || value.list().has_value();
+}
 
 // Elements in a value made again on `backend`; values without elements are passed through.
 ax::Value rebound(ax::Value value, const std::shared_ptr<ax::Backend>& backend)
@@ -88,9 +94,14 @@ struct InProcessDesktop::Worker {
             queued.fetch_sub(1, std::memory_order_relaxed);
             lock.unlock();
             job->invoke(job->context);
+            // Callers that are still spinning see `done` without the lock; only sleeping ones
+            // need waking, under the lock so that none is between its check and its sleep.
+            job->done.store(true);
+            if (sleepers.load() > 0) {
+                const std::lock_guard wakeLock(mutex);
+                finished.notify_all();
+            }
             lock.lock();
-            job->done.store(true, std::memory_order_release);
-            finished.notify_all();
         }
     }
 
@@ -111,7 +122,9 @@ struct InProcessDesktop::Worker {
             return;
         }
         std::unique_lock lock(mutex);
-        finished.wait(lock, [&job] { return job.done.load(std::memory_order_acquire); });
+        sleepers.fetch_add(1);
+        finished.wait(lock, [&job] { return job.done.load(); });
+        sleepers.fetch_sub(1);
     }
 
     std::mutex mutex;
@@ -119,6 +132,7 @@ struct InProcessDesktop::Worker {
     std::condition_variable finished;
     std::deque<Job*> jobs;
     std::atomic<std::size_t> queued{0};
+    std::atomic<int> sleepers{0};
     bool stopping = false;
     std::thread thread; // last: it starts serving at once
 };
@@ -160,7 +174,10 @@ ax::Answer<ax::Value> InProcessDesktop::read(const ax::Element& element, std::st
     }
     ax::Answer<ax::Value> answer;
     run([&] { answer = backend_->read(served(element), attribute, timeout); });
-    answer.value = rebound(std::move(answer.value), shared_from_this());
+    // Most answers are text or numbers: only those holding elements pay for a handle on us.
+    if (holdsElements(answer.value)) {
+        answer.value = rebound(std::move(answer.value), shared_from_this());
+    }
     return answer;
 }
 
@@ -171,11 +188,19 @@ ax::Answer<std::vector<ax::Answer<ax::Value>>> InProcessDesktop::readMany(const 
     if (element.backend().get() != this) {
         return {ax::Status::invalidElement, {}};
     }
+    // The slots go into memory of the caller's, and the served answer is freed where it was
+    // made: memory that changes threads on every call costs more than the hop itself.
     ax::Answer<std::vector<ax::Answer<ax::Value>>> answer;
-    run([&] { answer = backend_->readMany(served(element), attributes, timeout); });
-    const std::shared_ptr<ax::Backend> self = shared_from_this();
+    answer.value.reserve(attributes.size());
+    run([&] {
+        auto result = backend_->readMany(served(element), attributes, timeout);
+        answer.status = result.status;
+        std::move(result.value.begin(), result.value.end(), std::back_inserter(answer.value));
+    });
     for (auto& slot : answer.value) {
-        slot.value = rebound(std::move(slot.value), self);
+        if (holdsElements(slot.value)) {
+            slot.value = rebound(std::move(slot.value), shared_from_this());
+        }
     }
     return answer;
 }
