@@ -134,7 +134,8 @@ public:
     // Where the application with this bundle identifier is installed; none when it is not.
     std::optional<std::filesystem::path> urlForApplication(std::string_view bundleIdentifier) const;
     // Opens an installed application, named by its location or its bundle identifier. Completes when
-    // the launch was handed over: none, or why it failed. Main thread; the workspace must outlive it.
+    // the launch was handed over: none, or why it failed. Main thread; the launch holds nothing of
+    // the workspace once it has started.
     QCoro::Task<std::optional<std::string>> openApplication(std::string application, OpenConfiguration configuration);
 
 Q_SIGNALS:

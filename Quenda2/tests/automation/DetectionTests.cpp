@@ -14,7 +14,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using quenda::MacDAWDetection;
 using quenda::test::AutomationWorld;
 
@@ -44,7 +43,7 @@ void finished(QCoro::Task<void> task, sk::VirtualTime& time)
     EXPECT_TRUE(quenda::test::start(std::move(task), time)->done);
 }
 
-// A launcher that records its calls and answers as told; it may hold its answer until released.
+// A launcher that records its calls and answers as told.
 struct Launches {
     std::vector<sk::OpenConfiguration> calls;
     std::optional<std::string> answer;

@@ -149,13 +149,13 @@ TEST(ProToolsAppIdentity, WaitingForTheQuitReturnsAtTheFirstPollAfterIt)
     auto wait =
         quenda::test::start(Identity::waitUntilNotRunning(3s, world.workspace, world.time, world.time), world.time);
 
-    // WHEN it quits 1.1 s into the wait
-    world.time.advance(1100ms);
+    // WHEN it quits 1 s into the wait (just after the poll at 1 s)
+    world.time.advance(1s);
     EXPECT_FALSE(wait->done);
     world.quit(pid);
 
     // THEN the wait ends true at the next 250 ms poll, at 1.25 s
-    world.time.advance(1900ms);
+    world.time.advance(2s);
     ASSERT_TRUE(wait->done);
     EXPECT_EQ(wait->result, true);
     EXPECT_EQ(quenda::test::millisecondsAt(wait->finishedAt), 1250);

@@ -2,6 +2,10 @@
 
 #include "tests/support/FixtureSupport.h"
 
+#include <SystemKit/workspace/Workspace.h>
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +82,19 @@ TEST(SystemInfo, TheSupportFolderFallsBackToTheTemporaryFolder)
 
     quenda::SystemInfo::overrideApplicationSupport(std::nullopt);
     EXPECT_EQ(folder, fs::temp_directory_path() / "Quenda2");
+}
+
+TEST(SystemInfo, TheBundleVersionOfAProcessIsWhatItRegistered)
+{
+    // GIVEN Pro Tools registered under its pid, and an application that gave no version
+    QTemporaryDir temp;
+    sk::Workspace workspace(fs::path(temp.path().toStdString()));
+    const auto proTools = workspace.registerApplication("com.avid.ProTools", "2025.6.0", 6001);
+    const auto silent = workspace.registerApplication("com.example.Silent", "", 6002);
+
+    EXPECT_EQ(quenda::SystemInfo::lsappinfoBundleVersion(6001, workspace), "2025.6.0");
+    EXPECT_EQ(quenda::SystemInfo::lsappinfoBundleVersion(6002, workspace), std::nullopt);
+    EXPECT_EQ(quenda::SystemInfo::lsappinfoBundleVersion(6003, workspace), std::nullopt);
 }
 
 } // namespace
