@@ -1,8 +1,12 @@
 // ptsim: the simulated Pro Tools as a process, serving PTSL until SIGINT or SIGTERM.
 
 #include <ProToolsSimulator/demo/DemoSession.h>
+#include <ProToolsSimulator/desktop/SimulatedDesktop.h>
 #include <ProToolsSimulator/host/HostPersonality.h>
 #include <ProToolsSimulator/simulator/ProTools.h>
+#include <ProToolsSimulator/ui/ProToolsInterface.h>
+
+#include <SystemKit/accessibility/DesktopServer.h>
 
 #include <SystemKit/platform/AppIdentity.h>
 #include <SystemKit/workspace/Workspace.h>
@@ -16,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +40,9 @@ void printUsage(std::ostream& out)
            "  --demo            open a small demo session (tracks, clips and generated audio)\n"
            "  --sessions DIR    where the demo session and the session templates live\n"
            "                    (default with --demo: a new folder under the temporary folder)\n"
+           "  --companion       put Avid Link (com.avid.link) on the desktop beside Pro Tools\n"
+           "  --bystander       put a bystander application on the desktop, whose window\n"
+           "                    counts every key and click that reaches it\n"
            "  --verbose         print each call received to standard error\n"
            "  --help            show this help and exit\n";
 }
@@ -85,10 +93,31 @@ std::filesystem::path temporarySessionsFolder()
     return pattern;
 }
 
+// Pro Tools' interface is built on its application element, which must exist first; the desktop
+// reaches it through this once it is made (before anything is served).
+struct ForwardedInput final : ptsim::ApplicationInput {
+    std::shared_ptr<ptsim::ApplicationInput> target;
+
+    void key(const sk::PostedEvent& event) override
+    {
+        if (target) {
+            target->key(event);
+        }
+    }
+    void mouse(const sk::PostedEvent& event, sk::ax::ElementId window) override
+    {
+        if (target) {
+            target->mouse(event, window);
+        }
+    }
+};
+
 struct Options {
     int port = defaultPort;
     bool verbose = false;
     bool demo = false;
+    bool companion = false;
+    bool bystander = false;
     std::optional<std::filesystem::path> sessions;
     ptsim::HostVersion host{2025, 10, 0};
 };
@@ -118,6 +147,10 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options)
             options.verbose = true;
         } else if (arg == "--demo") {
             options.demo = true;
+        } else if (arg == "--companion") {
+            options.companion = true;
+        } else if (arg == "--bystander") {
+            options.bystander = true;
         } else if (is("--port")) {
             const auto text = value("--port");
             if (!text) {
@@ -215,12 +248,67 @@ int main(int argc, char** argv)
         std::cout << "ptsim: demo session open: " << demoSession->string() << std::endl;
     }
 
-    // Listed as a running Pro Tools for the other processes while it serves.
-    const sk::ApplicationRegistrationFile registration("com.avid.ProTools", ptsim::versionText(options.host));
+    // The desktop Pro Tools' windows live on, served to the other processes of this user. A
+    // client that connects is an application that has just started: it joins the desktop in front.
+    ptsim::SimulatedDesktop desktop;
+    const auto selfPid = static_cast<sk::ProcessId>(::getpid());
+    const auto input = std::make_shared<ForwardedInput>();
+    desktop.addApplication("com.avid.ProTools", "Pro Tools", input, selfPid);
+    input->target = std::make_shared<ptsim::ProToolsInterface>(desktop.tree(), selfPid, proTools);
+    desktop.bringToFront(selfPid);
+    std::optional<sk::ProcessId> companion;
+    if (options.companion) {
+        companion = desktop.addApplication("com.avid.link", "Avid Link");
+    }
+    std::optional<sk::ProcessId> bystander;
+    if (options.bystander) {
+        bystander = desktop.addBystander("org.ptsim.Bystander", "Bystander", {1320, 600}, {400, 300});
+    }
+    std::unique_ptr<sk::DesktopServer> desktopServer;
+    try {
+        // Non-owning: the desktop outlives the server, which stops serving first.
+        const auto served = std::shared_ptr<ptsim::SimulatedDesktop>(&desktop, [](ptsim::SimulatedDesktop*) {});
+        sk::DesktopServer::ClientCallbacks callbacks;
+        callbacks.connected = [&desktop](sk::ProcessId pid, const std::string& bundleIdentifier,
+                                         const std::string& name) {
+            if (!desktop.hasApplication(pid)) {
+                desktop.addApplication(bundleIdentifier, name, {}, pid);
+            }
+            desktop.bringToFront(pid);
+        };
+        callbacks.disconnected = [&desktop, selfPid](sk::ProcessId pid) {
+            if (pid != selfPid) {
+                desktop.removeApplication(pid);
+            }
+        };
+        desktopServer = std::make_unique<sk::DesktopServer>(desktop.tree(), served, served, std::move(callbacks));
+    } catch (const std::exception& error) {
+        std::cerr << "ptsim: error: cannot serve the desktop: " << error.what() << "\n";
+        return 1;
+    }
+    const std::string socket = desktopServer->socketPath().string();
+
+    // Listed as running applications for the other processes while it serves: Pro Tools, and the
+    // other applications of its desktop, which live as long as this process.
+    const sk::ApplicationRegistrationFile registration("com.avid.ProTools", ptsim::versionText(options.host), {},
+                                                       {.desktopSocket = socket});
+    std::optional<sk::ApplicationRegistrationFile> companionRegistration;
+    if (companion) {
+        companionRegistration.emplace("com.avid.link", "1.0", std::filesystem::path{},
+                                      sk::RegistrationDetails{*companion, selfPid, socket});
+    }
+    std::optional<sk::ApplicationRegistrationFile> bystanderRegistration;
+    if (bystander) {
+        bystanderRegistration.emplace("org.ptsim.Bystander", "1.0", std::filesystem::path{},
+                                      sk::RegistrationDetails{*bystander, selfPid, socket});
+    }
+    // Said once the registrations are in place: a client that reads it finds the desktop listed.
+    std::cout << "ptsim: desktop served on " << socket << std::endl;
 
     int received = 0;
     sigwait(&stopSignals, &received);
     std::cout << "ptsim: " << (received == SIGINT ? "SIGINT" : "SIGTERM") << " received, stopping" << std::endl;
+    desktopServer.reset();
     proTools.server().stop();
     return 0;
 }

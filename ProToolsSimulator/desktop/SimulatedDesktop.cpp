@@ -45,22 +45,40 @@ bool raisesItsApplication(sk::EventType type)
 } // namespace
 
 // Records under the desktop's lock; it is called without it, like every application's input.
+// It also shows how many events reached it in a static text of its window, so that a client on
+// the other side of the desktop's socket can tell too.
 struct SimulatedDesktop::Bystander final : ApplicationInput {
-    explicit Bystander(std::mutex& desktopMutex) : mutex(desktopMutex) {}
-
-    void key(const sk::PostedEvent& event) override
+    Bystander(std::mutex& desktopMutex, std::weak_ptr<sk::ax::TreeBackend> tree)
+        : mutex(desktopMutex)
+        , tree(std::move(tree))
     {
-        const std::lock_guard lock(mutex);
-        received.push_back(event);
     }
 
-    void mouse(const sk::PostedEvent& event, sk::ax::ElementId) override
+    void key(const sk::PostedEvent& event) override { record(event); }
+    void mouse(const sk::PostedEvent& event, sk::ax::ElementId) override { record(event); }
+
+    void record(const sk::PostedEvent& event)
     {
-        const std::lock_guard lock(mutex);
-        received.push_back(event);
+        std::size_t count = 0;
+        sk::ProcessId owner = 0;
+        sk::ax::ElementId shownIn = 0;
+        {
+            const std::lock_guard lock(mutex);
+            received.push_back(event);
+            count = received.size();
+            owner = pid;
+            shownIn = counter;
+        }
+        if (const auto backend = tree.lock(); backend && shownIn != 0) {
+            backend->setAttribute(owner, shownIn, sk::ax::attribute::value, sk::ax::Value(static_cast<double>(count)));
+        }
     }
 
     std::mutex& mutex;
+    std::weak_ptr<sk::ax::TreeBackend> tree;
+    // Under the desktop's lock: where the count is shown, once its window is made.
+    sk::ProcessId pid = 0;
+    sk::ax::ElementId counter = 0;
     std::vector<sk::PostedEvent> received;
 };
 
@@ -147,19 +165,26 @@ void SimulatedDesktop::bringToFront(sk::ProcessId pid)
 sk::ProcessId SimulatedDesktop::addBystander(std::string bundleIdentifier, std::string name, sk::ax::Point position,
                                              sk::ax::Size size)
 {
-    auto bystander = std::make_shared<Bystander>(mutex_);
+    auto bystander = std::make_shared<Bystander>(mutex_, tree_);
     const auto title = name;
+    std::optional<sk::ax::ElementId> counter;
     const auto pid = addApplication(std::move(bundleIdentifier), std::move(name), bystander);
+    if (const auto window =
+            tree_->addChild(pid, sk::ax::Element::applicationId, std::string(sk::ax::role::window), title)) {
+        tree_->setAttribute(pid, *window, sk::ax::attribute::position, sk::ax::Value(position));
+        tree_->setAttribute(pid, *window, sk::ax::attribute::size, sk::ax::Value(size));
+        counter = tree_->addChild(pid, *window, "AXStaticText", "Events received");
+        if (counter) {
+            tree_->setAttribute(pid, *counter, sk::ax::attribute::value, sk::ax::Value(0.0));
+        }
+    }
     {
         const std::lock_guard lock(mutex_);
         if (auto* application = findLocked(pid)) {
             application->bystander = bystander;
         }
-    }
-    if (const auto window =
-            tree_->addChild(pid, sk::ax::Element::applicationId, std::string(sk::ax::role::window), title)) {
-        tree_->setAttribute(pid, *window, sk::ax::attribute::position, sk::ax::Value(position));
-        tree_->setAttribute(pid, *window, sk::ax::attribute::size, sk::ax::Value(size));
+        bystander->pid = pid;
+        bystander->counter = counter.value_or(0);
     }
     return pid;
 }

@@ -77,7 +77,17 @@ std::vector<MenuItem> proToolsMenuItems()
         MenuItem::command(
             {"Track", "Delete"}, [](ProToolsInterface& ui) { ui.proTools().runUserCommand(deleteSelectedTracks); },
             hasSelectedTrack),
-        MenuItem::inert({"Track", "Scroll to Track\u2026"}),
+        // The dialog takes a track name; bringing that track into view is not modelled yet.
+        MenuItem::command(
+            {"Track", "Scroll to Track\u2026"},
+            [](ProToolsInterface& ui) {
+                DialogSpec spec;
+                spec.title = "Scroll To Track";
+                spec.texts = {"Scroll To Track"};
+                spec.fields = {{"Track name", ""}};
+                ui.openDialog(std::move(spec));
+            },
+            sessionOpen),
         MenuItem::viewSwitch({"Options", "Link Timeline and Edit Selection"}, true),
         MenuItem::inert({"Setup", "Playback Engine..."}),
         MenuItem::inert({"Setup", "I/O..."}),
