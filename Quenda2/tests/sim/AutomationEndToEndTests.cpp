@@ -3,13 +3,21 @@
 
 #include <Quenda2/automation/AXElementSearch.h>
 #include <Quenda2/automation/AXUIAutomator.h>
+#include <Quenda2/automation/MacDAWDetection.h>
 #include <Quenda2/automation/ProToolsAX.h>
+#include <Quenda2/automation/ProToolsAppIdentity.h>
+#include <Quenda2/automation/ProToolsHostTracker.h>
+
+#include <VeltoProToolsKit/client/GRPCPTSLClient.h>
+#include <VeltoProToolsKit/transport/PTSLTransport.h>
 
 #include <ProToolsSimulator/tests/support/TestClient.h>
 
 #include <SystemKit/accessibility/DesktopAttachment.h>
 #include <SystemKit/accessibility/ElementAccess.h>
 #include <SystemKit/accessibility/Names.h>
+#include <SystemKit/logging/Logger.h>
+#include <SystemKit/workspace/ApplicationCatalogue.h>
 
 #include <TestSupport/Async.h>
 #include <TestSupport/Fixtures.h>
@@ -21,8 +29,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -63,6 +73,11 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+bool contains(const std::vector<std::string>& list, const std::string& item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
 
 class AutomationEndToEnd : public ::testing::Test {
 protected:
@@ -150,11 +165,6 @@ protected:
         return titles;
     }
 
-    static bool contains(const std::vector<std::string>& list, const std::string& item)
-    {
-        return std::find(list.begin(), list.end(), item) != list.end();
-    }
-
     RuntimeFolder runtime;
     QProcess process;
     QString seen;
@@ -234,6 +244,79 @@ TEST_F(AutomationEndToEnd, TextTypedIntoADialogFieldArrivesWholeAndOnlyThere)
     ASSERT_TRUE(position && size);
     AXUIAutomator::click(sk::eventFlags::none, {position->x + size->width / 2, position->y + size->height / 2});
     EXPECT_EQ(AXUIAutomator::axNumericValue(counter.front()), 2.0);
+}
+
+// Pro Tools launched from the catalogue of installed applications starts a ptsim process; the host
+// tracker sees it start and re-arms the four PTSL clients with the version it registered.
+TEST(AutomationLaunch, AutoLaunchStartsTheSimulatedProToolsAndTheTrackerReArmsTheClients)
+{
+    // GIVEN a private runtime folder (the launched process inherits it) and a workspace over it
+    RuntimeFolder runtime;
+    ASSERT_FALSE(runtime.path().empty());
+    sk::Workspace workspace(runtime.path() / "systemkit" / "running-apps");
+    // Whatever happens below, the launched process is stopped and the environment put back.
+    struct Cleanup {
+        sk::Workspace& workspace;
+        QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+        void stopProTools() const
+        {
+            for (const sk::RunningApplication& application : workspace.runningApplications()) {
+                if (application.bundleIdentifier == proToolsId) {
+                    ::kill(static_cast<pid_t>(application.pid), SIGTERM);
+                }
+            }
+        }
+        ~Cleanup()
+        {
+            stopProTools();
+            qputenv("XDG_RUNTIME_DIR", previousRuntime);
+        }
+    } cleanup{workspace};
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path().string()));
+    auto catalogue = std::make_shared<sk::ApplicationCatalogue>();
+    catalogue->add({proToolsId, "/Applications/Pro Tools.app",
+                    sk::detachedProgramLauncher(test::besideExecutable(PTSIM_EXECUTABLE_RELATIVE),
+                                                {"--port", "0", "--host", "2024.10.0"})});
+    workspace.setCatalogue(catalogue);
+
+    // AND the host tracker started over the container's four clients, which never connect
+    std::vector<std::unique_ptr<ptk::GRPCPTSLClient>> clients;
+    std::vector<ptk::GRPCPTSLClient*> pointers;
+    for (const char* label : {"main", "watcher", "import", "export"}) {
+        clients.push_back(std::make_unique<ptk::GRPCPTSLClient>(
+            "127.0.0.1", 31416, std::make_shared<ptk::UnavailablePTSLTransport>(), label,
+            ptk::PTSLHeaderVersion::v2025_10, ptk::RegistrationIdentity{"Velto!", "Quenda 2"}));
+        pointers.push_back(clients.back().get());
+    }
+    ProToolsHostTracker tracker(pointers, workspace);
+    tracker.start();
+    MacDAWDetection detection(workspace);
+    ASSERT_FALSE(test::runTask(detection.isProToolsRunning()));
+    ASSERT_TRUE(test::runTask(detection.isInstalled()));
+
+    // WHEN Pro Tools is launched and its start is noticed
+    sk::log::ScopedCapture capture;
+    QSignalSpy launched(&workspace, &sk::Workspace::applicationLaunched);
+    test::runTask(detection.autoLaunch());
+    while (!std::any_of(launched.begin(), launched.end(), [](const QList<QVariant>& arguments) {
+        return arguments.at(0).value<sk::RunningApplication>().bundleIdentifier == proToolsId;
+    })) {
+        ASSERT_TRUE(launched.wait(processTimeoutMs));
+    }
+
+    // THEN it runs, it was launched without error, and every client was re-armed with its version
+    EXPECT_TRUE(test::runTask(detection.isProToolsRunning()));
+    const auto lines = capture.lines();
+    EXPECT_TRUE(contains(lines, "Auto-launched Pro Tools."));
+    EXPECT_TRUE(contains(lines, "Pro Tools launched: 2024.10.0 \u2014 re-arming 4 PTSL client(s)"));
+    // (an older release: the older header)
+    for (const auto& client : clients) {
+        EXPECT_EQ(client->headerVersion(), (ptk::PTSLHeaderVersion{5, std::nullopt, std::nullopt}));
+    }
+
+    // WHEN it is stopped THEN the wait for it to quit sees it go
+    cleanup.stopProTools();
+    EXPECT_TRUE(test::runTask(ProToolsAppIdentity::waitUntilNotRunning(std::chrono::seconds(10), workspace)));
 }
 
 } // namespace
