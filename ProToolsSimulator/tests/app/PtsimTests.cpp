@@ -51,6 +51,8 @@ TEST(PtsimTest, AnswersItsOptionsWithoutServing)
         {{"--help"}, 0, "--port", ""},
         {{"--help"}, 0, "--demo", ""},
         {{"--help"}, 0, "--sessions DIR", ""},
+        {{"--help"}, 0, "--companion", ""},
+        {{"--help"}, 0, "--bystander", ""},
         {{"--bogus"}, 2, "", "unknown option: --bogus"},
         {{"--host", "2025"}, 2, "", "--host needs a version"},
         {{"--sessions"}, 2, "", "--sessions needs a folder"},
