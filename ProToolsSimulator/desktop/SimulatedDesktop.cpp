@@ -93,6 +93,7 @@ struct SimulatedDesktop::Application {
     std::optional<sk::MonotonicInstant> due;
     std::uint64_t dueOrder = 0;
     std::uint64_t launch = 0;
+    bool refusesHiding = false;
 };
 
 SimulatedDesktop::SimulatedDesktop(const sk::Clock& clock)
@@ -159,6 +160,15 @@ void SimulatedDesktop::bringToFront(sk::ProcessId pid)
     settleLocked();
     if (auto* application = findLocked(pid)) {
         bringToFrontLocked(*application);
+    }
+}
+
+void SimulatedDesktop::refuseHiding(sk::ProcessId pid)
+{
+    const std::lock_guard lock(mutex_);
+    settleLocked();
+    if (auto* application = findLocked(pid)) {
+        application->refusesHiding = true;
     }
 }
 
@@ -267,7 +277,7 @@ bool SimulatedDesktop::hide(sk::ProcessId pid)
     settleLocked();
     requests_.emplace_back(pid, "hide");
     auto* application = findLocked(pid);
-    if (application == nullptr) {
+    if (application == nullptr || application->refusesHiding) {
         return false;
     }
     // Hiding is the later request: an activation still on its way no longer lands.

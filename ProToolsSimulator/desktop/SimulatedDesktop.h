@@ -74,6 +74,9 @@ public:
     // As the user clicking an application, or the companion stealing the focus: in front at once,
     // whatever its activation setting, and unhidden.
     void bringToFront(sk::ProcessId pid);
+    // From now on the application's hide requests are recorded and refused: it stays shown and
+    // hide() answers false, as an application that vetoes being hidden does.
+    void refuseHiding(sk::ProcessId pid);
 
     // A bystander: an application with one window at `frame` (position and size) that records
     // every key and click reaching it.

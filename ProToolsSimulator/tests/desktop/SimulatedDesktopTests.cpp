@@ -190,6 +190,36 @@ TEST_F(SimulatedDesktopTest, AHideAfterADelayedActivationKeepsTheApplicationAway
               (std::vector<std::pair<ProcessId, std::string>>{{proTools, "activate"}, {proTools, "hide"}}));
 }
 
+TEST_F(SimulatedDesktopTest, AnApplicationRefusingToHideStaysInFrontAndKeepsItsActivationOnItsWay)
+{
+    // GIVEN the companion in front refusing to hide, and Pro Tools on its way forward
+    const auto proTools = launch("com.avid.ProTools");
+    const auto link = launch("com.avid.link");
+    const auto other = launch("com.example.other");
+    desktop->bringToFront(link);
+    desktop->refuseHiding(link);
+    desktop->refuseHiding(other);
+    desktop->setActivation(other, Activation::delayed, 200ms);
+    EXPECT_TRUE(desktop->activate(other));
+
+    // WHEN both are asked to hide
+    EXPECT_FALSE(desktop->hide(link));
+    EXPECT_FALSE(desktop->hide(other));
+
+    // THEN the requests are recorded, nothing is hidden, and the activation still lands
+    EXPECT_EQ(desktop->requests(), (std::vector<std::pair<ProcessId, std::string>>{
+                                       {other, "activate"}, {link, "hide"}, {other, "hide"}}));
+    EXPECT_EQ(desktop->frontmostApplication(), link);
+    for (const auto& application : desktop->applications()) {
+        EXPECT_FALSE(application.hidden) << application.bundleIdentifier;
+    }
+    time.pause(200ms);
+    EXPECT_EQ(desktop->frontmostApplication(), other);
+    // AND the others still hide as usual
+    EXPECT_TRUE(desktop->hide(proTools));
+    EXPECT_TRUE(desktop->applications()[0].hidden);
+}
+
 TEST_F(SimulatedDesktopTest, HiddenApplicationsLeaveTheFrontToTheNextOneShown)
 {
     // GIVEN three applications, the first in front

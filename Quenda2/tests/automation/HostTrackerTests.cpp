@@ -1,7 +1,7 @@
 // The host tracker re-arms four real PTSL clients (that never connect) whenever a Pro Tools
 // starts, with the version that Pro Tools registered.
 
-#include "tests/automation/AutomationTestSupport.h"
+#include "tests/support/WorkspaceWorld.h"
 
 #include <Quenda2/automation/ProToolsHostTracker.h>
 
@@ -17,7 +17,7 @@ namespace {
 using ptk::GRPCPTSLClient;
 using ptk::PTSLHeaderVersion;
 using quenda::ProToolsHostTracker;
-using quenda::test::AutomationWorld;
+using quenda::test::WorkspaceWorld;
 
 // The container's four clients, never connected.
 struct Clients {
@@ -68,7 +68,7 @@ TEST(ProToolsHostTracker, EitherEditionStartingReArmsEveryClientInOrder)
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.bundleIdentifier) + " " + row.version);
         // GIVEN a started tracker over four clients
-        AutomationWorld world;
+        WorkspaceWorld world;
         Clients clients(world.time);
         ProToolsHostTracker tracker(clients.pointers(), world.workspace);
         tracker.start();
@@ -92,7 +92,7 @@ TEST(ProToolsHostTracker, EitherEditionStartingReArmsEveryClientInOrder)
 
 TEST(ProToolsHostTracker, EachLaunchReArmsAgainAndOtherApplicationsAreIgnored)
 {
-    AutomationWorld world;
+    WorkspaceWorld world;
     Clients clients(world.time);
     ProToolsHostTracker tracker(clients.pointers(), world.workspace);
     tracker.start();
@@ -115,7 +115,7 @@ TEST(ProToolsHostTracker, EachLaunchReArmsAgainAndOtherApplicationsAreIgnored)
 
 TEST(ProToolsHostTracker, StartingTwiceObservesOnceAndNothingBeforeTheStart)
 {
-    AutomationWorld world;
+    WorkspaceWorld world;
     Clients clients(world.time);
     ProToolsHostTracker tracker(clients.pointers(), world.workspace);
     sk::log::ScopedCapture capture;
@@ -133,7 +133,7 @@ TEST(ProToolsHostTracker, StartingTwiceObservesOnceAndNothingBeforeTheStart)
 
 TEST(ProToolsHostTracker, LaunchesAfterTheTrackerIsGoneFindNothing)
 {
-    AutomationWorld world;
+    WorkspaceWorld world;
     Clients clients(world.time);
     auto tracker = std::make_unique<ProToolsHostTracker>(clients.pointers(), world.workspace);
     tracker->start();
@@ -147,7 +147,7 @@ TEST(ProToolsHostTracker, LaunchesAfterTheTrackerIsGoneFindNothing)
 
 TEST(ProToolsHostTracker, TheVersionIsReadByProcessFromTheRegistration)
 {
-    AutomationWorld world;
+    WorkspaceWorld world;
     Clients clients(world.time);
     ProToolsHostTracker tracker(clients.pointers(), world.workspace);
     const auto pid = world.launch("com.avid.ProTools", "2024.10.2");

@@ -1,7 +1,7 @@
 // Bringing Pro Tools to the front before keys are sent: retries, waits on virtual time, the
 // companion that steals the focus, and the exact lines logged.
 
-#include "tests/automation/AutomationTestSupport.h"
+#include "tests/sim/AutomationTestSupport.h"
 
 #include <Quenda2/automation/ProToolsAX.h>
 
@@ -12,7 +12,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using quenda::test::Activation;
+using ptsim::Activation;
 using quenda::test::AutomationWorld;
 using quenda::test::millisecondsAt;
 namespace AX = quenda::ProToolsAX;
@@ -87,7 +87,7 @@ TEST(ProToolsActivation, TheCompanionInFrontIsHiddenAndProToolsAskedTwiceInARow)
     using Request = std::pair<sk::ProcessId, std::string>;
     EXPECT_EQ(world.desktop->requests(),
               (std::vector<Request>{{link, "hide"}, {proTools, "activate"}, {proTools, "activate"}}));
-    EXPECT_TRUE(world.desktop->isHidden(link));
+    EXPECT_TRUE(world.isHidden(link));
     EXPECT_EQ(automationLines(capture),
               std::vector<std::string>{
                   "activate: hid Avid Link after it stole focus during Pro Tools automation (hidden=true)"});
@@ -108,8 +108,8 @@ TEST(ProToolsActivation, HidingTheCompanionActsOnlyWhenItIsInFront)
     world.desktop->bringToFront(link);
     world.desktop->refuseHiding(link);
     EXPECT_TRUE(AX::hideFocusStealingCompanion(world.workspace));
-    EXPECT_FALSE(world.desktop->isHidden(link));
-    EXPECT_EQ(world.desktop->activationRequests(proTools), 1u);
+    EXPECT_FALSE(world.isHidden(link));
+    EXPECT_EQ(world.activationRequests(proTools), 1u);
     EXPECT_EQ(automationLines(capture),
               std::vector<std::string>{
                   "activate: hid Avid Link after it stole focus during Pro Tools automation (hidden=false)"});
@@ -179,7 +179,7 @@ TEST(ProToolsActivation, GivesUpAfterTheAttemptsWithExactLines)
         ASSERT_TRUE(result->done);
         EXPECT_EQ(result->result, false);
         EXPECT_EQ(millisecondsAt(result->finishedAt), row.endsAtMs);
-        EXPECT_EQ(world.desktop->activationRequests(proTools), row.activationRequests);
+        EXPECT_EQ(world.activationRequests(proTools), row.activationRequests);
         EXPECT_EQ(automationLines(capture), row.lines);
         const auto entries = capture.sharedSink()->entries();
         ASSERT_FALSE(entries.empty());
@@ -245,8 +245,8 @@ TEST(ProToolsActivation, ActivatingTheRunningProToolsAsksTheDrivenEditionOnly)
 
     AX::activateRunningProTools(world.workspace);
 
-    EXPECT_EQ(world.desktop->activationRequests(developerPid), 1u);
-    EXPECT_EQ(world.desktop->activationRequests(releasePid), 0u);
+    EXPECT_EQ(world.activationRequests(developerPid), 1u);
+    EXPECT_EQ(world.activationRequests(releasePid), 0u);
 }
 
 } // namespace

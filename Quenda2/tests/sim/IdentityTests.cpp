@@ -1,7 +1,7 @@
 // Which Pro Tools is meant: the identifier to drive and its cache, where Pro Tools is installed,
 // waiting for it to quit, and the program bringing itself back to the front.
 
-#include "tests/automation/AutomationTestSupport.h"
+#include "tests/sim/AutomationTestSupport.h"
 
 #include <Quenda2/automation/ProToolsAX.h>
 #include <Quenda2/automation/ProToolsAppIdentity.h>
@@ -224,7 +224,7 @@ TEST(ProToolsAppIdentity, ReactivatingTakesTheFrontBackOnceMoreWhenProToolsCameF
     // WHEN the program reactivates itself with a 0.6 s delay THEN it asks for the front at once
     auto reactivation = quenda::test::start(
         Identity::reactivateApp(600ms, {}, world.workspace, world.time, sk::BundleInfo{}), world.time);
-    EXPECT_EQ(world.desktop->activationRequests(world.self), 1u);
+    EXPECT_EQ(world.activationRequests(world.self), 1u);
     EXPECT_EQ(world.desktop->frontmostApplication(), world.self);
 
     // WHEN Pro Tools takes the front during the delay THEN the program asks once more at its end
@@ -232,7 +232,7 @@ TEST(ProToolsAppIdentity, ReactivatingTakesTheFrontBackOnceMoreWhenProToolsCameF
     world.desktop->bringToFront(pid);
     world.time.advance(300ms);
     ASSERT_TRUE(reactivation->done);
-    EXPECT_EQ(world.desktop->activationRequests(world.self), 2u);
+    EXPECT_EQ(world.activationRequests(world.self), 2u);
     EXPECT_EQ(world.desktop->frontmostApplication(), world.self);
 }
 
@@ -245,7 +245,7 @@ TEST(ProToolsAppIdentity, ReactivatingAsksOnceWhenTheProgramKeptTheFrontOrNeverW
             Identity::reactivateApp(900ms, {}, world.workspace, world.time, sk::BundleInfo{}), world.time);
         world.time.advance(900ms);
         ASSERT_TRUE(reactivation->done);
-        EXPECT_EQ(world.desktop->activationRequests(world.self), 1u);
+        EXPECT_EQ(world.activationRequests(world.self), 1u);
     }
     {
         // GIVEN "LSUIElement" as the text "TRUE"
@@ -258,7 +258,7 @@ TEST(ProToolsAppIdentity, ReactivatingAsksOnceWhenTheProgramKeptTheFrontOrNeverW
             quenda::test::start(Identity::reactivateApp(600ms, {}, world.workspace, world.time, agent), world.time);
         world.time.advance(600ms);
         ASSERT_TRUE(reactivation->done);
-        EXPECT_EQ(world.desktop->activationRequests(world.self), 0u);
+        EXPECT_EQ(world.activationRequests(world.self), 0u);
         EXPECT_EQ(world.desktop->frontmostApplication(), pid);
     }
 }
@@ -267,7 +267,7 @@ TEST(ProToolsAppIdentity, AStoppedReactivationDelayGoesOnToTheSecondLookAtOnce)
 {
     AutomationWorld world;
     const auto pid = world.launch(release);
-    world.desktop->setActivation(world.self, quenda::test::Activation::refused);
+    world.desktop->setActivation(world.self, ptsim::Activation::refused);
     world.desktop->bringToFront(pid);
     std::stop_source stop;
     auto reactivation = quenda::test::start(
@@ -276,7 +276,7 @@ TEST(ProToolsAppIdentity, AStoppedReactivationDelayGoesOnToTheSecondLookAtOnce)
     world.time.runUntilIdle();
     ASSERT_TRUE(reactivation->done);
     EXPECT_EQ(quenda::test::millisecondsAt(reactivation->finishedAt), 0);
-    EXPECT_EQ(world.desktop->activationRequests(world.self), 2u) << "Pro Tools was still in front";
+    EXPECT_EQ(world.activationRequests(world.self), 2u) << "Pro Tools was still in front";
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The detection service: whether Pro Tools runs, launching it behind the program's window, and
 // activating it, with the lines each outcome logs.
 
-#include "tests/automation/AutomationTestSupport.h"
+#include "tests/sim/AutomationTestSupport.h"
 
 #include <Quenda2/automation/MacDAWDetection.h>
 
@@ -154,7 +154,7 @@ TEST(MacDAWDetection, ActivateAsksTheRunningProToolsForwardOrLogsThatNoneRuns)
         AutomationWorld world;
         const auto pid = world.launch(developer);
         finished(MacDAWDetection(world.workspace).activate(), world.time);
-        EXPECT_EQ(world.desktop->activationRequests(pid), 1u);
+        EXPECT_EQ(world.activationRequests(pid), 1u);
         EXPECT_EQ(world.desktop->frontmostApplication(), pid);
         EXPECT_TRUE(automationLines(capture).empty());
     }

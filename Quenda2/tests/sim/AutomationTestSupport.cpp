@@ -1,0 +1,57 @@
+#include "tests/sim/AutomationTestSupport.h"
+
+#include <Quenda2/automation/ProToolsAX.h>
+
+#include <SystemKit/platform/AppIdentity.h>
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace quenda::test {
+
+AutomationWorld::AutomationWorld()
+    : time(registry_.time)
+    , workspace(registry_.workspace)
+    , desktop(std::make_shared<ptsim::SimulatedDesktop>(time))
+    , installed_(desktop)
+{
+    const std::string& own = sk::appIdentity().bundleIdentifier;
+    self = desktop->addApplication(own, own, {}, static_cast<sk::ProcessId>(::getpid()));
+    ProToolsAX::forgetProToolsBundleIdentifier();
+}
+
+AutomationWorld::~AutomationWorld()
+{
+    ProToolsAX::forgetProToolsBundleIdentifier();
+}
+
+sk::ProcessId AutomationWorld::launch(const std::string& bundleIdentifier, const std::string& version)
+{
+    const sk::ProcessId pid = desktop->addApplication(bundleIdentifier, bundleIdentifier);
+    registry_.launch(bundleIdentifier, version, pid);
+    return pid;
+}
+
+void AutomationWorld::quit(sk::ProcessId pid)
+{
+    registry_.quit(pid);
+    desktop->removeApplication(pid);
+}
+
+bool AutomationWorld::isHidden(sk::ProcessId pid) const
+{
+    const auto applications = desktop->applications();
+    return std::any_of(applications.begin(), applications.end(),
+                       [&](const sk::DesktopApplication& application) {
+                           return application.pid == pid && application.hidden;
+                       });
+}
+
+std::size_t AutomationWorld::activationRequests(sk::ProcessId pid) const
+{
+    const auto requests = desktop->requests();
+    return static_cast<std::size_t>(
+        std::count(requests.begin(), requests.end(), std::pair(pid, std::string("activate"))));
+}
+
+} // namespace quenda::test

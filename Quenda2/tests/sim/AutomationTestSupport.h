@@ -1,0 +1,105 @@
+#pragma once
+
+// The automation's tests on the simulated desktop: made on the test's virtual time, installed for
+// the test's length with this program in front, and a workspace over a temporary registration
+// folder beside it where every application the test launches is registered with its desktop pid.
+
+#include "tests/support/WorkspaceWorld.h"
+
+#include <ProToolsSimulator/desktop/SimulatedDesktop.h>
+
+#include <SystemKit/time/VirtualTime.h>
+#include <SystemKit/workspace/Desktop.h>
+#include <SystemKit/workspace/Workspace.h>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace quenda::test {
+
+// The driven-identifier cache starts empty.
+class AutomationWorld {
+public:
+    AutomationWorld();
+    ~AutomationWorld();
+    AutomationWorld(const AutomationWorld&) = delete;
+    AutomationWorld& operator=(const AutomationWorld&) = delete;
+
+    // An application launches: on the desktop (behind the others) and in the workspace.
+    sk::ProcessId launch(const std::string& bundleIdentifier, const std::string& version = "1.0");
+    void quit(sk::ProcessId pid);
+
+    // What the desktop shows of an application, and how often it was asked to the front.
+    bool isHidden(sk::ProcessId pid) const;
+    std::size_t activationRequests(sk::ProcessId pid) const;
+
+private:
+    // First: the clock and the workspace outlive the desktop made on them.
+    WorkspaceWorld registry_;
+
+public:
+    sk::VirtualTime& time;
+    sk::Workspace& workspace;
+    std::shared_ptr<ptsim::SimulatedDesktop> desktop;
+    sk::ProcessId self = 0;
+
+private:
+    sk::ScopedDesktop installed_;
+};
+
+// A task started on virtual time: whether it has finished, its result and when it finished.
+template <class T> struct Started {
+    bool done = false;
+    std::optional<T> result;
+    sk::MonotonicInstant finishedAt{};
+};
+
+namespace detail {
+template <class T>
+QCoro::Task<void> track(QCoro::Task<T> task, std::shared_ptr<Started<T>> started, const sk::Clock& clock)
+{
+    T result = co_await task;
+    started->result = std::move(result);
+    started->finishedAt = clock.monotonicNow();
+    started->done = true;
+}
+inline QCoro::Task<void> trackVoid(QCoro::Task<void> task, std::shared_ptr<Started<bool>> started,
+                                   const sk::Clock& clock)
+{
+    co_await task;
+    started->result = true;
+    started->finishedAt = clock.monotonicNow();
+    started->done = true;
+}
+} // namespace detail
+
+// Starts `task`; it runs to its first sleep before this returns. Time moves only when the test says.
+template <class T> std::shared_ptr<Started<T>> start(QCoro::Task<T> task, sk::VirtualTime& time)
+{
+    auto started = std::make_shared<Started<T>>();
+    // Finishes on its own: its frame owns what it needs.
+    [[maybe_unused]] auto running = detail::track(std::move(task), started, time);
+    time.runUntilIdle();
+    return started;
+}
+inline std::shared_ptr<Started<bool>> start(QCoro::Task<void> task, sk::VirtualTime& time)
+{
+    auto started = std::make_shared<Started<bool>>();
+    [[maybe_unused]] auto running = detail::trackVoid(std::move(task), started, time);
+    time.runUntilIdle();
+    return started;
+}
+
+// Milliseconds of virtual time since the start.
+inline long long millisecondsAt(sk::MonotonicInstant instant)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(instant.time_since_epoch()).count();
+}
+
+} // namespace quenda::test
