@@ -207,8 +207,8 @@ TEST_F(SimulatedDesktopTest, AnApplicationRefusingToHideStaysInFrontAndKeepsItsA
     EXPECT_FALSE(desktop->hide(other));
 
     // THEN the requests are recorded, nothing is hidden, and the activation still lands
-    EXPECT_EQ(desktop->requests(), (std::vector<std::pair<ProcessId, std::string>>{
-                                       {other, "activate"}, {link, "hide"}, {other, "hide"}}));
+    EXPECT_EQ(desktop->requests(),
+              (std::vector<std::pair<ProcessId, std::string>>{{other, "activate"}, {link, "hide"}, {other, "hide"}}));
     EXPECT_EQ(desktop->frontmostApplication(), link);
     for (const auto& application : desktop->applications()) {
         EXPECT_FALSE(application.hidden) << application.bundleIdentifier;

@@ -41,10 +41,9 @@ void AutomationWorld::quit(sk::ProcessId pid)
 bool AutomationWorld::isHidden(sk::ProcessId pid) const
 {
     const auto applications = desktop->applications();
-    return std::any_of(applications.begin(), applications.end(),
-                       [&](const sk::DesktopApplication& application) {
-                           return application.pid == pid && application.hidden;
-                       });
+    return std::any_of(applications.begin(), applications.end(), [&](const sk::DesktopApplication& application) {
+        return application.pid == pid && application.hidden;
+    });
 }
 
 std::size_t AutomationWorld::activationRequests(sk::ProcessId pid) const

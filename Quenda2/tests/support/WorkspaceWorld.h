@@ -19,10 +19,7 @@ namespace quenda::test {
 
 class WorkspaceWorld {
 public:
-    WorkspaceWorld()
-        : workspace(std::filesystem::path(folder.path().toStdString()))
-    {
-    }
+    WorkspaceWorld() : workspace(std::filesystem::path(folder.path().toStdString())) {}
 
     // An application launches with this pid (one chosen when none is given) and the version it
     // registers with.
