@@ -10,6 +10,7 @@
 #include <SystemKit/platform/AppIdentity.h>
 
 #include <TestSupport/Async.h>
+#include <TestSupport/RecordingLauncher.h>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -206,19 +207,7 @@ TEST(WorkspaceDesktop, TheVersionOfAProcessComesFromItsRegistration)
     EXPECT_EQ(workspace.versionOfProcess(503), std::nullopt);
 }
 
-// A launcher that records what it was asked and answers as told.
-struct Launches {
-    std::vector<sk::OpenConfiguration> calls;
-    std::optional<std::string> answer;
-    sk::ApplicationLauncher launcher()
-    {
-        return [this](sk::OpenConfiguration configuration) -> QCoro::Task<std::optional<std::string>> {
-            calls.push_back(configuration);
-            std::optional<std::string> result = answer;
-            co_return result;
-        };
-    }
-};
+using Launches = quenda::test::RecordingLauncher;
 
 TEST(WorkspaceDesktop, InstalledApplicationsAreFoundAndOpenedByLocationOrIdentifier)
 {

@@ -13,23 +13,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using ptsim::Activation;
+using quenda::test::automationLines;
 using quenda::test::AutomationWorld;
 using quenda::test::millisecondsAt;
 namespace AX = quenda::ProToolsAX;
 
 constexpr const char* release = "com.avid.ProTools";
 constexpr const char* companion = "com.avid.link";
-
-std::vector<std::string> automationLines(const sk::log::ScopedCapture& capture)
-{
-    std::vector<std::string> lines;
-    for (const sk::log::Entry& entry : capture.sharedSink()->entries()) {
-        if (entry.subsystem == "com.velto.Quenda2" && entry.category == "automation") {
-            lines.push_back(entry.message(false));
-        }
-    }
-    return lines;
-}
 
 std::string notInFront(int attempt, int attempts, int waitMs, const std::string& front)
 {

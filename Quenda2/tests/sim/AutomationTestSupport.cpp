@@ -53,4 +53,15 @@ std::size_t AutomationWorld::activationRequests(sk::ProcessId pid) const
         std::count(requests.begin(), requests.end(), std::pair(pid, std::string("activate"))));
 }
 
+std::vector<std::string> automationLines(const sk::log::ScopedCapture& capture)
+{
+    std::vector<std::string> lines;
+    for (const sk::log::Entry& entry : capture.sharedSink()->entries()) {
+        if (entry.subsystem == "com.velto.Quenda2" && entry.category == "automation") {
+            lines.push_back(entry.message(false));
+        }
+    }
+    return lines;
+}
+
 } // namespace quenda::test

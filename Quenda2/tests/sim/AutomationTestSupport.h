@@ -8,6 +8,7 @@
 
 #include <ProToolsSimulator/desktop/SimulatedDesktop.h>
 
+#include <SystemKit/logging/Logger.h>
 #include <SystemKit/time/VirtualTime.h>
 #include <SystemKit/workspace/Desktop.h>
 #include <SystemKit/workspace/Workspace.h>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quenda::test {
 
@@ -97,6 +99,9 @@ inline std::shared_ptr<Started<bool>> start(QCoro::Task<void> task, sk::VirtualT
 }
 
 // Milliseconds of virtual time since the start.
+// The lines the automation logged (subsystem "com.velto.Quenda2", category "automation"), in order.
+std::vector<std::string> automationLines(const sk::log::ScopedCapture& capture);
+
 inline long long millisecondsAt(sk::MonotonicInstant instant)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(instant.time_since_epoch()).count();

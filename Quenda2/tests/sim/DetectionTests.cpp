@@ -10,26 +10,18 @@
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/workspace/ApplicationCatalogue.h>
 
+#include <TestSupport/RecordingLauncher.h>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using quenda::MacDAWDetection;
+using quenda::test::automationLines;
 using quenda::test::AutomationWorld;
 
 constexpr const char* release = "com.avid.ProTools";
 constexpr const char* developer = "com.avid.ProToolsDeveloper";
-
-std::vector<std::string> automationLines(const sk::log::ScopedCapture& capture)
-{
-    std::vector<std::string> lines;
-    for (const sk::log::Entry& entry : capture.sharedSink()->entries()) {
-        if (entry.subsystem == "com.velto.Quenda2" && entry.category == "automation") {
-            lines.push_back(entry.message(false));
-        }
-    }
-    return lines;
-}
 
 template <class T> T finished(QCoro::Task<T> task, sk::VirtualTime& time)
 {
@@ -43,20 +35,7 @@ void finished(QCoro::Task<void> task, sk::VirtualTime& time)
     EXPECT_TRUE(quenda::test::start(std::move(task), time)->done);
 }
 
-// A launcher that records its calls and answers as told.
-struct Launches {
-    std::vector<sk::OpenConfiguration> calls;
-    std::optional<std::string> answer;
-
-    sk::ApplicationLauncher launcher()
-    {
-        return [this](sk::OpenConfiguration configuration) -> QCoro::Task<std::optional<std::string>> {
-            calls.push_back(configuration);
-            std::optional<std::string> result = answer;
-            co_return result;
-        };
-    }
-};
+using Launches = quenda::test::RecordingLauncher;
 
 TEST(MacDAWDetection, ProToolsRunsWhenEitherEditionRuns)
 {
