@@ -32,7 +32,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// Keeps what reaches it, and the thread it reached it on. `onPost` runs for each event.
+// Keeps what reaches it, and the thread it reached it on. The action set by `setOnPost` runs for
+// each event.
 class RecordingSink final : public EventSink {
 public:
     void post(const PostedEvent& event, const EventTarget& target) override
@@ -42,7 +43,7 @@ public:
             const std::lock_guard lock(mutex_);
             received_.emplace_back(event, target);
             threads_.push_back(std::this_thread::get_id());
-            then = onPost;
+            then = onPost_;
         }
         if (then) {
             then();
@@ -63,13 +64,17 @@ public:
         const std::lock_guard lock(mutex_);
         return received_.size();
     }
-
-    std::function<void()> onPost;
+    void setOnPost(std::function<void()> action)
+    {
+        const std::lock_guard lock(mutex_);
+        onPost_ = std::move(action);
+    }
 
 private:
     mutable std::mutex mutex_;
     std::vector<std::pair<PostedEvent, EventTarget>> received_;
     std::vector<std::thread::id> threads_;
+    std::function<void()> onPost_;
 };
 
 // A desktop with two applications, the second in front, that notes the requests it takes.
@@ -388,7 +393,8 @@ TEST_P(DesktopTransport, TwoReadsOfOneElementGiveEqualHandlesOnTheTransport)
 TEST_P(DesktopTransport, EventsPostedBeforeAReadAreHandledBeforeItIsAnswered)
 {
     // GIVEN a served application that counts the events reaching it in an attribute
-    sink->onPost = [this] { tree->setAttribute(pid, nameField, "AXValue", Value(static_cast<double>(sink->count()))); };
+    sink->setOnPost(
+        [this] { tree->setAttribute(pid, nameField, "AXValue", Value(static_cast<double>(sink->count()))); });
     const std::vector<std::pair<PostedEvent, EventTarget>> posted{
         {PostedEvent::key(EventType::keyDown, keyCode::command, eventFlags::command), EventTarget::process(pid)},
         {PostedEvent::unicode(EventType::keyDown, u"\u00e9\U0001F3B5"), EventTarget::hidTap()},
