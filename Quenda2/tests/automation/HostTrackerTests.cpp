@@ -1,12 +1,12 @@
 // The host tracker re-arms four real PTSL clients (that never connect) whenever a Pro Tools
 // starts, with the version that Pro Tools registered.
 
+#include "tests/support/ContainerClients.h"
 #include "tests/support/WorkspaceWorld.h"
 
 #include <Quenda2/automation/ProToolsHostTracker.h>
 
 #include <VeltoProToolsKit/client/GRPCPTSLClient.h>
-#include <VeltoProToolsKit/transport/PTSLTransport.h>
 
 #include <SystemKit/logging/Logger.h>
 
@@ -19,26 +19,7 @@ using ptk::PTSLHeaderVersion;
 using quenda::ProToolsHostTracker;
 using quenda::test::WorkspaceWorld;
 
-// The container's four clients, never connected.
-struct Clients {
-    explicit Clients(sk::Sleeper& sleeper)
-    {
-        for (const char* label : {"main", "watcher", "import", "export"}) {
-            owned.push_back(std::make_unique<GRPCPTSLClient>(
-                "127.0.0.1", 31416, std::make_shared<ptk::UnavailablePTSLTransport>(), label,
-                PTSLHeaderVersion::v2025_10, ptk::RegistrationIdentity{"Velto", "Quenda Tests"}, sleeper));
-        }
-    }
-    std::vector<GRPCPTSLClient*> pointers() const
-    {
-        std::vector<GRPCPTSLClient*> list;
-        for (const auto& client : owned) {
-            list.push_back(client.get());
-        }
-        return list;
-    }
-    std::vector<std::unique_ptr<GRPCPTSLClient>> owned;
-};
+using Clients = quenda::test::ContainerClients;
 
 std::vector<std::string> rearmLines(const std::string& version, const std::string& header)
 {

@@ -8,9 +8,7 @@
 #include <Quenda2/automation/ProToolsAppIdentity.h>
 #include <Quenda2/automation/ProToolsHostTracker.h>
 
-#include <VeltoProToolsKit/client/GRPCPTSLClient.h>
-#include <VeltoProToolsKit/transport/PTSLTransport.h>
-
+#include <ProToolsSimulator/tests/support/TempFolder.h>
 #include <ProToolsSimulator/tests/support/TestClient.h>
 
 #include <SystemKit/accessibility/DesktopAttachment.h>
@@ -18,6 +16,8 @@
 #include <SystemKit/accessibility/Names.h>
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/workspace/ApplicationCatalogue.h>
+
+#include "tests/support/ContainerClients.h"
 
 #include <TestSupport/Async.h>
 #include <TestSupport/Fixtures.h>
@@ -33,12 +33,10 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace quenda {
@@ -51,28 +49,9 @@ constexpr int processTimeoutMs = 20'000;
 constexpr const char* proToolsId = "com.avid.ProTools";
 constexpr const char* bystanderId = "org.ptsim.Bystander";
 
-// A private runtime folder (0700, as the desktop server insists) for the simulator's registrations
-// and socket, so that the test meets no other desktop of this user.
-class RuntimeFolder {
-public:
-    RuntimeFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quenda-e2e-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-            ::chmod(path_.c_str(), 0700);
-        }
-    }
-    ~RuntimeFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+// A private runtime folder for the simulator's registrations and socket, so that the test meets no
+// other desktop of this user; made 0700, as the desktop server insists.
+using RuntimeFolder = ptsim::test::TempFolder;
 
 bool contains(const std::vector<std::string>& list, const std::string& item)
 {
@@ -83,7 +62,6 @@ class AutomationEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(runtime.path().empty());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
         process.setProcessEnvironment(environment);
@@ -252,7 +230,6 @@ TEST(AutomationLaunch, AutoLaunchStartsTheSimulatedProToolsAndTheTrackerReArmsTh
 {
     // GIVEN a private runtime folder (the launched process inherits it) and a workspace over it
     RuntimeFolder runtime;
-    ASSERT_FALSE(runtime.path().empty());
     sk::Workspace workspace(runtime.path() / "systemkit" / "running-apps");
     // Whatever happens below, the launched process is stopped and the environment put back.
     struct Cleanup {
@@ -280,15 +257,8 @@ TEST(AutomationLaunch, AutoLaunchStartsTheSimulatedProToolsAndTheTrackerReArmsTh
     workspace.setCatalogue(catalogue);
 
     // AND the host tracker started over the container's four clients, which never connect
-    std::vector<std::unique_ptr<ptk::GRPCPTSLClient>> clients;
-    std::vector<ptk::GRPCPTSLClient*> pointers;
-    for (const char* label : {"main", "watcher", "import", "export"}) {
-        clients.push_back(std::make_unique<ptk::GRPCPTSLClient>(
-            "127.0.0.1", 31416, std::make_shared<ptk::UnavailablePTSLTransport>(), label,
-            ptk::PTSLHeaderVersion::v2025_10, ptk::RegistrationIdentity{"Velto!", "Quenda 2"}));
-        pointers.push_back(clients.back().get());
-    }
-    ProToolsHostTracker tracker(pointers, workspace);
+    test::ContainerClients clients;
+    ProToolsHostTracker tracker(clients.pointers(), workspace);
     tracker.start();
     MacDAWDetection detection(workspace);
     ASSERT_FALSE(test::runTask(detection.isProToolsRunning()));
@@ -310,7 +280,7 @@ TEST(AutomationLaunch, AutoLaunchStartsTheSimulatedProToolsAndTheTrackerReArmsTh
     EXPECT_TRUE(contains(lines, "Auto-launched Pro Tools."));
     EXPECT_TRUE(contains(lines, "Pro Tools launched: 2024.10.0 \u2014 re-arming 4 PTSL client(s)"));
     // (an older release: the older header)
-    for (const auto& client : clients) {
+    for (const auto& client : clients.owned) {
         EXPECT_EQ(client->headerVersion(), (ptk::PTSLHeaderVersion{5, std::nullopt, std::nullopt}));
     }
 
