@@ -18,21 +18,6 @@ bool holdsElements(const ax::Value& value)
     return value.element().has_value() || value.list().has_value();
 }
 
-// Elements in a value made again on `backend`; values without elements are passed through.
-ax::Value rebound(ax::Value value, const std::shared_ptr<ax::Backend>& backend)
-{
-    if (const auto element = value.element()) {
-        return ax::Value(ax::Element(backend, element->pid(), element->id()));
-    }
-    if (auto list = value.list()) {
-        for (auto& item : *list) {
-            item = rebound(std::move(item), backend);
-        }
-        return ax::Value(std::move(*list));
-    }
-    return value;
-}
-
 } // namespace
 
 // Waits a little for `ready` without sleeping: a hop that is answered within the window costs no
@@ -176,7 +161,7 @@ ax::Answer<ax::Value> InProcessDesktop::read(const ax::Element& element, std::st
     run([&] { answer = backend_->read(served(element), attribute, timeout); });
     // Most answers are text or numbers: only those holding elements pay for a handle on us.
     if (holdsElements(answer.value)) {
-        answer.value = rebound(std::move(answer.value), shared_from_this());
+        answer.value = answer.value.madeOn(shared_from_this());
     }
     return answer;
 }
@@ -199,7 +184,7 @@ ax::Answer<std::vector<ax::Answer<ax::Value>>> InProcessDesktop::readMany(const 
     });
     for (auto& slot : answer.value) {
         if (holdsElements(slot.value)) {
-            slot.value = rebound(std::move(slot.value), shared_from_this());
+            slot.value = slot.value.madeOn(shared_from_this());
         }
     }
     return answer;
@@ -244,7 +229,7 @@ ax::Status InProcessDesktop::write(const ax::Element& element, std::string_view 
     if (element.backend().get() != this) {
         return ax::Status::invalidElement;
     }
-    const auto sent = rebound(value, backend_);
+    const auto sent = value.madeOn(backend_);
     auto status = ax::Status::failure;
     run([&] { status = backend_->write(served(element), attribute, sent, timeout); });
     return status;

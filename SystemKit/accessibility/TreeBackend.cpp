@@ -7,28 +7,6 @@
 
 namespace sk::ax {
 
-namespace {
-
-// Elements in stored values are kept without a backend (a tree holding handles on itself
-// would never be freed) and are handed out on the caller's.
-Value rebound(const Value& value, const std::shared_ptr<Backend>& backend)
-{
-    if (const auto element = value.element()) {
-        return Value(Element(backend, element->pid(), element->id()));
-    }
-    if (const auto list = value.list()) {
-        Value::List items;
-        items.reserve(list->size());
-        for (const auto& item : *list) {
-            items.push_back(rebound(item, backend));
-        }
-        return Value(std::move(items));
-    }
-    return value;
-}
-
-} // namespace
-
 TreeBackend::TreeBackend(const Clock& clock) : clock_(clock) {}
 
 TreeBackend::~TreeBackend() = default;
@@ -122,7 +100,8 @@ bool TreeBackend::setAttribute(Pid pid, ElementId id, std::string_view attribute
         }
         return true;
     }
-    node->attributes.insert_or_assign(std::string(attribute), rebound(value, nullptr));
+    // Kept on no backend: a tree holding handles on itself would never be freed.
+    node->attributes.insert_or_assign(std::string(attribute), value.madeOn(nullptr));
     return true;
 }
 
@@ -305,7 +284,7 @@ Answer<Value> TreeBackend::readLocked(const Element& caller, const Node& node, s
         return {Status::success, Value(node.title)};
     }
     if (const auto found = node.attributes.find(attribute); found != node.attributes.end()) {
-        return {Status::success, rebound(found->second, backend)};
+        return {Status::success, found->second.madeOn(backend)};
     }
     const auto& nodes = applications_.at(caller.pid()).nodes;
     const auto childrenWhere = [&](auto&& keep) {
@@ -446,7 +425,7 @@ Status TreeBackend::write(const Element& element, std::string_view attribute, co
             (attribute == attribute::role ? node->role : node->title) = *text;
             return Status::success;
         } else {
-            node->attributes.insert_or_assign(std::string(attribute), rebound(value, nullptr));
+            node->attributes.insert_or_assign(std::string(attribute), value.madeOn(nullptr));
             return Status::success;
         }
     }

@@ -55,6 +55,22 @@ std::optional<Size> Value::size() const
     return held<Size>(data_);
 }
 
+Value Value::madeOn(const std::shared_ptr<Backend>& backend) const
+{
+    if (const auto* element = std::get_if<Element>(&data_)) {
+        return Value(Element(backend, element->pid(), element->id()));
+    }
+    if (const auto* list = std::get_if<List>(&data_)) {
+        List items;
+        items.reserve(list->size());
+        for (const auto& item : *list) {
+            items.push_back(item.madeOn(backend));
+        }
+        return Value(std::move(items));
+    }
+    return *this;
+}
+
 std::optional<std::vector<Element>> Value::elementList() const
 {
     const auto* list = std::get_if<List>(&data_);

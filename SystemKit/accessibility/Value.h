@@ -3,6 +3,7 @@
 #include <SystemKit/accessibility/Element.h>
 
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -53,6 +54,10 @@ public:
     std::optional<std::vector<Element>> elementList() const;
     std::optional<Point> point() const;
     std::optional<Size> size() const;
+
+    // The same value with every element in it (at any depth of lists) made again on `backend`,
+    // which may be null; a value without elements comes back as it is.
+    Value madeOn(const std::shared_ptr<Backend>& backend) const;
 
     friend bool operator==(const Value&, const Value&) = default;
 
