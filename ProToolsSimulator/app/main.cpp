@@ -93,25 +93,6 @@ std::filesystem::path temporarySessionsFolder()
     return pattern;
 }
 
-// Pro Tools' interface is built on its application element, which must exist first; the desktop
-// reaches it through this once it is made (before anything is served).
-struct ForwardedInput final : ptsim::ApplicationInput {
-    std::shared_ptr<ptsim::ApplicationInput> target;
-
-    void key(const sk::PostedEvent& event) override
-    {
-        if (target) {
-            target->key(event);
-        }
-    }
-    void mouse(const sk::PostedEvent& event, sk::ax::ElementId window) override
-    {
-        if (target) {
-            target->mouse(event, window);
-        }
-    }
-};
-
 struct Options {
     int port = defaultPort;
     bool verbose = false;
@@ -252,7 +233,7 @@ int main(int argc, char** argv)
     // client that connects is an application that has just started: it joins the desktop in front.
     ptsim::SimulatedDesktop desktop;
     const auto selfPid = static_cast<sk::ProcessId>(::getpid());
-    const auto input = std::make_shared<ForwardedInput>();
+    const auto input = std::make_shared<ptsim::ForwardedInput>();
     desktop.addApplication("com.avid.ProTools", "Pro Tools", input, selfPid);
     input->target = std::make_shared<ptsim::ProToolsInterface>(desktop.tree(), selfPid, proTools);
     desktop.bringToFront(selfPid);

@@ -26,6 +26,25 @@ public:
     virtual void mouse(const sk::PostedEvent& event, sk::ax::ElementId window) = 0;
 };
 
+// Input for an application whose handler can only be made once it is on the desktop (Pro Tools'
+// interface is built on its application element): set `target` before anything is posted.
+struct ForwardedInput final : ApplicationInput {
+    std::shared_ptr<ApplicationInput> target;
+
+    void key(const sk::PostedEvent& event) override
+    {
+        if (target) {
+            target->key(event);
+        }
+    }
+    void mouse(const sk::PostedEvent& event, sk::ax::ElementId window) override
+    {
+        if (target) {
+            target->mouse(event, window);
+        }
+    }
+};
+
 // How an application answers a request to come to the front.
 enum class Activation {
     immediate, // in front at once

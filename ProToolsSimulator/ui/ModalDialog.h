@@ -31,6 +31,9 @@ struct DialogSpec {
     bool closeButton = true; // AXCloseButton
     // Escape closes it even without a cancel button, as a pop-up window left open does.
     bool closesOnEscape = false;
+    // Keys that reach it and change nothing: Return and keypad Enter, or every key.
+    bool ignoresReturn = false;
+    bool ignoresKeys = false;
 };
 
 enum class DialogOutcome { defaultButton, cancelButton, otherButton, closeButton, escaped, closedByProTools };
@@ -69,6 +72,7 @@ public:
     // False when its elements could not be made (the parent went meanwhile).
     bool isBuilt() const { return element_ != 0; }
     bool closesOnEscape() const { return spec_.closesOnEscape; }
+    const DialogSpec& spec() const { return spec_; }
     sk::ax::ElementId element() const { return element_; }
     sk::ax::ElementId parent() const { return parent_; }
     bool isSheet() const { return spec_.kind == DialogKind::sheet; }

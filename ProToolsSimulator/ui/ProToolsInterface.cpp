@@ -43,6 +43,78 @@ bool ProToolsInterface::addMenuItem(MenuItem item)
     return added;
 }
 
+const std::shared_ptr<ax::TreeBackend>& ProToolsInterface::tree() const
+{
+    return impl_->tree;
+}
+
+const sk::Clock& ProToolsInterface::clock() const
+{
+    return impl_->tree->clock();
+}
+
+void ProToolsInterface::runLater(std::chrono::nanoseconds delay, std::function<void()> change)
+{
+    impl_->tree->scheduleChange(impl_->pid, clock().monotonicNow() + delay, std::move(change));
+}
+
+std::optional<ax::ElementId> ProToolsInterface::addWindow(const std::string& title, const std::string& subrole,
+                                                          WindowFrame frame)
+{
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->quit) {
+        return std::nullopt;
+    }
+    ax::TreeBackend& tree = *impl_->tree;
+    const auto window = tree.addChild(impl_->pid, ax::Element::applicationId, std::string(ax::role::window), title);
+    if (!window) {
+        return std::nullopt;
+    }
+    tree.setAttribute(impl_->pid, *window, ax::attribute::subrole, ax::Value(subrole));
+    tree.setAttribute(impl_->pid, *window, ax::attribute::position, ax::Value(frame.position));
+    tree.setAttribute(impl_->pid, *window, ax::attribute::size, ax::Value(frame.size));
+    tree.moveChild(impl_->pid, *window, 0);
+    impl_->raised = *window;
+    impl_->showFocusLocked();
+    return window;
+}
+
+bool ProToolsInterface::raiseWindow(ax::ElementId window)
+{
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->quit
+        || impl_->tree->storedAttribute(impl_->pid, window, ax::attribute::role)
+               != ax::Value(std::string(ax::role::window))) {
+        return false;
+    }
+    impl_->tree->moveChild(impl_->pid, window, 0);
+    impl_->raised = window;
+    impl_->showFocusLocked();
+    return true;
+}
+
+void ProToolsInterface::addKeyHandler(KeyHandler handler)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->keyHandlers.push_back(std::move(handler));
+}
+
+bool ProToolsInterface::scrollTrackIntoView(const std::string& name)
+{
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->quit || !impl_->windows->headerGroup(SessionWindows::Kind::edit, name)) {
+        return false;
+    }
+    impl_->trackInView = name;
+    return true;
+}
+
+bool ProToolsInterface::isTrackInView(const std::string& name) const
+{
+    std::lock_guard lock(impl_->mutex);
+    return !impl_->quit && impl_->trackInView == name;
+}
+
 std::optional<ax::ElementId> ProToolsInterface::openDialog(DialogSpec spec, DialogCallback onClose)
 {
     return impl_->openDialog(std::move(spec), std::move(onClose));

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,29 @@ public:
 
     // Adds a menu item (see MenuItem); false when its path is taken or empty.
     bool addMenuItem(MenuItem item);
+
+    // --- What the windows and dialogs built beside the interface use ---
+    // The tree its elements live on, and that tree's clock.
+    const std::shared_ptr<sk::ax::TreeBackend>& tree() const;
+    const sk::Clock& clock() const;
+    // Runs `change` once `delay` has passed on the clock: before the first message that arrives
+    // after it (nothing runs on its own while nobody looks).
+    void runLater(std::chrono::nanoseconds delay, std::function<void()> change);
+    // Adds a window (role "AXWindow", the subrole given, AXPosition and AXSize from the frame) at
+    // the front of Pro Tools' window list and focuses it; none after quit().
+    std::optional<sk::ax::ElementId> addWindow(const std::string& title, const std::string& subrole, WindowFrame frame);
+    // Brings one of its windows to the front of the window list and focuses it (an open dialog
+    // keeps the focus); false for an element that is not one of its windows.
+    bool raiseWindow(sk::ax::ElementId window);
+    // Keys that reach Pro Tools while no dialog is open go to these handlers in the order they were
+    // added; the first that returns true takes the key. Called with no lock held.
+    using KeyHandler = std::function<bool(const sk::PostedEvent&)>;
+    void addKeyHandler(KeyHandler handler);
+    // Scroll to Track's effect: the named track's header comes into view in the Edit window.
+    // False when no shown track has that name.
+    bool scrollTrackIntoView(const std::string& name);
+    // Whether the named track's header lies inside the Edit window's visible area.
+    bool isTrackInView(const std::string& name) const;
 
     // Opens a modal dialog in front (a sheet on the Edit window, or on the front window when there
     // is none) and focuses its first field. `onClose` runs once it closes, with no lock held.

@@ -27,6 +27,7 @@ void TreeBackend::removeApplication(Pid pid)
 {
     const std::lock_guard lock(mutex_);
     applications_.erase(pid);
+    std::erase_if(scheduled_, [pid](const auto& entry) { return entry.second.pid == pid; });
 }
 
 std::optional<ElementId> TreeBackend::addChild(Pid pid, ElementId parent, std::string role, std::string title)
@@ -63,6 +64,44 @@ bool TreeBackend::removeElement(Pid pid, ElementId id)
     siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
     removeSubtree(application, id);
     return true;
+}
+
+bool TreeBackend::moveChild(Pid pid, ElementId id, std::size_t index)
+{
+    const std::lock_guard lock(mutex_);
+    auto* node = findNode(pid, id);
+    if (node == nullptr || !node->parent) {
+        return false;
+    }
+    auto& siblings = applications_.at(pid).nodes.at(*node->parent).children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(index, siblings.size())), id);
+    return true;
+}
+
+void TreeBackend::scheduleChange(Pid pid, MonotonicInstant instant, ActionCallback change)
+{
+    const std::lock_guard lock(mutex_);
+    if (applications_.contains(pid) && change) {
+        scheduled_.emplace(instant, Scheduled{pid, std::move(change)});
+    }
+}
+
+void TreeBackend::runDueChanges()
+{
+    for (;;) {
+        ActionCallback change;
+        {
+            const std::lock_guard lock(mutex_);
+            const auto first = scheduled_.begin();
+            if (first == scheduled_.end() || first->first > clock_.monotonicNow()) {
+                return;
+            }
+            change = std::move(first->second.change);
+            scheduled_.erase(first);
+        }
+        change();
+    }
 }
 
 void TreeBackend::removeSubtree(Application& application, ElementId id)
@@ -320,6 +359,7 @@ Answer<Value> TreeBackend::readLocked(const Element& caller, const Node& node, s
 
 Answer<Value> TreeBackend::read(const Element& element, std::string_view attribute, std::chrono::nanoseconds timeout)
 {
+    runDueChanges();
     const std::lock_guard lock(mutex_);
     Node* node = nullptr;
     if (const auto status = reach(element, timeout, node); status != Status::success) {
@@ -332,6 +372,7 @@ Answer<std::vector<Answer<Value>>> TreeBackend::readMany(const Element& element,
                                                          const std::vector<std::string>& attributes,
                                                          std::chrono::nanoseconds timeout)
 {
+    runDueChanges();
     const std::lock_guard lock(mutex_);
     Node* node = nullptr;
     if (const auto status = reach(element, timeout, node); status != Status::success) {
@@ -347,6 +388,7 @@ Answer<std::vector<Answer<Value>>> TreeBackend::readMany(const Element& element,
 
 Answer<std::vector<std::string>> TreeBackend::attributeNames(const Element& element, std::chrono::nanoseconds timeout)
 {
+    runDueChanges();
     const std::lock_guard lock(mutex_);
     Node* node = nullptr;
     if (const auto status = reach(element, timeout, node); status != Status::success) {
@@ -377,6 +419,7 @@ Answer<std::vector<std::string>> TreeBackend::attributeNames(const Element& elem
 Answer<bool> TreeBackend::isSettable(const Element& element, std::string_view attribute,
                                      std::chrono::nanoseconds timeout)
 {
+    runDueChanges();
     const std::lock_guard lock(mutex_);
     Node* node = nullptr;
     if (const auto status = reach(element, timeout, node); status != Status::success) {
@@ -387,6 +430,7 @@ Answer<bool> TreeBackend::isSettable(const Element& element, std::string_view at
 
 Answer<std::vector<std::string>> TreeBackend::actionNames(const Element& element, std::chrono::nanoseconds timeout)
 {
+    runDueChanges();
     const std::lock_guard lock(mutex_);
     Node* node = nullptr;
     if (const auto status = reach(element, timeout, node); status != Status::success) {
@@ -402,6 +446,7 @@ Answer<std::vector<std::string>> TreeBackend::actionNames(const Element& element
 Status TreeBackend::write(const Element& element, std::string_view attribute, const Value& value,
                           std::chrono::nanoseconds timeout)
 {
+    runDueChanges();
     WriteCallback callback;
     {
         const std::lock_guard lock(mutex_);
@@ -434,6 +479,7 @@ Status TreeBackend::write(const Element& element, std::string_view attribute, co
 
 Status TreeBackend::perform(const Element& element, std::string_view action, std::chrono::nanoseconds timeout)
 {
+    runDueChanges();
     ActionCallback callback;
     {
         const std::lock_guard lock(mutex_);

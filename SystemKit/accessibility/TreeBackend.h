@@ -42,6 +42,8 @@ public:
     explicit TreeBackend(const Clock& clock = systemClock());
     ~TreeBackend() override;
 
+    const Clock& clock() const { return clock_; }
+
     // Building. An application replaces any of the same pid. The others return false (or no
     // id) when the application or element is unknown.
     void addApplication(Pid pid, std::string title);
@@ -56,6 +58,16 @@ public:
     bool addAction(Pid pid, ElementId id, std::string_view action, ActionCallback callback = {});
     // Writes of a settable attribute go to the callback, run like actions after the lock is released.
     bool setWriteCallback(Pid pid, ElementId id, std::string_view attribute, WriteCallback callback);
+    // Moves an element to `index` among its parent's children (the end when beyond it): a window
+    // coming to the front of the application's window list, for one.
+    bool moveChild(Pid pid, ElementId id, std::size_t index);
+
+    // What the application does on its own at `instant` on the clock (a dialog that opens late, a
+    // progress window that closes): run, with no lock held, before the first message that arrives
+    // at or after it, in the order the instants fall. Dropped with the application.
+    void scheduleChange(Pid pid, MonotonicInstant instant, ActionCallback change);
+    // Runs the changes whose instant has come, as a message would (tests reading stored values).
+    void runDueChanges();
 
     // Reading back what the program did, without the switches below getting in the way; also
     // "AXChildren" and, of an application element, "AXWindows" (elements on no backend).
@@ -116,6 +128,11 @@ private:
 
     const Clock& clock_;
     mutable std::mutex mutex_;
+    struct Scheduled {
+        Pid pid;
+        ActionCallback change;
+    };
+    std::multimap<MonotonicInstant, Scheduled> scheduled_; // equal instants in the order scheduled
     std::map<Pid, Application> applications_;
     ElementId nextId_ = 1;
     bool trusted_ = true;

@@ -58,6 +58,42 @@ TEST_F(AccessibilityTreeBackend, RemovingAnElementTakesItsSubtreeAway)
     EXPECT_FALSE(tree->removeElement(pid, okButton));
 }
 
+TEST_F(AccessibilityTreeBackend, AMovedWindowTakesItsPlaceInTheWindowList)
+{
+    ASSERT_TRUE(tree->moveChild(pid, mixWindow, 0));
+    EXPECT_EQ(elementListAttribute(app(), "AXWindows"), (std::vector<Element>{at(mixWindow), at(editWindow)}));
+    ASSERT_TRUE(tree->moveChild(pid, mixWindow, 99)); // beyond the end: last
+    EXPECT_EQ(elementListAttribute(app(), "AXWindows"), (std::vector<Element>{at(editWindow), at(mixWindow)}));
+    EXPECT_FALSE(tree->moveChild(pid, Element::applicationId, 0)); // the application has no parent
+}
+
+TEST_F(AccessibilityTreeBackend, ScheduledChangesRunBeforeTheFirstMessageAtOrAfterTheirInstant)
+{
+    // GIVEN a window that closes at 2 s and a title that changes at 1 s, scheduled in that order
+    std::vector<std::string> ran;
+    tree->scheduleChange(pid, time.monotonicNow() + 2s, [&] {
+        ran.push_back("close");
+        tree->removeElement(pid, mixWindow);
+    });
+    tree->scheduleChange(pid, time.monotonicNow() + 1s, [&] {
+        ran.push_back("retitle");
+        tree->setAttribute(pid, editWindow, "AXTitle", Value("Edit: Renamed"));
+    });
+    // WHEN time passes without a message, nothing runs; a read at 1 s runs the first only
+    time.advance(1s);
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(textAttribute(at(editWindow), "AXTitle"), "Edit: Renamed");
+    EXPECT_EQ(ran, std::vector<std::string>{"retitle"});
+    EXPECT_EQ(elementListAttribute(app(), "AXWindows").value_or(std::vector<Element>{}).size(), 2u);
+    // THEN at 2 s the window is gone for the next message, and a change of a removed application never runs
+    time.advance(1s);
+    EXPECT_EQ(elementListAttribute(app(), "AXWindows"), std::vector<Element>{at(editWindow)});
+    tree->scheduleChange(pid, time.monotonicNow(), [&] { ran.push_back("late"); });
+    tree->removeApplication(pid);
+    tree->runDueChanges();
+    EXPECT_EQ(ran, (std::vector<std::string>{"retitle", "close"}));
+}
+
 TEST_F(AccessibilityTreeBackend, WritesOfSettableAttributesReachTheTree)
 {
     struct Case {

@@ -95,9 +95,8 @@ void ProToolsInterface::Impl::showFocusLocked()
             focused = dialogs.back()->fields()[*field].element;
         }
     } else {
-        const auto edit = windows->window(SessionWindows::Kind::edit);
-        const auto mix = windows->window(SessionWindows::Kind::mix);
-        window = raised && (raised == edit || raised == mix) ? raised : edit;
+        const bool raisedStands = raised && tree->storedAttribute(pid, *raised, ax::attribute::role).has_value();
+        window = raisedStands ? raised : windows->window(SessionWindows::Kind::edit);
         focused = window;
     }
     const auto value = [&](const std::optional<ax::ElementId>& id) {
@@ -231,6 +230,9 @@ std::optional<ax::ElementId> ProToolsInterface::Impl::openDialog(DialogSpec spec
         return std::nullopt;
     }
     const ax::ElementId id = dialog->element();
+    if (!dialog->isSheet()) {
+        tree->moveChild(pid, id, 0); // a new window opens in front of the others
+    }
     const std::weak_ptr<Impl> weak = weak_from_this();
     for (std::size_t i = 0; i < dialog->buttons().size(); ++i) {
         tree->addAction(pid, dialog->buttons()[i].element, ax::action::press, [weak, id, i] {
@@ -260,6 +262,21 @@ void ProToolsInterface::Impl::key(const sk::PostedEvent& event)
     }
     std::optional<std::pair<ax::ElementId, std::size_t>> press;
     std::optional<ax::ElementId> escaped;
+    std::vector<KeyHandler> handlers;
+    {
+        std::lock_guard lock(mutex);
+        if (quit) {
+            return;
+        }
+        if (dialogs.empty()) {
+            handlers = keyHandlers;
+        }
+    }
+    for (const KeyHandler& handler : handlers) {
+        if (handler(event)) {
+            return;
+        }
+    }
     {
         std::lock_guard lock(mutex);
         if (quit || dialogs.empty()) {
@@ -267,7 +284,11 @@ void ProToolsInterface::Impl::key(const sk::PostedEvent& event)
         }
         ModalDialog& dialog = *dialogs.back();
         const sk::KeyCode code = event.keyCode;
-        if (code == sk::keyCode::returnKey || code == sk::keyCode::keypadEnter) {
+        const bool isReturn = code == sk::keyCode::returnKey || code == sk::keyCode::keypadEnter;
+        if (dialog.spec().ignoresKeys || (isReturn && dialog.spec().ignoresReturn)) {
+            return;
+        }
+        if (isReturn) {
             if (const auto button = dialog.buttonWithOutcome(DialogOutcome::defaultButton)) {
                 press.emplace(dialog.element(), *button);
             }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -59,7 +60,9 @@ struct ProToolsInterface::Impl : std::enable_shared_from_this<Impl> {
     std::unique_ptr<MenuBar> menu;
     std::unique_ptr<SessionWindows> windows;
     std::vector<std::unique_ptr<ModalDialog>> dialogs; // front last
-    std::optional<sk::ax::ElementId> raised;           // the main window last raised
+    std::optional<sk::ax::ElementId> raised;           // the window last raised
+    std::vector<KeyHandler> keyHandlers;
+    std::optional<std::string> trackInView; // the track Scroll to Track last brought into view
 };
 
 } // namespace ptsim

@@ -25,9 +25,10 @@ AutomationWorld::~AutomationWorld()
     ProToolsAX::forgetProToolsBundleIdentifier();
 }
 
-sk::ProcessId AutomationWorld::launch(const std::string& bundleIdentifier, const std::string& version)
+sk::ProcessId AutomationWorld::launch(const std::string& bundleIdentifier, const std::string& version,
+                                      std::shared_ptr<ptsim::ApplicationInput> input)
 {
-    const sk::ProcessId pid = desktop->addApplication(bundleIdentifier, bundleIdentifier);
+    const sk::ProcessId pid = desktop->addApplication(bundleIdentifier, bundleIdentifier, std::move(input));
     registry_.launch(bundleIdentifier, version, pid);
     return pid;
 }

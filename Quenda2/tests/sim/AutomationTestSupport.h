@@ -34,7 +34,8 @@ public:
     AutomationWorld& operator=(const AutomationWorld&) = delete;
 
     // An application launches: on the desktop (behind the others) and in the workspace.
-    sk::ProcessId launch(const std::string& bundleIdentifier, const std::string& version = "1.0");
+    sk::ProcessId launch(const std::string& bundleIdentifier, const std::string& version = "1.0",
+                         std::shared_ptr<ptsim::ApplicationInput> input = {});
     void quit(sk::ProcessId pid);
 
     // What the desktop shows of an application, and how often it was asked to the front.

@@ -1,0 +1,55 @@
+#pragma once
+
+// A simulated Pro Tools in-process on the automation's desktop: its one state model, its
+// interface on the desktop's tree, in front and registered in the workspace as
+// "com.avid.ProTools", with the automation's running-application lookup reading that workspace
+// and the desktop installed as the accessibility backend and the event sink.
+// Everything runs on the test's virtual time.
+
+#include "tests/sim/AutomationTestSupport.h"
+
+#include <Quenda2/automation/AXUIAutomator.h>
+
+#include <ProToolsSimulator/simulator/ProTools.h>
+#include <ProToolsSimulator/ui/ProToolsInterface.h>
+
+#include <SystemKit/accessibility/Element.h>
+#include <SystemKit/accessibility/SystemWide.h>
+#include <SystemKit/events/EventPosting.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quenda::test {
+
+class ProToolsWorld {
+public:
+    explicit ProToolsWorld(ptsim::ProToolsOptions options = {});
+    ~ProToolsWorld();
+    ProToolsWorld(const ProToolsWorld&) = delete;
+    ProToolsWorld& operator=(const ProToolsWorld&) = delete;
+
+    // Opens a new session holding these mono audio tracks, in order.
+    void openSession(const std::string& name, const std::vector<std::string>& tracks = {});
+    // Selects exactly these tracks.
+    void select(const std::vector<std::string>& names);
+    // Pro Tools' application element as the automation reads it.
+    sk::ax::Element application() const;
+    sk::ax::Element element(sk::ax::ElementId id) const;
+
+    AutomationWorld world;
+    ptsim::ProTools proTools;
+    sk::ProcessId pid = 0;
+    std::shared_ptr<ptsim::ProToolsInterface> ui;
+
+private:
+    sk::ax::ScopedBackend backend_;
+    sk::ScopedEventSink sink_;
+    QTemporaryDir sessions_;
+    AXUIAutomator::RunningApplicationsLookup previousLookup_;
+};
+
+} // namespace quenda::test
