@@ -53,36 +53,4 @@ std::string elementSummary(const sk::ax::Element&)
     return {};
 }
 
-bool isTrackHeaderTitle(const std::optional<std::string>&)
-{
-    return false;
-}
-
-std::vector<sk::ax::Element> audioIOPopUps(const sk::ax::Element&, std::stop_token)
-{
-    return {};
-}
-
-std::optional<sk::ax::Element> outputPopUp(const sk::ax::Element&, std::stop_token)
-{
-    return std::nullopt;
-}
-
-std::optional<sk::ax::Element> trackNameField(const sk::ax::Element&)
-{
-    return std::nullopt;
-}
-
-std::optional<sk::ax::Element> monoPanSlider(const sk::ax::Element&, std::stop_token)
-{
-    return std::nullopt;
-}
-
-std::optional<sk::ax::Element> paletteApplyPopUp(const sk::ax::Element&, std::stop_token)
-{
-    return std::nullopt;
-}
-
-void resetPaletteLogFlags() {}
-
 } // namespace quenda::ProToolsAX
