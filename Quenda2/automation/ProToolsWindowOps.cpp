@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <utility>
 
@@ -456,25 +457,37 @@ std::optional<std::vector<sk::ax::Element>> ProToolsWindowOps::trackGroup(const 
     if (!edit) {
         return std::nullopt;
     }
+    // The groups whose title contains the name, each title kept as the search read it (role and
+    // title in one message), so that ranking costs no further message.
     std::vector<sk::ax::Element> collected;
-    AXElementSearch::collectGroupsTitleContaining(12, false, collected, *edit, name, stop);
+    std::vector<std::string> titles;
+    const auto titleContainsName = [&name, &titles](const sk::ax::Element& element) {
+        const AXUIAutomator::RoleAndTitle batch = AX::axAttributeBatch(element);
+        if (batch.role != "AXGroup") {
+            return false;
+        }
+        std::string title = batch.title.value_or(std::string()); // untitled counts as the empty title
+        if (title.find(name) == std::string::npos) {
+            return false;
+        }
+        titles.push_back(std::move(title));
+        return true;
+    };
+    AXElementSearch::collectDescendants(12, false, collected, *edit, titleContainsName, stop);
     if (collected.empty()) {
         return std::nullopt;
     }
     const std::string audioTrackTitle = name + " - Audio Track ";
     const std::string namePrefix = name + " - ";
     std::vector<std::pair<int, sk::ax::Element>> ranked;
-    for (const sk::ax::Element& group : collected) {
-        const auto title = AX::axTitle(group);
-        if (!title) {
-            continue;
-        }
-        if (*title == audioTrackTitle) {
-            ranked.emplace_back(0, group);
-        } else if (*title == name) {
-            ranked.emplace_back(1, group);
-        } else if (title->starts_with(namePrefix)) {
-            ranked.emplace_back(2, group);
+    for (std::size_t i = 0; i < collected.size(); ++i) {
+        const std::string& title = titles[i];
+        if (title == audioTrackTitle) {
+            ranked.emplace_back(0, collected[i]);
+        } else if (title == name) {
+            ranked.emplace_back(1, collected[i]);
+        } else if (title.starts_with(namePrefix)) {
+            ranked.emplace_back(2, collected[i]);
         }
         // Any other title belongs to another track whose name only contains this one.
     }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -675,6 +676,20 @@ TEST_F(WindowOps, NoKeysWhenProToolsCannotBeActivated)
     EXPECT_TRUE(other->recorder.events().empty());
 }
 
+TEST_F(WindowOps, StoppedPauseStillSendsTheSecondScrollKey)
+{
+    // GIVEN a stop already requested
+    std::stop_source stop;
+    stop.request_stop();
+    // WHEN the automation sends the scroll keys
+    const auto scroll = start(ops.scrollIntoView(false, stop.get_token()), pt.world.time);
+    finish(scroll, pt);
+    // THEN both keys went, without the pause between them
+    EXPECT_TRUE(*scroll->result);
+    ASSERT_EQ(proToolsKeys.keys.size(), 2u);
+    EXPECT_EQ(proToolsKeys.keys[1].atMs, proToolsKeys.keys[0].atMs);
+}
+
 // --- deleteSelectedTrack ---
 
 TEST(WindowOpsDelete, DeleteGoesThroughTheTrackMenuOrTheDeleteKey)
@@ -725,6 +740,20 @@ TEST(WindowOpsDelete, DeleteGoesThroughTheTrackMenuOrTheDeleteKey)
                                          sk::PostedEvent::key(sk::EventType::keyDown, sk::keyCode::deleteKey)});
         }
     }
+}
+
+TEST_F(WindowOps, DeleteNeedsAMenuBar)
+{
+    // GIVEN Pro Tools in front whose menu bar never answers
+    openSession();
+    pt.ui->setMenuBarUnreadable(true);
+    // WHEN the automation deletes the selected track
+    const auto remove = start(ops.deleteSelectedTrack(), pt.world.time);
+    finish(remove, pt);
+    // THEN nothing is sent, and the line says Pro Tools was not ready
+    EXPECT_FALSE(*remove->result);
+    EXPECT_EQ(lines(), std::vector<std::string>{"deleteSelectedTrack: Pro Tools is not ready/frontmost"});
+    EXPECT_TRUE(proToolsKeys.events().empty());
 }
 
 } // namespace

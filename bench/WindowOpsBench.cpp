@@ -1,0 +1,278 @@
+// trackGroup in an Edit window of 512 track headers served across processes (a DesktopServer in a
+// child process, this process's DesktopConnection installed as the accessibility backend), beside
+// the bare round trip of the same run (a ping on the same socket). Counters: the messages one
+// trackGroup sends (counted by the serving tree), the elements its search visits, the floor (one
+// ping) and `ratio` = time / (messages × floor), which should stay at or below 1.3.
+//   build/bench/quenda_bench --benchmark_filter=WindowOps --benchmark_repetitions=5
+//       --benchmark_report_aggregates_only=true   (one command line)
+#include "BenchSupport.h"
+
+#include <Quenda2/automation/AXElementSearch.h>
+#include <Quenda2/automation/AXUIAutomator.h>
+#include <Quenda2/automation/ProToolsWindowOps.h>
+
+#include <SystemKit/accessibility/DesktopConnection.h>
+#include <SystemKit/accessibility/DesktopServer.h>
+#include <SystemKit/accessibility/SystemWide.h>
+#include <SystemKit/accessibility/TreeBackend.h>
+#include <SystemKit/accessibility/Value.h>
+#include <SystemKit/time/Sleeper.h>
+#include <SystemKit/workspace/Workspace.h>
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr sk::ax::Pid pid = 4343;
+constexpr auto timeout = std::chrono::nanoseconds(2s);
+constexpr int trackCount = 512;
+const std::string wanted = "Track 300";
+constexpr const char* serverVariable = "QUENDA_BENCH_EDIT_WINDOW_SERVER_FD";
+
+// Pro Tools with an Edit window whose track list holds `trackCount` headers, each with its name
+// pop-up, solo, mute and record buttons, an Audio IO section (input, output, pan) and a volume
+// slider.
+std::shared_ptr<sk::ax::TreeBackend> editWindowTree()
+{
+    auto tree = std::make_shared<sk::ax::TreeBackend>();
+    tree->addApplication(pid, "Pro Tools");
+    const auto menuBar = *tree->addChild(pid, sk::ax::Element::applicationId, "AXMenuBar");
+    tree->addChild(pid, menuBar, "AXMenuBarItem", "File");
+    const auto edit = *tree->addChild(pid, sk::ax::Element::applicationId, "AXWindow", "Edit: Bench");
+    const auto toolbar = *tree->addChild(pid, edit, "AXGroup", "Toolbar");
+    const auto cluster = *tree->addChild(pid, toolbar, "AXGroup", "Counter Display Cluster");
+    tree->addChild(pid, cluster, "AXTextField", "Main Counter");
+    const auto scroll = *tree->addChild(pid, edit, "AXScrollArea", "Tracks");
+    const auto list = *tree->addChild(pid, scroll, "AXGroup", "Track List");
+    for (int i = 1; i <= trackCount; ++i) {
+        const std::string name = "Track " + std::to_string(i);
+        const auto header = *tree->addChild(pid, list, "AXGroup", name + " - Audio Track ");
+        tree->addChild(pid, header, "AXPopUpButton", "Track name " + name);
+        tree->addChild(pid, header, "AXButton", "Solo");
+        tree->addChild(pid, header, "AXButton", "Mute");
+        tree->addChild(pid, header, "AXButton", "Record");
+        const auto io = *tree->addChild(pid, header, "AXGroup", "Audio IO");
+        tree->addChild(pid, io, "AXPopUpButton", "Input");
+        tree->addChild(pid, io, "AXPopUpButton", "Output");
+        const auto pan = *tree->addChild(pid, io, "AXSlider", "Pan");
+        tree->setAttribute(pid, pan, "AXIdentifier", sk::ax::Value("panl"));
+        tree->addChild(pid, header, "AXSlider", "Volume");
+    }
+    return tree;
+}
+
+// In the child: serves the tree, tells the parent the socket's path, then answers each "c" from
+// the parent with the number of messages the tree has received, until the parent closes its end.
+[[maybe_unused]] const bool servedAsChild = [] {
+    const char* descriptor = std::getenv(serverVariable);
+    if (descriptor == nullptr) {
+        return false;
+    }
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int parent = std::atoi(descriptor);
+    char folderName[] = "/tmp/quenda-bench-edit-XXXXXX";
+    if (::mkdtemp(folderName) == nullptr) {
+        ::_exit(1);
+    }
+    {
+        const auto tree = editWindowTree();
+        sk::DesktopServer server(tree, nullptr, nullptr, {}, folderName);
+        const auto line = server.socketPath().string() + "\n";
+        if (::write(parent, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+            ::_exit(1);
+        }
+        char byte = 0;
+        while (::read(parent, &byte, 1) > 0) {
+            const auto count = std::to_string(tree->messageCount()) + "\n";
+            if (::write(parent, count.data(), count.size()) != static_cast<ssize_t>(count.size())) {
+                break;
+            }
+        }
+    }
+    std::filesystem::remove_all(folderName);
+    ::_exit(0);
+}();
+
+std::string readLine(int descriptor)
+{
+    std::string line;
+    char byte = 0;
+    while (::read(descriptor, &byte, 1) == 1 && byte != '\n') {
+        line.push_back(byte);
+    }
+    return line;
+}
+
+struct EditWindowServer {
+    EditWindowServer()
+    {
+        bench::ensureApplication();
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
+            throw std::runtime_error("no socket pair");
+        }
+        std::vector<std::string> variables;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            variables.emplace_back(*entry);
+        }
+        variables.push_back(std::string(serverVariable) + "=" + std::to_string(ends[1]));
+        std::vector<char*> environment;
+        for (auto& variable : variables) {
+            environment.push_back(variable.data());
+        }
+        environment.push_back(nullptr);
+        char name[] = "quenda_bench";
+        char* arguments[] = {name, nullptr};
+        child = ::fork();
+        if (child == 0) {
+            ::close(ends[0]);
+            ::execve("/proc/self/exe", arguments, environment.data());
+            ::_exit(127);
+        }
+        ::close(ends[1]);
+        toChild = ends[0];
+        const std::string path = readLine(toChild);
+        if (path.empty()) {
+            throw std::runtime_error("the desktop server did not start");
+        }
+        connection = sk::DesktopConnection::connect(path, "com.example.bench", "Bench");
+        if (!connection) {
+            throw std::runtime_error("no connection to the desktop server");
+        }
+    }
+    ~EditWindowServer()
+    {
+        connection.reset();
+        ::close(toChild);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+
+    // Messages the served tree has received so far (the question itself goes beside the socket).
+    long long messages() const
+    {
+        if (::write(toChild, "c", 1) != 1) {
+            return -1;
+        }
+        return std::stoll(readLine(toChild));
+    }
+
+    pid_t child = -1;
+    int toChild = -1;
+    std::shared_ptr<sk::DesktopConnection> connection;
+};
+
+EditWindowServer& server()
+{
+    static EditWindowServer instance;
+    return instance;
+}
+
+// The elements trackGroup visits: its search's, counted on an in-process copy of the same tree.
+long long elementsVisited()
+{
+    const auto tree = editWindowTree();
+    const sk::ax::ScopedBackend installed(tree);
+    const auto edit =
+        *quenda::AXUIAutomator::axWindowTitled(tree->element(pid, sk::ax::Element::applicationId), "Edit: ");
+    long long visited = 0;
+    std::vector<sk::ax::Element> found;
+    quenda::AXElementSearch::collectDescendants(12, false, found, edit, [&visited](const sk::ax::Element& element) {
+        ++visited;
+        const auto batch = quenda::AXUIAutomator::axAttributeBatch(element);
+        return batch.role == "AXGroup" && batch.title && batch.title->find(wanted) != std::string::npos;
+    });
+    return visited + 1; // and the application element, whose window list is read to find the Edit window
+}
+
+// One bare round trip on the same socket, averaged over many.
+double floorNanoseconds(sk::DesktopConnection& connection)
+{
+    constexpr int pings = 2000;
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < pings; ++i) {
+        connection.ping(timeout);
+    }
+    const auto spent = std::chrono::steady_clock::now() - started;
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()) / pings;
+}
+
+void BM_WindowOpsPingAcrossProcesses(benchmark::State& state)
+{
+    auto& connection = *server().connection;
+    for (auto _ : state) {
+        if (!connection.ping(timeout)) {
+            state.SkipWithError("no pong");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_WindowOpsPingAcrossProcesses)->UseRealTime();
+
+void BM_WindowOpsTrackGroupAcrossProcesses(benchmark::State& state)
+{
+    auto& fixture = server();
+    const sk::ax::ScopedBackend installed(fixture.connection);
+    const auto previous = quenda::AXUIAutomator::setRunningApplicationsLookup([] {
+        sk::RunningApplication proTools;
+        proTools.bundleIdentifier = "com.avid.ProTools";
+        proTools.pid = pid;
+        proTools.version = "2025.10";
+        return std::vector<sk::RunningApplication>{proTools};
+    });
+    QTemporaryDir registrations;
+    sk::Workspace workspace(std::filesystem::path(registrations.path().toStdString()));
+    const auto registration = workspace.registerApplication("com.avid.ProTools", "2025.10", ::getpid());
+    quenda::ProToolsWindowOps ops(sk::systemSleeper(), workspace);
+
+    const auto groups = ops.trackGroup(wanted);
+    if (!groups || groups->size() != 1) {
+        state.SkipWithError("the track's group was not found");
+        quenda::AXUIAutomator::setRunningApplicationsLookup(previous);
+        return;
+    }
+    const long long before = fixture.messages();
+    ops.trackGroup(wanted);
+    const long long messages = fixture.messages() - before;
+    const long long visited = elementsVisited();
+    const double floor = floorNanoseconds(*fixture.connection);
+
+    const auto started = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        auto found = ops.trackGroup(wanted);
+        benchmark::DoNotOptimize(found);
+    }
+    const auto spent = std::chrono::steady_clock::now() - started;
+    const double perCall = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count())
+                           / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["messages"] = static_cast<double>(messages);
+    state.counters["visited"] = static_cast<double>(visited);
+    state.counters["messagesPerVisited"] = static_cast<double>(messages) / static_cast<double>(visited);
+    state.counters["floorNs"] = floor;
+    state.counters["ratio"] = perCall / (static_cast<double>(messages) * floor);
+    quenda::AXUIAutomator::setRunningApplicationsLookup(previous);
+}
+BENCHMARK(BM_WindowOpsTrackGroupAcrossProcesses)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
