@@ -54,8 +54,9 @@ public:
     QCoro::Task<bool> colorSelectionNone(PaletteApplyTarget target, std::stop_token stop = {}) override;
     QCoro::Task<bool> closeColorPalette(std::stop_token stop = {}) override;
 
-    // The Main Counter's text field, found afresh once the kept one stops answering. Any thread;
-    // one call at a time holds the kept field.
+    // The Main Counter's text, from the kept field or, once it stops answering, a field found
+    // afresh. Main thread (it asks the workspace for Pro Tools); mainCounterText does the same
+    // reads on a worker. One call at a time holds the kept field.
     std::optional<std::string> readMainCounter();
     void invalidateRoutingPopUpCache();
 
