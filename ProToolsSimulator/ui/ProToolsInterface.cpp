@@ -35,7 +35,11 @@ bool ProToolsInterface::addMenuItem(MenuItem item)
     bool added = false;
     {
         std::lock_guard lock(impl_->mutex);
+        const std::vector<std::string> path = item.path;
         added = !impl_->quit && impl_->menu->add(std::move(item));
+        if (added && !impl_->menuItemLocked(path)) {
+            impl_->menuPaths.push_back(path); // a new item, not one taking a path over
+        }
     }
     if (added) {
         impl_->sync(); // its enabled state
@@ -87,9 +91,7 @@ bool ProToolsInterface::raiseWindow(ax::ElementId window)
                != ax::Value(std::string(ax::role::window))) {
         return false;
     }
-    impl_->tree->moveChild(impl_->pid, window, 0);
-    impl_->raised = window;
-    impl_->showFocusLocked();
+    impl_->raiseLocked(window);
     return true;
 }
 
@@ -102,17 +104,13 @@ void ProToolsInterface::addKeyHandler(KeyHandler handler)
 bool ProToolsInterface::scrollTrackIntoView(const std::string& name)
 {
     std::lock_guard lock(impl_->mutex);
-    if (impl_->quit || !impl_->windows->headerGroup(SessionWindows::Kind::edit, name)) {
-        return false;
-    }
-    impl_->trackInView = name;
-    return true;
+    return !impl_->quit && impl_->windows->scrollIntoView(name);
 }
 
 bool ProToolsInterface::isTrackInView(const std::string& name) const
 {
     std::lock_guard lock(impl_->mutex);
-    return !impl_->quit && impl_->trackInView == name;
+    return !impl_->quit && impl_->windows->isInView(name);
 }
 
 std::optional<ax::ElementId> ProToolsInterface::openDialog(DialogSpec spec, DialogCallback onClose)
@@ -213,6 +211,88 @@ void ProToolsInterface::key(const sk::PostedEvent& event)
 void ProToolsInterface::mouse(const sk::PostedEvent& event, ax::ElementId window)
 {
     impl_->mouse(event, window);
+}
+
+bool ProToolsInterface::setViewSwitch(const std::vector<std::string>& path, bool on)
+{
+    {
+        std::lock_guard lock(impl_->mutex);
+        const auto index = impl_->quit ? std::nullopt : impl_->menuItemLocked(path);
+        if (!index || !impl_->menu->item(*index).toggles) {
+            return false;
+        }
+        impl_->menu->setOn(*index, on);
+    }
+    impl_->sync();
+    return true;
+}
+
+void ProToolsInterface::setEditWindowSwitches(const EditWindowSwitches& switches)
+{
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->windows->setSwitches(switches);
+    }
+    impl_->sync();
+}
+
+EditWindowSwitches ProToolsInterface::editWindowSwitches() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->windows->switches();
+}
+
+void ProToolsInterface::setDeleteMenuItem(DeleteMenuItem item)
+{
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->quit && impl_->deleteMenuItem) {
+        // Without a title the item reads as a separator: no path reaches it.
+        impl_->tree->setAttribute(impl_->pid, *impl_->deleteMenuItem, ax::attribute::title, deleteMenuTitle(item));
+    }
+}
+
+std::optional<ax::ElementId> ProToolsInterface::addCoveringWindow(const std::string& title, const std::string& subrole,
+                                                                  WindowFrame frame, bool minimisable)
+{
+    const auto window = addWindow(title, subrole, frame);
+    if (!window) {
+        return std::nullopt;
+    }
+    ax::TreeBackend& tree = *impl_->tree;
+    tree.setAttribute(impl_->pid, *window, ax::attribute::minimized, false);
+    tree.setSettable(impl_->pid, *window, ax::attribute::minimized);
+    const std::weak_ptr<Impl> weak = impl_;
+    tree.setWriteCallback(impl_->pid, *window, ax::attribute::minimized,
+                          [weak, id = *window, minimisable](const ax::Value& value) {
+                              const auto minimise = value.boolean();
+                              const auto self = weak.lock();
+                              if (!minimisable || !self) {
+                                  return ax::Status::cannotComplete;
+                              }
+                              if (!minimise) {
+                                  return ax::Status::illegalArgument;
+                              }
+                              std::lock_guard lock(self->mutex);
+                              self->tree->setAttribute(self->pid, id, ax::attribute::minimized, *minimise);
+                              if (*minimise && self->raised == id) {
+                                  self->raised.reset();
+                                  self->showFocusLocked();
+                              }
+                              return ax::Status::success;
+                          });
+    return window;
+}
+
+void ProToolsInterface::setFocusedWindowUnreadable(bool unreadable)
+{
+    impl_->tree->setUnreadable(impl_->pid, ax::Element::applicationId, "AXFocusedWindow",
+                               unreadable ? ax::Status::cannotComplete : ax::Status::success);
+}
+
+bool ProToolsInterface::setTitleUnreadable(ax::ElementId window, bool unreadable)
+{
+    return impl_->tree->setUnreadable(impl_->pid, window, ax::attribute::title,
+                                      unreadable ? ax::Status::cannotComplete : ax::Status::success);
 }
 
 } // namespace ptsim

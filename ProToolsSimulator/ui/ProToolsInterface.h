@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ProToolsSimulator/desktop/SimulatedDesktop.h>
+#include <ProToolsSimulator/ui/EditWindowSwitches.h>
 #include <ProToolsSimulator/ui/MenuBar.h>
 #include <ProToolsSimulator/ui/ModalDialog.h>
 #include <ProToolsSimulator/ui/SessionWindows.h>
@@ -64,10 +65,10 @@ public:
     // added; the first that returns true takes the key. Called with no lock held.
     using KeyHandler = std::function<bool(const sk::PostedEvent&)>;
     void addKeyHandler(KeyHandler handler);
-    // Scroll to Track's effect: the named track's header comes into view in the Edit window.
-    // False when no shown track has that name.
+    // Scroll to Track's effect: the Edit window scrolls as little as it takes to show the named
+    // track's whole header. False when no shown track has that name.
     bool scrollTrackIntoView(const std::string& name);
-    // Whether the named track's header lies inside the Edit window's visible area.
+    // Whether the named track's whole header lies inside the Edit window's band of rows.
     bool isTrackInView(const std::string& name) const;
 
     // Opens a modal dialog in front (a sheet on the Edit window, or on the front window when there
@@ -92,6 +93,24 @@ public:
     void setBusyUntil(sk::MonotonicInstant instant);
     // No answer ever (until setBusyUntil puts an end to it).
     void loseAnswers();
+
+    // --- The Edit window ---
+    // Turns a view switch of the menu bar on or off as pressing it would, marks and all (the
+    // windows follow); false for a path that is no view switch.
+    bool setViewSwitch(const std::vector<std::string>& path, bool on);
+    void setEditWindowSwitches(const EditWindowSwitches& switches);
+    EditWindowSwitches editWindowSwitches() const;
+    // How the Track menu spells its delete item ("Delete" at start), or none.
+    void setDeleteMenuItem(DeleteMenuItem item);
+    // A window of Pro Tools in front of the others and focused, such as a floating plug-in
+    // window, with a settable AXMinimized: true takes it out of the way of clicks (and of the
+    // focus), false brings it back. When it is not `minimisable`, those writes fail.
+    std::optional<sk::ax::ElementId> addCoveringWindow(const std::string& title, const std::string& subrole,
+                                                       WindowFrame frame, bool minimisable = true);
+    // Reads of the application's AXFocusedWindow fail, or work again.
+    void setFocusedWindowUnreadable(bool unreadable);
+    // Reads of one window's AXTitle fail, or work again; false for an unknown element.
+    bool setTitleUnreadable(sk::ax::ElementId window, bool unreadable);
     // The element and what it holds go, as a window closed behind the automation's back.
     bool removeElement(sk::ax::ElementId element);
     // Pro Tools quits: its elements go, and the interface stops following the state.

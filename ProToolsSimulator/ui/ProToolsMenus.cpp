@@ -4,6 +4,7 @@
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace ptsim {
@@ -51,6 +52,38 @@ std::vector<SessionEvent> deleteSelectedTracks(ProToolsState& state)
         std::erase_if(session.tracks, [&](const Track& track) { return track.id == id; });
     }
     return {}; // DeleteTracks announces nothing on the event streams either
+}
+
+std::optional<std::string> selectAdjacentTrack(ProToolsState& state, bool next)
+{
+    if (!state.session) {
+        return std::nullopt;
+    }
+    std::vector<Track*> shown;
+    for (Track& track : state.session->tracks) {
+        if (!track.hidden) {
+            shown.push_back(&track);
+        }
+    }
+    if (shown.empty()) {
+        return std::nullopt;
+    }
+    const auto selected = [](const Track* track) { return track->selected; };
+    const auto first = std::find_if(shown.begin(), shown.end(), selected);
+    const auto last = std::find_if(shown.rbegin(), shown.rend(), selected);
+    Track* chosen = nullptr;
+    if (first == shown.end()) {
+        chosen = next ? shown.front() : shown.back();
+    } else if (next) {
+        const auto after = last.base(); // one past the last selected
+        chosen = after == shown.end() ? *last : *after;
+    } else {
+        chosen = first == shown.begin() ? *first : *std::prev(first);
+    }
+    for (Track& track : state.session->tracks) {
+        track.selected = &track == chosen;
+    }
+    return chosen->name;
 }
 
 std::vector<MenuItem> proToolsMenuItems()

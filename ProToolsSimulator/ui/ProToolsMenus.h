@@ -3,6 +3,8 @@
 #include <ProToolsSimulator/commands/Context.h>
 #include <ProToolsSimulator/ui/MenuBar.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace ptsim {
@@ -16,5 +18,10 @@ std::vector<MenuItem> proToolsMenuItems();
 // deleted folder move up, the tracks' clips go); the session events it causes.
 std::vector<SessionEvent> deleteSelectedTracks(ProToolsState& state);
 bool hasSelectedTrack(const ProToolsState& state);
+
+// The Edit window's Control-; (next) and Control-P (previous): selects the one shown track after
+// the last selected one, or before the first; the first or last shown track when none is
+// selected; the selection stays at either end. The name of the track now selected.
+std::optional<std::string> selectAdjacentTrack(ProToolsState& state, bool next);
 
 } // namespace ptsim

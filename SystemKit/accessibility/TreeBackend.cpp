@@ -170,6 +170,19 @@ bool TreeBackend::addAction(Pid pid, ElementId id, std::string_view action, Acti
     return true;
 }
 
+bool TreeBackend::removeAction(Pid pid, ElementId id, std::string_view action)
+{
+    const std::lock_guard lock(mutex_);
+    auto* node = findNode(pid, id);
+    if (node == nullptr) {
+        return false;
+    }
+    if (const auto found = node->actions.find(action); found != node->actions.end()) {
+        node->actions.erase(found);
+    }
+    return true;
+}
+
 bool TreeBackend::setWriteCallback(Pid pid, ElementId id, std::string_view attribute, WriteCallback callback)
 {
     const std::lock_guard lock(mutex_);

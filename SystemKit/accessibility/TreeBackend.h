@@ -56,6 +56,8 @@ public:
     bool setAttribute(Pid pid, ElementId id, std::string_view attribute, Value value);
     bool setSettable(Pid pid, ElementId id, std::string_view attribute, bool settable = true);
     bool addAction(Pid pid, ElementId id, std::string_view action, ActionCallback callback = {});
+    // The element no longer lists the action, and performing it fails as unsupported.
+    bool removeAction(Pid pid, ElementId id, std::string_view action);
     // Writes of a settable attribute go to the callback, run like actions after the lock is released.
     bool setWriteCallback(Pid pid, ElementId id, std::string_view attribute, WriteCallback callback);
     // Moves an element to `index` among its parent's children (the end when beyond it): a window

@@ -171,6 +171,29 @@ TEST_F(AccessibilityTreeBackend, ActionsRunTheirCallbacksOncePerCall)
     EXPECT_FALSE(performAction(at(nameField), "AXPress"));
 }
 
+TEST_F(AccessibilityTreeBackend, ARemovedActionIsNoLongerListedAndFailsUntilAddedAgain)
+{
+    // GIVEN a button with two actions WHEN one is taken away
+    int pressed = 0;
+    tree->addAction(pid, okButton, "AXPress", [&pressed] { ++pressed; });
+    tree->addAction(pid, okButton, "AXRaise");
+    EXPECT_TRUE(tree->removeAction(pid, okButton, "AXPress"));
+
+    // THEN it is not listed and performing it fails without running it, while the other works
+    EXPECT_EQ(actionNames(at(okButton)), std::vector<std::string>({"AXRaise"}));
+    EXPECT_FALSE(performAction(at(okButton), "AXPress"));
+    EXPECT_TRUE(performAction(at(okButton), "AXRaise"));
+    EXPECT_EQ(pressed, 0);
+    // AND taking away an action it lacks changes nothing; an unknown element is refused
+    EXPECT_TRUE(tree->removeAction(pid, okButton, "AXPress"));
+    EXPECT_FALSE(tree->removeAction(pid, 999999, "AXPress"));
+
+    // WHEN it is added again THEN it works again
+    tree->addAction(pid, okButton, "AXPress", [&pressed] { ++pressed; });
+    EXPECT_TRUE(performAction(at(okButton), "AXPress"));
+    EXPECT_EQ(pressed, 1);
+}
+
 TEST_F(AccessibilityTreeBackend, AnActionMayChangeTheTreeItIsPerformedOn)
 {
     // GIVEN a menu item whose press opens a dialog and reads the tree meanwhile

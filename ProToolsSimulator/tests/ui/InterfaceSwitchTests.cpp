@@ -75,7 +75,7 @@ TEST_F(InterfaceSwitchTest, AGoneElementReadsAsGoneAndTheWindowComesBackWithTheN
     ASSERT_TRUE(again);
     EXPECT_NE(*again, edit);
     EXPECT_EQ(childTitles(*again, "AXGroup"),
-              std::vector<std::string>({"Kick - Audio Track ", "Snare - Audio Track "}));
+              std::vector<std::string>({"Counter Display Cluster", "Kick - Audio Track ", "Snare - Audio Track "}));
 }
 
 TEST_F(InterfaceSwitchTest, AGoneTrackHeaderLeavesItsNeighboursAlone)
@@ -93,7 +93,7 @@ TEST_F(InterfaceSwitchTest, AGoneTrackHeaderLeavesItsNeighboursAlone)
     EXPECT_FALSE(ax::textAttribute(element(*kick), ax::attribute::title));
     EXPECT_EQ(ax::textAttribute(element(*snare), ax::attribute::title), "Snare - Audio Track ");
     EXPECT_EQ(childTitles(*windowTitled("Edit: "), "AXGroup"),
-              std::vector<std::string>({"Kick - Audio Track ", "Snare - Audio Track "}));
+              std::vector<std::string>({"Counter Display Cluster", "Kick - Audio Track ", "Snare - Audio Track "}));
 }
 
 TEST_F(InterfaceSwitchTest, QuittingTakesEveryElementAndStopsFollowingTheSession)

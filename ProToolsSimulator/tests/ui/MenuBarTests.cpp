@@ -88,7 +88,8 @@ TEST_F(MenuBarTest, PressingTrackDeleteDeletesTheTracksSelectedOverPtsl)
 
     // THEN PTSL's track list no longer holds them, the Edit window follows, and Delete is disabled
     EXPECT_EQ(trackList(), std::vector<std::string>({"Snare"}));
-    EXPECT_EQ(childTitles(*windowTitled("Edit: "), "AXGroup"), std::vector<std::string>({"Snare - Audio Track "}));
+    EXPECT_EQ(childTitles(*windowTitled("Edit: "), "AXGroup"),
+              std::vector<std::string>({"Counter Display Cluster", "Snare - Audio Track "}));
     EXPECT_EQ(enabled(menuItemAtPath({"Track", "Delete"})), false);
 }
 

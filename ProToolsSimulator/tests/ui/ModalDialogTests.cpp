@@ -182,7 +182,8 @@ TEST_F(ModalDialogTest, ASheetsButtonsAreClickedThroughTheWindowItHangsFrom)
     // THEN the sheet closes with OK
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].outcome, DialogOutcome::defaultButton);
-    EXPECT_TRUE(children(edit).empty());
+    EXPECT_EQ(childTitles(edit, "AXGroup"), std::vector<std::string>({"Counter Display Cluster"}));
+    EXPECT_EQ(children(edit).size(), 1u);
 }
 
 TEST_F(ModalDialogTest, TheFrontDialogTakesTheKeysAndTheFocusGoesBackWhenItCloses)

@@ -5,6 +5,7 @@ namespace {
 
 using SessionWindowsTest = InterfaceTest;
 
+// The titles of a window's children, the Edit window's counter cluster left out.
 std::vector<std::string> groupTitles(const std::optional<ax::Element>& window)
 {
     if (!window) {
@@ -15,6 +16,7 @@ std::vector<std::string> groupTitles(const std::optional<ax::Element>& window)
          ax::elementListAttribute(*window, ax::attribute::children).value_or(std::vector<ax::Element>{})) {
         titles.push_back(ax::textAttribute(group, ax::attribute::title).value_or("?"));
     }
+    std::erase(titles, "Counter Display Cluster");
     return titles;
 }
 
@@ -64,12 +66,16 @@ TEST_F(SessionWindowsTest, EachTrackHasAHeaderGroupTitledByItsType)
     }
 
     // THEN the Edit and the Mix window each hold one group per track, in session order
-    for (const char* window : {"Edit: ", "Mix: "}) {
+    for (const std::string window : {"Edit: ", "Mix: "}) {
         SCOPED_TRACE(window);
         const auto shown = windowTitled(window);
         ASSERT_TRUE(shown);
         EXPECT_EQ(groupTitles(shown), expected);
-        EXPECT_EQ(childTitles(*shown, "AXGroup"), expected);
+        std::vector<std::string> groups = expected;
+        if (window == "Edit: ") {
+            groups.insert(groups.begin(), "Counter Display Cluster");
+        }
+        EXPECT_EQ(childTitles(*shown, "AXGroup"), groups);
     }
     // AND each group holds the "Track name" pop-up whose value is the name
     const auto kick = childTitled(*windowTitled("Edit: "), "Kick - Audio Track ");

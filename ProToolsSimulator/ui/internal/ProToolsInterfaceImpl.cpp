@@ -7,6 +7,7 @@
 #include <SystemKit/events/KeyboardLayout.h>
 
 #include <algorithm>
+#include <string>
 
 namespace ptsim {
 
@@ -23,14 +24,21 @@ void ProToolsInterface::Impl::start()
             }
         });
         for (MenuItem& item : proToolsMenuItems()) {
-            menu->add(std::move(item));
+            std::vector<std::string> path = item.path;
+            if (menu->add(std::move(item))) {
+                menuPaths.push_back(std::move(path));
+            }
         }
+        deleteMenuItem = findDeleteMenuItemLocked();
         windows = std::make_unique<SessionWindows>(*tree, pid, geometry.edit, geometry.mix, [weak](ax::ElementId id) {
             if (const auto self = weak.lock()) {
                 std::lock_guard lock(self->mutex);
-                self->raised = id;
-                self->showFocusLocked();
+                self->raiseLocked(id);
             }
+        });
+        keyHandlers.push_back([weak](const sk::PostedEvent& event) {
+            const auto self = weak.lock();
+            return self && self->editWindowKey(event);
         });
         observer = proTools.addStateObserver([weak] {
             if (const auto self = weak.lock()) {
@@ -70,7 +78,7 @@ void ProToolsInterface::Impl::sync()
         }
         enabled = menu->enabledStates(state);
     });
-    windows->update(view);
+    windows->update(view, isViewOnLocked({"View", "Edit Window Views", "I/O"}));
     menu->showEnabled(enabled);
     forgetGoneDialogsLocked();
     showFocusLocked();
@@ -120,6 +128,7 @@ void ProToolsInterface::Impl::pressMenuItem(std::size_t index)
 {
     std::function<void(ProToolsInterface&)> press;
     ProToolsInterface* target = nullptr;
+    bool toggled = false;
     {
         std::lock_guard lock(mutex);
         if (quit || !menu->isEnabled(index)) {
@@ -127,12 +136,16 @@ void ProToolsInterface::Impl::pressMenuItem(std::size_t index)
         }
         if (menu->item(index).toggles) {
             menu->setOn(index, !menu->isOn(index));
+            toggled = true;
         }
         press = menu->item(index).press;
         target = owner;
     }
     if (press && target != nullptr) {
         press(*target);
+    }
+    if (toggled) {
+        sync(); // the windows show the view
     }
 }
 
@@ -354,6 +367,77 @@ void ProToolsInterface::Impl::mouse(const sk::PostedEvent& event, ax::ElementId 
     if (press) {
         finish(press->first, press->second);
     }
+}
+
+std::optional<std::size_t> ProToolsInterface::Impl::menuItemLocked(const std::vector<std::string>& path) const
+{
+    const auto found = std::find(menuPaths.begin(), menuPaths.end(), path);
+    if (found == menuPaths.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(found - menuPaths.begin());
+}
+
+bool ProToolsInterface::Impl::isViewOnLocked(const std::vector<std::string>& path) const
+{
+    const auto index = menuItemLocked(path);
+    return index && menu->isOn(*index);
+}
+
+void ProToolsInterface::Impl::raiseLocked(ax::ElementId window)
+{
+    tree->moveChild(pid, window, 0);
+    raised = window;
+    showFocusLocked();
+}
+
+bool ProToolsInterface::Impl::editWindowKey(const sk::PostedEvent& event)
+{
+    const auto held = [&](sk::EventFlags flag) { return (event.flags & flag) != 0; };
+    const bool otherModifier = held(sk::eventFlags::command) || held(sk::eventFlags::option);
+    const sk::KeyCode code = event.keyCode;
+    if ((code == sk::keyCode::p || code == sk::keyCode::semicolon) && held(sk::eventFlags::control) && !otherModifier) {
+        std::optional<std::string> selected;
+        proTools.runUserCommand([&](ProToolsState& state) {
+            selected = selectAdjacentTrack(state, code == sk::keyCode::semicolon);
+            return std::vector<SessionEvent>{};
+        });
+        if (selected) {
+            std::lock_guard lock(mutex);
+            if (!quit) {
+                windows->scrollIntoView(*selected);
+            }
+        }
+        return true;
+    }
+    if (code == sk::keyCode::deleteKey && !held(sk::eventFlags::control) && !held(sk::eventFlags::shift)
+        && !otherModifier) {
+        proTools.runUserCommand(deleteSelectedTracks);
+        return true;
+    }
+    return false;
+}
+
+std::optional<ax::ElementId> ProToolsInterface::Impl::findDeleteMenuItemLocked() const
+{
+    const auto childTitled = [&](ax::ElementId parent, std::string_view role,
+                                 const std::string& title) -> std::optional<ax::ElementId> {
+        const auto children = tree->storedAttribute(pid, parent, ax::attribute::children);
+        for (const ax::Element& child :
+             children ? children->elementList().value_or(std::vector<ax::Element>{}) : std::vector<ax::Element>{}) {
+            const auto childRole = tree->storedAttribute(pid, child.id(), ax::attribute::role);
+            const auto childTitle = tree->storedAttribute(pid, child.id(), ax::attribute::title);
+            if (childRole && childRole->text() == std::string(role) && childTitle
+                && childTitle->text().value_or("") == title) {
+                return child.id();
+            }
+        }
+        return std::nullopt;
+    };
+    const auto bar = menu->element();
+    const auto track = bar ? childTitled(*bar, "AXMenuBarItem", "Track") : std::nullopt;
+    const auto trackMenu = track ? childTitled(*track, ax::role::menu, "") : std::nullopt;
+    return trackMenu ? childTitled(*trackMenu, "AXMenuItem", "Delete") : std::nullopt;
 }
 
 } // namespace ptsim

@@ -48,6 +48,17 @@ struct ProToolsInterface::Impl : std::enable_shared_from_this<Impl> {
     void key(const sk::PostedEvent& event);
     void mouse(const sk::PostedEvent& event, sk::ax::ElementId window);
 
+    // --- The Edit window's side ---
+    // Under mutex: a menu item's index by its path; whether a view switch is on.
+    std::optional<std::size_t> menuItemLocked(const std::vector<std::string>& path) const;
+    bool isViewOnLocked(const std::vector<std::string>& path) const;
+    // Under mutex: brings a window to the front of the list and focuses it.
+    void raiseLocked(sk::ax::ElementId window);
+    // The Edit window's shortcuts: Control-P and Control-; move the track selection, Delete deletes.
+    bool editWindowKey(const sk::PostedEvent& event);
+    // Under mutex: the Track menu's delete item, found once the menu bar is built.
+    std::optional<sk::ax::ElementId> findDeleteMenuItemLocked() const;
+
     const std::shared_ptr<sk::ax::TreeBackend> tree;
     const sk::ax::Pid pid;
     ProTools& proTools;
@@ -62,7 +73,8 @@ struct ProToolsInterface::Impl : std::enable_shared_from_this<Impl> {
     std::vector<std::unique_ptr<ModalDialog>> dialogs; // front last
     std::optional<sk::ax::ElementId> raised;           // the window last raised
     std::vector<KeyHandler> keyHandlers;
-    std::optional<std::string> trackInView; // the track Scroll to Track last brought into view
+    std::vector<std::vector<std::string>> menuPaths; // by the menu bar's item index
+    std::optional<sk::ax::ElementId> deleteMenuItem;
 };
 
 } // namespace ptsim

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ptsim {
+
+// How a track header's Audio IO section lists its pop-ups. Pro Tools places the input above the
+// output, but does not always list them in that order, and some headers show the output alone.
+enum class AudioIOLayout { inputFirst, outputListedFirst, outputOnly };
+
+// How the Track menu spells its delete command, if it has one at all.
+enum class DeleteMenuItem { plain, ellipsis, threeDots, none };
+
+// "Delete", "Delete…", "Delete..."; empty for none.
+std::string deleteMenuTitle(DeleteMenuItem item);
+
+// What the Edit and Mix windows do beyond what the session says: the quirks of real windows
+// that the automation must get through, set by tests.
+struct EditWindowSwitches {
+    AudioIOLayout audioIO = AudioIOLayout::inputFirst;
+    // Shown by the Main Counter in place of the session's insertion point.
+    std::optional<std::string> mainCounter;
+    // AXRaise fails as unsupported; writes of AXMain fail.
+    bool raiseRefused = false;
+    bool mainRefused = false;
+};
+
+} // namespace ptsim
