@@ -132,6 +132,15 @@ void ModalDialog::setFocusedField(std::optional<std::size_t> field)
     }
 }
 
+bool ModalDialog::escapeCloses()
+{
+    if (!spec_.closesOnEscape) {
+        return false;
+    }
+    ++escapes_;
+    return escapes_ >= spec_.escapesToClose;
+}
+
 std::optional<std::size_t> ModalDialog::buttonWithOutcome(DialogOutcome outcome) const
 {
     for (std::size_t i = 0; i < buttons_.size(); ++i) {

@@ -29,8 +29,14 @@ struct DialogSpec {
     std::string cancelButton = "Cancel"; // Escape presses it; empty: none
     std::vector<std::string> otherButtons;
     bool closeButton = true; // AXCloseButton
-    // Escape closes it even without a cancel button, as a pop-up window left open does.
+    // Escape closes it even without a cancel button, as a pop-up window left open does, once it
+    // has been pressed this many times.
     bool closesOnEscape = false;
+    int escapesToClose = 1;
+    // A notice holding the keyboard: a typed space presses its default button.
+    bool spacePressesDefault = false;
+    // Its buttons (the close button too) answer AXPress with an error, as a hung dialog's do.
+    bool pressesFail = false;
     // Keys that reach it and change nothing: Return and keypad Enter, or every key.
     bool ignoresReturn = false;
     bool ignoresKeys = false;
@@ -72,6 +78,8 @@ public:
     // False when its elements could not be made (the parent went meanwhile).
     bool isBuilt() const { return element_ != 0; }
     bool closesOnEscape() const { return spec_.closesOnEscape; }
+    // Counts an Escape that reached it; true when that one closes it.
+    bool escapeCloses();
     const DialogSpec& spec() const { return spec_; }
     sk::ax::ElementId element() const { return element_; }
     sk::ax::ElementId parent() const { return parent_; }
@@ -102,6 +110,7 @@ private:
     std::vector<Button> buttons_;
     std::vector<TextField> fields_;
     std::optional<std::size_t> focused_;
+    int escapes_ = 0;
 };
 
 } // namespace ptsim

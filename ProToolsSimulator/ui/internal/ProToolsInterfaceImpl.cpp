@@ -1,6 +1,7 @@
 #include <ProToolsSimulator/ui/internal/ProToolsInterfaceImpl.h>
 
 #include <ProToolsSimulator/simulator/ProTools.h>
+#include <ProToolsSimulator/ui/Notices.h>
 #include <ProToolsSimulator/ui/ProToolsMenus.h>
 
 #include <SystemKit/accessibility/Names.h>
@@ -47,6 +48,10 @@ void ProToolsInterface::Impl::start()
         });
     }
     sync();
+    // Pro Tools' own answer to a keypad Enter in the Edit window.
+    if (owner != nullptr) {
+        openNewMemoryLocationOnKeypadEnter(*owner);
+    }
 }
 
 void ProToolsInterface::Impl::stop(bool removeApplication)
@@ -247,7 +252,7 @@ std::optional<ax::ElementId> ProToolsInterface::Impl::openDialog(DialogSpec spec
         tree->moveChild(pid, id, 0); // a new window opens in front of the others
     }
     const std::weak_ptr<Impl> weak = weak_from_this();
-    for (std::size_t i = 0; i < dialog->buttons().size(); ++i) {
+    for (std::size_t i = 0; i < dialog->buttons().size() && !dialog->spec().pressesFail; ++i) {
         tree->addAction(pid, dialog->buttons()[i].element, ax::action::press, [weak, id, i] {
             if (const auto self = weak.lock()) {
                 self->finish(id, i);
@@ -298,17 +303,22 @@ void ProToolsInterface::Impl::key(const sk::PostedEvent& event)
         ModalDialog& dialog = *dialogs.back();
         const sk::KeyCode code = event.keyCode;
         const bool isReturn = code == sk::keyCode::returnKey || code == sk::keyCode::keypadEnter;
+        const bool isSpace = code == sk::keyCode::space || (code == 0 && event.text == u" ");
         if (dialog.spec().ignoresKeys || (isReturn && dialog.spec().ignoresReturn)) {
             return;
         }
-        if (isReturn) {
+        if (isSpace && dialog.spec().spacePressesDefault) {
+            if (const auto button = dialog.buttonWithOutcome(DialogOutcome::defaultButton)) {
+                press.emplace(dialog.element(), *button);
+            }
+        } else if (isReturn) {
             if (const auto button = dialog.buttonWithOutcome(DialogOutcome::defaultButton)) {
                 press.emplace(dialog.element(), *button);
             }
         } else if (code == sk::keyCode::escape) {
             if (const auto button = dialog.buttonWithOutcome(DialogOutcome::cancelButton)) {
                 press.emplace(dialog.element(), *button);
-            } else if (dialog.closesOnEscape()) {
+            } else if (dialog.escapeCloses()) {
                 escaped = dialog.element();
             }
         } else if (const auto field = dialog.focusedField()) {
