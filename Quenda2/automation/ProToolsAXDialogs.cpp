@@ -224,19 +224,19 @@ bool dismissUnexpectedModal(const sk::ax::Element& application, const std::vecto
     return false;
 }
 
-bool dismissOrphanPopUpMenu(const sk::ax::Element& application, sk::Sleeper& sleeper)
+bool dismissOrphanPopUpMenu(const sk::ax::Element& application, sk::Sleeper& sleeper, sk::Workspace& workspace)
 {
-    const std::optional<sk::ProcessId> pid =
-        application.pid() > 0 ? std::optional<sk::ProcessId>(application.pid()) : std::nullopt;
-    const bool pidTargeted = pid.has_value();
+    const bool pidTargeted = application.pid() > 0;
     for (const sk::ax::Element& window : AX::axWindows(application)) {
         if (!isOrphanPopUp(window)) {
             continue;
         }
         const std::string frame = positionText(window) + "/" + sizeText(window);
         for (int attempt = 1; attempt <= 2; ++attempt) {
-            postEscape(pid);
-            sleeper.pause(settleTime);
+            // An Escape Pro Tools does not get is neither sent nor waited for.
+            if (sendEscapeToProTools(application, workspace)) {
+                sleeper.pause(settleTime);
+            }
             if (isGone(window)) {
                 automationLogger().notice("dismissOrphanPopUpMenu: dismissed an orphan pop-up window at ", pub(frame),
                                           " (attempt ", pub(attempt), ", pid-targeted=", pub(pidTargeted), ")");

@@ -37,8 +37,10 @@ bool isModalWindow(const sk::ax::Element& window);
 bool dismissUnexpectedModal(const sk::ax::Element& application, const std::vector<std::string>& keep,
                             sk::Sleeper& sleeper = sk::systemSleeper(),
                             sk::Workspace& workspace = sk::Workspace::shared());
-// Closes the first untitled, button-less dialog that two Escapes close.
-bool dismissOrphanPopUpMenu(const sk::ax::Element& application, sk::Sleeper& sleeper = sk::systemSleeper());
+// Closes the first untitled, button-less dialog that two Escapes close. The Escapes go as in
+// dismissUnexpectedModal: to Pro Tools' process, else through the HID tap while it is in front.
+bool dismissOrphanPopUpMenu(const sk::ax::Element& application, sk::Sleeper& sleeper = sk::systemSleeper(),
+                            sk::Workspace& workspace = sk::Workspace::shared());
 // Presses the acknowledging button of every notice that shows one; the closed windows' titles.
 std::vector<std::string> dismissAcknowledgementDialogs(const sk::ax::Element& application);
 // Cancels a "New Memory Location" dialog; `context` begins the log line.

@@ -111,7 +111,7 @@ TEST(Dismissal, WithNoWindowsNothingIsClosedOrLogged)
     ASSERT_TRUE(AXUIAutomator::axWindows(app).empty());
     // WHEN every dismisser and reader runs THEN each finds nothing, logs nothing and waits for nothing
     EXPECT_FALSE(ProToolsAX::dismissUnexpectedModal(app, {}, w.pt.world.time, w.pt.world.workspace));
-    EXPECT_FALSE(ProToolsAX::dismissOrphanPopUpMenu(app, w.pt.world.time));
+    EXPECT_FALSE(ProToolsAX::dismissOrphanPopUpMenu(app, w.pt.world.time, w.pt.world.workspace));
     EXPECT_TRUE(ProToolsAX::dismissAcknowledgementDialogs(app).empty());
     EXPECT_FALSE(ProToolsAX::cancelNewMemoryLocationDialog(app, "import"));
     EXPECT_FALSE(ProToolsAX::hasModalWindow(app));
@@ -359,7 +359,7 @@ TEST_P(OrphanPopUp, EscapesToProToolsCloseItWithinTwoAttempts)
     const ax::ElementId window = w.open(c.dialog, "window");
     const sk::ProcessId bystander = c.bystanderInFront ? w.bystanderInFront() : 0;
     // WHEN the automation clears orphan pop-ups
-    const bool dismissed = ProToolsAX::dismissOrphanPopUpMenu(w.pt.application(), w.pt.world.time);
+    const bool dismissed = ProToolsAX::dismissOrphanPopUpMenu(w.pt.application(), w.pt.world.time, w.pt.world.workspace);
     // THEN it closes (or not) as the case says, logs it, and no key leaves Pro Tools
     EXPECT_EQ(dismissed, c.dismissed);
     EXPECT_EQ(w.pt.ui->openDialogs() == std::vector<ax::ElementId>{window}, c.stillOpen);
@@ -411,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrphanCase{"titledButtonlessIsNoOrphan", escapeOnly("Strip Silence"), false, false, true, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Dismissal, WithoutAPidTheOrphansEscapesGoThroughTheTap)
+TEST(Dismissal, WithoutAPidTheOrphansEscapesGoThroughTheTapOnlyWhileProToolsIsInFront)
 {
     // GIVEN an orphan pop-up of an application element whose pid cannot be read, and an application
     // in front that records the keys reaching it
@@ -419,17 +419,18 @@ TEST(Dismissal, WithoutAPidTheOrphansEscapesGoThroughTheTap)
     const ax::Element app = w.pidlessApplicationWith("AXDialog", "");
     const sk::ProcessId bystander = w.bystanderInFront();
     // WHEN the orphan dismisser runs
-    EXPECT_FALSE(ProToolsAX::dismissOrphanPopUpMenu(app, w.pt.world.time));
-    // THEN its two Escapes went through the tap to whatever is in front, and the log says so
-    const std::vector<sk::PostedEvent> received = w.pt.world.desktop->receivedBy(bystander);
-    ASSERT_EQ(received.size(), 4u);
-    for (std::size_t i = 0; i < received.size(); ++i) {
-        EXPECT_EQ(received[i], sk::PostedEvent::key(i % 2 == 0 ? sk::EventType::keyDown : sk::EventType::keyUp,
-                                                    sk::keyCode::escape));
-    }
+    EXPECT_FALSE(ProToolsAX::dismissOrphanPopUpMenu(app, w.pt.world.time, w.pt.world.workspace));
+    // THEN no Escape went to the application in front, and the window is reported as staying
+    EXPECT_TRUE(w.pt.world.desktop->receivedBy(bystander).empty());
     EXPECT_EQ(leveledLines(w.capture),
               std::vector<std::string>{"error: dismissOrphanPopUpMenu: an orphan pop-up window would not close — "
                                        "frame=(10.0, 20.0)/(30.0, 40.0) role=AXWindow id=? pid-targeted=false"});
+    EXPECT_EQ(w.elapsedMs(), 0);
+
+    // AND with Pro Tools back in front, its two Escapes go through the tap, 150 ms apart
+    w.pt.world.desktop->bringToFront(w.pt.pid);
+    EXPECT_FALSE(ProToolsAX::dismissOrphanPopUpMenu(app, w.pt.world.time, w.pt.world.workspace));
+    EXPECT_TRUE(w.pt.world.desktop->receivedBy(bystander).empty());
     EXPECT_EQ(w.elapsedMs(), 300);
 }
 
