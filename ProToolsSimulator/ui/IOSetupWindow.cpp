@@ -22,12 +22,12 @@ namespace {
 
 const WindowFrame ioSetupFrame{{320, 140}, {960, 560}};
 
-struct TabSpec {
+struct TabLabels {
     const char* title;
     const char* tableTitle;
 };
 // Pro Tools' order: the Output tab is the window's second child and the Bus tab its third.
-constexpr std::array<TabSpec, 4> tabSpecs{
+constexpr std::array<TabLabels, 4> tabLabels{
     {{"Input", "Input Setup"}, {"Output", "Output Setup"}, {"Bus", "Bus Setup"}, {"Insert", "Insert Setup"}}};
 constexpr std::size_t outputTabIndex = 1;
 constexpr std::size_t busTabIndex = 2;
@@ -45,7 +45,7 @@ const char* roleName(IOSetupLayout::TabRole role)
     return "AXRadioButton";
 }
 
-std::string tabTitle(const TabSpec& tab, IOSetupLayout::TabTitles titles)
+std::string tabTitle(const TabLabels& tab, IOSetupLayout::TabTitles titles)
 {
     switch (titles) {
     case IOSetupLayout::TabTitles::plain:
@@ -88,7 +88,7 @@ void WindowState::show(std::size_t index)
     if (table) {
         t.removeElement(pid, *table);
     }
-    const std::string title = layout.titledTables ? tabSpecs[index].tableTitle : "";
+    const std::string title = layout.titledTables ? tabLabels[index].tableTitle : "";
     table = t.addChild(pid, scrollArea, "AXTable", title);
     if (!table) {
         return; // the window went
@@ -192,9 +192,9 @@ std::optional<ax::ElementId> openIOSetupWindow(ProToolsInterface& ui, IOSetupLay
     if (layout.tabsInTabGroup) {
         tabParent = tree->addChild(pid, *window, "AXTabGroup").value_or(*window);
     }
-    for (std::size_t i = 0; i < tabSpecs.size(); ++i) {
+    for (std::size_t i = 0; i < tabLabels.size(); ++i) {
         const auto tab =
-            tree->addChild(pid, tabParent, roleName(layout.tabRole), tabTitle(tabSpecs[i], layout.tabTitles));
+            tree->addChild(pid, tabParent, roleName(layout.tabRole), tabTitle(tabLabels[i], layout.tabTitles));
         if (!tab) {
             continue;
         }
