@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ProToolsSimulator/model/Clip.h>
+#include <ProToolsSimulator/model/IOSetup.h>
 #include <ProToolsSimulator/model/Timeline.h>
 #include <ProToolsSimulator/model/Track.h>
 
@@ -30,6 +31,7 @@ struct Session {
     std::vector<MemoryLocation> memoryLocations;
     TimelineSelection selection;
     TransportState transport = TransportState::stopped;
+    IOSetup io = IOSetup::defaults();
 
     std::filesystem::path sessionFile() const { return folder / (name + ".ptx"); }
     std::filesystem::path audioFolder() const { return folder / "Audio Files"; }

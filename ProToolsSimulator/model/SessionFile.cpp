@@ -72,6 +72,25 @@ Track trackFrom(const json& j)
     return t;
 }
 
+json pathsJson(const std::vector<IOPath>& paths)
+{
+    json list = json::array();
+    for (const IOPath& p : paths) {
+        list.push_back({{"name", p.name}, {"active", p.active}, {"format", p.format}, {"mapping", p.mapping}});
+    }
+    return list;
+}
+
+std::vector<IOPath> pathsFrom(const json& list)
+{
+    std::vector<IOPath> paths;
+    for (const json& p : list) {
+        paths.push_back({p.at("name").get<std::string>(), p.at("active").get<bool>(), p.at("format").get<std::string>(),
+                         p.at("mapping").get<std::string>()});
+    }
+    return paths;
+}
+
 std::string storedPath(const fs::path& path, const fs::path& folder)
 {
     const fs::path relative = path.lexically_relative(folder);
@@ -149,6 +168,7 @@ void writeSessionFile(const Session& s, const fs::path& file)
           {"post_roll_stop", sel.postRollStop},
           {"pre_roll_enabled", sel.preRollEnabled},
           {"post_roll_enabled", sel.postRollEnabled}}},
+        {"io", {{"outputs", pathsJson(s.io.outputs)}, {"buses", pathsJson(s.io.buses)}}},
     };
     fs::create_directories(file.parent_path());
     const fs::path temporary = file.string() + ".saving";
@@ -210,6 +230,11 @@ Session loadSession(const fs::path& sessionFile)
                        sel.at("post_roll_stop").get<long long>(),
                        sel.at("pre_roll_enabled").get<bool>(),
                        sel.at("post_roll_enabled").get<bool>()};
+        // Files saved before the session kept its I/O open with a new session's.
+        if (const auto io = d.find("io"); io != d.end()) {
+            s.io.outputs = pathsFrom(io->at("outputs"));
+            s.io.buses = pathsFrom(io->at("buses"));
+        }
         return s;
     } catch (const nlohmann::json::exception& error) {
         throw SessionFileError("unreadable session file " + sessionFile.string() + ": " + error.what());
