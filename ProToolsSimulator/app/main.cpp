@@ -4,9 +4,12 @@
 #include <ProToolsSimulator/desktop/SimulatedDesktop.h>
 #include <ProToolsSimulator/host/HostPersonality.h>
 #include <ProToolsSimulator/simulator/ProTools.h>
+#include <ProToolsSimulator/ui/MenuLanguage.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 
 #include <SystemKit/accessibility/DesktopServer.h>
+#include <SystemKit/defaults/DefaultsTool.h>
+#include <SystemKit/defaults/UserDefaults.h>
 
 #include <SystemKit/platform/AppIdentity.h>
 #include <SystemKit/workspace/Workspace.h>
@@ -17,9 +20,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +49,8 @@ void printUsage(std::ostream& out)
            "  --companion       put Avid Link (com.avid.link) on the desktop beside Pro Tools\n"
            "  --bystander       put a bystander application on the desktop, whose window\n"
            "                    counts every key and click that reaches it\n"
+           "  --language CODE   show the menu bar in this language, en or fr (default en), and\n"
+           "                    keep it as Pro Tools' preferred language in its preferences\n"
            "  --verbose         print each call received to standard error\n"
            "  --help            show this help and exit\n";
 }
@@ -84,9 +92,9 @@ int usageError(const std::string& message)
     return 2;
 }
 
-std::filesystem::path temporarySessionsFolder()
+std::filesystem::path temporaryFolder(const std::string& prefix)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ptsim-sessions-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a folder under " + std::filesystem::temp_directory_path().string());
     }
@@ -101,6 +109,34 @@ struct Options {
     bool bystander = false;
     std::optional<std::filesystem::path> sessions;
     ptsim::HostVersion host{2025, 10, 0};
+    // Only a language asked for is written to Pro Tools' preferences.
+    std::optional<ptsim::MenuLanguage> language;
+};
+
+// Pro Tools' preferred languages, as the system keeps them in its preferences domain.
+void storePreferredLanguage(ptsim::MenuLanguage language)
+{
+    const std::filesystem::path folder = sk::DefaultsTool::preferencesFolder();
+    std::filesystem::create_directories(folder);
+    const auto preferences = sk::UserDefaults::open("com.avid.ProTools", QString::fromStdString(folder.string()));
+    preferences->setStringArray("AppleLanguages", {ptsim::preferredLanguageCode(language)});
+}
+
+// Removes the folder of the published bundle when ptsim stops.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(std::filesystem::path path) : path_(std::move(path)) {}
+    ~TemporaryFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
 };
 
 // Returns an exit code when the program must stop (help, usage error).
@@ -155,6 +191,13 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options)
                 return usageError("--sessions needs a folder");
             }
             options.sessions = std::filesystem::absolute(std::filesystem::path(*text));
+        } else if (is("--language")) {
+            const auto text = value("--language");
+            const auto language = text ? ptsim::menuLanguageNamed(*text) : std::nullopt;
+            if (!language) {
+                return usageError("--language needs en or fr");
+            }
+            options.language = *language;
         } else {
             return usageError("unknown option: " + std::string(arg));
         }
@@ -185,7 +228,7 @@ int main(int argc, char** argv)
     std::optional<std::filesystem::path> demoSession;
     try {
         if (options.demo && !options.sessions) {
-            options.sessions = temporarySessionsFolder();
+            options.sessions = temporaryFolder("ptsim-sessions");
         }
         if (options.demo) {
             demoSession = ptsim::writeDemoSession(*options.sessions);
@@ -235,8 +278,23 @@ int main(int argc, char** argv)
     const auto selfPid = static_cast<sk::ProcessId>(::getpid());
     const auto input = std::make_shared<ptsim::ForwardedInput>();
     desktop.addApplication("com.avid.ProTools", "Pro Tools", input, selfPid);
-    input->target = std::make_shared<ptsim::ProToolsInterface>(desktop.tree(), selfPid, proTools);
+    const auto interface = std::make_shared<ptsim::ProToolsInterface>(desktop.tree(), selfPid, proTools);
+    input->target = interface;
     desktop.bringToFront(selfPid);
+    // Its language shows in its menu bar, its preferences and the localizations of its bundle.
+    std::optional<TemporaryFolder> bundleFolder;
+    std::filesystem::path bundle;
+    try {
+        if (options.language) {
+            ptsim::showMenuBarIn(*interface, *options.language);
+            storePreferredLanguage(*options.language);
+        }
+        bundleFolder.emplace(temporaryFolder("ptsim-bundle"));
+        bundle = ptsim::writeProToolsBundle(bundleFolder->path());
+    } catch (const std::exception& error) {
+        std::cerr << "ptsim: error: cannot set up Pro Tools' language: " << error.what() << "\n";
+        return 1;
+    }
     std::optional<sk::ProcessId> companion;
     if (options.companion) {
         companion = desktop.addApplication("com.avid.link", "Avid Link");
@@ -272,7 +330,7 @@ int main(int argc, char** argv)
     // Listed as running applications for the other processes while it serves: Pro Tools, and the
     // other applications of its desktop, which live as long as this process.
     const sk::ApplicationRegistrationFile registration("com.avid.ProTools", ptsim::versionText(options.host), {},
-                                                       {.desktopSocket = socket});
+                                                       {.desktopSocket = socket, .bundleURL = bundle});
     std::optional<sk::ApplicationRegistrationFile> companionRegistration;
     if (companion) {
         companionRegistration.emplace("com.avid.link", "1.0", std::filesystem::path{},

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -113,6 +115,35 @@ TEST(Workspace, EntriesOfEndedProcessesAreDropped)
     EXPECT_TRUE(bundles(workspace).empty());
     ASSERT_EQ(terminated.size(), 1);
     EXPECT_EQ(argument(terminated).bundleIdentifier, "com.example.child.json");
+}
+
+TEST(Workspace, ThePublishedBundleTravelsWithTheRegistration)
+{
+    // GIVEN applications registered by file and in process, with and without a bundle
+    QTemporaryDir temp;
+    const fs::path folder = fs::path(temp.path().toStdString());
+    const fs::path bundle = "/tmp/ptsim-bundle-1/Pro Tools.app";
+    const sk::ApplicationRegistrationFile withBundle("com.avid.ProTools", "2025.10.0", folder,
+                                                     sk::RegistrationDetails{.bundleURL = bundle});
+    const sk::ApplicationRegistrationFile withoutBundle("com.avid.link", "1", folder,
+                                                        sk::RegistrationDetails{.pid = ::getppid()});
+    Workspace workspace(folder);
+    const auto inProcess = workspace.registerApplication("com.example.Local", "1", 700003, "/opt/Local.app");
+    // WHEN the workspace lists them
+    std::map<std::string, fs::path> bundles;
+    for (const RunningApplication& app : workspace.runningApplications()) {
+        bundles[app.bundleIdentifier] = app.bundleURL;
+    }
+    // THEN each carries the bundle it published, or none; the file holds it under "bundleURL"
+    EXPECT_EQ(bundles, (std::map<std::string, fs::path>{{"com.avid.ProTools", bundle},
+                                                        {"com.avid.link", fs::path()},
+                                                        {"com.example.Local", "/opt/Local.app"}}));
+    std::ifstream file(withBundle.path());
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find(R"("bundleURL":"/tmp/ptsim-bundle-1/Pro Tools.app")"), std::string::npos) << text;
+    std::ifstream other(withoutBundle.path());
+    const std::string otherText{std::istreambuf_iterator<char>(other), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(otherText.find("bundleURL"), std::string::npos) << otherText;
 }
 
 } // namespace

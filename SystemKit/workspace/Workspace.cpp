@@ -58,6 +58,9 @@ std::optional<RunningApplication> readRegistration(const fs::path& file)
     if (json.contains("desktopSocket") && json["desktopSocket"].is_string()) {
         app.desktopSocket = json["desktopSocket"].get<std::string>();
     }
+    if (json.contains("bundleURL") && json["bundleURL"].is_string()) {
+        app.bundleURL = fs::path(json["bundleURL"].get<std::string>());
+    }
     return app;
 }
 
@@ -109,6 +112,9 @@ ApplicationRegistrationFile::ApplicationRegistrationFile(std::string bundleIdent
     if (!details.desktopSocket.empty()) {
         json["desktopSocket"] = details.desktopSocket;
     }
+    if (!details.bundleURL.empty()) {
+        json["bundleURL"] = details.bundleURL.string();
+    }
     // Written beside and renamed, so a reader never sees half a file.
     const fs::path partial = folder / ("." + path_.filename().string() + ".partial");
     {
@@ -154,12 +160,14 @@ Workspace::Workspace(fs::path registrationFolder, QObject* parent)
 Workspace::~Workspace() = default;
 
 std::unique_ptr<Workspace::Registration> Workspace::registerApplication(std::string bundleIdentifier,
-                                                                        std::string version, std::optional<qint64> pid)
+                                                                        std::string version, std::optional<qint64> pid,
+                                                                        fs::path bundleURL)
 {
     std::string key = "app:" + std::to_string(nextToken_++);
     add(key, RunningApplication{.bundleIdentifier = std::move(bundleIdentifier),
                                 .pid = pid.value_or(ownPid()),
-                                .version = std::move(version)});
+                                .version = std::move(version),
+                                .bundleURL = std::move(bundleURL)});
     return std::unique_ptr<Registration>(new Registration(QPointer<Workspace>(this), std::move(key)));
 }
 

@@ -33,6 +33,8 @@ struct RunningApplication {
     // The process that serves this application when its pid is not a process of this machine (the
     // simulated Pro Tools' companion and bystanders): its liveness decides. 0: the pid itself.
     qint64 hostPid = 0;
+    // Where the application's bundle lies, as it published it; empty when it did not.
+    std::filesystem::path bundleURL{};
 };
 
 // What a registration file says beyond the bundle identifier and version.
@@ -40,11 +42,12 @@ struct RegistrationDetails {
     std::optional<qint64> pid{}; // none: this process
     qint64 hostPid = 0;
     std::string desktopSocket{};
+    std::filesystem::path bundleURL{};
 };
 
 // Registers a running application for other processes: writes
-// <folder>/<bundle id>.<pid>.json ({"bundleIdentifier", "pid", "version"}, then "hostPid" and
-// "desktopSocket" when set) and removes it when destroyed. The simulated Pro Tools uses it while
+// <folder>/<bundle id>.<pid>.json ({"bundleIdentifier", "pid", "version"}, then "hostPid",
+// "desktopSocket" and "bundleURL" when set) and removes it when destroyed. The simulated Pro Tools uses it while
 // it serves, for itself and for the applications of its desktop.
 class ApplicationRegistrationFile {
 public:
@@ -97,9 +100,10 @@ public:
         std::string key_;
     };
     // An application of this process (the in-process simulator): launched at once. `pid` is the
-    // one it has on the desktop (none: this process's).
+    // one it has on the desktop (none: this process's); `bundleURL` where its bundle lies.
     [[nodiscard]] std::unique_ptr<Registration> registerApplication(std::string bundleIdentifier, std::string version,
-                                                                    std::optional<qint64> pid = std::nullopt);
+                                                                    std::optional<qint64> pid = std::nullopt,
+                                                                    std::filesystem::path bundleURL = {});
 
     // Running applications, after dropping those whose process has gone, in launch order.
     std::vector<RunningApplication> runningApplications();

@@ -3,13 +3,19 @@
 #include <ProToolsSimulator/tests/support/TempFolder.h>
 #include <ProToolsSimulator/tests/support/TestClient.h>
 
+#include <SystemKit/defaults/DefaultsTool.h>
+#include <SystemKit/workspace/Bundle.h>
+
 #include <TestSupport/Fixtures.h>
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -53,6 +59,9 @@ TEST(PtsimTest, AnswersItsOptionsWithoutServing)
         {{"--help"}, 0, "--sessions DIR", ""},
         {{"--help"}, 0, "--companion", ""},
         {{"--help"}, 0, "--bystander", ""},
+        {{"--help"}, 0, "--language CODE", ""},
+        {{"--language", "de"}, 2, "", "--language needs en or fr"},
+        {{"--language"}, 2, "", "--language needs en or fr"},
         {{"--bogus"}, 2, "", "unknown option: --bogus"},
         {{"--host", "2025"}, 2, "", "--host needs a version"},
         {{"--sessions"}, 2, "", "--sessions needs a folder"},
@@ -151,6 +160,50 @@ TEST(PtsimTest, TheDemoOpensASessionWithTracksAndAnswersAsTheHostAsked)
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(processTimeoutMs));
     EXPECT_EQ(process.exitCode(), 0);
+}
+
+TEST(PtsimTest, InFrenchItKeepsFrenchAsItsLanguageAndPublishesItsBundle)
+{
+    // GIVEN private runtime and preferences folders
+    test::TempFolder runtime;
+    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    const std::filesystem::path preferences = runtime.path() / "preferences";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
+    environment.insert("SYSTEMKIT_PREFERENCES_FOLDER", QString::fromStdString(preferences.string()));
+    // WHEN ptsim starts in French
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(ptsimExecutable(), {"--port", "0", "--language", "fr"});
+    ASSERT_TRUE(process.waitForStarted(processTimeoutMs));
+    QString seen;
+    ASSERT_FALSE(awaitLine(process, QRegularExpression(R"(desktop served on (.*)\n)"), seen).isEmpty())
+        << seen.toStdString();
+
+    // THEN its preferences say French
+    {
+        const sk::ScopedPreferencesFolder scoped(preferences);
+        EXPECT_EQ(sk::DefaultsTool::run({"read", "com.avid.ProTools", "AppleLanguages"}).standardOutput,
+                  "(\n    \"fr-FR\"\n)\n");
+    }
+    // AND its registration names a bundle offering the localizations
+    const std::filesystem::path registration = runtime.path() / "systemkit" / "running-apps"
+                                               / ("com.avid.ProTools." + std::to_string(process.processId()) + ".json");
+    std::ifstream file(registration);
+    ASSERT_TRUE(file) << registration;
+    const nlohmann::json json = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_TRUE(json.contains("bundleURL")) << json.dump();
+    const std::filesystem::path bundlePath = json.at("bundleURL").get<std::string>();
+    const auto bundle = sk::Bundle::open(bundlePath);
+    ASSERT_TRUE(bundle) << bundlePath;
+    EXPECT_EQ(bundle->localizations(), (std::vector<std::string>{"Base", "de", "en", "fr", "ja"}));
+
+    // WHEN it stops THEN the bundle goes with it
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(processTimeoutMs));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_FALSE(std::filesystem::exists(bundlePath));
 }
 
 } // namespace
