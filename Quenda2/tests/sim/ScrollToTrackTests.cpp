@@ -340,6 +340,48 @@ TEST(ScrollToTrackFront, NothingHappensWhileAnotherAppHoldsTheFrontAndProToolsRe
     EXPECT_EQ(s.eventsInBystander(), 0u);
 }
 
+TEST(ScrollToTrackStop, AStopEndsThePausesAndEveryStepStillRuns)
+{
+    struct Case {
+        const char* name;
+        Behaviour behaviour;
+        std::optional<CoreError> error;
+        bool drumsInView;
+    };
+    const std::vector<Case> cases = {
+        {"confirmed", {}, std::nullopt, true},
+        {"never opens", with([](Behaviour& b) { b.opens = false; }),
+         CoreError::invalidState("Scroll to Track dialog not found"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN a stop already requested
+        Stage s;
+        ptsim::setScrollToTrackBehaviour(*s.pt.ui, c.behaviour);
+        std::stop_source source;
+        source.request_stop();
+        // WHEN the automation goes to Drums
+        const auto run = start(
+            [](ProToolsWindowOps& ops, std::stop_token stop) -> QCoro::Task<std::optional<CoreError>> {
+                std::optional<CoreError> error;
+                try {
+                    co_await ops.goToTrack("Drums", stop);
+                } catch (const CoreError& thrown) {
+                    error.emplace(thrown);
+                }
+                co_return error;
+            }(s.ops, source.get_token()),
+            s.pt.world.time);
+        // THEN it ends without waiting, as it would have ended after its pauses
+        ASSERT_TRUE(run->done);
+        EXPECT_EQ(run->result.value_or(std::nullopt), c.error);
+        EXPECT_EQ(s.pt.ui->isTrackInView("Drums"), c.drumsInView);
+        const std::vector<std::string> lines = automationLines(s.capture);
+        EXPECT_EQ(hasLine(lines, prefixed("dialog didn't appear (attempt 3/3, menu clicked=true)")),
+                  c.error.has_value());
+    }
+}
+
 TEST(ScrollToTrackOpening, FailsAtOnceWithoutMenuBarOrMenuItem)
 {
     struct Case {
