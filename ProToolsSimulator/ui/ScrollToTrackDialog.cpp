@@ -78,21 +78,21 @@ std::optional<ax::ElementId> menuItemElement(ProToolsInterface& ui)
                 : std::nullopt;
 }
 
-DialogSpec dialogSpec(const ScrollToTrackBehaviour& behaviour)
+DialogSpec dialogShown(const ScrollToTrackBehaviour& behaviour)
 {
-    DialogSpec spec;
-    spec.title = marker;
-    spec.texts = {marker};
-    spec.ignoresReturn = behaviour.ignoresReturn;
-    spec.ignoresKeys = behaviour.ignoresEverything;
+    DialogSpec shown;
+    shown.title = marker;
+    shown.texts = {marker};
+    shown.ignoresReturn = behaviour.ignoresReturn;
+    shown.ignoresKeys = behaviour.ignoresEverything;
     if (behaviour.field == ScrollToTrackBehaviour::Field::none) {
-        spec.defaultButton.clear();
-        spec.cancelButton.clear();
-        spec.closeButton = false;
-        return spec;
+        shown.defaultButton.clear();
+        shown.cancelButton.clear();
+        shown.closeButton = false;
+        return shown;
     }
-    spec.fields = {{"Track name", ""}};
-    return spec;
+    shown.fields = {{"Track name", ""}};
+    return shown;
 }
 
 // Changes what a freshly opened dialog shows beyond what a DialogSpec says.
@@ -124,7 +124,7 @@ void adjust(ProToolsInterface& ui, ax::ElementId dialog, const ScrollToTrackBeha
 std::optional<ax::ElementId> openOne(ProToolsInterface& ui, const ScrollToTrackBehaviour& behaviour)
 {
     ProToolsInterface* target = &ui;
-    const auto dialog = ui.openDialog(dialogSpec(behaviour), [target](const DialogResult& result) {
+    const auto dialog = ui.openDialog(dialogShown(behaviour), [target](const DialogResult& result) {
         // Runs while the interface stands: a dialog closing with it runs no callback.
         if (result.outcome == DialogOutcome::defaultButton && !result.fieldValues.empty()) {
             target->scrollTrackIntoView(result.fieldValues.front());

@@ -431,13 +431,13 @@ TEST(ScrollToTrackDismissal, CancelsOrClosesALingeringDialogOnly)
     // GIVEN a Scroll to Track dialog without Cancel WHEN it is dismissed THEN its close button is
     // pressed, without a line
     Stage s;
-    ptsim::DialogSpec spec;
-    spec.title = "Scroll To Track";
-    spec.texts = {"Scroll To Track"};
-    spec.fields = {{"Track name", ""}};
-    spec.cancelButton.clear();
+    ptsim::DialogSpec withoutCancel;
+    withoutCancel.title = "Scroll To Track";
+    withoutCancel.texts = {"Scroll To Track"};
+    withoutCancel.fields = {{"Track name", ""}};
+    withoutCancel.cancelButton.clear();
     std::optional<ptsim::DialogOutcome> outcome;
-    s.pt.ui->openDialog(std::move(spec), [&](const ptsim::DialogResult& r) { outcome = r.outcome; });
+    s.pt.ui->openDialog(std::move(withoutCancel), [&](const ptsim::DialogResult& r) { outcome = r.outcome; });
     EXPECT_TRUE(s.ops.dismissScrollToTrackDialog());
     EXPECT_EQ(outcome, ptsim::DialogOutcome::closeButton);
     EXPECT_TRUE(automationLines(s.capture).empty());
