@@ -2,6 +2,7 @@
 
 #include <ProToolsSimulator/simulator/ProTools.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
+#include <ProToolsSimulator/ui/ScrollToTrackDialog.h>
 
 #include <algorithm>
 #include <iterator>
@@ -110,17 +111,6 @@ std::vector<MenuItem> proToolsMenuItems()
         MenuItem::command(
             {"Track", "Delete"}, [](ProToolsInterface& ui) { ui.proTools().runUserCommand(deleteSelectedTracks); },
             hasSelectedTrack),
-        // The dialog takes a track name; bringing that track into view is not modelled yet.
-        MenuItem::command(
-            {"Track", "Scroll to Track\u2026"},
-            [](ProToolsInterface& ui) {
-                DialogSpec spec;
-                spec.title = "Scroll To Track";
-                spec.texts = {"Scroll To Track"};
-                spec.fields = {{"Track name", ""}};
-                ui.openDialog(std::move(spec));
-            },
-            sessionOpen),
         MenuItem::viewSwitch({"Options", "Link Timeline and Edit Selection"}, true),
         MenuItem::inert({"Setup", "Playback Engine..."}),
         MenuItem::inert({"Setup", "I/O..."}),
@@ -129,6 +119,9 @@ std::vector<MenuItem> proToolsMenuItems()
         MenuItem::inert({"Window", "Mix"}),
         MenuItem::inert({"Window", "Color Palette"}),
     };
+    for (MenuItem& item : scrollToTrackMenuItems()) {
+        items.push_back(std::move(item));
+    }
     return items;
 }
 

@@ -64,8 +64,10 @@ public:
     std::optional<sk::ax::Element> scrollToTrackDialog();
     bool isScrollToTrackDialog(const sk::ax::Element& window);
     bool scrollToTrackDialogIsFront();
-    QCoro::Task<void> closeKeyboardNotices(sk::ax::Element application, std::string name);
-    QCoro::Task<bool> confirmScrollToTrackDialog(sk::ax::Element dialog, std::string name, std::string label);
+    // `stop` ends their pauses early, as it does goToTrack's own.
+    QCoro::Task<void> closeKeyboardNotices(sk::ax::Element application, std::string name, std::stop_token stop = {});
+    QCoro::Task<bool> confirmScrollToTrackDialog(sk::ax::Element dialog, std::string name, std::string label,
+                                                 std::stop_token stop = {});
 
     // --- Color Palette's inner steps ---
     QCoro::Task<bool> alignApplyToPopUp(PaletteApplyTarget target, sk::ax::Element window, std::stop_token stop = {});

@@ -1,0 +1,483 @@
+// Scroll to Track against the simulated Pro Tools: the dialog's variants, the front rule, the
+// thrown texts, the exact lines logged and what is left on screen afterwards.
+
+#include "tests/sim/ProToolsWorld.h"
+
+#include <Quenda2/automation/AXUIAutomator.h>
+#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/model/CoreError.h>
+
+#include <ProToolsSimulator/ui/ScrollToTrackDialog.h>
+
+#include <SystemKit/accessibility/ElementAccess.h>
+#include <SystemKit/accessibility/Names.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace quenda::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Behaviour = ptsim::ScrollToTrackBehaviour;
+using Kind = CoreError::Kind;
+
+constexpr const char* bystanderId = "com.example.Bystander";
+
+// goToTrack's error, or none when it returned.
+QCoro::Task<std::optional<CoreError>> goToTrackError(ProToolsWindowOps& ops, std::string name)
+{
+    std::optional<CoreError> error;
+    try {
+        co_await ops.goToTrack(std::move(name));
+    } catch (const CoreError& thrown) {
+        error.emplace(thrown);
+    }
+    co_return error;
+}
+
+// Pro Tools in front with a session of Bass and Drums, Bass in view, a bystander's window lying
+// under the dialogs so that a stray click or key would reach it.
+struct Stage {
+    Stage()
+    {
+        pt.openSession("Song", {"Bass", "Drums"});
+        pt.ui->scrollTrackIntoView("Bass");
+        bystander = pt.world.desktop->addBystander(bystanderId, "Bystander", {1300, 150}, {600, 400});
+        pt.world.desktop->bringToFront(pt.pid);
+    }
+
+    // Runs goToTrack to its end on virtual time; then lets 10 s more pass, for late dialogs.
+    std::optional<CoreError> goToTrack(const std::string& name)
+    {
+        const auto run = start(goToTrackError(ops, name), pt.world.time);
+        for (int i = 0; i < 100000 && !run->done && pt.world.time.advanceToNextDeadline(); ++i) {
+        }
+        EXPECT_TRUE(run->done);
+        pt.world.time.advance(10s);
+        AXUIAutomator::axWindows(pt.application());
+        return run->result.value_or(std::nullopt);
+    }
+
+    std::size_t scrollDialogsOpen() { return ops.scrollToTrackDialog() ? countScrollDialogs() : 0; }
+    std::size_t countScrollDialogs()
+    {
+        const auto windows = AXUIAutomator::axWindows(pt.application());
+        return static_cast<std::size_t>(std::count_if(
+            windows.begin(), windows.end(), [&](const sk::ax::Element& w) { return ops.isScrollToTrackDialog(w); }));
+    }
+    bool newMemoryLocationOpen()
+    {
+        return AXUIAutomator::axWindowTitled(pt.application(), "New Memory Location").has_value();
+    }
+    std::size_t keysInBystander()
+    {
+        const auto received = pt.world.desktop->receivedBy(bystander);
+        return static_cast<std::size_t>(
+            std::count_if(received.begin(), received.end(), [](const sk::PostedEvent& e) { return e.isKey(); }));
+    }
+    std::size_t eventsInBystander() { return pt.world.desktop->receivedBy(bystander).size(); }
+
+    sk::log::ScopedCapture capture;
+    ProToolsWorld pt;
+    ProToolsWindowOps ops{pt.world.time, pt.world.workspace};
+    sk::ProcessId bystander = 0;
+};
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string prefixed(const std::string& text)
+{
+    return "goToTrack('Drums'): " + text;
+}
+
+const std::string notConfirmed = "Scroll to Track dialog did not confirm for 'Drums'";
+
+struct ScrollCase {
+    const char* name;
+    Behaviour behaviour;
+    std::function<void(Stage&)> arrange;
+    std::optional<CoreError> error;
+    std::vector<std::string> lines;       // each logged, exactly
+    std::vector<std::string> absentLines; // none of these logged
+    bool drumsInView;
+    std::size_t dialogsLeft;
+};
+
+void PrintTo(const ScrollCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+Behaviour with(const std::function<void(Behaviour&)>& change)
+{
+    Behaviour behaviour;
+    change(behaviour);
+    return behaviour;
+}
+
+void nothing(Stage&) {}
+
+// After the dialog has opened and before keys go: the bystander takes the front and Pro Tools will
+// not come back.
+void bystanderTakesTheFront(Stage& s)
+{
+    s.pt.ui->runLater(0ms, [&s] {
+        s.pt.world.desktop->bringToFront(s.bystander);
+        s.pt.world.desktop->setActivation(s.pt.pid, ptsim::Activation::refused);
+    });
+}
+
+// Once the dialog is up, another Pro Tools window that takes no key opens in front of it.
+void windowInFrontOfTheDialog(Stage& s)
+{
+    s.pt.ui->runLater(1ms, [&s] {
+        ptsim::DialogSpec blocker;
+        blocker.title = "Busy";
+        blocker.defaultButton.clear();
+        blocker.cancelButton.clear();
+        blocker.closeButton = false;
+        blocker.ignoresKeys = true;
+        s.pt.ui->openDialog(std::move(blocker));
+    });
+}
+
+class ScrollToTrack : public ::testing::TestWithParam<ScrollCase> {};
+
+TEST_P(ScrollToTrack, EndsAsTheDialogLets)
+{
+    const ScrollCase& c = GetParam();
+    // GIVEN Pro Tools whose Scroll to Track dialog behaves as the case says
+    Stage s;
+    ptsim::setScrollToTrackBehaviour(*s.pt.ui, c.behaviour);
+    c.arrange(s);
+    // WHEN the automation goes to the track Drums
+    const std::optional<CoreError> error = s.goToTrack("Drums");
+    // THEN it returns or throws as the case says, having logged its lines
+    EXPECT_EQ(error, c.error) << (error ? error->text() : std::string("no error"));
+    const std::vector<std::string> lines = automationLines(s.capture);
+    for (const std::string& line : c.lines) {
+        EXPECT_TRUE(hasLine(lines, line)) << "missing: " << line << "\nlogged:\n" << ::testing::PrintToString(lines);
+    }
+    for (const std::string& line : c.absentLines) {
+        EXPECT_FALSE(hasLine(lines, line)) << "unexpected: " << line;
+    }
+    // AND Drums is in view or Bass still is, with the dialogs left that the case says, no "New Memory
+    // Location", and nothing for the bystander
+    EXPECT_EQ(s.pt.ui->isTrackInView("Drums"), c.drumsInView);
+    EXPECT_EQ(s.pt.ui->isTrackInView("Bass"), !c.drumsInView);
+    EXPECT_EQ(s.countScrollDialogs(), c.dialogsLeft);
+    EXPECT_FALSE(s.newMemoryLocationOpen());
+    EXPECT_EQ(s.eventsInBystander(), 0u);
+}
+
+const std::string withheldEnter =
+    "keypad Enter withheld — the Scroll to Track dialog is not the front window, and in the Edit window it would mint "
+    "a New Memory Location";
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, ScrollToTrack,
+    ::testing::Values(
+        ScrollCase{"asProToolsShowsIt",
+                   {},
+                   nothing,
+                   std::nullopt,
+                   {prefixed("frontmost=com.avid.ProTools focusedIsField=true focusedRole=AXTextField"),
+                    prefixed("[hidKeycodes] chars=5 (diagnostic)"), prefixed("[hidKeycodes] default 'OK' press=true"),
+                    prefixed("[hidKeycodes] dialog closed \u2713")},
+                   {},
+                   true,
+                   0},
+        ScrollCase{"menuItemWithThreeFullStops",
+                   with([](Behaviour& b) { b.threeFullStops = true; }),
+                   nothing,
+                   std::nullopt,
+                   {prefixed("[hidKeycodes] dialog closed \u2713")},
+                   {},
+                   true,
+                   0},
+        ScrollCase{"dialogTwoAndAHalfSecondsLate",
+                   with([](Behaviour& b) { b.openingDelay = 2500ms; }),
+                   nothing,
+                   std::nullopt,
+                   {prefixed("dialog didn't appear (attempt 1/3, menu clicked=true)"),
+                    prefixed("[hidKeycodes] dialog closed \u2713")},
+                   {prefixed("dialog didn't appear (attempt 2/3, menu clicked=true)")},
+                   true,
+                   0},
+        ScrollCase{"dialogNeverOpens",
+                   with([](Behaviour& b) { b.opens = false; }),
+                   nothing,
+                   CoreError::invalidState("Scroll to Track dialog not found"),
+                   {prefixed("dialog didn't appear (attempt 1/3, menu clicked=true)"),
+                    prefixed("dialog didn't appear (attempt 2/3, menu clicked=true)"),
+                    prefixed("dialog didn't appear (attempt 3/3, menu clicked=true)"),
+                    prefixed("dialog never appeared — windows: Edit: Song[AXStandardWindow] | Mix: "
+                             "Song[AXStandardWindow]")},
+                   {},
+                   false,
+                   0},
+        ScrollCase{"twoDialogsAtOnce",
+                   with([](Behaviour& b) { b.copies = 2; }),
+                   nothing,
+                   std::nullopt,
+                   {prefixed("2 windows match the Scroll dialog!"), prefixed("[hidKeycodes] default 'OK' press=true")},
+                   {},
+                   true,
+                   0},
+        ScrollCase{"fieldDrawnAsTheSecondChild",
+                   with([](Behaviour& b) { b.field = Behaviour::Field::secondChild; }),
+                   nothing,
+                   std::nullopt,
+                   {prefixed("frontmost=com.avid.ProTools focusedIsField=true focusedRole=AXUnknown"),
+                    prefixed("[hidKeycodes] dialog closed \u2713")},
+                   {},
+                   true,
+                   0},
+        ScrollCase{"noFieldAtAll",
+                   with([](Behaviour& b) { b.field = Behaviour::Field::none; }),
+                   nothing,
+                   CoreError::invalidState("Scroll to Track dialog has no text field"),
+                   {},
+                   {},
+                   false,
+                   1},
+        ScrollCase{"noDefaultButtonNoOKClosedByReturn",
+                   with([](Behaviour& b) {
+                       b.defaultButton = false;
+                       b.okButton = false;
+                   }),
+                   nothing,
+                   std::nullopt,
+                   {prefixed("[hidKeycodes] closed by a blind Return (no default button, no OK)")},
+                   {},
+                   true,
+                   0},
+        ScrollCase{"ignoringEverything",
+                   with([](Behaviour& b) { b.ignoresEverything = true; }),
+                   nothing,
+                   CoreError::invalidState(notConfirmed),
+                   {prefixed("[hidKeycodes] chars=0 (diagnostic)"), prefixed("[hidKeycodes] default 'OK' press=true"),
+                    prefixed("selectedText write=true"), prefixed("AXValue write=true"),
+                    prefixed("all entries failed — chars=5 selected=''")},
+                   {prefixed("[hidKeycodes] dialog closed \u2713")},
+                   false,
+                   1},
+        ScrollCase{"windowInFrontOfTheDialogWithholdsKeypadEnter",
+                   with([](Behaviour& b) {
+                       b.defaultButton = false;
+                       b.okButton = false;
+                   }),
+                   windowInFrontOfTheDialog,
+                   CoreError::invalidState(notConfirmed),
+                   {prefixed("[hidKeycodes] " + withheldEnter), prefixed("[pidKeycodes] " + withheldEnter),
+                    prefixed("[selectedText] " + withheldEnter), prefixed("[valueWrite] " + withheldEnter),
+                    prefixed("all entries failed — chars=5 selected=''")},
+                   {prefixed("[hidKeycodes] Return left the dialog up — trying keypad Enter")},
+                   false,
+                   0},
+        ScrollCase{"bystanderTakesTheFrontBeforeTyping",
+                   {},
+                   bystanderTakesTheFront,
+                   CoreError::automationFailed(
+                       "Scroll to Track: 'com.example.Bystander' took the front while the dialog was opening — keep "
+                       "Pro Tools in front during an import (running from Xcode and clicking its console does this)"),
+                   {prefixed("Pro Tools lost the front to com.example.Bystander before typing — not typing into "
+                             "another app")},
+                   {},
+                   false,
+                   0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Needs the dismissers' preferredButton and focusedWindow: without them the OK button is not
+// found and the dialog never counts as the front window.
+INSTANTIATE_TEST_SUITE_P(
+    WithDismissers, ScrollToTrack,
+    ::testing::Values(ScrollCase{"noDefaultButtonPressesOK",
+                                 with([](Behaviour& b) { b.defaultButton = false; }),
+                                 nothing,
+                                 std::nullopt,
+                                 {prefixed("[hidKeycodes] OK press=true"),
+                                  prefixed("[hidKeycodes] dialog closed \u2713")},
+                                 {},
+                                 true,
+                                 0},
+                      ScrollCase{"returnIgnoredTriesKeypadEnterThenCancels",
+                                 with([](Behaviour& b) {
+                                     b.defaultButton = false;
+                                     b.okButton = false;
+                                     b.ignoresReturn = true;
+                                 }),
+                                 nothing,
+                                 CoreError::invalidState(notConfirmed),
+                                 {prefixed("[hidKeycodes] Return left the dialog up — trying keypad Enter"),
+                                  prefixed("[valueWrite] Return left the dialog up — trying keypad Enter"),
+                                  prefixed("all entries failed — chars=5 selected=''"),
+                                  "dismissScrollToTrackDialog: cancelling a lingering dialog"},
+                                 {},
+                                 false,
+                                 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScrollToTrackFront, NothingHappensWhileAnotherAppHoldsTheFrontAndProToolsRefuses)
+{
+    // GIVEN the bystander in front and Pro Tools refusing to come
+    Stage s;
+    s.pt.world.desktop->bringToFront(s.bystander);
+    s.pt.world.desktop->setActivation(s.pt.pid, ptsim::Activation::refused);
+    // WHEN the automation goes to Drums
+    const auto error = s.goToTrack("Drums");
+    // THEN it fails before opening anything, and nothing reached the bystander
+    EXPECT_EQ(error, CoreError::automationFailed(
+                         "Scroll to Track: Pro Tools did not come to the front — not typing 'Drums' into another app"));
+    EXPECT_TRUE(s.pt.ui->openDialogs().empty());
+    EXPECT_TRUE(s.pt.ui->isTrackInView("Bass"));
+    EXPECT_EQ(s.eventsInBystander(), 0u);
+}
+
+TEST(ScrollToTrackStop, AStopEndsThePausesAndEveryStepStillRuns)
+{
+    struct Case {
+        const char* name;
+        Behaviour behaviour;
+        std::optional<CoreError> error;
+        bool drumsInView;
+    };
+    const std::vector<Case> cases = {
+        {"confirmed", {}, std::nullopt, true},
+        {"never opens", with([](Behaviour& b) { b.opens = false; }),
+         CoreError::invalidState("Scroll to Track dialog not found"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN a stop already requested
+        Stage s;
+        ptsim::setScrollToTrackBehaviour(*s.pt.ui, c.behaviour);
+        std::stop_source source;
+        source.request_stop();
+        // WHEN the automation goes to Drums
+        const auto run = start(
+            [](ProToolsWindowOps& ops, std::stop_token stop) -> QCoro::Task<std::optional<CoreError>> {
+                std::optional<CoreError> error;
+                try {
+                    co_await ops.goToTrack("Drums", stop);
+                } catch (const CoreError& thrown) {
+                    error.emplace(thrown);
+                }
+                co_return error;
+            }(s.ops, source.get_token()),
+            s.pt.world.time);
+        // THEN it ends without waiting, as it would have ended after its pauses
+        ASSERT_TRUE(run->done);
+        EXPECT_EQ(run->result.value_or(std::nullopt), c.error);
+        EXPECT_EQ(s.pt.ui->isTrackInView("Drums"), c.drumsInView);
+        const std::vector<std::string> lines = automationLines(s.capture);
+        EXPECT_EQ(hasLine(lines, prefixed("dialog didn't appear (attempt 3/3, menu clicked=true)")),
+                  c.error.has_value());
+    }
+}
+
+TEST(ScrollToTrackOpening, FailsAtOnceWithoutMenuBarOrMenuItem)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Stage&)> arrange;
+        CoreError error;
+        long long endsAtMs;
+    };
+    const std::vector<Case> cases = {
+        {"no menu bar", [](Stage& s) { s.pt.ui->setMenuBarUnreadable(true); },
+         CoreError::invalidState("Pro Tools not responsive"), 15500},
+        {"no menu item",
+         [](Stage& s) {
+             for (const auto& title : {"Scroll to Track\u2026", "Scroll to Track..."}) {
+                 if (const auto item = AXUIAutomator::axMenuItemAtPath({"Track", title}, s.pt.application())) {
+                     s.pt.ui->removeElement(item->id());
+                 }
+             }
+         },
+         CoreError::invalidState("Could not open 'Scroll to Track' menu item"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN Pro Tools without a menu bar that answers, or without the item
+        Stage s;
+        c.arrange(s);
+        // WHEN the automation goes to Drums
+        const auto run = start(goToTrackError(s.ops, "Drums"), s.pt.world.time);
+        while (!run->done && s.pt.world.time.advanceToNextDeadline()) {
+        }
+        // THEN it fails with the case's text when the case says, opening nothing
+        ASSERT_TRUE(run->done);
+        EXPECT_EQ(run->result.value_or(std::nullopt), c.error);
+        EXPECT_EQ(millisecondsAt(run->finishedAt), c.endsAtMs);
+        EXPECT_TRUE(s.pt.ui->openDialogs().empty());
+    }
+}
+
+TEST(ScrollToTrackDismissal, CancelsOrClosesALingeringDialogOnly)
+{
+    // GIVEN no dialog WHEN it is dismissed THEN nothing is pressed
+    {
+        Stage s;
+        EXPECT_FALSE(s.ops.dismissScrollToTrackDialog());
+        EXPECT_TRUE(automationLines(s.capture).empty());
+    }
+    // GIVEN a Scroll to Track dialog without Cancel WHEN it is dismissed THEN its close button is
+    // pressed, without a line
+    Stage s;
+    ptsim::DialogSpec withoutCancel;
+    withoutCancel.title = "Scroll To Track";
+    withoutCancel.texts = {"Scroll To Track"};
+    withoutCancel.fields = {{"Track name", ""}};
+    withoutCancel.cancelButton.clear();
+    std::optional<ptsim::DialogOutcome> outcome;
+    s.pt.ui->openDialog(std::move(withoutCancel), [&](const ptsim::DialogResult& r) { outcome = r.outcome; });
+    EXPECT_TRUE(s.ops.dismissScrollToTrackDialog());
+    EXPECT_EQ(outcome, ptsim::DialogOutcome::closeButton);
+    EXPECT_TRUE(automationLines(s.capture).empty());
+    EXPECT_FALSE(s.ops.scrollToTrackDialog());
+}
+
+// Needs the dismissers' preferredButton.
+TEST(ScrollToTrackDismissal, CancelsALingeringDialogWithItsCancelButton)
+{
+    // GIVEN a Scroll to Track dialog left open
+    Stage s;
+    ptsim::openScrollToTrackDialog(*s.pt.ui);
+    // WHEN it is dismissed THEN Cancel closes it, with a line
+    EXPECT_TRUE(s.ops.dismissScrollToTrackDialog());
+    EXPECT_TRUE(s.pt.ui->openDialogs().empty());
+    EXPECT_EQ(automationLines(s.capture),
+              std::vector<std::string>{"dismissScrollToTrackDialog: cancelling a lingering dialog"});
+}
+
+TEST(ScrollToTrackRecognition, OnlyDialogKindWindowsShowingTheTextCount)
+{
+    // GIVEN Pro Tools' main windows, and dialogs with and without the text
+    Stage s;
+    const auto scroll = ptsim::openScrollToTrackDialog(*s.pt.ui);
+    ptsim::DialogSpec other;
+    other.title = "Bounce";
+    const auto bounce = s.pt.ui->openDialog(std::move(other));
+    ptsim::DialogSpec lower;
+    lower.kind = ptsim::DialogKind::systemDialog;
+    lower.texts = {"scroll to track"};
+    const auto system = s.pt.ui->openDialog(std::move(lower));
+    ASSERT_TRUE(bounce && system && scroll.size() == 1);
+    // WHEN each window is tested THEN the dialogs showing the text, in any case, are Scroll dialogs
+    EXPECT_TRUE(s.ops.isScrollToTrackDialog(s.pt.element(scroll.front())));
+    EXPECT_TRUE(s.ops.isScrollToTrackDialog(s.pt.element(*system)));
+    EXPECT_FALSE(s.ops.isScrollToTrackDialog(s.pt.element(*bounce)));
+    EXPECT_FALSE(s.ops.isScrollToTrackDialog(s.pt.element(*s.pt.ui->window(ptsim::SessionWindows::Kind::edit))));
+    // AND the first in window order is the one found
+    EXPECT_EQ(s.ops.scrollToTrackDialog(), s.pt.element(*system));
+}
+
+} // namespace
+} // namespace quenda::test
