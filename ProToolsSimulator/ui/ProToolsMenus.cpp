@@ -1,9 +1,11 @@
 #include <ProToolsSimulator/ui/ProToolsMenus.h>
 
 #include <ProToolsSimulator/simulator/ProTools.h>
+#include <ProToolsSimulator/ui/ColorPaletteWindow.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace ptsim {
@@ -94,7 +96,7 @@ std::vector<MenuItem> proToolsMenuItems()
         MenuItem::inert({"Setup", "Preferences..."}),
         MenuItem::inert({"Window", "Edit"}),
         MenuItem::inert({"Window", "Mix"}),
-        MenuItem::inert({"Window", "Color Palette"}),
+        ColorPaletteWindow::menuItem(std::make_shared<ColorPaletteWindow>()),
     };
     return items;
 }

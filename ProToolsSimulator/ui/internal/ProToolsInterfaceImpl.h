@@ -62,6 +62,7 @@ struct ProToolsInterface::Impl : std::enable_shared_from_this<Impl> {
     std::vector<std::unique_ptr<ModalDialog>> dialogs; // front last
     std::optional<sk::ax::ElementId> raised;           // the window last raised
     std::vector<KeyHandler> keyHandlers;
+    std::vector<MouseHandler> mouseHandlers;
     std::optional<std::string> trackInView; // the track Scroll to Track last brought into view
 };
 
