@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace ptsim {
@@ -24,6 +26,7 @@ struct Clip {
     long long start = 0;       // timeline position
     long long sourceStart = 0; // offset into the file
     long long length = 0;
+    std::optional<std::uint32_t> argb{}; // a colour given in the Color Palette; none: its track's
 
     long long end() const { return start + length; }
 };

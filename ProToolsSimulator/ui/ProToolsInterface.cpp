@@ -101,6 +101,12 @@ void ProToolsInterface::addKeyHandler(KeyHandler handler)
     impl_->keyHandlers.push_back(std::move(handler));
 }
 
+void ProToolsInterface::addMouseHandler(MouseHandler handler)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->mouseHandlers.push_back(std::move(handler));
+}
+
 bool ProToolsInterface::scrollTrackIntoView(const std::string& name)
 {
     std::lock_guard lock(impl_->mutex);

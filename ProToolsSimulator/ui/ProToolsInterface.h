@@ -65,6 +65,10 @@ public:
     // added; the first that returns true takes the key. Called with no lock held.
     using KeyHandler = std::function<bool(const sk::PostedEvent&)>;
     void addKeyHandler(KeyHandler handler);
+    // Button presses on one of its windows that no open dialog takes go to these handlers in the
+    // order they were added, with the window; the first that returns true takes it. No lock held.
+    using MouseHandler = std::function<bool(const sk::PostedEvent&, sk::ax::ElementId window)>;
+    void addMouseHandler(MouseHandler handler);
     // Scroll to Track's effect: the Edit window scrolls as little as it takes to show the named
     // track's whole header. False when no shown track has that name.
     bool scrollTrackIntoView(const std::string& name);

@@ -1,11 +1,13 @@
 #include <ProToolsSimulator/ui/ProToolsMenus.h>
 
 #include <ProToolsSimulator/simulator/ProTools.h>
+#include <ProToolsSimulator/ui/ColorPaletteWindow.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 #include <ProToolsSimulator/ui/ScrollToTrackDialog.h>
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace ptsim {
@@ -117,7 +119,7 @@ std::vector<MenuItem> proToolsMenuItems()
         MenuItem::inert({"Setup", "Preferences..."}),
         MenuItem::inert({"Window", "Edit"}),
         MenuItem::inert({"Window", "Mix"}),
-        MenuItem::inert({"Window", "Color Palette"}),
+        ColorPaletteWindow::menuItem(std::make_shared<ColorPaletteWindow>()),
     };
     for (MenuItem& item : scrollToTrackMenuItems()) {
         items.push_back(std::move(item));

@@ -353,16 +353,20 @@ void ProToolsInterface::Impl::mouse(const sk::PostedEvent& event, ax::ElementId 
     }
     const ax::Point point{event.location.x, event.location.y};
     std::optional<std::pair<ax::ElementId, std::size_t>> press;
+    bool takenByDialog = false;
+    std::vector<MouseHandler> handlers;
     {
         std::lock_guard lock(mutex);
         if (quit) {
             return;
         }
+        handlers = mouseHandlers;
         for (auto dialog = dialogs.rbegin(); dialog != dialogs.rend(); ++dialog) {
             ModalDialog& shown = **dialog;
             if (shown.element() != window && !(shown.isSheet() && shown.parent() == window)) {
                 continue;
             }
+            takenByDialog = true;
             if (const auto button = shown.buttonAt(point)) {
                 press.emplace(shown.element(), *button);
                 break;
@@ -376,6 +380,15 @@ void ProToolsInterface::Impl::mouse(const sk::PostedEvent& event, ax::ElementId 
     }
     if (press) {
         finish(press->first, press->second);
+        return;
+    }
+    if (takenByDialog) {
+        return;
+    }
+    for (const MouseHandler& handler : handlers) {
+        if (handler(event, window)) {
+            return;
+        }
     }
 }
 

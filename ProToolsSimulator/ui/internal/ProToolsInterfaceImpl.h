@@ -75,6 +75,7 @@ struct ProToolsInterface::Impl : std::enable_shared_from_this<Impl> {
     std::vector<KeyHandler> keyHandlers;
     std::vector<std::vector<std::string>> menuPaths; // by the menu bar's item index
     std::optional<sk::ax::ElementId> deleteMenuItem;
+    std::vector<MouseHandler> mouseHandlers;
 };
 
 } // namespace ptsim
