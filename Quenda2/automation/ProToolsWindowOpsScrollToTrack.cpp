@@ -292,7 +292,7 @@ QCoro::Task<void> ProToolsWindowOps::goToTrack(std::string name, std::stop_token
 
     // 3. Clearing the way: a left-over dialog, a pop-up without owner, a modal in front.
     dismissScrollToTrackDialog();
-    ProToolsAX::dismissOrphanPopUpMenu(application, sleeper_);
+    ProToolsAX::dismissOrphanPopUpMenu(application, sleeper_, workspace_);
     ProToolsAX::dismissUnexpectedModal(application, {std::string(dialogMarker)}, sleeper_, workspace_);
 
     // 4. and 5. Opening, pressing the menu item again when the dialog is slow to come.
