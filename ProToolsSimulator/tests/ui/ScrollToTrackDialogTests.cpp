@@ -194,8 +194,13 @@ TEST_F(ScrollToTrackDialogTest, ConfirmingBringsTheNamedTrackIntoViewAndCloses)
         {"ignoring everything, OK", with([](auto& b) { b.ignoresEverything = true; }),
          writeAndPressOK(ax::attribute::value), false, "Drums"},
     };
-    // GIVEN a session with two tracks
-    openSessionWith({"Bass", "Drums"});
+    // GIVEN a session with Bass, then more tracks than the Edit window shows at once, then Drums
+    std::vector<std::string> tracks{"Bass"};
+    for (int i = 1; i <= 30; ++i) {
+        tracks.push_back("Pad " + std::to_string(i));
+    }
+    tracks.push_back("Drums");
+    openSessionWith(tracks);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(ui->scrollTrackIntoView("Bass"));

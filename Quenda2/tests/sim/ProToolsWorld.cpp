@@ -6,15 +6,37 @@
 
 namespace quenda::test {
 
+// Pro Tools' input, seen by the test's observer first.
+struct ProToolsWorld::ObservedInput final : ptsim::ApplicationInput {
+    std::shared_ptr<ptsim::ApplicationInput> target;
+    std::function<void(const sk::PostedEvent&)> observer;
+
+    void key(const sk::PostedEvent& event) override
+    {
+        if (observer) {
+            observer(event);
+        }
+        if (target) {
+            target->key(event);
+        }
+    }
+    void mouse(const sk::PostedEvent& event, sk::ax::ElementId window) override
+    {
+        if (target) {
+            target->mouse(event, window);
+        }
+    }
+};
+
 ProToolsWorld::ProToolsWorld(ptsim::ProToolsOptions options)
     : proTools(std::move(options))
     , backend_(world.desktop->tree())
     , sink_(world.desktop)
 {
-    const auto input = std::make_shared<ptsim::ForwardedInput>();
-    pid = world.launch("com.avid.ProTools", ptsim::versionText(proTools.host().version()), input);
+    input_ = std::make_shared<ObservedInput>();
+    pid = world.launch("com.avid.ProTools", ptsim::versionText(proTools.host().version()), input_);
     ui = std::make_shared<ptsim::ProToolsInterface>(world.desktop->tree(), pid, proTools);
-    input->target = ui;
+    input_->target = ui;
     world.desktop->bringToFront(pid);
     previousLookup_ = AXUIAutomator::setRunningApplicationsLookup(
         [workspace = &world.workspace] { return workspace->runningApplications(); });
@@ -51,6 +73,11 @@ void ProToolsWorld::select(const std::vector<std::string>& names)
 sk::ax::Element ProToolsWorld::application() const
 {
     return world.desktop->tree()->element(pid, sk::ax::Element::applicationId);
+}
+
+void ProToolsWorld::observeKeys(std::function<void(const sk::PostedEvent&)> observer)
+{
+    input_->observer = std::move(observer);
 }
 
 sk::ax::Element ProToolsWorld::element(sk::ax::ElementId id) const

@@ -19,6 +19,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ public:
     // Pro Tools' application element as the automation reads it.
     sk::ax::Element application() const;
     sk::ax::Element element(sk::ax::ElementId id) const;
+    // Sees every key event that reaches Pro Tools, before Pro Tools handles it (tests recording
+    // what was sent). Called on the posting thread.
+    void observeKeys(std::function<void(const sk::PostedEvent&)> observer);
 
     AutomationWorld world;
     ptsim::ProTools proTools;
@@ -46,6 +50,8 @@ public:
     std::shared_ptr<ptsim::ProToolsInterface> ui;
 
 private:
+    struct ObservedInput;
+    std::shared_ptr<ObservedInput> input_;
     sk::ax::ScopedBackend backend_;
     sk::ScopedEventSink sink_;
     QTemporaryDir sessions_;

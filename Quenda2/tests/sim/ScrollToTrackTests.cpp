@@ -38,12 +38,23 @@ QCoro::Task<std::optional<CoreError>> goToTrackError(ProToolsWindowOps& ops, std
     co_return error;
 }
 
-// Pro Tools in front with a session of Bass and Drums, Bass in view, a bystander's window lying
-// under the dialogs so that a stray click or key would reach it.
+// Pro Tools in front with a session of Bass, forty tracks, then Drums (too far apart to show
+// together), Bass in view, and a bystander's window lying under the dialogs so that a stray click
+// or key would reach it.
+std::vector<std::string> sessionTracks()
+{
+    std::vector<std::string> tracks{"Bass"};
+    for (int i = 1; i <= 40; ++i) {
+        tracks.push_back("Pad " + std::to_string(i));
+    }
+    tracks.push_back("Drums");
+    return tracks;
+}
+
 struct Stage {
     Stage()
     {
-        pt.openSession("Song", {"Bass", "Drums"});
+        pt.openSession("Song", sessionTracks());
         pt.ui->scrollTrackIntoView("Bass");
         bystander = pt.world.desktop->addBystander(bystanderId, "Bystander", {1300, 150}, {600, 400});
         pt.world.desktop->bringToFront(pt.pid);

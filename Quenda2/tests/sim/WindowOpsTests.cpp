@@ -5,6 +5,7 @@
 #include <Quenda2/automation/ProToolsAXDialogs.h>
 #include <Quenda2/automation/ProToolsWindowOps.h>
 
+#include <ProToolsSimulator/ui/EditWindowSwitches.h>
 #include <ProToolsSimulator/ui/ProToolsMenus.h>
 
 #include <SystemKit/accessibility/ElementAccess.h>
@@ -77,9 +78,10 @@ class WindowOps : public ::testing::Test {
 protected:
     WindowOps()
     {
-        pt.ui->addKeyHandler([this](const sk::PostedEvent& event) {
-            proToolsKeys.add(event, millisecondsAt(pt.world.time.monotonicNow()));
-            return true;
+        pt.observeKeys([this](const sk::PostedEvent& event) {
+            if (event.type == sk::EventType::keyDown) {
+                proToolsKeys.add(event, millisecondsAt(pt.world.time.monotonicNow()));
+            }
         });
     }
 
@@ -105,9 +107,6 @@ protected:
     }
     std::vector<std::string> lines() const { return automationLines(capture); }
     long long now() const { return millisecondsAt(pt.world.time.monotonicNow()); }
-    // Whether the front-window reader this work builds on is in place (it lands separately).
-    bool focusedWindowReadable() const { return ProToolsAX::focusedWindow(pt.application()).has_value(); }
-
     sk::log::ScopedCapture capture;
     ProToolsWorld pt;
     ProToolsWindowOps ops{pt.world.time, pt.world.workspace};
@@ -221,9 +220,6 @@ TEST_P(Frontmost, ClicksGoAheadOnlyWithTheEditWindowInFrontOrUnknown)
         pt.ui->addWindow("Mix: Demo", "AXStandardWindow", {{0, 735}, {1280, 340}});
     } else {
         openSession();
-    }
-    if (!focusedWindowReadable()) {
-        GTEST_SKIP() << "needs ProToolsAX::focusedWindow";
     }
     if (c.front != Front::edit && c.front != Front::onlyMix) {
         const std::string subrole = c.front == Front::floating ? "AXFloatingWindow" : "AXStandardWindow";
@@ -476,11 +472,30 @@ TEST_F(WindowOps, ViewsWaitSilentlyForAMenuBarThatNeverComes)
 
 // --- mainCounterText ---
 
+// The first child of `parent` titled `title`, as the simulated Pro Tools shows it.
+std::optional<sk::ax::ElementId> simChildTitled(ProToolsWorld& world, sk::ax::ElementId parent,
+                                                const std::string& title)
+{
+    for (const sk::ax::Element& child : AX::axChildren(world.element(parent))) {
+        if (AX::axTitle(child) == title) {
+            return child.id();
+        }
+    }
+    return std::nullopt;
+}
+
+void showMainCounter(ProToolsWorld& world, const std::string& text)
+{
+    ptsim::EditWindowSwitches switches = world.ui->editWindowSwitches();
+    switches.mainCounter = text;
+    world.ui->setEditWindowSwitches(switches);
+}
+
 TEST_F(WindowOps, MainCounterIsReadOffTheMainThreadAndKeptWhileItAnswers)
 {
-    // GIVEN an Edit window showing the Main Counter
+    // GIVEN an Edit window whose Main Counter shows 1|1|000
     openSession();
-    const auto field = addCounterCluster(*pt.ui, editWindow(), "1|1|000");
+    showMainCounter(pt, "1|1|000");
     // WHEN the automation reads it twice at once
     const auto both = runTask([](ProToolsWindowOps& o) -> QCoro::Task<std::vector<std::optional<std::string>>> {
         auto first = o.mainCounterText();
@@ -493,14 +508,13 @@ TEST_F(WindowOps, MainCounterIsReadOffTheMainThreadAndKeptWhileItAnswers)
     // THEN both get the text
     EXPECT_EQ(both, (std::vector<std::optional<std::string>>{"1|1|000", "1|1|000"}));
     // AND a new value comes through the kept field
-    pt.ui->tree()->setAttribute(pt.pid, field, "AXValue", sk::ax::Value("5|1|000"));
+    showMainCounter(pt, "5|1|000");
     EXPECT_EQ(runTask(ops.mainCounterText()), "5|1|000");
-    // AND once the Edit window has gone, nothing is read until a counter is back
+    // AND once the Edit window has gone, nothing is read until Pro Tools shows it again
     pt.ui->removeElement(editWindow());
     EXPECT_EQ(runTask(ops.mainCounterText()), std::nullopt);
-    const auto other = *pt.ui->addWindow("Edit: Other", "AXStandardWindow", {{0, 25}, {1280, 700}});
-    addCounterCluster(*pt.ui, other, "9|1|000");
-    EXPECT_EQ(runTask(ops.mainCounterText()), "9|1|000");
+    pt.select({"Snare"}); // any change of state makes the window again
+    EXPECT_EQ(runTask(ops.mainCounterText()), "5|1|000");
 }
 
 TEST(WindowOpsCounter, MainCounterNeedsTheWholePath)
@@ -513,19 +527,27 @@ TEST(WindowOpsCounter, MainCounterNeedsTheWholePath)
          {Case{"no Edit window", Case::Shape::noEditWindow}, Case{"no cluster", Case::Shape::noCluster},
           Case{"cluster two levels down", Case::Shape::clusterTooDeep}, Case{"no field", Case::Shape::noField}}) {
         SCOPED_TRACE(c.name);
+        // GIVEN the simulated Edit window with a piece of the counter's path taken away
         ProToolsWorld world;
         ProToolsWindowOps fresh(world.world.time, world.world.workspace);
         if (c.shape != Case::Shape::noEditWindow) {
             world.openSession("Demo");
+            const auto edit = *world.ui->window(Kind::edit);
+            const auto cluster = simChildTitled(world, edit, "Counter Display Cluster");
+            ASSERT_TRUE(cluster);
+            if (c.shape == Case::Shape::noField) {
+                const auto field = simChildTitled(world, *cluster, "Main Counter");
+                ASSERT_TRUE(field);
+                world.ui->removeElement(*field);
+            } else {
+                world.ui->removeElement(*cluster);
+            }
+            if (c.shape == Case::Shape::clusterTooDeep) {
+                const auto group = *world.ui->tree()->addChild(world.pid, edit, "AXGroup", "Toolbar");
+                addCounterCluster(*world.ui, group, "1|1|000");
+            }
         }
-        const auto edit = world.ui->window(Kind::edit);
-        if (c.shape == Case::Shape::clusterTooDeep) {
-            const auto group = *world.ui->tree()->addChild(world.pid, *edit, "AXGroup", "Toolbar");
-            addCounterCluster(*world.ui, group, "1|1|000");
-        }
-        if (c.shape == Case::Shape::noField) {
-            world.ui->tree()->addChild(world.pid, *edit, "AXGroup", "Counter Display Cluster");
-        }
+        // THEN nothing is read
         EXPECT_EQ(runTask(fresh.mainCounterText()), std::nullopt);
     }
 }
@@ -711,9 +733,10 @@ TEST(WindowOpsDelete, DeleteGoesThroughTheTrackMenuOrTheDeleteKey)
         ProToolsWorld world;
         ProToolsWindowOps fresh(world.world.time, world.world.workspace);
         KeyRecorder keys;
-        world.ui->addKeyHandler([&keys](const sk::PostedEvent& event) {
-            keys.add(event, 0);
-            return true;
+        world.observeKeys([&keys](const sk::PostedEvent& event) {
+            if (event.type == sk::EventType::keyDown) {
+                keys.add(event, 0);
+            }
         });
         world.openSession("Demo", {"Kick", "Snare"});
         world.select({"Kick"});
