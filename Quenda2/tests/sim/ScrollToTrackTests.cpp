@@ -7,10 +7,12 @@
 #include <Quenda2/automation/ProToolsWindowOps.h>
 #include <Quenda2/model/CoreError.h>
 
+#include <ProToolsSimulator/ui/Notices.h>
 #include <ProToolsSimulator/ui/ScrollToTrackDialog.h>
 
 #include <SystemKit/accessibility/ElementAccess.h>
 #include <SystemKit/accessibility/Names.h>
+#include <SystemKit/events/EventPosting.h>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,18 @@ std::vector<std::string> sessionTracks()
     return tracks;
 }
 
+// Passes every posted event on to the desktop, keeping a copy: what the automation sent, in order.
+struct RecordingSink final : sk::EventSink {
+    explicit RecordingSink(std::shared_ptr<sk::EventSink> next) : next(std::move(next)) {}
+    void post(const sk::PostedEvent& event, const sk::EventTarget& target) override
+    {
+        posted.push_back(event);
+        next->post(event, target);
+    }
+    std::shared_ptr<sk::EventSink> next;
+    std::vector<sk::PostedEvent> posted;
+};
+
 struct Stage {
     Stage()
     {
@@ -90,11 +104,19 @@ struct Stage {
             std::count_if(received.begin(), received.end(), [](const sk::PostedEvent& e) { return e.isKey(); }));
     }
     std::size_t eventsInBystander() { return pt.world.desktop->receivedBy(bystander).size(); }
+    std::size_t keysSent()
+    {
+        return static_cast<std::size_t>(std::count_if(sink->posted.begin(), sink->posted.end(),
+                                                      [](const sk::PostedEvent& e) { return e.isKey(); }));
+    }
+    std::size_t clicksSent() { return sink->posted.size() - keysSent(); }
 
     sk::log::ScopedCapture capture;
     ProToolsWorld pt;
     ProToolsWindowOps ops{pt.world.time, pt.world.workspace};
     sk::ProcessId bystander = 0;
+    std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>(pt.world.desktop);
+    sk::ScopedEventSink recording{sink};
 };
 
 bool hasLine(const std::vector<std::string>& lines, const std::string& line)
@@ -156,6 +178,30 @@ void windowInFrontOfTheDialog(Stage& s)
         blocker.ignoresKeys = true;
         s.pt.ui->openDialog(std::move(blocker));
     });
+}
+
+// The bystander that takes the front is one without a bundle identifier.
+void namelessBystanderTakesTheFront(Stage& s)
+{
+    s.bystander = s.pt.world.desktop->addBystander("", "Nameless", {1300, 600}, {400, 300});
+    bystanderTakesTheFront(s);
+}
+
+// Once the dialog is up and before typing, Pro Tools puts up its Session Notes notice; answering it
+// closes the Scroll dialog too.
+void sessionNotesTakingTheDialog(Stage& s)
+{
+    s.pt.ui->runLater(1ms, [&s] {
+        ptsim::NoticeOptions options;
+        options.closesDialogBeneath = true;
+        ptsim::openNotice(*s.pt.ui, ptsim::sessionNotesNotice(), std::move(options));
+    });
+}
+
+// A notice comes up while the name is being typed, after the notices were cleared for typing.
+void noticeWhileTyping(Stage& s)
+{
+    s.pt.ui->runLater(300ms, [&s] { ptsim::openNotice(*s.pt.ui, ptsim::missingPluginsNotice(3)); });
 }
 
 class ScrollToTrack : public ::testing::TestWithParam<ScrollCase> {};
@@ -302,6 +348,39 @@ INSTANTIATE_TEST_SUITE_P(
                              "another app")},
                    {},
                    false,
+                   0},
+        ScrollCase{"namelessAppTakesTheFrontBeforeTyping",
+                   {},
+                   namelessBystanderTakesTheFront,
+                   CoreError::automationFailed(
+                       "Scroll to Track: 'unknown' took the front while the dialog was opening — keep Pro Tools in "
+                       "front during an import (running from Xcode and clicking its console does this)"),
+                   {prefixed("Pro Tools lost the front to unknown before typing — not typing into another app")},
+                   {},
+                   false,
+                   0},
+        ScrollCase{
+            "noticeClosesTheDialogWithIt",
+            {},
+            sessionNotesTakingTheDialog,
+            CoreError::invalidState("Scroll to Track: Pro Tools' Session Notes notice closed the dialog for 'Drums'"),
+            {prefixed("closed Pro Tools' Session Notes notice before typing — it had the keyboard, and a space "
+                      "in a track name presses a dialog's default button")},
+            {prefixed("[hidKeycodes] chars=5 (diagnostic)")},
+            false,
+            0},
+        ScrollCase{"noticeHoldsTheKeyboardWhenConfirming",
+                   with([](Behaviour& b) {
+                       b.defaultButton = false;
+                       b.okButton = false;
+                   }),
+                   noticeWhileTyping,
+                   std::nullopt,
+                   {prefixed("[hidKeycodes] a Pro Tools notice had the keyboard — closed it instead of pressing "
+                             "Return blind"),
+                    prefixed("[pidKeycodes] closed by a blind Return (no default button, no OK)")},
+                   {prefixed("[hidKeycodes] closed by a blind Return (no default button, no OK)")},
+                   true,
                    0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -349,6 +428,89 @@ TEST(ScrollToTrackFront, NothingHappensWhileAnotherAppHoldsTheFrontAndProToolsRe
     EXPECT_TRUE(s.pt.ui->openDialogs().empty());
     EXPECT_TRUE(s.pt.ui->isTrackInView("Bass"));
     EXPECT_EQ(s.eventsInBystander(), 0u);
+}
+
+TEST(ScrollToTrackNotices, ANoticeUpWhenTypingIsDueIsClosedBeforeAnyKey)
+{
+    // GIVEN Pro Tools putting up its Session Notes notice once the Scroll dialog is up
+    Stage s;
+    std::optional<std::size_t> keysWhenClosed;
+    s.pt.ui->runLater(1ms, [&s, &keysWhenClosed] {
+        ptsim::NoticeOptions options;
+        options.onClose = [&s, &keysWhenClosed](const ptsim::DialogResult&) { keysWhenClosed = s.keysSent(); };
+        ptsim::openNotice(*s.pt.ui, ptsim::sessionNotesNotice(), std::move(options));
+    });
+    // WHEN the automation goes to Drums
+    const auto error = s.goToTrack("Drums");
+    // THEN the notice was closed, and logged, before a single key went out, and Drums was reached
+    EXPECT_EQ(error, std::nullopt) << error->text();
+    EXPECT_EQ(keysWhenClosed, std::optional<std::size_t>(0));
+    EXPECT_GT(s.keysSent(), 0u);
+    const std::vector<std::string> lines = automationLines(s.capture);
+    const auto closedLine = std::find(
+        lines.begin(), lines.end(),
+        prefixed("closed Pro Tools' Session Notes notice before typing — it had the keyboard, and a space in a track "
+                 "name presses a dialog's default button"));
+    const auto typedLine = std::find(lines.begin(), lines.end(), prefixed("[hidKeycodes] chars=5 (diagnostic)"));
+    ASSERT_NE(closedLine, lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_LT(closedLine, typedLine);
+    EXPECT_TRUE(s.pt.ui->isTrackInView("Drums"));
+    EXPECT_TRUE(s.pt.ui->openDialogs().empty());
+    EXPECT_FALSE(s.newMemoryLocationOpen());
+    EXPECT_EQ(s.eventsInBystander(), 0u);
+}
+
+// The dialog's text field, found in the tree as it is stored (a change runs inside the tree's
+// message handling, so it does not go through the accessibility client).
+std::optional<sk::ax::ElementId> storedTextField(ptsim::ProToolsInterface& ui, sk::ax::ElementId under, int depth)
+{
+    const auto children = ui.tree()->storedAttribute(ui.pid(), under, sk::ax::attribute::children);
+    for (const sk::ax::Element& child :
+         children ? children->elementList().value_or(std::vector<sk::ax::Element>{}) : std::vector<sk::ax::Element>{}) {
+        const auto role = ui.tree()->storedAttribute(ui.pid(), child.id(), sk::ax::attribute::role);
+        if (role && role->text() == "AXTextField") {
+            return child.id();
+        }
+        if (depth > 1) {
+            if (const auto found = storedTextField(ui, child.id(), depth - 1)) {
+                return found;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(ScrollToTrackFocus, AFieldWithoutAReadableFrameIsFocusedWithoutAClick)
+{
+    // nullptr: the frame reads, and the field is clicked, as the other cases would be without their switch.
+    for (const char* attribute : {static_cast<const char*>(nullptr), "AXPosition", "AXSize"}) {
+        SCOPED_TRACE(attribute ? attribute : "readable frame");
+        // GIVEN a dialog, a moment late, whose field's position or size cannot be read
+        Stage s;
+        ptsim::setScrollToTrackBehaviour(*s.pt.ui, with([](Behaviour& b) { b.openingDelay = 50ms; }));
+        bool unreadable = attribute == nullptr;
+        s.pt.ui->runLater(60ms, [&s, &unreadable, attribute] {
+            if (attribute == nullptr) {
+                return;
+            }
+            const std::vector<sk::ax::ElementId> open = s.pt.ui->openDialogs();
+            const auto field = open.empty() ? std::nullopt : storedTextField(*s.pt.ui, open.back(), 3);
+            unreadable = field && s.pt.ui->tree()->setUnreadable(s.pt.pid, *field, attribute);
+        });
+        // WHEN the automation goes to Drums
+        const auto error = s.goToTrack("Drums");
+        // THEN no click was sent, the field took the keyboard through its attribute, and Drums was reached
+        ASSERT_TRUE(unreadable);
+        EXPECT_EQ(error, std::nullopt) << error->text();
+        EXPECT_EQ(s.clicksSent() > 0, attribute == nullptr);
+        EXPECT_TRUE(hasLine(automationLines(s.capture),
+                            prefixed("frontmost=com.avid.ProTools focusedIsField=true focusedRole=AXTextField")))
+            << ::testing::PrintToString(automationLines(s.capture));
+        EXPECT_TRUE(s.pt.ui->isTrackInView("Drums"));
+        EXPECT_EQ(s.countScrollDialogs(), 0u);
+        EXPECT_FALSE(s.newMemoryLocationOpen());
+        EXPECT_EQ(s.eventsInBystander(), 0u);
+    }
 }
 
 TEST(ScrollToTrackStop, AStopEndsThePausesAndEveryStepStillRuns)
