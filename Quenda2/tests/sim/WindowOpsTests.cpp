@@ -6,6 +6,7 @@
 #include <Quenda2/automation/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/ui/EditWindowSwitches.h>
+#include <ProToolsSimulator/ui/Notices.h>
 #include <ProToolsSimulator/ui/ProToolsMenus.h>
 
 #include <SystemKit/accessibility/ElementAccess.h>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,6 +33,22 @@ using Kind = ptsim::SessionWindows::Kind;
 
 const std::vector<std::string> trackNumberPath{"View", "Track Number"};
 const std::vector<std::string> ioPath{"View", "Edit Window Views", "I/O"};
+const std::string inputTitle = "Audio Input Path selector";
+const std::string outputTitle = "Audio Output Path selector";
+const std::string reorderedLine =
+    "Audio IO pop-ups reordered by screen position — child order would have swapped input and output";
+
+// The first child of `parent` titled `title`, as the simulated Pro Tools shows it.
+std::optional<sk::ax::ElementId> simChildTitled(const ProToolsWorld& world, sk::ax::ElementId parent,
+                                                const std::string& title)
+{
+    for (const sk::ax::Element& child : AX::axChildren(world.element(parent))) {
+        if (AX::axTitle(child) == title) {
+            return child.id();
+        }
+    }
+    return std::nullopt;
+}
 
 // Lets virtual time run until the task has finished.
 template <class T> void finish(const std::shared_ptr<Started<T>>& task, ProToolsWorld& pt)
@@ -105,6 +123,20 @@ protected:
         pt.world.desktop->bringToFront(bystander);
         return input;
     }
+    // One of the pop-ups the simulated Pro Tools shows in a track header's Audio IO section.
+    sk::ax::ElementId ioPopUp(const std::string& track, const std::string& title) const
+    {
+        const auto section = simChildTitled(pt, header(track), "Audio IO");
+        const auto popUp = section ? simChildTitled(pt, *section, title) : std::nullopt;
+        EXPECT_TRUE(popUp) << track << ": " << title;
+        return popUp.value_or(0);
+    }
+    void setAudioIOLayout(ptsim::AudioIOLayout layout)
+    {
+        ptsim::EditWindowSwitches switches = pt.ui->editWindowSwitches();
+        switches.audioIO = layout;
+        pt.ui->setEditWindowSwitches(switches);
+    }
     std::vector<std::string> lines() const { return automationLines(capture); }
     long long now() const { return millisecondsAt(pt.world.time.monotonicNow()); }
     sk::log::ScopedCapture capture;
@@ -118,7 +150,11 @@ protected:
 
 struct QuiescenceCase {
     const char* name;
-    enum class Progress { none, window, closesAt750, inEdit, inMix, threeLevels, fourLevels } progress;
+    // Where Pro Tools shows a progress indicator: nowhere, in a progress window of its own, or in
+    // one of its session windows.
+    enum class Where { nowhere, progressWindow, editWindow, mixWindow } where;
+    int groupsAbove; // groups between the window and the indicator
+    std::optional<std::chrono::milliseconds> openFor;
     long long finishedAtMs;
     std::vector<std::string> lines;
 };
@@ -128,31 +164,24 @@ class Quiescence : public WindowOps, public ::testing::WithParamInterface<Quiesc
 TEST_P(Quiescence, WaitsWhileAnotherWindowShowsProgress)
 {
     const QuiescenceCase& c = GetParam();
-    using Progress = QuiescenceCase::Progress;
+    using Where = QuiescenceCase::Where;
     // GIVEN Pro Tools with a progress indicator somewhere, or none
     openSession();
-    switch (c.progress) {
-    case Progress::none:
+    switch (c.where) {
+    case Where::nowhere:
         break;
-    case Progress::window:
-        addProgressWindow(*pt.ui, "Processing");
-        break;
-    case Progress::closesAt750: {
-        const auto window = addProgressWindow(*pt.ui, "Processing");
-        pt.ui->runLater(750ms, [ui = pt.ui, window] { ui->removeElement(window); });
+    case Where::progressWindow: {
+        ptsim::ProgressWindowSpec progress;
+        progress.depth = c.groupsAbove;
+        progress.openFor = c.openFor;
+        ASSERT_TRUE(ptsim::openProgressWindow(*pt.ui, progress));
         break;
     }
-    case Progress::inEdit:
-        addProgressIndicator(*pt.ui, editWindow());
+    case Where::editWindow:
+        ASSERT_TRUE(ptsim::addProgressIndicator(*pt.ui, editWindow(), c.groupsAbove));
         break;
-    case Progress::inMix:
-        addProgressIndicator(*pt.ui, *pt.ui->window(Kind::mix));
-        break;
-    case Progress::threeLevels:
-        addProgressWindow(*pt.ui, "Processing", 3);
-        break;
-    case Progress::fourLevels:
-        addProgressWindow(*pt.ui, "Processing", 4);
+    case Where::mixWindow:
+        ASSERT_TRUE(ptsim::addProgressIndicator(*pt.ui, *pt.ui->window(Kind::mix), c.groupsAbove));
         break;
     }
     const long long startedAt = now();
@@ -164,32 +193,31 @@ TEST_P(Quiescence, WaitsWhileAnotherWindowShowsProgress)
     EXPECT_EQ(lines(), c.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Quiescence,
-                         ::testing::Values(QuiescenceCase{"none", QuiescenceCase::Progress::none, 0, {}},
-                                           // six tests, at 0 to 2500 ms
-                                           QuiescenceCase{"neverSettles",
-                                                          QuiescenceCase::Progress::window,
-                                                          3000,
-                                                          {"awaitQuiescence: still busy after 3000ms — proceeding"}},
-                                           QuiescenceCase{"settles",
-                                                          QuiescenceCase::Progress::closesAt750,
-                                                          1500,
-                                                          {"awaitQuiescence: settled after 1500ms"}},
-                                           QuiescenceCase{"editWindowIgnored", QuiescenceCase::Progress::inEdit, 0, {}},
-                                           QuiescenceCase{"mixWindowIgnored", QuiescenceCase::Progress::inMix, 0, {}},
-                                           QuiescenceCase{"threeLevelsSeen",
-                                                          QuiescenceCase::Progress::threeLevels,
-                                                          3000,
-                                                          {"awaitQuiescence: still busy after 3000ms — proceeding"}},
-                                           QuiescenceCase{
-                                               "fourLevelsUnseen", QuiescenceCase::Progress::fourLevels, 0, {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+const std::vector<std::string> stillBusy{"awaitQuiescence: still busy after 3000ms — proceeding"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Quiescence,
+    ::testing::Values(
+        QuiescenceCase{"none", QuiescenceCase::Where::nowhere, 0, std::nullopt, 0, {}},
+        // six tests, at 0 to 2500 ms
+        QuiescenceCase{"neverSettles", QuiescenceCase::Where::progressWindow, 0, std::nullopt, 3000, stillBusy},
+        QuiescenceCase{"settles",
+                       QuiescenceCase::Where::progressWindow,
+                       0,
+                       750ms,
+                       1500,
+                       {"awaitQuiescence: settled after 1500ms"}},
+        QuiescenceCase{"editWindowIgnored", QuiescenceCase::Where::editWindow, 0, std::nullopt, 0, {}},
+        QuiescenceCase{"mixWindowIgnored", QuiescenceCase::Where::mixWindow, 0, std::nullopt, 0, {}},
+        QuiescenceCase{"threeLevelsSeen", QuiescenceCase::Where::progressWindow, 2, std::nullopt, 3000, stillBusy},
+        QuiescenceCase{"fourLevelsUnseen", QuiescenceCase::Where::progressWindow, 3, std::nullopt, 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowOps, QuiescenceWithoutAMenuBarReturnsSilently)
 {
     // GIVEN Pro Tools whose menu bar never answers, busy all the same
     openSession();
-    addProgressWindow(*pt.ui, "Processing");
+    ASSERT_TRUE(ptsim::openProgressWindow(*pt.ui, {}));
     pt.ui->setMenuBarUnreadable(true);
     const long long startedAt = now();
     // WHEN the automation waits for quiet
@@ -204,7 +232,15 @@ TEST_F(WindowOps, QuiescenceWithoutAMenuBarReturnsSilently)
 
 struct FrontmostCase {
     const char* name;
-    enum class Front { edit, onlyMix, raisable, unreadable, floating, standard } front;
+    // What is in front: the Edit window, a Mix window alone (no session), or "Session Notes".
+    enum class Front { edit, onlyMix, notes } front;
+    const char* notesSubrole;
+    // How the Edit window takes being raised: it comes forward, it refuses AXRaise (AXMain still
+    // brings it), it refuses both, or it accepts AXRaise and stays behind.
+    enum class Raise { works, raiseRefused, bothRefused, ignored } raise;
+    // What Pro Tools will not tell: nothing, the notes' title, or which window has the focus (its
+    // window list still answers).
+    enum class Unreadable { nothing, notesTitle, focusedWindow } unreadable;
     bool result;
     std::vector<std::string> lines;
 };
@@ -215,22 +251,31 @@ TEST_P(Frontmost, ClicksGoAheadOnlyWithTheEditWindowInFrontOrUnknown)
 {
     const FrontmostCase& c = GetParam();
     using Front = FrontmostCase::Front;
+    using Raise = FrontmostCase::Raise;
+    using Unreadable = FrontmostCase::Unreadable;
     // GIVEN Pro Tools showing a window in front of its Edit window, or no Edit window
     if (c.front == Front::onlyMix) {
         pt.ui->addWindow("Mix: Demo", "AXStandardWindow", {{0, 735}, {1280, 340}});
     } else {
         openSession();
     }
-    if (c.front != Front::edit && c.front != Front::onlyMix) {
-        const std::string subrole = c.front == Front::floating ? "AXFloatingWindow" : "AXStandardWindow";
-        const auto notes = *pt.ui->addWindow("Session Notes", subrole, {{200, 200}, {300, 200}});
-        if (c.front == Front::unreadable) {
-            pt.ui->tree()->setUnreadable(pt.pid, notes, "AXTitle");
+    if (c.front == Front::notes) {
+        ptsim::EditWindowSwitches switches = pt.ui->editWindowSwitches();
+        switches.raiseRefused = c.raise == Raise::raiseRefused || c.raise == Raise::bothRefused;
+        switches.mainRefused = c.raise == Raise::bothRefused;
+        pt.ui->setEditWindowSwitches(switches);
+        const auto notes = *pt.ui->addWindow("Session Notes", c.notesSubrole, {{200, 200}, {300, 200}});
+        if (c.unreadable == Unreadable::notesTitle) {
+            ASSERT_TRUE(pt.ui->setTitleUnreadable(notes, true));
         }
-        if (c.front != Front::raisable) {
-            // The Edit window takes the raise and stays behind.
+        if (c.raise == Raise::ignored) {
+            // The simulated Edit window always comes forward when it says it does: this one says
+            // so and stays behind.
             pt.ui->tree()->addAction(pt.pid, editWindow(), "AXRaise", [] {});
         }
+    }
+    if (c.unreadable == Unreadable::focusedWindow) {
+        pt.ui->setFocusedWindowUnreadable(true);
     }
     // WHEN the automation makes sure a click will land in the Edit window
     const auto ensure = start(ops.ensureEditWindowFrontmost(), pt.world.time);
@@ -240,32 +285,77 @@ TEST_P(Frontmost, ClicksGoAheadOnlyWithTheEditWindowInFrontOrUnknown)
     EXPECT_EQ(lines(), c.lines);
 }
 
+const char* const standardWindow = "AXStandardWindow";
+const std::string cannotReadFront = "ensureEditWindowFrontmost: can't read which window is in front after raising "
+                                    "Edit — proceeding rather than skipping the click";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Frontmost,
     ::testing::Values(
-        FrontmostCase{"alreadyInFront", FrontmostCase::Front::edit, true, {}},
+        FrontmostCase{"alreadyInFront",
+                      FrontmostCase::Front::edit,
+                      standardWindow,
+                      FrontmostCase::Raise::works,
+                      FrontmostCase::Unreadable::nothing,
+                      true,
+                      {}},
         FrontmostCase{"onlyMix",
                       FrontmostCase::Front::onlyMix,
+                      standardWindow,
+                      FrontmostCase::Raise::works,
+                      FrontmostCase::Unreadable::nothing,
                       false,
                       {"ensureEditWindowFrontmost: Pro Tools shows no Edit window (front window is 'Mix: Demo')"}},
         FrontmostCase{"raised",
-                      FrontmostCase::Front::raisable,
+                      FrontmostCase::Front::notes,
+                      standardWindow,
+                      FrontmostCase::Raise::works,
+                      FrontmostCase::Unreadable::nothing,
+                      true,
+                      {"ensureEditWindowFrontmost: raised Edit window (was 'Session Notes', raise=true)"}},
+        FrontmostCase{"raisedThroughAXMain",
+                      FrontmostCase::Front::notes,
+                      standardWindow,
+                      FrontmostCase::Raise::raiseRefused,
+                      FrontmostCase::Unreadable::nothing,
                       true,
                       {"ensureEditWindowFrontmost: raised Edit window (was 'Session Notes', raise=true)"}},
         FrontmostCase{"unreadableAfterRaising",
-                      FrontmostCase::Front::unreadable,
+                      FrontmostCase::Front::notes,
+                      standardWindow,
+                      FrontmostCase::Raise::bothRefused,
+                      FrontmostCase::Unreadable::notesTitle,
                       true,
-                      {"ensureEditWindowFrontmost: can't read which window is in front after raising Edit — "
-                       "proceeding rather than skipping the click"}},
+                      {cannotReadFront}},
+        FrontmostCase{"focusedWindowUnreadableFrontOfListRead",
+                      FrontmostCase::Front::notes,
+                      standardWindow,
+                      FrontmostCase::Raise::works,
+                      FrontmostCase::Unreadable::focusedWindow,
+                      true,
+                      {"ensureEditWindowFrontmost: raised Edit window (was 'Session Notes', raise=true)"}},
         FrontmostCase{"floatingInFront",
-                      FrontmostCase::Front::floating,
+                      FrontmostCase::Front::notes,
+                      "AXFloatingWindow",
+                      FrontmostCase::Raise::bothRefused,
+                      FrontmostCase::Unreadable::nothing,
                       true,
-                      {"ensureEditWindowFrontmost: can't read which window is in front after raising Edit — "
-                       "proceeding rather than skipping the click"}},
+                      {cannotReadFront}},
         FrontmostCase{"standardStillInFront",
-                      FrontmostCase::Front::standard,
+                      FrontmostCase::Front::notes,
+                      standardWindow,
+                      FrontmostCase::Raise::ignored,
+                      FrontmostCase::Unreadable::nothing,
                       false,
                       {"ensureEditWindowFrontmost: 'Session Notes' is still in front of the Edit window (raise=true) "
+                       "— the click would land on it"}},
+        FrontmostCase{"standardInFrontOfARefusingEditWindow",
+                      FrontmostCase::Front::notes,
+                      standardWindow,
+                      FrontmostCase::Raise::bothRefused,
+                      FrontmostCase::Unreadable::nothing,
+                      false,
+                      {"ensureEditWindowFrontmost: 'Session Notes' is still in front of the Edit window (raise=false) "
                        "— the click would land on it"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -307,8 +397,8 @@ TEST_F(WindowOps, MinimisesTheWindowsThatCoverThePoint)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // GIVEN a plug-in window over the Edit window, and a Mix window over the same place
-        const auto mix = addCoveringWindow(*pt.ui, "Mix: Other", {{0, 0}, {1000, 1000}});
-        const auto plugIn = addCoveringWindow(*pt.ui, "Plug-in: EQ", {{100, 100}, {200, 50}});
+        const auto mix = *pt.ui->addCoveringWindow("Mix: Other", "AXStandardWindow", {{0, 0}, {1000, 1000}});
+        const auto plugIn = *pt.ui->addCoveringWindow("Plug-in: EQ", "AXFloatingWindow", {{100, 100}, {200, 50}});
         capture.sink().clear();
         // WHEN the windows at the point are minimised
         const auto minimise = start(ops.minimiseCoveringWindows(c.x, c.y), pt.world.time);
@@ -332,8 +422,8 @@ TEST_F(WindowOps, WindowThatWillNotMinimiseIsLoggedAndLeftOut)
 {
     // GIVEN two windows over the point, the front one refusing to minimise
     openSession();
-    const auto behind = addCoveringWindow(*pt.ui, "Inspector", {{0, 0}, {500, 500}});
-    const auto stuck = addCoveringWindow(*pt.ui, "Stuck", {{0, 0}, {500, 500}}, false);
+    const auto behind = *pt.ui->addCoveringWindow("Inspector", "AXStandardWindow", {{0, 0}, {500, 500}});
+    const auto stuck = *pt.ui->addCoveringWindow("Stuck", "AXStandardWindow", {{0, 0}, {500, 500}}, false);
     // WHEN the windows at the point are minimised
     const auto minimise = start(ops.minimiseCoveringWindows(10, 20), pt.world.time);
     // THEN the one that would not is named, and the other is minimised, in window order
@@ -388,19 +478,31 @@ TEST_F(WindowOps, MissingTrackNumberItemIsLoggedOnEveryCall)
 
 TEST_F(WindowOps, TurningAViewOverEmptiesTheRoutingPopUpCache)
 {
-    // GIVEN Kick's output pop-up found and kept, and then the pop-ups trading places on screen
+    // GIVEN the I/O view off, and beside Kick's header a group titled plainly "Kick" whose pop-up is kept
     openSession();
-    const auto popUps = addAudioIO(*pt.ui, header("Kick"), {{10, 20}, {10, 40}});
-    ASSERT_EQ(ops.routingPopUp("Kick"), pt.element(popUps[1]));
-    pt.ui->tree()->setAttribute(pt.pid, popUps[0], "AXPosition", sk::ax::Value(sk::ax::Point{10, 60}));
-    EXPECT_EQ(ops.routingPopUp("Kick"), pt.element(popUps[1])); // kept
-    // WHEN the Track Number view is turned off, then the I/O view on
-    finish(start(ops.disableIndexView(), pt.world.time), pt);
-    // THEN the pop-up is looked for afresh
-    EXPECT_EQ(ops.routingPopUp("Kick"), pt.element(popUps[0]));
-    pt.ui->tree()->setAttribute(pt.pid, popUps[0], "AXPosition", sk::ax::Value(sk::ax::Point{10, 20}));
+    const auto bare = *pt.ui->tree()->addChild(pt.pid, editWindow(), "AXGroup", "Kick");
+    const auto stray = addAudioIO(*pt.ui, bare, {{10, 20}});
+    ASSERT_EQ(ops.routingPopUp("Kick"), pt.element(stray[0]));
+    // WHEN the automation turns the I/O view on
     finish(start(ops.setIOView(), pt.world.time), pt);
-    EXPECT_EQ(ops.routingPopUp("Kick"), pt.element(popUps[1]));
+    // THEN the pop-up is looked for afresh: the output of Kick's own header now
+    const auto output = ioPopUp("Kick", outputTitle);
+    const auto input = ioPopUp("Kick", inputTitle);
+    EXPECT_EQ(ops.routingPopUp("Kick"), pt.element(output));
+
+    // GIVEN then the input pop-up moved below the output on screen
+    const auto below = [&] {
+        const auto at = AX::axPosition(pt.element(output));
+        ASSERT_TRUE(at);
+        pt.ui->tree()->setAttribute(pt.pid, input, "AXPosition", sk::ax::Value(sk::ax::Point{at->x, at->y + 20}));
+    };
+    below();
+    EXPECT_EQ(ops.routingPopUp("Kick"), pt.element(output)); // kept
+    // WHEN the Track Number view is turned off
+    finish(start(ops.disableIndexView(), pt.world.time), pt);
+    below(); // the windows may have laid themselves out again
+    // THEN the pop-up is looked for afresh: the lower one is taken for the output
+    EXPECT_EQ(ops.routingPopUp("Kick"), pt.element(input));
 }
 
 // --- setIOView ---
@@ -472,18 +574,6 @@ TEST_F(WindowOps, ViewsWaitSilentlyForAMenuBarThatNeverComes)
 
 // --- mainCounterText ---
 
-// The first child of `parent` titled `title`, as the simulated Pro Tools shows it.
-std::optional<sk::ax::ElementId> simChildTitled(ProToolsWorld& world, sk::ax::ElementId parent,
-                                                const std::string& title)
-{
-    for (const sk::ax::Element& child : AX::axChildren(world.element(parent))) {
-        if (AX::axTitle(child) == title) {
-            return child.id();
-        }
-    }
-    return std::nullopt;
-}
-
 void showMainCounter(ProToolsWorld& world, const std::string& text)
 {
     ptsim::EditWindowSwitches switches = world.ui->editWindowSwitches();
@@ -554,24 +644,46 @@ TEST(WindowOpsCounter, MainCounterNeedsTheWholePath)
 
 // --- routingPopUp ---
 
-TEST_F(WindowOps, RoutingPopUpIsTheOutputOfTheTrackHeader)
+struct RoutingCase {
+    const char* name;
+    ptsim::AudioIOLayout layout;
+    bool reordered; // the section lists the output before the input above it
+};
+
+class Routing : public WindowOps, public ::testing::WithParamInterface<RoutingCase> {};
+
+TEST_P(Routing, SetIOViewThenRoutingPopUpGivesTheHeadersOutput)
 {
-    // GIVEN Kick with input and output, Snare with one pop-up
+    const RoutingCase& c = GetParam();
+    // GIVEN tracks whose headers list their Audio IO pop-ups this way once the I/O view is on
     openSession({"Kick", "Snare", "Tom"});
-    const auto kick = addAudioIO(*pt.ui, header("Kick"), {{10, 40}, {10, 20}});
-    const auto snare = addAudioIO(*pt.ui, header("Snare"), {{10, 80}});
-    // THEN the lower of Kick's two is its output, and Snare's only one is Snare's
-    EXPECT_EQ(ops.routingPopUp("Kick"), pt.element(kick[0]));
-    EXPECT_EQ(ops.routingPopUp("Snare"), pt.element(snare[0]));
+    setAudioIOLayout(c.layout);
+    // WHEN the automation turns the I/O view on and asks for Kick's and Snare's routing pop-ups
+    finish(start(ops.setIOView(), pt.world.time), pt);
+    const auto kick = ops.routingPopUp("Kick");
+    const auto snare = ops.routingPopUp("Snare");
+    // THEN each is the output pop-up of the track's own header
+    EXPECT_EQ(kick, pt.element(ioPopUp("Kick", outputTitle)));
+    EXPECT_EQ(snare, pt.element(ioPopUp("Snare", outputTitle)));
     // AND a second ask is answered from what was kept, with one message
     const auto before = pt.world.desktop->tree()->messageCount();
-    EXPECT_EQ(ops.routingPopUp("Kick"), pt.element(kick[0]));
+    EXPECT_EQ(ops.routingPopUp("Kick"), kick);
     EXPECT_EQ(pt.world.desktop->tree()->messageCount() - before, 1u);
-    // AND a track that is not there gives nothing, silently: only the reorder of Kick's pop-ups was worth a line
+    // AND a track that is not there gives nothing, silently: only a reorder of the pop-ups was worth a line
     EXPECT_EQ(ops.routingPopUp("Bass"), std::nullopt);
-    EXPECT_EQ(lines(), std::vector<std::string>{"Audio IO pop-ups reordered by screen position — child order would "
-                                                "have swapped input and output"});
+    std::vector<std::string> expected{"setIOView: I/O view was off — pressed=true (Pro Tools was already frontmost)"};
+    if (c.reordered) {
+        expected.insert(expected.end(), 2, reorderedLine);
+    }
+    EXPECT_EQ(lines(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Routing,
+                         ::testing::Values(RoutingCase{"inputFirst", ptsim::AudioIOLayout::inputFirst, false},
+                                           RoutingCase{"outputListedFirst", ptsim::AudioIOLayout::outputListedFirst,
+                                                       true},
+                                           RoutingCase{"outputOnly", ptsim::AudioIOLayout::outputOnly, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowOps, RoutingPopUpComesFromTheFirstGroupThatHasOne)
 {
@@ -585,16 +697,17 @@ TEST_F(WindowOps, RoutingPopUpComesFromTheFirstGroupThatHasOne)
 
 TEST_F(WindowOps, RoutingPopUpThatStoppedAnsweringIsLookedForAgain)
 {
-    // GIVEN Kick's output found once, then made again by Pro Tools
+    // GIVEN Kick's output found once, then made again by Pro Tools as its I/O view goes off and on
     openSession({"Kick"});
-    const auto first = addAudioIO(*pt.ui, header("Kick"), {{10, 20}, {10, 40}});
-    ASSERT_EQ(ops.routingPopUp("Kick"), pt.element(first[1]));
-    const auto section = sk::ax::elementAttribute(pt.element(first[0]), "AXParent");
-    ASSERT_TRUE(section);
-    pt.ui->tree()->removeElement(pt.pid, section->id());
-    const auto second = addAudioIO(*pt.ui, header("Kick"), {{10, 20}, {10, 40}});
+    ASSERT_TRUE(pt.ui->setViewSwitch(ioPath, true));
+    const auto first = ioPopUp("Kick", outputTitle);
+    ASSERT_EQ(ops.routingPopUp("Kick"), pt.element(first));
+    ASSERT_TRUE(pt.ui->setViewSwitch(ioPath, false));
+    ASSERT_TRUE(pt.ui->setViewSwitch(ioPath, true));
+    const auto second = ioPopUp("Kick", outputTitle);
+    ASSERT_NE(second, first);
     // THEN the new one is found
-    EXPECT_EQ(ops.routingPopUp("Kick"), pt.element(second[1]));
+    EXPECT_EQ(ops.routingPopUp("Kick"), pt.element(second));
 }
 
 TEST_F(WindowOps, MissingOutputPopUpIsLoggedOncePerTrack)
