@@ -4,6 +4,8 @@
 // process; floor: a bare ping on the same socket).
 //   build/bench/quenda_bench --benchmark_filter=Accessibility --benchmark_repetitions=10
 //       --benchmark_report_aggregates_only=true   (one command line)
+#include "SelfChild.h"
+
 #include <SystemKit/accessibility/DesktopConnection.h>
 #include <SystemKit/accessibility/DesktopServer.h>
 #include <SystemKit/accessibility/ElementAccess.h>
@@ -82,55 +84,15 @@ struct Tree {
 struct ChildServer {
     ChildServer()
     {
-        int ends[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
-            throw std::runtime_error("no socket pair");
-        }
-        std::vector<std::string> variables;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            variables.emplace_back(*entry);
-        }
-        variables.push_back(std::string(serverVariable) + "=" + std::to_string(ends[1]));
-        std::vector<char*> environment;
-        for (auto& variable : variables) {
-            environment.push_back(variable.data());
-        }
-        environment.push_back(nullptr);
-        char name[] = "quenda_bench";
-        char* arguments[] = {name, nullptr};
-        child = ::fork();
-        if (child == 0) {
-            ::close(ends[0]);
-            ::execve("/proc/self/exe", arguments, environment.data());
-            ::_exit(127);
-        }
-        ::close(ends[1]);
-        toChild = ends[0];
-        std::string reply;
-        char byte = 0;
-        while (std::count(reply.begin(), reply.end(), '\n') < 2 && ::read(toChild, &byte, 1) == 1) {
-            reply.push_back(byte);
-        }
-        const auto newline = reply.find('\n');
-        if (newline == std::string::npos) {
-            throw std::runtime_error("the desktop server did not start");
-        }
-        connection = sk::DesktopConnection::connect(reply.substr(0, newline), "com.example.bench", "Bench");
-        button = std::stoull(reply.substr(newline + 1));
+        connection = sk::DesktopConnection::connect(child.readLine(), "com.example.bench", "Bench");
+        button = std::stoull(child.readLine());
         if (!connection) {
             throw std::runtime_error("no connection to the desktop server");
         }
     }
-    ~ChildServer()
-    {
-        connection.reset();
-        ::close(toChild);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-    }
+    ~ChildServer() { connection.reset(); }
 
-    pid_t child = -1;
-    int toChild = -1;
+    bench::SelfChild child{serverVariable};
     std::shared_ptr<sk::DesktopConnection> connection;
     sk::ax::ElementId button = 0;
 };

@@ -6,6 +6,7 @@
 //   build/bench/quenda_bench --benchmark_filter=WindowOps --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true   (one command line)
 #include "BenchSupport.h"
+#include "SelfChild.h"
 
 #include <Quenda2/automation/AXElementSearch.h>
 #include <Quenda2/automation/AXUIAutomator.h>
@@ -114,72 +115,28 @@ std::shared_ptr<sk::ax::TreeBackend> editWindowTree()
     ::_exit(0);
 }();
 
-std::string readLine(int descriptor)
-{
-    std::string line;
-    char byte = 0;
-    while (::read(descriptor, &byte, 1) == 1 && byte != '\n') {
-        line.push_back(byte);
-    }
-    return line;
-}
-
 struct EditWindowServer {
     EditWindowServer()
     {
         bench::ensureApplication();
-        int ends[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
-            throw std::runtime_error("no socket pair");
-        }
-        std::vector<std::string> variables;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            variables.emplace_back(*entry);
-        }
-        variables.push_back(std::string(serverVariable) + "=" + std::to_string(ends[1]));
-        std::vector<char*> environment;
-        for (auto& variable : variables) {
-            environment.push_back(variable.data());
-        }
-        environment.push_back(nullptr);
-        char name[] = "quenda_bench";
-        char* arguments[] = {name, nullptr};
-        child = ::fork();
-        if (child == 0) {
-            ::close(ends[0]);
-            ::execve("/proc/self/exe", arguments, environment.data());
-            ::_exit(127);
-        }
-        ::close(ends[1]);
-        toChild = ends[0];
-        const std::string path = readLine(toChild);
-        if (path.empty()) {
-            throw std::runtime_error("the desktop server did not start");
-        }
+        const std::string path = child.readLine();
         connection = sk::DesktopConnection::connect(path, "com.example.bench", "Bench");
         if (!connection) {
             throw std::runtime_error("no connection to the desktop server");
         }
     }
-    ~EditWindowServer()
-    {
-        connection.reset();
-        ::close(toChild);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-    }
+    ~EditWindowServer() { connection.reset(); }
 
     // Messages the served tree has received so far (the question itself goes beside the socket).
     long long messages() const
     {
-        if (::write(toChild, "c", 1) != 1) {
+        if (::write(child.socket(), "c", 1) != 1) {
             return -1;
         }
-        return std::stoll(readLine(toChild));
+        return std::stoll(child.readLine());
     }
 
-    pid_t child = -1;
-    int toChild = -1;
+    bench::SelfChild child{serverVariable};
     std::shared_ptr<sk::DesktopConnection> connection;
 };
 

@@ -50,18 +50,6 @@ const AcknowledgementEntry* acknowledgementFor(std::string_view title)
     return nullptr;
 }
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator)
-{
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            text += separator;
-        }
-        text += parts[i];
-    }
-    return text;
-}
-
 std::string positionText(const sk::ax::Element& element)
 {
     const auto position = AX::axPosition(element);
@@ -174,7 +162,7 @@ void logUndismissedModal(const sk::ax::Element& window, const std::string& title
                              "' but could not dismiss it — role=", pub(AX::axRole(window).value_or("?")),
                              " subrole=", pub(subrole.value_or("?")),
                              " id=", pub(AX::axIdentifier(window).value_or("?")), " frame=", pub(positionText(window)),
-                             "/", pub(sizeText(window)), " buttons=[", pub(joined(buttons, " | ")), "]");
+                             "/", pub(sizeText(window)), " buttons=[", pub(sk::text::joined(buttons, " | ")), "]");
 }
 
 } // namespace
@@ -263,7 +251,7 @@ std::vector<std::string> dismissAcknowledgementDialogs(const sk::ax::Element& ap
         const auto button = preferredButton(window, entry->buttons);
         if (!button) {
             automationLogger().error("dismissAcknowledgementDialogs: '", pub(title), "' is up but none of ",
-                                     pub(joined(entry->buttons, "/")), " is on it");
+                                     pub(sk::text::joined(entry->buttons, "/")), " is on it");
             continue;
         }
         if (press(*button)) {

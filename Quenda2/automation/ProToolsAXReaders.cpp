@@ -78,18 +78,6 @@ std::optional<Element> titledTab(const std::vector<Element>& candidates, std::st
     return std::nullopt;
 }
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator)
-{
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            text += separator;
-        }
-        text += parts[i];
-    }
-    return text;
-}
-
 // Depth-first in child order; false once the list is full, which ends the whole walk.
 bool listInventory(const Element& element, int level, int depth, std::size_t limit, std::vector<std::string>& into)
 {
@@ -266,7 +254,7 @@ void logInventory(const Element& element, std::string_view label, int depth, int
     std::vector<std::string> entries;
     listInventory(element, 0, depth, static_cast<std::size_t>(std::max(limit, 0)), entries);
     automationLogger().notice(pub(label), " inventory (", pub(entries.size()), " entries, depth ", pub(depth), "): [",
-                              pub(joined(entries, " | ")), "]");
+                              pub(sk::text::joined(entries, " | ")), "]");
 }
 
 void logChannelStripInventory(const Element& strip, std::string_view trackName)
@@ -285,12 +273,12 @@ void logChannelStripInventory(const Element& strip, std::string_view trackName)
         }
     }
     automationLogger().notice("channel strip '", pub(trackName), "' (", pub(entries.size()), " entries): [",
-                              pub(joined(entries, " | ")), "]");
+                              pub(sk::text::joined(entries, " | ")), "]");
 }
 
 std::string describeWithActions(const Element& element)
 {
-    return elementSummary(element) + " actions=[" + joined(sk::ax::actionNames(element), ",") + "]";
+    return elementSummary(element) + " actions=[" + sk::text::joined(sk::ax::actionNames(element), ",") + "]";
 }
 
 std::string elementSummary(const Element& element)

@@ -26,15 +26,6 @@ constexpr std::size_t longestLanguageCode = 32;
 constexpr std::string_view baseLocalization = "Base";
 constexpr std::string_view unknownLanguage = "unknown";
 
-std::string joined(const std::vector<std::string>& items, std::string_view separator)
-{
-    std::string text;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        text += (i == 0 ? "" : std::string(separator)) + items[i];
-    }
-    return text;
-}
-
 std::string quotedList(const std::vector<std::string>& items)
 {
     std::vector<std::string> quoted;
@@ -42,12 +33,12 @@ std::string quotedList(const std::vector<std::string>& items)
     for (const std::string& item : items) {
         quoted.push_back("\"" + item + "\"");
     }
-    return "[" + joined(quoted, ", ") + "]";
+    return "[" + sk::text::joined(quoted, ", ") + "]";
 }
 
 std::string menuBarEvidence(const std::vector<std::string>& titles)
 {
-    return "menu bar [" + joined(titles, ", ") + "]";
+    return "menu bar [" + sk::text::joined(titles, ", ") + "]";
 }
 
 std::string bundleEvidenceText(const BundleEvidence& evidence)
@@ -191,7 +182,7 @@ std::optional<std::string> runDefaults(const std::vector<std::string>& arguments
     try {
         output = sk::DefaultsTool::run(arguments);
     } catch (const std::exception& error) {
-        automationLogger().error("ProToolsLanguageGate: defaults ", pub(joined(arguments, " ")),
+        automationLogger().error("ProToolsLanguageGate: defaults ", pub(sk::text::joined(arguments, " ")),
                                  " failed: ", pub(error.what()));
         return std::nullopt;
     }

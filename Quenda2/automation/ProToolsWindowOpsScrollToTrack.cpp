@@ -10,6 +10,7 @@
 
 #include <SystemKit/accessibility/ElementAccess.h>
 #include <SystemKit/accessibility/Names.h>
+#include <SystemKit/text/Text.h>
 
 #include <chrono>
 #include <cstddef>
@@ -75,18 +76,6 @@ bool pressScrollToTrackMenuItem(const ax::Element& application)
     return pressMenuItem(firstMenuPath(), application) || pressMenuItem(secondMenuPath(), application);
 }
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator)
-{
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            text += separator;
-        }
-        text += parts[i];
-    }
-    return text;
-}
-
 // "Edit: Song[AXStandardWindow] | ?[AXDialog]": what was up when the dialog never came.
 std::string describeWindows(const ax::Element& application)
 {
@@ -95,7 +84,7 @@ std::string describeWindows(const ax::Element& application)
         descriptions.push_back(AXUIAutomator::axTitle(window).value_or("?") + "["
                                + AXUIAutomator::axSubrole(window).value_or("?") + "]");
     }
-    return joined(descriptions, " | ");
+    return sk::text::joined(descriptions, " | ");
 }
 
 // The frontmost application's bundle identifier; "unknown" when none is in front or it has none.
@@ -206,7 +195,7 @@ QCoro::Task<void> ProToolsWindowOps::closeKeyboardNotices(sk::ax::Element applic
     if (closed.empty()) {
         co_return;
     }
-    const std::string titles = joined(closed, " + ");
+    const std::string titles = sk::text::joined(closed, " + ");
     automationLogger().notice("goToTrack('", pub(name), "'): closed Pro Tools' ", pub(titles),
                               " notice before typing — it had the keyboard, and a space in a track name presses a "
                               "dialog's default button");

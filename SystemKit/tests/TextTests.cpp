@@ -373,6 +373,24 @@ TEST(Text, CaseMappingIsUnicodeAware)
 
 } // namespace
 
+TEST(Text, JoinedPutsTheSeparatorBetweenEachTwoParts)
+{
+    const struct {
+        std::vector<std::string> parts;
+        std::string_view separator;
+        std::string expected;
+    } cases[] = {
+        {{}, " | ", ""},
+        {{"OK"}, " | ", "OK"},
+        {{"No", "OK"}, "/", "No/OK"},
+        {{"", "", ""}, ",", ",,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(sk::text::joined(c.parts, c.separator), c.expected);
+    }
+}
+
 TEST(Text, NonEmptyPiecesSplitAtAnySeparatorAndLeaveOutEmptyPieces)
 {
     using Pieces = std::vector<std::string_view>;

@@ -235,4 +235,16 @@ std::vector<std::string_view> nonEmptyPieces(std::string_view text, std::string_
     return pieces;
 }
 
+std::string joined(const std::vector<std::string>& parts, std::string_view separator)
+{
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            text += separator;
+        }
+        text += parts[i];
+    }
+    return text;
+}
+
 } // namespace sk::text

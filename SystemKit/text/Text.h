@@ -77,4 +77,7 @@ std::vector<std::string_view> nonEmptyPieces(std::string_view text, std::string_
 std::string lowercased(std::string_view s);
 std::string uppercased(std::string_view s);
 
+// The parts in order with `separator` between each two.
+std::string joined(const std::vector<std::string>& parts, std::string_view separator);
+
 } // namespace sk::text
