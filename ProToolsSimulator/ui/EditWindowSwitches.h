@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,13 @@ struct EditWindowSwitches {
     // AXRaise fails as unsupported; writes of AXMain fail.
     bool raiseRefused = false;
     bool mainRefused = false;
+    // The output pop-ups show the track's output between these (blanks, " <", a mark that is not
+    // ASCII), as some Pro Tools versions decorate it.
+    std::string outputShownPrefix;
+    std::string outputShownSuffix;
+    // Track name -> the text its input pop-up shows in place of its input (a misread control, an
+    // empty or one-character text).
+    std::map<std::string, std::string> inputShown;
 };
 
 } // namespace ptsim

@@ -164,7 +164,7 @@ std::optional<ax::ElementId> openWindow(ProToolsInterface& ui)
 
 } // namespace
 
-std::optional<ax::ElementId> openIOSetupWindow(ProToolsInterface& ui, IOSetupLayout layout)
+std::optional<ax::ElementId> openIOSetupWindow(ProToolsInterface& ui, IOSetupLayout layout, IOSetupBehaviour)
 {
     if (const auto open = openWindow(ui)) {
         ui.raiseWindow(*open);

@@ -293,11 +293,15 @@ void SessionWindows::showAudioIO(Header& header, const SessionView::Header& want
         }
     }
     if (header.io.input != 0) {
+        const auto shown = switches_.inputShown.find(wanted.name);
         tree_.setAttribute(pid_, header.io.input, ax::attribute::value,
-                           wanted.input.empty() ? "no input" : wanted.input);
+                           shown != switches_.inputShown.end() ? shown->second
+                           : wanted.input.empty()             ? std::string("no input")
+                                                              : wanted.input);
     }
     if (header.io.output != 0) {
-        tree_.setAttribute(pid_, header.io.output, ax::attribute::value, wanted.output);
+        tree_.setAttribute(pid_, header.io.output, ax::attribute::value,
+                           switches_.outputShownPrefix + wanted.output + switches_.outputShownSuffix);
     }
 }
 

@@ -307,6 +307,12 @@ const TreeBackend::Node* TreeBackend::findNode(Pid pid, ElementId id) const
     return const_cast<TreeBackend*>(this)->findNode(pid, id);
 }
 
+void TreeBackend::setTimeSpender(TimeSpender spend)
+{
+    const std::lock_guard lock(mutex_);
+    spend_ = std::move(spend);
+}
+
 Status TreeBackend::reach(const Element& element, std::chrono::nanoseconds timeout, Node*& node)
 {
     ++messageCount_;
@@ -319,7 +325,11 @@ Status TreeBackend::reach(const Element& element, std::chrono::nanoseconds timeo
     }
     const auto& application = applications_.at(element.pid());
     const auto busy = std::max(application.busyUntil - clock_.monotonicNow(), std::chrono::nanoseconds::zero());
-    const auto answeredAfter = busy + std::max(application.answerDelay, node->answerDelay);
+    const auto delay = std::max(application.answerDelay, node->answerDelay);
+    const auto answeredAfter = busy + delay;
+    if (spend_ && delay > std::chrono::nanoseconds::zero()) {
+        spend_(std::min(delay, timeout));
+    }
     return answeredAfter > timeout ? Status::cannotComplete : Status::success;
 }
 

@@ -85,6 +85,11 @@ public:
     void setAnswerDelay(Pid pid, std::chrono::nanoseconds delay);
     bool setAnswerDelay(Pid pid, ElementId id, std::chrono::nanoseconds delay);
     void setTrusted(bool trusted);
+    // Makes answer delays take time as well as being judged: each answer's delay (the time-out,
+    // for one that comes too late) is handed to `spend`, a virtual clock's spend() in tests. Called
+    // under the tree's lock, from the asking thread: it must not reach the tree. Empty: judged only.
+    using TimeSpender = std::function<void(std::chrono::nanoseconds)>;
+    void setTimeSpender(TimeSpender spend);
 
     // Messages received so far, answered or not.
     std::size_t messageCount() const;
@@ -138,6 +143,7 @@ private:
     std::map<Pid, Application> applications_;
     ElementId nextId_ = 1;
     bool trusted_ = true;
+    TimeSpender spend_;
     std::size_t messageCount_ = 0;
 };
 

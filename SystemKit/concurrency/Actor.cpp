@@ -55,6 +55,7 @@ struct Actor::Impl {
     // Set by the loop as it returns, under the same lock as its last look at the queue: a job
     // is either queued before it (and runs) or finds it set (and is refused).
     bool ended = false;
+    Pacing pacing = Pacing::untracked;
     std::thread thread;
 
     void loop(Priority priority)
@@ -87,9 +88,10 @@ struct Actor::Impl {
     }
 };
 
-Actor::Actor(std::string name, Priority priority) : impl_(std::make_unique<Impl>())
+Actor::Actor(std::string name, Priority priority, Pacing pacing) : impl_(std::make_unique<Impl>())
 {
     impl_->name = std::move(name);
+    impl_->pacing = pacing;
     impl_->thread = std::thread([impl = impl_.get(), priority] { impl->loop(priority); });
 }
 
@@ -129,6 +131,11 @@ void Actor::refuse(detail::ActorCellBase& cell)
 {
     cell.error = std::make_exception_ptr(CancellationError());
     cell.complete();
+}
+
+bool Actor::isTracked() const
+{
+    return impl_->pacing == Pacing::workInProgress;
 }
 
 bool Actor::isCurrent() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SystemKit/concurrency/WorkInProgress.h>
+
 #include <QCoro/QCoroTask>
 
 #include <coroutine>
@@ -62,8 +64,12 @@ struct ActorCellAwaiter {
 class Actor {
 public:
     enum class Priority { normal, low };
+    // Whether a test's virtual time waits for its jobs before moving on (see WorkInProgress.h):
+    // for work that stands in for time passing, such as reads of another application.
+    enum class Pacing { untracked, workInProgress };
 
-    explicit Actor(std::string name = "actor", Priority priority = Priority::normal);
+    explicit Actor(std::string name = "actor", Priority priority = Priority::normal,
+                   Pacing pacing = Pacing::untracked);
     ~Actor();
     Actor(const Actor&) = delete;
     Actor& operator=(const Actor&) = delete;
@@ -73,8 +79,12 @@ public:
     {
         using R = std::invoke_result_t<F&>;
         auto cell = std::make_shared<detail::ActorCell<R>>();
+        const bool tracked = isTracked();
+        if (tracked) {
+            workInProgress::begin();
+        }
         // Held by shared_ptr so that move-only jobs fit in a std::function.
-        const bool accepted = post([cell, fn = std::make_shared<F>(std::move(job))]() mutable {
+        const bool accepted = post([cell, tracked, fn = std::make_shared<F>(std::move(job))]() mutable {
             try {
                 if constexpr (std::is_void_v<R>) {
                     (*fn)();
@@ -86,9 +96,15 @@ public:
             }
             fn.reset(); // the job's captures die on the actor's thread, before the caller resumes
             cell->complete();
+            if (tracked) {
+                workInProgress::end();
+            }
         });
         if (!accepted) {
             refuse(*cell);
+            if (tracked) {
+                workInProgress::end();
+            }
         }
         return awaitCell<R>(std::move(cell));
     }
@@ -99,6 +115,7 @@ public:
 
     // True on the actor's own thread, inside one of its jobs.
     bool isCurrent() const;
+    bool isTracked() const;
 
 private:
     // Completes a refused job's cell with CancellationError.

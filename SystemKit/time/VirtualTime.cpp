@@ -1,6 +1,7 @@
 #include <SystemKit/time/VirtualTime.h>
 
 #include <SystemKit/concurrency/MainThread.h>
+#include <SystemKit/concurrency/WorkInProgress.h>
 #include <SystemKit/time/internal/PendingSleep.h>
 
 #include <QCoreApplication>
@@ -107,6 +108,25 @@ void VirtualTime::advance(std::chrono::nanoseconds duration)
     moveTo(target);
 }
 
+void VirtualTime::spend(std::chrono::nanoseconds duration)
+{
+    const auto step = std::max(duration, std::chrono::nanoseconds::zero()).count();
+    auto current = elapsed_.load(std::memory_order_acquire);
+    while (!elapsed_.compare_exchange_weak(current, current + step, std::memory_order_acq_rel)) {
+    }
+    postToMain([weak = std::weak_ptr<VirtualTime*>(self_)] {
+        const auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        VirtualTime& time = **self;
+        MonotonicInstant deadline;
+        while (auto sleep = time.takeDue(time.monotonicNow(), deadline)) {
+            sleep->settle(SleepResult::elapsed);
+        }
+    });
+}
+
 bool VirtualTime::advanceToNextDeadline()
 {
     runUntilIdle();
@@ -165,7 +185,11 @@ void VirtualTime::runUntilIdle()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents();
         if (counter.count == 0) {
-            break;
+            if (workInProgress::count() == 0) {
+                break;
+            }
+            // Its end posts to this loop, so this wait ends on an event, never on a timer.
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
     }
     app->removeEventFilter(&counter);
@@ -173,11 +197,10 @@ void VirtualTime::runUntilIdle()
 
 void VirtualTime::moveTo(MonotonicInstant instant)
 {
-    // Never backwards: a resumed sleeper may have advanced past this point itself.
+    // Never backwards: a resumed sleeper, or another thread's spend(), may have gone past it.
     auto current = elapsed_.load(std::memory_order_acquire);
     const auto wanted = instant.time_since_epoch().count();
-    if (wanted > current) {
-        elapsed_.store(wanted, std::memory_order_release);
+    while (wanted > current && !elapsed_.compare_exchange_weak(current, wanted, std::memory_order_acq_rel)) {
     }
 }
 

@@ -49,6 +49,11 @@ public:
     // event loop (in deadline order), as they would after a real blocking pause.
     void pause(std::chrono::nanoseconds duration) override;
 
+    // From any thread: time moves forward by `duration` at once, as it passes while another
+    // thread works (a slow read of another application); sleeps that became due resume on the
+    // main thread when its loop next turns.
+    void spend(std::chrono::nanoseconds duration);
+
     // Moves time forward by `duration`, after letting work already queued on the main loop
     // run (it may be on its way to a sleep). Every sleep due within it resumes in deadline
     // order (ties in the order they started), with the clock set to its deadline, and the
@@ -65,7 +70,8 @@ public:
     // Runs the main event loop until at least `count` sleeps are pending; false when the
     // watchdog (real time, only against hangs) ran out first.
     bool waitForPendingSleeps(std::size_t count = 1, std::chrono::milliseconds watchdog = std::chrono::seconds(5));
-    // Processes main-thread events, and those they cause, until none is left.
+    // Processes main-thread events, and those they cause, until none is left and no work handed
+    // to another thread is in progress (WorkInProgress.h): time does not move under it.
     void runUntilIdle();
 
 private:
@@ -89,6 +95,8 @@ private:
         QEventLoop* loop;
     };
     std::vector<Waiter*> waiters_;
+    // Lets spend()'s posted settling find this clock only while it lives (main thread).
+    std::shared_ptr<VirtualTime*> self_ = std::make_shared<VirtualTime*>(this);
 };
 
 } // namespace sk

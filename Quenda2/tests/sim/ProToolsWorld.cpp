@@ -3,6 +3,7 @@
 #include <ProToolsSimulator/model/Track.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace quenda::test {
 
@@ -33,6 +34,8 @@ ProToolsWorld::ProToolsWorld(ptsim::ProToolsOptions options)
     , backend_(world.desktop->tree())
     , sink_(world.desktop)
 {
+    // Slow answers take virtual time, as a slow application takes real time.
+    world.desktop->tree()->setTimeSpender([&time = world.time](std::chrono::nanoseconds spent) { time.spend(spent); });
     input_ = std::make_shared<ObservedInput>();
     pid = world.launch("com.avid.ProTools", ptsim::versionText(proTools.host().version()), input_);
     ui = std::make_shared<ptsim::ProToolsInterface>(world.desktop->tree(), pid, proTools);
@@ -44,6 +47,7 @@ ProToolsWorld::ProToolsWorld(ptsim::ProToolsOptions options)
 
 ProToolsWorld::~ProToolsWorld()
 {
+    world.desktop->tree()->setTimeSpender({});
     AXUIAutomator::setRunningApplicationsLookup(std::move(previousLookup_));
     ui->quit();
 }

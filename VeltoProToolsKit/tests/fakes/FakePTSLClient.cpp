@@ -239,9 +239,13 @@ QCoro::Task<void> FakePTSLClient::setTrackColor(std::vector<std::string>, int)
 {
     co_await enter("setTrackColor");
 }
-QCoro::Task<void> FakePTSLClient::selectTracksByName(std::vector<std::string>, PTSLSelectionMode)
+QCoro::Task<void> FakePTSLClient::selectTracksByName(std::vector<std::string> names, PTSLSelectionMode mode)
 {
+    selectedNames.push_back(names);
     co_await enter("selectTracksByName");
+    if (onSelectTracksByName) {
+        onSelectTracksByName(names, mode);
+    }
 }
 QCoro::Task<void> FakePTSLClient::setTrackOpenState(std::vector<std::string>, bool)
 {

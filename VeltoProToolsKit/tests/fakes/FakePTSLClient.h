@@ -14,6 +14,7 @@
 #include <SystemKit/concurrency/AsyncLatch.h>
 
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,12 @@ public:
     void succeed(const std::string& operation) { failures_.erase(operation); }
     // Every later call of `operation` waits for the returned latch before it answers.
     Hold hold(const std::string& operation);
+
+    // Runs when a selectTracksByName call succeeds, with its arguments (a test giving the names to
+    // a simulated Pro Tools' selection).
+    std::function<void(const std::vector<std::string>&, PTSLSelectionMode)> onSelectTracksByName;
+    // The names of every selectTracksByName call, in order.
+    std::vector<std::vector<std::string>> selectedNames;
 
     // --- record ---
     // Operation names in the order the calls began; openSession and createSession add their
