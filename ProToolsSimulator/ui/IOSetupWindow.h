@@ -36,7 +36,16 @@ struct IOSetupBehaviour {
     // How Setup ▸ I/O opens it: at once, only at the second press of the item, or never.
     enum class Opening { atOnce, secondPress, never };
     // The ways it may be closed; a method left out does nothing (a button press then fails).
-    enum class Closing { defaultButton, cancelButton, okButton, cancelTitledButton, closeButton, escape, commandPeriod, commandW };
+    enum class Closing {
+        defaultButton,
+        cancelButton,
+        okButton,
+        cancelTitledButton,
+        closeButton,
+        escape,
+        commandPeriod,
+        commandW
+    };
 
     Opening opening = Opening::atOnce;
     // Every message to a row of a table takes this long on the tree's clock.
@@ -45,13 +54,13 @@ struct IOSetupBehaviour {
     int rowsPerRead = 0;
     // Tab presses are taken and the tab reads selected, but the table keeps the rows it showed first.
     bool tabSwitchIgnored = false;
-    std::set<std::string> missingTabs;     // not in the window at all
-    std::set<std::string> refusingTabs;    // their press fails
-    std::set<std::string> neverSelected;   // pressed, they never read selected
-    std::set<std::string> withoutTable;    // pressed, they show no table
-    std::set<Closing> closings{Closing::defaultButton, Closing::cancelButton, Closing::okButton,
-                               Closing::cancelTitledButton, Closing::closeButton, Closing::escape,
-                               Closing::commandPeriod, Closing::commandW};
+    std::set<std::string> missingTabs;   // not in the window at all
+    std::set<std::string> refusingTabs;  // their press fails
+    std::set<std::string> neverSelected; // pressed, they never read selected
+    std::set<std::string> withoutTable;  // pressed, they show no table
+    std::set<Closing> closings{Closing::defaultButton,      Closing::cancelButton, Closing::okButton,
+                               Closing::cancelTitledButton, Closing::closeButton,  Closing::escape,
+                               Closing::commandPeriod,      Closing::commandW};
 };
 
 // How the Setup menu spells the item: "I/O…" or "I/O...".
@@ -65,7 +74,7 @@ inline constexpr std::string_view ioSetupWindowTitle = "I/O Setup";
 // "Inactive.") followed by two menu buttons, the path's format and its mapping. An open one is
 // raised instead. None after Pro Tools quit.
 std::optional<sk::ax::ElementId> openIOSetupWindow(ProToolsInterface& ui, IOSetupLayout layout = {},
-                                                  IOSetupBehaviour behaviour = {});
+                                                   IOSetupBehaviour behaviour = {});
 // Makes Setup ▸ I/O (spelt as given, the other spelling gone) open the window drawn and behaving
 // as given; replaces what an earlier call set. Presses count from here.
 void setIOSetupMenu(ProToolsInterface& ui, IOSetupLayout layout = {}, IOSetupBehaviour behaviour = {},

@@ -20,7 +20,7 @@ struct OutputMenuBehaviour {
     enum class MenuKind { dialogWindow, applicationMenu };
 
     MenuKind menuKind = MenuKind::dialogWindow;
-    bool menuOpens = true;         // false: a click on the pop-up opens nothing
+    bool menuOpens = true;          // false: a click on the pop-up opens nothing
     bool closesUnderArrows = false; // the menu closes at the first arrow key
     // false: keypad Enter closes the menu and goes on to the Edit window (where it opens a New
     // Memory Location dialog) instead of opening Search Outputs.

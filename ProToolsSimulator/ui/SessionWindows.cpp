@@ -296,8 +296,8 @@ void SessionWindows::showAudioIO(Header& header, const SessionView::Header& want
         const auto shown = switches_.inputShown.find(wanted.name);
         tree_.setAttribute(pid_, header.io.input, ax::attribute::value,
                            shown != switches_.inputShown.end() ? shown->second
-                           : wanted.input.empty()             ? std::string("no input")
-                                                              : wanted.input);
+                           : wanted.input.empty()              ? std::string("no input")
+                                                               : wanted.input);
     }
     if (header.io.output != 0) {
         tree_.setAttribute(pid_, header.io.output, ax::attribute::value,

@@ -26,7 +26,8 @@ namespace quenda::ProToolsNameMatching {
 
 // Compared in lower case.
 inline constexpr std::array<std::string_view, 16> channelFormatWords{
-    "mono", "stereo", "lcr", "quad", "lcrs", "5.0", "5.1", "6.0", "6.1", "7.0", "7.1", "7.0.2", "7.1.2", "7.0.4", "7.1.4", "9.1.6"};
+    "mono", "stereo", "lcr", "quad",  "lcrs",  "5.0",   "5.1",   "6.0",
+    "6.1",  "7.0",    "7.1", "7.0.2", "7.1.2", "7.0.4", "7.1.4", "9.1.6"};
 // Tracks that make sound themselves: tracing stops at them.
 inline constexpr std::array<ptk::TrackType, 3> sourceTrackTypes{ptk::TrackType::audio, ptk::TrackType::instrument,
                                                                 ptk::TrackType::midi};
@@ -50,8 +51,8 @@ std::vector<ptk::Track> tracksNamed(const std::vector<ptk::Track>& tracks, const
 // One of the tracks gathers others, by the session's type for its name where the session has it.
 bool includesSummingTrack(const std::vector<ptk::Track>& tracks, const std::vector<ptk::Track>& sessionTracks);
 // The names of each list missing from the other (ignoring case), each sorted.
-std::pair<std::vector<std::string>, std::vector<std::string>> matchFoldersToRoutes(
-    const std::vector<std::string>& first, const std::vector<std::string>& second);
+std::pair<std::vector<std::string>, std::vector<std::string>>
+matchFoldersToRoutes(const std::vector<std::string>& first, const std::vector<std::string>& second);
 // The requested tracks traced upstream through folder members and bus feeders: the traced names
 // in session order (master and inactive tracks left out) and how many of them are source tracks.
 std::pair<std::vector<std::string>, std::size_t> traceSourceTracks(const std::vector<std::string>& requested,
@@ -65,9 +66,8 @@ std::optional<std::string> routeNameOfPrint(const Print& print);
 // The entries whose output is the route or a copy of it.
 TrackIOMap tracksRoutedTo(const TrackIOMap& trackIO, std::string_view routeName);
 // The track names previewing the print concerns, and whether they were traced.
-std::pair<std::vector<std::string>, bool> matchPrintsToSession(const Print& print,
-                                                               const std::vector<ptk::Track>& sessionTracks,
-                                                               const TrackIOMap& trackIO);
+std::pair<std::vector<std::string>, bool>
+matchPrintsToSession(const Print& print, const std::vector<ptk::Track>& sessionTracks, const TrackIOMap& trackIO);
 // The session's source tracks the print covers, in session order.
 std::vector<ptk::Track> matchPrintTracks(const Print& print, const std::vector<ptk::Track>& sessionTracks,
                                          const TrackIOMap& trackIO);

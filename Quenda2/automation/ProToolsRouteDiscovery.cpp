@@ -37,9 +37,8 @@ void ProToolsRouteDiscovery::bringThisApplicationBack()
 QCoro::Task<DiscoveredRoutes> ProToolsRouteDiscovery::discoverBuses(std::stop_token stop)
 {
     DiscoveredRoutes all = co_await discoverAllRoutes(std::move(stop));
-    std::erase_if(all.routes, [](const RouteOutput& route) {
-        return route.type && *route.type != RouteOutputType::bus;
-    });
+    std::erase_if(all.routes,
+                  [](const RouteOutput& route) { return route.type && *route.type != RouteOutputType::bus; });
     co_return all;
 }
 

@@ -113,9 +113,8 @@ private:
     QCoro::Task<IOSetupCatalogue> readCatalogue(sk::ax::Element application, std::stop_token stop);
     QCoro::Task<TabReadOutcome> readIOSetupTab(sk::ax::Element window, ProToolsAX::IOSetupTab tab, int budgetMs,
                                                std::stop_token stop);
-    QCoro::Task<std::optional<std::vector<ProToolsAX::IORouteRow>>> readIOSetupTabRows(sk::ax::Element window,
-                                                                                        ProToolsAX::IOSetupTab tab,
-                                                                                        std::stop_token stop);
+    QCoro::Task<std::optional<std::vector<ProToolsAX::IORouteRow>>>
+    readIOSetupTabRows(sk::ax::Element window, ProToolsAX::IOSetupTab tab, std::stop_token stop);
     QCoro::Task<TabSelection> waitForTabSelected(sk::ax::Element tab, std::stop_token stop);
     QCoro::Task<std::optional<sk::ax::Element>> waitForGrid(sk::ax::Element window, std::string tableTitle,
                                                             std::stop_token stop);

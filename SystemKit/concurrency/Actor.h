@@ -68,8 +68,7 @@ public:
     // for work that stands in for time passing, such as reads of another application.
     enum class Pacing { untracked, workInProgress };
 
-    explicit Actor(std::string name = "actor", Priority priority = Priority::normal,
-                   Pacing pacing = Pacing::untracked);
+    explicit Actor(std::string name = "actor", Priority priority = Priority::normal, Pacing pacing = Pacing::untracked);
     ~Actor();
     Actor(const Actor&) = delete;
     Actor& operator=(const Actor&) = delete;
