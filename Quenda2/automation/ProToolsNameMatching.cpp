@@ -46,9 +46,9 @@ bool isSourceType(ptk::TrackType type)
 bool isCopyOf(const std::string& longer, const std::string& shorter)
 {
     const std::string start = shorter + " (";
-    return graphemeCount(longer) > graphemeCount(start)
-           && hasCharacterPrefix(sk::text::lowercased(longer), sk::text::lowercased(start)) && longer.ends_with(')')
-           && graphemeClusters(longer).back() == ")";
+    return longer.ends_with(')') && graphemeClusters(longer).back() == ")"
+           && graphemeCount(longer) > graphemeCount(start)
+           && hasCharacterPrefix(sk::text::lowercased(longer), sk::text::lowercased(start));
 }
 
 bool outputMatches(std::string_view name, const TrackIO& io)
