@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -263,6 +265,12 @@ TEST(EditWindowRoutes, TrackIOMapsEachNamedTrackToWhatItsPopUpsShow)
          {{"Kick", {"no input", "Bus 1-2"}}, {"Verb", {"Bus 3-4", "Out 1-2"}}, {"Drums", {"Bus 1-2", "Out 3-4"}}},
          {"trackIO [PT was frontmost]: 4 track group(s) in the Edit window (0 untitled), 3 with an output, 3 with an "
           "input, in <t>; no output read for [Group]"}},
+        {"a group whose title leaves no name is untitled",
+         {{"  ", TrackType::audio, "", "Out 1-2"}, {"Kick", TrackType::audio, "", "Out 1-2"}},
+         {},
+         {{"Kick", {"no input", "Out 1-2"}}},
+         {"trackIO [PT was frontmost]: 2 track group(s) in the Edit window (1 untitled), 1 with an output, 1 with an "
+          "input, in <t>; no output read for []"}},
         {"a lone pop-up is the output",
          {{"Kick", TrackType::audio, "", "Out 1-2"}},
          outputOnly(),
@@ -300,6 +308,28 @@ TEST(EditWindowRoutes, TrackIOMapsEachNamedTrackToWhatItsPopUpsShow)
         }
         EXPECT_EQ(lines, c.lines);
     }
+}
+
+TEST(EditWindowRoutes, TrackIOSaysHowLongTheReadingTook)
+{
+    // GIVEN Pro Tools answering every question after 10 ms, its I/O view already on
+    EditWindowRoutes world({{"Kick", TrackType::audio, "", "Out 1-2"}, folder("Drums", "Bus 1-2")});
+    world.turnIOViewOn();
+    world.pt.world.desktop->tree()->setAnswerDelay(world.pt.pid, std::chrono::milliseconds(10));
+    const sk::MonotonicInstant before = world.pt.world.time.monotonicNow();
+    // WHEN the tracks are read
+    const auto started = start(world.discovery.trackIO(), world.pt.world.time);
+    while (!started->done && world.pt.world.time.advanceToNextDeadline()) {
+    }
+    ASSERT_TRUE(started->done);
+    // THEN the summary gives the time the reading took, in seconds
+    const std::vector<std::string> lines = world.linesOf("trackIO");
+    ASSERT_EQ(lines.size(), 1u);
+    std::smatch elapsed;
+    ASSERT_TRUE(std::regex_search(lines[0], elapsed, std::regex(", in ([0-9.]+)s;"))) << lines[0];
+    const double took = std::chrono::duration<double>(started->finishedAt - before).count();
+    EXPECT_GT(took, 0.05);
+    EXPECT_NEAR(std::stod(elapsed[1].str()), took, 1e-9);
 }
 
 // --- Refusal, the I/O view and the way back ---
