@@ -1,6 +1,8 @@
 // The I/O Setup catalogue is built in a file of its own, not on this branch yet. The class's
-// vtable needs its reader, so these tests link against this weak stand-in, which the real reader
-// replaces wherever it is linked. Delete this file once the catalogue is in.
+// vtable needs its reader, so these tests link against this stand-in until that file is in; then
+// this compiles to nothing and can be deleted.
+
+#if !__has_include(<Quenda2/automation/ProToolsRouteDiscoveryCatalogue.cpp>)
 
 #include <Quenda2/automation/ProToolsRouteDiscovery.h>
 
@@ -12,3 +14,5 @@ __attribute__((weak)) QCoro::Task<DiscoveredRoutes> ProToolsRouteDiscovery::disc
 }
 
 } // namespace quenda
+
+#endif
