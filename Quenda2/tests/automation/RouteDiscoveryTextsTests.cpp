@@ -46,8 +46,8 @@ TEST(RouteDiscoveryTexts, APlausibleTextHasTwoCharactersOnceTrimmed)
         bool plausible;
     };
     const std::vector<Case> cases{
-        {"Bus 1-2", true},  {"A1", true}, {" \n Bus\t", true}, {"Ö1", true},
-        {"", false},        {"B", false}, {"  B \n", false},   {"\u00A0B\u2028", false},
+        {"Bus 1-2", true},  {"A1", true},       {" \n Bus\t", true}, {"Ö1", true},
+        {"", false},        {"B", false},       {"  B \n", false},   {"\u00A0B\u2028", false},
         {"\t\r\n ", false}, {"e\u0301", false}, // a letter and its accent are one character
         {"Ö", false},
     };
