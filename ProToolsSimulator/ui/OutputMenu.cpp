@@ -261,12 +261,12 @@ bool OutputMenuState::openMenuAtLocked(const sk::PostedEvent& event, ax::Element
     if (!behaviour_.menuOpens) {
         return true;
     }
-    // Shift+Option applies the choice to the selected tracks as well, Option alone to every track.
+    // Shift+Option applies the choice to the selected tracks as well.
     const bool shift = (event.flags & sk::eventFlags::shift) != 0;
     const bool option = (event.flags & sk::eventFlags::option) != 0;
     std::vector<std::string> trackIds{clicked->id};
     for (const ShownTrack& track : tracks) {
-        if (track.id != clicked->id && track.routable && option && (track.selected || !shift)) {
+        if (track.id != clicked->id && track.routable && option && shift && track.selected) {
             trackIds.push_back(track.id);
         }
     }

@@ -73,9 +73,9 @@ TEST_F(OutputMenuTest, ModifiersDecideWhichTracksTheChoiceRoutes)
         {"Shift+Option: it and the selected tracks",
          shiftOption,
          {{"Kick", "Bus 1-2"}, {"Snare", "Out 1-2"}, {"Vox", "Bus 1-2"}}},
-        {"Option alone: every track",
+        {"Option alone: the clicked track",
          sk::eventFlags::option,
-         {{"Kick", "Bus 1-2"}, {"Snare", "Bus 1-2"}, {"Vox", "Bus 1-2"}}},
+         {{"Kick", "Bus 1-2"}, {"Snare", "Out 1-2"}, {"Vox", "Out 1-2"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
