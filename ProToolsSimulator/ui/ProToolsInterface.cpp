@@ -1,5 +1,6 @@
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 
+#include <ProToolsSimulator/ui/OutputMenu.h>
 #include <ProToolsSimulator/ui/internal/ProToolsInterfaceImpl.h>
 
 #include <SystemKit/accessibility/Names.h>
@@ -12,6 +13,7 @@ ProToolsInterface::ProToolsInterface(std::shared_ptr<ax::TreeBackend> tree, ax::
                                      InterfaceGeometry geometry)
     : impl_(std::make_shared<Impl>(std::move(tree), pid, proTools, geometry, this))
 {
+    installOutputMenu(*this); // before the Edit window's own key handlers
     impl_->start();
 }
 
