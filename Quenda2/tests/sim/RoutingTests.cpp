@@ -381,6 +381,55 @@ TEST_F(Routing, CoveringWindowIsMinimisedForTheClickAndGivenBack)
     }
 }
 
+// --- Clicks and typing only into Pro Tools ---
+
+TEST_F(Routing, NoClickWhileAnotherApplicationHoldsTheFront)
+{
+    // GIVEN another application taking the front once the tracks are selected, and Pro Tools then
+    // refusing to come forward
+    const sk::ProcessId bystander =
+        pt.world.desktop->addBystander("com.example.Bystander", "Bystander", {0, 0}, {1600, 1000});
+    ptsl.onSelectTracksByName = [&](const std::vector<std::string>& names, ptk::PTSLSelectionMode) {
+        pt.select(names);
+        pt.world.desktop->setActivation(pt.pid, ptsim::Activation::refused);
+        pt.world.desktop->bringToFront(bystander);
+    };
+    // WHEN Kick and Snare are routed
+    const auto error = apply({"Kick", "Snare"}, "Bus 3-4");
+    // THEN every attempt is given up before its click, and nothing reached the other application
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->text(), attemptsFailed("Bus 3-4"));
+    EXPECT_EQ(linesBeginning("ensureEditWindowFrontmost: Pro Tools would not come forward — sending no click"), 5U);
+    EXPECT_EQ(linesBeginning("applyRouting: Edit window is not in front (attempt "), 5U);
+    EXPECT_EQ(pt.world.desktop->receivedBy(bystander), std::vector<sk::PostedEvent>{});
+    EXPECT_EQ(outputs(), outputsWith({}));
+}
+
+TEST_F(Routing, TypingIsWithheldWhenAnotherApplicationTookTheFront)
+{
+    // GIVEN another application taking the front as the first keypad Enter reaches Pro Tools
+    const sk::ProcessId bystander =
+        pt.world.desktop->addBystander("com.example.Bystander", "Bystander", {0, 0}, {1600, 1000});
+    bool stolen = false;
+    pt.observeKeys([&](const sk::PostedEvent& event) {
+        if (!stolen && event.type == sk::EventType::keyDown && event.keyCode == sk::keyCode::keypadEnter) {
+            stolen = true;
+            pt.world.desktop->bringToFront(bystander);
+        }
+    });
+    // WHEN Kick is routed
+    const auto error = apply({"Kick"}, "Bus 3-4");
+    // THEN the first attempt types nothing, the second (with Pro Tools brought back) routes Kick,
+    // and no key or click reached the other application
+    EXPECT_EQ(error, std::nullopt);
+    EXPECT_TRUE(logged("applyRouting: typing (attempt 1/5) withheld — Pro Tools is not in front "
+                       "(frontmost=com.example.Bystander)"));
+    EXPECT_EQ(linesBeginning("applyRouting: attempt 2/5 "), 1U);
+    EXPECT_EQ(pt.world.desktop->receivedBy(bystander), std::vector<sk::PostedEvent>{});
+    EXPECT_EQ(outputs(), outputsWith({{"Kick", "Bus 3-4"}}));
+    EXPECT_EQ(leftOpen(), std::vector<std::string>{});
+}
+
 // --- Which tracks change ---
 
 struct SelectionCase {
