@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,6 +200,11 @@ struct FailureCase {
     bool routed;                      // Kick shows the route afterwards
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RoutingFailures : public Routing, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(RoutingFailures, EachFailedStepCostsOneAttemptAndLeavesNothingOpen)
@@ -297,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"alreadyRoutedExactly",
                     [](Routing& r, ptsim::OutputMenuBehaviour& b) {
                         r.setOutput("Kick", "Bus 3-4");
-                        b.menuOpens = false; // a click would fail the run
+                        b.menuOpens = false; // a click would cost the attempt
                     },
                     "Bus 3-4",
                     std::nullopt,
@@ -441,6 +447,11 @@ struct SelectionCase {
     Outputs routed;
     std::vector<std::vector<std::string>> ptslSelections;
 };
+
+void PrintTo(const SelectionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RoutingSelection : public Routing, public ::testing::WithParamInterface<SelectionCase> {};
 
