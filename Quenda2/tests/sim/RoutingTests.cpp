@@ -83,9 +83,9 @@ struct RecordingSink final : sk::EventSink {
 };
 
 // Public throughout: the failure table's arrangements reach into it.
-class Routing : public ::testing::Test {
+class OutputRouting : public ::testing::Test {
 public:
-    Routing()
+    OutputRouting()
     {
         pt.openSession("Song", sessionTracks);
         pt.proTools.editSession([](ptsim::Session& session) {
@@ -192,7 +192,7 @@ std::string attemptsFailed(const std::string& typed)
 
 struct FailureCase {
     const char* name;
-    std::function<void(Routing&, ptsim::OutputMenuBehaviour&)> arrange;
+    std::function<void(OutputRouting&, ptsim::OutputMenuBehaviour&)> arrange;
     std::string route;
     std::optional<std::string> error; // none: the run succeeds
     std::vector<std::string> lines;   // logged, each at least once
@@ -205,7 +205,7 @@ void PrintTo(const FailureCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class RoutingFailures : public Routing, public ::testing::WithParamInterface<FailureCase> {};
+class RoutingFailures : public OutputRouting, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(RoutingFailures, EachFailedStepCostsOneAttemptAndLeavesNothingOpen)
 {
@@ -240,14 +240,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RoutingFailures,
     ::testing::Values(
         FailureCase{"routedAtFirstAttempt",
-                    [](Routing&, ptsim::OutputMenuBehaviour&) {},
+                    [](OutputRouting&, ptsim::OutputMenuBehaviour&) {},
                     "Bus 3-4",
                     std::nullopt,
                     {},
                     "",
                     true},
         FailureCase{"editWindowNotInFront",
-                    [](Routing& r, ptsim::OutputMenuBehaviour&) {
+                    [](OutputRouting& r, ptsim::OutputMenuBehaviour&) {
                         r.setSwitches([](ptsim::EditWindowSwitches& s) { s.raiseRefused = s.mainRefused = true; });
                         r.pt.ui->addWindow("Memory Locations", "AXStandardWindow", {{1200, 700}, {300, 200}});
                     },
@@ -257,14 +257,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "applyRouting: Edit window is not in front (attempt ",
                     false},
         FailureCase{"menuNeverOpens",
-                    [](Routing&, ptsim::OutputMenuBehaviour& b) { b.menuOpens = false; },
+                    [](OutputRouting&, ptsim::OutputMenuBehaviour& b) { b.menuOpens = false; },
                     "Bus 3-4",
                     attemptsFailed("Bus 3-4"),
                     {},
                     "applyRouting: routing menu did not open after Shift+Option-click (attempt ",
                     false},
         FailureCase{"menuClosesUnderTheArrows",
-                    [](Routing&, ptsim::OutputMenuBehaviour& b) { b.closesUnderArrows = true; },
+                    [](OutputRouting&, ptsim::OutputMenuBehaviour& b) { b.closesUnderArrows = true; },
                     "Bus 3-4",
                     attemptsFailed("Bus 3-4"),
                     {"applyRouting: routing menu closed under the arrow keys (attempt 5/5) — keypad Enter withheld, "
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "applyRouting: routing menu closed under the arrow keys (attempt ",
                     false},
         FailureCase{"noSearchOutputsAndNewMemoryLocationCancelled",
-                    [](Routing&, ptsim::OutputMenuBehaviour& b) { b.searchOpens = false; },
+                    [](OutputRouting&, ptsim::OutputMenuBehaviour& b) { b.searchOpens = false; },
                     "Bus 3-4",
                     attemptsFailed("Bus 3-4"),
                     {"applyRouting: Search Outputs window did not open (attempt 5/5)"},
@@ -280,28 +280,28 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         FailureCase{
             "entryMissingOnce",
-            [](Routing&, ptsim::OutputMenuBehaviour& b) { b.entryMissingTimes = 1; },
+            [](OutputRouting&, ptsim::OutputMenuBehaviour& b) { b.entryMissingTimes = 1; },
             "Bus 3-4",
             std::nullopt,
             {"performRouteSelection: route entry 'Bus 3-4' not found", "Routing verification failed (attempt 1/5)"},
             "",
             true},
         FailureCase{"entryMissingTwice",
-                    [](Routing&, ptsim::OutputMenuBehaviour& b) { b.entryMissingTimes = 2; },
+                    [](OutputRouting&, ptsim::OutputMenuBehaviour& b) { b.entryMissingTimes = 2; },
                     "Bus 3-4",
                     "'Bus 3-4' is not an output or bus in this session",
                     {"performRouteSelection: route entry 'Bus 3-4' not found"},
                     "",
                     false},
         FailureCase{"fiveFailedVerifications",
-                    [](Routing&, ptsim::OutputMenuBehaviour& b) { b.ignoredChoices = 5; },
+                    [](OutputRouting&, ptsim::OutputMenuBehaviour& b) { b.ignoredChoices = 5; },
                     "Bus 3-4",
                     attemptsFailed("Bus 3-4"),
                     {},
                     "Routing verification failed (attempt ",
                     false},
         FailureCase{"alreadyRoutedExactly",
-                    [](Routing& r, ptsim::OutputMenuBehaviour& b) {
+                    [](OutputRouting& r, ptsim::OutputMenuBehaviour& b) {
                         r.setOutput("Kick", "Bus 3-4");
                         b.menuOpens = false; // a click would cost the attempt
                     },
@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     true},
         FailureCase{"alreadyRoutedCanonically",
-                    [](Routing& r, ptsim::OutputMenuBehaviour& b) {
+                    [](OutputRouting& r, ptsim::OutputMenuBehaviour& b) {
                         r.setOutput("Kick", "Bus 3-4");
                         r.setSwitches([](ptsim::EditWindowSwitches& s) { s.outputShownSuffix = " <"; });
                         b.menuOpens = false;
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     true},
         FailureCase{"verifiedCanonically",
-                    [](Routing& r, ptsim::OutputMenuBehaviour&) {
+                    [](OutputRouting& r, ptsim::OutputMenuBehaviour&) {
                         r.setSwitches([](ptsim::EditWindowSwitches& s) { s.outputShownSuffix = " <"; });
                     },
                     "Bus 3-4",
@@ -331,9 +331,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "'Bus 3-4 <')"},
                     "",
                     true},
-        FailureCase{"nonASCIIRoute", [](Routing&, ptsim::OutputMenuBehaviour&) {}, starBus, std::nullopt, {}, "", true},
+        FailureCase{
+            "nonASCIIRoute", [](OutputRouting&, ptsim::OutputMenuBehaviour&) {}, starBus, std::nullopt, {}, "", true},
         FailureCase{"nonASCIIRouteMissing",
-                    [](Routing&, ptsim::OutputMenuBehaviour& b) { b.entryMissingTimes = -1; },
+                    [](OutputRouting&, ptsim::OutputMenuBehaviour& b) { b.entryMissingTimes = -1; },
                     starBus,
                     "'Bus 9-10' is not an output or bus in this session",
                     {"performRouteSelection: route entry 'Bus 9-10 \u2605' not found"},
@@ -341,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
                     false}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-TEST_F(Routing, AttemptLineNamesTheClickAndWhatThePopUpShowed)
+TEST_F(OutputRouting, AttemptLineNamesTheClickAndWhatThePopUpShowed)
 {
     // GIVEN Kick on its first output
     outputPopUp("Kick");
@@ -358,7 +359,7 @@ TEST_F(Routing, AttemptLineNamesTheClickAndWhatThePopUpShowed)
         << ::testing::PrintToString(lines());
 }
 
-TEST_F(Routing, CoveringWindowIsMinimisedForTheClickAndGivenBack)
+TEST_F(OutputRouting, CoveringWindowIsMinimisedForTheClickAndGivenBack)
 {
     struct Case {
         const char* name;
@@ -389,7 +390,7 @@ TEST_F(Routing, CoveringWindowIsMinimisedForTheClickAndGivenBack)
 
 // --- Clicks and typing only into Pro Tools ---
 
-TEST_F(Routing, NoClickWhileAnotherApplicationHoldsTheFront)
+TEST_F(OutputRouting, NoClickWhileAnotherApplicationHoldsTheFront)
 {
     // GIVEN another application taking the front once the tracks are selected, and Pro Tools then
     // refusing to come forward
@@ -411,7 +412,7 @@ TEST_F(Routing, NoClickWhileAnotherApplicationHoldsTheFront)
     EXPECT_EQ(outputs(), outputsWith({}));
 }
 
-TEST_F(Routing, TypingIsWithheldWhenAnotherApplicationTookTheFront)
+TEST_F(OutputRouting, TypingIsWithheldWhenAnotherApplicationTookTheFront)
 {
     // GIVEN another application taking the front as the first keypad Enter reaches Pro Tools
     const sk::ProcessId bystander =
@@ -453,7 +454,7 @@ void PrintTo(const SelectionCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class RoutingSelection : public Routing, public ::testing::WithParamInterface<SelectionCase> {};
+class RoutingSelection : public OutputRouting, public ::testing::WithParamInterface<SelectionCase> {};
 
 TEST_P(RoutingSelection, OnlyTheNamedTracksChange)
 {
@@ -521,7 +522,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     {}}),
     [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
 
-TEST_F(Routing, FailedSelectionStillSucceedsWhenEveryTrackAlreadyShowsTheRoute)
+TEST_F(OutputRouting, FailedSelectionStillSucceedsWhenEveryTrackAlreadyShowsTheRoute)
 {
     // GIVEN both tracks already on the route, and a selection that fails
     setOutput("Kick", "Bus 3-4");
@@ -535,7 +536,7 @@ TEST_F(Routing, FailedSelectionStillSucceedsWhenEveryTrackAlreadyShowsTheRoute)
     EXPECT_EQ(outputs(), outputsWith({{"Kick", "Bus 3-4"}, {"Snare", "Bus 3-4"}}));
 }
 
-TEST_F(Routing, EmptyTrackNamesFailBeforeAnythingIsSent)
+TEST_F(OutputRouting, EmptyTrackNamesFailBeforeAnythingIsSent)
 {
     // GIVEN every event the automation posts counted
     auto sink = std::make_shared<RecordingSink>(pt.world.desktop);
@@ -551,7 +552,7 @@ TEST_F(Routing, EmptyTrackNamesFailBeforeAnythingIsSent)
     EXPECT_EQ(outputs(), outputsWith({}));
 }
 
-TEST_F(Routing, IsRoutedAsksEveryTrack)
+TEST_F(OutputRouting, IsRoutedAsksEveryTrack)
 {
     // GIVEN Kick on the route exactly and Snare on it as shown with a mark
     setOutput("Kick", "Bus 3-4");
