@@ -246,6 +246,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "",
                     true},
+        FailureCase{"menuAsAnApplicationMenu",
+                    [](OutputRouting&, ptsim::OutputMenuBehaviour& b) {
+                        b.menuKind = ptsim::OutputMenuBehaviour::MenuKind::applicationMenu;
+                    },
+                    "Bus 3-4",
+                    std::nullopt,
+                    {},
+                    "",
+                    true},
         FailureCase{"editWindowNotInFront",
                     [](OutputRouting& r, ptsim::OutputMenuBehaviour&) {
                         r.setSwitches([](ptsim::EditWindowSwitches& s) { s.raiseRefused = s.mainRefused = true; });
