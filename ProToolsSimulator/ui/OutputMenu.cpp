@@ -21,7 +21,8 @@ constexpr const char* noOutputTitle = "no output";
 constexpr const char* searchEntryTitle = "Search\u2026";
 constexpr const char* audioIOTitle = "Audio IO";
 constexpr const char* outputPopUpTitle = "Audio Output Path selector";
-// The menu lists this many routes itself; the others are reached through Search Outputs.
+// The menu lists this many routes itself, the others being reached through Search Outputs; with
+// its two entries above them, ten Up Arrows always reach its top.
 constexpr std::size_t menuRoutes = 6;
 constexpr double menuWidth = 180;
 constexpr double menuMargin = 4; // above the first entry and below the last, as menus draw them
