@@ -30,7 +30,6 @@
 namespace quenda::test {
 namespace {
 
-using namespace std::chrono_literals;
 using AX = AXUIAutomator;
 namespace ax = sk::ax;
 using ptsim::TrackFormat;
