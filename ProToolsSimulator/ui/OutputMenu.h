@@ -36,8 +36,7 @@ void setOutputMenuBehaviour(ProToolsInterface& ui, OutputMenuBehaviour behaviour
 
 // Makes the interface's output pop-ups answer clicks and its menu and window take keys, with the
 // default behaviour. The interface calls it once, before its own key handlers, so that keys meant
-// for the menu or the window never reach the Edit window's shortcuts. An Option-click without
-// Shift applies the choice to every track that has an output, as Pro Tools does.
+// for the menu or the window never reach the Edit window's shortcuts.
 void installOutputMenu(ProToolsInterface& ui);
 
 } // namespace ptsim
