@@ -11,6 +11,7 @@
 namespace ptsim {
 
 class ProToolsInterface;
+struct MenuItem;
 
 // How the I/O Setup window is drawn. Pro Tools releases differ in the role of the tab buttons,
 // whether they sit in a tab group, how they are titled, where a tab says it is selected and
@@ -75,6 +76,8 @@ inline constexpr std::string_view ioSetupWindowTitle = "I/O Setup";
 // raised instead. None after Pro Tools quit.
 std::optional<sk::ax::ElementId> openIOSetupWindow(ProToolsInterface& ui, IOSetupLayout layout = {},
                                                    IOSetupBehaviour behaviour = {});
+// Setup ▸ "I/O…", opening the window drawn and behaving as given; Pro Tools' menus start with it.
+MenuItem ioSetupMenuItem(IOSetupLayout layout = {}, IOSetupBehaviour behaviour = {});
 // Makes Setup ▸ I/O (spelt as given, the other spelling gone) open the window drawn and behaving
 // as given; replaces what an earlier call set. Presses count from here.
 void setIOSetupMenu(ProToolsInterface& ui, IOSetupLayout layout = {}, IOSetupBehaviour behaviour = {},

@@ -2,6 +2,7 @@
 
 #include <ProToolsSimulator/simulator/ProTools.h>
 #include <ProToolsSimulator/ui/ColorPaletteWindow.h>
+#include <ProToolsSimulator/ui/IOSetupWindow.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 #include <ProToolsSimulator/ui/ScrollToTrackDialog.h>
 
@@ -115,7 +116,7 @@ std::vector<MenuItem> proToolsMenuItems()
             hasSelectedTrack),
         MenuItem::viewSwitch({"Options", "Link Timeline and Edit Selection"}, true),
         MenuItem::inert({"Setup", "Playback Engine..."}),
-        MenuItem::inert({"Setup", "I/O..."}),
+        ioSetupMenuItem(),
         MenuItem::inert({"Setup", "Preferences..."}),
         MenuItem::inert({"Window", "Edit"}),
         MenuItem::inert({"Window", "Mix"}),

@@ -220,10 +220,12 @@ QCoro::Task<DiscoveredRoutes> ProToolsRouteDiscovery::discoverAllRoutes(std::sto
     }
 
     const sk::ax::Element app = *application;
+    // Named, as every job below: GCC 12 destroys a closure made inside a co_await twice.
+    std::function<QCoro::Task<IOSetupCatalogue>(std::stop_token)> reading = [this, app](std::stop_token own) {
+        return readCatalogue(app, std::move(own));
+    };
     const std::optional<IOSetupCatalogue> catalogue =
-        co_await withTimeout<IOSetupCatalogue>(sleeper_, catalogueBudgetMs, stop, [this, app](std::stop_token own) {
-            return readCatalogue(app, std::move(own));
-        });
+        co_await withTimeout<IOSetupCatalogue>(sleeper_, catalogueBudgetMs, stop, std::move(reading));
     if (!catalogue) {
         automationLogger().error("discoverAllRoutes: I/O Setup read exceeded its ",
                                  pub(static_cast<long>(catalogueBudgetMs)), "ms budget \u2014 abandoning and closing");
@@ -239,7 +241,8 @@ QCoro::Task<DiscoveredRoutes> ProToolsRouteDiscovery::discoverAllRoutes(std::sto
         const auto closing = sk::TaskHandle<bool>::start(
             [this, app](std::stop_token) -> QCoro::Task<bool> { return closeIOSetup(app); });
         const bool closed = co_await closing.value();
-        co_await ProToolsAppIdentity::reactivateApp(reactivationDelay, {}, workspace_, sleeper_, info_);
+        const std::stop_token unstoppable;
+        co_await ProToolsAppIdentity::reactivateApp(reactivationDelay, unstoppable, workspace_, sleeper_, info_);
         result = closed ? read : DiscoveredRoutes{{}, {notClosedNote}, {}};
     }
     bringThisApplicationBack();
@@ -249,10 +252,11 @@ QCoro::Task<DiscoveredRoutes> ProToolsRouteDiscovery::discoverAllRoutes(std::sto
 QCoro::Task<ProToolsRouteDiscovery::IOSetupCatalogue> ProToolsRouteDiscovery::readCatalogue(sk::ax::Element application,
                                                                                             std::stop_token stop)
 {
-    co_await reader_.run([] {
+    auto report = reader_.run([] {
         automationLogger().notice("discoverAllRoutes: reading the catalogue off the main thread=",
                                   pub(!sk::isMainThread()));
     });
+    co_await report;
     const auto lookForWindow = [this, application] {
         return reader_.run([application] { return AX::axWindowTitled(application, ioSetupTitle); });
     };
@@ -272,7 +276,8 @@ QCoro::Task<ProToolsRouteDiscovery::IOSetupCatalogue> ProToolsRouteDiscovery::re
         ++waits;
         if (waits == windowWaitsPerPress) {
             automationLogger().notice("discoverAllRoutes: I/O Setup window late \u2014 re-clicking the menu");
-            co_await reader_.run([application] { openIOSetupMenu(application); });
+            auto press = reader_.run([application] { openIOSetupMenu(application); });
+            co_await press;
         }
         window = co_await lookForWindow();
     }
@@ -305,10 +310,11 @@ QCoro::Task<ProToolsRouteDiscovery::TabReadOutcome> ProToolsRouteDiscovery::read
                                                                                            std::stop_token stop)
 {
     const sk::MonotonicInstant start = clock_.monotonicNow();
-    const std::optional<std::optional<std::vector<ProToolsAX::IORouteRow>>> read =
-        co_await withTimeout<std::optional<std::vector<ProToolsAX::IORouteRow>>>(
-            sleeper_, budgetMs, stop,
-            [this, window, tab](std::stop_token own) { return readIOSetupTabRows(window, tab, std::move(own)); });
+    using Rows = std::optional<std::vector<ProToolsAX::IORouteRow>>;
+    std::function<QCoro::Task<Rows>(std::stop_token)> reading = [this, window, tab](std::stop_token own) {
+        return readIOSetupTabRows(window, tab, std::move(own));
+    };
+    const std::optional<Rows> read = co_await withTimeout<Rows>(sleeper_, budgetMs, stop, std::move(reading));
 
     TabReadOutcome outcome;
     std::string described;

@@ -116,14 +116,16 @@ QCoro::Task<bool> ProToolsRouteDiscovery::closeIOSetup(sk::ax::Element applicati
                                           " withheld \u2014 Pro Tools is not in front");
             }
         } else {
-            applied = co_await reader_.run([found, closing] { return pressButton(found, closing); });
+            auto press = reader_.run([found, closing] { return pressButton(found, closing); });
+            applied = co_await press;
         }
         if (!applied) {
             continue;
         }
         for (int looks = 0; looks < closedLooks; ++looks) {
             co_await sleeper_.sleep(closedLook);
-            if (!co_await look()) {
+            const std::optional<sk::ax::Element> still = co_await look();
+            if (!still) {
                 if (key) {
                     automationLogger().notice("closeIOSetup: closed via ", pub(key->name));
                 }
@@ -132,7 +134,8 @@ QCoro::Task<bool> ProToolsRouteDiscovery::closeIOSetup(sk::ax::Element applicati
         }
     }
     // Every method was tried (or withheld); one last look in case the window went on its own.
-    if (!co_await look()) {
+    const std::optional<sk::ax::Element> left = co_await look();
+    if (!left) {
         co_return true;
     }
     automationLogger().error("closeIOSetup: I/O Setup window did not close");

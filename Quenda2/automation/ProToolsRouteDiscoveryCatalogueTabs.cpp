@@ -78,7 +78,8 @@ ProToolsRouteDiscovery::readIOSetupTabRows(sk::ax::Element window, ProToolsAX::I
         co_return std::nullopt;
     }
     const std::string prefix = tab.tabTitlePrefix;
-    const std::optional<sk::ax::Element> control = co_await reader_.run([window, tab] {
+    // Every job is named before it is awaited: GCC 12 destroys a closure made inside a co_await twice.
+    auto find = reader_.run([window, tab] {
         auto found = ProToolsAX::findIOSetupTab(window, tab.tabTitlePrefix, tab.fallbackIndex);
         if (!found) {
             automationLogger().error("discoverAllRoutes: I/O Setup tab '", priv(tab.tabTitlePrefix), "' not found");
@@ -86,17 +87,20 @@ ProToolsRouteDiscovery::readIOSetupTabRows(sk::ax::Element window, ProToolsAX::I
         }
         return found;
     });
+    const std::optional<sk::ax::Element> control = co_await find;
     if (!control) {
         co_return std::nullopt;
     }
     const sk::ax::Element tabControl = *control;
-    const bool pressed = co_await reader_.run([tabControl] { return press(tabControl); });
+    auto pressing = reader_.run([tabControl] { return press(tabControl); });
+    const bool pressed = co_await pressing;
     if (!pressed) {
         automationLogger().error("discoverAllRoutes: I/O Setup tab '", priv(prefix), "' refused the press");
         co_return std::nullopt;
     }
 
-    switch (co_await waitForTabSelected(tabControl, stop)) {
+    const TabSelection selection = co_await waitForTabSelected(tabControl, stop);
+    switch (selection) {
     case TabSelection::notSelected:
         automationLogger().error("discoverAllRoutes: I/O Setup tab '", priv(prefix),
                                  "' accepted the press but never became selected \u2014 not reading another tab\u2019s "
@@ -112,19 +116,21 @@ ProToolsRouteDiscovery::readIOSetupTabRows(sk::ax::Element window, ProToolsAX::I
 
     const std::optional<sk::ax::Element> grid = co_await waitForGrid(window, tab.tableTitle, stop);
     if (!grid) {
-        co_await reader_.run([window, prefix] {
+        auto report = reader_.run([window, prefix] {
             automationLogger().error("discoverAllRoutes: I/O Setup grid not found for '", priv(prefix),
                                      "' \u2014 no AXTable/AXOutline/AXList within 20 levels");
             ProToolsAX::logInventory(window, "I/O Setup '" + prefix + "' tab", 5, 80);
         });
+        co_await report;
         co_return std::nullopt;
     }
     const sk::ax::Element table = *grid;
-    const std::string title = co_await reader_.run([table] { return AX::axTitle(table).value_or("(untitled)"); });
+    auto titling = reader_.run([table] { return AX::axTitle(table).value_or("(untitled)"); });
+    const std::string title = co_await titling;
     automationLogger().notice("discoverAllRoutes: '", pub(prefix), "' tab \u2192 reading table '", pub(title), "'");
     // The row reader stops before the next row once the budget has run out.
-    std::vector<ProToolsAX::IORouteRow> rows =
-        co_await reader_.run([table, stop] { return ProToolsAX::ioRouteRows(table, stop); });
+    auto reading = reader_.run([table, stop] { return ProToolsAX::ioRouteRows(table, stop); });
+    std::vector<ProToolsAX::IORouteRow> rows = co_await reading;
     co_return rows;
 }
 
@@ -149,13 +155,15 @@ QCoro::Task<ProToolsRouteDiscovery::TabSelection> ProToolsRouteDiscovery::waitFo
         }
         if (failedLooks == looksBeforeRepress) {
             // A press Pro Tools dropped while it was still drawing the window.
-            co_await reader_.run([tab] { press(tab); });
+            auto again = reader_.run([tab] { press(tab); });
+            co_await again;
         }
         co_await sleeper_.sleep(tabLook, stop);
         state = co_await look();
     }
     co_await sleeper_.sleep(tabLook, stop);
-    const std::optional<bool> selected = co_await reader_.run([tab] { return ProToolsAX::isTabSelected(tab); });
+    auto last = reader_.run([tab] { return ProToolsAX::isTabSelected(tab); });
+    const std::optional<bool> selected = co_await last;
     co_return selected.value_or(false) ? TabSelection::selected : TabSelection::notSelected;
 }
 

@@ -3,6 +3,7 @@
 // Text rules that several model values share, kept in one place so that every screen, job and
 // automation step agrees on them.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,18 @@ std::string capitalizedWords(std::string_view text);
 
 // A track or route name without its channel-format suffix: "Drums (Stereo)" → "Drums".
 // Blanks and tabs are trimmed; a suffix that names no known format is kept; case is kept.
+// The parentheses count only as characters of their own (not carrying a combining mark).
 std::string canonicalName(std::string_view name);
+
+// The user-perceived characters (extended grapheme clusters) of the text, in order.
+std::vector<std::string> graphemeClusters(std::string_view text);
+std::size_t graphemeCount(std::string_view text);
+// Whether the text's first characters are those of `prefix`, compared whole and by canonical
+// equivalence: "e\u0301x" begins with "\u00E9" but not with "e".
+bool hasCharacterPrefix(std::string_view text, std::string_view prefix);
+// Equal ignoring letter case, without locale rules and by canonical equivalence ("STRASSE"
+// equals "straße").
+bool equalIgnoringCase(std::string_view a, std::string_view b);
 
 // The one comparison key of instrument, category and label words: lower-cased, blanks and
 // tabs trimmed (line breaks stay), then one final "s" dropped from a word of four or more

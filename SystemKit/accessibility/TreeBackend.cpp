@@ -104,6 +104,41 @@ void TreeBackend::runDueChanges()
     }
 }
 
+bool TreeBackend::setReadHook(Pid pid, ElementId id, std::string_view attribute, ActionCallback hook)
+{
+    const std::lock_guard lock(mutex_);
+    Node* node = findNode(pid, id);
+    if (node == nullptr) {
+        return false;
+    }
+    if (hook) {
+        node->readHooks.insert_or_assign(std::string(attribute), std::move(hook));
+    } else if (const auto found = node->readHooks.find(attribute); found != node->readHooks.end()) {
+        node->readHooks.erase(found);
+    }
+    return true;
+}
+
+void TreeBackend::runReadHooks(const Element& element, const std::vector<std::string_view>& attributes)
+{
+    std::vector<ActionCallback> hooks;
+    {
+        const std::lock_guard lock(mutex_);
+        const Node* node = element.backend().get() == this ? findNode(element.pid(), element.id()) : nullptr;
+        if (node == nullptr || node->readHooks.empty()) {
+            return;
+        }
+        for (const std::string_view attribute : attributes) {
+            if (const auto found = node->readHooks.find(attribute); found != node->readHooks.end()) {
+                hooks.push_back(found->second);
+            }
+        }
+    }
+    for (const ActionCallback& hook : hooks) {
+        hook();
+    }
+}
+
 void TreeBackend::removeSubtree(Application& application, ElementId id)
 {
     const auto found = application.nodes.find(id);
@@ -383,6 +418,7 @@ Answer<Value> TreeBackend::readLocked(const Element& caller, const Node& node, s
 Answer<Value> TreeBackend::read(const Element& element, std::string_view attribute, std::chrono::nanoseconds timeout)
 {
     runDueChanges();
+    runReadHooks(element, {attribute});
     const std::lock_guard lock(mutex_);
     Node* node = nullptr;
     if (const auto status = reach(element, timeout, node); status != Status::success) {
@@ -396,6 +432,7 @@ Answer<std::vector<Answer<Value>>> TreeBackend::readMany(const Element& element,
                                                          std::chrono::nanoseconds timeout)
 {
     runDueChanges();
+    runReadHooks(element, std::vector<std::string_view>(attributes.begin(), attributes.end()));
     const std::lock_guard lock(mutex_);
     Node* node = nullptr;
     if (const auto status = reach(element, timeout, node); status != Status::success) {

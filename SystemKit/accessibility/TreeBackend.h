@@ -70,6 +70,10 @@ public:
     void scheduleChange(Pid pid, MonotonicInstant instant, ActionCallback change);
     // Runs the changes whose instant has come, as a message would (tests reading stored values).
     void runDueChanges();
+    // What the application does when one attribute of an element is read (a table that fills as
+    // it is read): runs with no lock held before each read of it is answered, so it may change the
+    // tree. Replaces an earlier hook; an empty one removes it. Dropped with the element.
+    bool setReadHook(Pid pid, ElementId id, std::string_view attribute, ActionCallback hook);
 
     // Reading back what the program did, without the switches below getting in the way; also
     // "AXChildren" and, of an application element, "AXWindows" (elements on no backend).
@@ -118,6 +122,7 @@ private:
         std::set<std::string, std::less<>> settable;
         std::map<std::string, ActionCallback, std::less<>> actions;
         std::map<std::string, WriteCallback, std::less<>> writeCallbacks;
+        std::map<std::string, ActionCallback, std::less<>> readHooks;
         std::chrono::nanoseconds answerDelay{0};
     };
     struct Application {
@@ -132,6 +137,8 @@ private:
     Status reach(const Element& element, std::chrono::nanoseconds timeout, Node*& node);
     Answer<Value> readLocked(const Element& caller, const Node& node, std::string_view attribute) const;
     void removeSubtree(Application& application, ElementId id);
+    // Runs the element's hooks for the attributes about to be read, with no lock held.
+    void runReadHooks(const Element& element, const std::vector<std::string_view>& attributes);
 
     const Clock& clock_;
     mutable std::mutex mutex_;

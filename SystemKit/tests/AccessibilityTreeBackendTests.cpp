@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <latch>
 #include <map>
 #include <optional>
@@ -264,4 +266,87 @@ TEST_F(AccessibilityTreeBackend, ConcurrentReadsWhileAnotherThreadWritesSeeWhole
 }
 
 } // namespace
+TEST_F(AccessibilityTreeBackend, AnswerDelaysAreSpentThroughTheTimeSpenderUpToTheTimeOut)
+{
+    struct Case {
+        std::string name;
+        std::function<void()> slow;
+        std::vector<std::chrono::nanoseconds> spent;
+        Status status;
+    };
+    const std::vector<Case> cases{
+        {"no delay", [] {}, {}, Status::success},
+        {"the application's delay", [&] { tree->setAnswerDelay(pid, 300ms); }, {300ms}, Status::success},
+        {"the element's delay, the larger",
+         [&] {
+             tree->setAnswerDelay(pid, 300ms);
+             tree->setAnswerDelay(pid, okButton, 700ms);
+         },
+         {700ms},
+         Status::success},
+        {"a delay past the time-out",
+         [&] { tree->setAnswerDelay(pid, okButton, 2500ms); },
+         {1s},
+         Status::cannotComplete},
+        // Busy time is judged against the time-out, never spent: it passes on its own.
+        {"busy only", [&] { tree->setBusyUntil(pid, time.monotonicNow() + 500ms); }, {}, Status::success},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN a spender recording what it is handed and moving the clock by it
+        std::vector<std::chrono::nanoseconds> spent;
+        tree->setTimeSpender([&](std::chrono::nanoseconds duration) {
+            spent.push_back(duration);
+            time.spend(duration);
+        });
+        c.slow();
+        const auto start = time.monotonicNow();
+        // WHEN the button's title is read with a 1 s time-out
+        const auto answer = tree->read(at(okButton), "AXTitle", 1s);
+        // THEN the delay (or the time-out) was handed over once and the clock moved by it
+        EXPECT_EQ(answer.status, c.status);
+        EXPECT_EQ(spent, c.spent);
+        std::chrono::nanoseconds total{0};
+        for (const auto duration : c.spent) {
+            total += duration;
+        }
+        EXPECT_EQ(time.monotonicNow() - start, total);
+        tree->setAnswerDelay(pid, 0s);
+        tree->setAnswerDelay(pid, okButton, 0s);
+        tree->setBusyUntil(pid, time.monotonicNow());
+    }
+    // AND without a spender delays are only judged
+    tree->setTimeSpender({});
+    tree->setAnswerDelay(pid, 300ms);
+    const auto start = time.monotonicNow();
+    EXPECT_EQ(tree->read(at(okButton), "AXTitle", 1s).status, Status::success);
+    EXPECT_EQ(time.monotonicNow(), start);
+}
+
+TEST_F(AccessibilityTreeBackend, AReadHookRunsBeforeEachReadOfItsAttributeAndMayChangeTheTree)
+{
+    // GIVEN a window whose AXRows gains a row each time it is read
+    std::vector<Element> rows;
+    int hookRuns = 0;
+    ASSERT_TRUE(tree->setReadHook(pid, editWindow, "AXRows", [&] {
+        ++hookRuns;
+        rows.push_back(at(*tree->addChild(pid, editWindow, "AXRow")));
+        tree->setAttribute(pid, editWindow, "AXRows", Value::elements(rows));
+    }));
+    // WHEN it is read, alone or among others THEN each read sees the row its hook just added
+    EXPECT_EQ(elementListAttribute(at(editWindow), "AXRows").value_or(std::vector<Element>{}).size(), 1u);
+    const auto many = tree->readMany(at(editWindow), {"AXTitle", "AXRows"}, 1s);
+    ASSERT_EQ(many.status, Status::success);
+    EXPECT_EQ(many.value.at(1).value.elementList().value_or(std::vector<Element>{}).size(), 2u);
+    // AND reads of other attributes or elements do not run it
+    textAttribute(at(editWindow), "AXTitle");
+    elementListAttribute(at(mixWindow), "AXRows");
+    EXPECT_EQ(hookRuns, 2);
+    // WHEN the hook is removed THEN reads answer what is stored
+    ASSERT_TRUE(tree->setReadHook(pid, editWindow, "AXRows", {}));
+    EXPECT_EQ(elementListAttribute(at(editWindow), "AXRows").value_or(std::vector<Element>{}).size(), 2u);
+    EXPECT_EQ(hookRuns, 2);
+    EXPECT_FALSE(tree->setReadHook(pid, 9999, "AXRows", [] {}));
+}
+
 } // namespace sk::ax::test

@@ -1,6 +1,7 @@
 #include <SystemKit/concurrency/Actor.h>
 #include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/concurrency/MainThread.h>
+#include <SystemKit/time/VirtualTime.h>
 #include <TestSupport/Async.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <latch>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -229,6 +231,89 @@ TEST(ActorDeathTest, AnActorDestroyedByItsOwnJobEndsTheProcessSayingSo)
             destroyed.wait();
         },
         "sk::Actor::~Actor: an actor cannot be destroyed by one of its own jobs");
+}
+
+// A job standing in for a slow read of another application: it waits until let go, then takes
+// 300 ms of the test's time. Its caller notes when it resumed.
+struct SlowRead {
+    std::latch letGo{1};
+    std::atomic<bool> jobDone{false};
+    bool callerResumed = false;
+    std::optional<sk::MonotonicInstant> resumedAt;
+};
+
+QCoro::Task<void> readSlowly(sk::Actor& actor, sk::VirtualTime& time, SlowRead& read)
+{
+    co_await actor.run([&time, &read] {
+        read.letGo.wait();
+        time.spend(std::chrono::milliseconds(300));
+        read.jobDone = true;
+    });
+    read.callerResumed = true;
+    read.resumedAt = time.monotonicNow();
+}
+
+TEST(Actor, TestTimeWaitsForATrackedJobBeforeItMovesOn)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        std::string name;
+        std::function<void(sk::VirtualTime&)> drive;
+        sk::MonotonicInstant timeAfter;
+    };
+    const std::vector<Case> cases{
+        {"runUntilIdle", [](sk::VirtualTime& time) { time.runUntilIdle(); }, sk::MonotonicInstant(300ms)},
+        // The job's 300 ms already cover the 100 ms asked for: time does not move further.
+        {"advance", [](sk::VirtualTime& time) { time.advance(100ms); }, sk::MonotonicInstant(300ms)},
+        {"advance past the job", [](sk::VirtualTime& time) { time.advance(500ms); }, sk::MonotonicInstant(500ms)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN a tracked actor whose job is let go only by an event on the main loop, and a sleep due at 200 ms
+        sk::VirtualTime time;
+        sk::Actor actor("reader", sk::Actor::Priority::normal, sk::Actor::Pacing::workInProgress);
+        SlowRead read;
+        bool slept = false;
+        auto sleeper = [](sk::VirtualTime& time, bool& slept) -> QCoro::Task<void> {
+            co_await time.sleep(200ms);
+            slept = true;
+        }(time, slept);
+        auto task = readSlowly(actor, time, read);
+        sk::postToMain([&read] { read.letGo.count_down(); });
+        // WHEN the test moves time on
+        c.drive(time);
+        // THEN the job ended and its caller resumed before it returned, the spent time counted, and the
+        // sleep due within it resumed
+        EXPECT_TRUE(read.jobDone);
+        EXPECT_TRUE(read.callerResumed);
+        EXPECT_EQ(read.resumedAt, sk::MonotonicInstant(300ms));
+        EXPECT_TRUE(slept);
+        EXPECT_EQ(time.monotonicNow(), c.timeAfter);
+    }
+}
+
+TEST(Actor, AnUntrackedJobDoesNotHoldTestTime)
+{
+    using namespace std::chrono_literals;
+    // GIVEN an untracked actor whose job waits to be let go
+    sk::VirtualTime time;
+    sk::Actor actor("reader");
+    SlowRead read;
+    auto task = readSlowly(actor, time, read);
+    // WHEN the test runs until idle and advances THEN both return while the job still waits
+    time.runUntilIdle();
+    time.advance(100ms);
+    EXPECT_FALSE(read.jobDone);
+    EXPECT_FALSE(read.callerResumed);
+    EXPECT_EQ(time.monotonicNow(), sk::MonotonicInstant(100ms));
+    // WHEN it is let go THEN its caller resumes on the loop's next turns, with its time spent
+    read.letGo.count_down();
+    quenda::test::runTask([](SlowRead& read) -> QCoro::Task<void> {
+        while (!read.callerResumed) {
+            co_await sk::resumeOnMain();
+        }
+    }(read));
+    EXPECT_EQ(read.resumedAt, sk::MonotonicInstant(400ms));
 }
 
 } // namespace

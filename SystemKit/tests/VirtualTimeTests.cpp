@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -562,6 +563,89 @@ TEST(VirtualTime, SleepsNotYetResumedNeverResumeOnceItIsDestroyed)
     // THEN neither woke (their coroutines stay suspended: a leak checker reports their frames)
     EXPECT_EQ(waiting.resumes, 0);
     EXPECT_EQ(queued.resumes, 0);
+}
+
+TEST(VirtualTime, SpendFromAnotherThreadMovesTimeAtOnceAndDueSleepsResumeOnTheMainThread)
+{
+    // GIVEN sleeps due at 100 ms and 300 ms
+    sk::VirtualTime time;
+    Wake early;
+    Wake late;
+    auto earlyTask = sleepAndRecord(time, 100ms, early);
+    auto lateTask = sleepAndRecord(time, 300ms, late);
+    ASSERT_TRUE(time.waitForPendingSleeps(2));
+    // WHEN another thread spends 200 ms, as a slow read of another application would
+    std::thread worker([&time] { time.spend(200ms); });
+    worker.join();
+    // THEN the clock has moved at once, and nothing resumed before the main loop turned
+    EXPECT_EQ(time.monotonicNow(), at(200ms));
+    EXPECT_EQ(early.resumes, 0);
+    // WHEN the loop turns THEN the sleep due within the spent time resumed there, the later one still sleeps
+    quenda::test::drainEvents();
+    EXPECT_EQ(early.resumes, 1);
+    EXPECT_EQ(early.result, SleepResult::elapsed);
+    EXPECT_TRUE(early.onMainThread);
+    EXPECT_EQ(early.at, at(200ms));
+    EXPECT_EQ(late.resumes, 0);
+    EXPECT_EQ(time.pendingSleepCount(), 1u);
+    // AND advancing moves on from the spent time
+    time.advance(100ms);
+    EXPECT_EQ(late.resumes, 1);
+    EXPECT_EQ(late.at, at(300ms));
+}
+
+TEST(VirtualTime, TimeNeverMovesBackwardsWhenAdvanceAndSpendMeet)
+{
+    // GIVEN sleepers spread over the first 200 ms, and a thread watching the clock
+    constexpr int count = 200;
+    sk::VirtualTime time;
+    std::vector<Wake> wakes(count);
+    std::vector<QCoro::Task<void>> tasks;
+    for (int i = 0; i < count; ++i) {
+        tasks.push_back(sleepAndRecord(time, 1ms * (1 + i), wakes[i]));
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<bool> wentBack{false};
+    std::thread watcher([&] {
+        MonotonicInstant last = time.monotonicNow();
+        while (!stop) {
+            const MonotonicInstant now = time.monotonicNow();
+            wentBack = wentBack || now < last;
+            last = now;
+        }
+    });
+    // WHEN another thread spends 100 ms in 1 ms steps while the main thread advances 100 ms in 1 ms steps
+    std::thread spender([&] {
+        for (int i = 0; i < 100; ++i) {
+            time.spend(1ms);
+        }
+    });
+    std::vector<MonotonicInstant> seen;
+    for (int i = 0; i < 100; ++i) {
+        time.advance(1ms);
+        seen.push_back(time.monotonicNow());
+    }
+    spender.join();
+    quenda::test::drainEvents();
+    stop = true;
+    watcher.join();
+
+    // THEN no reading ever went back, time ends between the larger and the sum of the two
+    EXPECT_FALSE(wentBack);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GE(time.monotonicNow(), at(100ms));
+    EXPECT_LE(time.monotonicNow(), at(200ms));
+    // AND every sleep now due resumed once, on the main thread, never before its deadline
+    time.advance(0ms);
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const bool due = at(1ms * (1 + i)) <= time.monotonicNow();
+        EXPECT_EQ(wakes[i].resumes, due ? 1 : 0);
+        if (due) {
+            EXPECT_TRUE(wakes[i].onMainThread);
+            EXPECT_GE(wakes[i].at, at(1ms * (1 + i)));
+        }
+    }
 }
 
 } // namespace

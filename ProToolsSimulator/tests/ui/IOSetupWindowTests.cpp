@@ -3,6 +3,12 @@
 
 #include <ProToolsSimulator/model/IOSetup.h>
 
+#include <SystemKit/events/KeyEvent.h>
+
+#include <chrono>
+#include <functional>
+#include <set>
+
 namespace ptsim::test {
 namespace {
 
@@ -28,7 +34,57 @@ protected:
         }
         return rows;
     }
+
+    // The first cell's title of each row of the table shown; none when no table is shown.
+    std::optional<std::vector<std::string>> shownNames(const ax::Element& window)
+    {
+        const auto tables = children(children(window).back());
+        if (tables.empty()) {
+            return std::nullopt;
+        }
+        std::vector<std::string> names;
+        for (const auto& row : shownRows(window)) {
+            names.push_back(row.empty() ? "?" : row.front());
+        }
+        return names;
+    }
+
+    static std::optional<ax::Element> descendantTitled(const ax::Element& element, const std::string& title, int depth)
+    {
+        for (const ax::Element& child : children(element)) {
+            if (ax::textAttribute(child, ax::attribute::title) == title) {
+                return child;
+            }
+            if (depth > 1) {
+                if (const auto found = descendantTitled(child, title, depth - 1)) {
+                    return found;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    void giveSessionPaths()
+    {
+        openSession();
+        sim.proTools.editSession([](Session& session) {
+            session.io.outputs = {{"Main", true, "Stereo", "A 1-2"},
+                                  {"Cue", false, "Mono", "A 3"},
+                                  {"Phones", true, "Stereo", "A 5-6"},
+                                  {"Sub", true, "Mono", "A 7"},
+                                  {"Alt", true, "Stereo", "A 9-10"}};
+            session.io.buses = {{"Verb", true, "Stereo", "Main"}, {"Delay", true, "Stereo", "Main"}};
+        });
+    }
+
+    std::optional<ax::Element> tab(const ax::Element& window, const std::string& title)
+    {
+        return childTitled(window, title);
+    }
 };
+
+using Closing = IOSetupBehaviour::Closing;
+using Opening = IOSetupBehaviour::Opening;
 
 TEST_F(IOSetupWindowTest, ItOpensInFrontOnTheInputTabAndEachTabPressShowsThatTabsPaths)
 {
@@ -134,6 +190,285 @@ TEST_F(IOSetupWindowTest, OpeningAgainRaisesTheOpenWindowAndClosingRemovesIt)
     // AND after Pro Tools quit it no longer opens
     ui->quit();
     EXPECT_FALSE(openIOSetupWindow(*ui));
+}
+
+TEST_F(IOSetupWindowTest, TheSetupMenuItemOpensTheWindowAsSpeltAndAtThePressItsOpeningAsks)
+{
+    struct Case {
+        std::string name;
+        std::optional<IOSetupMenuSpelling> set; // none: the menu as Pro Tools starts
+        Opening opening;
+        std::vector<bool> openAfterPress;
+    };
+    const std::string ellipsis = "I/O\u2026";
+    const std::string threeDots = "I/O...";
+    const std::vector<Case> cases{
+        {"as started", std::nullopt, Opening::atOnce, {true, true}},
+        {"three dots, at once", IOSetupMenuSpelling::threeDots, Opening::atOnce, {true}},
+        {"ellipsis, second press", IOSetupMenuSpelling::ellipsis, Opening::secondPress, {false, true, true}},
+        {"three dots, second press", IOSetupMenuSpelling::threeDots, Opening::secondPress, {false, true}},
+        {"never", IOSetupMenuSpelling::ellipsis, Opening::never, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN Pro Tools with its Setup menu as the case sets it
+        ui.reset();
+        tree->addApplication(pid, "Pro Tools");
+        ui = std::make_unique<ProToolsInterface>(tree, pid, sim.proTools);
+        IOSetupBehaviour behaviour;
+        behaviour.opening = c.opening;
+        if (c.set) {
+            setIOSetupMenu(*ui, {}, behaviour, *c.set);
+        }
+        // THEN the item is there under one spelling only
+        const bool dots = c.set == IOSetupMenuSpelling::threeDots;
+        EXPECT_EQ(menuItemAtPath({"Setup", ellipsis}).has_value(), !dots);
+        EXPECT_EQ(menuItemAtPath({"Setup", threeDots}).has_value(), dots);
+        const auto item = menuItemAtPath({"Setup", dots ? threeDots : ellipsis});
+        ASSERT_TRUE(item);
+        // WHEN it is pressed again and again THEN the window is open after the presses the opening asks for
+        for (std::size_t press = 0; press < c.openAfterPress.size(); ++press) {
+            EXPECT_TRUE(ax::performAction(*item, ax::action::press));
+            EXPECT_EQ(ioSetup().has_value(), c.openAfterPress[press]) << "after press " << press + 1;
+        }
+        closeIOSetupWindow(*ui);
+    }
+}
+
+TEST_F(IOSetupWindowTest, PressingTheItemWhileTheWindowIsOpenRaisesIt)
+{
+    // GIVEN a session and the I/O Setup window opened from the menu, then the Edit window raised over it
+    openSession();
+    const auto item = menuItemAtPath({"Setup", "I/O\u2026"});
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(ax::performAction(*item, ax::action::press));
+    const auto opened = ioSetup();
+    ASSERT_TRUE(opened);
+    const auto edit = ui->window(SessionWindows::Kind::edit);
+    ASSERT_TRUE(edit);
+    ASSERT_TRUE(ui->raiseWindow(*edit));
+    ASSERT_EQ(children(app()).front().id(), *edit);
+    // WHEN the item is pressed again THEN the same window is in front and focused
+    ASSERT_TRUE(ax::performAction(*item, ax::action::press));
+    EXPECT_EQ(children(app()).front(), *opened);
+    EXPECT_EQ(ax::elementAttribute(app(), "AXFocusedWindow"), *opened);
+    std::size_t ioWindows = 0;
+    for (const ax::Element& window : children(app())) {
+        ioWindows += ax::textAttribute(window, ax::attribute::title) == "I/O Setup" ? 1 : 0;
+    }
+    EXPECT_EQ(ioWindows, 1u);
+}
+
+TEST_F(IOSetupWindowTest, EachClosingMethodClosesTheWindowOnlyWhenItIsOffered)
+{
+    // One way to try each closing on the open window; true when the attempt was taken (a key
+    // is always sent, a button press may fail).
+    using Attempt = std::function<bool(const ax::Element&)>;
+    const auto pressAttribute = [](std::string attribute) -> Attempt {
+        return [attribute](const ax::Element& window) {
+            const auto button = ax::elementAttribute(window, attribute);
+            EXPECT_TRUE(button) << attribute;
+            EXPECT_EQ(ax::textAttribute(*button, ax::attribute::role), "AXButton");
+            return button && ax::performAction(*button, ax::action::press);
+        };
+    };
+    const auto pressTitled = [](std::string title) -> Attempt {
+        return [title](const ax::Element& window) {
+            const auto button = descendantTitled(window, title, 3);
+            EXPECT_TRUE(button) << title;
+            return button && ax::performAction(*button, ax::action::press);
+        };
+    };
+    const auto key = [this](sk::KeyCode code, sk::EventFlags flags) -> Attempt {
+        return [this, code, flags](const ax::Element&) {
+            press(code, flags);
+            return true;
+        };
+    };
+    struct Method {
+        Closing closing;
+        Attempt attempt;
+        bool isKey;
+    };
+    const std::vector<Method> methods{
+        {Closing::defaultButton, pressAttribute("AXDefaultButton"), false},
+        {Closing::cancelButton, pressAttribute("AXCancelButton"), false},
+        {Closing::okButton, pressTitled("OK"), false},
+        {Closing::cancelTitledButton, pressTitled("Cancel"), false},
+        {Closing::closeButton, pressAttribute("AXCloseButton"), false},
+        {Closing::escape, key(sk::keyCode::escape, sk::eventFlags::none), true},
+        {Closing::commandPeriod, key(sk::keyCode::period, sk::eventFlags::command), true},
+        {Closing::commandW, key(sk::keyCode::w, sk::eventFlags::command), true},
+    };
+    openSession();
+    for (const Method& offered : methods) {
+        SCOPED_TRACE(static_cast<int>(offered.closing));
+        // GIVEN the window offering this one way out
+        IOSetupBehaviour behaviour;
+        behaviour.closings = {offered.closing};
+        ASSERT_TRUE(openIOSetupWindow(*ui, {}, behaviour));
+        const auto window = ioSetup();
+        ASSERT_TRUE(window);
+        // WHEN every other way is tried THEN the window stays, its buttons refusing the press
+        for (const Method& other : methods) {
+            if (other.closing == offered.closing) {
+                continue;
+            }
+            EXPECT_EQ(other.attempt(*window), other.isKey) << static_cast<int>(other.closing);
+            EXPECT_TRUE(ioSetup()) << static_cast<int>(other.closing);
+        }
+        // AND its own way does nothing while another window is in front
+        if (offered.isKey) {
+            const auto edit = ui->window(SessionWindows::Kind::edit);
+            ASSERT_TRUE(edit);
+            ASSERT_TRUE(ui->raiseWindow(*edit));
+            offered.attempt(*window);
+            EXPECT_TRUE(ioSetup());
+            ASSERT_TRUE(openIOSetupWindow(*ui, {}, behaviour)); // raised again
+        }
+        // WHEN its own way is taken THEN it closes
+        EXPECT_TRUE(offered.attempt(*window));
+        EXPECT_FALSE(ioSetup());
+    }
+}
+
+TEST_F(IOSetupWindowTest, TabVariantsGetInTheWayOfReadingOneTabAfterTheOther)
+{
+    struct Pressed {
+        bool found;
+        bool pressTaken;
+        double selected;                               // the tab's AXValue after the press
+        std::optional<std::vector<std::string>> names; // none: no table shown
+    };
+    struct Case {
+        std::string name;
+        IOSetupBehaviour behaviour;
+        std::vector<std::string> tabTitles;
+        Pressed output;
+        Pressed bus;
+    };
+    const std::vector<std::string> outputs{"Main Active.", "Cue Inactive.", "Phones Active.", "Sub Active.",
+                                           "Alt Active."};
+    const std::vector<std::string> buses{"Verb Active.", "Delay Active."};
+    const std::vector<std::string> allTabs{"Input", "Output", "Bus", "Insert"};
+    const auto with = [](auto change) {
+        IOSetupBehaviour behaviour;
+        change(behaviour);
+        return behaviour;
+    };
+    const std::vector<Case> cases{
+        {"plain", {}, allTabs, {true, true, 1, outputs}, {true, true, 1, buses}},
+        {"missing Bus",
+         with([](IOSetupBehaviour& b) { b.missingTabs = {"Bus"}; }),
+         {"Input", "Output", "Insert"},
+         {true, true, 1, outputs},
+         {false, false, 0, outputs}},
+        {"refusing Output",
+         with([](IOSetupBehaviour& b) { b.refusingTabs = {"Output"}; }),
+         allTabs,
+         {true, false, 0, std::vector<std::string>{}},
+         {true, true, 1, buses}},
+        {"Output never selected",
+         with([](IOSetupBehaviour& b) { b.neverSelected = {"Output"}; }),
+         allTabs,
+         {true, true, 0, outputs},
+         {true, true, 1, buses}},
+        {"Bus without table",
+         with([](IOSetupBehaviour& b) { b.withoutTable = {"Bus"}; }),
+         allTabs,
+         {true, true, 1, outputs},
+         {true, true, 1, std::nullopt}},
+        {"tab switch ignored",
+         with([](IOSetupBehaviour& b) { b.tabSwitchIgnored = true; }),
+         allTabs,
+         {true, true, 1, outputs},
+         {true, true, 1, outputs}},
+    };
+    giveSessionPaths();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN the window behaving as the case says
+        ASSERT_TRUE(openIOSetupWindow(*ui, {}, c.behaviour));
+        const auto window = ioSetup();
+        ASSERT_TRUE(window);
+        EXPECT_EQ(childTitles(*window, "AXRadioButton"), c.tabTitles);
+        // WHEN the Output tab, then the Bus tab is pressed THEN each shows what the case expects
+        for (const auto& [title, expected] : {std::pair{"Output", c.output}, std::pair{"Bus", c.bus}}) {
+            SCOPED_TRACE(title);
+            const auto control = tab(*window, title);
+            ASSERT_EQ(control.has_value(), expected.found);
+            if (control) {
+                EXPECT_EQ(ax::performAction(*control, ax::action::press), expected.pressTaken);
+                EXPECT_EQ(ax::numberAttribute(*control, ax::attribute::value), expected.selected);
+            }
+            EXPECT_EQ(shownNames(*window), expected.names);
+        }
+        ASSERT_TRUE(closeIOSetupWindow(*ui));
+    }
+}
+
+TEST_F(IOSetupWindowTest, ATableFillingAsItIsReadGrowsByItsRowsPerRead)
+{
+    struct Case {
+        int rowsPerRead;
+        std::vector<std::size_t> countsPerRead;
+    };
+    const std::vector<Case> cases{
+        {0, {5, 5}},
+        {2, {2, 4, 5, 5}},
+        {5, {5, 5}},
+        {7, {5, 5}},
+    };
+    giveSessionPaths();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rowsPerRead);
+        // GIVEN the window on its Output tab, its table filling rowsPerRead rows per read
+        IOSetupBehaviour behaviour;
+        behaviour.rowsPerRead = c.rowsPerRead;
+        ASSERT_TRUE(openIOSetupWindow(*ui, {}, behaviour));
+        const auto window = ioSetup();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(ax::performAction(*tab(*window, "Output"), ax::action::press));
+        const auto table = children(children(*window).back()).at(0);
+        // WHEN its AXRows is read again and again THEN it lists more rows each time until all are there,
+        // in order, and its children are those rows
+        for (const std::size_t expected : c.countsPerRead) {
+            const auto rows = ax::elementListAttribute(table, ax::attribute::rows);
+            ASSERT_TRUE(rows);
+            EXPECT_EQ(rows->size(), expected);
+            EXPECT_EQ(*rows, children(table));
+        }
+        EXPECT_EQ(shownNames(*window)->front(), "Main Active.");
+        EXPECT_EQ(shownNames(*window)->back(), "Alt Active.");
+        ASSERT_TRUE(closeIOSetupWindow(*ui));
+    }
+}
+
+TEST_F(IOSetupWindowTest, EveryMessageToARowTakesTheRowLatencyOnTheTreesClock)
+{
+    // GIVEN a tree whose answer delays take virtual time, and rows 40 ms slow to answer
+    tree->setTimeSpender([this](std::chrono::nanoseconds spent) { time.spend(spent); });
+    giveSessionPaths();
+    IOSetupBehaviour behaviour;
+    behaviour.rowLatency = std::chrono::milliseconds(40);
+    ASSERT_TRUE(openIOSetupWindow(*ui, {}, behaviour));
+    const auto window = ioSetup();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(ax::performAction(*tab(*window, "Bus"), ax::action::press));
+    const auto table = children(children(*window).back()).at(0);
+    // WHEN the table is read THEN no time passes
+    const auto start = time.monotonicNow();
+    const auto rows = ax::elementListAttribute(table, ax::attribute::rows);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ(time.monotonicNow(), start);
+    // WHEN each row's title and children are read THEN each message takes 40 ms
+    for (const ax::Element& row : *rows) {
+        ax::textAttribute(row, ax::attribute::role);
+        children(row);
+    }
+    EXPECT_EQ(time.monotonicNow() - start, std::chrono::milliseconds(160));
+    tree->setTimeSpender({});
 }
 
 } // namespace

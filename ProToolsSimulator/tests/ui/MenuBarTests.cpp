@@ -46,7 +46,8 @@ TEST_F(MenuBarTest, ThePathsTheAutomationWalksExistWithExactTitles)
         {{"Window", "Color Palette"}, true},
         {{"Edit", "Strip Silence"}, true},
         {{"Edit", "strip silence"}, false},
-        {{"Setup", "I/O..."}, true},
+        {{"Setup", "I/O\u2026"}, true},
+        {{"Setup", "I/O..."}, false},
         {{"Help"}, false},
     };
     for (const Case& c : cases) {

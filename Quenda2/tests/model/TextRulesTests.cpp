@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(TextRules, CapitalizedWordsUpperCasesAfterEachSeparatorAndLowerCasesTheRest)
@@ -51,6 +54,38 @@ TEST(TextRules, CanonicalNameDropsAKnownChannelFormatSuffixOnly)
     for (const auto& c : cases) {
         EXPECT_EQ(quenda::canonicalName(c.name), c.expected) << c.name;
     }
+}
+
+TEST(TextRules, CharactersAreGraphemeClusters)
+{
+    EXPECT_EQ(quenda::graphemeClusters("Cafe\u0301 (2)"),
+              (std::vector<std::string>{"C", "a", "f", "e\u0301", " ", "(", "2", ")"}));
+    EXPECT_EQ(quenda::graphemeCount("a\r\nb"), 3u);
+    EXPECT_EQ(quenda::graphemeCount("\U0001F1FA\U0001F1F8"), 1u); // one flag
+    EXPECT_EQ(quenda::graphemeCount(""), 0u);
+}
+
+TEST(TextRules, CharacterPrefixComparesWholeCharactersByCanonicalEquivalence)
+{
+    const struct {
+        const char* text;
+        const char* prefix;
+        bool expected;
+    } cases[] = {
+        {"bass (2)", "bass (", true}, {"bass (\u0301x)", "bass (", false}, {"cafe\u0301 (2)", "caf\u00E9 (", true},
+        {"caf\u00E9", "cafe", false}, {"bass", "bass (", false},           {"bass", "", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(quenda::hasCharacterPrefix(c.text, c.prefix), c.expected) << c.text << " / " << c.prefix;
+    }
+}
+
+TEST(TextRules, CaseIsIgnoredWithoutLocaleRules)
+{
+    EXPECT_TRUE(quenda::equalIgnoringCase("Drums", "dRUMS"));
+    EXPECT_TRUE(quenda::equalIgnoringCase("STRASSE", "stra\u00DFe"));
+    EXPECT_TRUE(quenda::equalIgnoringCase("\u00C9CHO", "e\u0301cho"));
+    EXPECT_FALSE(quenda::equalIgnoringCase("Drums", "Drums "));
 }
 
 TEST(TextRules, NumericCharactersIncludeOtherScriptsAndFractions)
