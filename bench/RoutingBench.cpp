@@ -339,6 +339,8 @@ void BM_RoutingDiscoverAllRoutesAcrossProcesses(benchmark::State& state)
     }
     capture.sink().clear();
     automation.sleeper.reset();
+    // The floor on both sides of the timed calls: the machine's load drifts over a run of seconds.
+    const double floorBefore = bench::floorNanoseconds(*fixture.connection);
     const long long before = fixture.messages();
     std::size_t rows = 0;
     const auto started = std::chrono::steady_clock::now();
@@ -349,7 +351,7 @@ void BM_RoutingDiscoverAllRoutesAcrossProcesses(benchmark::State& state)
     const auto spent = std::chrono::steady_clock::now() - started;
     const double calls = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     const double messages = static_cast<double>(fixture.messages() - before) / calls;
-    const double floor = bench::floorNanoseconds(*fixture.connection);
+    const double floor = (floorBefore + bench::floorNanoseconds(*fixture.connection)) / 2;
     const double perCall = nanosecondsPerCall(spent, state.iterations());
     const double pausedNs = static_cast<double>(automation.sleeper.paused().count()) / calls;
     const auto timings = readTimings(capture.sink().entries());
@@ -376,6 +378,8 @@ void BM_RoutingTrackIOAcrossProcesses(benchmark::State& state)
         return;
     }
     automation.sleeper.reset();
+    // The floor on both sides of the timed calls: the machine's load drifts over a run of seconds.
+    const double floorBefore = bench::floorNanoseconds(*fixture.connection);
     const long long before = fixture.messages();
     std::size_t tracks = 0;
     const auto started = std::chrono::steady_clock::now();
@@ -386,7 +390,7 @@ void BM_RoutingTrackIOAcrossProcesses(benchmark::State& state)
     const auto spent = std::chrono::steady_clock::now() - started;
     const double calls = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     const double messages = static_cast<double>(fixture.messages() - before) / calls;
-    const double floor = bench::floorNanoseconds(*fixture.connection);
+    const double floor = (floorBefore + bench::floorNanoseconds(*fixture.connection)) / 2;
     const double perCall = nanosecondsPerCall(spent, state.iterations());
     const double pausedNs = static_cast<double>(automation.sleeper.paused().count()) / calls;
 
