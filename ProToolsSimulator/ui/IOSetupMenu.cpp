@@ -136,9 +136,15 @@ void addIOSetupClosings(ProToolsInterface& ui, ax::ElementId window, const std::
     const std::weak_ptr<InterfaceHandle> weak = handle;
     ax::TreeBackend& tree = *ui.tree();
     const ax::Pid pid = ui.pid();
+    // All in one group after the tables, so that no button stands where a reader looks for a tab
+    // by its place among the window's children.
+    const auto group = tree.addChild(pid, window, "AXGroup");
+    if (!group) {
+        return;
+    }
     // A button whose closing is not offered has no press, so pressing it fails.
     const auto button = [&](const std::string& title, Closing closing) {
-        const auto id = tree.addChild(pid, window, "AXButton", title);
+        const auto id = tree.addChild(pid, *group, "AXButton", title);
         if (id && closings.contains(closing)) {
             tree.addAction(pid, *id, ax::action::press, [weak, window] { close(weak, window); });
         }
@@ -156,14 +162,8 @@ void addIOSetupClosings(ProToolsInterface& ui, ax::ElementId window, const std::
     if (const auto cancelButton = button("", Closing::cancelButton)) {
         tree.setAttribute(pid, window, "AXCancelButton", ax::Value(tree.element(pid, *cancelButton)));
     }
-    if (const auto group = tree.addChild(pid, window, "AXGroup")) {
-        for (const auto& [title, closing] :
-             {std::pair{"OK", Closing::okButton}, std::pair{"Cancel", Closing::cancelTitledButton}}) {
-            if (const auto id = tree.addChild(pid, *group, "AXButton", title); id && closings.contains(closing)) {
-                tree.addAction(pid, *id, ax::action::press, [weak, window] { close(weak, window); });
-            }
-        }
-    }
+    button("OK", Closing::okButton);
+    button("Cancel", Closing::cancelTitledButton);
     // Keys reach a window that is no dialog through the interface's key handlers; this one is the
     // window's while it is open and focused.
     ui.addKeyHandler([handle, window, closings](const sk::PostedEvent& event) {

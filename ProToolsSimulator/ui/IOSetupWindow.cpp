@@ -294,9 +294,8 @@ std::optional<ax::ElementId> openIOSetupWindow(ProToolsInterface& ui, IOSetupLay
             });
         }
     }
-    addIOSetupClosings(ui, *window, behaviour.closings);
-    // Last, where the tables are looked for.
     state->scrollArea = tree->addChild(pid, *window, "AXScrollArea").value_or(*window);
+    addIOSetupClosings(ui, *window, behaviour.closings);
     {
         std::lock_guard lock(state->mutex);
         state->show(0);

@@ -1,5 +1,6 @@
 #include <Quenda2/automation/ProToolsRouteDiscovery.h>
 
+#include <Quenda2/automation/AXElementSearch.h>
 #include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/automation/AutomationLogger.h>
 
@@ -26,6 +27,7 @@ constexpr auto gridLook = 200ms;
 constexpr int gridLooks = 3;
 constexpr auto settleRead = 100ms;
 constexpr int settleReads = 20;
+constexpr int rowSearchDepth = 12;
 
 // The platform's booleans are numbers too.
 std::optional<double> numeric(const sk::ax::Value& value)
@@ -61,6 +63,18 @@ std::optional<std::size_t> rowCount(const sk::ax::Element& grid)
 {
     const auto rows = AX::axRows(grid);
     return rows ? std::optional<std::size_t>(rows->size()) : std::nullopt;
+}
+
+// The table's rows as the I/O Setup row reader lists them: its AXRows, else the rows found
+// within 12 levels of it.
+std::vector<sk::ax::Element> tableRows(const sk::ax::Element& table, std::stop_token stop)
+{
+    if (auto listed = AX::axRows(table)) {
+        return std::move(*listed);
+    }
+    std::vector<sk::ax::Element> rows;
+    AXElementSearch::collectRows(rowSearchDepth, false, rows, table, stop);
+    return rows;
 }
 
 bool press(const sk::ax::Element& element)
@@ -129,8 +143,22 @@ ProToolsRouteDiscovery::readIOSetupTabRows(sk::ax::Element window, ProToolsAX::I
     const std::string title = co_await titling;
     automationLogger().notice("discoverAllRoutes: '", pub(prefix), "' tab \u2192 reading table '", pub(title), "'");
     // The row reader stops before the next row once the budget has run out.
-    auto reading = reader_.run([table, stop] { return ProToolsAX::ioRouteRows(table, stop); });
-    std::vector<ProToolsAX::IORouteRow> rows = co_await reading;
+    // A job per row, the stop looked at before each: a budget that runs out while a row is read
+    // stops the reading after that row, however fast the reads go.
+    auto listing = reader_.run([table, stop] { return tableRows(table, stop); });
+    const std::vector<sk::ax::Element> rowElements = co_await listing;
+    std::vector<ProToolsAX::IORouteRow> rows;
+    for (const sk::ax::Element& row : rowElements) {
+        if (stop.stop_requested()) {
+            break;
+        }
+        // Without the token: a row begun is read whole.
+        auto reading = reader_.run([row] { return ProToolsAX::ioRouteRow(row); });
+        const std::optional<ProToolsAX::IORouteRow> record = co_await reading;
+        if (record) {
+            rows.push_back(*record);
+        }
+    }
     co_return rows;
 }
 

@@ -16,12 +16,23 @@ class IOSetupWindowTest : public InterfaceTest {
 protected:
     std::optional<ax::Element> ioSetup() const { return windowTitled("I/O Setup"); }
 
+    // Where the tables are shown: after the tabs, before the window's buttons.
+    static ax::Element scrollArea(const ax::Element& window)
+    {
+        for (const ax::Element& child : children(window)) {
+            if (ax::textAttribute(child, ax::attribute::role) == "AXScrollArea") {
+                return child;
+            }
+        }
+        ADD_FAILURE() << "no AXScrollArea";
+        return window;
+    }
+
     // The table shown and, for each of its rows, the titles of what its cells hold.
     std::vector<std::vector<std::string>> shownRows(const ax::Element& window)
     {
         std::vector<std::vector<std::string>> rows;
-        const auto scrollArea = children(window).back();
-        const auto tables = children(scrollArea);
+        const auto tables = children(scrollArea(window));
         EXPECT_EQ(tables.size(), 1u);
         for (const ax::Element& row : children(tables.at(0))) {
             std::vector<std::string> titles;
@@ -38,7 +49,7 @@ protected:
     // The first cell's title of each row of the table shown; none when no table is shown.
     std::optional<std::vector<std::string>> shownNames(const ax::Element& window)
     {
-        const auto tables = children(children(window).back());
+        const auto tables = children(scrollArea(window));
         if (tables.empty()) {
             return std::nullopt;
         }
@@ -115,7 +126,7 @@ TEST_F(IOSetupWindowTest, ItOpensInFrontOnTheInputTabAndEachTabPressShowsThatTab
     EXPECT_EQ(ax::numberAttribute(tabs[1], ax::attribute::value), 1.0);
     EXPECT_EQ(shownRows(*window), (std::vector<std::vector<std::string>>{{"Main Active.", "Stereo", "A 1-2"},
                                                                          {"Cue Inactive.", "Mono", "A 3"}}));
-    const auto table = children(children(*window).back()).at(0);
+    const auto table = children(scrollArea(*window)).at(0);
     EXPECT_EQ(ax::textAttribute(table, ax::attribute::title), "Output Setup");
     EXPECT_EQ(ax::elementListAttribute(table, ax::attribute::rows), children(table));
 
@@ -166,7 +177,7 @@ TEST_F(IOSetupWindowTest, TheLayoutSwitchesChangeTheTabsAndTables)
             EXPECT_TRUE(ax::attributeValue(bus, "AXSelected").isAbsent());
             EXPECT_TRUE(ax::attributeValue(bus, ax::attribute::value).isAbsent());
         }
-        const auto table = children(children(*window).back()).at(0);
+        const auto table = children(scrollArea(*window)).at(0);
         EXPECT_EQ(ax::textAttribute(table, ax::attribute::title), c.tableTitle);
         EXPECT_EQ(ax::elementListAttribute(table, ax::attribute::rows).has_value(), c.layout.tablesListRows);
         EXPECT_EQ(children(table).size(), IOSetup::defaults().buses.size());
@@ -309,6 +320,8 @@ TEST_F(IOSetupWindowTest, EachClosingMethodClosesTheWindowOnlyWhenItIsOffered)
         ASSERT_TRUE(openIOSetupWindow(*ui, {}, behaviour));
         const auto window = ioSetup();
         ASSERT_TRUE(window);
+        // AND none of its buttons stands among the tabs, where a reader may look for a tab by its place
+        EXPECT_TRUE(childTitles(*window, "AXButton").empty());
         // WHEN every other way is tried THEN the window stays, its buttons refusing the press
         for (const Method& other : methods) {
             if (other.closing == offered.closing) {
@@ -429,7 +442,7 @@ TEST_F(IOSetupWindowTest, ATableFillingAsItIsReadGrowsByItsRowsPerRead)
         const auto window = ioSetup();
         ASSERT_TRUE(window);
         ASSERT_TRUE(ax::performAction(*tab(*window, "Output"), ax::action::press));
-        const auto table = children(children(*window).back()).at(0);
+        const auto table = children(scrollArea(*window)).at(0);
         // WHEN its AXRows is read again and again THEN it lists more rows each time until all are there,
         // in order, and its children are those rows
         for (const std::size_t expected : c.countsPerRead) {
@@ -455,7 +468,7 @@ TEST_F(IOSetupWindowTest, EveryMessageToARowTakesTheRowLatencyOnTheTreesClock)
     const auto window = ioSetup();
     ASSERT_TRUE(window);
     ASSERT_TRUE(ax::performAction(*tab(*window, "Bus"), ax::action::press));
-    const auto table = children(children(*window).back()).at(0);
+    const auto table = children(scrollArea(*window)).at(0);
     // WHEN the table is read THEN no time passes
     const auto start = time.monotonicNow();
     const auto rows = ax::elementListAttribute(table, ax::attribute::rows);

@@ -105,9 +105,10 @@ TEST(IOSetupReadingInventory, ATabThatCannotBeFoundLeavesTheWindowsInventoryInTh
     pt::logInventory(*window, "I/O Setup", 2, 40);
     // THEN the line shows the window's two levels
     EXPECT_EQ(automationLines(capture),
-              std::vector<std::string>{"I/O Setup inventory (7 entries, depth 2): [AXTabGroup'' | > AXRadioButton'' | "
+              std::vector<std::string>{"I/O Setup inventory (13 entries, depth 2): [AXTabGroup'' | > AXRadioButton'' | "
                                        "> AXRadioButton'' | > AXRadioButton'' | > AXRadioButton'' | AXScrollArea'' | "
-                                       "> AXTable'']"});
+                                       "> AXTable'' | AXGroup'' | > AXButton''(AXCloseButton) | > AXButton'' | "
+                                       "> AXButton'' | > AXButton'OK' | > AXButton'Cancel']"});
 }
 
 } // namespace
