@@ -14,7 +14,8 @@
 // this application is brought back, so its `ratio` cannot reach the 1.3 target; `activeRatio` is
 // the figure to hold to it. `readMs` is the reading of the window itself (from the reading's first
 // log line to its catalogue line) and `tabsMs` the two tabs' own timings; the catalogue should be
-// read in under a second.
+// read in under a second. The catalogue's reads run on a reader thread, not the main one:
+// `floorOffMainNs` is the same ping from a thread of its own, to tell whether that costs anything.
 //   build/bench/quenda_bench --benchmark_filter=Routing --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true   (one command line)
 #include "AcrossProcesses.h"
@@ -50,6 +51,7 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <csignal>
@@ -355,15 +357,19 @@ void BM_RoutingDiscoverAllRoutesAcrossProcesses(benchmark::State& state)
     const double perCall = nanosecondsPerCall(spent, state.iterations());
     const double pausedNs = static_cast<double>(automation.sleeper.paused().count()) / calls;
     const auto timings = readTimings(capture.sink().entries());
+    double floorOffMain = 0;
+    std::thread([&] { floorOffMain = bench::floorNanoseconds(*fixture.connection); }).join();
 
     bench::reportAgainstFloor(state, messages, floor, perCall);
     state.counters["activeRatio"] = (perCall - pausedNs) / (messages * floor);
     state.counters["pausedMs"] = pausedNs / 1e6;
     state.counters["readMs"] = timings.readMs / calls;
     state.counters["tabsMs"] = timings.tabsMs / calls;
+    state.counters["floorOffMainNs"] = floorOffMain;
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_RoutingDiscoverAllRoutesAcrossProcesses)->UseRealTime()->Unit(benchmark::kMillisecond);
+// A few calls per repetition rather than one: the floor under them drifts with the machine's load.
+BENCHMARK(BM_RoutingDiscoverAllRoutesAcrossProcesses)->UseRealTime()->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
 void BM_RoutingTrackIOAcrossProcesses(benchmark::State& state)
 {
@@ -399,6 +405,6 @@ void BM_RoutingTrackIOAcrossProcesses(benchmark::State& state)
     state.counters["pausedMs"] = pausedNs / 1e6;
     state.counters["tracks"] = static_cast<double>(tracks);
 }
-BENCHMARK(BM_RoutingTrackIOAcrossProcesses)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoutingTrackIOAcrossProcesses)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 } // namespace
