@@ -14,8 +14,10 @@
 // this application is brought back, so its `ratio` cannot reach the 1.3 target; `activeRatio` is
 // the figure to hold to it. `readMs` is the reading of the window itself (from the reading's first
 // log line to its catalogue line) and `tabsMs` the two tabs' own timings; the catalogue should be
-// read in under a second. The catalogue's reads run on a reader thread, not the main one:
-// `floorOffMainNs` is the same ping from a thread of its own, to tell whether that costs anything.
+// read in under a second. Nearly all the catalogue's messages go from its reader thread, not the
+// main one, and a round trip from a thread other than the main one costs more on this machine:
+// `floorOffMainNs` is the same ping from such a thread, and `activeRatioOffMain` the active time
+// against that floor.
 //   build/bench/quenda_bench --benchmark_filter=Routing --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true   (one command line)
 #include "AcrossProcesses.h"
@@ -313,6 +315,14 @@ ReadTimings readTimings(const std::vector<sk::log::Entry>& entries)
     return timings;
 }
 
+// The floor from a thread other than the main one, as the catalogue's reader thread sends.
+double floorOffMain(sk::DesktopConnection& connection)
+{
+    double floor = 0;
+    std::thread([&] { floor = bench::floorNanoseconds(connection); }).join();
+    return floor;
+}
+
 double nanosecondsPerCall(std::chrono::nanoseconds spent, benchmark::IterationCount iterations)
 {
     return static_cast<double>(spent.count()) / static_cast<double>(std::max<benchmark::IterationCount>(iterations, 1));
@@ -341,8 +351,9 @@ void BM_RoutingDiscoverAllRoutesAcrossProcesses(benchmark::State& state)
     }
     capture.sink().clear();
     automation.sleeper.reset();
-    // The floor on both sides of the timed calls: the machine's load drifts over a run of seconds.
+    // The floors on both sides of the timed calls: the machine's load drifts over a run of seconds.
     const double floorBefore = bench::floorNanoseconds(*fixture.connection);
+    const double offMainBefore = floorOffMain(*fixture.connection);
     const long long before = fixture.messages();
     std::size_t rows = 0;
     const auto started = std::chrono::steady_clock::now();
@@ -357,15 +368,15 @@ void BM_RoutingDiscoverAllRoutesAcrossProcesses(benchmark::State& state)
     const double perCall = nanosecondsPerCall(spent, state.iterations());
     const double pausedNs = static_cast<double>(automation.sleeper.paused().count()) / calls;
     const auto timings = readTimings(capture.sink().entries());
-    double floorOffMain = 0;
-    std::thread([&] { floorOffMain = bench::floorNanoseconds(*fixture.connection); }).join();
+    const double offMain = (offMainBefore + floorOffMain(*fixture.connection)) / 2;
 
     bench::reportAgainstFloor(state, messages, floor, perCall);
     state.counters["activeRatio"] = (perCall - pausedNs) / (messages * floor);
     state.counters["pausedMs"] = pausedNs / 1e6;
     state.counters["readMs"] = timings.readMs / calls;
     state.counters["tabsMs"] = timings.tabsMs / calls;
-    state.counters["floorOffMainNs"] = floorOffMain;
+    state.counters["floorOffMainNs"] = offMain;
+    state.counters["activeRatioOffMain"] = (perCall - pausedNs) / (messages * offMain);
     state.counters["rows"] = static_cast<double>(rows);
 }
 // A few calls per repetition rather than one: the floor under them drifts with the machine's load.
