@@ -4,7 +4,7 @@
 // process; floor: a bare ping on the same socket).
 //   build/bench/quenda_bench --benchmark_filter=Accessibility --benchmark_repetitions=10
 //       --benchmark_report_aggregates_only=true   (one command line)
-#include "SelfChild.h"
+#include "AcrossProcesses.h"
 
 #include <SystemKit/accessibility/DesktopConnection.h>
 #include <SystemKit/accessibility/DesktopServer.h>
@@ -30,8 +30,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -53,32 +51,29 @@ struct Tree {
 };
 
 // In the child: serves a tree in a fresh folder, tells the parent the socket's path, and serves
-// until the parent closes its end. Runs before main, so the child never starts the benchmarks.
-[[maybe_unused]] const bool servedAsChild = [] {
-    const char* descriptor = std::getenv(serverVariable);
-    if (descriptor == nullptr) {
-        return false;
-    }
+// until the parent closes its end.
+int serveDesktop(int parent)
+{
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    const int parent = std::atoi(descriptor);
     char folderName[] = "/tmp/quenda-bench-desktop-XXXXXX";
     if (::mkdtemp(folderName) == nullptr) {
-        ::_exit(1);
+        return 1;
     }
     {
         Tree served;
         sk::DesktopServer server(served.tree, nullptr, nullptr, {}, folderName);
         const auto line = server.socketPath().string() + "\n" + std::to_string(served.button) + "\n";
         if (::write(parent, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
-            ::_exit(1);
+            return 1;
         }
         char byte = 0;
         while (::read(parent, &byte, 1) > 0) {
         }
     }
     std::filesystem::remove_all(folderName);
-    ::_exit(0);
-}();
+    return 0;
+}
+[[maybe_unused]] const bool registered = bench::registerChildService(serverVariable, serveDesktop);
 
 // A desktop server in a child process of its own, and this process's connection to it.
 struct ChildServer {
@@ -180,13 +175,7 @@ BENCHMARK(BM_AccessibilityReadRoleAndTitleInProcess)->UseRealTime();
 
 void BM_AccessibilityPingAcrossProcesses(benchmark::State& state)
 {
-    auto& connection = *acrossProcesses().connection;
-    for (auto _ : state) {
-        if (!connection.ping(timeout)) {
-            state.SkipWithError("no pong");
-            break;
-        }
-    }
+    bench::pingLoop(state, *acrossProcesses().connection);
 }
 BENCHMARK(BM_AccessibilityPingAcrossProcesses)->UseRealTime();
 

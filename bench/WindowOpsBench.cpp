@@ -5,8 +5,8 @@
 // ping) and `ratio` = time / (messages × floor), which should stay at or below 1.3.
 //   build/bench/quenda_bench --benchmark_filter=WindowOps --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true   (one command line)
+#include "AcrossProcesses.h"
 #include "BenchSupport.h"
-#include "SelfChild.h"
 
 #include <Quenda2/automation/AXElementSearch.h>
 #include <Quenda2/automation/AXUIAutomator.h>
@@ -39,14 +39,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr sk::ax::Pid pid = 4343;
-constexpr auto timeout = std::chrono::nanoseconds(2s);
 constexpr int trackCount = 512;
 const std::string wanted = "Track 300";
 constexpr const char* serverVariable = "QUENDA_BENCH_EDIT_WINDOW_SERVER_FD";
@@ -83,37 +80,28 @@ std::shared_ptr<sk::ax::TreeBackend> editWindowTree()
     return tree;
 }
 
-// In the child: serves the tree, tells the parent the socket's path, then answers each "c" from
-// the parent with the number of messages the tree has received, until the parent closes its end.
-[[maybe_unused]] const bool servedAsChild = [] {
-    const char* descriptor = std::getenv(serverVariable);
-    if (descriptor == nullptr) {
-        return false;
-    }
+// In the child: serves the tree, tells the parent the socket's path, then answers the parent's
+// questions for the tree's message count until the parent closes its end.
+int serveEditWindow(int parent)
+{
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    const int parent = std::atoi(descriptor);
     char folderName[] = "/tmp/quenda-bench-edit-XXXXXX";
     if (::mkdtemp(folderName) == nullptr) {
-        ::_exit(1);
+        return 1;
     }
     {
         const auto tree = editWindowTree();
         sk::DesktopServer server(tree, nullptr, nullptr, {}, folderName);
         const auto line = server.socketPath().string() + "\n";
         if (::write(parent, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
-            ::_exit(1);
+            return 1;
         }
-        char byte = 0;
-        while (::read(parent, &byte, 1) > 0) {
-            const auto count = std::to_string(tree->messageCount()) + "\n";
-            if (::write(parent, count.data(), count.size()) != static_cast<ssize_t>(count.size())) {
-                break;
-            }
-        }
+        bench::answerMessageCounts(parent, *tree);
     }
     std::filesystem::remove_all(folderName);
-    ::_exit(0);
-}();
+    return 0;
+}
+[[maybe_unused]] const bool registered = bench::registerChildService(serverVariable, serveEditWindow);
 
 struct EditWindowServer {
     EditWindowServer()
@@ -127,14 +115,7 @@ struct EditWindowServer {
     }
     ~EditWindowServer() { connection.reset(); }
 
-    // Messages the served tree has received so far (the question itself goes beside the socket).
-    long long messages() const
-    {
-        if (::write(child.socket(), "c", 1) != 1) {
-            return -1;
-        }
-        return std::stoll(child.readLine());
-    }
+    long long messages() const { return bench::askMessageCount(child); }
 
     bench::SelfChild child{serverVariable};
     std::shared_ptr<sk::DesktopConnection> connection;
@@ -163,27 +144,9 @@ long long elementsVisited()
     return visited + 1; // and the application element, whose window list is read to find the Edit window
 }
 
-// One bare round trip on the same socket, averaged over many.
-double floorNanoseconds(sk::DesktopConnection& connection)
-{
-    constexpr int pings = 2000;
-    const auto started = std::chrono::steady_clock::now();
-    for (int i = 0; i < pings; ++i) {
-        connection.ping(timeout);
-    }
-    const auto spent = std::chrono::steady_clock::now() - started;
-    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()) / pings;
-}
-
 void BM_WindowOpsPingAcrossProcesses(benchmark::State& state)
 {
-    auto& connection = *server().connection;
-    for (auto _ : state) {
-        if (!connection.ping(timeout)) {
-            state.SkipWithError("no pong");
-            break;
-        }
-    }
+    bench::pingLoop(state, *server().connection);
 }
 BENCHMARK(BM_WindowOpsPingAcrossProcesses)->UseRealTime();
 
@@ -213,7 +176,7 @@ void BM_WindowOpsTrackGroupAcrossProcesses(benchmark::State& state)
     ops.trackGroup(wanted);
     const long long messages = fixture.messages() - before;
     const long long visited = elementsVisited();
-    const double floor = floorNanoseconds(*fixture.connection);
+    const double floor = bench::floorNanoseconds(*fixture.connection);
 
     const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -223,11 +186,9 @@ void BM_WindowOpsTrackGroupAcrossProcesses(benchmark::State& state)
     const auto spent = std::chrono::steady_clock::now() - started;
     const double perCall = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count())
                            / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["messages"] = static_cast<double>(messages);
+    bench::reportAgainstFloor(state, static_cast<double>(messages), floor, perCall);
     state.counters["visited"] = static_cast<double>(visited);
     state.counters["messagesPerVisited"] = static_cast<double>(messages) / static_cast<double>(visited);
-    state.counters["floorNs"] = floor;
-    state.counters["ratio"] = perCall / (static_cast<double>(messages) * floor);
     quenda::AXUIAutomator::setRunningApplicationsLookup(previous);
 }
 BENCHMARK(BM_WindowOpsTrackGroupAcrossProcesses)->UseRealTime()->Unit(benchmark::kMillisecond);
