@@ -1,10 +1,11 @@
 #include <Quenda2/settings/InstrumentVocabulary.h>
 
+#include <Quenda2/model/TextRules.h>
+
 #include <SystemKit/text/Text.h>
 
 #include <QChar>
 #include <QString>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -21,46 +22,30 @@ struct Character {
     bool isNumber() const { return QChar::isNumber(first); }
 };
 
-bool isAscii(std::string_view s)
+// The first scalar of a non-empty UTF-8 character.
+char32_t firstScalar(const std::string& character)
 {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const QString text = QString::fromUtf8(character.data(), static_cast<qsizetype>(character.size()));
+    if (text.isEmpty()) {
+        return 0;
+    }
+    return text.at(0).isHighSurrogate() && text.size() > 1 ? QChar::surrogateToUcs4(text.at(0), text.at(1))
+                                                           : text.at(0).unicode();
 }
 
 std::vector<Character> characters(std::string_view text)
 {
     std::vector<Character> result;
-    if (isAscii(text)) {
-        result.reserve(text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            // "\r\n" is one character, as everywhere else in Unicode text.
-            const std::size_t length = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
-            result.push_back({std::string(text.substr(i, length)), static_cast<char32_t>(text[i])});
-            i += length - 1;
-        }
-        return result;
-    }
-    const QString source = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, source);
-    qsizetype start = 0;
-    while (start < source.size()) {
-        qsizetype end = finder.toNextBoundary();
-        if (end <= start) {
-            end = source.size();
-        }
-        const QString piece = source.mid(start, end - start);
-        const QByteArray bytes = piece.toUtf8();
-        const char32_t first = piece.at(0).isHighSurrogate() && piece.size() > 1
-                                   ? QChar::surrogateToUcs4(piece.at(0), piece.at(1))
-                                   : piece.at(0).unicode();
-        result.push_back({std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), first});
-        start = end;
+    for (std::string& cluster : graphemeClusters(text)) {
+        const char32_t first = firstScalar(cluster);
+        result.push_back({std::move(cluster), first});
     }
     return result;
 }
 
 std::size_t characterCount(std::string_view text)
 {
-    return isAscii(text) && text.find('\r') == std::string_view::npos ? text.size() : characters(text).size();
+    return graphemeCount(text);
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "tests/support/RouteFields.h"
+
 #include <Quenda2/automation/ProToolsRouteDiscovery.h>
 
 #include <gtest/gtest.h>
@@ -109,28 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         NotesCase{"outputsEmptyBusesUnreadable", Names{}, std::nullopt, false, false, {{}, {}, {busesUnreadable}, {}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// RouteOutput's own equality leaves the mapping out: compare every field.
-struct Route {
-    std::string name;
-    std::optional<RouteOutputType> type;
-    std::optional<std::string> mappedOutput;
-    bool operator==(const Route&) const = default;
-};
-
-void PrintTo(const Route& r, std::ostream* out)
-{
-    *out << "{'" << r.name << "', " << (r.type ? static_cast<int>(*r.type) : -1) << ", " << r.mappedOutput.value_or("-")
-         << "}";
-}
-
-std::vector<Route> fields(const std::vector<RouteOutput>& routes)
-{
-    std::vector<Route> out;
-    for (const RouteOutput& route : routes) {
-        out.push_back({route.name, route.type, route.mappedOutput});
-    }
-    return out;
-}
+using Route = quenda::testsupport::RouteFields;
+using quenda::testsupport::fields;
 
 constexpr auto output = RouteOutputType::output;
 constexpr auto bus = RouteOutputType::bus;

@@ -1,4 +1,5 @@
 #include "tests/sim/ProToolsWorld.h"
+#include "tests/support/RouteFields.h"
 
 #include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/automation/ProToolsRouteDiscovery.h>
@@ -58,28 +59,8 @@ template <class T, class F> T with(F change)
     return value;
 }
 
-// RouteOutput's own equality leaves the mapping out: compare every field.
-struct Route {
-    std::string name;
-    std::optional<RouteOutputType> type;
-    std::optional<std::string> mappedOutput;
-    bool operator==(const Route&) const = default;
-};
-
-void PrintTo(const Route& r, std::ostream* out)
-{
-    *out << "{'" << r.name << "', " << (r.type ? static_cast<int>(*r.type) : -1) << ", " << r.mappedOutput.value_or("-")
-         << "}";
-}
-
-std::vector<Route> fields(const std::vector<RouteOutput>& routes)
-{
-    std::vector<Route> out;
-    for (const RouteOutput& route : routes) {
-        out.push_back({route.name, route.type, route.mappedOutput});
-    }
-    return out;
-}
+using Route = testsupport::RouteFields;
+using testsupport::fields;
 
 const std::vector<Route> plainRoutes{{"Main Active.", output, {}},
                                      {"Cue Inactive.", output, {}},
