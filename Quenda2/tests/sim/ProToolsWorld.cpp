@@ -2,6 +2,8 @@
 
 #include <ProToolsSimulator/model/Track.h>
 
+#include <TestSupport/Async.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -47,6 +49,8 @@ ProToolsWorld::ProToolsWorld(ptsim::ProToolsOptions options)
 
 ProToolsWorld::~ProToolsWorld()
 {
+    client_.reset();
+    transport_.reset();
     world.desktop->tree()->setTimeSpender({});
     AXUIAutomator::setRunningApplicationsLookup(std::move(previousLookup_));
     ui->quit();
@@ -87,6 +91,28 @@ void ProToolsWorld::observeKeys(std::function<void(const sk::PostedEvent&)> obse
 sk::ax::Element ProToolsWorld::element(sk::ax::ElementId id) const
 {
     return world.desktop->tree()->element(pid, id);
+}
+
+} // namespace quenda::test
+
+namespace quenda::test {
+
+ptk::GRPCPTSLClient& ProToolsWorld::ptsl()
+{
+    using namespace std::chrono_literals;
+    if (!client_) {
+        const int port = proTools.server().start(0);
+        ptk::GRPCTransportSettings settings;
+        settings.reconnectFirstDelay = 20ms;
+        settings.reconnectLongestDelay = 50ms;
+        settings.connectAttemptTimeout = 1s;
+        transport_ = std::make_shared<ptk::GRPCChannelPTSLTransport>("127.0.0.1", port, settings, world.time);
+        client_ = std::make_unique<ptk::GRPCPTSLClient>("127.0.0.1", port, transport_, "tests",
+                                                        ptk::PTSLHeaderVersion::v2025_10,
+                                                        ptk::RegistrationIdentity{"Velto", "Quenda Tests"}, world.time);
+        runTask(client_->connect("Velto", "Quenda Tests"));
+    }
+    return *client_;
 }
 
 } // namespace quenda::test

@@ -10,6 +10,9 @@
 
 #include <Quenda2/automation/AXUIAutomator.h>
 
+#include <VeltoProToolsKit/client/GRPCPTSLClient.h>
+#include <VeltoProToolsKit/transport/GRPCChannelPTSLTransport.h>
+
 #include <ProToolsSimulator/simulator/ProTools.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 
@@ -43,9 +46,13 @@ public:
     // Sees every key event that reaches Pro Tools, before Pro Tools handles it (tests recording
     // what was sent). Called on the posting thread.
     void observeKeys(std::function<void(const sk::PostedEvent&)> observer);
+    // The production PTSL client, connected to this Pro Tools' PTSL service (started on an
+    // ephemeral port at the first call), on the world's virtual time.
+    ptk::GRPCPTSLClient& ptsl();
 
     AutomationWorld world;
     ptsim::ProTools proTools;
+
     sk::ProcessId pid = 0;
     std::shared_ptr<ptsim::ProToolsInterface> ui;
 
@@ -56,6 +63,8 @@ private:
     sk::ScopedEventSink sink_;
     QTemporaryDir sessions_;
     AXUIAutomator::RunningApplicationsLookup previousLookup_;
+    std::shared_ptr<ptk::GRPCChannelPTSLTransport> transport_;
+    std::unique_ptr<ptk::GRPCPTSLClient> client_;
 };
 
 } // namespace quenda::test
