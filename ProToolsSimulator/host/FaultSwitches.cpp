@@ -114,3 +114,15 @@ bool FaultSwitches::requireTimelineRolls() const
 }
 
 } // namespace ptsim
+
+namespace ptsim {
+
+// Placeholders until the failing-call switches are wired into the service.
+void FaultSwitches::failNthCall(int, int) {}
+void FaultSwitches::failCallsNaming(int, std::string) {}
+bool FaultSwitches::failsCall(int, const std::string&)
+{
+    return false;
+}
+
+} // namespace ptsim

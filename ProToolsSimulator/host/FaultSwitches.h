@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace ptsim {
@@ -42,6 +43,14 @@ public:
     void setDuplicateIdentifierWarnings(bool on);
     // Scenario: a 2025.10 host that still wants the roll members in SetTimelineSelection.
     void setRequireTimelineRolls(bool on);
+
+    // The n-th call (1 = the next) of `command` from now on fails with PT_UnknownError; 0 clears.
+    void failNthCall(int command, int nth);
+    // Every call of `command` whose body names `track` (as a track name or among track names)
+    // fails with PT_UnknownError; an empty name clears.
+    void failCallsNaming(int command, std::string track);
+    // Whether this call (counted here) of `command` with this body must fail.
+    bool failsCall(int command, const std::string& bodyJson);
 
     bool noOpenSession() const;
     bool hostBusy(int command) const;

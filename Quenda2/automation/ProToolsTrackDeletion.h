@@ -1,0 +1,42 @@
+#pragma once
+
+#include <Quenda2/automation/DAWWindowOps.h>
+
+#include <VeltoProToolsKit/client/PTSLClient.h>
+
+#include <SystemKit/accessibility/Element.h>
+#include <SystemKit/time/Sleeper.h>
+#include <SystemKit/workspace/Workspace.h>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenda {
+
+// Deletes tracks by name: PTSL's DeleteTracks from Pro Tools 2025.10, else per track through the
+// Track menu, the track emptied of its clips first and the track list checked until it is gone.
+// Main thread; built by its callers for each use.
+class ProToolsTrackDeletion {
+public:
+    ProToolsTrackDeletion(ptk::PTSLClient& ptsl, DAWWindowOps& windowOps, sk::Sleeper& sleeper = sk::systemSleeper(),
+                          sk::Workspace& workspace = sk::Workspace::shared());
+
+    // Deletes the tracks with exactly these names (empty names dropped). Throws the client's
+    // error on the PTSL path, PTSLError::commandFailed on the legacy path.
+    QCoro::Task<void> deleteTracks(std::vector<std::string> names);
+
+    // Steps a slider by its increment and decrement actions towards `target`; the value it ends
+    // on, none when it reported no number at the start.
+    static std::optional<int> stepSlider(const sk::ax::Element& slider, int target);
+
+private:
+    ptk::PTSLClient& ptsl_;
+    DAWWindowOps& windowOps_;
+    sk::Sleeper& sleeper_;
+    sk::Workspace& workspace_;
+};
+
+} // namespace quenda
