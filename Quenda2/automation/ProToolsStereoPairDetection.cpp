@@ -65,9 +65,11 @@ QCoro::Task<void> mergeWorker(sk::Actor& thread, const std::vector<MergeJob>& jo
         const MergeJob job = jobs[nextJob++];
         MergeResult result{job.base, job.left, std::nullopt};
         std::optional<CoreError> failure;
+        // The task is a named local: GCC 12 destroys a temporary awaited in place twice.
+        auto merging =
+            thread.run([job] { return StereoPairMerger::merge(job.left, job.right, job.base, /*mono=*/false); });
         try {
-            result.merged = co_await thread.run(
-                [job] { return StereoPairMerger::merge(job.left, job.right, job.base, /*mono=*/false); });
+            result.merged = co_await std::move(merging);
         } catch (const CoreError& error) {
             failure = error;
         } catch (...) {
@@ -208,7 +210,8 @@ ProToolsStereoCombine::detectPairsInSession(std::vector<ptk::SessionTrackImport>
         co_return SessionPairs{std::move(tracks), {}, {}};
     }
 
-    const std::vector<MergeResult> results = co_await runMergeJobs(std::move(jobs), mergeConcurrency());
+    auto merging = runMergeJobs(std::move(jobs), mergeConcurrency());
+    const std::vector<MergeResult> results = co_await std::move(merging);
 
     // One failed merge keeps its whole pair as two lanes; the files its other jobs made stay unused.
     MergedByBase mergedByBase;
