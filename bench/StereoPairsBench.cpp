@@ -26,10 +26,12 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -154,5 +156,63 @@ void BM_StereoPairsDetectInSession(benchmark::State& state)
     quenda::StereoPairMerger::setTemporaryRootForTesting(std::nullopt);
 }
 BENCHMARK(BM_StereoPairsDetectInSession)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// How the machine lets merges run side by side: mergeConcurrency() threads each merge their share
+// of the 16 pairs, and each reports from the kernel's scheduler statistics the time it ran and the
+// time it was ready but waited for a processor. `waitShare` = waited ÷ (ran + waited): near 0 on
+// an idle machine; when other work fills the processors it grows, and the concurrent figure above
+// cannot reach its target whatever the code does.
+struct SchedStat {
+    double runMs = 0;
+    double waitMs = 0;
+};
+
+SchedStat threadSchedStat()
+{
+    std::ifstream in("/proc/thread-self/schedstat");
+    double runNs = 0;
+    double waitNs = 0;
+    in >> runNs >> waitNs;
+    return {runNs / 1e6, waitNs / 1e6};
+}
+
+void BM_StereoPairsMergeThreads(benchmark::State& state)
+{
+    Material& m = material();
+    quenda::StereoPairMerger::setTemporaryRootForTesting(m.root);
+    const std::size_t threads = quenda::ProToolsStereoCombine::mergeConcurrency();
+    double runMs = 0;
+    double waitMs = 0;
+    for (auto _ : state) {
+        std::vector<SchedStat> stats(threads);
+        std::vector<std::thread> workers;
+        const Clock::time_point start = Clock::now();
+        for (std::size_t t = 0; t < threads; ++t) {
+            workers.emplace_back([&m, &stats, t, threads] {
+                const SchedStat before = threadSchedStat();
+                for (std::size_t i = t; i < pairCount; i += threads) {
+                    quenda::StereoPairMerger::merge(m.lanes[2 * i].clips[0].fileURL,
+                                                    m.lanes[2 * i + 1].clips[0].fileURL, "Src" + std::to_string(i));
+                }
+                const SchedStat after = threadSchedStat();
+                stats[t] = {after.runMs - before.runMs, after.waitMs - before.waitMs};
+            });
+        }
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+        state.SetIterationTime(millisecondsSince(start) / 1000.0);
+        quenda::StereoPairMerger::removeTemporaryDirectory();
+        for (const SchedStat& s : stats) {
+            runMs += s.runMs;
+            waitMs += s.waitMs;
+        }
+    }
+    state.counters["ranMs"] = runMs / static_cast<double>(state.iterations());
+    state.counters["waitedMs"] = waitMs / static_cast<double>(state.iterations());
+    state.counters["waitShare"] = waitMs / (runMs + waitMs);
+    quenda::StereoPairMerger::setTemporaryRootForTesting(std::nullopt);
+}
+BENCHMARK(BM_StereoPairsMergeThreads)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace

@@ -68,7 +68,7 @@ const PairingCase pairingCases[] = {
     {"spaces and hyphens are no markers", {"/in/Gtr L.wav", "/in/Gtr R.wav", "/in/Gtr-L.wav", "/in/Gtr-R.wav"},
      {ImportSource::single("/in/Gtr L.wav"), ImportSource::single("/in/Gtr R.wav"), ImportSource::single("/in/Gtr-L.wav"),
       ImportSource::single("/in/Gtr-R.wav")}},
-    {"a file without extension pairs by its name", {"/in/Bass.l", "/in/Bass.r"},
+    {"a marker read as the extension is none", {"/in/Bass.l", "/in/Bass.r"},
      {ImportSource::single("/in/Bass.l"), ImportSource::single("/in/Bass.r")}},
     {"markers before the extension", {"/in/Bass.l.wav", "/in/Bass.R.wav"},
      {ImportSource::stereoPair("/in/Bass.l.wav", "/in/Bass.R.wav", "Bass")}},
