@@ -407,9 +407,11 @@ QCoro::Task<bool> ProToolsStripSilence::setSlider(sk::ax::Element slider, std::s
 QCoro::Task<bool> ProToolsStripSilence::stripTrack(std::string trackName, sk::ax::Element window)
 {
     const sk::log::Logger& log = automationLogger();
+    std::vector<std::string> selection;
+    selection.push_back(trackName);
     std::exception_ptr failure;
     try {
-        co_await ptsl_.selectTracksByName(std::vector<std::string>{trackName}, ptk::PTSLSelectionMode::replace);
+        co_await ptsl_.selectTracksByName(std::move(selection), ptk::PTSLSelectionMode::replace);
         co_await ptsl_.selectAllClipsOnTrack(trackName);
     } catch (...) {
         failure = std::current_exception();
