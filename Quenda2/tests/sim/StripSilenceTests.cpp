@@ -154,7 +154,7 @@ TEST_F(StripSilenceTest, TheRequestedTracksAreStrippedInSessionOrderAndTheWindow
     EXPECT_FALSE(windowOpen());
     EXPECT_TRUE(logged("strip silence: 1 track(s) are not in the session \u2014 skipping [Ghost]"));
     EXPECT_TRUE(logged("strip silence: threshold \u2014 asked -50.000000 of -96.000000\u20260.000000 (48% along the "
-                       "bar), slider range -96\u20260, now -48.000000, shows '-48.0 dB'"));
+                       "bar), slider range -96.0\u20260.0, now -48.000000, shows '-48.0 dB'"));
     EXPECT_TRUE(logged("strip silence: min duration = 100.000000 (asked 100.000000, steps of 1.000000) \u2014 shows "
                        "'100 ms'"));
     EXPECT_TRUE(logged("strip silence: 2/2 track(s) stripped \u2014 2 clip(s) split (2 \u2192 4), 2.000042s of clip "
@@ -241,7 +241,7 @@ TEST_F(StripSilenceTest, EachFailureEndsInItsOwnWarning)
 {
     struct Case {
         const char* name;
-        std::function<void(StripSilenceTest&)> arrange;
+        std::function<void(ProToolsWorld&)> arrange;
         std::vector<std::string> names;
         std::string warning;
         std::string line;
@@ -251,29 +251,29 @@ TEST_F(StripSilenceTest, EachFailureEndsInItsOwnWarning)
     longMinimum.minDurationSeconds = 1.5;
     const Case cases[] = {
         {"no track in the session",
-         [](StripSilenceTest&) {},
+         [](ProToolsWorld&) {},
          {"Ghost", "Alpha"},
          "Silence not stripped \u2014 none of the tracks are in the session",
          "strip silence: 2 track(s) are not in the session \u2014 skipping [Alpha | Ghost]"},
         {"a silence shorter than the minimum",
-         [](StripSilenceTest&) {},
+         [](ProToolsWorld&) {},
          {"Kick"},
          "Silence not stripped \u2014 Pro Tools\u2019 clips are unchanged",
          "strip silence: the session did not change \u2014 2 clip(s) covering 6.000000s before and after. Pro Tools "
          "stripped nothing",
          longMinimum},
         {"the window never opens",
-         [](StripSilenceTest& test) {
-             test.pt.ui->addMenuItem(ptsim::MenuItem::inert({"Edit", "Strip Silence"}));
+         [](ProToolsWorld& world) {
+             world.ui->addMenuItem(ptsim::MenuItem::inert({"Edit", "Strip Silence"}));
          },
          {"Kick"},
          "Silence not stripped \u2014 Pro Tools\u2019 Strip Silence window didn\u2019t open",
          "strip silence: the Strip Silence window never appeared"},
         {"Pro Tools not in front",
-         [](StripSilenceTest& test) {
-             const sk::ProcessId other = test.pt.world.launch("com.example.Other");
-             test.pt.world.desktop->bringToFront(other);
-             test.pt.world.desktop->setActivation(test.pt.pid, ptsim::Activation::refused);
+         [](ProToolsWorld& world) {
+             const sk::ProcessId other = world.world.launch("com.example.Other");
+             world.world.desktop->bringToFront(other);
+             world.world.desktop->setActivation(world.pid, ptsim::Activation::refused);
          },
          {"Kick"},
          "Silence not stripped \u2014 Pro Tools wasn\u2019t in front",
@@ -282,7 +282,7 @@ TEST_F(StripSilenceTest, EachFailureEndsInItsOwnWarning)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // GIVEN a fresh world arranged for the case
-        c.arrange(*this);
+        c.arrange(pt);
         capture.sink().clear();
 
         // WHEN the tracks are stripped
