@@ -25,7 +25,9 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -317,6 +319,129 @@ TEST_F(StripSilenceTest, AnEmptyListAsksNothingOfPTSLOrTheWindows)
     EXPECT_TRUE(client.calls.empty());
     EXPECT_FALSE(windowOpen());
     EXPECT_TRUE(lines().empty());
+}
+
+// A slider of 0…100 made by hand in the Edit window: each action moves it by `step` up to
+// `ceiling`; its value is `reading` when the test replaces it.
+struct HandSlider {
+    double value = 0;
+    double step = 1;
+    double ceiling = 100;
+    std::size_t actions = 0;
+};
+
+TEST_F(StripSilenceTest, ASliderIsSetInTwoBurstsAtMostOrRefused)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        HandSlider slider;
+        std::optional<sk::ax::Value> reading; // replaces the value the slider reports
+        double fraction;
+        bool set;
+        double endsAt;
+        std::size_t actions;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"already within half a unit",
+         {49.6, 1, 100},
+         std::nullopt,
+         0.5,
+         true,
+         49.6,
+         0,
+         "strip silence: pad already at 49.600000 (asked 50.000000)"},
+        {"a probe, then one burst",
+         {10, 1, 100},
+         std::nullopt,
+         0.5,
+         true,
+         50,
+         40,
+         "strip silence: pad = 50.000000 (asked 50.000000, steps of 1.000000) \u2014 shows '\u2014'"},
+        {"held below the target",
+         {0, 1, 10},
+         std::nullopt,
+         0.5,
+         false,
+         10,
+         1 + 49 + 40,
+         "strip silence: pad would not reach 50.000000 \u2014 it is at 10.000000 (shows '\u2014'). Not stripping by "
+         "it"},
+        {"a step too small for two bursts",
+         {0, 0.001, 100},
+         std::nullopt,
+         1.0,
+         false,
+         8.001,
+         1 + 4000 + 4000,
+         "strip silence: pad would not reach 100.000000 \u2014 it is at 8.001000 (shows '\u2014'). Not stripping by "
+         "it"},
+        {"a fraction beyond the bar",
+         {90, 1, 100},
+         std::nullopt,
+         3.0,
+         true,
+         100,
+         10,
+         "strip silence: pad = 100.000000 (asked 100.000000, steps of 1.000000) \u2014 shows '\u2014'"},
+        {"no value",
+         {10, 1, 100},
+         sk::ax::Value(),
+         0.5,
+         false,
+         10,
+         0,
+         "strip silence: pad slider reports no value or range \u2014 not setting it blind"},
+        {"a value that is not a number",
+         {10, 1, 100},
+         sk::ax::Value(nan),
+         0.5,
+         false,
+         10,
+         0,
+         "strip silence: pad slider reports no value or range \u2014 not setting it blind"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN a slider of this kind
+        capture.sink().clear();
+        auto state = std::make_shared<HandSlider>(c.slider);
+        const auto& tree = pt.world.desktop->tree();
+        const auto edit = pt.ui->window(ptsim::SessionWindows::Kind::edit);
+        ASSERT_TRUE(edit);
+        const auto id = tree->addChild(pt.pid, *edit, "AXSlider", "Pad");
+        ASSERT_TRUE(id);
+        const auto show = [tree, pid = pt.pid, id = *id, state] {
+            tree->setAttribute(pid, id, sk::ax::attribute::value, sk::ax::Value(state->value));
+        };
+        tree->setAttribute(pt.pid, *id, "AXMinValue", sk::ax::Value(0.0));
+        tree->setAttribute(pt.pid, *id, "AXMaxValue", sk::ax::Value(100.0));
+        show();
+        for (const int direction : {1, -1}) {
+            tree->addAction(pt.pid, *id, direction > 0 ? sk::ax::action::increment : sk::ax::action::decrement,
+                            [state, show, direction] {
+                                ++state->actions;
+                                state->value = std::clamp(state->value + direction * state->step, 0.0, state->ceiling);
+                                show();
+                            });
+        }
+        if (c.reading) {
+            tree->setAttribute(pt.pid, *id, sk::ax::attribute::value, *c.reading);
+        }
+
+        // WHEN it is set to the fraction
+        ProToolsStripSilence operation(pt.ptsl(), windowOps, pt.world.time, pt.world.workspace);
+        const bool set = drive(operation.setSlider(pt.element(*id), "pad", c.fraction));
+
+        // THEN it reports whether it got there, after as many actions as expected, with the line
+        EXPECT_EQ(set, c.set);
+        EXPECT_NEAR(state->value, c.endsAt, 1e-6);
+        EXPECT_EQ(state->actions, c.actions);
+        EXPECT_EQ(lines(), std::vector<std::string>{c.line});
+        tree->removeElement(pt.pid, *id);
+    }
 }
 
 // Before 2025.6 Pro Tools answers an empty clip list without looking: no snapshot is taken, so
