@@ -155,6 +155,15 @@ TEST_F(StripSilenceTest, TheRequestedTracksAreStrippedInSessionOrderAndTheWindow
     EXPECT_EQ(window->strips(), 2u);
     EXPECT_FALSE(windowOpen());
     EXPECT_TRUE(logged("strip silence: 1 track(s) are not in the session \u2014 skipping [Ghost]"));
+    std::vector<std::string> presses;
+    for (const std::string& line : lines()) {
+        if (line.find("Strip press=") != std::string::npos) {
+            presses.push_back(line);
+        }
+    }
+    const std::vector<std::string> inSessionOrder{"strip silence: 'Kick' \u2192 Strip press=true",
+                                                  "strip silence: 'Snare' \u2192 Strip press=true"};
+    EXPECT_EQ(presses, inSessionOrder);
     EXPECT_TRUE(logged("strip silence: threshold \u2014 asked -50.000000 of -96.000000\u20260.000000 (48% along the "
                        "bar), slider range -96.0\u20260.0, now -48.000000, shows '-48.0 dB'"));
     EXPECT_TRUE(logged("strip silence: min duration = 100.000000 (asked 100.000000, steps of 1.000000) \u2014 shows "
@@ -465,6 +474,7 @@ TEST_F(StripSilenceOlderHostTest, NoSnapshotNoVerdict)
     // WHEN Kick is stripped THEN it is split, with neither a warning nor a verdict line
     EXPECT_TRUE(strip({"Kick"}).empty());
     EXPECT_EQ(window->strips(), 1u);
+    EXPECT_EQ(clips().size(), 3u);
     const auto all = lines();
     EXPECT_FALSE(std::any_of(all.begin(), all.end(), [](const std::string& line) {
         return line.find("track(s) stripped") != std::string::npos || line.find("did not change") != std::string::npos;
