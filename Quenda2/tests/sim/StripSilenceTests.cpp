@@ -172,6 +172,25 @@ TEST_F(StripSilenceTest, TheRequestedTracksAreStrippedInSessionOrderAndTheWindow
                        "time removed"));
 }
 
+TEST_F(StripSilenceTest, ClipTimeRemovedWithoutASplitCountsAsStripped)
+{
+    // GIVEN Snare's clip ending in its second of silence
+    pt.proTools.editSession([](ptsim::Session& session) {
+        for (ptsim::Clip& clip : session.clips) {
+            if (clip.name == "Snare_01") {
+                clip.length = 2 * rate;
+            }
+        }
+    });
+
+    // WHEN Snare is stripped THEN its clip loses the silence, the count stays, and no warning
+    EXPECT_TRUE(strip({"Snare"}).empty());
+    const std::vector<std::string> expected{"Kick_01 0+144000", "Snare_01-01 0+48000"};
+    EXPECT_EQ(clips(), expected);
+    EXPECT_TRUE(logged("strip silence: 1/1 track(s) stripped \u2014 0 clip(s) split (2 \u2192 2), 1.000000s of clip "
+                       "time removed"));
+}
+
 TEST_F(StripSilenceTest, ACoarseStepIsLearnedAndReachesTheNearestStep)
 {
     // GIVEN sliders of 6 dB and 250 ms steps
