@@ -5,6 +5,7 @@
 #include <ProToolsSimulator/ui/IOSetupWindow.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 #include <ProToolsSimulator/ui/ScrollToTrackDialog.h>
+#include <ProToolsSimulator/ui/StripSilenceWindow.h>
 
 #include <algorithm>
 #include <iterator>
@@ -104,7 +105,7 @@ std::vector<MenuItem> proToolsMenuItems()
         MenuItem::inert({"Edit", "Copy"}),
         MenuItem::inert({"Edit", "Paste"}),
         MenuItem::inert({"Edit", "Select All"}),
-        MenuItem::inert({"Edit", "Strip Silence"}),
+        StripSilenceWindow::menuItem(std::make_shared<StripSilenceWindow>()),
         MenuItem::viewSwitch({"View", "Track Number"}, true),
         MenuItem::viewSwitch({"View", "Edit Window Views", "I/O"}, false),
         MenuItem::viewSwitch({"View", "Edit Window Views", "Inserts A-E"}, true),
