@@ -3,6 +3,7 @@
 #include <ProToolsSimulator/simulator/ProTools.h>
 #include <ProToolsSimulator/ui/ColorPaletteWindow.h>
 #include <ProToolsSimulator/ui/IOSetupWindow.h>
+#include <ProToolsSimulator/ui/NormalizeWindow.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 #include <ProToolsSimulator/ui/ScrollToTrackDialog.h>
 
@@ -121,6 +122,7 @@ std::vector<MenuItem> proToolsMenuItems()
         MenuItem::inert({"Window", "Edit"}),
         MenuItem::inert({"Window", "Mix"}),
         ColorPaletteWindow::menuItem(std::make_shared<ColorPaletteWindow>()),
+        NormalizeWindow::menuItem(std::make_shared<NormalizeWindow>()),
     };
     for (MenuItem& item : scrollToTrackMenuItems()) {
         items.push_back(std::move(item));
