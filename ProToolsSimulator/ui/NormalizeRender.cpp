@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,17 +44,18 @@ std::string renderedName(const Session& session, const std::string& clip)
     }
 }
 
-void renderClip(Session& session, Clip& clip, double level, bool rms, bool perChannel)
+// The clip as it was stays in the clip list, as Pro Tools keeps it; returned for the caller to add.
+std::optional<Clip> renderClip(Session& session, Clip& clip, double level, bool rms, bool perChannel)
 {
     const AudioFile* source = session.fileWithId(clip.fileId);
     if (source == nullptr) {
-        return;
+        return std::nullopt;
     }
     AudioBuffer audio;
     try {
         audio = readAudioFile(source->path);
     } catch (const AudioFileError&) {
-        return; // an offline file renders nothing
+        return std::nullopt; // an offline file renders nothing
     }
     const int channels = std::max(audio.channels, 1);
     const long long first = std::clamp(clip.sourceStart, 0LL, audio.frames());
@@ -81,14 +83,18 @@ void renderClip(Session& session, Clip& clip, double level, bool rms, bool perCh
         std::filesystem::create_directories(path.parent_path());
         writeAudioFile(path, stretch, AudioWriteFormat{AudioContainer::wav, SampleFormat::float32});
     } catch (const std::exception&) {
-        return;
+        return std::nullopt;
     }
     AudioFile file{makeUuid(), path, channels, stretch.frames(), stretch.sampleRate};
+    Clip kept = clip;
+    kept.id = makeUuid();
+    kept.trackId.clear();
     clip.name = name;
     clip.fileId = file.id;
     clip.sourceStart = 0;
     clip.length = stretch.frames();
     session.files.push_back(std::move(file));
+    return kept;
 }
 
 } // namespace
@@ -106,12 +112,15 @@ void renderNormalized(ProTools& proTools, double level, bool rms, bool perChanne
                 selected.push_back(track.id);
             }
         }
-        for (std::size_t index = 0; index < session.clips.size(); ++index) {
-            Clip& clip = session.clips[index];
+        std::vector<Clip> kept;
+        for (Clip& clip : session.clips) {
             if (!clip.trackId.empty() && std::find(selected.begin(), selected.end(), clip.trackId) != selected.end()) {
-                renderClip(session, session.clips[index], level, rms, perChannel);
+                if (auto old = renderClip(session, clip, level, rms, perChannel)) {
+                    kept.push_back(std::move(*old));
+                }
             }
         }
+        session.clips.insert(session.clips.end(), kept.begin(), kept.end());
         return {};
     });
 }
