@@ -14,6 +14,7 @@
 #include <ProToolsSimulator/ui/NormalizeWindow.h>
 
 #include <SystemKit/accessibility/ElementAccess.h>
+#include <SystemKit/accessibility/Names.h>
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/text/Text.h>
 
@@ -320,6 +321,32 @@ TEST_F(NormalizeTest, CancellationEndsTheRunBetweenTracks)
     EXPECT_EQ(window->renderPresses(), 2);
     EXPECT_FALSE(normalizeWindowOpen());
     EXPECT_EQ(clips().at("Vox").name, "Vox_01");
+}
+
+TEST_F(NormalizeTest, WindowThatNeverOpensComesAfterTheCapMessage)
+{
+    // GIVEN a Normalize menu item that does nothing
+    ASSERT_TRUE(pt.ui->addMenuItem(ptsim::MenuItem::inert({"AudioSuite", "Other", "Normalize"})));
+    const Messages messages = normalize({"Vox"}, NormalizeMode::peak, NormalizeInputMode::mono, 12.0F);
+    EXPECT_EQ(messages, (Messages{"Level normalized to 0 dBFS instead of +12.0 dBFS — Pro Tools' Normalize stops at 0",
+                                  "Level not normalized — Pro Tools' Normalize window didn't open"}));
+    EXPECT_TRUE(contains(lines(), "normalize: the AudioSuite Normalize window never appeared"));
+    EXPECT_EQ(clips().at("Vox").name, "Vox_01");
+}
+
+TEST_F(NormalizeTest, WindowAlreadyOpenIsUsedAndClosed)
+{
+    // GIVEN the window open before the run, and its menu item then made inert
+    install();
+    const auto item = AXUIAutomator::axMenuItemAtPath({"AudioSuite", "Other", "Normalize"}, pt.application());
+    ASSERT_TRUE(item && sk::ax::performAction(*item, sk::ax::action::press));
+    ASSERT_TRUE(normalizeWindowOpen());
+    ASSERT_TRUE(pt.ui->addMenuItem(ptsim::MenuItem::inert({"AudioSuite", "Other", "Normalize"})));
+    // WHEN a track is normalised THEN the open window renders it and is closed afterwards
+    EXPECT_EQ(normalize({"Vox"}, NormalizeMode::peak, NormalizeInputMode::mono, -6.0F), Messages{});
+    EXPECT_EQ(window->renderPresses(), 1);
+    EXPECT_FALSE(normalizeWindowOpen());
+    EXPECT_NEAR(fileLevel("Vox", false), -6.0, 0.1);
 }
 
 TEST_F(NormalizeTest, EarlyOutcomes)
