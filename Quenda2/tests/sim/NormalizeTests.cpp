@@ -53,6 +53,8 @@ bool contains(const std::vector<std::string>& lines, const std::string& line)
 // Normalize window modelled with the options given behind AudioSuite ▸ Other ▸ Normalize.
 class NormalizeTest : public ::testing::Test {
 protected:
+    explicit NormalizeTest(ptsim::ProToolsOptions options = {}) : pt(options) {}
+
     void SetUp() override
     {
         pt.openSession("Levels", sessionTracks);
@@ -347,6 +349,30 @@ TEST_F(NormalizeTest, WindowAlreadyOpenIsUsedAndClosed)
     EXPECT_EQ(window->renderPresses(), 1);
     EXPECT_FALSE(normalizeWindowOpen());
     EXPECT_NEAR(fileLevel("Vox", false), -6.0, 0.1);
+}
+
+// A release before 2025.06 lists no clips over PTSL, so no count could show a render.
+class OlderHostNormalizeTest : public NormalizeTest {
+protected:
+    OlderHostNormalizeTest() : NormalizeTest(olderHost()) {}
+
+    static ptsim::ProToolsOptions olderHost()
+    {
+        ptsim::ProToolsOptions options;
+        options.host = {2024, 10, 0};
+        return options;
+    }
+};
+
+TEST_F(OlderHostNormalizeTest, ClipCheckIsLeftOut)
+{
+    install();
+    EXPECT_EQ(normalize({"Vox"}, NormalizeMode::peak, NormalizeInputMode::mono, -6.0F), Messages{});
+    EXPECT_EQ(window->renderPresses(), 1);
+    EXPECT_NEAR(fileLevel("Vox", false), -6.0, 0.1);
+    for (const std::string& line : lines()) {
+        EXPECT_EQ(line.find("new rendered clip(s)"), std::string::npos) << line;
+    }
 }
 
 TEST_F(NormalizeTest, EarlyOutcomes)
