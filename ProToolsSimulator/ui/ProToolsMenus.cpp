@@ -115,6 +115,8 @@ std::vector<MenuItem> proToolsMenuItems()
         MenuItem::command(
             {"Track", "Delete"}, [](ProToolsInterface& ui) { ui.proTools().runUserCommand(deleteSelectedTracks); },
             hasSelectedTrack),
+        // Pro Tools' AudioSuite menu sits between Track and Options.
+        NormalizeWindow::menuItem(std::make_shared<NormalizeWindow>()),
         MenuItem::viewSwitch({"Options", "Link Timeline and Edit Selection"}, true),
         MenuItem::inert({"Setup", "Playback Engine..."}),
         ioSetupMenuItem(),
@@ -122,7 +124,6 @@ std::vector<MenuItem> proToolsMenuItems()
         MenuItem::inert({"Window", "Edit"}),
         MenuItem::inert({"Window", "Mix"}),
         ColorPaletteWindow::menuItem(std::make_shared<ColorPaletteWindow>()),
-        NormalizeWindow::menuItem(std::make_shared<NormalizeWindow>()),
     };
     for (MenuItem& item : scrollToTrackMenuItems()) {
         items.push_back(std::move(item));
