@@ -125,11 +125,6 @@ void NormalizeWindow::open(ProToolsInterface& ui)
     }
 }
 
-bool NormalizeWindow::isOpenLocked() const
-{
-    return open_ && open_->tree->storedAttribute(open_->pid, open_->window, ax::attribute::role).has_value();
-}
-
 void NormalizeWindow::openLocked(ProToolsInterface& ui)
 {
     const WindowFrame frame{options_.position, {520, 260}};
@@ -475,95 +470,6 @@ bool NormalizeWindow::mouse(const sk::PostedEvent& event, ax::ElementId window)
     // A click brings the window forward and gives it the focus.
     ui->raiseWindow(window);
     return true;
-}
-
-std::optional<ax::ElementId> NormalizeWindow::window() const
-{
-    std::lock_guard lock(mutex_);
-    return isOpenLocked() ? std::optional(open_->window) : std::nullopt;
-}
-
-std::optional<ax::ElementId> NormalizeWindow::popUp(const std::string& identifier) const
-{
-    std::lock_guard lock(mutex_);
-    for (const PopUp& popUp : popUps_) {
-        if (isOpenLocked() && popUp.identifier == identifier) {
-            return popUp.element;
-        }
-    }
-    return std::nullopt;
-}
-
-#define NORMALIZE_ELEMENT(name, member)                                                                                \
-    std::optional<ax::ElementId> NormalizeWindow::name() const                                                         \
-    {                                                                                                                  \
-        std::lock_guard lock(mutex_);                                                                                  \
-        return isOpenLocked() ? std::optional<ax::ElementId>(open_->member) : std::nullopt;                            \
-    }
-NORMALIZE_ELEMENT(levelSlider, levelSlider)
-NORMALIZE_ELEMENT(measureSlider, measureSlider)
-NORMALIZE_ELEMENT(toggle, toggle)
-NORMALIZE_ELEMENT(plugInView, view)
-NORMALIZE_ELEMENT(renderButton, render)
-#undef NORMALIZE_ELEMENT
-
-std::optional<ax::ElementId> NormalizeWindow::menuWindow() const
-{
-    std::lock_guard lock(mutex_);
-    return isOpenLocked() ? open_->menu : std::nullopt;
-}
-
-std::optional<ax::ElementId> NormalizeWindow::progressWindow() const
-{
-    std::lock_guard lock(mutex_);
-    return isOpenLocked() ? open_->progress : std::nullopt;
-}
-
-std::string NormalizeWindow::popUpValue(const std::string& identifier) const
-{
-    std::lock_guard lock(mutex_);
-    for (const PopUp& popUp : popUps_) {
-        if (popUp.identifier == identifier) {
-            return popUp.value;
-        }
-    }
-    return {};
-}
-
-double NormalizeWindow::level() const
-{
-    std::lock_guard lock(mutex_);
-    return level_;
-}
-
-bool NormalizeWindow::rms() const
-{
-    std::lock_guard lock(mutex_);
-    return rms_;
-}
-
-bool NormalizeWindow::useInPlaylist() const
-{
-    std::lock_guard lock(mutex_);
-    return useInPlaylist_;
-}
-
-bool NormalizeWindow::levelEntryFocused() const
-{
-    std::lock_guard lock(mutex_);
-    return entryFocused_;
-}
-
-int NormalizeWindow::renders() const
-{
-    std::lock_guard lock(mutex_);
-    return renders_;
-}
-
-int NormalizeWindow::renderPresses() const
-{
-    std::lock_guard lock(mutex_);
-    return renderPresses_;
 }
 
 } // namespace ptsim

@@ -9,10 +9,10 @@
 #include <SystemKit/accessibility/ElementAccess.h>
 #include <SystemKit/accessibility/Names.h>
 #include <SystemKit/errors/Describe.h>
+#include <SystemKit/text/Text.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -39,7 +39,6 @@ constexpr long renderDeadlineSeconds = 300;
 constexpr int menuBarTimeoutMs = 15000;
 constexpr int menuBarPollMs = 500;
 constexpr int closeLooks = 15;
-constexpr double guardTolerance = 0.05;
 
 constexpr std::string_view renderedMarker = "-Norm_";
 

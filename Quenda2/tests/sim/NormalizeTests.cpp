@@ -351,6 +351,20 @@ TEST_F(NormalizeTest, WindowAlreadyOpenIsUsedAndClosed)
     EXPECT_NEAR(fileLevel("Vox", false), -6.0, 0.1);
 }
 
+TEST_F(NormalizeTest, ProToolsThatWillNotComeForwardGetsNoKeysAndNoCapMessage)
+{
+    // GIVEN Pro Tools refusing to come forward behind another application
+    install();
+    pt.world.desktop->setActivation(static_cast<sk::ProcessId>(pt.pid), ptsim::Activation::refused);
+    pt.world.desktop->bringToFront(pt.world.launch("com.example.Editor"));
+    // WHEN a level above 0 is asked THEN the one message says so, and nothing reached Pro Tools
+    EXPECT_EQ(normalize({"Vox"}, NormalizeMode::peak, NormalizeInputMode::mono, 2.5F),
+              Messages{"Level not normalized — Pro Tools wasn't in front"});
+    EXPECT_TRUE(contains(lines(), "normalize: Pro Tools is not frontmost — not opening AudioSuite"));
+    EXPECT_EQ(keysDown, 0);
+    EXPECT_FALSE(normalizeWindowOpen());
+}
+
 // A release before 2025.06 lists no clips over PTSL, so no count could show a render.
 class OlderHostNormalizeTest : public NormalizeTest {
 protected:
