@@ -27,8 +27,8 @@ class ProToolsInterface;
 // and 40 below the view's corner on the measured 453 × 80 layout) lets typed text and Return set
 // the level; and "Render". A render shows a progress window for a set time and then gives every
 // clip on the selected tracks a new audio file scaled to the level (peak or RMS) and a clip
-// "<clip>-Norm_NN" in its place (the old clip stays in the clip list). The options model the variants the automation
-// must cope with. Safe from any thread.
+// "<clip>-Norm_NN" in its place (the old clip stays in the clip list). The options model the
+// variants the automation must cope with. Safe from any thread.
 class NormalizeWindow final : public std::enable_shared_from_this<NormalizeWindow> {
 public:
     struct Options {
