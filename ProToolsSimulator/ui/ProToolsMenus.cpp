@@ -3,6 +3,7 @@
 #include <ProToolsSimulator/simulator/ProTools.h>
 #include <ProToolsSimulator/ui/ColorPaletteWindow.h>
 #include <ProToolsSimulator/ui/IOSetupWindow.h>
+#include <ProToolsSimulator/ui/NormalizeWindow.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 #include <ProToolsSimulator/ui/ScrollToTrackDialog.h>
 #include <ProToolsSimulator/ui/StripSilenceWindow.h>
@@ -115,6 +116,8 @@ std::vector<MenuItem> proToolsMenuItems()
         MenuItem::command(
             {"Track", "Delete"}, [](ProToolsInterface& ui) { ui.proTools().runUserCommand(deleteSelectedTracks); },
             hasSelectedTrack),
+        // Pro Tools' AudioSuite menu sits between Track and Options.
+        NormalizeWindow::menuItem(std::make_shared<NormalizeWindow>()),
         MenuItem::viewSwitch({"Options", "Link Timeline and Edit Selection"}, true),
         MenuItem::inert({"Setup", "Playback Engine..."}),
         ioSetupMenuItem(),

@@ -50,7 +50,7 @@ std::vector<Line> automationEntries(const sk::log::ScopedCapture& capture)
 }
 
 const std::string frenchMenuBar =
-    "menu bar [Pro Tools, Fichier, Édition, Présentation, Piste, Options, Configuration, Fenêtre]";
+    "menu bar [Pro Tools, Fichier, Édition, Présentation, Piste, AudioSuite, Options, Configuration, Fenêtre]";
 
 struct CheckCase {
     const char* name;
