@@ -207,6 +207,7 @@ QCoro::Task<std::vector<std::string>> ProToolsStereoCombine::mergePair(StereoTra
     automationLogger().notice("stereoCombine: '", pub(pair.base), "' → created '", pub(newName), "' above '",
                               pub(pair.left), "'");
 
+    ProToolsTrackDeletion deletion(ptsl_, windowOps_, sleeper_, workspace_);
     const std::vector<std::string> pairNames = namesOf(pair.left, pair.right);
     const std::vector<std::string> newNames = namesOf(newName);
     if (pair.hasClips) {
@@ -237,7 +238,6 @@ QCoro::Task<std::vector<std::string>> ProToolsStereoCombine::mergePair(StereoTra
                     throw PairLeftChanged(namesOf(clipsOnClipboardNote(pair)), failure);
                 }
             }
-            ProToolsTrackDeletion deletion(ptsl_, windowOps_, sleeper_, workspace_);
             if (!co_await deleted(deletion, newName)) {
                 throw PairLeftChanged(namesOf(strayTrackNote(pair, newName)), failure);
             }
@@ -250,7 +250,7 @@ QCoro::Task<std::vector<std::string>> ProToolsStereoCombine::mergePair(StereoTra
 
     std::vector<std::string> notes;
     try {
-        co_await ProToolsTrackDeletion(ptsl_, windowOps_, sleeper_, workspace_).deleteTracks(pairNames);
+        co_await deletion.deleteTracks(pairNames);
     } catch (...) {
         const std::string description = sk::describe(std::current_exception());
         automationLogger().error("stereoCombine: '", pub(pair.base), "' merged but couldn't delete '", pub(pair.left),
