@@ -1,6 +1,9 @@
 #include <ProToolsSimulator/host/FaultSwitches.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <cctype>
 
 namespace ptsim {
 
@@ -116,13 +119,87 @@ bool FaultSwitches::requireTimelineRolls() const
 } // namespace ptsim
 
 namespace ptsim {
+namespace {
 
-// Placeholders until the failing-call switches are wired into the service.
-void FaultSwitches::failNthCall(int, int) {}
-void FaultSwitches::failCallsNaming(int, std::string) {}
-bool FaultSwitches::failsCall(int, const std::string&)
+// "track_name", "trackNames", "insertion_point_track_name": a member that holds track names.
+bool namesTracks(const std::string& key)
 {
+    std::string folded;
+    for (char c : key) {
+        if (c != '_') {
+            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return folded.find("trackname") != std::string::npos;
+}
+
+bool mentionsTrack(const nlohmann::json& value, const std::string& track)
+{
+    if (value.is_object()) {
+        for (const auto& [key, member] : value.items()) {
+            if (namesTracks(key)) {
+                if (member.is_string() && member.get<std::string>() == track) {
+                    return true;
+                }
+                if (member.is_array()) {
+                    for (const auto& name : member) {
+                        if (name.is_string() && name.get<std::string>() == track) {
+                            return true;
+                        }
+                    }
+                }
+            }
+            if (mentionsTrack(member, track)) {
+                return true;
+            }
+        }
+    } else if (value.is_array()) {
+        for (const auto& element : value) {
+            if (mentionsTrack(element, track)) {
+                return true;
+            }
+        }
+    }
     return false;
+}
+
+} // namespace
+
+void FaultSwitches::failNthCall(int command, int nth)
+{
+    std::lock_guard lock(mutex_);
+    if (nth <= 0) {
+        failNth_.erase(command);
+    } else {
+        failNth_[command] = nth;
+    }
+}
+
+void FaultSwitches::failCallsNaming(int command, std::string track)
+{
+    std::lock_guard lock(mutex_);
+    if (track.empty()) {
+        failNaming_.erase(command);
+    } else {
+        failNaming_[command] = std::move(track);
+    }
+}
+
+bool FaultSwitches::failsCall(int command, const std::string& bodyJson)
+{
+    std::lock_guard lock(mutex_);
+    bool fails = false;
+    if (const auto nth = failNth_.find(command); nth != failNth_.end()) {
+        if (--nth->second == 0) {
+            fails = true;
+            failNth_.erase(nth);
+        }
+    }
+    if (const auto naming = failNaming_.find(command); naming != failNaming_.end() && !bodyJson.empty()) {
+        const nlohmann::json body = nlohmann::json::parse(bodyJson, nullptr, /*allow_exceptions=*/false);
+        fails = fails || mentionsTrack(body, naming->second);
+    }
+    return fails;
 }
 
 } // namespace ptsim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -49,7 +50,8 @@ public:
     // Every call of `command` whose body names `track` (as a track name or among track names)
     // fails with PT_UnknownError; an empty name clears.
     void failCallsNaming(int command, std::string track);
-    // Whether this call (counted here) of `command` with this body must fail.
+    // Whether this call (counted here) of `command` with this body must fail. The service asks
+    // once per call that reached the session, after the other refusals.
     bool failsCall(int command, const std::string& bodyJson);
 
     bool noOpenSession() const;
@@ -72,6 +74,8 @@ private:
     CommandScope holdReplies_;
     bool duplicateIdentifierWarnings_ = false;
     bool requireTimelineRolls_ = false;
+    std::map<int, int> failNth_;            // command -> calls left until the failing one
+    std::map<int, std::string> failNaming_; // command -> the track whose calls fail
 };
 
 } // namespace ptsim

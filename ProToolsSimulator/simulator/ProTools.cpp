@@ -126,6 +126,10 @@ Reply ProTools::answerInState(const CallRecord& call)
     if (auto refusal = refusalInState(call)) {
         return *refusal;
     }
+    if (faults_.failsCall(call.command(), call.rawBody)) {
+        // A test's failing call: refused like Pro Tools' own failures, the session untouched.
+        return refused(errorType::unknownError, commandName(call.command()) + " failed in Pro Tools.");
+    }
     const auto handler = handlers_.find(call.command());
     if (handler == handlers_.end()) {
         return refused(errorType::invalidParameter, commandName(call.command()) + " is answered only as a stream");

@@ -33,6 +33,15 @@ public:
     static std::optional<int> stepSlider(const sk::ax::Element& slider, int target);
 
 private:
+    // Whole timeline (samples 0 to 2147483647) on this one track.
+    QCoro::Task<void> selectWholeTrack(const std::string& name);
+    // Cuts the track's clips to the clipboard; true when the Cut went through. Never throws.
+    QCoro::Task<bool> clearTrackClips(const std::string& name);
+    // Track ▸ Delete until the track list no longer has the name, three attempts. Never throws.
+    QCoro::Task<bool> deleteWithRetries(const std::string& name);
+    // Pastes the clipboard back where clearTrackClips cut it from. Never throws.
+    QCoro::Task<bool> pasteClipsBack(const std::string& name);
+
     ptk::PTSLClient& ptsl_;
     DAWWindowOps& windowOps_;
     sk::Sleeper& sleeper_;

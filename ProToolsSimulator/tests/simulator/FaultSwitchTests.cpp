@@ -116,5 +116,87 @@ TEST_F(FaultSwitchTest, StoppingTheListenerDropsAHeldCallAndARestartServesAgain)
     EXPECT_TRUE(test::toAnswer(response).ok());
 }
 
+Json newTrack(const std::string& name)
+{
+    return {{"number_of_tracks", 1},
+            {"track_name", name},
+            {"track_format", "TF_Mono"},
+            {"track_type", "TType_Audio"},
+            {"track_timebase", "TTB_Samples"},
+            {"pagination_request", {{"limit", 0}, {"offset", 0}}},
+            {"insertion_point_position", "TIPoint_Last"}};
+}
+
+std::vector<std::string> trackNames(const Session& session, bool selectedOnly = false)
+{
+    std::vector<std::string> names;
+    for (const auto& track : session.tracks) {
+        if (!selectedOnly || track.selected) {
+            names.push_back(track.name);
+        }
+    }
+    return names;
+}
+
+TEST_F(FaultSwitchTest, TheNthCallOfACommandFailsOnceAndChangesNothing)
+{
+    // GIVEN the second CreateNewTracks from now set to fail
+    sim.proTools.faults().failNthCall(ptsl::CId_CreateNewTracks, 2);
+    // WHEN three are sent
+    EXPECT_TRUE(sim.send(ptsl::CId_CreateNewTracks, newTrack("One")).ok());
+    const test::Answer failed = sim.send(ptsl::CId_CreateNewTracks, newTrack("Two"));
+    EXPECT_TRUE(sim.send(ptsl::CId_CreateNewTracks, newTrack("Three")).ok());
+    // THEN only the second failed, with Pro Tools' error, and its track was never made
+    EXPECT_EQ(failed.status, ptsl::TStatus_Failed);
+    EXPECT_EQ(failed.errorType(), "PT_UnknownError");
+    EXPECT_FALSE(failed.errorMessage().empty());
+    EXPECT_EQ(trackNames(*sim.proTools.session()), std::vector<std::string>({"One", "Three"}));
+    // AND other commands were not counted
+    EXPECT_TRUE(sim.send(ptsl::CId_GetSessionName).ok());
+}
+
+TEST_F(FaultSwitchTest, ASetNthCallCanBeClearedOrMovedBeforeItComes)
+{
+    sim.proTools.faults().failNthCall(ptsl::CId_CreateNewTracks, 1);
+    sim.proTools.faults().failNthCall(ptsl::CId_CreateNewTracks, 0);
+    EXPECT_TRUE(sim.send(ptsl::CId_CreateNewTracks, newTrack("One")).ok());
+    sim.proTools.faults().failNthCall(ptsl::CId_CreateNewTracks, 1);
+    EXPECT_EQ(sim.send(ptsl::CId_CreateNewTracks, newTrack("Two")).errorType(), "PT_UnknownError");
+    EXPECT_EQ(trackNames(*sim.proTools.session()), std::vector<std::string>({"One"}));
+}
+
+TEST_F(FaultSwitchTest, CallsNamingATrackFailWhileOthersAnswer)
+{
+    for (const char* name : {"A", "B", "C", "BB"}) {
+        ASSERT_TRUE(sim.send(ptsl::CId_CreateNewTracks, newTrack(name)).ok());
+    }
+    sim.proTools.faults().failCallsNaming(ptsl::CId_SelectTracksByName, "B");
+    struct Case {
+        const char* why;
+        Json body;
+        bool fails;
+        std::vector<std::string> selectedAfter;
+    };
+    const std::vector<Case> cases = {
+        {"the track alone", {{"track_names", {"A"}}, {"selection_mode", "SM_Replace"}}, false, {"A"}},
+        {"among others", {{"track_names", {"C", "B"}}, {"selection_mode", "SM_Replace"}}, true, {"A"}},
+        {"in camel case", {{"trackNames", {"B"}}, {"selectionMode", "SM_Replace"}}, true, {"A"}},
+        {"a name that only contains it", {{"track_names", {"BB"}}, {"selection_mode", "SM_Replace"}}, false, {"BB"}},
+        {"another track", {{"track_names", {"C"}}, {"selection_mode", "SM_Add"}}, false, {"C", "BB"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const test::Answer answer = sim.send(ptsl::CId_SelectTracksByName, c.body);
+        EXPECT_EQ(answer.errorType(), c.fails ? "PT_UnknownError" : "") << test::describe(answer);
+        EXPECT_EQ(trackNames(*sim.proTools.session(), true), c.selectedAfter);
+    }
+    // AND other commands naming the track still answer
+    EXPECT_TRUE(sim.send(ptsl::CId_SetTrackMuteState, {{"track_names", {"B"}}, {"enabled", true}}).ok());
+    // WHEN cleared THEN the track can be selected again
+    sim.proTools.faults().failCallsNaming(ptsl::CId_SelectTracksByName, "");
+    EXPECT_TRUE(
+        sim.send(ptsl::CId_SelectTracksByName, {{"track_names", {"B"}}, {"selection_mode", "SM_Replace"}}).ok());
+}
+
 } // namespace
 } // namespace ptsim
