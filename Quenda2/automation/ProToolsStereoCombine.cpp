@@ -11,6 +11,7 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <set>
@@ -249,14 +250,32 @@ QCoro::Task<std::vector<std::string>> ProToolsStereoCombine::mergePair(StereoTra
     }
 
     std::vector<std::string> notes;
+    std::exception_ptr deletionFailure;
     try {
         co_await deletion.deleteTracks(pairNames);
     } catch (...) {
-        const std::string description = sk::describe(std::current_exception());
+        deletionFailure = std::current_exception();
+    }
+    if (deletionFailure) {
         automationLogger().error("stereoCombine: '", pub(pair.base), "' merged but couldn't delete '", pub(pair.left),
-                                 "'/'", pub(pair.right), "': ", pub(description));
-        notes.push_back(inQuotes(pair.base) + " was merged, but the now-empty " + inQuotes(pair.left) + " and "
-                        + inQuotes(pair.right) + " are still in the session.");
+                                 "'/'", pub(pair.right), "': ", pub(sk::describe(deletionFailure)));
+        // The track menu's deletion may have removed one of the two: name only what is still there.
+        std::vector<std::string> left = pairNames;
+        try {
+            const std::vector<ptk::Track> listed = co_await ptsl_.trackList();
+            std::erase_if(left, [&](const std::string& name) {
+                return std::none_of(listed.begin(), listed.end(), [&](const ptk::Track& t) { return t.name == name; });
+            });
+        } catch (...) {
+            left = pairNames;
+        }
+        if (left.size() == 1) {
+            notes.push_back(inQuotes(pair.base) + " was merged, but the now-empty " + inQuotes(left.front())
+                            + " is still in the session.");
+        } else if (!left.empty()) {
+            notes.push_back(inQuotes(pair.base) + " was merged, but the now-empty " + inQuotes(pair.left) + " and "
+                            + inQuotes(pair.right) + " are still in the session.");
+        }
     }
 
     std::exception_ptr renameFailure;

@@ -9,6 +9,9 @@
 
 #include <TestSupport/Async.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -400,6 +403,90 @@ TEST_F(ScriptedStereoCombineTest, ACancelledStepEndsTheRunWithoutANote)
     EXPECT_TRUE(result.merged.empty());
     EXPECT_TRUE(result.notes.empty());
     EXPECT_EQ(fake.calls, std::vector<std::string>{"createNewTracks"});
+}
+
+// Pro Tools before 2025.10: the mono tracks go through the Track menu. The operation's pauses run
+// on a clock of their own so that moving it never times out a PTSL call in flight.
+class OlderStereoCombineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pt.openSession("Older", {"Kick", "Gtr.L", "Gtr.R", "Pad.L", "Pad.R"});
+        pt.proTools.editSession([](ptsim::Session& s) {
+            ptsim::AudioFile left{ptsim::makeUuid(), s.audioFolder() / "Gtr.L.wav", 1, 60 * rate, 48000};
+            ptsim::AudioFile right{ptsim::makeUuid(), s.audioFolder() / "Gtr.R.wav", 1, 60 * rate, 48000};
+            s.clips.push_back({"l", "Gtr.L", s.findTrack("Gtr.L")->id, left.id, rate, 0, 2 * rate});
+            s.clips.push_back({"r", "Gtr.R", s.findTrack("Gtr.R")->id, right.id, rate, 0, 2 * rate});
+            s.files = {left, right};
+        });
+    }
+
+    ProToolsStereoCombine::CombineResult combine(std::vector<StereoTrackPair> pairs)
+    {
+        ptk::GRPCPTSLClient& client = pt.ptsl();
+        const std::vector<ptk::Track> tracks = runTask(client.trackList());
+        ProToolsStereoCombine combiner(client, ops, opsTime, pt.world.workspace);
+        const auto run = start(combiner.combine(std::move(pairs), tracks), opsTime);
+        QElapsedTimer watchdog;
+        watchdog.start();
+        while (!run->done && watchdog.elapsed() < 20000) {
+            if (opsTime.pendingSleepCount() > 0) {
+                opsTime.advanceToNextDeadline();
+            } else {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            }
+        }
+        EXPECT_TRUE(run->done);
+        return run->done ? *run->result : ProToolsStereoCombine::CombineResult{};
+    }
+
+    std::vector<std::string> trackNames() const
+    {
+        std::vector<std::string> names;
+        const ptsim::Session session = *pt.proTools.session();
+        for (const ptsim::Track& track : session.tracks) {
+            names.push_back(track.name);
+        }
+        return names;
+    }
+
+    ProToolsWorld pt{ptsim::ProToolsOptions{{2024, 10, 0}, {}, "Macintosh HD"}};
+    sk::VirtualTime opsTime;
+    ProToolsWindowOps ops{opsTime, pt.world.workspace};
+};
+
+TEST_F(OlderStereoCombineTest, TheMonoTracksGoThroughTheTrackMenuAndTheClipsStay)
+{
+    const StereoTrackPair gtr{"Gtr", "Gtr.L", "Gtr.R", true};
+
+    const auto result = combine({gtr});
+
+    EXPECT_EQ(result.merged, std::vector<StereoTrackPair>{gtr});
+    EXPECT_TRUE(result.notes.empty());
+    EXPECT_EQ(trackNames(), (std::vector<std::string>{"Kick", "Gtr", "Pad.L", "Pad.R"}));
+    const ptsim::Session s = *pt.proTools.session();
+    const auto clips = s.clipsOnTrack(s.findTrack("Gtr")->id);
+    ASSERT_EQ(clips.size(), 2u);
+    for (const ptsim::Clip* clip : clips) {
+        EXPECT_EQ(clip->start, rate);
+        EXPECT_EQ(clip->length, 2 * rate);
+    }
+}
+
+TEST_F(OlderStereoCombineTest, AMonoTrackTheMenuCannotDeleteIsTheOneTheNoteNames)
+{
+    // GIVEN Pad.L cannot be selected, so the track menu cannot delete it
+    pt.proTools.faults().failCallsNaming(ptsim::command::selectTracksByName, "Pad.L");
+    const StereoTrackPair pad{"Pad", "Pad.L", "Pad.R", false};
+
+    const auto result = combine({pad});
+
+    // THEN the pair is merged and renamed, and the note names only the track still there
+    EXPECT_EQ(result.merged, std::vector<StereoTrackPair>{pad});
+    EXPECT_EQ(result.notes,
+              std::vector<std::string>{"“Pad” was merged, but the now-empty “Pad.L” is still in the session."});
+    EXPECT_EQ(trackNames(), (std::vector<std::string>{"Kick", "Gtr.L", "Gtr.R", "Pad", "Pad.L"}));
+    EXPECT_EQ(pt.proTools.session()->clips.size(), 2u);
 }
 
 } // namespace
