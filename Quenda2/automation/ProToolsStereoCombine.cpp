@@ -216,6 +216,10 @@ QCoro::Task<std::vector<std::string>> ProToolsStereoCombine::mergePair(StereoTra
         std::exception_ptr failure;
         try {
             co_await ptsl_.selectAllClipsOnTrack(pair.left);
+            // The left track's clips alone would leave behind any clip of the right track outside
+            // their span, and the right track is deleted afterwards: cut the whole timeline of both.
+            co_await ptsl_.setTimelineSelectionWithRolls("0", "2147483647", "0",
+                                                         ptk::PTSLTimelineLocationType::samples);
             co_await ptsl_.selectTracksByName(pairNames, ptk::PTSLSelectionMode::replace);
             co_await ptsl_.cut();
             cut = true;

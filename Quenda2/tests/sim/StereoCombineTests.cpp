@@ -54,7 +54,7 @@ protected:
     {
         pt().openSession("Combine", {"Kick", "Gtr.L", "Gtr.R", "Bass"});
         clipsOn("Gtr.L", {{rate, rate}, {3 * rate, 2 * rate}});
-        clipsOn("Gtr.R", {{rate, rate}, {3 * rate, 2 * rate}});
+        clipsOn("Gtr.R", {{rate, rate}, {3 * rate, 2 * rate}, {8 * rate, rate}});
         clipsOn("Kick", {{0, 4 * rate}});
     }
 
@@ -150,7 +150,8 @@ TEST_F(StereoCombineTest, APairBecomesOneStereoTrackWhereTheLeftWas)
     EXPECT_EQ(clipsOf("Gtr"), (std::vector<C>{{rate, rate, "Gtr.L.wav"},
                                               {rate, rate, "Gtr.R.wav"},
                                               {3 * rate, 2 * rate, "Gtr.L.wav"},
-                                              {3 * rate, 2 * rate, "Gtr.R.wav"}}));
+                                              {3 * rate, 2 * rate, "Gtr.R.wav"},
+                                              {8 * rate, rate, "Gtr.R.wav"}}));
     EXPECT_EQ(audio(), before);
     // AND the log tells the steps, the temporary name in between
     const std::vector<std::string> lines = automationLines(capture);
@@ -236,6 +237,8 @@ TEST_F(StereoCombineTest, AFailureAtEachStepLosesNoClip)
     const std::vector<FailureRow> rows = {
         {"create", [](F& f) { f.failNthCall(cmd::createNewTracks, 1); }, untouched, false, original, false},
         {"select clips", [](F& f) { f.failNthCall(cmd::selectAllClipsOnTrack, 1); }, untouched, false, original, false},
+        {"whole timeline", [](F& f) { f.failNthCall(cmd::setTimelineSelection, 1); }, untouched, false, original,
+         false},
         {"select pair", [](F& f) { f.failNthCall(cmd::selectTracksByName, 1); }, untouched, false, original, false},
         {"cut", [](F& f) { f.failNthCall(cmd::cut, 1); }, untouched, false, original, false},
         {"select new track", [](F& f) { f.failNthCall(cmd::selectTracksByName, 2); }, untouched, false, original,
@@ -294,7 +297,9 @@ TEST_F(StereoCombineTest, AFailureAtEachStepLosesNoClip)
         if (!row.clipsOnClipboard && names == original) {
             using C = std::tuple<long long, long long, std::string>;
             EXPECT_EQ(clipsOf("Gtr.L"), (std::vector<C>{{rate, rate, "Gtr.L.wav"}, {3 * rate, 2 * rate, "Gtr.L.wav"}}));
-            EXPECT_EQ(clipsOf("Gtr.R"), (std::vector<C>{{rate, rate, "Gtr.R.wav"}, {3 * rate, 2 * rate, "Gtr.R.wav"}}));
+            EXPECT_EQ(clipsOf("Gtr.R"), (std::vector<C>{{rate, rate, "Gtr.R.wav"},
+                                                        {3 * rate, 2 * rate, "Gtr.R.wav"},
+                                                        {8 * rate, rate, "Gtr.R.wav"}}));
         }
     }
 }
