@@ -152,7 +152,8 @@ protected:
         });
     }
 
-    // Runs the deletion to its end; the error text it threw, empty when it returned.
+    // Runs the deletion to its end; the error text it threw, none when it returned. Its time on
+    // the operation's clock is left in lastRunMs.
     std::optional<std::string> run(ptk::PTSLClient& client, std::vector<std::string> names)
     {
         ProToolsTrackDeletion deletion(client, refusing, opsTime, pt.world.workspace);
@@ -165,6 +166,7 @@ protected:
                 out = error.text();
             }
         };
+        const long long startedAt = millisecondsAt(opsTime.monotonicNow());
         const auto started = start(catching(deletion, std::move(names), thrown), opsTime);
         QElapsedTimer watchdog;
         watchdog.start();
@@ -177,6 +179,7 @@ protected:
             }
         }
         EXPECT_TRUE(started->done) << "the deletion did not finish";
+        lastRunMs = millisecondsAt(opsTime.monotonicNow()) - startedAt;
         return thrown;
     }
 
@@ -229,6 +232,7 @@ protected:
     sk::log::ScopedCapture capture;
     ProToolsWorld pt;
     sk::VirtualTime opsTime;
+    long long lastRunMs = -1;
     ProToolsWindowOps ops{opsTime, pt.world.workspace};
     RefusingWindowOps refusing{ops, pt};
 };
@@ -319,6 +323,8 @@ TEST_F(TrackDeletionTest, EachTrackIsEmptiedThenDeleted)
     // The last track emptied was B: its two clips were cut before it went
     EXPECT_EQ(clipboard(), std::vector<std::string>({"B_01", "B_02"}));
     EXPECT_EQ(lines(), std::vector<std::string>({removed("A", 1), removed("B", 1)}));
+    // AND each track paused 200 ms after its Cut and after its Track ▸ Delete
+    EXPECT_EQ(lastRunMs, 800);
 }
 
 TEST_F(TrackDeletionTest, ProToolsNotComingToTheFrontChangesNothing)
@@ -416,6 +422,9 @@ TEST_F(TrackDeletionTest, ATrackThatSurvivesGetsItsClipsBackAndTheOthersGo)
     // AND B's clips are back where they were, before C was cut (C's clip is what the clipboard holds)
     EXPECT_EQ(clipsByTrack().at("B"), std::vector<std::string>({"1000+48000", "50000+48000"}));
     EXPECT_EQ(clipboard(), std::vector<std::string>({"C_01"}));
+    // AND the paste-back paused like the Cut: A 400 ms, B's Cut 200 and paste 200 (its refused
+    // attempts do not pause), C 400
+    EXPECT_EQ(lastRunMs, 1200);
     EXPECT_EQ(lines(), std::vector<std::string>({removed("A", 1), attemptFailed("B", 1, unavailable),
                                                  attemptFailed("B", 2, unavailable), attemptFailed("B", 3, unavailable),
                                                  "legacy delete: pasted the clips of 'B' back", removed("C", 1)}));
