@@ -22,6 +22,19 @@ class ProTools;
 class ProToolsInterface;
 struct Session;
 
+namespace trackmenu {
+// The tracks the Edit window shows, in its order.
+struct ShownTrack {
+    std::string id;
+    std::string name;
+    bool selected = false;
+};
+std::vector<ShownTrack> shownTracks(ProTools& proTools);
+// The "Track name" pop-up of a track's Edit window header.
+std::optional<sk::ax::ElementId> trackNamePopUp(ProToolsInterface& ui, const std::string& trackName);
+std::optional<WindowFrame> frameOf(const sk::ax::TreeBackend& tree, sk::ax::Pid pid, sk::ax::ElementId element);
+} // namespace trackmenu
+
 // What a preset file asks of a track.
 struct TrackPreset {
     std::optional<std::string> output;
