@@ -10,6 +10,7 @@
 #include <SystemKit/accessibility/Names.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <utility>
@@ -118,11 +119,17 @@ void installTrackContextMenu(ProToolsInterface& ui)
     };
     // Headers come and go with the session; the interface makes them when it hears of a change,
     // which may be after this observer, so the pop-ups are fitted before the next message instead.
-    state->watch(ui.proTools().addStateObserver([&ui, weak, attach] {
-        if (!weak.expired()) {
-            ui.runLater(0ns, attach);
-        }
-    }));
+    // ProTools may go before the menu (an interface kept past quit()): the observer takes itself
+    // off while ProTools calls it, never from the menu's destructor.
+    auto token = std::make_shared<std::atomic<std::size_t>>(0);
+    token->store(ui.proTools().addStateObserver(
+        [weak, attach, token, proTools = &ui.proTools(), tree = ui.tree(), pid = ui.pid()] {
+            if (weak.expired()) {
+                proTools->removeStateObserver(token->load());
+                return;
+            }
+            tree->scheduleChange(pid, tree->clock().monotonicNow(), attach);
+        }));
     ui.runLater(0ns, attach);
     ui.addKeyHandler([state](const sk::PostedEvent& event) { return state->key(event); });
     ui.addMouseHandler(
@@ -145,13 +152,6 @@ void setTrackContextMenuSwitches(ProToolsInterface& ui, TrackContextMenuSwitches
 }
 
 TrackContextMenuState::TrackContextMenuState(ProToolsInterface& ui) : ui_(ui), proTools_(ui.proTools()) {}
-
-TrackContextMenuState::~TrackContextMenuState()
-{
-    if (observer_) {
-        proTools_.removeStateObserver(*observer_);
-    }
-}
 
 void TrackContextMenuState::setSwitches(TrackContextMenuSwitches switches)
 {

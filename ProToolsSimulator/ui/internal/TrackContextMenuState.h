@@ -53,12 +53,10 @@ std::vector<std::string> applyTrackPreset(Session& session, const TrackPreset& p
 class TrackContextMenuState final : public std::enable_shared_from_this<TrackContextMenuState> {
 public:
     explicit TrackContextMenuState(ProToolsInterface& ui);
-    ~TrackContextMenuState();
 
     void setSwitches(TrackContextMenuSwitches switches);
     // Gives every "Track name" pop-up of the Edit window its AXShowMenu.
     void attachToPopUps();
-    void watch(std::size_t observerToken) { observer_ = observerToken; }
 
     void showMenu(sk::ax::ElementId popUp);
     bool key(const sk::PostedEvent& event);
@@ -96,10 +94,9 @@ private:
     std::vector<Entry> folderEntriesLocked(const std::filesystem::path& folder) const;
 
     ProToolsInterface& ui_;
-    ProTools& proTools_; // outlives the interface, unlike the interface's parts
+    ProTools& proTools_; // reached only while the interface runs
     mutable std::mutex mutex_;
     TrackContextMenuSwitches switches_;
-    std::optional<std::size_t> observer_;
     int keysLeft_ = -1;         // before the taking notice opens; -1: none will
     std::vector<Level> levels_; // the context menu first
     std::string trackId_;
