@@ -482,10 +482,10 @@ TEST_F(TrackContextMenuTest, HeadersOutOfViewOpenNothingUntilScrolledTo)
         createTrack("T" + std::to_string(i));
     }
     ASSERT_FALSE(ui->isTrackInView("T16"));
-    // WHEN the hidden-away header's pop-up is asked for its menu, both ways
+    // WHEN the hidden-away header's pop-up is asked for its menu, either way THEN nothing opens
     EXPECT_TRUE(showMenu("T16"));
+    EXPECT_TRUE(menuWindows().empty());
     rightClick(centre(popUp("T16")));
-    // THEN nothing opens
     EXPECT_TRUE(menuWindows().empty());
     // WHEN Scroll to Track brings it into view THEN both ways open the menu at the pop-up
     ASSERT_TRUE(ui->scrollTrackIntoView("T16"));
