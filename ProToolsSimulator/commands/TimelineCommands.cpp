@@ -288,7 +288,9 @@ std::vector<Track*> selectedTracks(Session& session)
     return tracks;
 }
 
-// Cut takes the parts of the clips of the selected tracks that lie inside the selection.
+// Cut takes the parts of the clips of the selected tracks that lie inside the selection. The
+// clipboard keeps them lane by lane, one lane per track they came from in track order; each clip
+// still names its track, which is what tells the lanes apart.
 std::string cut(Context& context)
 {
     expectEmptyBody(context);
@@ -298,14 +300,14 @@ std::string cut(Context& context)
     if (tracks.empty() || selection.isEmpty()) {
         throw CommandError(errorType::invalidSelection, "Nothing is selected to cut");
     }
+    std::vector<std::vector<Clip>> lanes(tracks.size());
     std::vector<Clip> kept;
-    std::vector<Clip> taken;
     for (const Clip& clip : session.clips) {
-        const bool onSelected =
-            std::any_of(tracks.begin(), tracks.end(), [&](const Track* t) { return t->id == clip.trackId; });
+        const auto lane =
+            std::find_if(tracks.begin(), tracks.end(), [&](const Track* t) { return t->id == clip.trackId; });
         const long long from = std::max(clip.start, selection.in);
         const long long to = std::min(clip.end(), selection.out);
-        if (!onSelected || from >= to) {
+        if (lane == tracks.end() || from >= to) {
             kept.push_back(clip);
             continue;
         }
@@ -314,7 +316,7 @@ std::string cut(Context& context)
         inside.sourceStart += from - clip.start;
         inside.start = from - selection.in;
         inside.length = to - from;
-        taken.push_back(inside);
+        lanes[static_cast<std::size_t>(lane - tracks.begin())].push_back(inside);
         if (clip.start < from) {
             Clip before = clip;
             before.length = from - clip.start;
@@ -330,11 +332,43 @@ std::string cut(Context& context)
         }
     }
     session.clips = std::move(kept);
-    context.state.clipboard = std::move(taken);
+    context.state.clipboard.clear();
+    for (std::vector<Clip>& lane : lanes) {
+        context.state.clipboard.insert(context.state.clipboard.end(), lane.begin(), lane.end());
+    }
     return {};
 }
 
-// Paste puts the clipboard at the selection's start on the first selected track.
+// The clipboard's lanes in order: its clips grouped by the track they were cut from.
+std::vector<std::vector<Clip>> clipboardLanes(const std::vector<Clip>& clipboard)
+{
+    std::vector<std::vector<Clip>> lanes;
+    std::vector<std::string> from;
+    for (const Clip& clip : clipboard) {
+        const auto known = std::find(from.begin(), from.end(), clip.trackId);
+        if (known == from.end()) {
+            from.push_back(clip.trackId);
+            lanes.push_back({clip});
+        } else {
+            lanes[static_cast<std::size_t>(known - from.begin())].push_back(clip);
+        }
+    }
+    return lanes;
+}
+
+void place(Session& session, Clip clip, const Track& track)
+{
+    clip.id = makeUuid();
+    clip.trackId = track.id;
+    clip.start += session.selection.in;
+    session.clips.push_back(std::move(clip));
+}
+
+// Paste puts the clipboard at the selection's start: one lane on the first selected track, as
+// many lanes as tracks selected lane by lane, two mono lanes on one stereo track as its two
+// channels. A stereo track holds a clip per channel file, the left's first: each left clip is
+// followed by the right clip at the same place and of the same length (a clip without such a
+// partner goes on alone).
 std::string paste(Context& context)
 {
     expectEmptyBody(context);
@@ -343,11 +377,36 @@ std::string paste(Context& context)
     if (tracks.empty() || context.state.clipboard.empty()) {
         throw CommandError(errorType::invalidSelection, "Nothing to paste, or no track selected");
     }
-    for (Clip clip : context.state.clipboard) {
-        clip.id = makeUuid();
-        clip.trackId = tracks.front()->id;
-        clip.start += session.selection.in;
-        session.clips.push_back(clip);
+    const std::vector<std::vector<Clip>> lanes = clipboardLanes(context.state.clipboard);
+    if (lanes.size() == 1) {
+        for (const Clip& clip : lanes.front()) {
+            place(session, clip, *tracks.front());
+        }
+    } else if (lanes.size() == tracks.size()) {
+        for (std::size_t i = 0; i < lanes.size(); ++i) {
+            for (const Clip& clip : lanes[i]) {
+                place(session, clip, *tracks[i]);
+            }
+        }
+    } else if (lanes.size() == 2 && tracks.size() == 1 && tracks.front()->format == TrackFormat::stereo) {
+        std::vector<Clip> right = lanes[1];
+        for (const Clip& left : lanes[0]) {
+            place(session, left, *tracks.front());
+            const auto partner = std::find_if(right.begin(), right.end(), [&](const Clip& r) {
+                return r.start == left.start && r.length == left.length;
+            });
+            if (partner != right.end()) {
+                place(session, *partner, *tracks.front());
+                right.erase(partner);
+            }
+        }
+        for (const Clip& alone : right) {
+            place(session, alone, *tracks.front());
+        }
+    } else {
+        throw CommandError(errorType::invalidSelection, "The clipboard holds clips of " + std::to_string(lanes.size())
+                                                            + " tracks, but " + std::to_string(tracks.size())
+                                                            + " tracks are selected");
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ptsim {
 
@@ -33,6 +34,7 @@ struct Track {
     bool hidden = false;
     bool inactive = false;
     bool selected = false;
+    std::vector<std::string> inserts; // plug-in names, first slot first
 };
 
 int channelCount(TrackFormat format);

@@ -1,6 +1,7 @@
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 
 #include <ProToolsSimulator/ui/OutputMenu.h>
+#include <ProToolsSimulator/ui/TrackContextMenu.h>
 #include <ProToolsSimulator/ui/internal/ProToolsInterfaceImpl.h>
 
 #include <SystemKit/accessibility/Names.h>
@@ -13,7 +14,8 @@ ProToolsInterface::ProToolsInterface(std::shared_ptr<ax::TreeBackend> tree, ax::
                                      InterfaceGeometry geometry)
     : impl_(std::make_shared<Impl>(std::move(tree), pid, proTools, geometry, this))
 {
-    installOutputMenu(*this); // before the Edit window's own key handlers
+    installTrackContextMenu(*this); // first: its open menu holds keys and clicks, and it takes right-clicks
+    installOutputMenu(*this);       // before the Edit window's own key handlers
     impl_->start();
 }
 

@@ -348,7 +348,8 @@ void ProToolsInterface::Impl::key(const sk::PostedEvent& event)
 
 void ProToolsInterface::Impl::mouse(const sk::PostedEvent& event, ax::ElementId window)
 {
-    if (event.type != sk::EventType::leftMouseDown) {
+    const bool secondary = event.type == sk::EventType::rightMouseDown;
+    if (event.type != sk::EventType::leftMouseDown && !secondary) {
         return;
     }
     const ax::Point point{event.location.x, event.location.y};
@@ -361,6 +362,9 @@ void ProToolsInterface::Impl::mouse(const sk::PostedEvent& event, ax::ElementId 
             return;
         }
         handlers = mouseHandlers;
+        if (secondary && !dialogs.empty()) {
+            return; // a modal dialog holds Pro Tools, and its buttons take no right-click
+        }
         for (auto dialog = dialogs.rbegin(); dialog != dialogs.rend(); ++dialog) {
             ModalDialog& shown = **dialog;
             if (shown.element() != window && !(shown.isSheet() && shown.parent() == window)) {

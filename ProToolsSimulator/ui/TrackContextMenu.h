@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ptsim {
+
+class ProToolsInterface;
+
+inline constexpr std::string_view recallTrackPresetTitle = "Recall Track Preset";
+// Where Pro Tools keeps track presets, below the user's home folder.
+inline const std::filesystem::path trackPresetsFolder = "Documents/Pro Tools/Track Presets";
+inline constexpr std::string_view trackPresetExtension = ".ptxp";
+
+// The context menu of a track's "Track name" pop-up in the Edit window, opened by the pop-up's
+// AXShowMenu or by a right-click on it while its header is in view: an untitled AXDialog window
+// at the pop-up (at the click) holding AXMenuItem entries. The menu holds the keyboard while open:
+// typed characters move the highlight to the first entry beginning with what was typed in the last
+// second, Up and Down Arrow move it round the ends, Right Arrow opens the submenu of the
+// highlighted entry, Left Arrow and Escape close the innermost menu, Return chooses.
+//
+// "Recall Track Preset" lists the folders and preset files below the home folder's
+// "Documents/Pro Tools/Track Presets", a folder opening a submenu of its own. Choosing a preset
+// applies it to every selected track when the menu's track is selected (else to that track
+// alone): its output, colour and inserts. A preset file is JSON:
+//   {"output": "Bus 1-2", "color": "#RRGGBB" or an ARGB number, "plugIns": ["EQ3 7-Band", ...]}
+// Plug-ins Pro Tools does not know are left out and announced by "Missing AAX Plugins (n)".
+//
+// AXShowMenu answers at once, once the menu is up: the tree answers an action after running it
+// and cannot hold its answer back until the menu closes as Pro Tools does.
+struct TrackContextMenuSwitches {
+    // A submenu is an AXWindow child of its entry, or a new untitled AXDialog window.
+    enum class SubmenuKind { childWindow, dialogWindow };
+    enum class Notice { missingPlugIns, sessionNotes };
+
+    std::filesystem::path homeFolder; // empty: no presets
+    std::string recallTitle = std::string(recallTrackPresetTitle);
+    SubmenuKind submenuKind = SubmenuKind::childWindow;
+    bool highlightReadable = true; // false: every menu's AXSelectedChildren fails to read
+    bool showMenuOpens = true;     // false: AXShowMenu opens nothing; a right-click still does
+    // This notice opens over the menus once this many keys have reached them, and takes them away.
+    std::optional<Notice> takingNotice;
+    int takesAfterKeys = 0;
+};
+
+// Replaces what an earlier call set (the menus open stay as they are); counts start again.
+void setTrackContextMenuSwitches(ProToolsInterface& ui, TrackContextMenuSwitches switches);
+
+// Makes the interface's track name pop-ups open the menu, with the default switches. The
+// interface calls it once, before its other handlers: an open menu takes every key and click,
+// and no other handler sees a right-click.
+void installTrackContextMenu(ProToolsInterface& ui);
+
+// The plug-ins a recalled preset may insert; any other is missing.
+const std::vector<std::string>& knownPlugIns();
+
+} // namespace ptsim
