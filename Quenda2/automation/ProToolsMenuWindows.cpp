@@ -171,8 +171,13 @@ QCoro::Task<void> closeMenus(Element application, std::vector<Element> baseline,
 
 std::optional<Element> findLabelledElement(const Element& root, std::string_view text, std::stop_token stop)
 {
+    // An entry's text is its title whenever that reads, even empty (a separator's), so the
+    // collection tests that text rather than falling back to the value of an empty title.
+    const auto isLabelled = [](const Element& element) {
+        return !elementText(element).empty() && AX::axPosition(element).has_value() && AX::axSize(element).has_value();
+    };
     std::vector<Element> labelled;
-    AXElementSearch::collectLabelledElements(labelledSearchDepth, true, labelled, root, stop);
+    AXElementSearch::collectDescendants(labelledSearchDepth, true, labelled, root, isLabelled, stop);
     std::vector<std::string> texts;
     texts.reserve(labelled.size());
     for (const Element& element : labelled) {

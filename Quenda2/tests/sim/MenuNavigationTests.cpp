@@ -427,6 +427,28 @@ TEST_F(MenuNavigation, AMenuThatNeverClosesTakesThreeEscapesAndIsLogged)
                                                  + ProToolsAX::describeWithActions(menus.element(menu)) + "]"}));
 }
 
+TEST_F(MenuNavigation, EscapesStopWhenAnotherApplicationTakesTheFront)
+{
+    // GIVEN a menu that Escape does not close, and another application taking the front as the
+    // first Escape reaches Pro Tools
+    menus.add({"Stuck"}, menuFrame);
+    menus.escapeCloses = false;
+    const sk::ProcessId bystander =
+        pt.world.desktop->addBystander("com.example.Bystander", "Bystander", {0, 0}, {1600, 1000});
+    pt.observeKeys([&](const sk::PostedEvent& event) {
+        if (event.type == sk::EventType::keyUp) {
+            pt.world.desktop->bringToFront(bystander);
+        }
+    });
+    // WHEN the menus are closed
+    runVoid(ProToolsMenuWindows::closeMenus(pt.application(), {}, "reorder", pt.world.time, pt.world.workspace));
+    // THEN one Escape went to Pro Tools, none to the other application, and both lines follow
+    EXPECT_EQ(menus.keys, Keys{escape});
+    EXPECT_EQ(pt.world.desktop->receivedBy(bystander), std::vector<sk::PostedEvent>{});
+    EXPECT_EQ(linesWith("reorder: Pro Tools lost focus with a menu open").size(), 1U);
+    EXPECT_EQ(linesWith("reorder: 1 menu window(s) would not close").size(), 1U);
+}
+
 TEST_F(MenuNavigation, NoEscapeGoesToAnotherApplicationInFront)
 {
     // GIVEN a menu of Pro Tools and another application in front
@@ -471,6 +493,15 @@ TEST_F(MenuNavigation, ALabelledElementIsFoundExactlyThenByPrefixThenByContainme
             EXPECT_EQ(found, std::nullopt) << c.name;
         }
     }
+}
+
+TEST_F(MenuNavigation, AnEmptyTitleIsTheTextEvenWithAValue)
+{
+    // GIVEN an entry with an empty title and the value "Move to"
+    const std::size_t menu = menus.add({""}, menuFrame);
+    pt.ui->tree()->setAttribute(pt.pid, menus.item(menu, 0).id(), sk::ax::attribute::value, sk::ax::Value("Move to"));
+    // THEN it is not labelled "Move to"
+    EXPECT_EQ(ProToolsMenuWindows::findLabelledElement(menus.element(menu), "Move to"), std::nullopt);
 }
 
 TEST_F(MenuNavigation, ASubmenuIsTheEntrysWindowChild)
