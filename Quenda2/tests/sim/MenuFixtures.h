@@ -8,14 +8,19 @@
 #include "tests/sim/AutomationTestSupport.h"
 #include "tests/sim/ProToolsWorld.h"
 
+#include <Quenda2/automation/ProToolsTrackReorder.h>
+
 #include <SystemKit/accessibility/Names.h>
 #include <SystemKit/accessibility/TreeBackend.h>
 #include <SystemKit/accessibility/Value.h>
 #include <SystemKit/events/EventPosting.h>
 #include <SystemKit/events/KeyEvent.h>
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -149,6 +154,73 @@ private:
     ProToolsWorld& pt_;
     std::vector<Menu> menus_;
     std::size_t arrows_ = 0;
+};
+
+const ptsim::WindowFrame menuFrame{{400, 300}, {200, 260}};
+
+inline std::vector<std::string> numberedTitles(std::size_t count)
+{
+    std::vector<std::string> titles;
+    for (std::size_t i = 0; i < count; ++i) {
+        titles.push_back("Entry " + std::to_string(i));
+    }
+    return titles;
+}
+
+// Menus in a simulated Pro Tools on virtual time, with the automation's lines captured.
+class MenuTest : public ::testing::Test {
+protected:
+    template <class T> T run(QCoro::Task<T> task)
+    {
+        const long long begun = millisecondsAt(pt.world.time.monotonicNow());
+        const auto started = start(std::move(task), pt.world.time);
+        for (int i = 0; i < 10000 && !started->done && pt.world.time.advanceToNextDeadline(); ++i) {
+        }
+        EXPECT_TRUE(started->done);
+        elapsedMs = millisecondsAt(started->finishedAt) - begun;
+        return *started->result;
+    }
+    void runVoid(QCoro::Task<void> task)
+    {
+        const long long begun = millisecondsAt(pt.world.time.monotonicNow());
+        const auto started = start(std::move(task), pt.world.time);
+        for (int i = 0; i < 10000 && !started->done && pt.world.time.advanceToNextDeadline(); ++i) {
+        }
+        EXPECT_TRUE(started->done);
+        elapsedMs = millisecondsAt(started->finishedAt) - begun;
+    }
+
+    bool moveHighlight(std::size_t wanted, std::size_t menu, const std::vector<std::string>& titles,
+                       const std::string& label = "reorder")
+    {
+        return run(ProToolsTrackReorder::moveHighlight(wanted, titles, menus.element(menu), titles.at(wanted), label,
+                                                       pt.world.time, pt.world.workspace));
+    }
+
+    std::vector<std::string> lines() const { return automationLines(capture); }
+    std::vector<std::string> linesWith(const std::string& fragment) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : lines()) {
+            if (line.find(fragment) != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+    sk::ProcessId bystanderInFront()
+    {
+        const sk::ProcessId bystander =
+            pt.world.desktop->addBystander("com.example.Bystander", "Bystander", {0, 0}, {1600, 1000});
+        pt.world.desktop->bringToFront(bystander);
+        return bystander;
+    }
+
+    sk::log::ScopedCapture capture;
+    ProToolsWorld pt;
+    SimMenus menus{pt};
+    long long elapsedMs = 0;
 };
 
 } // namespace quenda::test
