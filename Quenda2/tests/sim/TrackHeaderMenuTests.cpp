@@ -162,6 +162,30 @@ TEST_F(TrackHeaderMenus, AnEditWindowWithoutAFrameDoesNotHideThePopUp)
     EXPECT_EQ(found->button, pt.element(popUp));
 }
 
+TEST_F(TrackHeaderMenus, TheSimulatedEditWindowsHeadersShowTheirPopUpsOnceScrolledTo)
+{
+    // GIVEN a session of thirty tracks, the Edit window at its top
+    std::vector<std::string> names;
+    for (int i = 1; i <= 30; ++i) {
+        names.push_back("T" + std::to_string(i));
+    }
+    pt.openSession("Song", names);
+    const auto header = pt.ui->headerGroup(ptsim::SessionWindows::Kind::edit, "T30");
+    ASSERT_TRUE(header);
+    // THEN T30's name pop-up is found in its header but is not visible, T5's is
+    const auto button = Recall::trackNameButton("T30", pt.application());
+    ASSERT_TRUE(button);
+    EXPECT_EQ(AXUIAutomator::axChildren(pt.element(*header)).front(), *button);
+    EXPECT_EQ(Recall::visibleTrackNameButton("T30", pt.application()), std::nullopt);
+    EXPECT_TRUE(Recall::visibleTrackNameButton("T5", pt.application()));
+    // WHEN the Edit window scrolls to T30
+    ASSERT_TRUE(pt.ui->scrollTrackIntoView("T30"));
+    // THEN its pop-up is visible
+    const auto visible = Recall::visibleTrackNameButton("T30", pt.application());
+    ASSERT_TRUE(visible);
+    EXPECT_EQ(visible->button, *button);
+}
+
 // --- Menus open and closed ---
 
 TEST_F(TrackHeaderMenus, TheRecallItemIsFoundByItsLabelsBeginning)
