@@ -71,6 +71,19 @@ TEST_F(MenuWindows, ANewMenuWindowIsTakenNearThePointOrAnyWhenAsked)
     static_cast<void>(old);
 }
 
+TEST_F(MenuWindows, ANewMenuWithoutAReadableFrameIsPassedOver)
+{
+    // GIVEN a new menu whose size cannot be read, in front of one that holds the point too
+    const std::size_t behind = menus.add({"Behind"}, menuFrame);
+    const std::size_t unframed = menus.add({"Unframed"}, menuFrame);
+    pt.ui->tree()->setUnreadable(pt.pid, menus.element(unframed).id(), sk::ax::attribute::size);
+    // WHEN a new menu window is awaited at the centre
+    const auto found =
+        run(ProToolsMenuWindows::awaitNewMenuWindow(pt.application(), {}, {500, 430}, false, pt.world.time));
+    // THEN the one with a frame is taken
+    EXPECT_EQ(found, menus.element(behind));
+}
+
 TEST_F(MenuWindows, AMenuThatOpensLateIsFoundAtTheNextCheck)
 {
     // GIVEN no menu yet, and one that opens 500 ms from now

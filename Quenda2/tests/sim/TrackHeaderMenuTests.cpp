@@ -186,6 +186,17 @@ TEST_F(TrackHeaderMenus, TheSimulatedEditWindowsHeadersShowTheirPopUpsOnceScroll
     EXPECT_EQ(visible->button, *button);
 }
 
+TEST_F(TrackHeaderMenus, APopUpWithoutAFrameIsNotVisible)
+{
+    // GIVEN Kick's pop-up well inside the Edit window, its position unreadable
+    const auto window = addEditWindow();
+    const auto popUp = addHeader(window, "Kick - Audio Track ", 400);
+    pt.ui->tree()->setUnreadable(pt.pid, popUp, sk::ax::attribute::position);
+    // THEN it is found but not taken as visible
+    EXPECT_EQ(Recall::trackNameButton("Kick", pt.application()), pt.element(popUp));
+    EXPECT_EQ(Recall::visibleTrackNameButton("Kick", pt.application()), std::nullopt);
+}
+
 // --- Menus open and closed ---
 
 TEST_F(TrackHeaderMenus, TheRecallItemIsFoundByItsLabelsBeginning)
