@@ -3,6 +3,7 @@
 #include <ProToolsSimulator/simulator/ProTools.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 #include <ProToolsSimulator/ui/internal/OutputMenuState.h>
+#include <ProToolsSimulator/ui/internal/PerInterface.h>
 
 #include <SystemKit/accessibility/Names.h>
 #include <SystemKit/events/KeyEvent.h>
@@ -28,16 +29,10 @@ constexpr double menuWidth = 180;
 constexpr double menuMargin = 4; // above the first entry and below the last, as menus draw them
 constexpr double entryHeight = 20;
 
-// The interfaces' menus, so that setOutputMenuBehaviour finds the one its interface holds.
-std::mutex& registryMutex()
+// The interfaces' menus, so that a test's switch finds the one its interface holds.
+PerInterface<OutputMenuState>& installed()
 {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::map<const ProToolsInterface*, std::weak_ptr<OutputMenuState>>& registry()
-{
-    static std::map<const ProToolsInterface*, std::weak_ptr<OutputMenuState>> menus;
+    static PerInterface<OutputMenuState> menus;
     return menus;
 }
 
@@ -128,11 +123,7 @@ void placeElement(ax::TreeBackend& tree, ax::Pid pid, ax::ElementId element, con
 void installOutputMenu(ProToolsInterface& ui)
 {
     auto state = std::make_shared<OutputMenuState>(ui);
-    {
-        std::lock_guard lock(registryMutex());
-        std::erase_if(registry(), [](const auto& entry) { return entry.second.expired(); });
-        registry()[&ui] = state;
-    }
+    installed().set(ui, state);
     ui.addKeyHandler([state](const sk::PostedEvent& event) { return state->key(event); });
     ui.addMouseHandler(
         [state](const sk::PostedEvent& event, ax::ElementId window) { return state->mouse(event, window); });
@@ -140,15 +131,7 @@ void installOutputMenu(ProToolsInterface& ui)
 
 void setOutputMenuBehaviour(ProToolsInterface& ui, OutputMenuBehaviour behaviour)
 {
-    std::shared_ptr<OutputMenuState> state;
-    {
-        std::lock_guard lock(registryMutex());
-        const auto found = registry().find(&ui);
-        if (found != registry().end()) {
-            state = found->second.lock();
-        }
-    }
-    if (state) {
+    if (const auto state = installed().find(ui)) {
         state->setBehaviour(behaviour);
     }
 }

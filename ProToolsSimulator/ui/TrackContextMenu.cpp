@@ -5,6 +5,7 @@
 #include <ProToolsSimulator/ui/Notices.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 #include <ProToolsSimulator/ui/internal/OutputMenuState.h>
+#include <ProToolsSimulator/ui/internal/PerInterface.h>
 #include <ProToolsSimulator/ui/internal/TrackContextMenuState.h>
 
 #include <SystemKit/accessibility/Names.h>
@@ -27,15 +28,10 @@ constexpr double menuWidth = 200;
 constexpr double menuMargin = 4; // above the first entry and below the last
 constexpr double entryHeight = 20;
 
-std::mutex& registryMutex()
+// The interfaces' menus, so that a test's switch finds the one its interface holds.
+PerInterface<TrackContextMenuState>& installed()
 {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::map<const ProToolsInterface*, std::weak_ptr<TrackContextMenuState>>& registry()
-{
-    static std::map<const ProToolsInterface*, std::weak_ptr<TrackContextMenuState>> menus;
+    static PerInterface<TrackContextMenuState> menus;
     return menus;
 }
 
@@ -106,11 +102,7 @@ using namespace trackmenu;
 void installTrackContextMenu(ProToolsInterface& ui)
 {
     auto state = std::make_shared<TrackContextMenuState>(ui);
-    {
-        std::lock_guard lock(registryMutex());
-        std::erase_if(registry(), [](const auto& entry) { return entry.second.expired(); });
-        registry()[&ui] = state;
-    }
+    installed().set(ui, state);
     const std::weak_ptr<TrackContextMenuState> weak = state;
     const auto attach = [weak] {
         if (const auto self = weak.lock()) {
@@ -138,15 +130,7 @@ void installTrackContextMenu(ProToolsInterface& ui)
 
 void setTrackContextMenuSwitches(ProToolsInterface& ui, TrackContextMenuSwitches switches)
 {
-    std::shared_ptr<TrackContextMenuState> state;
-    {
-        std::lock_guard lock(registryMutex());
-        const auto found = registry().find(&ui);
-        if (found != registry().end()) {
-            state = found->second.lock();
-        }
-    }
-    if (state) {
+    if (const auto state = installed().find(ui)) {
         state->setSwitches(std::move(switches));
     }
 }
