@@ -1,6 +1,7 @@
 // What the track operations take for granted in Pro Tools, walked one statement at a time against
 // the simulated Pro Tools, reached only as the automation reaches the real one: accessibility reads
-// and actions, posted keys, and PTSL. Each test names the statement it holds Pro Tools to.
+// and actions, posted keys, and PTSL. Each test names the statement it holds Pro Tools to; which
+// PTSL commands each release answers is walked in TrackOperationsReleaseContractTests.cpp.
 
 #include "tests/sim/ProToolsWorld.h"
 
@@ -9,9 +10,6 @@
 #include <Quenda2/automation/ProToolsAX.h>
 #include <Quenda2/automation/ProToolsAXDialogs.h>
 #include <Quenda2/automation/ProToolsAXReaders.h>
-
-#include <VeltoProToolsKit/client/PTSLEnvelope.h>
-#include <VeltoProToolsKit/client/PTSLError.h>
 
 #include <ProToolsSimulator/audio/AudioFiles.h>
 #include <ProToolsSimulator/model/Track.h>
@@ -513,104 +511,6 @@ TEST_F(ContextMenuContract, ANoticeMayOpenAfterARecall)
             }
         });
         EXPECT_EQ(inserts, c.voxInserts);
-    }
-}
-
-// --- PTSL commands by release ---
-
-TEST(TrackOperationsContractRelease, DeleteTracksFrom2025_10AndGetClipListFrom2025_06)
-{
-    struct Case {
-        ptsim::HostVersion host;
-        bool listsClips;
-        bool deletes;
-    };
-    const Case cases[] = {
-        {{2024, 10, 0}, false, false},
-        {{2025, 6, 0}, true, false},
-        {{2025, 10, 0}, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.host.version) + "." + std::to_string(c.host.minor));
-        // GIVEN Pro Tools of this release with Kick and Snare, each holding one clip
-        ProToolsWorld pt{ptsim::ProToolsOptions{c.host, {}, "Macintosh HD"}};
-        pt.openSession("Release", {"Kick", "Snare"});
-        pt.proTools.editSession([](ptsim::Session& session) {
-            for (const ptsim::Track& track : session.tracks) {
-                ptsim::Clip clip;
-                clip.id = "clip-" + track.name;
-                clip.name = track.name + "_01";
-                clip.trackId = track.id;
-                clip.length = rate;
-                session.clips.push_back(clip);
-            }
-        });
-        // WHEN the clip list is asked for THEN it lists both clips from 2025.06, none before
-        EXPECT_EQ(runTask(pt.ptsl().clipList(rate)).size(), c.listsClips ? 2u : 0u);
-        // WHEN Snare is deleted over PTSL THEN it goes from 2025.10; before, the call is refused
-        bool refused = false;
-        try {
-            runTask(pt.ptsl().deleteTracks({"Snare"}));
-        } catch (const ptk::PTSLError&) {
-            refused = true;
-        }
-        EXPECT_EQ(refused, !c.deletes);
-        std::vector<std::string> names;
-        for (const ptk::Track& track : runTask(pt.ptsl().trackList())) {
-            names.push_back(track.name);
-        }
-        EXPECT_EQ(names, (c.deletes ? std::vector<std::string>{"Kick"} : std::vector<std::string>{"Kick", "Snare"}));
-    }
-}
-
-// The client above holds back what the release lacks; here the same commands go to Pro Tools as
-// they stand, to show Pro Tools itself refuses them before their release.
-TEST(TrackOperationsContractRelease, ProToolsItselfRefusesDeleteTracksBefore2025_10AndGetClipListBefore2025_06)
-{
-    struct Case {
-        ptsim::HostVersion host;
-        bool listsClips;
-        bool deletes;
-    };
-    const Case cases[] = {
-        {{2024, 10, 0}, false, false},
-        {{2025, 6, 0}, true, false},
-        {{2025, 10, 0}, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.host.version) + "." + std::to_string(c.host.minor));
-        // GIVEN Pro Tools of this release with Kick and Snare, and a registered connection
-        ProToolsWorld pt{ptsim::ProToolsOptions{c.host, {}, "Macintosh HD"}};
-        pt.openSession("Release", {"Kick", "Snare"});
-        ptk::GRPCPTSLClient& client = pt.ptsl();
-        ptk::GRPCChannelPTSLTransport transport("127.0.0.1", pt.proTools.server().port(), {}, pt.world.time);
-        const auto send = [&](ptk::PTSLCommand command, std::string body) {
-            ptk::PTSLRequest request;
-            request.taskId = 0;
-            request.command = command;
-            request.sessionId = client.sessionId();
-            request.bodyJSON = std::move(body);
-            request.headerVersion = client.headerVersion();
-            // "answered", or the error type Pro Tools refused with.
-            const ptk::PTSLResponse response = runTask(transport.send(std::move(request)));
-            if (!response.errorJSON && response.status == ptk::PTSLTaskStatus::completed) {
-                return std::string("answered");
-            }
-            const auto errors = ptk::PTSLResponseError::parse(response.errorJSON.value_or(""));
-            return errors && !errors->empty() ? errors->front().commandErrorType.value_or("?") : std::string("?");
-        };
-        // WHEN GetClipList and then DeleteTracks of Snare are sent as they stand
-        const std::string listed = send(ptk::PTSLCommand::getClipList, "{}");
-        const std::string deleted = send(ptk::PTSLCommand::deleteTracks, R"({"track_names": ["Snare"]})");
-        // THEN each is answered from its release and refused as unsupported before it, and Snare
-        // goes only when DeleteTracks is answered
-        EXPECT_EQ(listed, c.listsClips ? "answered" : "PT_UnsupportedCommand");
-        EXPECT_EQ(deleted, c.deletes ? "answered" : "PT_UnsupportedCommand");
-        std::vector<std::string> names;
-        for (const ptk::Track& track : runTask(client.trackList())) {
-            names.push_back(track.name);
-        }
-        EXPECT_EQ(names, (c.deletes ? std::vector<std::string>{"Kick"} : std::vector<std::string>{"Kick", "Snare"}));
     }
 }
 
