@@ -4,6 +4,7 @@
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 #include <ProToolsSimulator/ui/internal/OutputMenuState.h>
 #include <ProToolsSimulator/ui/internal/PerInterface.h>
+#include <ProToolsSimulator/ui/internal/StoredTree.h>
 
 #include <SystemKit/accessibility/Names.h>
 #include <SystemKit/events/KeyEvent.h>
@@ -36,17 +37,6 @@ PerInterface<OutputMenuState>& installed()
     return menus;
 }
 
-std::vector<ax::ElementId> childIds(const ax::TreeBackend& tree, ax::Pid pid, ax::ElementId parent)
-{
-    std::vector<ax::ElementId> ids;
-    const auto children = tree.storedAttribute(pid, parent, ax::attribute::children);
-    for (const ax::Element& child :
-         children ? children->elementList().value_or(std::vector<ax::Element>{}) : std::vector<ax::Element>{}) {
-        ids.push_back(child.id());
-    }
-    return ids;
-}
-
 std::optional<ax::ElementId> childWith(const ax::TreeBackend& tree, ax::Pid pid, ax::ElementId parent,
                                        const std::string& role, const std::string& title)
 {
@@ -57,16 +47,6 @@ std::optional<ax::ElementId> childWith(const ax::TreeBackend& tree, ax::Pid pid,
         }
     }
     return std::nullopt;
-}
-
-std::optional<WindowFrame> frameOf(const ax::TreeBackend& tree, ax::Pid pid, ax::ElementId element)
-{
-    const auto position = tree.storedAttribute(pid, element, ax::attribute::position);
-    const auto size = tree.storedAttribute(pid, element, ax::attribute::size);
-    if (!position || !size || !position->point() || !size->size()) {
-        return std::nullopt;
-    }
-    return WindowFrame{*position->point(), *size->size()};
 }
 
 // A track whose header shows an output pop-up: folders, VCAs and MIDI tracks carry no audio.

@@ -2,6 +2,7 @@
 
 #include <ProToolsSimulator/simulator/ProTools.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
+#include <ProToolsSimulator/ui/internal/StoredTree.h>
 
 #include <SystemKit/accessibility/Names.h>
 
@@ -32,17 +33,6 @@ constexpr const char* drawnFieldRole = "AXUnknown";
 bool sessionOpen(const ProToolsState& state)
 {
     return state.session.has_value();
-}
-
-std::vector<ax::ElementId> childIds(const ax::TreeBackend& tree, ax::Pid pid, ax::ElementId parent)
-{
-    std::vector<ax::ElementId> ids;
-    const auto children = tree.storedAttribute(pid, parent, ax::attribute::children);
-    for (const ax::Element& child :
-         children ? children->elementList().value_or(std::vector<ax::Element>{}) : std::vector<ax::Element>{}) {
-        ids.push_back(child.id());
-    }
-    return ids;
 }
 
 std::optional<std::string> storedText(const ax::TreeBackend& tree, ax::Pid pid, ax::ElementId id,

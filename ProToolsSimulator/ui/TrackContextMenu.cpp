@@ -6,6 +6,7 @@
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 #include <ProToolsSimulator/ui/internal/OutputMenuState.h>
 #include <ProToolsSimulator/ui/internal/PerInterface.h>
+#include <ProToolsSimulator/ui/internal/StoredTree.h>
 #include <ProToolsSimulator/ui/internal/TrackContextMenuState.h>
 
 #include <SystemKit/accessibility/Names.h>
@@ -83,16 +84,6 @@ std::optional<ax::ElementId> trackNamePopUp(ProToolsInterface& ui, const std::st
         }
     }
     return std::nullopt;
-}
-
-std::optional<WindowFrame> frameOf(const ax::TreeBackend& tree, ax::Pid pid, ax::ElementId element)
-{
-    const auto position = tree.storedAttribute(pid, element, ax::attribute::position);
-    const auto size = tree.storedAttribute(pid, element, ax::attribute::size);
-    if (!position || !size || !position->point() || !size->size()) {
-        return std::nullopt;
-    }
-    return WindowFrame{*position->point(), *size->size()};
 }
 
 } // namespace trackmenu

@@ -2,6 +2,7 @@
 
 #include <ProToolsSimulator/ui/SessionWindows.h>
 #include <ProToolsSimulator/ui/TrackContextMenu.h>
+#include <ProToolsSimulator/ui/internal/StoredTree.h>
 
 #include <SystemKit/accessibility/TreeBackend.h>
 #include <SystemKit/events/EventPosting.h>
@@ -32,7 +33,6 @@ struct ShownTrack {
 std::vector<ShownTrack> shownTracks(ProTools& proTools);
 // The "Track name" pop-up of a track's Edit window header.
 std::optional<sk::ax::ElementId> trackNamePopUp(ProToolsInterface& ui, const std::string& trackName);
-std::optional<WindowFrame> frameOf(const sk::ax::TreeBackend& tree, sk::ax::Pid pid, sk::ax::ElementId element);
 } // namespace trackmenu
 
 // What a preset file asks of a track.
