@@ -19,19 +19,21 @@ namespace {
 
 constexpr int rate = 48000;
 
+// Each release, and whether it lists clips and deletes tracks over PTSL.
+struct ReleaseCase {
+    ptsim::HostVersion host;
+    bool listsClips;
+    bool deletes;
+};
+const ReleaseCase releases[] = {
+    {{2024, 10, 0}, false, false},
+    {{2025, 6, 0}, true, false},
+    {{2025, 10, 0}, true, true},
+};
+
 TEST(TrackOperationsContractRelease, DeleteTracksFrom2025_10AndGetClipListFrom2025_06)
 {
-    struct Case {
-        ptsim::HostVersion host;
-        bool listsClips;
-        bool deletes;
-    };
-    const Case cases[] = {
-        {{2024, 10, 0}, false, false},
-        {{2025, 6, 0}, true, false},
-        {{2025, 10, 0}, true, true},
-    };
-    for (const Case& c : cases) {
+    for (const ReleaseCase& c : releases) {
         SCOPED_TRACE(std::to_string(c.host.version) + "." + std::to_string(c.host.minor));
         // GIVEN Pro Tools of this release with Kick and Snare, each holding one clip
         ProToolsWorld pt{ptsim::ProToolsOptions{c.host, {}, "Macintosh HD"}};
@@ -68,17 +70,7 @@ TEST(TrackOperationsContractRelease, DeleteTracksFrom2025_10AndGetClipListFrom20
 // they stand, to show Pro Tools itself refuses them before their release.
 TEST(TrackOperationsContractRelease, ProToolsItselfRefusesDeleteTracksBefore2025_10AndGetClipListBefore2025_06)
 {
-    struct Case {
-        ptsim::HostVersion host;
-        bool listsClips;
-        bool deletes;
-    };
-    const Case cases[] = {
-        {{2024, 10, 0}, false, false},
-        {{2025, 6, 0}, true, false},
-        {{2025, 10, 0}, true, true},
-    };
-    for (const Case& c : cases) {
+    for (const ReleaseCase& c : releases) {
         SCOPED_TRACE(std::to_string(c.host.version) + "." + std::to_string(c.host.minor));
         // GIVEN Pro Tools of this release with Kick and Snare, and a registered connection
         ProToolsWorld pt{ptsim::ProToolsOptions{c.host, {}, "Macintosh HD"}};
