@@ -41,6 +41,11 @@ QCoro::Task<void> GRPCPTSLClient::connect(std::string companyName, std::string a
     return connection_->connect(std::move(companyName), std::move(applicationName));
 }
 
+QCoro::Task<void> GRPCPTSLClient::disconnect()
+{
+    co_return;
+}
+
 QCoro::Task<PTSLResponse> GRPCPTSLClient::sendEmptyBody(PTSLCommand command)
 {
     return connection_->sendEmptyBody(command);

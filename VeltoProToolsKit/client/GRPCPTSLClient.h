@@ -65,6 +65,8 @@ public:
 
     // --- PTSLClient ---
     QCoro::Task<void> connect(std::string companyName, std::string applicationName) override;
+    // Nothing to release: the registration is kept for the next unit of work.
+    QCoro::Task<void> disconnect() override;
     QCoro::Task<void> detectHostVersion() override;
     bool hostIsAtLeast2025_06() const override;
     ProToolsSessionEventStream sessionEvents() override;

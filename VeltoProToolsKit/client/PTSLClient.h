@@ -35,6 +35,9 @@ public:
     virtual ~PTSLClient() = default;
 
     virtual QCoro::Task<void> connect(std::string companyName, std::string applicationName) = 0;
+    // Called when a unit of PTSL work is done, whether it succeeded or not. Never fails; the
+    // registration stays valid for later calls.
+    virtual QCoro::Task<void> disconnect() = 0;
     virtual QCoro::Task<void> detectHostVersion() = 0;
     virtual QCoro::Task<void> openSession(std::string path) = 0;
     virtual QCoro::Task<void> closeSession(bool saveOnClose) = 0;

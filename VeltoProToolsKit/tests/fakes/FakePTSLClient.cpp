@@ -63,6 +63,11 @@ QCoro::Task<void> FakePTSLClient::connect(std::string companyName, std::string a
     registrations.push_back(companyName + " / " + applicationName);
     co_await enter("connect");
 }
+QCoro::Task<void> FakePTSLClient::disconnect()
+{
+    calls.push_back("disconnect"); // never fails, so neither held nor failed
+    co_return;
+}
 QCoro::Task<void> FakePTSLClient::detectHostVersion()
 {
     co_await enter("detectHostVersion");

@@ -61,6 +61,7 @@ public:
 
     // --- PTSLClient ---
     QCoro::Task<void> connect(std::string companyName, std::string applicationName) override;
+    QCoro::Task<void> disconnect() override;
     QCoro::Task<void> detectHostVersion() override;
     QCoro::Task<void> openSession(std::string path) override;
     QCoro::Task<void> closeSession(bool saveOnClose) override;

@@ -1,0 +1,38 @@
+#pragma once
+
+// The top-level automation as the session manager and the job queue hold it: the four runs
+// that drive Pro Tools for a job. The automation services implement it; tests use a recording
+// stand-in. Main thread.
+
+#include <Quenda2/model/AutomationOutcome.h>
+#include <Quenda2/model/ExportData.h>
+#include <Quenda2/model/ExportProgress.h>
+#include <Quenda2/model/ImportPhase.h>
+#include <Quenda2/model/MultiTrackImportData.h>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <vector>
+
+namespace quenda {
+
+using ImportProgressHandler = std::function<void(const ImportProgress&)>;
+using ExportProgressHandler = std::function<void(const ExportProgress&)>;
+
+class DAWAutomation {
+public:
+    virtual ~DAWAutomation() = default;
+
+    // Imports into the session that is open. Throws when the run fails.
+    virtual QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData data, ImportProgressHandler progress) = 0;
+    // Runs only the routing pass again for these assignments; what still failed. Never throws.
+    virtual QCoro::Task<RoutingRetryResult> rerunRoutingPass(std::vector<RouteAssignment> assignments) = 0;
+    // The whole organise pass in the open session, deleting `tracksToDelete` among its steps.
+    virtual QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler progress) = 0;
+    // Exports from the open session ("export" is a keyword here); throws SessionChangedDuringExport when the open
+    // session is no longer the one the export started in, other errors when the run fails.
+    virtual QCoro::Task<ExportOutcome> exportAudio(ExportData data, ExportProgressHandler progress) = 0;
+};
+
+} // namespace quenda
