@@ -323,9 +323,42 @@ double floorOffMain(sk::DesktopConnection& connection)
     return floor;
 }
 
-double nanosecondsPerCall(std::chrono::nanoseconds spent, benchmark::IterationCount iterations)
+// One benchmark's timed calls, per call.
+struct TimedCalls {
+    double calls = 1;
+    double messages = 0;
+    double perCallNs = 0;
+    double pausedNs = 0;
+};
+
+// Times the calls with the floor measured on both sides (the machine's load drifts over a run of
+// seconds) and reports them against it: messages, floor, ratio, activeRatio, pausedMs, and under
+// `readCounter` what the last call read (`call` gives its count).
+template <typename Call>
+TimedCalls timeAgainstFloor(benchmark::State& state, ProToolsServer& fixture, PauseCountingSleeper& sleeper,
+                            const char* readCounter, Call call)
 {
-    return static_cast<double>(spent.count()) / static_cast<double>(std::max<benchmark::IterationCount>(iterations, 1));
+    sleeper.reset();
+    const double floorBefore = bench::floorNanoseconds(*fixture.connection);
+    const long long before = fixture.messages();
+    std::size_t read = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        read = call();
+    }
+    const auto spent = std::chrono::steady_clock::now() - started;
+    TimedCalls timed;
+    timed.calls = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    timed.messages = static_cast<double>(fixture.messages() - before) / timed.calls;
+    const double floor = (floorBefore + bench::floorNanoseconds(*fixture.connection)) / 2;
+    timed.perCallNs = static_cast<double>(spent.count()) / timed.calls;
+    timed.pausedNs = static_cast<double>(sleeper.paused().count()) / timed.calls;
+
+    bench::reportAgainstFloor(state, timed.messages, floor, timed.perCallNs);
+    state.counters["activeRatio"] = (timed.perCallNs - timed.pausedNs) / (timed.messages * floor);
+    state.counters["pausedMs"] = timed.pausedNs / 1e6;
+    state.counters[readCounter] = static_cast<double>(read);
+    return timed;
 }
 
 void BM_RoutingPingAcrossProcesses(benchmark::State& state)
@@ -350,34 +383,18 @@ void BM_RoutingDiscoverAllRoutesAcrossProcesses(benchmark::State& state)
         return;
     }
     capture.sink().clear();
-    automation.sleeper.reset();
-    // The floors on both sides of the timed calls: the machine's load drifts over a run of seconds.
-    const double floorBefore = bench::floorNanoseconds(*fixture.connection);
+    // The off-main floor on both sides of the timed calls too.
     const double offMainBefore = floorOffMain(*fixture.connection);
-    const long long before = fixture.messages();
-    std::size_t rows = 0;
-    const auto started = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const auto routes = QCoro::waitFor(discoverHoldingTheGate(automation.discovery));
-        rows = routes.routes.size();
-    }
-    const auto spent = std::chrono::steady_clock::now() - started;
-    const double calls = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    const double messages = static_cast<double>(fixture.messages() - before) / calls;
-    const double floor = (floorBefore + bench::floorNanoseconds(*fixture.connection)) / 2;
-    const double perCall = nanosecondsPerCall(spent, state.iterations());
-    const double pausedNs = static_cast<double>(automation.sleeper.paused().count()) / calls;
+    const TimedCalls timed = timeAgainstFloor(state, fixture, automation.sleeper, "rows", [&] {
+        return QCoro::waitFor(discoverHoldingTheGate(automation.discovery)).routes.size();
+    });
     const auto timings = readTimings(capture.sink().entries());
     const double offMain = (offMainBefore + floorOffMain(*fixture.connection)) / 2;
 
-    bench::reportAgainstFloor(state, messages, floor, perCall);
-    state.counters["activeRatio"] = (perCall - pausedNs) / (messages * floor);
-    state.counters["pausedMs"] = pausedNs / 1e6;
-    state.counters["readMs"] = timings.readMs / calls;
-    state.counters["tabsMs"] = timings.tabsMs / calls;
+    state.counters["readMs"] = timings.readMs / timed.calls;
+    state.counters["tabsMs"] = timings.tabsMs / timed.calls;
     state.counters["floorOffMainNs"] = offMain;
-    state.counters["activeRatioOffMain"] = (perCall - pausedNs) / (messages * offMain);
-    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["activeRatioOffMain"] = (timed.perCallNs - timed.pausedNs) / (timed.messages * offMain);
 }
 // A few calls per repetition rather than one: the floor under them drifts with the machine's load.
 BENCHMARK(BM_RoutingDiscoverAllRoutesAcrossProcesses)->UseRealTime()->MinTime(3.0)->Unit(benchmark::kMillisecond);
@@ -394,27 +411,8 @@ void BM_RoutingTrackIOAcrossProcesses(benchmark::State& state)
                                 .c_str());
         return;
     }
-    automation.sleeper.reset();
-    // The floor on both sides of the timed calls: the machine's load drifts over a run of seconds.
-    const double floorBefore = bench::floorNanoseconds(*fixture.connection);
-    const long long before = fixture.messages();
-    std::size_t tracks = 0;
-    const auto started = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const auto reading = QCoro::waitFor(automation.discovery.trackIO());
-        tracks = reading.tracks.size();
-    }
-    const auto spent = std::chrono::steady_clock::now() - started;
-    const double calls = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    const double messages = static_cast<double>(fixture.messages() - before) / calls;
-    const double floor = (floorBefore + bench::floorNanoseconds(*fixture.connection)) / 2;
-    const double perCall = nanosecondsPerCall(spent, state.iterations());
-    const double pausedNs = static_cast<double>(automation.sleeper.paused().count()) / calls;
-
-    bench::reportAgainstFloor(state, messages, floor, perCall);
-    state.counters["activeRatio"] = (perCall - pausedNs) / (messages * floor);
-    state.counters["pausedMs"] = pausedNs / 1e6;
-    state.counters["tracks"] = static_cast<double>(tracks);
+    timeAgainstFloor(state, fixture, automation.sleeper, "tracks",
+                     [&] { return QCoro::waitFor(automation.discovery.trackIO()).tracks.size(); });
 }
 BENCHMARK(BM_RoutingTrackIOAcrossProcesses)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 

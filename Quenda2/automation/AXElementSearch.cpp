@@ -330,12 +330,21 @@ std::optional<Element> findTitledByPredicate(int depth, const Element& start, st
 
 // --- Collecting members ---
 
+std::optional<std::string_view> trackGroupTitleSuffix(std::string_view title)
+{
+    static constexpr std::array<std::string_view, 4> suffixes{routingFolderTitleSuffix, " - Audio Track ",
+                                                              " - Aux Track ", " - VCA Track "};
+    const auto found = std::find_if(suffixes.begin(), suffixes.end(),
+                                    [title](std::string_view suffix) { return endsWith(title, suffix); });
+    if (found == suffixes.end()) {
+        return std::nullopt;
+    }
+    return *found;
+}
+
 bool isTrackGroupTitle(std::string_view title)
 {
-    static constexpr std::array<std::string_view, 4> suffixes{" - Routing Folder Track ", " - Audio Track ",
-                                                              " - Aux Track ", " - VCA Track "};
-    return std::any_of(suffixes.begin(), suffixes.end(),
-                       [title](std::string_view suffix) { return endsWith(title, suffix); });
+    return trackGroupTitleSuffix(title).has_value();
 }
 
 void collectRoutingFolderGroups(int depth, bool descendIntoMatches, std::vector<Element>& into, const Element& start,
@@ -343,7 +352,7 @@ void collectRoutingFolderGroups(int depth, bool descendIntoMatches, std::vector<
 {
     const auto test = [](const Element& e) {
         return hasBatchedRoleAndTitle(
-            e, "AXGroup", [](const std::string& title) { return endsWith(title, " - Routing Folder Track "); });
+            e, "AXGroup", [](const std::string& title) { return endsWith(title, routingFolderTitleSuffix); });
     };
     collectIn(depth, descendIntoMatches, into, start, test, stop);
 }

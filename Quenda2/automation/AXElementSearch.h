@@ -80,11 +80,15 @@ std::optional<Element> findMenu(int depth, const Element& start, std::stop_token
 std::optional<Element> findTitledByPredicate(int depth, const Element& start, std::stop_token stop = {});
 
 // --- Collecting members ---
-// The title test of a track header group: it ends with " - Routing Folder Track ", " - Audio Track ",
-// " - Aux Track " or " - VCA Track ".
+// The title a routing folder's header group ends with.
+inline constexpr std::string_view routingFolderTitleSuffix = " - Routing Folder Track ";
+// The suffix a track header group's title ends with: routingFolderTitleSuffix, " - Audio Track ",
+// " - Aux Track " or " - VCA Track "; none for another title.
+std::optional<std::string_view> trackGroupTitleSuffix(std::string_view title);
+// The title test of a track header group: it ends with one of those suffixes.
 bool isTrackGroupTitle(std::string_view title);
 
-// Groups whose title ends with " - Routing Folder Track " (role and title in one message).
+// Groups whose title ends with routingFolderTitleSuffix (role and title in one message).
 void collectRoutingFolderGroups(int depth, bool descendIntoMatches, std::vector<Element>& into, const Element& start,
                                 std::stop_token stop = {});
 // Groups with a track group title (role and title in one message).

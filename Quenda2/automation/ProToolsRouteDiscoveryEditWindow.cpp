@@ -12,7 +12,6 @@
 
 #include <SystemKit/text/Text.h>
 
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <set>
@@ -30,10 +29,6 @@ constexpr int menuBarTimeoutMs = 15000;
 constexpr int menuBarPollMs = 500;
 // Track groups sit well inside the Edit window's scroll areas and rulers, never deeper than this.
 constexpr int trackGroupDepth = 12;
-
-constexpr std::string_view routingFolderSuffix = " - Routing Folder Track ";
-constexpr std::array<std::string_view, 4> trackTitleSuffixes{routingFolderSuffix, " - Audio Track ", " - Aux Track ",
-                                                             " - VCA Track "};
 
 const std::string ioSetupOpenFolders =
     "the routing folders’ input buses (Pro Tools’ I/O Setup window is open — close it and try again)";
@@ -72,7 +67,8 @@ std::optional<std::string> popUpText(const sk::ax::Element& popUp)
 
 std::string folderName(const std::string& title)
 {
-    const std::size_t kept = title.size() >= routingFolderSuffix.size() ? title.size() - routingFolderSuffix.size() : 0;
+    constexpr std::string_view suffix = AXElementSearch::routingFolderTitleSuffix;
+    const std::size_t kept = title.size() >= suffix.size() ? title.size() - suffix.size() : 0;
     return sk::text::trimmingWhitespace(std::string_view(title).substr(0, kept));
 }
 
@@ -137,17 +133,15 @@ std::optional<std::string> ProToolsRouteDiscovery::trackGroupName(const std::opt
     if (!title) {
         return std::nullopt;
     }
-    for (const std::string_view suffix : trackTitleSuffixes) {
-        if (title->ends_with(suffix)) {
-            std::string name =
-                sk::text::trimmingWhitespace(std::string_view(*title).substr(0, title->size() - suffix.size()));
-            if (name.empty()) {
-                return std::nullopt;
-            }
-            return name;
-        }
+    const auto suffix = AXElementSearch::trackGroupTitleSuffix(*title);
+    if (!suffix) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    std::string name = sk::text::trimmingWhitespace(std::string_view(*title).substr(0, title->size() - suffix->size()));
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    return name;
 }
 
 bool ProToolsRouteDiscovery::isPlausibleText(const std::string& text)
