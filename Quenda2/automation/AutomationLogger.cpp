@@ -14,4 +14,10 @@ const sk::log::Logger& ptslCategoryLogger()
     return logger;
 }
 
+const sk::log::Logger& generalLogger()
+{
+    static const sk::log::Logger logger("com.velto.Quenda2", "general");
+    return logger;
+}
+
 } // namespace quenda

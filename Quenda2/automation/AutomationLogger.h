@@ -10,5 +10,7 @@ const sk::log::Logger& automationLogger();
 
 // The same subsystem's "ptsl" category, where the host tracker reports the PTSL clients it re-arms.
 const sk::log::Logger& ptslCategoryLogger();
+// The program's "general" category (the stores, among others).
+const sk::log::Logger& generalLogger();
 
 } // namespace quenda

@@ -1,0 +1,210 @@
+#pragma once
+
+// Stand-ins for what the session manager is built over, and a fixture that builds one on
+// virtual time. Shared by the session tests.
+
+#include <Quenda2/automation/DAWAutomation.h>
+#include <Quenda2/automation/ProToolsTemplateStaging.h>
+#include <Quenda2/session/SessionManager.h>
+#include <Quenda2/session/SessionProbing.h>
+
+#include <VeltoProToolsKit/session/PTSLSessionWatcher.h>
+#include <VeltoProToolsKit/session/SessionInfoRepository.h>
+
+#include <SystemKit/concurrency/AsyncChannel.h>
+#include <SystemKit/concurrency/AsyncLatch.h>
+#include <SystemKit/time/VirtualTime.h>
+
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quenda::test {
+
+// Answers readings from a script, in order; the last one repeats. A held probe answers only
+// once the test releases the latch.
+class FakeSessionProbe final : public SessionProbing {
+public:
+    std::deque<SessionReading> script;
+    SessionReading fallback = SessionReading::noSession();
+    std::shared_ptr<sk::AsyncLatch> hold; // set: each read waits for it
+    int reads = 0;
+
+    QCoro::Task<SessionReading> read() override
+    {
+        ++reads;
+        if (const auto latch = hold) {
+            co_await latch->wait();
+        }
+        if (script.empty()) {
+            co_return fallback;
+        }
+        SessionReading next = script.front();
+        if (script.size() > 1) {
+            script.pop_front();
+        }
+        co_return next;
+    }
+};
+
+// The watcher's one event stream, fed by the test.
+class FakeSessionWatcher final : public ptk::ProToolsSessionWatching {
+public:
+    FakeSessionWatcher()
+    {
+        auto [producer, consumer] = sk::AsyncChannel<ptk::ProToolsSessionEvent>::make();
+        producer_ = std::move(producer);
+        consumer_ = std::move(consumer);
+    }
+    ptk::ProToolsSessionEventStream events() override { return std::move(consumer_); }
+    void start() override { ++starts; }
+    void stop() override {}
+
+    void send(ptk::ProToolsSessionEvent event) { producer_.send(event); }
+    void finish() { producer_.finish(); }
+    int starts = 0;
+
+private:
+    sk::AsyncChannel<ptk::ProToolsSessionEvent>::Producer producer_;
+    ptk::ProToolsSessionEventStream consumer_;
+};
+
+// Session queries answered from fields the test sets; every call is recorded.
+class FakeSessionInfoRepository final : public ptk::SessionInfoRepository {
+public:
+    std::optional<ptk::SessionInfo> session;                  // what Pro Tools has open
+    std::exception_ptr openError;                             // thrown by openSession
+    std::exception_ptr createError;                           // thrown by createSession
+    std::function<void(const std::filesystem::path&)> onOpen; // e.g. makes the file the session
+    std::function<void(const std::string&, const std::filesystem::path&)> onCreate;
+    std::vector<std::string> calls; // "currentSessionInfo", "hasOpenSession", "openSession <path>",
+                                    // "createSession <name> <folder> <rate> <depth> <group>/<name>|-"
+
+    QCoro::Task<std::optional<ptk::SessionInfo>> currentSessionInfo(std::stop_token) override
+    {
+        calls.push_back("currentSessionInfo");
+        co_return session;
+    }
+    QCoro::Task<bool> hasOpenSession(std::stop_token) override
+    {
+        calls.push_back("hasOpenSession");
+        co_return session.has_value();
+    }
+    QCoro::Task<void> openSession(std::filesystem::path sessionFile, std::stop_token) override
+    {
+        calls.push_back("openSession " + sessionFile.string());
+        if (openError) {
+            std::rethrow_exception(openError);
+        }
+        if (onOpen) {
+            onOpen(sessionFile);
+        }
+        co_return;
+    }
+    QCoro::Task<void> createSession(std::string name, std::filesystem::path location, std::int64_t sampleRate,
+                                    std::int64_t bitDepth, std::optional<ptk::PTSLSessionTemplate> templ,
+                                    std::stop_token) override
+    {
+        calls.push_back("createSession " + name + " " + location.string() + " " + std::to_string(sampleRate) + " "
+                        + std::to_string(bitDepth) + " "
+                        + (templ ? templ->group + "/" + templ->name : std::string("-")));
+        if (createError) {
+            std::rethrow_exception(createError);
+        }
+        if (onCreate) {
+            onCreate(name, location);
+        }
+        co_return;
+    }
+    QCoro::Task<std::vector<std::filesystem::path>> sessionClipImports(std::stop_token) override { co_return {}; }
+    QCoro::Task<std::vector<ptk::SessionTrackImport>> sessionArrangement(std::stop_token) override { co_return {}; }
+};
+
+// Records the runs it is asked for and answers with the outcome the test set (or throws).
+class RecordingDAWAutomation final : public DAWAutomation {
+public:
+    std::vector<std::string> calls; // "importAudio", "rerunRoutingPass", "organize", "exportAudio"
+    std::vector<MultiTrackImportData> organized;
+    AutomationOutcome outcome;
+    std::exception_ptr error;
+
+    QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData, ImportProgressHandler) override
+    {
+        calls.push_back("importAudio");
+        rethrowIfSet();
+        co_return outcome;
+    }
+    QCoro::Task<RoutingRetryResult> rerunRoutingPass(std::vector<RouteAssignment>) override
+    {
+        calls.push_back("rerunRoutingPass");
+        co_return RoutingRetryResult{};
+    }
+    QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler) override
+    {
+        calls.push_back("organize");
+        organized.push_back(std::move(data));
+        rethrowIfSet();
+        co_return outcome;
+    }
+    QCoro::Task<ExportOutcome> exportAudio(ExportData, ExportProgressHandler) override
+    {
+        calls.push_back("exportAudio");
+        rethrowIfSet();
+        co_return ExportOutcome{};
+    }
+
+private:
+    void rethrowIfSet() const
+    {
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    }
+};
+
+// A session manager over the fakes above, on virtual time, with the three probes answering
+// from fields (no process, no PTSL, no dialog until the test says so). The templates root
+// lies in a folder the test owns.
+struct SessionManagerFixture {
+    // Without a probe, readings come from the repository.
+    explicit SessionManagerFixture(std::filesystem::path templatesRoot = std::filesystem::temp_directory_path()
+                                                                         / "quenda-session-fixture-templates",
+                                   std::shared_ptr<FakeSessionProbe> probeOrNone = std::make_shared<FakeSessionProbe>())
+        : probe(std::move(probeOrNone))
+        , staging(std::move(templatesRoot), time)
+        , manager(SessionManager::Services{automation, repository, watcher, staging, probe, time, time})
+    {
+        manager.processIsAlive = [this] { return processAlive; };
+        manager.ptslIsListening = [this] { return ptslListening; };
+        manager.blockingModalDescription = [this] { return dialog; };
+    }
+
+    sk::VirtualTime time;
+    RecordingDAWAutomation automation;
+    FakeSessionInfoRepository repository;
+    FakeSessionWatcher watcher;
+    std::shared_ptr<FakeSessionProbe> probe;
+    ProToolsTemplateStaging staging;
+    bool processAlive = true;
+    bool ptslListening = true;
+    std::optional<std::string> dialog;
+    SessionManager manager;
+};
+
+inline ptk::SessionInfo sessionNamed(std::string name, std::optional<std::filesystem::path> path = std::nullopt)
+{
+    ptk::SessionInfo info;
+    info.name = std::move(name);
+    info.path = std::move(path);
+    info.sampleRate = 48000;
+    info.bitDepth = 24;
+    return info;
+}
+
+} // namespace quenda::test
