@@ -1,10 +1,16 @@
 #include <Quenda2/session/SessionManager.h>
 
+#include <Quenda2/automation/AutomationLogger.h>
+
 #include <analytics/signals/AnalyticsSignal.h>
+
+#include <chrono>
 
 #include <system_error>
 
 namespace quenda {
+
+using sk::log::pub;
 
 std::string describe(const SessionReading& reading)
 {
@@ -117,23 +123,62 @@ QCoro::Task<void> SessionManager::refresh()
     co_return;
 }
 
-QCoro::Task<std::optional<ptk::SessionInfo>> SessionManager::readSession(int, std::uint64_t, bool)
+QCoro::Task<std::optional<ptk::SessionInfo>> SessionManager::readSession(int retries, std::uint64_t delayMs,
+                                                                         bool clearWhenUnreadable)
 {
-    throw CoreError::notImplemented("readSession");
+    // One probe serves every attempt of this read, even when another is set meanwhile.
+    const std::shared_ptr<SessionProbing> probe = services_.probe;
+    for (int attempt = 0; attempt <= retries; ++attempt) {
+        const std::uint64_t ticket = takeTicket();
+        const SessionReading reading = co_await readingThrough(probe);
+        if (const ptk::SessionInfo* session = reading.session()) {
+            ptslCategoryLogger().debug("SessionManager: refresh result \u2192 ", pub(session->name));
+            const ptk::SessionInfo found = *session;
+            publishReading(found, ticket);
+            co_return found;
+        }
+        if (attempt < retries) {
+            const auto pause = std::chrono::nanoseconds(delayMs * 1'000'000ULL);
+            if (co_await services_.sleeper.sleep(pause) == sk::SleepResult::cancelled) {
+                co_return std::nullopt;
+            }
+            continue;
+        }
+        if (std::holds_alternative<SessionReading::Unreadable>(reading.value) && !clearWhenUnreadable) {
+            ptslCategoryLogger().notice("SessionManager: refresh couldn't read Pro Tools \u2014 keeping '",
+                                        pub(currentSession_ ? currentSession_->name : std::string("no session")), "'");
+            co_return std::nullopt;
+        }
+        ptslCategoryLogger().debug("SessionManager: refresh result \u2192 nil (no session)");
+        publishReading(std::nullopt, ticket);
+    }
     co_return std::nullopt;
 }
 
 QCoro::Task<SessionReading> SessionManager::takeReading()
 {
-    throw CoreError::notImplemented("takeReading");
-    co_return SessionReading::unreadable();
+    return readingThrough(services_.probe);
+}
+
+QCoro::Task<SessionReading> SessionManager::readingThrough(std::shared_ptr<SessionProbing> probe)
+{
+    if (probe) {
+        co_return co_await probe->read();
+    }
+    std::optional<ptk::SessionInfo> session = co_await services_.sessionInfoRepository.currentSessionInfo();
+    co_return session ? SessionReading::open(std::move(*session)) : SessionReading::noSession();
 }
 
 bool SessionManager::publishReading(std::optional<ptk::SessionInfo> session, std::uint64_t ticket)
 {
-    static_cast<void>(session);
-    static_cast<void>(ticket);
-    throw CoreError::notImplemented("publishReading");
+    if (publishedSessionReadTicket_ < ticket) {
+        publishedSessionReadTicket_ = ticket;
+        setCurrentSession(std::move(session));
+        return true;
+    }
+    ptslCategoryLogger().debug("SessionManager: dropped stale read #", pub(ticket), " \u2014 #",
+                               pub(publishedSessionReadTicket_), " is newer");
+    return false;
 }
 
 bool SessionManager::cancelLoad()

@@ -204,6 +204,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> watch();
     QCoro::Task<void> handleWatcherEvent(ptk::ProToolsSessionEvent event);
+    QCoro::Task<SessionReading> readingThrough(std::shared_ptr<SessionProbing> probe);
     QCoro::Task<void> launchAndOpen(std::filesystem::path url, std::stop_token stop);
     void setPhaseIfCurrent(LoadPhase phase, std::int64_t attempt);
     SessionLoadFailure loadFailure(std::exception_ptr error, const std::filesystem::path& url) const;
