@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,6 +45,12 @@ struct TrackContextMenuSwitches {
     // This notice opens over the menus once this many keys have reached them, and takes them away.
     std::optional<Notice> takingNotice;
     int takesAfterKeys = 0;
+    // Notices Pro Tools puts up once a chosen preset was applied, each this long after the choice.
+    struct LaterNotice {
+        Notice notice = Notice::sessionNotes;
+        std::chrono::nanoseconds after{0};
+    };
+    std::vector<LaterNotice> noticesAfterRecall;
 };
 
 // Replaces what an earlier call set (the menus open stay as they are); counts start again.

@@ -176,6 +176,17 @@ void TrackContextMenuState::chooseLocked()
     if (!missing.empty()) {
         noticeLocked(TrackContextMenuSwitches::Notice::missingPlugIns, static_cast<int>(missing.size()));
     }
+    const std::weak_ptr<TrackContextMenuState> weak = weak_from_this();
+    for (const TrackContextMenuSwitches::LaterNotice& later : switches_.noticesAfterRecall) {
+        ui_.runLater(later.after, [weak, notice = later.notice] {
+            if (const auto self = weak.lock(); self && !self->ui_.hasQuit()) {
+                // Nothing of the menu's own state is touched: no lock needed.
+                openNotice(self->ui_, notice == TrackContextMenuSwitches::Notice::missingPlugIns
+                                          ? missingPluginsNotice()
+                                          : sessionNotesNotice());
+            }
+        });
+    }
 }
 
 void TrackContextMenuState::noticeLocked(TrackContextMenuSwitches::Notice notice, std::optional<int> count)
