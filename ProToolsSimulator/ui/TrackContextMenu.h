@@ -40,8 +40,9 @@ struct TrackContextMenuSwitches {
     std::filesystem::path homeFolder; // empty: no presets
     std::string recallTitle = std::string(recallTrackPresetTitle);
     SubmenuKind submenuKind = SubmenuKind::childWindow;
-    bool highlightReadable = true; // false: every menu's AXSelectedChildren fails to read
-    bool showMenuOpens = true;     // false: AXShowMenu opens nothing; a right-click still does
+    bool highlightReadable = true;  // false: every menu's AXSelectedChildren fails to read
+    bool showMenuOpens = true;      // false: AXShowMenu opens nothing; a right-click still does
+    bool firstArrowRepeats = false; // the first Up or Down Arrow moves the highlight twice (a key repeat)
     // This notice opens over the menus once this many keys have reached them, and takes them away.
     std::optional<Notice> takingNotice;
     int takesAfterKeys = 0;

@@ -64,7 +64,9 @@ bool TrackContextMenuState::key(const sk::PostedEvent& event)
     Level& level = levels_.back();
     const std::size_t count = level.entries.size();
     if (code == sk::keyCode::upArrow || code == sk::keyCode::downArrow) {
-        if (count > 0) {
+        const bool repeats = switches_.firstArrowRepeats && !arrowRepeated_;
+        arrowRepeated_ = arrowRepeated_ || switches_.firstArrowRepeats;
+        for (int move = 0; count > 0 && move < (repeats ? 2 : 1); ++move) {
             const bool down = code == sk::keyCode::downArrow;
             // Nothing highlighted: Down starts at the top, Up at the bottom; both go round the ends.
             const std::size_t at =

@@ -516,6 +516,27 @@ TEST_F(TrackContextMenuTest, NoNoticeAfterAMenuClosedWithoutARecall)
     EXPECT_TRUE(ui->openDialogs().empty());
 }
 
+TEST_F(TrackContextMenuTest, ARepeatingFirstArrowMovesTheHighlightTwice)
+{
+    // GIVEN the first arrow repeats
+    Switches changed;
+    changed.firstArrowRepeats = true;
+    apply(changed);
+    ASSERT_TRUE(showMenu("Kick"));
+    type("recall");
+    press(sk::keyCode::rightArrow);
+    ASSERT_EQ(menuWindows().size(), 1u);
+    const ax::Element recall = *childSubmenu(menuWindows().front(), "Recall Track Preset");
+    // WHEN Down is pressed twice in the Recall submenu (Avid, Vocal)
+    // THEN the first lands two entries on, round the end, the second one entry on
+    press(sk::keyCode::downArrow);
+    EXPECT_EQ(highlighted(recall), "Avid");
+    press(sk::keyCode::downArrow);
+    EXPECT_EQ(highlighted(recall), "Vocal");
+    press(sk::keyCode::escape);
+    press(sk::keyCode::escape);
+}
+
 TEST_F(TrackContextMenuTest, HeadersOutOfViewOpenNothingUntilScrolledTo)
 {
     for (int i = 1; i <= 16; ++i) {
