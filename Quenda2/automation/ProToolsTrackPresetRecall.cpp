@@ -229,8 +229,8 @@ QCoro::Task<void> ProToolsTrackPresetRecall::recall(std::string presetName, std:
     const std::optional<Element> recallItem = menuItem(*contextMenu, recallItemTitle);
     if (!recallItem) {
         ProToolsAX::logInventory(*contextMenu, "track context menu", 1, contextMenuInventoryLimit);
-        co_await failWith(*this, application, baseline,
-                          "Track preset: no 'Recall Track Preset' in the track's context menu");
+        std::string text = "Track preset: no 'Recall Track Preset' in the track's context menu";
+        co_await failWith(*this, application, baseline, std::move(text));
     }
     const std::vector<std::string> path = menuPath(presetName);
     automationLogger().notice("trackPreset: menu path [Recall Track Preset ▸ ", pub(joined(path, " ▸ ")), "]");
@@ -266,26 +266,28 @@ QCoro::Task<void> ProToolsTrackPresetRecall::recall(std::string presetName, std:
             submenu = co_await awaitNewMenuWindow(application, known, sk::ax::Point{0, 0}, true);
         }
         if (!submenu) {
-            co_await failWith(*this, application, baseline,
-                              "Track preset: couldn't read the submenu that should list '" + component
-                                  + "' — not typing it blind");
+            std::string text =
+                "Track preset: couldn't read the submenu that should list '" + component + "' — not typing it blind";
+            co_await failWith(*this, application, baseline, std::move(text));
         }
         const std::vector<Element> entries = ProToolsTrackReorder::menuItems(*submenu);
         const std::vector<std::string> labels = entryLabels(entries);
         const std::optional<std::size_t> index = ProToolsTrackReorder::matchingMenuItem(component, labels);
         if (!index) {
             ProToolsAX::logInventory(*submenu, "Recall Track Preset submenu", 1, submenuInventoryLimit);
-            co_await failWith(*this, application, baseline,
-                              "Track preset: '" + component
-                                  + "' isn't among the Recall submenu's entries — not typing it blind");
+            std::string text =
+                "Track preset: '" + component + "' isn't among the Recall submenu's entries — not typing it blind";
+            co_await failWith(*this, application, baseline, std::move(text));
         }
-        if (!co_await ProToolsTrackReorder::moveHighlight(*index, labels, *submenu, component, "trackPreset", sleeper_,
-                                                          workspace_)) {
+        const bool placed = co_await ProToolsTrackReorder::moveHighlight(*index, labels, *submenu, component,
+                                                                         "trackPreset", sleeper_, workspace_);
+        if (!placed) {
             // It refuses keys with another application in front: say so rather than blame the menu.
-            co_await failWith(*this, application, baseline,
-                              ProToolsMenuWindows::proToolsInFront(workspace_)
-                                  ? "Track preset: couldn't put the highlight on '" + component + "'"
-                                  : lostFrontText(step));
+            std::string text = lostFrontText(step);
+            if (ProToolsMenuWindows::proToolsInFront(workspace_)) {
+                text = "Track preset: couldn't put the highlight on '" + component + "'";
+            }
+            co_await failWith(*this, application, baseline, std::move(text));
         }
         if (level + 1 == path.size()) {
             break;

@@ -382,5 +382,128 @@ TEST(TrackPresetRecall, ThePresetReachesEveryTrackOfTheGroup)
     }
 }
 
+struct FailureCase {
+    const char* name;
+    std::string preset;
+    std::function<void(RecallWorld&)> given;
+    std::string text;
+    Names keys;         // that reached Pro Tools
+    bool selectsGroup;  // the group was selected before the failure
+    bool menusLeft;     // Pro Tools shows menus at the end
+    std::string logged; // a line holding this was logged (none: empty)
+};
+
+void takingNotice(RecallWorld& t, Switches::Notice notice, int afterKeys)
+{
+    Switches s;
+    s.takingNotice = notice;
+    s.takesAfterKeys = afterKeys;
+    t.apply(s);
+}
+
+TEST(TrackPresetRecall, AFailureSaysWhereAndLeavesNoMenuItCouldClose)
+{
+    const auto none = [](RecallWorld&) {};
+    const auto loseFrontAt = [](int keyUp) { return [keyUp](RecallWorld& t) { t.loseFrontAtKeyUp = keyUp; }; };
+    const Names walkToKick = keysAfterTypeAhead({"Right", "Down", "Right", "Down"});
+    const std::vector<FailureCase> cases{
+        {"Pro Tools can't be brought to the front",
+         "Kick",
+         [](RecallWorld& t) {
+             t.pt.world.desktop->setActivation(t.pt.pid, ptsim::Activation::refused);
+             t.pt.world.desktop->bringToFront(t.bystander());
+         },
+         "Track preset: Pro Tools is not frontmost",
+         {},
+         false,
+         false,
+         ""},
+        {"Pro Tools shows no menu bar",
+         "Kick",
+         [](RecallWorld& t) { t.pt.ui->setMenuBarUnreadable(true); },
+         "Track preset: Pro Tools is not responsive",
+         {},
+         false,
+         false,
+         ""},
+        {"no Recall item in the context menu",
+         "Kick",
+         [](RecallWorld& t) {
+             Switches s;
+             s.recallTitle = "Recall Track Template";
+             t.apply(s);
+         },
+         "Track preset: no 'Recall Track Preset' in the track's context menu",
+         {"Escape"},
+         true,
+         false,
+         "track context menu inventory"},
+        {"the preset is not among the entries", "Ghost", none,
+         "Track preset: 'Ghost' isn't among the Recall submenu's entries — not typing it blind",
+         keysAfterTypeAhead({"Escape", "Escape"}), true, false, "Recall Track Preset submenu inventory"},
+        {"Session Notes takes the menu before Avid", "Kick",
+         [](RecallWorld& t) { takingNotice(t, Switches::Notice::sessionNotes, 7); },
+         "Track preset: Pro Tools' \u201CSession Notes\u201D took the menu before 'Avid'", typeAhead, true, false, ""},
+        {"Missing AAX Plugins takes the menu before Drums", "Kick",
+         [](RecallWorld& t) { takingNotice(t, Switches::Notice::missingPlugIns, 8); },
+         "Track preset: Pro Tools' \u201CMissing AAX Plugins\u201D took the menu before 'Drums'",
+         keysAfterTypeAhead({"Right"}), true, false, ""},
+        {"Session Notes takes the menu before the commit", "Kick",
+         [](RecallWorld& t) { takingNotice(t, Switches::Notice::sessionNotes, 11); },
+         "Track preset: Pro Tools' \u201CSession Notes\u201D took the menu before the commit", walkToKick, true, false,
+         ""},
+        {"Pro Tools loses the front during the type-ahead", "Kick", loseFrontAt(6),
+         "Track preset: Pro Tools lost the front before the Recall type-ahead", Names{"r", "e", "c", "a", "l", "l"},
+         true, true, "not pressing Escape into another app"},
+        {"Pro Tools loses the front before Avid's submenu", "Kick", loseFrontAt(7),
+         "Track preset: Pro Tools lost the front before 'Avid'", typeAhead, true, true,
+         "not pressing Escape into another app"},
+        {"Pro Tools loses the front before the highlight reaches Drums", "Kick", loseFrontAt(8),
+         "Track preset: Pro Tools lost the front before 'Drums'", keysAfterTypeAhead({"Right"}), true, true,
+         "not pressing Escape into another app"},
+        {"Pro Tools loses the front before the commit", "Kick", loseFrontAt(11),
+         "Track preset: Pro Tools lost the front before the commit", walkToKick, true, true,
+         "not pressing Escape into another app"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN Pro Tools with Vox selected, and the case's trouble
+        RecallWorld world;
+        world.pt.select({"Vox"});
+        c.given(world);
+        // WHEN the preset is recalled onto Kick and Snare
+        const Names group{"Kick", "Snare"};
+        // THEN it fails with the case's text
+        EXPECT_EQ(world.recall(c.preset, group), c.text);
+        // AND only the keys of the steps taken reached Pro Tools, none another application
+        EXPECT_EQ(world.keys, c.keys);
+        EXPECT_EQ(world.pt.world.desktop->receivedBy(world.bystander()), std::vector<sk::PostedEvent>{});
+        // AND no track has the preset, the menus are closed unless Escape would have gone elsewhere
+        EXPECT_EQ(world.selected(), c.selectsGroup ? group : Names{"Vox"});
+        for (const std::string& track : Names{"Kick", "Snare", "Hat", "Vox"}) {
+            EXPECT_EQ(world.applied(track), untouched) << track;
+        }
+        EXPECT_EQ(world.menusOpen(), c.menusLeft);
+        if (!c.logged.empty()) {
+            EXPECT_EQ(world.linesWith(c.logged).size(), 1U);
+        }
+        EXPECT_EQ(world.linesWith("recalled"), std::vector<std::string>{});
+    }
+}
+
+TEST(TrackPresetRecall, AFailedSelectionIsReportedBeforeAnyWindowIsTouched)
+{
+    // GIVEN a PTSL client whose selection fails
+    RecallWorld world;
+    ptk::FakePTSLClient failing;
+    failing.fail("selectTracksByName", ptk::PTSLError::commandFailed("no track named Kick"));
+    // WHEN the preset is recalled
+    // THEN the count of names and the error's text are in the message, and nothing was sent
+    EXPECT_EQ(world.recall("Kick", {"Kick", "Snare"}, &failing),
+              "Track preset: couldn't select the group's 2 track(s): no track named Kick");
+    EXPECT_EQ(world.keys, Names{});
+    EXPECT_FALSE(world.menusOpen());
+}
+
 } // namespace
 } // namespace quenda::test
