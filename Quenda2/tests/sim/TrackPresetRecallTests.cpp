@@ -179,14 +179,20 @@ public:
             }
         };
         startedAtMs = millisecondsAt(opsTime.monotonicNow());
+        const auto opsBegun = opsTime.monotonicNow();
+        const auto worldBegun = pt.world.time.monotonicNow();
         const auto started = start(catching(recall, preset, std::move(names), thrown), opsTime);
         QElapsedTimer watchdog;
         watchdog.start();
         while (!started->done && watchdog.elapsed() < 20000) {
-            if (opsTime.pendingSleepCount() > 0) {
-                const auto before = opsTime.monotonicNow();
+            if (const auto next = opsTime.nextDeadline()) {
+                // The interface's clock first, so that what is due on it shows when the recall
+                // wakes at the same moment.
+                const auto worldTarget = worldBegun + (*next - opsBegun);
+                if (worldTarget > pt.world.time.monotonicNow()) {
+                    pt.world.time.advance(worldTarget - pt.world.time.monotonicNow());
+                }
                 opsTime.advanceToNextDeadline();
-                pt.world.time.advance(opsTime.monotonicNow() - before);
             } else {
                 // A PTSL reply on its way: wait for its event.
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -503,6 +509,65 @@ TEST(TrackPresetRecall, AFailedSelectionIsReportedBeforeAnyWindowIsTouched)
               "Track preset: couldn't select the group's 2 track(s): no track named Kick");
     EXPECT_EQ(world.keys, Names{});
     EXPECT_FALSE(world.menusOpen());
+}
+
+struct NoticeCase {
+    const char* name;
+    std::string preset;
+    std::vector<Switches::LaterNotice> later;
+    Names closed;    // the notices closed, in order
+    int watchCycles; // 40 ms pauses after Return
+};
+
+TEST(TrackPresetRecall, NoticesAfterTheCommitAreClosedAndLoggedAndKeepTheWatchGoing)
+{
+    using Notice = Switches::Notice;
+    const std::vector<NoticeCase> cases{
+        {"no notice: 74 cycles", "Kick", {}, {}, 74},
+        {"the preset's unknown plug-in at once", "Odd", {}, {"Missing AAX Plugins (1)"}, 74},
+        {"Session Notes at 1 s: still 74", "Kick", {{Notice::sessionNotes, 1000ms}}, {"Session Notes"}, 74},
+        {"Session Notes at 2.5 s (cycle 63): 18 more", "Kick", {{Notice::sessionNotes, 2500ms}}, {"Session Notes"}, 81},
+        {"two notices: 18 after the last",
+         "Kick",
+         {{Notice::sessionNotes, 1000ms}, {Notice::missingPlugIns, 2800ms}},
+         {"Session Notes", "Missing AAX Plugins"},
+         88},
+        {"a notice every 700 ms from 2 s: never beyond cycle 150",
+         "Kick",
+         {{Notice::sessionNotes, 2000ms},
+          {Notice::sessionNotes, 2700ms},
+          {Notice::sessionNotes, 3400ms},
+          {Notice::sessionNotes, 4100ms},
+          {Notice::sessionNotes, 4800ms},
+          {Notice::sessionNotes, 5500ms}},
+         Names(6, "Session Notes"),
+         150},
+        {"a notice after cycle 74 comes too late", "Kick", {{Notice::sessionNotes, 3000ms}}, {}, 74},
+    };
+    for (const NoticeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN notices that Pro Tools puts up after a recall
+        RecallWorld world;
+        Switches s;
+        s.noticesAfterRecall = c.later;
+        world.apply(s);
+        // WHEN the preset is recalled onto Kick
+        EXPECT_EQ(world.recall(c.preset, {"Kick"}), std::nullopt);
+        // THEN each notice was closed and logged, the recall still succeeded
+        std::vector<std::string> closedLines;
+        for (const std::string& title : c.closed) {
+            closedLines.push_back("trackPreset: closed Pro Tools' '" + title + "' notice while recalling '" + c.preset
+                                  + "'");
+        }
+        EXPECT_EQ(world.linesWith("notice while recalling"), closedLines);
+        EXPECT_EQ(world.pt.ui->openDialogs(), std::vector<sk::ax::ElementId>{});
+        EXPECT_FALSE(world.menusOpen());
+        EXPECT_NE(world.applied("Kick"), untouched);
+        // AND the watch lasted its cycles of 40 ms after Return
+        ASSERT_FALSE(world.keys.empty());
+        EXPECT_EQ(world.keys.back(), "Return");
+        EXPECT_EQ(world.finishedAtMs - world.keyTimesMs.back(), 40LL * c.watchCycles);
+    }
 }
 
 } // namespace
