@@ -570,5 +570,71 @@ TEST(TrackPresetRecall, NoticesAfterTheCommitAreClosedAndLoggedAndKeepTheWatchGo
     }
 }
 
+Names numberedTracks(int count)
+{
+    Names names;
+    for (int i = 1; i <= count; ++i) {
+        names.push_back("T" + std::to_string(i));
+    }
+    return names;
+}
+
+TEST(TrackPresetRecall, AGroupOutOfViewIsScrolledToAndSelectedAgain)
+{
+    // GIVEN sixteen tracks, of which the Edit window shows the first eleven, and T1 selected
+    RecallWorld world(numberedTracks(16));
+    world.pt.select({"T1"});
+    ASSERT_FALSE(world.pt.ui->isTrackInView("T14"));
+    ASSERT_FALSE(world.pt.ui->isTrackInView("T16"));
+    // (the selection goes to Pro Tools through a client that notes when)
+    ptk::FakePTSLClient client;
+    std::vector<long long> selectionTimesMs;
+    client.onSelectTracksByName = [&](const Names& names, ptk::PTSLSelectionMode) {
+        world.pt.select(names);
+        selectionTimesMs.push_back(millisecondsAt(world.opsTime.monotonicNow()));
+    };
+    // WHEN Vocal is recalled onto T14 and T16
+    EXPECT_EQ(world.recall("Vocal", {"T14", "T16"}, &client), std::nullopt);
+    // THEN the window was scrolled to T14, the group selected again and the preset is on both
+    EXPECT_TRUE(world.pt.ui->isTrackInView("T14"));
+    EXPECT_EQ(world.selected(), (Names{"T14", "T16"}));
+    EXPECT_EQ(world.applied("T14"), vocalPreset);
+    EXPECT_EQ(world.applied("T16"), vocalPreset);
+    EXPECT_EQ(world.applied("T1"), untouched);
+    EXPECT_EQ(world.applied("T15"), untouched);
+    EXPECT_FALSE(world.menusOpen());
+    EXPECT_EQ(world.pt.ui->openDialogs(), std::vector<sk::ax::ElementId>{});
+    // AND the group was selected twice, the type-ahead following the second selection by 400 ms
+    EXPECT_EQ(client.selectedNames, (std::vector<Names>{{"T14", "T16"}, {"T14", "T16"}}));
+    ASSERT_EQ(selectionTimesMs.size(), 2U);
+    // (Scroll to Track's own keys come first)
+    const Names walk = keysAfterTypeAhead({"Up", "Return"});
+    ASSERT_GT(world.keys.size(), walk.size());
+    const std::size_t walkBegins = world.keys.size() - walk.size();
+    EXPECT_EQ(Names(world.keys.begin() + static_cast<long>(walkBegins), world.keys.end()), walk);
+    EXPECT_EQ(world.keyTimesMs[walkBegins] - selectionTimesMs.back(), 400);
+}
+
+TEST(TrackPresetRecall, WhenNoHeaderOpensAMenuNoKeyIsSent)
+{
+    // GIVEN AXShowMenu opening nothing and a Pro Tools window covering the Edit window's headers,
+    // which takes the right-click
+    RecallWorld world;
+    Switches s;
+    s.showMenuOpens = false;
+    world.apply(s);
+    world.pt.ui->addWindow("Memory Locations", "AXFloatingWindow", {{0, 0}, {400, 2000}});
+    // WHEN a preset is recalled onto Kick and Snare
+    // THEN both passes fail, no key reached the menus and no track has the preset
+    EXPECT_EQ(world.recall("Kick", {"Kick", "Snare"}),
+              "Track preset: no header of [Kick, Snare] produced a context menu, even after Scroll To Track");
+    for (const std::string& key : world.keys) {
+        EXPECT_TRUE(key != "Right" && key != "Return" && key != "Escape") << key;
+    }
+    EXPECT_FALSE(world.menusOpen());
+    EXPECT_EQ(world.applied("Kick"), untouched);
+    EXPECT_EQ(world.linesWith("menu path"), std::vector<std::string>{});
+}
+
 } // namespace
 } // namespace quenda::test
