@@ -636,5 +636,29 @@ TEST(TrackPresetRecall, WhenNoHeaderOpensAMenuNoKeyIsSent)
     EXPECT_EQ(world.linesWith("menu path"), std::vector<std::string>{});
 }
 
+TEST(TrackPresetRecall, NoRightClickGoesToAnotherApplicationInFront)
+{
+    // GIVEN AXShowMenu opening nothing, and another application taking the front once the group
+    // is selected
+    RecallWorld world;
+    Switches s;
+    s.showMenuOpens = false;
+    world.apply(s);
+    ptk::FakePTSLClient client;
+    client.onSelectTracksByName = [&](const Names& names, ptk::PTSLSelectionMode) {
+        world.pt.select(names);
+        world.pt.world.desktop->bringToFront(world.bystander());
+    };
+    // WHEN a preset is recalled onto Kick
+    // THEN no click or key reached the other application, and no menu opened
+    EXPECT_EQ(world.recall("Kick", {"Kick"}, &client),
+              "Track preset: no header of [Kick] produced a context menu, even after Scroll To Track");
+    EXPECT_EQ(world.pt.world.desktop->receivedBy(world.bystander()), std::vector<sk::PostedEvent>{});
+    EXPECT_EQ(world.linesWith("right-click withheld"),
+              std::vector<std::string>(2, "trackPreset: right-click withheld — Pro Tools is not in front"));
+    EXPECT_FALSE(world.menusOpen());
+    EXPECT_EQ(world.applied("Kick"), untouched);
+}
+
 } // namespace
 } // namespace quenda::test
