@@ -283,7 +283,7 @@ struct RecallCase {
     std::function<void(RecallWorld&)> given;
     Names keysAfterTypeAhead;
     std::string path;
-    Applied preset_on_group;
+    Applied presetOnGroup;
     bool notFound = false; // the preset's file is found nowhere: logged
 };
 
@@ -371,7 +371,7 @@ TEST(TrackPresetRecall, ThePresetReachesEveryTrackOfTheGroup)
         EXPECT_EQ(world.selected(), c.group);
         for (const std::string& track : Names{"Kick", "Snare", "Hat", "Vox"}) {
             const bool inGroup = std::find(c.group.begin(), c.group.end(), track) != c.group.end();
-            EXPECT_EQ(world.applied(track), inGroup ? c.preset_on_group : untouched) << track;
+            EXPECT_EQ(world.applied(track), inGroup ? c.presetOnGroup : untouched) << track;
         }
         // AND no menu is left, and the path and the outcome are logged
         EXPECT_FALSE(world.menusOpen());
