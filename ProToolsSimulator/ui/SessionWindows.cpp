@@ -13,7 +13,7 @@ namespace ax = sk::ax;
 
 namespace {
 
-constexpr double headerTop = 60;    // below the Edit window's toolbar
+constexpr double headerTop = 130;   // below the Edit window's toolbar and rulers
 constexpr double headerHeight = 48; // one track row
 constexpr double stripWidth = 90;   // one Mix window strip
 constexpr double stripTop = 30;

@@ -132,6 +132,7 @@ void TrackContextMenuState::setSwitches(TrackContextMenuSwitches switches)
 {
     std::lock_guard lock(mutex_);
     keysLeft_ = switches.takingNotice ? std::max(1, switches.takesAfterKeys) : -1;
+    arrowRepeated_ = false;
     switches_ = std::move(switches);
 }
 

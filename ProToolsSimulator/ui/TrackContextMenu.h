@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,11 +40,18 @@ struct TrackContextMenuSwitches {
     std::filesystem::path homeFolder; // empty: no presets
     std::string recallTitle = std::string(recallTrackPresetTitle);
     SubmenuKind submenuKind = SubmenuKind::childWindow;
-    bool highlightReadable = true; // false: every menu's AXSelectedChildren fails to read
-    bool showMenuOpens = true;     // false: AXShowMenu opens nothing; a right-click still does
+    bool highlightReadable = true;  // false: every menu's AXSelectedChildren fails to read
+    bool showMenuOpens = true;      // false: AXShowMenu opens nothing; a right-click still does
+    bool firstArrowRepeats = false; // the first Up or Down Arrow moves the highlight twice (a key repeat)
     // This notice opens over the menus once this many keys have reached them, and takes them away.
     std::optional<Notice> takingNotice;
     int takesAfterKeys = 0;
+    // Notices Pro Tools puts up once a chosen preset was applied, each this long after the choice.
+    struct LaterNotice {
+        Notice notice = Notice::sessionNotes;
+        std::chrono::nanoseconds after{0};
+    };
+    std::vector<LaterNotice> noticesAfterRecall;
 };
 
 // Replaces what an earlier call set (the menus open stay as they are); counts start again.

@@ -64,7 +64,9 @@ bool TrackContextMenuState::key(const sk::PostedEvent& event)
     Level& level = levels_.back();
     const std::size_t count = level.entries.size();
     if (code == sk::keyCode::upArrow || code == sk::keyCode::downArrow) {
-        if (count > 0) {
+        const bool repeats = switches_.firstArrowRepeats && !arrowRepeated_;
+        arrowRepeated_ = arrowRepeated_ || switches_.firstArrowRepeats;
+        for (int move = 0; count > 0 && move < (repeats ? 2 : 1); ++move) {
             const bool down = code == sk::keyCode::downArrow;
             // Nothing highlighted: Down starts at the top, Up at the bottom; both go round the ends.
             const std::size_t at =
@@ -175,6 +177,17 @@ void TrackContextMenuState::chooseLocked()
     proTools_.editSession([&](Session& session) { missing = applyTrackPreset(session, *preset, trackIds); });
     if (!missing.empty()) {
         noticeLocked(TrackContextMenuSwitches::Notice::missingPlugIns, static_cast<int>(missing.size()));
+    }
+    const std::weak_ptr<TrackContextMenuState> weak = weak_from_this();
+    for (const TrackContextMenuSwitches::LaterNotice& later : switches_.noticesAfterRecall) {
+        ui_.runLater(later.after, [weak, notice = later.notice] {
+            if (const auto self = weak.lock(); self && !self->ui_.hasQuit()) {
+                // Nothing of the menu's own state is touched: no lock needed.
+                openNotice(self->ui_, notice == TrackContextMenuSwitches::Notice::missingPlugIns
+                                          ? missingPluginsNotice()
+                                          : sessionNotesNotice());
+            }
+        });
     }
 }
 

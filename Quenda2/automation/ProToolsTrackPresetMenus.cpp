@@ -96,14 +96,6 @@ sk::FileURL ProToolsTrackPresetRecall::defaultSearchFolder()
     return ProToolsTrackPreset::defaultFolder();
 }
 
-QCoro::Task<void> ProToolsTrackPresetRecall::recall(std::string presetName, std::vector<std::string> trackNames)
-{
-    static_cast<void>(presetName);
-    static_cast<void>(trackNames);
-    throw CoreError::notImplemented("track preset recall");
-    co_return;
-}
-
 std::vector<sk::ax::Element> ProToolsTrackPresetRecall::menuWindows(const Element& application)
 {
     return ProToolsMenuWindows::menuWindows(application);

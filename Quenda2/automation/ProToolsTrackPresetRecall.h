@@ -79,8 +79,8 @@ public:
     static std::optional<std::vector<std::string>> menuPathForFile(const sk::FileURL& file);
 
 private:
-    [[maybe_unused]] ptk::PTSLClient& ptsl_;
-    [[maybe_unused]] DAWWindowOps& windowOps_;
+    ptk::PTSLClient& ptsl_;
+    DAWWindowOps& windowOps_;
     sk::FileURL searchFolder_;
     sk::Sleeper& sleeper_;
     sk::Workspace& workspace_;

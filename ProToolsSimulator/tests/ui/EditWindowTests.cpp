@@ -244,8 +244,8 @@ TEST_F(EditWindowTest, ScrollingBringsAHeaderIntoTheBandOfRowsAsLittleAsItTakes)
         createTrack("T" + std::to_string(i));
     }
     EXPECT_TRUE(ui->isTrackInView("T1"));
-    EXPECT_TRUE(ui->isTrackInView("T13"));
-    EXPECT_FALSE(ui->isTrackInView("T14")); // cut by the window's bottom edge
+    EXPECT_TRUE(ui->isTrackInView("T11"));
+    EXPECT_FALSE(ui->isTrackInView("T12")); // cut by the window's bottom edge
     EXPECT_FALSE(ui->isTrackInView("T30"));
 
     const ax::Point windowAt = *ax::pointAttribute(edit(), ax::attribute::position);
@@ -260,9 +260,9 @@ TEST_F(EditWindowTest, ScrollingBringsAHeaderIntoTheBandOfRowsAsLittleAsItTakes)
         std::vector<std::string> outOfView;
     };
     const std::vector<Case> cases = {
-        {"T30", {"T30", "T18"}, {"T1", "T17"}}, // down: the header's bottom meets the window's
+        {"T30", {"T30", "T20"}, {"T1", "T19"}}, // down: the header's bottom meets the window's
         {"T20", {"T20", "T30"}, {"T1"}},        // already shown: nothing moves
-        {"T5", {"T5", "T17"}, {"T4", "T18"}},   // up: the header's top meets the band's
+        {"T5", {"T5", "T15"}, {"T4", "T16"}},   // up: the header's top meets the band's
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.track);

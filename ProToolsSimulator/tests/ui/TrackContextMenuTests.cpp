@@ -476,6 +476,67 @@ TEST_F(TrackContextMenuTest, ANoticeCanTakeTheMenuAway)
     }
 }
 
+TEST_F(TrackContextMenuTest, NoticesComeUpTheirOwnTimeAfterARecall)
+{
+    // GIVEN Session Notes 1 s and Missing AAX Plugins 3 s after a preset is applied
+    Switches changed;
+    changed.noticesAfterRecall = {{Switches::Notice::sessionNotes, 1s}, {Switches::Notice::missingPlugIns, 3s}};
+    apply(changed);
+    selectTracks({"Kick"});
+    // WHEN Vocal is recalled
+    walk("Kick", {"d"});
+    press(sk::keyCode::returnKey);
+    // THEN the preset is on the track at once, and each notice shows only once its time has come
+    EXPECT_EQ(applied("Kick").output, "Vox Bus");
+    struct Step {
+        std::chrono::milliseconds advance;
+        bool sessionNotes;
+        bool missingPlugIns;
+    };
+    for (const Step& step : {Step{0ms, false, false}, Step{999ms, false, false}, Step{1ms, true, false},
+                             Step{1999ms, true, false}, Step{1ms, true, true}}) {
+        time.advance(step.advance);
+        EXPECT_EQ(windowTitled("Session Notes").has_value(), step.sessionNotes);
+        EXPECT_EQ(windowTitled("Missing AAX Plugins").has_value(), step.missingPlugIns);
+    }
+}
+
+TEST_F(TrackContextMenuTest, NoNoticeAfterAMenuClosedWithoutARecall)
+{
+    // GIVEN a notice due 1 s after a recall
+    Switches changed;
+    changed.noticesAfterRecall = {{Switches::Notice::sessionNotes, 1s}};
+    apply(changed);
+    // WHEN the menu is closed with Escape
+    ASSERT_TRUE(showMenu("Kick"));
+    press(sk::keyCode::escape);
+    time.advance(2s);
+    // THEN nothing comes up
+    EXPECT_FALSE(windowTitled("Session Notes"));
+    EXPECT_TRUE(ui->openDialogs().empty());
+}
+
+TEST_F(TrackContextMenuTest, ARepeatingFirstArrowMovesTheHighlightTwice)
+{
+    // GIVEN the first arrow repeats
+    Switches changed;
+    changed.firstArrowRepeats = true;
+    apply(changed);
+    ASSERT_TRUE(showMenu("Kick"));
+    type("recall");
+    press(sk::keyCode::rightArrow);
+    ASSERT_EQ(menuWindows().size(), 1u);
+    const ax::Element recall = *childSubmenu(menuWindows().front(), "Recall Track Preset");
+    // WHEN Down is pressed twice in the Recall submenu (Avid, Vocal)
+    // THEN the first lands two entries on, round the end, the second one entry on
+    press(sk::keyCode::downArrow);
+    EXPECT_EQ(highlighted(recall), "Avid");
+    press(sk::keyCode::downArrow);
+    EXPECT_EQ(highlighted(recall), "Vocal");
+    press(sk::keyCode::escape);
+    press(sk::keyCode::escape);
+}
+
 TEST_F(TrackContextMenuTest, HeadersOutOfViewOpenNothingUntilScrolledTo)
 {
     for (int i = 1; i <= 16; ++i) {

@@ -97,8 +97,9 @@ private:
     ProTools& proTools_; // reached only while the interface runs
     mutable std::mutex mutex_;
     TrackContextMenuSwitches switches_;
-    int keysLeft_ = -1;         // before the taking notice opens; -1: none will
-    std::vector<Level> levels_; // the context menu first
+    int keysLeft_ = -1;          // before the taking notice opens; -1: none will
+    bool arrowRepeated_ = false; // the first arrow's repeat has happened
+    std::vector<Level> levels_;  // the context menu first
     std::string trackId_;
     std::string typed_;
     sk::MonotonicInstant lastTyped_{};
