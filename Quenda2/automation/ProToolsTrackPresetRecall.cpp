@@ -13,6 +13,7 @@
 #include <SystemKit/accessibility/Names.h>
 #include <SystemKit/errors/Describe.h>
 #include <SystemKit/events/KeyEvent.h>
+#include <SystemKit/text/Text.h>
 
 #include <chrono>
 #include <exception>
@@ -59,18 +60,6 @@ constexpr std::string_view typeAhead = "recall";
 constexpr std::string_view typeAheadStep = "the Recall type-ahead";
 constexpr std::string_view commitStep = "the commit";
 
-std::string joined(const std::vector<std::string>& texts, std::string_view separator)
-{
-    std::string text;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) {
-            text += separator;
-        }
-        text += texts[i];
-    }
-    return text;
-}
-
 std::string inSingleQuotes(std::string_view component)
 {
     return "'" + std::string(component) + "'";
@@ -114,8 +103,9 @@ std::vector<std::string> entryLabels(const std::vector<Element>& entries)
     return labels;
 }
 
-// The pop-ups of the group's tracks whose centres show below the Edit window's top band, in the
-// group's order; the Edit window's frame unread, a pop-up is taken as it is.
+// The first, in the group's order, of the tracks' pop-ups whose centres show below the Edit
+// window's top band (every track is looked at); with the Edit window's frame unread, a pop-up is
+// taken as it is.
 std::optional<ProToolsTrackPresetRecall::VisibleButton> firstVisibleButton(const std::vector<std::string>& names,
                                                                            const Element& application)
 {
@@ -202,7 +192,7 @@ QCoro::Task<void> ProToolsTrackPresetRecall::recall(std::string presetName, std:
 
     // 7. Else bring the first track into view and try once more.
     if (!contextMenu) {
-        const std::string noHeader = "Track preset: no header of [" + joined(trackNames, ", ")
+        const std::string noHeader = "Track preset: no header of [" + sk::text::joined(trackNames, ", ")
                                      + "] produced a context menu, even after Scroll To Track";
         try {
             co_await windowOps_.goToTrack(trackNames.front());
@@ -233,7 +223,8 @@ QCoro::Task<void> ProToolsTrackPresetRecall::recall(std::string presetName, std:
         co_await failWith(*this, application, baseline, std::move(text));
     }
     const std::vector<std::string> path = menuPath(presetName);
-    automationLogger().notice("trackPreset: menu path [Recall Track Preset ▸ ", pub(joined(path, " ▸ ")), "]");
+    automationLogger().notice("trackPreset: menu path [Recall Track Preset ▸ ", pub(sk::text::joined(path, " ▸ ")),
+                              "]");
 
     // 9. Type-ahead onto the Recall item, then into its submenu.
     if (auto failure = menuGoneBefore(application, baseline, typeAheadStep)) {
@@ -345,8 +336,8 @@ QCoro::Task<void> ProToolsTrackPresetRecall::recall(std::string presetName, std:
     co_await closeMenus(application, baseline);
     co_await windowOps_.awaitQuiescence(settleBudgetMs);
     automationLogger().notice("trackPreset: recalled '", pub(presetName), "' onto ",
-                              pub(static_cast<long>(trackNames.size())), " track(s) [", pub(joined(trackNames, " | ")),
-                              "]");
+                              pub(static_cast<long>(trackNames.size())), " track(s) [",
+                              pub(sk::text::joined(trackNames, " | ")), "]");
 }
 
 } // namespace quenda
