@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -201,6 +202,40 @@ TEST(SessionManagerWatchTests, secondStartWatchingDoesNothing)
     EXPECT_TRUE(f.manager.isWatching());
     f.time.advance(10s);
     EXPECT_EQ(f.probe->reads, 7);
+}
+
+TEST(SessionManagerWatchTests, theWatchAndPollTasksEndQuietlyWhenTheManagerIsGone)
+{
+    struct Case {
+        std::string name;
+        bool heldReading; // gone while a reading is under way, else while sleeping between readings
+    };
+    for (const Case& c : {Case{"sleeping", false}, Case{"reading", true}}) {
+        SCOPED_TRACE(c.name);
+        // GIVEN a second manager over the fixture's fakes, watching and polling
+        QuietFixture f;
+        const auto latch = std::make_shared<sk::AsyncLatch>();
+        if (c.heldReading) {
+            f.probe->hold = latch;
+        }
+        auto manager = std::make_unique<SessionManager>(
+            SessionManager::Services{f.automation, f.repository, f.watcher, f.staging, f.probe, f.time, f.time});
+        manager->processIsAlive = [] { return true; };
+        manager->safetyPollInterval = 1.0;
+        manager->startWatching();
+        f.time.runUntilIdle();
+        ASSERT_EQ(f.probe->reads, 1);
+
+        // WHEN it is destroyed, the held reading answers and time goes on
+        manager.reset();
+        latch->open();
+        f.time.runUntilIdle();
+        f.time.advance(1min);
+
+        // THEN nothing reads Pro Tools any more
+        EXPECT_EQ(f.probe->reads, 1);
+        EXPECT_EQ(f.time.pendingSleepCount(), 0u);
+    }
 }
 
 TEST(SessionManagerReadTests, aSessionFoundOnTheFirstAttemptIsPublishedAtOnce)
