@@ -1,4 +1,5 @@
 #include <Quenda2/automation/ProToolsTemplateStaging.h>
+#include <Quenda2/templates/ProToolsTemplateCatalog.h>
 
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/time/VirtualTime.h>
@@ -252,9 +253,11 @@ TEST_F(TemplateStaging, UnstagingAGroupAlreadyGoneAndSweepingAMissingRootDoNothi
     EXPECT_EQ(sweepLines(), std::vector<std::string>{});
 }
 
-TEST(TemplateStagingDefaults, TheDefaultRootIsTheUsersSessionTemplatesFolder)
+TEST(TemplateStagingDefaults, TheStagingAndTheCatalogDefaultToTheUsersSessionTemplatesFolder)
 {
     ProToolsTemplateStaging staging;
+    EXPECT_EQ(ProToolsTemplateCatalog().templatesFolder(), staging.templatesRoot());
+    EXPECT_EQ(ProToolsTemplateCatalog("/Templates").templatesFolder(), "/Templates");
     EXPECT_EQ(staging.templatesRoot(), ProToolsTemplateStaging::defaultTemplatesRoot());
     EXPECT_EQ(staging.templatesRoot().filename(), "Session Templates");
     EXPECT_EQ(staging.templatesRoot().parent_path().filename(), "Pro Tools");
