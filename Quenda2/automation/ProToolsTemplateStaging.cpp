@@ -29,11 +29,19 @@ std::map<std::filesystem::path, const ProToolsTemplateStaging*>& pendingGroups()
     return groups;
 }
 
+// One spelling per folder, so that objects given the root as different paths (a trailing
+// slash, a symbolic link) still recognise each other's groups.
 std::filesystem::path registryKey(const std::filesystem::path& groupURL)
 {
+    const std::filesystem::path normal = groupURL.lexically_normal();
+    const std::filesystem::path folder = normal.parent_path();
     std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(groupURL, error);
-    return (error ? groupURL : absolute).lexically_normal();
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
+    if (error) {
+        resolved = std::filesystem::absolute(folder, error);
+    }
+    // The group itself is not resolved: an entry that is a link is judged by its own name.
+    return ((error ? folder : resolved) / normal.filename()).lexically_normal();
 }
 
 bool isPending(const std::filesystem::path& groupURL)

@@ -145,9 +145,12 @@ TEST_F(TemplateStaging, ARootThatCannotBeMadeFailsAsNotWritable)
 
 TEST_F(TemplateStaging, AGroupStillStagedIsNeverSweptAndASecondStagingTakesTheNextName)
 {
-    // GIVEN the session manager's and the template reader's objects over one folder
+    // GIVEN the session manager's and the template reader's objects over one folder, the
+    // reader's reaching it through a link
+    fs::create_directories(root());
+    fs::create_directory_symlink(root(), home() / "Templates link");
     ProToolsTemplateStaging manager(root(), time);
-    ProToolsTemplateStaging reader(root(), time);
+    ProToolsTemplateStaging reader(home() / "Templates link", time);
     const auto pending = manager.stage(picked("Song.ptx", "the manager's template"));
 
     // WHEN the reader stages twice on the same millisecond (its first name equals the manager's)
@@ -160,6 +163,7 @@ TEST_F(TemplateStaging, AGroupStillStagedIsNeverSweptAndASecondStagingTakesTheNe
     EXPECT_EQ(first.group, secondGroup);
     EXPECT_NE(second.group, first.group);
     EXPECT_EQ(entriesIn(root()), sorted({pending.group, first.group, second.group}));
+    EXPECT_EQ(first.groupURL, home() / "Templates link" / secondGroup);
     EXPECT_EQ(sweepLines(), std::vector<std::string>{});
 
     // AND once the manager has unstaged, its folder is gone and the reader's remain
