@@ -142,8 +142,10 @@ public:
     // --- Watching and reading ---
     void startWatching();
     QCoro::Task<void> refresh();
+    // A stop requested on `stop` cancels the sleep between attempts: the read then ends with
+    // none and publishes nothing.
     QCoro::Task<std::optional<ptk::SessionInfo>> readSession(int retries, std::uint64_t delayMs,
-                                                             bool clearWhenUnreadable);
+                                                             bool clearWhenUnreadable, std::stop_token stop = {});
     QCoro::Task<SessionReading> takeReading();
     // Adds one to the ticket counter and answers the new ticket.
     std::uint64_t takeTicket() { return ++sessionReadTicket_; }
@@ -202,8 +204,8 @@ Q_SIGNALS:
     void loadedStereoPairsChanged();
 
 private:
-    QCoro::Task<void> watch();
-    QCoro::Task<void> handleWatcherEvent(ptk::ProToolsSessionEvent event);
+    QCoro::Task<void> watch(std::stop_token stop);
+    QCoro::Task<void> handleWatcherEvent(ptk::ProToolsSessionEvent event, std::stop_token stop);
     QCoro::Task<SessionReading> readingThrough(std::shared_ptr<SessionProbing> probe);
     QCoro::Task<void> launchAndOpen(std::filesystem::path url, std::stop_token stop);
     void setPhaseIfCurrent(LoadPhase phase, std::int64_t attempt);
