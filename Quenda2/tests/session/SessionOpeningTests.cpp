@@ -159,8 +159,8 @@ TEST(SessionOpening, TwoRequestsForOneFileThroughALinkShareOneAttemptAndItsOutco
         EXPECT_EQ(outcomeOf(second), row.outcome);
         EXPECT_EQ(f.manager.loadAttempt(), 1);
         EXPECT_EQ(openRequests(f.repository), 1u);
-        EXPECT_TRUE(contains(openLines(capture),
-                             "openSession: 'Link.ptx' is already opening \u2014 joining that open"));
+        EXPECT_TRUE(
+            contains(openLines(capture), "openSession: 'Link.ptx' is already opening \u2014 joining that open"));
         EXPECT_FALSE(f.manager.openInFlight().has_value());
     }
 }
@@ -361,11 +361,12 @@ TEST(SessionOpening, WithoutProToolsRunningTheOpenLaunchesItWithTheDocumentAndPu
     EXPECT_EQ(openRequests(f.repository), 0u);
     EXPECT_EQ(published, 1);
     EXPECT_EQ(log.phases, (std::vector<std::string>{"opening", "idle"}));
-    EXPECT_EQ(openLines(capture), (std::vector<std::string>{
-                                      "openSession: Pro Tools isn't running \u2014 launching it with 'Mix.ptx'",
-                                      "openSession: asked Pro Tools to open 'Mix.ptx' \u2192 pid 4242, terminated=false",
-                                      "waitForSession: 'Mix.ptx' became readable after 0s",
-                                  }));
+    EXPECT_EQ(openLines(capture),
+              (std::vector<std::string>{
+                  "openSession: Pro Tools isn't running \u2014 launching it with 'Mix.ptx'",
+                  "openSession: asked Pro Tools to open 'Mix.ptx' \u2192 pid 4242, terminated=false",
+                  "waitForSession: 'Mix.ptx' became readable after 0s",
+              }));
 }
 
 TEST(SessionOpening, TheTrackBaselineSurvivesOnlyAnOpenOfItsOwnSession)
