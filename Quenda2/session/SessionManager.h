@@ -68,6 +68,7 @@ std::string refusedCharacters(std::string_view name);
 
 class SessionManager : public QObject {
     Q_OBJECT
+    friend struct SessionManagerTestAccess; // tests drive the internal steps of an open
 
 public:
     // The open under way: every request for the same session waits on its task.
@@ -175,8 +176,9 @@ public:
                                      std::stop_token stop = {});
     static CoreError loadErrorMessage(std::string_view sessionName, std::exception_ptr error, bool ptslListening,
                                       std::int64_t seconds);
-    // Never throws: whether a Pro Tools process runs afterwards.
-    QCoro::Task<bool> launchProTools(std::optional<std::filesystem::path> document);
+    // Never throws: whether a Pro Tools process runs afterwards. A stop cuts the pauses of the
+    // wait for the process short; the remaining checks still run.
+    QCoro::Task<bool> launchProTools(std::optional<std::filesystem::path> document, std::stop_token stop = {});
 
     // --- Import destination ---
     QCoro::Task<void> prepareDestination(ImportDestination destination, std::optional<std::vector<ImportPhase>> plan,
