@@ -440,3 +440,38 @@ TEST(SessionOpening, TheTrackBaselineSurvivesOnlyAnOpenOfItsOwnSession)
 }
 
 } // namespace
+
+TEST(SessionOpening, WhileAnOpenIsInFlightTheSafetyPollWaitsAndCancelLoadEndsTheOpen)
+{
+    // GIVEN an open of Mix waiting for Pro Tools, which shows another session, and a shown
+    // session the safety poll would otherwise clear after two misses
+    SessionFolder folder;
+    const fs::path mix = folder.file("Mix.ptx");
+    SessionManagerWithProTools f;
+    f.manager.setCurrentSession(sessionNamed("Shown", folder.file("Shown.ptx")));
+    f.repository.session = sessionNamed("Other", folder.file("Other.ptx"));
+    f.proTools.start();
+    sk::log::ScopedCapture capture;
+    const auto open = startOpen(f.manager, mix);
+    ASSERT_TRUE(f.time.waitForPendingSleeps(1));
+    ASSERT_TRUE(f.manager.openInFlight().has_value());
+
+    // WHEN two safety-poll ticks run with Pro Tools gone, then the user cancels the load
+    f.proTools.quit();
+    const std::size_t checksBefore = f.processChecks.size();
+    runTask(f.manager.safetyPollTick());
+    runTask(f.manager.safetyPollTick());
+    const bool cancelled = f.manager.cancelLoad();
+
+    // THEN the ticks looked at nothing and changed nothing; the open ended cancelled, idle
+    EXPECT_EQ(f.processChecks.size(), checksBefore);
+    EXPECT_EQ(f.manager.processMissStreak(), 0);
+    ASSERT_TRUE(f.manager.currentSession().has_value());
+    EXPECT_EQ(f.manager.currentSession()->name, "Shown");
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(f.manager.loadPhase().isIdle());
+    EXPECT_EQ(outcomeOf(open), "cancelled");
+    EXPECT_TRUE(f.manager.loadPhase().isIdle());
+    EXPECT_FALSE(f.manager.openInFlight().has_value());
+    EXPECT_TRUE(contains(capture.lines("com.velto.Quenda2"), "cancelLoad: user cancelled the open of 'Mix.ptx'"));
+}
