@@ -8,7 +8,7 @@
 #include <QDateTime>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdio> // renameat2
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -77,26 +77,37 @@ sk::Data readAll(const fs::path& file)
     return bytes;
 }
 
-// A name beside `file` that is not taken yet: "<name>.corrupt-20261217T021500Z", then "-2", ...
-fs::path asideName(const fs::path& file)
+// Renames `file` to "<name>.corrupt-20261217T021500Z" beside it, or "-2", "-3", ... when that is
+// taken: an earlier copy set aside is never replaced.
+std::error_code renameAside(const fs::path& file, fs::path& aside)
 {
     const std::string stamp =
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toStdString();
     const std::string base = file.filename().string() + ".corrupt-" + stamp;
-    fs::path candidate = file.parent_path() / base;
-    std::error_code error;
-    // A status that cannot be taken (a name too long, say) ends the search: the rename reports it.
-    for (int n = 2; fs::exists(fs::symlink_status(candidate, error)); ++n) {
-        candidate = file.parent_path() / (base + "-" + std::to_string(n));
+    for (int n = 1;; ++n) {
+        aside = file.parent_path() / (n == 1 ? base : base + "-" + std::to_string(n));
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            return {};
+        }
+        if (errno == EINVAL) {
+            // A file system without the no-replace flag: look first, then rename.
+            std::error_code error;
+            if (fs::exists(fs::symlink_status(aside, error))) {
+                continue;
+            }
+            fs::rename(file, aside, error);
+            return error;
+        }
+        if (errno != EEXIST) {
+            return std::error_code(errno, std::generic_category());
+        }
     }
-    return candidate;
 }
 
 void moveAside(const fs::path& file, std::string_view storeName)
 {
-    const fs::path aside = asideName(file);
-    std::error_code error;
-    fs::rename(file, aside, error);
+    fs::path aside;
+    const std::error_code error = renameAside(file, aside);
     if (!error) {
         generalLogger().error(pub(storeName), ": unreadable file moved aside to ", pub(aside.string()));
         return;
