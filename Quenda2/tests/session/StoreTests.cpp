@@ -104,6 +104,17 @@ TEST_F(Stores, LiveInTheApplicationsFolderUnderApplicationSupportOrTheTemporaryF
     EXPECT_EQ(PrintLibraryStore(root_.path() / "x.vbin").fileURL, root_.path() / "x.vbin");
 }
 
+TEST_F(Stores, WithoutApplicationSupportTheFilesGoUnderTheTemporaryFolder)
+{
+    // GIVEN Application Support "inside" a regular file, where no folder can be made
+    std::ofstream(root_.path() / "file") << "x";
+    SystemInfo::overrideApplicationSupport(root_.path() / "file" / "share");
+
+    EXPECT_EQ(PrintLibraryStore().fileURL, fs::temp_directory_path() / "com.velto-ai.quenda2" / "prints.vbin");
+    EXPECT_EQ(RecentSessionsStore().fileURL, fs::temp_directory_path() / "com.velto-ai.quenda2" / "recents.vbin");
+    EXPECT_TRUE(log_.lines().empty());
+}
+
 TEST_F(Stores, WithNoFilesLoadTheEmptyValuesAndLogNothing)
 {
     EXPECT_TRUE(PrintLibraryStore().load().isEmpty());
