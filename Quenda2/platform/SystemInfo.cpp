@@ -59,6 +59,17 @@ std::filesystem::path logsDirectory()
     return logsDirectory(applicationSupport(), temporaryFolder());
 }
 
+std::filesystem::path storesDirectory(const std::optional<std::filesystem::path>& applicationSupport,
+                                      const std::filesystem::path& temporary)
+{
+    return (applicationSupport ? *applicationSupport : temporary) / "com.velto-ai.quenda2";
+}
+
+std::filesystem::path storesDirectory()
+{
+    return storesDirectory(applicationSupport(), temporaryFolder());
+}
+
 std::filesystem::path applicationSupportDirectory(const std::optional<std::filesystem::path>& applicationSupport,
                                                   const std::filesystem::path& temporary)
 {

@@ -27,6 +27,15 @@ std::filesystem::path logsDirectory();
 std::filesystem::path logsDirectory(const std::optional<std::filesystem::path>& applicationSupport,
                                     const std::filesystem::path& temporary);
 
+// "<Application Support>/com.velto-ai.quenda2", the folder of the stored library, queue and
+// recent sessions; the temporary folder stands in as above. The inner folder is not created:
+// every save creates it when it is missing.
+std::filesystem::path storesDirectory();
+
+// The rule above over given roots.
+std::filesystem::path storesDirectory(const std::optional<std::filesystem::path>& applicationSupport,
+                                      const std::filesystem::path& temporary);
+
 // "<Application Support>/Quenda2", the folder of the application's own files (templates and
 // their reads); the temporary folder stands in when there is no Application Support. The
 // "Quenda2" folder is not created: whoever writes there creates it.
