@@ -173,8 +173,9 @@ public:
                                      std::stop_token stop = {});
     static CoreError loadErrorMessage(std::string_view sessionName, std::exception_ptr error, bool ptslListening,
                                       std::int64_t seconds);
-    // Never throws: whether a Pro Tools process runs afterwards.
-    QCoro::Task<bool> launchProTools(std::optional<std::filesystem::path> document);
+    // Never throws: whether a Pro Tools process runs afterwards. A stop cuts the pauses of the
+    // wait for the process short; the remaining checks still run.
+    QCoro::Task<bool> launchProTools(std::optional<std::filesystem::path> document, std::stop_token stop = {});
 
     // --- Import destination ---
     QCoro::Task<void> prepareDestination(ImportDestination destination, std::optional<std::vector<ImportPhase>> plan,
@@ -202,6 +203,7 @@ Q_SIGNALS:
     void loadedStereoPairsChanged();
 
 private:
+    friend struct SessionManagerTestAccess; // tests drive the internal steps of an open
     QCoro::Task<void> watch();
     QCoro::Task<void> handleWatcherEvent(ptk::ProToolsSessionEvent event);
     QCoro::Task<SessionReading> readingThrough(std::shared_ptr<SessionProbing> probe);
