@@ -142,8 +142,10 @@ public:
     // --- Watching and reading ---
     void startWatching();
     QCoro::Task<void> refresh();
+    // A stop requested on `stop` cancels the sleep between attempts: the read then ends with
+    // none and publishes nothing.
     QCoro::Task<std::optional<ptk::SessionInfo>> readSession(int retries, std::uint64_t delayMs,
-                                                             bool clearWhenUnreadable);
+                                                             bool clearWhenUnreadable, std::stop_token stop = {});
     QCoro::Task<SessionReading> takeReading();
     // Adds one to the ticket counter and answers the new ticket.
     std::uint64_t takeTicket() { return ++sessionReadTicket_; }
@@ -204,8 +206,8 @@ Q_SIGNALS:
 
 private:
     friend struct SessionManagerTestAccess; // tests drive the internal steps of an open
-    QCoro::Task<void> watch();
-    QCoro::Task<void> handleWatcherEvent(ptk::ProToolsSessionEvent event);
+    QCoro::Task<void> watch(std::stop_token stop);
+    QCoro::Task<void> handleWatcherEvent(ptk::ProToolsSessionEvent event, std::stop_token stop);
     QCoro::Task<SessionReading> readingThrough(std::shared_ptr<SessionProbing> probe);
     QCoro::Task<void> launchAndOpen(std::filesystem::path url, std::stop_token stop);
     void setPhaseIfCurrent(LoadPhase phase, std::int64_t attempt);
