@@ -68,6 +68,7 @@ std::string refusedCharacters(std::string_view name);
 
 class SessionManager : public QObject {
     Q_OBJECT
+    friend struct SessionManagerTestAccess; // tests drive the internal steps of an open
 
 public:
     // The open under way: every request for the same session waits on its task.
@@ -205,7 +206,6 @@ Q_SIGNALS:
     void loadedStereoPairsChanged();
 
 private:
-    friend struct SessionManagerTestAccess; // tests drive the internal steps of an open
     QCoro::Task<void> watch(std::stop_token stop);
     QCoro::Task<void> handleWatcherEvent(ptk::ProToolsSessionEvent event, std::stop_token stop);
     QCoro::Task<SessionReading> readingThrough(std::shared_ptr<SessionProbing> probe);

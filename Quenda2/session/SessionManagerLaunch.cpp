@@ -36,8 +36,8 @@ std::chrono::nanoseconds secondsDuration(double seconds)
 } // namespace
 
 QCoro::Task<void> SessionManager::waitForSession(std::filesystem::path url, std::exception_ptr deferredError,
-                                                 std::optional<std::string> label,
-                                                 std::optional<WaitProgress> progress, std::stop_token stop)
+                                                 std::optional<std::string> label, std::optional<WaitProgress> progress,
+                                                 std::stop_token stop)
 {
     const std::filesystem::path target = standardisedSessionURL(url);
     const std::string name = url.filename().string();
@@ -65,8 +65,7 @@ QCoro::Task<void> SessionManager::waitForSession(std::filesystem::path url, std:
         }
         const std::filesystem::path folder =
             services_.logsDirectory.empty() ? SystemInfo::logsDirectory() : services_.logsDirectory;
-        HangSentinel::recordImportPhase(rawValue(ImportPhase::preparingSession), detail, folder,
-                                        services_.clock.now());
+        HangSentinel::recordImportPhase(rawValue(ImportPhase::preparingSession), detail, folder, services_.clock.now());
         if (progress->report) {
             progress->report(ImportProgress{progress->plan, phase - progress->plan.begin(), detail, 0, 0});
         }
@@ -75,16 +74,16 @@ QCoro::Task<void> SessionManager::waitForSession(std::filesystem::path url, std:
     for (;;) {
         if (services_.clock.monotonicNow() >= deadline) {
             const auto timeout = static_cast<std::int64_t>(sessionWaitTimeout);
-            ptslCategoryLogger().error("waitForSession: '", pub(name), "' didn't become readable within ",
-                                       pub(timeout), "s (PTSL listening at give-up: ", pub(ptslIsListening()), ")");
+            ptslCategoryLogger().error("waitForSession: '", pub(name), "' didn't become readable within ", pub(timeout),
+                                       "s (PTSL listening at give-up: ", pub(ptslIsListening()), ")");
             throw loadErrorMessage(name, deferredError, ptslIsListening(), timeout);
         }
         sk::throwIfCancelled(stop);
 
         if (!processIsAlive()) {
             if (processMissing) {
-                ptslCategoryLogger().error("waitForSession: Pro Tools quit while waiting for '", pub(name),
-                                           "' (after ", pub(elapsed()), "s)");
+                ptslCategoryLogger().error("waitForSession: Pro Tools quit while waiting for '", pub(name), "' (after ",
+                                           pub(elapsed()), "s)");
                 throw CoreError::automationFailed("Pro Tools quit before \u201c" + url.stem().string()
                                                   + "\u201d was ready. Reopen Pro Tools and try again.");
             }

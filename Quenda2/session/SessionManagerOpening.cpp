@@ -38,8 +38,8 @@ QCoro::Task<void> SessionManager::openSession(std::filesystem::path url)
             // The open runs in a task of its own: a caller that stops waiting does not stop it;
             // only a superseding request or cancelLoad does.
             QPointer<SessionManager> weak(this);
-            const sk::TaskHandle<void> task = sk::TaskHandle<void>::start(
-                this, [weak, url](std::stop_token stop) -> QCoro::Task<void> {
+            const sk::TaskHandle<void> task =
+                sk::TaskHandle<void>::start(this, [weak, url](std::stop_token stop) -> QCoro::Task<void> {
                     if (!weak) {
                         co_return;
                     }
@@ -133,8 +133,8 @@ void SessionManager::setPhaseIfCurrent(LoadPhase phase, std::int64_t attempt)
         setLoadPhase(std::move(phase));
         return;
     }
-    ptslCategoryLogger().debug("openSession: dropping a stale phase from attempt ", pub(attempt), " (current: ",
-                               pub(loadAttempt_), ")");
+    ptslCategoryLogger().debug("openSession: dropping a stale phase from attempt ", pub(attempt),
+                               " (current: ", pub(loadAttempt_), ")");
 }
 
 SessionLoadFailure SessionManager::loadFailure(std::exception_ptr error, const std::filesystem::path& url) const

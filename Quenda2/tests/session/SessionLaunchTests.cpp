@@ -105,8 +105,7 @@ TEST(ProToolsLaunch, AProcessFoundAtTheFifthCheckEndsTheWaitAtOnce)
     // GIVEN a launch with a document whose process is missing at the first four checks
     SessionManagerWithProTools f;
     sk::log::ScopedCapture capture;
-    const auto launch =
-        sk::TaskHandle<bool>::start([&f](std::stop_token) { return f.manager.launchProTools(mix); });
+    const auto launch = sk::TaskHandle<bool>::start([&f](std::stop_token) { return f.manager.launchProTools(mix); });
     for (int pause = 1; pause <= 3; ++pause) {
         ASSERT_TRUE(f.time.waitForPendingSleeps(1));
         f.time.advance(250ms);
@@ -180,8 +179,7 @@ TEST(ProToolsLaunch, ACancelledLaunchRunsItsRemainingChecksWithoutPausing)
 
 struct WaitRun {
     explicit WaitRun(SessionManagerWithProTools& f, std::optional<std::string> label = std::nullopt,
-                     std::optional<std::vector<ImportPhase>> plan = std::nullopt,
-                     std::exception_ptr deferred = nullptr)
+                     std::optional<std::vector<ImportPhase>> plan = std::nullopt, std::exception_ptr deferred = nullptr)
     {
         std::optional<SessionManager::WaitProgress> progress;
         if (plan) {
@@ -259,7 +257,8 @@ TEST(ReadinessWait, TheSameDialogAtTwoProbesEndsTheWaitAndANewOneLetsItGoOn)
             EXPECT_EQ(managerLines(capture).back(), "waitForSession: Pro Tools is stuck on a dialog while opening "
                                                     "'Mix.ptx' \u2014 'Save changes?' (after 11s)");
         } else {
-            const std::string detail = "Opening \u201cMix\u201d\u2026 11s \u2014 Pro Tools is asking: \u201cMissing files\u201d";
+            const std::string detail =
+                "Opening \u201cMix\u201d\u2026 11s \u2014 Pro Tools is asking: \u201cMissing files\u201d";
             ASSERT_GE(wait.reports.size(), 5u);
             EXPECT_EQ(wait.reports[4], (ImportProgress{{ImportPhase::preparingSession}, 0, detail, 0, 0}));
             EXPECT_EQ(wait.reports[0].detail,
@@ -300,8 +299,9 @@ TEST(ReadinessWait, TheProcessMustBeMissingAtTwoPollsInARow)
         // THEN one miss lets the wait go on; two end it naming the session without extension
         EXPECT_EQ(outcomeOf(wait.task), row.outcome);
         if (!row.comesBack) {
-            EXPECT_EQ(managerLines(capture),
-                      std::vector<std::string>{"waitForSession: Pro Tools quit while waiting for 'Mix.ptx' (after 1s)"});
+            EXPECT_EQ(
+                managerLines(capture),
+                std::vector<std::string>{"waitForSession: Pro Tools quit while waiting for 'Mix.ptx' (after 1s)"});
         }
     }
 }
@@ -337,10 +337,10 @@ TEST(ReadinessWait, TheDeadlineGivesUpWithTheLoadErrorText)
         // THEN the wait gave up at the first poll past the deadline, with the text
         EXPECT_EQ(outcomeOf(wait.task), row.outcome);
         EXPECT_EQ(f.secondsAt(f.processChecks.back()), 179.0);
-        EXPECT_EQ(managerLines(capture), std::vector<std::string>{
-                                             "waitForSession: 'Mix.ptx' didn't become readable within 180s "
-                                             "(PTSL listening at give-up: "
-                                             + std::string(row.listening ? "true" : "false") + ")"});
+        EXPECT_EQ(managerLines(capture),
+                  std::vector<std::string>{"waitForSession: 'Mix.ptx' didn't become readable within 180s "
+                                           "(PTSL listening at give-up: "
+                                           + std::string(row.listening ? "true" : "false") + ")"});
     }
 }
 

@@ -159,8 +159,8 @@ TEST(SessionOpening, TwoRequestsForOneFileThroughALinkShareOneAttemptAndItsOutco
         EXPECT_EQ(outcomeOf(second), row.outcome);
         EXPECT_EQ(f.manager.loadAttempt(), 1);
         EXPECT_EQ(openRequests(f.repository), 1u);
-        EXPECT_TRUE(contains(openLines(capture),
-                             "openSession: 'Link.ptx' is already opening \u2014 joining that open"));
+        EXPECT_TRUE(
+            contains(openLines(capture), "openSession: 'Link.ptx' is already opening \u2014 joining that open"));
         EXPECT_FALSE(f.manager.openInFlight().has_value());
     }
 }
@@ -197,6 +197,40 @@ TEST(SessionOpening, ARequestForAnotherFileSupersedesTheOpenUnderWay)
     EXPECT_TRUE(contains(lines, "openSession: superseding the open of 'A.ptx' with 'B.ptx'"));
     EXPECT_EQ(f.repository.calls.front(), "openSession " + a.string());
     EXPECT_EQ(openRequests(f.repository), 2u);
+}
+
+TEST(SessionOpening, AnOpenSupersededWhileItsLaunchWaitsFailsAsAFailedLaunch)
+{
+    // GIVEN Pro Tools installed but not running, and an open of A waiting for its process
+    SessionFolder folder;
+    const fs::path a = folder.file("A.ptx");
+    const fs::path b = folder.file("B.ptx");
+    SessionManagerWithProTools f;
+    PhaseLog log(f.manager);
+    sk::log::ScopedCapture capture;
+    const auto openA = startOpen(f.manager, a);
+    ASSERT_TRUE(f.time.waitForPendingSleeps(1));
+
+    // WHEN B is asked for
+    const auto openB = startOpen(f.manager, b);
+    ASSERT_TRUE(f.time.waitForPendingSleeps(1));
+
+    // THEN A ran its remaining checks without pausing and failed as a launch that found nothing
+    EXPECT_EQ(outcomeOf(openA), didNotStart);
+    EXPECT_EQ(f.secondsAt(f.time.monotonicNow()), 0.0);
+    EXPECT_TRUE(contains(openLines(capture),
+                         "openSession: Pro Tools still isn't running 8s after the launch request \u2014 it may be "
+                         "stuck quitting, or the launch was satisfied by an instance that is going away"));
+    EXPECT_EQ(log.phases, (std::vector<std::string>{"opening", std::string("failed(") + didNotStart + ")", "opening"}));
+
+    // AND B's own launch goes on and finishes its open
+    f.proTools.start();
+    f.repository.session = sessionNamed("B", b);
+    f.time.advance(250ms);
+    EXPECT_EQ(outcomeOf(openB), "ok");
+    EXPECT_TRUE(f.manager.loadPhase().isIdle());
+    ASSERT_EQ(f.proTools.launches.size(), 2u);
+    EXPECT_EQ(f.proTools.launches[1].document, b);
 }
 
 TEST(SessionOpening, AnOlderAttemptThatEndsLaterPublishesNothing)
@@ -361,11 +395,12 @@ TEST(SessionOpening, WithoutProToolsRunningTheOpenLaunchesItWithTheDocumentAndPu
     EXPECT_EQ(openRequests(f.repository), 0u);
     EXPECT_EQ(published, 1);
     EXPECT_EQ(log.phases, (std::vector<std::string>{"opening", "idle"}));
-    EXPECT_EQ(openLines(capture), (std::vector<std::string>{
-                                      "openSession: Pro Tools isn't running \u2014 launching it with 'Mix.ptx'",
-                                      "openSession: asked Pro Tools to open 'Mix.ptx' \u2192 pid 4242, terminated=false",
-                                      "waitForSession: 'Mix.ptx' became readable after 0s",
-                                  }));
+    EXPECT_EQ(openLines(capture),
+              (std::vector<std::string>{
+                  "openSession: Pro Tools isn't running \u2014 launching it with 'Mix.ptx'",
+                  "openSession: asked Pro Tools to open 'Mix.ptx' \u2192 pid 4242, terminated=false",
+                  "waitForSession: 'Mix.ptx' became readable after 0s",
+              }));
 }
 
 TEST(SessionOpening, TheTrackBaselineSurvivesOnlyAnOpenOfItsOwnSession)
