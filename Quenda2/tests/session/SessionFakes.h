@@ -174,14 +174,14 @@ private:
 
 // A session manager over the fakes above, on virtual time, with the three probes answering
 // from fields (no process, no PTSL, no dialog until the test says so). The templates root
-// lies in a folder the test owns.
+// lies in a folder the test owns (by default one of its own, so that tests running at once
+// never sweep each other's staged templates).
 struct SessionManagerFixture {
     // Without a probe, readings come from the repository.
-    explicit SessionManagerFixture(std::filesystem::path templatesRoot = std::filesystem::temp_directory_path()
-                                                                         / "quenda-session-fixture-templates",
+    explicit SessionManagerFixture(std::optional<std::filesystem::path> templatesRoot = std::nullopt,
                                    std::shared_ptr<FakeSessionProbe> probeOrNone = std::make_shared<FakeSessionProbe>())
         : probe(std::move(probeOrNone))
-        , staging(std::move(templatesRoot), time)
+        , staging(templatesRoot.value_or(ownTemplatesRoot()), time)
         , manager(SessionManager::Services{automation, repository, watcher, staging, probe, time, time})
     {
         manager.processIsAlive = [this] { return processAlive; };
@@ -189,6 +189,12 @@ struct SessionManagerFixture {
         manager.blockingModalDescription = [this] { return dialog; };
     }
 
+    std::filesystem::path ownTemplatesRoot() const
+    {
+        return std::filesystem::path(templates.path().toStdString()) / "Session Templates";
+    }
+
+    QTemporaryDir templates;
     sk::VirtualTime time;
     RecordingDAWAutomation automation;
     FakeSessionInfoRepository repository;
@@ -257,7 +263,7 @@ private:
 // dialog probes answer from fields. Every poll of the process probe is timed (`processChecks`).
 struct SessionManagerWithProTools {
     explicit SessionManagerWithProTools(std::filesystem::path logs = {})
-        : staging(std::filesystem::temp_directory_path() / "quenda-session-fixture-templates", time)
+        : staging(std::filesystem::path(templates.path().toStdString()) / "Session Templates", time)
         , manager(SessionManager::Services{automation, repository, watcher, staging, nullptr, time, time,
                                            proTools.workspace, "127.0.0.1", 31416, std::move(logs)})
     {
@@ -275,6 +281,7 @@ struct SessionManagerWithProTools {
         return std::chrono::duration<double>(instant.time_since_epoch()).count();
     }
 
+    QTemporaryDir templates; // its own templates root
     sk::VirtualTime time;
     RecordingDAWAutomation automation;
     FakeSessionInfoRepository repository;

@@ -58,8 +58,7 @@ struct RecordedSignals {
 
 // A manager over the fakes with the safety poll off, so only the code under test sleeps.
 struct QuietFixture : SessionManagerFixture {
-    explicit QuietFixture(std::filesystem::path templatesRoot = std::filesystem::temp_directory_path()
-                                                                / "quenda-session-fixture-templates")
+    explicit QuietFixture(std::optional<std::filesystem::path> templatesRoot = std::nullopt)
         : SessionManagerFixture(std::move(templatesRoot))
     {
         manager.safetyPollInterval = std::nullopt;
@@ -390,7 +389,7 @@ TEST(SessionManagerReadTests, refreshWithProToolsTakesOneReading)
 TEST(SessionManagerReadTests, withoutAProbeTheRepositoryAnswers)
 {
     // GIVEN a manager without a probe over a repository that knows session A
-    SessionManagerFixture f(std::filesystem::temp_directory_path() / "quenda-session-fixture-templates", nullptr);
+    SessionManagerFixture f(std::nullopt, nullptr);
     f.manager.safetyPollInterval = std::nullopt;
     f.repository.session = sessionNamed("A");
 
