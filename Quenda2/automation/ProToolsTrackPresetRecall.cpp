@@ -158,8 +158,10 @@ QCoro::Task<void> ProToolsTrackPresetRecall::recall(std::string presetName, std:
     }
 
     // 2. Pro Tools in front and answering, nothing in the way.
-    if (!co_await ProToolsAX::activate(activationAttempts, activationWaitMs, activationPollMs, {}, workspace_,
-                                       sleeper_)) {
+    const std::stop_token noStop;
+    const bool inFront = co_await ProToolsAX::activate(activationAttempts, activationWaitMs, activationPollMs, noStop,
+                                                       workspace_, sleeper_);
+    if (!inFront) {
         throw CoreError::automationFailed("Track preset: Pro Tools is not frontmost");
     }
     const std::optional<Element> found = co_await windowOps_.waitForMenuBarPoll(menuBarTimeoutMs, menuBarPollMs);
@@ -254,7 +256,8 @@ QCoro::Task<void> ProToolsTrackPresetRecall::recall(std::string presetName, std:
         if (!submenu) {
             std::vector<Element> known = baseline;
             known.insert(known.end(), menuStack.begin(), menuStack.end());
-            submenu = co_await awaitNewMenuWindow(application, known, sk::ax::Point{0, 0}, true);
+            const sk::ax::Point anywhere{0, 0};
+            submenu = co_await awaitNewMenuWindow(application, known, anywhere, true);
         }
         if (!submenu) {
             std::string text =
