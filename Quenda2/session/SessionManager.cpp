@@ -2,11 +2,24 @@
 
 #include <Quenda2/automation/AutomationLogger.h>
 
+#include <Quenda2/automation/AXUIAutomator.h>
+#include <Quenda2/automation/ProToolsAX.h>
+#include <Quenda2/automation/ProToolsAXDialogs.h>
+#include <Quenda2/automation/ProToolsAppIdentity.h>
+
 #include <analytics/signals/AnalyticsSignal.h>
 
-#include <chrono>
+#include <QPointer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <system_error>
+#include <type_traits>
+#include <variant>
 
 namespace quenda {
 
@@ -92,45 +105,139 @@ void SessionManager::setLoadedStereoPairs(std::vector<StereoTrackPair> pairs)
     Q_EMIT loadedStereoPairsChanged();
 }
 
-// ---- to be built: watching, reading, the safety poll, the default probes ----
-
 std::optional<std::filesystem::path> sessionFileURL(const ImportDestination& destination)
 {
-    static_cast<void>(destination);
-    throw CoreError::notImplemented("sessionFileURL");
+    // A creating destination makes a folder named after the session, holding the session file.
+    const auto inOwnFolder = [](const std::filesystem::path& folder, const std::string& name) {
+        return folder / name / (name + ".ptx");
+    };
+    return std::visit(
+        [&](const auto& value) -> std::optional<std::filesystem::path> {
+            using Case = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Case, ImportDestination::NewSession>) {
+                return inOwnFolder(value.folder, value.name);
+            } else if constexpr (std::is_same_v<Case, ImportDestination::Template>
+                                 || std::is_same_v<Case, ImportDestination::TemplateFile>) {
+                return inOwnFolder(value.folder, value.sessionName);
+            } else {
+                return std::nullopt;
+            }
+        },
+        destination.value);
 }
 
 bool SessionManager::defaultProcessIsAlive() const
 {
-    return false;
+    return !ProToolsAppIdentity::runningBundleIdentifiers(services_.workspace).empty();
 }
 
 bool SessionManager::defaultPtslIsListening() const
 {
-    return false;
+    const int socketDescriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socketDescriptor < 0) {
+        return false;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(services_.ptslPort);
+    bool connected = false;
+    if (::inet_pton(AF_INET, services_.ptslHost.c_str(), &address.sin_addr) == 1) {
+        connected = ::connect(socketDescriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ::close(socketDescriptor);
+    return connected;
 }
 
 std::optional<std::string> SessionManager::defaultBlockingModalDescription() const
 {
-    return std::nullopt;
+    const std::optional<AXUIAutomator::Element> application =
+        AXUIAutomator::axApplicationElement(ProToolsAX::proToolsBundleIdentifier(services_.workspace));
+    if (!application) {
+        return std::nullopt;
+    }
+    return ProToolsAX::modalDialogText(*application);
 }
 
-void SessionManager::startWatching() {}
+void SessionManager::startWatching()
+{
+    if (watchTask_) {
+        return;
+    }
+    services_.templateStaging.sweepOrphanGroups();
+    services_.watcher.start();
+    // The task holds the manager weakly: its destruction requests the stop the body checks.
+    watchTask_ =
+        sk::TaskHandle<void>::start(this, [this, self = QPointer(this)](std::stop_token stop) -> QCoro::Task<void> {
+            if (!self || stop.stop_requested()) {
+                co_return;
+            }
+            co_await watch(std::move(stop));
+        });
+    startSafetyPoll();
+}
+
+QCoro::Task<void> SessionManager::watch(std::stop_token stop)
+{
+    const QPointer<SessionManager> self(this);
+    ptslCategoryLogger().debug("SessionManager: initial refresh");
+    co_await readSession(6, 250, false, stop);
+    if (!self || stop.stop_requested()) {
+        co_return;
+    }
+    // The stream is taken only now, so events that came during the initial read wait for it.
+    ptk::ProToolsSessionEventStream events = services_.watcher.events();
+    while (true) {
+        const std::optional<ptk::ProToolsSessionEvent> event = co_await events.next(stop);
+        if (!event || !self) {
+            co_return;
+        }
+        co_await handleWatcherEvent(*event, stop);
+        if (!self) {
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<void> SessionManager::handleWatcherEvent(ptk::ProToolsSessionEvent event, std::stop_token stop)
+{
+    ptslCategoryLogger().debug("SessionManager: watcher event \u2192 ", pub(std::string(ptk::caseName(event))));
+    switch (event) {
+    case ptk::ProToolsSessionEvent::opened:
+    case ptk::ProToolsSessionEvent::created:
+    case ptk::ProToolsSessionEvent::subscribed:
+        co_await readSession(5, 1000, false, std::move(stop));
+        break;
+    case ptk::ProToolsSessionEvent::closed:
+        co_await readSession(0, 0, true, std::move(stop));
+        break;
+    case ptk::ProToolsSessionEvent::proToolsQuit:
+        co_await refresh();
+        break;
+    }
+}
 
 QCoro::Task<void> SessionManager::refresh()
 {
-    throw CoreError::notImplemented("refresh");
-    co_return;
+    if (processIsAlive()) {
+        co_await readSession(0, 0, false);
+        co_return;
+    }
+    ptslCategoryLogger().debug("SessionManager: refresh \u2014 Pro Tools isn't running \u2192 no session");
+    publishReading(std::nullopt, takeTicket());
 }
 
 QCoro::Task<std::optional<ptk::SessionInfo>> SessionManager::readSession(int retries, std::uint64_t delayMs,
-                                                                         bool clearWhenUnreadable)
+                                                                         bool clearWhenUnreadable, std::stop_token stop)
 {
+    const QPointer<SessionManager> self(this);
     // One probe serves every attempt of this read, even when another is set meanwhile.
     const std::shared_ptr<SessionProbing> probe = services_.probe;
     for (int attempt = 0; attempt <= retries; ++attempt) {
         const std::uint64_t ticket = takeTicket();
         const SessionReading reading = co_await readingThrough(probe);
+        if (!self) {
+            co_return std::nullopt; // the manager went away during the reading
+        }
         if (const ptk::SessionInfo* session = reading.session()) {
             ptslCategoryLogger().debug("SessionManager: refresh result \u2192 ", pub(session->name));
             const ptk::SessionInfo found = *session;
@@ -139,7 +246,7 @@ QCoro::Task<std::optional<ptk::SessionInfo>> SessionManager::readSession(int ret
         }
         if (attempt < retries) {
             const auto pause = std::chrono::nanoseconds(delayMs * 1'000'000ULL);
-            if (co_await services_.sleeper.sleep(pause) == sk::SleepResult::cancelled) {
+            if (co_await services_.sleeper.sleep(pause, stop) == sk::SleepResult::cancelled || !self) {
                 co_return std::nullopt;
             }
             continue;
@@ -183,30 +290,91 @@ bool SessionManager::publishReading(std::optional<ptk::SessionInfo> session, std
 
 bool SessionManager::cancelLoad()
 {
-    throw CoreError::notImplemented("cancelLoad");
+    if (!openInFlight_) {
+        return false;
+    }
+    ptslCategoryLogger().notice("cancelLoad: user cancelled the open of '", pub(openInFlight_->url.filename().string()),
+                                "'");
+    openInFlight_->task.cancel();
+    // The open's own task clears openInFlight_ when it ends.
+    setLoadPhase(LoadPhase::idle());
+    return true;
 }
 
 void SessionManager::dismissLoadFailure()
 {
-    throw CoreError::notImplemented("dismissLoadFailure");
+    if (loadPhase_.failure()) {
+        setLoadPhase(LoadPhase::idle());
+    }
 }
 
-void SessionManager::startSafetyPoll() {}
+void SessionManager::startSafetyPoll()
+{
+    // NaN, zero and negative intervals all fail this test.
+    if (!safetyPollInterval || !(*safetyPollInterval > 0) || safetyPollTask_) {
+        return;
+    }
+    // A huge interval would overflow the nanosecond count into a negative (instant) sleep and
+    // turn the poll into a busy loop: it is capped at the longest sleep there is.
+    constexpr auto longest = std::chrono::nanoseconds::max();
+    const double nanoseconds = *safetyPollInterval * 1e9;
+    const std::chrono::nanoseconds interval = nanoseconds >= static_cast<double>(longest.count())
+                                                  ? longest
+                                                  : std::chrono::nanoseconds(static_cast<std::int64_t>(nanoseconds));
+    safetyPollTask_ = sk::TaskHandle<void>::start(
+        this, [this, self = QPointer(this), interval](std::stop_token stop) -> QCoro::Task<void> {
+            while (self && !stop.stop_requested()) {
+                if (co_await services_.sleeper.sleep(interval, stop) == sk::SleepResult::cancelled || !self) {
+                    co_return;
+                }
+                co_await safetyPollTick();
+            }
+        });
+}
 
 QCoro::Task<void> SessionManager::safetyPollTick()
 {
-    throw CoreError::notImplemented("safetyPollTick");
-    co_return;
-}
-
-QCoro::Task<void> SessionManager::watch()
-{
-    co_return;
-}
-
-QCoro::Task<void> SessionManager::handleWatcherEvent(ptk::ProToolsSessionEvent)
-{
-    co_return;
+    if (openInFlight_) {
+        co_return; // the open publishes what it finds; the streaks wait for it
+    }
+    if (!processIsAlive()) {
+        noSessionMissStreak_ = 0;
+        ++processMissStreak_;
+        if (processMissStreak_ >= 2 && currentSession_) {
+            ptslCategoryLogger().notice("SessionManager: safety poll \u2014 Pro Tools is gone, clearing '",
+                                        pub(currentSession_->name), "'");
+            publishReading(std::nullopt, takeTicket());
+        }
+        co_return;
+    }
+    processMissStreak_ = 0;
+    const std::uint64_t ticket = takeTicket();
+    const QPointer<SessionManager> self(this);
+    const SessionReading reading = co_await takeReading();
+    if (!self) {
+        co_return;
+    }
+    if (const ptk::SessionInfo* found = reading.session()) {
+        noSessionMissStreak_ = 0;
+        if (currentSession_ == *found) {
+            co_return;
+        }
+        ptslCategoryLogger().notice("SessionManager: safety poll found '", pub(found->name), "' [",
+                                    pub(found->path ? found->path->string() : std::string("no path")),
+                                    "] \u2014 on screen was '",
+                                    pub(currentSession_ ? currentSession_->name : std::string("no session")), "'");
+        publishReading(*found, ticket);
+        co_return;
+    }
+    if (std::holds_alternative<SessionReading::NoSession>(reading.value)) {
+        ++noSessionMissStreak_;
+        if (noSessionMissStreak_ >= 2 && currentSession_) {
+            ptslCategoryLogger().notice("SessionManager: safety poll \u2014 Pro Tools has no session open, clearing '",
+                                        pub(currentSession_->name), "'");
+            publishReading(std::nullopt, ticket);
+        }
+    }
+    // Unreachable or unreadable: neither streak moves.
 }
 
 } // namespace quenda

@@ -68,6 +68,7 @@ std::string refusedCharacters(std::string_view name);
 
 class SessionManager : public QObject {
     Q_OBJECT
+    friend struct SessionManagerTestAccess; // tests drive the internal steps of an open
 
 public:
     // The open under way: every request for the same session waits on its task.
@@ -142,8 +143,10 @@ public:
     // --- Watching and reading ---
     void startWatching();
     QCoro::Task<void> refresh();
+    // A stop requested on `stop` cancels the sleep between attempts: the read then ends with
+    // none and publishes nothing.
     QCoro::Task<std::optional<ptk::SessionInfo>> readSession(int retries, std::uint64_t delayMs,
-                                                             bool clearWhenUnreadable);
+                                                             bool clearWhenUnreadable, std::stop_token stop = {});
     QCoro::Task<SessionReading> takeReading();
     // Adds one to the ticket counter and answers the new ticket.
     std::uint64_t takeTicket() { return ++sessionReadTicket_; }
@@ -173,8 +176,9 @@ public:
                                      std::stop_token stop = {});
     static CoreError loadErrorMessage(std::string_view sessionName, std::exception_ptr error, bool ptslListening,
                                       std::int64_t seconds);
-    // Never throws: whether a Pro Tools process runs afterwards.
-    QCoro::Task<bool> launchProTools(std::optional<std::filesystem::path> document);
+    // Never throws: whether a Pro Tools process runs afterwards. A stop cuts the pauses of the
+    // wait for the process short; the remaining checks still run.
+    QCoro::Task<bool> launchProTools(std::optional<std::filesystem::path> document, std::stop_token stop = {});
 
     // --- Import destination ---
     QCoro::Task<void> prepareDestination(ImportDestination destination, std::optional<std::vector<ImportPhase>> plan,
@@ -202,8 +206,8 @@ Q_SIGNALS:
     void loadedStereoPairsChanged();
 
 private:
-    QCoro::Task<void> watch();
-    QCoro::Task<void> handleWatcherEvent(ptk::ProToolsSessionEvent event);
+    QCoro::Task<void> watch(std::stop_token stop);
+    QCoro::Task<void> handleWatcherEvent(ptk::ProToolsSessionEvent event, std::stop_token stop);
     QCoro::Task<SessionReading> readingThrough(std::shared_ptr<SessionProbing> probe);
     QCoro::Task<void> launchAndOpen(std::filesystem::path url, std::stop_token stop);
     void setPhaseIfCurrent(LoadPhase phase, std::int64_t attempt);

@@ -1,24 +1,210 @@
 #include <Quenda2/session/SessionManager.h>
 
+#include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/ProToolsAppIdentity.h>
+#include <Quenda2/platform/HangSentinel.h>
+#include <Quenda2/platform/SystemInfo.h>
+
+#include <VeltoProToolsKit/client/PTSLError.h>
+
+#include <SystemKit/concurrency/Cancellation.h>
+#include <SystemKit/errors/Describe.h>
+#include <SystemKit/workspace/ApplicationCatalogue.h>
+
+#include <algorithm>
+#include <chrono>
+
 namespace quenda {
 
-// ---- to be built: launching Pro Tools and the readiness wait ----
+using sk::log::pub;
 
-QCoro::Task<void> SessionManager::waitForSession(std::filesystem::path, std::exception_ptr, std::optional<std::string>,
-                                                 std::optional<WaitProgress>, std::stop_token)
+namespace {
+
+constexpr auto launchPause = std::chrono::milliseconds(250);
+constexpr int launchPauses = 32;
+
+std::int64_t wholeSeconds(std::chrono::nanoseconds elapsed)
 {
-    throw CoreError::notImplemented("waitForSession");
-    co_return;
+    return std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
 }
 
-CoreError SessionManager::loadErrorMessage(std::string_view, std::exception_ptr, bool, std::int64_t)
+std::chrono::nanoseconds secondsDuration(double seconds)
 {
-    throw CoreError::notImplemented("loadErrorMessage");
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
 }
 
-QCoro::Task<bool> SessionManager::launchProTools(std::optional<std::filesystem::path>)
+} // namespace
+
+QCoro::Task<void> SessionManager::waitForSession(std::filesystem::path url, std::exception_ptr deferredError,
+                                                 std::optional<std::string> label, std::optional<WaitProgress> progress,
+                                                 std::stop_token stop)
 {
-    throw CoreError::notImplemented("launchProTools");
+    const std::filesystem::path target = standardisedSessionURL(url);
+    const std::string name = url.filename().string();
+    const sk::MonotonicInstant start = services_.clock.monotonicNow();
+    const sk::MonotonicInstant deadline = sk::addingSaturated(start, secondsDuration(sessionWaitTimeout));
+    std::uint64_t pollMs = sessionWaitInitialPollMs;
+    std::optional<sk::MonotonicInstant> lastProbe; // none: never probed
+    std::optional<std::string> dialogText;
+    bool processMissing = false;
+
+    const auto elapsed = [&] { return wholeSeconds(services_.clock.monotonicNow() - start); };
+
+    // Only an import that planned a session step hears how the wait goes.
+    const auto reportProgress = [&] {
+        if (!label || !progress) {
+            return;
+        }
+        const auto phase = std::find(progress->plan.begin(), progress->plan.end(), ImportPhase::preparingSession);
+        if (phase == progress->plan.end()) {
+            return;
+        }
+        std::string detail = *label + "\u2026 " + std::to_string(elapsed()) + "s";
+        if (dialogText) {
+            detail += " \u2014 Pro Tools is asking: \u201c" + *dialogText + "\u201d";
+        }
+        const std::filesystem::path folder =
+            services_.logsDirectory.empty() ? SystemInfo::logsDirectory() : services_.logsDirectory;
+        HangSentinel::recordImportPhase(rawValue(ImportPhase::preparingSession), detail, folder, services_.clock.now());
+        if (progress->report) {
+            progress->report(ImportProgress{progress->plan, phase - progress->plan.begin(), detail, 0, 0});
+        }
+    };
+
+    for (;;) {
+        if (services_.clock.monotonicNow() >= deadline) {
+            const auto timeout = static_cast<std::int64_t>(sessionWaitTimeout);
+            ptslCategoryLogger().error("waitForSession: '", pub(name), "' didn't become readable within ", pub(timeout),
+                                       "s (PTSL listening at give-up: ", pub(ptslIsListening()), ")");
+            throw loadErrorMessage(name, deferredError, ptslIsListening(), timeout);
+        }
+        sk::throwIfCancelled(stop);
+
+        if (!processIsAlive()) {
+            if (processMissing) {
+                ptslCategoryLogger().error("waitForSession: Pro Tools quit while waiting for '", pub(name), "' (after ",
+                                           pub(elapsed()), "s)");
+                throw CoreError::automationFailed("Pro Tools quit before \u201c" + url.stem().string()
+                                                  + "\u201d was ready. Reopen Pro Tools and try again.");
+            }
+            // One missed look may be Pro Tools relaunching its helper: give it one more poll.
+            reportProgress();
+            processMissing = true;
+        } else {
+            if (co_await services_.sessionInfoRepository.hasOpenSession(stop)) {
+                const std::uint64_t ticket = takeTicket();
+                std::optional<ptk::SessionInfo> session =
+                    co_await services_.sessionInfoRepository.currentSessionInfo(stop);
+                if (session && session->path && standardisedSessionURL(*session->path) == target) {
+                    // A newer read that already published wins; the session is open either way.
+                    publishReading(std::move(session), ticket);
+                    ptslCategoryLogger().info("waitForSession: '", pub(name), "' became readable after ",
+                                              pub(elapsed()), "s");
+                    co_return;
+                }
+            }
+            const sk::MonotonicInstant now = services_.clock.monotonicNow();
+            if (!lastProbe || now - *lastProbe >= secondsDuration(modalProbeInterval)) {
+                lastProbe = now;
+                std::optional<std::string> dialog = blockingModalDescription();
+                if (dialog && dialog == dialogText) {
+                    ptslCategoryLogger().error("waitForSession: Pro Tools is stuck on a dialog while opening '",
+                                               pub(name), "' \u2014 '", pub(*dialog), "' (after ", pub(elapsed()),
+                                               "s)");
+                    throw CoreError::automationFailed("Pro Tools is showing a dialog \u2014 \u201c" + *dialog
+                                                      + "\u201d. Answer it in Pro Tools, then try again.");
+                }
+                dialogText = std::move(dialog);
+            }
+            reportProgress();
+            processMissing = false;
+        }
+
+        const auto pause = std::chrono::milliseconds(pollMs);
+        if (co_await services_.sleeper.sleep(pause, stop) == sk::SleepResult::cancelled) {
+            throw sk::CancellationError();
+        }
+        pollMs = std::min(pollMs * 2, sessionWaitMaxPollMs);
+    }
+}
+
+CoreError SessionManager::loadErrorMessage(std::string_view sessionName, std::exception_ptr error, bool ptslListening,
+                                           std::int64_t seconds)
+{
+    const std::string name(sessionName);
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const ptk::PTSLError& ptsl) {
+            if (ptsl.kind() == ptk::PTSLError::Case::notConnected) {
+                return CoreError::automationFailed("Pro Tools is not reachable");
+            }
+            return CoreError::automationFailed(ptsl.text());
+        } catch (const sk::UserFacingError& userFacing) {
+            return CoreError::automationFailed(userFacing.message());
+        } catch (...) {
+            return CoreError::automationFailed(sk::describe(error));
+        }
+    }
+    if (ptslListening) {
+        return CoreError::automationFailed("Pro Tools didn't open '" + name + "' within " + std::to_string(seconds)
+                                           + "s");
+    }
+    return CoreError::automationFailed("The connection to Pro Tools was lost while \u201c" + name
+                                       + "\u201d was being prepared. Check Pro Tools, then try again.");
+}
+
+QCoro::Task<bool> SessionManager::launchProTools(std::optional<std::filesystem::path> document, std::stop_token stop)
+{
+    sk::Workspace& workspace = services_.workspace;
+    const std::optional<std::filesystem::path> application = ProToolsAppIdentity::applicationURL(workspace);
+    if (!application) {
+        ptslCategoryLogger().error("openSession: Pro Tools isn't installed \u2014 can't launch it to open the session");
+        co_return false;
+    }
+
+    sk::OpenConfiguration configuration;
+    if (document) {
+        // Opened with a document, Pro Tools comes to the front as the user expects.
+        configuration.document = document;
+    } else {
+        configuration.activates = false;
+    }
+    const std::optional<std::string> failure = co_await workspace.openApplication(application->string(), configuration);
+    if (failure) {
+        ptslCategoryLogger().error("openSession: failed to launch Pro Tools: ", pub(*failure));
+        co_return false;
+    }
+
+    // The launch request does not hand back the process: look for the one that registered.
+    sk::RunningApplication launched;
+    for (const std::string_view identifier : ProToolsAppIdentity::knownBundleIdentifiers) {
+        const std::vector<sk::RunningApplication> running = workspace.runningApplications(identifier);
+        if (!running.empty()) {
+            launched = running.front();
+            break;
+        }
+    }
+    ptslCategoryLogger().notice("openSession: asked Pro Tools to open '",
+                                pub(document ? document->filename().string() : std::string("(no session)")),
+                                "' \u2192 pid ", pub(launched.pid), ", terminated=", pub(launched.terminated));
+
+    // The checks do not stop for cancellation: a stopped pause ends at once and the next check
+    // runs, so a cancelled launch still learns whether Pro Tools came up.
+    for (int pauses = 0;; ++pauses) {
+        if (!ProToolsAppIdentity::runningBundleIdentifiers(workspace).empty()) {
+            co_return true;
+        }
+        if (pauses == launchPauses - 1) {
+            break;
+        }
+        co_await services_.sleeper.sleep(launchPause, stop);
+    }
+    co_await services_.sleeper.sleep(launchPause, stop);
+    const auto waited = wholeSeconds(launchPause * launchPauses);
+    ptslCategoryLogger().error("openSession: Pro Tools still isn't running ", pub(waited),
+                               "s after the launch request \u2014 it may be stuck quitting, or the launch was "
+                               "satisfied by an instance that is going away");
     co_return false;
 }
 

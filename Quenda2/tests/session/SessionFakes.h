@@ -14,6 +14,10 @@
 #include <SystemKit/concurrency/AsyncChannel.h>
 #include <SystemKit/concurrency/AsyncLatch.h>
 #include <SystemKit/time/VirtualTime.h>
+#include <SystemKit/workspace/ApplicationCatalogue.h>
+#include <SystemKit/workspace/Workspace.h>
+
+#include <QTemporaryDir>
 
 #include <deque>
 #include <exception>
@@ -206,5 +210,81 @@ inline ptk::SessionInfo sessionNamed(std::string name, std::optional<std::filesy
     info.bitDepth = 24;
     return info;
 }
+
+// A Pro Tools installed in a workspace of its own (a temporary registration folder). Launching
+// it records the request and, when `startsOnLaunch` is set, brings its process up at once;
+// otherwise the test decides when the process appears (start) and goes (quit).
+struct FakeProToolsInstall {
+    static constexpr const char* bundleIdentifier = "com.avid.ProTools";
+
+    FakeProToolsInstall() : workspace(std::filesystem::path(folder.path().toStdString()))
+    {
+        workspace.setFileProbe([](const std::filesystem::path&) { return false; });
+        catalogue->add({bundleIdentifier, location, launcher()});
+        workspace.setCatalogue(catalogue);
+    }
+
+    void start() { process = workspace.registerApplication(bundleIdentifier, "2024.10", 4242, location); }
+    void quit() { process.reset(); }
+    void uninstall() { catalogue->remove(bundleIdentifier); }
+    bool running() { return workspace.isRunning(bundleIdentifier); }
+
+    QTemporaryDir folder;
+    sk::Workspace workspace;
+    std::shared_ptr<sk::ApplicationCatalogue> catalogue = std::make_shared<sk::ApplicationCatalogue>();
+    std::filesystem::path location = "/opt/avid/Pro Tools.app";
+    std::vector<sk::OpenConfiguration> launches;
+    std::optional<std::string> launchError; // the launcher's answer
+    bool startsOnLaunch = false;
+    std::unique_ptr<sk::Workspace::Registration> process;
+
+private:
+    sk::ApplicationLauncher launcher()
+    {
+        return [this](sk::OpenConfiguration configuration) -> QCoro::Task<std::optional<std::string>> {
+            launches.push_back(configuration);
+            if (!launchError && startsOnLaunch) {
+                start();
+            }
+            std::optional<std::string> answer = launchError;
+            co_return answer;
+        };
+    }
+};
+
+// A session manager over the fakes on virtual time, launching and finding Pro Tools through
+// the workspace of a FakeProToolsInstall; its process probe asks that workspace, the PTSL and
+// dialog probes answer from fields. Every poll of the process probe is timed (`processChecks`).
+struct SessionManagerWithProTools {
+    explicit SessionManagerWithProTools(std::filesystem::path logs = {})
+        : staging(std::filesystem::temp_directory_path() / "quenda-session-fixture-templates", time)
+        , manager(SessionManager::Services{automation, repository, watcher, staging, nullptr, time, time,
+                                           proTools.workspace, "127.0.0.1", 31416, std::move(logs)})
+    {
+        manager.processIsAlive = [this] {
+            processChecks.push_back(time.monotonicNow());
+            return proTools.running();
+        };
+        manager.ptslIsListening = [this] { return ptslListening; };
+        manager.blockingModalDescription = [this] { return dialog; };
+    }
+
+    // Seconds since the start of virtual time.
+    double secondsAt(sk::MonotonicInstant instant) const
+    {
+        return std::chrono::duration<double>(instant.time_since_epoch()).count();
+    }
+
+    sk::VirtualTime time;
+    RecordingDAWAutomation automation;
+    FakeSessionInfoRepository repository;
+    FakeSessionWatcher watcher;
+    ProToolsTemplateStaging staging;
+    FakeProToolsInstall proTools;
+    bool ptslListening = true;
+    std::optional<std::string> dialog;
+    std::vector<sk::MonotonicInstant> processChecks;
+    SessionManager manager;
+};
 
 } // namespace quenda::test
