@@ -20,41 +20,45 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// "ok" or the error's text.
-std::string outcomeOf(const Started<bool>& run, const std::exception_ptr& error)
-{
-    if (error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-    }
-    return run.done ? "ok" : "still running";
-}
-
-// prepareDestination run to its end or its first sleep; its error kept.
+// prepareDestination under way, held by the test until it ends; its error kept.
 struct Preparation {
-    std::shared_ptr<Started<bool>> run;
+    std::shared_ptr<bool> done = std::make_shared<bool>(false);
     std::shared_ptr<std::exception_ptr> error = std::make_shared<std::exception_ptr>();
+    QCoro::Task<void> task;
 
-    std::string outcome() const { return outcomeOf(*run, *error); }
+    // "ok", "still running" or the error's text.
+    std::string outcome() const
+    {
+        if (!*done) {
+            return "still running";
+        }
+        if (*error) {
+            try {
+                std::rethrow_exception(*error);
+            } catch (const std::exception& e) {
+                return e.what();
+            }
+        }
+        return "ok";
+    }
 };
 
 QCoro::Task<void> prepareKeepingError(SessionManager& manager, ImportDestination destination,
-                                      std::shared_ptr<std::exception_ptr> error)
+                                      std::shared_ptr<std::exception_ptr> error, std::shared_ptr<bool> done)
 {
     try {
         co_await manager.prepareDestination(std::move(destination), std::nullopt, {});
     } catch (...) {
         *error = std::current_exception();
     }
+    *done = true;
 }
 
 Preparation prepare(SessionManagerWorld& f, ImportDestination destination)
 {
     Preparation preparation;
-    preparation.run = start(prepareKeepingError(f.manager, std::move(destination), preparation.error), f.pt.world.time);
+    preparation.task = prepareKeepingError(f.manager, std::move(destination), preparation.error, preparation.done);
+    f.pt.world.time.runUntilIdle();
     return preparation;
 }
 
@@ -188,7 +192,7 @@ TEST(SessionDestinationSim, ACreateWaitsForTheLaunchedProToolsToListenAndLogsThe
 
     // WHEN a new session is prepared
     const Preparation preparation = prepare(f, ImportDestination::newSession("Song", target));
-    pt.world.time.advance(30s);
+    drive(pt.world.time, *preparation.done, 30s);
 
     // THEN Pro Tools was launched without a document, in the background, the wait logged 7, and
     // the session was created and published
@@ -286,7 +290,7 @@ TEST(SessionDestinationSim, AnExistingSessionWithProToolsNotRunningIsOpenedByThe
 
     // WHEN the existing session is prepared
     const Preparation preparation = prepare(f, ImportDestination::existingSession(document));
-    pt.world.time.advance(10s);
+    drive(pt.world.time, *preparation.done, 10s);
 
     // THEN the launch carried the document, no open request followed, and the session is published
     EXPECT_EQ(preparation.outcome(), "ok");

@@ -17,6 +17,9 @@
 
 #include <SystemKit/concurrency/AsyncChannel.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -90,6 +93,27 @@ inline std::filesystem::path templatesRootOf(ProToolsWorld& world, const QTempor
     std::filesystem::path root;
     world.proTools.inspect([&](const ptsim::ProToolsState& state) { root = state.templatesFolder; });
     return root.empty() ? std::filesystem::path(fallback.path().toStdString()) : root;
+}
+
+// Lets virtual time run for up to `limit`, 100 ms at a time, while the PTSL replies arrive on
+// their own threads: before each step the main loop takes the events that come in for a while
+// (30 ms of real time, so that a reply on a loaded machine is in before time moves on).
+// Stops once `done`.
+inline void drive(sk::VirtualTime& time, const bool& done, std::chrono::nanoseconds limit)
+{
+    const sk::MonotonicInstant end = time.monotonicNow() + limit;
+    while (!done && time.monotonicNow() < end) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done && waited.elapsed() < 30) {
+            time.runUntilIdle();
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+        if (!done) {
+            time.advance(std::chrono::milliseconds(100));
+        }
+    }
+    time.runUntilIdle();
 }
 
 struct SessionManagerWorld {

@@ -57,7 +57,7 @@ TEST(SessionOpenEndToEnd, WithProToolsNotRunningTheLaunchOpensTheDocumentAndTheS
     EXPECT_TRUE(f.manager.loadPhase().isOpening());
 
     // WHEN the load finishes and the wait's polls go on
-    pt.world.time.advance(20s);
+    drive(pt.world.time, opened->done, 20s);
 
     // THEN the open returned once Pro Tools reported the document (the poll 7 s in), the session
     // was published once, and no open request went to Pro Tools: the launch opened the file
