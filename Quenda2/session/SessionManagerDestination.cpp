@@ -299,10 +299,12 @@ QCoro::Task<void> SessionManager::ensureProToolsRunning()
         co_return;
     }
     ptslCategoryLogger().notice("prepareDestination: Pro Tools isn't running \u2014 launching it before the create");
-    if (!co_await launchProTools(std::nullopt)) {
+    const bool launched = co_await launchProTools(std::nullopt);
+    if (!launched) {
         throw CoreError::automationFailed(didNotStartText);
     }
-    if (!co_await waitForPTSL()) {
+    const bool answered = co_await waitForPTSL();
+    if (!answered) {
         throw CoreError::automationFailed(notAnsweringText);
     }
 }
