@@ -211,8 +211,9 @@ QCoro::Task<void> SessionManager::prepareDestination(ImportDestination destinati
     }
 
     if (const auto* d = std::get_if<ImportDestination::Template>(&destination.value)) {
-        const RequestError request =
-            co_await requestCreate(d->sessionName, d->folder, ptk::PTSLSessionTemplate{d->group, d->templateName});
+        // Named first: a temporary built inside the awaited call is destroyed twice by GCC 12.
+        std::optional<ptk::PTSLSessionTemplate> templ = ptk::PTSLSessionTemplate{d->group, d->templateName};
+        const RequestError request = co_await requestCreate(d->sessionName, d->folder, std::move(templ));
         co_await waitForSession(*sessionFileURL(destination), request.error, templateLabel(d->sessionName),
                                 waitProgress(plan, progress), stop);
         co_return;
@@ -222,8 +223,8 @@ QCoro::Task<void> SessionManager::prepareDestination(ImportDestination destinati
         const ProToolsTemplateStaging::Staged staged = co_await stageTemplate(d->url);
         std::exception_ptr failure;
         try {
-            const RequestError request =
-                co_await requestCreate(d->sessionName, d->folder, ptk::PTSLSessionTemplate{staged.group, staged.name});
+            std::optional<ptk::PTSLSessionTemplate> templ = ptk::PTSLSessionTemplate{staged.group, staged.name};
+            const RequestError request = co_await requestCreate(d->sessionName, d->folder, std::move(templ));
             co_await waitForSession(*sessionFileURL(destination), request.error, templateLabel(d->sessionName),
                                     waitProgress(plan, progress), stop);
         } catch (...) {

@@ -265,7 +265,7 @@ TEST(SessionDestinationSim, TheStagedTemplateCopyIsGoneAfterASuccessAndAfterAFai
         // WHEN a session is prepared from it
         const Preparation preparation =
             prepare(f, ImportDestination::templateFile(picked, "Gig", fs::path(folder.path().toStdString()) / "New"));
-        pt.world.time.advance(30s);
+        drive(pt.world.time, *preparation.done, 30s);
 
         // THEN the outcome is as expected and no staged copy is left
         EXPECT_EQ(preparation.outcome(), row.outcome);
