@@ -192,74 +192,83 @@ QCoro::Task<void> SessionManager::prepareDestination(ImportDestination destinati
         }
     }
 
-    if (creatingSessionName(destination)) {
-        co_await ensureProToolsRunning();
-    }
+    // Arguments of the awaited calls are named locals of the parameters' own types: the
+    // compiler mishandles temporaries that live across a suspension.
+    std::optional<WaitProgress> reporting = waitProgress(plan, progress);
 
     if (std::holds_alternative<ImportDestination::CurrentSession>(destination.value)) {
-        if (!co_await readSession(0, 0, false)) {
+        const std::optional<ptk::SessionInfo> session = co_await readSession(0, 0, false);
+        if (!session) {
             throw CoreError::invalidState(noSessionText);
         }
         co_return;
     }
 
-    if (const auto* d = std::get_if<ImportDestination::NewSession>(&destination.value)) {
-        const RequestError request = co_await requestCreate(d->name, d->folder, std::nullopt);
-        co_await waitForSession(*sessionFileURL(destination), request.error, creatingLabel(d->name),
-                                waitProgress(plan, progress), stop);
-        co_return;
-    }
-
-    if (const auto* d = std::get_if<ImportDestination::Template>(&destination.value)) {
-        // Named first: a temporary built inside the awaited call is destroyed twice by GCC 12.
-        std::optional<ptk::PTSLSessionTemplate> templ = ptk::PTSLSessionTemplate{d->group, d->templateName};
-        const RequestError request = co_await requestCreate(d->sessionName, d->folder, std::move(templ));
-        co_await waitForSession(*sessionFileURL(destination), request.error, templateLabel(d->sessionName),
-                                waitProgress(plan, progress), stop);
-        co_return;
-    }
-
-    if (const auto* d = std::get_if<ImportDestination::TemplateFile>(&destination.value)) {
-        const ProToolsTemplateStaging::Staged staged = co_await stageTemplate(d->url);
-        std::exception_ptr failure;
-        try {
-            std::optional<ptk::PTSLSessionTemplate> templ = ptk::PTSLSessionTemplate{staged.group, staged.name};
-            const RequestError request = co_await requestCreate(d->sessionName, d->folder, std::move(templ));
-            co_await waitForSession(*sessionFileURL(destination), request.error, templateLabel(d->sessionName),
-                                    waitProgress(plan, progress), stop);
-        } catch (...) {
-            failure = std::current_exception();
+    if (const auto* d = std::get_if<ImportDestination::ExistingSession>(&destination.value)) {
+        const std::filesystem::path url = d->url;
+        const std::optional<std::string> label = "Opening \u201C" + url.stem().string() + "\u201D";
+        if (processIsAlive()) {
+            const RequestError request = co_await requestOpen(url);
+            co_await waitForSession(url, request.error, label, reporting, stop);
+            co_return;
         }
-        // The copy goes whether or not the session came up: Pro Tools has read it by now.
-        services_.templateStaging.unstage(staged);
-        if (failure) {
-            std::rethrow_exception(failure);
+        ptslCategoryLogger().notice("prepareDestination: Pro Tools isn't running \u2014 launching it with '",
+                                    pub(url.filename().string()), "'");
+        // The launch opens the document itself, so no open request follows.
+        const std::optional<std::filesystem::path> document = url;
+        const bool launched = co_await launchProTools(document);
+        if (!launched) {
+            throw CoreError::automationFailed(didNotStartText);
         }
+        const std::exception_ptr noRequestError;
+        co_await waitForSession(url, noRequestError, label, reporting, stop);
         co_return;
     }
 
-    const auto& existing = std::get<ImportDestination::ExistingSession>(destination.value);
-    const std::string label = "Opening \u201C" + existing.url.stem().string() + "\u201D";
-    if (processIsAlive()) {
-        const RequestError request = co_await requestOpen(existing.url);
-        co_await waitForSession(existing.url, request.error, label, waitProgress(plan, progress), stop);
-        co_return;
+    // A creating destination: Pro Tools must run before it can be asked to create.
+    co_await ensureProToolsRunning();
+
+    const std::string name = *creatingSessionName(destination);
+    const std::filesystem::path folder = creatingFolder(destination);
+    const std::filesystem::path file = *sessionFileURL(destination);
+    std::optional<std::string> label;
+    std::optional<ptk::PTSLSessionTemplate> templ;
+    std::optional<ProToolsTemplateStaging::Staged> staged;
+    if (std::holds_alternative<ImportDestination::NewSession>(destination.value)) {
+        label = creatingLabel(name);
+    } else if (const auto* d = std::get_if<ImportDestination::Template>(&destination.value)) {
+        label = templateLabel(name);
+        templ = ptk::PTSLSessionTemplate{d->group, d->templateName};
+    } else {
+        const std::filesystem::path templateFile = std::get<ImportDestination::TemplateFile>(destination.value).url;
+        staged = co_await stageTemplate(templateFile);
+        label = templateLabel(name);
+        templ = ptk::PTSLSessionTemplate{staged->group, staged->name};
     }
-    ptslCategoryLogger().notice("prepareDestination: Pro Tools isn't running \u2014 launching it with '",
-                                pub(existing.url.filename().string()), "'");
-    // The launch opens the document itself, so no open request follows.
-    if (!co_await launchProTools(existing.url)) {
-        throw CoreError::automationFailed(didNotStartText);
+
+    std::exception_ptr failure;
+    try {
+        const RequestError request = co_await requestCreate(name, folder, templ);
+        co_await waitForSession(file, request.error, label, reporting, stop);
+    } catch (...) {
+        failure = std::current_exception();
     }
-    co_await waitForSession(existing.url, nullptr, label, waitProgress(plan, progress), stop);
+    // A staged copy goes whether or not the session came up: Pro Tools has read it by now.
+    if (staged) {
+        services_.templateStaging.unstage(*staged);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 QCoro::Task<SessionManager::RequestError> SessionManager::requestCreate(std::string name, std::filesystem::path folder,
                                                                         std::optional<ptk::PTSLSessionTemplate> templ)
 {
     try {
+        const std::stop_token noStop;
         co_await services_.sessionInfoRepository.createSession(name, folder, createSampleRate, createBitDepth, templ,
-                                                               {});
+                                                               noStop);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         ptslCategoryLogger().notice("prepareDestination: createSession('", pub(name), "') returned '",
@@ -272,7 +281,8 @@ QCoro::Task<SessionManager::RequestError> SessionManager::requestCreate(std::str
 QCoro::Task<SessionManager::RequestError> SessionManager::requestOpen(std::filesystem::path url)
 {
     try {
-        co_await services_.sessionInfoRepository.openSession(url, {});
+        const std::stop_token noStop;
+        co_await services_.sessionInfoRepository.openSession(url, noStop);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         ptslCategoryLogger().notice("prepareDestination: openSession('", pub(url.filename().string()), "') returned '",
@@ -300,7 +310,8 @@ QCoro::Task<void> SessionManager::ensureProToolsRunning()
         co_return;
     }
     ptslCategoryLogger().notice("prepareDestination: Pro Tools isn't running \u2014 launching it before the create");
-    const bool launched = co_await launchProTools(std::nullopt);
+    const std::optional<std::filesystem::path> noDocument;
+    const bool launched = co_await launchProTools(noDocument);
     if (!launched) {
         throw CoreError::automationFailed(didNotStartText);
     }
@@ -329,7 +340,8 @@ QCoro::Task<bool> SessionManager::waitForPTSL()
                                         "s after the launch");
             co_return true;
         }
-        co_await services_.sleeper.sleep(ptslWaitPause);
+        const std::chrono::nanoseconds pause = ptslWaitPause;
+        co_await services_.sleeper.sleep(pause);
     }
 }
 

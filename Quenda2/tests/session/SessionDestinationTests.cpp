@@ -407,33 +407,50 @@ TEST(DestinationPreparation, AStagedTemplateCopyIsRemovedWhetherTheSessionOpensO
         const fs::path templateFile = folder.file("Picked/Band.ptxt");
         SessionManagerWithProTools f;
         f.proTools.start();
-        std::optional<fs::path> stagedCopy;
+        const std::string before = "createSession Mix " + folder.root.string() + " 48000 24 ";
+        std::string groupAndName;
+        bool stagedDuringCreate = false;
         f.repository.onCreate = [&](const std::string& name, const fs::path& location) {
+            // The request just recorded names the staged group and template.
+            groupAndName = f.repository.calls.back().substr(before.size());
+            const std::string group = groupAndName.substr(0, groupAndName.find('/'));
+            stagedDuringCreate = fs::exists(f.staging.templatesRoot() / group / "Band.ptxt");
             if (opens) {
                 f.repository.session = sessionNamed(name, location / name / (name + ".ptx"));
             }
         };
-        const std::string before = "createSession Mix " + folder.root.string() + " 48000 24 ";
 
         // WHEN a session is prepared from it
-        const auto task = startPreparing(f.manager, ImportDestination::templateFile(templateFile, "Mix", folder.root));
-        f.time.runUntilIdle();
-        const std::vector<std::string> creates = callsStartingWith(f.repository.calls, "createSession");
-        ASSERT_EQ(creates.size(), 1u);
-        ASSERT_TRUE(creates[0].starts_with(before));
-        const std::string groupAndName = creates[0].substr(before.size());
+        const std::string outcome = finish(
+            f.time, startPreparing(f.manager, ImportDestination::templateFile(templateFile, "Mix", folder.root)));
         const std::string group = groupAndName.substr(0, groupAndName.find('/'));
-        stagedCopy = f.staging.templatesRoot() / group / "Band.ptxt";
-        const bool stagedDuringCreate = fs::exists(*stagedCopy);
-        const std::string outcome = finish(f.time, task);
 
         // THEN the session was created from the staged copy, named after the file, and the copy's
         // group folder is gone afterwards
+        ASSERT_EQ(callsStartingWith(f.repository.calls, "createSession").size(), 1u);
+        EXPECT_TRUE(group.starts_with("_velto_")) << group;
         EXPECT_EQ(groupAndName, group + "/Band");
         EXPECT_TRUE(stagedDuringCreate);
         EXPECT_EQ(outcome, opens ? "ok" : "Pro Tools didn't open 'Mix.ptx' within 180s");
         EXPECT_FALSE(fs::exists(f.staging.templatesRoot() / group));
     }
+}
+
+TEST(DestinationPreparation, ATemplateFileThatCannotBeStagedIsReportedAndNothingIsCreated)
+{
+    // GIVEN Pro Tools running and a picked template file that has gone
+    Folder folder;
+    SessionManagerWithProTools f;
+    f.proTools.start();
+
+    // WHEN a session is prepared from it
+    const std::string outcome =
+        finish(f.time, startPreparing(f.manager,
+                                      ImportDestination::templateFile(folder.root / "Gone.ptxt", "Mix", folder.root)));
+
+    // THEN the staging failure is the user's message, and no create request was sent
+    EXPECT_TRUE(outcome.starts_with("Couldn\u2019t write into Pro Tools\u2019 Session Templates folder: ")) << outcome;
+    EXPECT_TRUE(f.repository.calls.empty());
 }
 
 // ---- existing sessions ----

@@ -199,6 +199,40 @@ TEST(SessionOpening, ARequestForAnotherFileSupersedesTheOpenUnderWay)
     EXPECT_EQ(openRequests(f.repository), 2u);
 }
 
+TEST(SessionOpening, AnOpenSupersededWhileItsLaunchWaitsFailsAsAFailedLaunch)
+{
+    // GIVEN Pro Tools installed but not running, and an open of A waiting for its process
+    SessionFolder folder;
+    const fs::path a = folder.file("A.ptx");
+    const fs::path b = folder.file("B.ptx");
+    SessionManagerWithProTools f;
+    PhaseLog log(f.manager);
+    sk::log::ScopedCapture capture;
+    const auto openA = startOpen(f.manager, a);
+    ASSERT_TRUE(f.time.waitForPendingSleeps(1));
+
+    // WHEN B is asked for
+    const auto openB = startOpen(f.manager, b);
+    ASSERT_TRUE(f.time.waitForPendingSleeps(1));
+
+    // THEN A ran its remaining checks without pausing and failed as a launch that found nothing
+    EXPECT_EQ(outcomeOf(openA), didNotStart);
+    EXPECT_EQ(f.secondsAt(f.time.monotonicNow()), 0.0);
+    EXPECT_TRUE(contains(openLines(capture),
+                         "openSession: Pro Tools still isn't running 8s after the launch request \u2014 it may be "
+                         "stuck quitting, or the launch was satisfied by an instance that is going away"));
+    EXPECT_EQ(log.phases, (std::vector<std::string>{"opening", std::string("failed(") + didNotStart + ")", "opening"}));
+
+    // AND B's own launch goes on and finishes its open
+    f.proTools.start();
+    f.repository.session = sessionNamed("B", b);
+    f.time.advance(250ms);
+    EXPECT_EQ(outcomeOf(openB), "ok");
+    EXPECT_TRUE(f.manager.loadPhase().isIdle());
+    ASSERT_EQ(f.proTools.launches.size(), 2u);
+    EXPECT_EQ(f.proTools.launches[1].document, b);
+}
+
 TEST(SessionOpening, AnOlderAttemptThatEndsLaterPublishesNothing)
 {
     // GIVEN two attempts waiting side by side, A older than B

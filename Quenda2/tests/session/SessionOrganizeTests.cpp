@@ -232,6 +232,11 @@ TEST_F(OrganizeRun, DeletionsRunOnlyInTheSessionTheyWereReadFrom)
         // THEN it ran with the deletions it may make, or was refused before touching Pro Tools
         EXPECT_EQ(outcome, row.outcome);
         EXPECT_EQ(organizeLines(capture), row.lines);
+        for (const sk::log::Entry& entry : capture.sink().entries()) {
+            if (entry.message(false).starts_with("runOrganize: ")) {
+                EXPECT_EQ(entry.level, sk::log::Level::error);
+            }
+        }
         if (row.outcome != "ok") {
             EXPECT_TRUE(f.automation.calls.empty());
             continue;
