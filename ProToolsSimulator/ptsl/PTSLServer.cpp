@@ -7,6 +7,11 @@
 #include <limits>
 #include <string>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace ptsim {
 
 PTSLServer::PTSLServer(HostVersion host) : CallScript(host) {}
@@ -39,6 +44,31 @@ int PTSLServer::start(int port)
     service_ = std::move(service);
     server_ = std::move(server);
     port_ = selectedPort;
+    return port_;
+}
+
+int PTSLServer::reservePort()
+{
+    if (server_) {
+        return port_;
+    }
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (socket < 0) {
+        throw PTSLServerError("cannot reserve a port: no socket");
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    const bool bound = ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
+                       && ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    // Bound but never listening, then closed: connections to it are refused from here on.
+    ::close(socket);
+    if (!bound) {
+        throw PTSLServerError("cannot reserve a port on 127.0.0.1");
+    }
+    port_ = ntohs(address.sin_port);
     return port_;
 }
 

@@ -33,6 +33,10 @@ public:
     // PTSLServerError when it cannot listen (the port is taken). Already running: returns the
     // port it listens on. start, stop and restart are called from one thread (the test's).
     int start(int port = 0);
+    // Chooses a free port on 127.0.0.1 for a later start(port()), without listening: a Pro Tools
+    // that is still starting, whose port refuses connections until it listens. Returns the port;
+    // while running, the port it listens on. Throws PTSLServerError when no port can be had.
+    int reservePort();
     // Drops the listener and every open call (clients see the connection go).
     void stop();
     // Stops, then listens again on the same port.

@@ -4,6 +4,8 @@
 
 #include <grpcpp/support/status.h>
 
+#include <algorithm>
+
 namespace ptsim {
 
 namespace {
@@ -123,6 +125,7 @@ Reply ProTools::answer(const CallRecord& call)
 Reply ProTools::answerInState(const CallRecord& call)
 {
     std::lock_guard lock(mutex_);
+    settleLoadLocked();
     if (auto refusal = refusalInState(call)) {
         return *refusal;
     }
@@ -146,6 +149,7 @@ Reply ProTools::answerInState(const CallRecord& call)
     } catch (const std::exception& error) {
         reply = refused(errorType::unknownError, commandName(call.command()) + " failed: " + error.what());
     }
+    deferLoadLocked(context.events);
     publishLocked(context.events);
     return reply;
 }
@@ -154,6 +158,7 @@ void ProTools::servePollEvents(const CallRecord& call, const std::shared_ptr<Str
 {
     std::optional<Reply> refusal = refusalBeforeRunning(call);
     std::lock_guard lock(mutex_);
+    settleLoadLocked();
     if (!refusal) {
         refusal = refusalInState(call);
     }
@@ -221,7 +226,10 @@ void ProTools::openSession(const std::filesystem::path& sessionFile)
 {
     {
         std::lock_guard lock(mutex_);
-        publishLocked(openSessionFile(state_, sessionFile));
+        settleLoadLocked();
+        std::vector<SessionEvent> events = openSessionFile(state_, sessionFile);
+        deferLoadLocked(events);
+        publishLocked(events);
     }
     notifyObservers();
 }
@@ -230,7 +238,10 @@ void ProTools::createSession(const NewSession& wanted)
 {
     {
         std::lock_guard lock(mutex_);
-        publishLocked(ptsim::createSession(state_, wanted));
+        settleLoadLocked();
+        std::vector<SessionEvent> events = ptsim::createSession(state_, wanted);
+        deferLoadLocked(events);
+        publishLocked(events);
     }
     notifyObservers();
 }
@@ -239,6 +250,7 @@ void ProTools::closeSession(bool save)
 {
     {
         std::lock_guard lock(mutex_);
+        settleLoadLocked();
         publishLocked(ptsim::closeSession(state_, save));
     }
     notifyObservers();
@@ -248,6 +260,7 @@ bool ProTools::editSession(const std::function<void(Session&)>& edit)
 {
     {
         std::lock_guard lock(mutex_);
+        settleLoadLocked();
         if (!state_.session) {
             return false;
         }
@@ -281,7 +294,10 @@ void ProTools::runUserCommand(const std::function<std::vector<SessionEvent>(ProT
 {
     {
         std::lock_guard lock(mutex_);
-        publishLocked(command(state_));
+        settleLoadLocked();
+        std::vector<SessionEvent> events = command(state_);
+        deferLoadLocked(events);
+        publishLocked(events);
     }
     notifyObservers();
 }
@@ -312,6 +328,89 @@ void ProTools::forgetConnections()
     for (const EventStream& open : streams) {
         open.stream->fail(grpc::Status(grpc::StatusCode::UNAVAILABLE, "Pro Tools restarted"));
     }
+}
+
+void ProTools::loadAtOnce()
+{
+    std::lock_guard lock(mutex_);
+    loadingMode_ = LoadingMode::immediate;
+    loadingClock_ = nullptr;
+}
+
+void ProTools::holdLoading()
+{
+    std::lock_guard lock(mutex_);
+    loadingMode_ = LoadingMode::held;
+    loadingClock_ = nullptr;
+}
+
+void ProTools::loadAfter(const sk::Clock& clock, std::chrono::nanoseconds delay)
+{
+    std::lock_guard lock(mutex_);
+    loadingMode_ = LoadingMode::delayed;
+    loadingClock_ = &clock;
+    loadingDelay_ = delay;
+}
+
+std::optional<std::filesystem::path> ProTools::loadingSessionFile() const
+{
+    std::lock_guard lock(mutex_);
+    if (!loading_) {
+        return std::nullopt;
+    }
+    return loading_->session.sessionFile();
+}
+
+bool ProTools::finishLoading()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!loading_) {
+            return false;
+        }
+        finishLoadLocked();
+    }
+    notifyObservers();
+    return true;
+}
+
+void ProTools::deferLoadLocked(std::vector<SessionEvent>& events)
+{
+    if (loadingMode_ == LoadingMode::immediate || !state_.session) {
+        return;
+    }
+    const auto loaded = std::find_if(events.rbegin(), events.rend(), [](const SessionEvent& event) {
+        return event.eventId == eventId::sessionOpened || event.eventId == eventId::sessionCreated;
+    });
+    if (loaded == events.rend()) {
+        return;
+    }
+    PendingLoad load{std::move(*state_.session), *loaded, std::nullopt};
+    if (loadingMode_ == LoadingMode::delayed && loadingClock_ != nullptr) {
+        load.finishesAt = sk::addingSaturated(loadingClock_->monotonicNow(), loadingDelay_);
+    }
+    state_.session.reset();
+    events.erase(std::next(loaded).base());
+    loading_ = std::move(load);
+}
+
+bool ProTools::settleLoadLocked()
+{
+    if (!loading_ || !loading_->finishesAt || loadingClock_ == nullptr
+        || loadingClock_->monotonicNow() < *loading_->finishesAt) {
+        return false;
+    }
+    finishLoadLocked();
+    return true;
+}
+
+void ProTools::finishLoadLocked()
+{
+    PendingLoad load = std::move(*loading_);
+    loading_.reset();
+    // Whatever was open meanwhile was closed by the open that started this load.
+    state_.session = std::move(load.session);
+    publishLocked({load.event});
 }
 
 std::size_t ProTools::heldReplyCount() const

@@ -7,6 +7,8 @@
 #include <ProToolsSimulator/model/Session.h>
 #include <ProToolsSimulator/ptsl/PTSLServer.h>
 
+#include <SystemKit/time/Clock.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -72,6 +74,23 @@ public:
     // event streams end with UNAVAILABLE. Commands that carry an old connection id are refused.
     void forgetConnections();
 
+    // How a session that is opened or created (by PTSL, by the user, or as the document Pro Tools
+    // was launched with) finishes loading. Until it has, Pro Tools has no session: session
+    // queries answer that none is open and its opened or created event is not sent yet.
+    //  - immediate (the default): at once;
+    //  - held: only when finishLoading() is called;
+    //  - delayed: once `delay` has passed on `clock` since the open, noticed at the first PTSL
+    //    command or user action after that (nothing happens while nobody looks).
+    // A second open while one loads replaces it. Changing the mode leaves a load under way as it is.
+    void loadAtOnce();
+    void holdLoading();
+    void loadAfter(const sk::Clock& clock, std::chrono::nanoseconds delay);
+    // The session file being loaded; none when nothing loads.
+    std::optional<std::filesystem::path> loadingSessionFile() const;
+    // Ends the load under way now, whatever the mode: the session is open and its event sent.
+    // False when nothing was loading.
+    bool finishLoading();
+
     // Replies held by FaultSwitches::setHoldReplies, in arrival order.
     std::size_t heldReplyCount() const;
     bool waitForHeldReplies(std::size_t count, std::chrono::milliseconds timeout = defaultWaitTimeout) const;
@@ -93,6 +112,12 @@ private:
     std::optional<Reply> refusalInState(const CallRecord& call) const; // under mutex_
     // Pushes the events to the subscribed streams; under mutex_, so streams see them in order.
     void publishLocked(const std::vector<SessionEvent>& events);
+    // Moves a session that the events say was just opened or created into the pending load,
+    // with its event, unless loads finish at once. Under mutex_.
+    void deferLoadLocked(std::vector<SessionEvent>& events);
+    // Finishes a delayed load whose time has come; true when it did. Under mutex_.
+    bool settleLoadLocked();
+    void finishLoadLocked();
     // Tells the observers the state may have changed; never under mutex_.
     void notifyObservers() const;
 
@@ -104,6 +129,17 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable streamsChanged_;
     ProToolsState state_;
+
+    enum class LoadingMode { immediate, held, delayed };
+    struct PendingLoad {
+        Session session;
+        SessionEvent event;
+        std::optional<sk::MonotonicInstant> finishesAt;
+    };
+    LoadingMode loadingMode_ = LoadingMode::immediate;
+    const sk::Clock* loadingClock_ = nullptr;
+    std::chrono::nanoseconds loadingDelay_{0};
+    std::optional<PendingLoad> loading_;
 
     mutable std::mutex observersMutex_;
     std::map<std::size_t, std::shared_ptr<const StateObserver>> observers_;

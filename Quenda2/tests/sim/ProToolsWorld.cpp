@@ -39,21 +39,51 @@ ProToolsWorld::ProToolsWorld(ptsim::ProToolsOptions options)
     // Slow answers take virtual time, as a slow application takes real time.
     world.desktop->tree()->setTimeSpender([&time = world.time](std::chrono::nanoseconds spent) { time.spend(spent); });
     input_ = std::make_shared<ObservedInput>();
-    pid = world.launch("com.avid.ProTools", ptsim::versionText(proTools.host().version()), input_);
-    ui = std::make_shared<ptsim::ProToolsInterface>(world.desktop->tree(), pid, proTools);
-    input_->target = ui;
-    world.desktop->bringToFront(pid);
+    start(true);
+    previousLookup_ = AXUIAutomator::setRunningApplicationsLookup(
+        [workspace = &world.workspace] { return workspace->runningApplications(); });
+}
+
+ProToolsWorld::ProToolsWorld(NotRunning, ptsim::ProToolsOptions options)
+    : proTools(std::move(options))
+    , backend_(world.desktop->tree())
+    , sink_(world.desktop)
+{
+    world.desktop->tree()->setTimeSpender([&time = world.time](std::chrono::nanoseconds spent) { time.spend(spent); });
+    input_ = std::make_shared<ObservedInput>();
     previousLookup_ = AXUIAutomator::setRunningApplicationsLookup(
         [workspace = &world.workspace] { return workspace->runningApplications(); });
 }
 
 ProToolsWorld::~ProToolsWorld()
 {
+    *alive_ = false;
     client_.reset();
     transport_.reset();
     world.desktop->tree()->setTimeSpender({});
     AXUIAutomator::setRunningApplicationsLookup(std::move(previousLookup_));
-    ui->quit();
+    loadingDialog_.reset();
+    if (ui) {
+        ui->quit();
+    }
+    if (world.workspace.catalogue()) {
+        world.workspace.catalogue()->remove("com.avid.ProTools");
+    }
+}
+
+void ProToolsWorld::start(bool activates)
+{
+    loadingDialog_.reset();
+    if (ui) {
+        ui->quit();
+    }
+    pid = world.launch("com.avid.ProTools", ptsim::versionText(proTools.host().version()), input_);
+    ui = std::make_shared<ptsim::ProToolsInterface>(world.desktop->tree(), pid, proTools);
+    input_->target = ui;
+    if (activates) {
+        world.desktop->bringToFront(pid);
+    }
+    running_ = true;
 }
 
 void ProToolsWorld::openSession(const std::string& name, const std::vector<std::string>& tracks)
@@ -101,7 +131,12 @@ ptk::GRPCPTSLClient& ProToolsWorld::ptsl()
 {
     using namespace std::chrono_literals;
     if (!client_) {
-        const int port = proTools.server().start(0);
+        // A Pro Tools there from the start listens from the first call; one that was started
+        // listens when its launch plan or the test says.
+        ptsim::PTSLServer& server = proTools.server();
+        const int port = server.isRunning()               ? server.port()
+                         : running_ && !listenerByLaunch_ ? server.start(server.port())
+                                                          : ptslPort();
         ptk::GRPCTransportSettings settings;
         settings.reconnectFirstDelay = 20ms;
         settings.reconnectLongestDelay = 50ms;
@@ -110,9 +145,142 @@ ptk::GRPCPTSLClient& ProToolsWorld::ptsl()
         client_ = std::make_unique<ptk::GRPCPTSLClient>("127.0.0.1", port, transport_, "tests",
                                                         ptk::PTSLHeaderVersion::v2025_10,
                                                         ptk::RegistrationIdentity{"Velto", "Quenda Tests"}, world.time);
-        runTask(client_->connect("Velto", "Quenda Tests"));
+        if (proTools.server().isRunning()) {
+            runTask(client_->connect("Velto", "Quenda Tests"));
+        }
     }
     return *client_;
+}
+
+} // namespace quenda::test
+
+namespace quenda::test {
+
+void ProToolsWorld::afterDelay(std::chrono::nanoseconds delay, std::function<void()> action)
+{
+    if (delay <= std::chrono::nanoseconds(0)) {
+        action();
+        return;
+    }
+    // Runs on its own; the world's clock never resumes it once the world has gone.
+    [[maybe_unused]] auto later = [](sk::VirtualTime& time, std::chrono::nanoseconds wait, std::weak_ptr<bool> alive,
+                                     std::function<void()> then) -> QCoro::Task<void> {
+        co_await time.sleep(wait);
+        if (const auto living = alive.lock(); living && *living) {
+            then();
+        }
+    }(world.time, delay, alive_, std::move(action));
+}
+
+bool ProToolsWorld::startProTools(const sk::OpenConfiguration& configuration, LaunchPlan plan)
+{
+    if (running_) {
+        return false;
+    }
+    ptslPort();
+    listenerByLaunch_ = true;
+    if (configuration.document) {
+        // What Pro Tools does with the document it was started with: it begins loading it.
+        try {
+            proTools.openSession(*configuration.document);
+        } catch (const std::exception&) {
+            // A file it cannot open leaves it running without a session.
+        }
+    }
+    start(configuration.activates);
+    if (plan.ptslAfter) {
+        startPTSLAfter(*plan.ptslAfter);
+    }
+    return true;
+}
+
+void ProToolsWorld::install(LaunchPlan plan)
+{
+    if (!world.workspace.catalogue()) {
+        world.workspace.setCatalogue(std::make_shared<sk::ApplicationCatalogue>());
+    }
+    sk::InstalledApplication application;
+    application.bundleIdentifier = "com.avid.ProTools";
+    application.location = installedLocation;
+    application.launch = [this, alive = std::weak_ptr<bool>(alive_),
+                          plan](sk::OpenConfiguration configuration) -> QCoro::Task<std::optional<std::string>> {
+        const auto living = alive.lock();
+        if (!living || !*living) {
+            co_return std::string("Pro Tools is not installed");
+        }
+        launches.push_back(configuration);
+        if (plan.failure) {
+            co_return plan.failure;
+        }
+        if (plan.startsProcess) {
+            startProTools(configuration, plan);
+        }
+        co_return std::nullopt;
+    };
+    world.workspace.catalogue()->add(std::move(application));
+}
+
+void ProToolsWorld::quitProTools()
+{
+    if (!running_) {
+        return;
+    }
+    running_ = false;
+    loadingDialog_.reset();
+    ui->quit();
+    world.quit(pid);
+    proTools.server().stop();
+}
+
+void ProToolsWorld::quitProToolsAfter(std::chrono::nanoseconds delay)
+{
+    afterDelay(delay, [this] { quitProTools(); });
+}
+
+int ProToolsWorld::ptslPort()
+{
+    ptsim::PTSLServer& server = proTools.server();
+    return server.port() != 0 ? server.port() : server.reservePort();
+}
+
+void ProToolsWorld::startPTSL()
+{
+    proTools.server().start(ptslPort());
+}
+
+void ProToolsWorld::startPTSLAfter(std::chrono::nanoseconds delay)
+{
+    afterDelay(delay, [this] {
+        if (running_) {
+            startPTSL();
+        }
+    });
+}
+
+std::filesystem::path ProToolsWorld::saveSessionFile(const std::string& name, const std::vector<std::string>& tracks)
+{
+    // Made in a Pro Tools of its own, so that this one's session and events stay untouched.
+    ptsim::ProTools maker;
+    ptsim::NewSession wanted;
+    wanted.name = name;
+    wanted.location = sessions_.path().toStdString();
+    maker.createSession(wanted);
+    maker.editSession([&](ptsim::Session& session) {
+        for (const std::string& track : tracks) {
+            session.tracks.push_back(ptsim::makeTrack(track));
+        }
+    });
+    const std::filesystem::path file = maker.session()->sessionFile();
+    maker.closeSession(true);
+    return file;
+}
+
+ptsim::LoadingDialog& ProToolsWorld::loadingDialog()
+{
+    if (!loadingDialog_) {
+        loadingDialog_ = std::make_unique<ptsim::LoadingDialog>(*ui);
+    }
+    return *loadingDialog_;
 }
 
 } // namespace quenda::test

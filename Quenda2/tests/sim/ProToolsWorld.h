@@ -14,24 +14,43 @@
 #include <VeltoProToolsKit/transport/GRPCChannelPTSLTransport.h>
 
 #include <ProToolsSimulator/simulator/ProTools.h>
+#include <ProToolsSimulator/ui/LoadingDialog.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 
 #include <SystemKit/accessibility/Element.h>
 #include <SystemKit/accessibility/SystemWide.h>
 #include <SystemKit/events/EventPosting.h>
+#include <SystemKit/workspace/ApplicationCatalogue.h>
 
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace quenda::test {
 
+// How the installed Pro Tools starts when the workspace opens it.
+struct ProToolsLaunchPlan {
+    // The workspace reports this launch error and nothing starts.
+    std::optional<std::string> failure;
+    // False: the launch is handed over but no process ever appears.
+    bool startsProcess = true;
+    // When its PTSL listener comes up: at once, after this much virtual time, or (none) only
+    // when the test calls startPTSL().
+    std::optional<std::chrono::nanoseconds> ptslAfter = std::chrono::nanoseconds(0);
+};
+
 class ProToolsWorld {
 public:
     explicit ProToolsWorld(ptsim::ProToolsOptions options = {});
+    // A machine where Pro Tools is installed but does not run (see install()).
+    struct NotRunning {};
+    explicit ProToolsWorld(NotRunning, ptsim::ProToolsOptions options = {});
     ~ProToolsWorld();
     ProToolsWorld(const ProToolsWorld&) = delete;
     ProToolsWorld& operator=(const ProToolsWorld&) = delete;
@@ -47,8 +66,36 @@ public:
     // what was sent). Called on the posting thread.
     void observeKeys(std::function<void(const sk::PostedEvent&)> observer);
     // The production PTSL client, connected to this Pro Tools' PTSL service (started on an
-    // ephemeral port at the first call), on the world's virtual time.
+    // ephemeral port at the first call), on the world's virtual time. While the listener is down
+    // (Pro Tools not started, or started with its listener later) it is made on ptslPort() but
+    // not connected: the caller connects once the listener is up.
     ptk::GRPCPTSLClient& ptsl();
+
+    // --- Starting, loading and quitting ---
+    using LaunchPlan = ProToolsLaunchPlan;
+    static constexpr const char* installedLocation = "/Applications/Pro Tools.app";
+    // Puts Pro Tools (its bundle identifier, at installedLocation) in the workspace's catalogue:
+    // opening it starts this Pro Tools on the desktop and in the workspace, with the document as
+    // the session it loads (as the loading mode set on proTools says). Every request is recorded
+    // in `launches`.
+    void install(LaunchPlan plan = {});
+    std::vector<sk::OpenConfiguration> launches;
+    // Pro Tools starts now, as install()'s launcher does; false when it runs already.
+    bool startProTools(const sk::OpenConfiguration& configuration = {}, LaunchPlan plan = {});
+    bool isRunning() const { return running_; }
+    // Pro Tools quits now, or after this much virtual time: its windows go, it leaves the
+    // workspace and its PTSL listener closes (the session it held stays as it was).
+    void quitProTools();
+    void quitProToolsAfter(std::chrono::nanoseconds delay);
+    // The port its PTSL listener uses: chosen (and refusing connections) before it listens.
+    int ptslPort();
+    // The listener comes up now, or after this much virtual time (on that port).
+    void startPTSL();
+    void startPTSLAfter(std::chrono::nanoseconds delay);
+    // A session file on disk, with these mono audio tracks, not open in Pro Tools.
+    std::filesystem::path saveSessionFile(const std::string& name, const std::vector<std::string>& tracks = {});
+    // The question Pro Tools shows while loading (see ptsim::LoadingDialog); Pro Tools runs.
+    ptsim::LoadingDialog& loadingDialog();
 
     AutomationWorld world;
     ptsim::ProTools proTools;
@@ -57,6 +104,13 @@ public:
     std::shared_ptr<ptsim::ProToolsInterface> ui;
 
 private:
+    void start(bool activates);
+    void afterDelay(std::chrono::nanoseconds delay, std::function<void()> action);
+
+    bool running_ = false;
+    bool listenerByLaunch_ = false;
+    std::unique_ptr<ptsim::LoadingDialog> loadingDialog_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     struct ObservedInput;
     std::shared_ptr<ObservedInput> input_;
     sk::ax::ScopedBackend backend_;
