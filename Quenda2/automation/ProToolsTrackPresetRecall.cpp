@@ -128,7 +128,8 @@ QCoro::Task<std::optional<Element>> openContextMenu(const ProToolsTrackPresetRec
     Element popUp = button.button;
     popUp.setMessagingTimeout(showMenuTimeout);
     static_cast<void>(sk::ax::performAction(popUp, sk::ax::action::showMenu));
-    if (auto menu = co_await recall.awaitNewMenuWindow(application, baseline, button.centre, false)) {
+    std::optional<Element> menu = co_await recall.awaitNewMenuWindow(application, baseline, button.centre, false);
+    if (menu) {
         co_return menu;
     }
     // The click goes through the HID tap, to whatever is in front.
@@ -332,7 +333,8 @@ QCoro::Task<void> ProToolsTrackPresetRecall::recall(std::string presetName, std:
         automationLogger().notice("trackPreset: closed Pro Tools' '", pub(notice), "' notice while recalling '",
                                   pub(presetName), "'");
     }
-    if (!co_await awaitMenusClosed(application, baseline)) {
+    const bool closedByThemselves = co_await awaitMenusClosed(application, baseline);
+    if (!closedByThemselves) {
         automationLogger().notice("trackPreset: the menu did not close on its own after committing '", pub(presetName),
                                   "'");
     }

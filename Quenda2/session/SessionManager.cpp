@@ -246,7 +246,8 @@ QCoro::Task<std::optional<ptk::SessionInfo>> SessionManager::readSession(int ret
         }
         if (attempt < retries) {
             const auto pause = std::chrono::nanoseconds(delayMs * 1'000'000ULL);
-            if (co_await services_.sleeper.sleep(pause, stop) == sk::SleepResult::cancelled || !self) {
+            const sk::SleepResult slept = co_await services_.sleeper.sleep(pause, stop);
+            if (slept == sk::SleepResult::cancelled || !self) {
                 co_return std::nullopt;
             }
             continue;
@@ -324,7 +325,8 @@ void SessionManager::startSafetyPoll()
     safetyPollTask_ = sk::TaskHandle<void>::start(
         this, [this, self = QPointer(this), interval](std::stop_token stop) -> QCoro::Task<void> {
             while (self && !stop.stop_requested()) {
-                if (co_await services_.sleeper.sleep(interval, stop) == sk::SleepResult::cancelled || !self) {
+                const sk::SleepResult slept = co_await services_.sleeper.sleep(interval, stop);
+                if (slept == sk::SleepResult::cancelled || !self) {
                     co_return;
                 }
                 co_await safetyPollTick();

@@ -91,7 +91,8 @@ QCoro::Task<void> SessionManager::waitForSession(std::filesystem::path url, std:
             reportProgress();
             processMissing = true;
         } else {
-            if (co_await services_.sessionInfoRepository.hasOpenSession(stop)) {
+            const bool hasSession = co_await services_.sessionInfoRepository.hasOpenSession(stop);
+            if (hasSession) {
                 const std::uint64_t ticket = takeTicket();
                 std::optional<ptk::SessionInfo> session =
                     co_await services_.sessionInfoRepository.currentSessionInfo(stop);
@@ -121,7 +122,8 @@ QCoro::Task<void> SessionManager::waitForSession(std::filesystem::path url, std:
         }
 
         const auto pause = std::chrono::milliseconds(pollMs);
-        if (co_await services_.sleeper.sleep(pause, stop) == sk::SleepResult::cancelled) {
+        const sk::SleepResult slept = co_await services_.sleeper.sleep(pause, stop);
+        if (slept == sk::SleepResult::cancelled) {
             throw sk::CancellationError();
         }
         pollMs = std::min(pollMs * 2, sessionWaitMaxPollMs);
