@@ -3,10 +3,13 @@
 // Small helpers the session tests share: how a task ended, the log lines a test looks at,
 // session files in a real folder, and the analytics signals sent.
 
+#include <Quenda2/model/Print.h>
+
 #include <TestSupport/Async.h>
 
 #include <analytics/signals/AnalyticsSignal.h>
 
+#include <SystemKit/coding/Value.h>
 #include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/concurrency/TaskHandle.h>
 #include <SystemKit/logging/Logger.h>
@@ -21,6 +24,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quenda::test {
@@ -125,5 +129,30 @@ struct RecordedSignals {
     RecordedSignals& operator=(const RecordedSignals&) = delete;
     std::vector<std::string> sent;
 };
+
+// A print with only a name and a start time.
+inline Print print(std::string name, std::string startTime = {})
+{
+    Print p;
+    p.name = std::move(name);
+    p.startTime = std::move(startTime);
+    return p;
+}
+
+// The names of the items (prints, recent sessions), in order.
+template <class Item> std::vector<std::string> namesOf(const std::vector<Item>& items)
+{
+    std::vector<std::string> result;
+    for (const Item& item : items) {
+        result.push_back(item.name);
+    }
+    return result;
+}
+
+inline sk::Data readBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return sk::Data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 } // namespace quenda::test
