@@ -1,6 +1,7 @@
 #include <Quenda2/session/BackgroundPersister.h>
 #include <Quenda2/session/PrintLibraryManager.h>
 
+#include "SessionTestSupport.h"
 #include "tests/support/FixtureSupport.h"
 
 #include <SystemKit/coding/Codec.h>
@@ -26,23 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using analytics::AnalyticsSignal;
-
-Print print(std::string name, std::string startTime = {})
-{
-    Print p;
-    p.name = std::move(name);
-    p.startTime = std::move(startTime);
-    return p;
-}
-
-std::vector<std::string> names(const std::vector<Print>& prints)
-{
-    std::vector<std::string> result;
-    for (const Print& p : prints) {
-        result.push_back(p.name);
-    }
-    return result;
-}
+using test::namesOf;
+using test::print;
 
 // The real store, counting its saves; a test may hold the saves until it releases them.
 class CountingStore final : public PrintLibraryStoring {
@@ -106,11 +92,11 @@ TEST_F(PrintLibrary, MarkingAFavouriteTwiceKeepsOneCopyWritesOnceAndReportsOnce)
     manager->setFavorite(drums, true);
     settle();
 
-    EXPECT_EQ(names(manager->favorites()), std::vector<std::string>{"Drums"});
+    EXPECT_EQ(namesOf(manager->favorites()), std::vector<std::string>{"Drums"});
     EXPECT_EQ(manager->favorites()[0], drums); // kept as given
     EXPECT_EQ(store_->saves, 1);
     EXPECT_EQ(signals_, std::vector{AnalyticsSignal::presetSaved(analytics::PresetType::favouriteSet)});
-    EXPECT_EQ(names(stored().favorites), std::vector<std::string>{"Drums"});
+    EXPECT_EQ(namesOf(stored().favorites), std::vector<std::string>{"Drums"});
     EXPECT_EQ(manager->pendingWrites(), 0);
 }
 
@@ -159,7 +145,7 @@ TEST_F(PrintLibrary, ForgettingByNameIgnoresCaseAndUndismissesTheCategories)
     settle();
 
     // THEN both spellings go, the category is offered again, and the library is written
-    EXPECT_EQ(names(manager->favorites()), std::vector<std::string>{"Vocals"});
+    EXPECT_EQ(namesOf(manager->favorites()), std::vector<std::string>{"Vocals"});
     EXPECT_EQ(manager->dismissedCategoryIDs(), std::set<std::string>{"fx"});
     EXPECT_EQ(store_->saves, savesBefore + 1);
     EXPECT_EQ(stored().dismissedCategoryIDs, std::set<std::string>{"fx"});
@@ -183,14 +169,14 @@ TEST_F(PrintLibrary, ArchivedFavouritesAreMergedInAtLoadAndWrittenBack)
     settle();
 
     // THEN the archived copy of Drums wins and stands in the archive's order
-    EXPECT_EQ(names(manager->favorites()), (std::vector<std::string>{"Bass", "Drums", "Vocals"}));
+    EXPECT_EQ(namesOf(manager->favorites()), (std::vector<std::string>{"Bass", "Drums", "Vocals"}));
     EXPECT_EQ(manager->favorites()[1].startTime, "1:00");
     EXPECT_TRUE(manager->archivedFavorites().empty());
     EXPECT_FALSE(manager->isFavoritesArchived());
     // AND it was written back at once
     EXPECT_EQ(store_->saves, 1);
     const PrintLibrarySnapshot onDisk = stored();
-    EXPECT_EQ(names(onDisk.favorites), (std::vector<std::string>{"Bass", "Drums", "Vocals"}));
+    EXPECT_EQ(namesOf(onDisk.favorites), (std::vector<std::string>{"Bass", "Drums", "Vocals"}));
     EXPECT_TRUE(onDisk.archivedFavorites.empty());
     EXPECT_FALSE(onDisk.isFavoritesArchived);
 }
@@ -210,7 +196,7 @@ TEST_F(PrintLibrary, TheArchiveFlagAloneIsClearedAndWrittenButAPlainLibraryIsNot
         settle();
 
         EXPECT_FALSE(manager->isFavoritesArchived());
-        EXPECT_EQ(names(manager->favorites()), std::vector<std::string>{"Drums"});
+        EXPECT_EQ(namesOf(manager->favorites()), std::vector<std::string>{"Drums"});
         EXPECT_EQ(store_->saves, c.saves);
         EXPECT_FALSE(stored().isFavoritesArchived);
     }
@@ -231,7 +217,7 @@ TEST_F(PrintLibrary, ALibraryWrittenBeforeTheArchiveExistedLoads)
     auto manager = makeManager();
     settle();
 
-    EXPECT_EQ(names(manager->favorites()), std::vector<std::string>{"Drums"});
+    EXPECT_EQ(namesOf(manager->favorites()), std::vector<std::string>{"Drums"});
     EXPECT_EQ(manager->presets(), std::vector<ExportPreset>{preset});
     EXPECT_EQ(manager->dismissedCategoryIDs(), std::set<std::string>{"fx"});
     EXPECT_TRUE(manager->archivedFavorites().empty());
@@ -254,7 +240,7 @@ TEST_F(PrintLibrary, ReloadIsRefusedWhileAWriteIsPendingAndTakesTheFileAfterward
 
     // THEN nothing changes
     EXPECT_EQ(manager->pendingWrites(), 1);
-    EXPECT_EQ(names(manager->favorites()), std::vector<std::string>{"Drums"});
+    EXPECT_EQ(namesOf(manager->favorites()), std::vector<std::string>{"Drums"});
 
     // WHEN the write finishes and the file changes again
     release.set_value();
@@ -264,7 +250,7 @@ TEST_F(PrintLibrary, ReloadIsRefusedWhileAWriteIsPendingAndTakesTheFileAfterward
     manager->reload();
 
     // THEN the reload takes the file
-    EXPECT_EQ(names(manager->favorites()), std::vector<std::string>{"Vocals"});
+    EXPECT_EQ(namesOf(manager->favorites()), std::vector<std::string>{"Vocals"});
 }
 
 TEST_F(PrintLibrary, ReloadTellsObserversOnlyOfFieldsThatChanged)
@@ -311,7 +297,7 @@ TEST_F(PrintLibrary, AnEmptyOrMissingFileNeverEmptiesTheLibraryInMemory)
     fs::remove(file());
 
     manager->reload();
-    EXPECT_EQ(names(manager->favorites()), std::vector<std::string>{"Drums"});
+    EXPECT_EQ(namesOf(manager->favorites()), std::vector<std::string>{"Drums"});
 
     // AND with both empty, a reload changes nothing and writes nothing
     auto empty =
@@ -349,7 +335,7 @@ TEST_F(PrintLibrary, SavingAFavouriteReplacesByIdThenByIdentityElseAppends)
         manager->saveFavorite(c.print);
         settle();
 
-        EXPECT_EQ(names(manager->favorites()), c.names);
+        EXPECT_EQ(namesOf(manager->favorites()), c.names);
         EXPECT_EQ(manager->favorites()[c.replacedAt], c.print);
         EXPECT_EQ(store_->saves, savesBefore + 1);
     }
@@ -369,7 +355,7 @@ TEST_F(PrintLibrary, UnmarkingWritesEvenWhenThePrintWasNoFavourite)
     // every print of the identity goes, the others keep their order
     manager->setFavorite(print("Drums"), false);
     settle();
-    EXPECT_EQ(names(manager->favorites()), std::vector<std::string>{"Vocals"});
+    EXPECT_EQ(namesOf(manager->favorites()), std::vector<std::string>{"Vocals"});
     EXPECT_TRUE(signals_.empty());
 }
 
@@ -397,7 +383,7 @@ TEST_F(PrintLibrary, WritesHandedOverBeforeTheManagerGoesStillLand)
     release.set_value();
     settle();
 
-    EXPECT_EQ(names(stored().favorites), std::vector<std::string>{"Drums"});
+    EXPECT_EQ(namesOf(stored().favorites), std::vector<std::string>{"Drums"});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <Quenda2/session/BackgroundPersister.h>
 #include <Quenda2/session/RecentsManager.h>
 
+#include "SessionTestSupport.h"
 #include "tests/support/FixtureSupport.h"
 
 #include <SystemKit/logging/Logger.h>
@@ -24,6 +25,8 @@ namespace quenda {
 namespace {
 
 namespace fs = std::filesystem;
+using test::namesOf;
+using test::readBytes;
 using namespace std::chrono_literals;
 
 ptk::SessionInfo session(const std::string& name)
@@ -35,21 +38,6 @@ RecentSession entry(const std::string& name, AppState operation = AppState::expo
 {
     return {QUuid::createUuid(), name, fs::path("/sessions") / name / (name + ".ptx"),
             operation,           8,    sk::Date{725760000.0}};
-}
-
-std::vector<std::string> names(const std::vector<RecentSession>& sessions)
-{
-    std::vector<std::string> result;
-    for (const RecentSession& s : sessions) {
-        result.push_back(s.name);
-    }
-    return result;
-}
-
-sk::Data readBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return sk::Data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 class CountingStore final : public RecentSessionsStoring {
@@ -95,7 +83,7 @@ TEST_F(Recents, KeepsTheTenNewestNewestFirst)
 
     const std::vector<std::string> expected{"Song 11", "Song 10", "Song 9", "Song 8", "Song 7",
                                             "Song 6",  "Song 5",  "Song 4", "Song 3", "Song 2"};
-    EXPECT_EQ(names(manager->recents()), expected);
+    EXPECT_EQ(namesOf(manager->recents()), expected);
     EXPECT_EQ(store_->saves, 11);
     EXPECT_EQ(stored(), manager->recents()); // the file ends with the last call's list
 }
@@ -114,7 +102,7 @@ TEST_F(Recents, RecordingASessionAgainMovesItToTheTopAsANewEntry)
     settle();
 
     // THEN it stands first with what the new call gave; the list does not grow
-    ASSERT_EQ(names(manager->recents()), (std::vector<std::string>{"A", "B"}));
+    ASSERT_EQ(namesOf(manager->recents()), (std::vector<std::string>{"A", "B"}));
     const RecentSession& again = manager->recents()[0];
     EXPECT_EQ(again.path, first.path);
     EXPECT_EQ(again.operation, AppState::import_);
@@ -138,7 +126,7 @@ TEST_F(Recents, CallsThatCannotMakeAnEntryChangeAndWriteNothing)
     manager->remove(entry("Gone"));
     settle();
 
-    EXPECT_EQ(names(manager->recents()), std::vector<std::string>{"A"});
+    EXPECT_EQ(namesOf(manager->recents()), std::vector<std::string>{"A"});
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(store_->saves, 1);
 }
@@ -153,8 +141,8 @@ TEST_F(Recents, RemovingAnEntryRemovesEveryEntryAtItsLocation)
     manager->remove(copy);
     settle();
 
-    EXPECT_EQ(names(manager->recents()), std::vector<std::string>{"B"});
-    EXPECT_EQ(names(stored()), std::vector<std::string>{"B"});
+    EXPECT_EQ(namesOf(manager->recents()), std::vector<std::string>{"B"});
+    EXPECT_EQ(namesOf(stored()), std::vector<std::string>{"B"});
 }
 
 TEST_F(Recents, LocationsAreComparedExactly)
@@ -185,7 +173,7 @@ TEST_F(Recents, AStoredListIsShownNormalisedButLeftOnDiskUntilTheNextWrite)
 
     const std::vector<std::string> expected{"Song 1", "Song 3", "Song 4",  "Song 6",  "Song 7",
                                             "Song 8", "Song 9", "Song 10", "Song 11", "Song 12"};
-    EXPECT_EQ(names(manager->recents()), expected);
+    EXPECT_EQ(namesOf(manager->recents()), expected);
     EXPECT_EQ(readBytes(file()), before);
     EXPECT_EQ(store_->saves, 0);
 }

@@ -1,4 +1,5 @@
 #include "SessionFakes.h"
+#include "SessionTestSupport.h"
 
 #include <Quenda2/session/SessionManager.h>
 
@@ -11,12 +12,10 @@
 
 #include <TestSupport/Async.h>
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,40 +24,12 @@ namespace fs = std::filesystem;
 using quenda::CoreError;
 using quenda::ImportDestination;
 using quenda::SessionManager;
-using quenda::test::runTask;
-using quenda::test::SessionManagerWithProTools;
-using quenda::test::sessionNamed;
+using namespace quenda::test;
 
 constexpr const char* didNotStart =
     "Pro Tools didn\u2019t start. If it is still quitting, wait for it to close, then try again.";
 constexpr const char* notAnswering =
     "Pro Tools started but isn\u2019t answering yet. Wait for it to finish loading, then try again.";
-
-// A real folder for the sessions, so that existing files and links are seen.
-struct Folder {
-    QTemporaryDir dir;
-    fs::path root = fs::canonical(fs::path(dir.path().toStdString()));
-
-    fs::path file(const fs::path& relative)
-    {
-        const fs::path path = root / relative;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path) << "content";
-        return path;
-    }
-};
-
-// Every analytics signal sent while it lives.
-struct SignalRecorder {
-    SignalRecorder()
-    {
-        analytics::analyticsSignalHandler() = [this](const analytics::AnalyticsSignal& signal) {
-            sent.push_back(analytics::describe(signal));
-        };
-    }
-    ~SignalRecorder() { analytics::analyticsSignalHandler() = nullptr; }
-    std::vector<std::string> sent;
-};
 
 sk::TaskHandle<void> startPreparing(SessionManager& manager, ImportDestination destination)
 {
@@ -66,44 +37,20 @@ sk::TaskHandle<void> startPreparing(SessionManager& manager, ImportDestination d
         [&manager, destination](std::stop_token) { return manager.prepareDestination(destination, std::nullopt, {}); });
 }
 
-// Moves virtual time a step at a time while the task sleeps, until it has ended; then "ok"
-// or the error's text.
+// Moves virtual time a step at a time while the task sleeps, until it has ended; then how it
+// ended.
 std::string finish(sk::VirtualTime& time, const sk::TaskHandle<void>& task, std::chrono::nanoseconds step = 1s)
 {
     time.runUntilIdle();
     while (!task.isFinished() && (time.pendingSleepCount() > 0 || time.waitForPendingSleeps(1))) {
         time.advance(step);
     }
-    try {
-        runTask(task.value());
-        return "ok";
-    } catch (const std::exception& error) {
-        return error.what();
-    }
+    return outcomeOf(task);
 }
 
 std::vector<std::string> preparationLines(const sk::log::ScopedCapture& capture)
 {
-    std::vector<std::string> lines;
-    for (const std::string& line : capture.lines("com.velto.Quenda2")) {
-        if (line.starts_with("prepareDestination: ")) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
-bool contains(const std::vector<std::string>& lines, const std::string& line)
-{
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-std::vector<std::string> callsStartingWith(const std::vector<std::string>& calls, std::string_view prefix)
-{
-    std::vector<std::string> found;
-    std::copy_if(calls.begin(), calls.end(), std::back_inserter(found),
-                 [prefix](const std::string& call) { return call.starts_with(prefix); });
-    return found;
+    return linesStartingWith(capture, {"prepareDestination: "});
 }
 
 // ---- the session name ----
@@ -161,7 +108,7 @@ TEST(DestinationPreparation, AnUnsafeNameIsRefusedBeforeTheExistingFileGuardAndB
 {
     // GIVEN Pro Tools not running, and a file where the name would put the session if it were
     // taken as a path
-    Folder folder;
+    SessionFiles folder;
     folder.file("a/b/a/b.ptx");
     folder.file("Template.ptxt");
     const std::vector<ImportDestination> destinations{
@@ -208,7 +155,7 @@ TEST(DestinationPreparation, ASessionFileThatExistsIsNotCreatedOver)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         // GIVEN Sessions/Mix/Mix.ptx on disk and Pro Tools not running
-        Folder folder;
+        SessionFiles folder;
         const fs::path existing = folder.file("Sessions/Mix/Mix.ptx");
         const fs::path templateFile = folder.file("Band.ptxt");
         SessionManagerWithProTools f;
@@ -259,7 +206,7 @@ TEST(DestinationPreparation, CreatingLaunchesProToolsFirstThenWaitsForPTSL)
 {
     // GIVEN Pro Tools installed but not running, whose PTSL answers 7.6 s into the wait (the
     // first connect takes 0.6 s to be refused, then one attempt a second)
-    Folder folder;
+    SessionFiles folder;
     SessionManagerWithProTools f;
     f.proTools.startsOnLaunch = true;
     std::vector<std::string> order;
@@ -304,7 +251,7 @@ TEST(DestinationPreparation, CreatingLaunchesProToolsFirstThenWaitsForPTSL)
 TEST(DestinationPreparation, PTSLThatNeverAnswersGivesUpAfterTwoMinutesWithOneBlocker)
 {
     // GIVEN Pro Tools that starts but whose PTSL never listens
-    Folder folder;
+    SessionFiles folder;
     SessionManagerWithProTools f;
     f.proTools.startsOnLaunch = true;
     int attempts = 0;
@@ -312,7 +259,7 @@ TEST(DestinationPreparation, PTSLThatNeverAnswersGivesUpAfterTwoMinutesWithOneBl
         ++attempts;
         return false;
     };
-    SignalRecorder recorder;
+    RecordedSignals recorder;
     sk::log::ScopedCapture capture;
 
     // WHEN a session from a template is prepared
@@ -334,7 +281,7 @@ TEST(DestinationPreparation, PTSLThatNeverAnswersGivesUpAfterTwoMinutesWithOneBl
 TEST(DestinationPreparation, ALaunchThatFailsEndsTheCreateBeforeAnyRequest)
 {
     // GIVEN Pro Tools not installed
-    Folder folder;
+    SessionFiles folder;
     SessionManagerWithProTools f;
     f.proTools.uninstall();
 
@@ -361,7 +308,7 @@ TEST(DestinationPreparation, AFailingCreateRequestLeavesTheVerdictToTheReadiness
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         // GIVEN Pro Tools running, whose create request fails and which never opens the session
-        Folder folder;
+        SessionFiles folder;
         SessionManagerWithProTools f;
         f.proTools.start();
         f.repository.createError = row.error;
@@ -382,7 +329,7 @@ TEST(DestinationPreparation, AFailingCreateRequestLeavesTheVerdictToTheReadiness
 TEST(DestinationPreparation, AFailingOpenRequestStillEndsWhenTheSessionIsOpen)
 {
     // GIVEN Pro Tools running whose open request fails, yet has the file open
-    Folder folder;
+    SessionFiles folder;
     const fs::path mix = folder.file("Mix/Mix.ptx");
     SessionManagerWithProTools f;
     f.proTools.start();
@@ -403,7 +350,7 @@ TEST(DestinationPreparation, AStagedTemplateCopyIsRemovedWhetherTheSessionOpensO
     for (const bool opens : {true, false}) {
         SCOPED_TRACE(opens ? "the session opens" : "the wait gives up");
         // GIVEN Pro Tools running and a template file picked by the user
-        Folder folder;
+        SessionFiles folder;
         const fs::path templateFile = folder.file("Picked/Band.ptxt");
         SessionManagerWithProTools f;
         f.proTools.start();
@@ -439,7 +386,7 @@ TEST(DestinationPreparation, AStagedTemplateCopyIsRemovedWhetherTheSessionOpensO
 TEST(DestinationPreparation, ATemplateFileThatCannotBeStagedIsReportedAndNothingIsCreated)
 {
     // GIVEN Pro Tools running and a picked template file that has gone
-    Folder folder;
+    SessionFiles folder;
     SessionManagerWithProTools f;
     f.proTools.start();
 
@@ -460,7 +407,7 @@ TEST(DestinationPreparation, AnExistingSessionIsOpenedByRequestOrByTheLaunch)
     for (const bool running : {true, false}) {
         SCOPED_TRACE(running ? "Pro Tools running" : "Pro Tools not running");
         // GIVEN a session file, which Pro Tools reports open once asked or launched with it
-        Folder folder;
+        SessionFiles folder;
         const fs::path mix = folder.file("Mix/Mix.ptx");
         SessionManagerWithProTools f;
         f.proTools.startsOnLaunch = true;
@@ -501,7 +448,7 @@ TEST(DestinationPreparation, AnExistingSessionIsOpenedByRequestOrByTheLaunch)
 TEST(DestinationPreparation, AnExistingSessionWhoseLaunchFailsIsNotOpened)
 {
     // GIVEN Pro Tools not running, and a launch the system refuses
-    Folder folder;
+    SessionFiles folder;
     const fs::path mix = folder.file("Mix/Mix.ptx");
     SessionManagerWithProTools f;
     f.proTools.launchError = "The application is damaged.";

@@ -172,11 +172,33 @@ private:
     }
 };
 
+// What every session manager fixture builds its manager over: the fakes above, virtual time,
+// a templates root in a folder of the fixture's own (so that tests running at once never
+// sweep each other's staged templates), and the PTSL and dialog probes answering from fields.
+struct SessionManagerParts {
+    std::filesystem::path ownTemplatesRoot() const
+    {
+        return std::filesystem::path(templates.path().toStdString()) / "Session Templates";
+    }
+    void answerProbesFromFields(SessionManager& manager)
+    {
+        manager.ptslIsListening = [this] { return ptslListening; };
+        manager.blockingModalDescription = [this] { return dialog; };
+    }
+
+    QTemporaryDir templates;
+    sk::VirtualTime time;
+    RecordingDAWAutomation automation;
+    FakeSessionInfoRepository repository;
+    FakeSessionWatcher watcher;
+    bool ptslListening = true;
+    std::optional<std::string> dialog;
+};
+
 // A session manager over the fakes above, on virtual time, with the three probes answering
 // from fields (no process, no PTSL, no dialog until the test says so). The templates root
-// lies in a folder the test owns (by default one of its own, so that tests running at once
-// never sweep each other's staged templates).
-struct SessionManagerFixture {
+// lies in a folder the test owns (by default the fixture's own).
+struct SessionManagerFixture : SessionManagerParts {
     // Without a probe, readings come from the repository.
     explicit SessionManagerFixture(std::optional<std::filesystem::path> templatesRoot = std::nullopt,
                                    std::shared_ptr<FakeSessionProbe> probeOrNone = std::make_shared<FakeSessionProbe>())
@@ -185,25 +207,12 @@ struct SessionManagerFixture {
         , manager(SessionManager::Services{automation, repository, watcher, staging, probe, time, time})
     {
         manager.processIsAlive = [this] { return processAlive; };
-        manager.ptslIsListening = [this] { return ptslListening; };
-        manager.blockingModalDescription = [this] { return dialog; };
+        answerProbesFromFields(manager);
     }
 
-    std::filesystem::path ownTemplatesRoot() const
-    {
-        return std::filesystem::path(templates.path().toStdString()) / "Session Templates";
-    }
-
-    QTemporaryDir templates;
-    sk::VirtualTime time;
-    RecordingDAWAutomation automation;
-    FakeSessionInfoRepository repository;
-    FakeSessionWatcher watcher;
     std::shared_ptr<FakeSessionProbe> probe;
     ProToolsTemplateStaging staging;
     bool processAlive = true;
-    bool ptslListening = true;
-    std::optional<std::string> dialog;
     SessionManager manager;
 };
 
@@ -261,9 +270,9 @@ private:
 // A session manager over the fakes on virtual time, launching and finding Pro Tools through
 // the workspace of a FakeProToolsInstall; its process probe asks that workspace, the PTSL and
 // dialog probes answer from fields. Every poll of the process probe is timed (`processChecks`).
-struct SessionManagerWithProTools {
+struct SessionManagerWithProTools : SessionManagerParts {
     explicit SessionManagerWithProTools(std::filesystem::path logs = {})
-        : staging(std::filesystem::path(templates.path().toStdString()) / "Session Templates", time)
+        : staging(ownTemplatesRoot(), time)
         , manager(SessionManager::Services{automation, repository, watcher, staging, nullptr, time, time,
                                            proTools.workspace, "127.0.0.1", 31416, std::move(logs)})
     {
@@ -271,8 +280,7 @@ struct SessionManagerWithProTools {
             processChecks.push_back(time.monotonicNow());
             return proTools.running();
         };
-        manager.ptslIsListening = [this] { return ptslListening; };
-        manager.blockingModalDescription = [this] { return dialog; };
+        answerProbesFromFields(manager);
     }
 
     // Seconds since the start of virtual time.
@@ -281,15 +289,8 @@ struct SessionManagerWithProTools {
         return std::chrono::duration<double>(instant.time_since_epoch()).count();
     }
 
-    QTemporaryDir templates; // its own templates root
-    sk::VirtualTime time;
-    RecordingDAWAutomation automation;
-    FakeSessionInfoRepository repository;
-    FakeSessionWatcher watcher;
     ProToolsTemplateStaging staging;
     FakeProToolsInstall proTools;
-    bool ptslListening = true;
-    std::optional<std::string> dialog;
     std::vector<sk::MonotonicInstant> processChecks;
     SessionManager manager;
 };

@@ -1,11 +1,11 @@
 #include "SessionFakes.h"
+#include "SessionTestSupport.h"
 
 #include <Quenda2/platform/HangSentinel.h>
 #include <Quenda2/session/SessionManager.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
 
-#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/concurrency/TaskHandle.h>
 #include <SystemKit/logging/Logger.h>
 
@@ -15,8 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,36 +27,9 @@ using quenda::CoreError;
 using quenda::ImportPhase;
 using quenda::ImportProgress;
 using quenda::SessionManager;
-using quenda::test::runTask;
-using quenda::test::SessionManagerWithProTools;
-using quenda::test::sessionNamed;
+using namespace quenda::test;
 
 const fs::path mix = "/sessions/Mix/Mix.ptx";
-
-// The session manager's lines ("openSession: ", "waitForSession: "), in order.
-std::vector<std::string> managerLines(const sk::log::ScopedCapture& capture)
-{
-    std::vector<std::string> lines;
-    for (const std::string& line : capture.lines("com.velto.Quenda2")) {
-        if (line.starts_with("openSession: ") || line.starts_with("waitForSession: ")) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
-// "ok", "cancelled" or the error's text.
-std::string outcomeOf(const sk::TaskHandle<void>& task)
-{
-    try {
-        runTask(task.value());
-        return "ok";
-    } catch (const sk::CancellationError&) {
-        return "cancelled";
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-}
 
 std::vector<double> secondsOf(const SessionManagerWithProTools& f, const std::vector<sk::MonotonicInstant>& times)
 {
@@ -93,11 +67,11 @@ TEST(ProToolsLaunch, AProcessThatNeverAppearsIsAwaitedThirtyTwoPausesOfAQuarterS
     ASSERT_EQ(f.proTools.launches.size(), 1u);
     EXPECT_FALSE(f.proTools.launches[0].activates);
     EXPECT_EQ(f.proTools.launches[0].document, std::nullopt);
-    EXPECT_EQ(managerLines(capture), (std::vector<std::string>{
-                                         "openSession: asked Pro Tools to open '(no session)' \u2192 pid 0, "
-                                         "terminated=false",
-                                         stillNotRunning,
-                                     }));
+    EXPECT_EQ(openLines(capture), (std::vector<std::string>{
+                                      "openSession: asked Pro Tools to open '(no session)' \u2192 pid 0, "
+                                      "terminated=false",
+                                      stillNotRunning,
+                                  }));
 }
 
 TEST(ProToolsLaunch, AProcessFoundAtTheFifthCheckEndsTheWaitAtOnce)
@@ -123,7 +97,7 @@ TEST(ProToolsLaunch, AProcessFoundAtTheFifthCheckEndsTheWaitAtOnce)
     ASSERT_EQ(f.proTools.launches.size(), 1u);
     EXPECT_TRUE(f.proTools.launches[0].activates);
     EXPECT_EQ(f.proTools.launches[0].document, mix);
-    EXPECT_FALSE(std::ranges::count(managerLines(capture), stillNotRunning));
+    EXPECT_FALSE(std::ranges::count(openLines(capture), stillNotRunning));
 }
 
 TEST(ProToolsLaunch, ALaunchThatCannotStartAnswersFalseWithItsLine)
@@ -151,7 +125,7 @@ TEST(ProToolsLaunch, ALaunchThatCannotStartAnswersFalseWithItsLine)
         sk::log::ScopedCapture capture;
         // WHEN it is launched THEN the answer is false at once, with the case's line
         EXPECT_FALSE(runTask(f.manager.launchProTools(mix)));
-        EXPECT_EQ(managerLines(capture), std::vector<std::string>{row.line});
+        EXPECT_EQ(openLines(capture), std::vector<std::string>{row.line});
         EXPECT_EQ(f.secondsAt(f.time.monotonicNow()), 0.0);
     }
 }
@@ -172,7 +146,7 @@ TEST(ProToolsLaunch, ACancelledLaunchRunsItsRemainingChecksWithoutPausing)
     // THEN the checks end without time passing, as a launch that found no process
     EXPECT_FALSE(runTask(launch.value()));
     EXPECT_EQ(f.secondsAt(f.time.monotonicNow()), 0.0);
-    EXPECT_EQ(managerLines(capture).back(), stillNotRunning);
+    EXPECT_EQ(openLines(capture).back(), stillNotRunning);
 }
 
 // ---- the readiness wait ----
@@ -217,7 +191,7 @@ TEST(ReadinessWait, PollsBackOffToFourSecondsAndEndAsSoonAsTheFileIsOpen)
     ASSERT_TRUE(f.manager.currentSession().has_value());
     EXPECT_EQ(f.manager.currentSession()->name, "Mix");
     EXPECT_FALSE(f.manager.publishReading(std::nullopt, earlierRead));
-    EXPECT_EQ(managerLines(capture), std::vector<std::string>{"waitForSession: 'Mix.ptx' became readable after 11s"});
+    EXPECT_EQ(openLines(capture), std::vector<std::string>{"waitForSession: 'Mix.ptx' became readable after 11s"});
 }
 
 TEST(ReadinessWait, TheSameDialogAtTwoProbesEndsTheWaitAndANewOneLetsItGoOn)
@@ -254,8 +228,8 @@ TEST(ReadinessWait, TheSameDialogAtTwoProbesEndsTheWaitAndANewOneLetsItGoOn)
         // THEN the same text ends the wait with the dialog message; a new one shows in the progress
         EXPECT_EQ(outcomeOf(wait.task), row.outcome);
         if (row.outcome != "ok") {
-            EXPECT_EQ(managerLines(capture).back(), "waitForSession: Pro Tools is stuck on a dialog while opening "
-                                                    "'Mix.ptx' \u2014 'Save changes?' (after 11s)");
+            EXPECT_EQ(openLines(capture).back(), "waitForSession: Pro Tools is stuck on a dialog while opening "
+                                                 "'Mix.ptx' \u2014 'Save changes?' (after 11s)");
         } else {
             const std::string detail =
                 "Opening \u201cMix\u201d\u2026 11s \u2014 Pro Tools is asking: \u201cMissing files\u201d";
@@ -299,9 +273,8 @@ TEST(ReadinessWait, TheProcessMustBeMissingAtTwoPollsInARow)
         // THEN one miss lets the wait go on; two end it naming the session without extension
         EXPECT_EQ(outcomeOf(wait.task), row.outcome);
         if (!row.comesBack) {
-            EXPECT_EQ(
-                managerLines(capture),
-                std::vector<std::string>{"waitForSession: Pro Tools quit while waiting for 'Mix.ptx' (after 1s)"});
+            EXPECT_EQ(openLines(capture), std::vector<std::string>{
+                                              "waitForSession: Pro Tools quit while waiting for 'Mix.ptx' (after 1s)"});
         }
     }
 }
@@ -337,7 +310,7 @@ TEST(ReadinessWait, TheDeadlineGivesUpWithTheLoadErrorText)
         // THEN the wait gave up at the first poll past the deadline, with the text
         EXPECT_EQ(outcomeOf(wait.task), row.outcome);
         EXPECT_EQ(f.secondsAt(f.processChecks.back()), 179.0);
-        EXPECT_EQ(managerLines(capture),
+        EXPECT_EQ(openLines(capture),
                   std::vector<std::string>{"waitForSession: 'Mix.ptx' didn't become readable within 180s "
                                            "(PTSL listening at give-up: "
                                            + std::string(row.listening ? "true" : "false") + ")"});

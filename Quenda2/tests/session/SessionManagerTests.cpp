@@ -3,12 +3,11 @@
 // file of an import destination.
 
 #include "SessionFakes.h"
+#include "SessionTestSupport.h"
 
 #include <Quenda2/session/SessionManager.h>
 
 #include <TestSupport/Async.h>
-
-#include <analytics/signals/AnalyticsSignal.h>
 
 #include <SystemKit/concurrency/AsyncLatch.h>
 #include <SystemKit/logging/Logger.h>
@@ -31,30 +30,6 @@ using namespace quenda;
 using namespace quenda::test;
 using namespace std::chrono_literals;
 using Event = ptk::ProToolsSessionEvent;
-
-// "<level> <message>" of every line logged under the manager's category.
-std::vector<std::string> ptslLines(sk::log::ScopedCapture& capture)
-{
-    std::vector<std::string> lines;
-    for (const sk::log::Entry& entry : capture.sink().entries()) {
-        if (entry.category == "ptsl") {
-            lines.push_back(std::string(sk::log::levelName(entry.level)) + " " + entry.message(false));
-        }
-    }
-    return lines;
-}
-
-// Records every analytics signal posted while it lives.
-struct RecordedSignals {
-    RecordedSignals()
-    {
-        analytics::analyticsSignalHandler() = [this](const analytics::AnalyticsSignal& signal) {
-            posted.push_back(analytics::describe(signal));
-        };
-    }
-    ~RecordedSignals() { analytics::analyticsSignalHandler() = nullptr; }
-    std::vector<std::string> posted;
-};
 
 // A manager over the fakes with the safety poll off, so only the code under test sleeps.
 struct QuietFixture : SessionManagerFixture {
@@ -100,10 +75,10 @@ TEST(SessionManagerWatchTests, initialReadTakesSevenReadingsQuarterSecondApartBe
     }
     f.time.advance(249ms);
     EXPECT_EQ(f.probe->reads, 6);
-    EXPECT_EQ(ptslLines(capture), std::vector<std::string>{"debug SessionManager: initial refresh"});
+    EXPECT_EQ(categoryLines(capture.sink(), "ptsl"), std::vector<std::string>{"debug SessionManager: initial refresh"});
     f.time.advance(1ms);
     EXPECT_EQ(f.probe->reads, 8); // the seventh, then the event's first
-    EXPECT_EQ(ptslLines(capture),
+    EXPECT_EQ(categoryLines(capture.sink(), "ptsl"),
               (std::vector<std::string>{"debug SessionManager: initial refresh",
                                         "debug SessionManager: refresh result \u2192 nil (no session)",
                                         "debug SessionManager: watcher event \u2192 opened"}));
@@ -179,7 +154,7 @@ TEST(SessionManagerWatchTests, eachWatcherEventReadsAsItsKindAsks)
         const std::optional<ptk::SessionInfo> expected =
             c.sessionAfter ? std::optional(sessionNamed(*c.sessionAfter)) : std::nullopt;
         EXPECT_EQ(f.manager.currentSession(), expected);
-        const std::vector<std::string> lines = ptslLines(capture);
+        const std::vector<std::string> lines = categoryLines(capture.sink(), "ptsl");
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines.front(), "debug SessionManager: watcher event \u2192 " + std::string(ptk::caseName(c.event)));
         EXPECT_EQ(lines.back(), c.lastLine);
@@ -252,7 +227,8 @@ TEST(SessionManagerReadTests, aSessionFoundOnTheFirstAttemptIsPublishedAtOnce)
     EXPECT_EQ(f.manager.currentSession(), found);
     EXPECT_EQ(f.probe->reads, 1);
     EXPECT_EQ(f.time.pendingSleepCount(), 0u);
-    EXPECT_EQ(ptslLines(capture), std::vector<std::string>{"debug SessionManager: refresh result \u2192 A"});
+    EXPECT_EQ(categoryLines(capture.sink(), "ptsl"),
+              std::vector<std::string>{"debug SessionManager: refresh result \u2192 A"});
 }
 
 TEST(SessionManagerReadTests, theLastReadingDecidesWhatIsPublished)
@@ -297,7 +273,7 @@ TEST(SessionManagerReadTests, theLastReadingDecidesWhatIsPublished)
         const std::optional<ptk::SessionInfo> expected =
             c.kept && c.shownBefore ? std::optional(sessionNamed(*c.shownBefore)) : std::nullopt;
         EXPECT_EQ(f.manager.currentSession(), expected);
-        EXPECT_EQ(ptslLines(capture), std::vector<std::string>{c.line});
+        EXPECT_EQ(categoryLines(capture.sink(), "ptsl"), std::vector<std::string>{c.line});
     }
 }
 
@@ -321,7 +297,7 @@ TEST(SessionManagerReadTests, aCancelledSleepEndsTheReadAndPublishesNothing)
     EXPECT_EQ(f.probe->reads, 1);
     EXPECT_EQ(f.manager.currentSession(), sessionNamed("A"));
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_TRUE(ptslLines(capture).empty());
+    EXPECT_TRUE(categoryLines(capture.sink(), "ptsl").empty());
 }
 
 TEST(SessionManagerReadTests, aReadThatFinishesAfterANewerOneWasPublishedIsDropped)
@@ -346,7 +322,7 @@ TEST(SessionManagerReadTests, aReadThatFinishesAfterANewerOneWasPublishedIsDropp
     EXPECT_EQ(later, sessionNamed("B"));
     EXPECT_EQ(earlierFound, sessionNamed("A"));
     EXPECT_EQ(f.manager.currentSession(), sessionNamed("B"));
-    EXPECT_EQ(ptslLines(capture),
+    EXPECT_EQ(categoryLines(capture.sink(), "ptsl"),
               (std::vector<std::string>{"debug SessionManager: refresh result \u2192 B",
                                         "debug SessionManager: refresh result \u2192 A",
                                         "debug SessionManager: dropped stale read #1 \u2014 #2 is newer"}));
@@ -367,7 +343,7 @@ TEST(SessionManagerReadTests, refreshWithoutProToolsClearsWithoutAsking)
     EXPECT_FALSE(f.manager.currentSession().has_value());
     EXPECT_EQ(f.probe->reads, 0);
     EXPECT_EQ(
-        ptslLines(capture),
+        categoryLines(capture.sink(), "ptsl"),
         std::vector<std::string>{"debug SessionManager: refresh \u2014 Pro Tools isn't running \u2192 no session"});
 }
 
@@ -417,7 +393,7 @@ TEST(SessionManagerHookTests, everyAssignmentNotifiesAndASessionPostsEnvironment
 
     // THEN every assignment notified, and each session posted environment-ready again
     EXPECT_EQ(changed.count(), 3);
-    EXPECT_EQ(recorded.posted,
+    EXPECT_EQ(recorded.sent,
               (std::vector<std::string>{analytics::describe(analytics::AnalyticsSignal::environmentReady()),
                                         analytics::describe(analytics::AnalyticsSignal::environmentReady())}));
 }
@@ -450,7 +426,7 @@ TEST(SessionManagerHookTests, aFailedPhasePostsAnAppErrorByItsKind)
         if (c.code) {
             expected.push_back(analytics::describe(analytics::AnalyticsSignal::appError("session_load", *c.code)));
         }
-        EXPECT_EQ(recorded.posted, expected);
+        EXPECT_EQ(recorded.sent, expected);
     }
 }
 
@@ -469,7 +445,7 @@ TEST(SessionManagerLoadTests, cancelLoadWithNothingInFlightChangesNothing)
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(f.manager.loadPhase(), LoadPhase::opening());
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_TRUE(ptslLines(capture).empty());
+    EXPECT_TRUE(categoryLines(capture.sink(), "ptsl").empty());
 }
 
 TEST(SessionManagerLoadTests, dismissLoadFailureLeavesOnlyAFailedPhase)

@@ -1,10 +1,10 @@
 #include "SessionFakes.h"
+#include "SessionTestSupport.h"
 
 #include <Quenda2/session/SessionManager.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
 
-#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/concurrency/TaskHandle.h>
 #include <SystemKit/logging/Logger.h>
 
@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
+#include <string>
+#include <vector>
 
 namespace quenda {
 
@@ -42,9 +42,7 @@ using quenda::LoadPhase;
 using quenda::SessionLoadFailure;
 using quenda::SessionManager;
 using quenda::SessionManagerTestAccess;
-using quenda::test::runTask;
-using quenda::test::SessionManagerWithProTools;
-using quenda::test::sessionNamed;
+using namespace quenda::test;
 
 constexpr const char* didNotStart =
     "Pro Tools didn\u2019t start. If it is still quitting, wait for it to close, then open the session again.";
@@ -52,58 +50,9 @@ constexpr const char* aafMessage =
     "This session\u2019s audio comes from an AAF import, which Quenda can\u2019t read through Pro Tools yet. "
     "Consolidate the clips into the session\u2019s Audio Files, then organize it again.";
 
-// A folder of session files; real files, so that links resolve.
-struct SessionFolder {
-    QTemporaryDir dir;
-    fs::path root = fs::canonical(fs::path(dir.path().toStdString()));
-
-    fs::path file(const std::string& name)
-    {
-        const fs::path path = root / name;
-        std::ofstream(path) << "session";
-        return path;
-    }
-    fs::path link(const std::string& name, const fs::path& to)
-    {
-        const fs::path path = root / name;
-        fs::create_symlink(to, path);
-        return path;
-    }
-};
-
 sk::TaskHandle<void> startOpen(SessionManager& manager, fs::path url)
 {
     return sk::TaskHandle<void>::start([&manager, url](std::stop_token) { return manager.openSession(url); });
-}
-
-// "ok", "cancelled" or the error's text.
-std::string outcomeOf(const sk::TaskHandle<void>& task)
-{
-    try {
-        runTask(task.value());
-        return "ok";
-    } catch (const sk::CancellationError&) {
-        return "cancelled";
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-}
-
-// The session manager's lines ("openSession: ", "waitForSession: "), in order.
-std::vector<std::string> openLines(const sk::log::ScopedCapture& capture)
-{
-    std::vector<std::string> lines;
-    for (const std::string& line : capture.lines("com.velto.Quenda2")) {
-        if (line.starts_with("openSession: ") || line.starts_with("waitForSession: ")) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
-bool contains(const std::vector<std::string>& lines, const std::string& line)
-{
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 struct PhaseLog {
@@ -117,8 +66,7 @@ struct PhaseLog {
 
 std::size_t openRequests(const quenda::test::FakeSessionInfoRepository& repository)
 {
-    return std::count_if(repository.calls.begin(), repository.calls.end(),
-                         [](const std::string& call) { return call.starts_with("openSession "); });
+    return callsStartingWith(repository.calls, "openSession ").size();
 }
 
 TEST(SessionOpening, TwoRequestsForOneFileThroughALinkShareOneAttemptAndItsOutcome)
@@ -135,7 +83,7 @@ TEST(SessionOpening, TwoRequestsForOneFileThroughALinkShareOneAttemptAndItsOutco
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         // GIVEN Pro Tools running with another session open, and a link to Mix.ptx
-        SessionFolder folder;
+        SessionFiles folder;
         const fs::path mix = folder.file("Mix.ptx");
         const fs::path link = folder.link("Link.ptx", mix);
         SessionManagerWithProTools f;
@@ -168,7 +116,7 @@ TEST(SessionOpening, TwoRequestsForOneFileThroughALinkShareOneAttemptAndItsOutco
 TEST(SessionOpening, ARequestForAnotherFileSupersedesTheOpenUnderWay)
 {
     // GIVEN an open of A waiting for Pro Tools
-    SessionFolder folder;
+    SessionFiles folder;
     const fs::path a = folder.file("A.ptx");
     const fs::path b = folder.file("B.ptx");
     SessionManagerWithProTools f;
@@ -202,7 +150,7 @@ TEST(SessionOpening, ARequestForAnotherFileSupersedesTheOpenUnderWay)
 TEST(SessionOpening, AnOpenSupersededWhileItsLaunchWaitsFailsAsAFailedLaunch)
 {
     // GIVEN Pro Tools installed but not running, and an open of A waiting for its process
-    SessionFolder folder;
+    SessionFiles folder;
     const fs::path a = folder.file("A.ptx");
     const fs::path b = folder.file("B.ptx");
     SessionManagerWithProTools f;
@@ -236,7 +184,7 @@ TEST(SessionOpening, AnOpenSupersededWhileItsLaunchWaitsFailsAsAFailedLaunch)
 TEST(SessionOpening, AnOlderAttemptThatEndsLaterPublishesNothing)
 {
     // GIVEN two attempts waiting side by side, A older than B
-    SessionFolder folder;
+    SessionFiles folder;
     const fs::path a = folder.file("A.ptx");
     const fs::path b = folder.file("B.ptx");
     SessionManagerWithProTools f;
@@ -269,7 +217,7 @@ TEST(SessionOpening, AnOlderAttemptThatEndsLaterPublishesNothing)
 TEST(SessionOpening, AnOpenWhenProToolsIsNotInstalledFailsAndCanBeRetried)
 {
     // GIVEN no Pro Tools running, and none installed
-    SessionFolder folder;
+    SessionFiles folder;
     const fs::path mix = folder.file("Mix.ptx");
     SessionManagerWithProTools f;
     f.proTools.uninstall();
@@ -346,7 +294,7 @@ TEST(SessionOpening, AFailingOpenRequestDefersToTheReadinessWait)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         // GIVEN Pro Tools running and refusing the open request
-        SessionFolder folder;
+        SessionFiles folder;
         const fs::path mix = folder.file("Mix.ptx");
         SessionManagerWithProTools f;
         f.proTools.start();
@@ -375,7 +323,7 @@ TEST(SessionOpening, AFailingOpenRequestDefersToTheReadinessWait)
 TEST(SessionOpening, WithoutProToolsRunningTheOpenLaunchesItWithTheDocumentAndPublishesOnce)
 {
     // GIVEN Pro Tools installed but not running; once started it has the file open
-    SessionFolder folder;
+    SessionFiles folder;
     const fs::path mix = folder.file("Mix.ptx");
     SessionManagerWithProTools f;
     f.proTools.startsOnLaunch = true;
@@ -405,7 +353,7 @@ TEST(SessionOpening, WithoutProToolsRunningTheOpenLaunchesItWithTheDocumentAndPu
 
 TEST(SessionOpening, TheTrackBaselineSurvivesOnlyAnOpenOfItsOwnSession)
 {
-    SessionFolder folder;
+    SessionFiles folder;
     const fs::path mix = folder.file("Mix.ptx");
     const fs::path link = folder.link("Link.ptx", mix);
     const fs::path other = folder.file("Other.ptx");
@@ -445,7 +393,7 @@ TEST(SessionOpening, WhileAnOpenIsInFlightTheSafetyPollWaitsAndCancelLoadEndsThe
 {
     // GIVEN an open of Mix waiting for Pro Tools, which shows another session, and a shown
     // session the safety poll would otherwise clear after two misses
-    SessionFolder folder;
+    SessionFiles folder;
     const fs::path mix = folder.file("Mix.ptx");
     SessionManagerWithProTools f;
     f.manager.setCurrentSession(sessionNamed("Shown", folder.file("Shown.ptx")));

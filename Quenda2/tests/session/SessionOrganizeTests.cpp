@@ -1,4 +1,5 @@
 #include "SessionFakes.h"
+#include "SessionTestSupport.h"
 
 #include <Quenda2/platform/SystemInfo.h>
 #include <Quenda2/session/SessionManager.h>
@@ -15,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,35 +27,17 @@ using quenda::LoadPhase;
 using quenda::MultiTrackImportData;
 using quenda::SessionLoadFailure;
 using quenda::SessionManager;
-using quenda::test::runTask;
-using quenda::test::SessionManagerWithProTools;
-using quenda::test::sessionNamed;
+using namespace quenda::test;
 
 constexpr const char* aafMessage =
     "This session\u2019s audio comes from an AAF import, which Quenda can\u2019t read through Pro Tools yet. "
     "Consolidate the clips into the session\u2019s Audio Files, then organize it again.";
 
 // Session files in a real folder, with a link to one of them.
-struct Sessions {
-    QTemporaryDir dir;
-    fs::path root = fs::canonical(fs::path(dir.path().toStdString()));
+struct Sessions : SessionFiles {
     fs::path mix = file("Mix/Mix.ptx");
     fs::path other = file("Other/Other.ptx");
-    fs::path link = linkTo("Link.ptx", mix);
-
-    fs::path file(const fs::path& relative)
-    {
-        const fs::path path = root / relative;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path) << "session";
-        return path;
-    }
-    fs::path linkTo(const fs::path& relative, const fs::path& target)
-    {
-        const fs::path path = root / relative;
-        fs::create_symlink(target, path);
-        return path;
-    }
+    fs::path link = SessionFiles::link("Link.ptx", mix);
 };
 
 // The hang marker of the first phase goes into a folder of the test's own.
@@ -77,13 +58,7 @@ MultiTrackImportData deleting(std::vector<std::string> tracks)
 
 std::vector<std::string> organizeLines(const sk::log::ScopedCapture& capture)
 {
-    std::vector<std::string> lines;
-    for (const std::string& line : capture.lines("com.velto.Quenda2")) {
-        if (line.starts_with("runOrganize: ")) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
+    return linesStartingWith(capture, {"runOrganize: "});
 }
 
 TEST_F(OrganizeRun, DeletionsRunOnlyInTheSessionTheyWereReadFrom)

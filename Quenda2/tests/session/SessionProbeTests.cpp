@@ -1,3 +1,5 @@
+#include "SessionTestSupport.h"
+
 #include <Quenda2/session/PTSLSessionProbe.h>
 
 #include <Quenda2/model/CoreError.h>
@@ -22,6 +24,7 @@ namespace {
 using ptk::PTSLError;
 using quenda::PTSLSessionProbe;
 using quenda::SessionReading;
+using quenda::test::categoryLines;
 using quenda::test::drainEvents;
 using quenda::test::runTask;
 
@@ -34,19 +37,6 @@ const ptk::SessionInfo songB{"Song B", std::filesystem::path("/Sessions/B/Song B
 sk::TaskHandle<SessionReading> startRead(PTSLSessionProbe& probe)
 {
     return sk::TaskHandle<SessionReading>::start([&probe](std::stop_token) { return probe.read(); });
-}
-
-// "level message" for each line of the "ptsl" category.
-std::vector<std::string> ptslLines(const sk::log::ScopedCapture& capture)
-{
-    std::vector<std::string> lines;
-    for (const sk::log::Entry& entry : capture.sharedSink()->entries()) {
-        if (entry.subsystem == "com.velto.Quenda2" && entry.category == "ptsl") {
-            const char* level = entry.level == sk::log::Level::debug ? "debug " : "notice ";
-            lines.push_back(level + entry.message(false));
-        }
-    }
-    return lines;
 }
 
 TEST(PTSLSessionProbe, ASecondReadConnectsOnlyAfterTheFirstDisconnectedAndEachGetsItsOwnReading)
@@ -184,7 +174,7 @@ TEST(PTSLSessionProbe, EveryOutcomeIsAReadingWithOneDisconnectAndItsLogLine)
         // THEN the case's reading, a disconnect whatever happened, and the case's log line
         EXPECT_EQ(reading, c.reading);
         EXPECT_EQ(client.calls, c.calls);
-        EXPECT_EQ(ptslLines(capture), c.lines);
+        EXPECT_EQ(categoryLines(capture.sink(), "ptsl"), c.lines);
     }
 }
 

@@ -2,6 +2,7 @@
 // and the readiness wait ask.
 
 #include "SessionFakes.h"
+#include "SessionTestSupport.h"
 
 #include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/session/SessionManager.h>
@@ -33,17 +34,6 @@ namespace {
 using namespace quenda;
 using namespace quenda::test;
 using namespace std::chrono_literals;
-
-std::vector<std::string> ptslLines(sk::log::ScopedCapture& capture)
-{
-    std::vector<std::string> lines;
-    for (const sk::log::Entry& entry : capture.sink().entries()) {
-        if (entry.category == "ptsl") {
-            lines.push_back(std::string(sk::log::levelName(entry.level)) + " " + entry.message(false));
-        }
-    }
-    return lines;
-}
 
 // One tick: whether a Pro Tools process runs, what a reading finds, and what is shown and
 // logged after it.
@@ -140,7 +130,7 @@ TEST(SessionSafetyPollTests, ticksClearOnlyAfterTwoMissesInARowAndAdoptWhatTheyF
             if (tick.shownAfter) {
                 EXPECT_EQ(f.manager.currentSession()->name, *tick.shownAfter);
             }
-            EXPECT_EQ(ptslLines(capture), tick.lines);
+            EXPECT_EQ(categoryLines(capture.sink(), "ptsl"), tick.lines);
             EXPECT_EQ(changed.count(), expectedChanges);
         }
     }

@@ -3,6 +3,7 @@
 #include <Quenda2/session/PrintLibraryStore.h>
 #include <Quenda2/session/RecentSessionsStore.h>
 
+#include "SessionTestSupport.h"
 #include "tests/support/FixtureSupport.h"
 
 #include <SystemKit/coding/Codec.h>
@@ -26,12 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using quenda::test::runTask;
-
-sk::Data readBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return sk::Data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using test::print;
+using test::readBytes;
 
 void writeBytes(const fs::path& file, const sk::Data& bytes)
 {
@@ -43,14 +40,6 @@ void writeBytes(const fs::path& file, const sk::Data& bytes)
 sk::Data bytesOf(std::string_view text)
 {
     return sk::Data(text.begin(), text.end());
-}
-
-Print print(std::string name, std::string startTime = {})
-{
-    Print p;
-    p.name = std::move(name);
-    p.startTime = std::move(startTime);
-    return p;
 }
 
 PrintLibrarySnapshot fullLibrary()

@@ -1,3 +1,5 @@
+#include "SessionTestSupport.h"
+
 #include <Quenda2/session/ProToolsSessionTimelineBounds.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
@@ -50,17 +52,6 @@ const std::string noEnd = SessionTimelineBoundsError(SessionTimelineBoundsError:
 
 const Calls asked{"connect", "exportSessionInfoAsText"};
 const Calls askedAndLeft{"connect", "exportSessionInfoAsText", "disconnect"};
-
-std::vector<std::string> automationLines(const sk::log::CapturingSink& sink)
-{
-    std::vector<std::string> lines;
-    for (const sk::log::Entry& entry : sink.entries()) {
-        if (entry.subsystem == "com.velto.Quenda2" && entry.category == "automation") {
-            lines.push_back(entry.message(false));
-        }
-    }
-    return lines;
-}
 
 TEST(ProToolsSessionTimelineBounds, ReadsTheBoundsFromTheReportAndAlwaysDisconnectsAfterRegistering)
 {
@@ -135,7 +126,7 @@ TEST(ProToolsSessionTimelineBounds, ReadsTheBoundsFromTheReportAndAlwaysDisconne
         EXPECT_EQ(client.registrations, Calls{"Velto! / Quenda"});
         EXPECT_EQ(callsWhenAnswered, c.callsWhenAnswered);
         EXPECT_EQ(client.calls, c.callsAfterwards);
-        EXPECT_EQ(automationLines(capture.sink()), c.log);
+        EXPECT_EQ(test::categoryLines(capture.sink(), "automation", test::LineForm::message), c.log);
     }
 }
 
