@@ -4,7 +4,11 @@
 
 #include <SystemKit/concurrency/Cancellation.h>
 #include <VeltoProToolsKit/client/PTSLError.h>
+#include <analytics/capture/LaunchHistory.h>
 #include <analytics/events/AnalyticsEvent.h>
+#include <analytics/milestones/FirstValueMilestone.h>
+
+#include <SystemKit/defaults/UserDefaults.h>
 
 #include <gtest/gtest.h>
 
@@ -350,6 +354,35 @@ TEST(SessionProcessedProperties, DurationsOutsideTheIntegerRangeDoNotWrap)
         // THEN the whole seconds stay within 0 and the largest integer
         EXPECT_EQ(SessionProcessed::from(job, status, nullptr, duration)->durationSeconds, seconds);
     }
+}
+
+TEST(SessionProcessedProperties, TheFirstJobOfTheQueueThatCompletesReachesTheFirstValue)
+{
+    // GIVEN a first launch an hour before, and the jobs that end one after another
+    auto defaults = sk::UserDefaults::inMemory();
+    const sk::Date launch{790'000'000};
+    defaults->setDate(std::string(analytics::LaunchHistory::firstLaunchKey), launch);
+    const std::vector<std::pair<QueueJob, QueueJobStatus>> ended{
+        {importJob(false), QueueJobStatus::failed("Pro Tools is not reachable")},
+        {exportJob(twoPrintsToDisk()), QueueJobStatus::cancelled()},
+        {importJob(true), QueueJobStatus::completed(QueueJobOutcome::importJob(importOutcome()))},
+        {exportJob(twoPrintsToDisk()), QueueJobStatus::completed(QueueJobOutcome::export_(exportOutcome()))},
+    };
+
+    // WHEN each job's properties go to the milestone, as the queue hands them on, a minute apart
+    std::vector<std::optional<analytics::AnalyticsEvent>> events;
+    for (std::size_t i = 0; i < ended.size(); ++i) {
+        const auto properties = SessionProcessed::from(ended[i].first, ended[i].second, nullptr, 10);
+        ASSERT_TRUE(properties.has_value());
+        const auto now = launch.addingSeconds(3600.0 + 60.0 * static_cast<double>(i));
+        events.push_back(analytics::FirstValueMilestone::record(*properties, *defaults, now));
+    }
+
+    // THEN only the organise run, the first to complete, sends it, 62 minutes after the launch
+    const std::vector<std::optional<analytics::AnalyticsEvent>> expected{
+        std::nullopt, std::nullopt, analytics::AnalyticsEvent::firstValueReached("organize", 62, std::nullopt),
+        std::nullopt};
+    EXPECT_EQ(events, expected);
 }
 
 } // namespace
