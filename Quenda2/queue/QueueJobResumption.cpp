@@ -116,14 +116,14 @@ std::optional<QueueJobResumption> QueueJobResumption::make(const QueueJob& job)
 bool QueueJobResumption::operator==(const QueueJobResumption& other) const
 {
     return screen == other.screen && sessionToOpen == other.sessionToOpen
-        && rebuildsTracksFromPayload == other.rebuildsTracksFromPayload && tracks == other.tracks
-        && equalMaps(routesByTrackName, other.routesByTrackName,
-                     [](const RouteOutput& a, const RouteOutput& b) { return a == b; })
-        && equalMaps(templateTracksByTrackName, other.templateTracksByTrackName,
-                     [](const std::string& a, const std::string& b) { return sk::text::equalCanonical(a, b); })
-        && importType == other.importType && equalTexts(spotPosition, other.spotPosition)
-        && placeTracksType == other.placeTracksType && equalTexts(sessionFileName, other.sessionFileName)
-        && equalTexts(placementAnchorName, other.placementAnchorName) && exportData == other.exportData;
+           && rebuildsTracksFromPayload == other.rebuildsTracksFromPayload && tracks == other.tracks
+           && equalMaps(routesByTrackName, other.routesByTrackName,
+                        [](const RouteOutput& a, const RouteOutput& b) { return a == b; })
+           && equalMaps(templateTracksByTrackName, other.templateTracksByTrackName,
+                        [](const std::string& a, const std::string& b) { return sk::text::equalCanonical(a, b); })
+           && importType == other.importType && equalTexts(spotPosition, other.spotPosition)
+           && placeTracksType == other.placeTracksType && equalTexts(sessionFileName, other.sessionFileName)
+           && equalTexts(placementAnchorName, other.placementAnchorName) && exportData == other.exportData;
 }
 
 } // namespace quenda

@@ -42,7 +42,10 @@ using quenda::RouteOutputType;
 
 const std::string songPath = "/Sessions/Song/Song.ptx";
 
-RouteOutput bus(std::string name) { return RouteOutput{std::move(name), RouteOutputType::bus, std::nullopt}; }
+RouteOutput bus(std::string name)
+{
+    return RouteOutput{std::move(name), RouteOutputType::bus, std::nullopt};
+}
 
 Instrument track(std::string name, std::optional<RouteOutput> route, std::optional<std::string> templateTrack)
 {
@@ -55,7 +58,8 @@ Instrument track(std::string name, std::optional<RouteOutput> route, std::option
 }
 
 // Three tracks: one with a route and a template track, one with neither, one with a route only.
-const std::vector<Instrument> songTracks{track("Kick", bus("Drums"), "KICK"), track("Snare", std::nullopt, std::nullopt),
+const std::vector<Instrument> songTracks{track("Kick", bus("Drums"), "KICK"),
+                                         track("Snare", std::nullopt, std::nullopt),
                                          track("Bass", bus("Bass Bus"), std::nullopt)};
 
 ExportData songExport()
@@ -139,7 +143,8 @@ TEST(QueueJobResumption, IsBuiltFromTheJobsKindPayloadAndDestination)
         {"an organise job without a session file cannot be reopened",
          importJob(ImportDestination::currentSession(), true, std::nullopt), std::nullopt},
         {"an organise job reopens its session with the choices but not the tracks",
-         importJob(ImportDestination::currentSession(), true, songPath), importExpectation(AppState::organize, songPath)},
+         importJob(ImportDestination::currentSession(), true, songPath),
+         importExpectation(AppState::organize, songPath)},
         {"an import into the current session without a session file opens nothing",
          importJob(ImportDestination::currentSession(), false, std::nullopt),
          importExpectation(AppState::import_, std::nullopt)},
@@ -188,8 +193,8 @@ TEST(QueueJobResumption, KeepsTheAnchorTrackOnlyWhenTheTracksGoBelowIt)
         // GIVEN an import whose payload holds the anchor "Lead Vox"
         for (const bool isOrganize : {false, true}) {
             // WHEN it is reopened
-            const auto resumption =
-                QueueJobResumption::make(importJob(ImportDestination::currentSession(), isOrganize, songPath, c.placement));
+            const auto resumption = QueueJobResumption::make(
+                importJob(ImportDestination::currentSession(), isOrganize, songPath, c.placement));
             // THEN the placement comes back, with the anchor only below a track
             ASSERT_TRUE(resumption.has_value());
             EXPECT_EQ(resumption->placeTracksType, c.placement);
