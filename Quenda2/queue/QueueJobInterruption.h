@@ -2,7 +2,9 @@
 
 // The error that ends a running job cut off from under it rather than failing on its own: Pro
 // Tools quit, or the session open in Pro Tools changed. The queue marks the job failed with its
-// text and pauses instead of going on with the next job.
+// text and pauses instead of going on with the next job. `message()` (and `what()`) tells the
+// user what happened, that the queue is paused and what to do; the partial outcome is not part
+// of it.
 
 #include <Quenda2/queue/QueueJobStatus.h>
 
@@ -23,9 +25,6 @@ public:
     // `from`: the session the job expected; `to`: the one found instead, none when no session is open.
     static QueueJobInterruption sessionChanged(std::string from, std::optional<std::string> to,
                                                std::optional<QueueJobOutcome> partial = std::nullopt);
-
-    // `message()` (and `what()`) is the user's text: what happened, that the queue is paused and
-    // what to do. The partial outcome is not part of it.
 
     Case kind() const { return kind_; }
     const std::string& from() const { return from_; }            // empty for proToolsQuit
