@@ -1,0 +1,43 @@
+#include <Quenda2/queue/QueueJobInterruption.h>
+
+namespace quenda {
+
+namespace {
+
+std::string messageFor(QueueJobInterruption::Case kind, const std::string& from, const std::optional<std::string>& to)
+{
+    switch (kind) {
+    case QueueJobInterruption::Case::proToolsQuit:
+        return "Pro Tools quit while this job was running. The queue is paused: press Start to continue with the rest.";
+    case QueueJobInterruption::Case::sessionChanged:
+        return "The session in Pro Tools changed from \u201c" + from + "\u201d to \u201c" + to.value_or("no session")
+               + "\u201d while this job was running. The queue is paused: check the session, then press Start to "
+                 "continue.";
+    }
+    return {};
+}
+
+} // namespace
+
+QueueJobInterruption::QueueJobInterruption(Case kind, std::string from, std::optional<std::string> to,
+                                           std::optional<QueueJobOutcome> partial)
+    : sk::UserFacingError(messageFor(kind, from, to))
+    , kind_(kind)
+    , from_(std::move(from))
+    , to_(std::move(to))
+    , partial_(std::move(partial))
+{
+}
+
+QueueJobInterruption QueueJobInterruption::proToolsQuit(std::optional<QueueJobOutcome> partial)
+{
+    return {Case::proToolsQuit, {}, std::nullopt, std::move(partial)};
+}
+
+QueueJobInterruption QueueJobInterruption::sessionChanged(std::string from, std::optional<std::string> to,
+                                                          std::optional<QueueJobOutcome> partial)
+{
+    return {Case::sessionChanged, std::move(from), std::move(to), std::move(partial)};
+}
+
+} // namespace quenda

@@ -1,0 +1,138 @@
+#include <analytics/events/AnalyticsEvent.h>
+
+#include <array>
+
+namespace analytics {
+
+namespace {
+
+constexpr std::array<std::pair<AnalyticsEvent::SignupMethod, std::string_view>, 2> signupMethods{{
+    {AnalyticsEvent::SignupMethod::email, "email"},
+    {AnalyticsEvent::SignupMethod::google, "google"},
+}};
+
+constexpr std::array<std::pair<AnalyticsEvent::Severity, std::string_view>, 2> severities{{
+    {AnalyticsEvent::Severity::error, "error"},
+    {AnalyticsEvent::Severity::crash, "crash"},
+}};
+
+template <class Table, class Case> std::string_view rawOf(const Table& table, Case value)
+{
+    for (const auto& [entry, raw] : table) {
+        if (entry == value) {
+            return raw;
+        }
+    }
+    return {};
+}
+
+template <class Case, class Table> std::optional<Case> caseOf(const Table& table, std::string_view raw)
+{
+    for (const auto& [entry, text] : table) {
+        if (text == raw) {
+            return entry;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<sk::coding::Value> optionalValue(const std::optional<std::int64_t>& value)
+{
+    return value ? std::optional<sk::coding::Value>(*value) : std::nullopt;
+}
+
+std::optional<sk::coding::Value> optionalValue(const std::optional<std::string>& value)
+{
+    return value ? std::optional<sk::coding::Value>(*value) : std::nullopt;
+}
+
+template <class... Ts> struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+
+} // namespace
+
+std::string_view rawValue(AnalyticsEvent::SignupMethod method)
+{
+    return rawOf(signupMethods, method);
+}
+
+std::string_view rawValue(AnalyticsEvent::Severity severity)
+{
+    return rawOf(severities, severity);
+}
+
+std::optional<AnalyticsEvent::SignupMethod> signupMethodFromRaw(std::string_view raw)
+{
+    return caseOf<AnalyticsEvent::SignupMethod>(signupMethods, raw);
+}
+
+std::optional<AnalyticsEvent::Severity> severityFromRaw(std::string_view raw)
+{
+    return caseOf<AnalyticsEvent::Severity>(severities, raw);
+}
+
+AnalyticsProperties dropAbsentValues(std::vector<std::pair<std::string, std::optional<sk::coding::Value>>> entries)
+{
+    AnalyticsProperties out;
+    for (auto& [key, value] : entries) {
+        if (value) {
+            out.set(std::move(key), std::move(*value));
+        }
+    }
+    return out;
+}
+
+std::string AnalyticsEvent::name() const
+{
+    return std::visit(Overloaded{
+                          [](const AppLaunched&) { return "app_launched"; },
+                          [](const SignupCompleted&) { return "signup_completed"; },
+                          [](const EnvironmentReady&) { return "environment_ready"; },
+                          [](const OnboardingBlocked&) { return "onboarding_blocked"; },
+                          [](const SessionProcessed&) { return "session_processed"; },
+                          [](const FirstValueReached&) { return "first_value_reached"; },
+                          [](const PresetSaved&) { return "preset_saved"; },
+                          [](const AppError&) { return "app_error"; },
+                      },
+                      value);
+}
+
+AnalyticsProperties AnalyticsEvent::properties() const
+{
+    using Value = sk::coding::Value;
+    return std::visit(
+        Overloaded{
+            [](const AppLaunched& e) {
+                return dropAbsentValues(
+                    {{"is_first", Value(e.isFirst)}, {"days_since_last", optionalValue(e.daysSinceLast)}});
+            },
+            [](const SignupCompleted& e) {
+                return dropAbsentValues({{"method", Value(rawValue(e.method))}});
+            },
+            [](const EnvironmentReady& e) {
+                return dropAbsentValues(
+                    {{"pt_version", optionalValue(e.ptVersion)}, {"ptsl_version", optionalValue(e.ptslVersion)}});
+            },
+            [](const OnboardingBlocked& e) {
+                return dropAbsentValues({{"reason", Value(rawValue(e.reason))}});
+            },
+            [](const SessionProcessed& e) { return e.properties.properties(); },
+            [](const FirstValueReached& e) {
+                return dropAbsentValues({{"run_type", Value(e.runType)},
+                                         {"minutes_since_first_launch", optionalValue(e.minutesSinceFirstLaunch)},
+                                         {"days_since_signup", optionalValue(e.daysSinceSignup)}});
+            },
+            [](const PresetSaved& e) {
+                return dropAbsentValues({{"preset_type", Value(rawValue(e.presetType))}});
+            },
+            [](const AppError& e) {
+                return dropAbsentValues(
+                    {{"severity", Value(rawValue(e.severity))}, {"domain", Value(e.domain)}, {"code", Value(e.code)}});
+            },
+        },
+        value);
+}
+
+} // namespace analytics
