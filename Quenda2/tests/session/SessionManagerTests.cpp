@@ -161,17 +161,24 @@ TEST(SessionManagerWatchTests, eachWatcherEventReadsAsItsKindAsks)
     }
 }
 
-TEST(SessionManagerWatchTests, secondStartWatchingDoesNothing)
+TEST(SessionManagerWatchTests, startingSweepsLeftoverTemplateGroupsOnceAndASecondStartDoesNothing)
 {
-    // GIVEN a manager already watching
+    // GIVEN a staging group an earlier run left behind
     QuietFixture f;
+    const std::filesystem::path root = f.staging.templatesRoot();
+    std::filesystem::create_directories(root / "_velto_0000abcd");
     f.manager.startWatching();
+    const bool sweptAtStart = !std::filesystem::exists(root / "_velto_0000abcd");
 
-    // WHEN watching is started again
+    // WHEN another leftover appears and watching is started again
+    std::filesystem::create_directories(root / "_velto_0000beef");
     f.manager.startWatching();
     f.time.runUntilIdle();
 
-    // THEN the watcher was started once and one initial read ran: seven readings, no session
+    // THEN the first start swept, the second did nothing: one watcher start, one initial read
+    // of seven readings, the later leftover still there
+    EXPECT_TRUE(sweptAtStart);
+    EXPECT_TRUE(std::filesystem::exists(root / "_velto_0000beef"));
     EXPECT_EQ(f.watcher.starts, 1);
     EXPECT_TRUE(f.manager.isWatching());
     f.time.advance(10s);
