@@ -28,7 +28,8 @@ std::vector<QueueJobItem> planSteps(const QueueJob& job);
 std::string planDetail(const QueueJob& job);
 
 // Where an export's files go: its custom folder, else "Bounced Files" beside the session file.
-// None for imports and when neither is known. Neither created nor checked here.
+// Only absolute paths count. None for imports and when neither is known. Neither created nor
+// checked for existence here.
 std::optional<std::filesystem::path> outputFolder(const QueueJob& job);
 
 } // namespace quenda
