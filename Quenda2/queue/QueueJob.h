@@ -10,8 +10,6 @@
 #include <QUuid>
 
 #include <array>
-#include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,7 +52,7 @@ struct QueueJobKind {
     bool operator==(const QueueJobKind& other) const = default;
 };
 
-// The three areas of work; never stored, it follows from a job's kind.
+// The three areas of work; never stored, it follows from a job's kind. Hashable as any enum.
 enum class SessionModule { import_, organize, export_ };
 
 inline constexpr std::array allSessionModules{SessionModule::import_, SessionModule::organize, SessionModule::export_};
@@ -81,13 +79,6 @@ struct QueueJob {
 };
 
 } // namespace quenda
-
-template <> struct std::hash<quenda::SessionModule> {
-    std::size_t operator()(quenda::SessionModule module) const noexcept
-    {
-        return std::hash<int>{}(static_cast<int>(module));
-    }
-};
 
 // {"id", "title", "subtitle", "kind", "createdAt" (a date), "failureMessage" (left out when
 // none)}: all required but the message.

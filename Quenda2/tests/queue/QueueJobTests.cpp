@@ -7,10 +7,18 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace quenda {
+
+// A failed comparison shows the jobs as their stored forms.
+static void PrintTo(const QueueJob& job, std::ostream* out)
+{
+    *out << sk::coding::toJson(job);
+}
+
 namespace {
 
 namespace coding = sk::coding;

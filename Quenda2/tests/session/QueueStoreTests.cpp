@@ -88,6 +88,12 @@ TEST_F(QueueStoreTest, LivesInTheStoresFolderAndStartsEmptyWithoutAFile)
     EXPECT_TRUE(QueueStore().load().empty());
     EXPECT_TRUE(log_.lines().empty());
     EXPECT_FALSE(fs::exists(folder()));
+
+    // without Application Support (here "inside" a regular file) it goes under the temporary folder
+    std::ofstream(root_.path() / "file") << "x";
+    SystemInfo::overrideApplicationSupport(root_.path() / "file" / "share");
+    EXPECT_EQ(QueueStore().fileURL, fs::temp_directory_path() / "com.velto-ai.quenda2" / "queue.vbin");
+    EXPECT_TRUE(log_.lines().empty());
 }
 
 TEST_F(QueueStoreTest, ReadsBackTheJobsInOrderFromABinaryPropertyList)
