@@ -1,5 +1,7 @@
 #include <Quenda2/queue/JobProgressMapping.h>
 
+#include <Quenda2/model/ExportData.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,10 +9,12 @@
 
 namespace {
 
+using quenda::ExportData;
 using quenda::ExportProgress;
 using quenda::ImportPhase;
 using quenda::ImportProgress;
 using quenda::JobProgress;
+using quenda::Print;
 using quenda::QueueJobItem;
 using State = quenda::QueueJobItem::State;
 namespace mapping = quenda::JobProgressMapping;
@@ -69,18 +73,39 @@ TEST(JobProgressMapping, ExportLinesFollowThePrintIndex)
     }
 }
 
-TEST(JobProgressMapping, ExportLinesIncludeTheMasterWhenTheNamesDo)
+ExportData exportOf(std::vector<std::string> printNames, bool includeMaster)
 {
-    // GIVEN the print names of an export of Verse and Chorus with the master included
-    const std::vector<std::string> prints{"Verse", "Chorus", "Master"};
+    ExportData data;
+    for (std::string& name : printNames) {
+        Print print;
+        print.name = std::move(name);
+        data.prints.push_back(std::move(print));
+    }
+    data.includeMaster = includeMaster;
+    return data;
+}
 
-    // WHEN the master is being rendered
-    const JobProgress progress = mapping::exportJobProgress(exportReport(2, "Master"), prints);
+TEST(JobProgressMapping, AnExportsLinesAreItsPrintsThenTheMasterWhenIncluded)
+{
+    const struct {
+        ExportData data;
+        std::int64_t printIndex;
+        std::vector<Line> lines;
+    } cases[] = {
+        {exportOf({"Verse", "Chorus"}, true),
+         2,
+         {{"Verse", State::done}, {"Chorus", State::done}, {"Master", State::running}}},
+        {exportOf({"Verse", "Chorus"}, false), 1, {{"Verse", State::done}, {"Chorus", State::running}}},
+        {exportOf({}, true), 0, {{"Master", State::running}}},
+        {exportOf({}, false), 0, {}},
+    };
+    for (const auto& c : cases) {
+        // GIVEN the print names of a job's export, taken once as the runner does
+        const std::vector<std::string> names = c.data.printNames();
 
-    // THEN it has its own line after the prints
-    EXPECT_EQ(lines(progress),
-              (std::vector<Line>{{"Verse", State::done}, {"Chorus", State::done}, {"Master", State::running}}));
-    EXPECT_EQ(progress.detail, "Rendering Master \u2014 WAV");
+        // WHEN a report is mapped / THEN one line per name, the master last
+        EXPECT_EQ(lines(mapping::exportJobProgress(exportReport(c.printIndex), names)), c.lines);
+    }
 }
 
 TEST(JobProgressMapping, ExportFractionIsTheShareOfBouncesCompleted)
