@@ -39,6 +39,19 @@ bool ExportData::operator==(const ExportData& o) const
            && sessionTracks == o.sessionTracks;
 }
 
+std::vector<std::string> ExportData::printNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(prints.size() + 1);
+    for (const Print& print : prints) {
+        names.push_back(print.name);
+    }
+    if (includeMaster) {
+        names.emplace_back(masterPrintName);
+    }
+    return names;
+}
+
 bool ExportPreset::operator==(const ExportPreset& other) const
 {
     return id == other.id && sameText(name, other.name) && data == other.data;

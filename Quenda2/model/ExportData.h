@@ -64,6 +64,10 @@ struct ExportData {
 
     // All 28 fields; texts by canonical equivalence, lists in order.
     bool operator==(const ExportData& other) const;
+
+    // What the run will bounce, by name: each print's name in order (empty names kept), then
+    // "Master" when the master is included.
+    std::vector<std::string> printNames() const;
 };
 
 // A named export setting of the print library.

@@ -76,4 +76,32 @@ TEST(ExportData, PresetsAreEqualByIdNameAndData)
     EXPECT_NE(preset, renamed);
 }
 
+TEST(ExportData, PrintNamesListThePrintsInOrderThenTheMasterWhenIncluded)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> prints;
+        bool includeMaster;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"no prints, no master", {}, false, {}},
+        {"no prints, master", {}, true, {"Master"}},
+        {"prints in order, no master", {"Drums", "Bass", "Vox"}, false, {"Drums", "Bass", "Vox"}},
+        {"prints then the master", {"Drums", "Bass"}, true, {"Drums", "Bass", "Master"}},
+        {"an empty name kept as stored", {"", "Bass"}, false, {"", "Bass"}},
+        {"a print named Master beside the master", {"Master"}, true, {"Master", "Master"}},
+    };
+    for (const Case& c : cases) {
+        // GIVEN an export with these prints
+        ExportData data;
+        data.includeMaster = c.includeMaster;
+        for (const std::string& name : c.prints) {
+            data.prints.push_back(Print{.name = name});
+        }
+        // WHEN its print names are read THEN they are the prints' names, the master last
+        EXPECT_EQ(data.printNames(), c.expected) << c.what;
+    }
+}
+
 } // namespace
