@@ -9,12 +9,9 @@
 
 #include <analytics/signals/AnalyticsSignal.h>
 
-#include <QPointer>
+#include <SystemKit/network/PortProbe.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <QPointer>
 
 #include <chrono>
 #include <system_error>
@@ -133,19 +130,7 @@ bool SessionManager::defaultProcessIsAlive() const
 
 bool SessionManager::defaultPtslIsListening() const
 {
-    const int socketDescriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socketDescriptor < 0) {
-        return false;
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(services_.ptslPort);
-    bool connected = false;
-    if (::inet_pton(AF_INET, services_.ptslHost.c_str(), &address.sin_addr) == 1) {
-        connected = ::connect(socketDescriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    ::close(socketDescriptor);
-    return connected;
+    return sk::net::acceptsConnections(services_.ptslHost, services_.ptslPort);
 }
 
 std::optional<std::string> SessionManager::defaultBlockingModalDescription() const

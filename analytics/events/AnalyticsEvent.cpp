@@ -6,36 +6,6 @@ namespace analytics {
 
 namespace {
 
-constexpr std::array<std::pair<AnalyticsEvent::SignupMethod, std::string_view>, 2> signupMethods{{
-    {AnalyticsEvent::SignupMethod::email, "email"},
-    {AnalyticsEvent::SignupMethod::google, "google"},
-}};
-
-constexpr std::array<std::pair<AnalyticsEvent::Severity, std::string_view>, 2> severities{{
-    {AnalyticsEvent::Severity::error, "error"},
-    {AnalyticsEvent::Severity::crash, "crash"},
-}};
-
-template <class Table, class Case> std::string_view rawOf(const Table& table, Case value)
-{
-    for (const auto& [entry, raw] : table) {
-        if (entry == value) {
-            return raw;
-        }
-    }
-    return {};
-}
-
-template <class Case, class Table> std::optional<Case> caseOf(const Table& table, std::string_view raw)
-{
-    for (const auto& [entry, text] : table) {
-        if (text == raw) {
-            return entry;
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<sk::coding::Value> optionalValue(const std::optional<std::int64_t>& value)
 {
     return value ? std::optional<sk::coding::Value>(*value) : std::nullopt;
@@ -55,22 +25,22 @@ template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 std::string_view rawValue(AnalyticsEvent::SignupMethod method)
 {
-    return rawOf(signupMethods, method);
+    return sk::coding::rawValue(method);
 }
 
 std::string_view rawValue(AnalyticsEvent::Severity severity)
 {
-    return rawOf(severities, severity);
+    return sk::coding::rawValue(severity);
 }
 
 std::optional<AnalyticsEvent::SignupMethod> signupMethodFromRaw(std::string_view raw)
 {
-    return caseOf<AnalyticsEvent::SignupMethod>(signupMethods, raw);
+    return sk::coding::fromRawValue<AnalyticsEvent::SignupMethod>(raw);
 }
 
 std::optional<AnalyticsEvent::Severity> severityFromRaw(std::string_view raw)
 {
-    return caseOf<AnalyticsEvent::Severity>(severities, raw);
+    return sk::coding::fromRawValue<AnalyticsEvent::Severity>(raw);
 }
 
 AnalyticsProperties dropAbsentValues(std::vector<std::pair<std::string, std::optional<sk::coding::Value>>> entries)

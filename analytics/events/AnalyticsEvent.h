@@ -8,6 +8,7 @@
 #include <analytics/events/SessionProcessedProperties.h>
 #include <analytics/signals/AnalyticsSignal.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -110,3 +111,19 @@ std::optional<AnalyticsEvent::Severity> severityFromRaw(std::string_view raw);
 AnalyticsProperties dropAbsentValues(std::vector<std::pair<std::string, std::optional<sk::coding::Value>>> entries);
 
 } // namespace analytics
+
+template <> struct sk::coding::EnumCases<analytics::AnalyticsEvent::SignupMethod> {
+    static constexpr std::string_view typeName = "SignupMethod";
+    static constexpr std::array cases{
+        std::pair{analytics::AnalyticsEvent::SignupMethod::email, std::string_view("email")},
+        std::pair{analytics::AnalyticsEvent::SignupMethod::google, std::string_view("google")},
+    };
+};
+
+template <> struct sk::coding::EnumCases<analytics::AnalyticsEvent::Severity> {
+    static constexpr std::string_view typeName = "Severity";
+    static constexpr std::array cases{
+        std::pair{analytics::AnalyticsEvent::Severity::error, std::string_view("error")},
+        std::pair{analytics::AnalyticsEvent::Severity::crash, std::string_view("crash")},
+    };
+};

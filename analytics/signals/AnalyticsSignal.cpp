@@ -1,65 +1,27 @@
 #include <analytics/signals/AnalyticsSignal.h>
 
-#include <array>
 #include <utility>
 
 namespace analytics {
 
-namespace {
-
-constexpr std::array<std::pair<BlockReason, std::string_view>, 4> blockReasons{{
-    {BlockReason::accessibilityDenied, "accessibility_denied"},
-    {BlockReason::ptMissing, "pt_missing"},
-    {BlockReason::ptslUnavailable, "ptsl_unavailable"},
-    {BlockReason::relocationRequired, "relocation_required"},
-}};
-
-constexpr std::array<std::pair<PresetType, std::string_view>, 3> presetTypes{{
-    {PresetType::print, "print"},
-    {PresetType::importPreset, "import_preset"},
-    {PresetType::favouriteSet, "favourite_set"},
-}};
-
-template <class Table, class Case> std::string_view rawOf(const Table& table, Case value)
-{
-    for (const auto& [entry, raw] : table) {
-        if (entry == value) {
-            return raw;
-        }
-    }
-    return {};
-}
-
-template <class Case, class Table> std::optional<Case> caseOf(const Table& table, std::string_view raw)
-{
-    for (const auto& [entry, text] : table) {
-        if (text == raw) {
-            return entry;
-        }
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 std::string_view rawValue(BlockReason reason)
 {
-    return rawOf(blockReasons, reason);
+    return sk::coding::rawValue(reason);
 }
 
 std::string_view rawValue(PresetType type)
 {
-    return rawOf(presetTypes, type);
+    return sk::coding::rawValue(type);
 }
 
 std::optional<BlockReason> blockReasonFromRaw(std::string_view raw)
 {
-    return caseOf<BlockReason>(blockReasons, raw);
+    return sk::coding::fromRawValue<BlockReason>(raw);
 }
 
 std::optional<PresetType> presetTypeFromRaw(std::string_view raw)
 {
-    return caseOf<PresetType>(presetTypes, raw);
+    return sk::coding::fromRawValue<PresetType>(raw);
 }
 
 std::string describe(const AnalyticsSignal& signal)

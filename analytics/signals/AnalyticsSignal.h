@@ -4,6 +4,9 @@
 // handler. The start of analytics installs the handler; until then signals are dropped.
 // Main thread only.
 
+#include <SystemKit/coding/EnumCoding.h>
+
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -70,3 +73,22 @@ AnalyticsSignalHandler& analyticsSignalHandler();
 void postAnalyticsSignal(const AnalyticsSignal& signal);
 
 } // namespace analytics
+
+template <> struct sk::coding::EnumCases<analytics::BlockReason> {
+    static constexpr std::string_view typeName = "BlockReason";
+    static constexpr std::array cases{
+        std::pair{analytics::BlockReason::accessibilityDenied, std::string_view("accessibility_denied")},
+        std::pair{analytics::BlockReason::ptMissing, std::string_view("pt_missing")},
+        std::pair{analytics::BlockReason::ptslUnavailable, std::string_view("ptsl_unavailable")},
+        std::pair{analytics::BlockReason::relocationRequired, std::string_view("relocation_required")},
+    };
+};
+
+template <> struct sk::coding::EnumCases<analytics::PresetType> {
+    static constexpr std::string_view typeName = "PresetType";
+    static constexpr std::array cases{
+        std::pair{analytics::PresetType::print, std::string_view("print")},
+        std::pair{analytics::PresetType::importPreset, std::string_view("import_preset")},
+        std::pair{analytics::PresetType::favouriteSet, std::string_view("favourite_set")},
+    };
+};

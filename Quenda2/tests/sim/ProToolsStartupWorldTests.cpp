@@ -3,6 +3,8 @@
 
 #include "tests/sim/ProToolsWorld.h"
 
+#include <SystemKit/network/PortProbe.h>
+
 #include <Quenda2/automation/ProToolsAXDialogs.h>
 #include <Quenda2/automation/ProToolsAppIdentity.h>
 
@@ -10,32 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace quenda::test {
 namespace {
 
 using namespace std::chrono_literals;
 namespace Identity = ProToolsAppIdentity;
-
-// Whether a TCP connect to the port succeeds, as the program's PTSL probe sees it.
-bool listening(int port)
-{
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (socket < 0) {
-        return false;
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    const bool connected = ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(socket);
-    return connected;
-}
 
 std::optional<std::string> launch(ProToolsWorld& pt, sk::OpenConfiguration configuration)
 {
@@ -66,13 +47,13 @@ TEST(ProToolsStartupWorld, LaunchedWithADocumentItRunsLoadsItAndListensWhenThePl
     EXPECT_EQ(pt.world.workspace.frontmostApplication()->pid, pt.pid);
     EXPECT_EQ(pt.proTools.loadingSessionFile(), document);
     EXPECT_FALSE(pt.proTools.session().has_value());
-    EXPECT_FALSE(listening(pt.ptslPort()));
+    EXPECT_FALSE(sk::net::acceptsConnections("127.0.0.1", static_cast<std::uint16_t>(pt.ptslPort())));
 
     // WHEN 3 s pass THEN it listens; once the load is released, PTSL reports the document
     pt.world.time.advance(2999ms);
-    EXPECT_FALSE(listening(pt.ptslPort()));
+    EXPECT_FALSE(sk::net::acceptsConnections("127.0.0.1", static_cast<std::uint16_t>(pt.ptslPort())));
     pt.world.time.advance(1ms);
-    EXPECT_TRUE(listening(pt.ptslPort()));
+    EXPECT_TRUE(sk::net::acceptsConnections("127.0.0.1", static_cast<std::uint16_t>(pt.ptslPort())));
     ASSERT_TRUE(pt.proTools.finishLoading());
     ptk::GRPCPTSLClient& client = pt.ptsl();
     runTask(client.connect("Velto", "Quenda Tests"));
@@ -134,7 +115,7 @@ TEST(ProToolsStartupWorld, QuittingMidwayUnregistersItAndClosesItsListener)
     // GIVEN Pro Tools running with PTSL up, set to quit 5 s from now
     ProToolsWorld pt;
     pt.startPTSL();
-    ASSERT_TRUE(listening(pt.ptslPort()));
+    ASSERT_TRUE(sk::net::acceptsConnections("127.0.0.1", static_cast<std::uint16_t>(pt.ptslPort())));
     pt.quitProToolsAfter(5s);
     // WHEN 4 s pass THEN it still runs
     pt.world.time.advance(4s);
@@ -145,7 +126,7 @@ TEST(ProToolsStartupWorld, QuittingMidwayUnregistersItAndClosesItsListener)
     EXPECT_FALSE(pt.isRunning());
     EXPECT_TRUE(Identity::runningBundleIdentifiers(pt.world.workspace).empty());
     EXPECT_FALSE(pt.world.desktop->hasApplication(pt.pid));
-    EXPECT_FALSE(listening(pt.ptslPort()));
+    EXPECT_FALSE(sk::net::acceptsConnections("127.0.0.1", static_cast<std::uint16_t>(pt.ptslPort())));
 }
 
 } // namespace

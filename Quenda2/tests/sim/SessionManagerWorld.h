@@ -16,34 +16,14 @@
 #include <PTSLSchema/ptsl.pb.h>
 
 #include <SystemKit/concurrency/AsyncChannel.h>
+#include <SystemKit/network/PortProbe.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace quenda::test {
-
-// Whether a TCP connect to 127.0.0.1:port succeeds.
-inline bool acceptsConnections(int port)
-{
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (socket < 0) {
-        return false;
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    const bool connected = ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(socket);
-    return connected;
-}
 
 // No watcher events: the manager learns of sessions only by reading.
 class SilentSessionWatcher final : public ptk::ProToolsSessionWatching {
@@ -130,7 +110,7 @@ struct SessionManagerWorld {
             return !ProToolsAppIdentity::runningBundleIdentifiers(pt.world.workspace).empty();
         };
         manager.ptslIsListening = [this] {
-            const bool accepted = acceptsConnections(pt.ptslPort());
+            const bool accepted = sk::net::acceptsConnections("127.0.0.1", static_cast<std::uint16_t>(pt.ptslPort()));
             if (connectTakes > std::chrono::nanoseconds(0)) {
                 pt.world.time.pause(connectTakes);
             }
