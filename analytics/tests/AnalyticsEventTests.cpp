@@ -1,5 +1,7 @@
 #include <analytics/events/AnalyticsEvent.h>
 
+#include <analytics/tests/fakes/PropertyLists.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,28 +10,11 @@
 namespace analytics {
 namespace {
 
+using analytics::test::keysOf;
+using analytics::test::props;
 using sk::coding::Array;
 using sk::coding::Object;
 using sk::coding::Value;
-
-Object props(std::initializer_list<std::pair<std::string, Value>> entries)
-{
-    Object out;
-    for (const auto& [key, value] : entries) {
-        out.append(key, value);
-    }
-    return out;
-}
-
-// Member order matters on the wire; compare it, not only the set of keys.
-std::vector<std::string> keysOf(const Object& object)
-{
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : object) {
-        keys.push_back(key);
-    }
-    return keys;
-}
 
 SessionProcessedProperties exportRun()
 {

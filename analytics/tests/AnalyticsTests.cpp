@@ -4,6 +4,8 @@
 
 #include <SystemKit/defaults/UserDefaults.h>
 
+#include <analytics/tests/fakes/PropertyLists.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,17 +15,10 @@
 namespace analytics {
 namespace {
 
+using analytics::test::keysOf;
+using analytics::test::props;
 using sk::coding::Object;
 using sk::coding::Value;
-
-Object props(std::initializer_list<std::pair<std::string, Value>> entries)
-{
-    Object out;
-    for (const auto& [key, value] : entries) {
-        out.append(key, value);
-    }
-    return out;
-}
 
 class AnalyticsCapture : public ::testing::Test {
 protected:

@@ -10,6 +10,8 @@
 
 #include <SystemKit/defaults/UserDefaults.h>
 
+#include <analytics/tests/fakes/PropertyLists.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,27 +23,11 @@
 namespace quenda {
 namespace {
 
+using analytics::test::keysOf;
+using analytics::test::props;
 using sk::coding::Array;
 using sk::coding::Object;
 using sk::coding::Value;
-
-Object props(std::initializer_list<std::pair<std::string, Value>> entries)
-{
-    Object out;
-    for (const auto& [key, value] : entries) {
-        out.append(key, value);
-    }
-    return out;
-}
-
-std::vector<std::string> keysOf(const Object& object)
-{
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : object) {
-        keys.push_back(key);
-    }
-    return keys;
-}
 
 QueueJob importJob(bool organize, ImportDestination destination = ImportDestination::currentSession())
 {
