@@ -15,7 +15,6 @@
 namespace analytics {
 namespace {
 
-using analytics::test::keysOf;
 using analytics::test::props;
 using sk::coding::Object;
 using sk::coding::Value;
