@@ -111,6 +111,7 @@ TEST(QueueRules, TheSummaryOfARunNamesWhatItDidAndWhatStillWaits)
 
 TEST(QueueRules, ThePausedPartCountsWaitingJobsAndIsNoneWithoutThem)
 {
+    // WHEN jobs wait THEN they are counted; WHEN none do THEN there is no paused part
     EXPECT_EQ(QueueRules::waitingText(1), "paused · 1 waiting");
     EXPECT_EQ(QueueRules::waitingText(12), "paused · 12 waiting");
     EXPECT_EQ(QueueRules::waitingText(0), std::nullopt);
@@ -129,6 +130,7 @@ TEST(QueueSessionSwitch, TheQuestionNamesTheJobsSessionAndTheOneProToolsWillClos
         {"creates", "The next job creates “Song B”. Pro Tools will save and close “Song A” to open it."},
     };
     for (const auto& c : cases) {
+        // GIVEN a switch the job needs WHEN it is put to the user THEN it reads exactly so
         const QueueSessionSwitch question{QUuid::createUuid(), c.verb, "Song A", "Song B"};
         EXPECT_EQ(question.prompt(), c.text);
     }
@@ -223,6 +225,7 @@ TEST_F(SessionFiles, TheUserIsAskedOnlyWhenAnotherSessionThanTheJobsIsOpenAndThe
         {"a session not created yet, the queue's own open", fresh(), song(), root / "SongLink.ptx", false},
     };
     for (const auto& c : cases) {
+        // GIVEN the job's file, the open one and the queue's last WHEN the engine asks THEN…
         EXPECT_EQ(QueueSessionSwitch::requiresPrompt(c.target, c.open, c.lastOpenedByQueue), c.asks) << c.what;
     }
 }
@@ -245,6 +248,7 @@ TEST_F(SessionFiles, AJobOpenedItsSessionOnlyWhenItIsOpenNowAndWasNotBefore)
          root / "Sessions" / "." / "Song" / "Song.ptx", song(), false},
     };
     for (const auto& c : cases) {
+        // GIVEN what was open before and after the job WHEN the runner asks THEN…
         EXPECT_EQ(QueueSessionSwitch::openedByQueue(c.target, c.before, c.now), c.opened) << c.what;
     }
 }
