@@ -57,7 +57,8 @@ std::optional<std::filesystem::path> sessionFileURL(const ImportDestination& des
 
 // A session file with its symbolic links resolved, then made standard (no "." or ".."
 // components, no trailing separator). Two session files are the same session exactly when
-// these are equal. A path that does not exist (yet) is only made standard.
+// these are equal. Of a file that does not exist (yet), the folders that do are resolved and
+// the rest is only made standard. A relative path is taken from the working folder.
 std::filesystem::path standardisedSessionURL(const std::filesystem::path& url);
 
 // The characters of a session name that Pro Tools refuses (/ \ : * ? " < > |), in order,

@@ -68,6 +68,13 @@ private:
 // that tests decide what lies where.
 using FileProbe = std::function<bool(const std::filesystem::path&)>;
 
+// Hands a local folder to the desktop's file manager; true when the desktop took the request.
+// Tests install a recording one so that no real file manager opens.
+using FolderOpener = std::function<bool(const std::filesystem::path& folder)>;
+// The desktop's opener: the folder as a local file URL to the desktop services. Refuses (false)
+// in a process without a GUI application or off the main thread, where the desktop cannot be asked.
+FolderOpener desktopFolderOpener();
+
 // The stand-in for the platform's workspace. The registry of running applications: apps of this
 // process registered in memory, and other processes through their registration files; launch and
 // termination notifications are emitted on the main thread. Through the installed desktop: which
@@ -135,6 +142,13 @@ public:
     void setFileProbe(FileProbe probe);
     bool fileExists(const std::filesystem::path& path) const;
 
+    // Shows a folder in the desktop's file manager. Only an existing directory is handed over (with
+    // its links resolved, so that what was checked is what opens): opening a file through the
+    // desktop would run or open it. False when the path is not a directory or the desktop refused.
+    bool openFolder(const std::filesystem::path& folder);
+    // The opener (the desktop's, through a local file URL, until one is set; null puts it back).
+    void setFolderOpener(FolderOpener opener);
+
     // Where the application with this bundle identifier is installed; none when it is not.
     std::optional<std::filesystem::path> urlForApplication(std::string_view bundleIdentifier) const;
     // Opens an installed application, named by its location or its bundle identifier. Completes when
@@ -156,6 +170,7 @@ private:
     std::uint64_t nextToken_ = 0;
     std::shared_ptr<ApplicationCatalogue> catalogue_;
     FileProbe probe_;
+    FolderOpener folderOpener_;
 };
 
 } // namespace sk

@@ -1,0 +1,90 @@
+#include <Quenda2/queue/QueueRules.h>
+
+#include <cctype>
+
+namespace quenda::QueueRules {
+
+namespace {
+
+constexpr std::string_view separator = " · ";
+
+std::string joined(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (const std::string& part : parts) {
+        if (!text.empty()) {
+            text += separator;
+        }
+        text += part;
+    }
+    return text;
+}
+
+} // namespace
+
+std::string progressText(const std::vector<QueueJobStatus>& statuses, bool processing)
+{
+    const auto count = static_cast<std::int64_t>(statuses.size());
+    if (count == 0) {
+        return "Nothing processing";
+    }
+    std::int64_t completed = 0;
+    std::int64_t failed = 0;
+    std::int64_t cancelled = 0;
+    for (const QueueJobStatus& status : statuses) {
+        completed += status.is<QueueJobStatus::Completed>() ? 1 : 0;
+        failed += status.is<QueueJobStatus::Failed>() ? 1 : 0;
+        cancelled += status.is<QueueJobStatus::Cancelled>() ? 1 : 0;
+    }
+    const std::int64_t finished = completed + failed + cancelled;
+    const std::string ofCount = std::to_string(finished) + " of " + std::to_string(count);
+    if (finished < count) {
+        return processing ? "Processing " + ofCount + "…" : ofCount + " done.";
+    }
+    if (completed == count) {
+        return "All " + std::to_string(count) + " session" + (count == 1 ? "" : "s") + " complete.";
+    }
+    std::vector<std::string> parts{std::to_string(completed) + " of " + std::to_string(count) + " complete"};
+    if (failed != 0) {
+        parts.push_back(std::to_string(failed) + " failed");
+    }
+    if (cancelled > 0) {
+        parts.push_back(std::to_string(cancelled) + " cancelled");
+    }
+    return joined(parts) + ".";
+}
+
+std::string completionSummary(std::int64_t processed, std::int64_t completed, std::int64_t failed, bool cancelled,
+                              std::int64_t waiting, bool finished)
+{
+    const std::optional<std::string> paused = finished ? std::nullopt : waitingText(waiting);
+    if (processed < 1) {
+        if (paused) {
+            std::string text = *paused;
+            text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+            return text;
+        }
+        return cancelled ? "Cancelled — nothing ran." : "Nothing to process.";
+    }
+    std::vector<std::string> parts{std::to_string(completed) + " of " + std::to_string(processed) + " complete"};
+    if (failed >= 1) {
+        parts.push_back(std::to_string(failed) + " failed");
+    }
+    if (cancelled) {
+        parts.emplace_back("cancelled");
+    }
+    if (paused) {
+        parts.push_back(*paused);
+    }
+    return joined(parts);
+}
+
+std::optional<std::string> waitingText(std::int64_t waiting)
+{
+    if (waiting < 1) {
+        return std::nullopt;
+    }
+    return "paused · " + std::to_string(waiting) + " waiting";
+}
+
+} // namespace quenda::QueueRules

@@ -1,0 +1,28 @@
+#pragma once
+
+// The wording of the queue: its one-line status and the summary shown when a run ends. Pure.
+
+#include <Quenda2/queue/QueueJobStatus.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenda::QueueRules {
+
+// One status per job of the queue, in queue order (queued for a job without one), and whether
+// the queue is processing: "Nothing processing", "Processing 1 of 4…", "1 of 4 done.",
+// "All 3 sessions complete." or "2 of 5 complete · 1 failed · 2 cancelled.".
+std::string progressText(const std::vector<QueueJobStatus>& statuses, bool processing);
+
+// The end of a run: how many jobs it processed, completed and failed, whether one was
+// cancelled, how many still wait, and whether it finished (false: it stopped with jobs
+// waiting). "2 of 3 complete · 1 failed", "Paused · 2 waiting", "Nothing to process." …
+std::string completionSummary(std::int64_t processed, std::int64_t completed, std::int64_t failed, bool cancelled,
+                              std::int64_t waiting, bool finished);
+
+// "paused · <count> waiting" for one waiting job or more; none otherwise.
+std::optional<std::string> waitingText(std::int64_t waiting);
+
+} // namespace quenda::QueueRules
