@@ -3,6 +3,8 @@
 #include <Quenda2/model/ExportFormat.h>
 #include <Quenda2/model/ImportEnums.h>
 
+#include <SystemKit/text/Text.h>
+
 #include <QUuid>
 
 #include <algorithm>
@@ -64,18 +66,6 @@ std::string newSessionText(const std::string& name)
     return "New session \u201C" + name + "\u201D";
 }
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator)
-{
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            text += separator;
-        }
-        text += parts[i];
-    }
-    return text;
-}
-
 QueueJobItem pendingLine(std::string name)
 {
     return QueueJobItem{QUuid::createUuid(), std::move(name), QueueJobItem::State::pending, std::nullopt};
@@ -120,7 +110,7 @@ std::string planDetail(const ImportJobPayload& payload)
     if (routed > 0) {
         parts.push_back(std::to_string(routed) + " routed");
     }
-    return joined(parts, partSeparator);
+    return sk::text::joined(parts, partSeparator);
 }
 
 std::string planDetail(const ExportJobPayload& payload)
@@ -133,9 +123,9 @@ std::string planDetail(const ExportJobPayload& payload)
         for (const MultipleAudioFormat& format : formats) {
             names.emplace_back(formatName(format.audioFormat));
         }
-        parts.push_back(joined(names, ", "));
+        parts.push_back(sk::text::joined(names, ", "));
     }
-    return joined(parts, partSeparator);
+    return sk::text::joined(parts, partSeparator);
 }
 
 std::optional<std::filesystem::path> outputFolder(const ImportJobPayload&)

@@ -65,4 +65,15 @@ std::vector<std::string> automationLines(const sk::log::ScopedCapture& capture)
     return lines;
 }
 
+std::vector<std::string> linesContaining(const std::vector<std::string>& lines, const std::string& fragment)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+        if (line.find(fragment) != std::string::npos) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
 } // namespace quenda::test

@@ -99,10 +99,12 @@ inline std::shared_ptr<Started<bool>> start(QCoro::Task<void> task, sk::VirtualT
     return started;
 }
 
-// Milliseconds of virtual time since the start.
 // The lines the automation logged (subsystem "com.velto.Quenda2", category "automation"), in order.
 std::vector<std::string> automationLines(const sk::log::ScopedCapture& capture);
+// Those of the lines that contain the fragment, in order.
+std::vector<std::string> linesContaining(const std::vector<std::string>& lines, const std::string& fragment);
 
+// Milliseconds of virtual time since the start.
 inline long long millisecondsAt(sk::MonotonicInstant instant)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(instant.time_since_epoch()).count();

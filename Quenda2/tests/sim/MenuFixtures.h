@@ -198,16 +198,7 @@ protected:
     }
 
     std::vector<std::string> lines() const { return automationLines(capture); }
-    std::vector<std::string> linesWith(const std::string& fragment) const
-    {
-        std::vector<std::string> found;
-        for (const std::string& line : lines()) {
-            if (line.find(fragment) != std::string::npos) {
-                found.push_back(line);
-            }
-        }
-        return found;
-    }
+    std::vector<std::string> linesWith(const std::string& fragment) const { return linesContaining(lines(), fragment); }
 
     sk::ProcessId bystanderInFront()
     {

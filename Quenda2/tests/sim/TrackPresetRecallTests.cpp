@@ -230,16 +230,7 @@ public:
     bool menusOpen() const { return !Recall::menuWindows(pt.application()).empty(); }
 
     std::vector<std::string> lines() const { return automationLines(capture); }
-    std::vector<std::string> linesWith(const std::string& fragment) const
-    {
-        std::vector<std::string> found;
-        for (const std::string& line : lines()) {
-            if (line.find(fragment) != std::string::npos) {
-                found.push_back(line);
-            }
-        }
-        return found;
-    }
+    std::vector<std::string> linesWith(const std::string& fragment) const { return linesContaining(lines(), fragment); }
 
     sk::log::ScopedCapture capture;
     QTemporaryDir automationHome;
