@@ -136,6 +136,20 @@ TEST_F(QueueManagerTest, OverallFractionCountsFinishedJobsAndRunningProgress)
     }
 }
 
+TEST_F(QueueManagerTest, StatusLineReadsTheStatusesInQueueOrderAndTheProcessingFlag)
+{
+    // GIVEN a completed job, a running one, one without a status and a queued one
+    auto manager = managerWith({{exportJob("A"), QueueJobStatus::completed(exportDone)},
+                                {exportJob("B"), QueueJobStatus::running({})},
+                                {exportJob("C"), std::nullopt},
+                                {exportJob("D"), QueueJobStatus::queued()}});
+    // THEN the line counts the job without a status as waiting, during a run and after it
+    Access::setProcessing(*manager, true);
+    EXPECT_EQ(manager->statusLine(), "Processing 1 of 4…");
+    Access::setProcessing(*manager, false);
+    EXPECT_EQ(manager->statusLine(), "1 of 4 done.");
+}
+
 TEST_F(QueueManagerTest, ModuleCountsFollowTheOrderModulesFirstAppearAmongQueuedJobs)
 {
     // GIVEN queued import, export, import and organise jobs, and a finished export
