@@ -56,7 +56,8 @@ using namespace quenda::test;
 // Answers each run from fields: the reports it sends first, then the outcome or the error.
 class ScriptedAutomation final : public DAWAutomation {
 public:
-    std::vector<std::string> calls; // "importAudio", "organize", "exportAudio", "rerunRoutingPass"
+    std::vector<std::string> calls;                  // "importAudio", "organize", "exportAudio", "rerunRoutingPass"
+    std::vector<std::vector<std::string>> deletions; // the tracks each organise pass was asked to delete
     std::vector<ExportProgress> exportReports;
     std::vector<ImportProgress> importReports;
     ExportOutcome exportOutcome;
@@ -79,9 +80,10 @@ public:
         calls.push_back("rerunRoutingPass");
         co_return RoutingRetryResult{{"Bus 3 not found"}, {}};
     }
-    QCoro::Task<AutomationOutcome> organize(MultiTrackImportData, ImportProgressHandler) override
+    QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler) override
     {
         calls.push_back("organize");
+        deletions.push_back(data.tracksToDelete);
         end();
         AutomationOutcome answer = outcome; // QCoro's co_return would move from the field
         co_return answer;
@@ -458,6 +460,38 @@ TEST(SessionQueueJobRunnerRun, AFailedOrganiseRemovesTheMarkerAndGivesItsError)
     EXPECT_EQ(world.automation.calls, std::vector<std::string>{"organize"});
     EXPECT_FALSE(quenda::HangSentinel::readImportPhase(world.logs()).has_value());
     EXPECT_EQ(world.runner.lastOpenedByQueue(), mix);
+}
+
+TEST(SessionQueueJobRunnerRun, AnOrganisePassChecksItsDeletionsAgainstTheJobsOwnSessionFile)
+{
+    struct Row {
+        std::string name;
+        bool jobHasSession;
+        std::vector<std::string> deleted; // what the pass was asked to delete
+    };
+    const std::vector<Row> rows{
+        {"the job names its session", true, {"Old Vox"}},
+        {"the job names no session", false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // GIVEN Mix open with no track list read from it, and an organise job deleting a track
+        RunnerWorld world;
+        const fs::path mix = world.files.file("Mix/Mix.ptx");
+        world.userOpens(mix);
+        QueueJob job = importJob(ImportDestination::currentSession(),
+                                 row.jobHasSession ? std::optional<fs::path>(mix) : std::nullopt, true);
+        std::get<ImportJobPayload>(job.kind.value).data.tracksToDelete = {"Old Vox"};
+
+        // WHEN it runs
+        const RunResult result = runJob(world, job);
+
+        // THEN only a job that names its session file lets the pass delete, and the marker is gone
+        EXPECT_EQ(result.describe(), "import outcome");
+        EXPECT_EQ(world.automation.deletions, std::vector<std::vector<std::string>>{row.deleted});
+        EXPECT_FALSE(quenda::HangSentinel::readImportPhase(world.logs()).has_value());
+        EXPECT_FALSE(world.runner.lastOpenedByQueue().has_value());
+    }
 }
 
 TEST(SessionQueueJobRunnerSwitch, TheQueueRemembersTheSessionItOpenedAndAsksOnlyToLeaveTheUsers)
