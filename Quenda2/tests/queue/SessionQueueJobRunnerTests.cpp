@@ -142,7 +142,7 @@ TEST(SessionQueueJobRunnerRun, FailuresAreSortedIntoInterruptionsOnlyWhenProTool
         EXPECT_EQ(result.describe(), row.result);
         EXPECT_NEAR(result.seconds, row.seconds, 0.3);
         EXPECT_FALSE(world.runner.lastOpenedByQueue().has_value());
-        EXPECT_TRUE(callsStartingWith(world.repository.calls, "openSession").empty());
+        EXPECT_TRUE(world.repository.calls.empty()); // no refresh, no open: it exports from what is open
     }
 }
 
