@@ -93,7 +93,9 @@ public:
     QCoro::Task<std::optional<ptk::SessionInfo>> currentSessionInfo(std::stop_token) override
     {
         calls.push_back("currentSessionInfo");
-        co_return session;
+        // A copy: QCoro's co_return moves from a non-const lvalue, which would empty the field.
+        std::optional<ptk::SessionInfo> answer = session;
+        co_return answer;
     }
     QCoro::Task<bool> hasOpenSession(std::stop_token) override
     {

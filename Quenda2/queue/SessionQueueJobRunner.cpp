@@ -1,0 +1,302 @@
+#include "SessionQueueJobRunner.h"
+
+#include <Quenda2/automation/ProToolsAppIdentity.h>
+#include <Quenda2/model/CoreError.h>
+#include <Quenda2/platform/HangSentinel.h>
+#include <Quenda2/platform/SystemInfo.h>
+#include <Quenda2/queue/JobProgressMapping.h>
+#include <Quenda2/queue/QueueJobInterruption.h>
+#include <Quenda2/session/RouteResolution.h>
+
+#include <SystemKit/concurrency/Cancellation.h>
+#include <SystemKit/concurrency/MainThread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <utility>
+
+namespace quenda {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// How long a job that went wrong waits to see whether Pro Tools is quitting.
+constexpr auto quitGrace = 3s;
+
+// The session's name as the user sees it: the file's name without its extension.
+std::string nameOf(const fs::path& url)
+{
+    return url.stem().string();
+}
+
+// Each report travels to the job in a main-thread task of its own, so the automation never
+// waits for the queue's row to update (and may report from another thread).
+ExportProgressHandler forwardingExport(JobProgressHandler progress, std::vector<std::string> printNames)
+{
+    auto names = std::make_shared<const std::vector<std::string>>(std::move(printNames));
+    return [progress = std::move(progress), names](const ExportProgress& report) {
+        sk::postToMain([progress, names, report] {
+            if (progress) {
+                progress(JobProgressMapping::exportJobProgress(report, *names));
+            }
+        });
+    };
+}
+
+ImportProgressHandler forwardingImport(JobProgressHandler progress)
+{
+    return [progress = std::move(progress)](const ImportProgress& report) {
+        sk::postToMain([progress, report] {
+            if (progress) {
+                progress(JobProgressMapping::importJobProgress(report));
+            }
+        });
+    };
+}
+
+bool hasFailedBounce(const ExportOutcome& outcome)
+{
+    return std::any_of(outcome.results.begin(), outcome.results.end(),
+                       [](const ExportOutcome::BounceResult& result) { return result.error.has_value(); });
+}
+
+} // namespace
+
+SessionQueueJobRunner::SessionQueueJobRunner(SessionManager& sessionManager)
+    : SessionQueueJobRunner(sessionManager, Services{})
+{
+}
+
+SessionQueueJobRunner::SessionQueueJobRunner(SessionManager& sessionManager, Services services)
+    : sessionManager_(sessionManager)
+    , services_(std::move(services))
+{
+}
+
+std::optional<SessionTarget> SessionQueueJobRunner::sessionTarget(const QueueJob& job)
+{
+    if (const ExportJobPayload* payload = job.kind.exportPayload()) {
+        if (!payload->sessionPath) {
+            return std::nullopt;
+        }
+        return SessionTarget{fs::path(*payload->sessionPath), payload->sessionName, "exports"};
+    }
+    const ImportJobPayload& payload = *job.kind.importPayload();
+    const auto fromSessionPath = [&payload](std::string verb) -> std::optional<SessionTarget> {
+        if (!payload.sessionPath) {
+            return std::nullopt;
+        }
+        const fs::path url(*payload.sessionPath);
+        return SessionTarget{url, nameOf(url), std::move(verb)};
+    };
+    if (payload.isOrganize) {
+        return fromSessionPath("organizes");
+    }
+    if (const auto* existing = std::get_if<ImportDestination::ExistingSession>(&payload.destination.value)) {
+        return SessionTarget{existing->url, nameOf(existing->url), "imports into"};
+    }
+    if (std::holds_alternative<ImportDestination::CurrentSession>(payload.destination.value)) {
+        return fromSessionPath("imports into");
+    }
+    if (const std::optional<fs::path> created = sessionFileURL(payload.destination)) {
+        return SessionTarget{*created, nameOf(*created), "creates"};
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, JobProgressHandler progress, std::stop_token stop)
+{
+    const bool proToolsWasRunning = !ProToolsAppIdentity::runningBundleIdentifiers(services_.workspace).empty();
+    const std::optional<SessionTarget> target = sessionTarget(job);
+    if (target) {
+        co_await sessionManager_.refresh();
+    }
+    const std::optional<fs::path> before = openSessionPath();
+
+    std::optional<QueueJobOutcome> outcome;
+    std::exception_ptr error;
+    try {
+        outcome = co_await execute(job, std::move(progress), stop);
+    } catch (...) {
+        error = std::current_exception();
+    }
+
+    if (!error) {
+        const auto* exported = std::get_if<ExportOutcome>(&outcome->value);
+        if (exported && proToolsWasRunning && hasFailedBounce(*exported)
+            && co_await ProToolsAppIdentity::waitUntilNotRunning(quitGrace, services_.workspace, services_.clock,
+                                                                 services_.sleeper)) {
+            error = std::make_exception_ptr(QueueJobInterruption::proToolsQuit(*outcome));
+        }
+    }
+    if (!error) {
+        noteOpenedByQueue(target, before);
+        co_return std::move(*outcome);
+    }
+
+    // Sort the error: only ordinary failures go through the wait for Pro Tools to quit.
+    bool ordinary = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const sk::CancellationError&) {
+    } catch (const QueueJobInterruption&) {
+    } catch (const SessionChangedDuringExport& changed) {
+        error = std::make_exception_ptr(QueueJobInterruption::sessionChanged(changed.expected(), changed.found()));
+    } catch (...) {
+        ordinary = true;
+    }
+    if (ordinary && proToolsWasRunning
+        && co_await ProToolsAppIdentity::waitUntilNotRunning(quitGrace, services_.workspace, services_.clock,
+                                                             services_.sleeper)) {
+        error = std::make_exception_ptr(QueueJobInterruption::proToolsQuit());
+    }
+    noteOpenedByQueue(target, before);
+    std::rethrow_exception(error);
+}
+
+QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::execute(const QueueJob& job, JobProgressHandler progress,
+                                                            std::stop_token stop)
+{
+    sk::throwIfCancelled(stop);
+    if (const ExportJobPayload* payload = job.kind.exportPayload()) {
+        co_return co_await exportJob(*payload, std::move(progress), stop);
+    }
+    const ImportJobPayload& payload = *job.kind.importPayload();
+    if (payload.isOrganize) {
+        co_return co_await organizeJob(payload, std::move(progress), stop);
+    }
+    co_return co_await importJob(payload, std::move(progress), stop);
+}
+
+QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::exportJob(const ExportJobPayload& payload,
+                                                              JobProgressHandler progress, std::stop_token stop)
+{
+    if (payload.sessionPath) {
+        co_await sessionManager_.openSession(fs::path(*payload.sessionPath));
+        sk::throwIfCancelled(stop);
+    }
+    ExportOutcome outcome = co_await sessionManager_.automation().exportAudio(
+        payload.exportData, forwardingExport(std::move(progress), payload.exportData.printNames()));
+    co_return QueueJobOutcome::export_(std::move(outcome));
+}
+
+QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::organizeJob(const ImportJobPayload& payload,
+                                                                JobProgressHandler progress, std::stop_token stop)
+{
+    std::optional<fs::path> sessionFile;
+    if (payload.sessionPath) {
+        sessionFile = fs::path(*payload.sessionPath);
+        co_await sessionManager_.openSession(*sessionFile);
+        sk::throwIfCancelled(stop);
+    }
+    std::optional<AutomationOutcome> outcome;
+    std::exception_ptr error;
+    try {
+        outcome =
+            co_await sessionManager_.runOrganize(payload.data, forwardingImport(std::move(progress)), sessionFile);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // A marker left behind would make the next hang report blame a phase that has ended.
+    HangSentinel::clearImportPhase(logsDirectory());
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    co_return QueueJobOutcome::importJob(std::move(*outcome));
+}
+
+QCoro::Task<void> SessionQueueJobRunner::requireQueuedSessionOpen(fs::path queued, std::stop_token stop)
+{
+    co_await sessionManager_.openSession(queued);
+    sk::throwIfCancelled(stop);
+    co_await sessionManager_.refresh();
+    sk::throwIfCancelled(stop);
+    const std::optional<fs::path> open = openSessionPath();
+    if (!open || !isSameSessionFile(queued, *open)) {
+        // The buses were read from the queued session: importing them into another would
+        // route tracks to the wrong places.
+        throw CoreError::invalidState("This import was queued from \u201c" + nameOf(standardisedSessionURL(queued))
+                                      + "\u201d, which isn\u2019t the session open in Pro Tools. Reopen the job to "
+                                        "check its buses and import it.");
+    }
+}
+
+QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::importJob(const ImportJobPayload& payload,
+                                                              JobProgressHandler progress, std::stop_token stop)
+{
+    if (std::holds_alternative<ImportDestination::CurrentSession>(payload.destination.value) && payload.sessionPath) {
+        co_await requireQueuedSessionOpen(fs::path(*payload.sessionPath), stop);
+    }
+    const ImportProgressHandler report = forwardingImport(std::move(progress));
+    const std::vector<ImportPhase> plan = plannedPhases(payload.data, false);
+    logImportPhaseStarted(ImportPhase::preparingSession, 0, plan, report);
+
+    std::optional<AutomationOutcome> outcome;
+    std::exception_ptr error;
+    try {
+        co_await sessionManager_.prepareDestination(payload.destination, plan, report, stop);
+        sk::throwIfCancelled(stop);
+        outcome = co_await sessionManager_.automation().importAudio(payload.data, report);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    HangSentinel::clearImportPhase(logsDirectory());
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    co_return QueueJobOutcome::importJob(std::move(*outcome));
+}
+
+void SessionQueueJobRunner::noteOpenedByQueue(const std::optional<SessionTarget>& target,
+                                              const std::optional<fs::path>& before)
+{
+    if (!target) {
+        return;
+    }
+    const std::optional<fs::path> now = openSessionPath();
+    if (QueueSessionSwitch::openedByQueue(target->url, before, now)) {
+        lastOpenedByQueue_ = target->url;
+    }
+}
+
+QCoro::Task<std::optional<QueueSessionSwitch>> SessionQueueJobRunner::sessionSwitch(QueueJob job)
+{
+    const std::optional<SessionTarget> target = sessionTarget(job);
+    if (!target) {
+        co_return std::nullopt;
+    }
+    co_await sessionManager_.refresh();
+    const std::optional<ptk::SessionInfo>& open = sessionManager_.currentSession();
+    if (!open) {
+        co_return std::nullopt;
+    }
+    if (!QueueSessionSwitch::requiresPrompt(target->url, open->path, lastOpenedByQueue_)) {
+        co_return std::nullopt;
+    }
+    co_return QueueSessionSwitch{job.id, target->verb, open->name, target->name};
+}
+
+QCoro::Task<RoutingRetryResult> SessionQueueJobRunner::rerunRoutingPass(std::vector<RouteAssignment> assignments)
+{
+    co_return co_await sessionManager_.automation().rerunRoutingPass(std::move(assignments));
+}
+
+std::optional<fs::path> SessionQueueJobRunner::openSessionPath() const
+{
+    const std::optional<ptk::SessionInfo>& open = sessionManager_.currentSession();
+    if (!open || !open->path) {
+        return std::nullopt;
+    }
+    return open->path;
+}
+
+fs::path SessionQueueJobRunner::logsDirectory() const
+{
+    return services_.logsDirectory.empty() ? SystemInfo::logsDirectory() : services_.logsDirectory;
+}
+
+} // namespace quenda
