@@ -146,7 +146,10 @@ template <class T> QCoro::Task<T> TaskHandle<T>::awaitResult(std::shared_ptr<Sta
         std::rethrow_exception(state->error);
     }
     if constexpr (!std::is_void_v<T>) {
-        co_return *state->value;
+        // Through a const reference: QCoro moves from a non-const lvalue handed to co_return,
+        // which would empty the one result that every awaiter shares.
+        const T& result = *state->value;
+        co_return result;
     }
 }
 

@@ -109,6 +109,21 @@ TEST(TaskHandle, SeveralAwaitersShareOneValue)
     EXPECT_EQ(runs, 1);
 }
 
+TEST(TaskHandle, EveryAwaiterGetsTheWholeResultNotWhatAnEarlierOneLeft)
+{
+    // GIVEN a finished task whose result is a text
+    auto handle = TaskHandle<std::string>::start(
+        [](std::stop_token) -> QCoro::Task<std::string> { co_return std::string("Mix.ptx"); });
+    const std::string first = runTask(handle.value());
+
+    // WHEN it is awaited again
+    const std::string second = runTask(handle.value());
+
+    // THEN the second awaiter gets the same text, not one moved out by the first
+    EXPECT_EQ(first, "Mix.ptx");
+    EXPECT_EQ(second, "Mix.ptx");
+}
+
 TEST(TaskHandle, SeveralAwaitersSeeTheSameError)
 {
     // GIVEN a task whose body fails after the gate opens
