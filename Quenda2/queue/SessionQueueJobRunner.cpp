@@ -193,11 +193,17 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::organizeJob(const ImportJobP
         co_await sessionManager_.openSession(*sessionFile);
         sk::throwIfCancelled(stop);
     }
+    QCoro::Task<AutomationOutcome> organize =
+        sessionManager_.runOrganize(payload.data, forwardingImport(std::move(progress)), sessionFile);
+    co_return co_await clearingImportMarker(std::move(organize));
+}
+
+QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::clearingImportMarker(QCoro::Task<AutomationOutcome> work)
+{
     std::optional<AutomationOutcome> outcome;
     std::exception_ptr error;
     try {
-        outcome =
-            co_await sessionManager_.runOrganize(payload.data, forwardingImport(std::move(progress)), sessionFile);
+        outcome = co_await std::move(work);
     } catch (...) {
         error = std::current_exception();
     }
@@ -235,20 +241,18 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::importJob(const ImportJobPay
     const std::vector<ImportPhase> plan = plannedPhases(payload.data, false);
     logImportPhaseStarted(ImportPhase::preparingSession, 0, plan, report);
 
-    std::optional<AutomationOutcome> outcome;
-    std::exception_ptr error;
-    try {
-        co_await sessionManager_.prepareDestination(payload.destination, plan, report, stop);
-        sk::throwIfCancelled(stop);
-        outcome = co_await sessionManager_.automation().importAudio(payload.data, report);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    HangSentinel::clearImportPhase(logsDirectory());
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    co_return QueueJobOutcome::importJob(std::move(*outcome));
+    QCoro::Task<AutomationOutcome> work = prepareAndImport(payload, plan, report, stop);
+    co_return co_await clearingImportMarker(std::move(work));
+}
+
+QCoro::Task<AutomationOutcome> SessionQueueJobRunner::prepareAndImport(const ImportJobPayload& payload,
+                                                                       std::vector<ImportPhase> plan,
+                                                                       ImportProgressHandler report,
+                                                                       std::stop_token stop)
+{
+    co_await sessionManager_.prepareDestination(payload.destination, plan, report, stop);
+    sk::throwIfCancelled(stop);
+    co_return co_await sessionManager_.automation().importAudio(payload.data, report);
 }
 
 void SessionQueueJobRunner::noteOpenedByQueue(const std::optional<SessionTarget>& target,

@@ -63,6 +63,10 @@ private:
     QCoro::Task<QueueJobOutcome> importJob(const ImportJobPayload& payload, JobProgressHandler progress,
                                            std::stop_token stop);
     QCoro::Task<void> requireQueuedSessionOpen(std::filesystem::path queued, std::stop_token stop);
+    QCoro::Task<AutomationOutcome> prepareAndImport(const ImportJobPayload& payload, std::vector<ImportPhase> plan,
+                                                    ImportProgressHandler report, std::stop_token stop);
+    // The work's outcome as the job's, with the import-phase marker cleared however it ended.
+    QCoro::Task<QueueJobOutcome> clearingImportMarker(QCoro::Task<AutomationOutcome> work);
     void noteOpenedByQueue(const std::optional<SessionTarget>& target,
                            const std::optional<std::filesystem::path>& before);
     std::optional<std::filesystem::path> openSessionPath() const;
