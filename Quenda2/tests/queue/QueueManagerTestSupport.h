@@ -97,7 +97,8 @@ public:
         reruns.push_back(std::move(assignments));
         const std::shared_ptr<sk::AsyncLatch> held = gate;
         co_await held->wait();
-        co_return result;
+        RoutingRetryResult answer = result; // a copy: co_return moves from the field itself
+        co_return answer;
     }
     QCoro::Task<AutomationOutcome> organize(MultiTrackImportData, ImportProgressHandler) override
     {

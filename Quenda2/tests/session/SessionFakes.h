@@ -47,7 +47,8 @@ public:
             co_await latch->wait();
         }
         if (script.empty()) {
-            co_return fallback;
+            SessionReading answer = fallback; // a copy: co_return moves from the field itself
+            co_return answer;
         }
         SessionReading next = script.front();
         if (script.size() > 1) {
@@ -144,7 +145,8 @@ public:
     {
         calls.push_back("importAudio");
         rethrowIfSet();
-        co_return outcome;
+        AutomationOutcome answer = outcome; // a copy: co_return moves from the field itself
+        co_return answer;
     }
     QCoro::Task<RoutingRetryResult> rerunRoutingPass(std::vector<RouteAssignment>) override
     {
@@ -156,7 +158,8 @@ public:
         calls.push_back("organize");
         organized.push_back(std::move(data));
         rethrowIfSet();
-        co_return outcome;
+        AutomationOutcome answer = outcome; // a copy: co_return moves from the field itself
+        co_return answer;
     }
     QCoro::Task<ExportOutcome> exportAudio(ExportData, ExportProgressHandler) override
     {
