@@ -14,8 +14,10 @@
 #include <SystemKit/concurrency/AsyncChannel.h>
 #include <SystemKit/concurrency/AsyncLatch.h>
 #include <SystemKit/time/VirtualTime.h>
+
 #include <SystemKit/workspace/ApplicationCatalogue.h>
 #include <SystemKit/workspace/Workspace.h>
+#include <TestSupport/Async.h>
 
 #include <QTemporaryDir>
 
@@ -191,8 +193,16 @@ struct SessionManagerParts {
         manager.blockingModalDescription = [this] { return dialog; };
     }
 
+    // Destroyed after the manager and everything built on these parts, before the clock: lets
+    // the tasks that the manager's going cancelled run to their end, so that no coroutine is
+    // left suspended on a sleep that will never resume.
+    struct SettleOnDestruction {
+        ~SettleOnDestruction() { drainEvents(); }
+    };
+
     QTemporaryDir templates;
     sk::VirtualTime time;
+    SettleOnDestruction settle;
     RecordingDAWAutomation automation;
     FakeSessionInfoRepository repository;
     FakeSessionWatcher watcher;
