@@ -6,6 +6,9 @@
 #include <SystemKit/coding/Codec.h>
 #include <SystemKit/logging/Logger.h>
 
+#include "SessionTestSupport.h"
+#include "StoreTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,30 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace coding = sk::coding;
+using test::readBytes;
+using test::setAside;
+using test::writeBytes;
 
-sk::Data readBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return sk::Data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& file, const sk::Data& bytes)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<fs::path> setAside(const fs::path& file)
-{
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
-        if (entry.path().filename().string().starts_with(file.filename().string() + ".corrupt-")) {
-            found.push_back(entry.path());
-        }
-    }
-    return found;
-}
+class QueueStoreTest : public test::StoresTest {};
 
 QueueJob exportJob(std::string title, std::optional<std::string> failureMessage = std::nullopt)
 {
@@ -67,18 +51,6 @@ QueueJob organizeJob(std::string title)
             sk::Date{787654400.0},
             std::nullopt};
 }
-
-class QueueStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override { SystemInfo::overrideApplicationSupport(support()); }
-    void TearDown() override { SystemInfo::overrideApplicationSupport(std::nullopt); }
-
-    fs::path support() const { return root_.path() / "share"; }
-    fs::path folder() const { return support() / "com.velto-ai.quenda2"; }
-
-    testsupport::TemporaryFolder root_;
-    sk::log::ScopedCapture log_;
-};
 
 TEST_F(QueueStoreTest, LivesInTheStoresFolderAndStartsEmptyWithoutAFile)
 {

@@ -4,6 +4,7 @@
 #include <Quenda2/session/RecentSessionsStore.h>
 
 #include "SessionTestSupport.h"
+#include "StoreTestSupport.h"
 #include "tests/support/FixtureSupport.h"
 
 #include <SystemKit/coding/Codec.h>
@@ -29,13 +30,9 @@ namespace fs = std::filesystem;
 using quenda::test::runTask;
 using test::print;
 using test::readBytes;
-
-void writeBytes(const fs::path& file, const sk::Data& bytes)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using test::setAside;
+using test::StoresTest;
+using test::writeBytes;
 
 sk::Data bytesOf(std::string_view text)
 {
@@ -58,31 +55,7 @@ RecentSession recent(std::string name, AppState operation = AppState::export_)
     return {QUuid::createUuid(), name, "/sessions/" + name + "/" + name + ".ptx", operation, 12, sk::Date{725760000.5}};
 }
 
-// The files beside `file` whose names start with its name and ".corrupt-".
-std::vector<fs::path> setAside(const fs::path& file)
-{
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
-        if (entry.path().filename().string().starts_with(file.filename().string() + ".corrupt-")) {
-            found.push_back(entry.path());
-        }
-    }
-    return found;
-}
-
-class Stores : public ::testing::Test {
-protected:
-    void SetUp() override { SystemInfo::overrideApplicationSupport(support()); }
-    void TearDown() override { SystemInfo::overrideApplicationSupport(std::nullopt); }
-
-    fs::path support() const { return root_.path() / "share"; }
-    fs::path folder() const { return support() / "com.velto-ai.quenda2"; }
-
-    testsupport::TemporaryFolder root_;
-    sk::log::ScopedCapture log_;
-};
-
-TEST_F(Stores, LiveInTheApplicationsFolderUnderApplicationSupportOrTheTemporaryFolder)
+TEST_F(StoresTest, LiveInTheApplicationsFolderUnderApplicationSupportOrTheTemporaryFolder)
 {
     EXPECT_EQ(PrintLibraryStore().fileURL, folder() / "prints.vbin");
     EXPECT_EQ(RecentSessionsStore().fileURL, folder() / "recents.vbin");
@@ -93,7 +66,7 @@ TEST_F(Stores, LiveInTheApplicationsFolderUnderApplicationSupportOrTheTemporaryF
     EXPECT_EQ(PrintLibraryStore(root_.path() / "x.vbin").fileURL, root_.path() / "x.vbin");
 }
 
-TEST_F(Stores, WithoutApplicationSupportTheFilesGoUnderTheTemporaryFolder)
+TEST_F(StoresTest, WithoutApplicationSupportTheFilesGoUnderTheTemporaryFolder)
 {
     // GIVEN Application Support "inside" a regular file, where no folder can be made
     std::ofstream(root_.path() / "file") << "x";
@@ -104,14 +77,14 @@ TEST_F(Stores, WithoutApplicationSupportTheFilesGoUnderTheTemporaryFolder)
     EXPECT_TRUE(log_.lines().empty());
 }
 
-TEST_F(Stores, WithNoFilesLoadTheEmptyValuesAndLogNothing)
+TEST_F(StoresTest, WithNoFilesLoadTheEmptyValuesAndLogNothing)
 {
     EXPECT_TRUE(PrintLibraryStore().load().isEmpty());
     EXPECT_TRUE(RecentSessionsStore().load().empty());
     EXPECT_TRUE(log_.lines().empty());
 }
 
-TEST_F(Stores, ThePrintLibraryReadsBackWhatItWroteAsABinaryPropertyList)
+TEST_F(StoresTest, ThePrintLibraryReadsBackWhatItWroteAsABinaryPropertyList)
 {
     // GIVEN a library with something in every field
     const PrintLibrarySnapshot written = fullLibrary();
@@ -130,7 +103,7 @@ TEST_F(Stores, ThePrintLibraryReadsBackWhatItWroteAsABinaryPropertyList)
     EXPECT_TRUE(log_.lines().empty());
 }
 
-TEST_F(Stores, TheRecentSessionsReadBackExactly)
+TEST_F(StoresTest, TheRecentSessionsReadBackExactly)
 {
     const std::vector<RecentSession> written{recent("Song A"), recent("Song B", AppState::organize)};
     const RecentSessionsStore store;
@@ -140,7 +113,7 @@ TEST_F(Stores, TheRecentSessionsReadBackExactly)
     EXPECT_EQ(store.load(), written);
 }
 
-TEST_F(Stores, AnUnreadableFileIsMovedAsideLoggedAndLoadsEmpty)
+TEST_F(StoresTest, AnUnreadableFileIsMovedAsideLoggedAndLoadsEmpty)
 {
     // A recents entry lacking "tracksCount", as the platform writes it.
     const sk::coding::Value entry = sk::coding::encode(recent("Song"));
@@ -197,7 +170,7 @@ TEST_F(Stores, AnUnreadableFileIsMovedAsideLoggedAndLoadsEmpty)
     }
 }
 
-TEST_F(Stores, AFileSetAsideTwiceInOneSecondKeepsBothCopies)
+TEST_F(StoresTest, AFileSetAsideTwiceInOneSecondKeepsBothCopies)
 {
     const PrintLibraryStore store;
     writeBytes(store.fileURL, bytesOf("first"));
@@ -210,7 +183,7 @@ TEST_F(Stores, AFileSetAsideTwiceInOneSecondKeepsBothCopies)
     EXPECT_NE(readBytes(aside[0]), readBytes(aside[1]));
 }
 
-TEST_F(Stores, AnUnreadableFileThatCannotBeMovedIsNeverWrittenOver)
+TEST_F(StoresTest, AnUnreadableFileThatCannotBeMovedIsNeverWrittenOver)
 {
     // GIVEN a damaged file whose name leaves no room for the dated suffix, so it cannot be renamed
     const fs::path file = root_.path() / (std::string(240, 'p') + ".vbin");
@@ -239,7 +212,7 @@ TEST_F(Stores, AnUnreadableFileThatCannotBeMovedIsNeverWrittenOver)
     EXPECT_EQ(RecentSessionsStore().load().size(), 1u);
 }
 
-TEST_F(Stores, ASaveRecreatesTheFolderWhenItWasRemoved)
+TEST_F(StoresTest, ASaveRecreatesTheFolderWhenItWasRemoved)
 {
     const PrintLibraryStore store;
     const PrintLibrarySnapshot library = fullLibrary();
@@ -252,7 +225,7 @@ TEST_F(Stores, ASaveRecreatesTheFolderWhenItWasRemoved)
     EXPECT_TRUE(log_.lines().empty());
 }
 
-TEST_F(Stores, AFailedSaveKeepsThePreviousFileAndTheNextSaveProceeds)
+TEST_F(StoresTest, AFailedSaveKeepsThePreviousFileAndTheNextSaveProceeds)
 {
     struct Case {
         const char* what;
@@ -291,7 +264,7 @@ TEST_F(Stores, AFailedSaveKeepsThePreviousFileAndTheNextSaveProceeds)
     EXPECT_EQ(prints.load().favorites[0].name, "Vocals");
 }
 
-TEST_F(Stores, TheFolderCannotBeMadeWhereAFileStands)
+TEST_F(StoresTest, TheFolderCannotBeMadeWhereAFileStands)
 {
     std::ofstream(root_.path() / "file") << "x";
     const PrintLibraryStore store(root_.path() / "file" / "inner" / "prints.vbin");
@@ -304,7 +277,7 @@ TEST_F(Stores, TheFolderCannotBeMadeWhereAFileStands)
 
 // --- the persister ---
 
-class Persister : public Stores {
+class Persister : public StoresTest {
 protected:
     void settle() { runTask(persister_.drainedForTesting()); }
 
