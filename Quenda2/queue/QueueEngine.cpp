@@ -2,26 +2,256 @@
 
 // The run of the queue: starting and stopping it, the engine that takes the queued jobs one at a
 // time through the runner, session-switch approval, and the end-of-run summary.
-//
-// STUB: not built yet. These bodies only keep the manager's declared surface linkable; the
-// engine lands in the next step and replaces every one of them.
+
+#include <Quenda2/queue/QueueErrorMessage.h>
+#include <Quenda2/queue/QueueJobInterruption.h>
+#include <Quenda2/queue/QueueJobRunning.h>
+#include <Quenda2/queue/QueueRules.h>
+#include <Quenda2/queue/SessionProcessedProperties.h>
+
+#include <analytics/capture/Analytics.h>
+#include <analytics/events/AnalyticsEvent.h>
+#include <analytics/milestones/FirstValueMilestone.h>
+
+#include <SystemKit/concurrency/Cancellation.h>
+
+#include <QPointer>
+
+#include <chrono>
 
 namespace quenda {
 
+struct QueueManager::RunCounts {
+    std::int64_t started = 0;
+    std::int64_t completed = 0;
+    std::int64_t failed = 0;
+    bool cancelled = false;
+};
+
+namespace {
+
+JobProgress firstProgress()
+{
+    return JobProgress{0, "Starting\u2026", {}};
+}
+
+// How a job's task ended: its outcome, or the error it threw.
+struct JobEnding {
+    std::optional<QueueJobOutcome> outcome;
+    std::exception_ptr error;
+};
+
+// A copy of the error when it is an E: whether a rethrow hands out the stored object or a copy
+// of it is the library's choice, so no reference to it is kept.
+template <class E> std::optional<E> thrownAs(const std::exception_ptr& error)
+{
+    if (!error) {
+        return std::nullopt;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const E& matched) {
+        return matched;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 void QueueManager::start(Subset subset)
 {
-    // STUB: the engine is not built yet; a start is accepted by nobody and changes nothing.
-    (void)subset;
+    if (!engineTask_.isEmpty() || !nextQueuedJob(subset)) {
+        return;
+    }
+    lastRestriction_ = subset;
+    setIsProcessing(true);
+    setCompletionSummary(std::nullopt);
+    setPendingSessionSwitch(std::nullopt);
+    engineTask_ = sk::TaskHandle<void>::start(
+        [self = QPointer<QueueManager>(this), subset = std::move(subset)](std::stop_token stop) -> QCoro::Task<void> {
+            if (!self) {
+                co_return;
+            }
+            co_await self->runEngine(subset, stop);
+        });
+}
+
+void QueueManager::startModule(SessionModule module)
+{
+    std::set<QUuid> ids;
+    for (const QueueJob& job : queuedJobs()) {
+        if (job.module() == module) {
+            ids.insert(job.id);
+        }
+    }
+    start(Subset(std::move(ids)));
 }
 
 void QueueManager::stop()
 {
-    // STUB: without an engine there is no run to stop.
+    engineTask_.cancel();
+    activeJobTask_.cancel();
 }
 
 void QueueManager::approveSessionSwitch()
 {
-    // STUB: approving a switch restarts the run with the last restriction once the engine exists.
+    if (!pendingSessionSwitch_) {
+        return;
+    }
+    approvedSessionSwitches_.insert(pendingSessionSwitch_->jobID);
+    setPendingSessionSwitch(std::nullopt);
+    start(lastRestriction_);
+}
+
+QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
+{
+    // The manager's teardown cancels nothing: a run that outlives it stops at its next resumption.
+    const QPointer<QueueManager> self(this);
+    std::optional<QueueJob> job = nextQueuedJob(subset);
+    if (!job) {
+        setCompletionSummary(QueueRules::completionSummary(0, 0, 0, false, 0, true));
+        finishProcessing();
+        co_return;
+    }
+
+    RunCounts counts;
+    while (job) {
+        const sk::MonotonicInstant turnStart = clock_.monotonicNow();
+        const auto secondsSoFar = [this, turnStart] {
+            return static_cast<double>(
+                std::chrono::duration_cast<std::chrono::seconds>(clock_.monotonicNow() - turnStart).count());
+        };
+
+        if (stop.stop_requested()) {
+            reportProcessed(*job, nullptr, secondsSoFar());
+            endRun(counts, true, 0, true);
+            co_return;
+        }
+
+        if (!approvedSessionSwitches_.contains(job->id)) {
+            const std::shared_ptr<QueueJobRunning> runner = runner_;
+            QCoro::Task<std::optional<QueueSessionSwitch>> asking = runner->sessionSwitch(*job);
+            std::optional<QueueSessionSwitch> request = co_await std::move(asking);
+            if (!self) {
+                co_return;
+            }
+            if (request) {
+                setPendingSessionSwitch(std::move(request));
+                reportProcessed(*job, nullptr, secondsSoFar());
+                endRun(counts, counts.cancelled, queuedCount(), false);
+                co_return;
+            }
+        }
+        approvedSessionSwitches_.erase(job->id);
+
+        const QUuid id = job->id;
+        setActiveJobID(id);
+        setStatus(id, QueueJobStatus::running(firstProgress()));
+        ++counts.started;
+
+        activeJobTask_ = sk::TaskHandle<QueueJobOutcome>::start(
+            [runner = runner_, running = *job, self](std::stop_token jobStop) -> QCoro::Task<QueueJobOutcome> {
+                JobProgressHandler progress = [self, id = running.id](const JobProgress& report) {
+                    if (self) {
+                        self->onProgress(id, report);
+                    }
+                };
+                QCoro::Task<QueueJobOutcome> work = runner->run(running, std::move(progress), jobStop);
+                co_return co_await std::move(work);
+            });
+        const sk::TaskHandle<QueueJobOutcome> task = activeJobTask_;
+        JobEnding ending;
+        try {
+            QCoro::Task<QueueJobOutcome> awaiting = task.value();
+            ending.outcome = co_await std::move(awaiting);
+        } catch (...) {
+            ending.error = std::current_exception();
+        }
+        if (!self) {
+            co_return;
+        }
+
+        if (ending.outcome) {
+            setStatus(id, QueueJobStatus::completed(std::move(*ending.outcome)));
+            ++counts.completed;
+            persist();
+            activeJobTask_ = {};
+            reportProcessed(*job, nullptr, secondsSoFar());
+        } else if (thrownAs<sk::CancellationError>(ending.error)) {
+            setStatus(id, QueueJobStatus::cancelled());
+            persist();
+            if (!userCancelledJobIDs_.contains(id)) {
+                // Nobody cancelled this job on its own: the run was stopped.
+                reportProcessed(*job, nullptr, secondsSoFar());
+                endRun(counts, true, 0, true);
+                co_return;
+            }
+            userCancelledJobIDs_.erase(id);
+            activeJobTask_ = {};
+            reportProcessed(*job, nullptr, secondsSoFar());
+            counts.cancelled = true;
+        } else if (const auto interruption = thrownAs<QueueJobInterruption>(ending.error)) {
+            setStatus(id, QueueJobStatus::failed(interruption->message(), interruption->partial()));
+            ++counts.failed;
+            persist();
+            activeJobTask_ = {};
+            reportProcessed(*job, ending.error, secondsSoFar());
+            endRun(counts, counts.cancelled, queuedCount(), false);
+            co_return;
+        } else {
+            setStatus(id, QueueJobStatus::failed(queueErrorMessage(ending.error)));
+            ++counts.failed;
+            persist();
+            activeJobTask_ = {};
+            reportProcessed(*job, ending.error, secondsSoFar());
+        }
+
+        job = nextQueuedJob(subset);
+    }
+    endRun(counts, counts.cancelled, 0, true);
+}
+
+void QueueManager::onProgress(const QUuid& id, const JobProgress& progress)
+{
+    // Reports travel in tasks of their own and can arrive after the job ended: only a running
+    // job takes them.
+    const auto found = statuses_.find(id);
+    if (found != statuses_.end() && found->second.is<QueueJobStatus::Running>()) {
+        setStatus(id, QueueJobStatus::running(progress));
+    }
+}
+
+void QueueManager::endRun(const RunCounts& counts, bool cancelled, std::int64_t waiting, bool over)
+{
+    setCompletionSummary(
+        QueueRules::completionSummary(counts.started, counts.completed, counts.failed, cancelled, waiting, over));
+    finishProcessing();
+}
+
+void QueueManager::finishProcessing()
+{
+    setIsProcessing(false);
+    setActiveJobID(std::nullopt);
+    engineTask_ = {};
+    activeJobTask_ = {};
+}
+
+void QueueManager::reportProcessed(const QueueJob& job, std::exception_ptr error, double seconds)
+{
+    const auto found = statuses_.find(job.id);
+    const std::optional<QueueJobStatus> status =
+        found == statuses_.end() ? std::nullopt : std::optional<QueueJobStatus>(found->second);
+    const std::optional<SessionProcessedProperties> properties =
+        SessionProcessed::from(job, status, std::move(error), seconds);
+    if (!properties) {
+        return;
+    }
+    const analytics::AnalyticsEvent processed = analytics::AnalyticsEvent::sessionProcessed(*properties);
+    analytics::Analytics::capture(processed.name(), processed.properties());
+    if (const auto milestone = analytics::FirstValueMilestone::record(*properties, defaults_, clock_.now())) {
+        analytics::Analytics::capture(milestone->name(), milestone->properties());
+    }
 }
 
 } // namespace quenda

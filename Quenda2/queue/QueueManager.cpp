@@ -35,11 +35,12 @@ bool isFinished(const QueueJobStatus& status)
 } // namespace
 
 QueueManager::QueueManager(Services services, QObject* parent)
-    : QObject(parent)
+    : QueueManaging(parent)
     , runner_(std::move(services.runner))
     , store_(std::move(services.store))
     , persister_(std::move(services.persister))
     , automation_(services.automation)
+    , defaults_(services.defaults)
     , workspace_(services.workspace)
     , clock_(services.clock)
 {

@@ -2,23 +2,29 @@
 
 #include <Quenda2/queue/QueueJob.h>
 #include <Quenda2/queue/QueueJobStatus.h>
+#include <Quenda2/queue/QueueManaging.h>
 #include <Quenda2/queue/QueueSessionSwitch.h>
 
 #include <SystemKit/concurrency/TaskHandle.h>
 #include <SystemKit/time/Clock.h>
 #include <SystemKit/workspace/Workspace.h>
 
-#include <QObject>
 #include <QUuid>
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace sk {
+class UserDefaults;
+}
 
 namespace quenda {
 
@@ -31,7 +37,13 @@ class QueueStoring;
 // state. Lives on the main thread; observers are told on every assignment of a published field.
 // A job without a status counts as queued everywhere. Every change of `jobs` is written through
 // the shared persister; statuses live in memory only (a failed job keeps its message on disk).
-class QueueManager : public QObject {
+//
+// A run takes the queued jobs one at a time, in list order, through the runner, until none of
+// its subset is left; a failed job does not stop it. It ends early when stopped, when a job is
+// interrupted (Pro Tools quit, or the session changed under it: the queue pauses) or when the
+// next job needs a session switch the user must approve. Each finished job is reported to
+// analytics.
+class QueueManager : public QueueManaging {
     Q_OBJECT
     friend struct QueueManagerTestAccess; // tests stand in for the engine's tasks
 
@@ -44,6 +56,8 @@ public:
         std::shared_ptr<BackgroundPersister> persister;
         // The automation of the runner's session manager: a routing retry re-runs through it.
         DAWAutomation& automation;
+        // The standard user defaults: where the first completed job ever is remembered.
+        sk::UserDefaults& defaults;
         sk::Workspace& workspace = sk::Workspace::shared();
         sk::Clock& clock = sk::systemClock();
     };
@@ -54,20 +68,20 @@ public:
     ~QueueManager() override;
 
     // --- Published state ---
-    const std::vector<QueueJob>& jobs() const { return jobs_; }
-    const std::map<QUuid, QueueJobStatus>& statuses() const { return statuses_; }
-    bool isProcessing() const { return isProcessing_; }
+    const std::vector<QueueJob>& jobs() const override { return jobs_; }
+    const std::map<QUuid, QueueJobStatus>& statuses() const override { return statuses_; }
+    bool isProcessing() const override { return isProcessing_; }
     const std::optional<QUuid>& activeJobID() const { return activeJobID_; }
-    const std::optional<std::string>& completionSummary() const { return completionSummary_; }
-    const std::optional<QueueSessionSwitch>& pendingSessionSwitch() const { return pendingSessionSwitch_; }
+    const std::optional<std::string>& completionSummary() const override { return completionSummary_; }
+    const std::optional<QueueSessionSwitch>& pendingSessionSwitch() const override { return pendingSessionSwitch_; }
 
     // --- Read from jobs and statuses on every call ---
     QueueJobStatus statusOf(const QUuid& id) const; // queued when it has none
-    std::int64_t queuedCount() const;
-    double overallFraction() const;
-    std::string statusLine() const;
-    std::vector<std::pair<SessionModule, std::int64_t>> moduleCounts() const;
-    bool offersRunChoice() const { return false; }
+    std::int64_t queuedCount() const override;
+    double overallFraction() const override;
+    std::string statusLine() const override;
+    std::vector<std::pair<SessionModule, std::int64_t>> moduleCounts() const override;
+    bool offersRunChoice() const override { return false; }
     std::vector<QueueJob> queuedJobs() const;
     std::optional<QueueJob> nextQueuedJob(const Subset& subset) const;
     // What the store keeps of a job: none for completed and cancelled jobs.
@@ -75,34 +89,43 @@ public:
 
     // --- Operations ---
     QueueJob enqueue(QueueJobKind kind, std::string title, std::string subtitle, QUuid id);
-    void cancelJob(const QUuid& id);
-    void removeJob(const QUuid& id);
-    void removeJobs(const std::set<QUuid>& ids);
+    void cancelJob(const QUuid& id) override;
+    void removeJob(const QUuid& id) override;
+    void removeJobs(const std::set<QUuid>& ids) override;
     void removeUnlessRunning(const QUuid& id);
     // Offsets outside the list are ignored; the destination is held within 0 and the count.
-    void moveJobs(const std::set<std::int64_t>& offsets, std::int64_t destination);
-    void clearFinished();
-    void retryRouting(const QUuid& id);
+    void moveJobs(const std::set<std::int64_t>& offsets, std::int64_t destination) override;
+    void clearFinished() override;
+    void retryRouting(const QUuid& id) override;
     // Opens only a folder that exists as a directory; anything else is logged and left alone.
-    void revealOutput(const QUuid& id);
-    void dismissCompletionSummary();
-    void declineSessionSwitch();
+    void revealOutput(const QUuid& id) override;
+    void dismissCompletionSummary() override;
+    void declineSessionSwitch() override;
     void persist();
 
     // --- The run (QueueEngine.cpp) ---
-    void start(Subset subset = std::nullopt);
-    void stop();
-    void approveSessionSwitch();
-
-Q_SIGNALS:
-    void jobsChanged();
-    void statusesChanged();
-    void isProcessingChanged();
-    void activeJobIDChanged();
-    void completionSummaryChanged();
-    void pendingSessionSwitchChanged();
+    void start() override { start(std::nullopt); }
+    // Starts a run over these jobs (none: the whole queue) unless one is under way or none of
+    // them is queued.
+    void start(Subset subset);
+    void startModule(SessionModule module) override;
+    // Cancels the run and its running job; the run then ends as stopped.
+    void stop() override;
+    void approveSessionSwitch() override;
 
 private:
+    struct RunCounts; // what one run tallies for its summary
+
+    // The body of a run: each queued job of the subset in turn, until none is left or the run
+    // ends early. Never throws; every ending sets the summary and ends the processing state.
+    QCoro::Task<void> runEngine(Subset subset, std::stop_token stop);
+    void onProgress(const QUuid& id, const JobProgress& progress);
+    void endRun(const RunCounts& counts, bool cancelled, std::int64_t waiting, bool over);
+    void finishProcessing();
+    // Sends "session_processed" for a job that ended (and "first_value_reached" the first time
+    // one completes); a job still queued or running sends nothing.
+    void reportProcessed(const QueueJob& job, std::exception_ptr error, double seconds);
+
     void setJobs(std::vector<QueueJob> jobs);
     void setStatuses(std::map<QUuid, QueueJobStatus> statuses);
     void setStatus(const QUuid& id, QueueJobStatus status);
@@ -126,6 +149,7 @@ private:
     std::shared_ptr<QueueStoring> store_;
     std::shared_ptr<BackgroundPersister> persister_;
     DAWAutomation& automation_;
+    sk::UserDefaults& defaults_;
     sk::Workspace& workspace_;
     sk::Clock& clock_;
     sk::TaskHandle<void> engineTask_;

@@ -11,6 +11,7 @@
 #include "tests/support/FixtureSupport.h"
 
 #include <SystemKit/concurrency/AsyncLatch.h>
+#include <SystemKit/defaults/UserDefaults.h>
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/time/VirtualTime.h>
 #include <SystemKit/workspace/Workspace.h>
@@ -161,7 +162,7 @@ protected:
             return true;
         });
         return std::make_unique<QueueManager>(
-            QueueManager::Services{nullptr, store_, persister_, automation_, workspace_, clock_});
+            QueueManager::Services{nullptr, store_, persister_, automation_, *defaults_, workspace_, clock_});
     }
     // A manager over a stored queue whose jobs then get these statuses (none: no entry).
     std::unique_ptr<QueueManager>
@@ -200,6 +201,7 @@ protected:
     std::shared_ptr<MemoryStore> store_ = std::make_shared<MemoryStore>();
     std::shared_ptr<BackgroundPersister> persister_ = std::make_shared<BackgroundPersister>();
     RerunAutomation automation_;
+    std::unique_ptr<sk::UserDefaults> defaults_ = sk::UserDefaults::inMemory();
     sk::Workspace workspace_{root_.path() / "apps"};
     std::vector<fs::path> opened_;
     int savesBefore_ = 0;

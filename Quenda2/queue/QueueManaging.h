@@ -1,0 +1,67 @@
+#pragma once
+
+// What the processing screen sees of the job queue: its published state, the counts and texts
+// read from it, and the operations the screen offers. Observers are told through the signals on
+// every assignment of a published field. Main thread only.
+
+#include <Quenda2/queue/QueueJob.h>
+#include <Quenda2/queue/QueueJobStatus.h>
+#include <Quenda2/queue/QueueSessionSwitch.h>
+
+#include <QObject>
+#include <QUuid>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quenda {
+
+class QueueManaging : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~QueueManaging() override = default;
+
+    virtual const std::vector<QueueJob>& jobs() const = 0;
+    virtual const std::map<QUuid, QueueJobStatus>& statuses() const = 0;
+    virtual bool isProcessing() const = 0;
+    virtual const std::optional<std::string>& completionSummary() const = 0;
+    virtual std::int64_t queuedCount() const = 0;
+    virtual double overallFraction() const = 0;
+    virtual std::string statusLine() const = 0;
+    virtual std::vector<std::pair<SessionModule, std::int64_t>> moduleCounts() const = 0;
+    virtual bool offersRunChoice() const = 0;
+    virtual const std::optional<QueueSessionSwitch>& pendingSessionSwitch() const = 0;
+
+    // Runs every queued job.
+    virtual void start() = 0;
+    // Runs the queued jobs of one module; nothing starts when it has none.
+    virtual void startModule(SessionModule module) = 0;
+    virtual void stop() = 0;
+    virtual void cancelJob(const QUuid& id) = 0;
+    virtual void removeJob(const QUuid& id) = 0;
+    virtual void removeJobs(const std::set<QUuid>& ids) = 0;
+    virtual void moveJobs(const std::set<std::int64_t>& offsets, std::int64_t destination) = 0;
+    virtual void clearFinished() = 0;
+    virtual void retryRouting(const QUuid& id) = 0;
+    virtual void revealOutput(const QUuid& id) = 0;
+    virtual void dismissCompletionSummary() = 0;
+    virtual void approveSessionSwitch() = 0;
+    virtual void declineSessionSwitch() = 0;
+
+Q_SIGNALS:
+    void jobsChanged();
+    void statusesChanged();
+    void isProcessingChanged();
+    void activeJobIDChanged();
+    void completionSummaryChanged();
+    void pendingSessionSwitchChanged();
+};
+
+} // namespace quenda
