@@ -48,11 +48,12 @@ bool endsAfterBreak(const std::string& title, const std::string& wanted)
 } // namespace
 
 ProToolsTrackReorder::ProToolsTrackReorder(ptk::PTSLClient& ptsl, DAWWindowOps& windowOps, sk::Sleeper& sleeper,
-                                           sk::Workspace& workspace)
+                                           sk::Workspace& workspace, const sk::Clock& clock)
     : ptsl_(ptsl)
     , windowOps_(windowOps)
     , sleeper_(sleeper)
     , workspace_(workspace)
+    , clock_(clock)
 {
 }
 

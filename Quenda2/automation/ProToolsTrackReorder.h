@@ -1,23 +1,30 @@
 #pragma once
 
-// Moving tracks through Pro Tools' own track menu, PTSL having no command for it. This part: the
-// menu steps of the move gesture, which the track preset recall walks too: reading a menu's
-// entries, matching the wanted one, reading and moving the highlight with the arrow keys, and
-// the waits for menus and submenus. Main thread; nothing here throws.
+// Moving tracks through Pro Tools' own track menu, PTSL having no command for it: a group into a
+// folder (placement), and the session's tracks into the editor's order (the reorder), each move
+// made through a temporary folder "vMove" beside its anchor. Moves are judged only by the track
+// list PTSL reports afterwards. Also the menu steps of the move gesture, which the track preset
+// recall walks too: reading a menu's entries, matching the wanted one, reading and moving the
+// highlight with the arrow keys, and the waits for menus and submenus. Main thread; nothing here
+// throws: what cannot be done comes back as warnings or log lines.
 
 #include <Quenda2/automation/DAWWindowOps.h>
 #include <Quenda2/automation/ProToolsMenuWindows.h>
+#include <Quenda2/automation/TrackReorderPlan.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 
 #include <SystemKit/accessibility/Element.h>
 #include <SystemKit/accessibility/Value.h>
+#include <SystemKit/time/Clock.h>
 #include <SystemKit/time/Sleeper.h>
 #include <SystemKit/workspace/Workspace.h>
 
 #include <QCoro/QCoroTask>
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -32,7 +39,59 @@ public:
     using Element = sk::ax::Element;
 
     ProToolsTrackReorder(ptk::PTSLClient& ptsl, DAWWindowOps& windowOps, sk::Sleeper& sleeper = sk::systemSleeper(),
-                         sk::Workspace& workspace = sk::Workspace::shared());
+                         sk::Workspace& workspace = sk::Workspace::shared(),
+                         const sk::Clock& clock = sk::systemClock());
+
+    // The temporary folder a move goes through.
+    inline static constexpr std::string_view anchorFolderName = "vMove";
+    // The "Move to" entry of the top level.
+    inline static constexpr std::string_view topLevelEntry = "Top";
+
+    // Track name to parent folder name (empty: the top level).
+    using FolderMap = std::map<std::string, std::string>;
+
+    // --- Placement and the reorder ---
+    // Moves the group into the folder and checks that every track arrived; the warnings for the
+    // user, empty when the whole group landed.
+    QCoro::Task<std::vector<std::string>> placeInFolders(std::vector<std::string> group, std::string folder);
+    // Brings every level of the session into the desired order (top to bottom); the messages for
+    // the user, empty when there is nothing to report.
+    QCoro::Task<std::vector<std::string>> reorderToEditorOrder(std::vector<std::string> desired);
+    // The levels whose order differs from the desired one; empty when Pro Tools already matches.
+    static std::vector<TrackReorderPlan::Container> containersOutOfOrder(const std::vector<ptk::Track>& tracks,
+                                                                         const std::vector<std::string>& desired);
+
+    // --- Track-list polls: up to 25 reads, 40 ms apart; the map of the watched names at the
+    // last read, none when a read failed ---
+    QCoro::Task<std::optional<FolderMap>> waitUntilInside(std::vector<std::string> watched,
+                                                          std::vector<std::string> group, std::string folder);
+    QCoro::Task<std::optional<FolderMap>> waitUntilInAnchorFolder(std::vector<std::string> watched, std::string probe);
+    QCoro::Task<std::optional<FolderMap>> waitUntilOutOfAnchorFolder(std::vector<std::string> watched,
+                                                                     std::string probe);
+
+    // --- Moves through the anchor folder ---
+    // None: go ahead; else the refusal: `label` followed by " not applied — a Pro Tools dialog was open".
+    QCoro::Task<std::optional<std::string>> dialogGuard(std::string label);
+    // Plans one level's moves and carries them out; the number issued. For the top level the
+    // session names are replaced by the order predicted after the moves.
+    QCoro::Task<std::int64_t> moveContainer(std::string folder, std::vector<std::string> current,
+                                            std::vector<std::string> desired, std::vector<std::string>& sessionNames);
+    // The predicted order after the moves, each left through the `containerLabel` entry.
+    QCoro::Task<std::vector<std::string>> performMoves(std::vector<TrackReorderPlan::Move> moves,
+                                                       std::vector<std::string> predicted, std::string containerLabel);
+    QCoro::Task<void> moveThroughAnchorFolder(std::vector<std::string> group, std::string anchor, bool moveAbove,
+                                              bool leadIsFirst, std::string containerLabel);
+    QCoro::Task<std::optional<std::string>> parentAfterMoveIn(std::string lead);
+    QCoro::Task<std::optional<std::string>> parentAfterMoveOut(std::string lead);
+    QCoro::Task<void> removeAnchorFolder();
+
+    // --- The move gesture: select, scroll into view, track menu ▸ "Move to" ▸ destination ---
+    QCoro::Task<void> moveViaTrackMenu(std::vector<std::string> group, std::string lead, bool leadIsFirst,
+                                       std::string destination);
+    // The track's name control once it holds still on screen; none after 10 attempts.
+    QCoro::Task<std::optional<Element>> awaitTrackMenuControl(std::string trackName);
+    QCoro::Task<void> chooseMoveToEntry(Element application, std::string destination, std::vector<Element> baseline,
+                                        sk::ax::Point clickPoint, std::string lead);
 
     inline static constexpr int submenuWindowPauses = 49;
     inline static constexpr int highlightRounds = 3;
@@ -79,11 +138,11 @@ public:
                                     std::string wantedTitle, std::string label, std::stop_token stop = {}) const;
 
 private:
-    // For the moves themselves, which use these steps.
-    [[maybe_unused]] ptk::PTSLClient& ptsl_;
-    [[maybe_unused]] DAWWindowOps& windowOps_;
+    ptk::PTSLClient& ptsl_;
+    DAWWindowOps& windowOps_;
     sk::Sleeper& sleeper_;
     sk::Workspace& workspace_;
+    const sk::Clock& clock_;
 };
 
 } // namespace quenda
