@@ -176,6 +176,8 @@ TEST(QueueRoad, OnlyLeavingASessionTheUserHasOpenAsksBeforeTheJobRuns)
             EXPECT_EQ(w.queue->pendingSessionSwitch()->prompt(), *c.prompt);
             EXPECT_TRUE(w.automation.calls.empty());
             EXPECT_EQ(openSessionCommands(w.pt), 0);
+            ASSERT_TRUE(w.pt.proTools.session().has_value());
+            EXPECT_EQ(w.pt.proTools.session()->name, "My Song");
             EXPECT_EQ(rows(*w.queue), (std::vector<std::string>{"Film Mix stems: queued"}));
             EXPECT_EQ(w.queue->completionSummary(), "Paused · 1 waiting");
             EXPECT_TRUE(recorded.events().empty());
@@ -280,6 +282,11 @@ struct QuitRoad {
     QueueJob alternate;
 };
 
+void PrintTo(const QuitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class QueueRoadQuit : public ::testing::TestWithParam<QuitCase> {};
 
 TEST_P(QueueRoadQuit, ProToolsQuittingDuringAJobFailsItWithTheQuitTextAndPausesTheRest)
@@ -340,6 +347,30 @@ TEST(QueueRoad, ANewQueueManagerOnTheSameStoreRootBringsBackTheFailedAndQueuedJo
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].failureMessage, quitText);
     EXPECT_EQ(stored[1].failureMessage, std::nullopt);
+}
+
+TEST(QueueRoad, StartingAgainAfterProToolsQuitLaunchesItWithTheNextJobsSessionAndRunsTheRest)
+{
+    // GIVEN a run paused by Pro Tools quitting under its second job, Pro Tools installed
+    QueueRoadWorld w;
+    w.pt.install();
+    const QuitRoad road(w, quitCases().front().script);
+    ASSERT_FALSE(w.pt.isRunning());
+
+    // WHEN the user presses Start
+    w.run([&] { w.queue->start(); });
+
+    // THEN Pro Tools was launched with the waiting job's session, which ran; the failed job was
+    // not run again
+    ASSERT_EQ(w.pt.launches.size(), 1u);
+    EXPECT_EQ(w.pt.launches[0].document, road.alternate.kind.exportPayload()->sessionPath);
+    EXPECT_EQ(rows(*w.queue),
+              (std::vector<std::string>{"Band cleanup: completed", "Film Mix stems: failed: " + quitText,
+                                        "Film Mix alt: completed"}));
+    ASSERT_EQ(w.automation.calls.size(), 3u);
+    EXPECT_EQ(w.automation.calls[2], (RoadCall{"exportAudio", "Film Mix.ptx", "Film Mix.ptx", {}}));
+    EXPECT_EQ(w.queue->completionSummary(), "1 of 1 complete");
+    EXPECT_FALSE(w.queue->pendingSessionSwitch().has_value());
 }
 
 // The session open when the organise pass over "Band" (deleting "Old Take") reaches the automation.

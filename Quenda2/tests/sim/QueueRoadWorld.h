@@ -20,6 +20,8 @@
 
 #include <TestSupport/Async.h>
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTemporaryDir>
@@ -33,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,14 @@ struct RoadCall {
 
     bool operator==(const RoadCall&) const = default;
 };
+
+inline void PrintTo(const RoadCall& call, std::ostream* out)
+{
+    *out << call.operation << " with '" << call.openInProTools << "' open, '" << call.published << "' published";
+    for (const std::string& name : call.tracksToDelete) {
+        *out << ", deleting '" << name << "'";
+    }
+}
 
 // What one call of the automation does: its progress reports, then its work, during which Pro
 // Tools may quit, then its error or its outcome.
@@ -244,7 +255,7 @@ struct QueueRoadWorld {
     void run(const std::function<void()>& action)
     {
         action();
-        runUntil([this] { return !queue->isProcessing(); });
+        EXPECT_TRUE(runUntil([this] { return !queue->isProcessing(); })) << "the run did not end";
     }
 
     // Lets the main loop and virtual time run until `until` holds. PTSL replies come back from
