@@ -97,12 +97,14 @@ inline void drive(sk::VirtualTime& time, const bool& done, std::chrono::nanoseco
 }
 
 struct SessionManagerWorld {
-    explicit SessionManagerWorld(ProToolsWorld& world)
+    explicit SessionManagerWorld(ProToolsWorld& world) : SessionManagerWorld(world, nullptr) {}
+    // With `runs`, the manager's automation is the test's stand-in; without, one that is never used.
+    SessionManagerWorld(ProToolsWorld& world, DAWAutomation* runs)
         : pt(world)
         , repository(world.ptsl(), ptk::RegistrationIdentity{"Velto", "Quenda Tests"})
         , staging(templatesRootOf(world, templates), world.world.time)
-        , manager(SessionManager::Services{automation, repository, watcher, staging, nullptr, world.world.time,
-                                           world.world.time, world.world.workspace, "127.0.0.1",
+        , manager(SessionManager::Services{runs ? *runs : automation, repository, watcher, staging, nullptr,
+                                           world.world.time, world.world.time, world.world.workspace, "127.0.0.1",
                                            static_cast<std::uint16_t>(world.ptslPort()),
                                            std::filesystem::path(logs.path().toStdString())})
     {
