@@ -219,6 +219,7 @@ TEST_F(QueueEngineTest, AStartDuringARunDoesNotBeginASecondOne)
     auto manager = managerWith({{a, std::nullopt}, {b, std::nullopt}});
     manager->start();
     ASSERT_TRUE(untilRunning(*manager, a.id));
+    EXPECT_EQ(writes(), 0); // a job that starts is not written
 
     // WHEN the queue, a module and a subset are started again
     manager->start();
