@@ -334,22 +334,27 @@ TEST_F(QueueEngineTest, TheFirstValueIsReportedOnceForTheFirstJobEverToComplete)
 
 TEST_F(QueueEngineTest, TheReportCarriesTheJobsKindItsPartialOutcomeAndTheWholeSecondsOfItsTurn)
 {
-    // GIVEN an import that runs 7.9 seconds and is then cut off by Pro Tools quitting
+    // GIVEN an import whose session check takes 3 s and whose run 4.9 s before Pro Tools quits
     const QueueJob a = importJob("A");
     JobScript& script = scripted_->scripts["A"];
+    script.sessionCheckGate = gate();
     script.gate = gate();
     script.error = std::make_exception_ptr(QueueJobInterruption::proToolsQuit(QueueJobOutcome::importJob(
         AutomationOutcome{.requested = 3, .applied = 1, .skipped = {"Kick"}, .routingFailures = {"Bass"}})));
     auto manager = managerWith({{a, std::nullopt}});
     manager->start();
-    ASSERT_TRUE(untilRunning(*manager, a.id));
+    settleRun();
 
     // WHEN the time passes and the job ends
-    clock_.advance(7900ms);
+    clock_.advance(3s);
+    script.sessionCheckGate->open();
+    ASSERT_TRUE(untilRunning(*manager, a.id));
+    clock_.advance(4900ms);
     script.gate->open();
     settleRun();
 
-    // THEN one event reports it: an import that failed after 7 s with 2 failed items
+    // THEN one event reports it: an import that failed after 7 whole seconds, check included, with 2
+    // failed items
     const auto calls = analytics_.calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].name, "session_processed");

@@ -250,6 +250,52 @@ TEST_F(QueueEngineTest, AJobThatEndsByItsOwnResultAfterAStopIsRecordedAndTheNext
     }
 }
 
+TEST_F(QueueEngineTest, AStopDuringTheSessionCheckEndsTheRunBeforeTheJobStarts)
+{
+    struct Case {
+        const char* name;
+        const char* checked; // the job whose session check the stop falls in
+        std::vector<std::string> calls;
+        std::string summary;
+        std::vector<std::string> events;
+    };
+    const std::vector<Case> cases{
+        {"first job", "A", {"switch A"}, "Cancelled — nothing ran.", {}},
+        {"second job",
+         "B",
+         {"switch A", "run A", "switch B"},
+         Summary{1, 1, 0, true, 0, true}.text(),
+         {"session_processed completed", "first_value_reached"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN two queued jobs, the session check of one of them still under way
+        scripted_ = std::make_shared<ScriptedQueueRunner>();
+        runner_ = scripted_;
+        defaults_ = sk::UserDefaults::inMemory();
+        RecordedAnalytics analytics;
+        const QueueJob a = exportJob("A"), b = exportJob("B");
+        scripted_->scripts[c.checked].sessionCheckGate = gate();
+        auto manager = managerWith({{a, std::nullopt}, {b, std::nullopt}});
+        manager->start();
+        settleRun();
+        ASSERT_EQ(scripted_->calls, c.calls);
+
+        // WHEN the run is stopped and the check then answers that the job may go ahead
+        manager->stop();
+        scripted_->openGates();
+        settleRun();
+
+        // THEN the checked job never starts: it stays queued, unsent, and the run ends stopped
+        EXPECT_EQ(scripted_->calls, c.calls);
+        EXPECT_EQ(manager->statusOf(c.checked == std::string("A") ? a.id : b.id), QueueJobStatus::queued());
+        EXPECT_EQ(manager->completionSummary(), c.summary);
+        EXPECT_FALSE(manager->isProcessing());
+        EXPECT_FALSE(manager->activeJobID().has_value());
+        EXPECT_EQ(analytics.lines(), c.events);
+    }
+}
+
 // --- Interruptions and errors ---
 
 TEST_F(QueueEngineTest, AfterAnInterruptionTheNextStartRunsOnlyTheJobsStillWaiting)

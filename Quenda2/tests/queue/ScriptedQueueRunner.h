@@ -31,6 +31,8 @@ namespace quenda::queuetest {
 struct JobScript {
     // The question the job needs before it runs; its job id is filled in from the job.
     std::optional<QueueSessionSwitch> sessionSwitch;
+    // When set, the session check waits here before it answers.
+    std::shared_ptr<sk::AsyncLatch> sessionCheckGate;
     // Reports handed on while the job runs, each in a main-thread task of its own.
     std::vector<JobProgress> progressBefore;
     // When set, the job waits here after its first reports, so a test can act mid-job.
@@ -77,7 +79,11 @@ public:
     QCoro::Task<std::optional<QueueSessionSwitch>> sessionSwitch(QueueJob job) override
     {
         calls.push_back("switch " + job.title);
-        std::optional<QueueSessionSwitch> answer = scriptFor(job.title).sessionSwitch;
+        const JobScript script = scriptFor(job.title);
+        if (script.sessionCheckGate) {
+            co_await script.sessionCheckGate->wait();
+        }
+        std::optional<QueueSessionSwitch> answer = script.sessionSwitch;
         if (answer) {
             answer->jobID = job.id;
         }
@@ -93,8 +99,10 @@ public:
     void openGates()
     {
         for (auto& [title, script] : scripts) {
-            if (script.gate) {
-                script.gate->open();
+            for (const auto& gate : {script.sessionCheckGate, script.gate}) {
+                if (gate) {
+                    gate->open();
+                }
             }
         }
     }
