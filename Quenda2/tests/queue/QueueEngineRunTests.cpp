@@ -262,6 +262,27 @@ TEST_F(QueueEngineTest, AJobAdmittedDuringARunJoinsItUnlessTheRunHasASubset)
     }
 }
 
+TEST_F(QueueEngineTest, AManagerThatGoesAwayDuringARunIsNotTouchedByTheRunOrItsJob)
+{
+    // GIVEN a run whose job is under way and will still report as it returns
+    const QueueJob a = exportJob("A"), b = exportJob("B");
+    JobScript& script = scripted_->scripts["A"];
+    script.gate = gate();
+    script.progressAfter = {JobProgress{1.0, "Finishing…", {}}};
+    auto manager = managerWith({{a, std::nullopt}, {b, std::nullopt}});
+    manager->start();
+    ASSERT_TRUE(untilRunning(*manager, a.id));
+
+    // WHEN the manager goes away and the job then ends
+    manager.reset();
+    script.gate->open();
+    settleRun();
+
+    // THEN the job finished without the run going on to B or sending anything
+    EXPECT_EQ(scripted_->calls, (std::vector<std::string>{"switch A", "run A"}));
+    EXPECT_TRUE(analytics_.lines().empty());
+}
+
 // --- Progress ---
 
 TEST_F(QueueEngineTest, ProgressIsKeptWhileTheJobRunsAndReportsAfterItsEndAreDropped)
