@@ -136,6 +136,13 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             if (!self) {
                 co_return;
             }
+            if (stop.stop_requested()) {
+                // Stopped while the runner looked at the open session: the job must not start
+                // (no running task exists yet to take the stop), and the run ends as stopped.
+                reportProcessed(*job, nullptr, secondsSoFar());
+                endRun(counts, true, 0, true);
+                co_return;
+            }
             if (request) {
                 setPendingSessionSwitch(std::move(request));
                 reportProcessed(*job, nullptr, secondsSoFar());

@@ -162,7 +162,7 @@ protected:
             return true;
         });
         return std::make_unique<QueueManager>(
-            QueueManager::Services{nullptr, store_, persister_, automation_, *defaults_, workspace_, clock_});
+            QueueManager::Services{runner_, store_, persister_, automation_, *defaults_, workspace_, clock_});
     }
     // A manager over a stored queue whose jobs then get these statuses (none: no entry).
     std::unique_ptr<QueueManager>
@@ -201,6 +201,7 @@ protected:
     std::shared_ptr<MemoryStore> store_ = std::make_shared<MemoryStore>();
     std::shared_ptr<BackgroundPersister> persister_ = std::make_shared<BackgroundPersister>();
     RerunAutomation automation_;
+    std::shared_ptr<QueueJobRunning> runner_; // none unless a test runs jobs
     std::unique_ptr<sk::UserDefaults> defaults_ = sk::UserDefaults::inMemory();
     sk::Workspace workspace_{root_.path() / "apps"};
     std::vector<fs::path> opened_;
