@@ -56,8 +56,7 @@ TEST_F(QueueEngineTest, ApprovingASwitchRunsTheJobWithoutASecondPromptInTheSameS
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // GIVEN B needs the user's session closed, between A and C
-        scripted_ = std::make_shared<ScriptedQueueRunner>();
-        runner_ = scripted_;
+        freshRunner();
         defaults_ = sk::UserDefaults::inMemory();
         RecordedAnalytics analytics;
         const QueueJob a = exportJob("A"), b = exportJob("B"), cJob = exportJob("C");
@@ -155,8 +154,7 @@ TEST_F(QueueEngineTest, ModuleAndSubsetRunsTakeOnlyTheirQueuedJobsInListOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // GIVEN an import, an export, an organise and an import job, all queued
-        scripted_ = std::make_shared<ScriptedQueueRunner>();
-        runner_ = scripted_;
+        freshRunner();
         const std::vector<QueueJob> jobs{importJob("A"), exportJob("B"), importJob("C", true), importJob("D")};
         auto manager = managerWith(
             {{jobs[0], std::nullopt}, {jobs[1], std::nullopt}, {jobs[2], std::nullopt}, {jobs[3], std::nullopt}});
@@ -241,8 +239,7 @@ TEST_F(QueueEngineTest, AJobAdmittedDuringARunJoinsItUnlessTheRunHasASubset)
     for (const bool subset : {false, true}) {
         SCOPED_TRACE(subset ? "run over {A}" : "whole queue");
         // GIVEN a run with A under way
-        scripted_ = std::make_shared<ScriptedQueueRunner>();
-        runner_ = scripted_;
+        freshRunner();
         const QueueJob a = exportJob("A");
         scripted_->scripts["A"].gate = gate();
         auto manager = managerWith({{a, std::nullopt}});

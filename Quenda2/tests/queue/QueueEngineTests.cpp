@@ -104,8 +104,7 @@ TEST_F(QueueEngineTest, EachWayTheMiddleJobEndsSettlesItsStatusTheRunTheStoreAnd
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // GIVEN three queued jobs, B scripted to end this way, in a fresh store and analytics
-        scripted_ = std::make_shared<ScriptedQueueRunner>();
-        runner_ = scripted_;
+        freshRunner();
         defaults_ = sk::UserDefaults::inMemory();
         RecordedAnalytics analytics;
         const QueueJob a = exportJob("A"), b = exportJob("B"), cJob = exportJob("C");
@@ -222,8 +221,7 @@ TEST_F(QueueEngineTest, AJobThatEndsByItsOwnResultAfterAStopIsRecordedAndTheNext
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // GIVEN A, which takes no notice of a stop, running, and B queued
-        scripted_ = std::make_shared<ScriptedQueueRunner>();
-        runner_ = scripted_;
+        freshRunner();
         defaults_ = sk::UserDefaults::inMemory();
         RecordedAnalytics analytics;
         const QueueJob a = exportJob("A"), b = exportJob("B");
@@ -270,8 +268,7 @@ TEST_F(QueueEngineTest, AStopDuringTheSessionCheckEndsTheRunBeforeTheJobStarts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // GIVEN two queued jobs, the session check of one of them still under way
-        scripted_ = std::make_shared<ScriptedQueueRunner>();
-        runner_ = scripted_;
+        freshRunner();
         defaults_ = sk::UserDefaults::inMemory();
         RecordedAnalytics analytics;
         const QueueJob a = exportJob("A"), b = exportJob("B");
@@ -342,8 +339,7 @@ TEST_F(QueueEngineTest, AFailedJobKeepsTheTextOfItsErrorAndTheRunGoesOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // GIVEN A failing with this error before B
-        scripted_ = std::make_shared<ScriptedQueueRunner>();
-        runner_ = scripted_;
+        freshRunner();
         defaults_ = sk::UserDefaults::inMemory();
         RecordedAnalytics analytics;
         const QueueJob a = exportJob("A"), b = exportJob("B");

@@ -177,6 +177,13 @@ protected:
         return manager.statusOf(id).is<QueueJobStatus::Running>();
     }
 
+    // A new stand-in runner for the next case of a table; managers made after it use it.
+    void freshRunner()
+    {
+        scripted_ = std::make_shared<ScriptedQueueRunner>();
+        runner_ = scripted_;
+    }
+
     static std::shared_ptr<sk::AsyncLatch> gate() { return std::make_shared<sk::AsyncLatch>(); }
     // The jobs the store holds now, as "<title>" or "<title>: <failure message>".
     std::vector<std::string> stored()
