@@ -180,7 +180,12 @@ QCoro::Task<SessionTemplateReadOutcome> ProToolsTemplateReader::read(std::filesy
     std::optional<SessionTemplateReadOutcome> outcome;
     std::exception_ptr failure;
     try {
-        outcome = isTemplateFile(templateFile) ? co_await readViaTemplate(read) : co_await readViaSessionFile(read);
+        // Not a conditional expression: GCC 12 awaits both of its arms.
+        if (isTemplateFile(templateFile)) {
+            outcome = co_await readViaTemplate(read);
+        } else {
+            outcome = co_await readViaSessionFile(read);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -220,9 +225,12 @@ QCoro::Task<SessionTemplateReadOutcome> ProToolsTemplateReader::readViaTemplate(
     std::optional<ProToolsTemplateContent> content;
     std::exception_ptr failure;
     bool created = true;
+    // Named, not built inside the co_await: GCC 12 frees a braced temporary there twice.
+    const std::string location = workingFolder().string();
+    std::optional<ptk::PTSLSessionTemplate> fromTemplate = ptk::PTSLSessionTemplate{staged.group, staged.name};
     try {
-        co_await ptsl_.createSession(read.name, workingFolder().string(), ptk::PTSLSampleRate::sr48000,
-                                     ptk::PTSLBitDepth::bit24, ptk::PTSLSessionTemplate{staged.group, staged.name});
+        co_await ptsl_.createSession(read.name, location, ptk::PTSLSampleRate::sr48000, ptk::PTSLBitDepth::bit24,
+                                     std::move(fromTemplate));
     } catch (...) {
         failure = std::make_exception_ptr(SessionTemplateReadError::createSessionFailed(describeCurrent()));
         created = false;
