@@ -47,6 +47,12 @@ std::filesystem::path standardised(const std::filesystem::path& path)
     return normal;
 }
 
+bool isWithin(const std::filesystem::path& path, const std::filesystem::path& folder)
+{
+    const auto [end, unused] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return end == folder.end();
+}
+
 std::string describeCurrent()
 {
     return sk::describe(std::current_exception());
@@ -200,6 +206,16 @@ QCoro::Task<SessionTemplateReadOutcome> ProToolsTemplateReader::read(std::filesy
 
 QCoro::Task<SessionTemplateReadOutcome> ProToolsTemplateReader::readViaTemplate(const Read& read)
 {
+    // The fresh read replaces the template's folder; the user's session must not be in it (the
+    // session an earlier read made, opened by hand), or it would be saved, closed and deleted.
+    if (read.prior && isWithin(standardised(*read.prior), standardised(templateFolder(read.name)))) {
+        automationLogger().error("template: the open session '", pub(read.prior->string()),
+                                 "' lies in the folder the read replaces — reading nothing");
+        throw SessionTemplateReadError::createSessionFailed(
+            "the open session was made from this template before and would be replaced. Open another session, "
+            "then load the template again.");
+    }
+
     ProToolsTemplateStaging::Staged staged;
     try {
         staged = staging_.stage(read.file);

@@ -675,5 +675,42 @@ TEST_F(TemplateReader, ACacheThatCannotBeWrittenIsLoggedAndTheReadSucceeds)
     EXPECT_FALSE(fs::exists(cacheFile("Mix")));
 }
 
+TEST_F(TemplateReader, AUserSessionInTheFolderTheReadReplacesIsNeitherClosedNorRemoved)
+{
+    // GIVEN the session an earlier read made from the template, opened by the user
+    const fs::path opened = supportRoot() / "velto_templates" / "Mix" / "Mix.ptx";
+    write(opened, "the user's work");
+    ptsl.sessionInfoResult.path = opened;
+
+    // WHEN the template is read afresh
+    const ReadResult result = read(templateFile);
+
+    // THEN nothing is staged, closed or created, and the session stays on disk
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->kind(), SessionTemplateReadError::Kind::createSessionFailed);
+    EXPECT_EQ(ptsl.calls, (Strings{"connect", "sessionInfo"}));
+    EXPECT_TRUE(fs::exists(opened));
+    EXPECT_FALSE(fs::exists(templatesRoot()));
+}
+
+TEST_F(TemplateReader, AReadLeavesTheGroupAnotherOwnerStagedMeanwhile)
+{
+    // GIVEN the session manager's staging, with a template staged and in use
+    ProToolsTemplateStaging sessionManagerStaging{templatesRoot(), time};
+    const ProToolsTemplateStaging::Staged theirs = sessionManagerStaging.stage(templateFile);
+
+    // WHEN the reader stages, reads and unstages its own
+    const ReadResult result = read(templateFile);
+
+    // THEN only the reader's group is gone
+    ASSERT_TRUE(result.outcome);
+    EXPECT_TRUE(fs::exists(theirs.groupURL / "Mix.ptxt"));
+    std::vector<fs::path> groups;
+    for (const auto& entry : fs::directory_iterator(templatesRoot())) {
+        groups.push_back(entry.path());
+    }
+    EXPECT_EQ(groups, std::vector<fs::path>{theirs.groupURL});
+}
+
 } // namespace
 } // namespace quenda
