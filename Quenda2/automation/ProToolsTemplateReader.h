@@ -116,6 +116,9 @@ private:
     // The warning sessionNotRestored when the user's session could not be reopened.
     QCoro::Task<std::optional<SessionTemplateReadError>> restoreSession(const Read& read);
     QCoro::Task<void> bringApplicationBack();
+    // As the platform's file URLs standardise a path: absolute, "." and ".." resolved
+    // lexically, no trailing separator.
+    static std::filesystem::path standardised(const std::filesystem::path& path);
     // Removes the previous session made from the template, never anything outside the working folder.
     void removeMaterialisation(const std::string& name);
 
