@@ -49,6 +49,9 @@ FakePTSLClient::Hold FakePTSLClient::hold(const std::string& operation)
 QCoro::Task<void> FakePTSLClient::enter(std::string operation, std::string record)
 {
     calls.push_back(record.empty() ? operation : record);
+    if (onCall) {
+        onCall(operation);
+    }
     if (const auto it = holds_.find(operation); it != holds_.end()) {
         const Hold latch = it->second; // kept alive across the wait
         co_await latch->wait();
@@ -131,7 +134,11 @@ ProToolsSessionEventStream FakePTSLClient::sessionEvents()
 QCoro::Task<std::vector<Track>> FakePTSLClient::trackList()
 {
     co_await enter("trackList");
-    co_return onTrackList ? onTrackList() : std::vector<Track>{};
+    if (onTrackList) {
+        co_return onTrackList();
+    }
+    std::vector<Track> result = trackListResult; // a copy: co_return moves from a member it names
+    co_return result;
 }
 
 // Operations the session services never use: they answer with nothing.
@@ -253,9 +260,13 @@ QCoro::Task<void> FakePTSLClient::selectTracksByName(std::vector<std::string> na
         onSelectTracksByName(names, mode);
     }
 }
-QCoro::Task<void> FakePTSLClient::setTrackOpenState(std::vector<std::string>, bool)
+QCoro::Task<void> FakePTSLClient::setTrackOpenState(std::vector<std::string> trackNames, bool open)
 {
-    co_await enter("setTrackOpenState");
+    std::string record = open ? "setTrackOpenState open " : "setTrackOpenState closed ";
+    for (std::size_t i = 0; i < trackNames.size(); ++i) {
+        record += (i == 0 ? "" : " | ") + trackNames[i];
+    }
+    co_await enter("setTrackOpenState", record);
 }
 
 } // namespace ptk

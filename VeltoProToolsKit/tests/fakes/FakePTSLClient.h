@@ -32,6 +32,7 @@ public:
     std::string reportResult;
     std::vector<PTSLClip> clipListResult;
     std::vector<std::filesystem::path> fileLocationsResult;
+    std::vector<Track> trackListResult;
     bool host2025_06 = true;
 
     // Every later call of `operation` (its name as in PTSLClient) fails with `error`.
@@ -45,8 +46,12 @@ public:
     Hold hold(const std::string& operation);
 
     // Answers every trackList call that is not failed (a test scripting the list read by read);
-    // unset: no tracks.
+    // unset: trackListResult.
     std::function<std::vector<Track>()> onTrackList;
+
+    // Runs as every call begins, with the operation's name, before its hold and failure (a test
+    // changing the script as Pro Tools would change its answers).
+    std::function<void(const std::string&)> onCall;
 
     // Runs when a selectTracksByName call succeeds, with its arguments (a test giving the names to
     // a simulated Pro Tools' selection).
@@ -56,7 +61,8 @@ public:
 
     // --- record ---
     // Operation names in the order the calls began; openSession and createSession add their
-    // arguments: "openSession /a/b.ptx", "createSession Name /folder sr48000 bit24 -".
+    // arguments: "openSession /a/b.ptx", "createSession Name /folder sr48000 bit24 -",
+    // "setTrackOpenState open A | B".
     std::vector<std::string> calls;
     // The names every connect() registered under: "company / application".
     std::vector<std::string> registrations;
