@@ -128,12 +128,13 @@ ProToolsSessionEventStream FakePTSLClient::sessionEvents()
     return std::move(consumer);
 }
 
-// Operations the session services never use: they answer with nothing.
 QCoro::Task<std::vector<Track>> FakePTSLClient::trackList()
 {
     co_await enter("trackList");
-    co_return std::vector<Track>{};
+    co_return onTrackList ? onTrackList() : std::vector<Track>{};
 }
+
+// Operations the session services never use: they answer with nothing.
 QCoro::Task<std::vector<Track>> FakePTSLClient::selectedTracks()
 {
     co_await enter("selectedTracks");

@@ -44,6 +44,10 @@ public:
     // Every later call of `operation` waits for the returned latch before it answers.
     Hold hold(const std::string& operation);
 
+    // Answers every trackList call that is not failed (a test scripting the list read by read);
+    // unset: no tracks.
+    std::function<std::vector<Track>()> onTrackList;
+
     // Runs when a selectTracksByName call succeeds, with its arguments (a test giving the names to
     // a simulated Pro Tools' selection).
     std::function<void(const std::vector<std::string>&, PTSLSelectionMode)> onSelectTracksByName;
