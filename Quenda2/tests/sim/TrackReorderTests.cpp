@@ -203,6 +203,31 @@ TEST(TrackReorder, ALeftoverVMoveGoesOnlyWhenItIsAnEmptyFolder)
     }
 }
 
+TEST(TrackReorder, AFailedDeletionOfTheLeftoverOrAFailedReadAfterItDoesNotStopTheRun)
+{
+    struct Case {
+        const char* name;
+        int command; // the first call of it after the first read fails
+        bool folderStays;
+    };
+    const std::vector<Case> cases{{"the deletion fails", ptsim::command::deleteTracks, true},
+                                  {"the read after the deletion fails", ptsim::command::getTrackList, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN a session in order but for an empty "vMove" folder, and the failure
+        TrackMoveWorld w({folderRow("vMove"), trackRow("Kick"), trackRow("Snare")});
+        w.pt.proTools.faults().failNthCall(c.command, c.command == ptsim::command::getTrackList ? 2 : 1);
+        // WHEN it is reordered
+        const Names messages = w.reorder({"Kick", "Snare"});
+        // THEN the run goes on to find the order right; the folder stays only when its deletion failed
+        EXPECT_EQ(messages, Names{});
+        EXPECT_EQ(w.linesWith("reorder: "), (Names{"reorder: deleting a leftover 'vMove' folder from a previous run",
+                                                   "reorder: Pro Tools already matches the editor's order"}));
+        EXPECT_EQ(hasAnchorFolder(w.rows()), c.folderStays);
+        EXPECT_EQ(w.rows().size(), c.folderStays ? 3u : 2u);
+    }
+}
+
 TEST(TrackReorder, AMoveThatDidNotHappenIsRetriedOnce)
 {
     // GIVEN a session out of order whose first selection over PTSL fails
