@@ -5,6 +5,7 @@
 
 #include <Quenda2/automation/ProToolsTrackReorder.h>
 
+#include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/ProToolsAX.h>
 #include <Quenda2/automation/ProToolsAXDialogs.h>
@@ -53,6 +54,20 @@ bool leadIsFirstOf(const std::vector<std::string>& order, const std::vector<std:
     return group.front() == order.front();
 }
 
+// A sheet hangs below the window it belongs to, not among the application's windows, where the
+// dialog readers look: it holds Pro Tools as firmly as a dialog does.
+bool showsSheet(const sk::ax::Element& application)
+{
+    for (const sk::ax::Element& window : AXUIAutomator::axWindows(application)) {
+        for (const sk::ax::Element& child : AXUIAutomator::axChildren(window)) {
+            if (AXUIAutomator::axRole(child) == "AXSheet") {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void logStuckInAnchorFolder()
 {
     automationLogger().error("reorder: the group is stuck inside '", pub(ProToolsTrackReorder::anchorFolderName),
@@ -71,7 +86,7 @@ QCoro::Task<std::optional<std::string>> ProToolsTrackReorder::dialogGuard(std::s
         co_return std::nullopt;
     }
     ProToolsAX::dismissUnexpectedModal(*application, {}, sleeper_, workspace_);
-    if (ProToolsAX::hasModalWindow(*application)) {
+    if (ProToolsAX::hasModalWindow(*application) || showsSheet(*application)) {
         automationLogger().error(pub(label), ": a Pro Tools dialog is open — not attempting it");
         co_return label + " not applied — a Pro Tools dialog was open";
     }
@@ -120,7 +135,7 @@ QCoro::Task<std::vector<std::string>> ProToolsTrackReorder::performMoves(std::ve
             std::chrono::duration_cast<std::chrono::milliseconds>(clock_.monotonicNow() - startedAt).count();
         automationLogger().notice("reorder: move took ", pub(static_cast<long long>(took)), "ms");
         // Whether or not it landed: the later moves are planned against this order.
-        predicted = TrackReorderPlan::apply({move}, std::move(predicted));
+        predicted = TrackReorderPlan::apply(std::vector<TrackReorderPlan::Move>(1, move), std::move(predicted));
     }
     co_return predicted;
 }
@@ -211,7 +226,9 @@ QCoro::Task<void> ProToolsTrackReorder::moveThroughAnchorFolder(std::vector<std:
 
 QCoro::Task<std::optional<std::string>> ProToolsTrackReorder::parentAfterMoveIn(std::string lead)
 {
-    const std::optional<FolderMap> parents = co_await waitUntilInAnchorFolder({lead}, lead);
+    std::vector<std::string> watched;
+    watched.push_back(lead);
+    const std::optional<FolderMap> parents = co_await waitUntilInAnchorFolder(std::move(watched), lead);
     if (!parents) {
         co_return std::nullopt;
     }
@@ -224,7 +241,9 @@ QCoro::Task<std::optional<std::string>> ProToolsTrackReorder::parentAfterMoveIn(
 
 QCoro::Task<std::optional<std::string>> ProToolsTrackReorder::parentAfterMoveOut(std::string lead)
 {
-    const std::optional<FolderMap> parents = co_await waitUntilOutOfAnchorFolder({lead}, lead);
+    std::vector<std::string> watched;
+    watched.push_back(lead);
+    const std::optional<FolderMap> parents = co_await waitUntilOutOfAnchorFolder(std::move(watched), lead);
     if (!parents) {
         co_return std::nullopt;
     }
@@ -263,7 +282,8 @@ QCoro::Task<void> ProToolsTrackReorder::removeAnchorFolder()
     }
     std::optional<std::string> failure;
     try {
-        co_await ProToolsTrackDeletion(ptsl_, windowOps_, sleeper_, workspace_).deleteTracks({folderName});
+        co_await ProToolsTrackDeletion(ptsl_, windowOps_, sleeper_, workspace_)
+            .deleteTracks(std::vector<std::string>(1, folderName));
     } catch (const std::exception& error) {
         failure = error.what();
     }
