@@ -270,16 +270,16 @@ TEST(TrackReorder, TracksThatVanishOrChangeFolderOnTheWayAreReported)
 TEST(TrackReorder, TwoTracksUnderOneNameAreComparedWithTheFirstOnesFolder)
 {
     // GIVEN two tracks named Kick, one at the top level and one in Drums, and the top level out
-    // of order
+    // of order elsewhere
     TrackMoveWorld w(
         {trackRow("Kick"), trackRow("Bass"), trackRow("Hat"), folderRow("Drums"), trackRow("Kick", "Drums")});
     // WHEN it is reordered
-    const Names messages = w.reorder({"Kick", "Hat", "Bass", "Drums", "Kick"});
+    const Names messages = w.reorder({"Kick", "Hat", "Bass", "Drums"});
     // THEN the tracks stand in the editor's order, no track is lost, and the second Kick counts as
-    // moved from the first one's folder (the order check, which cannot tell the two apart either,
-    // may add its own message after it)
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.front(), "Track(s) moved to the wrong folder by the reorder — Kick → Drums");
+    // moved from the first one's folder
+    EXPECT_EQ(messages, Names{"Track(s) moved to the wrong folder by the reorder — Kick → Drums"});
+    EXPECT_EQ(w.linesWith("changed folder"),
+              Names{"reorder: 1 track(s) changed folder during the reorder [Kick → Drums]"});
     EXPECT_EQ(w.rows(), (TrackRows{trackRow("Kick"), trackRow("Hat"), trackRow("Bass"), folderRow("Drums"),
                                    trackRow("Kick", "Drums")}));
 }
@@ -305,6 +305,34 @@ TEST(TrackReorder, WhereMoveToListsOnlyTopLevelFoldersInFolderMovesFail)
     EXPECT_EQ(w.linesWith("order still wrong after the retry"),
               Names{"reorder: order still wrong after the retry — current=[Bass | Vox | Drums | Snare | Kick]"});
     EXPECT_EQ(w.linesWith(matches), Names{});
+}
+
+TEST(TrackReorder, OneRunCanReportAGoneTrackAFolderChangeAndTheOrderTogether)
+{
+    // GIVEN the top-level-only "Move to", a folder out of order, and, while the first move runs,
+    // Hat disappearing and Bass leaving the top level for Keys
+    TrackMoveWorld w({folderRow("Drums"), trackRow("Snare", "Drums"), trackRow("Kick", "Drums"), trackRow("Hat"),
+                      trackRow("Bass"), folderRow("Keys")});
+    ptsim::TrackContextMenuSwitches switches;
+    switches.moveToTopLevelOnly = true;
+    ptsim::setTrackContextMenuSwitches(*w.pt.ui, switches);
+    [[maybe_unused]] auto pending = afterStart(w.pt.world.time, 1ms, [&w] {
+        w.pt.proTools.editSession([](ptsim::Session& session) {
+            ptsim::Track bass = *session.findTrack("Bass");
+            bass.parentId = session.findTrack("Keys")->id;
+            std::erase_if(session.tracks,
+                          [](const ptsim::Track& track) { return track.name == "Hat" || track.name == "Bass"; });
+            session.tracks.push_back(bass);
+        });
+    });
+    // WHEN it is reordered
+    const Names messages = w.reorder({"Drums", "Kick", "Snare", "Hat", "Bass", "Keys"});
+    // THEN the three messages, in this order, and no anchor folder left
+    EXPECT_EQ(messages, (Names{"Track(s) missing from Pro Tools after the reorder — Hat",
+                               "Track(s) moved to the wrong folder by the reorder — Bass → Keys",
+                               "Track order in Pro Tools doesn't match the editor"}));
+    EXPECT_EQ(w.rows(), (TrackRows{folderRow("Drums"), trackRow("Snare", "Drums"), trackRow("Kick", "Drums"),
+                                   folderRow("Keys"), trackRow("Bass", "Keys")}));
 }
 
 struct StopCase {
