@@ -8,6 +8,7 @@
 #include <ProToolsSimulator/schema/bodies.pb.h>
 
 #include <algorithm>
+#include <map>
 
 namespace ptsim {
 
@@ -20,10 +21,13 @@ std::string attributeState(bool set)
 
 // One entry of a track list: the track type in the host's words, format and timebase in the words
 // every release has written.
-OrderedJson trackEntry(const Session& session, std::size_t index, Vocabulary vocabulary)
+OrderedJson trackEntry(const Session& session, std::size_t index, Vocabulary vocabulary,
+                       const std::map<std::string, std::string>& heldParents)
 {
     const Track& track = session.tracks[index];
-    const Track* parent = track.parentId.empty() ? nullptr : session.trackWithId(track.parentId);
+    const auto held = heldParents.find(track.id);
+    const std::string& parentId = held != heldParents.end() ? held->second : track.parentId;
+    const Track* parent = parentId.empty() ? nullptr : session.trackWithId(parentId);
     const bool hasClips = !session.clipsOnTrack(track.id).empty();
     return {
         {"name", track.name},
@@ -34,7 +38,7 @@ OrderedJson trackEntry(const Session& session, std::size_t index, Vocabulary voc
         {"index", index + 1},
         {"color", colourText(track.argb)},
         {"parent_folder_name", parent != nullptr ? parent->name : std::string()},
-        {"parent_folder_id", track.parentId},
+        {"parent_folder_id", parentId},
         {"track_attributes",
          {{"is_inactive", attributeState(track.inactive)},
           {"is_hidden", attributeState(track.hidden)},
@@ -127,9 +131,10 @@ std::string trackList(Context& context)
         pageRequest.set_limit(body.page_limit());
     }
     const Page page = pageOf(pageRequest, chosen.size());
+    const std::map<std::string, std::string> heldParents = context.faults.parentsForRead();
     OrderedJson list = OrderedJson::array();
     for (std::size_t i = page.first; i < page.last; ++i) {
-        list.push_back(trackEntry(session, chosen[i], context.vocabulary()));
+        list.push_back(trackEntry(session, chosen[i], context.vocabulary(), heldParents));
     }
     return OrderedJson{{"track_list", list}, {"pagination_response", page.response}}.dump();
 }
@@ -281,16 +286,10 @@ std::string deleteTracks(Context& context)
     for (const Track* track : chosenTracks(session, body.track_ids(), body.track_names())) {
         ids.push_back(track->id);
     }
+    // Members of a deleted folder move up to the folder's own parent, unless a switch has them go too.
+    const bool withMembers = context.faults.folderDeletionTakesMembers();
     for (const std::string& id : ids) {
-        const std::string parentId = session.trackWithId(id)->parentId;
-        // Members of a deleted folder move up to the folder's own parent.
-        for (Track& track : session.tracks) {
-            if (track.parentId == id) {
-                track.parentId = parentId;
-            }
-        }
-        std::erase_if(session.clips, [&](const Clip& clip) { return clip.trackId == id; });
-        std::erase_if(session.tracks, [&](const Track& track) { return track.id == id; });
+        session.deleteTrack(id, withMembers);
     }
     return OrderedJson{{"success_count", ids.size()}}.dump();
 }
@@ -340,7 +339,7 @@ std::string selectTracksByName(Context& context)
     OrderedJson list = OrderedJson::array();
     for (std::size_t i = 0; i < session.tracks.size(); ++i) {
         if (session.tracks[i].selected) {
-            list.push_back(trackEntry(session, i, context.vocabulary()));
+            list.push_back(trackEntry(session, i, context.vocabulary(), {}));
         }
     }
     return OrderedJson{{"track_list", list}, {"pagination_response", page.response}}.dump();

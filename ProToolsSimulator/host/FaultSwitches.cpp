@@ -185,10 +185,72 @@ void FaultSwitches::failCallsNaming(int command, std::string track)
     }
 }
 
+void FaultSwitches::failCalls(int command, std::set<int> calls)
+{
+    std::lock_guard lock(mutex_);
+    if (calls.empty()) {
+        failCalls_.erase(command);
+    } else {
+        failCalls_[command] = {0, std::move(calls)};
+    }
+}
+
+void FaultSwitches::setLateParents(int reads)
+{
+    std::lock_guard lock(mutex_);
+    lateParentReads_ = std::max(0, reads);
+    heldParents_.clear();
+    heldReadsLeft_ = 0;
+}
+
+void FaultSwitches::tracksMoved(const std::map<std::string, std::string>& formerParentIds)
+{
+    std::lock_guard lock(mutex_);
+    if (lateParentReads_ == 0) {
+        return;
+    }
+    if (heldReadsLeft_ == 0) {
+        heldParents_.clear();
+    }
+    for (const auto& [id, parentId] : formerParentIds) {
+        heldParents_.emplace(id, parentId);
+    }
+    heldReadsLeft_ = lateParentReads_;
+}
+
+std::map<std::string, std::string> FaultSwitches::parentsForRead() const
+{
+    std::lock_guard lock(mutex_);
+    if (heldReadsLeft_ == 0) {
+        return {};
+    }
+    --heldReadsLeft_;
+    return heldParents_;
+}
+
+void FaultSwitches::setFolderDeletionTakesMembers(bool on)
+{
+    std::lock_guard lock(mutex_);
+    folderDeletionTakesMembers_ = on;
+}
+
+bool FaultSwitches::folderDeletionTakesMembers() const
+{
+    std::lock_guard lock(mutex_);
+    return folderDeletionTakesMembers_;
+}
+
 bool FaultSwitches::failsCall(int command, const std::string& bodyJson)
 {
     std::lock_guard lock(mutex_);
     bool fails = false;
+    if (const auto listed = failCalls_.find(command); listed != failCalls_.end()) {
+        auto& [seen, calls] = listed->second;
+        fails = calls.contains(++seen);
+        if (seen >= *calls.rbegin()) {
+            failCalls_.erase(listed);
+        }
+    }
     if (const auto nth = failNth_.find(command); nth != failNth_.end()) {
         if (--nth->second == 0) {
             fails = true;

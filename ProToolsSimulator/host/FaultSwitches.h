@@ -50,9 +50,26 @@ public:
     // Every call of `command` whose body names `track` (as a track name or among track names)
     // fails with PT_UnknownError; an empty name clears.
     void failCallsNaming(int command, std::string track);
+    // The listed calls (1 = the next) of `command` from now on fail with PT_UnknownError; an empty
+    // list clears. Counted apart from failNthCall.
+    void failCalls(int command, std::set<int> calls);
     // Whether this call (counted here) of `command` with this body must fail. The service asks
     // once per call that reached the session, after the other refusals.
     bool failsCall(int command, const std::string& bodyJson);
+
+    // Scenario: after a "Move to" in the track menu, the next `reads` track lists still report the
+    // moved tracks' former parents (Pro Tools' list lagging behind its Edit window); 0: none.
+    void setLateParents(int reads);
+    // The track menu moved these tracks (id -> the parent id each had before). Parents already
+    // held back stay as they were first reported; the count of late reads starts again.
+    void tracksMoved(const std::map<std::string, std::string>& formerParentIds);
+    // For one track-list read (counted here): track id -> the parent id to report instead.
+    std::map<std::string, std::string> parentsForRead() const;
+
+    // Scenario: deleting a folder track deletes its members with it (by DeleteTracks and by the
+    // Track menu); otherwise they move up to the folder's own parent.
+    void setFolderDeletionTakesMembers(bool on);
+    bool folderDeletionTakesMembers() const;
 
     bool noOpenSession() const;
     bool hostBusy(int command) const;
@@ -74,8 +91,14 @@ private:
     CommandScope holdReplies_;
     bool duplicateIdentifierWarnings_ = false;
     bool requireTimelineRolls_ = false;
-    std::map<int, int> failNth_;            // command -> calls left until the failing one
-    std::map<int, std::string> failNaming_; // command -> the track whose calls fail
+    std::map<int, int> failNth_;                             // command -> calls left until the failing one
+    std::map<int, std::string> failNaming_;                  // command -> the track whose calls fail
+    std::map<int, std::pair<int, std::set<int>>> failCalls_; // command -> (calls seen, failing calls)
+    int lateParentReads_ = 0;
+    // Read by the const track list: the held-back parents and the reads left for them.
+    mutable std::map<std::string, std::string> heldParents_;
+    mutable int heldReadsLeft_ = 0;
+    bool folderDeletionTakesMembers_ = false;
 };
 
 } // namespace ptsim

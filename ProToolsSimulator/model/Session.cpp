@@ -132,6 +132,114 @@ std::size_t Session::lastMemberIndex(std::size_t folderIndex) const
     return last;
 }
 
+namespace {
+
+std::optional<std::size_t> trackIndexOfId(const Session& session, const std::string& id)
+{
+    for (std::size_t i = 0; i < session.tracks.size(); ++i) {
+        if (session.tracks[i].id == id) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool Session::moveTracks(const std::vector<std::string>& trackIds, const std::string& folderId)
+{
+    const auto chosen = [&](const Track& track) {
+        return std::find(trackIds.begin(), trackIds.end(), track.id) != trackIds.end();
+    };
+    // The chosen tracks not inside another chosen one: each takes its members along.
+    std::vector<std::string> roots;
+    for (const Track& track : tracks) {
+        if (chosen(track) && std::none_of(trackIds.begin(), trackIds.end(), [&](const std::string& other) {
+                return other != track.id && isInside(track, other);
+            })) {
+            roots.push_back(track.id);
+        }
+    }
+    std::string above; // "Top": the top-level track the first leaving track sits in
+    if (folderId.empty()) {
+        std::erase_if(roots, [&](const std::string& id) { return trackWithId(id)->parentId.empty(); });
+        if (roots.empty()) {
+            return true;
+        }
+        const Track* outer = trackWithId(roots.front());
+        while (outer != nullptr && !outer->parentId.empty()) {
+            outer = trackWithId(outer->parentId);
+        }
+        if (outer == nullptr) {
+            return false;
+        }
+        above = outer->id;
+    } else {
+        const Track* folder = trackWithId(folderId);
+        if (folder == nullptr || !isFolder(folder->type)) {
+            return false;
+        }
+        for (const std::string& id : roots) {
+            if (id == folderId || isInside(*folder, id)) {
+                return false;
+            }
+        }
+        if (roots.empty()) {
+            return true;
+        }
+    }
+    std::vector<Track> moving;
+    std::vector<Track> staying;
+    std::vector<bool> moves(tracks.size(), false);
+    for (const std::string& id : roots) {
+        const std::size_t at = *trackIndexOfId(*this, id);
+        for (std::size_t i = at; i <= lastMemberIndex(at); ++i) {
+            moves[i] = true;
+        }
+    }
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        Track& track = tracks[i];
+        if (!moves[i]) {
+            staying.push_back(std::move(track));
+            continue;
+        }
+        if (std::find(roots.begin(), roots.end(), track.id) != roots.end()) {
+            track.parentId = folderId;
+        }
+        moving.push_back(std::move(track));
+    }
+    tracks = std::move(staying);
+    std::size_t at = *trackIndexOfId(*this, folderId.empty() ? above : folderId);
+    if (!folderId.empty()) {
+        at = lastMemberIndex(at) + 1;
+    }
+    tracks.insert(tracks.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(moving.begin()),
+                  std::make_move_iterator(moving.end()));
+    return true;
+}
+
+void Session::deleteTrack(const std::string& trackId, bool withMembers)
+{
+    const Track* deleted = trackWithId(trackId);
+    if (deleted == nullptr) {
+        return;
+    }
+    std::vector<std::string> gone{trackId};
+    const std::string parentId = deleted->parentId;
+    for (Track& track : tracks) {
+        if (withMembers && isInside(track, trackId)) {
+            gone.push_back(track.id);
+        } else if (track.parentId == trackId) {
+            track.parentId = parentId;
+        }
+    }
+    for (const std::string& id : gone) {
+        std::erase_if(clips, [&](const Clip& clip) { return clip.trackId == id; });
+    }
+    std::erase_if(tracks,
+                  [&](const Track& track) { return std::find(gone.begin(), gone.end(), track.id) != gone.end(); });
+}
+
 std::string makeUuid()
 {
     thread_local std::mt19937_64 generator{std::random_device{}()};

@@ -51,6 +51,15 @@ struct Session {
     // Where a folder's last member (at any depth) sits; the folder itself when it has none.
     std::size_t lastMemberIndex(std::size_t folderIndex) const;
     bool isInside(const Track& track, const std::string& folderId) const; // at any depth
+
+    // The track menu's "Move to": the tracks (each with its members, in session order) go to the
+    // end of the folder `folderId`, from wherever they are, a folder inside that one included. An
+    // empty folder id is "Top": the tracks inside folders go to the top level, just above the
+    // top-level track (folder) that held the first of them; tracks already there stay. False, and
+    // nothing moved, when the folder is not a folder or is among the tracks or inside one of them.
+    bool moveTracks(const std::vector<std::string>& trackIds, const std::string& folderId);
+    // Deletes the track; a folder's members move up to its own parent, or go with it.
+    void deleteTrack(const std::string& trackId, bool withMembers);
 };
 
 // A new random (version 4) UUID in lower-case text.

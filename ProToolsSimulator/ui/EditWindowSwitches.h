@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace ptsim {
@@ -32,6 +33,13 @@ struct EditWindowSwitches {
     // Track name -> the text its input pop-up shows in place of its input (a misread control, an
     // empty or one-character text).
     std::map<std::string, std::string> inputShown;
+    // Tracks whose Edit window header is drawn without its "Track name" pop-up.
+    std::set<std::string> nameControlMissing;
+    // The Edit window's "Track name" pop-ups are still moving for this many AXPosition readings
+    // after each placing of the headers (any change to the session or the scroll places them):
+    // each of those readings is one point above the one before it, ending one point below the
+    // resting place; later readings give the resting place. 0: at rest at once.
+    int nameControlSettlesAfterReadings = 0;
 };
 
 } // namespace ptsim

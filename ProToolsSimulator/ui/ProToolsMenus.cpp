@@ -31,7 +31,7 @@ bool hasSelectedTrack(const ProToolsState& state)
                           [](const Track& track) { return track.selected; });
 }
 
-std::vector<SessionEvent> deleteSelectedTracks(ProToolsState& state)
+std::vector<SessionEvent> deleteSelectedTracks(ProToolsState& state, bool withMembers)
 {
     if (!state.session) {
         return {};
@@ -44,18 +44,7 @@ std::vector<SessionEvent> deleteSelectedTracks(ProToolsState& state)
         }
     }
     for (const std::string& id : ids) {
-        const Track* deleted = session.trackWithId(id);
-        if (deleted == nullptr) {
-            continue;
-        }
-        const std::string parentId = deleted->parentId;
-        for (Track& track : session.tracks) {
-            if (track.parentId == id) {
-                track.parentId = parentId;
-            }
-        }
-        std::erase_if(session.clips, [&](const Clip& clip) { return clip.trackId == id; });
-        std::erase_if(session.tracks, [&](const Track& track) { return track.id == id; });
+        session.deleteTrack(id, withMembers);
     }
     return {}; // DeleteTracks announces nothing on the event streams either
 }
@@ -114,7 +103,12 @@ std::vector<MenuItem> proToolsMenuItems()
         MenuItem::inert({"Track", "New..."}),
         MenuItem::inert({"Track", "Duplicate..."}),
         MenuItem::command(
-            {"Track", "Delete"}, [](ProToolsInterface& ui) { ui.proTools().runUserCommand(deleteSelectedTracks); },
+            {"Track", "Delete"},
+            [](ProToolsInterface& ui) {
+                const bool withMembers = ui.proTools().faults().folderDeletionTakesMembers();
+                ui.proTools().runUserCommand(
+                    [withMembers](ProToolsState& state) { return deleteSelectedTracks(state, withMembers); });
+            },
             hasSelectedTrack),
         // Pro Tools' AudioSuite menu sits between Track and Options.
         NormalizeWindow::menuItem(std::make_shared<NormalizeWindow>()),

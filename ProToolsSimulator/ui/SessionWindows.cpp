@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace ptsim {
 
@@ -102,6 +103,22 @@ SessionWindows::SessionWindows(ax::TreeBackend& tree, ax::Pid pid, WindowFrame e
 {
     windows_.push_back({Kind::edit, edit, std::nullopt, {}, {}, 0, 0});
     windows_.push_back({Kind::mix, mix, std::nullopt, {}, {}, 0, 0});
+}
+
+void SessionWindows::settle(ax::ElementId popUp, ax::Point rest)
+{
+    const int moving = switches_.nameControlSettlesAfterReadings;
+    if (moving <= 0) {
+        tree_.setReadHook(pid_, popUp, ax::attribute::position, {});
+        return;
+    }
+    auto readings = std::make_shared<int>(0);
+    // The hook lives in the tree, so the tree is there whenever it runs; these windows may not be.
+    tree_.setReadHook(pid_, popUp, ax::attribute::position, [&tree = tree_, pid = pid_, popUp, rest, moving, readings] {
+        const int reading = ++*readings;
+        const double off = reading <= moving ? static_cast<double>(moving - reading + 1) : 0.0;
+        tree.setAttribute(pid, popUp, ax::attribute::position, ax::Point{rest.x, rest.y + off});
+    });
 }
 
 bool SessionWindows::exists(ax::ElementId id) const
@@ -225,9 +242,17 @@ void SessionWindows::update(Window& window, const SessionView& session, bool ioV
                 continue;
             }
             header.group = *group;
-            header.popUp = tree_.addChild(pid_, *group, "AXPopUpButton", "Track name").value_or(0);
+            header.popUp = 0;
             header.name = wanted.name;
+        }
+        const bool drawsPopUp = window.kind != Kind::edit || !switches_.nameControlMissing.contains(wanted.name);
+        if (drawsPopUp && !exists(header.popUp)) {
+            header.popUp = tree_.addChild(pid_, header.group, "AXPopUpButton", "Track name").value_or(0);
+            tree_.moveChild(pid_, header.popUp, 0); // before the Audio IO section, as Pro Tools lists it
             tree_.setAttribute(pid_, header.popUp, ax::attribute::value, wanted.name);
+        } else if (!drawsPopUp && header.popUp != 0) {
+            tree_.removeElement(pid_, header.popUp);
+            header.popUp = 0;
         }
         std::optional<AudioIOShape> shape;
         if (window.kind == Kind::edit && ioView && hasAudioIO(wanted)) {
@@ -339,7 +364,11 @@ void SessionWindows::place(const Window& window, const Header& header, std::size
         }
     };
     put(header.group, position, size);
-    put(header.popUp, {position.x + rowInset, position.y + rowInset}, {popUpWidth, popUpHeight});
+    const ax::Point popUpAt{position.x + rowInset, position.y + rowInset};
+    put(header.popUp, popUpAt, {popUpWidth, popUpHeight});
+    if (header.popUp != 0 && window.kind == Kind::edit) {
+        settle(header.popUp, popUpAt);
+    }
     if (header.io.group == 0) {
         return;
     }

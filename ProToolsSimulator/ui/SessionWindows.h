@@ -111,6 +111,8 @@ private:
     void showAudioIO(Header& header, const SessionView::Header& wanted, std::optional<AudioIOShape> shape);
     void placeAll(const Window& window);
     void place(const Window& window, const Header& header, std::size_t index);
+    // Makes a placed "Track name" pop-up's position readings settle as the switches say.
+    void settle(sk::ax::ElementId popUp, sk::ax::Point rest);
     double visibleHeight(const Window& window) const;
     const Header* findHeader(Kind kind, const std::string& trackName) const;
 

@@ -40,12 +40,16 @@ std::vector<TrackContextMenuState::Entry> contextMenuEntries(const std::string& 
 {
     using Entry = TrackContextMenuState::Entry;
     std::vector<Entry> entries;
-    for (const char* title : {"Hide", "Hide and Make Inactive", "Make Inactive", "Rename\u2026", "Duplicate\u2026",
-                              "Split into Mono", "Delete", "Save Track Preset\u2026"}) {
-        entries.push_back({title, Entry::Kind::plain, {}, 0, {}});
+    for (const char* title :
+         {"Hide", "Hide and Make Inactive", "Make Inactive", "Rename\u2026", "Duplicate\u2026", "Split into Mono"}) {
+        entries.push_back({title, Entry::Kind::plain, {}, 0, {}, {}});
     }
-    entries.push_back({recallTitle, Entry::Kind::recall, {}, 0, {}});
-    entries.push_back({"Comments\u2026", Entry::Kind::plain, {}, 0, {}});
+    entries.push_back({std::string(moveToTitle), Entry::Kind::moveTo, {}, 0, {}, {}});
+    for (const char* title : {"Delete", "Save Track Preset\u2026"}) {
+        entries.push_back({title, Entry::Kind::plain, {}, 0, {}, {}});
+    }
+    entries.push_back({recallTitle, Entry::Kind::recall, {}, 0, {}, {}});
+    entries.push_back({"Comments\u2026", Entry::Kind::plain, {}, 0, {}, {}});
     return entries;
 }
 
@@ -132,6 +136,7 @@ void TrackContextMenuState::setSwitches(TrackContextMenuSwitches switches)
 {
     std::lock_guard lock(mutex_);
     keysLeft_ = switches.takingNotice ? std::max(1, switches.takesAfterKeys) : -1;
+    focusKeysLeft_ = switches.focusTakenAfterKeys > 0 && switches.takeFocus ? switches.focusTakenAfterKeys : -1;
     arrowRepeated_ = false;
     switches_ = std::move(switches);
 }
@@ -249,6 +254,8 @@ void TrackContextMenuState::openSubmenuLocked()
         }
     } else if (entry.kind == Entry::Kind::folder) {
         entries = folderEntriesLocked(entry.path);
+    } else if (entry.kind == Entry::Kind::moveTo) {
+        entries = moveToEntriesLocked();
     } else {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ inline constexpr std::string_view recallTrackPresetTitle = "Recall Track Preset"
 // Where Pro Tools keeps track presets, below the user's home folder.
 inline const std::filesystem::path trackPresetsFolder = "Documents/Pro Tools/Track Presets";
 inline constexpr std::string_view trackPresetExtension = ".ptxp";
+inline constexpr std::string_view moveToTitle = "Move to";
+inline constexpr std::string_view moveToTopTitle = "Top";
 
 // The context menu of a track's "Track name" pop-up in the Edit window, opened by the pop-up's
 // AXShowMenu or by a right-click on it while its header is in view: an untitled AXDialog window
@@ -29,6 +32,13 @@ inline constexpr std::string_view trackPresetExtension = ".ptxp";
 // alone): its output, colour and inserts. A preset file is JSON:
 //   {"output": "Bus 1-2", "color": "#RRGGBB" or an ARGB number, "plugIns": ["EQ3 7-Band", ...]}
 // Plug-ins Pro Tools does not know are left out and announced by "Missing AAX Plugins (n)".
+//
+// "Move to" lists "Top" and then every folder track in session order, nested ones included.
+// Choosing a folder moves the tracks the menu acts on (as for a preset), each with its members,
+// in session order, to the end of that folder, also from a folder inside it; "Top" moves those
+// inside folders to the top level, just above the top-level track that held the first of them
+// (the folder they leave, when that one is at the top level). A folder cannot go into itself or
+// into one of its own: such a choice moves nothing.
 //
 // AXShowMenu answers at once, once the menu is up: the tree answers an action after running it
 // and cannot hold its answer back until the menu closes as Pro Tools does.
@@ -52,6 +62,20 @@ struct TrackContextMenuSwitches {
         std::chrono::nanoseconds after{0};
     };
     std::vector<LaterNotice> noticesAfterRecall;
+
+    // "Move to" lists only the folders at the top level (nested ones cannot be reached).
+    bool moveToTopLevelOnly = false;
+    // Put before every folder entry's title in "Move to" ("• " gives "• Drums"); "Top" keeps its own.
+    std::string moveToFolderPrefix;
+    // Every Up or Down Arrow moves the highlight twice: the highlight never lands where it was sent.
+    bool everyArrowRepeats = false;
+    // The menus will not close: Escape and Left Arrow do nothing, and a choice is carried out
+    // with the menus left open. A click elsewhere still closes them.
+    bool menusStayOpen = false;
+    // Once this many keys have reached the menus, `takeFocus` runs (with no lock of the menu's
+    // held): a test brings another application to the front there. The menus stay open.
+    int focusTakenAfterKeys = 0; // 0: never
+    std::function<void()> takeFocus;
 };
 
 // Replaces what an earlier call set (the menus open stay as they are); counts start again.

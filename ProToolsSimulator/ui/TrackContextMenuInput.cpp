@@ -55,7 +55,7 @@ void TrackContextMenuState::typeLocked(const std::string& text)
 
 bool TrackContextMenuState::key(const sk::PostedEvent& event)
 {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     forgetGoneLocked();
     if (levels_.empty()) {
         return false;
@@ -64,7 +64,7 @@ bool TrackContextMenuState::key(const sk::PostedEvent& event)
     Level& level = levels_.back();
     const std::size_t count = level.entries.size();
     if (code == sk::keyCode::upArrow || code == sk::keyCode::downArrow) {
-        const bool repeats = switches_.firstArrowRepeats && !arrowRepeated_;
+        const bool repeats = (switches_.firstArrowRepeats && !arrowRepeated_) || switches_.everyArrowRepeats;
         arrowRepeated_ = arrowRepeated_ || switches_.firstArrowRepeats;
         for (int move = 0; count > 0 && move < (repeats ? 2 : 1); ++move) {
             const bool down = code == sk::keyCode::downArrow;
@@ -78,11 +78,13 @@ bool TrackContextMenuState::key(const sk::PostedEvent& event)
     } else if (code == sk::keyCode::rightArrow) {
         openSubmenuLocked();
     } else if (code == sk::keyCode::leftArrow) {
-        if (levels_.size() > 1) {
+        if (levels_.size() > 1 && !switches_.menusStayOpen) {
             closeLevelLocked();
         }
     } else if (code == sk::keyCode::escape) {
-        closeLevelLocked();
+        if (!switches_.menusStayOpen) {
+            closeLevelLocked();
+        }
     } else if (code == sk::keyCode::returnKey || code == sk::keyCode::keypadEnter) {
         chooseLocked();
     } else if (code == 0 && !event.text.empty()) {
@@ -95,6 +97,11 @@ bool TrackContextMenuState::key(const sk::PostedEvent& event)
     if (keysLeft_ > 0 && --keysLeft_ == 0 && !levels_.empty()) {
         closeAllLocked();
         noticeLocked(*switches_.takingNotice, std::nullopt);
+    }
+    if (focusKeysLeft_ > 0 && --focusKeysLeft_ == 0) {
+        const std::function<void()> takeFocus = switches_.takeFocus;
+        lock.unlock(); // the desktop may hand keys back to this menu meanwhile
+        takeFocus();
     }
     return true; // an open menu holds the keyboard
 }
@@ -133,7 +140,8 @@ bool TrackContextMenuState::mouse(const sk::PostedEvent& event, ax::ElementId wi
             if (frameContains(level.entries[i].frame, point)) {
                 level.highlight = i;
                 showHighlightLocked(level);
-                if (level.entries[i].kind == Entry::Kind::recall || level.entries[i].kind == Entry::Kind::folder) {
+                if (level.entries[i].kind == Entry::Kind::recall || level.entries[i].kind == Entry::Kind::folder
+                    || level.entries[i].kind == Entry::Kind::moveTo) {
                     openSubmenuLocked();
                 } else {
                     chooseLocked();
@@ -154,25 +162,21 @@ void TrackContextMenuState::chooseLocked()
     if (level.highlight) {
         chosen = level.entries[*level.highlight];
     }
-    closeAllLocked();
+    if (!switches_.menusStayOpen) {
+        closeAllLocked();
+    }
+    if (chosen && chosen->kind == Entry::Kind::destination) {
+        moveToLocked(*chosen);
+        return;
+    }
     if (!chosen || chosen->kind != Entry::Kind::preset) {
-        return; // only recalling a preset is modelled
+        return; // only recalling a preset and "Move to" are modelled
     }
     const std::optional<TrackPreset> preset = readTrackPreset(chosen->path);
     if (!preset) {
         return;
     }
-    std::vector<std::string> trackIds;
-    bool menuTrackSelected = false;
-    const std::vector<ShownTrack> tracks = shownTracks(proTools_);
-    for (const ShownTrack& track : tracks) {
-        menuTrackSelected = menuTrackSelected || (track.id == trackId_ && track.selected);
-    }
-    for (const ShownTrack& track : tracks) {
-        if (menuTrackSelected ? track.selected : track.id == trackId_) {
-            trackIds.push_back(track.id);
-        }
-    }
+    const std::vector<std::string> trackIds = chosenTrackIdsLocked();
     std::vector<std::string> missing;
     proTools_.editSession([&](Session& session) { missing = applyTrackPreset(session, *preset, trackIds); });
     if (!missing.empty()) {

@@ -131,9 +131,9 @@ std::vector<TrackContextMenuState::Entry> TrackContextMenuState::folderEntriesLo
         }
         std::error_code kindError;
         if (it->is_directory(kindError)) {
-            folders.push_back({name, Entry::Kind::folder, path, 0, {}});
+            folders.push_back({name, Entry::Kind::folder, path, 0, {}, {}});
         } else if (it->is_regular_file(kindError) && path.extension() == trackPresetExtension) {
-            presets.push_back({path.stem().string(), Entry::Kind::preset, path, 0, {}});
+            presets.push_back({path.stem().string(), Entry::Kind::preset, path, 0, {}, {}});
         }
     }
     const auto byTitle = [](const Entry& a, const Entry& b) { return a.title < b.title; };

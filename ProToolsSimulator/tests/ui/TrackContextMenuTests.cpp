@@ -21,9 +21,17 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Switches = TrackContextMenuSwitches;
 
-const std::vector<std::string> contextTitles{
-    "Hide",   "Hide and Make Inactive",  "Make Inactive",       "Rename\u2026",  "Duplicate\u2026", "Split into Mono",
-    "Delete", "Save Track Preset\u2026", "Recall Track Preset", "Comments\u2026"};
+const std::vector<std::string> contextTitles{"Hide",
+                                             "Hide and Make Inactive",
+                                             "Make Inactive",
+                                             "Rename\u2026",
+                                             "Duplicate\u2026",
+                                             "Split into Mono",
+                                             "Move to",
+                                             "Delete",
+                                             "Save Track Preset\u2026",
+                                             "Recall Track Preset",
+                                             "Comments\u2026"};
 
 struct Applied {
     std::string output;
@@ -226,7 +234,7 @@ TEST_F(TrackContextMenuTest, OpensAtThePopUpByShowMenuOrRightClick)
         ASSERT_EQ(menus.size(), 1u);
         EXPECT_TRUE(contains(menus.front(), at, 4));
         std::vector<std::string> expected = contextTitles;
-        expected[8] = c.recallTitle;
+        expected[9] = c.recallTitle;
         EXPECT_EQ(titles(menus.front()), expected);
         EXPECT_EQ(highlighted(menus.front()), std::nullopt);
         press(sk::keyCode::escape);

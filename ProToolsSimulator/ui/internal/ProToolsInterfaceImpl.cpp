@@ -439,7 +439,9 @@ bool ProToolsInterface::Impl::editWindowKey(const sk::PostedEvent& event)
     }
     if (code == sk::keyCode::deleteKey && !held(sk::eventFlags::control) && !held(sk::eventFlags::shift)
         && !otherModifier) {
-        proTools.runUserCommand(deleteSelectedTracks);
+        const bool withMembers = proTools.faults().folderDeletionTakesMembers();
+        proTools.runUserCommand(
+            [withMembers](ProToolsState& state) { return deleteSelectedTracks(state, withMembers); });
         return true;
     }
     return false;

@@ -63,12 +63,14 @@ public:
     bool mouse(const sk::PostedEvent& event, sk::ax::ElementId window);
 
     struct Entry {
-        enum class Kind { plain, recall, folder, preset };
+        // moveTo: "Move to"; destination: one of its entries, "Top" or a folder track.
+        enum class Kind { plain, recall, folder, preset, moveTo, destination };
         std::string title;
         Kind kind = Kind::plain;
         std::filesystem::path path; // folder or preset file
         sk::ax::ElementId element = 0;
         WindowFrame frame;
+        std::string folderId; // a destination's folder track; empty for "Top"
     };
     struct Level {
         sk::ax::ElementId window = 0; // the menu window, or the entry's AXWindow child
@@ -92,12 +94,19 @@ private:
     void chooseLocked();
     void noticeLocked(TrackContextMenuSwitches::Notice notice, std::optional<int> count);
     std::vector<Entry> folderEntriesLocked(const std::filesystem::path& folder) const;
+    // "Move to": its submenu's entries, and a chosen one carried out on the menu's tracks.
+    std::vector<Entry> moveToEntriesLocked() const;
+    void moveToLocked(const Entry& destination);
+    // The tracks a choice acts on: the selected ones when the menu's track is among them, else
+    // the menu's track alone.
+    std::vector<std::string> chosenTrackIdsLocked() const;
 
     ProToolsInterface& ui_;
     ProTools& proTools_; // reached only while the interface runs
     mutable std::mutex mutex_;
     TrackContextMenuSwitches switches_;
     int keysLeft_ = -1;          // before the taking notice opens; -1: none will
+    int focusKeysLeft_ = -1;     // before another application takes the focus; -1: none will
     bool arrowRepeated_ = false; // the first arrow's repeat has happened
     std::vector<Level> levels_;  // the context menu first
     std::string trackId_;
