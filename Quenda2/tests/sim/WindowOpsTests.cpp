@@ -860,8 +860,7 @@ TEST(WindowOpsDelete, DeleteGoesThroughTheTrackMenuOrTheDeleteKey)
         }
         if (c.item && *c.item != "Delete") {
             world.ui->addMenuItem(ptsim::MenuItem::command({"Track", *c.item}, [](ptsim::ProToolsInterface& ui) {
-                ui.proTools().runUserCommand(
-                    [](ptsim::ProToolsState& state) { return ptsim::deleteSelectedTracks(state); });
+                ui.proTools().runUserCommand([](ptsim::ProToolsState& s) { return ptsim::deleteSelectedTracks(s); });
             }));
         }
         // WHEN the automation deletes the selected track
