@@ -31,7 +31,12 @@ bool hasSelectedTrack(const ProToolsState& state)
                           [](const Track& track) { return track.selected; });
 }
 
-std::vector<SessionEvent> deleteSelectedTracks(ProToolsState& state, bool withMembers)
+std::vector<SessionEvent> deleteSelectedTracks(ProToolsState& state)
+{
+    return deleteSelectedTracksOrFolders(state, false);
+}
+
+std::vector<SessionEvent> deleteSelectedTracksOrFolders(ProToolsState& state, bool withMembers)
 {
     if (!state.session) {
         return {};
@@ -107,7 +112,7 @@ std::vector<MenuItem> proToolsMenuItems()
             [](ProToolsInterface& ui) {
                 const bool withMembers = ui.proTools().faults().folderDeletionTakesMembers();
                 ui.proTools().runUserCommand(
-                    [withMembers](ProToolsState& state) { return deleteSelectedTracks(state, withMembers); });
+                    [withMembers](ProToolsState& state) { return deleteSelectedTracksOrFolders(state, withMembers); });
             },
             hasSelectedTrack),
         // Pro Tools' AudioSuite menu sits between Track and Options.

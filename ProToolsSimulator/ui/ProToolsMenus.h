@@ -16,7 +16,9 @@ std::vector<MenuItem> proToolsMenuItems();
 
 // Track > Delete: removes the selected tracks as DeleteTracks removes named ones (members of a
 // deleted folder move up, the tracks' clips go); the session events it causes.
-std::vector<SessionEvent> deleteSelectedTracks(ProToolsState& state, bool withMembers = false);
+std::vector<SessionEvent> deleteSelectedTracks(ProToolsState& state);
+// The same, with a deleted folder's members going too when `withMembers` (a fault switch).
+std::vector<SessionEvent> deleteSelectedTracksOrFolders(ProToolsState& state, bool withMembers);
 bool hasSelectedTrack(const ProToolsState& state);
 
 // The Edit window's Control-; (next) and Control-P (previous): selects the one shown track after

@@ -441,7 +441,7 @@ bool ProToolsInterface::Impl::editWindowKey(const sk::PostedEvent& event)
         && !otherModifier) {
         const bool withMembers = proTools.faults().folderDeletionTakesMembers();
         proTools.runUserCommand(
-            [withMembers](ProToolsState& state) { return deleteSelectedTracks(state, withMembers); });
+            [withMembers](ProToolsState& state) { return deleteSelectedTracksOrFolders(state, withMembers); });
         return true;
     }
     return false;

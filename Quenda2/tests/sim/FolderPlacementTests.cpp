@@ -16,27 +16,41 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace quenda::test {
 namespace {
 
-using namespace std::chrono_literals;
 using Names = std::vector<std::string>;
 
 // Kick and Hat at the top level, Snare in the folder Perc, and the empty folder Drums.
 const TrackRows band{trackRow("Kick"), folderRow("Perc"), trackRow("Snare", "Perc"), trackRow("Hat"),
                      folderRow("Drums")};
 
-// The action runs on the world's clock this long after the placement starts: after its first
-// read of the track list, while the gesture is under way.
-QCoro::Task<void> afterStart(sk::VirtualTime& time, std::chrono::nanoseconds delay, std::function<void()> action)
+// Once `name` sits in `folder` (the gesture's move done, before the placement reads the result),
+// the action runs, once.
+void onceInside(TrackMoveWorld& w, const std::string& name, const std::string& folder, std::function<void()> action)
 {
-    co_await time.sleep(delay);
-    action();
+    auto fired = std::make_shared<bool>(false);
+    w.pt.proTools.addStateObserver([&w, name, folder, action, fired] {
+        if (*fired) {
+            return;
+        }
+        bool inside = false;
+        w.pt.proTools.inspect([&](const ptsim::ProToolsState& state) {
+            const ptsim::Track* track = state.session->findTrack(name);
+            const ptsim::Track* parent =
+                track != nullptr && !track->parentId.empty() ? state.session->trackWithId(track->parentId) : nullptr;
+            inside = parent != nullptr && parent->name == folder;
+        });
+        if (inside) {
+            *fired = true;
+            action();
+        }
+    });
 }
 
 void removeTrack(TrackMoveWorld& w, const std::string& name)
@@ -84,7 +98,7 @@ struct LandingCase {
     const char* name;
     Names group;
     std::string folder;
-    std::function<void(TrackMoveWorld&)> during; // none: nothing happens to the session meanwhile
+    std::function<void(TrackMoveWorld&)> afterMove; // none: nothing happens to the session meanwhile
     TrackRows after;
     Names warnings;
     std::string errorLine; // empty: the group arrived
@@ -94,7 +108,7 @@ TEST(FolderPlacement, TheTrackListAfterTheMoveDecidesWhatLanded)
 {
     const std::vector<LandingCase> cases{
         {"all landed", {"Kick", "Hat"}, "Drums", {}, movedInto(band, {"Kick", "Hat"}, "Drums"), {}, ""},
-        {"some landed: one track vanished on the way",
+        {"some landed: one track vanished after the move",
          {"Kick", "Snare", "Hat"},
          "Drums",
          [](TrackMoveWorld& w) { removeTrack(w, "Hat"); },
@@ -118,10 +132,10 @@ TEST(FolderPlacement, TheTrackListAfterTheMoveDecidesWhatLanded)
     };
     for (const LandingCase& c : cases) {
         SCOPED_TRACE(c.name);
-        // GIVEN the band session, and whatever happens to it while the gesture runs
+        // GIVEN the band session, and whatever happens to it once the gesture has moved the lead
         TrackMoveWorld w(band);
-        if (c.during) {
-            [[maybe_unused]] auto pending = afterStart(w.pt.world.time, 1ms, [&w, &c] { c.during(w); });
+        if (c.afterMove) {
+            onceInside(w, c.group.front(), c.folder, [&w, &c] { c.afterMove(w); });
         }
         // WHEN the group is placed into the folder
         const Names warnings = w.place(c.group, c.folder);

@@ -8,6 +8,7 @@
 
 #include <ProToolsSimulator/host/Commands.h>
 #include <ProToolsSimulator/ui/Notices.h>
+#include <ProToolsSimulator/ui/TrackContextMenu.h>
 
 #include <VeltoProToolsKit/tests/fakes/FakePTSLClient.h>
 
@@ -274,10 +275,36 @@ TEST(TrackReorder, TwoTracksUnderOneNameAreComparedWithTheFirstOnesFolder)
         {trackRow("Kick"), trackRow("Bass"), trackRow("Hat"), folderRow("Drums"), trackRow("Kick", "Drums")});
     // WHEN it is reordered
     const Names messages = w.reorder({"Kick", "Hat", "Bass", "Drums", "Kick"});
-    // THEN the second Kick counts as moved from the first one's folder; no track is lost
-    EXPECT_EQ(messages, Names{"Track(s) moved to the wrong folder by the reorder — Kick → Drums"});
+    // THEN the tracks stand in the editor's order, no track is lost, and the second Kick counts as
+    // moved from the first one's folder (the order check, which cannot tell the two apart either,
+    // may add its own message after it)
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front(), "Track(s) moved to the wrong folder by the reorder — Kick → Drums");
     EXPECT_EQ(w.rows(), (TrackRows{trackRow("Kick"), trackRow("Hat"), trackRow("Bass"), folderRow("Drums"),
                                    trackRow("Kick", "Drums")}));
+}
+
+TEST(TrackReorder, WhereMoveToListsOnlyTopLevelFoldersInFolderMovesFail)
+{
+    // GIVEN a Pro Tools whose "Move to" lists only the folders at the top level, so that the
+    // anchor folder made inside Drums cannot be reached, and both levels out of order
+    TrackMoveWorld w(
+        {trackRow("Vox"), folderRow("Drums"), trackRow("Snare", "Drums"), trackRow("Kick", "Drums"), trackRow("Bass")});
+    ptsim::TrackContextMenuSwitches switches;
+    switches.moveToTopLevelOnly = true;
+    ptsim::setTrackContextMenuSwitches(*w.pt.ui, switches);
+    // WHEN it is reordered
+    const Names messages = w.reorder({"Bass", "Vox", "Drums", "Kick", "Snare"});
+    // THEN the top level follows the editor, the folder keeps its order after the retry, the
+    // order message says so, and no anchor folder or track is left behind or lost
+    EXPECT_EQ(messages, Names{"Track order in Pro Tools doesn't match the editor"});
+    EXPECT_EQ(w.rows(), (TrackRows{trackRow("Bass"), trackRow("Vox"), folderRow("Drums"), trackRow("Snare", "Drums"),
+                                   trackRow("Kick", "Drums")}));
+    EXPECT_EQ(w.linesWith("retrying once"),
+              Names{"reorder: order still wrong in 1 container(s) after the first pass — retrying once"});
+    EXPECT_EQ(w.linesWith("order still wrong after the retry"),
+              Names{"reorder: order still wrong after the retry — current=[Bass | Vox | Drums | Snare | Kick]"});
+    EXPECT_EQ(w.linesWith(matches), Names{});
 }
 
 struct StopCase {
