@@ -860,7 +860,7 @@ TEST(WindowOpsDelete, DeleteGoesThroughTheTrackMenuOrTheDeleteKey)
         }
         if (c.item && *c.item != "Delete") {
             world.ui->addMenuItem(ptsim::MenuItem::command({"Track", *c.item}, [](ptsim::ProToolsInterface& ui) {
-                ui.proTools().runUserCommand([](ptsim::ProToolsState& s) { return ptsim::deleteSelectedTracks(s); });
+                ui.proTools().runUserCommand(ptsim::deleteSelectedTracks);
             }));
         }
         // WHEN the automation deletes the selected track
