@@ -66,16 +66,6 @@ std::vector<std::string> keysOf(const TrackIOMap& trackIO)
     return keys;
 }
 
-std::vector<std::string> namesOf(const std::vector<ptk::Track>& tracks)
-{
-    std::vector<std::string> names;
-    names.reserve(tracks.size());
-    for (const ptk::Track& track : tracks) {
-        names.push_back(track.name);
-    }
-    return names;
-}
-
 KeySet keySet(const std::set<std::string>& lowerCasedNames)
 {
     KeySet keys;
@@ -295,7 +285,7 @@ TrackIOMap tracksRoutedTo(const TrackIOMap& trackIO, std::string_view routeName)
 std::pair<std::vector<std::string>, bool>
 matchPrintsToSession(const Print& print, const std::vector<ptk::Track>& sessionTracks, const TrackIOMap& trackIO)
 {
-    const std::vector<std::string> listed = namesOf(print.tracks);
+    const std::vector<std::string> listed = ptk::names(print.tracks);
     if (!print.isSetSoloExport && !listed.empty()) {
         return {listed, false};
     }
@@ -319,7 +309,7 @@ matchPrintsToSession(const Print& print, const std::vector<ptk::Track>& sessionT
 std::vector<ptk::Track> matchPrintTracks(const Print& print, const std::vector<ptk::Track>& sessionTracks,
                                          const TrackIOMap& trackIO)
 {
-    const std::vector<std::string> listed = namesOf(print.tracks);
+    const std::vector<std::string> listed = ptk::names(print.tracks);
     KeySet included;
     KeySet excluded;
     if (print.isSetSoloExport && !listed.empty()) {

@@ -224,34 +224,33 @@ QCoro::Task<void> ProToolsTrackReorder::moveThroughAnchorFolder(std::vector<std:
     co_await removeAnchorFolder();
 }
 
-QCoro::Task<std::optional<std::string>> ProToolsTrackReorder::parentAfterMoveIn(std::string lead)
+namespace {
+
+// The lead's parent in a poll's last map; none when the read failed or the lead is not listed.
+std::optional<std::string> parentOf(const std::optional<ProToolsTrackReorder::FolderMap>& parents,
+                                    const std::string& lead)
 {
-    std::vector<std::string> watched;
-    watched.push_back(lead);
-    const std::optional<FolderMap> parents = co_await waitUntilInAnchorFolder(std::move(watched), lead);
     if (!parents) {
-        co_return std::nullopt;
+        return std::nullopt;
     }
     const auto found = parents->find(lead);
-    if (found == parents->end()) {
-        co_return std::nullopt;
-    }
-    co_return found->second;
+    return found == parents->end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
+} // namespace
+
+QCoro::Task<std::optional<std::string>> ProToolsTrackReorder::parentAfterMoveIn(std::string lead)
+{
+    std::vector<std::string> watched(1, lead);
+    const std::optional<FolderMap> parents = co_await waitUntilInAnchorFolder(std::move(watched), lead);
+    co_return parentOf(parents, lead);
 }
 
 QCoro::Task<std::optional<std::string>> ProToolsTrackReorder::parentAfterMoveOut(std::string lead)
 {
-    std::vector<std::string> watched;
-    watched.push_back(lead);
+    std::vector<std::string> watched(1, lead);
     const std::optional<FolderMap> parents = co_await waitUntilOutOfAnchorFolder(std::move(watched), lead);
-    if (!parents) {
-        co_return std::nullopt;
-    }
-    const auto found = parents->find(lead);
-    if (found == parents->end()) {
-        co_return std::nullopt;
-    }
-    co_return found->second;
+    co_return parentOf(parents, lead);
 }
 
 QCoro::Task<void> ProToolsTrackReorder::removeAnchorFolder()

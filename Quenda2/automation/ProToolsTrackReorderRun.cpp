@@ -44,16 +44,6 @@ QCoro::Task<std::optional<std::vector<ptk::Track>>> readTracks(ptk::PTSLClient& 
     }
 }
 
-std::vector<std::string> namesOf(const std::vector<ptk::Track>& tracks)
-{
-    std::vector<std::string> names;
-    names.reserve(tracks.size());
-    for (const ptk::Track& track : tracks) {
-        names.push_back(track.name);
-    }
-    return names;
-}
-
 bool isFolder(const ptk::Track& track)
 {
     return track.type == ptk::TrackType::basicFolder || track.type == ptk::TrackType::routingFolder;
@@ -208,7 +198,7 @@ QCoro::Task<std::vector<std::string>> ProToolsTrackReorder::reorderToEditorOrder
         presentAtStart.insert(track.name);
         folderAtStart.emplace(track.name, track.parent); // the first of a name gives its folder
     }
-    std::vector<std::string> sessionNames = namesOf(tracks);
+    std::vector<std::string> sessionNames = ptk::names(tracks);
     std::int64_t moves = 0;
 
     const auto pass = [&]() -> QCoro::Task<void> {
@@ -228,14 +218,14 @@ QCoro::Task<std::vector<std::string>> ProToolsTrackReorder::reorderToEditorOrder
     if (!plan.empty()) {
         automationLogger().notice("reorder: order still wrong in ", pub(static_cast<long>(plan.size())),
                                   " container(s) after the first pass — retrying once");
-        sessionNames = namesOf(tracks);
+        sessionNames = ptk::names(tracks);
         co_await pass();
         co_await replan();
     }
 
     std::vector<std::string> messages;
     const std::set<std::string> wanted(desired.begin(), desired.end());
-    const std::vector<std::string> namesNow = namesOf(tracks);
+    const std::vector<std::string> namesNow = ptk::names(tracks);
     const std::set<std::string> presentNow(namesNow.begin(), namesNow.end());
 
     std::vector<std::string> missing; // sorted: taken from an ordered set

@@ -48,6 +48,16 @@ QUuid makeTrackID()
     return QUuid::createUuid();
 }
 
+std::vector<std::string> names(const std::vector<Track>& tracks)
+{
+    std::vector<std::string> out;
+    out.reserve(tracks.size());
+    for (const Track& track : tracks) {
+        out.push_back(track.name);
+    }
+    return out;
+}
+
 Track Track::fromPTSL(const Object& record)
 {
     const std::string* type = internal::textAt(record, "type");

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ptk {
 
@@ -51,6 +52,9 @@ struct Track {
     // All fourteen fields, the id included; texts by canonical equivalence.
     bool operator==(const Track& other) const;
 };
+
+// The tracks' names, in their order.
+std::vector<std::string> names(const std::vector<Track>& tracks);
 
 } // namespace ptk
 

@@ -190,22 +190,7 @@ public:
         const auto opsBegun = opsTime.monotonicNow();
         const auto worldBegun = pt.world.time.monotonicNow();
         auto started = start(std::move(task), opsTime);
-        QElapsedTimer watchdog;
-        watchdog.start();
-        while (!started->done && watchdog.elapsed() < 30000) {
-            if (const auto next = opsTime.nextDeadline()) {
-                // The interface's clock first, so that what is due on it shows when the reorder
-                // wakes at the same moment.
-                const auto worldTarget = worldBegun + (*next - opsBegun);
-                if (worldTarget > pt.world.time.monotonicNow()) {
-                    pt.world.time.advance(worldTarget - pt.world.time.monotonicNow());
-                }
-                opsTime.advanceToNextDeadline();
-            } else {
-                // A PTSL reply on its way: wait for its event.
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            }
-        }
+        runOnTwoClocks(started, opsTime, pt.world.time, opsBegun, worldBegun, 30000);
         EXPECT_TRUE(started->done) << "the task did not finish";
         tookMs = millisecondsAt(started->finishedAt) - millisecondsAt(opsBegun);
         return started;

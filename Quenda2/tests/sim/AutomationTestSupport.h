@@ -13,7 +13,10 @@
 #include <SystemKit/workspace/Desktop.h>
 #include <SystemKit/workspace/Workspace.h>
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QEventLoop>
 
 #include <chrono>
 #include <cstddef>
@@ -97,6 +100,29 @@ inline std::shared_ptr<Started<bool>> start(QCoro::Task<void> task, sk::VirtualT
     [[maybe_unused]] auto running = detail::trackVoid(std::move(task), started, time);
     time.runUntilIdle();
     return started;
+}
+
+// Runs a started task to its end on the operation's own clock, moving the interface's clock
+// along the same steps first, so that what is due on it shows when the operation wakes at the
+// same moment. Between deadlines it waits for PTSL replies (gRPC delivers them as events).
+// Gives up after `watchdogMs` of real time; whether it finished is in `started->done`.
+template <class T>
+void runOnTwoClocks(const std::shared_ptr<Started<T>>& started, sk::VirtualTime& opsTime, sk::VirtualTime& worldTime,
+                    sk::MonotonicInstant opsBegun, sk::MonotonicInstant worldBegun, int watchdogMs)
+{
+    QElapsedTimer watchdog;
+    watchdog.start();
+    while (!started->done && watchdog.elapsed() < watchdogMs) {
+        if (const auto next = opsTime.nextDeadline()) {
+            const auto worldTarget = worldBegun + (*next - opsBegun);
+            if (worldTarget > worldTime.monotonicNow()) {
+                worldTime.advance(worldTarget - worldTime.monotonicNow());
+            }
+            opsTime.advanceToNextDeadline();
+        } else {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+    }
 }
 
 // The lines the automation logged (subsystem "com.velto.Quenda2", category "automation"), in order.

@@ -173,22 +173,7 @@ public:
         const auto worldBegun = pt.world.time.monotonicNow();
         const auto started =
             start(reorder.moveViaTrackMenu(std::move(group), lead, false, std::move(destination)), opsTime);
-        QElapsedTimer watchdog;
-        watchdog.start();
-        while (!started->done && watchdog.elapsed() < 20000) {
-            if (const auto next = opsTime.nextDeadline()) {
-                // The interface's clock first, so that what is due on it shows when the gesture
-                // wakes at the same moment.
-                const auto worldTarget = worldBegun + (*next - opsBegun);
-                if (worldTarget > pt.world.time.monotonicNow()) {
-                    pt.world.time.advance(worldTarget - pt.world.time.monotonicNow());
-                }
-                opsTime.advanceToNextDeadline();
-            } else {
-                // A PTSL reply on its way: wait for its event.
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            }
-        }
+        runOnTwoClocks(started, opsTime, pt.world.time, opsBegun, worldBegun, 20000);
         EXPECT_TRUE(started->done) << "the gesture did not finish";
     }
 

@@ -141,20 +141,7 @@ private:
         const auto opsBegun = opsTime.monotonicNow();
         const auto worldBegun = pt.world.time.monotonicNow();
         const auto started = start(std::move(task), opsTime);
-        QElapsedTimer watchdog;
-        watchdog.start();
-        while (!started->done && watchdog.elapsed() < 60000) {
-            if (const auto next = opsTime.nextDeadline()) {
-                const auto worldTarget = worldBegun + (*next - opsBegun);
-                if (worldTarget > pt.world.time.monotonicNow()) {
-                    pt.world.time.advance(worldTarget - pt.world.time.monotonicNow());
-                }
-                opsTime.advanceToNextDeadline();
-            } else {
-                // A PTSL reply on its way: wait for its event.
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            }
-        }
+        runOnTwoClocks(started, opsTime, pt.world.time, opsBegun, worldBegun, 60000);
         EXPECT_TRUE(started->done) << "the run did not finish";
         elapsedMs = millisecondsAt(started->finishedAt) - millisecondsAt(opsBegun);
         return started->result.value_or(Names{});
