@@ -76,7 +76,8 @@ int countIn(const std::string& text)
 }
 
 // One open dialog. The dialog's close callback holds it; the tree's actions hold it weakly, so
-// that it goes with the dialog (and with the interface).
+// that it goes with the dialog (and with the interface). Not locked: only the tree's actions, its
+// scheduled changes and the dialog's close reach it, all on the thread that talks to the tree.
 struct Shown {
     Behaviour behaviour;
     ProToolsInterface* ui = nullptr;
