@@ -47,12 +47,12 @@ public:
 
     // The n-th call (1 = the next) of `command` from now on fails with PT_UnknownError; 0 clears.
     void failNthCall(int command, int nth);
+    // The listed calls (1 = the next) of `command` from now on fail with PT_UnknownError, e.g.
+    // {1, 2} for a paste that fails and fails again on its retry; an empty list clears.
+    void failCalls(int command, std::set<int> calls);
     // Every call of `command` whose body names `track` (as a track name or among track names)
     // fails with PT_UnknownError; an empty name clears.
     void failCallsNaming(int command, std::string track);
-    // The listed calls (1 = the next) of `command` from now on fail with PT_UnknownError; an empty
-    // list clears. Counted apart from failNthCall.
-    void failCalls(int command, std::set<int> calls);
     // Whether this call (counted here) of `command` with this body must fail. The service asks
     // once per call that reached the session, after the other refusals.
     bool failsCall(int command, const std::string& bodyJson);
