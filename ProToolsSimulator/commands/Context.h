@@ -35,6 +35,7 @@ struct ProToolsState {
     std::map<std::string, std::set<std::string>> subscriptions; // connection id -> event ids
     std::vector<EventStream> eventStreams;
     std::vector<Clip> clipboard; // positions relative to the cut's start
+    std::size_t pastes = 0;      // Paste commands carried out, for dialogs Pro Tools shows after one
     std::filesystem::path templatesFolder;
     std::string volumeName;
 };

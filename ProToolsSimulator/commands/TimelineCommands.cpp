@@ -408,6 +408,7 @@ std::string paste(Context& context)
                                                             + " tracks, but " + std::to_string(tracks.size())
                                                             + " tracks are selected");
     }
+    ++context.state.pastes;
     return {};
 }
 

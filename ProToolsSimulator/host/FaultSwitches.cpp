@@ -175,6 +175,16 @@ void FaultSwitches::failNthCall(int command, int nth)
     }
 }
 
+void FaultSwitches::failCalls(int command, std::set<int> calls)
+{
+    std::lock_guard lock(mutex_);
+    if (calls.empty()) {
+        failChosen_.erase(command);
+    } else {
+        failChosen_[command] = Chosen{0, std::move(calls)};
+    }
+}
+
 void FaultSwitches::failCallsNaming(int command, std::string track)
 {
     std::lock_guard lock(mutex_);
@@ -193,6 +203,13 @@ bool FaultSwitches::failsCall(int command, const std::string& bodyJson)
         if (--nth->second == 0) {
             fails = true;
             failNth_.erase(nth);
+        }
+    }
+    if (const auto chosen = failChosen_.find(command); chosen != failChosen_.end()) {
+        Chosen& counted = chosen->second;
+        fails = counted.calls.contains(++counted.counted) || fails;
+        if (counted.counted >= *counted.calls.rbegin()) {
+            failChosen_.erase(chosen);
         }
     }
     if (const auto naming = failNaming_.find(command); naming != failNaming_.end() && !bodyJson.empty()) {

@@ -47,6 +47,9 @@ public:
 
     // The n-th call (1 = the next) of `command` from now on fails with PT_UnknownError; 0 clears.
     void failNthCall(int command, int nth);
+    // The listed calls (1 = the next) of `command` from now on fail with PT_UnknownError, e.g.
+    // {1, 2} for a paste that fails and fails again on its retry; an empty list clears.
+    void failCalls(int command, std::set<int> calls);
     // Every call of `command` whose body names `track` (as a track name or among track names)
     // fails with PT_UnknownError; an empty name clears.
     void failCallsNaming(int command, std::string track);
@@ -76,6 +79,11 @@ private:
     bool requireTimelineRolls_ = false;
     std::map<int, int> failNth_;            // command -> calls left until the failing one
     std::map<int, std::string> failNaming_; // command -> the track whose calls fail
+    struct Chosen {
+        int counted = 0;
+        std::set<int> calls;
+    };
+    std::map<int, Chosen> failChosen_; // command -> the calls counted so far and those that fail
 };
 
 } // namespace ptsim

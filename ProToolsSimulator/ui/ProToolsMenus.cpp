@@ -2,11 +2,13 @@
 
 #include <ProToolsSimulator/simulator/ProTools.h>
 #include <ProToolsSimulator/ui/ColorPaletteWindow.h>
+#include <ProToolsSimulator/ui/DuplicateTracksDialog.h>
 #include <ProToolsSimulator/ui/IOSetupWindow.h>
 #include <ProToolsSimulator/ui/NormalizeWindow.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 #include <ProToolsSimulator/ui/ScrollToTrackDialog.h>
 #include <ProToolsSimulator/ui/StripSilenceWindow.h>
+#include <ProToolsSimulator/ui/TrackWidthMenu.h>
 
 #include <algorithm>
 #include <iterator>
@@ -112,7 +114,6 @@ std::vector<MenuItem> proToolsMenuItems()
         MenuItem::viewSwitch({"View", "Edit Window Views", "Inserts A-E"}, true),
         MenuItem::viewSwitch({"View", "Edit Window Views", "Sends A-E"}, false),
         MenuItem::inert({"Track", "New..."}),
-        MenuItem::inert({"Track", "Duplicate..."}),
         MenuItem::command(
             {"Track", "Delete"}, [](ProToolsInterface& ui) { ui.proTools().runUserCommand(deleteSelectedTracks); },
             hasSelectedTrack),
@@ -126,8 +127,10 @@ std::vector<MenuItem> proToolsMenuItems()
         MenuItem::inert({"Window", "Mix"}),
         ColorPaletteWindow::menuItem(std::make_shared<ColorPaletteWindow>()),
     };
-    for (MenuItem& item : scrollToTrackMenuItems()) {
-        items.push_back(std::move(item));
+    for (auto made : {scrollToTrackMenuItems, duplicateTracksMenuItems, trackWidthMenuItems}) {
+        for (MenuItem& item : made()) {
+            items.push_back(std::move(item));
+        }
     }
     return items;
 }
