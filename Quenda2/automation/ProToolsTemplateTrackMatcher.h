@@ -25,6 +25,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -68,6 +69,13 @@ public:
     };
 
     using TracksByName = std::map<std::string, ptk::Track>;
+
+    // Thrown by moveClips when the paste back failed too: the clips are only on Pro Tools'
+    // clipboard, and the next Cut would destroy them. what() is the second paste attempt's error.
+    class ClipsOnClipboard : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
 
     // The label that begins every warning.
     inline static constexpr std::string_view warningLabel = "Match template";
@@ -114,7 +122,8 @@ public:
     void cancelDuplicateDialog(const std::optional<Element>& dialog);
 
     // --- Clip moves and clean-up ---
-    // Cut from `source`, paste onto `destination` (tried twice). Throws the failing PTSL error.
+    // Cut from `source`, paste onto `destination` (tried twice). Throws the failing PTSL error;
+    // ClipsOnClipboard when the paste back failed as well.
     virtual QCoro::Task<void> moveClips(std::string source, std::string destination);
     // Samples 0 to 2147483647 on this one track. Throws the failing PTSL error.
     QCoro::Task<void> selectWholeTrack(std::string name);
@@ -152,6 +161,9 @@ protected:
     const sk::Clock& clock_;
     sk::Workspace& workspace_;
     std::stop_token stop_;
+    // The imported track whose clips moveClips left on the clipboard; from then on nothing in
+    // this run cuts (no clip move, deletions keep the clipboard).
+    std::optional<std::string> clipsOnClipboard_;
 };
 
 } // namespace quenda
