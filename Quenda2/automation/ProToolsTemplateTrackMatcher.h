@@ -151,6 +151,11 @@ public:
     static std::map<std::string, std::string> parentsByName(const std::vector<ptk::Track>& tracks);
 
 protected:
+    // The group's width steps: converts copies where the template track's width asks for it and
+    // drops (and deletes the copies of) the pairs that cannot be made to match.
+    QCoro::Task<void> matchWidths(std::vector<Pair>& pairs, ptk::Track resolved, std::vector<std::string>& warnings);
+    // The clip moves, deletions and renames of the group's pairs, into `result`.
+    QCoro::Task<void> movePairs(std::vector<Pair> pairs, std::string resolvedName, Result& result);
     // A pause on the run's stop: a stopped run's pauses end at once, its steps go on.
     QCoro::Task<void> pause(std::chrono::milliseconds duration);
     bool stopRequested() const { return stop_.stop_requested(); }
