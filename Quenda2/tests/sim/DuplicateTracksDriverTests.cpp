@@ -203,6 +203,35 @@ TEST_F(DuplicateTracksDriverTest, TheCountIsTypedWithKeysForProToolsAlone)
     expectNoClipVanished();
 }
 
+TEST_F(DuplicateTracksDriverTest, TheCountIsNotTypedIntoAnotherApplicationThatTookTheFront)
+{
+    // GIVEN a count field that only typing fills, and another application that comes to the
+    // front as Pro Tools receives ⌘A
+    Behaviour behaviour;
+    behaviour.countField = Behaviour::CountField::refused;
+    ptsim::setDuplicateTracksBehaviour(*pt.ui, behaviour);
+    const sk::ProcessId editor =
+        pt.world.desktop->addBystander("com.example.Editor", "Editor", sk::ax::Point{0, 0}, sk::ax::Size{400, 300});
+    pt.observeKeys([&](const sk::PostedEvent& event) {
+        if (event.keyCode == sk::keyCode::a && event.type == sk::EventType::keyDown) {
+            pt.world.desktop->bringToFront(editor);
+        }
+    });
+
+    // WHEN two copies of Bass are asked for
+    const std::optional<std::string> error = duplicate("Bass", 2);
+
+    // THEN the count was not typed: the editor received no key, the call reports the field's
+    // text, and nothing was copied
+    EXPECT_EQ(pt.world.desktop->receivedBy(editor), std::vector<sk::PostedEvent>{});
+    EXPECT_EQ(linesContaining(matcherLines(), "not typed"),
+              std::vector<std::string>{
+                  "templateMatch: Pro Tools is not in front \u2014 the Duplicate Tracks count was not typed"});
+    EXPECT_EQ(error, "the Duplicate Tracks count field reads '1' after asking for 2");
+    EXPECT_EQ(trackNames(), std::vector<std::string>({"Kick", "Bass", "Gtr", "Keys"}));
+    expectNoClipVanished();
+}
+
 // --- Width conversion ---
 
 struct WidthCase {
