@@ -78,8 +78,8 @@ QCoro::Task<void> ProToolsTemplateTrackMatcher::moveClips(std::string source, st
         }
     }
     if (failure) {
-        automationLogger().error("templateMatch: paste onto '", pub(destination), "' failed twice \u2014 pasting back onto '",
-                                 pub(source), "'");
+        automationLogger().error("templateMatch: paste onto '", pub(destination),
+                                 "' failed twice \u2014 pasting back onto '", pub(source), "'");
         std::exception_ptr backFailure;
         try {
             co_await selectWholeTrack(source);
@@ -118,9 +118,11 @@ QCoro::Task<bool> ProToolsTemplateTrackMatcher::deleteAndConfirm(std::string nam
             // The track list below decides.
         }
         co_await pause(afterDelete);
-        const std::optional<std::vector<ptk::Track>> tracks = co_await readTrackList(deleteCheckReads, deleteCheckDelayMs);
-        if (tracks && std::none_of(tracks->begin(), tracks->end(),
-                                   [&name](const ptk::Track& track) { return track.name == name; })) {
+        const std::optional<std::vector<ptk::Track>> tracks =
+            co_await readTrackList(deleteCheckReads, deleteCheckDelayMs);
+        if (tracks && std::none_of(tracks->begin(), tracks->end(), [&name](const ptk::Track& track) {
+                return track.name == name;
+            })) {
             co_return true;
         }
         automationLogger().error("templateMatch: '", pub(name), "' still in the session after delete attempt ",

@@ -61,17 +61,20 @@ constexpr const char* cancelButtonAttribute = "AXCancelButton";
 
 const std::vector<std::vector<std::string>>& duplicatePaths()
 {
-    static const std::vector<std::vector<std::string>> paths{{"Track", "Duplicate\u2026"},
-                                                             {"Track", "Duplicate..."}};
+    static const std::vector<std::vector<std::string>> paths{{"Track", "Duplicate\u2026"}, {"Track", "Duplicate..."}};
     return paths;
 }
 
 const std::vector<std::string>& optionTitles()
 {
-    static const std::vector<std::string> titles{"Active Playlist", "Alternate Playlists",
-                                                 "Automation",      "Inserts",
-                                                 "Sends",           "Markers",
-                                                 "Group assignments", "Insert after last selected track"};
+    static const std::vector<std::string> titles{"Active Playlist",
+                                                 "Alternate Playlists",
+                                                 "Automation",
+                                                 "Inserts",
+                                                 "Sends",
+                                                 "Markers",
+                                                 "Group assignments",
+                                                 "Insert after last selected track"};
     return titles;
 }
 
@@ -107,8 +110,7 @@ std::vector<sk::ax::Element> inScreenOrder(std::vector<sk::ax::Element> elements
         const std::optional<sk::ax::Point> at = AX::axPosition(element);
         placed.emplace_back(at ? std::make_pair(at->y, at->x) : std::make_pair(0.0, 0.0), std::move(element));
     }
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<sk::ax::Element> sorted;
     sorted.reserve(placed.size());
     for (auto& [at, element] : placed) {
@@ -166,7 +168,7 @@ QCoro::Task<void> ProToolsTemplateTrackMatcher::duplicateTrack(std::string name,
     }
 
     std::optional<sk::ax::Element> dialog = dialogIn(*application);
-    for (int pause = 0; !dialog && pause < dialogLookPauses; ++pause) {
+    for (int pauses = 0; !dialog && pauses < dialogLookPauses; ++pauses) {
         co_await pause(dialogLookPause);
         dialog = dialogIn(*application);
     }
@@ -198,7 +200,7 @@ QCoro::Task<void> ProToolsTemplateTrackMatcher::duplicateTrack(std::string name,
     }
 
     bool open = dialogIn(*application).has_value();
-    for (int pause = 0; open && pause < dialogLookPauses; ++pause) {
+    for (int pauses = 0; open && pauses < dialogLookPauses; ++pauses) {
         co_await pause(dialogLookPause);
         open = dialogIn(*application).has_value();
     }
@@ -315,8 +317,8 @@ QCoro::Task<std::set<std::string>> ProToolsTemplateTrackMatcher::convertWidth(st
                                                                               ptk::TrackFormat format)
 {
     const std::string submenu = format == ptk::TrackFormat::mono ? "Mono" : "Stereo";
-    automationLogger().notice("templateMatch: converting ", pub(static_cast<long>(names.size())),
-                              " duplicate(s) to ", pub(submenu));
+    automationLogger().notice("templateMatch: converting ", pub(static_cast<long>(names.size())), " duplicate(s) to ",
+                              pub(submenu));
     std::exception_ptr selectFailure;
     try {
         co_await ptsl_.selectTracksByName(names, ptk::PTSLSelectionMode::replace);
@@ -346,7 +348,8 @@ QCoro::Task<std::set<std::string>> ProToolsTemplateTrackMatcher::convertWidth(st
         automationLogger().error("templateMatch: Track \u25B8 Change Track Width \u25B8 ", pub(submenu), " not found");
         co_return {};
     }
-    const std::int64_t answered = co_await answerConfirmations("channel width", *application, widthConfirmationBudgetMs);
+    const std::int64_t answered =
+        co_await answerConfirmations("channel width", *application, widthConfirmationBudgetMs);
     automationLogger().notice("templateMatch: answered ", pub(answered), " width confirmation(s)");
     co_await windowOps_.awaitQuiescence(settleAfterWidthMs);
 
@@ -363,8 +366,8 @@ QCoro::Task<std::set<std::string>> ProToolsTemplateTrackMatcher::convertWidth(st
     co_return converted;
 }
 
-QCoro::Task<std::int64_t> ProToolsTemplateTrackMatcher::answerConfirmations(std::string phrase, sk::ax::Element application,
-                                                                    int budgetMs)
+QCoro::Task<std::int64_t> ProToolsTemplateTrackMatcher::answerConfirmations(std::string phrase,
+                                                                            sk::ax::Element application, int budgetMs)
 {
     std::int64_t answered = 0;
     if (budgetMs < 1) {

@@ -36,10 +36,7 @@ protected:
         return started->result.value_or(std::string("did not finish"));
     }
 
-    bool dialogOpen() const
-    {
-        return AXUIAutomator::axWindowTitled(pt.application(), "Duplicate Tracks").has_value();
-    }
+    bool dialogOpen() const { return AXUIAutomator::axWindowTitled(pt.application(), "Duplicate Tracks").has_value(); }
 };
 
 const std::string cancelling = "templateMatch: cancelling the Duplicate dialog after a failure";
@@ -48,19 +45,31 @@ const std::vector<DialogCase>& dialogCases()
     static const std::vector<DialogCase> cases{
         {"plain dialog", [](Behaviour&) {}, std::nullopt, true, {}},
         {"count typed when its value cannot be written",
-         [](Behaviour& b) { b.countField = Behaviour::CountField::refused; }, std::nullopt, true, {}},
+         [](Behaviour& b) { b.countField = Behaviour::CountField::refused; },
+         std::nullopt,
+         true,
+         {}},
         {"count typed when a written value does not stick",
-         [](Behaviour& b) { b.countField = Behaviour::CountField::ignored; }, std::nullopt, true, {}},
+         [](Behaviour& b) { b.countField = Behaviour::CountField::ignored; },
+         std::nullopt,
+         true,
+         {}},
         {"the top-most field takes the count", [](Behaviour& b) { b.decoyField = true; }, std::nullopt, true, {}},
         {"options ticked already or mixed are left alone",
-         [](Behaviour& b) { b.ticks = {{"Active Playlist", 1}, {"Inserts", 2}, {"Automation", 1}}; }, std::nullopt,
-         true, {}},
+         [](Behaviour& b) {
+             b.ticks = {{"Active Playlist", 1}, {"Inserts", 2}, {"Automation", 1}};
+         },
+         std::nullopt,
+         true,
+         {}},
         {"a missing and an unpressable option",
          [](Behaviour& b) {
              b.missingCheckBoxes = {"Markers"};
              b.failingCheckBoxes = {"Sends"};
          },
-         std::nullopt, true, {"templateMatch: couldn't tick 'Sends' in the Duplicate dialog"}},
+         std::nullopt,
+         true,
+         {"templateMatch: couldn't tick 'Sends' in the Duplicate dialog"}},
         {"three full stops", [](Behaviour& b) { b.threeFullStops = true; }, std::nullopt, true, {}},
         {"Return confirms without OK", [](Behaviour& b) { b.ok = Button::missing; }, std::nullopt, true, {}},
         {"Return confirms when OK fails", [](Behaviour& b) { b.ok = Button::pressFails; }, std::nullopt, true, {}},
@@ -69,21 +78,37 @@ const std::vector<DialogCase>& dialogCases()
              b.ok = Button::missing;
              b.ignoresReturn = true;
          },
-         "the Duplicate Tracks dialog's OK button was not found", false, {cancelling}},
-        {"the dialog never closes", [](Behaviour& b) { b.neverCloses = true; },
-         "the Duplicate Tracks dialog did not close", false, {cancelling}},
-        {"the dialog never appears", [](Behaviour& b) { b.opens = false; },
-         "the Duplicate Tracks dialog never appeared", false, {}},
-        {"the item cannot be pressed", [](Behaviour& b) { b.itemPressFails = true; },
-         "Track \u25B8 Duplicate\u2026 not found in the menu bar", false, {}},
-        {"a count field no key reaches", [](Behaviour& b) { b.countField = Behaviour::CountField::locked; },
-         countField, false, {cancelling}},
+         "the Duplicate Tracks dialog's OK button was not found",
+         false,
+         {cancelling}},
+        {"the dialog never closes",
+         [](Behaviour& b) { b.neverCloses = true; },
+         "the Duplicate Tracks dialog did not close",
+         false,
+         {cancelling}},
+        {"the dialog never appears",
+         [](Behaviour& b) { b.opens = false; },
+         "the Duplicate Tracks dialog never appeared",
+         false,
+         {}},
+        {"the item cannot be pressed",
+         [](Behaviour& b) { b.itemPressFails = true; },
+         "Track \u25B8 Duplicate\u2026 not found in the menu bar",
+         false,
+         {}},
+        {"a count field no key reaches",
+         [](Behaviour& b) { b.countField = Behaviour::CountField::locked; },
+         countField,
+         false,
+         {cancelling}},
         {"Cancel found only as the dialog's cancel button",
          [](Behaviour& b) {
              b.cancel = Button::untitled;
              b.neverCloses = true;
          },
-         "the Duplicate Tracks dialog did not close", false, {cancelling}},
+         "the Duplicate Tracks dialog did not close",
+         false,
+         {cancelling}},
     };
     return cases;
 }
@@ -150,6 +175,7 @@ TEST_F(DuplicateTracksDriverTest, ADialogThatNeverClosesIsWatchedForFiftyPausesT
     EXPECT_LT(opsMs() - startedAt, 7000);
     EXPECT_FALSE(dialogOpen());
     EXPECT_EQ(trackNames(), std::vector<std::string>({"Kick", "Bass", "Gtr", "Keys"}));
+    expectNoClipVanished();
 }
 
 TEST_F(DuplicateTracksDriverTest, TheCountIsTypedWithKeysForProToolsAlone)
@@ -174,14 +200,17 @@ TEST_F(DuplicateTracksDriverTest, TheCountIsTypedWithKeysForProToolsAlone)
     EXPECT_EQ(commandA, 1);
     EXPECT_EQ(trackNames(),
               std::vector<std::string>({"Kick", "Bass", "Bass.dup1", "Bass.dup2", "Bass.dup3", "Gtr", "Keys"}));
+    expectNoClipVanished();
 }
 
 // --- Width conversion ---
 
 struct WidthCase {
     const char* name;
-    ptsim::TrackWidthBehaviour behaviour;
-    std::set<std::string> converted;
+    int confirmations;
+    ptsim::ConfirmationButtons buttons;
+    bool gtrKeepsItsWidth;
+    bool gtrConverted;
     long long answered;
 };
 
@@ -191,16 +220,24 @@ TEST_P(WidthTest, WidthChangesAnsweringTheConfirmationsReportTheCopiesThatChange
 {
     const WidthCase& row = GetParam();
     // GIVEN the mono Bass and Gtr, and Pro Tools asking as the case says
-    ptsim::setTrackWidthBehaviour(*pt.ui, row.behaviour);
+    ptsim::TrackWidthBehaviour behaviour;
+    behaviour.confirmations = row.confirmations;
+    behaviour.buttons = row.buttons;
+    if (row.gtrKeepsItsWidth) {
+        behaviour.unchanged.insert("Gtr");
+    }
+    ptsim::setTrackWidthBehaviour(*pt.ui, behaviour);
+    const std::set<std::string> converted =
+        row.gtrConverted ? std::set<std::string>{"Bass", "Gtr"} : std::set<std::string>{"Bass"};
 
     // WHEN both are made stereo
     const auto started = run(matcher.convertWidth({"Bass", "Gtr"}, ptk::TrackFormat::stereo));
 
     // THEN the result names the tracks that are stereo now, and the answers are logged
-    EXPECT_EQ(started->result, row.converted);
-    const std::vector<std::string> expectedLines{
-        "templateMatch: converting 2 duplicate(s) to Stereo",
-        "templateMatch: answered " + std::to_string(row.answered) + " width confirmation(s)"};
+    EXPECT_EQ(started->result, converted);
+    const std::vector<std::string> expectedLines{"templateMatch: converting 2 duplicate(s) to Stereo",
+                                                 "templateMatch: answered " + std::to_string(row.answered)
+                                                     + " width confirmation(s)"};
     EXPECT_EQ(matcherLines(), expectedLines);
     EXPECT_EQ(track("Bass")->format, ptsim::TrackFormat::stereo);
     EXPECT_EQ(track("Kick")->format, ptsim::TrackFormat::stereo);
@@ -209,16 +246,13 @@ TEST_P(WidthTest, WidthChangesAnsweringTheConfirmationsReportTheCopiesThatChange
     expectNoClipVanished();
 }
 
+using ptsim::ConfirmationButtons;
 INSTANTIATE_TEST_SUITE_P(Confirmations, WidthTest,
-                         ::testing::Values(WidthCase{"none", {}, {"Bass", "Gtr"}, 0},
-                                           WidthCase{"twoOK", {2, ptsim::ConfirmationButtons::ok, false, {}},
-                                                     {"Bass", "Gtr"}, 2},
-                                           WidthCase{"yes", {1, ptsim::ConfirmationButtons::yes, false, {}},
-                                                     {"Bass", "Gtr"}, 1},
-                                           WidthCase{"okAndYes", {3, ptsim::ConfirmationButtons::okAndYes, false, {}},
-                                                     {"Bass", "Gtr"}, 3},
-                                           WidthCase{"gtrKeepsItsWidth", {0, ptsim::ConfirmationButtons::ok, false, {"Gtr"}},
-                                                     {"Bass"}, 0}),
+                         ::testing::Values(WidthCase{"none", 0, ConfirmationButtons::ok, false, true, 0},
+                                           WidthCase{"twoOK", 2, ConfirmationButtons::ok, false, true, 2},
+                                           WidthCase{"yes", 1, ConfirmationButtons::yes, false, true, 1},
+                                           WidthCase{"okAndYes", 3, ConfirmationButtons::okAndYes, false, true, 3},
+                                           WidthCase{"gtrKeepsItsWidth", 0, ConfirmationButtons::ok, true, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DuplicateTracksDriverTest, ConfirmationsThatNeverEndAreAnsweredForTwentySeconds)

@@ -41,6 +41,8 @@ struct PasteCase {
     bool moved;
     bool thrown;
     std::vector<std::string> linePrefixes;
+    // The paste back's own confirmation: the move answers only after a paste onto the copy.
+    bool confirmationLeftOpen;
 };
 
 class PasteRetryTest : public TemplateClipMoveTest, public ::testing::WithParamInterface<PasteCase> {};
@@ -66,17 +68,18 @@ TEST_P(PasteRetryTest, APasteIsTriedTwiceThenTheClipsGoBack)
     for (std::size_t i = 0; i < logged.size(); ++i) {
         EXPECT_TRUE(startsWith(logged[i], row.linePrefixes[i])) << logged[i];
     }
-    // AND the automation confirmation was answered after a move, and none is left open
-    EXPECT_FALSE(ProToolsAX::hasModalWindow(pt.application()));
+    // AND the automation confirmation was answered after a move onto the copy, not after a paste back
+    EXPECT_EQ(ProToolsAX::hasModalWindow(pt.application()), row.confirmationLeftOpen);
     EXPECT_EQ(clipsByTrack()["Kick"], std::vector<std::string>({"Kick_01"}));
     EXPECT_EQ(clipsByTrack()["Keys"], std::vector<std::string>({"Keys_01"}));
     expectNoClipVanished();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pastes, PasteRetryTest,
-                         ::testing::Values(PasteCase{"success", {}, true, false, {}},
-                                           PasteCase{"failingOnce", {1}, true, false, {failedOnce}},
-                                           PasteCase{"failingTwice", {1, 2}, false, true, {failedOnce, failedTwice}}),
+                         ::testing::Values(PasteCase{"success", {}, true, false, {}, false},
+                                           PasteCase{"failingOnce", {1}, true, false, {failedOnce}, false},
+                                           PasteCase{
+                                               "failingTwice", {1, 2}, false, true, {failedOnce, failedTwice}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TemplateClipMoveTest, AFailedPasteBackKeepsTheClipsOnTheClipboardAndNothingCutsAgain)
@@ -190,6 +193,7 @@ TEST_F(TemplateClipMoveTest, CopiesThatCannotBeRemovedAreLoggedOnce)
     const std::vector<std::string> logged = matcherLines();
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_TRUE(startsWith(logged[0], "templateMatch: couldn't remove 2 empty copy(ies) [Kick | Bass]: ")) << logged[0];
+    expectNoClipVanished();
 }
 
 } // namespace
