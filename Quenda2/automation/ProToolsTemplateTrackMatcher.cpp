@@ -132,7 +132,8 @@ QCoro::Task<ProToolsTemplateTrackMatcher::Result> ProToolsTemplateTrackMatcher::
     if (groups.empty()) {
         co_return result;
     }
-    if (!co_await ProToolsLanguageGate::check(workspace_)) {
+    const bool english = co_await ProToolsLanguageGate::check(workspace_);
+    if (!english) {
         automationLogger().error(
             "templateMatch: Pro Tools UI is not English \u2014 the Duplicate dialog cannot be driven");
         result.warnings.push_back(label()

@@ -29,11 +29,15 @@ QCoro::Task<std::optional<std::vector<ptk::Track>>> ProToolsTemplateTrackMatcher
 {
     attempts = std::max(attempts, 1);
     for (int attempt = 1; attempt <= attempts; ++attempt) {
+        std::optional<std::vector<ptk::Track>> tracks;
         std::exception_ptr failure;
         try {
-            co_return co_await ptsl_.trackList();
+            tracks = co_await ptsl_.trackList();
         } catch (...) {
             failure = std::current_exception();
+        }
+        if (tracks) {
+            co_return tracks;
         }
         automationLogger().notice("templateMatch: track list read failed (attempt ", pub(attempt), "/", pub(attempts),
                                   "): ", pub(sk::describe(failure)));
