@@ -1,7 +1,10 @@
 #pragma once
 
+#include <Quenda2/model/ImportPhase.h>
+
 #include <SystemKit/text/Text.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,13 @@ public:
     // The same rule with the existing names as a list.
     static std::vector<std::string> proposedTrackNames(const std::vector<std::string>& desired,
                                                        const std::vector<std::string>& existing);
+
+    // --- Progress ---
+    // After each template group of the matching run: "Matching template tracks (<done> of
+    // <total>)…" for the matchingTemplateTracks phase, in the hang marker and to `progress`,
+    // counting groups. Nothing when the plan has no such phase.
+    static void templateMatchProgress(std::int64_t done, std::int64_t total, const std::vector<ImportPhase>& plan,
+                                      const ImportProgressCallback& progress);
 };
 
 } // namespace quenda

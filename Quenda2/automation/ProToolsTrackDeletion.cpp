@@ -82,7 +82,7 @@ ProToolsTrackDeletion::ProToolsTrackDeletion(ptk::PTSLClient& ptsl, DAWWindowOps
 {
 }
 
-QCoro::Task<void> ProToolsTrackDeletion::deleteTracks(std::vector<std::string> names)
+QCoro::Task<void> ProToolsTrackDeletion::deleteTracks(std::vector<std::string> names, bool keepClipboard)
 {
     std::erase_if(names, [](const std::string& name) { return name.empty(); });
     if (names.empty()) {
@@ -102,7 +102,7 @@ QCoro::Task<void> ProToolsTrackDeletion::deleteTracks(std::vector<std::string> n
     std::optional<std::string> clipsOnClipboard;
     for (const std::string& name : names) {
         bool cut = false;
-        if (!clipsOnClipboard) {
+        if (!clipsOnClipboard && !keepClipboard) {
             cut = co_await clearTrackClips(name);
         }
         if (co_await deleteWithRetries(name)) {

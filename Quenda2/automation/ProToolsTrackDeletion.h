@@ -25,8 +25,10 @@ public:
                           sk::Workspace& workspace = sk::Workspace::shared());
 
     // Deletes the tracks with exactly these names (empty names dropped). Throws the client's
-    // error on the PTSL path, PTSLError::commandFailed on the legacy path.
-    QCoro::Task<void> deleteTracks(std::vector<std::string> names);
+    // error on the PTSL path, PTSLError::commandFailed on the legacy path. With `keepClipboard`
+    // the legacy path cuts nothing: it deletes the tracks whole, so that clips a caller could not
+    // put back stay on Pro Tools' clipboard.
+    QCoro::Task<void> deleteTracks(std::vector<std::string> names, bool keepClipboard = false);
 
     // Steps a slider by its increment and decrement actions towards `target`; the value it ends
     // on, none when it reported no number at the start.

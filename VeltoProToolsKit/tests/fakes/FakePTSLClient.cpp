@@ -235,9 +235,12 @@ QCoro::Task<PTSLTransportState> FakePTSLClient::transportState()
     co_await enter("transportState");
     co_return PTSLTransportState::stopped();
 }
-QCoro::Task<void> FakePTSLClient::renameTargetTrack(std::string, std::string)
+QCoro::Task<void> FakePTSLClient::renameTargetTrack(std::string currentName, std::string newName)
 {
     co_await enter("renameTargetTrack");
+    if (onRenameTargetTrack) {
+        onRenameTargetTrack(currentName, newName);
+    }
 }
 QCoro::Task<void> FakePTSLClient::renameTargetClip(std::string, std::string, bool)
 {

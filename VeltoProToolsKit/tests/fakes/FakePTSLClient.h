@@ -58,6 +58,8 @@ public:
     std::function<void(const std::vector<std::string>&, PTSLSelectionMode)> onSelectTracksByName;
     // The names of every selectTracksByName call, in order.
     std::vector<std::vector<std::string>> selectedNames;
+    // Runs when a renameTargetTrack call succeeds, with the current and the new name.
+    std::function<void(const std::string&, const std::string&)> onRenameTargetTrack;
 
     // --- record ---
     // Operation names in the order the calls began; openSession and createSession add their
