@@ -8,6 +8,7 @@
 
 #include <Quenda2/automation/ProToolsAXDialogs.h>
 
+#include <ProToolsSimulator/host/Commands.h>
 #include <ProToolsSimulator/ui/DuplicateTracksDialog.h>
 #include <ProToolsSimulator/ui/MenuLanguage.h>
 #include <ProToolsSimulator/ui/TrackWidthMenu.h>
@@ -91,12 +92,13 @@ TEST_F(TemplateMatchRunTest, EachImportedTrackEndsOnACopyOfItsTemplateTrackAtIts
 
 struct SpoiltCase {
     const char* name;
-    std::function<void(ptsim::ProToolsInterface&)> setUp;
+    std::function<void(ptsim::ProTools&, ptsim::ProToolsInterface&)> setUp;
     std::vector<Matcher::Request> requests;
     std::set<std::string> moved;
     std::vector<std::string> warnings;
     std::vector<std::string> tracks;
     Clips clips;
+    std::vector<std::string> clipboard{};
 };
 
 void PrintTo(const SpoiltCase& row, std::ostream* out)
@@ -110,7 +112,7 @@ TEST_P(SpoiltRunTest, WhatCannotBeFinishedIsUndoneOrLeftAsImported)
 {
     const SpoiltCase& row = GetParam();
     // GIVEN Pro Tools behaving as the case says
-    row.setUp(*pt.ui);
+    row.setUp(pt.proTools, *pt.ui);
     // WHEN the run carries the requests out
     const Matcher::Result result = match(row.requests);
     // THEN the caller hears what was moved and what was not, the session holds what the case
@@ -119,6 +121,7 @@ TEST_P(SpoiltRunTest, WhatCannotBeFinishedIsUndoneOrLeftAsImported)
     EXPECT_EQ(result.warnings, row.warnings);
     EXPECT_EQ(trackNames(), row.tracks);
     EXPECT_EQ(importedClips(), row.clips);
+    EXPECT_EQ(clipboard(), row.clipboard);
     expectNoClipVanished();
 }
 
@@ -126,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
     Spoilt, SpoiltRunTest,
     ::testing::Values(
         SpoiltCase{"oneCopyTooMany",
-                   [](ptsim::ProToolsInterface& ui) {
+                   [](ptsim::ProTools&, ptsim::ProToolsInterface& ui) {
                        Behaviour b;
                        b.extraCopies = 1;
                        ptsim::setDuplicateTracksBehaviour(ui, b);
@@ -137,8 +140,33 @@ INSTANTIATE_TEST_SUITE_P(
                     "copies were removed and Gtr, Keys left as imported"},
                    asImported,
                    clipsAsImported},
+        SpoiltCase{"oneCopyTooFew",
+                   [](ptsim::ProTools&, ptsim::ProToolsInterface& ui) {
+                       Behaviour b;
+                       b.extraCopies = -1;
+                       ptsim::setDuplicateTracksBehaviour(ui, b);
+                   },
+                   {{"Gtr", "Bass"}, {"Keys", "Bass"}},
+                   {},
+                   {"Match template: Pro Tools made 1 copies of \u201cBass\u201d where 2 were asked for \u2014 the "
+                    "copies were removed and Gtr, Keys left as imported"},
+                   asImported,
+                   clipsAsImported},
+        SpoiltCase{"clipsLeftOnTheClipboardStopTheCutting",
+                   [](ptsim::ProTools& proTools, ptsim::ProToolsInterface&) {
+                       proTools.faults().failCalls(ptsim::command::paste, {1, 2, 3});
+                   },
+                   {{"Gtr", "Bass"}, {"Keys", "Bass"}},
+                   {},
+                   {"Match template: the clips of \u201cGtr\u201d are on Pro Tools' clipboard and must be pasted back "
+                    "by hand before anything else is cut or copied",
+                    "Match template: Keys were left as imported, so that nothing is cut before those clips are pasted "
+                    "back"},
+                   {"Kick", "Bass", "Bass.dup1", "Gtr", "Keys"},
+                   {{"Kick", {}}, {"Bass", {}}, {"Bass.dup1", {}}, {"Gtr", {}}, {"Keys", {"Keys_01"}}},
+                   {"Gtr_01", "Gtr_02"}},
         SpoiltCase{"copiesOfAnotherType",
-                   [](ptsim::ProToolsInterface& ui) {
+                   [](ptsim::ProTools&, ptsim::ProToolsInterface& ui) {
                        Behaviour b;
                        b.copyType = ptsim::TrackType::aux;
                        ptsim::setDuplicateTracksBehaviour(ui, b);
@@ -150,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                    asImported,
                    clipsAsImported},
         SpoiltCase{"aTrackAddedMeanwhileIsKept",
-                   [](ptsim::ProToolsInterface& ui) {
+                   [](ptsim::ProTools&, ptsim::ProToolsInterface& ui) {
                        Behaviour b;
                        b.trackAddedMeanwhile = "Click";
                        ptsim::setDuplicateTracksBehaviour(ui, b);
@@ -161,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Kick", "Bass", "Gtr", "Keys", "Click"},
                    {{"Kick", {}}, {"Bass", {}}, {"Gtr", {"Gtr_01", "Gtr_02"}}, {"Keys", {"Keys_01"}}, {"Click", {}}}},
         SpoiltCase{"aCopyThatKeepsItsWidth",
-                   [](ptsim::ProToolsInterface& ui) {
+                   [](ptsim::ProTools&, ptsim::ProToolsInterface& ui) {
                        ptsim::setTrackWidthBehaviour(ui, {0, {}, false, {"Bass.dup2"}});
                    },
                    {{"Gtr", "Bass"}, {"Keys", "Bass"}},
@@ -171,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Kick", "Bass", "Gtr", "Keys"},
                    clipsAsImported},
         SpoiltCase{"anInterfaceInFrench",
-                   [](ptsim::ProToolsInterface& ui) { ptsim::showMenuBarIn(ui, ptsim::MenuLanguage::french); },
+                   [](ptsim::ProTools&, ptsim::ProToolsInterface& ui) {
+                       ptsim::showMenuBarIn(ui, ptsim::MenuLanguage::french);
+                   },
                    {{"Gtr", "Bass"}},
                    {},
                    {"Match template: Pro Tools' interface isn't English, so its Duplicate dialog couldn't be driven "
