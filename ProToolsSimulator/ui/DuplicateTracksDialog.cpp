@@ -3,6 +3,7 @@
 #include <ProToolsSimulator/model/SessionDuplicate.h>
 #include <ProToolsSimulator/simulator/ProTools.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
+#include <ProToolsSimulator/ui/ProToolsMenus.h>
 #include <ProToolsSimulator/ui/internal/StoredTree.h>
 
 #include <SystemKit/accessibility/Names.h>
@@ -29,13 +30,6 @@ const std::vector<std::string>& itemPath()
 {
     static const std::vector<std::string> path{"Track", ellipsisTitle};
     return path;
-}
-
-bool trackSelected(const ProToolsState& state)
-{
-    return state.session
-           && std::any_of(state.session->tracks.begin(), state.session->tracks.end(),
-                          [](const Track& track) { return track.selected; });
 }
 
 std::optional<std::string> storedText(const ax::TreeBackend& tree, ax::Pid pid, ax::ElementId id,
@@ -82,7 +76,8 @@ int countIn(const std::string& text)
 }
 
 // One open dialog. The dialog's close callback holds it; the tree's actions hold it weakly, so
-// that it goes with the dialog (and with the interface).
+// that it goes with the dialog (and with the interface). Not locked: only the tree's actions, its
+// scheduled changes and the dialog's close reach it, all on the thread that talks to the tree.
 struct Shown {
     Behaviour behaviour;
     ProToolsInterface* ui = nullptr;
@@ -287,18 +282,15 @@ void adjust(ProToolsInterface& ui, const std::shared_ptr<Shown>& shown)
     }
 }
 
-struct Held {
-    explicit Held(Behaviour behaviour) : behaviour(std::move(behaviour)) {}
-    const Behaviour behaviour;
-};
-
+// The item's press holds the behaviour as long as the menu holds the item; a late opening finds
+// it gone once the interface went.
 MenuItem menuItem(Behaviour behaviour)
 {
-    auto held = std::make_shared<Held>(std::move(behaviour));
+    auto held = std::make_shared<const Behaviour>(std::move(behaviour));
     return MenuItem::command(
         itemPath(),
         [held](ProToolsInterface& ui) {
-            const Behaviour& wanted = held->behaviour;
+            const Behaviour& wanted = *held;
             if (!wanted.opens) {
                 return;
             }
@@ -306,13 +298,13 @@ MenuItem menuItem(Behaviour behaviour)
                 openDuplicateTracksDialog(ui, wanted);
                 return;
             }
-            ui.runLater(wanted.openingDelay, [target = &ui, weak = std::weak_ptr<Held>(held)] {
+            ui.runLater(wanted.openingDelay, [target = &ui, weak = std::weak_ptr<const Behaviour>(held)] {
                 if (const auto alive = weak.lock()) {
-                    openDuplicateTracksDialog(*target, alive->behaviour);
+                    openDuplicateTracksDialog(*target, *alive);
                 }
             });
         },
-        trackSelected);
+        hasSelectedTrack);
 }
 
 } // namespace

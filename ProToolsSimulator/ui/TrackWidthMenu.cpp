@@ -3,6 +3,7 @@
 #include <ProToolsSimulator/model/SessionDuplicate.h>
 #include <ProToolsSimulator/simulator/ProTools.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
+#include <ProToolsSimulator/ui/ProToolsMenus.h>
 #include <ProToolsSimulator/ui/internal/PerInterface.h>
 
 #include <algorithm>
@@ -18,13 +19,6 @@ constexpr const char* widthQuestion =
     "Changing the channel width of the selected tracks cannot be undone. Do you want to continue?";
 constexpr const char* pasteNotice =
     "Some of the automation on the clipboard does not match the destination track's automation and was not pasted.";
-
-bool trackSelected(const ProToolsState& state)
-{
-    return state.session
-           && std::any_of(state.session->tracks.begin(), state.session->tracks.end(),
-                          [](const Track& track) { return track.selected; });
-}
 
 DialogSpec confirmation(const std::string& text, ConfirmationButtons buttons)
 {
@@ -85,7 +79,7 @@ MenuItem widthItem(std::shared_ptr<const TrackWidthBehaviour> behaviour, TrackFo
                           });
                       });
         },
-        trackSelected);
+        hasSelectedTrack);
 }
 
 // What an interface asks after pastes, and the pastes it has seen.

@@ -86,6 +86,16 @@ const std::vector<DialogCase>& dialogCases()
          "the Duplicate Tracks dialog did not close",
          false,
          {cancelling}},
+        {"closing at the last look after OK",
+         [](Behaviour& b) { b.closingDelay = std::chrono::milliseconds(5000); },
+         std::nullopt,
+         true,
+         {}},
+        {"closing after the last look",
+         [](Behaviour& b) { b.closingDelay = std::chrono::milliseconds(5100); },
+         "the Duplicate Tracks dialog did not close",
+         false,
+         {cancelling}},
         {"the dialog never appears",
          [](Behaviour& b) { b.opens = false; },
          "the Duplicate Tracks dialog never appeared",
@@ -200,6 +210,35 @@ TEST_F(DuplicateTracksDriverTest, TheCountIsTypedWithKeysForProToolsAlone)
     EXPECT_EQ(commandA, 1);
     EXPECT_EQ(trackNames(),
               std::vector<std::string>({"Kick", "Bass", "Bass.dup1", "Bass.dup2", "Bass.dup3", "Gtr", "Keys"}));
+    expectNoClipVanished();
+}
+
+TEST_F(DuplicateTracksDriverTest, TheCountIsNotTypedIntoAnotherApplicationThatTookTheFront)
+{
+    // GIVEN a count field that only typing fills, and another application that comes to the
+    // front as Pro Tools receives ⌘A
+    Behaviour behaviour;
+    behaviour.countField = Behaviour::CountField::refused;
+    ptsim::setDuplicateTracksBehaviour(*pt.ui, behaviour);
+    const sk::ProcessId editor =
+        pt.world.desktop->addBystander("com.example.Editor", "Editor", sk::ax::Point{0, 0}, sk::ax::Size{400, 300});
+    pt.observeKeys([&](const sk::PostedEvent& event) {
+        if (event.keyCode == sk::keyCode::a && event.type == sk::EventType::keyDown) {
+            pt.world.desktop->bringToFront(editor);
+        }
+    });
+
+    // WHEN two copies of Bass are asked for
+    const std::optional<std::string> error = duplicate("Bass", 2);
+
+    // THEN the count was not typed: the editor received no key, the call reports the field's
+    // text, and nothing was copied
+    EXPECT_EQ(pt.world.desktop->receivedBy(editor), std::vector<sk::PostedEvent>{});
+    EXPECT_EQ(linesContaining(matcherLines(), "not typed"),
+              std::vector<std::string>{
+                  "templateMatch: Pro Tools is not in front \u2014 the Duplicate Tracks count was not typed"});
+    EXPECT_EQ(error, "the Duplicate Tracks count field reads '1' after asking for 2");
+    EXPECT_EQ(trackNames(), std::vector<std::string>({"Kick", "Bass", "Gtr", "Keys"}));
     expectNoClipVanished();
 }
 

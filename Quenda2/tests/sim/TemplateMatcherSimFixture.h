@@ -64,10 +64,10 @@ protected:
         QElapsedTimer watchdog;
         watchdog.start();
         while (!started->done && watchdog.elapsed() < 30000) {
-            if (opsTime.pendingSleepCount() > 0) {
-                const auto from = opsTime.monotonicNow();
+            if (const std::optional<sk::MonotonicInstant> next = opsTime.nextDeadline()) {
+                // Pro Tools' clock first, so that the operation wakes to what is due by then.
+                pt.world.time.advance(*next - opsTime.monotonicNow());
                 opsTime.advanceToNextDeadline();
-                pt.world.time.advance(opsTime.monotonicNow() - from);
             } else {
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
             }
