@@ -4,6 +4,7 @@
 // one level's moves planned and carried out. Every case checks the session's tracks afterwards.
 
 #include "tests/sim/AutomationTestSupport.h"
+#include "tests/sim/ForwardingWindowOps.h"
 #include "tests/sim/ProToolsWorld.h"
 
 #include <Quenda2/automation/ProToolsTrackReorder.h>
@@ -44,40 +45,14 @@ using Layout = std::vector<std::string>;
 // The window operations of the simulated Pro Tools, counting the gestures (each scrolls its lead
 // track into view once) and letting a test act at one: change the session as Pro Tools would have,
 // and end the gesture there, as when Pro Tools did not come to the front.
-class ScriptedWindowOps final : public DAWWindowOps {
+class ScriptedWindowOps final : public ForwardingWindowOps {
 public:
-    explicit ScriptedWindowOps(ProToolsWindowOps& ops) : ops_(ops) {}
+    explicit ScriptedWindowOps(ProToolsWindowOps& ops) : ForwardingWindowOps(ops) {}
 
     int gestures = 0;
     // Called with the gesture's number from 1; true ends the gesture before its menu opens.
     std::function<bool(int)> atGesture;
 
-    QCoro::Task<std::optional<sk::ax::Element>> waitForMenuBarPoll(int t, int p, std::stop_token s) override
-    {
-        return ops_.waitForMenuBarPoll(t, p, s);
-    }
-    QCoro::Task<void> awaitQuiescence(int b, std::stop_token s) override { return ops_.awaitQuiescence(b, s); }
-    QCoro::Task<bool> ensureEditWindowFrontmost(std::stop_token s) override
-    {
-        return ops_.ensureEditWindowFrontmost(s);
-    }
-    QCoro::Task<std::vector<sk::ax::Element>> minimiseCoveringWindows(double x, double y) override
-    {
-        return ops_.minimiseCoveringWindows(x, y);
-    }
-    QCoro::Task<void> restoreMinimisedWindows(std::vector<sk::ax::Element> w) override
-    {
-        return ops_.restoreMinimisedWindows(std::move(w));
-    }
-    QCoro::Task<void> disableIndexView(std::stop_token s) override { return ops_.disableIndexView(s); }
-    QCoro::Task<void> setIOView(std::stop_token s) override { return ops_.setIOView(s); }
-    QCoro::Task<std::optional<std::string>> mainCounterText() override { return ops_.mainCounterText(); }
-    QCoro::Task<void> goToTrack(std::string n, std::stop_token s) override { return ops_.goToTrack(std::move(n), s); }
-    bool dismissScrollToTrackDialog() override { return ops_.dismissScrollToTrackDialog(); }
-    std::optional<sk::ax::Element> routingPopUp(const std::string& n, std::stop_token s) override
-    {
-        return ops_.routingPopUp(n, s);
-    }
     QCoro::Task<bool> scrollIntoView(bool r, std::stop_token s) override
     {
         ++gestures;
@@ -86,27 +61,6 @@ public:
         }
         return ops_.scrollIntoView(r, s);
     }
-    QCoro::Task<bool> deleteSelectedTrack(std::stop_token s) override { return ops_.deleteSelectedTrack(s); }
-    std::optional<std::vector<sk::ax::Element>> trackGroup(const std::string& n, std::stop_token s) override
-    {
-        return ops_.trackGroup(n, s);
-    }
-    QCoro::Task<std::optional<sk::ax::Element>> openColorPalette(std::stop_token s) override
-    {
-        return ops_.openColorPalette(s);
-    }
-    QCoro::Task<bool> colorSelection(int r, int c, PaletteApplyTarget t, std::stop_token s) override
-    {
-        return ops_.colorSelection(r, c, t, s);
-    }
-    QCoro::Task<bool> colorSelectionNone(PaletteApplyTarget t, std::stop_token s) override
-    {
-        return ops_.colorSelectionNone(t, s);
-    }
-    QCoro::Task<bool> closeColorPalette(std::stop_token s) override { return ops_.closeColorPalette(s); }
-
-private:
-    ProToolsWindowOps& ops_;
 };
 
 // Pro Tools with a session laid out as given. The reorder's pauses run on a clock of their own,

@@ -2,6 +2,7 @@
 // version gate, the legacy path's emptying, retries and failures, and the clips a surviving
 // track gets back.
 
+#include "tests/sim/ForwardingWindowOps.h"
 #include "tests/sim/ProToolsWorld.h"
 
 #include <Quenda2/automation/ProToolsTrackDeletion.h>
@@ -47,40 +48,13 @@ bool startsWith(const std::string& text, const std::string& prefix)
 
 // The window operations of the simulated Pro Tools, with Track ▸ Delete reported unavailable
 // while a refused track is selected, for as many presses as given.
-class RefusingWindowOps final : public DAWWindowOps {
+class RefusingWindowOps final : public ForwardingWindowOps {
 public:
-    RefusingWindowOps(ProToolsWindowOps& ops, ProToolsWorld& pt) : ops_(ops), pt_(pt) {}
+    RefusingWindowOps(ProToolsWindowOps& ops, ProToolsWorld& pt) : ForwardingWindowOps(ops), pt_(pt) {}
 
     std::map<std::string, int> refusals; // track -> presses refused (a large number: always)
     std::map<std::string, int> ignored;  // track -> presses that report success and do nothing
 
-    QCoro::Task<std::optional<sk::ax::Element>> waitForMenuBarPoll(int t, int p, std::stop_token s) override
-    {
-        return ops_.waitForMenuBarPoll(t, p, s);
-    }
-    QCoro::Task<void> awaitQuiescence(int b, std::stop_token s) override { return ops_.awaitQuiescence(b, s); }
-    QCoro::Task<bool> ensureEditWindowFrontmost(std::stop_token s) override
-    {
-        return ops_.ensureEditWindowFrontmost(s);
-    }
-    QCoro::Task<std::vector<sk::ax::Element>> minimiseCoveringWindows(double x, double y) override
-    {
-        return ops_.minimiseCoveringWindows(x, y);
-    }
-    QCoro::Task<void> restoreMinimisedWindows(std::vector<sk::ax::Element> w) override
-    {
-        return ops_.restoreMinimisedWindows(std::move(w));
-    }
-    QCoro::Task<void> disableIndexView(std::stop_token s) override { return ops_.disableIndexView(s); }
-    QCoro::Task<void> setIOView(std::stop_token s) override { return ops_.setIOView(s); }
-    QCoro::Task<std::optional<std::string>> mainCounterText() override { return ops_.mainCounterText(); }
-    QCoro::Task<void> goToTrack(std::string n, std::stop_token s) override { return ops_.goToTrack(std::move(n), s); }
-    bool dismissScrollToTrackDialog() override { return ops_.dismissScrollToTrackDialog(); }
-    std::optional<sk::ax::Element> routingPopUp(const std::string& n, std::stop_token s) override
-    {
-        return ops_.routingPopUp(n, s);
-    }
-    QCoro::Task<bool> scrollIntoView(bool r, std::stop_token s) override { return ops_.scrollIntoView(r, s); }
     QCoro::Task<bool> deleteSelectedTrack(std::stop_token s) override
     {
         std::string selected;
@@ -101,26 +75,8 @@ public:
         }
         return ops_.deleteSelectedTrack(s);
     }
-    std::optional<std::vector<sk::ax::Element>> trackGroup(const std::string& n, std::stop_token s) override
-    {
-        return ops_.trackGroup(n, s);
-    }
-    QCoro::Task<std::optional<sk::ax::Element>> openColorPalette(std::stop_token s) override
-    {
-        return ops_.openColorPalette(s);
-    }
-    QCoro::Task<bool> colorSelection(int r, int c, PaletteApplyTarget t, std::stop_token s) override
-    {
-        return ops_.colorSelection(r, c, t, s);
-    }
-    QCoro::Task<bool> colorSelectionNone(PaletteApplyTarget t, std::stop_token s) override
-    {
-        return ops_.colorSelectionNone(t, s);
-    }
-    QCoro::Task<bool> closeColorPalette(std::stop_token s) override { return ops_.closeColorPalette(s); }
 
 private:
-    ProToolsWindowOps& ops_;
     ProToolsWorld& pt_;
 };
 
