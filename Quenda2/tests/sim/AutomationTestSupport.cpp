@@ -2,6 +2,7 @@
 
 #include <Quenda2/automation/ProToolsAX.h>
 
+#include <SystemKit/events/KeyboardLayout.h>
 #include <SystemKit/platform/AppIdentity.h>
 
 #include <algorithm>
@@ -74,6 +75,28 @@ std::vector<std::string> linesContaining(const std::vector<std::string>& lines, 
         }
     }
     return found;
+}
+
+std::string keyName(const sk::PostedEvent& event)
+{
+    switch (event.keyCode) {
+    case sk::keyCode::rightArrow:
+        return "Right";
+    case sk::keyCode::downArrow:
+        return "Down";
+    case sk::keyCode::upArrow:
+        return "Up";
+    case sk::keyCode::returnKey:
+        return "Return";
+    case sk::keyCode::escape:
+        return "Escape";
+    default:
+        break;
+    }
+    if ((event.flags & sk::eventFlags::control) != 0) {
+        return "scroll";
+    }
+    return sk::KeyboardLayout::current()->character(event.keyCode, event.flags).value_or("?");
 }
 
 } // namespace quenda::test

@@ -8,6 +8,7 @@
 
 #include <ProToolsSimulator/desktop/SimulatedDesktop.h>
 
+#include <SystemKit/events/EventPosting.h>
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/time/VirtualTime.h>
 #include <SystemKit/workspace/Desktop.h>
@@ -124,6 +125,10 @@ void runOnTwoClocks(const std::shared_ptr<Started<T>>& started, sk::VirtualTime&
         }
     }
 }
+
+// A posted key as a test reads it: "Right", "Down", "Up", "Return", "Escape", "scroll" for a key
+// held with Control (the Edit window's scroll keys), else the character the layout types.
+std::string keyName(const sk::PostedEvent& event);
 
 // The lines the automation logged (subsystem "com.velto.Quenda2", category "automation"), in order.
 std::vector<std::string> automationLines(const sk::log::ScopedCapture& capture);

@@ -74,29 +74,6 @@ const Layout startingLayout{{"Kick", ""},     {"Snare", ""}, {"Drums", ""}, {"Ha
 
 const Suppressions setAndRestored{{sk::localEventsFilter::none, 500ms}, {sk::localEventsFilter::all, 250ms}};
 
-// "m", "o", ... for typed characters, else the key's name.
-std::string keyName(const sk::PostedEvent& event)
-{
-    switch (event.keyCode) {
-    case sk::keyCode::rightArrow:
-        return "Right";
-    case sk::keyCode::downArrow:
-        return "Down";
-    case sk::keyCode::upArrow:
-        return "Up";
-    case sk::keyCode::returnKey:
-        return "Return";
-    case sk::keyCode::escape:
-        return "Escape";
-    default:
-        break;
-    }
-    if ((event.flags & sk::eventFlags::control) != 0) {
-        return "scroll";
-    }
-    return sk::KeyboardLayout::current()->character(event.keyCode, event.flags).value_or("?");
-}
-
 const Names scrollKeys{"scroll", "scroll"};
 const Names typeAhead{"m", "o", "v", "e", "Right"};
 

@@ -78,25 +78,6 @@ const Applied untouched{"Out 1-2", ptsim::noneColour, {}};
 const Applied kickPreset{"Bus 1-2", 0xFFFF0000, {"EQ3 7-Band", "Dyn3 Compressor/Limiter"}};
 const Applied vocalPreset{"Vox Bus", 0xFF00FF00, {"EQ3"}};
 
-// "r", "e", ... for typed characters, else the key's name.
-std::string keyName(const sk::PostedEvent& event)
-{
-    switch (event.keyCode) {
-    case sk::keyCode::rightArrow:
-        return "Right";
-    case sk::keyCode::downArrow:
-        return "Down";
-    case sk::keyCode::upArrow:
-        return "Up";
-    case sk::keyCode::returnKey:
-        return "Return";
-    case sk::keyCode::escape:
-        return "Escape";
-    default:
-        return sk::KeyboardLayout::current()->character(event.keyCode, event.flags).value_or("?");
-    }
-}
-
 const Names typeAhead{"r", "e", "c", "a", "l", "l", "Right"};
 
 Names keysAfterTypeAhead(const Names& rest)
