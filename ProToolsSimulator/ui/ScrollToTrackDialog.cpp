@@ -35,37 +35,10 @@ bool sessionOpen(const ProToolsState& state)
     return state.session.has_value();
 }
 
-std::optional<std::string> storedText(const ax::TreeBackend& tree, ax::Pid pid, ax::ElementId id,
-                                      std::string_view attribute)
-{
-    const auto value = tree.storedAttribute(pid, id, attribute);
-    return value ? value->text() : std::nullopt;
-}
-
-std::optional<ax::ElementId> childWith(const ax::TreeBackend& tree, ax::Pid pid, ax::ElementId parent,
-                                       std::string_view attribute, const std::vector<std::string>& texts)
-{
-    for (const ax::ElementId child : childIds(tree, pid, parent)) {
-        const auto text = storedText(tree, pid, child, attribute);
-        for (const std::string& wanted : texts) {
-            if (text == wanted) {
-                return child;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 // The item's element, whichever title it shows now.
 std::optional<ax::ElementId> menuItemElement(ProToolsInterface& ui)
 {
-    const ax::TreeBackend& tree = *ui.tree();
-    const auto bar = ui.menuBar();
-    const auto track = bar ? childWith(tree, ui.pid(), *bar, ax::attribute::title, {"Track"}) : std::nullopt;
-    const auto menu =
-        track ? childWith(tree, ui.pid(), *track, ax::attribute::role, {std::string(ax::role::menu)}) : std::nullopt;
-    return menu ? childWith(tree, ui.pid(), *menu, ax::attribute::title, {ellipsisTitle, fullStopsTitle})
-                : std::nullopt;
+    return menuBarItem(*ui.tree(), ui.pid(), ui.menuBar(), "Track", {ellipsisTitle, fullStopsTitle});
 }
 
 DialogSpec dialogShown(const ScrollToTrackBehaviour& behaviour)
