@@ -4,7 +4,7 @@
 
 #include <ProToolsSimulator/model/Session.h>
 #include <ProToolsSimulator/simulator/ProTools.h>
-#include <ProToolsSimulator/tests/ui/InterfaceFixture.h>
+#include <ProToolsSimulator/tests/ui/TrackMenuFixture.h>
 #include <ProToolsSimulator/ui/TrackContextMenu.h>
 
 #include <SystemKit/events/KeyEvent.h>
@@ -49,7 +49,7 @@ std::ostream& operator<<(std::ostream& out, const Applied& applied)
     return out << "]}";
 }
 
-class TrackContextMenuTest : public InterfaceTest {
+class TrackContextMenuTest : public TrackMenuTest {
 protected:
     // GIVEN a session of three tracks and a home folder whose presets are
     //   Track Presets/Avid/Drums/Kick.ptxp, Track Presets/Avid/Bass.ptxp, Track Presets/Vocal.ptxp
@@ -90,14 +90,6 @@ protected:
         setTrackContextMenuSwitches(*ui, switches);
     }
 
-    ax::Element popUp(const std::string& track) const
-    {
-        const auto group = ui->headerGroup(SessionWindows::Kind::edit, track);
-        const auto found = group ? childTitled(element(*group), "Track name") : std::nullopt;
-        EXPECT_TRUE(found) << track;
-        return found.value_or(app());
-    }
-
     static ax::Point centre(const ax::Element& element)
     {
         const ax::Point at = ax::pointAttribute(element, ax::attribute::position).value_or(ax::Point{-1, -1});
@@ -113,21 +105,23 @@ protected:
                && point.y <= at->y + size->height + grow;
     }
 
-    // Pro Tools' open menus as the automation tells them: untitled AXDialog windows.
-    std::vector<ax::Element> menuWindows() const
-    {
-        std::vector<ax::Element> found;
-        for (const ax::Element& window :
-             ax::elementListAttribute(app(), ax::attribute::windows).value_or(std::vector<ax::Element>{})) {
-            if (ax::textAttribute(window, ax::attribute::subrole) == "AXDialog"
-                && ax::textAttribute(window, ax::attribute::title).value_or("").empty()) {
-                found.push_back(window);
-            }
-        }
-        return found;
-    }
-
     bool showMenu(const std::string& track) { return ax::performAction(popUp(track), ax::action::showMenu); }
+
+    // With submenus of this kind, opens Kick's menu and its Recall submenu by type-ahead and Right
+    // Arrow; the menu's own window.
+    std::optional<ax::Element> openRecall(Switches::SubmenuKind kind)
+    {
+        Switches changed;
+        changed.submenuKind = kind;
+        apply(changed);
+        if (!showMenu("Kick") || menuWindows().empty()) {
+            return std::nullopt;
+        }
+        const ax::Element context = menuWindows().front();
+        type("recall");
+        press(sk::keyCode::rightArrow);
+        return context;
+    }
 
     void rightClick(ax::Point at)
     {
@@ -136,32 +130,6 @@ protected:
         const sk::ScreenPoint point{at.x, at.y};
         ui->mouse(sk::PostedEvent::mouse(sk::EventType::rightMouseDown, sk::mouseButton::right, point), *edit);
         ui->mouse(sk::PostedEvent::mouse(sk::EventType::rightMouseUp, sk::mouseButton::right, point), *edit);
-    }
-
-    std::vector<std::string> titles(const ax::Element& menu) const { return childTitles(menu, "AXMenuItem"); }
-
-    std::optional<std::string> highlighted(const ax::Element& menu) const
-    {
-        const auto selected = ax::elementListAttribute(menu, "AXSelectedChildren");
-        if (!selected || selected->size() != 1) {
-            return std::nullopt;
-        }
-        return ax::textAttribute(selected->front(), ax::attribute::title);
-    }
-
-    // The submenu hanging from an entry of `menu`: its AXWindow child.
-    std::optional<ax::Element> childSubmenu(const ax::Element& menu, const std::string& entry) const
-    {
-        const auto item = childTitled(menu, entry);
-        if (!item) {
-            return std::nullopt;
-        }
-        for (const ax::Element& child : children(*item)) {
-            if (ax::textAttribute(child, ax::attribute::role) == std::string(ax::role::window)) {
-                return child;
-            }
-        }
-        return std::nullopt;
     }
 
     Applied applied(const std::string& name) const
@@ -302,16 +270,11 @@ TEST_F(TrackContextMenuTest, RightArrowOpensTheSubmenusOfBothKinds)
     for (const auto kind : {Switches::SubmenuKind::childWindow, Switches::SubmenuKind::dialogWindow}) {
         const bool child = kind == Switches::SubmenuKind::childWindow;
         SCOPED_TRACE(child ? "child window" : "dialog window");
-        Switches changed;
-        changed.submenuKind = kind;
-        apply(changed);
         // WHEN Recall Track Preset is typed ahead and opened, then its first folder
-        ASSERT_TRUE(showMenu("Kick"));
-        const ax::Element context = menuWindows().front();
-        type("recall");
-        press(sk::keyCode::rightArrow);
+        const std::optional<ax::Element> context = openRecall(kind);
+        ASSERT_TRUE(context);
         std::optional<ax::Element> recall =
-            child ? childSubmenu(context, "Recall Track Preset") : std::optional(menuWindows().front());
+            child ? childSubmenu(*context, "Recall Track Preset") : std::optional(menuWindows().front());
         ASSERT_TRUE(recall);
         // THEN the Recall submenu lists the folders, then the presets, with the first highlighted
         EXPECT_EQ(titles(*recall), (std::vector<std::string>{"Avid", "Vocal"}));
@@ -340,14 +303,10 @@ TEST_F(TrackContextMenuTest, EscapeClosesOneLevelAtATime)
     for (const auto kind : {Switches::SubmenuKind::childWindow, Switches::SubmenuKind::dialogWindow}) {
         const bool child = kind == Switches::SubmenuKind::childWindow;
         SCOPED_TRACE(child ? "child window" : "dialog window");
-        Switches changed;
-        changed.submenuKind = kind;
-        apply(changed);
         // GIVEN the context menu, the Recall submenu and the Avid submenu open
-        ASSERT_TRUE(showMenu("Kick"));
-        const ax::Element context = menuWindows().front();
-        type("recall");
-        press(sk::keyCode::rightArrow);
+        const std::optional<ax::Element> opened = openRecall(kind);
+        ASSERT_TRUE(opened);
+        const ax::Element context = *opened;
         press(sk::keyCode::rightArrow);
         const auto recallOf = [&] {
             return child ? childSubmenu(context, "Recall Track Preset")

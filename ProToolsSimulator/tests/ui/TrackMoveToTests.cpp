@@ -6,7 +6,7 @@
 
 #include <ProToolsSimulator/model/Session.h>
 #include <ProToolsSimulator/simulator/ProTools.h>
-#include <ProToolsSimulator/tests/ui/InterfaceFixture.h>
+#include <ProToolsSimulator/tests/ui/TrackMenuFixture.h>
 #include <ProToolsSimulator/ui/TrackContextMenu.h>
 
 #include <SystemKit/events/KeyEvent.h>
@@ -28,7 +28,7 @@ const Layout initial{"Kick",        "Drums", "Snare@Drums", "Hat@Drums",  "Perc@
                      "Shaker@Perc", "Bass",  "Keys",        "Piano@Keys", "Vox"};
 const std::set<std::string> folders{"Drums", "Perc", "Keys"};
 
-class TrackMoveToTest : public InterfaceTest {
+class TrackMoveToTest : public TrackMenuTest {
 protected:
     // GIVEN the session laid out as `initial`
     void SetUp() override
@@ -85,27 +85,6 @@ protected:
 
     void apply(const Switches& changed) { setTrackContextMenuSwitches(*ui, changed); }
 
-    ax::Element popUp(const std::string& track) const
-    {
-        const auto group = ui->headerGroup(SessionWindows::Kind::edit, track);
-        const auto found = group ? childTitled(element(*group), "Track name") : std::nullopt;
-        EXPECT_TRUE(found) << track;
-        return found.value_or(app());
-    }
-
-    std::vector<ax::Element> menuWindows() const
-    {
-        std::vector<ax::Element> found;
-        for (const ax::Element& window :
-             ax::elementListAttribute(app(), ax::attribute::windows).value_or(std::vector<ax::Element>{})) {
-            if (ax::textAttribute(window, ax::attribute::subrole) == "AXDialog"
-                && ax::textAttribute(window, ax::attribute::title).value_or("").empty()) {
-                found.push_back(window);
-            }
-        }
-        return found;
-    }
-
     // Opens the track menu on the track's pop-up and "Move to" by type-ahead and Right Arrow, as
     // the automation does; the submenu, an AXWindow child of "Move to" or a new menu window.
     std::optional<ax::Element> openMoveTo(const std::string& track)
@@ -118,12 +97,8 @@ protected:
         time.advance(2s);
         type("move");
         press(sk::keyCode::rightArrow);
-        if (const auto entry = childTitled(trackMenu, "Move to")) {
-            for (const ax::Element& child : children(*entry)) {
-                if (ax::textAttribute(child, ax::attribute::role) == std::string(ax::role::window)) {
-                    return child;
-                }
-            }
+        if (const auto submenu = childSubmenu(trackMenu, "Move to")) {
+            return submenu;
         }
         for (const ax::Element& menu : menuWindows()) {
             if (!(menu == trackMenu)) {
@@ -131,15 +106,6 @@ protected:
             }
         }
         return std::nullopt;
-    }
-
-    std::vector<std::string> titles(const ax::Element& menu) const { return childTitles(menu, "AXMenuItem"); }
-
-    std::optional<std::string> highlighted(const ax::Element& menu) const
-    {
-        const auto selected = ax::elementListAttribute(menu, "AXSelectedChildren");
-        return selected && selected->size() == 1 ? ax::textAttribute(selected->front(), ax::attribute::title)
-                                                 : std::nullopt;
     }
 
     // Selects over PTSL, opens the menu on `menuTrack`, walks Down to `destination` from the
