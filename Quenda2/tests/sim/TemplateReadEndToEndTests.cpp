@@ -28,6 +28,7 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 
 namespace quenda::test {
 namespace {
@@ -107,7 +108,18 @@ void saveTemplate(const fs::path& file)
     ptsim::writeSessionFile(layout, file);
 }
 
-class TemplateReadEndToEnd : public ::testing::Test {
+// How the second read finds Pro Tools.
+struct SecondRead {
+    const char* name;
+    bool proToolsQuitBefore;
+};
+
+void PrintTo(const SecondRead& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TemplateReadEndToEnd : public ::testing::TestWithParam<SecondRead> {
 protected:
     // Lets the main loop and virtual time run until the read has ended. PTSL replies come back
     // from gRPC's threads as posted events, so time moves only once the main thread has been
@@ -206,9 +218,11 @@ protected:
     fs::path templateFile = root() / "Picked" / "Mix.ptxt";
 };
 
-TEST_F(TemplateReadEndToEnd, AReadWithTheUsersSessionOpenRestoresItAndASecondReadComesFromTheCacheAlone)
+TEST_P(TemplateReadEndToEnd, AReadWithTheUsersSessionOpenRestoresItAndASecondReadComesFromTheCacheAlone)
 {
-    // GIVEN the user's session "Song" open with a track not yet saved, and a template picked
+    // GIVEN Pro Tools installed and running, the user's session "Song" open with a track not yet
+    // saved, and a template picked
+    pt.install();
     saveTemplate(templateFile);
     pt.openSession("Song", {"Vox"});
     const fs::path song = pt.proTools.session()->sessionFile();
@@ -263,13 +277,17 @@ TEST_F(TemplateReadEndToEnd, AReadWithTheUsersSessionOpenRestoresItAndASecondRea
     ASSERT_TRUE(front.has_value());
     EXPECT_EQ(front->pid, pt.world.self);
 
-    // WHEN the unchanged template is read again, a cached read allowed
+    // WHEN the unchanged template is read again, a cached read allowed (Pro Tools quit meanwhile
+    // or not)
+    if (GetParam().proToolsQuitBefore) {
+        pt.quitProTools();
+    }
     const std::size_t commandsBefore = commandsReceived();
     const std::size_t activationsBefore = pt.world.activationRequests(pt.pid);
     const std::shared_ptr<ReadResult> second = read(TemplateCachePolicy::cacheIfAvailable);
 
     // THEN the cache answered: the same content, no PTSL command, Pro Tools neither launched nor
-    // brought to the front, the user's session untouched
+    // brought to the front, the user's session as it was
     ASSERT_EQ(second->error, "");
     ASSERT_TRUE(second->outcome.has_value());
     EXPECT_EQ(second->phases, std::vector<Phase>{Phase::readingCache});
@@ -279,10 +297,18 @@ TEST_F(TemplateReadEndToEnd, AReadWithTheUsersSessionOpenRestoresItAndASecondRea
     EXPECT_EQ(commandsReceived(), commandsBefore);
     EXPECT_EQ(pt.world.activationRequests(pt.pid), activationsBefore);
     EXPECT_TRUE(pt.launches.empty());
+    EXPECT_EQ(pt.isRunning(), !GetParam().proToolsQuitBefore);
+    ASSERT_TRUE(pt.proTools.session().has_value());
     EXPECT_EQ(pt.proTools.session()->sessionFile(), song);
     const std::vector<std::string> lines = automationLines(capture);
+    ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "template: reusing cached read of 'Mix' — Pro Tools untouched");
 }
+
+INSTANTIATE_TEST_SUITE_P(, TemplateReadEndToEnd,
+                         ::testing::Values(SecondRead{"ProToolsStillRunning", false},
+                                           SecondRead{"ProToolsQuitMeanwhile", true}),
+                         [](const ::testing::TestParamInfo<SecondRead>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quenda::test
