@@ -5,6 +5,7 @@
 // job to the production job runner, which opens sessions over PTSL through the session manager
 // and calls an automation stand-in. Everything runs on the world's virtual time.
 
+#include "tests/sim/QuietDriver.h"
 #include "tests/sim/SessionManagerWorld.h"
 
 #include <Quenda2/automation/DAWAutomation.h>
@@ -150,24 +151,6 @@ private:
     const SessionManager* manager_ = nullptr;
 };
 
-// Counts every event the main thread delivers: how the driver below tells that it has gone quiet.
-class MainThreadActivity final : public QObject {
-public:
-    MainThreadActivity() { QCoreApplication::instance()->installEventFilter(this); }
-    ~MainThreadActivity() override { QCoreApplication::instance()->removeEventFilter(this); }
-    std::uint64_t count() const { return count_; }
-
-protected:
-    bool eventFilter(QObject*, QEvent*) override
-    {
-        ++count_;
-        return false;
-    }
-
-private:
-    std::uint64_t count_ = 0;
-};
-
 // Puts the recording sink in for the test's lifetime and the dropping one back after it.
 struct RecordedAnalytics {
     RecordedAnalytics() { analytics::Analytics::setSink(sink); }
@@ -258,42 +241,10 @@ struct QueueRoadWorld {
         EXPECT_TRUE(runUntil([this] { return !queue->isProcessing(); })) << "the run did not end";
     }
 
-    // Lets the main loop and virtual time run until `until` holds. PTSL replies come back from
-    // gRPC's threads as posted events, so time moves only once the main thread has been quiet
-    // for a while, and then only to the next sleep's deadline, at most 250 ms at a time: a reply
-    // that is late in real time meets a few extra polls, never its own time-out.
+    // Lets the main loop and virtual time run until `until` holds.
     bool runUntil(const std::function<bool()>& until, std::chrono::nanoseconds limit = std::chrono::seconds(60))
     {
-        using Real = std::chrono::steady_clock;
-        constexpr auto quietFor = std::chrono::milliseconds(15);
-        constexpr auto longestStep = std::chrono::milliseconds(250);
-        sk::VirtualTime& time = pt.world.time;
-        const sk::MonotonicInstant end = time.monotonicNow() + limit;
-        const Real::time_point watchdog = Real::now() + std::chrono::seconds(20);
-        std::uint64_t seen = activity.count();
-        Real::time_point lastActive = Real::now();
-        for (;;) {
-            time.runUntilIdle();
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (until()) {
-                return true;
-            }
-            if (Real::now() > watchdog || time.monotonicNow() >= end) {
-                return false;
-            }
-            if (activity.count() != seen) {
-                seen = activity.count();
-                lastActive = Real::now();
-                continue;
-            }
-            const std::optional<sk::MonotonicInstant> deadline = time.nextDeadline();
-            if (Real::now() - lastActive < quietFor || !deadline) {
-                continue;
-            }
-            time.advance(std::clamp<std::chrono::nanoseconds>(*deadline - time.monotonicNow(),
-                                                              std::chrono::nanoseconds(0), longestStep));
-            lastActive = Real::now();
-        }
+        return runUntilQuiet(pt.world.time, activity, until, limit, std::chrono::seconds(20));
     }
 
     ProToolsWorld pt;

@@ -3,6 +3,7 @@
 // The user's session is saved, closed and reopened around the read, and a second read of the
 // unchanged template is answered from the cache alone.
 
+#include "tests/sim/QuietDriver.h"
 #include "tests/sim/SessionManagerWorld.h"
 #include "tests/support/RouteFields.h"
 
@@ -38,24 +39,6 @@ using namespace std::chrono_literals;
 using Phase = SessionTemplateReadPhase;
 using Content = ProToolsTemplateContent;
 using Route = testsupport::RouteFields;
-
-// Counts the events the main thread delivers, so that the driver can tell when it has gone quiet.
-class MainThreadEvents final : public QObject {
-public:
-    MainThreadEvents() { QCoreApplication::instance()->installEventFilter(this); }
-    ~MainThreadEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
-    std::uint64_t count() const { return count_; }
-
-protected:
-    bool eventFilter(QObject*, QEvent*) override
-    {
-        ++count_;
-        return false;
-    }
-
-private:
-    std::uint64_t count_ = 0;
-};
 
 struct ReadResult {
     std::optional<SessionTemplateReadOutcome> outcome;
@@ -121,37 +104,12 @@ void PrintTo(const SecondRead& row, std::ostream* out)
 
 class TemplateReadEndToEnd : public ::testing::TestWithParam<SecondRead> {
 protected:
-    // Lets the main loop and virtual time run until the read has ended. PTSL replies come back
-    // from gRPC's threads as posted events, so time moves only once the main thread has been
-    // quiet for a while, and then to the next sleep's deadline, at most 250 ms at a time.
+    // Lets the main loop and virtual time run until the read has ended.
     std::shared_ptr<ReadResult> read(TemplateCachePolicy policy)
     {
-        using Real = std::chrono::steady_clock;
         auto result = std::make_shared<ReadResult>();
         [[maybe_unused]] auto running = readInto(reader, templateFile, policy, result);
-        sk::VirtualTime& time = pt.world.time;
-        const Real::time_point watchdog = Real::now() + 30s;
-        std::uint64_t seen = events.count();
-        Real::time_point lastActive = Real::now();
-        while (!result->done && Real::now() < watchdog) {
-            time.runUntilIdle();
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (result->done) {
-                break;
-            }
-            if (events.count() != seen) {
-                seen = events.count();
-                lastActive = Real::now();
-                continue;
-            }
-            const std::optional<sk::MonotonicInstant> deadline = time.nextDeadline();
-            if (Real::now() - lastActive < 15ms || !deadline) {
-                continue;
-            }
-            time.advance(std::clamp<std::chrono::nanoseconds>(*deadline - time.monotonicNow(),
-                                                              std::chrono::nanoseconds(0), 250ms));
-            lastActive = Real::now();
-        }
+        runUntilQuiet(pt.world.time, events, [&result] { return result->done; });
         EXPECT_TRUE(result->done) << "the read did not end";
         return result;
     }
@@ -198,7 +156,7 @@ protected:
     QTemporaryDir folder;
     sk::log::ScopedCapture capture;
     ProToolsWorld pt{withTemplatesIn(folder)};
-    MainThreadEvents events;
+    MainThreadActivity events;
     ProToolsWindowOps ops{pt.world.time, pt.world.workspace};
     ProToolsRouteDiscovery discovery{ops, pt.world.time, pt.world.time, pt.world.workspace, sk::BundleInfo{}};
     MacDAWDetection detection{pt.world.workspace};
