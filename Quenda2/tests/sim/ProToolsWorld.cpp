@@ -283,4 +283,46 @@ ptsim::LoadingDialog& ProToolsWorld::loadingDialog()
     return *loadingDialog_;
 }
 
+std::vector<std::string> ProToolsWorld::trackNames() const
+{
+    std::vector<std::string> names;
+    proTools.inspect([&](const ptsim::ProToolsState& state) {
+        for (const ptsim::Track& track : state.session->tracks) {
+            names.push_back(track.name);
+        }
+    });
+    return names;
+}
+
+std::map<std::string, std::vector<std::string>>
+ProToolsWorld::clipsByTrack(const std::function<std::string(const ptsim::Clip&)>& describe) const
+{
+    std::map<std::string, std::vector<std::string>> clips;
+    proTools.inspect([&](const ptsim::ProToolsState& state) {
+        for (const ptsim::Track& track : state.session->tracks) {
+            clips[track.name];
+        }
+        for (const ptsim::Clip& clip : state.session->clips) {
+            if (const ptsim::Track* track = state.session->trackWithId(clip.trackId)) {
+                clips[track->name].push_back(describe(clip));
+            }
+        }
+    });
+    for (auto& [name, list] : clips) {
+        std::sort(list.begin(), list.end());
+    }
+    return clips;
+}
+
+std::vector<std::string> ProToolsWorld::clipboardNames() const
+{
+    std::vector<std::string> names;
+    proTools.inspect([&](const ptsim::ProToolsState& state) {
+        for (const ptsim::Clip& clip : state.clipboard) {
+            names.push_back(clip.name);
+        }
+    });
+    return names;
+}
+
 } // namespace quenda::test

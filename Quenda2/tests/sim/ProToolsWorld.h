@@ -27,6 +27,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,6 +97,15 @@ public:
     std::filesystem::path saveSessionFile(const std::string& name, const std::vector<std::string>& tracks = {});
     // The question Pro Tools shows while loading (see ptsim::LoadingDialog); Pro Tools runs.
     ptsim::LoadingDialog& loadingDialog();
+
+    // --- What the open session holds now ---
+    std::vector<std::string> trackNames() const;
+    // Every track's clips as `describe` writes them, sorted; a track without clips maps to an
+    // empty list.
+    std::map<std::string, std::vector<std::string>>
+    clipsByTrack(const std::function<std::string(const ptsim::Clip&)>& describe) const;
+    // The names of the clips on Pro Tools' clipboard, in its order.
+    std::vector<std::string> clipboardNames() const;
 
     AutomationWorld world;
     ptsim::ProTools proTools;

@@ -90,16 +90,7 @@ protected:
 
     long long opsMs() const { return millisecondsAt(opsTime.monotonicNow()); }
 
-    std::vector<std::string> trackNames() const
-    {
-        std::vector<std::string> names;
-        pt.proTools.inspect([&](const ptsim::ProToolsState& state) {
-            for (const ptsim::Track& track : state.session->tracks) {
-                names.push_back(track.name);
-            }
-        });
-        return names;
-    }
+    std::vector<std::string> trackNames() const { return pt.trackNames(); }
 
     std::optional<ptsim::Track> track(const std::string& name) const
     {
@@ -115,31 +106,12 @@ protected:
     // Every track's clips' names, sorted; a track without clips maps to an empty list.
     std::map<std::string, std::vector<std::string>> clipsByTrack() const
     {
-        std::map<std::string, std::vector<std::string>> clips;
-        pt.proTools.inspect([&](const ptsim::ProToolsState& state) {
-            for (const ptsim::Track& t : state.session->tracks) {
-                clips[t.name];
-            }
-            for (const ptsim::Clip& clip : state.session->clips) {
-                if (const ptsim::Track* t = state.session->trackWithId(clip.trackId)) {
-                    clips[t->name].push_back(clip.name);
-                }
-            }
-        });
-        for (auto& [name, list] : clips) {
-            std::sort(list.begin(), list.end());
-        }
-        return clips;
+        return pt.clipsByTrack([](const ptsim::Clip& clip) { return clip.name; });
     }
 
     std::vector<std::string> clipboard() const
     {
-        std::vector<std::string> clips;
-        pt.proTools.inspect([&](const ptsim::ProToolsState& state) {
-            for (const ptsim::Clip& clip : state.clipboard) {
-                clips.push_back(clip.name);
-            }
-        });
+        std::vector<std::string> clips = pt.clipboardNames();
         std::sort(clips.begin(), clips.end());
         return clips;
     }

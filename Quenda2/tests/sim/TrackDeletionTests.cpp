@@ -141,47 +141,16 @@ protected:
 
     std::optional<std::string> run(std::vector<std::string> names) { return run(pt.ptsl(), std::move(names)); }
 
-    std::vector<std::string> trackNames() const
-    {
-        std::vector<std::string> names;
-        pt.proTools.inspect([&](const ptsim::ProToolsState& state) {
-            for (const ptsim::Track& track : state.session->tracks) {
-                names.push_back(track.name);
-            }
-        });
-        return names;
-    }
+    std::vector<std::string> trackNames() const { return pt.trackNames(); }
 
-    // Each track's clips as "<start>+<length>", in the session's order.
+    // Each track's clips as "<start>+<length>", sorted.
     std::map<std::string, std::vector<std::string>> clipsByTrack() const
     {
-        std::map<std::string, std::vector<std::string>> clips;
-        pt.proTools.inspect([&](const ptsim::ProToolsState& state) {
-            for (const ptsim::Track& track : state.session->tracks) {
-                clips[track.name];
-            }
-            for (const ptsim::Clip& clip : state.session->clips) {
-                if (const ptsim::Track* track = state.session->trackWithId(clip.trackId)) {
-                    clips[track->name].push_back(std::to_string(clip.start) + "+" + std::to_string(clip.length));
-                }
-            }
-            for (auto& [name, list] : clips) {
-                std::sort(list.begin(), list.end());
-            }
-        });
-        return clips;
+        return pt.clipsByTrack(
+            [](const ptsim::Clip& clip) { return std::to_string(clip.start) + "+" + std::to_string(clip.length); });
     }
 
-    std::vector<std::string> clipboard() const
-    {
-        std::vector<std::string> clips;
-        pt.proTools.inspect([&](const ptsim::ProToolsState& state) {
-            for (const ptsim::Clip& clip : state.clipboard) {
-                clips.push_back(clip.name);
-            }
-        });
-        return clips;
-    }
+    std::vector<std::string> clipboard() const { return pt.clipboardNames(); }
 
     std::vector<std::string> lines() const { return automationLines(capture); }
 
