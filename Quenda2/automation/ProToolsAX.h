@@ -30,6 +30,12 @@ void activateRunningProTools(sk::Workspace& workspace = sk::Workspace::shared())
 // When the companion is in front: hides it, logs, asks Pro Tools forward and returns true.
 bool hideFocusStealingCompanion(sk::Workspace& workspace = sk::Workspace::shared());
 
+// How every keyboard gesture brings Pro Tools forward: three requests, each given 666 ms, checked
+// every 100 ms.
+inline constexpr int gestureActivationAttempts = 3;
+inline constexpr int gestureActivationWaitMs = 666;
+inline constexpr int gestureActivationPollMs = 100;
+
 // Brings Pro Tools to the front before keyboard work: up to `attempts` requests (at least one),
 // each followed by up to `waitMs` of polls every `pollMs`. True when Pro Tools is in front; false
 // when it did not come (logged) or the stop was requested during a wait (not logged). Callers send

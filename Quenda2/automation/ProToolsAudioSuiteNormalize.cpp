@@ -27,9 +27,6 @@ using namespace std::chrono_literals;
 using sk::log::pub;
 using AX = AXUIAutomator;
 
-constexpr int activationAttempts = 3;
-constexpr int activationWaitMs = 666;
-constexpr int activationPollMs = 100;
 constexpr int windowLooks = 40;
 constexpr auto windowPoll = 60ms;
 constexpr int renderAppearLooks = 50;
@@ -322,8 +319,8 @@ QCoro::Task<void> ProToolsAudioSuiteNormalize::closeNormalizeWindow(sk::ax::Elem
 
 QCoro::Task<bool> ProToolsAudioSuiteNormalize::activate(std::stop_token stop)
 {
-    co_return co_await ProToolsAX::activate(activationAttempts, activationWaitMs, activationPollMs, stop, workspace_,
-                                            sleeper_);
+    co_return co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
+                                            ProToolsAX::gestureActivationPollMs, stop, workspace_, sleeper_);
 }
 
 bool ProToolsAudioSuiteNormalize::proToolsInFront()

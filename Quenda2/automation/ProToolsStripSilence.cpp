@@ -41,9 +41,6 @@ constexpr std::size_t slidersNeeded = 4;
 constexpr int inventoryDepth = 4;
 constexpr int inventoryLimit = 60;
 
-constexpr int activateAttempts = 3;
-constexpr int activateWaitMs = 666;
-constexpr int activatePollMs = 100;
 constexpr int menuBarTimeoutMs = 15000;
 constexpr int menuBarPollMs = 500;
 constexpr int openLooks = 25;
@@ -176,7 +173,8 @@ QCoro::Task<std::vector<std::string>> ProToolsStripSilence::strip(std::vector<st
 
     const std::optional<ClipSnapshot> before = co_await clipSnapshot();
 
-    if (!co_await ProToolsAX::activate(activateAttempts, activateWaitMs, activatePollMs, {}, workspace_, sleeper_)) {
+    if (!co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
+                                       ProToolsAX::gestureActivationPollMs, {}, workspace_, sleeper_)) {
         log.error("strip silence: Pro Tools is not frontmost \u2014 not opening the Strip Silence window");
         co_return std::vector<std::string>{notInFrontWarning};
     }
@@ -229,7 +227,8 @@ QCoro::Task<void> ProToolsStripSilence::closeWindow()
     if (!application || !findWindow()) {
         co_return;
     }
-    if (!co_await ProToolsAX::activate(activateAttempts, activateWaitMs, activatePollMs, {}, workspace_, sleeper_)) {
+    if (!co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
+                                       ProToolsAX::gestureActivationPollMs, {}, workspace_, sleeper_)) {
         co_return;
     }
     if (const auto item = AX::axMenuItemAtPath(menuPath, *application)) {
@@ -426,7 +425,8 @@ QCoro::Task<bool> ProToolsStripSilence::stripTrack(std::string trackName, sk::ax
         ProToolsAX::logInventory(window, inventoryLabel, inventoryDepth, inventoryLimit);
         co_return false;
     }
-    if (!co_await ProToolsAX::activate(activateAttempts, activateWaitMs, activatePollMs, {}, workspace_, sleeper_)) {
+    if (!co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
+                                       ProToolsAX::gestureActivationPollMs, {}, workspace_, sleeper_)) {
         log.error("strip silence: Pro Tools is not frontmost \u2014 not clicking Strip for '", pub(trackName), "'");
         co_return false;
     }

@@ -34,9 +34,6 @@ using namespace std::chrono_literals;
 using AX = AXUIAutomator;
 using sk::log::pub;
 
-constexpr int activationAttempts = 3;
-constexpr int activationWaitMs = 666;
-constexpr int activationPollMs = 100;
 constexpr int menuBarTimeoutMs = 15000;
 constexpr int menuBarPollMs = 500;
 constexpr int dialogLookPauses = 50;
@@ -144,8 +141,8 @@ std::string windowText(const sk::ax::Element& window, const std::string& title)
 QCoro::Task<void> ProToolsTemplateTrackMatcher::duplicateTrack(std::string name, std::int64_t count)
 {
     co_await ptsl_.selectTracksByName(std::vector<std::string>(1, name), ptk::PTSLSelectionMode::replace);
-    if (!co_await ProToolsAX::activate(activationAttempts, activationWaitMs, activationPollMs, {}, workspace_,
-                                       sleeper_)) {
+    if (!co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
+                                       ProToolsAX::gestureActivationPollMs, {}, workspace_, sleeper_)) {
         throw CoreError::automationFailed("Pro Tools did not come to the front");
     }
     const std::optional<sk::ax::Element> application =
@@ -330,8 +327,8 @@ QCoro::Task<std::set<std::string>> ProToolsTemplateTrackMatcher::convertWidth(st
                                  pub(sk::describe(selectFailure)));
         co_return {};
     }
-    if (!co_await ProToolsAX::activate(activationAttempts, activationWaitMs, activationPollMs, {}, workspace_,
-                                       sleeper_)) {
+    if (!co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
+                                       ProToolsAX::gestureActivationPollMs, {}, workspace_, sleeper_)) {
         automationLogger().error("templateMatch: Pro Tools not in front \u2014 width conversion skipped");
         co_return {};
     }

@@ -28,9 +28,6 @@ namespace {
 using namespace std::chrono_literals;
 using sk::log::pub;
 
-constexpr int activationAttempts = 3;
-constexpr int activationWaitMs = 666;
-constexpr int activationPollMs = 100;
 constexpr long attemptsPerTrack = 3;
 constexpr auto afterEdit = 200ms;
 constexpr int mostSliderActions = 60;
@@ -92,8 +89,8 @@ QCoro::Task<void> ProToolsTrackDeletion::deleteTracks(std::vector<std::string> n
         co_await ptsl_.deleteTracks(names);
         co_return;
     }
-    if (!co_await ProToolsAX::activate(activationAttempts, activationWaitMs, activationPollMs, {}, workspace_,
-                                       sleeper_)) {
+    if (!co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
+                                       ProToolsAX::gestureActivationPollMs, {}, workspace_, sleeper_)) {
         throw ptk::PTSLError::commandFailed("Pro Tools did not come to the front for legacy track deletion");
     }
     std::vector<std::string> failures;

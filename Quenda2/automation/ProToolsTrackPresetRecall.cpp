@@ -33,9 +33,6 @@ using sk::log::pub;
 using AX = AXUIAutomator;
 using Element = sk::ax::Element;
 
-constexpr int activationAttempts = 3;
-constexpr int activationWaitMs = 666;
-constexpr int activationPollMs = 100;
 constexpr int menuBarTimeoutMs = 15000;
 constexpr int menuBarPollMs = 500;
 constexpr int settleBudgetMs = 10000;
@@ -160,8 +157,9 @@ QCoro::Task<void> ProToolsTrackPresetRecall::recall(std::string presetName, std:
 
     // 2. Pro Tools in front and answering, nothing in the way.
     const std::stop_token noStop;
-    const bool inFront = co_await ProToolsAX::activate(activationAttempts, activationWaitMs, activationPollMs, noStop,
-                                                       workspace_, sleeper_);
+    const bool inFront =
+        co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
+                                      ProToolsAX::gestureActivationPollMs, noStop, workspace_, sleeper_);
     if (!inFront) {
         throw CoreError::automationFailed("Track preset: Pro Tools is not frontmost");
     }

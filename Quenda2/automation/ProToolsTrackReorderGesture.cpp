@@ -29,10 +29,6 @@ using sk::log::pub;
 using AX = AXUIAutomator;
 using Element = sk::ax::Element;
 
-constexpr int activationAttempts = 3;
-constexpr int activationWaitMs = 666;
-constexpr int activationPollMs = 100;
-
 constexpr int controlAttempts = 10;
 constexpr auto betweenControlAttempts = 80ms;
 constexpr auto betweenPositionReadings = 40ms;
@@ -153,7 +149,8 @@ QCoro::Task<void> ProToolsTrackReorder::moveViaTrackMenu(std::vector<std::string
 
     // 8. Nothing opens and nothing is typed with another application in front.
     const bool inFront =
-        co_await ProToolsAX::activate(activationAttempts, activationWaitMs, activationPollMs, {}, workspace_, sleeper_);
+        co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
+                                      ProToolsAX::gestureActivationPollMs, {}, workspace_, sleeper_);
     if (!inFront) {
         automationLogger().error("reorder: Pro Tools not frontmost — aborting this move without sending anything");
         co_return;

@@ -31,10 +31,6 @@ using namespace std::chrono_literals;
 // Every menu-bar wait of these operations: 15 s, polled every half second.
 constexpr int menuBarTimeoutMs = 15000;
 constexpr int menuBarPollMs = 500;
-// Bringing Pro Tools forward before a gesture: three requests, each given 666 ms.
-constexpr int activationAttempts = 3;
-constexpr int activationWaitMs = 666;
-constexpr int activationPollMs = 100;
 
 constexpr std::string_view editWindowPrefix = "Edit: ";
 constexpr std::string_view mixWindowPrefix = "Mix: ";
@@ -205,8 +201,9 @@ QCoro::Task<void> ProToolsWindowOps::awaitQuiescence(int budgetMs, std::stop_tok
 
 QCoro::Task<bool> ProToolsWindowOps::ensureEditWindowFrontmost(std::stop_token stop)
 {
-    const bool inFront = co_await ProToolsAX::activate(activationAttempts, activationWaitMs, activationPollMs, stop,
-                                                       workspace_, sleeper_);
+    const bool inFront =
+        co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
+                                      ProToolsAX::gestureActivationPollMs, stop, workspace_, sleeper_);
     if (!inFront) {
         automationLogger().error("ensureEditWindowFrontmost: Pro Tools would not come forward — sending no click");
         co_return false;
@@ -397,8 +394,9 @@ std::optional<sk::ax::Element> ProToolsWindowOps::routingPopUp(const std::string
 
 QCoro::Task<bool> ProToolsWindowOps::scrollIntoView(bool reverse, std::stop_token stop)
 {
-    const bool inFront = co_await ProToolsAX::activate(activationAttempts, activationWaitMs, activationPollMs, stop,
-                                                       workspace_, sleeper_);
+    const bool inFront =
+        co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
+                                      ProToolsAX::gestureActivationPollMs, stop, workspace_, sleeper_);
     if (!inFront) {
         automationLogger().error("scrollIntoView: Pro Tools is not frontmost — not sending the scroll keys");
         co_return false;
@@ -417,8 +415,9 @@ QCoro::Task<bool> ProToolsWindowOps::scrollIntoView(bool reverse, std::stop_toke
 
 QCoro::Task<bool> ProToolsWindowOps::deleteSelectedTrack(std::stop_token stop)
 {
-    const bool inFront = co_await ProToolsAX::activate(activationAttempts, activationWaitMs, activationPollMs, stop,
-                                                       workspace_, sleeper_);
+    const bool inFront =
+        co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
+                                      ProToolsAX::gestureActivationPollMs, stop, workspace_, sleeper_);
     if (!inFront) {
         automationLogger().error("deleteSelectedTrack: Pro Tools is not ready/frontmost");
         co_return false;

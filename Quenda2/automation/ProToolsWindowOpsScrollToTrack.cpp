@@ -44,9 +44,6 @@ constexpr std::string_view closeButtonAttribute = "AXCloseButton";
 constexpr std::string_view focusedElementAttribute = "AXFocusedUIElement";
 constexpr std::string_view characterCountAttribute = "AXNumberOfCharacters";
 
-constexpr int activationAttempts = 3;
-constexpr int activationWaitMs = 666;
-constexpr int activationPollMs = 100;
 constexpr int menuBarTimeoutMs = 15000;
 constexpr int menuBarPollMs = 500;
 constexpr int openingAttempts = 3;
@@ -264,8 +261,9 @@ QCoro::Task<bool> ProToolsWindowOps::confirmScrollToTrackDialog(sk::ax::Element 
 QCoro::Task<void> ProToolsWindowOps::goToTrack(std::string name, std::stop_token stop)
 {
     // 1. Nothing is typed while another application is in front.
-    const bool inFront = co_await ProToolsAX::activate(activationAttempts, activationWaitMs, activationPollMs, stop,
-                                                       workspace_, sleeper_);
+    const bool inFront =
+        co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
+                                      ProToolsAX::gestureActivationPollMs, stop, workspace_, sleeper_);
     if (!inFront) {
         throw CoreError::automationFailed("Scroll to Track: Pro Tools did not come to the front — not typing '" + name
                                           + "' into another app");
@@ -351,8 +349,9 @@ QCoro::Task<void> ProToolsWindowOps::goToTrack(std::string name, std::stop_token
 
     // 8. Front check before any key.
     if (!proToolsIsFrontmost()) {
-        const bool back = co_await ProToolsAX::activate(activationAttempts, activationWaitMs, activationPollMs, stop,
-                                                        workspace_, sleeper_);
+        const bool back =
+            co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
+                                          ProToolsAX::gestureActivationPollMs, stop, workspace_, sleeper_);
         if (!back) {
             const std::string front = frontmostIdentifier(workspace_);
             automationLogger().error("goToTrack('", pub(name), "'): Pro Tools lost the front to ", pub(front),
