@@ -1,18 +1,91 @@
 #pragma once
 
+#include <Quenda2/automation/DAWAutomation.h>
+#include <Quenda2/automation/KeyboardStepResult.h>
+#include <Quenda2/automation/RoutePreflight.h>
+#include <Quenda2/model/ExportData.h>
 #include <Quenda2/model/ImportPhase.h>
+#include <Quenda2/model/Instrument.h>
+#include <Quenda2/model/MarkerRange.h>
+#include <Quenda2/model/MultiTrackImportData.h>
+#include <Quenda2/model/Print.h>
+#include <Quenda2/model/RouteOutput.h>
+#include <Quenda2/model/StripSilenceParams.h>
+#include <Quenda2/model/TextRules.h>
+#include <Quenda2/routing/ProToolsPalette.h>
 
+#include <VeltoProToolsKit/bodies/ExportMixBody.h>
+#include <VeltoProToolsKit/bodies/ImportBody.h>
+#include <VeltoProToolsKit/model/PTSLMemoryLocation.h>
+#include <VeltoProToolsKit/model/Track.h>
+
+#include <SystemKit/accessibility/Element.h>
 #include <SystemKit/text/Text.h>
+#include <SystemKit/time/Clock.h>
+#include <SystemKit/time/Sleeper.h>
+#include <SystemKit/workspace/Workspace.h>
 
+#include <QUuid>
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stop_token>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+namespace ptk {
+class PTSLClient;
+}
 
 namespace quenda {
 
-// The import and organise automation in Pro Tools. Main thread.
-class ProToolsAutomation {
+class AXUIAutomator;
+class DAWRouteDiscovery;
+class DAWRouting;
+class DAWWindowOps;
+
+// The one object through which the application drives Pro Tools for its jobs: import, organise,
+// export and the routing retry, over the services it is built with. Main thread: its operations
+// suspend at every PTSL or accessibility wait, and no two of them run its code at once.
+class ProToolsAutomation final : public DAWAutomation {
 public:
+    using Element = sk::ax::Element;
+
+    ProToolsAutomation(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing,
+                       DAWRouteDiscovery& routeDiscovery, DAWWindowOps& windowOps,
+                       sk::Sleeper& sleeper = sk::systemSleeper(), sk::Workspace& workspace = sk::Workspace::shared(),
+                       const sk::Clock& clock = sk::systemClock());
+    ~ProToolsAutomation() override;
+    ProToolsAutomation(const ProToolsAutomation&) = delete;
+    ProToolsAutomation& operator=(const ProToolsAutomation&) = delete;
+
+    // The same, shared: whichever thread lets go of it last, it is torn down on the main thread.
+    static std::shared_ptr<ProToolsAutomation>
+    makeShared(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing, DAWRouteDiscovery& routeDiscovery,
+               DAWWindowOps& windowOps, sk::Sleeper& sleeper = sk::systemSleeper(),
+               sk::Workspace& workspace = sk::Workspace::shared(), const sk::Clock& clock = sk::systemClock());
+
+    ptk::PTSLClient& ptsl() const { return ptsl_; }
+    AXUIAutomator& ui() const { return ui_; }
+    DAWRouting& routing() const { return routing_; }
+    DAWRouteDiscovery& routeDiscovery() const { return routeDiscovery_; }
+    DAWWindowOps& windowOps() const { return windowOps_; }
+
+    // --- DAWAutomation (not yet built: each throws CoreError notImplemented) ---
+    QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData data, ImportProgressHandler progress) override;
+    QCoro::Task<RoutingRetryResult> rerunRoutingPass(std::vector<RouteAssignment> assignments) override;
+    QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler progress) override;
+    QCoro::Task<ExportOutcome> exportAudio(ExportData data, ExportProgressHandler progress) override;
+
     // --- Track names Pro Tools will accept ---
     // One final name per desired name, in order: none repeats another or a name in use, compared
     // ignoring letter case. A free name stays as it is when it ends in a numeral or is wanted once;
@@ -29,6 +102,238 @@ public:
     // counting groups. Nothing when the plan has no such phase.
     static void templateMatchProgress(std::int64_t done, std::int64_t total, const std::vector<ImportPhase>& plan,
                                       const ImportProgressCallback& progress);
+
+    // --- Export print-list checks ---
+    static std::vector<ptk::Track> onlineTracks(const std::vector<ptk::Track>& tracks);
+    // The texts with at least one character (a blank counts), in order.
+    static std::vector<std::string> nonEmptyNames(const std::vector<std::string>& names);
+    // Some print has no marker range and no recalled start and stop time.
+    static bool needsTimelineSelection(const std::vector<Print>& prints, const ExportData& data);
+    // Some solo-export print includes a track that gathers others, by the session's type for its name.
+    static bool needsSoloSourceRouting(const std::vector<Print>& prints, const std::vector<ptk::Track>& sessionTracks);
+
+    // --- Shared route, category and print functions ---
+    // Each route's RouteOutput::cleanedName, in order.
+    static std::vector<std::string> canonicalRouteNames(const std::vector<RouteOutput>& routes);
+    // "Output:Out 1-2", "Bus:FX 1", "PhysicalOut:…", "Renderer:…".
+    static std::vector<std::string> routeDescriptions(const std::vector<ptk::ExportSource>& sources);
+    // The entries with each key as normalizedVocabularyWord gives it, keys taken in plain character
+    // order; entries whose keys become equal are not merged.
+    template <class Value>
+    static std::vector<std::pair<std::string, Value>>
+    normalizedCategoryEntries(const sk::text::CanonicalMap<Value>& entries);
+    // (input bus, folder) for each (folder, input bus), in the map's order.
+    static std::vector<std::pair<std::string, std::string>>
+    invertedEntries(const std::map<std::string, std::string>& entries);
+    // "key→value" for each entry, in the map's order.
+    static std::vector<std::string> arrowedEntries(const std::map<std::string, std::string>& entries);
+    static bool anyPrintLeavesMainOutput(const std::vector<Print>& prints);
+    static bool anyPrintHasMarkerRange(const std::vector<Print>& prints);
+    static bool anyPrintRangeUsesSessionBounds(const std::vector<Print>& prints);
+    // The first name of each id wins.
+    static std::map<QUuid, std::string> namesByInstrumentID(const std::vector<std::pair<QUuid, std::string>>& pairs);
+
+    // --- Route checks for the routing pass ---
+    // The routing-folder map is folder name -> input bus.
+    static std::vector<std::string> missingRoutes(const std::vector<std::string>& requested,
+                                                  const std::vector<RouteOutput>& routes,
+                                                  const std::map<std::string, std::string>& folderInputs);
+    static std::vector<std::string> unjudgedRoutes(const std::vector<std::string>& requested,
+                                                   const std::vector<RouteOutput>& routes,
+                                                   const std::map<std::string, std::string>& folderInputs);
+    static std::optional<std::string> unverifiedRoutesMessage(const RoutePreflight& verdict);
+    static std::vector<RouteAssignment> routableAssignments(const std::vector<RouteAssignment>& assignments,
+                                                            const RoutePreflight& verdict,
+                                                            const std::set<std::string>& leftOut);
+    // The route to apply: a routing folder's input bus (none when it has no readable one), else
+    // the route itself.
+    static std::optional<std::string> folderInputBus(const std::string& route,
+                                                     const std::map<std::string, std::string>& folderInputs);
+
+    // --- Import batches, spot position and the re-stamp warning ---
+    // One file to import for one instrument.
+    struct ImportItem {
+        Instrument instrument;
+        std::filesystem::path file;
+    };
+    using ItemName = std::function<std::string(const ImportItem&)>;
+
+    static std::optional<ptk::TimelineLocation> parseSpotPosition(std::string_view text);
+    // "kick" for "Kick_L.wav" and "Kick_R.wav"; none for a name that marks no stereo side.
+    static std::optional<std::string> stereoSideBase(std::string_view fileName);
+    // The group cut so that the two sides of one stereo source never share a batch.
+    static std::vector<std::vector<ImportItem>> importBatches(const std::vector<ImportItem>& group,
+                                                              const ItemName& name);
+    static constexpr std::string_view restampedFilesText =
+        "file(s) carried a unique id already in the session \u2014 Pro Tools re-stamped them and may reuse an "
+        "existing take instead of creating a new track";
+    static void restampedFilesWarning(std::int64_t count, std::vector<std::string>& warnings);
+
+    // --- Matching created tracks and template lookups ---
+    // Per instrument, the index of its created track; by name first, by position when the counts
+    // leave no choice.
+    static std::vector<std::optional<std::size_t>>
+    matchCreatedTracks(const std::vector<std::vector<std::string>>& candidates, const std::vector<std::string>& created);
+    static bool createdTrackMatches(std::string_view createdName, const std::vector<std::string>& candidates);
+    // "Kick.1.2" -> "Kick".
+    static std::string strippingCopyNumbers(std::string_view name);
+    static std::map<std::string, std::string> sessionNamesByRequest(const std::vector<std::string>& requested,
+                                                                    const std::vector<std::string>& sessionNames);
+    using NameLookup = std::function<std::optional<std::string>(const Instrument&)>;
+    static NameLookup templateTrackLookup(const MultiTrackImportData& data);
+    static NameLookup trackPresetLookup(const MultiTrackImportData& data);
+    static std::vector<std::string> lowercasedNames(const std::set<std::string>& names);
+
+    // --- Colour choice, grouping and the None check ---
+    struct RGB {
+        std::uint8_t red = 0;
+        std::uint8_t green = 0;
+        std::uint8_t blue = 0;
+        bool operator==(const RGB&) const = default;
+    };
+    static std::optional<RGB> rgbFromHex(std::string_view text);
+    // 1-based, as SetTrackColor counts.
+    static std::optional<std::int64_t> hostPaletteIndex(std::uint32_t argb, const std::vector<std::string>& hostPalette,
+                                                        const std::vector<std::uint32_t>& storedPalette);
+    static std::vector<std::pair<std::int64_t, std::vector<std::string>>>
+    tracksByColourIndex(const std::vector<std::pair<std::string, std::int64_t>>& tracks);
+    static std::vector<std::pair<PaletteCell, std::vector<std::string>>>
+    paletteCellGroups(const std::vector<std::pair<std::string, PaletteCell>>& tracks);
+    static std::map<std::string, std::uint32_t>
+    trackColoursByName(const std::vector<std::pair<std::string, std::uint32_t>>& colours);
+    static bool noneColourUnconfirmed(const std::string& trackName, const std::map<std::string, std::uint32_t>& colours,
+                                      const std::vector<std::uint32_t>& storedPalette);
+
+    // --- Strip silence ---
+    struct StripSilenceEntry {
+        std::string trackName;
+        StripSilenceParams tuning;
+        bool operator==(const StripSilenceEntry&) const = default;
+    };
+    // One Pro Tools pass per distinct tuning, in order of first appearance; the passes' texts.
+    QCoro::Task<std::vector<std::string>> stripSilence(std::vector<StripSilenceEntry> entries);
+    // (session track name, tuning) for each track whose category has a tuning, in input order.
+    static std::vector<StripSilenceEntry>
+    stripSilenceTunings(const std::vector<std::pair<Instrument, std::string>>& tracks,
+                        const sk::text::CanonicalMap<StripSilenceParams>& settings);
+    // One Strip Silence pass over some tracks; by default Pro Tools' Strip Silence window.
+    using StripPass =
+        std::function<QCoro::Task<std::vector<std::string>>(std::vector<std::string> trackNames, StripSilenceParams)>;
+    // Empty puts Pro Tools' window back (tests).
+    void setStripPass(StripPass pass);
+
+    // --- Session meter and tempo, through Pro Tools' dialogs ---
+    QCoro::Task<KeyboardStepResult> applySessionMeter(std::int64_t beats, std::int64_t noteValue,
+                                                      std::stop_token stop = {});
+    QCoro::Task<KeyboardStepResult> applySessionTempo(double bpm, std::stop_token stop = {});
+    // One value into one control of the Change Meter dialog: click, select all, type, Return.
+    // False when Pro Tools lost the front before a click or a burst of keys: nothing more was sent.
+    QCoro::Task<bool> typeIntoMeterField(std::string text, std::string identifier, bool nearLeftClick,
+                                         Element dialog, std::stop_token stop = {});
+    // The dialog's controls, logged for the first dialog of the process only.
+    static void logChangeMeterControls(const Element& dialog, std::stop_token stop = {});
+    // Makes the next dialog's controls logged again (tests).
+    static void resetChangeMeterControlsLogged();
+
+    // --- Pro Tools window search and element description ---
+    static std::optional<Element> findMeterWindow(const Element& application);
+    static std::optional<Element> findTempoWindow(const Element& application);
+    // "#2 role='AXTextField' title='' desc='' id='' value='4' pos=812,340 size=40x22".
+    static std::string describeElement(std::int64_t index, const Element& element);
+    // Whole parts of both, joined by the separator.
+    static std::string formatCoordinatePair(double first, double second, char separator);
+
+    // --- Marker lookup and range resolution ---
+    struct MarkerLookup {
+        enum class Kind { found, failed };
+        Kind kind = Kind::failed;
+        ptk::PTSLMemoryLocation location{};
+        std::string failure{};
+
+        static MarkerLookup found(ptk::PTSLMemoryLocation location) { return {Kind::found, std::move(location), {}}; }
+        static MarkerLookup failed(std::string failure) { return {Kind::failed, {}, std::move(failure)}; }
+        bool operator==(const MarkerLookup&) const = default;
+    };
+    // An endpoint's time string, or the sentence that says why there is none.
+    struct EndpointTime {
+        bool resolved = false;
+        std::string text{};
+
+        static EndpointTime time(std::string text) { return {true, std::move(text)}; }
+        static EndpointTime failure(std::string text) { return {false, std::move(text)}; }
+        bool operator==(const EndpointTime&) const = default;
+    };
+    struct MarkerRangeResolution {
+        enum class Kind { resolved, failed };
+        Kind kind = Kind::failed;
+        std::string start{};
+        std::string stop{};
+        std::string failure{};
+
+        static MarkerRangeResolution resolved(std::string start, std::string stop)
+        {
+            return {Kind::resolved, std::move(start), std::move(stop), {}};
+        }
+        static MarkerRangeResolution failed(std::string failure) { return {Kind::failed, {}, {}, std::move(failure)}; }
+        bool operator==(const MarkerRangeResolution&) const = default;
+    };
+    using SessionBounds = std::optional<std::pair<std::string, std::string>>;
+
+    static MarkerLookup lookUpMarker(std::int64_t number, const std::string& name,
+                                     const std::vector<ptk::PTSLMemoryLocation>& locations);
+    static EndpointTime resolveEndpoint(const MarkerEndpoint& endpoint,
+                                        const std::vector<ptk::PTSLMemoryLocation>& locations,
+                                        const SessionBounds& bounds);
+    static MarkerRangeResolution resolvePrintRange(const MarkerRange& range,
+                                                   const std::vector<ptk::PTSLMemoryLocation>& locations,
+                                                   const SessionBounds& bounds);
+
+    // --- Session track-name pairing ---
+    // Per wanted name, the session name it denotes, each session name given out once.
+    static std::vector<std::optional<std::string>> matchSessionNames(const std::vector<std::string>& wanted,
+                                                                     const std::vector<std::string>& sessionNames);
+    struct TracksToDelete {
+        std::vector<std::string> names;    // session audio tracks to delete
+        std::vector<std::string> notFound; // "<name> (not found)"
+        bool operator==(const TracksToDelete&) const = default;
+    };
+    static TracksToDelete resolveTracksToDelete(const std::vector<std::string>& namesToDelete,
+                                                const std::vector<ptk::Track>& sessionTracks);
+
+    // --- Routing-folder match ---
+    // `folderInputs` is input bus -> folder name.
+    static std::optional<std::string> matchRouteToFolder(const std::string& route,
+                                                         const std::set<std::string>& folderNames,
+                                                         const std::map<std::string, std::string>& folderInputs);
+
+private:
+    ptk::PTSLClient& ptsl_;
+    AXUIAutomator& ui_;
+    DAWRouting& routing_;
+    DAWRouteDiscovery& routeDiscovery_;
+    DAWWindowOps& windowOps_;
+    sk::Sleeper& sleeper_;
+    sk::Workspace& workspace_;
+    const sk::Clock& clock_;
+    StripPass stripPass_;
 };
+
+template <class Value>
+std::vector<std::pair<std::string, Value>>
+ProToolsAutomation::normalizedCategoryEntries(const sk::text::CanonicalMap<Value>& entries)
+{
+    std::vector<const typename sk::text::CanonicalMap<Value>::value_type*> ordered;
+    ordered.reserve(entries.size());
+    for (const auto& entry : entries) {
+        ordered.push_back(&entry);
+    }
+    std::sort(ordered.begin(), ordered.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    std::vector<std::pair<std::string, Value>> normalized;
+    normalized.reserve(ordered.size());
+    for (const auto* entry : ordered) {
+        normalized.emplace_back(normalizedVocabularyWord(entry->first), entry->second);
+    }
+    return normalized;
+}
 
 } // namespace quenda

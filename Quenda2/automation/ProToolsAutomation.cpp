@@ -1,0 +1,71 @@
+#include <Quenda2/automation/ProToolsAutomation.h>
+
+#include <Quenda2/model/CoreError.h>
+
+#include <SystemKit/concurrency/MainThread.h>
+
+namespace quenda {
+
+ProToolsAutomation::ProToolsAutomation(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing,
+                                       DAWRouteDiscovery& routeDiscovery, DAWWindowOps& windowOps,
+                                       sk::Sleeper& sleeper, sk::Workspace& workspace, const sk::Clock& clock)
+    : ptsl_(ptsl)
+    , ui_(ui)
+    , routing_(routing)
+    , routeDiscovery_(routeDiscovery)
+    , windowOps_(windowOps)
+    , sleeper_(sleeper)
+    , workspace_(workspace)
+    , clock_(clock)
+{
+}
+
+ProToolsAutomation::~ProToolsAutomation() = default;
+
+std::shared_ptr<ProToolsAutomation>
+ProToolsAutomation::makeShared(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing,
+                               DAWRouteDiscovery& routeDiscovery, DAWWindowOps& windowOps, sk::Sleeper& sleeper,
+                               sk::Workspace& workspace, const sk::Clock& clock)
+{
+    const auto tearDownOnMain = [](ProToolsAutomation* automation) {
+        if (sk::isMainThread()) {
+            delete automation;
+        } else {
+            sk::postToMain([automation] { delete automation; });
+        }
+    };
+    return std::shared_ptr<ProToolsAutomation>(
+        new ProToolsAutomation(ptsl, ui, routing, routeDiscovery, windowOps, sleeper, workspace, clock),
+        tearDownOnMain);
+}
+
+QCoro::Task<AutomationOutcome> ProToolsAutomation::importAudio(MultiTrackImportData, ImportProgressHandler)
+{
+    co_await sk::resumeOnMain();
+    throw CoreError::notImplemented("importing audio");
+}
+
+QCoro::Task<RoutingRetryResult> ProToolsAutomation::rerunRoutingPass(std::vector<RouteAssignment>)
+{
+    co_await sk::resumeOnMain();
+    throw CoreError::notImplemented("re-running the routing pass");
+}
+
+QCoro::Task<AutomationOutcome> ProToolsAutomation::organize(MultiTrackImportData, ImportProgressHandler)
+{
+    co_await sk::resumeOnMain();
+    throw CoreError::notImplemented("organising the session");
+}
+
+QCoro::Task<ExportOutcome> ProToolsAutomation::exportAudio(ExportData, ExportProgressHandler)
+{
+    co_await sk::resumeOnMain();
+    throw CoreError::notImplemented("exporting");
+}
+
+void ProToolsAutomation::setStripPass(StripPass pass)
+{
+    stripPass_ = std::move(pass);
+}
+
+} // namespace quenda
