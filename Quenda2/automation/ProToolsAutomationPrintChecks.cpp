@@ -1,0 +1,152 @@
+// What the export routine asks of its print list and the session's tracks before it prints, and
+// the small route, category and print helpers the import, organise and export code share.
+// Pure: nothing here reads Pro Tools, logs or fails.
+
+#include <Quenda2/automation/ProToolsAutomation.h>
+
+#include <Quenda2/automation/ProToolsNameMatching.h>
+
+#include <algorithm>
+#include <iterator>
+
+namespace quenda {
+
+namespace {
+
+// The words the logs use for a mix source's kind.
+std::string_view kindWord(ptk::PTSLExportSourceType type)
+{
+    switch (type) {
+    case ptk::PTSLExportSourceType::output:
+        return "Output";
+    case ptk::PTSLExportSourceType::bus:
+        return "Bus";
+    case ptk::PTSLExportSourceType::physicalOut:
+        return "PhysicalOut";
+    case ptk::PTSLExportSourceType::renderer:
+        return "Renderer";
+    }
+    return "Output";
+}
+
+bool isSessionBound(const MarkerEndpoint& endpoint)
+{
+    return endpoint.kind() != MarkerEndpoint::Kind::marker;
+}
+
+} // namespace
+
+// --- Export print-list checks ---
+
+std::vector<ptk::Track> ProToolsAutomation::onlineTracks(const std::vector<ptk::Track>& tracks)
+{
+    std::vector<ptk::Track> online;
+    std::copy_if(tracks.begin(), tracks.end(), std::back_inserter(online),
+                 [](const ptk::Track& track) { return track.isOnline; });
+    return online;
+}
+
+std::vector<std::string> ProToolsAutomation::nonEmptyNames(const std::vector<std::string>& names)
+{
+    std::vector<std::string> kept;
+    std::copy_if(names.begin(), names.end(), std::back_inserter(kept),
+                 [](const std::string& name) { return !name.empty(); });
+    return kept;
+}
+
+bool ProToolsAutomation::needsTimelineSelection(const std::vector<Print>& prints, const ExportData& data)
+{
+    return std::any_of(prints.begin(), prints.end(), [&](const Print& print) {
+        const bool recallsItsTimes = data.timelineRecall && !print.startTime.empty() && !print.stopTime.empty();
+        return !print.markerRange && !recallsItsTimes;
+    });
+}
+
+bool ProToolsAutomation::needsSoloSourceRouting(const std::vector<Print>& prints,
+                                                const std::vector<ptk::Track>& sessionTracks)
+{
+    // A mute print renders the whole mix anyway; only a solo print must find what feeds its
+    // summing tracks.
+    return std::any_of(prints.begin(), prints.end(), [&](const Print& print) {
+        return print.isSetSoloExport && ProToolsNameMatching::includesSummingTrack(print.tracks, sessionTracks);
+    });
+}
+
+// --- Shared route, category and print functions ---
+
+std::vector<std::string> ProToolsAutomation::canonicalRouteNames(const std::vector<RouteOutput>& routes)
+{
+    std::vector<std::string> names;
+    names.reserve(routes.size());
+    for (const RouteOutput& route : routes) {
+        names.push_back(RouteOutput::cleanedName(route.name));
+    }
+    return names;
+}
+
+std::vector<std::string> ProToolsAutomation::routeDescriptions(const std::vector<ptk::ExportSource>& sources)
+{
+    std::vector<std::string> descriptions;
+    descriptions.reserve(sources.size());
+    for (const ptk::ExportSource& source : sources) {
+        descriptions.push_back(std::string(kindWord(source.source_type)) + ":" + source.name);
+    }
+    return descriptions;
+}
+
+std::vector<std::pair<std::string, std::string>>
+ProToolsAutomation::invertedEntries(const std::map<std::string, std::string>& entries)
+{
+    std::vector<std::pair<std::string, std::string>> inverted;
+    inverted.reserve(entries.size());
+    for (const auto& [key, value] : entries) {
+        inverted.emplace_back(value, key);
+    }
+    return inverted;
+}
+
+std::vector<std::string> ProToolsAutomation::arrowedEntries(const std::map<std::string, std::string>& entries)
+{
+    std::vector<std::string> arrowed;
+    arrowed.reserve(entries.size());
+    for (const auto& [key, value] : entries) {
+        arrowed.push_back(key + "\u2192" + value);
+    }
+    return arrowed;
+}
+
+bool ProToolsAutomation::anyPrintLeavesMainOutput(const std::vector<Print>& prints)
+{
+    return std::any_of(prints.begin(), prints.end(), [](const Print& print) {
+        const std::optional<RouteOutput>& route = print.routeOutput ? print.routeOutput : print.inheritedSource;
+        if (!route) {
+            return false;
+        }
+        return route->name != ProToolsNameMatching::mainOutputName || route->type != RouteOutputType::output;
+    });
+}
+
+bool ProToolsAutomation::anyPrintHasMarkerRange(const std::vector<Print>& prints)
+{
+    return std::any_of(prints.begin(), prints.end(), [](const Print& print) { return print.markerRange.has_value(); });
+}
+
+bool ProToolsAutomation::anyPrintRangeUsesSessionBounds(const std::vector<Print>& prints)
+{
+    return std::any_of(prints.begin(), prints.end(), [](const Print& print) {
+        return print.markerRange
+               && (isSessionBound(print.markerRange->start) || isSessionBound(print.markerRange->end));
+    });
+}
+
+std::map<QUuid, std::string>
+ProToolsAutomation::namesByInstrumentID(const std::vector<std::pair<QUuid, std::string>>& pairs)
+{
+    std::map<QUuid, std::string> names;
+    for (const auto& [id, name] : pairs) {
+        names.try_emplace(id, name);
+    }
+    return names;
+}
+
+} // namespace quenda
