@@ -52,7 +52,7 @@ ptk::TimelineLocation at(Location type, std::string text)
 INSTANTIATE_TEST_SUITE_P(
     ImportBatches, SpotPosition,
     ::testing::Values(SpotRow{"barsBeats", "1|1|000", at(Location::barsBeats, "1|1|000")},
-                      SpotRow{"barBeatsWinsOverColons", "2|1:000", at(Location::barsBeats, "2|1:000")},
+                      SpotRow{"barsBeatsWinsOverColons", "2|1:000", at(Location::barsBeats, "2|1:000")},
                       SpotRow{"timeCodeWithColons", "01:00:00:00", at(Location::timeCode, "01:00:00:00")},
                       SpotRow{"timeCodeWithDropFrameSemicolon", "00:00:10;00", at(Location::timeCode, "00:00:10;00")},
                       SpotRow{"minSecsWithOneColon", "1:30", at(Location::minSecs, "1:30")},
