@@ -98,19 +98,26 @@ TEST(ColourChoice, TracksGroupByIndexInAscendingOrderKeepingTheirOrderWithin)
 
 TEST(ColourChoice, TracksGroupByCellInRowThenColumnOrder)
 {
-    // GIVEN tracks on cells (2, 3), (1, 20), (1, 4) and (2, 3) again
+    // GIVEN tracks on cells (2, 3), (1, 20), (1, 4), (2, 3) again, and (1, 4) with another colour
     const PaletteCell lowerCell{2, 3, 0xFF741111};
     const PaletteCell laterColumn{1, 20, 0xFF00B9F8};
     const PaletteCell earlierColumn{1, 4, 0xFFC034F4};
-    const std::vector<std::pair<std::string, PaletteCell>> tracks{
-        {"Bass", lowerCell}, {"Vox", laterColumn}, {"Gtr", earlierColumn}, {"Sub", lowerCell}};
+    const PaletteCell earlierColumnRecoloured{1, 4, 0xFF123456};
+    const std::vector<std::pair<std::string, PaletteCell>> tracks{{"Bass", lowerCell},
+                                                                  {"Vox", laterColumn},
+                                                                  {"Gtr", earlierColumn},
+                                                                  {"Sub", lowerCell},
+                                                                  {"Keys", earlierColumnRecoloured}};
 
     // WHEN they are grouped
     const auto groups = ProToolsAutomation::paletteCellGroups(tracks);
 
-    // THEN row 1 comes first, by column, and each cell is clicked once for all its tracks
-    const std::vector<std::pair<PaletteCell, Strings>> expected{
-        {earlierColumn, {"Gtr"}}, {laterColumn, {"Vox"}}, {lowerCell, {"Bass", "Sub"}}};
+    // THEN row 1 comes first, by column, each cell (colour included) clicked once for all its
+    // tracks; of two at one place the first met comes first
+    const std::vector<std::pair<PaletteCell, Strings>> expected{{earlierColumn, {"Gtr"}},
+                                                                {earlierColumnRecoloured, {"Keys"}},
+                                                                {laterColumn, {"Vox"}},
+                                                                {lowerCell, {"Bass", "Sub"}}};
     EXPECT_EQ(groups, expected);
 }
 
