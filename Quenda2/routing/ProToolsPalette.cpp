@@ -32,7 +32,16 @@ std::uint32_t builtInColour(int row, int column)
     return builtInColumns[column - 1][row - 1];
 }
 
-std::int64_t distance(std::uint32_t a, std::uint32_t b)
+std::size_t columnsFor(std::size_t count)
+{
+    return std::max<std::size_t>(1, (count + 2) / 3);
+}
+
+} // namespace
+
+namespace ProToolsPalette {
+
+std::int64_t colourDistance(std::uint32_t a, std::uint32_t b)
 {
     std::int64_t sum = 0;
     for (const int shift : {16, 8, 0}) {
@@ -42,13 +51,6 @@ std::int64_t distance(std::uint32_t a, std::uint32_t b)
     return sum;
 }
 
-std::size_t columnsFor(std::size_t count)
-{
-    return std::max<std::size_t>(1, (count + 2) / 3);
-}
-
-// A hexadecimal colour text, one leading "#" allowed; nothing for an empty text, another
-// character or a value beyond 32 bits.
 std::optional<std::uint32_t> parseHexColour(std::string_view text)
 {
     if (text.starts_with('#')) {
@@ -77,7 +79,7 @@ std::optional<std::uint32_t> parseHexColour(std::string_view text)
     return static_cast<std::uint32_t>(value);
 }
 
-} // namespace
+} // namespace ProToolsPalette
 
 namespace ProToolsColorMap {
 
@@ -114,11 +116,11 @@ PaletteCell cell(std::uint32_t argb)
     // Walked in row order rather than in the map's order, so that ties resolve the same way on
     // every build.
     PaletteCell nearest{1, 1, builtInColour(1, 1)};
-    std::int64_t best = distance(argb, nearest.argb);
+    std::int64_t best = ProToolsPalette::colourDistance(argb, nearest.argb);
     for (int row = 1; row <= rowCount; ++row) {
         for (int column = 1; column <= columnCount; ++column) {
             const std::uint32_t colour = builtInColour(row, column);
-            if (const std::int64_t d = distance(argb, colour); d < best) {
+            if (const std::int64_t d = ProToolsPalette::colourDistance(argb, colour); d < best) {
                 best = d;
                 nearest = {row, column, colour};
             }
@@ -210,9 +212,9 @@ std::optional<PaletteCell> nearestStoredCell(std::uint32_t argb, std::span<const
     }
     const std::uint32_t target = paletteColour(argb, stored);
     std::size_t nearest = 0;
-    std::int64_t best = distance(target, stored[0]);
+    std::int64_t best = colourDistance(target, stored[0]);
     for (std::size_t i = 1; i < stored.size(); ++i) {
-        if (const std::int64_t d = distance(target, stored[i]); d < best) {
+        if (const std::int64_t d = colourDistance(target, stored[i]); d < best) {
             best = d;
             nearest = i;
         }

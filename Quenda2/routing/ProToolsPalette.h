@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -60,6 +61,12 @@ constexpr std::uint32_t noneColour = 0xFF8E8E93;
 constexpr std::uint32_t noneMarker = 0xFF2A2A2A;
 // The user defaults key of the palette the automation read from Pro Tools: hexadecimal texts.
 constexpr const char* storedPaletteKey = "proToolsColorPalette";
+
+// The sum of the squared red, green and blue differences; alpha ignored.
+std::int64_t colourDistance(std::uint32_t a, std::uint32_t b);
+// A hexadecimal colour text, one leading "#" allowed ("#FFF" reads as 0x00000FFF); nothing for
+// an empty text, another character or a value beyond 32 bits.
+std::optional<std::uint32_t> parseHexColour(std::string_view text);
 
 // The system accent colours that stand for palette cells, looked up before the built-in map.
 const std::unordered_map<std::uint32_t, PaletteCellPosition>& seedCells();

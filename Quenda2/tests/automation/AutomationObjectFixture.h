@@ -1,0 +1,52 @@
+#pragma once
+
+// A ProToolsAutomation for tests: a fake PTSL client, the production window operations, routing
+// and route discovery on virtual time, and a workspace of its own (no Pro Tools runs in it), with
+// the automation logger captured.
+
+#include <Quenda2/automation/AXUIAutomator.h>
+#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/ProToolsRouting.h>
+#include <Quenda2/automation/ProToolsWindowOps.h>
+
+#include <VeltoProToolsKit/tests/fakes/FakePTSLClient.h>
+
+#include <SystemKit/logging/Logger.h>
+#include <SystemKit/time/VirtualTime.h>
+#include <SystemKit/workspace/Workspace.h>
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quenda::test {
+
+struct AutomationObject {
+    // The automation category's lines, in order.
+    std::vector<std::string> automationLines() const
+    {
+        std::vector<std::string> lines;
+        for (const sk::log::Entry& entry : capture.sharedSink()->entries()) {
+            if (entry.subsystem == "com.velto.Quenda2" && entry.category == "automation") {
+                lines.push_back(entry.message(false));
+            }
+        }
+        return lines;
+    }
+
+    sk::VirtualTime time;
+    sk::log::ScopedCapture capture;
+    QTemporaryDir registrations;
+    sk::Workspace workspace{std::filesystem::path(registrations.path().toStdString())};
+    ptk::FakePTSLClient ptsl;
+    AXUIAutomator ui;
+    ProToolsWindowOps windowOps{time, workspace};
+    ProToolsRouting routing{windowOps, &ptsl, time, workspace};
+    ProToolsRouteDiscovery routeDiscovery{windowOps, time, time, workspace};
+    ProToolsAutomation automation{ptsl, ui, routing, routeDiscovery, windowOps, time, workspace, time};
+};
+
+} // namespace quenda::test
