@@ -1,0 +1,106 @@
+#include "AutomationObjectFixture.h"
+
+#include <Quenda2/model/CoreError.h>
+
+#include <TestSupport/Async.h>
+
+#include <SystemKit/concurrency/MainThread.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quenda {
+namespace {
+
+using test::runTask;
+
+// The runs that later work fills in answer that they are not built, rather than pretending to
+// have done something.
+TEST(ProToolsAutomationRuns, EveryJobRunNotYetBuiltFailsAsNotImplemented)
+{
+    test::AutomationObject world;
+    ProToolsAutomation& automation = world.automation;
+    const std::vector<std::pair<std::string, std::function<void()>>> runs{
+        {"importAudio", [&] { runTask(automation.importAudio({}, {})); }},
+        {"rerunRoutingPass",
+         [&] {
+             runTask(automation.rerunRoutingPass({{"Kick", "Drums"}}));
+         }},
+        {"organize", [&] { runTask(automation.organize({}, {})); }},
+        {"exportAudio", [&] { runTask(automation.exportAudio({}, {})); }},
+    };
+    for (const auto& [name, run] : runs) {
+        SCOPED_TRACE(name);
+        try {
+            run();
+            ADD_FAILURE() << "the run did not fail";
+        } catch (const CoreError& error) {
+            EXPECT_EQ(error.kind(), CoreError::Kind::notImplemented);
+            EXPECT_TRUE(error.description().starts_with("Not implemented yet: "));
+        }
+    }
+    EXPECT_TRUE(world.ptsl.calls.empty()) << "nothing reached Pro Tools";
+}
+
+// Records on which thread it was destroyed; held by the automation through its strip pass, so it
+// goes exactly when the automation does.
+struct TeardownProbe {
+    ~TeardownProbe()
+    {
+        onMainThread->store(sk::isMainThread());
+        destroyed->store(true);
+    }
+    std::shared_ptr<std::atomic<bool>> onMainThread = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> destroyed = std::make_shared<std::atomic<bool>>(false);
+};
+
+TEST(ProToolsAutomationTeardown, TheLastReferenceLetGoOnAnotherThreadTearsItDownOnTheMainThread)
+{
+    // GIVEN a shared automation whose only reference a background thread holds
+    test::AutomationObject world;
+    auto automation = ProToolsAutomation::makeShared(world.ptsl, world.ui, world.routing, world.routeDiscovery,
+                                                     world.windowOps, world.time, world.workspace, world.time);
+    auto probe = std::make_shared<TeardownProbe>();
+    const auto onMainThread = probe->onMainThread;
+    const auto destroyed = probe->destroyed;
+    automation->setStripPass([probe = std::move(probe)](std::vector<std::string>,
+                                                        StripSilenceParams) -> QCoro::Task<std::vector<std::string>> {
+        co_return std::vector<std::string>{};
+    });
+
+    // WHEN that thread lets go of it
+    std::thread releasing([held = std::move(automation)]() mutable { held.reset(); });
+    releasing.join();
+
+    // THEN it is not torn down there, but on the main thread's next turn
+    EXPECT_FALSE(destroyed->load());
+    test::drainEvents();
+    EXPECT_TRUE(destroyed->load());
+    EXPECT_TRUE(onMainThread->load());
+}
+
+TEST(ProToolsAutomationTeardown, LetGoOnTheMainThreadItIsTornDownAtOnce)
+{
+    test::AutomationObject world;
+    auto automation = ProToolsAutomation::makeShared(world.ptsl, world.ui, world.routing, world.routeDiscovery,
+                                                     world.windowOps, world.time, world.workspace, world.time);
+    auto probe = std::make_shared<TeardownProbe>();
+    const auto destroyed = probe->destroyed;
+    automation->setStripPass([probe = std::move(probe)](std::vector<std::string>,
+                                                        StripSilenceParams) -> QCoro::Task<std::vector<std::string>> {
+        co_return std::vector<std::string>{};
+    });
+
+    automation.reset();
+
+    EXPECT_TRUE(destroyed->load());
+}
+
+} // namespace
+} // namespace quenda
