@@ -17,6 +17,14 @@ enum class BitDepth { bit16, bit24, bit32Float };
 
 int bits(BitDepth depth);
 
+// A meter (time signature): `beats` to the bar, each the note value `noteValue` (6/8: 6 and 8).
+struct TimeSignature {
+    long long beats = 4;
+    long long noteValue = 4;
+
+    bool operator==(const TimeSignature&) const = default;
+};
+
 // An open Pro Tools session: a folder holding "<name>.ptx", "Audio Files" and "Bounced Files".
 struct Session {
     std::string name;
@@ -32,6 +40,8 @@ struct Session {
     TimelineSelection selection;
     TransportState transport = TransportState::stopped;
     IOSetup io = IOSetup::defaults();
+    TimeSignature meter;  // from bar 1
+    double tempo = 120.0; // beats per minute, constant over the session
 
     std::filesystem::path sessionFile() const { return folder / (name + ".ptx"); }
     std::filesystem::path audioFolder() const { return folder / "Audio Files"; }
