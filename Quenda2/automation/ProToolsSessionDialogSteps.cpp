@@ -99,10 +99,18 @@ bool DialogInput::selectAll()
 
 bool DialogInput::type(std::string_view text)
 {
-    if (!proToolsInFront()) {
-        return false;
+    // Character by character: a focus taken away halfway through gets none of the rest.
+    for (std::size_t begin = 0; begin < text.size();) {
+        std::size_t end = begin + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            ++end;
+        }
+        if (!proToolsInFront()) {
+            return false;
+        }
+        AX::typeText(text.substr(begin, end - begin), std::nullopt, sleeper_);
+        begin = end;
     }
-    AX::typeText(text, std::nullopt, sleeper_);
     return true;
 }
 

@@ -55,8 +55,8 @@ QCoro::Task<OpenedDialog> openDialog(DialogRoute route, DAWWindowOps& windowOps,
 // the refusal that stops the run's later keyboard steps.
 KeyboardStepResult focusRefused(std::string_view operation, std::string_view subject);
 
-// Clicks and keys, each sent only when Pro Tools is in front at that moment; false, with nothing
-// sent, when it is not.
+// Clicks and keys, each sent only when Pro Tools is in front at that moment (a text: each of its
+// characters); false, with nothing more sent, when it is not.
 class DialogInput {
 public:
     DialogInput(sk::Workspace& workspace, sk::Sleeper& sleeper, std::stop_token stop)
