@@ -172,6 +172,18 @@ void SimulatedDesktop::refuseHiding(sk::ProcessId pid)
     }
 }
 
+void SimulatedDesktop::stealFocusAfterKeys(sk::ProcessId from, std::size_t keyEvents, sk::ProcessId to)
+{
+    const std::lock_guard lock(mutex_);
+    settleLocked();
+    focusSteal_.reset();
+    if (keyEvents > 0) {
+        focusSteal_ = FocusSteal{from, keyEvents, to};
+    } else if (auto* application = findLocked(to)) {
+        bringToFrontLocked(*application);
+    }
+}
+
 sk::ProcessId SimulatedDesktop::addBystander(std::string bundleIdentifier, std::string name, sk::ax::Point position,
                                              sk::ax::Size size)
 {
@@ -297,6 +309,7 @@ void SimulatedDesktop::post(const sk::PostedEvent& event, const sk::EventTarget&
     {
         const std::lock_guard lock(mutex_);
         settleLocked();
+        sk::ProcessId reached = 0;
         if (target.pid) {
             // Straight to the process, in front or not, and without raising it.
             const auto* application = findLocked(*target.pid);
@@ -310,6 +323,7 @@ void SimulatedDesktop::post(const sk::PostedEvent& event, const sk::EventTarget&
                 }
             }
             input = application->input;
+            reached = application->info.pid;
         } else if (!mouse) {
             const auto front = std::find_if(applications_.begin(), applications_.end(),
                                             [](const auto& application) { return !application->info.hidden; });
@@ -317,6 +331,7 @@ void SimulatedDesktop::post(const sk::PostedEvent& event, const sk::EventTarget&
                 return;
             }
             input = (*front)->input;
+            reached = (*front)->info.pid;
         } else {
             Application* hit = nullptr;
             for (const auto& application : applications_) {
@@ -337,6 +352,9 @@ void SimulatedDesktop::post(const sk::PostedEvent& event, const sk::EventTarget&
             }
             input = hit->input;
         }
+        if (event.isKey() && input) {
+            countKeyLocked(reached);
+        }
     }
     // Without the lock: the application may change its tree or ask the desktop for something.
     if (!input) {
@@ -346,6 +364,19 @@ void SimulatedDesktop::post(const sk::PostedEvent& event, const sk::EventTarget&
         input->mouse(event, *window);
     } else {
         input->key(event);
+    }
+}
+
+void SimulatedDesktop::countKeyLocked(sk::ProcessId reached)
+{
+    // The event is already on its way to `reached`: whoever comes forward now gets the next one.
+    if (!focusSteal_ || focusSteal_->from != reached || --focusSteal_->keysLeft > 0) {
+        return;
+    }
+    const sk::ProcessId to = focusSteal_->to;
+    focusSteal_.reset();
+    if (auto* application = findLocked(to)) {
+        bringToFrontLocked(*application);
     }
 }
 

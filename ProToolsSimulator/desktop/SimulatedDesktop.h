@@ -6,6 +6,7 @@
 #include <SystemKit/workspace/Desktop.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -97,6 +98,12 @@ public:
     // hide() answers false, as an application that vetoes being hidden does.
     void refuseHiding(sk::ProcessId pid);
 
+    // Focus stolen: once `keyEvents` key events (key-downs and key-ups alike, through the HID
+    // event tap or sent to its pid) have reached `from` from now on, `to` comes to the front at
+    // once, as another application taking the focus does, so that later keys sent through the tap
+    // reach `to`. It happens once; a later call replaces one still waiting; 0 brings `to` forward now.
+    void stealFocusAfterKeys(sk::ProcessId from, std::size_t keyEvents, sk::ProcessId to);
+
     // A bystander: an application with one window at `frame` (position and size) that records
     // every key and click reaching it.
     sk::ProcessId addBystander(std::string bundleIdentifier, std::string name, sk::ax::Point position,
@@ -122,6 +129,8 @@ private:
 
     // Applies activations whose delay has passed; under mutex_.
     void settleLocked();
+    // Counts a key event reaching the application for the focus steal waiting on it.
+    void countKeyLocked(sk::ProcessId reached);
     // The rest run under mutex_ too.
     Application* findLocked(sk::ProcessId pid) const;
     void bringToFrontLocked(Application& application);
@@ -134,6 +143,12 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Application>> applications_; // front to back
     std::vector<std::pair<sk::ProcessId, std::string>> requests_;
+    struct FocusSteal {
+        sk::ProcessId from = 0;
+        std::size_t keysLeft = 0;
+        sk::ProcessId to = 0;
+    };
+    std::optional<FocusSteal> focusSteal_;
     sk::ProcessId nextPid_;
     std::uint64_t nextLaunch_ = 0;
     std::uint64_t nextRequest_ = 0;

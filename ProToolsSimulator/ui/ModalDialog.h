@@ -40,6 +40,10 @@ struct DialogSpec {
     // Keys that reach it and change nothing: Return and keypad Enter, or every key.
     bool ignoresReturn = false;
     bool ignoresKeys = false;
+    // Without a default button, Return and keypad Enter commit the focused field's entry through
+    // this (a field that checks or reformats what was typed). Called under the interface's lock:
+    // it may change the text, and must not call back into the interface.
+    std::function<void(std::size_t field, EditableText& text)> commitsField;
 };
 
 enum class DialogOutcome { defaultButton, cancelButton, otherButton, closeButton, escaped, closedByProTools };

@@ -8,6 +8,7 @@
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 #include <ProToolsSimulator/ui/ScrollToTrackDialog.h>
 #include <ProToolsSimulator/ui/StripSilenceWindow.h>
+#include <ProToolsSimulator/ui/TimeOperationsDialogs.h>
 #include <ProToolsSimulator/ui/TrackWidthMenu.h>
 
 #include <algorithm>
@@ -126,6 +127,11 @@ std::vector<MenuItem> proToolsMenuItems()
         MenuItem::inert({"Window", "Mix"}),
         ColorPaletteWindow::menuItem(std::make_shared<ColorPaletteWindow>()),
     };
+    // Pro Tools' Event menu sits between Track and AudioSuite.
+    const auto audioSuite = std::find_if(items.begin(), items.end(),
+                                         [](const MenuItem& item) { return item.path.front() == "AudioSuite"; });
+    std::vector<MenuItem> event = timeOperationsMenuItems();
+    items.insert(audioSuite, std::make_move_iterator(event.begin()), std::make_move_iterator(event.end()));
     for (auto made : {scrollToTrackMenuItems, duplicateTracksMenuItems, trackWidthMenuItems}) {
         for (MenuItem& item : made()) {
             items.push_back(std::move(item));

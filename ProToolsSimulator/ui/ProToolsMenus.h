@@ -10,7 +10,7 @@
 namespace ptsim {
 
 // Pro Tools' menu bar as the simulator starts it: "Pro Tools", "File", "Edit", "View", "Track",
-// "Options", "Setup", "Window", with the commands modelled so far and inert items where the
+// "Event", "AudioSuite", "Options", "Setup", "Window", with the commands modelled so far and inert items where the
 // automation walks paths whose effects come later.
 std::vector<MenuItem> proToolsMenuItems();
 

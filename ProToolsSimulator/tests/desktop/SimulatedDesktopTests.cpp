@@ -534,5 +534,73 @@ TEST_F(SimulatedDesktopTest, EventsFromManyThreadsAllArrive)
     EXPECT_EQ(desktop->receivedBy(bystander).size(), 4u * perThread);
 }
 
+TEST_F(SimulatedDesktopTest, FocusStolenAfterTheNthKeyEventSendsLaterTapKeysToTheBystander)
+{
+    struct Case {
+        const char* name;
+        std::size_t after;
+        // Key events in order: through the tap (true) or to Pro Tools' pid (false).
+        std::vector<bool> throughTap;
+        std::size_t reachingProTools; // the first events, all others reaching the bystander
+        bool bystanderInFront;
+    };
+    const std::vector<Case> cases{
+        {"after the second, a press's down and up", 2, {true, true, true, true}, 2, true},
+        {"after the first, its key-up already elsewhere", 1, {true, true}, 1, true},
+        {"keys to the pid count too", 2, {false, false, true}, 2, true},
+        {"fewer keys than the count", 5, {true, true, true}, 3, false},
+        {"at once with a count of 0", 0, {true, true}, 0, true},
+    };
+    for (const Case& wanted : cases) {
+        SCOPED_TRACE(wanted.name);
+        // GIVEN Pro Tools in front and a bystander behind it, the switch set
+        desktop = std::make_shared<SimulatedDesktop>(time);
+        auto proTools = std::make_shared<RecordingInput>();
+        const auto proToolsPid = launch("com.avid.ProTools", proTools);
+        const auto bystander = desktop->addBystander("com.example.notes", "Notes", {0, 0}, {200, 200});
+        desktop->stealFocusAfterKeys(proToolsPid, wanted.after, bystander);
+        // WHEN the keys go out, alternately down and up
+        std::vector<PostedEvent> sent;
+        for (std::size_t i = 0; i < wanted.throughTap.size(); ++i) {
+            const auto event = PostedEvent::key(i % 2 == 0 ? EventType::keyDown : EventType::keyUp,
+                                                static_cast<sk::KeyCode>(10 + i / 2));
+            sent.push_back(event);
+            desktop->post(event, wanted.throughTap[i] ? EventTarget::hidTap() : EventTarget::process(proToolsPid));
+        }
+        // THEN Pro Tools has the first ones, the bystander the rest, and who is in front says so
+        const auto split = sent.begin() + static_cast<std::ptrdiff_t>(wanted.reachingProTools);
+        EXPECT_EQ(proTools->keys(), std::vector<PostedEvent>(sent.begin(), split));
+        EXPECT_EQ(desktop->receivedBy(bystander), std::vector<PostedEvent>(split, sent.end()));
+        EXPECT_EQ(desktop->frontmostApplication(), wanted.bystanderInFront ? bystander : proToolsPid);
+    }
+}
+
+TEST_F(SimulatedDesktopTest, FocusIsStolenOnceAndOnlyByKeysReachingTheNamedApplication)
+{
+    // GIVEN Pro Tools, another application and a bystander, the switch waiting on Pro Tools' 2nd key
+    auto proTools = std::make_shared<RecordingInput>();
+    auto other = std::make_shared<RecordingInput>();
+    const auto proToolsPid = launch("com.avid.ProTools", proTools);
+    const auto otherPid = launch("com.example.other", other);
+    const auto bystander = desktop->addBystander("com.example.notes", "Notes", {0, 0}, {200, 200});
+    desktop->stealFocusAfterKeys(proToolsPid, 2, bystander);
+    // WHEN keys reach the other application, then Pro Tools twice, then Pro Tools comes back and
+    // takes two more
+    desktop->post(keyDown(1), EventTarget::process(otherPid));
+    desktop->post(keyDown(2), EventTarget::process(otherPid));
+    EXPECT_EQ(desktop->frontmostApplication(), proToolsPid);
+    desktop->post(keyDown(3), EventTarget::hidTap());
+    desktop->post(keyDown(4), EventTarget::hidTap());
+    EXPECT_EQ(desktop->frontmostApplication(), bystander);
+    desktop->bringToFront(proToolsPid);
+    desktop->post(keyDown(5), EventTarget::hidTap());
+    desktop->post(keyDown(6), EventTarget::hidTap());
+    // THEN only Pro Tools' keys counted, and the switch did its work once
+    EXPECT_EQ(desktop->frontmostApplication(), proToolsPid);
+    EXPECT_EQ(proTools->keys(), (std::vector<PostedEvent>{keyDown(3), keyDown(4), keyDown(5), keyDown(6)}));
+    EXPECT_EQ(other->keys(), (std::vector<PostedEvent>{keyDown(1), keyDown(2)}));
+    EXPECT_TRUE(desktop->receivedBy(bystander).empty());
+}
+
 } // namespace
 } // namespace ptsim

@@ -14,13 +14,13 @@ std::optional<bool> enabled(const std::optional<ax::Element>& item)
 
 TEST_F(MenuBarTest, TheMenuBarHoldsProToolsMenusInOrder)
 {
-    // GIVEN Pro Tools WHEN its menu bar is read THEN it lists the nine menus, each with one AXMenu
+    // GIVEN Pro Tools WHEN its menu bar is read THEN it lists the ten menus, each with one AXMenu
     const auto bar = ax::elementAttribute(app(), ax::attribute::menuBar);
     ASSERT_TRUE(bar);
     EXPECT_EQ(ax::textAttribute(*bar, ax::attribute::role), "AXMenuBar");
     EXPECT_EQ(childTitles(*bar, "AXMenuBarItem"),
               std::vector<std::string>(
-                  {"Pro Tools", "File", "Edit", "View", "Track", "AudioSuite", "Options", "Setup", "Window"}));
+                  {"Pro Tools", "File", "Edit", "View", "Track", "Event", "AudioSuite", "Options", "Setup", "Window"}));
     for (const ax::Element& item : children(*bar)) {
         const auto menus = children(item);
         ASSERT_EQ(menus.size(), 1u);

@@ -12,11 +12,11 @@ namespace {
 
 using MenuLanguageTest = InterfaceTest;
 
-const std::vector<std::string> englishBar{"Pro Tools",  "File",    "Edit",  "View",  "Track",
-                                          "AudioSuite", "Options", "Setup", "Window"};
+const std::vector<std::string> englishBar{"Pro Tools", "File",       "Edit",    "View",  "Track",
+                                          "Event",     "AudioSuite", "Options", "Setup", "Window"};
 // Pro Tools leaves "AudioSuite" untranslated.
-const std::vector<std::string> frenchBar{"Pro Tools",  "Fichier", "Édition",       "Présentation", "Piste",
-                                         "AudioSuite", "Options", "Configuration", "Fenêtre"};
+const std::vector<std::string> frenchBar{"Pro Tools", "Fichier",    "Édition", "Présentation",  "Piste",
+                                         "Événement", "AudioSuite", "Options", "Configuration", "Fenêtre"};
 
 TEST_F(MenuLanguageTest, TheMenuBarShowsTheLanguageAskedFor)
 {

@@ -312,8 +312,12 @@ void ProToolsInterface::Impl::key(const sk::PostedEvent& event)
                 press.emplace(dialog.element(), *button);
             }
         } else if (isReturn) {
+            const auto field = dialog.focusedField();
             if (const auto button = dialog.buttonWithOutcome(DialogOutcome::defaultButton)) {
                 press.emplace(dialog.element(), *button);
+            } else if (field && dialog.spec().commitsField) {
+                dialog.spec().commitsField(*field, dialog.fields()[*field].text);
+                dialog.showField(*field);
             }
         } else if (code == sk::keyCode::escape) {
             if (const auto button = dialog.buttonWithOutcome(DialogOutcome::cancelButton)) {

@@ -49,8 +49,8 @@ std::vector<Line> automationEntries(const sk::log::ScopedCapture& capture)
     return lines;
 }
 
-const std::string frenchMenuBar =
-    "menu bar [Pro Tools, Fichier, Édition, Présentation, Piste, AudioSuite, Options, Configuration, Fenêtre]";
+const std::string frenchMenuBar = "menu bar [Pro Tools, Fichier, Édition, Présentation, Piste, Événement, AudioSuite, "
+                                  "Options, Configuration, Fenêtre]";
 
 struct CheckCase {
     const char* name;
