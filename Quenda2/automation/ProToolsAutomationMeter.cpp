@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace quenda {
 
@@ -151,17 +153,30 @@ QCoro::Task<KeyboardStepResult> ProToolsAutomation::applySessionMeter(std::int64
     SessionDialogSteps::DialogInput input(workspace_, sleeper_, stop);
     co_await input.pause(settlePause);
 
-    const auto enter = [&](std::string text, std::string identifier, bool nearLeft) {
-        return typeIntoMeterField(std::move(text), std::move(identifier), nearLeft, dialog, stop);
+    // One entry after another; false once Pro Tools lost the front (nothing more was sent). The
+    // start bar is clicked at its centre, the meter fields near their left edge.
+    using Entry = std::pair<std::string, std::string>;
+    const auto enterAll = [this, &dialog, &stop](std::vector<Entry> entries) -> QCoro::Task<bool> {
+        for (const Entry& entry : entries) {
+            const bool sent =
+                co_await typeIntoMeterField(entry.second, entry.first, entry.first != "stbr", dialog, stop);
+            if (!sent) {
+                co_return false;
+            }
+        }
+        co_return true;
     };
-    if (!co_await enter("1", "stbr", false) || !co_await enter(denominator, "nmde", true)
-        || !co_await enter(numerator, "nmnu", true)) {
+    const std::vector<Entry> firstEntry{Entry("stbr", "1"), Entry("nmde", denominator), Entry("nmnu", numerator)};
+    const std::vector<Entry> secondEntry{Entry("nmde", denominator), Entry("nmnu", numerator)};
+    const bool entered = co_await enterAll(firstEntry);
+    if (!entered) {
         co_return focusLost();
     }
 
     if (!fieldsRead(dialog, numerator, denominator, stop)) {
         automationLogger().notice("applySessionMeter: meter fields changed under us — entering them again");
-        if (!co_await enter(denominator, "nmde", true) || !co_await enter(numerator, "nmnu", true)) {
+        const bool enteredAgain = co_await enterAll(secondEntry);
+        if (!enteredAgain) {
             co_return focusLost();
         }
         // Applying fields that still read otherwise would set a meter nobody asked for.
