@@ -8,10 +8,8 @@
 #include <SystemKit/accessibility/Names.h>
 
 #include <atomic>
-#include <cmath>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 namespace ptsim {

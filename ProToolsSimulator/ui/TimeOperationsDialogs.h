@@ -28,7 +28,7 @@ enum class FieldCommit {
 enum class ControlShown {
     shown,
     missing,         // not in the dialog at all
-    withoutGeometry, // there, but with neither AXPosition nor AXSize
+    withoutGeometry, // there, but with neither AXPosition nor AXSize (a click where it is drawn still reaches it)
 };
 
 // The dialog's confirm button.
@@ -43,9 +43,11 @@ enum class ConfirmButton {
 // titled "Time Operations" holding, by AXIdentifier, the text fields "stbr" (start bar, "1"),
 // "nmnu" (numerator) and "nmde" (denominator), showing the session's meter, the pop-up "actp"
 // (extent, "Next Bar Line"), and "Apply". A click on a field focuses it, Command-A selects all,
-// typing replaces the selection, Return commits the focused field. AXPress on Apply sets the
-// session's meter from bar 1 to the numerator and denominator the fields read (both positive
-// whole numbers, else nothing changes) and leaves the dialog open; Escape closes it.
+// typing replaces the selection, Return commits the focused field (a field refusing what was typed
+// shows its old value again). AXPress on Apply (a click on it is not modelled) sets the session's
+// meter from bar 1 to the numerator and denominator the fields read, and leaves the dialog open;
+// nothing changes unless both are positive whole numbers and the start bar reads 1 (a field the
+// dialog lacks counts as holding the session's value). Escape closes the dialog.
 struct ChangeMeterBehaviour {
     // False: the item is not in the Event menu (its path reaches nothing).
     bool menuItem = true;
