@@ -23,6 +23,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -252,6 +253,12 @@ struct Case {
     std::vector<std::string> gestures;
     std::vector<std::string> lines;
 };
+
+// A failing case names itself.
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::vector<Case> cases()
 {
