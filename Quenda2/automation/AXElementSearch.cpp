@@ -126,6 +126,31 @@ ElementTest rolesTest(const TextSet& roles)
 
 } // namespace
 
+bool isApplyOrOKButton(const Element& element)
+{
+    return hasRoleAndTitle(element, "AXButton",
+                           [](const std::string& title) { return title == "Apply" || title == "OK"; });
+}
+
+bool isEditableControl(const Element& element)
+{
+    static const TextSet roles{"AXTextField", "AXPopUpButton", "AXCheckBox"};
+    return rolesTest(roles)(element);
+}
+
+bool isTempoValueField(const Element& element)
+{
+    if (!hasRole(element, "AXTextField")) {
+        return false;
+    }
+    const auto value = AX::axStringValue(element);
+    if (!value) {
+        return false;
+    }
+    const std::string trimmed = sk::text::trimmingWhitespace(*value);
+    return contains(trimmed, ".") && !contains(trimmed, "|") && sk::text::parseDouble(trimmed).has_value();
+}
+
 std::optional<Element> findFirstDescendant(int depth, const Element& start, const ElementTest& test,
                                            std::stop_token stop)
 {
@@ -205,27 +230,12 @@ std::optional<Element> findApplyButton(int depth, const Element& start, std::sto
 
 std::optional<Element> findApplyOrOKButton(int depth, const Element& start, std::stop_token stop)
 {
-    const auto test = [](const Element& e) {
-        return hasRoleAndTitle(e, "AXButton",
-                               [](const std::string& title) { return title == "Apply" || title == "OK"; });
-    };
-    return findFirstDescendant(depth, start, test, stop);
+    return findFirstDescendant(depth, start, isApplyOrOKButton, stop);
 }
 
 std::optional<Element> findNumericTextField(int depth, const Element& start, std::stop_token stop)
 {
-    const auto test = [](const Element& e) {
-        if (!hasRole(e, "AXTextField")) {
-            return false;
-        }
-        const auto value = AX::axStringValue(e);
-        if (!value) {
-            return false;
-        }
-        const auto trimmed = sk::text::trimmingWhitespaceAndNewlines(*value);
-        return contains(trimmed, ".") && !contains(trimmed, "|") && sk::text::parseDouble(trimmed).has_value();
-    };
-    return findFirstDescendant(depth, start, test, stop);
+    return findFirstDescendant(depth, start, isTempoValueField, stop);
 }
 
 std::optional<Element> findFirstTextField(int depth, const Element& start, std::stop_token stop)
@@ -459,8 +469,7 @@ void collectSliders(int depth, bool descendIntoMatches, std::vector<Element>& in
 void collectEditableControls(int depth, bool descendIntoMatches, std::vector<Element>& into, const Element& start,
                              std::stop_token stop)
 {
-    static const TextSet roles{"AXTextField", "AXPopUpButton", "AXCheckBox"};
-    collectDescendants(depth, descendIntoMatches, into, start, rolesTest(roles), stop);
+    collectDescendants(depth, descendIntoMatches, into, start, isEditableControl, stop);
 }
 
 void collectLabelledElements(int depth, bool descendIntoMatches, std::vector<Element>& into, const Element& start,

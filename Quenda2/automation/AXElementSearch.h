@@ -28,6 +28,15 @@ using Element = sk::ax::Element;
 using ElementTest = std::function<bool(const Element&)>;
 using TextSet = std::set<std::string, std::less<>>;
 
+// --- Element tests the searches below use ---
+// A button titled exactly "Apply" or "OK".
+bool isApplyOrOKButton(const Element& element);
+// A text field, pop-up button or check box.
+bool isEditableControl(const Element& element);
+// A text field whose text value, with blanks and tabs trimmed from both ends, holds a "." and no
+// "|" and reads in full as a number ("120.0000"; not "120", "1|1|000" or "12.0 bpm").
+bool isTempoValueField(const Element& element);
+
 // --- Generic forms ---
 std::optional<Element> findFirstDescendant(int depth, const Element& start, const ElementTest& test,
                                            std::stop_token stop = {});
@@ -53,9 +62,9 @@ std::optional<Element> findElementWithIdentifier(int depth, const Element& start
                                                  std::stop_token stop = {});
 // A button titled "Apply".
 std::optional<Element> findApplyButton(int depth, const Element& start, std::stop_token stop = {});
-// A button titled "Apply" or "OK".
+// isApplyOrOKButton.
 std::optional<Element> findApplyOrOKButton(int depth, const Element& start, std::stop_token stop = {});
-// A text field whose value, trimmed, holds a "." and no "|" and reads in full as a number.
+// isTempoValueField.
 std::optional<Element> findNumericTextField(int depth, const Element& start, std::stop_token stop = {});
 std::optional<Element> findFirstTextField(int depth, const Element& start, std::stop_token stop = {});
 // A static text whose value (its title when it has none) contains "Bouncing" or "Time Remaining",
@@ -124,7 +133,7 @@ void collectStaticTexts(int depth, bool descendIntoMatches, std::vector<Element>
                         std::stop_token stop = {});
 void collectSliders(int depth, bool descendIntoMatches, std::vector<Element>& into, const Element& start,
                     std::stop_token stop = {});
-// Text fields, pop-up buttons and check boxes.
+// isEditableControl.
 void collectEditableControls(int depth, bool descendIntoMatches, std::vector<Element>& into, const Element& start,
                              std::stop_token stop = {});
 // Elements with a non-empty title (their value when they have no title) and a readable position

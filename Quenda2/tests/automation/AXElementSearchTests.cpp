@@ -135,7 +135,7 @@ std::vector<Member> members()
           {"a static text OK", {"AXStaticText", "OK"}, false}}},
         {"findNumericTextField",
          finding(&findNumericTextField),
-         {{"a decimal with spaces around", {"AXTextField", "", {{"AXValue", Value(" 120.000 \n")}}}},
+         {{"a decimal with blanks and a tab around", {"AXTextField", "", {{"AXValue", Value(" 120.000\t")}}}},
           {"a negative decimal", {"AXTextField", "", {{"AXValue", Value("-3.5")}}}},
           {"no point", {"AXTextField", "", {{"AXValue", Value("120")}}}, false},
           {"a bar", {"AXTextField", "", {{"AXValue", Value("1|2.5")}}}, false},

@@ -1,0 +1,140 @@
+#include <Quenda2/automation/ProToolsSessionDialogSteps.h>
+
+#include <Quenda2/automation/AXUIAutomator.h>
+#include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/DAWWindowOps.h>
+#include <Quenda2/automation/ProToolsAX.h>
+#include <Quenda2/automation/ProToolsMenuWindows.h>
+
+#include <SystemKit/accessibility/ElementAccess.h>
+
+#include <utility>
+
+namespace quenda::SessionDialogSteps {
+
+namespace {
+
+using AX = AXUIAutomator;
+using sk::log::pub;
+using namespace std::chrono_literals;
+
+constexpr int menuBarTimeoutMs = 2000;
+constexpr int menuBarPollMs = 100;
+constexpr int dialogLooks = 12;
+constexpr auto dialogLookPause = 50ms;
+
+} // namespace
+
+KeyboardStepResult focusRefused(std::string_view operation, std::string_view subject)
+{
+    automationLogger().error(pub(operation), ": Pro Tools is not frontmost — not typing ", pub(subject),
+                             " into another app");
+    return KeyboardStepResult::focusRefused();
+}
+
+QCoro::Task<OpenedDialog> openDialog(DialogRoute route, DAWWindowOps& windowOps, sk::Workspace& workspace,
+                                     sk::Sleeper& sleeper, std::stop_token stop)
+{
+    const bool inFront =
+        co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
+                                      ProToolsAX::gestureActivationPollMs, stop, workspace, sleeper);
+    if (!inFront) {
+        co_return OpenedDialog{std::nullopt, focusRefused(route.operation, route.subject)};
+    }
+
+    // Whether the menu bar showed is not decisive: the menu walk below finds out.
+    co_await windowOps.waitForMenuBarPoll(menuBarTimeoutMs, menuBarPollMs, stop);
+
+    const std::optional<Element> application =
+        AX::axApplicationElement(ProToolsAX::proToolsBundleIdentifier(workspace));
+    if (!application) {
+        automationLogger().notice(pub(route.operation), ": Pro Tools not reachable — ", pub(route.subject), " not set");
+        co_return OpenedDialog{std::nullopt, KeyboardStepResult::notApplied("Pro Tools was not reachable")};
+    }
+
+    const std::optional<Element> item = AX::axMenuItemAtPath(route.menuPath, *application);
+    if (!item || !sk::ax::performAction(*item, "AXPress")) {
+        automationLogger().notice(pub(route.operation), ": couldn't open ", pub(route.menuText), " — ",
+                                  pub(route.subject), " not set");
+        co_return OpenedDialog{std::nullopt,
+                               KeyboardStepResult::notApplied(std::string(route.menuText) + " could not be opened")};
+    }
+
+    for (int look = 1; look <= dialogLooks; ++look) {
+        if (auto dialog = route.findDialog(*application)) {
+            co_return OpenedDialog{std::move(dialog), {}};
+        }
+        if (look < dialogLooks) {
+            co_await sleeper.sleep(dialogLookPause, stop);
+        }
+    }
+    automationLogger().notice(pub(route.operation), ": ", pub(route.dialogName), " dialog didn't open — ",
+                              pub(route.subject), " not set");
+    co_return OpenedDialog{
+        std::nullopt, KeyboardStepResult::notApplied("the " + std::string(route.dialogName) + " dialog did not open")};
+}
+
+bool DialogInput::proToolsInFront() const
+{
+    return ProToolsMenuWindows::proToolsInFront(workspace_);
+}
+
+bool DialogInput::click(sk::ScreenPoint point)
+{
+    if (!proToolsInFront()) {
+        return false;
+    }
+    AX::click(sk::eventFlags::none, point);
+    return true;
+}
+
+bool DialogInput::selectAll()
+{
+    if (!proToolsInFront()) {
+        return false;
+    }
+    AX::pressKey(sk::keyCode::a, sk::eventFlags::command);
+    return true;
+}
+
+bool DialogInput::type(std::string_view text)
+{
+    // Character by character: a focus taken away halfway through gets none of the rest.
+    for (std::size_t begin = 0; begin < text.size();) {
+        std::size_t end = begin + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            ++end;
+        }
+        if (!proToolsInFront()) {
+            return false;
+        }
+        AX::typeText(text.substr(begin, end - begin), std::nullopt, sleeper_);
+        begin = end;
+    }
+    return true;
+}
+
+bool DialogInput::pressReturn()
+{
+    if (!proToolsInFront()) {
+        return false;
+    }
+    AX::pressKey(sk::keyCode::returnKey, sk::eventFlags::none);
+    return true;
+}
+
+bool DialogInput::pressEscape()
+{
+    if (!proToolsInFront()) {
+        return false;
+    }
+    AX::pressKey(sk::keyCode::escape, sk::eventFlags::none);
+    return true;
+}
+
+QCoro::Task<void> DialogInput::pause(std::chrono::milliseconds duration)
+{
+    co_await sleeper_.sleep(duration, stop_);
+}
+
+} // namespace quenda::SessionDialogSteps
