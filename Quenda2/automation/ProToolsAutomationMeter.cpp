@@ -36,7 +36,6 @@ constexpr auto afterClick = 250ms;
 constexpr auto afterSelectAll = 100ms;
 constexpr auto afterTyping = 150ms;
 constexpr auto afterReturn = 600ms;
-constexpr auto beforeApply = 60ms;
 // A near-left click lands inside the field, left of any number already in it.
 constexpr double nearLeftInset = 5;
 
@@ -198,20 +197,9 @@ QCoro::Task<KeyboardStepResult> ProToolsAutomation::applySessionMeter(std::int64
                               "'");
 
     const auto button = AXElementSearch::findApplyOrOKButton(buttonDepth, dialog, stop);
-    if (!button) {
-        automationLogger().notice("applySessionMeter: Apply button not found — ", pub(meter), " typed but not applied");
-        if (!input.pressEscape()) {
-            co_return focusLost();
-        }
-        co_return KeyboardStepResult::notApplied("typed, but the dialog's Apply button was not found");
-    }
-    co_await input.pause(beforeApply);
-    sk::ax::performAction(*button, "AXPress");
-    if (!input.pressEscape()) {
-        co_return focusLost();
-    }
-    automationLogger().notice("applySessionMeter: set session meter to ", pub(meter));
-    co_return KeyboardStepResult::applied();
+    auto confirming = SessionDialogSteps::confirmAndClose(button, input, "applySessionMeter", meter, "session meter");
+    const KeyboardStepResult result = co_await std::move(confirming);
+    co_return result;
 }
 
 } // namespace quenda

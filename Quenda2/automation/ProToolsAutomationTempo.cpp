@@ -25,7 +25,6 @@ using Element = sk::ax::Element;
 constexpr int fieldDepth = 6;
 constexpr int buttonDepth = 4;
 constexpr auto afterClick = 50ms;
-constexpr auto beforeApply = 60ms;
 
 // The tempo rounded to whole beats per minute, halves away from zero; none when it is not a
 // number or its rounding does not fit 64 bits.
@@ -101,20 +100,9 @@ QCoro::Task<KeyboardStepResult> ProToolsAutomation::applySessionTempo(double bpm
     }
 
     const auto button = AXElementSearch::findApplyButton(buttonDepth, dialog, stop);
-    if (!button) {
-        automationLogger().notice("applySessionTempo: Apply button not found — ", pub(tempo), " typed but not applied");
-        if (!input.pressEscape()) {
-            co_return focusLost();
-        }
-        co_return KeyboardStepResult::notApplied("typed, but the dialog's Apply button was not found");
-    }
-    co_await input.pause(beforeApply);
-    sk::ax::performAction(*button, "AXPress");
-    if (!input.pressEscape()) {
-        co_return focusLost();
-    }
-    automationLogger().notice("applySessionTempo: set session tempo to ", pub(tempo));
-    co_return KeyboardStepResult::applied();
+    auto confirming = SessionDialogSteps::confirmAndClose(button, input, "applySessionTempo", tempo, "session tempo");
+    const KeyboardStepResult result = co_await std::move(confirming);
+    co_return result;
 }
 
 } // namespace quenda

@@ -22,6 +22,7 @@ constexpr int menuBarTimeoutMs = 2000;
 constexpr int menuBarPollMs = 100;
 constexpr int dialogLooks = 12;
 constexpr auto dialogLookPause = 50ms;
+constexpr auto beforeConfirm = 60ms;
 
 } // namespace
 
@@ -88,13 +89,18 @@ bool DialogInput::click(sk::ScreenPoint point)
     return true;
 }
 
-bool DialogInput::selectAll()
+bool DialogInput::press(sk::KeyCode key, sk::EventFlags flags)
 {
     if (!proToolsInFront()) {
         return false;
     }
-    AX::pressKey(sk::keyCode::a, sk::eventFlags::command);
+    AX::pressKey(key, flags);
     return true;
+}
+
+bool DialogInput::selectAll()
+{
+    return press(sk::keyCode::a, sk::eventFlags::command);
 }
 
 bool DialogInput::type(std::string_view text)
@@ -116,25 +122,39 @@ bool DialogInput::type(std::string_view text)
 
 bool DialogInput::pressReturn()
 {
-    if (!proToolsInFront()) {
-        return false;
-    }
-    AX::pressKey(sk::keyCode::returnKey, sk::eventFlags::none);
-    return true;
+    return press(sk::keyCode::returnKey, sk::eventFlags::none);
 }
 
 bool DialogInput::pressEscape()
 {
-    if (!proToolsInFront()) {
-        return false;
-    }
-    AX::pressKey(sk::keyCode::escape, sk::eventFlags::none);
-    return true;
+    return press(sk::keyCode::escape, sk::eventFlags::none);
 }
 
 QCoro::Task<void> DialogInput::pause(std::chrono::milliseconds duration)
 {
     co_await sleeper_.sleep(duration, stop_);
+}
+
+QCoro::Task<KeyboardStepResult> confirmAndClose(std::optional<Element> button, DialogInput& input,
+                                                std::string_view operation, std::string subject,
+                                                std::string_view setting)
+{
+    const auto focusLost = [&] { return focusRefused(operation, subject); };
+    if (!button) {
+        automationLogger().notice(pub(operation), ": Apply button not found — ", pub(subject),
+                                  " typed but not applied");
+        if (!input.pressEscape()) {
+            co_return focusLost();
+        }
+        co_return KeyboardStepResult::notApplied("typed, but the dialog's Apply button was not found");
+    }
+    co_await input.pause(beforeConfirm);
+    sk::ax::performAction(*button, "AXPress");
+    if (!input.pressEscape()) {
+        co_return focusLost();
+    }
+    automationLogger().notice(pub(operation), ": set ", pub(setting), " to ", pub(subject));
+    co_return KeyboardStepResult::applied();
 }
 
 } // namespace quenda::SessionDialogSteps

@@ -9,6 +9,7 @@
 
 #include <SystemKit/accessibility/Element.h>
 #include <SystemKit/events/EventPosting.h>
+#include <SystemKit/events/KeyEvent.h>
 #include <SystemKit/time/Sleeper.h>
 #include <SystemKit/workspace/Workspace.h>
 
@@ -77,11 +78,18 @@ public:
 
 private:
     bool proToolsInFront() const;
+    bool press(sk::KeyCode key, sk::EventFlags flags);
 
     sk::Workspace& workspace_;
     sk::Sleeper& sleeper_;
     std::stop_token stop_;
 };
+
+// The dialog's confirm button pressed 60 ms after it was found, then Escape to close the dialog;
+// without a button, Escape alone and the refusal. `setting` names what was set ("session tempo").
+QCoro::Task<KeyboardStepResult> confirmAndClose(std::optional<Element> button, DialogInput& input,
+                                                std::string_view operation, std::string subject,
+                                                std::string_view setting);
 
 } // namespace SessionDialogSteps
 } // namespace quenda

@@ -26,12 +26,12 @@ std::vector<Entry> CapturingSink::entries() const
     return state_->entries;
 }
 
-std::vector<std::string> CapturingSink::lines(std::string_view subsystem) const
+std::vector<std::string> CapturingSink::lines(std::string_view subsystem, std::string_view category) const
 {
     std::lock_guard lock(state_->mutex);
     std::vector<std::string> out;
     for (const Entry& entry : state_->entries) {
-        if (subsystem.empty() || entry.subsystem == subsystem) {
+        if ((subsystem.empty() || entry.subsystem == subsystem) && (category.empty() || entry.category == category)) {
             out.push_back(entry.message(false));
         }
     }

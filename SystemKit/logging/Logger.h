@@ -61,8 +61,8 @@ class CapturingSink : public Sink {
 public:
     void write(const Entry& entry) override;
     std::vector<Entry> entries() const;
-    // Unredacted messages, in order, optionally only those of one subsystem.
-    std::vector<std::string> lines(std::string_view subsystem = {}) const;
+    // Unredacted messages, in order, optionally only those of one subsystem (and one category).
+    std::vector<std::string> lines(std::string_view subsystem = {}, std::string_view category = {}) const;
     void clear();
 
 private:
@@ -80,7 +80,10 @@ public:
     ScopedCapture& operator=(const ScopedCapture&) = delete;
     CapturingSink& sink() { return *sink_; }
     const std::shared_ptr<CapturingSink>& sharedSink() const { return sink_; }
-    std::vector<std::string> lines(std::string_view subsystem = {}) const { return sink_->lines(subsystem); }
+    std::vector<std::string> lines(std::string_view subsystem = {}, std::string_view category = {}) const
+    {
+        return sink_->lines(subsystem, category);
+    }
 
 private:
     std::shared_ptr<CapturingSink> sink_;

@@ -1,5 +1,7 @@
 #include <Quenda2/automation/AXElementSearch.h>
 
+#include "SyntheticElementTree.h"
+
 #include <SystemKit/accessibility/SystemWide.h>
 #include <SystemKit/accessibility/TreeBackend.h>
 #include <SystemKit/accessibility/Value.h>
@@ -28,15 +30,7 @@ using sk::ax::Size;
 using sk::ax::TreeBackend;
 using sk::ax::Value;
 
-constexpr Pid pid = 4242;
-
-// One element to put in the tree: its role, title, further attributes and unreadable attributes.
-struct Spec {
-    std::string role;
-    std::string title;
-    std::vector<std::pair<std::string, Value>> attributes = {};
-    std::vector<std::string> unreadable = {};
-};
+using Spec = quenda::test::ElementSpec;
 
 struct TestCase {
     std::string description;
@@ -288,22 +282,9 @@ std::vector<Member> members()
     };
 }
 
-class AXElementSearch : public testing::Test {
+class AXElementSearch : public testing::Test, protected quenda::test::SyntheticElementTree {
 protected:
-    AXElementSearch() { tree->addApplication(pid, "Pro Tools"); }
-
-    ElementId add(ElementId parent, const Spec& spec)
-    {
-        const auto id = *tree->addChild(pid, parent, spec.role, spec.title);
-        for (const auto& [attribute, value] : spec.attributes) {
-            tree->setAttribute(pid, id, attribute, value);
-        }
-        for (const auto& attribute : spec.unreadable) {
-            tree->setUnreadable(pid, id, attribute);
-        }
-        return id;
-    }
-    Element at(ElementId id) { return tree->element(pid, id); }
+    using SyntheticElementTree::at;
     std::vector<Element> at(std::initializer_list<ElementId> ids)
     {
         std::vector<Element> elements;
@@ -312,10 +293,6 @@ protected:
         }
         return elements;
     }
-
-    sk::VirtualTime time;
-    std::shared_ptr<TreeBackend> tree = std::make_shared<TreeBackend>(time);
-    sk::ax::ScopedBackend installed{tree};
 };
 
 // A node that passes no member's test: no role any member looks for, no title, no value.

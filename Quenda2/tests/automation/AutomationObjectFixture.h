@@ -26,16 +26,7 @@ namespace quenda::test {
 
 struct AutomationObject {
     // The automation category's lines, in order.
-    std::vector<std::string> automationLines() const
-    {
-        std::vector<std::string> lines;
-        for (const sk::log::Entry& entry : capture.sharedSink()->entries()) {
-            if (entry.subsystem == "com.velto.Quenda2" && entry.category == "automation") {
-                lines.push_back(entry.message(false));
-            }
-        }
-        return lines;
-    }
+    std::vector<std::string> automationLines() const { return capture.lines("com.velto.Quenda2", "automation"); }
 
     sk::VirtualTime time;
     sk::log::ScopedCapture capture;

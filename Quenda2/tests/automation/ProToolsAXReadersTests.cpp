@@ -171,16 +171,7 @@ protected:
         return at(id);
     }
 
-    std::vector<std::string> automationLines() const
-    {
-        std::vector<std::string> lines;
-        for (const sk::log::Entry& entry : capture.sharedSink()->entries()) {
-            if (entry.subsystem == "com.velto.Quenda2" && entry.category == "automation") {
-                lines.push_back(entry.message(false));
-            }
-        }
-        return lines;
-    }
+    std::vector<std::string> automationLines() const { return capture.lines("com.velto.Quenda2", "automation"); }
 
     sk::VirtualTime time;
     std::shared_ptr<TreeBackend> tree = std::make_shared<TreeBackend>(time);

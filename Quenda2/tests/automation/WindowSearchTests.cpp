@@ -5,6 +5,8 @@
 #include <Quenda2/automation/AXElementSearch.h>
 #include <Quenda2/automation/ProToolsAutomation.h>
 
+#include "SyntheticElementTree.h"
+
 #include <SystemKit/accessibility/SystemWide.h>
 #include <SystemKit/accessibility/TreeBackend.h>
 #include <SystemKit/accessibility/Value.h>
@@ -31,40 +33,11 @@ using sk::ax::Size;
 using sk::ax::TreeBackend;
 using sk::ax::Value;
 
-constexpr Pid pid = 4242;
+using Spec = quenda::test::ElementSpec;
 
-// One element: its role, title (none: the title cannot be read), further attributes.
-struct Spec {
-    std::string role;
-    std::optional<std::string> title;
-    std::vector<std::pair<std::string, Value>> attributes = {};
-    std::vector<std::string> unreadable = {};
-};
-
-class WindowSearch : public testing::Test {
+class WindowSearch : public testing::Test, protected quenda::test::SyntheticElementTree {
 protected:
-    WindowSearch() { tree->addApplication(pid, "Pro Tools"); }
-
-    ElementId add(ElementId parent, const Spec& spec)
-    {
-        const auto id = *tree->addChild(pid, parent, spec.role, spec.title.value_or(""));
-        if (!spec.title) {
-            tree->setUnreadable(pid, id, "AXTitle");
-        }
-        for (const auto& [attribute, value] : spec.attributes) {
-            tree->setAttribute(pid, id, attribute, value);
-        }
-        for (const auto& attribute : spec.unreadable) {
-            tree->setUnreadable(pid, id, attribute);
-        }
-        return id;
-    }
-    Element at(ElementId id) { return tree->element(pid, id); }
     Element application() { return at(Element::applicationId); }
-
-    sk::VirtualTime time;
-    std::shared_ptr<TreeBackend> tree = std::make_shared<TreeBackend>(time);
-    sk::ax::ScopedBackend installed{tree};
 };
 
 TEST_F(WindowSearch, EachFinderTakesTheFirstCandidateWindowWhoseTitleHoldsOneOfItsWords)

@@ -57,13 +57,7 @@ std::size_t AutomationWorld::activationRequests(sk::ProcessId pid) const
 
 std::vector<std::string> automationLines(const sk::log::ScopedCapture& capture)
 {
-    std::vector<std::string> lines;
-    for (const sk::log::Entry& entry : capture.sharedSink()->entries()) {
-        if (entry.subsystem == "com.velto.Quenda2" && entry.category == "automation") {
-            lines.push_back(entry.message(false));
-        }
-    }
-    return lines;
+    return capture.lines("com.velto.Quenda2", "automation");
 }
 
 std::vector<std::string> linesContaining(const std::vector<std::string>& lines, const std::string& fragment)
