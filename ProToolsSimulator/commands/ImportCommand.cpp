@@ -89,7 +89,7 @@ struct Placed {
 // Brings one file into the session as the operation says: referenced where it lies, copied, or
 // converted to the session's format.
 Placed bringIn(const Session& session, const fs::path& source, const AudioFileInfo& info,
-               bodies::AudioOperations operation, const fs::path& folder)
+               bodies::AudioOperations operation, const fs::path& folder, bool refuseOtherRates)
 {
     const bool matches =
         info.sampleRate == session.sampleRate
@@ -97,7 +97,9 @@ Placed bringIn(const Session& session, const fs::path& source, const AudioFileIn
     if (operation == bodies::AOperations_Default) {
         operation = matches ? bodies::AOperations_AddAudio : bodies::AOperations_ConvertAudio;
     }
-    if (operation != bodies::AOperations_ConvertAudio && info.sampleRate != session.sampleRate) {
+    // Copied or added as it is, a file at another rate plays at the session's rate (off pitch),
+    // unless this Pro Tools refuses it.
+    if (refuseOtherRates && operation != bodies::AOperations_ConvertAudio && info.sampleRate != session.sampleRate) {
         throw CommandError(errorType::sampleRateMismatch,
                            "'" + source.string() + "' is at " + std::to_string(info.sampleRate)
                                + " Hz and the session at " + std::to_string(session.sampleRate) + " Hz");
@@ -170,6 +172,40 @@ std::pair<std::size_t, std::string> newTrackPlace(const Session& session)
     return {session.lastMemberIndex(*anchor) + 1, isFolder(track.type) ? track.id : track.parentId};
 }
 
+// The name of a new track for a file, as the naming switch has this Pro Tools give it.
+std::string createdTrackName(const Session& session, const std::string& stem, bool stereo,
+                             const CreatedTrackNaming& naming)
+{
+    const std::string tag = naming.stereoTag && stereo ? " (Stereo)" : "";
+    if (!naming.unlikeFile) {
+        return session.uniqueTrackName(stem + tag);
+    }
+    // One count for tagged and untagged tracks: "Audio 1", "Audio 2 (Stereo)", "Audio 3".
+    for (int n = 1;; ++n) {
+        const std::string candidate = "Audio " + std::to_string(n);
+        if (session.findTrack(candidate) == nullptr && session.findTrack(candidate + " (Stereo)") == nullptr) {
+            return candidate + tag;
+        }
+    }
+}
+
+// The id of the track holding a clip of the session's file that carries this identifier; empty
+// when no such track is left.
+std::string trackHoldingIdentifier(const Session& session, const std::string& identifier)
+{
+    for (const AudioFile& file : session.files) {
+        if (file.identifier != identifier) {
+            continue;
+        }
+        for (const Clip& clip : session.clips) {
+            if (clip.fileId == file.id && session.trackWithId(clip.trackId) != nullptr) {
+                return clip.trackId;
+            }
+        }
+    }
+    return {};
+}
+
 std::string importAudio(Context& context, const AudioImport& import)
 {
     Session& session = context.session();
@@ -191,25 +227,47 @@ std::string importAudio(Context& context, const AudioImport& import)
     }
     const fs::path folder = import.destinationPath.value_or(session.audioFolder());
     auto [at, parentId] = newTrackPlace(session);
+    const CreatedTrackNaming naming = context.faults.createdTrackNaming();
     std::vector<std::string> newTrackIds;
     for (const auto& [source, info] : sources) {
-        const Placed placed = bringIn(session, source, info, import.operation, folder);
-        AudioFile file{makeUuid(), placed.path, placed.info.channels, placed.info.frames, placed.info.sampleRate};
+        const Placed placed =
+            bringIn(session, source, info, import.operation, folder, context.faults.refuseOtherSampleRates());
+        // A file whose embedded identifier the session already holds gets a new one.
+        const std::optional<std::string> embedded = context.faults.embeddedIdentifier(source.filename().string());
+        const bool identifierTaken =
+            embedded && std::any_of(session.files.begin(), session.files.end(), [&](const AudioFile& file) {
+                return file.identifier == *embedded;
+            });
+        const bool restamped = identifierTaken || context.faults.duplicateIdentifierWarnings();
+        const std::string reusedTrackId = identifierTaken && context.faults.restampedFilesReuseTracks()
+                                              ? trackHoldingIdentifier(session, *embedded)
+                                              : std::string();
+        AudioFile file{makeUuid(),
+                       placed.path,
+                       placed.info.channels,
+                       placed.info.frames,
+                       placed.info.sampleRate,
+                       restamped ? makeUuid() : embedded.value_or(std::string())};
         Clip clip{makeUuid(),        session.uniqueClipName(source.stem().string()), std::string(), file.id, 0, 0,
                   placed.info.frames};
-        if (import.destination == bodies::MDestination_NewTrack) {
+        if (import.destination == bodies::MDestination_NewTrack && !reusedTrackId.empty()) {
+            clip.trackId = reusedTrackId; // the earlier take's track, and no new one
+            clip.start = placement(context, import, clip.length);
+        } else if (import.destination == bodies::MDestination_NewTrack) {
             Track track;
             track.id = makeUuid();
-            track.name = session.uniqueTrackName(source.stem().string());
             track.format = placed.info.channels == 2 ? TrackFormat::stereo : TrackFormat::mono;
+            track.name = createdTrackName(session, source.stem().string(), track.format == TrackFormat::stereo, naming);
             track.parentId = parentId;
             clip.trackId = track.id;
             clip.start = placement(context, import, clip.length);
             newTrackIds.push_back(track.id);
             session.tracks.insert(session.tracks.begin() + static_cast<std::ptrdiff_t>(at), std::move(track));
-            ++at;
+            if (!naming.reversed) {
+                ++at; // reversed: each next track goes above the one before
+            }
         }
-        if (context.faults.duplicateIdentifierWarnings()) {
+        if (restamped) {
             context.warnings.push_back({"PT_Info",
                                         source.string()
                                             + " has the same unique identifier as a file "

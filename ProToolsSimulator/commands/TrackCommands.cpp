@@ -370,7 +370,9 @@ std::string setTrackColor(Context& context)
 {
     const auto body = context.request<bodies::SetTrackColorRequestBody>();
     const int index = body.color_index();
-    const std::optional<std::uint32_t> colour = paletteColour(index);
+    // -1 is Pro Tools' own None, outside the palette; some releases refuse it.
+    const bool none = index == -1 && !context.faults.refuseNoneColour();
+    const std::optional<std::uint32_t> colour = none ? std::optional(noneColour) : paletteColour(index);
     if (!colour) {
         throw CommandError("PT_ArgumentOutOfRange", "color_index " + std::to_string(index)
                                                         + " is outside the palette (1 to "
@@ -378,7 +380,7 @@ std::string setTrackColor(Context& context)
     }
     const std::vector<Track*> tracks = chosenTracks(context.session(), body.track_ids(), body.track_names());
     for (Track* track : tracks) {
-        track->colorIndex = index;
+        track->colorIndex = none ? 0 : index;
         track->argb = *colour;
     }
     return OrderedJson{{"success_count", tracks.size()}}.dump();

@@ -74,6 +74,36 @@ void FaultSwitches::setRequireTimelineRolls(bool on)
     requireTimelineRolls_ = on;
 }
 
+void FaultSwitches::setRefuseOtherSampleRates(bool on)
+{
+    std::lock_guard lock(mutex_);
+    refuseOtherSampleRates_ = on;
+}
+
+void FaultSwitches::setEmbeddedIdentifiers(std::map<std::string, std::string> byFileName)
+{
+    std::lock_guard lock(mutex_);
+    embeddedIdentifiers_ = std::move(byFileName);
+}
+
+void FaultSwitches::setRestampedFilesReuseTracks(bool on)
+{
+    std::lock_guard lock(mutex_);
+    restampedFilesReuseTracks_ = on;
+}
+
+void FaultSwitches::setCreatedTrackNaming(CreatedTrackNaming naming)
+{
+    std::lock_guard lock(mutex_);
+    createdTrackNaming_ = naming;
+}
+
+void FaultSwitches::setRefuseNoneColour(bool on)
+{
+    std::lock_guard lock(mutex_);
+    refuseNoneColour_ = on;
+}
+
 bool FaultSwitches::noOpenSession() const
 {
     std::lock_guard lock(mutex_);
@@ -114,6 +144,37 @@ bool FaultSwitches::requireTimelineRolls() const
 {
     std::lock_guard lock(mutex_);
     return requireTimelineRolls_;
+}
+
+bool FaultSwitches::refuseOtherSampleRates() const
+{
+    std::lock_guard lock(mutex_);
+    return refuseOtherSampleRates_;
+}
+
+std::optional<std::string> FaultSwitches::embeddedIdentifier(const std::string& fileName) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = embeddedIdentifiers_.find(fileName);
+    return found != embeddedIdentifiers_.end() ? std::optional(found->second) : std::nullopt;
+}
+
+bool FaultSwitches::restampedFilesReuseTracks() const
+{
+    std::lock_guard lock(mutex_);
+    return restampedFilesReuseTracks_;
+}
+
+CreatedTrackNaming FaultSwitches::createdTrackNaming() const
+{
+    std::lock_guard lock(mutex_);
+    return createdTrackNaming_;
+}
+
+bool FaultSwitches::refuseNoneColour() const
+{
+    std::lock_guard lock(mutex_);
+    return refuseNoneColour_;
 }
 
 } // namespace ptsim

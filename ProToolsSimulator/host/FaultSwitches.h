@@ -17,6 +17,16 @@ struct CommandScope {
     bool covers(int command) const { return on && (commands.empty() || commands.contains(command)); }
 };
 
+// How Pro Tools names the tracks an audio Import creates, where it does not simply take each
+// file's name (made unique). The variants combine.
+struct CreatedTrackNaming {
+    bool reversed = false;   // one call's tracks appear in the reverse of the file list's order
+    bool stereoTag = false;  // a stereo file's track is "<name> (Stereo)"
+    bool unlikeFile = false; // "Audio 1", "Audio 2", ... whatever the files are called
+
+    bool operator==(const CreatedTrackNaming&) const = default;
+};
+
 // The faults and scenarios a test turns on in the simulated Pro Tools. Thread-safe: tests set
 // them from their thread while gRPC threads read them. Each takes effect from the next request.
 class FaultSwitches {
@@ -44,6 +54,20 @@ public:
     void setDuplicateIdentifierWarnings(bool on);
     // Scenario: a 2025.10 host that still wants the roll members in SetTimelineSelection.
     void setRequireTimelineRolls(bool on);
+
+    // A copy or add import of a file at another sample rate than the session's is refused with
+    // PT_SampleRateMismatch. Off: it goes through and the clip plays the file as it is.
+    void setRefuseOtherSampleRates(bool on);
+    // The unique identifier each file embeds, by file name (its last path component). Importing a
+    // file whose identifier is already in the session (an earlier import, or an earlier file of the
+    // same call) re-stamps it with a new one and warns as setDuplicateIdentifierWarnings does.
+    void setEmbeddedIdentifiers(std::map<std::string, std::string> byFileName);
+    // Scenario: a re-stamped file's clip goes onto the track that holds the file whose identifier
+    // it carried, when that track is still there, and no track is created for it.
+    void setRestampedFilesReuseTracks(bool on);
+    void setCreatedTrackNaming(CreatedTrackNaming naming);
+    // SetTrackColor refuses the index -1 (Pro Tools' None) as outside the palette.
+    void setRefuseNoneColour(bool on);
 
     // The n-th call (1 = the next) of `command` from now on fails with PT_UnknownError; 0 clears.
     void failNthCall(int command, int nth);
@@ -78,6 +102,11 @@ public:
     bool holdReply(int command) const;
     bool duplicateIdentifierWarnings() const;
     bool requireTimelineRolls() const;
+    bool refuseOtherSampleRates() const;
+    std::optional<std::string> embeddedIdentifier(const std::string& fileName) const;
+    bool restampedFilesReuseTracks() const;
+    CreatedTrackNaming createdTrackNaming() const;
+    bool refuseNoneColour() const;
 
 private:
     static CommandScope scope(bool on, std::vector<int> commands);
@@ -91,6 +120,11 @@ private:
     CommandScope holdReplies_;
     bool duplicateIdentifierWarnings_ = false;
     bool requireTimelineRolls_ = false;
+    bool refuseOtherSampleRates_ = false;
+    std::map<std::string, std::string> embeddedIdentifiers_;
+    bool restampedFilesReuseTracks_ = false;
+    CreatedTrackNaming createdTrackNaming_;
+    bool refuseNoneColour_ = false;
     std::map<int, int> failNth_;                             // command -> calls left until the failing one
     std::map<int, std::string> failNaming_;                  // command -> the track whose calls fail
     std::map<int, std::pair<int, std::set<int>>> failCalls_; // command -> (calls seen, failing calls)

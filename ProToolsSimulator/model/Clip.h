@@ -14,6 +14,8 @@ struct AudioFile {
     int channels = 1;
     long long frames = 0;
     int sampleRate = 48000;
+    // The unique identifier embedded in the file; empty when it carries none.
+    std::string identifier{};
 };
 
 // A clip: a stretch of an audio file, placed on a track or only held in the clip list.

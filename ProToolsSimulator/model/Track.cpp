@@ -2,6 +2,8 @@
 
 #include <ProToolsSimulator/model/Session.h>
 
+#include <algorithm>
+
 namespace ptsim {
 
 bool isFolder(TrackType type)
@@ -20,6 +22,12 @@ int channelCount(TrackFormat format)
         break;
     }
     return 0;
+}
+
+TrackHeight steppedHeight(TrackHeight height, bool up)
+{
+    const int index = static_cast<int>(height) + (up ? 1 : -1);
+    return static_cast<TrackHeight>(std::clamp(index, 0, static_cast<int>(TrackHeight::extreme)));
 }
 
 Track makeTrack(std::string name, TrackType type, TrackFormat format)

@@ -9,6 +9,8 @@ namespace ptsim {
 enum class TrackType { audio, aux, midi, instrument, master, vca, basicFolder, routingFolder };
 enum class TrackFormat { mono, stereo, none }; // none: tracks without audio channels (folders, VCA)
 enum class Timebase { samples, ticks };
+// Pro Tools' track heights, smallest first; stepping goes no further than either end.
+enum class TrackHeight { micro, mini, small, medium, large, jumbo, extreme };
 
 bool isFolder(TrackType type);
 
@@ -34,10 +36,14 @@ struct Track {
     bool hidden = false;
     bool inactive = false;
     bool selected = false;
-    std::vector<std::string> inserts; // plug-in names, first slot first
+    TrackHeight height = TrackHeight::medium; // what a new track gets
+    std::vector<std::string> inserts;         // plug-in names, first slot first
 };
 
 int channelCount(TrackFormat format);
+
+// One step taller (up) or shorter, staying at micro and extreme.
+TrackHeight steppedHeight(TrackHeight height, bool up);
 
 // A new track with a fresh identity and Pro Tools' defaults for the rest.
 Track makeTrack(std::string name, TrackType type = TrackType::audio, TrackFormat format = TrackFormat::mono);

@@ -2,6 +2,7 @@
 
 #include <ProToolsSimulator/ui/OutputMenu.h>
 #include <ProToolsSimulator/ui/TrackContextMenu.h>
+#include <ProToolsSimulator/ui/TrackHeightKeys.h>
 #include <ProToolsSimulator/ui/internal/ProToolsInterfaceImpl.h>
 
 #include <SystemKit/accessibility/Names.h>
@@ -16,6 +17,7 @@ ProToolsInterface::ProToolsInterface(std::shared_ptr<ax::TreeBackend> tree, ax::
 {
     installTrackContextMenu(*this); // first: its open menu holds keys and clicks, and it takes right-clicks
     installOutputMenu(*this);       // before the Edit window's own key handlers
+    installTrackHeightKeys(*this);
     impl_->start();
 }
 

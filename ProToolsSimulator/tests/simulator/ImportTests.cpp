@@ -1,6 +1,8 @@
 #include <ProToolsSimulator/tests/support/AudioProbe.h>
 #include <ProToolsSimulator/tests/support/SimulatorClient.h>
 
+#include <set>
+
 namespace ptsim {
 namespace {
 
@@ -42,6 +44,56 @@ protected:
     {
         session = sim.proTools.session();
         return session->findTrack(name);
+    }
+
+    std::vector<std::string> trackNames()
+    {
+        session = sim.proTools.session();
+        std::vector<std::string> names;
+        for (const Track& track : session->tracks) {
+            names.push_back(track.name);
+        }
+        return names;
+    }
+
+    // The names of the clips on a track, in the order they were placed.
+    std::vector<std::string> clipNames(const std::string& trackName)
+    {
+        std::vector<std::string> names;
+        if (const Track* holder = track(trackName)) {
+            for (const Clip* clip : session->clipsOnTrack(holder->id)) {
+                names.push_back(clip->name);
+            }
+        }
+        return names;
+    }
+
+    // Short mono (or stereo) 48 kHz files in the material folder; their paths as the body lists them.
+    std::vector<std::string> files(const std::vector<std::string>& names, const std::set<std::string>& stereo = {})
+    {
+        std::vector<std::string> paths;
+        for (const std::string& name : names) {
+            const fs::path path = material / name;
+            if (!fs::exists(path)) {
+                test::writeToneFile(path, 220.0, 480, 48000, stereo.contains(name) ? 2 : 1);
+            }
+            paths.push_back(path.string());
+        }
+        return paths;
+    }
+
+    // The files the warnings of a completed reply name as re-stamped.
+    static std::vector<std::string> restamped(const test::Answer& answer)
+    {
+        std::vector<std::string> named;
+        for (const Json& error : answer.errors) {
+            const std::string message = error.at("command_error_message");
+            const auto phrase = message.find(" has the same unique identifier");
+            if (error.at("is_warning") == true && phrase != std::string::npos) {
+                named.push_back(fs::path(message.substr(0, phrase)).filename().string());
+            }
+        }
+        return named;
     }
 
     Simulator sim{GetParam()};
@@ -115,7 +167,6 @@ TEST_P(ImportTest, RefusalsNameTheFileAndTheOtherVocabulary)
     };
     std::vector<Case> cases = {
         {"missing file", audioImport({(material / "none.wav").string()}, "AddAudio"), "PT_FileNotFound", "none.wav"},
-        {"other sample rate", audioImport({slow.string()}, "AddAudio"), "PT_SampleRateMismatch", "slow.wav"},
     };
     // 2025.10 reads the names of both vocabularies; an older host does not know the newer one.
     if (!current()) {
@@ -144,6 +195,134 @@ TEST_P(ImportTest, ReStampedFilesComeBackAsWarningsOfACompletedImport)
     const std::string message = answer.errors[0].at("command_error_message");
     EXPECT_EQ(message.find(file.string() + " has the same unique identifier"), 0u) << message;
     EXPECT_NE(track("stem"), nullptr);
+}
+
+TEST_P(ImportTest, AFileAtAnotherRateIsCopiedOrAddedAsItIsUnlessThisProToolsRefusesIt)
+{
+    const fs::path slow = material / "slow.wav";
+    test::writeToneFile(slow, 220.0, 4410, 44100, 1);
+    for (const char* operation : {"AddAudio", "CopyAudio"}) {
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(std::string(operation) + (refused ? " refused" : " taken"));
+            // GIVEN a 48 kHz session, a 44.1 kHz file and a Pro Tools that takes or refuses it
+            sim.proTools.faults().setRefuseOtherSampleRates(refused);
+            sim.proTools.editSession([](Session& s) {
+                s.tracks.clear();
+                s.clips.clear();
+            });
+            // WHEN it is imported without conversion
+            const test::Answer answer = sim.send(ptsl::CId_Import, audioImport({slow.string()}, operation));
+            if (refused) {
+                // THEN the import is refused, naming the file, and no track appears
+                EXPECT_EQ(answer.errorType(), "PT_SampleRateMismatch");
+                EXPECT_NE(answer.errorMessage().find("slow.wav"), std::string::npos) << answer.errorMessage();
+                EXPECT_TRUE(trackNames().empty());
+                continue;
+            }
+            // THEN it completes: the track's clip plays the file unconverted, one session sample per frame
+            EXPECT_TRUE(answer.ok()) << test::describe(answer);
+            const Track* imported = track("slow");
+            ASSERT_NE(imported, nullptr);
+            const auto clips = session->clipsOnTrack(imported->id);
+            ASSERT_EQ(clips.size(), 1u);
+            EXPECT_EQ(clips[0]->length, 4410);
+            const AudioFile* played = session->fileWithId(clips[0]->fileId);
+            EXPECT_EQ(played->sampleRate, 44100);
+            EXPECT_EQ(test::readWritten(played->path).info.samplerate, 44100);
+        }
+    }
+}
+
+TEST_P(ImportTest, AFileWhoseIdentifierIsInTheSessionIsReStampedAndMayGoOntoTheEarlierTrack)
+{
+    struct Case {
+        const char* name;
+        bool reuse;
+        bool earlierTrackDeleted;
+        std::vector<std::string> tracks;                         // after the second call
+        std::vector<std::pair<std::string, std::string>> clipOn; // (track, clip) checked
+    };
+    const std::vector<Case> cases = {
+        {"new tracks",
+         false,
+         false,
+         {"Kick", "Snare", "Kick 2", "Bass", "Gtr"},
+         {{"Kick 2", "Kick 2"}, {"Gtr", "Gtr"}}},
+        {"earlier tracks reused", true, false, {"Kick", "Snare", "Bass"}, {{"Kick", "Kick 2"}, {"Bass", "Gtr"}}},
+        {"earlier track gone", true, true, {"Snare", "Kick 2", "Bass"}, {{"Kick 2", "Kick 2"}, {"Bass", "Gtr"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.proTools.editSession([](Session& s) {
+            s.tracks.clear();
+            s.clips.clear();
+            s.files.clear();
+        });
+        // GIVEN files with embedded identifiers: Kick 2 a copy of Kick, Bass and Gtr stems of one export
+        sim.proTools.faults().setEmbeddedIdentifiers({{"Kick.wav", "umid-kick"},
+                                                      {"Kick 2.wav", "umid-kick"},
+                                                      {"Bass.wav", "umid-stems"},
+                                                      {"Gtr.wav", "umid-stems"}});
+        sim.proTools.faults().setRestampedFilesReuseTracks(c.reuse);
+        // AND Kick already imported, on its own track
+        const test::Answer first = sim.send(ptsl::CId_Import, audioImport(files({"Kick.wav"}), "AddAudio"));
+        EXPECT_TRUE(first.ok()) << test::describe(first);
+        if (c.earlierTrackDeleted) {
+            sim.proTools.editSession([](Session& s) { s.deleteTrack(s.findTrack("Kick")->id, false); });
+        }
+        // WHEN Snare, Kick 2, Bass and Gtr come in with one Import call
+        const test::Answer second = sim.send(
+            ptsl::CId_Import, audioImport(files({"Snare.wav", "Kick 2.wav", "Bass.wav", "Gtr.wav"}), "AddAudio"));
+        // THEN the call completes with one re-stamp warning for each file whose identifier was taken
+        EXPECT_EQ(second.status, ptsl::TStatus_Completed);
+        EXPECT_EQ(restamped(second), std::vector<std::string>({"Kick 2.wav", "Gtr.wav"}));
+        // AND the re-stamped files land on new tracks, or on the tracks of the takes they copied
+        EXPECT_EQ(trackNames(), c.tracks);
+        for (const auto& [holder, clip] : c.clipOn) {
+            const std::vector<std::string> clips = clipNames(holder);
+            EXPECT_NE(std::find(clips.begin(), clips.end(), clip), clips.end()) << holder << " lacks " << clip;
+        }
+    }
+}
+
+TEST_P(ImportTest, CreatedTracksAreNamedAsThisProToolsNamesThem)
+{
+    struct Case {
+        const char* name;
+        CreatedTrackNaming naming;
+        std::vector<std::pair<std::string, std::string>> created; // (track, the file's clip), in list order
+    };
+    const std::vector<Case> cases = {
+        {"after the files", {}, {{"Kick", "Kick"}, {"Pad", "Pad"}, {"Snare", "Snare"}}},
+        {"reversed", {.reversed = true}, {{"Snare", "Snare"}, {"Pad", "Pad"}, {"Kick", "Kick"}}},
+        {"stereo tagged", {.stereoTag = true}, {{"Kick", "Kick"}, {"Pad (Stereo)", "Pad"}, {"Snare", "Snare"}}},
+        {"unlike the files", {.unlikeFile = true}, {{"Audio 1", "Kick"}, {"Audio 2", "Pad"}, {"Audio 3", "Snare"}}},
+        {"all at once",
+         {.reversed = true, .stereoTag = true, .unlikeFile = true},
+         {{"Audio 3", "Snare"}, {"Audio 2 (Stereo)", "Pad"}, {"Audio 1", "Kick"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN a session of Click and Outro with Click selected, and a Pro Tools naming as the case says
+        sim.proTools.editSession([](Session& s) {
+            s.tracks = {makeTrack("Click"), makeTrack("Outro")};
+            s.tracks[0].selected = true;
+            s.clips.clear();
+        });
+        sim.proTools.faults().setCreatedTrackNaming(c.naming);
+        // WHEN Kick, Pad (stereo) and Snare come in with one Import call
+        sim.expectOk(ptsl::CId_Import,
+                     audioImport(files({"Kick.wav", "Pad.wav", "Snare.wav"}, {"Pad.wav"}), "AddAudio"));
+        // THEN the new tracks sit below Click with the names and order of the case, each holding its file's clip
+        std::vector<std::string> expected = {"Click"};
+        for (const auto& [name, clip] : c.created) {
+            expected.push_back(name);
+            EXPECT_EQ(clipNames(name), std::vector<std::string>({clip})) << name;
+        }
+        expected.push_back("Outro");
+        EXPECT_EQ(trackNames(), expected);
+    }
+    sim.proTools.faults().setCreatedTrackNaming({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, ImportTest, ::testing::Values(test::olderHost, test::host2025_10),

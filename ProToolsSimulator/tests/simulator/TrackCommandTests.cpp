@@ -205,6 +205,33 @@ TEST_P(TrackCommand2025_10Test, ColoursComeFromThePaletteByOneBasedIndex)
     }
 }
 
+TEST_P(TrackCommand2025_10Test, IndexMinusOneGivesNoneUnlessThisProToolsRefusesIt)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "taken");
+        // GIVEN two tracks coloured from the palette, and a Pro Tools that takes or refuses -1
+        create("Vox");
+        create("Gtr");
+        sim.expectOk(ptsl::CId_SetTrackColor, {{"track_names", {"Vox", "Gtr"}}, {"color_index", 5}});
+        const Json fifth = track("Vox").at("color");
+        sim.proTools.faults().setRefuseNoneColour(refused);
+        // WHEN both are set to -1
+        const test::Answer answer =
+            sim.send(ptsl::CId_SetTrackColor, {{"track_names", {"Vox", "Gtr"}}, {"color_index", -1}});
+        // THEN they show Pro Tools' None grey, or the command is refused and they keep their colour
+        if (refused) {
+            EXPECT_EQ(answer.errorType(), "PT_ArgumentOutOfRange");
+        } else {
+            EXPECT_TRUE(answer.ok()) << test::describe(answer);
+            EXPECT_EQ(answer.body.at("success_count"), 2);
+        }
+        for (const char* name : {"Vox", "Gtr"}) {
+            EXPECT_EQ(track(name).at("color"), refused ? fifth : Json("#FF2A2A2A")) << name;
+        }
+        sim.expectOk(ptsl::CId_DeleteTracks, {{"track_names", {"Vox", "Gtr"}}});
+    }
+}
+
 TEST_P(TrackCommand2025_10Test, DeletingAFolderKeepsItsMembers)
 {
     create("Drums", "BasicFolder");
