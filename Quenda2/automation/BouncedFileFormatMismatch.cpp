@@ -3,6 +3,7 @@
 #include <Quenda2/model/ExportFormat.h>
 
 #include <SystemKit/audio/AudioFileFormat.h>
+#include <SystemKit/text/Text.h>
 
 #include <utility>
 #include <vector>
@@ -69,11 +70,7 @@ std::optional<std::string> BouncedFileFormatMismatch::mismatchReason(std::option
     if (reasons.empty()) {
         return std::nullopt;
     }
-    std::string joined = reasons.front();
-    for (std::size_t i = 1; i < reasons.size(); ++i) {
-        joined += ", " + reasons[i];
-    }
-    return joined;
+    return sk::text::joined(reasons, ", ");
 }
 
 std::string BouncedFileFormatMismatch::formatSummary(const Format& format)

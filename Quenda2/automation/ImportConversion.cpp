@@ -3,6 +3,7 @@
 #include <Quenda2/automation/AutomationLogger.h>
 
 #include <SystemKit/audio/AudioFileFormat.h>
+#include <SystemKit/text/Text.h>
 
 #include <algorithm>
 #include <set>
@@ -17,15 +18,6 @@ bool matchesSession(const std::optional<AudioFormat>& format, std::int64_t sessi
                     std::int64_t sessionBitDepth)
 {
     return format && format->sampleRate == sessionSampleRate && format->bitDepth == sessionBitDepth;
-}
-
-std::string joined(const std::vector<std::string>& parts, const std::string& separator)
-{
-    std::string text;
-    for (const std::string& part : parts) {
-        text += (text.empty() ? "" : separator) + part;
-    }
-    return text;
 }
 
 std::int64_t unreadable(const std::vector<std::optional<AudioFormat>>& formats)
@@ -97,8 +89,8 @@ std::string mismatchMessage(std::int64_t sessionSampleRate, const std::vector<st
     for (const std::int64_t rate : divergentRates) {
         rates.push_back(std::to_string(rate) + "Hz");
     }
-    std::string text = std::to_string(divergentFileCount) + " file(s) at " + joined(rates, " | ") + " go into a "
-                       + std::to_string(sessionSampleRate)
+    std::string text = std::to_string(divergentFileCount) + " file(s) at " + sk::text::joined(rates, " | ")
+                       + " go into a " + std::to_string(sessionSampleRate)
                        + "Hz session without conversion \u2014 they will play back at the wrong speed and pitch";
     if (unreadableCount >= 1) {
         text += " (" + std::to_string(unreadableCount) + " more couldn't be read)";
@@ -139,7 +131,7 @@ void resolveOperation(PTSLAudioOperation requested, PTSLAudioOperation decided,
     const std::string unreadableText =
         unreadableCount > 0 ? ", " + std::to_string(unreadableCount) + " unreadable" : "";
     automationLogger().notice("import: converting \u2014 ", pub(differing), " file(s) are [",
-                              pub(joined(std::vector<std::string>(kinds.begin(), kinds.end()), " | ")),
+                              pub(sk::text::joined(std::vector<std::string>(kinds.begin(), kinds.end()), " | ")),
                               "] against a session at ", pub(sessionSampleRate), "Hz/", pub(sessionBitDepth), "-bit",
                               pub(unreadableText));
 }
