@@ -8,22 +8,6 @@
 #include <charconv>
 
 namespace quenda {
-namespace {
-
-// "48" for 48000 Hz, "44.1" for 44100 Hz: one decimal, whatever the process locale.
-std::string kiloHertzText(std::int64_t sampleRate)
-{
-    if (sampleRate % 1000 == 0) {
-        return std::to_string(sampleRate / 1000);
-    }
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(sampleRate) / 1000.0,
-                                      std::chars_format::fixed, 1);
-    return std::string(buffer, result.ptr);
-}
-
-} // namespace
-
 std::string_view rawValue(PrintLayout layout)
 {
     switch (layout) {
@@ -97,6 +81,17 @@ std::string_view label(PrintLayout layout)
     return {};
 }
 
+std::string kilohertzNumber(std::int64_t sampleRate)
+{
+    if (sampleRate % 1000 == 0) {
+        return std::to_string(sampleRate / 1000);
+    }
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(sampleRate) / 1000.0,
+                                      std::chars_format::fixed, 1);
+    return std::string(buffer, result.ptr);
+}
+
 std::string suffix(FormatSuffixStyle style, std::int64_t sampleRate, std::int64_t bitDepth)
 {
     const std::string bits = std::to_string(bitDepth);
@@ -104,9 +99,9 @@ std::string suffix(FormatSuffixStyle style, std::int64_t sampleRate, std::int64_
     case FormatSuffixStyle::underscoreBit:
         return std::to_string(sampleRate / 1000) + "k_" + bits + "bit";
     case FormatSuffixStyle::kiloHertzBits:
-        return kiloHertzText(sampleRate) + "kHz" + bits + "b";
+        return kilohertzNumber(sampleRate) + "kHz" + bits + "b";
     case FormatSuffixStyle::atBits:
-        return kiloHertzText(sampleRate) + "k@" + bits + "b";
+        return kilohertzNumber(sampleRate) + "k@" + bits + "b";
     }
     return {};
 }

@@ -36,6 +36,10 @@ std::string_view label(MP3Quality quality);
 std::string_view label(NamingStyle style);
 std::string_view label(PrintLayout layout);
 
+// A rate in kilohertz without its unit, whatever the process locale: "48" for 48000 Hz, "44.1" for
+// 44100 Hz, "11.0" for 11025 Hz (one decimal unless the rate is whole kilohertz).
+std::string kilohertzNumber(std::int64_t sampleRate);
+
 // The format part of a bounced file's name: 48000 Hz and 24 bits give "48k_24bit",
 // "48kHz24b" or "48k@24b"; 44100 Hz gives "44k_…", "44.1kHz…" or "44.1k@…".
 std::string suffix(FormatSuffixStyle style, std::int64_t sampleRate, std::int64_t bitDepth);

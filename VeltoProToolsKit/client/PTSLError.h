@@ -60,6 +60,13 @@ std::string errorField(std::string_view name, std::string_view payload);
 std::optional<std::string> duplicateIdentifierFileName(std::string_view warning);
 } // namespace ProToolsImportErrors
 
+// The name of the file an Import warning says Pro Tools gave a new unique identifier ("re-stamped"),
+// the import automation's name for the rule above; nothing for any other warning.
+inline std::optional<std::string> restampedFileName(std::string_view warning)
+{
+    return ProToolsImportErrors::duplicateIdentifierFileName(warning);
+}
+
 // Raised by the session-information services when clips refer to AAF media.
 class SessionContentError : public std::exception {
 public:

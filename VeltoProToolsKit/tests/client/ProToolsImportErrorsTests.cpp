@@ -224,8 +224,10 @@ class DuplicateIdentifierCases : public testing::TestWithParam<WarningCase> {};
 
 TEST_P(DuplicateIdentifierCases, NamesTheFileBeforeThePhrase)
 {
-    // GIVEN an import warning; WHEN the file name is read; THEN it is the last path component before the phrase
+    // GIVEN an import warning; WHEN the file name is read; THEN it is the last path component before the phrase,
+    // under both names the program calls the rule by
     EXPECT_EQ(E::duplicateIdentifierFileName(GetParam().warning), GetParam().expected);
+    EXPECT_EQ(ptk::restampedFileName(GetParam().warning), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

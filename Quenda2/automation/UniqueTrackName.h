@@ -1,0 +1,19 @@
+#pragma once
+
+#include <SystemKit/text/Text.h>
+
+#include <string>
+#include <string_view>
+
+namespace quenda {
+
+// The first numbered form of `base` whose lower-cased form is not among `lowercasedNamesInUse`
+// (compared by canonical equivalence); never `base` itself. A numbered copy counts on from its
+// number ("Snare (2)" → "Snare (3)"), a name ending in a numeral gets " (2)", " (3)", … ("Tom 1 (2)"),
+// any other name " 1", " 2", … ("Kick 1").
+std::string uniqueTrackName(const std::string& base, const sk::text::CanonicalSet& lowercasedNamesInUse);
+
+// Whether the name's last character is a numeral (Unicode's numeric characters, not only digits).
+bool endsInNumeral(std::string_view name);
+
+} // namespace quenda
