@@ -306,6 +306,27 @@ public:
                                                          const std::set<std::string>& folderNames,
                                                          const std::map<std::string, std::string>& folderInputs);
 
+    // --- Colour Palette window painting ---
+    // For tracks PTSL cannot colour: select them over PTSL, click one cell of Pro Tools' Color
+    // Palette window (left open for the caller to close) and read the colours back over PTSL.
+    // `storedPalette` is the host palette kept in the user defaults (ProToolsPalette::storedPalette);
+    // empty when none is kept. A stop only shortens the pauses: every step still runs.
+    struct PaintItem {
+        std::string trackName;
+        std::uint32_t argb = 0; // the wanted colour
+        bool operator==(const PaintItem&) const = default;
+    };
+    // The names not confirmed, cell by cell in row-then-column order, in item order within a cell.
+    QCoro::Task<std::vector<std::string>>
+    paintViaPalette(std::vector<PaintItem> items, std::vector<std::uint32_t> storedPalette, std::stop_token stop = {});
+    // One cell for these tracks, clicked at most twice; the names confirmed in the cell's colour.
+    QCoro::Task<std::set<std::string>> paintPaletteCell(std::vector<std::string> trackNames, PaletteCell cell,
+                                                        std::stop_token stop = {});
+    // Pro Tools' None for these tracks with one press; the names not confirmed as None, in order.
+    QCoro::Task<std::vector<std::string>> paintNoneViaPalette(std::vector<std::string> trackNames,
+                                                              std::vector<std::uint32_t> storedPalette,
+                                                              std::stop_token stop = {});
+
 private:
     ptk::PTSLClient& ptsl_;
     AXUIAutomator& ui_;
