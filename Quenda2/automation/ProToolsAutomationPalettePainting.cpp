@@ -123,7 +123,8 @@ QCoro::Task<std::set<std::string>> ProToolsAutomation::paintPaletteCell(std::vec
                                      "] failed \u2014 cell ", pub(cell.row), "_", pub(cell.column),
                                      " not clicked: ", pub(*refused));
         } else {
-            co_await windowOps_.colorSelection(cell.row, cell.column, PaletteApplyTarget::tracks, stop);
+            // No stop for the window: with one its searches stop short and the click could miss the cell.
+            co_await windowOps_.colorSelection(cell.row, cell.column, PaletteApplyTarget::tracks);
         }
         co_await sleeper_.sleep(aroundClick, stop);
 
@@ -168,7 +169,8 @@ QCoro::Task<std::vector<std::string>> ProToolsAutomation::paintNoneViaPalette(st
         co_return trackNames;
     }
     co_await sleeper_.sleep(aroundClick, stop);
-    if (!co_await windowOps_.colorSelectionNone(PaletteApplyTarget::tracks, stop)) {
+    // No stop for the window: with one its search for the None control stops short.
+    if (!co_await windowOps_.colorSelectionNone(PaletteApplyTarget::tracks)) {
         automationLogger().error("paintNoneViaPalette: no safe 'None' press in the Color Palette window \u2014 ",
                                  pub(count(trackNames.size())), " track(s) keep the colour Pro Tools gave them");
         co_return trackNames;
