@@ -559,6 +559,28 @@ TEST_F(PalettePaintingTest, ARefusedSelectionLeavesTheUsersSelectedTracksUntouch
     EXPECT_EQ(trackColours()[2], (std::pair<std::string, std::string>{"Bass", text(startColour)}));
 }
 
+TEST_F(PalettePaintingTest, AnUnreadableTrackListLeavesEveryTrackUnconfirmed)
+{
+    // GIVEN Pro Tools failing the next three track-list reads
+    pt.proTools.faults().failCalls(ptsim::command::getTrackList, {1, 2, 3});
+
+    // WHEN Kick and Snare are painted on cell 1_3, then given None
+    const Names cells = paintCells({{"Kick", cell1_3}, {"Snare", cell1_3}});
+    const Names lines = passLines();
+    capture.sink().clear();
+    const Names nones = paintNone({"Kick"});
+
+    // THEN the cell was clicked twice and both come back, though Pro Tools shows them painted;
+    // the None pass, which cannot read Kick back either, hands it back too
+    EXPECT_EQ(cells, (Names{"Kick", "Snare"}));
+    EXPECT_EQ(lines, (Names{"paintViaPalette: cell 1_3 \u2014 2 of 2 unconfirmed after attempt 1 [Kick | Snare]",
+                            "paintViaPalette: cell 1_3 \u2014 2 of 2 unconfirmed after attempt 2 [Kick | Snare]",
+                            summary(2, 1, 2)}));
+    EXPECT_EQ(nones, Names{"Kick"});
+    EXPECT_EQ(passLines(), Names{"paintNoneViaPalette: 1 track(s) in one click, 1 unverified"});
+    EXPECT_EQ(trackColours(), (Colours{{"Kick", none}, {"Snare", text(cell1_3)}, {"Bass", none}, {"Vox", none}}));
+}
+
 // --- Nothing to paint, and a stop ---
 
 TEST_F(PalettePaintingTest, AnEmptyListTouchesNothing)
