@@ -152,6 +152,19 @@ TEST_F(KeyboardStepGate, StepsWithNothingToDoTouchNeitherProToolsNorTheRun)
     EXPECT_EQ(world.ptsl.calls, Strings{});
 }
 
+TEST_F(KeyboardStepGate, AJobWithACeilingHandsItsTracksToAudioSuiteNormalize)
+{
+    // GIVEN a job with a ceiling, and a session that holds none of the tracks asked for
+    MultiTrackImportData data;
+    data.normalizeCeilingDBFS = -1.0F;
+    world.ptsl.trackListResult = {};
+    // WHEN its tracks are normalised
+    const Strings warnings = runTask(world.automation.normalizeLevels({"Kick"}, data));
+    // THEN Normalize looked for them in the session and its warning is the step's
+    EXPECT_EQ(world.ptsl.calls, Strings{"trackList"});
+    EXPECT_EQ(warnings, Strings{"Level not normalized \u2014 none of the tracks are in the session"});
+}
+
 TEST_F(KeyboardStepGate, TheMeterAndTempoStepsAnswerAsTheirDialogDriversDo)
 {
     // GIVEN values that are no time signature and no tempo: the drivers refuse them before any dialog
