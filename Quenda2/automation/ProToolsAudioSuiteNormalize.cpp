@@ -60,7 +60,7 @@ const std::vector<std::string>& menuPath()
 } // namespace
 
 ProToolsAudioSuiteNormalize::ProToolsAudioSuiteNormalize(ptk::PTSLClient& ptsl, DAWWindowOps& windowOps,
-                                                         sk::Sleeper& sleeper, sk::Clock& clock,
+                                                         sk::Sleeper& sleeper, const sk::Clock& clock,
                                                          sk::Workspace& workspace)
     : ptsl_(ptsl)
     , windowOps_(windowOps)

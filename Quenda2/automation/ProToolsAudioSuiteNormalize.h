@@ -28,7 +28,7 @@ namespace quenda {
 class ProToolsAudioSuiteNormalize {
 public:
     ProToolsAudioSuiteNormalize(ptk::PTSLClient& ptsl, DAWWindowOps& windowOps,
-                                sk::Sleeper& sleeper = sk::systemSleeper(), sk::Clock& clock = sk::systemClock(),
+                                sk::Sleeper& sleeper = sk::systemSleeper(), const sk::Clock& clock = sk::systemClock(),
                                 sk::Workspace& workspace = sk::Workspace::shared());
 
     // The messages for the user, in the order they arose; empty when every track rendered. A stop
@@ -86,7 +86,7 @@ private:
     ptk::PTSLClient& ptsl_;
     DAWWindowOps& windowOps_;
     sk::Sleeper& sleeper_;
-    sk::Clock& clock_;
+    const sk::Clock& clock_;
     sk::Workspace& workspace_;
 };
 

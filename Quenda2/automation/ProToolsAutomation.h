@@ -327,6 +327,51 @@ public:
                                                               std::vector<std::uint32_t> storedPalette,
                                                               std::stop_token stop = {});
 
+    // --- Keyboard-driven finishing steps ---
+    // A run's record of the keyboard-driven steps that did not do their work. Once Pro Tools has
+    // refused the focus, no later keyboard-driven step of the run is attempted.
+    struct KeyboardStepState {
+        std::vector<std::string> notApplied{};
+        bool focusRefused = false;
+        bool operator==(const KeyboardStepState&) const = default;
+    };
+    // The keys a step may press, by their virtual key codes.
+    enum class SteppingKey : std::uint16_t {
+        upArrow = 126,
+        downArrow = 125,
+        rightArrow = 124,
+        returnKey = 36,
+        keypadEnter = 76,
+        escape = 53,
+        tab = 48,
+        a = 0,
+        period = 47,
+        w = 13,
+        deleteKey = 51,
+    };
+    // Control and Option held: Pro Tools' shortcut for one track height taller or shorter.
+    static constexpr std::uint64_t trackHeightModifiers = 0x40000 | 0x80000;
+    using KeyboardStep = std::function<QCoro::Task<KeyboardStepResult>()>;
+
+    // Runs the step unless an earlier one was refused the focus, and records in `state` what it
+    // did not do. `state` lives as long as the run.
+    QCoro::Task<void> keyboardStepGate(std::string label, KeyboardStepState& state, KeyboardStep step);
+    QCoro::Task<KeyboardStepResult> applyTrackHeightStep(TrackHeight height, sk::text::CanonicalSet names,
+                                                         std::stop_token stop = {});
+    // The named tracks selected, then stepped down to Pro Tools' smallest height and up from there.
+    QCoro::Task<KeyboardStepResult> applyTrackHeight(TrackHeight height, std::vector<std::string> names,
+                                                     std::stop_token stop = {});
+    // Each press to the HID tap while Pro Tools is in front, 20 ms apart. False when Pro Tools was
+    // not in front before a press: that press and the rest were not sent.
+    QCoro::Task<bool> sendKeyRepeatedly(SteppingKey key, std::int64_t count, std::uint64_t modifiers,
+                                        std::stop_token stop = {});
+    // AudioSuite Normalize over the tracks at the job's ceiling; nothing without a ceiling or tracks.
+    QCoro::Task<std::vector<std::string>> normalizeLevels(std::vector<std::string> tracks, MultiTrackImportData data,
+                                                          std::stop_token stop = {});
+    QCoro::Task<KeyboardStepResult> applySessionMeterStep(std::int64_t beats, std::int64_t noteValue,
+                                                          std::stop_token stop = {});
+    QCoro::Task<KeyboardStepResult> applySessionTempoStep(double bpm, std::stop_token stop = {});
+
 private:
     ptk::PTSLClient& ptsl_;
     AXUIAutomator& ui_;
