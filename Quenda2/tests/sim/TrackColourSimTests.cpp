@@ -51,6 +51,8 @@ std::string paletteText(int index)
 // client.
 class TrackColourSim : public ::testing::Test {
 protected:
+    explicit TrackColourSim(ptsim::ProToolsOptions options = {}) : pt(std::move(options)) {}
+
     void SetUp() override
     {
         pt.openSession("Colours", {"Kick", "Snare", "Bass"});
@@ -130,7 +132,7 @@ protected:
                                   pt.world.workspace, pt.world.time};
 };
 
-TEST_F(TrackColourSim, ColoursGoOverPTSLOneCommandPerPaletteIndex)
+TEST_F(TrackColourSim, EachGroupTakesItsPaletteColourOverPTSL)
 {
     // GIVEN the palette Pro Tools reports, read and kept for the run
     const Strings hostPalette = run(automation.trackColorPalette(*defaults));
@@ -202,6 +204,35 @@ TEST_F(TrackColourSim, NoneIsTakenOverPTSLOrPressedInTheColorPaletteWindow)
         EXPECT_EQ(colourLines(), c.lines);
         EXPECT_EQ(palette->window().has_value(), c.windowUsed);
     }
+}
+
+// The same stage on a release before 2025.10, which has no palette over PTSL.
+class TrackColourOlderHost : public TrackColourSim {
+protected:
+    TrackColourOlderHost() : TrackColourSim(olderHost()) {}
+    static ptsim::ProToolsOptions olderHost()
+    {
+        ptsim::ProToolsOptions options;
+        options.host = {2025, 6, 0};
+        return options;
+    }
+};
+
+TEST_F(TrackColourOlderHost, WithoutAPaletteOverPTSLTheRunHasNoneAndTheKeptOneStays)
+{
+    // GIVEN a palette kept from an earlier run
+    const Strings earlier{"#FF123456", "#FF654321"};
+    defaults->setStringArray("proToolsColorPalette", earlier);
+
+    // WHEN the run reads the palette
+    const Strings hostPalette = run(automation.trackColorPalette(*defaults));
+
+    // THEN the run has none (its colours go to the Color Palette window), the kept one is as it
+    // was, and one line says why
+    EXPECT_TRUE(hostPalette.empty());
+    EXPECT_EQ(defaults->stringArray("proToolsColorPalette"), earlier);
+    EXPECT_EQ(lines(), Strings{"trackColorPalette failed \u2014 falling back to the AX palette pass: GetColorPalette "
+                               "requires Pro Tools 2025.10 or later"});
 }
 
 } // namespace
