@@ -372,6 +372,21 @@ public:
                                                           std::stop_token stop = {});
     QCoro::Task<KeyboardStepResult> applySessionTempoStep(double bpm, std::stop_token stop = {});
 
+    // --- Track colour over PTSL ---
+    // Pro Tools' track colour palette, read once per run and kept under "proToolsColorPalette" in
+    // `defaults` when it has entries; empty when the read fails (the kept copy stays as it was).
+    QCoro::Task<std::vector<std::string>> trackColorPalette(sk::UserDefaults& defaults);
+    // One SetTrackColor for the tracks; index -1 is Pro Tools' None, painted through the Color
+    // Palette window when refused (confirmed against `storedPalette`, as paintNoneViaPalette).
+    // The names that did not get the colour; `label` names the job in log lines.
+    QCoro::Task<std::vector<std::string>> applyTrackColours(std::int64_t colourIndex,
+                                                            std::vector<std::string> trackNames, std::string label,
+                                                            std::vector<std::uint32_t> storedPalette,
+                                                            std::stop_token stop = {});
+    // Logs what Pro Tools reports for the first track of the first group; decides nothing.
+    QCoro::Task<void> verifyTrackColours(std::vector<std::pair<std::int64_t, std::vector<std::string>>> groups,
+                                         std::vector<std::string> palette);
+
 private:
     ptk::PTSLClient& ptsl_;
     AXUIAutomator& ui_;

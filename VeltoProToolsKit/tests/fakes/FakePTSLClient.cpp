@@ -249,11 +249,15 @@ QCoro::Task<void> FakePTSLClient::renameTargetClip(std::string, std::string, boo
 QCoro::Task<std::vector<std::string>> FakePTSLClient::colorPalette()
 {
     co_await enter("colorPalette");
-    co_return std::vector<std::string>{};
+    co_return colorPaletteResult;
 }
-QCoro::Task<void> FakePTSLClient::setTrackColor(std::vector<std::string>, int)
+QCoro::Task<void> FakePTSLClient::setTrackColor(std::vector<std::string> trackNames, int colorIndex)
 {
-    co_await enter("setTrackColor");
+    std::string record = "setTrackColor " + std::to_string(colorIndex) + " ";
+    for (std::size_t i = 0; i < trackNames.size(); ++i) {
+        record += (i == 0 ? "" : " | ") + trackNames[i];
+    }
+    co_await enter("setTrackColor", record);
 }
 QCoro::Task<void> FakePTSLClient::selectTracksByName(std::vector<std::string> names, PTSLSelectionMode mode)
 {

@@ -33,6 +33,7 @@ public:
     std::vector<PTSLClip> clipListResult;
     std::vector<std::filesystem::path> fileLocationsResult;
     std::vector<Track> trackListResult;
+    std::vector<std::string> colorPaletteResult;
     bool host2025_06 = true;
 
     // Every later call of `operation` (its name as in PTSLClient) fails with `error`.
@@ -64,7 +65,7 @@ public:
     // --- record ---
     // Operation names in the order the calls began; openSession and createSession add their
     // arguments: "openSession /a/b.ptx", "createSession Name /folder sr48000 bit24 -",
-    // "setTrackOpenState open A | B".
+    // "setTrackOpenState open A | B", "setTrackColor -1 A | B".
     std::vector<std::string> calls;
     // The names every connect() registered under: "company / application".
     std::vector<std::string> registrations;
