@@ -148,6 +148,17 @@ protected:
     }
 
     Names lines() const { return automationLines(capture); }
+    // The level of each automation line, in order: "error" or "notice".
+    Names levels() const
+    {
+        Names named;
+        for (const sk::log::Entry& entry : capture.sharedSink()->entries()) {
+            if (entry.subsystem == "com.velto.Quenda2" && entry.category == "automation") {
+                named.push_back(sk::log::levelName(entry.level));
+            }
+        }
+        return named;
+    }
 
     // The text of a scripted failure of this PTSL command ("DeleteTracks").
     std::string scriptedFailure(const std::string& commandName) const
@@ -325,6 +336,11 @@ TEST_F(AnchorTrackTest, EachFailedDeletionIsRetriedAfter400Milliseconds)
             expected.push_back(deletedOn(anchor, c.succeedsOn));
         }
         EXPECT_EQ(lines(), expected);
+        Names expectedLevels(static_cast<std::size_t>(c.succeedsOn - 1), "error");
+        if (c.succeedsOn > 1) {
+            expectedLevels.push_back("notice");
+        }
+        EXPECT_EQ(levels(), expectedLevels);
         EXPECT_EQ(lastRunMs, 400 * (c.succeedsOn - 1));
     }
 }
@@ -433,6 +449,7 @@ TEST_F(AnchorTrackTest, WithNoAnchorInTheSessionTheLeftoverWarningStillComes)
     EXPECT_EQ(warnings, Names({"an earlier warning", leftoverWarning(anchor)}));
     const Names logged = lines();
     ASSERT_EQ(logged.size(), 4u);
+    EXPECT_EQ(levels(), Names({"error", "error", "error", "error"}));
     EXPECT_EQ(logged[3].rfind(
                   "topOfSession: anchor '" + anchor + "' could not be deleted nor renamed to 'qN DELETE ME' (", 0),
               0u);
