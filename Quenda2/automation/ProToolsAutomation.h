@@ -387,6 +387,31 @@ public:
     QCoro::Task<void> verifyTrackColours(std::vector<std::pair<std::int64_t, std::vector<std::string>>> groups,
                                          std::vector<std::string> palette);
 
+    // --- Renaming and the top-of-session anchor track ---
+    // Renames one track; when Pro Tools refuses, once more under the first free numbered form of
+    // the desired name. Returns the name the track now bears and keeps `sessionNames` (the
+    // session's names in their own case) current. Throws the retry's error, the set unchanged.
+    QCoro::Task<std::string> renameTrack(std::string currentName, std::string desiredName,
+                                         sk::text::CanonicalSet& sessionNames);
+    // The names a created track may bear for this item: its file's name without extension, the
+    // instrument's former name, its name.
+    static std::vector<std::string> candidateNames(const ImportItem& item);
+
+    // A temporary mono track at the very top of the session, selected to put new tracks there.
+    static constexpr std::string_view anchorPrefix = "Quenda Anchor";
+    static constexpr std::string_view leftoverAnchorName = "qN DELETE ME";
+    // The anchor's name as Pro Tools reports it; none when it could not be made. Never throws.
+    QCoro::Task<std::optional<std::string>> createAnchorTrack();
+    // The first session track whose name begins with the anchor prefix. Never throws.
+    QCoro::Task<std::optional<std::string>> findAnchorTrack();
+    // Three attempts 400 ms apart, one more under the name the session shows; a track that stays
+    // is renamed "qN DELETE ME" and a warning naming it is appended. Never throws; `stop` only
+    // shortens the pauses.
+    QCoro::Task<void> deleteAnchorTrack(std::string name, std::vector<std::string>& warnings,
+                                        std::stop_token stop = {});
+    // " '00:00:10:00' (TLType_TimeCode)".
+    static std::string timelineLocationText(const ptk::TimelineLocation& location);
+
 private:
     ptk::PTSLClient& ptsl_;
     AXUIAutomator& ui_;
