@@ -60,19 +60,19 @@ class ProToolsAutomation final : public DAWAutomation {
 public:
     using Element = sk::ax::Element;
 
-    ProToolsAutomation(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing,
-                       DAWRouteDiscovery& routeDiscovery, DAWWindowOps& windowOps,
-                       sk::Sleeper& sleeper = sk::systemSleeper(), sk::Workspace& workspace = sk::Workspace::shared(),
-                       const sk::Clock& clock = sk::systemClock());
+    ProToolsAutomation(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing, DAWRouteDiscovery& routeDiscovery,
+                       DAWWindowOps& windowOps, sk::Sleeper& sleeper = sk::systemSleeper(),
+                       sk::Workspace& workspace = sk::Workspace::shared(), const sk::Clock& clock = sk::systemClock());
     ~ProToolsAutomation() override;
     ProToolsAutomation(const ProToolsAutomation&) = delete;
     ProToolsAutomation& operator=(const ProToolsAutomation&) = delete;
 
     // The same, shared: whichever thread lets go of it last, it is torn down on the main thread.
-    static std::shared_ptr<ProToolsAutomation>
-    makeShared(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing, DAWRouteDiscovery& routeDiscovery,
-               DAWWindowOps& windowOps, sk::Sleeper& sleeper = sk::systemSleeper(),
-               sk::Workspace& workspace = sk::Workspace::shared(), const sk::Clock& clock = sk::systemClock());
+    static std::shared_ptr<ProToolsAutomation> makeShared(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing,
+                                                          DAWRouteDiscovery& routeDiscovery, DAWWindowOps& windowOps,
+                                                          sk::Sleeper& sleeper = sk::systemSleeper(),
+                                                          sk::Workspace& workspace = sk::Workspace::shared(),
+                                                          const sk::Clock& clock = sk::systemClock());
 
     ptk::PTSLClient& ptsl() const { return ptsl_; }
     AXUIAutomator& ui() const { return ui_; }
@@ -173,7 +173,8 @@ public:
     // Per instrument, the index of its created track; by name first, by position when the counts
     // leave no choice.
     static std::vector<std::optional<std::size_t>>
-    matchCreatedTracks(const std::vector<std::vector<std::string>>& candidates, const std::vector<std::string>& created);
+    matchCreatedTracks(const std::vector<std::vector<std::string>>& candidates,
+                       const std::vector<std::string>& created);
     static bool createdTrackMatches(std::string_view createdName, const std::vector<std::string>& candidates);
     // "Kick.1.2" -> "Kick".
     static std::string strippingCopyNumbers(std::string_view name);
@@ -228,8 +229,8 @@ public:
     QCoro::Task<KeyboardStepResult> applySessionTempo(double bpm, std::stop_token stop = {});
     // One value into one control of the Change Meter dialog: click, select all, type, Return.
     // False when Pro Tools lost the front before a click or a burst of keys: nothing more was sent.
-    QCoro::Task<bool> typeIntoMeterField(std::string text, std::string identifier, bool nearLeftClick,
-                                         Element dialog, std::stop_token stop = {});
+    QCoro::Task<bool> typeIntoMeterField(std::string text, std::string identifier, bool nearLeftClick, Element dialog,
+                                         std::stop_token stop = {});
     // The dialog's controls, logged for the first dialog of the process only.
     static void logChangeMeterControls(const Element& dialog, std::stop_token stop = {});
     // Makes the next dialog's controls logged again (tests).
