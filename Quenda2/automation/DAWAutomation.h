@@ -13,6 +13,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <stop_token>
 #include <vector>
 
 namespace quenda {
@@ -24,8 +25,10 @@ class DAWAutomation {
 public:
     virtual ~DAWAutomation() = default;
 
-    // Imports into the session that is open. Throws when the run fails.
-    virtual QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData data, ImportProgressHandler progress) = 0;
+    // Imports into the session that is open. Throws when the run fails; a stop requested on `stop`
+    // ends it with CancellationError at its next check.
+    virtual QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData data, ImportProgressHandler progress,
+                                                       std::stop_token stop) = 0;
     // Runs only the routing pass again for these assignments; what still failed. Never throws.
     virtual QCoro::Task<RoutingRetryResult> rerunRoutingPass(std::vector<RouteAssignment> assignments) = 0;
     // The whole organise pass in the open session, deleting `tracksToDelete` among its steps.

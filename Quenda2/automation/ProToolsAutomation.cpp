@@ -7,8 +7,8 @@
 namespace quenda {
 
 ProToolsAutomation::ProToolsAutomation(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing,
-                                       DAWRouteDiscovery& routeDiscovery, DAWWindowOps& windowOps,
-                                       sk::Sleeper& sleeper, sk::Workspace& workspace, const sk::Clock& clock)
+                                       DAWRouteDiscovery& routeDiscovery, DAWWindowOps& windowOps, sk::Sleeper& sleeper,
+                                       sk::Workspace& workspace, const sk::Clock& clock)
     : ptsl_(ptsl)
     , ui_(ui)
     , routing_(routing)
@@ -17,15 +17,18 @@ ProToolsAutomation::ProToolsAutomation(ptk::PTSLClient& ptsl, AXUIAutomator& ui,
     , sleeper_(sleeper)
     , workspace_(workspace)
     , clock_(clock)
+    , ownDefaults_(sk::UserDefaults::inMemory())
+    , defaults_(ownDefaults_.get())
 {
 }
 
 ProToolsAutomation::~ProToolsAutomation() = default;
 
-std::shared_ptr<ProToolsAutomation>
-ProToolsAutomation::makeShared(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing,
-                               DAWRouteDiscovery& routeDiscovery, DAWWindowOps& windowOps, sk::Sleeper& sleeper,
-                               sk::Workspace& workspace, const sk::Clock& clock)
+std::shared_ptr<ProToolsAutomation> ProToolsAutomation::makeShared(ptk::PTSLClient& ptsl, AXUIAutomator& ui,
+                                                                   DAWRouting& routing,
+                                                                   DAWRouteDiscovery& routeDiscovery,
+                                                                   DAWWindowOps& windowOps, sk::Sleeper& sleeper,
+                                                                   sk::Workspace& workspace, const sk::Clock& clock)
 {
     const auto tearDownOnMain = [](ProToolsAutomation* automation) {
         if (sk::isMainThread()) {
@@ -37,12 +40,6 @@ ProToolsAutomation::makeShared(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRout
     return std::shared_ptr<ProToolsAutomation>(
         new ProToolsAutomation(ptsl, ui, routing, routeDiscovery, windowOps, sleeper, workspace, clock),
         tearDownOnMain);
-}
-
-QCoro::Task<AutomationOutcome> ProToolsAutomation::importAudio(MultiTrackImportData, ImportProgressHandler)
-{
-    co_await sk::resumeOnMain();
-    throw CoreError::notImplemented("importing audio");
 }
 
 QCoro::Task<RoutingRetryResult> ProToolsAutomation::rerunRoutingPass(std::vector<RouteAssignment>)

@@ -10,6 +10,7 @@
 #include <Quenda2/model/MultiTrackImportData.h>
 #include <Quenda2/model/Print.h>
 #include <Quenda2/model/RouteOutput.h>
+#include <Quenda2/model/SessionMeter.h>
 #include <Quenda2/model/StripSilenceParams.h>
 #include <Quenda2/model/TextRules.h>
 #include <Quenda2/routing/ProToolsPalette.h>
@@ -20,6 +21,7 @@
 #include <VeltoProToolsKit/model/Track.h>
 
 #include <SystemKit/accessibility/Element.h>
+#include <SystemKit/defaults/UserDefaults.h>
 #include <SystemKit/text/Text.h>
 #include <SystemKit/time/Clock.h>
 #include <SystemKit/time/Sleeper.h>
@@ -81,7 +83,8 @@ public:
     DAWWindowOps& windowOps() const { return windowOps_; }
 
     // --- DAWAutomation (not yet built: each throws CoreError notImplemented) ---
-    QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData data, ImportProgressHandler progress) override;
+    QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData data, ImportProgressHandler progress,
+                                               std::stop_token stop) override;
     QCoro::Task<RoutingRetryResult> rerunRoutingPass(std::vector<RouteAssignment> assignments) override;
     QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler progress) override;
     QCoro::Task<ExportOutcome> exportAudio(ExportData data, ExportProgressHandler progress) override;
@@ -413,6 +416,150 @@ public:
     // " '00:00:10:00' (TLType_TimeCode)".
     static std::string timelineLocationText(const ptk::TimelineLocation& location);
 
+    // --- The import job ---
+    // The lists the Import calls of a run fill and its finishing tail reads; the import's run
+    // state is exactly these, the organise run's state holds them beside its own.
+    struct ImportWorkLists {
+        sk::text::CanonicalSet sessionTrackNames{}; // every session track known after the calls
+        std::vector<RouteAssignment> routeRequests{};
+        std::vector<StripSilenceEntry> stripSilenceTracks{};
+        std::vector<std::pair<std::string, TrackPan>> panRequests{};
+        std::vector<std::string> skipped{};  // instruments that got no track
+        std::vector<std::string> warnings{}; // for the user, in step order
+        std::set<std::string> templateMatchedNames{};
+        std::set<std::string> presetRecalledNames{};
+    };
+    using ImportRunState = ImportWorkLists;
+    // (track name, template track) or (track name, track preset).
+    using TrackRequest = std::pair<std::string, std::string>;
+    using DestinationResolver = std::function<std::optional<std::string>(const Instrument&)>;
+
+    // The run without the registration: template data, route preflight, the audio, the tail.
+    QCoro::Task<AutomationOutcome> importBody(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                              ImportProgressHandler progress, std::stop_token stop = {});
+    // The step a job asks for that this build cannot carry out yet ("importTemplateData",
+    // "preflightRoutes", "recallTrackPresets"); none for a job without routes, template or presets.
+    static std::optional<std::string> stepNotYetBuilt(const MultiTrackImportData& data);
+
+    // Steps of a job with routes, template or presets; for any other job they do nothing.
+    QCoro::Task<std::vector<std::string>> importTemplateData(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                                             ImportProgressHandler progress);
+    QCoro::Task<RoutePreflight> preflightRoutes(MultiTrackImportData data);
+    QCoro::Task<DestinationResolver> folderResolver(MultiTrackImportData data);
+    QCoro::Task<DestinationResolver> templateTrackResolver(MultiTrackImportData data);
+    // The names matched onto template tracks / given their presets.
+    QCoro::Task<std::set<std::string>> templateMatch(std::vector<TrackRequest> requests, std::vector<ImportPhase> plan,
+                                                     ImportProgressHandler progress, std::vector<std::string>& warnings,
+                                                     std::stop_token stop = {});
+    QCoro::Task<std::set<std::string>> recallTrackPresets(std::vector<TrackRequest> requests,
+                                                          std::optional<std::string> presetsFolder,
+                                                          std::vector<ImportPhase> plan, ImportProgressHandler progress,
+                                                          std::vector<std::string>& warnings,
+                                                          std::stop_token stop = {});
+    QCoro::Task<RoutingRetryResult> routingPass(std::vector<RouteAssignment> assignments);
+
+    // One step's progress: the hang marker and one report, only when the plan holds the phase.
+    static void reportPhaseProgress(ImportPhase phase, const std::string& detail, std::int64_t done, std::int64_t total,
+                                    const std::vector<ImportPhase>& plan, const ImportProgressCallback& progress);
+
+    // --- Audio processing and import groups ---
+    // Brings the tracks' files into the session, group by group; the names of the tracks the
+    // Import calls created, in creation order. `lists` is the run's.
+    QCoro::Task<std::vector<std::string>> processAudio(std::vector<Instrument> tracks, MultiTrackImportData data,
+                                                       std::vector<ImportPhase> plan, ImportProgressHandler progress,
+                                                       ImportWorkLists& lists, std::stop_token stop = {});
+    // The job's strip-silence settings by normalised category; of keys that normalise alike the
+    // first in plain character order is kept.
+    static std::map<std::string, StripSilenceParams>
+    stripSilenceByCategory(const sk::text::CanonicalMap<StripSilenceParams>& settings);
+    static ptk::PTSLAudioOperation audioOperation(ImportAudioMode mode);
+    // Where the audio lands on the timeline, the same for every Import call of a job.
+    struct ImportSpot {
+        ptk::PTSLMediaLocation mediaLocation = ptk::PTSLMediaLocation::sessionStart;
+        std::optional<ptk::TimelineLocation> timelineLocation{};
+        bool operator==(const ImportSpot&) const = default;
+    };
+    // Logs a spot text it cannot read and falls back to the session start.
+    static ImportSpot importSpot(const MultiTrackImportData& data);
+    struct ImportGroup {
+        std::optional<std::string> destination{}; // a routing folder or a template track
+        std::vector<ImportItem> items{};
+    };
+    // One group per destination (folder resolver first, then template track resolver), in the
+    // order their first files appear; files keep their order.
+    static std::vector<ImportGroup> importGroups(const std::vector<ImportItem>& items,
+                                                 const DestinationResolver& folder,
+                                                 const DestinationResolver& templateTrack);
+    // The group's colour runs cut where a file name does not sort strictly after the one before,
+    // then so that no call holds both sides of one stereo source: the Import calls, in order.
+    static std::vector<std::vector<ImportItem>> importCalls(const std::vector<ImportItem>& group);
+    // Both a case-insensitive and a numeric-aware case-insensitive comparison put `name` after
+    // `before` ("Take 10" after "Take 9").
+    static bool sortsStrictlyAfter(std::string_view name, std::string_view before);
+
+    // --- One Import call ---
+    // What every Import call of a run shares.
+    struct ImportCallSettings {
+        ImportSpot spot{};
+        ptk::PTSLAudioOperation audioOperation = ptk::PTSLAudioOperation::copy;
+        bool routing = false;
+        bool notTrackPresetMode = true;
+        bool colouring = true;
+        std::vector<std::string> paletteCells{};    // Pro Tools' palette over PTSL; empty: none
+        std::vector<std::uint32_t> storedPalette{}; // the kept host palette; empty: none kept
+        ClipRenaming clipRenaming = ClipRenaming::none;
+        std::map<std::string, StripSilenceParams> stripSilenceByCategory{};
+        NameLookup templateFor{}; // empty outside the match-template mode
+        NameLookup presetFor{};   // empty outside the track-preset mode
+    };
+    // What the calls ask of the template matching and the preset recall after them.
+    struct ImportRequests {
+        std::vector<TrackRequest> templateRequests{};
+        std::vector<TrackRequest> presetRequests{};
+    };
+    // Consecutive items of one colour key ("none" or the built-in cell's "row_column").
+    static std::vector<std::vector<ImportItem>> colourRuns(const std::vector<ImportItem>& items);
+    // "Kick.wav".
+    static std::string pairFileName(const ImportItem& item);
+    // One Import call below `anchorName`; the created tracks' names in track-list order, matched
+    // ones under their final names. Appends to `requests` and `lists`.
+    QCoro::Task<std::vector<std::string>> importColorBatch(std::vector<ImportItem> items,
+                                                           std::optional<std::string> anchorName,
+                                                           const ImportCallSettings& settings, ImportRequests& requests,
+                                                           ImportWorkLists& lists, std::stop_token stop = {});
+
+    // --- The finishing tail both jobs share ---
+    struct TailInputs {
+        std::vector<RouteAssignment> routeRequests{};
+        std::set<std::string> excludedNames{}; // routed by a template track or a preset already
+        RoutePreflight routeVerdict{};
+        std::vector<std::pair<std::string, TrackPan>> panRequests{};
+        sk::text::CanonicalSet heightNames{};
+        std::vector<std::string> normalizeTargets{};
+        std::vector<StripSilenceEntry> stripSilenceItems{};
+        std::int64_t requested = 0;
+        std::vector<std::string> skipped{};
+        std::vector<std::string> warnings{};
+        std::vector<std::string> deletionFailures{};
+        KeyboardStepState keyboardState{};
+        bool resetsKeyboardStateAfterPan = false; // the import's tail
+    };
+    // Routing, pan, track height, normalise, strip silence, meter, tempo; the run's outcome.
+    // Throws only a cancellation found before the routing.
+    QCoro::Task<AutomationOutcome> runFinishingTail(TailInputs inputs, MultiTrackImportData data,
+                                                    std::vector<ImportPhase> plan, ImportProgressHandler progress,
+                                                    std::stop_token stop = {});
+    // "Track height 'medium'", "Meter 6/8", "Tempo 120 BPM".
+    static std::string trackHeightLabel(TrackHeight height);
+    static std::string meterLabel(const SessionMeter& meter);
+    static std::string tempoLabel(double bpm);
+    // The tracks panned to the side their stereo file came from; the names that could not be.
+    QCoro::Task<std::vector<std::string>> applyTrackPans(std::vector<std::pair<std::string, TrackPan>> requests);
+
+    // The user defaults the palette is kept in; an in-memory set until the application gives its own.
+    void setUserDefaults(sk::UserDefaults& defaults) { defaults_ = &defaults; }
+    sk::UserDefaults& userDefaults() const { return *defaults_; }
+
 private:
     ptk::PTSLClient& ptsl_;
     AXUIAutomator& ui_;
@@ -423,6 +570,8 @@ private:
     sk::Workspace& workspace_;
     const sk::Clock& clock_;
     StripPass stripPass_;
+    std::unique_ptr<sk::UserDefaults> ownDefaults_;
+    sk::UserDefaults* defaults_ = nullptr;
 };
 
 template <class Value>

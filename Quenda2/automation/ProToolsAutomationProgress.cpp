@@ -8,20 +8,28 @@
 
 namespace quenda {
 
+void ProToolsAutomation::reportPhaseProgress(ImportPhase phase, const std::string& detail, std::int64_t done,
+                                             std::int64_t total, const std::vector<ImportPhase>& plan,
+                                             const ImportProgressCallback& progress)
+{
+    const auto found = std::find(plan.begin(), plan.end(), phase);
+    if (found == plan.end()) {
+        return;
+    }
+    HangSentinel::recordImportPhase(rawValue(phase), detail, SystemInfo::logsDirectory());
+    if (progress) {
+        progress(ImportProgress{plan, static_cast<std::int64_t>(found - plan.begin()), detail, done, total});
+    }
+}
+
 void ProToolsAutomation::templateMatchProgress(std::int64_t done, std::int64_t total,
                                                const std::vector<ImportPhase>& plan,
                                                const ImportProgressCallback& progress)
 {
-    const std::string detail =
-        "Matching template tracks (" + std::to_string(done) + " of " + std::to_string(total) + ")\u2026";
-    const auto found = std::find(plan.begin(), plan.end(), ImportPhase::matchingTemplateTracks);
-    if (found == plan.end()) {
-        return;
-    }
-    HangSentinel::recordImportPhase(rawValue(ImportPhase::matchingTemplateTracks), detail, SystemInfo::logsDirectory());
-    if (progress) {
-        progress(ImportProgress{plan, static_cast<std::int64_t>(found - plan.begin()), detail, done, total});
-    }
+    reportPhaseProgress(ImportPhase::matchingTemplateTracks,
+                        "Matching template tracks (" + std::to_string(done) + " of " + std::to_string(total)
+                            + ")\u2026",
+                        done, total, plan, progress);
 }
 
 } // namespace quenda

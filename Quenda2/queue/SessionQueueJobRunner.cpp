@@ -252,7 +252,7 @@ QCoro::Task<AutomationOutcome> SessionQueueJobRunner::prepareAndImport(const Imp
 {
     co_await sessionManager_.prepareDestination(payload.destination, plan, report, stop);
     sk::throwIfCancelled(stop);
-    co_return co_await sessionManager_.automation().importAudio(payload.data, report);
+    co_return co_await sessionManager_.automation().importAudio(payload.data, report, stop);
 }
 
 void SessionQueueJobRunner::noteOpenedByQueue(const std::optional<SessionTarget>& target,

@@ -89,7 +89,7 @@ public:
     std::shared_ptr<sk::AsyncLatch> gate =
         std::make_shared<sk::AsyncLatch>(); // each rerun waits on the gate of its call
 
-    QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData, ImportProgressHandler) override
+    QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData, ImportProgressHandler, std::stop_token) override
     {
         co_return AutomationOutcome{};
     }

@@ -35,7 +35,8 @@ public:
     std::exception_ptr error;
     std::function<void()> onEnd; // runs as a run ends (e.g. Pro Tools quits)
 
-    QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData, ImportProgressHandler progress) override
+    QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData, ImportProgressHandler progress,
+                                               std::stop_token) override
     {
         calls.push_back("importAudio");
         for (const ImportProgress& report : importReports) {

@@ -143,7 +143,7 @@ public:
     AutomationOutcome outcome;
     std::exception_ptr error;
 
-    QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData, ImportProgressHandler) override
+    QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData, ImportProgressHandler, std::stop_token) override
     {
         calls.push_back("importAudio");
         rethrowIfSet();

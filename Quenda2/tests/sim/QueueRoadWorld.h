@@ -83,7 +83,7 @@ public:
     std::deque<RoadScript> exports;
     std::deque<RoadScript> organizes;
 
-    QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData, ImportProgressHandler) override
+    QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData, ImportProgressHandler, std::stop_token) override
     {
         record("importAudio", {});
         co_return AutomationOutcome{};

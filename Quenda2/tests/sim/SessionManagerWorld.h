@@ -46,7 +46,7 @@ private:
 // No import or export is run here.
 class UnusedDAWAutomation final : public DAWAutomation {
 public:
-    QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData, ImportProgressHandler) override
+    QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData, ImportProgressHandler, std::stop_token) override
     {
         throw std::logic_error("not used");
         co_return AutomationOutcome{};

@@ -186,13 +186,19 @@ QCoro::Task<void> FakePTSLClient::paste()
 {
     co_await enter("paste");
 }
-QCoro::Task<std::vector<std::string>> FakePTSLClient::importAudioFile(std::vector<std::filesystem::path>,
-                                                                      PTSLAudioOperation, PTSLMediaDestination,
-                                                                      PTSLMediaLocation,
-                                                                      std::optional<std::filesystem::path>,
-                                                                      std::optional<TimelineLocation>)
+QCoro::Task<std::vector<std::string>>
+FakePTSLClient::importAudioFile(std::vector<std::filesystem::path> files, PTSLAudioOperation audioOperation,
+                                PTSLMediaDestination destination, PTSLMediaLocation location,
+                                std::optional<std::filesystem::path> destinationFolder,
+                                std::optional<TimelineLocation> spotTime)
 {
+    importCalls.push_back(ImportCall{std::move(files), audioOperation, destination, location,
+                                     std::move(destinationFolder), std::move(spotTime)});
+    const ImportCall call = importCalls.back();
     co_await enter("importAudioFile");
+    if (onImportAudioFile) {
+        co_return onImportAudioFile(call);
+    }
     co_return std::vector<std::string>{};
 }
 QCoro::Task<void> FakePTSLClient::exportMix(BodyExportMix)
@@ -242,8 +248,9 @@ QCoro::Task<void> FakePTSLClient::renameTargetTrack(std::string currentName, std
         onRenameTargetTrack(currentName, newName);
     }
 }
-QCoro::Task<void> FakePTSLClient::renameTargetClip(std::string, std::string, bool)
+QCoro::Task<void> FakePTSLClient::renameTargetClip(std::string clipName, std::string newName, bool)
 {
+    renamedClips.emplace_back(clipName, newName);
     co_await enter("renameTargetClip");
 }
 QCoro::Task<std::vector<std::string>> FakePTSLClient::colorPalette()

@@ -17,7 +17,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ptk {
@@ -59,6 +61,22 @@ public:
     std::function<void(const std::vector<std::string>&, PTSLSelectionMode)> onSelectTracksByName;
     // The names of every selectTracksByName call, in order.
     std::vector<std::vector<std::string>> selectedNames;
+    // One importAudioFile call as it came in.
+    struct ImportCall {
+        std::vector<std::filesystem::path> files;
+        PTSLAudioOperation operation = PTSLAudioOperation::add;
+        PTSLMediaDestination destination = PTSLMediaDestination::none;
+        PTSLMediaLocation location = PTSLMediaLocation::none;
+        std::optional<std::filesystem::path> destinationFolder;
+        std::optional<TimelineLocation> spotTime;
+    };
+    // Every importAudioFile call, in order, failed ones included.
+    std::vector<ImportCall> importCalls;
+    // Answers every importAudioFile call that is not failed with Pro Tools' warnings (a test adding
+    // the created tracks to its track list here); unset: no warnings.
+    std::function<std::vector<std::string>(const ImportCall&)> onImportAudioFile;
+    // (clip, new name) of every renameTargetClip call, in order.
+    std::vector<std::pair<std::string, std::string>> renamedClips;
     // Runs when a renameTargetTrack call succeeds, with the current and the new name.
     std::function<void(const std::string&, const std::string&)> onRenameTargetTrack;
 
