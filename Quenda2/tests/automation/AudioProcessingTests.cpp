@@ -4,6 +4,7 @@
 
 #include "ImportFlowFixture.h"
 
+#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/logging/Logger.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -196,6 +198,31 @@ TEST_F(AudioProcessing, AJobWithoutTracksReturnsAtOnceAndSaysNothing)
     EXPECT_EQ(ran.value, Strings{});
     EXPECT_TRUE(world.automationLines().empty());
     EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(world.ptsl.calls.empty());
+}
+
+TEST_F(AudioProcessing, ACancelledJobStopsBeforeTheNextFile)
+{
+    // GIVEN three tracks and a job cancelled while the second file is reported
+    std::stop_source stop;
+    ImportProgressHandler cancelling = [&](const ImportProgress& report) {
+        reports.push_back(report);
+        if (report.detail == "Processing audio (2 of 3)\u2026") {
+            stop.request_stop();
+        }
+    };
+    const auto tracks = classify({"/audio/Kick.wav", "/audio/Snare.wav", "/audio/Hat.wav"});
+
+    // WHEN its audio is brought in
+    const auto ran = run(world.automation.processAudio(tracks, data, plan, cancelling, lists, stop.get_token()));
+
+    // THEN the step ends with the cancellation before the third file: nothing timed, nothing
+    // imported
+    ASSERT_TRUE(ran.error);
+    EXPECT_THROW(std::rethrow_exception(ran.error), sk::CancellationError);
+    EXPECT_EQ(details("Processing audio ("),
+              (Strings{"Processing audio (1 of 3)\u2026", "Processing audio (2 of 3)\u2026"}));
+    EXPECT_TRUE(linesStartingWith("import: audio processing").empty());
     EXPECT_TRUE(world.ptsl.calls.empty());
 }
 
