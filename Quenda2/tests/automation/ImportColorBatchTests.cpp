@@ -87,6 +87,7 @@ public:
 
     Strings events;
     bool paints = true;
+    sk::MonotonicInstant origin{}; // events are timed from here
 
     QCoro::Task<void> awaitQuiescence(int, std::stop_token) override { co_return; }
     QCoro::Task<bool> closeColorPalette(std::stop_token) override
@@ -111,7 +112,7 @@ public:
 private:
     std::string at() const
     {
-        const auto elapsed = clock_.monotonicNow().time_since_epoch();
+        const auto elapsed = clock_.monotonicNow() - origin;
         return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()) + "ms";
     }
     void paint(std::uint32_t colour)
@@ -365,6 +366,7 @@ TEST_F(ImportColorBatch, AFailedListReadOrImportEndsTheBatchWithItsError)
 
         EXPECT_THROW(importBatch({item("Kick.wav", "Kick")}), ptk::PTSLError);
         EXPECT_EQ(world.ptsl.importCalls.size(), c.importCalls);
+        world.ptsl.onCall = {};
     }
 }
 
@@ -662,19 +664,12 @@ TEST_F(ImportColorBatch, EachTrackGetsItsColourOverPTSLOrThroughThePaletteWindow
         settings.notTrackPresetMode = !c.presetMode;
         settings.presetFor = c.presetFor;
         created = {"Kick"};
-        const auto start = world.time.monotonicNow();
+        ops.origin = world.time.monotonicNow();
 
         importBatch({item("Kick.wav", "Kick", c.colour)});
 
         EXPECT_EQ(colourCommands(), c.commands);
-        // Clicks relative to the start of this case
-        Strings relative;
-        const auto offset = std::chrono::duration_cast<std::chrono::milliseconds>(start.time_since_epoch()).count();
-        for (const std::string& click : clicks()) {
-            const auto ms = std::stoll(click.substr(0, click.find("ms")));
-            relative.push_back(std::to_string(ms - offset) + click.substr(click.find("ms")));
-        }
-        EXPECT_EQ(relative, c.clicks);
+        EXPECT_EQ(clicks(), c.clicks);
         EXPECT_TRUE(lists.warnings.empty()) << lists.warnings.front();
     }
 }
