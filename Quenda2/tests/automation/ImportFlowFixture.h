@@ -56,15 +56,18 @@ protected:
                 }
             }
         };
-        // Pro Tools answers the anchor's creation with no names: the anchor is found in the list.
         world.ptsl.onCall = [this](const std::string& operation) {
+            // Every read gets the palette afresh (the fake hands its list over).
+            if (operation == "colorPalette") {
+                world.ptsl.colorPaletteResult = palette;
+            }
+            // Pro Tools answers the anchor's creation with no names: the anchor is found in the list.
             if (operation == "createNewTracks") {
                 ptk::Track anchor;
                 anchor.name = anchorName;
                 world.ptsl.trackListResult.insert(world.ptsl.trackListResult.begin(), anchor);
             }
         };
-        data.colourStyle = ColourStyle::none;
         data.placeTracks = PlaceTracksType::bottomOfSession;
     }
     ~ImportFlow() override { SystemInfo::overrideApplicationSupport(std::nullopt); }
@@ -180,6 +183,9 @@ protected:
     testsupport::TemporaryFolder root;
     AutomationObject world;
     std::string anchorName = "Quenda Anchor T";
+    // Pro Tools' palette over PTSL: no colour step needs its Color Palette window, which only a
+    // Pro Tools in front would show. The job's instruments carry no colour unless a case says so.
+    Strings palette{"#FFFF0000", "#FF0000FF", "#FF00FF00"};
     std::set<std::string> noTrackFor; // files Pro Tools makes no track for
     MultiTrackImportData data;
     std::vector<ImportPhase> plan{ImportPhase::processingAudio, ImportPhase::importingTracks};
