@@ -231,7 +231,7 @@ ProToolsAutomation::importGroupsStage(ImportStageInputs inputs, MultiTrackImport
             lists.warnings.push_back(std::move(*prepared.warning));
         }
     } else {
-        automationLogger().notice(
+        automationLogger().error(
             "import: session format unknown \u2014 leaving the import operation as the user set it");
     }
 

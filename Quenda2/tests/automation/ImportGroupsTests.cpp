@@ -332,8 +332,10 @@ TEST_F(ImportGroups, TheOperationFollowsTheSessionsFormat)
         EXPECT_EQ(lists.warnings, c.warnings);
         EXPECT_EQ(linesStartingWith("import: session format unknown").size(), c.unknownLine ? 1u : 0u);
         if (c.unknownLine) {
-            EXPECT_EQ(linesStartingWith("import: session format unknown"),
-                      Strings{"import: session format unknown \u2014 leaving the import operation as the user set it"});
+            const std::string unknown =
+                "import: session format unknown \u2014 leaving the import operation as the user set it";
+            EXPECT_EQ(linesStartingWith("import: session format unknown"), Strings{unknown});
+            EXPECT_EQ(levelOf(unknown), sk::log::Level::error);
         }
     }
 }
