@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -85,6 +88,57 @@ MultiTrackImportData routedJob()
     return data;
 }
 
+// A job that imports two files below the session's last track, uncoloured, with routing on but
+// no route asked for.
+MultiTrackImportData importingJob()
+{
+    MultiTrackImportData data = plainJob();
+    data.routing = true;
+    data.placeTracks = PlaceTracksType::bottomOfSession;
+    data.colourStyle = ColourStyle::none;
+    return data;
+}
+
+// A session with a track of its own, where every Import call adds a track per file, named as the
+// file.
+void importsCreateTracks(ptk::FakePTSLClient& ptsl)
+{
+    ptk::Track click;
+    click.name = "Click";
+    ptsl.trackListResult = {click};
+    ptsl.onImportAudioFile = [&ptsl](const ptk::FakePTSLClient::ImportCall& call) {
+        for (const std::filesystem::path& file : call.files) {
+            ptk::Track created;
+            created.name = file.stem().string();
+            ptsl.trackListResult.push_back(created);
+        }
+        return Strings{};
+    };
+}
+
+// The phases the run began, with their unit totals, in order.
+Strings phasesBegun(const ProgressLog& progress)
+{
+    Strings begun;
+    std::copy_if(progress.reports.begin(), progress.reports.end(), std::back_inserter(begun),
+                 [](const std::string& report) { return report != "end" && report.find(" of ") == std::string::npos; });
+    return begun;
+}
+
+// The automation lines that begin with `prefix`, each checked to be at `level`.
+Strings linesAt(const test::AutomationObject& world, const std::string& prefix, sk::log::Level level)
+{
+    Strings lines;
+    for (const sk::log::Entry& entry : world.capture.sharedSink()->entries()) {
+        const std::string line = entry.message(false);
+        if (line.starts_with(prefix)) {
+            EXPECT_EQ(entry.level, level) << line;
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
 std::string textOf(const std::exception_ptr& error)
 {
     return sk::describe(error);
@@ -118,17 +172,51 @@ TEST_F(ImportDriver, AJobWithNoTracksRegistersReportsTheEndAndReturnsZeros)
     EXPECT_EQ(desktop->selfActivations(), 1U);
 }
 
-TEST_F(ImportDriver, EachFailureLeavesAsTheJobRunnerExpectsIt)
+TEST_F(ImportDriver, AJobRunsItsStepsInOrderAndItsTailActsOnEveryTrackOfTheSession)
+{
+    // GIVEN a session with a track of its own, and a job that imports two files and sets the height
+    importsCreateTracks(world.ptsl);
+    MultiTrackImportData data = importingJob();
+    data.trackHeight = TrackHeight::small;
+    // WHEN it is imported
+    const test::Ended<AutomationOutcome> ended = importAudio(data);
+    // THEN its phases ran in order, from the registration to the end of its plan
+    ASSERT_FALSE(ended.error) << textOf(ended.error);
+    EXPECT_EQ(phasesBegun(progress), (Strings{"connecting 0", "processingAudio 2", "importingTracks 2", "routing 0",
+                                              "applyingTrackHeight 0"}));
+    EXPECT_EQ(progress.reports.back(), "end");
+    // AND the track height was asked for every track of the session, not only the two imported
+    ASSERT_FALSE(world.ptsl.selectedNames.empty());
+    Strings heightSelection = world.ptsl.selectedNames.back();
+    std::sort(heightSelection.begin(), heightSelection.end());
+    EXPECT_EQ(heightSelection, (Strings{"Click", "Kick", "Snare"}));
+    // AND the outcome counts both tracks, with the refused height as its one line
+    AutomationOutcome expected;
+    expected.requested = 2;
+    expected.applied = 2;
+    expected.notApplied = {"Track height 'small' not applied \u2014 Pro Tools did not come to the front"};
+    EXPECT_EQ(*ended.value, expected);
+    // AND Pro Tools was let go of once, at the end, and this program brought back once
+    EXPECT_EQ(world.ptsl.calls.front(), "connect");
+    EXPECT_EQ(world.ptsl.calls.back(), "disconnect");
+    EXPECT_EQ(std::count(world.ptsl.calls.begin(), world.ptsl.calls.end(), "disconnect"), 1);
+    EXPECT_EQ(desktop->selfActivations(), 1U);
+}
+
+TEST(ImportDriverFailures, EachFailureLeavesAsTheJobRunnerExpectsIt)
 {
     const ptk::PTSLError refused = ptk::PTSLError::connectionFailed("Pro Tools is not running");
+    const ptk::PTSLError importRefused = ptk::PTSLError::commandFailed("The file could not be imported");
     const std::string cancelled = sk::CancellationError().what();
-    struct Case {
-        const char* name;
-        MultiTrackImportData data;
-        std::function<void(ptk::FakePTSLClient&, std::stop_source&)> script;
-        std::function<void(const std::exception_ptr&)> expectError;
-        Strings calls;
-        Strings lines;
+    const auto cancelAt = [](std::string operation) {
+        return [operation](ptk::FakePTSLClient& ptsl, std::stop_source& stop) {
+            importsCreateTracks(ptsl);
+            ptsl.onCall = [operation, &stop](const std::string& called) {
+                if (called == operation) {
+                    stop.request_stop();
+                }
+            };
+        };
     };
     const auto coreError = [](CoreError expected) {
         return [expected](const std::exception_ptr& error) {
@@ -144,61 +232,69 @@ TEST_F(ImportDriver, EachFailureLeavesAsTheJobRunnerExpectsIt)
     const auto cancellation = [](const std::exception_ptr& error) {
         EXPECT_THROW(std::rethrow_exception(error), sk::CancellationError);
     };
+    struct Case {
+        const char* name;
+        MultiTrackImportData data;
+        std::function<void(ptk::FakePTSLClient&, std::stop_source&)> script;
+        std::function<void(const std::exception_ptr&)> expectError;
+        bool disconnects;
+        std::size_t importCalls;
+        Strings phasesBegun;
+        Strings failureLines;
+    };
     const std::vector<Case> cases = {
         {"registration refused: no disconnect, nothing logged", routedJob(),
          [&](ptk::FakePTSLClient& ptsl, std::stop_source&) { ptsl.fail("connect", refused); },
          coreError(CoreError::automationFailed("PTSL connect failed: " + textOf(std::make_exception_ptr(refused)))),
-         Strings{"connect"}, Strings{}},
+         false, 0, Strings{"connecting 0"}, Strings{}},
         {"a CoreError from a step leaves unchanged, before the session is touched", routedJob(),
-         [](ptk::FakePTSLClient&, std::stop_source&) {}, coreError(CoreError::notImplemented("preflightRoutes")),
-         Strings{"connect", "disconnect"}, Strings{"importAudio failed: Not implemented yet: preflightRoutes"}},
-        {"cancelled before the first step", plainJob(),
-         [](ptk::FakePTSLClient& ptsl, std::stop_source& stop) {
-             ptsl.onCall = [&stop](const std::string& operation) {
-                 if (operation == "connect") {
-                     stop.request_stop();
-                 }
-             };
+         [](ptk::FakePTSLClient&, std::stop_source&) {}, coreError(CoreError::notImplemented("preflightRoutes")), true,
+         0, Strings{"connecting 0"}, Strings{"importAudio failed: Not implemented yet: preflightRoutes"}},
+        {"another error leaves as the import's failure", importingJob(),
+         [&](ptk::FakePTSLClient& ptsl, std::stop_source&) {
+             importsCreateTracks(ptsl);
+             ptsl.fail("importAudioFile", importRefused);
          },
-         cancellation, Strings{"connect", "disconnect"}, Strings{"importAudio failed: " + cancelled}},
+         coreError(CoreError::automationFailed("import failed: " + textOf(std::make_exception_ptr(importRefused)))),
+         true, 1, Strings{"connecting 0", "processingAudio 2", "importingTracks 2"},
+         Strings{"importAudio failed: " + textOf(std::make_exception_ptr(importRefused))}},
+        {"cancelled before the template step", importingJob(), cancelAt("connect"), cancellation, true, 0,
+         Strings{"connecting 0"}, Strings{"importAudio failed: " + cancelled}},
+        {"cancelled during the Import call: the tail stops before the routing", importingJob(),
+         cancelAt("importAudioFile"), cancellation, true, 1,
+         Strings{"connecting 0", "processingAudio 2", "importingTracks 2"},
+         Strings{"importAudio failed: " + cancelled}},
     };
+    const auto desktop = std::make_shared<RecordingDesktop>();
+    const sk::ScopedDesktop installed(desktop);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::AutomationObject& w = world;
-        w.ptsl.calls.clear();
-        w.ptsl.onCall = nullptr;
-        w.ptsl.succeed("connect");
-        w.capture.sink().clear();
+        test::AutomationObject world;
+        ProgressLog progress;
         const std::size_t activationsBefore = desktop->selfActivations();
         // GIVEN a job and a Pro Tools scripted to fail it
         std::stop_source stop;
-        c.script(w.ptsl, stop);
+        c.script(world.ptsl, stop);
         // WHEN it is imported
-        const test::Ended<AutomationOutcome> ended = importAudio(c.data, stop.get_token());
-        // THEN the error is the one the job runner expects, with the calls and lines of that exit
+        const test::Ended<AutomationOutcome> ended =
+            test::runToEnd(world, world.automation.importAudio(c.data, progress.sink(), stop.get_token()));
+        // THEN the error is the one the job runner expects
         ASSERT_TRUE(ended.error);
         c.expectError(ended.error);
-        EXPECT_EQ(w.ptsl.calls, c.calls);
-        EXPECT_TRUE(w.ptsl.importCalls.empty());
-        EXPECT_EQ(w.automationLines(), c.lines);
+        // AND the run went as far as this, let go of Pro Tools once if it had registered, and said why it ended
+        EXPECT_EQ(world.ptsl.importCalls.size(), c.importCalls);
+        EXPECT_EQ(phasesBegun(progress), c.phasesBegun);
+        EXPECT_EQ(world.ptsl.calls.front(), "connect");
+        EXPECT_EQ(std::count(world.ptsl.calls.begin(), world.ptsl.calls.end(), "disconnect"), c.disconnects ? 1 : 0);
+        if (c.disconnects) {
+            EXPECT_EQ(world.ptsl.calls.back(), "disconnect");
+        } else {
+            EXPECT_EQ(world.automationLines(), Strings{});
+        }
+        EXPECT_EQ(linesAt(world, "importAudio failed: ", sk::log::Level::error), c.failureLines);
         // AND this program was brought back to the front once
         EXPECT_EQ(desktop->selfActivations(), activationsBefore + 1);
     }
-}
-
-TEST_F(ImportDriver, TheFailureLineIsAnError)
-{
-    // GIVEN a job that asks for a step not built yet
-    MultiTrackImportData data = routedJob();
-    data.importMode = ImportMode::trackPreset;
-    data.routing = false;
-    // WHEN it is imported
-    const test::Ended<AutomationOutcome> ended = importAudio(std::move(data));
-    // THEN the one line is at error level
-    ASSERT_TRUE(ended.error);
-    const auto entries = world.capture.sharedSink()->entries();
-    ASSERT_EQ(world.automationLines(), Strings{"importAudio failed: Not implemented yet: recallTrackPresets"});
-    EXPECT_EQ(entries.back().level, sk::log::Level::error);
 }
 
 TEST(ImportStepsNotYetBuilt, AJobAsksForTheFirstStepItNeedsThatIsNotBuilt)
