@@ -191,11 +191,13 @@ TEST_F(ImportDriver, AJobRunsItsStepsInOrderAndItsTailActsOnEveryTrackOfTheSessi
     std::sort(heightSelection.begin(), heightSelection.end());
     EXPECT_EQ(heightSelection, (Strings{"Click", "Kick", "Snare"}));
     // AND the outcome counts both tracks, with the refused height as its one line
-    AutomationOutcome expected;
-    expected.requested = 2;
-    expected.applied = 2;
-    expected.notApplied = {"Track height 'small' not applied \u2014 Pro Tools did not come to the front"};
-    EXPECT_EQ(*ended.value, expected);
+    EXPECT_EQ(ended.value->requested, 2);
+    EXPECT_EQ(ended.value->applied, 2);
+    EXPECT_EQ(ended.value->skipped, Strings{});
+    EXPECT_EQ(ended.value->routedTrackCount, 0);
+    EXPECT_EQ(ended.value->notApplied,
+              Strings{"Track height 'small' not applied \u2014 Pro Tools did not come to the front"});
+    EXPECT_EQ(ended.value->deletionFailures, Strings{});
     // AND Pro Tools was let go of once, at the end, and this program brought back once
     EXPECT_EQ(world.ptsl.calls.front(), "connect");
     EXPECT_EQ(world.ptsl.calls.back(), "disconnect");
