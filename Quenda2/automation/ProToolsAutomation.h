@@ -82,7 +82,8 @@ public:
     DAWRouteDiscovery& routeDiscovery() const { return routeDiscovery_; }
     DAWWindowOps& windowOps() const { return windowOps_; }
 
-    // --- DAWAutomation (not yet built: each throws CoreError notImplemented) ---
+    // --- DAWAutomation ---
+    // The routing retry, organise and export are not built yet: each throws CoreError notImplemented.
     QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData data, ImportProgressHandler progress,
                                                std::stop_token stop) override;
     QCoro::Task<RoutingRetryResult> rerunRoutingPass(std::vector<RouteAssignment> assignments) override;
