@@ -326,11 +326,11 @@ TEST(ImportRoad, AFileAtAnotherSampleRateIsConvertedOrWarnedAbout)
 
 TEST(ImportRoad, ARenameProToolsRefusesLeavesThatTrackUnderItsOwnNameAndTheJobGoesOn)
 {
-    // GIVEN a session holding Kick, Pro Tools refusing every rename of the track it will call
-    // "Kick.1", and Kick and Snare to import at the bottom
+    // GIVEN a session holding Kick, Pro Tools refusing the next two renames (the new Kick's, which
+    // it will call "Kick.1", and its retry), and Kick and Snare to import at the bottom
     ImportRoadWorld w;
     w.pt.openSession("Song", {"Kick"});
-    w.pt.proTools.faults().failCallsNaming(ptsim::command::renameTargetTrack, "Kick.1");
+    w.pt.proTools.faults().failCalls(ptsim::command::renameTargetTrack, {1, 2});
     SourceAudio audio;
     MultiTrackImportData data = importOf({audio.mono("Kick.wav"), audio.mono("Snare.wav")});
     data.placeTracks = PlaceTracksType::bottomOfSession;
