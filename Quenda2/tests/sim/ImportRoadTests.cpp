@@ -365,6 +365,7 @@ TEST(ImportRoad, AFailingImportCallFailsTheJobAndTakesTheAnchorTrackAway)
     // created and no anchor track is left behind
     ASSERT_EQ(end.state, "failed");
     EXPECT_EQ(end.failure.rfind("import failed: ", 0), 0U) << end.failure;
+    EXPECT_NE(end.failure.find("Import failed in Pro Tools."), std::string::npos) << end.failure;
     EXPECT_EQ(w.trackNames(), (Names{"Click", "Guide"}));
     EXPECT_FALSE(hasAnchorTrack(w.trackNames()));
 }
