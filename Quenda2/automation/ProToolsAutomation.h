@@ -560,6 +560,29 @@ public:
     void setUserDefaults(sk::UserDefaults& defaults) { defaults_ = &defaults; }
     sk::UserDefaults& userDefaults() const { return *defaults_; }
 
+    // --- The import groups stage of processAudio ---
+    // What the first stage hands to the second.
+    struct ImportStageInputs {
+        std::vector<ImportItem> items{}; // one per track, in the editor's order
+        DestinationResolver folder{};
+        DestinationResolver templateTrack{};
+        std::vector<std::string> paletteCells{}; // empty when Pro Tools gave none
+        std::map<std::string, StripSilenceParams> stripSilenceByCategory{};
+    };
+    // Operation, spot, groups, placement, every group's Import calls, then template matching and
+    // preset recall; the created names in creation order. The top-of-session anchor is removed
+    // on every way out once it exists, a failed call or a cancellation included.
+    QCoro::Task<std::vector<std::string>> importGroupsStage(ImportStageInputs inputs, MultiTrackImportData data,
+                                                            std::vector<ImportPhase> plan,
+                                                            ImportProgressHandler progress, ImportWorkLists& lists,
+                                                            std::stop_token stop = {});
+    // One group's Import calls in order: the first below `groupAnchor`, each later one below the
+    // last track of the call before. The group's created names.
+    QCoro::Task<std::vector<std::string>> importGroup(std::vector<ImportItem> items,
+                                                      std::optional<std::string> groupAnchor,
+                                                      const ImportCallSettings& settings, ImportRequests& requests,
+                                                      ImportWorkLists& lists, std::stop_token stop = {});
+
 private:
     ptk::PTSLClient& ptsl_;
     AXUIAutomator& ui_;

@@ -1,38 +1,155 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
-#include <Quenda2/model/CoreError.h>
+#include <SystemKit/coding/EnumCoding.h>
+#include <SystemKit/concurrency/Cancellation.h>
 
-#include <SystemKit/concurrency/MainThread.h>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
+// How an import or organise run ends once its own work is done: the same steps in the same order
+// for both, none of which throws, and the outcome built from what the run gathered.
 namespace quenda {
 
-QCoro::Task<AutomationOutcome> ProToolsAutomation::runFinishingTail(TailInputs, MultiTrackImportData,
-                                                                    std::vector<ImportPhase>, ImportProgressHandler,
-                                                                    std::stop_token)
+namespace {
+
+constexpr std::string_view skippedAfterRefusal =
+    " not applied \u2014 skipped \u2014 Pro Tools did not take the focus earlier in this run";
+
+void append(std::vector<std::string>& to, const std::vector<std::string>& lines)
 {
-    co_await sk::resumeOnMain();
-    throw CoreError::notImplemented("runFinishingTail");
+    to.insert(to.end(), lines.begin(), lines.end());
 }
 
-std::string ProToolsAutomation::trackHeightLabel(TrackHeight)
+} // namespace
+
+QCoro::Task<AutomationOutcome> ProToolsAutomation::runFinishingTail(TailInputs inputs, MultiTrackImportData data,
+                                                                    std::vector<ImportPhase> plan,
+                                                                    ImportProgressHandler progress,
+                                                                    std::stop_token stop)
 {
-    throw CoreError::notImplemented("not built yet");
+    // A track routed by its template track or its preset is not routed again.
+    std::vector<RouteAssignment> assignments =
+        routableAssignments(inputs.routeRequests, inputs.routeVerdict, inputs.excludedNames);
+    const auto assignmentCount = static_cast<std::int64_t>(assignments.size());
+    sk::throwIfCancelled(stop);
+    logImportPhaseStarted(ImportPhase::routing, assignmentCount, plan, progress);
+    auto routingTask = routingPass(std::move(assignments));
+    RoutingRetryResult routed = co_await std::move(routingTask);
+
+    auto panning = applyTrackPans(inputs.panRequests);
+    const std::vector<std::string> unpanned = co_await std::move(panning);
+    if (!unpanned.empty()) {
+        inputs.warnings.push_back("Pan: " + sk::text::joined(unpanned, ", ")
+                                  + " could not be panned to the side the stereo file came from \u2014 set it by "
+                                    "hand in Pro Tools.");
+    }
+
+    KeyboardStepState& keyboard = inputs.keyboardState;
+    if (inputs.resetsKeyboardStateAfterPan) {
+        keyboard = KeyboardStepState{};
+    }
+
+    if (data.trackHeight) {
+        const TrackHeight height = *data.trackHeight;
+        logImportPhaseStarted(ImportPhase::applyingTrackHeight, 0, plan, progress);
+        const sk::text::CanonicalSet& names = inputs.heightNames;
+        auto gating = keyboardStepGate(trackHeightLabel(height), keyboard, [this, height, &names, stop] {
+            return applyTrackHeightStep(height, names, stop);
+        });
+        co_await std::move(gating);
+    }
+
+    if (data.normalizeCeilingDBFS) {
+        logImportPhaseStarted(ImportPhase::normalizingLevels, 0, plan, progress);
+        if (keyboard.focusRefused) {
+            keyboard.notApplied.push_back("Audio normalize" + std::string(skippedAfterRefusal));
+        } else {
+            auto normalizing = normalizeLevels(inputs.normalizeTargets, data, stop);
+            const std::vector<std::string> warnings = co_await std::move(normalizing);
+            append(inputs.warnings, warnings);
+        }
+    }
+
+    // The plan says whether the phase is reported; the work items whether anything is stripped.
+    if (!inputs.stripSilenceItems.empty()) {
+        logImportPhaseStarted(ImportPhase::strippingSilence, 0, plan, progress);
+        if (keyboard.focusRefused) {
+            keyboard.notApplied.push_back("Strip silence" + std::string(skippedAfterRefusal));
+        } else {
+            auto stripping = stripSilence(inputs.stripSilenceItems);
+            const std::vector<std::string> warnings = co_await std::move(stripping);
+            append(inputs.warnings, warnings);
+        }
+    }
+
+    if (data.sessionMeter) {
+        const SessionMeter meter = *data.sessionMeter;
+        logImportPhaseStarted(ImportPhase::settingSessionMeter, 0, plan, progress);
+        auto gating = keyboardStepGate(meterLabel(meter), keyboard, [this, meter, stop] {
+            return applySessionMeterStep(meter.beats, meter.noteValue, stop);
+        });
+        co_await std::move(gating);
+    }
+
+    if (data.sessionTempoBPM) {
+        // Only the label is rounded: Pro Tools gets the tempo as the job asks it.
+        const double bpm = *data.sessionTempoBPM;
+        logImportPhaseStarted(ImportPhase::settingSessionTempo, 0, plan, progress);
+        auto gating =
+            keyboardStepGate(tempoLabel(bpm), keyboard, [this, bpm, stop] { return applySessionTempoStep(bpm, stop); });
+        co_await std::move(gating);
+    }
+
+    logImportPlanFinished(plan, progress);
+
+    AutomationOutcome outcome;
+    outcome.requested = inputs.requested;
+    outcome.applied = inputs.requested - static_cast<std::int64_t>(inputs.skipped.size());
+    outcome.skipped = std::move(inputs.skipped);
+    outcome.routedTrackCount = assignmentCount - static_cast<std::int64_t>(routed.failedRouteAssignments.size());
+    outcome.routingFailures = std::move(routed.routingFailures);
+    outcome.failedRouteAssignments = std::move(routed.failedRouteAssignments);
+    outcome.warnings = std::move(inputs.warnings);
+    outcome.notApplied = std::move(keyboard.notApplied);
+    outcome.deletionFailures = std::move(inputs.deletionFailures);
+    co_return outcome;
 }
 
-std::string ProToolsAutomation::meterLabel(const SessionMeter&)
+std::string ProToolsAutomation::trackHeightLabel(TrackHeight height)
 {
-    throw CoreError::notImplemented("not built yet");
+    return "Track height '" + std::string(sk::coding::rawValue(height)) + "'";
 }
 
-std::string ProToolsAutomation::tempoLabel(double)
+std::string ProToolsAutomation::meterLabel(const SessionMeter& meter)
 {
-    throw CoreError::notImplemented("not built yet");
+    return "Meter " + meter.description();
 }
 
-QCoro::Task<std::vector<std::string>> ProToolsAutomation::applyTrackPans(std::vector<std::pair<std::string, TrackPan>>)
+std::string ProToolsAutomation::tempoLabel(double bpm)
 {
-    co_await sk::resumeOnMain();
-    throw CoreError::notImplemented("applyTrackPans");
+    // Whole beats, halves away from zero; a tempo with no whole-number form is shown as given.
+    constexpr double wholeLimit = 9223372036854775808.0; // 2^63
+    const double rounded = std::round(bpm);
+    if (!std::isfinite(bpm) || rounded < -wholeLimit || rounded >= wholeLimit) {
+        return "Tempo " + sk::text::formatDouble(bpm) + " BPM";
+    }
+    return "Tempo " + sk::text::formatInteger(static_cast<std::int64_t>(rounded)) + " BPM";
+}
+
+// Panning comes with the bounce work: until then no track is panned, and each one asked for is
+// named in the run's pan warning so that the user pans it by hand.
+QCoro::Task<std::vector<std::string>>
+ProToolsAutomation::applyTrackPans(std::vector<std::pair<std::string, TrackPan>> requests)
+{
+    std::vector<std::string> names;
+    names.reserve(requests.size());
+    for (auto& request : requests) {
+        names.push_back(std::move(request.first));
+    }
+    co_return names;
 }
 
 } // namespace quenda

@@ -1,75 +1,242 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
+#include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/DAWWindowOps.h>
+#include <Quenda2/automation/ProToolsAppIdentity.h>
 #include <Quenda2/model/CoreError.h>
 
-#include <SystemKit/concurrency/MainThread.h>
+#include <VeltoProToolsKit/client/PTSLClient.h>
 
+#include <SystemKit/concurrency/Cancellation.h>
+#include <SystemKit/concurrency/MainThread.h>
+#include <SystemKit/errors/Describe.h>
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The import job's driver: the registration around the run, the fixed order of its steps and how
+// a failure leaves it. Nothing a single track's failure causes ends the run; only the steps named
+// here may throw, and what leaves is a cancellation or a CoreError.
 namespace quenda {
 
-QCoro::Task<AutomationOutcome> ProToolsAutomation::importAudio(MultiTrackImportData, ImportProgressHandler,
-                                                               std::stop_token)
+namespace {
+
+using sk::log::pub;
+
+constexpr const char* companyName = "Velto-AI";
+constexpr const char* applicationName = "Quenda";
+
+// Whichever way the run ends, the user comes back to this program rather than to Pro Tools.
+void bringApplicationBack(sk::Workspace& workspace)
 {
-    co_await sk::resumeOnMain();
-    throw CoreError::notImplemented("importAudio");
+    if (ProToolsAppIdentity::canReactivateApp()) {
+        workspace.activate(workspace.currentApplication());
+    }
 }
 
-QCoro::Task<AutomationOutcome> ProToolsAutomation::importBody(MultiTrackImportData, std::vector<ImportPhase>,
-                                                              ImportProgressHandler, std::stop_token)
+// The failure as a log line or a wrapping message names it: a CoreError with its case, as it
+// describes itself for logs, anything else by its own text.
+std::string describeFailure(const std::exception_ptr& failure)
 {
-    co_await sk::resumeOnMain();
-    throw CoreError::notImplemented("importBody");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CoreError& error) {
+        return error.description();
+    } catch (...) {
+        return sk::describe(failure);
+    }
 }
 
-std::optional<std::string> ProToolsAutomation::stepNotYetBuilt(const MultiTrackImportData&)
+// A cancellation or a CoreError leaves as it is; anything else as the run's own failure.
+std::exception_ptr leavingError(const std::exception_ptr& failure, const std::string& description)
 {
-    throw CoreError::notImplemented("not built yet");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const sk::CancellationError&) {
+        return failure;
+    } catch (const CoreError&) {
+        return failure;
+    } catch (...) {
+        return std::make_exception_ptr(CoreError::automationFailed("import failed: " + description));
+    }
+}
+
+std::set<std::string> unionOf(const std::set<std::string>& first, const std::set<std::string>& second)
+{
+    std::set<std::string> both = first;
+    both.insert(second.begin(), second.end());
+    return both;
+}
+
+// Every instrument of these steps is looked up and none has a destination: without routes or a
+// template, each file goes into a group of its own kind with no folder or template track.
+ProToolsAutomation::DestinationResolver noDestination()
+{
+    return [](const Instrument&) -> std::optional<std::string> { return std::nullopt; };
+}
+
+} // namespace
+
+QCoro::Task<AutomationOutcome> ProToolsAutomation::importAudio(MultiTrackImportData data,
+                                                               ImportProgressHandler progress, std::stop_token stop)
+{
+    co_await sk::resumeOnMain();
+    std::vector<ImportPhase> plan = plannedPhases(data, false);
+    logImportPhaseStarted(ImportPhase::connecting, 0, plan, progress);
+
+    std::exception_ptr registrationFailure;
+    try {
+        auto registering = ptsl_.connect(companyName, applicationName);
+        co_await std::move(registering);
+    } catch (...) {
+        registrationFailure = std::current_exception();
+    }
+    if (registrationFailure) {
+        bringApplicationBack(workspace_);
+        throw CoreError::automationFailed("PTSL connect failed: " + describeFailure(registrationFailure));
+    }
+
+    auto closing = windowOps_.closeColorPalette(stop);
+    co_await std::move(closing);
+
+    std::optional<AutomationOutcome> outcome;
+    std::exception_ptr failure;
+    try {
+        auto body = importBody(std::move(data), std::move(plan), std::move(progress), stop);
+        outcome = co_await std::move(body);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        co_await ptsl_.disconnect();
+    } catch (...) {
+        // Disconnecting cannot fail; a client that throws anyway must not hide how the run ended.
+    }
+    bringApplicationBack(workspace_);
+    if (!failure) {
+        co_return std::move(*outcome);
+    }
+
+    const std::string description = describeFailure(failure);
+    automationLogger().error("importAudio failed: ", pub(description));
+    std::rethrow_exception(leavingError(failure, description));
+}
+
+QCoro::Task<AutomationOutcome> ProToolsAutomation::importBody(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                                              ImportProgressHandler progress, std::stop_token stop)
+{
+    if (data.tracks.empty()) {
+        logImportPlanFinished(plan, progress);
+        co_return AutomationOutcome{};
+    }
+
+    ImportRunState state;
+    // A job this build cannot carry out whole ends here, before anything touches the session.
+    if (const std::optional<std::string> step = stepNotYetBuilt(data)) {
+        throw CoreError::notImplemented(*step);
+    }
+    sk::throwIfCancelled(stop);
+
+    logImportPhaseStarted(ImportPhase::importingTemplateData, 0, plan, progress);
+    auto templateData = importTemplateData(data, plan, progress);
+    const std::vector<std::string> templateWarnings = co_await std::move(templateData);
+    state.warnings.insert(state.warnings.end(), templateWarnings.begin(), templateWarnings.end());
+
+    sk::throwIfCancelled(stop);
+    auto preflight = preflightRoutes(data);
+    const RoutePreflight verdict = co_await std::move(preflight);
+    if (const std::optional<std::string> message = unverifiedRoutesMessage(verdict)) {
+        state.warnings.push_back(*message);
+    }
+    if (verdict.kind == RoutePreflight::Kind::unverifiable) {
+        automationLogger().error("preflight: routes unverifiable (", pub(verdict.reason),
+                                 ") \u2014 the routing pass is skipped for this job");
+    }
+
+    auto processing = processAudio(data.tracks, data, plan, progress, state, stop);
+    std::vector<std::string> created = co_await std::move(processing);
+
+    TailInputs inputs;
+    inputs.routeRequests = std::move(state.routeRequests);
+    inputs.excludedNames = unionOf(state.templateMatchedNames, state.presetRecalledNames);
+    inputs.routeVerdict = verdict;
+    inputs.panRequests = std::move(state.panRequests);
+    inputs.heightNames = std::move(state.sessionTrackNames);
+    inputs.normalizeTargets = std::move(created);
+    inputs.stripSilenceItems = std::move(state.stripSilenceTracks);
+    inputs.requested = static_cast<std::int64_t>(data.tracks.size());
+    inputs.skipped = std::move(state.skipped);
+    inputs.warnings = std::move(state.warnings);
+    inputs.resetsKeyboardStateAfterPan = true;
+    auto tail = runFinishingTail(std::move(inputs), std::move(data), std::move(plan), std::move(progress), stop);
+    co_return co_await std::move(tail);
+}
+
+std::optional<std::string> ProToolsAutomation::stepNotYetBuilt(const MultiTrackImportData& data)
+{
+    if (data.importsTemplateTracks || data.importMode == ImportMode::matchTemplate) {
+        return "importTemplateData";
+    }
+    const bool routesAsked = std::any_of(data.tracks.begin(), data.tracks.end(),
+                                         [](const Instrument& track) { return track.outputRoute.has_value(); });
+    if (data.routing && routesAsked) {
+        return "preflightRoutes";
+    }
+    if (data.importMode == ImportMode::trackPreset) {
+        return "recallTrackPresets";
+    }
+    return std::nullopt;
 }
 
 QCoro::Task<std::vector<std::string>>
 ProToolsAutomation::importTemplateData(MultiTrackImportData, std::vector<ImportPhase>, ImportProgressHandler)
 {
-    co_await sk::resumeOnMain();
-    throw CoreError::notImplemented("importTemplateData");
+    co_return std::vector<std::string>{};
 }
 
 QCoro::Task<RoutePreflight> ProToolsAutomation::preflightRoutes(MultiTrackImportData)
 {
-    co_await sk::resumeOnMain();
-    throw CoreError::notImplemented("preflightRoutes");
+    co_return RoutePreflight::verified();
 }
 
 QCoro::Task<ProToolsAutomation::DestinationResolver> ProToolsAutomation::folderResolver(MultiTrackImportData)
 {
-    co_await sk::resumeOnMain();
-    throw CoreError::notImplemented("folderResolver");
+    co_return noDestination();
 }
 
 QCoro::Task<ProToolsAutomation::DestinationResolver> ProToolsAutomation::templateTrackResolver(MultiTrackImportData)
 {
-    co_await sk::resumeOnMain();
-    throw CoreError::notImplemented("templateTrackResolver");
+    co_return noDestination();
 }
 
-QCoro::Task<std::set<std::string>> ProToolsAutomation::templateMatch(std::vector<TrackRequest>,
-                                                                     std::vector<ImportPhase>, ImportProgressHandler,
+QCoro::Task<std::set<std::string>> ProToolsAutomation::templateMatch(std::vector<TrackRequest> requests,
+                                                                     std::vector<ImportPhase> plan,
+                                                                     ImportProgressHandler progress,
                                                                      std::vector<std::string>&, std::stop_token)
 {
-    co_await sk::resumeOnMain();
-    throw CoreError::notImplemented("templateMatch");
+    logImportPhaseStarted(ImportPhase::matchingTemplateTracks, static_cast<std::int64_t>(requests.size()), plan,
+                          progress);
+    co_return std::set<std::string>{};
 }
 
-QCoro::Task<std::set<std::string>>
-ProToolsAutomation::recallTrackPresets(std::vector<TrackRequest>, std::optional<std::string>, std::vector<ImportPhase>,
-                                       ImportProgressHandler, std::vector<std::string>&, std::stop_token)
+QCoro::Task<std::set<std::string>> ProToolsAutomation::recallTrackPresets(std::vector<TrackRequest> requests,
+                                                                          std::optional<std::string>,
+                                                                          std::vector<ImportPhase> plan,
+                                                                          ImportProgressHandler progress,
+                                                                          std::vector<std::string>&, std::stop_token)
 {
-    co_await sk::resumeOnMain();
-    throw CoreError::notImplemented("recallTrackPresets");
+    logImportPhaseStarted(ImportPhase::recallingTrackPresets, static_cast<std::int64_t>(requests.size()), plan,
+                          progress);
+    co_return std::set<std::string>{};
 }
 
 QCoro::Task<RoutingRetryResult> ProToolsAutomation::routingPass(std::vector<RouteAssignment>)
 {
-    co_await sk::resumeOnMain();
-    throw CoreError::notImplemented("routingPass");
+    co_return RoutingRetryResult{};
 }
 
 } // namespace quenda

@@ -256,7 +256,9 @@ QCoro::Task<void> FakePTSLClient::renameTargetClip(std::string clipName, std::st
 QCoro::Task<std::vector<std::string>> FakePTSLClient::colorPalette()
 {
     co_await enter("colorPalette");
-    co_return colorPaletteResult;
+    // A copy: every read gives the scripted palette, not only the first.
+    std::vector<std::string> palette = colorPaletteResult;
+    co_return palette;
 }
 QCoro::Task<void> FakePTSLClient::setTrackColor(std::vector<std::string> trackNames, int colorIndex)
 {
