@@ -1,0 +1,305 @@
+#pragma once
+
+// The import job's whole road over the simulated Pro Tools: a queue manager over a real queue file,
+// its engine handing each job to the production job runner, which prepares the destination
+// through the session manager and calls the real ProToolsAutomation built over the world's PTSL
+// client, accessibility, window operations and routing. Audio files are generated into a source
+// folder; a stand-in classifier turns them into a job's instruments. Everything runs on the
+// world's virtual time.
+
+#include "tests/sim/QuietDriver.h"
+#include "tests/sim/SessionManagerWorld.h"
+#include "tests/support/TestWaves.h"
+
+#include <Quenda2/automation/AXUIAutomator.h>
+#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/ProToolsRouting.h>
+#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/queue/QueueManager.h>
+#include <Quenda2/queue/SessionQueueJobRunner.h>
+#include <Quenda2/session/BackgroundPersister.h>
+#include <Quenda2/session/QueueStore.h>
+
+#include <ProToolsSimulator/model/ColorPalette.h>
+#include <ProToolsSimulator/model/Session.h>
+#include <ProToolsSimulator/model/Track.h>
+
+#include <SystemKit/defaults/UserDefaults.h>
+
+#include <TestSupport/Async.h>
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quenda {
+
+// A failing comparison shows the outcome's fields.
+inline void PrintTo(const AutomationOutcome& outcome, std::ostream* out)
+{
+    const auto list = [out](const char* name, const std::vector<std::string>& texts) {
+        *out << " " << name << "=[";
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            *out << (i == 0 ? "" : " | ") << texts[i];
+        }
+        *out << "]";
+    };
+    *out << "requested=" << outcome.requested << " applied=" << outcome.applied
+         << " routed=" << outcome.routedTrackCount;
+    list("skipped", outcome.skipped);
+    list("routingFailures", outcome.routingFailures);
+    list("warnings", outcome.warnings);
+    list("notApplied", outcome.notApplied);
+    list("deletionFailures", outcome.deletionFailures);
+}
+
+} // namespace quenda
+
+namespace quenda::test {
+
+// --- Generated audio ---
+
+// `seconds` of silence, then `toneSeconds` of a 440 Hz tone at `amplitude`, in every channel.
+inline Wave silenceThenTone(double seconds, double toneSeconds, float amplitude, int sampleRate = 48000,
+                            int channels = 1)
+{
+    Wave wave;
+    wave.channels = channels;
+    wave.sampleRate = sampleRate;
+    wave.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    const auto silent = static_cast<long long>(seconds * sampleRate);
+    const auto sounding = static_cast<long long>(toneSeconds * sampleRate);
+    for (long long i = 0; i < silent + sounding; ++i) {
+        const float value =
+            i < silent
+                ? 0.0F
+                : amplitude * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / sampleRate));
+        for (int c = 0; c < channels; ++c) {
+            wave.samples.push_back(value);
+        }
+    }
+    return wave;
+}
+
+// Half a second of a tone at half scale.
+inline Wave shortTone(int sampleRate = 48000, int channels = 1)
+{
+    return silenceThenTone(0, 0.5, 0.5F, sampleRate, channels);
+}
+
+// A folder of source audio for the jobs.
+struct SourceAudio {
+    std::filesystem::path folder() const { return std::filesystem::path(dir.path().toStdString()); }
+    std::filesystem::path add(const std::string& fileName, const Wave& wave) const
+    {
+        const std::filesystem::path path = folder() / fileName;
+        writeWave(path, wave);
+        return path;
+    }
+    std::filesystem::path mono(const std::string& fileName) const { return add(fileName, shortTone()); }
+    std::filesystem::path stereo(const std::string& fileName) const { return add(fileName, shortTone(48000, 2)); }
+
+    QTemporaryDir dir;
+};
+
+// --- The stand-in classifier ---
+
+// A category and a palette colour (by Pro Tools' 1-based palette index), or no colour.
+struct Classification {
+    std::string type;
+    std::optional<int> paletteIndex;
+};
+
+// What recognition would say of a file, looked up by the first word of its stem.
+inline const std::map<std::string, Classification>& classificationTable()
+{
+    static const std::map<std::string, Classification> table{
+        {"Kick", {"Drums", 12}},    {"Snare", {"Drums", 12}},        {"Overheads", {"Drums", 12}},
+        {"Bass", {"Bass", 30}},     {"Piano", {"Keys", 5}},          {"Vox", {"Vocals", 40}},
+        {"Guitar", {"Guitar", 50}}, {"Pad", {"Keys", std::nullopt}},
+    };
+    return table;
+}
+
+// An instrument for the file: its name the file's stem, its category and colour from the table
+// (no colour and no category for a word the table lacks).
+inline Instrument classified(const std::filesystem::path& file)
+{
+    Instrument instrument;
+    instrument.name = file.stem().string();
+    instrument.filePath = file.string();
+    const std::string firstWord = instrument.name.substr(0, instrument.name.find(' '));
+    const auto found = classificationTable().find(firstWord);
+    if (found != classificationTable().end()) {
+        instrument.type = found->second.type;
+        if (found->second.paletteIndex) {
+            instrument.colorArgb = *ptsim::paletteColour(*found->second.paletteIndex);
+        }
+    }
+    return instrument;
+}
+
+// A job's settings for these files, the rest as a new job has them.
+inline MultiTrackImportData importOf(const std::vector<std::filesystem::path>& files)
+{
+    MultiTrackImportData data;
+    for (const std::filesystem::path& file : files) {
+        data.tracks.push_back(classified(file));
+    }
+    if (!files.empty()) {
+        data.path = files.front().parent_path().string();
+    }
+    return data;
+}
+
+// --- What a job ended with ---
+
+struct JobEnd {
+    std::string state; // "completed", "failed", "cancelled", "queued", "running"
+    std::optional<AutomationOutcome> outcome;
+    std::string failure; // the failed job's message
+};
+
+// --- The world ---
+
+struct ImportRoadWorld {
+    explicit ImportRoadWorld(ptsim::ProToolsOptions options = {})
+        : pt(std::move(options))
+        , sessions(pt, &automation)
+        , runner(std::make_shared<SessionQueueJobRunner>(
+              sessions.manager,
+              SessionQueueJobRunner::Services{pt.world.workspace, pt.world.time, pt.world.time, logsFolder()}))
+        , queue(std::make_unique<QueueManager>(QueueManager::Services{runner, std::make_shared<QueueStore>(queueFile()),
+                                                                      persister, automation, *defaults,
+                                                                      pt.world.workspace, pt.world.time}))
+    {
+        automation.setUserDefaults(*defaults);
+    }
+    ~ImportRoadWorld()
+    {
+        queue.reset();
+        runTask(persister->drainedForTesting());
+    }
+    ImportRoadWorld(const ImportRoadWorld&) = delete;
+    ImportRoadWorld& operator=(const ImportRoadWorld&) = delete;
+
+    std::filesystem::path queueFile() const
+    {
+        return std::filesystem::path(storeRoot.path().toStdString()) / "queue.vbin";
+    }
+    std::filesystem::path logsFolder() const { return std::filesystem::path(logs.path().toStdString()); }
+    std::filesystem::path newSessionsFolder() const { return std::filesystem::path(created.path().toStdString()); }
+
+    // Queues an import of `data` into `destination`; a job into the open session names the session
+    // it was queued from, as the import screen does.
+    QueueJob enqueueImport(const std::string& title, MultiTrackImportData data,
+                           ImportDestination destination = ImportDestination::currentSession())
+    {
+        ImportJobPayload payload;
+        payload.data = std::move(data);
+        payload.destination = std::move(destination);
+        if (std::holds_alternative<ImportDestination::CurrentSession>(payload.destination.value)) {
+            if (const std::optional<ptsim::Session> open = pt.proTools.session()) {
+                payload.sessionPath = open->sessionFile().string();
+            }
+        }
+        return queue->enqueue(QueueJobKind::importJob(std::move(payload)), title, "", QUuid::createUuid());
+    }
+
+    // Starts the queue and runs until its run has ended; how the job ended.
+    JobEnd run(const QueueJob& job)
+    {
+        queue->start();
+        EXPECT_TRUE(runUntil([this] { return !queue->isProcessing(); })) << "the run did not end";
+        return endOf(job);
+    }
+
+    JobEnd endOf(const QueueJob& job) const
+    {
+        const QueueJobStatus status = queue->statusOf(job.id);
+        if (const auto* completed = status.as<QueueJobStatus::Completed>()) {
+            const auto* outcome = std::get_if<AutomationOutcome>(&completed->outcome.value);
+            return {"completed", outcome ? std::optional<AutomationOutcome>(*outcome) : std::nullopt, {}};
+        }
+        if (const auto* failed = status.as<QueueJobStatus::Failed>()) {
+            return {"failed", std::nullopt, failed->message};
+        }
+        if (status.is<QueueJobStatus::Cancelled>()) {
+            return {"cancelled", std::nullopt, {}};
+        }
+        return {status.is<QueueJobStatus::Running>() ? "running" : "queued", std::nullopt, {}};
+    }
+
+    // Lets the main loop and virtual time run until `until` holds.
+    bool runUntil(const std::function<bool()>& until, std::chrono::nanoseconds limit = std::chrono::minutes(10))
+    {
+        return runUntilQuiet(pt.world.time, activity, until, limit, std::chrono::seconds(120));
+    }
+
+    // --- What the open session holds ---
+    std::vector<std::string> trackNames() const { return pt.trackNames(); }
+    // Each track's colour as "#AARRGGBB".
+    std::map<std::string, std::string> colours() const
+    {
+        std::map<std::string, std::string> byName;
+        forEachTrack([&](const ptsim::Track& track) { byName[track.name] = ptsim::colourText(track.argb); });
+        return byName;
+    }
+    std::map<std::string, ptsim::TrackHeight> heights() const
+    {
+        std::map<std::string, ptsim::TrackHeight> byName;
+        forEachTrack([&](const ptsim::Track& track) { byName[track.name] = track.height; });
+        return byName;
+    }
+    // Each track's clips by name, sorted.
+    std::map<std::string, std::vector<std::string>> clipNames() const
+    {
+        return pt.clipsByTrack([](const ptsim::Clip& clip) { return clip.name; });
+    }
+    // Each track's clips as "<name>@<start sample>", sorted.
+    std::map<std::string, std::vector<std::string>> clipPlaces() const
+    {
+        return pt.clipsByTrack([](const ptsim::Clip& clip) { return clip.name + "@" + std::to_string(clip.start); });
+    }
+    void forEachTrack(const std::function<void(const ptsim::Track&)>& visit) const
+    {
+        pt.proTools.inspect([&](const ptsim::ProToolsState& state) {
+            if (state.session) {
+                for (const ptsim::Track& track : state.session->tracks) {
+                    visit(track);
+                }
+            }
+        });
+    }
+
+    ProToolsWorld pt;
+    QTemporaryDir logs;
+    QTemporaryDir storeRoot;
+    QTemporaryDir created; // where new sessions are made
+    MainThreadActivity activity;
+    std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
+    ProToolsWindowOps ops{pt.world.time, pt.world.workspace};
+    ProToolsRouting routing{ops, &pt.ptsl(), pt.world.time, pt.world.workspace};
+    ProToolsRouteDiscovery discovery{ops, pt.world.time, pt.world.time, pt.world.workspace};
+    AXUIAutomator ui;
+    ProToolsAutomation automation{pt.ptsl(),          ui,           routing, discovery, ops, pt.world.time,
+                                  pt.world.workspace, pt.world.time};
+    SessionManagerWorld sessions;
+    std::shared_ptr<SessionQueueJobRunner> runner;
+    std::shared_ptr<BackgroundPersister> persister = std::make_shared<BackgroundPersister>();
+    std::unique_ptr<QueueManager> queue;
+};
+
+} // namespace quenda::test
