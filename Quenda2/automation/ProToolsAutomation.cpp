@@ -42,12 +42,6 @@ std::shared_ptr<ProToolsAutomation> ProToolsAutomation::makeShared(ptk::PTSLClie
         tearDownOnMain);
 }
 
-QCoro::Task<RoutingRetryResult> ProToolsAutomation::rerunRoutingPass(std::vector<RouteAssignment>)
-{
-    co_await sk::resumeOnMain();
-    throw CoreError::notImplemented("re-running the routing pass");
-}
-
 QCoro::Task<AutomationOutcome> ProToolsAutomation::organize(MultiTrackImportData, ImportProgressHandler)
 {
     co_await sk::resumeOnMain();

@@ -83,7 +83,7 @@ public:
     DAWWindowOps& windowOps() const { return windowOps_; }
 
     // --- DAWAutomation ---
-    // The routing retry, organise and export are not built yet: each throws CoreError notImplemented.
+    // Organise and export are not built yet: each throws CoreError notImplemented.
     QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData data, ImportProgressHandler progress,
                                                std::stop_token stop) override;
     QCoro::Task<RoutingRetryResult> rerunRoutingPass(std::vector<RouteAssignment> assignments) override;
@@ -457,7 +457,19 @@ public:
                                                           std::vector<ImportPhase> plan, ImportProgressHandler progress,
                                                           std::vector<std::string>& warnings,
                                                           std::stop_token stop = {});
-    QCoro::Task<RoutingRetryResult> routingPass(std::vector<RouteAssignment> assignments);
+    // Each assignment's track to its route (a routing folder's input bus for a folder), one
+    // destination at a time; what could not be routed. Never throws; a stop ends it between
+    // destinations with what it has.
+    QCoro::Task<RoutingRetryResult> routingPass(std::vector<RouteAssignment> assignments, std::stop_token stop = {});
+    // The routing folder one file's track belongs in, from the session's routing folders and the
+    // map of input bus -> folder; logs its answer.
+    static std::optional<std::string> folderForRoute(const Instrument& track, const std::set<std::string>& folderNames,
+                                                     const std::map<std::string, std::string>& folderByInputBus);
+    // (name before, temporary name) for each row set aside before a template's session data came in.
+    using RenamePair = std::pair<std::string, std::string>;
+    // Gives every row set aside its name back; a warning naming those that kept a temporary name.
+    // Never throws.
+    QCoro::Task<void> restoreTemporaryNames(std::vector<RenamePair> pairs, std::vector<std::string>& warnings);
 
     // One step's progress: the hang marker and one report, only when the plan holds the phase.
     static void reportPhaseProgress(ImportPhase phase, const std::string& detail, std::int64_t done, std::int64_t total,

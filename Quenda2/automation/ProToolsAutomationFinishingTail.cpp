@@ -36,7 +36,7 @@ QCoro::Task<AutomationOutcome> ProToolsAutomation::runFinishingTail(TailInputs i
     const auto assignmentCount = static_cast<std::int64_t>(assignments.size());
     sk::throwIfCancelled(stop);
     logImportPhaseStarted(ImportPhase::routing, assignmentCount, plan, progress);
-    auto routingTask = routingPass(std::move(assignments));
+    auto routingTask = routingPass(std::move(assignments), stop);
     RoutingRetryResult routed = co_await std::move(routingTask);
 
     auto panning = applyTrackPans(inputs.panRequests);

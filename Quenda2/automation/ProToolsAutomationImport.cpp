@@ -72,13 +72,6 @@ std::set<std::string> unionOf(const std::set<std::string>& first, const std::set
     return both;
 }
 
-// Every instrument of these steps is looked up and none has a destination: without routes or a
-// template, each file goes into a group of its own kind with no folder or template track.
-ProToolsAutomation::DestinationResolver noDestination()
-{
-    return [](const Instrument&) -> std::optional<std::string> { return std::nullopt; };
-}
-
 } // namespace
 
 QCoro::Task<AutomationOutcome> ProToolsAutomation::importAudio(MultiTrackImportData data,
@@ -190,53 +183,6 @@ std::optional<std::string> ProToolsAutomation::stepNotYetBuilt(const MultiTrackI
         return "recallTrackPresets";
     }
     return std::nullopt;
-}
-
-QCoro::Task<std::vector<std::string>>
-ProToolsAutomation::importTemplateData(MultiTrackImportData, std::vector<ImportPhase>, ImportProgressHandler)
-{
-    co_return std::vector<std::string>{};
-}
-
-QCoro::Task<RoutePreflight> ProToolsAutomation::preflightRoutes(MultiTrackImportData)
-{
-    co_return RoutePreflight::verified();
-}
-
-QCoro::Task<ProToolsAutomation::DestinationResolver> ProToolsAutomation::folderResolver(MultiTrackImportData)
-{
-    co_return noDestination();
-}
-
-QCoro::Task<ProToolsAutomation::DestinationResolver> ProToolsAutomation::templateTrackResolver(MultiTrackImportData)
-{
-    co_return noDestination();
-}
-
-QCoro::Task<std::set<std::string>> ProToolsAutomation::templateMatch(std::vector<TrackRequest> requests,
-                                                                     std::vector<ImportPhase> plan,
-                                                                     ImportProgressHandler progress,
-                                                                     std::vector<std::string>&, std::stop_token)
-{
-    logImportPhaseStarted(ImportPhase::matchingTemplateTracks, static_cast<std::int64_t>(requests.size()), plan,
-                          progress);
-    co_return std::set<std::string>{};
-}
-
-QCoro::Task<std::set<std::string>> ProToolsAutomation::recallTrackPresets(std::vector<TrackRequest> requests,
-                                                                          std::optional<std::string>,
-                                                                          std::vector<ImportPhase> plan,
-                                                                          ImportProgressHandler progress,
-                                                                          std::vector<std::string>&, std::stop_token)
-{
-    logImportPhaseStarted(ImportPhase::recallingTrackPresets, static_cast<std::int64_t>(requests.size()), plan,
-                          progress);
-    co_return std::set<std::string>{};
-}
-
-QCoro::Task<RoutingRetryResult> ProToolsAutomation::routingPass(std::vector<RouteAssignment>)
-{
-    co_return RoutingRetryResult{};
 }
 
 } // namespace quenda

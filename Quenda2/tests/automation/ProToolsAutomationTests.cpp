@@ -27,10 +27,6 @@ TEST(ProToolsAutomationRuns, EveryJobRunNotYetBuiltFailsAsNotImplemented)
     test::AutomationObject world;
     ProToolsAutomation& automation = world.automation;
     const std::vector<std::pair<std::string, std::function<void()>>> runs{
-        {"rerunRoutingPass",
-         [&] {
-             runTask(automation.rerunRoutingPass({{"Kick", "Drums"}}));
-         }},
         {"organize", [&] { runTask(automation.organize({}, {})); }},
         {"exportAudio", [&] { runTask(automation.exportAudio({}, {})); }},
     };
