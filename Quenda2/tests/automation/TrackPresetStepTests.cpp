@@ -105,11 +105,11 @@ protected:
     test::Ended<std::set<std::string>> recall(const Requests& requests, const std::vector<ImportPhase>& plan,
                                               std::optional<std::string> folder = std::nullopt)
     {
-        planWithPresetsOrNot = plan;
+        runPlan = plan;
         auto task = automation.recallTrackPresets(
             requests, std::move(folder), plan,
             [this](const ImportProgress& p) {
-                EXPECT_EQ(p.phases, planWithPresetsOrNot);
+                EXPECT_EQ(p.phases, runPlan);
                 progress.push_back(std::to_string(p.phaseIndex) + " " + p.detail + " " + std::to_string(p.unitsDone)
                                    + "/" + std::to_string(p.unitsTotal));
             },
@@ -159,7 +159,7 @@ protected:
     Strings warnings;
     // "<phase index> <detail> <done>/<total>" for each report.
     Strings progress;
-    std::vector<ImportPhase> planWithPresetsOrNot;
+    std::vector<ImportPhase> runPlan; // the plan of the running step
 };
 
 const std::vector<ImportPhase> planWithPresets{P::preparingSession, P::connecting, P::importingTracks,
