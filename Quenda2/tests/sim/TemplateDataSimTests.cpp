@@ -246,13 +246,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {present({"Snare"}, 2), imported, newRows(3, 2),
                   "template: 1 row(s) belong inside a nested folder, which 'Move to' cannot reach [Snare]",
-                  "template: keeping 1 copy row(s) that still hold something the session didn't have [Drums]",
+                  "template: keeping 2 copy row(s) that still hold something the session didn't have [Drums | Kick]",
                   renameBackRefused("Drums"), renameBackRefused("Kick"),
                   "template: 2 track(s) kept their temporary name [Drums-qn | Kick-qn]"},
                  {"Template tracks: 1 template row(s) couldn't be moved into the folder they belong to (Pro Tools' "
                   "\u201CMove to\u201D can't reach a folder inside another folder) \u2014 place Snare by hand",
-                  "Template tracks: 1 duplicated template row(s) were left in place because they still hold tracks "
-                  "\u2014 check Drums",
+                  "Template tracks: 2 duplicated template row(s) were left in place because they still hold tracks "
+                  "\u2014 check Drums, Kick",
                   keptTemporary({"Drums-qn", "Kick-qn"})},
                  {folderRow("Band"), folderRow("Drums-qn", "Band"), trackRow("Kick-qn", "Drums-qn"), folderRow("Drums"),
                   trackRow("Kick", "Drums"), trackRow("Snare", "Drums")}},
