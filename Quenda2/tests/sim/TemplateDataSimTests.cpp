@@ -6,11 +6,14 @@
 #include "tests/sim/TemplateDataWorld.h"
 
 #include <ProToolsSimulator/host/Commands.h>
+#include <ProToolsSimulator/ptsl/CallRecord.h>
 #include <ProToolsSimulator/ui/SessionImportDialog.h>
 
 #include <SystemKit/text/Text.h>
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <optional>
@@ -156,6 +159,43 @@ TEST_P(TemplateDataSim, TheSessionEndsWithTheTemplateRowsAndNothingOfTheStepsOwn
             EXPECT_TRUE(toldOf(row.name)) << row.name << " is left and no warning names it";
         }
     }
+}
+
+TEST(TemplateDataImport, TheTemplateComesInOnceAsNewTracksWithoutClipsPlaylistsOrAutomation)
+{
+    // GIVEN an empty session and a template with a folder
+    const TrackRows rows{folderRow("Drums"), trackRow("Kick", "Drums")};
+    TemplateDataWorld world({}, rows);
+    MultiTrackImportData data;
+    data.importsTemplateTracks = true;
+    data.templatePath = world.templateFile.string();
+    data.templateRows = TemplateDataWorld::jobRows(rows);
+
+    // WHEN the step runs
+    const TemplateStepEnd end = world.importTemplate(data);
+
+    // THEN Pro Tools was asked once for the template's session data, as new tracks, linked to its
+    // media, with nothing of its playlists, clips, clip gain or automation
+    EXPECT_EQ(end.warnings, Names{});
+    std::vector<nlohmann::json> imports;
+    for (const ptsim::CallRecord& call : world.pt.proTools.server().calls()) {
+        if (call.command() == command::importData) {
+            imports.push_back(call.body);
+        }
+    }
+    ASSERT_EQ(imports.size(), 1u);
+    EXPECT_EQ(imports[0].value("import_type", ""), "Session");
+    EXPECT_EQ(imports[0].value("session_path", ""), world.templateFile.string());
+    const nlohmann::json sessionData = imports[0].value("session_data", nlohmann::json::object());
+    EXPECT_EQ(sessionData.value("audio_options", ""), "AMOptions_LinkToSourceAudio");
+    EXPECT_EQ(sessionData.value("match_options", ""), "MTOptions_ImportAsNewTrack");
+    EXPECT_EQ(sessionData.value("playlist_options", ""), "MPOptions_DoNotImport");
+    EXPECT_EQ(sessionData.value("track_data_to_import", nlohmann::json()),
+              (nlohmann::json{{"track_data_preset_path", ""},
+                              {"clip_gain", false},
+                              {"clips_and_media", false},
+                              {"volume_automation", false}}));
+    EXPECT_EQ(world.rows(), rows);
 }
 
 const TrackRows kickAndSnare{trackRow("Kick"), trackRow("Snare")};
