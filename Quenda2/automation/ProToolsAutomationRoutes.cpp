@@ -171,7 +171,8 @@ QCoro::Task<ProToolsAutomation::DestinationResolver> ProToolsAutomation::folderR
 
     // Closed folders show no input in their headers.
     try {
-        co_await ptsl_.setTrackOpenState(ptslFolders, true);
+        auto opening = ptsl_.setTrackOpenState(ptslFolders, true);
+        co_await std::move(opening);
     } catch (...) {
     }
     auto readingInputs = routeDiscovery_.routingFolderInputs();

@@ -118,7 +118,8 @@ QCoro::Task<RoutingRetryResult> ProToolsAutomation::routingPass(std::vector<Rout
         }
     }
 
-    auto closing = ProToolsStripSilence(ptsl_, windowOps_, sleeper_, workspace_).closeWindow();
+    ProToolsStripSilence stripSilenceWindow(ptsl_, windowOps_, sleeper_, workspace_);
+    auto closing = stripSilenceWindow.closeWindow();
     co_await std::move(closing);
     auto readingInputs = routeDiscovery_.routingFolderInputs();
     const RoutingFolderInputs folders = co_await std::move(readingInputs);
@@ -135,7 +136,8 @@ QCoro::Task<RoutingRetryResult> ProToolsAutomation::routingPass(std::vector<Rout
         }
         if (index > 0) {
             // A stop only shortens the pause: this destination is still routed.
-            co_await sleeper_.sleep(betweenDestinations, stop);
+            auto pausing = sleeper_.sleep(betweenDestinations, stop);
+            co_await std::move(pausing);
         }
         std::exception_ptr failure;
         try {

@@ -114,7 +114,8 @@ TEST(RoutingPass, AStopDuringThePauseStillRoutesTheNextDestination)
     RoutesWorld world;
     std::stop_source stopping;
     auto stopLater = [&]() -> QCoro::Task<void> {
-        co_await world.time.sleep(100ms);
+        auto pausing = world.time.sleep(100ms);
+        co_await std::move(pausing);
         stopping.request_stop();
     };
     std::optional<QCoro::Task<void>> pending;

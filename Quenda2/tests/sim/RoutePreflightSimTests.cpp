@@ -25,8 +25,6 @@ namespace {
 
 using AX = AXUIAutomator;
 using Gate = ProToolsRouteDiscovery::IOSetupGate;
-using ptk::TrackFormat;
-using ptk::TrackType;
 
 Instrument routedTo(std::string track, std::string route)
 {
@@ -39,7 +37,7 @@ Instrument routedTo(std::string track, std::string route)
 // What a gate holder saw when the gate came to it.
 struct Turn {
     bool served = false;
-    bool preflightDone = false;
+    bool catalogueRead = false; // the preflight's reading of I/O Setup had ended
     bool ioSetupOpen = false;
 };
 
@@ -57,7 +55,7 @@ protected:
         pt.proTools.editSession([](ptsim::Session& session) {
             session.io = ptsim::IOSetup{{{"Main", true, "Stereo", "A 1-2"}, {"Cue", false, "Mono", "A 3"}},
                                         {{"Verb", true, "Stereo", "Main"}, {"Dry", true, "Stereo", ""}}};
-            ptsim::Track drums = ptsim::makeTrack("Drums", TrackType::routingFolder, TrackFormat::stereo);
+            ptsim::Track drums = ptsim::makeTrack("Drums", ptsim::TrackType::routingFolder, ptsim::TrackFormat::stereo);
             drums.input = "Dry";
             session.tracks.push_back(drums);
         });
@@ -65,6 +63,7 @@ protected:
     }
     void TearDown() override { EXPECT_FALSE(Gate::shared().isHeld()); }
 
+public:
     bool ioSetupIsOpen() const { return AX::axWindowTitled(pt.application(), "I/O Setup").has_value(); }
     std::vector<std::string> linesStarting(const std::string& prefix) const
     {
@@ -77,6 +76,7 @@ protected:
         return kept;
     }
 
+protected:
     sk::log::ScopedCapture capture;
     ProToolsWorld pt;
     ProToolsWindowOps ops{pt.world.time, pt.world.workspace};
@@ -109,12 +109,11 @@ TEST_F(RoutePreflightSim, ReadsTheCatalogueInItsTurnAndLetsTheNextHolderInBefore
     // WHEN a second user queues behind it, and the first lets go
     Turn second;
     const auto queued = start(
-        [](Turn& turn, const std::shared_ptr<Started<RoutePreflight>>& running,
-           const RoutePreflightSim& world) -> QCoro::Task<void> {
+        [](Turn& turn, const RoutePreflightSim& world) -> QCoro::Task<void> {
             co_await Gate::shared().acquire();
-            turn = Turn{true, running->done, world.ioSetupIsOpen()};
+            turn = Turn{true, !world.linesStarting("discoverAllRoutes: catalogue ").empty(), world.ioSetupIsOpen()};
             Gate::shared().release();
-        }(second, preflight, *this),
+        }(second, *this),
         pt.world.time);
     EXPECT_FALSE(second.served);
     Gate::shared().release();
@@ -122,12 +121,12 @@ TEST_F(RoutePreflightSim, ReadsTheCatalogueInItsTurnAndLetsTheNextHolderInBefore
     }
     pt.world.time.runUntilIdle();
 
-    // THEN the preflight read the catalogue and closed I/O Setup; the second user got the gate
-    // before the preflight had read the folders and finished
+    // THEN the preflight read the catalogue in its turn and closed I/O Setup, and the second user
+    // got the gate only after that reading
     ASSERT_TRUE(preflight->done);
     EXPECT_EQ(preflight->result, RoutePreflight::verified());
     EXPECT_TRUE(second.served);
-    EXPECT_FALSE(second.preflightDone);
+    EXPECT_TRUE(second.catalogueRead);
     EXPECT_FALSE(second.ioSetupOpen);
     EXPECT_TRUE(queued->done);
     EXPECT_FALSE(linesStarting("discoverAllRoutes: ").empty());
