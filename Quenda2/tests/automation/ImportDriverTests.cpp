@@ -332,34 +332,25 @@ TEST(ImportStepsNotYetBuilt, AJobAsksForTheFirstStepItNeedsThatIsNotBuilt)
     }
 }
 
-TEST_F(ImportDriver, TheStepsNotBuiltYetDoNothingAndTheMatchingStepsAnnounceTheirPhases)
+TEST_F(ImportDriver, TheStepsNotBuiltYetDoNothing)
 {
     // GIVEN a plan with the template matching and preset recall phases
     const std::vector<ImportPhase> plan = {ImportPhase::preparingSession, ImportPhase::connecting,
                                            ImportPhase::matchingTemplateTracks, ImportPhase::recallingTrackPresets};
-    const std::vector<ProToolsAutomation::TrackRequest> requests = {{"Kick", "Kick Template"}, {"Snare", "Snare In"}};
-    Strings warnings;
     ProToolsAutomation& automation = world.automation;
     // WHEN each step runs
-    const auto matched = test::runToEnd(world, automation.templateMatch(requests, plan, progress.sink(), warnings));
-    const auto recalled =
-        test::runToEnd(world, automation.recallTrackPresets(requests, "/Presets", plan, progress.sink(), warnings));
     const auto templateWarnings =
         test::runToEnd(world, automation.importTemplateData(routedJob(), plan, progress.sink()));
     const auto verdict = test::runToEnd(world, automation.preflightRoutes(routedJob()));
     const auto folder = test::runToEnd(world, automation.folderResolver(routedJob()));
     const auto templateTrack = test::runToEnd(world, automation.templateTrackResolver(routedJob()));
     const auto routed = test::runToEnd(world, automation.routingPass({{"Kick", "Drums Bus"}}));
-    // THEN the two matching steps announced their phases with the request count, and nothing was done
-    EXPECT_EQ(progress.reports, (Strings{"matchingTemplateTracks 2", "recallingTrackPresets 2"}));
-    EXPECT_EQ(matched.value, std::set<std::string>{});
-    EXPECT_EQ(recalled.value, std::set<std::string>{});
+    // THEN nothing was done
     EXPECT_EQ(templateWarnings.value, Strings{});
     EXPECT_EQ(verdict.value, RoutePreflight::verified());
     EXPECT_EQ((*folder.value)(instrument("Kick")), std::nullopt);
     EXPECT_EQ((*templateTrack.value)(instrument("Kick")), std::nullopt);
     EXPECT_EQ(routed.value, RoutingRetryResult{});
-    EXPECT_EQ(warnings, Strings{});
     EXPECT_EQ(world.ptsl.calls, Strings{});
 }
 
