@@ -341,16 +341,8 @@ TEST_F(ImportDriver, TheStepsNotBuiltYetDoNothing)
     // WHEN each step runs
     const auto templateWarnings =
         test::runToEnd(world, automation.importTemplateData(routedJob(), plan, progress.sink()));
-    const auto verdict = test::runToEnd(world, automation.preflightRoutes(routedJob()));
-    const auto folder = test::runToEnd(world, automation.folderResolver(routedJob()));
-    const auto templateTrack = test::runToEnd(world, automation.templateTrackResolver(routedJob()));
-    const auto routed = test::runToEnd(world, automation.routingPass({{"Kick", "Drums Bus"}}));
     // THEN nothing was done
     EXPECT_EQ(templateWarnings.value, Strings{});
-    EXPECT_EQ(verdict.value, RoutePreflight::verified());
-    EXPECT_EQ((*folder.value)(instrument("Kick")), std::nullopt);
-    EXPECT_EQ((*templateTrack.value)(instrument("Kick")), std::nullopt);
-    EXPECT_EQ(routed.value, RoutingRetryResult{});
     EXPECT_EQ(world.ptsl.calls, Strings{});
 }
 
