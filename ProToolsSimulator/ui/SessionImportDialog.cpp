@@ -5,7 +5,6 @@
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 #include <ProToolsSimulator/ui/internal/PerInterface.h>
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -68,19 +67,11 @@ void leaveDialogAfterSessionImport(ProToolsInterface& ui, std::optional<DialogSp
     reporting->dialog = std::move(dialog);
     reporting->seen = imports;
     installed().set(ui, reporting);
-    const std::weak_ptr<ImportReporting> weak = reporting;
-    // The observer takes itself off once the interface (which holds the reporting) has gone.
-    auto token = std::make_shared<std::atomic<std::size_t>>(0);
-    token->store(ui.proTools().addStateObserver([weak, token, proTools = &ui.proTools()] {
-        const auto self = weak.lock();
-        if (!self) {
-            proTools->removeStateObserver(token->load());
-            return;
+    followStateChanges<ImportReporting>(ui.proTools(), reporting, [](ImportReporting& self, ProTools& proTools) {
+        if (std::optional<DialogSpec> spec = self.due(importsSoFar(proTools))) {
+            self.ui->openDialog(std::move(*spec));
         }
-        if (std::optional<DialogSpec> spec = self->due(importsSoFar(*proTools))) {
-            self->ui->openDialog(std::move(*spec));
-        }
-    }));
+    });
     // Held by the interface's handlers, so that it lives as long as the interface.
     ui.addKeyHandler([reporting](const sk::PostedEvent&) { return false; });
 }

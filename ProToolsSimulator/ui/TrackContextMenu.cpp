@@ -12,7 +12,6 @@
 #include <SystemKit/accessibility/Names.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <map>
 #include <utility>
@@ -106,17 +105,10 @@ void installTrackContextMenu(ProToolsInterface& ui)
     };
     // Headers come and go with the session; the interface makes them when it hears of a change,
     // which may be after this observer, so the pop-ups are fitted before the next message instead.
-    // ProTools may go before the menu (an interface kept past quit()): the observer takes itself
-    // off while ProTools calls it, never from the menu's destructor.
-    auto token = std::make_shared<std::atomic<std::size_t>>(0);
-    token->store(ui.proTools().addStateObserver(
-        [weak, attach, token, proTools = &ui.proTools(), tree = ui.tree(), pid = ui.pid()] {
-            if (weak.expired()) {
-                proTools->removeStateObserver(token->load());
-                return;
-            }
+    followStateChanges<TrackContextMenuState>(
+        ui.proTools(), state, [attach, tree = ui.tree(), pid = ui.pid()](TrackContextMenuState&, ProTools&) {
             tree->scheduleChange(pid, tree->clock().monotonicNow(), attach);
-        }));
+        });
     ui.runLater(0ns, attach);
     ui.addKeyHandler([state](const sk::PostedEvent& event) { return state->key(event); });
     ui.addMouseHandler(

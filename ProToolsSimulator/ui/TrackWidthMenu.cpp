@@ -7,7 +7,6 @@
 #include <ProToolsSimulator/ui/internal/PerInterface.h>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -142,27 +141,19 @@ void setPasteConfirmations(ProToolsInterface& ui, PasteConfirmations confirmatio
     asking->confirmations = std::move(confirmations);
     asking->seen = pastes;
     installed().set(ui, asking);
-    const std::weak_ptr<PasteAsking> weak = asking;
-    // The observer takes itself off once the interface (which holds the asking) has gone.
-    auto token = std::make_shared<std::atomic<std::size_t>>(0);
-    token->store(ui.proTools().addStateObserver([weak, token, proTools = &ui.proTools()] {
-        const auto self = weak.lock();
-        if (!self) {
-            proTools->removeStateObserver(token->load());
-            return;
-        }
+    followStateChanges<PasteAsking>(ui.proTools(), asking, [](PasteAsking& self, ProTools& proTools) {
         std::size_t now = 0;
-        proTools->inspect([&](const ProToolsState& state) { now = state.pastes; });
-        const int chains = self->due(now);
+        proTools.inspect([&](const ProToolsState& state) { now = state.pastes; });
+        const int chains = self.due(now);
         PasteConfirmations wanted;
         {
-            std::lock_guard lock(self->mutex);
-            wanted = self->confirmations;
+            std::lock_guard lock(self.mutex);
+            wanted = self.confirmations;
         }
         for (int chain = 0; chain < chains; ++chain) {
-            askInTurn(self->ui, pasteNotice, wanted.buttons, wanted.perPaste, false, {});
+            askInTurn(self.ui, pasteNotice, wanted.buttons, wanted.perPaste, false, {});
         }
-    }));
+    });
     // Held by the interface's handlers, so that it lives as long as the interface.
     ui.addKeyHandler([asking](const sk::PostedEvent&) { return false; });
 }

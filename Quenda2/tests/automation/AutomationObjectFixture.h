@@ -27,6 +27,17 @@ namespace quenda::test {
 struct AutomationObject {
     // The automation category's lines, in order.
     std::vector<std::string> automationLines() const { return capture.lines("com.velto.Quenda2", "automation"); }
+    // Those that begin with `prefix`, in order.
+    std::vector<std::string> automationLinesStartingWith(const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : automationLines()) {
+            if (line.starts_with(prefix)) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
 
     sk::VirtualTime time;
     sk::log::ScopedCapture capture;

@@ -152,16 +152,7 @@ protected:
         }
         return found;
     }
-    Strings linesStartingWith(const std::string& prefix) const
-    {
-        Strings found;
-        for (const std::string& line : world.automationLines()) {
-            if (line.starts_with(prefix)) {
-                found.push_back(line);
-            }
-        }
-        return found;
-    }
+    Strings linesStartingWith(const std::string& prefix) const { return world.automationLinesStartingWith(prefix); }
     std::optional<sk::log::Level> levelOf(const std::string& line) const
     {
         for (const sk::log::Entry& entry : world.capture.sharedSink()->entries()) {

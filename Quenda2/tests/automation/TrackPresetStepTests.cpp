@@ -124,16 +124,7 @@ protected:
         }
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    Strings linesStartingWith(const std::string& prefix) const
-    {
-        Strings found;
-        for (const std::string& line : world.automationLines()) {
-            if (line.starts_with(prefix)) {
-                found.push_back(line);
-            }
-        }
-        return found;
-    }
+    Strings linesStartingWith(const std::string& prefix) const { return world.automationLinesStartingWith(prefix); }
     Strings errorLines() const
     {
         Strings found;
