@@ -1,6 +1,5 @@
 // The import job's driver: its registration with Pro Tools, the errors that leave it and how,
-// the disconnect and the return to this program on every exit, the job with no tracks, and the
-// steps a job may ask for that this build cannot carry out yet.
+// the disconnect and the return to this program on every exit, and the job with no tracks.
 
 #include "ImportRunSupport.h"
 
@@ -249,9 +248,6 @@ TEST(ImportDriverFailures, EachFailureLeavesAsTheJobRunnerExpectsIt)
          [&](ptk::FakePTSLClient& ptsl, std::stop_source&) { ptsl.fail("connect", refused); },
          coreError(CoreError::automationFailed("PTSL connect failed: " + textOf(std::make_exception_ptr(refused)))),
          false, 0, Strings{"connecting 0"}, Strings{}},
-        {"a CoreError from a step leaves unchanged, before the session is touched", routedJob(),
-         [](ptk::FakePTSLClient&, std::stop_source&) {}, coreError(CoreError::notImplemented("preflightRoutes")), true,
-         0, Strings{"connecting 0"}, Strings{"importAudio failed: Not implemented yet: preflightRoutes"}},
         {"another error leaves as the import's failure", importingJob(),
          [&](ptk::FakePTSLClient& ptsl, std::stop_source&) {
              importsCreateTracks(ptsl);
@@ -297,70 +293,6 @@ TEST(ImportDriverFailures, EachFailureLeavesAsTheJobRunnerExpectsIt)
         // AND this program was brought back to the front once
         EXPECT_EQ(desktop->selfActivations(), activationsBefore + 1);
     }
-}
-
-TEST(ImportStepsNotYetBuilt, AJobAsksForTheFirstStepItNeedsThatIsNotBuilt)
-{
-    const RouteOutput bus{"Drums Bus", RouteOutputType::bus, std::nullopt};
-    struct Case {
-        const char* name;
-        bool routing;
-        ImportMode mode;
-        bool importsTemplateTracks;
-        bool someTrackRouted;
-        std::optional<std::string> step;
-    };
-    const std::vector<Case> cases = {
-        {"plain job", false, ImportMode::routing, false, false, std::nullopt},
-        {"routing on, no track routed", true, ImportMode::routing, false, false, std::nullopt},
-        {"a track routed with routing off", false, ImportMode::routing, false, true, std::nullopt},
-        {"routed tracks", true, ImportMode::routing, false, true, "preflightRoutes"},
-        {"template tracks", false, ImportMode::routing, true, false, "importTemplateData"},
-        {"template matching", false, ImportMode::matchTemplate, false, false, "importTemplateData"},
-        {"template matching, routed", true, ImportMode::matchTemplate, false, true, "importTemplateData"},
-        {"track presets", false, ImportMode::trackPreset, false, false, "recallTrackPresets"},
-        {"track presets, routed", true, ImportMode::trackPreset, false, true, "preflightRoutes"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MultiTrackImportData data;
-        data.routing = c.routing;
-        data.importMode = c.mode;
-        data.importsTemplateTracks = c.importsTemplateTracks;
-        data.tracks = {instrument("Kick"), instrument("Snare", c.someTrackRouted ? std::optional(bus) : std::nullopt)};
-        EXPECT_EQ(ProToolsAutomation::stepNotYetBuilt(data), c.step);
-    }
-}
-
-TEST_F(ImportDriver, TheStepsNotBuiltYetDoNothingAndTheMatchingStepsAnnounceTheirPhases)
-{
-    // GIVEN a plan with the template matching and preset recall phases
-    const std::vector<ImportPhase> plan = {ImportPhase::preparingSession, ImportPhase::connecting,
-                                           ImportPhase::matchingTemplateTracks, ImportPhase::recallingTrackPresets};
-    const std::vector<ProToolsAutomation::TrackRequest> requests = {{"Kick", "Kick Template"}, {"Snare", "Snare In"}};
-    Strings warnings;
-    ProToolsAutomation& automation = world.automation;
-    // WHEN each step runs
-    const auto matched = test::runToEnd(world, automation.templateMatch(requests, plan, progress.sink(), warnings));
-    const auto recalled =
-        test::runToEnd(world, automation.recallTrackPresets(requests, "/Presets", plan, progress.sink(), warnings));
-    const auto templateWarnings =
-        test::runToEnd(world, automation.importTemplateData(routedJob(), plan, progress.sink()));
-    const auto verdict = test::runToEnd(world, automation.preflightRoutes(routedJob()));
-    const auto folder = test::runToEnd(world, automation.folderResolver(routedJob()));
-    const auto templateTrack = test::runToEnd(world, automation.templateTrackResolver(routedJob()));
-    const auto routed = test::runToEnd(world, automation.routingPass({{"Kick", "Drums Bus"}}));
-    // THEN the two matching steps announced their phases with the request count, and nothing was done
-    EXPECT_EQ(progress.reports, (Strings{"matchingTemplateTracks 2", "recallingTrackPresets 2"}));
-    EXPECT_EQ(matched.value, std::set<std::string>{});
-    EXPECT_EQ(recalled.value, std::set<std::string>{});
-    EXPECT_EQ(templateWarnings.value, Strings{});
-    EXPECT_EQ(verdict.value, RoutePreflight::verified());
-    EXPECT_EQ((*folder.value)(instrument("Kick")), std::nullopt);
-    EXPECT_EQ((*templateTrack.value)(instrument("Kick")), std::nullopt);
-    EXPECT_EQ(routed.value, RoutingRetryResult{});
-    EXPECT_EQ(warnings, Strings{});
-    EXPECT_EQ(world.ptsl.calls, Strings{});
 }
 
 } // namespace
