@@ -2,6 +2,7 @@
 
 #include <Quenda2/automation/DAWAutomation.h>
 #include <Quenda2/automation/KeyboardStepResult.h>
+#include <Quenda2/automation/ProToolsTemplateTrackMatcher.h>
 #include <Quenda2/automation/RoutePreflight.h>
 #include <Quenda2/model/ExportData.h>
 #include <Quenda2/model/ImportPhase.h>
@@ -22,6 +23,7 @@
 
 #include <SystemKit/accessibility/Element.h>
 #include <SystemKit/defaults/UserDefaults.h>
+#include <SystemKit/files/FileURL.h>
 #include <SystemKit/text/Text.h>
 #include <SystemKit/time/Clock.h>
 #include <SystemKit/time/Sleeper.h>
@@ -591,6 +593,28 @@ public:
                                                       std::optional<std::string> groupAnchor,
                                                       const ImportCallSettings& settings, ImportRequests& requests,
                                                       ImportWorkLists& lists, std::stop_token stop = {});
+
+    // --- Template matching and preset recall: the Pro Tools drivers they hand work to ---
+    // One run of the template track matcher; by default a ProToolsTemplateTrackMatcher's.
+    using TemplateMatchRun = std::function<QCoro::Task<ProToolsTemplateTrackMatcher::Result>(
+        std::vector<ProToolsTemplateTrackMatcher::Request> requests, std::vector<ImportPhase> plan,
+        ImportProgressCallback progress, std::stop_token stop)>;
+    // One recall of a preset onto tracks, found from the search folder; throws when it failed. By
+    // default a ProToolsTrackPresetRecall's.
+    using PresetRecall = std::function<QCoro::Task<void>(std::string presetName, std::vector<std::string> trackNames,
+                                                         sk::FileURL searchFolder)>;
+    // Closes Pro Tools' acknowledgement dialogs, their texts; by default those of the Pro Tools
+    // being driven, none when it has no application element.
+    using AcknowledgementDismissal = std::function<std::vector<std::string>()>;
+    // Empty puts the default back (tests).
+    void setTemplateMatchRun(TemplateMatchRun run);
+    void setPresetRecall(PresetRecall recall);
+    void setAcknowledgementDismissal(AcknowledgementDismissal dismissal);
+
+private:
+    TemplateMatchRun templateMatchRun_;
+    PresetRecall presetRecall_;
+    AcknowledgementDismissal acknowledgementDismissal_;
 
 private:
     ptk::PTSLClient& ptsl_;

@@ -355,13 +355,14 @@ TEST_F(ImportGroups, TracksWithoutAPresetAreNamedOnceInAPresetJob)
         {"two of five without",
          ImportMode::trackPreset,
          {{"Drum", "Drum Kit"}, {"Bass", "DI Bass"}, {"Keys", ""}},
-         {"trackPreset: 2 of 5 track(s) have no preset configured \u2014 nothing to recall onto them"},
+         {"trackPreset: 2 of 5 track(s) have no preset configured \u2014 nothing to recall onto them",
+          "trackPreset: recalling 2 preset(s) onto 3 track(s)"},
          {"Track preset: no Track Preset is set for Vox, Piano \u2014 they were imported without one. Pick a preset "
           "per category in Settings \u25B8 Import & Organize."}},
         {"every track covered",
          ImportMode::trackPreset,
          {{"Drum", "Drum Kit"}, {"Bass", "DI Bass"}, {"Keys", "Rhodes"}, {"Vocal", "Lead"}},
-         {},
+         {"trackPreset: recalling 4 preset(s) onto 5 track(s)"},
          {}},
         {"not a preset job", ImportMode::routing, {}, {}, {}},
     };
@@ -373,6 +374,9 @@ TEST_F(ImportGroups, TracksWithoutAPresetAreNamedOnceInAPresetJob)
         // GIVEN a job of five tracks and presets for some of their categories
         data.importMode = c.mode;
         data.templateTrackByCategory = c.presets;
+        // AND presets that Pro Tools recalls
+        world.automation.setPresetRecall(
+            [](std::string, std::vector<std::string>, sk::FileURL) -> QCoro::Task<void> { co_return; });
 
         // WHEN its audio is brought in
         const auto ran = processAudio(classify(audioFiles({"Kick", "Snare", "Bass", "Vox", "Piano"}), table));

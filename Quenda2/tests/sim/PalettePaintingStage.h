@@ -105,18 +105,7 @@ public:
 
 private:
     std::string stamp() const { return std::to_string(millisecondsAt(time_.monotonicNow()) - begun_); }
-    std::string selected() const
-    {
-        Names names;
-        pt_.proTools.inspect([&](const ptsim::ProToolsState& state) {
-            for (const ptsim::Track& track : state.session->tracks) {
-                if (track.selected) {
-                    names.push_back(track.name);
-                }
-            }
-        });
-        return sk::text::joined(names, " | ");
-    }
+    std::string selected() const { return sk::text::joined(pt_.selectedTracks(), " | "); }
     void pressed()
     {
         ++presses_;
@@ -216,18 +205,7 @@ protected:
         });
         return colours;
     }
-    Names selectedTracks() const
-    {
-        Names names;
-        pt.proTools.inspect([&](const ptsim::ProToolsState& state) {
-            for (const ptsim::Track& track : state.session->tracks) {
-                if (track.selected) {
-                    names.push_back(track.name);
-                }
-            }
-        });
-        return names;
-    }
+    Names selectedTracks() const { return pt.selectedTracks(); }
     // The passes' own lines, in order.
     Names passLines() const
     {

@@ -108,6 +108,22 @@ void ProToolsWorld::select(const std::vector<std::string>& names)
     });
 }
 
+std::vector<std::string> ProToolsWorld::selectedTracks() const
+{
+    std::vector<std::string> names;
+    proTools.inspect([&](const ptsim::ProToolsState& state) {
+        if (!state.session) {
+            return;
+        }
+        for (const ptsim::Track& track : state.session->tracks) {
+            if (track.selected) {
+                names.push_back(track.name);
+            }
+        }
+    });
+    return names;
+}
+
 sk::ax::Element ProToolsWorld::application() const
 {
     return world.desktop->tree()->element(pid, sk::ax::Element::applicationId);

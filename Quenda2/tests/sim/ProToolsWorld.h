@@ -60,6 +60,8 @@ public:
     void openSession(const std::string& name, const std::vector<std::string>& tracks = {});
     // Selects exactly these tracks.
     void select(const std::vector<std::string>& names);
+    // The tracks selected now, in session order.
+    std::vector<std::string> selectedTracks() const;
     // Pro Tools' application element as the automation reads it.
     sk::ax::Element application() const;
     sk::ax::Element element(sk::ax::ElementId id) const;

@@ -181,18 +181,7 @@ public:
         });
         return result;
     }
-    Names selected() const
-    {
-        Names names;
-        pt.proTools.inspect([&](const ptsim::ProToolsState& state) {
-            for (const ptsim::Track& track : state.session->tracks) {
-                if (track.selected) {
-                    names.push_back(track.name);
-                }
-            }
-        });
-        return names;
-    }
+    Names selected() const { return pt.selectedTracks(); }
     bool menusOpen() const { return !Recall::menuWindows(pt.application()).empty(); }
 
     std::vector<std::string> lines() const { return automationLines(capture); }
