@@ -154,19 +154,21 @@ struct RoutingCase {
     std::vector<Row> session;
     std::vector<std::pair<std::string, std::optional<RouteOutput>>> files;
     PlaceTracksType place;
+    bool moveTracks;
     std::int64_t routed;
     Names tracks;
     ByName parents;
     ByName outputs;
 };
 
-TEST(ImportRoadRouting, EveryRoutedTrackEndsOnItsDestinationAndInItsRoutingFolder)
+TEST(ImportRoadRouting, EveryRoutedTrackEndsOnItsDestinationAndInItsRoutingFolderWhenAsked)
 {
     const std::vector<RoutingCase> cases{
         {"to buses",
          {track("Click")},
          {{"Kick.wav", bus("Bus 1-2")}, {"Snare.wav", bus("Bus 1-2")}, {"Vox.wav", bus("Bus 3-4")}, {"Pad.wav", {}}},
          PlaceTracksType::bottomOfSession,
+         true,
          3,
          {"Click", "Kick", "Snare", "Vox", "Pad"},
          {{"Click", ""}, {"Kick", ""}, {"Snare", ""}, {"Vox", ""}, {"Pad", ""}},
@@ -178,6 +180,7 @@ TEST(ImportRoadRouting, EveryRoutedTrackEndsOnItsDestinationAndInItsRoutingFolde
           {"Piano.wav", folderRoute("keys")},
           {"Snare.wav", folderRoute("Drums")}},
          PlaceTracksType::topOfSession,
+         true,
          4,
          {"Bass", "Click", "Drums", "Kick", "Snare", "Keys", "Piano"},
          {{"Bass", ""},
@@ -194,16 +197,34 @@ TEST(ImportRoadRouting, EveryRoutedTrackEndsOnItsDestinationAndInItsRoutingFolde
           {"Snare", "Bus 1-2"},
           {"Keys", mainOut},
           {"Piano", "Bus 3-4"}}},
+        {"to routing folders, left where the job places them",
+         {track("Click"), routingFolder("Drums", "Bus 1-2"), routingFolder("Keys", "Bus 3-4")},
+         {{"Kick.wav", folderRoute("Drums")},
+          {"Bass.wav", bus("Bus 5-6")},
+          {"Piano.wav", folderRoute("keys")},
+          {"Snare.wav", folderRoute("Drums")}},
+         PlaceTracksType::topOfSession,
+         false,
+         4,
+         {"Kick", "Bass", "Piano", "Snare", "Click", "Drums", "Keys"},
+         {{"Kick", ""}, {"Bass", ""}, {"Piano", ""}, {"Snare", ""}, {"Click", ""}, {"Drums", ""}, {"Keys", ""}},
+         {{"Kick", "Bus 1-2"},
+          {"Bass", "Bus 5-6"},
+          {"Piano", "Bus 3-4"},
+          {"Snare", "Bus 1-2"},
+          {"Click", mainOut},
+          {"Drums", mainOut},
+          {"Keys", mainOut}}},
     };
     for (const RoutingCase& c : cases) {
         SCOPED_TRACE(c.name);
         // GIVEN a session, and files each asked onto a bus or a routing folder of it, to be moved
-        // into their folder
+        // into their folder or not
         ImportRoadWorld w;
         openSong(w, c.session);
         SourceAudio audio;
         MultiTrackImportData data = routedImport(audio, c.files);
-        data.moveTracks = true;
+        data.moveTracks = c.moveTracks;
         data.placeTracks = c.place;
         const QueueJob job = w.enqueueImport("Song", std::move(data));
 
@@ -211,7 +232,8 @@ TEST(ImportRoadRouting, EveryRoutedTrackEndsOnItsDestinationAndInItsRoutingFolde
         const JobEnd end = w.run(job);
 
         // THEN every routed track is on its destination (a folder's input bus for a folder), the
-        // tracks of a folder sit in it, and the outcome counts them all routed
+        // tracks of a folder sit in it when they were to be moved, and the outcome counts them all
+        // routed
         ASSERT_EQ(end.state, "completed") << end.failure;
         EXPECT_EQ(end.outcome, outcomeOf(static_cast<std::int64_t>(c.files.size()), c.routed));
         EXPECT_EQ(w.trackNames(), c.tracks);
