@@ -1,5 +1,6 @@
 #include <ProToolsSimulator/commands/Context.h>
 #include <ProToolsSimulator/commands/Enumerations.h>
+#include <ProToolsSimulator/commands/SessionDataImports.h>
 
 #include <ProToolsSimulator/audio/AudioFiles.h>
 #include <ProToolsSimulator/host/Commands.h>
@@ -356,6 +357,7 @@ std::string importSessionData(Context& context, const SessionImport& import)
             session.clips.push_back(copy);
         }
     }
+    countSessionDataImport(context.state);
     return {};
 }
 

@@ -612,11 +612,6 @@ public:
     void setAcknowledgementDismissal(AcknowledgementDismissal dismissal);
 
 private:
-    TemplateMatchRun templateMatchRun_;
-    PresetRecall presetRecall_;
-    AcknowledgementDismissal acknowledgementDismissal_;
-
-private:
     ptk::PTSLClient& ptsl_;
     AXUIAutomator& ui_;
     DAWRouting& routing_;
@@ -628,6 +623,9 @@ private:
     StripPass stripPass_;
     std::unique_ptr<sk::UserDefaults> ownDefaults_;
     sk::UserDefaults* defaults_ = nullptr;
+    TemplateMatchRun templateMatchRun_;
+    PresetRecall presetRecall_;
+    AcknowledgementDismissal acknowledgementDismissal_;
 };
 
 template <class Value>

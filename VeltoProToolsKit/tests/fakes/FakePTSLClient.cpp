@@ -243,6 +243,7 @@ QCoro::Task<PTSLTransportState> FakePTSLClient::transportState()
 }
 QCoro::Task<void> FakePTSLClient::renameTargetTrack(std::string currentName, std::string newName)
 {
+    renamedTracks.emplace_back(currentName, newName);
     co_await enter("renameTargetTrack");
     if (onRenameTargetTrack) {
         onRenameTargetTrack(currentName, newName);

@@ -77,6 +77,8 @@ public:
     std::function<std::vector<std::string>(const ImportCall&)> onImportAudioFile;
     // (clip, new name) of every renameTargetClip call, in order.
     std::vector<std::pair<std::string, std::string>> renamedClips;
+    // (current, new name) of every renameTargetTrack call, in order, refused ones included.
+    std::vector<std::pair<std::string, std::string>> renamedTracks;
     // Runs when a renameTargetTrack call succeeds, with the current and the new name.
     std::function<void(const std::string&, const std::string&)> onRenameTargetTrack;
 
