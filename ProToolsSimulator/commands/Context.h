@@ -34,8 +34,9 @@ struct ProToolsState {
     std::set<std::string> connections;
     std::map<std::string, std::set<std::string>> subscriptions; // connection id -> event ids
     std::vector<EventStream> eventStreams;
-    std::vector<Clip> clipboard; // positions relative to the cut's start
-    std::size_t pastes = 0;      // Paste commands carried out, for dialogs Pro Tools shows after one
+    std::vector<Clip> clipboard;        // positions relative to the cut's start
+    std::size_t pastes = 0;             // Paste commands carried out, for dialogs Pro Tools shows after one
+    std::size_t sessionDataImports = 0; // Import Session Data commands carried out, likewise
     std::filesystem::path templatesFolder;
     std::string volumeName;
 };

@@ -1,6 +1,5 @@
 #include <ProToolsSimulator/commands/Context.h>
 #include <ProToolsSimulator/commands/Enumerations.h>
-#include <ProToolsSimulator/commands/SessionDataImports.h>
 
 #include <ProToolsSimulator/audio/AudioFiles.h>
 #include <ProToolsSimulator/host/Commands.h>
@@ -357,7 +356,7 @@ std::string importSessionData(Context& context, const SessionImport& import)
             session.clips.push_back(copy);
         }
     }
-    countSessionDataImport(context.state);
+    ++context.state.sessionDataImports;
     return {};
 }
 

@@ -1,6 +1,6 @@
 #include <ProToolsSimulator/ui/SessionImportDialog.h>
 
-#include <ProToolsSimulator/commands/SessionDataImports.h>
+#include <ProToolsSimulator/commands/Context.h>
 #include <ProToolsSimulator/simulator/ProTools.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 #include <ProToolsSimulator/ui/internal/PerInterface.h>
@@ -40,7 +40,7 @@ PerInterface<ImportReporting>& installed()
 std::size_t importsSoFar(ProTools& proTools)
 {
     std::size_t imports = 0;
-    proTools.inspect([&](const ProToolsState& state) { imports = sessionDataImports(state); });
+    proTools.inspect([&](const ProToolsState& state) { imports = state.sessionDataImports; });
     return imports;
 }
 

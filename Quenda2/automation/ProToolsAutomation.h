@@ -443,7 +443,9 @@ public:
     // Steps of a job with routes, template or presets; for any other job they do nothing.
     QCoro::Task<std::vector<std::string>> importTemplateData(MultiTrackImportData data, std::vector<ImportPhase> plan,
                                                              ImportProgressHandler progress);
-    QCoro::Task<RoutePreflight> preflightRoutes(MultiTrackImportData data);
+    // Whether every route the job asks for exists in the session; throws CoreError invalidState
+    // naming the missing ones when the catalogue was read whole. `stop` reaches the catalogue read.
+    QCoro::Task<RoutePreflight> preflightRoutes(MultiTrackImportData data, std::stop_token stop = {});
     QCoro::Task<DestinationResolver> folderResolver(MultiTrackImportData data);
     QCoro::Task<DestinationResolver> templateTrackResolver(MultiTrackImportData data);
     // The names matched onto template tracks / given their presets.

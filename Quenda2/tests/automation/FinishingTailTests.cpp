@@ -4,6 +4,7 @@
 // it is refused the focus.
 
 #include "ImportRunSupport.h"
+#include "RoutesWorld.h"
 
 #include <SystemKit/concurrency/Cancellation.h>
 
@@ -265,8 +266,13 @@ TEST_F(FinishingTail, OnlyRoutableRequestsReachTheRoutingPassAndCountAsRouted)
         inputs.routeRequests = requests;
         inputs.routeVerdict = c.verdict;
         inputs.excludedNames = c.excluded;
-        // WHEN the tail runs
-        const AutomationOutcome outcome = outcomeOf(std::move(inputs), data);
+        // WHEN the tail runs, over routing that takes every destination
+        test::RoutesWorld routes;
+        const test::Ended<AutomationOutcome> ended =
+            test::runToEnd(routes, routes.subject.runFinishingTail(std::move(inputs), data, plannedPhases(data, false),
+                                                                   progress.sink()));
+        ASSERT_FALSE(ended.error);
+        const AutomationOutcome outcome = ended.value.value_or(AutomationOutcome{});
         // THEN the routing phase counts the assignments handed on, and all of them were routed
         EXPECT_EQ(progress.reports, (Strings{"routing " + std::to_string(c.routed), "end"}));
         EXPECT_EQ(outcome.routedTrackCount, c.routed);

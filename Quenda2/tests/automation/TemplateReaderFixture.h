@@ -18,6 +18,8 @@
 #include <SystemKit/time/VirtualTime.h>
 #include <SystemKit/workspace/Workspace.h>
 
+#include "FakeRouteDiscovery.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -93,32 +95,6 @@ public:
 
 private:
     const sk::Clock& clock_;
-};
-
-// Route discovery answering as scripted; records whether the I/O Setup gate was held.
-class FakeRouteDiscovery final : public DAWRouteDiscovery {
-public:
-    QCoro::Task<std::vector<RouteOutput>> outputPopUpValues() override { co_return std::vector<RouteOutput>{}; }
-    QCoro::Task<RoutingFolderInputs> routingFolderInputs() override
-    {
-        calls.push_back(gateHeld() ? "routingFolderInputs, gate held" : "routingFolderInputs");
-        RoutingFolderInputs result = inputs;
-        co_return result;
-    }
-    QCoro::Task<TrackIOReading> trackIO() override { co_return TrackIOReading{}; }
-    QCoro::Task<DiscoveredRoutes> discoverAllRoutes(std::stop_token) override
-    {
-        calls.push_back(gateHeld() ? "discoverAllRoutes, gate held" : "discoverAllRoutes");
-        DiscoveredRoutes result = catalogue;
-        co_return result;
-    }
-    QCoro::Task<DiscoveredRoutes> discoverBuses(std::stop_token) override { co_return DiscoveredRoutes{}; }
-
-    static bool gateHeld() { return ProToolsRouteDiscovery::IOSetupGate::shared().isHeld(); }
-
-    DiscoveredRoutes catalogue;
-    RoutingFolderInputs inputs;
-    Strings calls;
 };
 
 class FakeDetection final : public DAWDetectionService {

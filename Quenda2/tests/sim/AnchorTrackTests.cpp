@@ -4,6 +4,7 @@
 
 #include "tests/sim/AutomationTestSupport.h"
 #include "tests/sim/ProToolsWorld.h"
+#include "tests/sim/RunToCompletion.h"
 
 #include <Quenda2/automation/ProToolsAutomation.h>
 #include <Quenda2/automation/ProToolsRouteDiscovery.h>
@@ -20,11 +21,10 @@
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/time/VirtualTime.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -92,35 +92,11 @@ protected:
 
     template <class T> T run(QCoro::Task<T> task)
     {
-        std::optional<T> result;
-        std::exception_ptr failure;
-        const auto catching = [](QCoro::Task<T> t, std::optional<T>& out,
-                                 std::exception_ptr& error) -> QCoro::Task<bool> {
-            try {
-                out = co_await std::move(t);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            co_return true;
-        };
         const long long startedAt = millisecondsAt(opsTime.monotonicNow());
-        const auto started = start(catching(std::move(task), result, failure), opsTime);
-        QElapsedTimer watchdog;
-        watchdog.start();
-        while (!started->done && watchdog.elapsed() < 20000) {
-            if (opsTime.pendingSleepCount() > 0) {
-                opsTime.advanceToNextDeadline();
-            } else {
-                // A PTSL reply on its way: wait for its event.
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            }
-        }
-        EXPECT_TRUE(started->done) << "the operation did not finish";
-        lastRunMs = millisecondsAt(opsTime.monotonicNow()) - startedAt;
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-        return std::move(*result);
+        auto completion = runToCompletion(std::move(task), opsTime, std::chrono::seconds(20));
+        EXPECT_TRUE(completion.finished) << "the operation did not finish";
+        lastRunMs = millisecondsAt(completion.endedAt) - startedAt;
+        return completion.take();
     }
 
     Names deleteAnchor(const std::string& name, std::stop_token stop = {})

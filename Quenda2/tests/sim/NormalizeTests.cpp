@@ -3,6 +3,7 @@
 // messages, the lines logged, the window left closed, and the audio written at the level.
 
 #include "tests/sim/ProToolsWorld.h"
+#include "tests/sim/RunToCompletion.h"
 
 #include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/automation/ProToolsAudioSuiteNormalize.h>
@@ -19,10 +20,6 @@
 #include <SystemKit/text/Text.h>
 
 #include <gtest/gtest.h>
-
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -98,27 +95,9 @@ protected:
     // time while it waits for a PTSL reply (which comes from the server's own threads).
     template <class T> T run(QCoro::Task<T> task, std::function<void()> between = {})
     {
-        const auto started = start(std::move(task), pt.world.time);
-        QElapsedTimer watchdog;
-        watchdog.start();
-        while (!started->done && watchdog.elapsed() < 60000) {
-            pt.world.time.runUntilIdle();
-            if (started->done) {
-                break;
-            }
-            if (between) {
-                between();
-            }
-            if (pt.world.time.pendingSleepCount() > 0) {
-                pt.world.time.advanceToNextDeadline();
-                continue;
-            }
-            QEventLoop loop;
-            QTimer::singleShot(2, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        EXPECT_TRUE(started->done) << sk::text::joined(lines(), "\n");
-        return started->done ? *started->result : T{};
+        auto completion = runToCompletion(std::move(task), pt.world.time, 60s, between);
+        EXPECT_TRUE(completion.finished) << sk::text::joined(lines(), "\n");
+        return completion.take();
     }
 
     Messages normalize(std::vector<std::string> names, NormalizeMode mode, NormalizeInputMode input, float level,

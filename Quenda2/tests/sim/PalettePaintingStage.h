@@ -6,6 +6,7 @@
 
 #include "tests/sim/ForwardingWindowOps.h"
 #include "tests/sim/ProToolsWorld.h"
+#include "tests/sim/RunToCompletion.h"
 
 #include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/automation/ProToolsAX.h>
@@ -22,12 +23,9 @@
 #include <SystemKit/text/Text.h>
 #include <SystemKit/time/VirtualTime.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -169,21 +167,10 @@ protected:
     {
         const long long startedAt = millisecondsAt(opsTime.monotonicNow());
         journalling.restart(startedAt);
-        using T = typename decltype(make())::value_type;
-        const auto started = start(make(), opsTime);
-        QElapsedTimer watchdog;
-        watchdog.start();
-        while (!started->done && watchdog.elapsed() < 30000) {
-            if (opsTime.pendingSleepCount() > 0) {
-                opsTime.advanceToNextDeadline();
-            } else {
-                // A PTSL reply on its way: wait for its event.
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            }
-        }
-        EXPECT_TRUE(started->done) << "the pass did not finish";
-        tookMs = millisecondsAt(opsTime.monotonicNow()) - startedAt;
-        return started->done ? *started->result : T{};
+        auto completion = runToCompletion(make(), opsTime, std::chrono::seconds(30));
+        EXPECT_TRUE(completion.finished) << "the pass did not finish";
+        tookMs = millisecondsAt(completion.endedAt) - startedAt;
+        return completion.take();
     }
     Names paintCells(std::vector<Item> items, std::vector<std::uint32_t> stored = {}, std::stop_token stop = {})
     {

@@ -1,4 +1,5 @@
 #include "tests/sim/ProToolsWorld.h"
+#include "tests/sim/RunToCompletion.h"
 
 #include <Quenda2/automation/ProToolsStereoCombine.h>
 #include <Quenda2/automation/ProToolsWindowOps.h>
@@ -9,12 +10,10 @@
 
 #include <TestSupport/Async.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -431,18 +430,10 @@ protected:
         ptk::GRPCPTSLClient& client = pt.ptsl();
         const std::vector<ptk::Track> tracks = runTask(client.trackList());
         ProToolsStereoCombine combiner(client, ops, opsTime, pt.world.workspace);
-        const auto run = start(combiner.combine(std::move(pairs), tracks), opsTime);
-        QElapsedTimer watchdog;
-        watchdog.start();
-        while (!run->done && watchdog.elapsed() < 20000) {
-            if (opsTime.pendingSleepCount() > 0) {
-                opsTime.advanceToNextDeadline();
-            } else {
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            }
-        }
-        EXPECT_TRUE(run->done);
-        return run->done ? *run->result : ProToolsStereoCombine::CombineResult{};
+        auto completion =
+            runToCompletion(combiner.combine(std::move(pairs), tracks), opsTime, std::chrono::seconds(20));
+        EXPECT_TRUE(completion.finished);
+        return completion.take();
     }
 
     std::vector<std::string> trackNames() const

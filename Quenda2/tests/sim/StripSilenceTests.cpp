@@ -2,6 +2,7 @@
 // through the accessibility layer, and the clips split from the session's real audio.
 
 #include "tests/sim/ProToolsWorld.h"
+#include "tests/sim/RunToCompletion.h"
 
 #include <Quenda2/automation/ProToolsStripSilence.h>
 #include <Quenda2/automation/ProToolsWindowOps.h>
@@ -15,10 +16,7 @@
 #include <SystemKit/accessibility/ElementAccess.h>
 #include <SystemKit/accessibility/Names.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -84,19 +82,9 @@ protected:
     // through the event loop meanwhile.
     template <class T> T drive(QCoro::Task<T> task)
     {
-        const auto started = start(std::move(task), pt.world.time);
-        const auto giveUp = std::chrono::steady_clock::now() + 60s;
-        while (!started->done && std::chrono::steady_clock::now() < giveUp) {
-            if (pt.world.time.pendingSleepCount() > 0) {
-                pt.world.time.advanceToNextDeadline();
-                continue;
-            }
-            QTimer::singleShot(5ms, [] {});
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            pt.world.time.runUntilIdle();
-        }
-        EXPECT_TRUE(started->done);
-        return started->done ? *started->result : T{};
+        auto completion = runToCompletion(std::move(task), pt.world.time, 60s);
+        EXPECT_TRUE(completion.finished);
+        return completion.take();
     }
 
     std::vector<std::string> strip(std::vector<std::string> names, StripSilenceParams params = {})

@@ -4,6 +4,7 @@
 // tracks' colours in the session, the kept palette and the lines logged.
 
 #include "tests/sim/ProToolsWorld.h"
+#include "tests/sim/RunToCompletion.h"
 
 #include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/automation/ProToolsAutomation.h>
@@ -22,10 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -76,24 +74,9 @@ protected:
     // real time while it waits for a PTSL reply (which comes from the server's own threads).
     template <class T> T run(QCoro::Task<T> task)
     {
-        const auto started = start(std::move(task), pt.world.time);
-        QElapsedTimer watchdog;
-        watchdog.start();
-        while (!started->done && watchdog.elapsed() < 60000) {
-            pt.world.time.runUntilIdle();
-            if (started->done) {
-                break;
-            }
-            if (pt.world.time.pendingSleepCount() > 0) {
-                pt.world.time.advanceToNextDeadline();
-                continue;
-            }
-            QEventLoop loop;
-            QTimer::singleShot(2, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        EXPECT_TRUE(started->done) << sk::text::joined(lines(), "\n");
-        return started->done ? *started->result : T{};
+        auto completion = runToCompletion(std::move(task), pt.world.time, std::chrono::seconds(60));
+        EXPECT_TRUE(completion.finished) << sk::text::joined(lines(), "\n");
+        return completion.take();
     }
 
     Colours trackColours() const

@@ -4,6 +4,7 @@
 
 #include "tests/sim/ForwardingWindowOps.h"
 #include "tests/sim/ProToolsWorld.h"
+#include "tests/sim/RunToCompletion.h"
 
 #include <Quenda2/automation/ProToolsTrackDeletion.h>
 #include <Quenda2/automation/ProToolsWindowOps.h>
@@ -16,11 +17,9 @@
 
 #include <SystemKit/logging/Logger.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 
 namespace quenda::test {
@@ -113,30 +112,16 @@ protected:
     std::optional<std::string> run(ptk::PTSLClient& client, std::vector<std::string> names)
     {
         ProToolsTrackDeletion deletion(client, refusing, opsTime, pt.world.workspace);
-        std::optional<std::string> thrown;
-        const auto catching = [](ProToolsTrackDeletion& d, std::vector<std::string> n,
-                                 std::optional<std::string>& out) -> QCoro::Task<void> {
-            try {
-                co_await d.deleteTracks(std::move(n));
-            } catch (const ptk::PTSLError& error) {
-                out = error.text();
-            }
-        };
         const long long startedAt = millisecondsAt(opsTime.monotonicNow());
-        const auto started = start(catching(deletion, std::move(names), thrown), opsTime);
-        QElapsedTimer watchdog;
-        watchdog.start();
-        while (!started->done && watchdog.elapsed() < 20000) {
-            if (opsTime.pendingSleepCount() > 0) {
-                opsTime.advanceToNextDeadline();
-            } else {
-                // A PTSL reply on its way: wait for its event.
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            }
+        auto completion = runToCompletion(deletion.deleteTracks(std::move(names)), opsTime, 20s);
+        EXPECT_TRUE(completion.finished) << "the deletion did not finish";
+        lastRunMs = millisecondsAt(completion.endedAt) - startedAt;
+        try {
+            completion.take();
+        } catch (const ptk::PTSLError& error) {
+            return error.text();
         }
-        EXPECT_TRUE(started->done) << "the deletion did not finish";
-        lastRunMs = millisecondsAt(opsTime.monotonicNow()) - startedAt;
-        return thrown;
+        return std::nullopt;
     }
 
     std::optional<std::string> run(std::vector<std::string> names) { return run(pt.ptsl(), std::move(names)); }
