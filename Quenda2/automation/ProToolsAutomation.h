@@ -440,10 +440,6 @@ public:
     // The run without the registration: template data, route preflight, the audio, the tail.
     QCoro::Task<AutomationOutcome> importBody(MultiTrackImportData data, std::vector<ImportPhase> plan,
                                               ImportProgressHandler progress, std::stop_token stop = {});
-    // The step a job asks for that this build cannot carry out yet ("importTemplateData",
-    // "preflightRoutes", "recallTrackPresets"); none for a job without routes, template or presets.
-    static std::optional<std::string> stepNotYetBuilt(const MultiTrackImportData& data);
-
     // Steps of a job with routes, template or presets; for any other job they do nothing.
     QCoro::Task<std::vector<std::string>> importTemplateData(MultiTrackImportData data, std::vector<ImportPhase> plan,
                                                              ImportProgressHandler progress);

@@ -128,10 +128,6 @@ QCoro::Task<AutomationOutcome> ProToolsAutomation::importBody(MultiTrackImportDa
     }
 
     ImportRunState state;
-    // A job this build cannot carry out whole ends here, before anything touches the session.
-    if (const std::optional<std::string> step = stepNotYetBuilt(data)) {
-        throw CoreError::notImplemented(*step);
-    }
     sk::throwIfCancelled(stop);
 
     logImportPhaseStarted(ImportPhase::importingTemplateData, 0, plan, progress);
@@ -167,22 +163,6 @@ QCoro::Task<AutomationOutcome> ProToolsAutomation::importBody(MultiTrackImportDa
     inputs.resetsKeyboardStateAfterPan = true;
     auto tail = runFinishingTail(std::move(inputs), std::move(data), std::move(plan), std::move(progress), stop);
     co_return co_await std::move(tail);
-}
-
-std::optional<std::string> ProToolsAutomation::stepNotYetBuilt(const MultiTrackImportData& data)
-{
-    if (data.importsTemplateTracks || data.importMode == ImportMode::matchTemplate) {
-        return "importTemplateData";
-    }
-    const bool routesAsked = std::any_of(data.tracks.begin(), data.tracks.end(),
-                                         [](const Instrument& track) { return track.outputRoute.has_value(); });
-    if (data.routing && routesAsked) {
-        return "preflightRoutes";
-    }
-    if (data.importMode == ImportMode::trackPreset) {
-        return "recallTrackPresets";
-    }
-    return std::nullopt;
 }
 
 } // namespace quenda

@@ -1,6 +1,5 @@
 // The import job's driver: its registration with Pro Tools, the errors that leave it and how,
-// the disconnect and the return to this program on every exit, the job with no tracks, and the
-// steps a job may ask for that this build cannot carry out yet.
+// the disconnect and the return to this program on every exit, and the job with no tracks.
 
 #include "ImportRunSupport.h"
 
@@ -249,9 +248,6 @@ TEST(ImportDriverFailures, EachFailureLeavesAsTheJobRunnerExpectsIt)
          [&](ptk::FakePTSLClient& ptsl, std::stop_source&) { ptsl.fail("connect", refused); },
          coreError(CoreError::automationFailed("PTSL connect failed: " + textOf(std::make_exception_ptr(refused)))),
          false, 0, Strings{"connecting 0"}, Strings{}},
-        {"a CoreError from a step leaves unchanged, before the session is touched", routedJob(),
-         [](ptk::FakePTSLClient&, std::stop_source&) {}, coreError(CoreError::notImplemented("preflightRoutes")), true,
-         0, Strings{"connecting 0"}, Strings{"importAudio failed: Not implemented yet: preflightRoutes"}},
         {"another error leaves as the import's failure", importingJob(),
          [&](ptk::FakePTSLClient& ptsl, std::stop_source&) {
              importsCreateTracks(ptsl);
@@ -297,53 +293,6 @@ TEST(ImportDriverFailures, EachFailureLeavesAsTheJobRunnerExpectsIt)
         // AND this program was brought back to the front once
         EXPECT_EQ(desktop->selfActivations(), activationsBefore + 1);
     }
-}
-
-TEST(ImportStepsNotYetBuilt, AJobAsksForTheFirstStepItNeedsThatIsNotBuilt)
-{
-    const RouteOutput bus{"Drums Bus", RouteOutputType::bus, std::nullopt};
-    struct Case {
-        const char* name;
-        bool routing;
-        ImportMode mode;
-        bool importsTemplateTracks;
-        bool someTrackRouted;
-        std::optional<std::string> step;
-    };
-    const std::vector<Case> cases = {
-        {"plain job", false, ImportMode::routing, false, false, std::nullopt},
-        {"routing on, no track routed", true, ImportMode::routing, false, false, std::nullopt},
-        {"a track routed with routing off", false, ImportMode::routing, false, true, std::nullopt},
-        {"routed tracks", true, ImportMode::routing, false, true, "preflightRoutes"},
-        {"template tracks", false, ImportMode::routing, true, false, "importTemplateData"},
-        {"template matching", false, ImportMode::matchTemplate, false, false, "importTemplateData"},
-        {"template matching, routed", true, ImportMode::matchTemplate, false, true, "importTemplateData"},
-        {"track presets", false, ImportMode::trackPreset, false, false, "recallTrackPresets"},
-        {"track presets, routed", true, ImportMode::trackPreset, false, true, "preflightRoutes"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MultiTrackImportData data;
-        data.routing = c.routing;
-        data.importMode = c.mode;
-        data.importsTemplateTracks = c.importsTemplateTracks;
-        data.tracks = {instrument("Kick"), instrument("Snare", c.someTrackRouted ? std::optional(bus) : std::nullopt)};
-        EXPECT_EQ(ProToolsAutomation::stepNotYetBuilt(data), c.step);
-    }
-}
-
-TEST_F(ImportDriver, TheStepsNotBuiltYetDoNothing)
-{
-    // GIVEN a plan with the template matching and preset recall phases
-    const std::vector<ImportPhase> plan = {ImportPhase::preparingSession, ImportPhase::connecting,
-                                           ImportPhase::matchingTemplateTracks, ImportPhase::recallingTrackPresets};
-    ProToolsAutomation& automation = world.automation;
-    // WHEN each step runs
-    const auto templateWarnings =
-        test::runToEnd(world, automation.importTemplateData(routedJob(), plan, progress.sink()));
-    // THEN nothing was done
-    EXPECT_EQ(templateWarnings.value, Strings{});
-    EXPECT_EQ(world.ptsl.calls, Strings{});
 }
 
 } // namespace

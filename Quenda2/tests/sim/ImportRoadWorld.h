@@ -226,6 +226,16 @@ struct ImportRoadWorld {
         return endOf(job);
     }
 
+    // Asks the queue to route the completed job's failed tracks again and runs until that retry
+    // has ended; how the job stands then.
+    JobEnd retryRouting(const QueueJob& job)
+    {
+        queue->retryRouting(job.id);
+        EXPECT_TRUE(runUntil([&] { return !queue->statusOf(job.id).is<QueueJobStatus::Running>(); }))
+            << "the routing retry did not end";
+        return endOf(job);
+    }
+
     JobEnd endOf(const QueueJob& job) const
     {
         const QueueJobStatus status = queue->statusOf(job.id);
@@ -272,6 +282,27 @@ struct ImportRoadWorld {
     std::map<std::string, std::vector<std::string>> clipPlaces() const
     {
         return pt.clipsByTrack([](const ptsim::Clip& clip) { return clip.name + "@" + std::to_string(clip.start); });
+    }
+    // Each track's output.
+    std::map<std::string, std::string> outputs() const
+    {
+        std::map<std::string, std::string> byName;
+        forEachTrack([&](const ptsim::Track& track) { byName[track.name] = track.output; });
+        return byName;
+    }
+    // The folder holding each track, empty at the top level.
+    std::map<std::string, std::string> parents() const
+    {
+        std::map<std::string, std::string> byName;
+        pt.proTools.inspect([&](const ptsim::ProToolsState& state) {
+            if (state.session) {
+                for (const ptsim::Track& track : state.session->tracks) {
+                    const ptsim::Track* parent = state.session->trackWithId(track.parentId);
+                    byName[track.name] = parent != nullptr ? parent->name : std::string();
+                }
+            }
+        });
+        return byName;
     }
     void forEachTrack(const std::function<void(const ptsim::Track&)>& visit) const
     {

@@ -1,0 +1,447 @@
+// Import jobs end to end with routes, templates and track presets: queued, run by the job runner
+// against the simulated Pro Tools through the real automation. What the user finds afterwards:
+// the session's tracks, the folders holding them, their outputs and the job's outcome; and the
+// queue's second try at the routing the job could not finish.
+
+#include "tests/sim/ImportRoadWorld.h"
+
+#include <Quenda2/automation/ProToolsTrackPreset.h>
+
+#include <ProToolsSimulator/model/SessionFile.h>
+#include <ProToolsSimulator/ui/OutputMenu.h>
+#include <ProToolsSimulator/ui/TrackContextMenu.h>
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quenda::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+using ByName = std::map<std::string, std::string>;
+
+const std::string mainOut = "Out 1-2";
+
+bool hasAnchorTrack(const Names& names)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [](const std::string& name) { return name.rfind("Quenda Anchor", 0) == 0; });
+}
+
+bool hasTemporaryName(const Names& names)
+{
+    return std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.ends_with("-qn"); });
+}
+
+// A track of a session or template as the cases write it: its folder by name (empty at the top
+// level), and for a routing folder the bus that feeds it.
+struct Row {
+    std::string name;
+    ptsim::TrackType type = ptsim::TrackType::audio;
+    std::string folder;
+    std::string input;
+};
+
+Row track(std::string name, std::string folder = {})
+{
+    return {std::move(name), ptsim::TrackType::audio, std::move(folder), {}};
+}
+Row basicFolder(std::string name)
+{
+    return {std::move(name), ptsim::TrackType::basicFolder, {}, {}};
+}
+Row routingFolder(std::string name, std::string inputBus)
+{
+    return {std::move(name), ptsim::TrackType::routingFolder, {}, std::move(inputBus)};
+}
+
+std::vector<ptsim::Track> tracksOf(const std::vector<Row>& rows)
+{
+    std::vector<ptsim::Track> tracks;
+    for (const Row& row : rows) {
+        // Folders carry audio as stereo tracks, so the Edit window shows a routing folder's input.
+        ptsim::Track made = ptsim::makeTrack(row.name, row.type,
+                                             row.type == ptsim::TrackType::audio ? ptsim::TrackFormat::mono
+                                                                                 : ptsim::TrackFormat::stereo);
+        made.input = row.input;
+        if (!row.folder.empty()) {
+            const auto folder =
+                std::find_if(tracks.begin(), tracks.end(), [&](const ptsim::Track& t) { return t.name == row.folder; });
+            made.parentId = folder != tracks.end() ? folder->id : std::string();
+        }
+        tracks.push_back(std::move(made));
+    }
+    return tracks;
+}
+
+// Opens the session "Song" holding these tracks, in order.
+void openSong(ImportRoadWorld& w, const std::vector<Row>& rows)
+{
+    w.pt.openSession("Song");
+    w.pt.proTools.editSession([&](ptsim::Session& session) { session.tracks = tracksOf(rows); });
+}
+
+// A Pro Tools session template of these rows, written into `folder`, with the rows as a job
+// carries them.
+struct Template {
+    std::string path;
+    std::vector<MultiTrackImportData::TemplateRow> rows;
+};
+
+Template writeTemplate(const fs::path& folder, const std::vector<Row>& rows)
+{
+    ptsim::Session layout;
+    layout.name = "Band";
+    layout.tracks = tracksOf(rows);
+    Template made{(folder / "Band.ptxt").string(), {}};
+    ptsim::writeSessionFile(layout, made.path);
+    for (const Row& row : rows) {
+        made.rows.push_back({row.name, row.folder.empty() ? std::nullopt : std::optional<std::string>(row.folder)});
+    }
+    return made;
+}
+
+RouteOutput bus(const std::string& name)
+{
+    return RouteOutput{name, RouteOutputType::bus, std::nullopt};
+}
+RouteOutput folderRoute(const std::string& name)
+{
+    return RouteOutput{name, RouteOutputType::routingFolder, std::nullopt};
+}
+
+// The job's instruments from these files, each sent to its route (none: unrouted).
+MultiTrackImportData routedImport(const SourceAudio& audio,
+                                  const std::vector<std::pair<std::string, std::optional<RouteOutput>>>& files)
+{
+    std::vector<fs::path> paths;
+    for (const auto& [file, route] : files) {
+        paths.push_back(audio.mono(file));
+    }
+    MultiTrackImportData data = importOf(paths);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        data.tracks[i].outputRoute = files[i].second;
+    }
+    data.routing = true;
+    return data;
+}
+
+AutomationOutcome outcomeOf(std::int64_t requested, std::int64_t routed, Names warnings = {})
+{
+    AutomationOutcome outcome;
+    outcome.requested = requested;
+    outcome.applied = requested;
+    outcome.routedTrackCount = routed;
+    outcome.warnings = std::move(warnings);
+    return outcome;
+}
+
+// --- Routing ---
+
+struct RoutingCase {
+    const char* name;
+    std::vector<Row> session;
+    std::vector<std::pair<std::string, std::optional<RouteOutput>>> files;
+    PlaceTracksType place;
+    bool moveTracks;
+    std::int64_t routed;
+    Names tracks;
+    ByName parents;
+    ByName outputs;
+};
+
+TEST(ImportRoadRouting, EveryRoutedTrackEndsOnItsDestinationAndInItsRoutingFolderWhenAsked)
+{
+    const std::vector<RoutingCase> cases{
+        {"to buses",
+         {track("Click")},
+         {{"Kick.wav", bus("Bus 1-2")}, {"Snare.wav", bus("Bus 1-2")}, {"Vox.wav", bus("Bus 3-4")}, {"Pad.wav", {}}},
+         PlaceTracksType::bottomOfSession,
+         true,
+         3,
+         {"Click", "Kick", "Snare", "Vox", "Pad"},
+         {{"Click", ""}, {"Kick", ""}, {"Snare", ""}, {"Vox", ""}, {"Pad", ""}},
+         {{"Click", mainOut}, {"Kick", "Bus 1-2"}, {"Snare", "Bus 1-2"}, {"Vox", "Bus 3-4"}, {"Pad", mainOut}}},
+        {"to routing folders, by their input bus",
+         {track("Click"), routingFolder("Drums", "Bus 1-2"), routingFolder("Keys", "Bus 3-4")},
+         {{"Kick.wav", folderRoute("Drums")},
+          {"Bass.wav", bus("Bus 5-6")},
+          {"Piano.wav", folderRoute("keys")},
+          {"Snare.wav", folderRoute("Drums")}},
+         PlaceTracksType::topOfSession,
+         true,
+         4,
+         {"Bass", "Click", "Drums", "Kick", "Snare", "Keys", "Piano"},
+         {{"Bass", ""},
+          {"Click", ""},
+          {"Drums", ""},
+          {"Kick", "Drums"},
+          {"Snare", "Drums"},
+          {"Keys", ""},
+          {"Piano", "Keys"}},
+         {{"Bass", "Bus 5-6"},
+          {"Click", mainOut},
+          {"Drums", mainOut},
+          {"Kick", "Bus 1-2"},
+          {"Snare", "Bus 1-2"},
+          {"Keys", mainOut},
+          {"Piano", "Bus 3-4"}}},
+        {"to routing folders, left where the job places them",
+         {track("Click"), routingFolder("Drums", "Bus 1-2"), routingFolder("Keys", "Bus 3-4")},
+         {{"Kick.wav", folderRoute("Drums")},
+          {"Bass.wav", bus("Bus 5-6")},
+          {"Piano.wav", folderRoute("keys")},
+          {"Snare.wav", folderRoute("Drums")}},
+         PlaceTracksType::topOfSession,
+         false,
+         4,
+         {"Kick", "Bass", "Piano", "Snare", "Click", "Drums", "Keys"},
+         {{"Kick", ""}, {"Bass", ""}, {"Piano", ""}, {"Snare", ""}, {"Click", ""}, {"Drums", ""}, {"Keys", ""}},
+         {{"Kick", "Bus 1-2"},
+          {"Bass", "Bus 5-6"},
+          {"Piano", "Bus 3-4"},
+          {"Snare", "Bus 1-2"},
+          {"Click", mainOut},
+          {"Drums", mainOut},
+          {"Keys", mainOut}}},
+    };
+    for (const RoutingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN a session, and files each asked onto a bus or a routing folder of it, to be moved
+        // into their folder or not
+        ImportRoadWorld w;
+        openSong(w, c.session);
+        SourceAudio audio;
+        MultiTrackImportData data = routedImport(audio, c.files);
+        data.moveTracks = c.moveTracks;
+        data.placeTracks = c.place;
+        const QueueJob job = w.enqueueImport("Song", std::move(data));
+
+        // WHEN the queue runs the job
+        const JobEnd end = w.run(job);
+
+        // THEN every routed track is on its destination (a folder's input bus for a folder), the
+        // tracks of a folder sit in it when they were to be moved, and the outcome counts them all
+        // routed
+        ASSERT_EQ(end.state, "completed") << end.failure;
+        EXPECT_EQ(end.outcome, outcomeOf(static_cast<std::int64_t>(c.files.size()), c.routed));
+        EXPECT_EQ(w.trackNames(), c.tracks);
+        EXPECT_EQ(w.parents(), c.parents);
+        EXPECT_EQ(w.outputs(), c.outputs);
+    }
+}
+
+TEST(ImportRoadRouting, ARouteTheSessionLacksFailsTheJobBeforeAnyTrackIsMade)
+{
+    // GIVEN a session holding Click, and a job sending Kick to Bus 1-2 and Snare to a bus the
+    // session does not have
+    ImportRoadWorld w;
+    openSong(w, {track("Click")});
+    SourceAudio audio;
+    const QueueJob job = w.enqueueImport(
+        "Song", routedImport(audio, {{"Kick.wav", bus("Bus 1-2")}, {"Snare.wav", bus("Drum  Bus  Inactive.")}}));
+
+    // WHEN the queue runs the job
+    const JobEnd end = w.run(job);
+
+    // THEN the job fails with the text that says what to fix, and the session is as it was
+    ASSERT_EQ(end.state, "failed");
+    EXPECT_EQ(end.failure,
+              "1 routing destination(s) don\u2019t exist in this session: Drum Bus. Fix them in the import "
+              "screen \u2014 it offers this session\u2019s real routes \u2014 then run the import again.");
+    EXPECT_EQ(w.trackNames(), Names{"Click"});
+    EXPECT_EQ(w.outputs(), (ByName{{"Click", mainOut}}));
+}
+
+TEST(ImportRoadRouting, TheQueueRoutesAgainWhatTheJobCouldNotRoute)
+{
+    // GIVEN a session holding Click, a job sending Kick and Snare to Bus 1-2 and Vox to Bus 3-4,
+    // and output pop-ups that open no menu while the job runs
+    ImportRoadWorld w;
+    openSong(w, {track("Click")});
+    ptsim::OutputMenuBehaviour stuck;
+    stuck.menuOpens = false;
+    ptsim::setOutputMenuBehaviour(*w.pt.ui, stuck);
+    SourceAudio audio;
+    MultiTrackImportData data =
+        routedImport(audio, {{"Kick.wav", bus("Bus 1-2")}, {"Snare.wav", bus("Bus 1-2")}, {"Vox.wav", bus("Bus 3-4")}});
+    data.placeTracks = PlaceTracksType::bottomOfSession;
+    const QueueJob job = w.enqueueImport("Song", std::move(data));
+
+    // WHEN the queue runs the job
+    const JobEnd end = w.run(job);
+
+    // THEN the job completes with both destinations failed, every track listed, none routed
+    ASSERT_EQ(end.state, "completed") << end.failure;
+    AutomationOutcome failed = outcomeOf(3, 0);
+    failed.routingFailures = {"Bus 1-2", "Bus 3-4"};
+    failed.failedRouteAssignments = {{"Kick", "Bus 1-2"}, {"Snare", "Bus 1-2"}, {"Vox", "Bus 3-4"}};
+    EXPECT_EQ(end.outcome, failed);
+    EXPECT_EQ(w.outputs(), (ByName{{"Click", mainOut}, {"Kick", mainOut}, {"Snare", mainOut}, {"Vox", mainOut}}));
+
+    // WHEN the menus open again and the user asks the queue to route the job again
+    ptsim::setOutputMenuBehaviour(*w.pt.ui, {});
+    const JobEnd retried = w.retryRouting(job);
+
+    // THEN every track is on its bus, and the job's outcome holds no routing failure
+    ASSERT_EQ(retried.state, "completed") << retried.failure;
+    EXPECT_EQ(retried.outcome, outcomeOf(3, 3));
+    EXPECT_EQ(w.outputs(), (ByName{{"Click", mainOut}, {"Kick", "Bus 1-2"}, {"Snare", "Bus 1-2"}, {"Vox", "Bus 3-4"}}));
+}
+
+// --- Template matching ---
+
+TEST(ImportRoadTemplate, IntoAnEmptySessionTheTemplateComesWholeAndEachFileTakesACopyOfItsTemplateTrack)
+{
+    // GIVEN an empty session, and a template of the folder Drums holding Kick, and Bass; a job
+    // matching drums onto Kick and bass onto Bass
+    ImportRoadWorld w;
+    openSong(w, {});
+    QTemporaryDir templates;
+    const Template band =
+        writeTemplate(templates.path().toStdString(), {basicFolder("Drums"), track("Kick", "Drums"), track("Bass")});
+    SourceAudio audio;
+    MultiTrackImportData data = importOf({audio.mono("Kick In.wav"), audio.mono("Bass DI.wav")});
+    data.importMode = ImportMode::matchTemplate;
+    data.templatePath = band.path;
+    data.templateRows = band.rows;
+    data.templateTrackByCategory["Drums"] = "Kick";
+    data.templateTrackByCategory["Bass"] = "Bass";
+    const QueueJob job = w.enqueueImport("Song", std::move(data));
+
+    // WHEN the queue runs the job
+    const JobEnd end = w.run(job);
+
+    // THEN the template's rows are in the session, each file sits on a copy of its template
+    // track beside it, in the template track's folder, with its clip; no helper track is left
+    ASSERT_EQ(end.state, "completed") << end.failure;
+    EXPECT_EQ(end.outcome, outcomeOf(2, 0));
+    EXPECT_EQ(w.trackNames(), (Names{"Drums", "Kick", "Kick In", "Bass", "Bass DI"}));
+    EXPECT_EQ(w.parents(),
+              (ByName{{"Drums", ""}, {"Kick", "Drums"}, {"Kick In", "Drums"}, {"Bass", ""}, {"Bass DI", ""}}));
+    EXPECT_EQ(w.clipNames(),
+              (std::map<std::string, Names>{
+                  {"Drums", {}}, {"Kick", {}}, {"Kick In", {"Kick In"}}, {"Bass", {}}, {"Bass DI", {"Bass DI"}}}));
+}
+
+TEST(ImportRoadTemplate, IntoAPopulatedSessionTheSessionsOwnRowsStayAndTheMissingOnesJoinThem)
+{
+    // GIVEN a session holding Click and the folder Drums with Snare, and a template of the folder
+    // Drums holding Kick, and Bass; a job matching drums onto Kick and bass onto Bass
+    ImportRoadWorld w;
+    openSong(w, {track("Click"), basicFolder("Drums"), track("Snare", "Drums")});
+    QTemporaryDir templates;
+    const Template band =
+        writeTemplate(templates.path().toStdString(), {basicFolder("Drums"), track("Kick", "Drums"), track("Bass")});
+    SourceAudio audio;
+    MultiTrackImportData data = importOf({audio.mono("Kick Sub.wav"), audio.mono("Bass DI.wav")});
+    data.importMode = ImportMode::matchTemplate;
+    data.templatePath = band.path;
+    data.templateRows = band.rows;
+    data.templateTrackByCategory["Drums"] = "Kick";
+    data.templateTrackByCategory["Bass"] = "Bass";
+    const QueueJob job = w.enqueueImport("Song", std::move(data));
+
+    // WHEN the queue runs the job
+    const JobEnd end = w.run(job);
+
+    // THEN the session's Drums got its name back and holds the template's Kick beside its own
+    // Snare, the imported copy of Drums is gone, Bass came in, and each file sits on a copy of its
+    // template track; no temporary name and no helper track is left
+    ASSERT_EQ(end.state, "completed") << end.failure;
+    EXPECT_EQ(end.outcome, outcomeOf(2, 0));
+    const Names names = w.trackNames();
+    EXPECT_FALSE(hasTemporaryName(names));
+    EXPECT_FALSE(hasAnchorTrack(names));
+    EXPECT_EQ(names, (Names{"Click", "Drums", "Snare", "Kick", "Kick Sub", "Bass", "Bass DI"}));
+    EXPECT_EQ(w.parents(), (ByName{{"Click", ""},
+                                   {"Drums", ""},
+                                   {"Snare", "Drums"},
+                                   {"Kick", "Drums"},
+                                   {"Kick Sub", "Drums"},
+                                   {"Bass", ""},
+                                   {"Bass DI", ""}}));
+    EXPECT_EQ(w.clipNames().at("Kick Sub"), Names{"Kick Sub"});
+    EXPECT_EQ(w.clipNames().at("Bass DI"), Names{"Bass DI"});
+}
+
+// --- Track presets ---
+
+// The user's Track Presets folder with the drum presets Kick and Snare, as Pro Tools' menus and
+// this program's recall both find them.
+class PresetHome {
+public:
+    PresetHome(ImportRoadWorld& w)
+    {
+        previousHome_ = ProToolsTrackPreset::setHomeFolder(home());
+        const std::vector<std::pair<std::string, std::string>> files{
+            {"Avid/Drums/Kick.ptxp", R"({"output": "Bus 1-2", "color": "#FF0000", "plugIns": ["EQ3 7-Band"]})"},
+            {"Avid/Drums/Snare.ptxp", R"({"output": "Bus 3-4"})"},
+        };
+        for (const auto& [path, text] : files) {
+            fs::create_directories((presets() / path).parent_path());
+            std::ofstream(presets() / path) << text;
+        }
+        ptsim::TrackContextMenuSwitches switches;
+        switches.homeFolder = home();
+        ptsim::setTrackContextMenuSwitches(*w.pt.ui, switches);
+    }
+    ~PresetHome() { ProToolsTrackPreset::setHomeFolder(previousHome_); }
+    PresetHome(const PresetHome&) = delete;
+    PresetHome& operator=(const PresetHome&) = delete;
+
+    fs::path home() const { return fs::path(dir_.path().toStdString()); }
+    fs::path presets() const { return home() / "Documents/Pro Tools/Track Presets"; }
+
+private:
+    QTemporaryDir dir_;
+    std::optional<fs::path> previousHome_;
+};
+
+TEST(ImportRoadPresets, APresetsRoutingStandsAndATrackWithoutOneIsRoutedAndNamedInAWarning)
+{
+    // GIVEN a session holding Click, the presets Kick and Snare for drums, and a job asking for
+    // presets, with Kick, Snare and Vox each sent to a bus
+    ImportRoadWorld w;
+    openSong(w, {track("Click")});
+    PresetHome presets(w);
+    SourceAudio audio;
+    MultiTrackImportData data =
+        routedImport(audio, {{"Kick.wav", bus("Bus 5-6")}, {"Snare.wav", bus("Bus 5-6")}, {"Vox.wav", bus("Bus 7-8")}});
+    data.placeTracks = PlaceTracksType::bottomOfSession;
+    data.importMode = ImportMode::trackPreset;
+    data.trackPresetsFolder = (presets.presets() / "Avid").string();
+    data.templateTrackByCategory["Drums"] = "Kick";
+    data.tracks[1].templateTrack = "Snare";
+    const QueueJob job = w.enqueueImport("Song", std::move(data));
+
+    // WHEN the queue runs the job
+    const JobEnd end = w.run(job);
+
+    // THEN Kick and Snare carry their presets and keep the presets' outputs, Vox (no preset) is
+    // routed to its bus, and the outcome warns about Vox
+    ASSERT_EQ(end.state, "completed") << end.failure;
+    EXPECT_EQ(end.outcome, outcomeOf(3, 1,
+                                     {"Track preset: no Track Preset is set for Vox \u2014 they were imported without "
+                                      "one. Pick a preset per category in Settings \u25b8 Import & Organize."}));
+    EXPECT_EQ(w.trackNames(), (Names{"Click", "Kick", "Snare", "Vox"}));
+    EXPECT_EQ(w.outputs(), (ByName{{"Click", mainOut}, {"Kick", "Bus 1-2"}, {"Snare", "Bus 3-4"}, {"Vox", "Bus 7-8"}}));
+    std::map<std::string, Names> inserts;
+    w.forEachTrack([&](const ptsim::Track& t) { inserts[t.name] = t.inserts; });
+    EXPECT_EQ(inserts.at("Kick"), Names{"EQ3 7-Band"});
+    EXPECT_EQ(w.colours().at("Kick"), "#FFFF0000");
+}
+
+} // namespace
+} // namespace quenda::test
