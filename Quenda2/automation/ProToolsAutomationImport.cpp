@@ -136,7 +136,7 @@ QCoro::Task<AutomationOutcome> ProToolsAutomation::importBody(MultiTrackImportDa
     state.warnings.insert(state.warnings.end(), templateWarnings.begin(), templateWarnings.end());
 
     sk::throwIfCancelled(stop);
-    auto preflight = preflightRoutes(data);
+    auto preflight = preflightRoutes(data, stop);
     const RoutePreflight verdict = co_await std::move(preflight);
     if (const std::optional<std::string> message = unverifiedRoutesMessage(verdict)) {
         state.warnings.push_back(*message);

@@ -98,6 +98,16 @@ MultiTrackImportData importingJob()
     return data;
 }
 
+// A job that brings a template's two rows into an empty session before its files.
+MultiTrackImportData templateJob()
+{
+    MultiTrackImportData data = importingJob();
+    data.importsTemplateTracks = true;
+    data.templatePath = "/Templates/Band.ptxt";
+    data.templateRows = {{"Drums", std::nullopt}, {"Kick", "Drums"}};
+    return data;
+}
+
 // A session with a track of its own, where every Import call adds a track per file, named as the
 // file.
 void importsCreateTracks(ptk::FakePTSLClient& ptsl)
@@ -256,6 +266,17 @@ TEST(ImportDriverFailures, EachFailureLeavesAsTheJobRunnerExpectsIt)
          coreError(CoreError::automationFailed("import failed: " + textOf(std::make_exception_ptr(importRefused)))),
          true, 1, Strings{"connecting 0", "processingAudio 2", "importingTracks 2"},
          Strings{"importAudio failed: " + textOf(std::make_exception_ptr(importRefused))}},
+        {"a step's CoreError leaves unchanged: the template's tracks could not come in", templateJob(),
+         [&](ptk::FakePTSLClient& ptsl, std::stop_source&) { ptsl.fail("importSessionData", importRefused); },
+         coreError(CoreError::automationFailed("Pro Tools couldn't import the template's tracks, so nothing was "
+                                               "changed. "
+                                               + textOf(std::make_exception_ptr(importRefused)))),
+         true, 0, Strings{"connecting 0", "importingTemplateData 0"},
+         Strings{"importAudio failed: "
+                 + CoreError::automationFailed("Pro Tools couldn't import the template's tracks, so nothing was "
+                                               "changed. "
+                                               + textOf(std::make_exception_ptr(importRefused)))
+                       .description()}},
         {"cancelled before the template step", importingJob(), cancelAt("connect"), cancellation, true, 0,
          Strings{"connecting 0"}, Strings{"importAudio failed: " + cancelled}},
         {"cancelled during the Import call: the tail stops before the routing", importingJob(),
