@@ -298,9 +298,11 @@ struct TemplateRun {
         const std::string path = data.templatePath.value_or(std::string());
         std::exception_ptr failure;
         try {
-            co_await ptsl.importSessionData(
+            const std::string noTrackDataPreset;
+            auto importing = ptsl.importSessionData(
                 path, ptk::PTSLMatchTrackOptions::importAsNewTrack, ptk::PTSLMainPlaylistOptions::doNotImport,
-                ptk::PTSLAudioMediaOptions::linkToSource, std::string(), false, false, false);
+                ptk::PTSLAudioMediaOptions::linkToSource, noTrackDataPreset, false, false, false);
+            co_await std::move(importing);
         } catch (...) {
             failure = std::current_exception();
         }

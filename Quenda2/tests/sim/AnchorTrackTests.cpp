@@ -2,6 +2,7 @@
 // PTSL): making it, finding it, and removing it with its retries, the second look under the name
 // the session shows, and the renamed leftover with its warning. Also the timeline location text.
 
+#include "tests/sim/AutomationStage.h"
 #include "tests/sim/AutomationTestSupport.h"
 #include "tests/sim/ProToolsWorld.h"
 #include "tests/sim/RunToCompletion.h"
@@ -154,13 +155,12 @@ protected:
     int sessions = 0;
     std::string probedFailure;
     ProToolsWindowOps ops{opsTime, pt.world.workspace};
-    ProToolsRouting routing{ops, &pt.ptsl(), opsTime, pt.world.workspace};
-    ProToolsRouteDiscovery discovery{ops, opsTime, opsTime, pt.world.workspace};
-    AXUIAutomator ui;
-    ProToolsAutomation automation{pt.ptsl(), ui, routing, discovery, ops, opsTime, pt.world.workspace, opsTime};
+    AutomationStage stage{pt.ptsl(), ops, opsTime, pt.world.workspace};
+    ProToolsAutomation& automation = stage.automation;
     // The same automation over a scripted client, for answers the simulator never gives.
     ptk::FakePTSLClient fake;
-    ProToolsAutomation scripted{fake, ui, routing, discovery, ops, opsTime, pt.world.workspace, opsTime};
+    AutomationStage scriptedStage{fake, ops, opsTime, pt.world.workspace};
+    ProToolsAutomation& scripted = scriptedStage.automation;
 };
 
 // --- Making and finding the anchor ---

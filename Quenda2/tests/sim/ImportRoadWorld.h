@@ -7,6 +7,7 @@
 // folder; a stand-in classifier turns them into a job's instruments. Everything runs on the
 // world's virtual time.
 
+#include "tests/sim/AutomationStage.h"
 #include "tests/sim/QuietDriver.h"
 #include "tests/sim/SessionManagerWorld.h"
 #include "tests/support/TestWaves.h"
@@ -322,11 +323,8 @@ struct ImportRoadWorld {
     MainThreadActivity activity;
     std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
     ProToolsWindowOps ops{pt.world.time, pt.world.workspace};
-    ProToolsRouting routing{ops, &pt.ptsl(), pt.world.time, pt.world.workspace};
-    ProToolsRouteDiscovery discovery{ops, pt.world.time, pt.world.time, pt.world.workspace};
-    AXUIAutomator ui;
-    ProToolsAutomation automation{pt.ptsl(),          ui,           routing, discovery, ops, pt.world.time,
-                                  pt.world.workspace, pt.world.time};
+    AutomationStage stage{pt.ptsl(), ops, pt.world.time, pt.world.workspace};
+    ProToolsAutomation& automation = stage.automation;
     SessionManagerWorld sessions;
     std::shared_ptr<SessionQueueJobRunner> runner;
     std::shared_ptr<BackgroundPersister> persister = std::make_shared<BackgroundPersister>();

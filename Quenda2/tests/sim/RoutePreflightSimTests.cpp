@@ -1,6 +1,7 @@
 // The route preflight against the simulated Pro Tools: it reads the catalogue from I/O Setup in
 // its turn at the I/O Setup gate, and lets the gate go before it reads the routing folders.
 
+#include "tests/sim/AutomationStage.h"
 #include "tests/sim/ProToolsWorld.h"
 
 #include <Quenda2/automation/AXUIAutomator.h>
@@ -80,11 +81,8 @@ protected:
     sk::log::ScopedCapture capture;
     ProToolsWorld pt;
     ProToolsWindowOps ops{pt.world.time, pt.world.workspace};
-    ProToolsRouting routing{ops, &pt.ptsl(), pt.world.time, pt.world.workspace};
-    ProToolsRouteDiscovery discovery{ops, pt.world.time, pt.world.time, pt.world.workspace};
-    AXUIAutomator ui;
-    ProToolsAutomation automation{pt.ptsl(),          ui,           routing, discovery, ops, pt.world.time,
-                                  pt.world.workspace, pt.world.time};
+    AutomationStage stage{pt.ptsl(), ops, pt.world.time, pt.world.workspace};
+    ProToolsAutomation& automation = stage.automation;
 };
 
 TEST_F(RoutePreflightSim, ReadsTheCatalogueInItsTurnAndLetsTheNextHolderInBeforeTheFolders)

@@ -4,6 +4,7 @@
 // 100 BPM, a bystander behind it, the automation on the world's virtual time, and a recorder of
 // every click and key sent, with its moment.
 
+#include "tests/sim/AutomationStage.h"
 #include "tests/sim/ProToolsWorld.h"
 
 #include <Quenda2/automation/AXElementSearch.h>
@@ -184,10 +185,8 @@ struct SessionDialogStage {
     std::optional<sk::ScopedEventSink> recording;
     ProToolsWindowOps ops{pt.world.time, pt.world.workspace};
     ptk::FakePTSLClient ptsl;
-    ProToolsRouting routing{ops, &ptsl, pt.world.time, pt.world.workspace};
-    ProToolsRouteDiscovery discovery{ops, pt.world.time, pt.world.time, pt.world.workspace};
-    AXUIAutomator ui;
-    ProToolsAutomation automation{ptsl, ui, routing, discovery, ops, pt.world.time, pt.world.workspace, pt.world.time};
+    AutomationStage stage{ptsl, ops, pt.world.time, pt.world.workspace};
+    ProToolsAutomation& automation = stage.automation;
 };
 
 } // namespace quenda::test

@@ -5,6 +5,7 @@
 // client, for the template step: it runs to its end on virtual time, and the session is read back
 // afterwards, name, folder and kind, in Pro Tools' order.
 
+#include "tests/sim/AutomationStage.h"
 #include "tests/sim/TrackMoveWorld.h"
 
 #include <Quenda2/automation/AXUIAutomator.h>
@@ -107,10 +108,8 @@ public:
 
     QTemporaryDir templates;
     std::filesystem::path templateFile = std::filesystem::path(templates.path().toStdString()) / "Band" / "Band.ptxt";
-    ProToolsRouting routing{ops, &pt.ptsl(), opsTime, pt.world.workspace};
-    ProToolsRouteDiscovery discovery{ops, opsTime, opsTime, pt.world.workspace};
-    AXUIAutomator ui;
-    ProToolsAutomation automation{pt.ptsl(), ui, routing, discovery, ops, opsTime, pt.world.workspace, opsTime};
+    AutomationStage stage{pt.ptsl(), ops, opsTime, pt.world.workspace};
+    ProToolsAutomation& automation = stage.automation;
 };
 
 } // namespace quenda::test

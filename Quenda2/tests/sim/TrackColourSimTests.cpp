@@ -3,6 +3,7 @@
 // it, pressed in the Color Palette window. What the caller sees: the names handed back, the
 // tracks' colours in the session, the kept palette and the lines logged.
 
+#include "tests/sim/AutomationStage.h"
 #include "tests/sim/ProToolsWorld.h"
 #include "tests/sim/RunToCompletion.h"
 
@@ -108,11 +109,8 @@ protected:
     std::shared_ptr<ptsim::ColorPaletteWindow> palette;
     std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
     ProToolsWindowOps ops{pt.world.time, pt.world.workspace};
-    ProToolsRouting routing{ops, &pt.ptsl(), pt.world.time, pt.world.workspace};
-    ProToolsRouteDiscovery discovery{ops, pt.world.time, pt.world.time, pt.world.workspace};
-    AXUIAutomator ui;
-    ProToolsAutomation automation{pt.ptsl(),          ui,           routing, discovery, ops, pt.world.time,
-                                  pt.world.workspace, pt.world.time};
+    AutomationStage stage{pt.ptsl(), ops, pt.world.time, pt.world.workspace};
+    ProToolsAutomation& automation = stage.automation;
 };
 
 TEST_F(TrackColourSim, EachGroupTakesItsPaletteColourOverPTSL)

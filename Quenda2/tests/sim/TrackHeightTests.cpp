@@ -2,6 +2,7 @@
 // each with its moment on virtual time, the heights the session's tracks have afterwards, what the
 // step answers, and the refusals that keep keys from reaching another application.
 
+#include "tests/sim/AutomationStage.h"
 #include "tests/sim/ProToolsWorld.h"
 
 #include <Quenda2/automation/ProToolsAutomation.h>
@@ -130,10 +131,8 @@ protected:
     sk::ScopedEventSink recording{recorder};
     ProToolsWindowOps ops{pt.world.time, pt.world.workspace};
     ptk::FakePTSLClient ptsl;
-    ProToolsRouting routing{ops, &ptsl, pt.world.time, pt.world.workspace};
-    ProToolsRouteDiscovery discovery{ops, pt.world.time, pt.world.time, pt.world.workspace};
-    AXUIAutomator ui;
-    ProToolsAutomation automation{ptsl, ui, routing, discovery, ops, pt.world.time, pt.world.workspace, pt.world.time};
+    AutomationStage stage{ptsl, ops, pt.world.time, pt.world.workspace};
+    ProToolsAutomation& automation = stage.automation;
 };
 
 TEST_F(TrackHeightTest, EachHeightIsTheFloorThenItsStepsUpOnTheNamedTracksOnly)

@@ -1,0 +1,36 @@
+#pragma once
+
+// The production automation as the application builds it (routing, route discovery and
+// accessibility over the given window operations and PTSL client), on one sleeper and clock: what
+// a simulator test drives a job's steps with.
+
+#include <Quenda2/automation/AXUIAutomator.h>
+#include <Quenda2/automation/DAWWindowOps.h>
+#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/ProToolsRouting.h>
+
+#include <VeltoProToolsKit/client/PTSLClient.h>
+
+#include <SystemKit/time/VirtualTime.h>
+#include <SystemKit/workspace/Workspace.h>
+
+namespace quenda::test {
+
+struct AutomationStage {
+    AutomationStage(ptk::PTSLClient& ptsl, DAWWindowOps& ops, sk::VirtualTime& time, sk::Workspace& workspace)
+        : routing(ops, &ptsl, time, workspace)
+        , discovery(ops, time, time, workspace)
+        , automation(ptsl, ui, routing, discovery, ops, time, workspace, time)
+    {
+    }
+    AutomationStage(const AutomationStage&) = delete;
+    AutomationStage& operator=(const AutomationStage&) = delete;
+
+    ProToolsRouting routing;
+    ProToolsRouteDiscovery discovery;
+    AXUIAutomator ui;
+    ProToolsAutomation automation;
+};
+
+} // namespace quenda::test
