@@ -302,6 +302,22 @@ TEST(ImportRoadRouting, TheQueueRoutesAgainWhatTheJobCouldNotRoute)
 
 // --- Template matching ---
 
+// A job matching drums onto Kick and bass onto Bass of a template written into `templates`: the
+// folder Drums holding Kick, and Bass.
+MultiTrackImportData drumsAndBassOntoTheBandTemplate(const QTemporaryDir& templates,
+                                                     const std::vector<std::filesystem::path>& files)
+{
+    const Template band =
+        writeTemplate(templates.path().toStdString(), {basicFolder("Drums"), track("Kick", "Drums"), track("Bass")});
+    MultiTrackImportData data = importOf(files);
+    data.importMode = ImportMode::matchTemplate;
+    data.templatePath = band.path;
+    data.templateRows = band.rows;
+    data.templateTrackByCategory["Drums"] = "Kick";
+    data.templateTrackByCategory["Bass"] = "Bass";
+    return data;
+}
+
 TEST(ImportRoadTemplate, IntoAnEmptySessionTheTemplateComesWholeAndEachFileTakesACopyOfItsTemplateTrack)
 {
     // GIVEN an empty session, and a template of the folder Drums holding Kick, and Bass; a job
@@ -309,16 +325,9 @@ TEST(ImportRoadTemplate, IntoAnEmptySessionTheTemplateComesWholeAndEachFileTakes
     ImportRoadWorld w;
     openSong(w, {});
     QTemporaryDir templates;
-    const Template band =
-        writeTemplate(templates.path().toStdString(), {basicFolder("Drums"), track("Kick", "Drums"), track("Bass")});
     SourceAudio audio;
-    MultiTrackImportData data = importOf({audio.mono("Kick In.wav"), audio.mono("Bass DI.wav")});
-    data.importMode = ImportMode::matchTemplate;
-    data.templatePath = band.path;
-    data.templateRows = band.rows;
-    data.templateTrackByCategory["Drums"] = "Kick";
-    data.templateTrackByCategory["Bass"] = "Bass";
-    const QueueJob job = w.enqueueImport("Song", std::move(data));
+    const QueueJob job = w.enqueueImport(
+        "Song", drumsAndBassOntoTheBandTemplate(templates, {audio.mono("Kick In.wav"), audio.mono("Bass DI.wav")}));
 
     // WHEN the queue runs the job
     const JobEnd end = w.run(job);
@@ -342,16 +351,9 @@ TEST(ImportRoadTemplate, IntoAPopulatedSessionTheSessionsOwnRowsStayAndTheMissin
     ImportRoadWorld w;
     openSong(w, {track("Click"), basicFolder("Drums"), track("Snare", "Drums")});
     QTemporaryDir templates;
-    const Template band =
-        writeTemplate(templates.path().toStdString(), {basicFolder("Drums"), track("Kick", "Drums"), track("Bass")});
     SourceAudio audio;
-    MultiTrackImportData data = importOf({audio.mono("Kick Sub.wav"), audio.mono("Bass DI.wav")});
-    data.importMode = ImportMode::matchTemplate;
-    data.templatePath = band.path;
-    data.templateRows = band.rows;
-    data.templateTrackByCategory["Drums"] = "Kick";
-    data.templateTrackByCategory["Bass"] = "Bass";
-    const QueueJob job = w.enqueueImport("Song", std::move(data));
+    const QueueJob job = w.enqueueImport(
+        "Song", drumsAndBassOntoTheBandTemplate(templates, {audio.mono("Kick Sub.wav"), audio.mono("Bass DI.wav")}));
 
     // WHEN the queue runs the job
     const JobEnd end = w.run(job);
