@@ -22,8 +22,9 @@ function(quenda_module name)
 endfunction()
 
 # quenda_tests(<target> LABEL unit|sim|ui SOURCES ... [LINKS ...] [GUI])
-#   One test executable of a module; each GoogleTest case becomes a CTest test
-#   carrying the label. GUI gives the test main a QGuiApplication (offscreen).
+#   One test executable of a module; each GoogleTest case (or, with QUENDA_TEST_SHARDS, each
+#   shard) becomes a CTest test carrying the label. GUI gives the test main a QGuiApplication
+#   (offscreen).
 function(quenda_tests target)
   if(NOT QUENDA_BUILD_TESTS)
     return()
@@ -45,10 +46,20 @@ function(quenda_tests target)
   file(RELATIVE_PATH fixtures "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
   target_compile_definitions(${target} PRIVATE QUENDA_TEST_FIXTURES_RELATIVE="${fixtures}")
   quenda_warnings(${target})
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 30)
+  if(QUENDA_TEST_SHARDS GREATER 0)
+    math(EXPR last_shard "${QUENDA_TEST_SHARDS} - 1")
+    foreach(shard RANGE ${last_shard})
+      add_test(NAME ${target}.shard${shard} COMMAND ${target})
+      set_tests_properties(${target}.shard${shard} PROPERTIES
+        LABELS ${ARG_LABEL}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${QUENDA_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  else()
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      DISCOVERY_TIMEOUT 30)
+  endif()
 endfunction()
 
 function(quenda_warnings target)
