@@ -318,64 +318,71 @@ MultiTrackImportData drumsAndBassOntoTheBandTemplate(const QTemporaryDir& templa
     return data;
 }
 
-TEST(ImportRoadTemplate, IntoAnEmptySessionTheTemplateComesWholeAndEachFileTakesACopyOfItsTemplateTrack)
+// Into an empty session the template comes whole; into a populated one the session's own rows
+// stay (its Drums gets its name back and takes the template's Kick beside its Snare, the imported
+// copy of Drums goes) and the missing ones join them. Either way each file sits on a copy of its
+// template track, in that track's folder, with its clip, and no temporary name or helper track
+// is left.
+TEST(ImportRoadTemplate, EachFileTakesACopyOfItsTemplateTrackBesideTheSessionsOwnRows)
 {
-    // GIVEN an empty session, and a template of the folder Drums holding Kick, and Bass; a job
-    // matching drums onto Kick and bass onto Bass
-    ImportRoadWorld w;
-    openSong(w, {});
-    QTemporaryDir templates;
-    SourceAudio audio;
-    const QueueJob job = w.enqueueImport(
-        "Song", drumsAndBassOntoTheBandTemplate(templates, {audio.mono("Kick In.wav"), audio.mono("Bass DI.wav")}));
+    struct Case {
+        const char* name;
+        std::vector<Row> session;
+        Names files;
+        ByName expectedParents; // every track afterwards -> its folder
+        Names expectedOrder;
+    };
+    const std::vector<Case> cases = {
+        {"an empty session",
+         {},
+         {"Kick In", "Bass DI"},
+         {{"Drums", ""}, {"Kick", "Drums"}, {"Kick In", "Drums"}, {"Bass", ""}, {"Bass DI", ""}},
+         {"Drums", "Kick", "Kick In", "Bass", "Bass DI"}},
+        {"a session with Click and Drums holding Snare",
+         {track("Click"), basicFolder("Drums"), track("Snare", "Drums")},
+         {"Kick Sub", "Bass DI"},
+         {{"Click", ""},
+          {"Drums", ""},
+          {"Snare", "Drums"},
+          {"Kick", "Drums"},
+          {"Kick Sub", "Drums"},
+          {"Bass", ""},
+          {"Bass DI", ""}},
+         {"Click", "Drums", "Snare", "Kick", "Kick Sub", "Bass", "Bass DI"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN the session, and a job matching drums onto Kick and bass onto Bass of a template
+        // of the folder Drums holding Kick, and Bass
+        ImportRoadWorld w;
+        openSong(w, c.session);
+        QTemporaryDir templates;
+        SourceAudio audio;
+        std::vector<std::filesystem::path> files;
+        for (const std::string& file : c.files) {
+            files.push_back(audio.mono(file + ".wav"));
+        }
+        const QueueJob job = w.enqueueImport("Song", drumsAndBassOntoTheBandTemplate(templates, files));
 
-    // WHEN the queue runs the job
-    const JobEnd end = w.run(job);
+        // WHEN the queue runs the job
+        const JobEnd end = w.run(job);
 
-    // THEN the template's rows are in the session, each file sits on a copy of its template
-    // track beside it, in the template track's folder, with its clip; no helper track is left
-    ASSERT_EQ(end.state, "completed") << end.failure;
-    EXPECT_EQ(end.outcome, outcomeOf(2, 0));
-    EXPECT_EQ(w.trackNames(), (Names{"Drums", "Kick", "Kick In", "Bass", "Bass DI"}));
-    EXPECT_EQ(w.parents(),
-              (ByName{{"Drums", ""}, {"Kick", "Drums"}, {"Kick In", "Drums"}, {"Bass", ""}, {"Bass DI", ""}}));
-    EXPECT_EQ(w.clipNames(),
-              (std::map<std::string, Names>{
-                  {"Drums", {}}, {"Kick", {}}, {"Kick In", {"Kick In"}}, {"Bass", {}}, {"Bass DI", {"Bass DI"}}}));
-}
-
-TEST(ImportRoadTemplate, IntoAPopulatedSessionTheSessionsOwnRowsStayAndTheMissingOnesJoinThem)
-{
-    // GIVEN a session holding Click and the folder Drums with Snare, and a template of the folder
-    // Drums holding Kick, and Bass; a job matching drums onto Kick and bass onto Bass
-    ImportRoadWorld w;
-    openSong(w, {track("Click"), basicFolder("Drums"), track("Snare", "Drums")});
-    QTemporaryDir templates;
-    SourceAudio audio;
-    const QueueJob job = w.enqueueImport(
-        "Song", drumsAndBassOntoTheBandTemplate(templates, {audio.mono("Kick Sub.wav"), audio.mono("Bass DI.wav")}));
-
-    // WHEN the queue runs the job
-    const JobEnd end = w.run(job);
-
-    // THEN the session's Drums got its name back and holds the template's Kick beside its own
-    // Snare, the imported copy of Drums is gone, Bass came in, and each file sits on a copy of its
-    // template track; no temporary name and no helper track is left
-    ASSERT_EQ(end.state, "completed") << end.failure;
-    EXPECT_EQ(end.outcome, outcomeOf(2, 0));
-    const Names names = w.trackNames();
-    EXPECT_FALSE(hasTemporaryName(names));
-    EXPECT_FALSE(hasAnchorTrack(names));
-    EXPECT_EQ(names, (Names{"Click", "Drums", "Snare", "Kick", "Kick Sub", "Bass", "Bass DI"}));
-    EXPECT_EQ(w.parents(), (ByName{{"Click", ""},
-                                   {"Drums", ""},
-                                   {"Snare", "Drums"},
-                                   {"Kick", "Drums"},
-                                   {"Kick Sub", "Drums"},
-                                   {"Bass", ""},
-                                   {"Bass DI", ""}}));
-    EXPECT_EQ(w.clipNames().at("Kick Sub"), Names{"Kick Sub"});
-    EXPECT_EQ(w.clipNames().at("Bass DI"), Names{"Bass DI"});
+        // THEN the session holds these tracks in these folders, each file's clip on its track
+        ASSERT_EQ(end.state, "completed") << end.failure;
+        EXPECT_EQ(end.outcome, outcomeOf(2, 0));
+        const Names names = w.trackNames();
+        EXPECT_FALSE(hasTemporaryName(names));
+        EXPECT_FALSE(hasAnchorTrack(names));
+        EXPECT_EQ(names, c.expectedOrder);
+        EXPECT_EQ(w.parents(), c.expectedParents);
+        const auto clips = w.clipNames();
+        for (const std::string& file : c.files) {
+            EXPECT_EQ(clips.at(file), Names{file});
+        }
+        // AND the template tracks themselves hold nothing
+        EXPECT_EQ(clips.at("Kick"), Names{});
+        EXPECT_EQ(clips.at("Bass"), Names{});
+    }
 }
 
 // --- Track presets ---
