@@ -31,8 +31,10 @@ public:
                                                        std::stop_token stop) = 0;
     // Runs only the routing pass again for these assignments; what still failed. Never throws.
     virtual QCoro::Task<RoutingRetryResult> rerunRoutingPass(std::vector<RouteAssignment> assignments) = 0;
-    // The whole organise pass in the open session, deleting `tracksToDelete` among its steps.
-    virtual QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler progress) = 0;
+    // The whole organise pass in the open session, deleting `tracksToDelete` among its steps; a
+    // stop requested on `stop` ends it with CancellationError at its next check.
+    virtual QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler progress,
+                                                    std::stop_token stop) = 0;
     // Exports from the open session ("export" is a keyword here); throws SessionChangedDuringExport when the open
     // session is no longer the one the export started in, other errors when the run fails.
     virtual QCoro::Task<ExportOutcome> exportAudio(ExportData data, ExportProgressHandler progress) = 0;

@@ -42,12 +42,6 @@ std::shared_ptr<ProToolsAutomation> ProToolsAutomation::makeShared(ptk::PTSLClie
         tearDownOnMain);
 }
 
-QCoro::Task<AutomationOutcome> ProToolsAutomation::organize(MultiTrackImportData, ImportProgressHandler)
-{
-    co_await sk::resumeOnMain();
-    throw CoreError::notImplemented("organising the session");
-}
-
 QCoro::Task<ExportOutcome> ProToolsAutomation::exportAudio(ExportData, ExportProgressHandler)
 {
     co_await sk::resumeOnMain();

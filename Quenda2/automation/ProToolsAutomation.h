@@ -2,6 +2,7 @@
 
 #include <Quenda2/automation/DAWAutomation.h>
 #include <Quenda2/automation/KeyboardStepResult.h>
+#include <Quenda2/automation/ProToolsStereoCombine.h>
 #include <Quenda2/automation/ProToolsTemplateTrackMatcher.h>
 #include <Quenda2/automation/RoutePreflight.h>
 #include <Quenda2/model/ExportData.h>
@@ -12,6 +13,7 @@
 #include <Quenda2/model/Print.h>
 #include <Quenda2/model/RouteOutput.h>
 #include <Quenda2/model/SessionMeter.h>
+#include <Quenda2/model/StereoTrackPair.h>
 #include <Quenda2/model/StripSilenceParams.h>
 #include <Quenda2/model/TextRules.h>
 #include <Quenda2/routing/ProToolsPalette.h>
@@ -85,11 +87,12 @@ public:
     DAWWindowOps& windowOps() const { return windowOps_; }
 
     // --- DAWAutomation ---
-    // Organise and export are not built yet: each throws CoreError notImplemented.
+    // Export is not built yet: it throws CoreError notImplemented.
     QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData data, ImportProgressHandler progress,
                                                std::stop_token stop) override;
     QCoro::Task<RoutingRetryResult> rerunRoutingPass(std::vector<RouteAssignment> assignments) override;
-    QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler progress) override;
+    QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler progress,
+                                            std::stop_token stop) override;
     QCoro::Task<ExportOutcome> exportAudio(ExportData data, ExportProgressHandler progress) override;
 
     // --- Track names Pro Tools will accept ---
@@ -613,6 +616,119 @@ public:
     void setPresetRecall(PresetRecall recall);
     void setAcknowledgementDismissal(AcknowledgementDismissal dismissal);
 
+    // --- The organise job ---
+    // One organise run's working state: the import's lists, which the added tracks' import fills,
+    // beside the organise steps' own. Lives for the run only.
+    struct OrganizeRunState : ImportWorkLists {
+        std::vector<std::string> deletionFailures{};
+        RoutePreflight routeVerdict{};
+        std::vector<ptk::Track> sessionTracks{}; // as read once, before anything changed
+        std::set<std::string> removedNames{};    // the tracks the run deleted
+        std::vector<StereoTrackPair> foldedPairs{};
+        // Each editor track with a session track, in editor order, with the name that track bears
+        // after the renames.
+        std::vector<std::pair<Instrument, std::string>> organizedTracks{};
+        std::vector<TrackRequest> templateRequests{};
+        std::vector<TrackRequest> presetRequests{};
+        std::vector<Instrument> addedTracks{};          // editor tracks the session lacks
+        std::vector<std::string> importedAddedTracks{}; // the tracks their import created
+        KeyboardStepState keyboardState{};
+    };
+    // Template data, route preflight, one read of the session's tracks, removed tracks, stereo
+    // pairs, renames and colours, added tracks, presets, folders, order, then the finishing tail.
+    QCoro::Task<AutomationOutcome> organizeBody(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                                ImportProgressHandler progress, std::stop_token stop = {});
+    // The tracks removed in the editor deleted from the session: removedNames and
+    // deletionFailures. Never throws.
+    QCoro::Task<void> deleteRemovedTracks(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                          ImportProgressHandler progress, OrganizeRunState& state);
+    // The job's mono pairs folded into stereo tracks: foldedPairs and the combine's warnings.
+    // Throws only a cancellation found before the folding.
+    QCoro::Task<void> combineStereoPairs(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                         ImportProgressHandler progress, OrganizeRunState& state,
+                                         std::stop_token stop = {});
+    // The session's names once the removed tracks are gone and the pairs folded, in track-list
+    // order: a folded pair's base stands where its left track stood.
+    static std::vector<std::string> namesAfterRemovals(const std::vector<ptk::Track>& sessionTracks,
+                                                       const std::set<std::string>& removedNames,
+                                                       const std::vector<StereoTrackPair>& foldedPairs);
+    // Pairs each editor track with its session track; renames, colours, and the route, template,
+    // preset and strip-silence requests of the organised tracks; the editor tracks the session
+    // lacks in addedTracks. Throws a cancellation found at a track.
+    QCoro::Task<void> organizeTracks(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                     ImportProgressHandler progress, OrganizeRunState& state,
+                                     std::stop_token stop = {});
+    // The tracks that stand in each other's way (a swap, a chain): (name, name + "-qn") for each
+    // renamed track whose current name is another renamed track's final name. `renames` is
+    // (current name, final name) per renamed track, in editor order; names compare ignoring case.
+    static std::vector<RenamePair> renameSetAsides(const std::vector<std::pair<std::string, std::string>>& renames);
+    // The added tracks imported through the import's own steps, then the organised tracks matched
+    // onto their template tracks; the names that matching moved. Throws what the import throws.
+    QCoro::Task<std::set<std::string>> importAddedTracks(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                                         ImportProgressHandler progress, OrganizeRunState& state,
+                                                         std::stop_token stop = {});
+    // The template matching's names taken in, the missing-preset warning, the organised tracks'
+    // presets recalled.
+    QCoro::Task<void> recallOrganizedPresets(std::set<std::string> templateMatched, MultiTrackImportData data,
+                                             std::vector<ImportPhase> plan, ImportProgressHandler progress,
+                                             OrganizeRunState& state, std::stop_token stop = {});
+    // Each routed track moved into the routing folder that carries its route; the warnings.
+    // Never throws; a stop ends it between groups.
+    QCoro::Task<std::vector<std::string>> placeTracksInFolders(std::vector<std::pair<Instrument, std::string>> routed,
+                                                               MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                                               ImportProgressHandler progress,
+                                                               std::stop_token stop = {});
+    // Folder placement when the job routes and moves tracks, then the ordering, whose start resets
+    // the run's keyboard step state; their warnings appended. Throws a cancellation found before
+    // either phase.
+    QCoro::Task<void> arrangeTracks(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                    ImportProgressHandler progress, OrganizeRunState& state, std::stop_token stop = {});
+    // The session's tracks brought into the desired order; the warnings. Never throws.
+    QCoro::Task<std::vector<std::string>> reorderTracks(std::vector<std::string> desiredOrder);
+    // The editor's tracks in order, each under its session track's current name, or its own name
+    // when it has none.
+    static std::vector<std::string> desiredTrackOrder(const std::vector<Instrument>& tracks,
+                                                      const std::vector<std::pair<Instrument, std::string>>& organized);
+
+    // --- Colours a run decides on, and the passes that apply them ---
+    struct ColourRequests {
+        std::vector<std::pair<std::string, std::int64_t>> byIndex{}; // Pro Tools' palette; -1 is None
+        std::vector<PaintItem> paletteColours{};                     // through the Color Palette window
+        std::vector<std::string> paletteNones{};                     // None through the window
+    };
+    // Where one track's colour goes: nothing for an instrument without a colour (opaque black)
+    // unless `colouring` is off, which asks for None; a colour that shows as None asks for None;
+    // by index when Pro Tools' palette has the colour, else through the window.
+    static void requestTrackColour(const Instrument& instrument, const std::string& trackName, bool colouring,
+                                   const std::vector<std::string>& paletteCells,
+                                   const std::vector<std::uint32_t>& storedPalette, ColourRequests& requests);
+    // The window passes, one SetTrackColor per index (None first), the diagnostic read, the
+    // palette window closed. "Colour — <name>" in `warnings` for each track not confirmed;
+    // `area` begins the log lines and labels the commands ("importAudio", "organize").
+    QCoro::Task<void> applyColourRequests(ColourRequests requests, std::string area,
+                                          std::vector<std::string> paletteCells,
+                                          std::vector<std::uint32_t> storedPalette, std::vector<std::string>& warnings,
+                                          std::stop_token stop = {});
+
+    // --- Track operations the organise run builds on the spot ---
+    // Each member left empty is Pro Tools' own (ProToolsTrackDeletion, ProToolsStereoCombine,
+    // ProToolsTrackReorder, built from this object's client and window operations).
+    struct TrackOperations {
+        std::function<QCoro::Task<void>(std::vector<std::string> names)> deleteTracks{};
+        std::function<QCoro::Task<ProToolsStereoCombine::CombineResult>(
+            std::vector<StereoTrackPair> pairs, std::vector<ptk::Track> tracks, std::stop_token stop)>
+            combinePairs{};
+        std::function<QCoro::Task<std::vector<std::string>>(std::vector<std::string> tracks, std::string folder)>
+            placeInFolder{};
+        std::function<QCoro::Task<std::vector<std::string>>(std::vector<std::string> desired)> reorderToEditorOrder{};
+    };
+    void setTrackOperations(TrackOperations operations);
+    QCoro::Task<void> deleteTracks(std::vector<std::string> names);
+    QCoro::Task<ProToolsStereoCombine::CombineResult>
+    combinePairs(std::vector<StereoTrackPair> pairs, std::vector<ptk::Track> tracks, std::stop_token stop = {});
+    QCoro::Task<std::vector<std::string>> placeInFolder(std::vector<std::string> tracks, std::string folder);
+    QCoro::Task<std::vector<std::string>> reorderToEditorOrder(std::vector<std::string> desired);
+
 private:
     ptk::PTSLClient& ptsl_;
     AXUIAutomator& ui_;
@@ -628,6 +744,7 @@ private:
     TemplateMatchRun templateMatchRun_;
     PresetRecall presetRecall_;
     AcknowledgementDismissal acknowledgementDismissal_;
+    TrackOperations trackOperations_;
 };
 
 template <class Value>

@@ -194,7 +194,7 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::organizeJob(const ImportJobP
         sk::throwIfCancelled(stop);
     }
     QCoro::Task<AutomationOutcome> organize =
-        sessionManager_.runOrganize(payload.data, forwardingImport(std::move(progress)), sessionFile);
+        sessionManager_.runOrganize(payload.data, forwardingImport(std::move(progress)), sessionFile, stop);
     co_return co_await clearingImportMarker(std::move(organize));
 }
 

@@ -197,8 +197,10 @@ public:
     void reportLoadFailure(std::exception_ptr error, std::optional<std::filesystem::path> sessionURL);
     // `sessionPath`: the job's own session file, the identity deletions are checked against
     // when no track baseline was recorded.
+    // `stop` reaches the organise run's own checks.
     QCoro::Task<AutomationOutcome> runOrganize(MultiTrackImportData data, ImportProgressHandler progress,
-                                               std::optional<std::filesystem::path> sessionPath = std::nullopt);
+                                               std::optional<std::filesystem::path> sessionPath = std::nullopt,
+                                               std::stop_token stop = {});
 
 Q_SIGNALS:
     void currentSessionChanged();

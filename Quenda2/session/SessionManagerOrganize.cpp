@@ -72,7 +72,8 @@ void SessionManager::reportLoadFailure(std::exception_ptr error, std::optional<s
 }
 
 QCoro::Task<AutomationOutcome> SessionManager::runOrganize(MultiTrackImportData data, ImportProgressHandler progress,
-                                                           std::optional<std::filesystem::path> sessionPath)
+                                                           std::optional<std::filesystem::path> sessionPath,
+                                                           std::stop_token stop)
 {
     const std::vector<ImportPhase> plan = plannedPhases(data, true);
     logImportPhaseStarted(ImportPhase::preparingSession, 0, plan, progress);
@@ -113,7 +114,7 @@ QCoro::Task<AutomationOutcome> SessionManager::runOrganize(MultiTrackImportData 
         }
     }
 
-    AutomationOutcome outcome = co_await services_.automation.organize(std::move(data), std::move(progress));
+    AutomationOutcome outcome = co_await services_.automation.organize(std::move(data), std::move(progress), stop);
     if (!withheld.empty()) {
         outcome.warnings.push_back(unverifiedDeletionWarning(withheld.size()));
         outcome.deletionFailures.insert(outcome.deletionFailures.end(), withheld.begin(), withheld.end());

@@ -27,7 +27,6 @@ TEST(ProToolsAutomationRuns, EveryJobRunNotYetBuiltFailsAsNotImplemented)
     test::AutomationObject world;
     ProToolsAutomation& automation = world.automation;
     const std::vector<std::pair<std::string, std::function<void()>>> runs{
-        {"organize", [&] { runTask(automation.organize({}, {})); }},
         {"exportAudio", [&] { runTask(automation.exportAudio({}, {})); }},
     };
     for (const auto& [name, run] : runs) {

@@ -101,7 +101,7 @@ public:
         RoutingRetryResult answer = result; // a copy: co_return moves from the field itself
         co_return answer;
     }
-    QCoro::Task<AutomationOutcome> organize(MultiTrackImportData, ImportProgressHandler) override
+    QCoro::Task<AutomationOutcome> organize(MultiTrackImportData, ImportProgressHandler, std::stop_token) override
     {
         co_return AutomationOutcome{};
     }

@@ -51,7 +51,7 @@ public:
         calls.push_back("rerunRoutingPass");
         co_return RoutingRetryResult{{"Bus 3 not found"}, {}};
     }
-    QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler) override
+    QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler, std::stop_token) override
     {
         calls.push_back("organize");
         deletions.push_back(data.tracksToDelete);

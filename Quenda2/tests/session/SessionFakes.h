@@ -155,7 +155,7 @@ public:
         calls.push_back("rerunRoutingPass");
         co_return RoutingRetryResult{};
     }
-    QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler) override
+    QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler, std::stop_token) override
     {
         calls.push_back("organize");
         organized.push_back(std::move(data));

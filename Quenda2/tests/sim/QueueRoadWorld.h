@@ -92,7 +92,8 @@ public:
     {
         co_return RoutingRetryResult{};
     }
-    QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler progress) override
+    QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler progress,
+                                            std::stop_token) override
     {
         record("organize", data.tracksToDelete);
         const RoadScript script = next(organizes);

@@ -55,7 +55,7 @@ public:
     {
         co_return RoutingRetryResult{};
     }
-    QCoro::Task<AutomationOutcome> organize(MultiTrackImportData, ImportProgressHandler) override
+    QCoro::Task<AutomationOutcome> organize(MultiTrackImportData, ImportProgressHandler, std::stop_token) override
     {
         throw std::logic_error("not used");
         co_return AutomationOutcome{};

@@ -1,0 +1,65 @@
+#include <Quenda2/automation/ProToolsAutomation.h>
+
+#include <Quenda2/automation/ProToolsTrackDeletion.h>
+#include <Quenda2/automation/ProToolsTrackReorder.h>
+
+#include <utility>
+
+// The track operations the organise run uses, each built on the spot from this object's client
+// and window operations and dropped after use, unless a test put its own in their place.
+namespace quenda {
+
+void ProToolsAutomation::setTrackOperations(TrackOperations operations)
+{
+    trackOperations_ = std::move(operations);
+}
+
+QCoro::Task<void> ProToolsAutomation::deleteTracks(std::vector<std::string> names)
+{
+    if (trackOperations_.deleteTracks) {
+        auto deleting = trackOperations_.deleteTracks(std::move(names));
+        co_await std::move(deleting);
+        co_return;
+    }
+    ProToolsTrackDeletion deletion(ptsl_, windowOps_, sleeper_, workspace_);
+    auto deleting = deletion.deleteTracks(std::move(names));
+    co_await std::move(deleting);
+}
+
+QCoro::Task<ProToolsStereoCombine::CombineResult> ProToolsAutomation::combinePairs(std::vector<StereoTrackPair> pairs,
+                                                                                   std::vector<ptk::Track> tracks,
+                                                                                   std::stop_token stop)
+{
+    if (trackOperations_.combinePairs) {
+        auto combining = trackOperations_.combinePairs(std::move(pairs), std::move(tracks), stop);
+        co_return co_await std::move(combining);
+    }
+    ProToolsStereoCombine combine(ptsl_, windowOps_, sleeper_, workspace_);
+    auto combining = combine.combine(std::move(pairs), std::move(tracks), stop);
+    co_return co_await std::move(combining);
+}
+
+QCoro::Task<std::vector<std::string>> ProToolsAutomation::placeInFolder(std::vector<std::string> tracks,
+                                                                        std::string folder)
+{
+    if (trackOperations_.placeInFolder) {
+        auto placing = trackOperations_.placeInFolder(std::move(tracks), std::move(folder));
+        co_return co_await std::move(placing);
+    }
+    ProToolsTrackReorder reorder(ptsl_, windowOps_, sleeper_, workspace_, clock_);
+    auto placing = reorder.placeInFolders(std::move(tracks), std::move(folder));
+    co_return co_await std::move(placing);
+}
+
+QCoro::Task<std::vector<std::string>> ProToolsAutomation::reorderToEditorOrder(std::vector<std::string> desired)
+{
+    if (trackOperations_.reorderToEditorOrder) {
+        auto reordering = trackOperations_.reorderToEditorOrder(std::move(desired));
+        co_return co_await std::move(reordering);
+    }
+    ProToolsTrackReorder reorder(ptsl_, windowOps_, sleeper_, workspace_, clock_);
+    auto reordering = reorder.reorderToEditorOrder(std::move(desired));
+    co_return co_await std::move(reordering);
+}
+
+} // namespace quenda
