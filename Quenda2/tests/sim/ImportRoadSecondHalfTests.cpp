@@ -5,11 +5,8 @@
 
 #include "tests/sim/ImportRoadWorld.h"
 
-#include <Quenda2/automation/ProToolsTrackPreset.h>
-
 #include <ProToolsSimulator/model/SessionFile.h>
 #include <ProToolsSimulator/ui/OutputMenu.h>
-#include <ProToolsSimulator/ui/TrackContextMenu.h>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +14,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,8 +27,6 @@ namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 using ByName = std::map<std::string, std::string>;
 
-const std::string mainOut = "Out 1-2";
-
 bool hasAnchorTrack(const Names& names)
 {
     return std::any_of(names.begin(), names.end(),
@@ -42,54 +36,6 @@ bool hasAnchorTrack(const Names& names)
 bool hasTemporaryName(const Names& names)
 {
     return std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.ends_with("-qn"); });
-}
-
-// A track of a session or template as the cases write it: its folder by name (empty at the top
-// level), and for a routing folder the bus that feeds it.
-struct Row {
-    std::string name;
-    ptsim::TrackType type = ptsim::TrackType::audio;
-    std::string folder;
-    std::string input;
-};
-
-Row track(std::string name, std::string folder = {})
-{
-    return {std::move(name), ptsim::TrackType::audio, std::move(folder), {}};
-}
-Row basicFolder(std::string name)
-{
-    return {std::move(name), ptsim::TrackType::basicFolder, {}, {}};
-}
-Row routingFolder(std::string name, std::string inputBus)
-{
-    return {std::move(name), ptsim::TrackType::routingFolder, {}, std::move(inputBus)};
-}
-
-std::vector<ptsim::Track> tracksOf(const std::vector<Row>& rows)
-{
-    std::vector<ptsim::Track> tracks;
-    for (const Row& row : rows) {
-        // Folders carry audio as stereo tracks, so the Edit window shows a routing folder's input.
-        ptsim::Track made = ptsim::makeTrack(row.name, row.type,
-                                             row.type == ptsim::TrackType::audio ? ptsim::TrackFormat::mono
-                                                                                 : ptsim::TrackFormat::stereo);
-        made.input = row.input;
-        if (!row.folder.empty()) {
-            const auto folder =
-                std::find_if(tracks.begin(), tracks.end(), [&](const ptsim::Track& t) { return t.name == row.folder; });
-            made.parentId = folder != tracks.end() ? folder->id : std::string();
-        }
-        tracks.push_back(std::move(made));
-    }
-    return tracks;
-}
-
-// Opens the session "Song" holding these tracks, in order.
-void openSong(ImportRoadWorld& w, const std::vector<Row>& rows)
-{
-    w.pt.openSession("Song");
-    w.pt.proTools.editSession([&](ptsim::Session& session) { session.tracks = tracksOf(rows); });
 }
 
 // A Pro Tools session template of these rows, written into `folder`, with the rows as a job
@@ -110,15 +56,6 @@ Template writeTemplate(const fs::path& folder, const std::vector<Row>& rows)
         made.rows.push_back({row.name, row.folder.empty() ? std::nullopt : std::optional<std::string>(row.folder)});
     }
     return made;
-}
-
-RouteOutput bus(const std::string& name)
-{
-    return RouteOutput{name, RouteOutputType::bus, std::nullopt};
-}
-RouteOutput folderRoute(const std::string& name)
-{
-    return RouteOutput{name, RouteOutputType::routingFolder, std::nullopt};
 }
 
 // The job's instruments from these files, each sent to its route (none: unrouted).
@@ -386,37 +323,6 @@ TEST(ImportRoadTemplate, EachFileTakesACopyOfItsTemplateTrackBesideTheSessionsOw
 }
 
 // --- Track presets ---
-
-// The user's Track Presets folder with the drum presets Kick and Snare, as Pro Tools' menus and
-// this program's recall both find them.
-class PresetHome {
-public:
-    PresetHome(ImportRoadWorld& w)
-    {
-        previousHome_ = ProToolsTrackPreset::setHomeFolder(home());
-        const std::vector<std::pair<std::string, std::string>> files{
-            {"Avid/Drums/Kick.ptxp", R"({"output": "Bus 1-2", "color": "#FF0000", "plugIns": ["EQ3 7-Band"]})"},
-            {"Avid/Drums/Snare.ptxp", R"({"output": "Bus 3-4"})"},
-        };
-        for (const auto& [path, text] : files) {
-            fs::create_directories((presets() / path).parent_path());
-            std::ofstream(presets() / path) << text;
-        }
-        ptsim::TrackContextMenuSwitches switches;
-        switches.homeFolder = home();
-        ptsim::setTrackContextMenuSwitches(*w.pt.ui, switches);
-    }
-    ~PresetHome() { ProToolsTrackPreset::setHomeFolder(previousHome_); }
-    PresetHome(const PresetHome&) = delete;
-    PresetHome& operator=(const PresetHome&) = delete;
-
-    fs::path home() const { return fs::path(dir_.path().toStdString()); }
-    fs::path presets() const { return home() / "Documents/Pro Tools/Track Presets"; }
-
-private:
-    QTemporaryDir dir_;
-    std::optional<fs::path> previousHome_;
-};
 
 TEST(ImportRoadPresets, APresetsRoutingStandsAndATrackWithoutOneIsRoutedAndNamedInAWarning)
 {

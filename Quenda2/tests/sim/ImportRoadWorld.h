@@ -16,6 +16,7 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 #include <Quenda2/automation/ProToolsRouteDiscovery.h>
 #include <Quenda2/automation/ProToolsRouting.h>
+#include <Quenda2/automation/ProToolsTrackPreset.h>
 #include <Quenda2/automation/ProToolsWindowOps.h>
 #include <Quenda2/queue/QueueManager.h>
 #include <Quenda2/queue/SessionQueueJobRunner.h>
@@ -25,6 +26,7 @@
 #include <ProToolsSimulator/model/ColorPalette.h>
 #include <ProToolsSimulator/model/Session.h>
 #include <ProToolsSimulator/model/Track.h>
+#include <ProToolsSimulator/ui/TrackContextMenu.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
 
@@ -34,15 +36,18 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quenda {
@@ -173,6 +178,60 @@ struct JobEnd {
     std::string failure; // the failed job's message
 };
 
+// --- Sessions laid out track by track ---
+
+inline const std::string mainOut = "Out 1-2";
+
+// A track of a session or template as the cases write it: its folder by name (empty at the top
+// level), and for a routing folder the bus that feeds it.
+struct Row {
+    std::string name;
+    ptsim::TrackType type = ptsim::TrackType::audio;
+    std::string folder;
+    std::string input;
+};
+
+inline Row track(std::string name, std::string folder = {})
+{
+    return {std::move(name), ptsim::TrackType::audio, std::move(folder), {}};
+}
+inline Row basicFolder(std::string name)
+{
+    return {std::move(name), ptsim::TrackType::basicFolder, {}, {}};
+}
+inline Row routingFolder(std::string name, std::string inputBus)
+{
+    return {std::move(name), ptsim::TrackType::routingFolder, {}, std::move(inputBus)};
+}
+
+inline std::vector<ptsim::Track> tracksOf(const std::vector<Row>& rows)
+{
+    std::vector<ptsim::Track> tracks;
+    for (const Row& row : rows) {
+        // Folders carry audio as stereo tracks, so the Edit window shows a routing folder's input.
+        ptsim::Track made = ptsim::makeTrack(row.name, row.type,
+                                             row.type == ptsim::TrackType::audio ? ptsim::TrackFormat::mono
+                                                                                 : ptsim::TrackFormat::stereo);
+        made.input = row.input;
+        if (!row.folder.empty()) {
+            const auto folder =
+                std::find_if(tracks.begin(), tracks.end(), [&](const ptsim::Track& t) { return t.name == row.folder; });
+            made.parentId = folder != tracks.end() ? folder->id : std::string();
+        }
+        tracks.push_back(std::move(made));
+    }
+    return tracks;
+}
+
+inline RouteOutput bus(const std::string& name)
+{
+    return RouteOutput{name, RouteOutputType::bus, std::nullopt};
+}
+inline RouteOutput folderRoute(const std::string& name)
+{
+    return RouteOutput{name, RouteOutputType::routingFolder, std::nullopt};
+}
+
 // --- The world ---
 
 struct ImportRoadWorld {
@@ -219,6 +278,26 @@ struct ImportRoadWorld {
         return queue->enqueue(QueueJobKind::importJob(std::move(payload)), title, "", QUuid::createUuid());
     }
 
+    // Queues an organise pass with the editor's decisions in `data`; `sessionFile` is the file of
+    // the session the editor read, as the organise screen records it (none: it could not tell).
+    QueueJob enqueueOrganize(const std::string& title, MultiTrackImportData data,
+                             std::optional<std::filesystem::path> sessionFile)
+    {
+        ImportJobPayload payload;
+        payload.data = std::move(data);
+        payload.isOrganize = true;
+        if (sessionFile) {
+            payload.sessionPath = sessionFile->string();
+        }
+        return queue->enqueue(QueueJobKind::importJob(std::move(payload)), title, "", QUuid::createUuid());
+    }
+    // The file of the session open in Pro Tools.
+    std::optional<std::filesystem::path> openSessionFile() const
+    {
+        const std::optional<ptsim::Session> open = pt.proTools.session();
+        return open ? std::optional<std::filesystem::path>(open->sessionFile()) : std::nullopt;
+    }
+
     // Starts the queue and runs until its run has ended; how the job ended.
     JobEnd run(const QueueJob& job)
     {
@@ -251,6 +330,20 @@ struct ImportRoadWorld {
             return {"cancelled", std::nullopt, {}};
         }
         return {status.is<QueueJobStatus::Running>() ? "running" : "queued", std::nullopt, {}};
+    }
+
+    // The session manager reads which session is open, as the program does when the user looks
+    // at a session; false when the read did not end.
+    bool readOpenSession()
+    {
+        const auto done = std::make_shared<bool>(false);
+        const auto reading = [](SessionManager& manager, std::shared_ptr<bool> ended) -> QCoro::Task<void> {
+            auto refreshed = manager.refresh();
+            co_await std::move(refreshed);
+            *ended = true;
+        };
+        QCoro::Task<void> task = reading(sessions.manager, done);
+        return runUntil([&] { return *done; });
     }
 
     // Lets the main loop and virtual time run until `until` holds.
@@ -329,6 +422,46 @@ struct ImportRoadWorld {
     std::shared_ptr<SessionQueueJobRunner> runner;
     std::shared_ptr<BackgroundPersister> persister = std::make_shared<BackgroundPersister>();
     std::unique_ptr<QueueManager> queue;
+};
+
+// Opens the session "Song" holding these tracks, in order.
+inline void openSong(ImportRoadWorld& w, const std::vector<Row>& rows)
+{
+    w.pt.openSession("Song");
+    w.pt.proTools.editSession([&](ptsim::Session& session) { session.tracks = tracksOf(rows); });
+}
+
+// --- Track presets ---
+
+// The user's Track Presets folder with the drum presets Kick and Snare, as Pro Tools' menus and
+// this program's recall both find them.
+class PresetHome {
+public:
+    explicit PresetHome(ImportRoadWorld& w)
+    {
+        previousHome_ = ProToolsTrackPreset::setHomeFolder(home());
+        const std::vector<std::pair<std::string, std::string>> files{
+            {"Avid/Drums/Kick.ptxp", R"({"output": "Bus 1-2", "color": "#FF0000", "plugIns": ["EQ3 7-Band"]})"},
+            {"Avid/Drums/Snare.ptxp", R"({"output": "Bus 3-4"})"},
+        };
+        for (const auto& [path, text] : files) {
+            std::filesystem::create_directories((presets() / path).parent_path());
+            std::ofstream(presets() / path) << text;
+        }
+        ptsim::TrackContextMenuSwitches switches;
+        switches.homeFolder = home();
+        ptsim::setTrackContextMenuSwitches(*w.pt.ui, switches);
+    }
+    ~PresetHome() { ProToolsTrackPreset::setHomeFolder(previousHome_); }
+    PresetHome(const PresetHome&) = delete;
+    PresetHome& operator=(const PresetHome&) = delete;
+
+    std::filesystem::path home() const { return std::filesystem::path(dir_.path().toStdString()); }
+    std::filesystem::path presets() const { return home() / "Documents/Pro Tools/Track Presets"; }
+
+private:
+    QTemporaryDir dir_;
+    std::optional<std::filesystem::path> previousHome_;
 };
 
 } // namespace quenda::test
