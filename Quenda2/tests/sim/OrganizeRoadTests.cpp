@@ -113,18 +113,22 @@ TEST(OrganizeRoad, TheEditorsDecisionsReachTheSessionInOneJob)
     };
     for (const HostCase& c : cases) {
         SCOPED_TRACE(c.name);
-        // GIVEN a session with the routing folders Drums (fed by Bus 1-2) and Keys (Bus 3-4), into
-        // which an import brought Kick, Snare, Piano L, Piano R, Old Take, Bass and Vox
+        // GIVEN a session with the routing folders Drums (fed by Bus 1-2) and Keys (Bus 3-4) and a
+        // Click track, below which an import brought Kick, Snare, Piano L, Piano R, Old Take, Bass
+        // and Vox
         ptsim::ProToolsOptions options;
         options.host = c.host;
         ImportRoadWorld w(options);
-        openSong(w, {routingFolder("Drums", "Bus 1-2"), routingFolder("Keys", "Bus 3-4")});
+        openSong(w, {routingFolder("Drums", "Bus 1-2"), routingFolder("Keys", "Bus 3-4"), track("Click")});
         SourceAudio audio;
         ASSERT_TRUE(importBelow(w, {audio.mono("Kick.wav"), audio.mono("Snare.wav"), audio.mono("Piano L.wav"),
                                     audio.mono("Piano R.wav"), audio.mono("Old Take.wav"), audio.mono("Bass.wav"),
                                     audio.mono("Vox.wav")}));
         ASSERT_EQ(w.trackNames(),
-                  (Names{"Drums", "Keys", "Kick", "Snare", "Piano L", "Piano R", "Old Take", "Bass", "Vox"}));
+                  (Names{"Drums", "Keys", "Click", "Kick", "Snare", "Piano L", "Piano R", "Old Take", "Bass", "Vox"}));
+        const ByName parents = w.parents();
+        ASSERT_TRUE(
+            std::all_of(parents.begin(), parents.end(), [](const auto& entry) { return entry.second.empty(); }));
 
         // AND the editor's decisions about it: Old Take removed, the piano pair folded into
         // Piano, Kick and Snare swapping names, Vox called Lead Vox, new colours, the drums and
@@ -154,9 +158,10 @@ TEST(OrganizeRoad, TheEditorsDecisionsReachTheSessionInOneJob)
         ASSERT_EQ(end.state, "completed") << end.failure;
         EXPECT_EQ(end.outcome, outcomeOf(6, 5));
         // AND Old Take is gone, the pair is one stereo Piano, the guitar is a new track, every
-        // level stands in the editor's order, and no temporary or numbered name is left
+        // level stands in the editor's order (Click, which the editor does not list, where it
+        // was), and no temporary or numbered name is left
         const Names names = w.trackNames();
-        EXPECT_EQ(names, (Names{"Drums", "Kick", "Snare", "Keys", "Piano", "Lead Vox", "Bass", "Guitar"}));
+        EXPECT_EQ(names, (Names{"Drums", "Kick", "Snare", "Keys", "Piano", "Click", "Lead Vox", "Bass", "Guitar"}));
         EXPECT_FALSE(hasTemporaryOrNumberedName(names));
         const std::optional<ptsim::Session> session = w.pt.proTools.session();
         ASSERT_TRUE(session.has_value());
@@ -184,6 +189,7 @@ TEST(OrganizeRoad, TheEditorsDecisionsReachTheSessionInOneJob)
                                        {"Snare", "Drums"},
                                        {"Keys", ""},
                                        {"Piano", "Keys"},
+                                       {"Click", ""},
                                        {"Lead Vox", ""},
                                        {"Bass", ""},
                                        {"Guitar", ""}}));
@@ -192,6 +198,7 @@ TEST(OrganizeRoad, TheEditorsDecisionsReachTheSessionInOneJob)
                                        {"Snare", "Bus 1-2"},
                                        {"Keys", mainOut},
                                        {"Piano", "Bus 3-4"},
+                                       {"Click", mainOut},
                                        {"Lead Vox", mainOut},
                                        {"Bass", "Bus 5-6"},
                                        {"Guitar", "Bus 7-8"}}));
