@@ -6,6 +6,9 @@
 #include "tests/sim/ImportRoadWorld.h"
 
 #include <ProToolsSimulator/model/Session.h>
+#include <ProToolsSimulator/ptsl/CallRecord.h>
+
+#include <PTSLSchema/ptsl.pb.h>
 
 #include <gtest/gtest.h>
 
@@ -98,18 +101,28 @@ AutomationOutcome outcomeOf(std::int64_t requested, std::int64_t routed, Names w
     return outcome;
 }
 
+// How many track colours were asked of Pro Tools over PTSL from call `from` on.
+long setTrackColourCalls(ImportRoadWorld& w, std::size_t from)
+{
+    const std::vector<ptsim::CallRecord> calls = w.pt.proTools.server().calls();
+    return std::count_if(calls.begin(), calls.end(), [from](const ptsim::CallRecord& call) {
+        return call.index >= from && call.command() == static_cast<int>(ptsl::CId_SetTrackColor);
+    });
+}
+
 // The whole road, on a Pro Tools that sets colours over PTSL and on one that has them painted in
 // its Color Palette window.
 struct HostCase {
     const char* name;
     ptsim::HostVersion host;
+    bool coloursOverPTSL;
 };
 
 TEST(OrganizeRoad, TheEditorsDecisionsReachTheSessionInOneJob)
 {
     const std::vector<HostCase> cases{
-        {"colours over PTSL", {2025, 10, 0}},
-        {"colours through the Color Palette window", {2025, 6, 0}},
+        {"colours over PTSL", {2025, 10, 0}, true},
+        {"colours through the Color Palette window", {2025, 6, 0}, false},
     };
     for (const HostCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,6 +163,7 @@ TEST(OrganizeRoad, TheEditorsDecisionsReachTheSessionInOneJob)
             added(audio.mono("Guitar.wav"), bus("Bus 7-8")),
         };
         const QueueJob job = w.enqueueOrganize("Song", std::move(data), w.openSessionFile());
+        const std::size_t firstCall = w.pt.proTools.server().calls().size();
 
         // WHEN the queue runs the organise job
         const JobEnd end = w.run(job);
@@ -174,7 +188,8 @@ TEST(OrganizeRoad, TheEditorsDecisionsReachTheSessionInOneJob)
         EXPECT_EQ(clips.at("Snare"), Names{"Kick"});
         EXPECT_EQ(clips.at("Piano"), (Names{"Piano L", "Piano R"}));
         EXPECT_EQ(clips.at("Guitar"), Names{"Guitar"});
-        // AND every track has the editor's colour
+        // AND every track has the editor's colour, set over PTSL where Pro Tools takes it that way
+        EXPECT_EQ(setTrackColourCalls(w, firstCall) > 0, c.coloursOverPTSL);
         EXPECT_EQ(coloursOf(w, {"Kick", "Snare", "Piano", "Lead Vox", "Bass", "Guitar"}),
                   (ByName{{"Kick", paletteText(14)},
                           {"Snare", paletteText(12)},
