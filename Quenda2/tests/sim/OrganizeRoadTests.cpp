@@ -37,7 +37,8 @@ std::string paletteText(int index)
     return ptsim::colourText(palette(index));
 }
 
-bool hasTemporaryOrNumberedName(const Names& names)
+// A temporary name, a numbered name or an anchor track: what a rename or an import left behind.
+bool hasLeftoverName(const Names& names)
 {
     return std::any_of(names.begin(), names.end(), [](const std::string& name) {
         return name.ends_with("-qn") || name.ends_with(" 1") || name.ends_with(".1")
@@ -176,7 +177,7 @@ TEST(OrganizeRoad, TheEditorsDecisionsReachTheSessionInOneJob)
         // was), and no temporary or numbered name is left
         const Names names = w.trackNames();
         EXPECT_EQ(names, (Names{"Drums", "Kick", "Snare", "Keys", "Piano", "Click", "Lead Vox", "Bass", "Guitar"}));
-        EXPECT_FALSE(hasTemporaryOrNumberedName(names));
+        EXPECT_FALSE(hasLeftoverName(names));
         const std::optional<ptsim::Session> session = w.pt.proTools.session();
         ASSERT_TRUE(session.has_value());
         const ptsim::Track* piano = session->findTrack("Piano");
