@@ -33,7 +33,8 @@
 #include <utility>
 #include <vector>
 
-namespace quenda::test {
+// Its own namespace: the organise fixtures beside it have helpers of the same names.
+namespace quenda::test::organizedriver {
 
 // This process alone on the desktop, counting the requests to bring it to the front.
 class FrontCountingDesktop final : public sk::DesktopBackend {
@@ -239,4 +240,4 @@ private:
     }
 };
 
-} // namespace quenda::test
+} // namespace quenda::test::organizedriver

@@ -30,11 +30,11 @@ namespace {
 using Names = std::vector<std::string>;
 using RunState = ProToolsAutomation::OrganizeRunState;
 using ptk::TrackType;
-using test::audioTracks;
-using test::editorTrack;
-using test::OrganizeWorld;
-using test::sessionTrack;
-using test::stereoPair;
+using test::organizedriver::audioTracks;
+using test::organizedriver::editorTrack;
+using test::organizedriver::OrganizeWorld;
+using test::organizedriver::sessionTrack;
+using test::organizedriver::stereoPair;
 
 const std::string unverifiedWarning = "The session\u2019s routes couldn\u2019t be verified \u2014 tracks were left "
                                       "unrouted";
