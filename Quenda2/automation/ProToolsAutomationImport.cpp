@@ -2,7 +2,7 @@
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/DAWWindowOps.h>
-#include <Quenda2/automation/ProToolsAppIdentity.h>
+#include <Quenda2/automation/JobRunExit.h>
 #include <Quenda2/model/CoreError.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
@@ -30,41 +30,6 @@ using sk::log::pub;
 constexpr const char* companyName = "Velto-AI";
 constexpr const char* applicationName = "Quenda";
 
-// Whichever way the run ends, the user comes back to this program rather than to Pro Tools.
-void bringApplicationBack(sk::Workspace& workspace)
-{
-    if (ProToolsAppIdentity::canReactivateApp()) {
-        workspace.activate(workspace.currentApplication());
-    }
-}
-
-// The failure as a log line or a wrapping message names it: a CoreError with its case, as it
-// describes itself for logs, anything else by its own text.
-std::string describeFailure(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CoreError& error) {
-        return error.description();
-    } catch (...) {
-        return sk::describe(failure);
-    }
-}
-
-// A cancellation or a CoreError leaves as it is; anything else as the run's own failure.
-std::exception_ptr leavingError(const std::exception_ptr& failure, const std::string& description)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const sk::CancellationError&) {
-        return failure;
-    } catch (const CoreError&) {
-        return failure;
-    } catch (...) {
-        return std::make_exception_ptr(CoreError::automationFailed("import failed: " + description));
-    }
-}
-
 std::set<std::string> unionOf(const std::set<std::string>& first, const std::set<std::string>& second)
 {
     std::set<std::string> both = first;
@@ -81,42 +46,14 @@ QCoro::Task<AutomationOutcome> ProToolsAutomation::importAudio(MultiTrackImportD
     std::vector<ImportPhase> plan = plannedPhases(data, false);
     logImportPhaseStarted(ImportPhase::connecting, 0, plan, progress);
 
-    std::exception_ptr registrationFailure;
-    try {
-        auto registering = ptsl_.connect(companyName, applicationName);
-        co_await std::move(registering);
-    } catch (...) {
-        registrationFailure = std::current_exception();
-    }
-    if (registrationFailure) {
-        bringApplicationBack(workspace_);
-        throw CoreError::automationFailed("PTSL connect failed: " + describeFailure(registrationFailure));
-    }
-
-    auto closing = windowOps_.closeColorPalette(stop);
-    co_await std::move(closing);
-
-    std::optional<AutomationOutcome> outcome;
-    std::exception_ptr failure;
-    try {
-        auto body = importBody(std::move(data), std::move(plan), std::move(progress), stop);
-        outcome = co_await std::move(body);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        co_await ptsl_.disconnect();
-    } catch (...) {
-        // Disconnecting cannot fail; a client that throws anyway must not hide how the run ended.
-    }
-    bringApplicationBack(workspace_);
-    if (!failure) {
-        co_return std::move(*outcome);
-    }
-
-    const std::string description = describeFailure(failure);
-    automationLogger().error("importAudio failed: ", pub(description));
-    std::rethrow_exception(leavingError(failure, description));
+    jobrun::JobNames names{companyName, applicationName, "import failed: ", "importAudio failed: "};
+    auto running = jobrun::registeredRun(
+        ptsl_, windowOps_, workspace_, std::move(names),
+        [this, data = std::move(data), plan = std::move(plan), progress = std::move(progress), stop]() mutable {
+            return importBody(std::move(data), std::move(plan), std::move(progress), stop);
+        },
+        stop);
+    co_return co_await std::move(running);
 }
 
 QCoro::Task<AutomationOutcome> ProToolsAutomation::importBody(MultiTrackImportData data, std::vector<ImportPhase> plan,

@@ -38,9 +38,6 @@ constexpr auto afterBatchColour = 200ms;
 // The Color Palette window closes after the painting; the next call's Import waits for that.
 constexpr auto afterPalettePainting = 300ms;
 
-// Pro Tools' None, as SetTrackColor takes it.
-constexpr std::int64_t noneIndex = -1;
-
 std::int64_t count(std::size_t n)
 {
     return static_cast<std::int64_t>(n);
@@ -78,45 +75,6 @@ struct MatchedTrack {
     std::string trackName;
     std::size_t index = 0;
 };
-
-// Where each colour the batch decides on goes.
-struct ColourPlan {
-    std::vector<ProToolsAutomation::PaintItem> paletteItems; // no PTSL palette: the window paints them
-    std::vector<std::string> noneNames;                      // None, through the window
-    std::vector<std::pair<std::string, std::int64_t>> indexItems;
-};
-
-void decideColour(const Instrument& instrument, const std::string& trackName, bool presetColours,
-                  const ProToolsAutomation::ImportCallSettings& settings, ColourPlan& plan)
-{
-    // A recalled preset brings its own colour.
-    if (!settings.notTrackPresetMode && presetColours) {
-        return;
-    }
-    bool none = false;
-    if (!settings.colouring) {
-        none = true;
-    } else if (instrument.colorArgb == Instrument::opaqueBlack) {
-        return;
-    } else if (showsAsNone(instrument.colorArgb, settings.storedPalette)) {
-        none = true;
-    }
-    if (none) {
-        if (settings.paletteCells.empty()) {
-            plan.noneNames.push_back(trackName);
-        } else {
-            plan.indexItems.emplace_back(trackName, noneIndex);
-        }
-        return;
-    }
-    const std::optional<std::int64_t> index =
-        ProToolsAutomation::hostPaletteIndex(instrument.colorArgb, settings.paletteCells, settings.storedPalette);
-    if (index) {
-        plan.indexItems.emplace_back(trackName, *index);
-    } else {
-        plan.paletteItems.push_back({trackName, instrument.colorArgb});
-    }
-}
 
 // The cell of the batch's colour: the first that is a colour and not Pro Tools' None; none when
 // no item has one.
@@ -314,7 +272,7 @@ QCoro::Task<std::vector<std::string>> ProToolsAutomation::importColorBatch(std::
     }
     const std::vector<std::string> finalNames = finalTrackNames(desired, namesInUse);
 
-    ColourPlan colours;
+    ColourRequests colours;
     for (std::size_t i = 0; i < matched.size(); ++i) {
         const MatchedTrack& track = matched[i];
         const Instrument& instrument = track.item->instrument;
@@ -359,7 +317,11 @@ QCoro::Task<std::vector<std::string>> ProToolsAutomation::importColorBatch(std::
             }
         }
 
-        decideColour(instrument, given, hasPreset, settings, colours);
+        // A recalled preset brings its own colour.
+        if (settings.notTrackPresetMode || !hasPreset) {
+            requestTrackColour(instrument, given, settings.colouring, settings.paletteCells, settings.storedPalette,
+                               colours);
+        }
 
         const auto tuning = settings.stripSilenceByCategory.find(normalizedVocabularyWord(instrument.type));
         if (tuning != settings.stripSilenceByCategory.end()) {
@@ -373,31 +335,10 @@ QCoro::Task<std::vector<std::string>> ProToolsAutomation::importColorBatch(std::
         }
     }
 
-    const bool paintedInWindow = !colours.paletteItems.empty();
-    auto painting = paintViaPalette(std::move(colours.paletteItems), settings.storedPalette, stop);
-    const std::vector<std::string> unverified = co_await std::move(painting);
-    for (const std::string& name : unverified) {
-        automationLogger().error("importAudio: palette track colour unverified for '", pub(name), "'");
-        lists.warnings.push_back("Colour \u2014 " + name);
-    }
-    auto paintingNone = paintNoneViaPalette(std::move(colours.noneNames), settings.storedPalette, stop);
-    const std::vector<std::string> noneUnverified = co_await std::move(paintingNone);
-    for (const std::string& name : noneUnverified) {
-        automationLogger().error("importAudio: palette 'None' unverified for '", pub(name), "'");
-        lists.warnings.push_back("Colour \u2014 " + name);
-    }
-    const std::vector<std::pair<std::int64_t, std::vector<std::string>>> groups =
-        tracksByColourIndex(colours.indexItems);
-    for (const auto& [index, names] : groups) {
-        auto colouring = applyTrackColours(index, names, std::string("importAudio"), settings.storedPalette, stop);
-        const std::vector<std::string> failed = co_await std::move(colouring);
-        for (const std::string& name : failed) {
-            lists.warnings.push_back("Colour \u2014 " + name);
-        }
-    }
-    auto verifying = verifyTrackColours(groups, settings.paletteCells);
-    co_await std::move(verifying);
-    co_await windowOps_.closeColorPalette(stop);
+    const bool paintedInWindow = !colours.paletteColours.empty();
+    auto colouring = applyColourRequests(std::move(colours), std::string("importAudio"), settings.paletteCells,
+                                         settings.storedPalette, lists.warnings, stop);
+    co_await std::move(colouring);
     if (paintedInWindow) {
         co_await sleeper_.sleep(afterPalettePainting, stop);
     }

@@ -1,36 +1,249 @@
+// The organise run's work on the session's own tracks: each editor track paired with the session
+// track it stands for, renamed, coloured and given its requests; then the editor's new tracks
+// imported through the import's own steps, the template tracks matched and the track presets
+// recalled.
+
 #include <Quenda2/automation/ProToolsAutomation.h>
 
-#include <Quenda2/model/CoreError.h>
+#include <Quenda2/automation/AutomationLogger.h>
+
+#include <VeltoProToolsKit/client/PTSLClient.h>
+
+#include <SystemKit/concurrency/Cancellation.h>
+#include <SystemKit/concurrency/MainThread.h>
+#include <SystemKit/errors/Describe.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace quenda {
 
-QCoro::Task<void> ProToolsAutomation::organizeTracks(MultiTrackImportData, std::vector<ImportPhase>,
-                                                     ImportProgressHandler, OrganizeRunState&, std::stop_token)
+namespace {
+
+using namespace std::chrono_literals;
+using sk::log::pub;
+
+// The Color Palette window closes after the painting; the next Import waits for that.
+constexpr auto afterPalettePainting = 300ms;
+// The temporary name a track takes while another renamed track needs its name.
+constexpr std::string_view setAsideSuffix = "-qn";
+
+std::int64_t count(std::size_t n)
 {
-    throw CoreError::notImplemented("organizeTracks");
-    co_return;
+    return static_cast<std::int64_t>(n);
+}
+
+} // namespace
+
+QCoro::Task<void> ProToolsAutomation::organizeTracks(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                                     ImportProgressHandler progress, OrganizeRunState& state,
+                                                     std::stop_token stop)
+{
+    co_await sk::resumeOnMain();
+    auto readingPalette = trackColorPalette(userDefaults());
+    const std::vector<std::string> paletteCells = co_await std::move(readingPalette);
+    const std::vector<std::uint32_t> storedPalette = ProToolsPalette::storedPalette(userDefaults());
+
+    const std::vector<Instrument>& tracks = data.tracks;
+    const std::vector<std::string> current =
+        namesAfterRemovals(state.sessionTracks, state.removedNames, state.foldedPairs);
+    state.sessionTrackNames = sk::text::CanonicalSet(current.begin(), current.end());
+
+    std::vector<std::string> oldNames;
+    oldNames.reserve(tracks.size());
+    for (const Instrument& track : tracks) {
+        oldNames.push_back(track.oldName);
+    }
+    const std::vector<std::optional<std::string>> matches = matchSessionNames(oldNames, current);
+
+    // The names about to change are free for the new ones.
+    sk::text::CanonicalSet taken = state.sessionTrackNames;
+    std::vector<std::size_t> renamedPositions;
+    std::vector<std::string> wanted;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        if (matches[i] && tracks[i].name != tracks[i].oldName) {
+            renamedPositions.push_back(i);
+            wanted.push_back(tracks[i].name);
+            taken.erase(*matches[i]);
+        }
+    }
+    const std::vector<std::string> finals = finalTrackNames(wanted, taken);
+    std::map<std::size_t, std::string> finalByPosition;
+    std::vector<std::pair<std::string, std::string>> renames;
+    for (std::size_t k = 0; k < renamedPositions.size(); ++k) {
+        finalByPosition.emplace(renamedPositions[k], finals[k]);
+        if (finals[k] != *matches[renamedPositions[k]]) {
+            renames.emplace_back(*matches[renamedPositions[k]], finals[k]);
+        }
+    }
+
+    logImportPhaseStarted(ImportPhase::organizingTracks, count(tracks.size()), plan, progress);
+
+    // Renames go one at a time, so a track whose name another renamed track is to take moves out
+    // of the way first; otherwise a swap or a chain would end in numbered names.
+    std::map<std::string, std::string> setAside;
+    for (const RenamePair& pair : renameSetAsides(renames)) {
+        try {
+            co_await ptsl_.renameTargetTrack(pair.first, pair.second);
+        } catch (...) {
+            automationLogger().notice("organize: couldn't set '", pub(pair.first), "' aside as '", pub(pair.second),
+                                      "': ", pub(sk::describe(std::current_exception())));
+            continue;
+        }
+        state.sessionTrackNames.erase(pair.first);
+        state.sessionTrackNames.insert(pair.second);
+        setAside.emplace(pair.first, pair.second);
+    }
+
+    const NameLookup templateFor = templateTrackLookup(data);
+    const NameLookup presetFor = trackPresetLookup(data);
+    const bool colouring = data.colourStyle != ColourStyle::none;
+    ColourRequests colours;
+    const std::int64_t total = count(tracks.size());
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        sk::throwIfCancelled(stop);
+        const Instrument& instrument = tracks[i];
+        reportPhaseProgress(ImportPhase::organizingTracks,
+                            "Organizing tracks (" + std::to_string(i + 1) + " of " + std::to_string(total) + ")\u2026",
+                            count(i + 1), total, plan, progress);
+        if (!matches[i]) {
+            state.addedTracks.push_back(instrument);
+            continue;
+        }
+
+        const std::string& matched = *matches[i];
+        std::string name = matched;
+        const auto final = finalByPosition.find(i);
+        if (final != finalByPosition.end() && final->second != matched) {
+            const auto aside = setAside.find(matched);
+            const std::string from = aside == setAside.end() ? matched : aside->second;
+            std::exception_ptr refusal;
+            try {
+                auto renaming = renameTrack(from, final->second, state.sessionTrackNames);
+                name = co_await std::move(renaming);
+            } catch (...) {
+                refusal = std::current_exception();
+            }
+            if (refusal) {
+                automationLogger().error("organize: rename '", pub(matched), "' \u2192 '", pub(final->second),
+                                         "' failed: ", pub(sk::describe(refusal)));
+                state.warnings.push_back("Rename \u2014 " + matched + " \u2192 " + final->second);
+                if (from != matched) {
+                    // Back from its temporary name; should that fail too, the track keeps it.
+                    try {
+                        co_await ptsl_.renameTargetTrack(from, matched);
+                        state.sessionTrackNames.erase(from);
+                        state.sessionTrackNames.insert(matched);
+                    } catch (...) {
+                        name = from;
+                    }
+                }
+            }
+        }
+        state.organizedTracks.emplace_back(instrument, name);
+
+        if (std::optional<std::string> templateTrack = templateFor(instrument)) {
+            state.templateRequests.emplace_back(name, std::move(*templateTrack));
+        }
+        std::optional<std::string> preset = presetFor(instrument);
+        const bool hasPreset = preset.has_value();
+        if (preset) {
+            state.presetRequests.emplace_back(name, std::move(*preset));
+        }
+        // A recalled preset brings its own colour.
+        if (!hasPreset) {
+            requestTrackColour(instrument, name, colouring, paletteCells, storedPalette, colours);
+        }
+        if (data.routing && instrument.outputRoute) {
+            state.routeRequests.push_back({name, RouteOutput::cleanedName(instrument.outputRoute->name)});
+        }
+    }
+
+    const std::vector<StripSilenceEntry> tunings = stripSilenceTunings(state.organizedTracks, data.stripSilenceParams);
+    state.stripSilenceTracks.insert(state.stripSilenceTracks.end(), tunings.begin(), tunings.end());
+
+    if (!colours.byIndex.empty()) {
+        reportPhaseProgress(ImportPhase::organizingTracks, "Applying colours\u2026", total, total, plan, progress);
+    }
+    const bool paintedInWindow = !colours.paletteColours.empty();
+    auto colouringTracks =
+        applyColourRequests(std::move(colours), std::string("organize"), paletteCells, storedPalette, state.warnings);
+    co_await std::move(colouringTracks);
+    if (paintedInWindow) {
+        // Not cut short by a stop: the window must be gone before anything else touches Pro Tools.
+        co_await sleeper_.sleep(afterPalettePainting, std::stop_token{});
+    }
 }
 
 std::vector<ProToolsAutomation::RenamePair>
-ProToolsAutomation::renameSetAsides(const std::vector<std::pair<std::string, std::string>>&)
+ProToolsAutomation::renameSetAsides(const std::vector<std::pair<std::string, std::string>>& renames)
 {
-    throw CoreError::notImplemented("renameSetAsides");
+    std::vector<RenamePair> asides;
+    for (std::size_t i = 0; i < renames.size(); ++i) {
+        const std::string& current = renames[i].first;
+        for (std::size_t j = 0; j < renames.size(); ++j) {
+            if (j != i && sk::text::equalCanonical(renames[j].second, current)) {
+                asides.emplace_back(current, current + std::string(setAsideSuffix));
+                break;
+            }
+        }
+    }
+    return asides;
 }
 
-QCoro::Task<std::set<std::string>> ProToolsAutomation::importAddedTracks(MultiTrackImportData, std::vector<ImportPhase>,
-                                                                         ImportProgressHandler, OrganizeRunState&,
-                                                                         std::stop_token)
+QCoro::Task<std::set<std::string>> ProToolsAutomation::importAddedTracks(MultiTrackImportData data,
+                                                                         std::vector<ImportPhase> plan,
+                                                                         ImportProgressHandler progress,
+                                                                         OrganizeRunState& state, std::stop_token stop)
 {
-    throw CoreError::notImplemented("importAddedTracks");
-    co_return std::set<std::string>{};
+    co_await sk::resumeOnMain();
+    automationLogger().notice("organize: importing ", pub(count(state.addedTracks.size())),
+                              " added track(s) not in the session");
+    state.templateMatchedNames.clear();
+    state.presetRecalledNames.clear();
+    auto processing = processAudio(state.addedTracks, data, plan, progress, state, stop);
+    state.importedAddedTracks = co_await std::move(processing);
+
+    auto matching = templateMatch(state.templateRequests, plan, progress, state.warnings, stop);
+    co_return co_await std::move(matching);
 }
 
-QCoro::Task<void> ProToolsAutomation::recallOrganizedPresets(std::set<std::string>, MultiTrackImportData,
-                                                             std::vector<ImportPhase>, ImportProgressHandler,
-                                                             OrganizeRunState&, std::stop_token)
+QCoro::Task<void> ProToolsAutomation::recallOrganizedPresets(std::set<std::string> templateMatched,
+                                                             MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                                             ImportProgressHandler progress, OrganizeRunState& state,
+                                                             std::stop_token stop)
 {
-    throw CoreError::notImplemented("recallOrganizedPresets");
-    co_return;
+    co_await sk::resumeOnMain();
+    state.templateMatchedNames.insert(templateMatched.begin(), templateMatched.end());
+
+    if (data.importMode == ImportMode::trackPreset) {
+        const NameLookup presetFor = trackPresetLookup(data);
+        std::vector<std::string> withoutPreset;
+        for (const auto& [instrument, name] : state.organizedTracks) {
+            if (!presetFor(instrument)) {
+                withoutPreset.push_back(name);
+            }
+        }
+        if (!withoutPreset.empty()) {
+            automationLogger().notice("trackPreset: ", pub(count(withoutPreset.size())),
+                                      " organized track(s) have no preset configured");
+            state.warnings.push_back("Track preset: no Track Preset is set for " + sk::text::joined(withoutPreset, ", ")
+                                     + " \u2014 they were left as they are. Pick a preset per category in Settings "
+                                       "\u25b8 Import & Organize.");
+        }
+    }
+
+    auto recalling =
+        recallTrackPresets(state.presetRequests, data.trackPresetsFolder, plan, progress, state.warnings, stop);
+    const std::set<std::string> recalled = co_await std::move(recalling);
+    state.presetRecalledNames.insert(recalled.begin(), recalled.end());
 }
 
 } // namespace quenda
