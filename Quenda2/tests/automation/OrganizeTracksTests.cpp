@@ -44,6 +44,7 @@ struct NamingCase {
     Names organized;
     Names added;
     Names sessionAfter;
+    std::set<std::string> refused{}; // names Pro Tools refuses to give a track
 };
 
 TEST_F(OrganizeTracks, EachEditorTrackFindsItsSessionTrackAndIsRenamedToAFreeName)
@@ -69,6 +70,16 @@ TEST_F(OrganizeTracks, EachEditorTrackFindsItsSessionTrackAndIsRenamedToAFreeNam
          {{"Kick", "Snare"}, {"Snare", "Kick"}},
          {"Kick \u2192 Kick-qn", "Snare \u2192 Snare-qn", "Kick-qn \u2192 Snare", "Snare-qn \u2192 Kick"},
          {"Snare", "Kick"}, {}, {"Snare", "Kick"}},
+        {"a swap whose first set-aside is refused",
+         {"Kick", "Snare"}, {}, {},
+         {{"Kick", "Snare"}, {"Snare", "Kick"}},
+         {"Kick \u2192 Kick-qn", "Snare \u2192 Snare-qn", "Kick \u2192 Snare", "Snare-qn \u2192 Kick"},
+         {"Snare", "Kick"}, {}, {"Snare", "Kick"}, {"Kick-qn"}},
+        {"a swap spelled in other letters",
+         {"Kick", "Snare"}, {}, {},
+         {{"Kick", "snare"}, {"Snare", "kick"}},
+         {"Kick \u2192 Kick-qn", "Snare \u2192 Snare-qn", "Kick-qn \u2192 snare", "Snare-qn \u2192 kick"},
+         {"snare", "kick"}, {}, {"snare", "kick"}},
         {"a chain",
          {"Tom 1", "Tom 2"}, {}, {},
          {{"Tom 1", "Tom 2"}, {"Tom 2", "Tom 3"}},
@@ -102,6 +113,7 @@ TEST_F(OrganizeTracks, EachEditorTrackFindsItsSessionTrackAndIsRenamedToAFreeNam
         world.ptsl.renamedTracks.clear();
         state = {};
         givenSession(c.read, c.removed, c.folded);
+        refusedTargets = c.refused;
         data.tracks.clear();
         for (const auto& [oldName, name] : c.editor) {
             data.tracks.push_back(editorTrack(oldName, name));
