@@ -185,11 +185,18 @@ QCoro::Task<void> ProToolsAutomation::organizeTracks(MultiTrackImportData data, 
 std::vector<ProToolsAutomation::RenamePair>
 ProToolsAutomation::renameSetAsides(const std::vector<std::pair<std::string, std::string>>& renames)
 {
+    // Pro Tools refuses a name another track bears in any letter case.
+    std::vector<std::string> finals;
+    finals.reserve(renames.size());
+    for (const auto& rename : renames) {
+        finals.push_back(sk::text::lowercased(rename.second));
+    }
     std::vector<RenamePair> asides;
     for (std::size_t i = 0; i < renames.size(); ++i) {
         const std::string& current = renames[i].first;
+        const std::string lowered = sk::text::lowercased(current);
         for (std::size_t j = 0; j < renames.size(); ++j) {
-            if (j != i && sk::text::equalCanonical(renames[j].second, current)) {
+            if (j != i && sk::text::equalCanonical(finals[j], lowered)) {
                 asides.emplace_back(current, current + std::string(setAsideSuffix));
                 break;
             }
