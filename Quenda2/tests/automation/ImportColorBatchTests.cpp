@@ -2,8 +2,8 @@
 // track list before and after, matched to the instruments, renamed, coloured, and the per-track
 // work for the later steps recorded. Window operations are recorded with their virtual times.
 
-#include "../sim/ForwardingWindowOps.h"
 #include "AutomationObjectFixture.h"
+#include "PaintingWindowOps.h"
 
 #include <Quenda2/routing/ProToolsPalette.h>
 
@@ -71,30 +71,11 @@ Item item(const std::string& file, const std::string& name, std::uint32_t colour
     return {instrument, std::filesystem::path("/Audio/" + file)};
 }
 
-// The production window operations with the Color Palette's steps recorded instead, as
-// "<ms> close", "<ms> cell 1_5 import-selection", "<ms> none Tracks". A click paints the tracks
-// Pro Tools selects unless `paints` is off.
-class RecordingWindowOps final : public test::ForwardingWindowOps {
+// The Color Palette's clicks recorded as "<ms> cell 1_5 import-selection", "<ms> none Tracks".
+class RecordingWindowOps final : public test::PaintingWindowOps {
 public:
-    RecordingWindowOps(DAWWindowOps& ops, const sk::Clock& clock, std::vector<ptk::Track>& session,
-                       const Strings& selection)
-        : ForwardingWindowOps(ops)
-        , clock_(clock)
-        , session_(session)
-        , selection_(selection)
-    {
-    }
+    using PaintingWindowOps::PaintingWindowOps;
 
-    Strings events;
-    bool paints = true;
-    sk::MonotonicInstant origin{}; // events are timed from here
-
-    QCoro::Task<void> awaitQuiescence(int, std::stop_token) override { co_return; }
-    QCoro::Task<bool> closeColorPalette(std::stop_token) override
-    {
-        events.push_back(at() + " close");
-        co_return true;
-    }
     QCoro::Task<bool> colorSelection(int row, int column, PaletteApplyTarget target, std::stop_token) override
     {
         events.push_back(at() + " cell " + std::to_string(row) + "_" + std::to_string(column) + " "
@@ -108,28 +89,6 @@ public:
         paint(ProToolsPalette::noneMarker); // the grey Pro Tools reports for None
         co_return true;
     }
-
-private:
-    std::string at() const
-    {
-        const auto elapsed = clock_.monotonicNow() - origin;
-        return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()) + "ms";
-    }
-    void paint(std::uint32_t colour)
-    {
-        if (!paints) {
-            return;
-        }
-        for (ptk::Track& track : session_) {
-            if (std::find(selection_.begin(), selection_.end(), track.name) != selection_.end()) {
-                track.color = colour;
-            }
-        }
-    }
-
-    const sk::Clock& clock_;
-    std::vector<ptk::Track>& session_;
-    const Strings& selection_;
 };
 
 // GIVEN a session Pro Tools reports over the fake client: an Import call appends `created` to

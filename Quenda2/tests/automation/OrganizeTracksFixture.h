@@ -6,7 +6,7 @@
 // back; the template matching and the preset recall recorded; runs on virtual time.
 
 #include "ImportRunSupport.h"
-#include "tests/sim/ForwardingWindowOps.h"
+#include "PaintingWindowOps.h"
 #include "tests/support/FixtureSupport.h"
 
 #include <Quenda2/platform/SystemInfo.h>
@@ -55,35 +55,19 @@ template <class Error> std::string described(const Error& error)
     return sk::describe(std::make_exception_ptr(error));
 }
 
-// The production window operations with the Color Palette's steps recorded instead, as
-// "<ms> cell 1_5 [Kick | Snare]", "<ms> none [Hat]", "<ms> close" (virtual time since `origin`,
-// the tracks selected at the click). A cell click paints the selected session tracks in the
-// colour the palette shows in that cell, the None control in the grey Pro Tools reports for None.
-class PaletteWindow final : public ForwardingWindowOps {
+// The Color Palette's clicks recorded as "<ms> cell 1_5 [Kick | Snare]", "<ms> none [Hat]" (the
+// tracks selected at the click). A cell click paints in the colour the palette shows in that cell,
+// the None control in the grey Pro Tools reports for None.
+class PaletteWindow final : public PaintingWindowOps {
 public:
-    PaletteWindow(DAWWindowOps& ops, const sk::Clock& clock, std::vector<ptk::Track>& session, const Names& selection)
-        : ForwardingWindowOps(ops)
-        , clock_(clock)
-        , session_(session)
-        , selection_(selection)
-    {
-    }
+    using PaintingWindowOps::PaintingWindowOps;
 
-    Names events;
-    bool paints = true;
     std::function<std::vector<std::uint32_t>()> storedPalette; // the palette the cells show; unset: built-in
-    sk::MonotonicInstant origin{};
 
-    QCoro::Task<void> awaitQuiescence(int, std::stop_token) override { co_return; }
-    QCoro::Task<bool> closeColorPalette(std::stop_token) override
-    {
-        events.push_back(at() + " close");
-        co_return true;
-    }
     QCoro::Task<bool> colorSelection(int row, int column, PaletteApplyTarget, std::stop_token) override
     {
         events.push_back(at() + " cell " + std::to_string(row) + "_" + std::to_string(column) + " ["
-                         + sk::text::joined(selection_, " | ") + "]");
+                         + sk::text::joined(selection(), " | ") + "]");
         const std::vector<std::uint32_t> stored = storedPalette ? storedPalette() : std::vector<std::uint32_t>{};
         const auto rows = ProToolsPalette::swatches(stored);
         paint(rows.at(static_cast<std::size_t>(row - 1)).at(static_cast<std::size_t>(column - 1)));
@@ -91,7 +75,7 @@ public:
     }
     QCoro::Task<bool> colorSelectionNone(PaletteApplyTarget, std::stop_token) override
     {
-        events.push_back(at() + " none [" + sk::text::joined(selection_, " | ") + "]");
+        events.push_back(at() + " none [" + sk::text::joined(selection(), " | ") + "]");
         paint(ProToolsPalette::noneMarker);
         co_return true;
     }
@@ -105,29 +89,6 @@ public:
         }
         return steps;
     }
-    // The virtual milliseconds since `origin`.
-    std::int64_t elapsedMs() const
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(clock_.monotonicNow() - origin).count();
-    }
-
-private:
-    std::string at() const { return std::to_string(elapsedMs()) + "ms"; }
-    void paint(std::uint32_t colour)
-    {
-        if (!paints) {
-            return;
-        }
-        for (ptk::Track& track : session_) {
-            if (std::find(selection_.begin(), selection_.end(), track.name) != selection_.end()) {
-                track.color = colour;
-            }
-        }
-    }
-
-    const sk::Clock& clock_;
-    std::vector<ptk::Track>& session_;
-    const Names& selection_;
 };
 
 class OrganizeTracksFixture : public ::testing::Test {
