@@ -5,6 +5,7 @@
 
 #include "tests/sim/ImportRoadWorld.h"
 
+#include <ProToolsSimulator/host/Commands.h>
 #include <ProToolsSimulator/model/Session.h>
 #include <ProToolsSimulator/ptsl/CallRecord.h>
 
@@ -268,6 +269,31 @@ TEST(OrganizeRoad, InTrackPresetModeEachTrackTakesItsPresetAndTheOthersAreNamedI
     w.forEachTrack([&](const ptsim::Track& t) { inserts[t.name] = t.inserts; });
     EXPECT_EQ(inserts.at("Kick"), Names{"EQ3 7-Band"});
     EXPECT_EQ(inserts.at("Lead Vox"), Names{});
+}
+
+TEST(OrganizeRoad, ADeletionThatFailsPartWayReportsOnlyTheTrackStillInTheSession)
+{
+    // GIVEN a Pro Tools that deletes tracks one at a time from its Track menu, in which Spare
+    // cannot be selected, and a session holding Kick, Old Take and Spare
+    ptsim::ProToolsOptions options;
+    options.host = {2025, 6, 0};
+    ImportRoadWorld w(options);
+    openSong(w, {track("Kick"), track("Old Take"), track("Spare")});
+    w.pt.proTools.faults().failCallsNaming(ptsim::command::selectTracksByName, "Spare");
+    // AND an organise pass removing Old Take and Spare and calling Kick "Kick In"
+    MultiTrackImportData data;
+    data.tracksToDelete = {"Old Take", "Spare"};
+    data.tracks = {kept("Kick", "Kick In", "Drums", Instrument::opaqueBlack)};
+    const QueueJob job = w.enqueueOrganize("Song", std::move(data), w.openSessionFile());
+
+    // WHEN the queue runs it
+    const JobEnd end = w.run(job);
+
+    // THEN Old Take is gone and counts as deleted; only Spare, still there, is a deletion failure;
+    // and the pass goes on to the rename
+    ASSERT_EQ(end.state, "completed") << end.failure;
+    EXPECT_EQ(end.outcome, outcomeOf(1, 0, {}, {"Spare"}));
+    EXPECT_EQ(w.trackNames(), (Names{"Kick In", "Spare"}));
 }
 
 // An organise pass whose removed track cannot be shown to come from the session open in Pro
