@@ -19,6 +19,7 @@ using quenda::Instrument;
 using quenda::MultiTrackImportData;
 using quenda::RouteOutput;
 using quenda::RouteOutputType;
+using quenda::test::routedJob;
 using quenda::test::RoutesWorld;
 using quenda::test::runToEnd;
 using Names = std::vector<std::string>;
@@ -35,15 +36,6 @@ Instrument file(std::string name, std::optional<std::string> route, std::string 
     }
     track.templateTrack = std::move(templateTrack);
     return track;
-}
-
-MultiTrackImportData job(std::vector<Instrument> tracks, bool routing = true, bool moveTracks = true)
-{
-    MultiTrackImportData data;
-    data.tracks = std::move(tracks);
-    data.routing = routing;
-    data.moveTracks = moveTracks;
-    return data;
 }
 
 Answers answersFor(const quenda::ProToolsAutomation::DestinationResolver& resolver,
@@ -78,7 +70,7 @@ TEST(FolderResolver, FindsEachFilesFolderByInputBusThenByFolderName)
     };
 
     // WHEN the resolver is built and asked for each file
-    auto ended = runToEnd(world, world.subject.folderResolver(job(files)));
+    auto ended = runToEnd(world, world.subject.folderResolver(routedJob(files)));
     ASSERT_FALSE(ended.error);
     const Answers answers = answersFor(*ended.value, files);
 
@@ -132,7 +124,7 @@ TEST(FolderResolver, AnswersNothingWithoutRoutingMovesOrRoutingFolders)
         const std::vector<Instrument> files{file("Kick", "Drums"), file("Snare", "Bus 5")};
 
         // WHEN the resolver is built
-        auto ended = runToEnd(world, world.subject.folderResolver(job(files, c.routing, c.moveTracks)));
+        auto ended = runToEnd(world, world.subject.folderResolver(routedJob(files, c.routing, c.moveTracks)));
 
         // THEN every file goes without a folder, and the folder inputs are not read
         ASSERT_FALSE(ended.error) << c.label;
@@ -150,7 +142,7 @@ TEST(FolderResolver, AnUnreadableTrackListEndsTheCallersStep)
     world.ptsl.fail("trackList", ptk::PTSLError::timeout("no answer"));
 
     // WHEN the resolver is built
-    auto ended = runToEnd(world, world.subject.folderResolver(job({file("Kick", "Drums")})));
+    auto ended = runToEnd(world, world.subject.folderResolver(routedJob({file("Kick", "Drums")})));
 
     // THEN the failure reaches the caller
     ASSERT_TRUE(ended.error);
@@ -162,7 +154,7 @@ TEST(FolderResolver, AnUnreadableTrackListEndsTheCallersStep)
 MultiTrackImportData templateJob(std::vector<Instrument> tracks, ImportMode mode,
                                  std::vector<std::pair<std::string, std::string>> byCategory)
 {
-    MultiTrackImportData data = job(std::move(tracks));
+    MultiTrackImportData data = routedJob(std::move(tracks));
     data.importMode = mode;
     for (auto& [category, name] : byCategory) {
         data.templateTrackByCategory.emplace(std::move(category), std::move(name));

@@ -30,7 +30,9 @@ namespace quenda {
 namespace {
 
 using Strings = std::vector<std::string>;
+using test::expectCoreError;
 using test::ProgressLog;
+using test::textOf;
 
 // This process alone on the desktop, counting the requests to bring it to the front.
 class RecordingDesktop final : public sk::DesktopBackend {
@@ -148,11 +150,6 @@ Strings linesAt(const test::AutomationObject& world, const std::string& prefix, 
     return lines;
 }
 
-std::string textOf(const std::exception_ptr& error)
-{
-    return sk::describe(error);
-}
-
 class ImportDriver : public ::testing::Test {
 protected:
     test::Ended<AutomationOutcome> importAudio(MultiTrackImportData data, std::stop_token stop = {})
@@ -230,15 +227,7 @@ TEST(ImportDriverFailures, EachFailureLeavesAsTheJobRunnerExpectsIt)
         };
     };
     const auto coreError = [](CoreError expected) {
-        return [expected](const std::exception_ptr& error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const CoreError& thrown) {
-                EXPECT_EQ(thrown, expected) << thrown.description();
-            } catch (...) {
-                ADD_FAILURE() << "not a CoreError: " << textOf(error);
-            }
-        };
+        return [expected](const std::exception_ptr& error) { expectCoreError(error, expected); };
     };
     const auto cancellation = [](const std::exception_ptr& error) {
         EXPECT_THROW(std::rethrow_exception(error), sk::CancellationError);

@@ -1,11 +1,17 @@
 #pragma once
 
-// What the import driver and finishing tail tests share: running a task of the automation to its
-// end on the fixture's virtual time, and reading the progress a run reported.
+// What the import and organise driver and finishing tail tests share: running a task of the
+// automation to its end on the fixture's virtual time, what it threw, and the progress a run
+// reported.
 
 #include "AutomationObjectFixture.h"
 
+#include <Quenda2/model/CoreError.h>
 #include <Quenda2/model/ImportPhase.h>
+
+#include <SystemKit/errors/Describe.h>
+
+#include <gtest/gtest.h>
 
 #include <QCoro/QCoroTask>
 
@@ -52,6 +58,25 @@ template <class T> Ended<T> runToEnd(AutomationObject& world, QCoro::Task<T> tas
         throw std::runtime_error("runToEnd: the task did not end");
     }
     return std::move(state->ended);
+}
+
+// What a run threw, as its text.
+inline std::string textOf(const std::exception_ptr& error)
+{
+    return sk::describe(error);
+}
+
+// The run threw `expected`, and no other kind of error.
+inline void expectCoreError(const std::exception_ptr& error, const CoreError& expected)
+{
+    ASSERT_TRUE(error);
+    try {
+        std::rethrow_exception(error);
+    } catch (const CoreError& thrown) {
+        EXPECT_EQ(thrown, expected) << thrown.description();
+    } catch (...) {
+        ADD_FAILURE() << "not a CoreError: " << textOf(error);
+    }
 }
 
 // Each report of a run: a phase begun as "<phase> <units total>", a step's progress within it as

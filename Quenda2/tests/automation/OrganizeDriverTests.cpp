@@ -30,6 +30,8 @@ namespace {
 using Names = std::vector<std::string>;
 using RunState = ProToolsAutomation::OrganizeRunState;
 using ptk::TrackType;
+using test::expectCoreError;
+using test::textOf;
 using test::organizedriver::audioTracks;
 using test::organizedriver::editorTrack;
 using test::organizedriver::OrganizeWorld;
@@ -40,26 +42,10 @@ const std::string unverifiedWarning = "The session\u2019s routes couldn\u2019t b
                                       "unrouted";
 const std::string catalogueUnopened = "the route catalogue (I/O Setup couldn\u2019t be opened)";
 
-std::string textOf(const std::exception_ptr& error)
-{
-    return sk::describe(error);
-}
-
+// An error not yet thrown, as the run would describe it.
 template <class E> std::string textOf(const E& error)
 {
     return sk::describe(std::make_exception_ptr(error));
-}
-
-void expectCoreError(const std::exception_ptr& error, const CoreError& expected)
-{
-    ASSERT_TRUE(error);
-    try {
-        std::rethrow_exception(error);
-    } catch (const CoreError& thrown) {
-        EXPECT_EQ(thrown, expected) << thrown.description();
-    } catch (...) {
-        ADD_FAILURE() << "not a CoreError: " << textOf(error);
-    }
 }
 
 RouteOutput bus(std::string name)

@@ -27,6 +27,7 @@ using quenda::MultiTrackImportData;
 using quenda::ProToolsAutomation;
 using quenda::RouteOutput;
 using quenda::RouteOutputType;
+using quenda::test::routedJob;
 using quenda::test::runToEnd;
 using Names = std::vector<std::string>;
 using RunState = ProToolsAutomation::OrganizeRunState;
@@ -52,15 +53,6 @@ RunState organizedAsNamed(const std::vector<Instrument>& tracks)
         state.organizedTracks.emplace_back(track, track.name);
     }
     return state;
-}
-
-MultiTrackImportData job(std::vector<Instrument> tracks, bool routing = true, bool moveTracks = true)
-{
-    MultiTrackImportData data;
-    data.tracks = std::move(tracks);
-    data.routing = routing;
-    data.moveTracks = moveTracks;
-    return data;
 }
 
 // Two routing folders fed by Bus 1 and Bus 2, and loose tracks below them.
@@ -169,7 +161,7 @@ TEST(OrganizeLayout, PlacesTracksOnlyWhenTheJobRoutesAndMovesThemAndOrdersThemAl
         RunState state = organizedAsNamed(tracks);
 
         // WHEN the layout phases run
-        ASSERT_FALSE(world.arrange(job(tracks, test.routing, test.moveTracks), state));
+        ASSERT_FALSE(world.arrange(routedJob(tracks, test.routing, test.moveTracks), state));
 
         // THEN no folder is read and nothing is placed; the ordering runs
         EXPECT_TRUE(world.automationLines().empty());
@@ -194,7 +186,7 @@ TEST(OrganizeLayout, MovesEachGroupInPlanOrderAfterReportingItAndGathersTheMoves
     world.reorderWarnings = {"Track(s) missing from Pro Tools after the reorder \u2014 Tom"};
 
     // WHEN the layout phases run
-    ASSERT_FALSE(world.arrange(job(tracks), state));
+    ASSERT_FALSE(world.arrange(routedJob(tracks), state));
 
     // THEN three groups are moved one after another, each reported first as "i of 3", then the
     // tracks are ordered; the warnings follow in step order
@@ -228,7 +220,7 @@ TEST(OrganizeLayout, AnEmptyPlanIsLoggedAndMovesNothing)
     RunState state = organizedAsNamed(tracks);
 
     // WHEN the layout phases run
-    ASSERT_FALSE(world.arrange(job(tracks), state));
+    ASSERT_FALSE(world.arrange(routedJob(tracks), state));
 
     // THEN nothing is moved and no warning is added
     EXPECT_EQ(world.automationLinesStartingWith("organize: "),
@@ -247,7 +239,7 @@ TEST(OrganizeLayout, ATrackMatchedOntoATemplateTrackIsNotOfferedForPlacement)
     state.templateMatchedNames = {"Kick"};
 
     // WHEN the layout phases run
-    ASSERT_FALSE(world.arrange(job(tracks), state));
+    ASSERT_FALSE(world.arrange(routedJob(tracks), state));
 
     // THEN only Snare is looked up and moved
     EXPECT_EQ(world.automationLinesStartingWith("folderResolver: '"),
@@ -280,7 +272,7 @@ TEST(OrganizeLayout, FoldersThatCannotBeReadSkipThePlacementWithOneWarningAndThe
         RunState state = organizedAsNamed(tracks);
 
         // WHEN the layout phases run
-        ASSERT_FALSE(world.arrange(job(tracks), state));
+        ASSERT_FALSE(world.arrange(routedJob(tracks), state));
 
         // THEN nothing is moved, one warning says why, and the tracks are still ordered
         EXPECT_EQ(world.automationLinesStartingWith("organize: "),
@@ -305,7 +297,7 @@ TEST(OrganizeLayout, TheDesiredOrderNamesEachEditorTrackAsTheSessionNowCallsIt)
     state.organizedTracks = {{kick, "Kick In"}, {snare, "Snare 1"}};
 
     // WHEN the tracks are ordered
-    ASSERT_FALSE(world.arrange(job({kick, pad, snare}, false, false), state));
+    ASSERT_FALSE(world.arrange(routedJob({kick, pad, snare}, false, false), state));
 
     // THEN the editor's order stands under the session's current names
     EXPECT_EQ(world.eventsStartingWith("reorder"), (Names{"reorder Kick In | Pad | Snare 1"}));
@@ -320,7 +312,7 @@ TEST(OrganizeLayout, ASingleTrackNeedsNoReorderAndGivesNoWarning)
     RunState state = organizedAsNamed(tracks);
 
     // WHEN the tracks are ordered
-    ASSERT_FALSE(world.arrange(job(tracks, false, false), state));
+    ASSERT_FALSE(world.arrange(routedJob(tracks, false, false), state));
 
     // THEN the session is not even read
     EXPECT_TRUE(world.ptsl.calls.empty());
@@ -338,7 +330,7 @@ TEST(OrganizeLayout, TheOrderingStartsFromACleanKeyboardStepRecord)
     world.onReorder = [&] { seenByReorder = state.keyboardState; };
 
     // WHEN the layout phases run
-    ASSERT_FALSE(world.arrange(job(tracks), state));
+    ASSERT_FALSE(world.arrange(routedJob(tracks), state));
 
     // THEN the record is empty once the ordering has begun
     EXPECT_EQ(seenByReorder, ProToolsAutomation::KeyboardStepState{});
@@ -380,7 +372,8 @@ TEST(OrganizeLayout, AStopBeforeEitherPhaseThrowsAndOneBetweenGroupsEndsThePlace
         }
 
         // WHEN the layout phases run
-        const std::exception_ptr error = world.arrange(job(tracks, true, test.moveTracks), state, stop.get_token());
+        const std::exception_ptr error =
+            world.arrange(routedJob(tracks, true, test.moveTracks), state, stop.get_token());
 
         // THEN the run ends with the cancellation; the finished group's warning is kept
         ASSERT_TRUE(error);

@@ -9,6 +9,7 @@
 
 #include <Quenda2/automation/DAWRouting.h>
 #include <Quenda2/model/CoreError.h>
+#include <Quenda2/model/MultiTrackImportData.h>
 
 #include <functional>
 #include <set>
@@ -37,6 +38,16 @@ public:
     std::set<std::string> refused;
     std::function<void(const std::string&)> onApply;
 };
+
+// A job of these tracks that routes them, and moves them into their folders, unless told not to.
+inline MultiTrackImportData routedJob(std::vector<Instrument> tracks, bool routing = true, bool moveTracks = true)
+{
+    MultiTrackImportData data;
+    data.tracks = std::move(tracks);
+    data.routing = routing;
+    data.moveTracks = moveTracks;
+    return data;
+}
 
 struct RoutesWorld : AutomationObject {
     FakeRouting fakeRouting;
