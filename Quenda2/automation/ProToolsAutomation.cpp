@@ -1,5 +1,7 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
+#include <Quenda2/automation/ProToolsBounceDialogDriver.h>
+
 #include <Quenda2/model/CoreError.h>
 
 #include <SystemKit/concurrency/MainThread.h>
@@ -8,12 +10,15 @@ namespace quenda {
 
 ProToolsAutomation::ProToolsAutomation(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing,
                                        DAWRouteDiscovery& routeDiscovery, DAWWindowOps& windowOps, sk::Sleeper& sleeper,
-                                       sk::Workspace& workspace, const sk::Clock& clock)
+                                       sk::Workspace& workspace, const sk::Clock& clock,
+                                       std::shared_ptr<ProToolsBounceDialogDriving> bounceDialog)
     : ptsl_(ptsl)
     , ui_(ui)
     , routing_(routing)
     , routeDiscovery_(routeDiscovery)
     , windowOps_(windowOps)
+    , bounceDialog_(bounceDialog ? std::move(bounceDialog)
+                                 : std::make_shared<ProToolsBounceDialogDriver>(ui, sleeper, workspace))
     , sleeper_(sleeper)
     , workspace_(workspace)
     , clock_(clock)
@@ -28,7 +33,8 @@ std::shared_ptr<ProToolsAutomation> ProToolsAutomation::makeShared(ptk::PTSLClie
                                                                    DAWRouting& routing,
                                                                    DAWRouteDiscovery& routeDiscovery,
                                                                    DAWWindowOps& windowOps, sk::Sleeper& sleeper,
-                                                                   sk::Workspace& workspace, const sk::Clock& clock)
+                                                                   sk::Workspace& workspace, const sk::Clock& clock,
+                                                                   std::shared_ptr<ProToolsBounceDialogDriving> bounceDialog)
 {
     const auto tearDownOnMain = [](ProToolsAutomation* automation) {
         if (sk::isMainThread()) {
@@ -38,7 +44,8 @@ std::shared_ptr<ProToolsAutomation> ProToolsAutomation::makeShared(ptk::PTSLClie
         }
     };
     return std::shared_ptr<ProToolsAutomation>(
-        new ProToolsAutomation(ptsl, ui, routing, routeDiscovery, windowOps, sleeper, workspace, clock),
+        new ProToolsAutomation(ptsl, ui, routing, routeDiscovery, windowOps, sleeper, workspace, clock,
+                               std::move(bounceDialog)),
         tearDownOnMain);
 }
 

@@ -2,6 +2,8 @@
 
 #include <Quenda2/automation/DAWAutomation.h>
 #include <Quenda2/automation/KeyboardStepResult.h>
+#include <Quenda2/automation/ProToolsBounceDialogDriving.h>
+#include <Quenda2/automation/ProToolsBounceRequest.h>
 #include <Quenda2/automation/ProToolsStereoCombine.h>
 #include <Quenda2/automation/ProToolsTemplateTrackMatcher.h>
 #include <Quenda2/automation/RoutePreflight.h>
@@ -22,6 +24,7 @@
 #include <VeltoProToolsKit/bodies/ImportBody.h>
 #include <VeltoProToolsKit/model/PTSLMemoryLocation.h>
 #include <VeltoProToolsKit/model/Track.h>
+#include <VeltoProToolsKit/model/TrackIsolationState.h>
 
 #include <SystemKit/accessibility/Element.h>
 #include <SystemKit/defaults/UserDefaults.h>
@@ -68,7 +71,8 @@ public:
 
     ProToolsAutomation(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing, DAWRouteDiscovery& routeDiscovery,
                        DAWWindowOps& windowOps, sk::Sleeper& sleeper = sk::systemSleeper(),
-                       sk::Workspace& workspace = sk::Workspace::shared(), const sk::Clock& clock = sk::systemClock());
+                       sk::Workspace& workspace = sk::Workspace::shared(), const sk::Clock& clock = sk::systemClock(),
+                       std::shared_ptr<ProToolsBounceDialogDriving> bounceDialog = nullptr);
     ~ProToolsAutomation() override;
     ProToolsAutomation(const ProToolsAutomation&) = delete;
     ProToolsAutomation& operator=(const ProToolsAutomation&) = delete;
@@ -78,13 +82,18 @@ public:
                                                           DAWRouteDiscovery& routeDiscovery, DAWWindowOps& windowOps,
                                                           sk::Sleeper& sleeper = sk::systemSleeper(),
                                                           sk::Workspace& workspace = sk::Workspace::shared(),
-                                                          const sk::Clock& clock = sk::systemClock());
+                                                          const sk::Clock& clock = sk::systemClock(),
+                                                          std::shared_ptr<ProToolsBounceDialogDriving> bounceDialog = nullptr);
 
     ptk::PTSLClient& ptsl() const { return ptsl_; }
     AXUIAutomator& ui() const { return ui_; }
     DAWRouting& routing() const { return routing_; }
     DAWRouteDiscovery& routeDiscovery() const { return routeDiscovery_; }
     DAWWindowOps& windowOps() const { return windowOps_; }
+    // Without one given, a ProToolsBounceDialogDriver over `ui`, the sleeper and the workspace.
+    ProToolsBounceDialogDriving& bounceDialog() const { return *bounceDialog_; }
+    // True once this export run has tried to untick Add MP3; each run starts it false.
+    bool triedTurningOffAddMp3 = false;
 
     // --- DAWAutomation ---
     // Export is not built yet: it throws CoreError notImplemented.
@@ -710,6 +719,76 @@ public:
                                           std::vector<std::uint32_t> storedPalette, std::vector<std::string>& warnings,
                                           std::stop_token stop = {});
 
+    // --- Bounce format requests, file names and labels ---
+    // One request per row, each row's MP3 copy directly behind it.
+    static std::vector<FormatBounceRequest> formatRequests(const std::vector<MultipleAudioFormat>& formats,
+                                                           bool usePrefixSampleRate, bool addToProject);
+    // Appends the request and, when due, its MP3 copy.
+    static void appendFormatRequest(const FormatBounceRequest& request, bool includeMp3,
+                                    std::vector<FormatBounceRequest>& list);
+    // The file's base name, without folder or extension, safe to use as one path component.
+    static std::string bounceFileName(const std::string& baseFileName, const std::string& fileSuffixes,
+                                      NamingStyle namingStyle, const Print& print,
+                                      const std::optional<ptk::Track>& track, const std::string& formatSuffix);
+    // The name, or the name with "_<n>" behind it, such that no entry of the folders begins with it.
+    static std::string uniqueBounceName(const std::string& name, const std::vector<std::filesystem::path>& folders);
+    // "WAV 48k/24b".
+    static std::string formatLabel(const FormatBounceRequest& request);
+
+    // --- Bouncing one print ---
+    // One print in one format: what to isolate, the file, the format and where it goes.
+    struct IsolatedBounceRequest {
+        std::vector<std::string> isolationNames{};
+        bool soloMode = true; // solo the names; false mutes them
+        std::string fileName{};
+        std::vector<ptk::ExportSource> mixSources{};
+        FormatBounceRequest request{};
+        Channel channel = Channel::stereo;
+        Method method = Method::offline;
+        Normalize normalize = Normalize::off;
+        bool forceOnline = false;
+        std::optional<std::string> timelineStart{};
+        std::optional<std::string> timelineStop{};
+        std::filesystem::path bounceDirectory{};
+        std::filesystem::path outputDirectory{};
+        PrintImportPosition importPosition = PrintImportPosition::sessionStart;
+    };
+    // Isolates, renders through ExportMix or, for a bypassing request, the Bounce Mix dialog,
+    // finishes the file and takes the isolation off on every way out. The notes of the bounce.
+    QCoro::Task<std::vector<std::string>> isolatedBounce(IsolatedBounceRequest bounce, std::stop_token stop = {});
+    // The ExportMix body of a bounce on the scripting route.
+    static ptk::BodyExportMix exportMixBody(const IsolatedBounceRequest& bounce);
+    // " format=WAV 2ch 48000Hz 24-bit (interleaved)".
+    static std::string bounceFormatDescription(const FormatBounceRequest& request, Channel channel);
+    // After the render: settling, format check, sidecar removal, relocation, normalising and
+    // re-import. The notes; throws when the file never settles, never appeared, is not audio or
+    // has the wrong format. `start` is the wall time taken before the render.
+    QCoro::Task<std::vector<std::string>> finishBouncedFile(IsolatedBounceRequest bounce, bool sameFolder,
+                                                            sk::Date start, std::stop_token stop = {});
+
+    // --- Add MP3 sidecars ---
+    // MP3 files beginning with the name, regular, modified at or after `start`, in listing order.
+    static std::vector<std::filesystem::path> findUnaskedMp3Sidecars(const std::filesystem::path& bounceDirectory,
+                                                                     const std::string& fileName, sk::Date start);
+    // Deletes them and, the first time in a run, unticks Add MP3; zero or one note. Never throws.
+    QCoro::Task<std::vector<std::string>> removeUnaskedMp3(std::filesystem::path bounceDirectory,
+                                                           std::string fileName, sk::Date start);
+
+    // --- Solo and mute restore ---
+    // The print's solo (or mute) taken off again, from a task the caller's cancellation does not
+    // reach. Never throws.
+    QCoro::Task<void> undoPrintIsolation(std::vector<std::string> isolationNames, bool soloMode, std::string fileName);
+    // Every track's solo and mute brought back to the saved snapshot. Never throws.
+    QCoro::Task<void> restoreSessionIsolation(std::vector<ptk::TrackIsolationState> saved);
+
+    // --- Relocation and normalising of bounced files ---
+    // Moves the regular files beginning with the prefix; true when some moved and none failed.
+    static bool relocateBouncedFiles(const std::string& prefix, const std::filesystem::path& from,
+                                     const std::filesystem::path& to);
+    // The bounced AIFF or WAV brought to full scale (on) or down to it (overload). Never throws.
+    QCoro::Task<void> normalizeBouncedFile(std::filesystem::path folder, std::string fileName,
+                                           FormatBounceRequest request, Normalize normalize);
+
     // --- Track operations the organise run builds on the spot ---
     // Each member left empty is Pro Tools' own (ProToolsTrackDeletion, ProToolsStereoCombine,
     // ProToolsTrackReorder, built from this object's client and window operations).
@@ -735,6 +814,7 @@ private:
     DAWRouting& routing_;
     DAWRouteDiscovery& routeDiscovery_;
     DAWWindowOps& windowOps_;
+    std::shared_ptr<ProToolsBounceDialogDriving> bounceDialog_;
     sk::Sleeper& sleeper_;
     sk::Workspace& workspace_;
     const sk::Clock& clock_;
