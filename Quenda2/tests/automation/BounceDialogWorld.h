@@ -6,7 +6,7 @@
 // in front (or leaves it); and one log of what happened, in order, across presses, focus writes
 // and posted events. Everything runs on the tree's virtual time.
 
-#include "ImportRunSupport.h"
+#include "BounceDialogRun.h"
 #include "SyntheticElementTree.h"
 
 #include <Quenda2/automation/AXUIAutomator.h>
@@ -14,7 +14,6 @@
 #include <Quenda2/automation/ProToolsAppIdentity.h>
 #include <Quenda2/automation/ProToolsBounceDialogDriver.h>
 
-#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/events/EventPosting.h>
 #include <SystemKit/events/KeyboardLayout.h>
 #include <SystemKit/logging/Logger.h>
@@ -22,9 +21,6 @@
 #include <SystemKit/workspace/Desktop.h>
 #include <SystemKit/workspace/Workspace.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -129,89 +125,6 @@ inline ProToolsBounceDialogPlan defaultPlan()
     return plan;
 }
 
-inline QCoro::Task<bool> completion(QCoro::Task<void> task)
-{
-    co_await std::move(task);
-    co_return true;
-}
-
-// A task started on the world's time: let time pass, or run it to its end.
-template <class T> class Running {
-public:
-    Running(sk::VirtualTime& time, QCoro::Task<T> task)
-        : time_(time)
-        , state_(std::make_shared<State>())
-        , driver_(drive(std::move(task), state_))
-    {
-    }
-
-    // What the failure of a task that does not end adds (what happened until then).
-    std::function<std::string()> describeWorld;
-
-    bool done() const { return state_->done; }
-    void advance(std::chrono::nanoseconds duration)
-    {
-        settle();
-        time_.advance(duration);
-        settle();
-    }
-    Ended<T> finish()
-    {
-        for (int step = 0; step < 100000 && !state_->done; ++step) {
-            settle();
-            if (!state_->done && !time_.advanceToNextDeadline()) {
-                break;
-            }
-        }
-        if (!state_->done) {
-            throw std::runtime_error("the task did not end" + (describeWorld ? describeWorld() : std::string()));
-        }
-        return std::move(state_->ended);
-    }
-
-private:
-    // Lets the task run until it ends or waits for time. Work on another thread (the language
-    // check's reading) takes real time, so without a pause to move to the loop waits for events.
-    void settle()
-    {
-        time_.runUntilIdle();
-        QDeadlineTimer watchdog(std::chrono::seconds(5));
-        while (!state_->done && !time_.nextDeadline() && !watchdog.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-            time_.runUntilIdle();
-        }
-    }
-
-    struct State {
-        Ended<T> ended;
-        bool done = false;
-    };
-    static QCoro::Task<void> drive(QCoro::Task<T> inner, std::shared_ptr<State> out)
-    {
-        try {
-            out->ended.value.emplace(co_await std::move(inner));
-        } catch (...) {
-            out->ended.error = std::current_exception();
-        }
-        out->done = true;
-    }
-
-    sk::VirtualTime& time_;
-    std::shared_ptr<State> state_;
-    QCoro::Task<void> driver_;
-};
-
-inline bool isCancellation(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const sk::CancellationError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 class World {
 public:
     World()
@@ -286,7 +199,6 @@ public:
         const auto found = shownAtClose_.find(control);
         return found == shownAtClose_.end() ? std::string("-") : found->second;
     }
-    Id checkbox(const std::string& title) const { return checkboxes_.at(title); }
 
     SyntheticElementTree tree;
     sk::log::ScopedCapture capture;
@@ -468,7 +380,6 @@ private:
     {
         const auto pid = SyntheticElementTree::pid;
         const Id box = tree.add(parent, {"AXCheckBox", spec.title, {{"AXValue", spec.value}}});
-        checkboxes_[spec.title] = box;
         auto ignored = std::make_shared<int>(spec.ignoredPresses);
         onPress(box, [this, pid, box, title = spec.title, ignored] {
             record("press " + title);
@@ -549,7 +460,6 @@ private:
     bool built_ = false;
     std::optional<Id> dialogWindow_;
     std::map<std::string, Id> popUps_;
-    std::map<std::string, Id> checkboxes_;
     std::map<std::string, std::string> shownAtClose_;
     const sk::MonotonicInstant start_ = tree.time.monotonicNow();
     AXUIAutomator::RunningApplicationsLookup previousLookup_;
