@@ -1,11 +1,11 @@
 #include <ProToolsSimulator/commands/Context.h>
 #include <ProToolsSimulator/commands/Enumerations.h>
 
-#include <ProToolsSimulator/audio/AudioFiles.h>
-#include <ProToolsSimulator/audio/MixRenderer.h>
+#include <ProToolsSimulator/audio/BounceWriter.h>
 #include <ProToolsSimulator/host/Commands.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace ptsim {
 
@@ -85,19 +85,6 @@ ExportRequest readRequest(const Context& context)
     return request;
 }
 
-std::string extensionFor(AudioContainer container)
-{
-    switch (container) {
-    case AudioContainer::wav:
-        return ".wav";
-    case AudioContainer::aiff:
-        return ".aif";
-    case AudioContainer::mp3:
-        return ".mp3";
-    }
-    return ".wav";
-}
-
 SampleFormat sampleFormatFor(BitDepth depth)
 {
     switch (depth) {
@@ -109,6 +96,18 @@ SampleFormat sampleFormatFor(BitDepth depth)
         return SampleFormat::float32;
     }
     return SampleFormat::pcm24;
+}
+
+BounceLayout layoutFor(bodies::ExportFormat format)
+{
+    switch (format) {
+    case bodies::EFormat_Mono:
+        return BounceLayout::mono;
+    case bodies::EFormat_MultipleMono:
+        return BounceLayout::multipleMono;
+    default:
+        return BounceLayout::interleaved;
+    }
 }
 
 // The bounce range: the request's start and end, else the timeline selection, else the session's
@@ -165,27 +164,20 @@ std::string exportMix(Context& context)
     if (request.toDirectory && !folder.is_absolute()) {
         throw invalidParameter("The bounce directory '" + request.directory + "' is not an absolute path");
     }
-    const int channels = request.format == bodies::EFormat_Mono ? 1 : 2;
-    const AudioBuffer mix =
-        renderMix(session, destinations(session, request), start, end, request.sampleRate, channels);
-    const std::string extension = extensionFor(container);
-    std::string stem = request.fileName;
-    if (fs::path(stem).extension() == extension) {
-        stem = fs::path(stem).stem().string();
+    BounceSettings settings;
+    settings.fileName = request.fileName;
+    if (fs::path(request.fileName).extension() == bounceExtension(container)) {
+        settings.fileName = fs::path(request.fileName).stem().string();
     }
-    const AudioWriteFormat format{container, sampleFormatFor(request.bitDepth)};
+    settings.container = container;
+    settings.sampleFormat = sampleFormatFor(request.bitDepth);
+    settings.sampleRate = request.sampleRate;
+    settings.layout = layoutFor(request.format);
+    settings.sources = destinations(session, request);
+    settings.start = start;
+    settings.end = end;
     try {
-        if (request.format == bodies::EFormat_MultipleMono) {
-            for (int channel = 0; channel < channels; ++channel) {
-                AudioBuffer mono{1, mix.sampleRate, {}};
-                for (long long frame = 0; frame < mix.frames(); ++frame) {
-                    mono.samples.push_back(mix.samples[static_cast<std::size_t>(frame * channels + channel)]);
-                }
-                writeAudioFile(folder / (stem + (channel == 0 ? ".L" : ".R") + extension), mono, format);
-            }
-        } else {
-            writeAudioFile(folder / (stem + extension), mix, format);
-        }
+        writeBounce(session, settings, folder, std::chrono::system_clock::now());
     } catch (const AudioFileError& error) {
         throw invalidParameter(error.what());
     }
