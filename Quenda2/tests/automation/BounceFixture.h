@@ -34,7 +34,7 @@
 #include <utility>
 #include <vector>
 
-namespace quenda::test {
+namespace quenda::test::bouncing {
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
@@ -188,7 +188,7 @@ inline void writeAudio(const fs::path& file, int channels = 2, int sampleRate = 
     writeWave(file, wave);
 }
 
-inline void writeText(const fs::path& file, const std::string& text)
+inline void writeFileText(const fs::path& file, const std::string& text)
 {
     std::ofstream(file, std::ios::binary) << text;
 }
@@ -295,4 +295,4 @@ inline void expectMismatch(const std::exception_ptr& error, const BouncedFileFor
     }
 }
 
-} // namespace quenda::test
+} // namespace quenda::test::bouncing

@@ -12,6 +12,7 @@ namespace quenda {
 namespace {
 
 using namespace test;
+using namespace test::bouncing;
 
 const std::string mp3Note =
     "Pro Tools\u2019 Bounce Mix has \u201cAdd MP3\u201d on and Quenda couldn\u2019t turn it off or "
@@ -53,7 +54,7 @@ TEST(UnaskedMp3Sidecars, AreTheRegularMp3FilesOfTheBounceWrittenSinceItBegan)
             if (entry.folder) {
                 fs::create_directory(path);
             } else {
-                writeText(path, "mp3");
+                writeFileText(path, "mp3");
             }
             setModified(path, start.addingSeconds(entry.beforeStart ? -60 : 1));
         }
@@ -98,7 +99,7 @@ protected:
 
 TEST_F(Mp3SidecarRemoval, WithoutSidecarsNothingIsTouched)
 {
-    writeText(world.staging / "Drums.wav", "wav");
+    writeFileText(world.staging / "Drums.wav", "wav");
 
     EXPECT_EQ(remove(), Strings{});
     EXPECT_FALSE(world.bouncing.triedTurningOffAddMp3);
@@ -108,9 +109,9 @@ TEST_F(Mp3SidecarRemoval, WithoutSidecarsNothingIsTouched)
 
 TEST_F(Mp3SidecarRemoval, DeletesTheSidecarsAndUnticksAddMp3Once)
 {
-    writeText(world.staging / "Drums.wav", "wav");
-    writeText(world.staging / "Drums.mp3", "mp3");
-    writeText(world.staging / "Drums Room.mp3", "mp3");
+    writeFileText(world.staging / "Drums.wav", "wav");
+    writeFileText(world.staging / "Drums.mp3", "mp3");
+    writeFileText(world.staging / "Drums Room.mp3", "mp3");
 
     EXPECT_EQ(remove(), Strings{});
     EXPECT_EQ(namesIn(world.staging), Strings{"Drums.wav"});
@@ -124,7 +125,7 @@ TEST_F(Mp3SidecarRemoval, DeletesTheSidecarsAndUnticksAddMp3Once)
               Strings{"removeUnaskedMp3: Add MP3 unticked in Bounce Mix"});
 
     // A later bounce of the run: deleted again, the dialog left alone.
-    writeText(world.staging / "Bass.mp3", "mp3");
+    writeFileText(world.staging / "Bass.mp3", "mp3");
     EXPECT_EQ(remove("Bass"), Strings{});
     EXPECT_EQ(namesIn(world.staging), Strings{"Drums.wav"});
     EXPECT_EQ(dialogCalls(), Strings{"dialog.turnOffAddMp3"});
@@ -133,13 +134,13 @@ TEST_F(Mp3SidecarRemoval, DeletesTheSidecarsAndUnticksAddMp3Once)
 TEST_F(Mp3SidecarRemoval, AFailedUntickWithEverySidecarGoneGivesNoNoteAndIsNotTriedAgain)
 {
     world.dialog->turnOffFailure = std::make_exception_ptr(CoreError::automationFailed("Bounce dialog: no menu"));
-    writeText(world.staging / "Drums.mp3", "mp3");
+    writeFileText(world.staging / "Drums.mp3", "mp3");
 
     EXPECT_EQ(remove(), Strings{});
     EXPECT_EQ(world.automationLinesStartingWith("removeUnaskedMp3: could"),
               Strings{"removeUnaskedMp3: could not untick Add MP3: Automation failed: Bounce dialog: no menu"});
 
-    writeText(world.staging / "Bass.mp3", "mp3");
+    writeFileText(world.staging / "Bass.mp3", "mp3");
     EXPECT_EQ(remove("Bass"), Strings{});
     EXPECT_EQ(namesIn(world.staging), Strings{});
     EXPECT_EQ(dialogCalls(), Strings{"dialog.turnOffAddMp3"});
@@ -166,7 +167,7 @@ TEST_F(Mp3SidecarRemoval, ASidecarThatStaysIsNamedOnlyWhenTheRunsOneUntickFailed
         if (c.untickFails) {
             fresh.dialog->turnOffFailure = std::make_exception_ptr(CoreError::automationFailed("no dialog"));
         }
-        writeText(fresh.staging / "Drums.mp3", "mp3");
+        writeFileText(fresh.staging / "Drums.mp3", "mp3");
         const LockedPath locked(fresh.staging);
         if (!locked.held()) {
             GTEST_SKIP() << "no way to keep a file from being deleted here";
@@ -221,17 +222,17 @@ TEST(BouncedFileRelocation, MovesTheBouncesFilesAndSaysWhetherAllWent)
         fs::create_directories(from);
         fs::create_directories(to);
         for (const std::string& name : c.stagingFiles) {
-            writeText(from / name, "new " + name);
+            writeFileText(from / name, "new " + name);
         }
         for (const std::string& name : c.stagingFolders) {
             fs::create_directory(from / name);
         }
         for (const std::string& name : c.outputFiles) {
-            writeText(to / name, "old");
+            writeFileText(to / name, "old");
         }
         for (const std::string& name : c.outputFolders) {
             fs::create_directory(to / name);
-            writeText(to / name / "keep.txt", "the user's");
+            writeFileText(to / name / "keep.txt", "the user's");
         }
 
         EXPECT_EQ(ProToolsAutomation::relocateBouncedFiles("Mix", from, to), c.result) << c.label;

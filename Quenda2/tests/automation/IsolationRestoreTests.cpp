@@ -14,6 +14,7 @@ namespace quenda {
 namespace {
 
 using namespace test;
+using namespace test::bouncing;
 using State = ptk::TrackIsolationState;
 
 State track(const std::string& name, bool soloed, bool muted = false)
