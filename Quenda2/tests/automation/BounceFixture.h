@@ -101,7 +101,7 @@ struct BounceWorld : AutomationObject {
         fs::create_directories(output);
     }
 
-    // The calls made after the PTSL client was last cleared.
+    // The PTSL calls and the dialog's, in the order they began.
     const Strings& calls() const { return ptsl.calls; }
 };
 
