@@ -78,12 +78,11 @@ public:
     ProToolsAutomation& operator=(const ProToolsAutomation&) = delete;
 
     // The same, shared: whichever thread lets go of it last, it is torn down on the main thread.
-    static std::shared_ptr<ProToolsAutomation> makeShared(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing,
-                                                          DAWRouteDiscovery& routeDiscovery, DAWWindowOps& windowOps,
-                                                          sk::Sleeper& sleeper = sk::systemSleeper(),
-                                                          sk::Workspace& workspace = sk::Workspace::shared(),
-                                                          const sk::Clock& clock = sk::systemClock(),
-                                                          std::shared_ptr<ProToolsBounceDialogDriving> bounceDialog = nullptr);
+    static std::shared_ptr<ProToolsAutomation>
+    makeShared(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing, DAWRouteDiscovery& routeDiscovery,
+               DAWWindowOps& windowOps, sk::Sleeper& sleeper = sk::systemSleeper(),
+               sk::Workspace& workspace = sk::Workspace::shared(), const sk::Clock& clock = sk::systemClock(),
+               std::shared_ptr<ProToolsBounceDialogDriving> bounceDialog = nullptr);
 
     ptk::PTSLClient& ptsl() const { return ptsl_; }
     AXUIAutomator& ui() const { return ui_; }
@@ -771,8 +770,8 @@ public:
     static std::vector<std::filesystem::path> findUnaskedMp3Sidecars(const std::filesystem::path& bounceDirectory,
                                                                      const std::string& fileName, sk::Date start);
     // Deletes them and, the first time in a run, unticks Add MP3; zero or one note. Never throws.
-    QCoro::Task<std::vector<std::string>> removeUnaskedMp3(std::filesystem::path bounceDirectory,
-                                                           std::string fileName, sk::Date start);
+    QCoro::Task<std::vector<std::string>> removeUnaskedMp3(std::filesystem::path bounceDirectory, std::string fileName,
+                                                           sk::Date start);
 
     // --- Solo and mute restore ---
     // The print's solo (or mute) taken off again, from a task the caller's cancellation does not
@@ -785,9 +784,10 @@ public:
     // Moves the regular files beginning with the prefix; true when some moved and none failed.
     static bool relocateBouncedFiles(const std::string& prefix, const std::filesystem::path& from,
                                      const std::filesystem::path& to);
-    // The bounced AIFF or WAV brought to full scale (on) or down to it (overload). Never throws.
-    QCoro::Task<void> normalizeBouncedFile(std::filesystem::path folder, std::string fileName,
-                                           FormatBounceRequest request, Normalize normalize);
+    // The bounced AIFF or WAV brought to full scale (on) or down to it (overload). Never throws:
+    // a failure is logged and its description returned, the file left as the bounce wrote it.
+    QCoro::Task<std::optional<std::string>> normalizeBouncedFile(std::filesystem::path folder, std::string fileName,
+                                                                 FormatBounceRequest request, Normalize normalize);
 
     // --- Track operations the organise run builds on the spot ---
     // Each member left empty is Pro Tools' own (ProToolsTrackDeletion, ProToolsStereoCombine,

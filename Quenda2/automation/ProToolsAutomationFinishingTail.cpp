@@ -139,17 +139,4 @@ std::string ProToolsAutomation::tempoLabel(double bpm)
     return "Tempo " + sk::text::formatInteger(static_cast<std::int64_t>(rounded)) + " BPM";
 }
 
-// Panning comes with the bounce work: until then no track is panned, and each one asked for is
-// named in the run's pan warning so that the user pans it by hand.
-QCoro::Task<std::vector<std::string>>
-ProToolsAutomation::applyTrackPans(std::vector<std::pair<std::string, TrackPan>> requests)
-{
-    std::vector<std::string> names;
-    names.reserve(requests.size());
-    for (auto& request : requests) {
-        names.push_back(std::move(request.first));
-    }
-    co_return names;
-}
-
 } // namespace quenda

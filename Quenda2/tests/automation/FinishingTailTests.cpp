@@ -232,11 +232,16 @@ TEST_F(FinishingTail, TracksThatCouldNotBePannedShareOneWarningAfterTheRunsOwn)
     inputs.panRequests = {
         {"Piano L", TrackPan::hardLeft}, {"Piano R", TrackPan::hardRight}, {"OH L", TrackPan::hardLeft}};
     inputs.normalizeTargets = {"Kick"};
-    // WHEN the tail runs (panning is not done yet: every request comes back)
+    // WHEN the tail runs (no Pro Tools runs in the fixture, so no track has a pan slider)
     const AutomationOutcome outcome = outcomeOf(std::move(inputs), data);
     // THEN one warning names all three, in step order between the run's and the normaliser's
     EXPECT_EQ(outcome.warnings, (Strings{"Colour \u2014 Kick", "Pan: Piano L, Piano R, OH L" + panText,
                                          "Level not normalized \u2014 none of the tracks are in the session"}));
+    // AND the pan pass said why for each of them
+    EXPECT_EQ(world.automationLinesStartingWith("pan: "),
+              (Strings{"pan: no mono pan slider for 'Piano L' \u2014 left centred",
+                       "pan: no mono pan slider for 'Piano R' \u2014 left centred",
+                       "pan: no mono pan slider for 'OH L' \u2014 left centred"}));
 }
 
 TEST_F(FinishingTail, OnlyRoutableRequestsReachTheRoutingPassAndCountAsRouted)

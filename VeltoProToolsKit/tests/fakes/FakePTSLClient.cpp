@@ -37,6 +37,15 @@ const char* depthName(PTSLBitDepth d)
     }
     return "?";
 }
+// "on A | B", "off A".
+std::string stateRecord(const std::vector<std::string>& trackNames, bool enabled)
+{
+    std::string record = enabled ? "on " : "off ";
+    for (std::size_t i = 0; i < trackNames.size(); ++i) {
+        record += (i == 0 ? "" : " | ") + trackNames[i];
+    }
+    return record;
+}
 } // namespace
 
 FakePTSLClient::Hold FakePTSLClient::hold(const std::string& operation)
@@ -201,13 +210,14 @@ FakePTSLClient::importAudioFile(std::vector<std::filesystem::path> files, PTSLAu
     }
     co_return std::vector<std::string>{};
 }
-QCoro::Task<void> FakePTSLClient::exportMix(BodyExportMix)
+QCoro::Task<void> FakePTSLClient::exportMix(BodyExportMix body)
 {
+    exportMixBodies.push_back(std::move(body));
     co_await enter("exportMix");
 }
-QCoro::Task<void> FakePTSLClient::setTimelineSelection(std::string, std::string)
+QCoro::Task<void> FakePTSLClient::setTimelineSelection(std::string inPoint, std::string outPoint)
 {
-    co_await enter("setTimelineSelection");
+    co_await enter("setTimelineSelection", "setTimelineSelection " + inPoint + " " + outPoint);
 }
 QCoro::Task<std::optional<SelectionRange>> FakePTSLClient::timelineSelectionIn(PTSLTimelineLocationType)
 {
@@ -219,18 +229,19 @@ QCoro::Task<void> FakePTSLClient::setTimelineSelectionWithRolls(std::string, std
 {
     co_await enter("setTimelineSelectionWithRolls");
 }
-QCoro::Task<void> FakePTSLClient::setTrackSoloState(std::vector<std::string>, bool)
+QCoro::Task<void> FakePTSLClient::setTrackSoloState(std::vector<std::string> trackNames, bool enabled)
 {
-    co_await enter("setTrackSoloState");
+    co_await enter("setTrackSoloState", "setTrackSoloState " + stateRecord(trackNames, enabled));
 }
-QCoro::Task<void> FakePTSLClient::setTrackMuteState(std::vector<std::string>, bool)
+QCoro::Task<void> FakePTSLClient::setTrackMuteState(std::vector<std::string> trackNames, bool enabled)
 {
-    co_await enter("setTrackMuteState");
+    co_await enter("setTrackMuteState", "setTrackMuteState " + stateRecord(trackNames, enabled));
 }
 QCoro::Task<std::vector<TrackIsolationState>> FakePTSLClient::isolationSnapshot()
 {
     co_await enter("isolationSnapshot");
-    co_return std::vector<TrackIsolationState>{};
+    std::vector<TrackIsolationState> result = isolationSnapshotResult; // a copy: co_return moves from a member
+    co_return result;
 }
 QCoro::Task<void> FakePTSLClient::togglePlayState()
 {

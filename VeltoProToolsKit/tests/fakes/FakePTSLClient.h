@@ -36,6 +36,7 @@ public:
     std::vector<std::filesystem::path> fileLocationsResult;
     std::vector<Track> trackListResult;
     std::vector<std::string> colorPaletteResult;
+    std::vector<TrackIsolationState> isolationSnapshotResult;
     bool host2025_06 = true;
 
     // Every later call of `operation` (its name as in PTSLClient) fails with `error`.
@@ -85,8 +86,11 @@ public:
     // --- record ---
     // Operation names in the order the calls began; openSession and createSession add their
     // arguments: "openSession /a/b.ptx", "createSession Name /folder sr48000 bit24 -",
-    // "setTrackOpenState open A | B", "setTrackColor -1 A | B".
+    // "setTrackOpenState open A | B", "setTrackColor -1 A | B", "setTrackSoloState on A | B",
+    // "setTrackMuteState off A", "setTimelineSelection 0:10.000 1:00.000".
     std::vector<std::string> calls;
+    // The body of every exportMix call, in order, failed ones included.
+    std::vector<BodyExportMix> exportMixBodies;
     // The names every connect() registered under: "company / application".
     std::vector<std::string> registrations;
     // The producing end of every event stream handed out by sessionEvents(), oldest first.

@@ -1,0 +1,194 @@
+#include <Quenda2/automation/ProToolsAutomation.h>
+
+#include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/BouncedFileFormatMismatch.h>
+#include <Quenda2/automation/JobRunExit.h>
+#include <Quenda2/model/CoreError.h>
+#include <Quenda2/model/FileSizes.h>
+
+#include <VeltoProToolsKit/client/PTSLClient.h>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <system_error>
+
+// What follows Pro Tools' render of one print: wait until the file stops growing, check that it
+// is the audio that was asked for, then tidy, move, normalise and re-import it. Only the first two
+// steps can fail the bounce; the others log and leave notes.
+namespace quenda {
+
+namespace fs = std::filesystem;
+using sk::log::pub;
+
+namespace {
+
+// Three readings in a row, 300 ms apart, showing the same non-zero total mean Pro Tools is done
+// writing; about 8.1 s of readings is as long as a render's file is waited for.
+constexpr std::chrono::nanoseconds settlingPause = std::chrono::milliseconds(300);
+constexpr int settlingPolls = 26;
+
+std::string extensionOf(AudioFormat format)
+{
+    switch (format) {
+    case AudioFormat::aiff:
+        return "aiff";
+    case AudioFormat::wav:
+        return "wav";
+    case AudioFormat::mp3:
+        return "mp3";
+    }
+    return "wav";
+}
+
+// Every file Pro Tools writes for the bounce counts, whatever its extension; a folder that cannot
+// be listed holds nothing yet.
+std::int64_t bouncedBytes(const fs::path& folder, const std::string& fileName)
+{
+    try {
+        return regularFileSize(folder, fileName);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+bool isRegularFile(const fs::path& path)
+{
+    std::error_code error;
+    return fs::symlink_status(path, error).type() == fs::file_type::regular && !error;
+}
+
+// The bounced audio: "<name>.<ext>", or for multiple mono, where Pro Tools writes one file per
+// channel ("<name>.L.<ext>", ...), those files in name order. Empty when none is there.
+std::vector<fs::path> bouncedFiles(const fs::path& folder, const std::string& fileName, const std::string& extension,
+                                   bool multipleMono)
+{
+    const fs::path single = folder / (fileName + "." + extension);
+    if (isRegularFile(single)) {
+        return {single};
+    }
+    std::vector<fs::path> files;
+    if (!multipleMono) {
+        return files;
+    }
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(fileName) && name.ends_with("." + extension) && isRegularFile(it->path())) {
+            files.push_back(it->path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+} // namespace
+
+QCoro::Task<std::vector<std::string>> ProToolsAutomation::finishBouncedFile(IsolatedBounceRequest bounce,
+                                                                            bool sameFolder, sk::Date start,
+                                                                            std::stop_token stop)
+{
+    const std::string& fileName = bounce.fileName;
+    const FormatBounceRequest& request = bounce.request;
+    const std::string extension = extensionOf(request.audioFormat);
+    const std::string expectedName = fileName + "." + extension;
+    const bool multipleMono = request.fileFormat == FileFormat::multipleMono;
+
+    // A pause cut short by cancellation is no failure: the next reading follows at once, and a
+    // file still being written then never settles.
+    std::int64_t previous = bouncedBytes(bounce.bounceDirectory, fileName);
+    auto pausing = sleeper_.sleep(settlingPause, stop);
+    co_await std::move(pausing);
+    bool stable = false;
+    bool settled = false;
+    for (int poll = 1; poll <= settlingPolls && !settled; ++poll) {
+        const std::int64_t size = bouncedBytes(bounce.bounceDirectory, fileName);
+        if (size > 0 && size == previous) {
+            settled = stable;
+            stable = true;
+        } else {
+            stable = false;
+        }
+        previous = size;
+        if (!settled) {
+            auto waiting = sleeper_.sleep(settlingPause, stop);
+            co_await std::move(waiting);
+        }
+    }
+    if (!settled) {
+        throw CoreError::automationFailed("Bounce file never settled: " + fileName);
+    }
+
+    // Something settled, but it must be the file asked for, and audio.
+    const std::vector<fs::path> written = bouncedFiles(bounce.bounceDirectory, fileName, extension, multipleMono);
+    if (written.empty()) {
+        throw CoreError::automationFailed("Bounce file never appeared: " + expectedName);
+    }
+    const std::optional<BouncedFileFormatMismatch::Format> format =
+        BouncedFileFormatMismatch::readFileFormat(written.front());
+    if (!format) {
+        throw CoreError::automationFailed("Bounce file is not readable audio: " + expectedName);
+    }
+    automationLogger().notice("isolatedBounce '", pub(fileName), "': written ",
+                              pub(BouncedFileFormatMismatch::formatSummary(*format)));
+    std::optional<std::int64_t> channels;
+    if (!multipleMono) {
+        channels = bounce.channel == Channel::stereo ? 2 : 1;
+    }
+    if (const auto reason =
+            BouncedFileFormatMismatch::mismatchReason(channels, request.sampleRate, request.bitDepth, *format)) {
+        automationLogger().error("isolatedBounce '", pub(fileName), "': wrong file \u2014 ", pub(*reason),
+                                 "; kept in '", pub(bounce.bounceDirectory.string()), "'");
+        throw BouncedFileFormatMismatch(written.front().filename().string(), *reason, bounce.bounceDirectory);
+    }
+
+    std::vector<std::string> notes;
+    if (request.audioFormat != AudioFormat::mp3) {
+        auto removing = removeUnaskedMp3(bounce.bounceDirectory, fileName, start);
+        notes = co_await std::move(removing);
+    }
+
+    fs::path folder = bounce.bounceDirectory;
+    if (!sameFolder) {
+        const bool moved = relocateBouncedFiles(fileName, bounce.bounceDirectory, bounce.outputDirectory);
+        // A move that failed for another entry may still have taken the audio itself along.
+        if (moved || isRegularFile(bounce.outputDirectory / written.front().filename())) {
+            folder = bounce.outputDirectory;
+        }
+    }
+
+    auto normalizing = normalizeBouncedFile(folder, fileName, request, bounce.normalize);
+    if (const std::optional<std::string> failure = co_await std::move(normalizing)) {
+        notes.push_back("the bounced file was not normalised: " + *failure);
+    }
+
+    if (request.addToProject) {
+        std::vector<fs::path> files;
+        for (const fs::path& file : written) {
+            files.push_back(folder / file.filename());
+        }
+        const bool atSelection = bounce.importPosition == PrintImportPosition::selection;
+        std::exception_ptr failure;
+        try {
+            auto importing = ptsl_.importAudioFile(
+                files, ptk::PTSLAudioOperation::convert, ptk::PTSLMediaDestination::newTrack,
+                atSelection ? ptk::PTSLMediaLocation::selection : ptk::PTSLMediaLocation::sessionStart, std::nullopt,
+                std::nullopt);
+            co_await std::move(importing);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            const std::string description = jobrun::describeFailure(failure);
+            automationLogger().error("isolatedBounce '", pub(fileName), "': re-import failed: ", pub(description));
+            notes.push_back("the bounced file could not be added to the session: " + description);
+        } else {
+            automationLogger().notice("isolatedBounce '", pub(fileName), "': re-imported to session at ",
+                                      pub(atSelection ? "selection" : "session_start"));
+        }
+    }
+    co_return notes;
+}
+
+} // namespace quenda

@@ -1,0 +1,127 @@
+#include <Quenda2/automation/ProToolsAutomation.h>
+
+#include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/model/CoreError.h>
+
+#include <VeltoProToolsKit/client/PTSLClient.h>
+
+#include <SystemKit/concurrency/MainThread.h>
+#include <SystemKit/concurrency/TaskHandle.h>
+#include <SystemKit/text/Text.h>
+
+#include <exception>
+
+// One print rendered in one format: its sources isolated by solo or mute, the render asked of Pro
+// Tools (through ExportMix, or through the Bounce Mix dialog when effects are bypassed), the file
+// finished, and the isolation taken off again on every way out once it was set.
+namespace quenda {
+
+namespace fs = std::filesystem;
+using sk::log::pub;
+
+namespace {
+
+// The folder as a location, whatever way it was spelled: "." and ".." resolved, no trailing
+// separator.
+fs::path standardized(const fs::path& folder)
+{
+    fs::path normal = folder.lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path()) {
+        normal = normal.parent_path();
+    }
+    return normal;
+}
+
+// The name becomes one file in the bounce folder and the prefix every file of the bounce is
+// recognised by: it must name nothing else.
+bool isPlainFileName(const std::string& name)
+{
+    return !name.empty() && name.find('/') == std::string::npos;
+}
+
+} // namespace
+
+QCoro::Task<std::vector<std::string>> ProToolsAutomation::isolatedBounce(IsolatedBounceRequest bounce,
+                                                                         std::stop_token stop)
+{
+    co_await sk::resumeOnMain();
+    if (!isPlainFileName(bounce.fileName)) {
+        throw CoreError::automationFailed("Bounce file name '" + bounce.fileName + "' is not a plain file name.");
+    }
+    const std::string description = bounceFormatDescription(bounce.request, bounce.channel);
+
+    // Nothing is changed when this fails, so there is nothing to undo.
+    if (!bounce.isolationNames.empty()) {
+        auto isolating = bounce.soloMode ? ptsl_.setTrackSoloState(bounce.isolationNames, true)
+                                         : ptsl_.setTrackMuteState(bounce.isolationNames, true);
+        co_await std::move(isolating);
+    }
+
+    const sk::Date start = clock_.now();
+    const bool sameFolder = standardized(bounce.outputDirectory) == standardized(bounce.bounceDirectory);
+    const bool dialogRoute = bounce.request.bypassEffects;
+    std::vector<std::string> sourceNames;
+    for (const ptk::ExportSource& source : bounce.mixSources) {
+        sourceNames.push_back(source.name);
+    }
+    automationLogger().notice(
+        "isolatedBounce '", pub(bounce.fileName), "': bypass=", pub(dialogRoute),
+        " addToProject=", pub(bounce.request.addToProject),
+        " position=", pub(bounce.importPosition == PrintImportPosition::selection ? "selection" : "session_start"),
+        " sources=[", pub(sk::text::joined(sourceNames, ",")), "]", pub(description), " bounceDir='",
+        pub(bounce.bounceDirectory.string()), "'",
+        pub(sameFolder ? std::string() : " \u2192 move to '" + bounce.outputDirectory.string() + "'"));
+
+    std::vector<std::string> notes;
+    std::exception_ptr failure;
+    try {
+        if (dialogRoute) {
+            if (bounce.timelineStart) {
+                const std::string stopTime = bounce.timelineStop.value_or("");
+                auto selecting = ptsl_.setTimelineSelection(*bounce.timelineStart, stopTime);
+                co_await std::move(selecting);
+            }
+            const ProToolsBounceDialogPlan plan = ProToolsBounceDialogPlan::make(
+                bounce.fileName, bounce.request, bounce.channel, bounce.method, bounce.forceOnline, bounce.mixSources,
+                bounce.timelineStart, bounce.timelineStop);
+            auto bouncing = bounceDialog().bounce(plan, stop);
+            notes = co_await std::move(bouncing);
+        } else {
+            // The range travels inside the body; Pro Tools' selection is left alone.
+            ptk::BodyExportMix body = exportMixBody(bounce);
+            auto exporting = ptsl_.exportMix(std::move(body));
+            co_await std::move(exporting);
+        }
+        auto finishing = finishBouncedFile(bounce, sameFolder, start, stop);
+        std::vector<std::string> finished = co_await std::move(finishing);
+        notes.insert(notes.end(), finished.begin(), finished.end());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (failure && stop.stop_requested() && !dialogRoute) {
+        // The render may still run in Pro Tools after this task gave up. The press goes out from a
+        // task of its own, which the cancellation does not reach. On the dialog route the driver
+        // stops what it started.
+        const sk::TaskHandle<void> pressing =
+            sk::TaskHandle<void>::start([dialog = bounceDialog_](std::stop_token) -> QCoro::Task<void> {
+                auto cancelling = dialog->cancelBounceProgress();
+                co_await std::move(cancelling);
+            });
+        try {
+            auto pressed = pressing.value();
+            co_await std::move(pressed);
+        } catch (...) {
+            // The press never fails; the bounce's own error is the one to report.
+        }
+    }
+
+    auto undoing = undoPrintIsolation(bounce.isolationNames, bounce.soloMode, bounce.fileName);
+    co_await std::move(undoing);
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    co_return notes;
+}
+
+} // namespace quenda
