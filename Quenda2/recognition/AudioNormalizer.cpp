@@ -2,6 +2,8 @@
 #include <Quenda2/recognition/AudioNormalizerTesting.h>
 
 #include <Quenda2/model/CoreError.h>
+#include <Quenda2/recognition/internal/BufferedSoundFile.h>
+#include <Quenda2/recognition/internal/SampleLoops.h>
 
 #include <QUuid>
 
@@ -56,9 +58,9 @@ std::runtime_error audioError(const std::string& what, const fs::path& file, con
     return std::runtime_error("The file " + quoted(file) + " " + what + ": " + reason);
 }
 
-[[noreturn]] void throwSystemError(const std::string& what, const fs::path& file)
+[[noreturn]] void throwSystemError(const std::string& what, const fs::path& file, int error)
 {
-    throw fs::filesystem_error(what, file, std::error_code(errno, std::generic_category()));
+    throw fs::filesystem_error(what, file, std::error_code(error, std::generic_category()));
 }
 
 // Integer PCM goes through libsndfile as its raw integer values, so that a sample comes back
@@ -88,9 +90,14 @@ bool isFloatingPoint(int format)
     return subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
 }
 
-struct Source {
+// libsndfile's handle on a file and the buffered file under it, closed in that order.
+struct SoundFile {
+    std::unique_ptr<BufferedSoundFile> io;
     SndFile file;
     SF_INFO info{};
+};
+
+struct Source : SoundFile {
     std::optional<double> fullScale;
 };
 
@@ -100,11 +107,12 @@ std::optional<Source> openSource(const fs::path& path)
 {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        throwSystemError("The file could not be opened", path);
+        const int error = errno;
+        throwSystemError("The file could not be opened", path, error);
     }
     Source source;
-    // libsndfile owns the descriptor from here, and closes it itself when the open fails.
-    source.file.reset(sf_open_fd(descriptor, SFM_READ, &source.info, SF_TRUE));
+    source.io = std::make_unique<BufferedSoundFile>(descriptor);
+    source.file.reset(source.io->open(SFM_READ, source.info));
     if (!source.file) {
         const char* reason = sf_strerror(nullptr);
         if (std::string_view(reason) == "Channel count is zero.") {
@@ -123,6 +131,9 @@ std::optional<Source> openSource(const fs::path& path)
 sf_count_t readChunk(const Source& source, float* buffer, const fs::path& path)
 {
     const sf_count_t got = sf_readf_float(source.file.get(), buffer, chunkFrames);
+    if (source.io->error() != 0) {
+        throwSystemError("The file could not be read", path, source.io->error());
+    }
     if (got < 0 || (got < chunkFrames && sf_error(source.file.get()) != SF_ERR_NO_ERROR)) {
         throw audioError("could not be read", path, sf_strerror(source.file.get()));
     }
@@ -141,23 +152,9 @@ Level measure(const Source& source, float* buffer, const fs::path& path)
     Level level;
     float peak = 0;
     for (sf_count_t got = readChunk(source, buffer, path); got > 0; got = readChunk(source, buffer, path)) {
-        const std::size_t samples = static_cast<std::size_t>(got) * static_cast<std::size_t>(source.info.channels);
-        // Four running sums let the loop run in vector lanes without reordering one long sum.
-        double sums[4] = {0, 0, 0, 0};
-        std::size_t i = 0;
-        for (; i + 4 <= samples; i += 4) {
-            for (std::size_t lane = 0; lane < 4; ++lane) {
-                const float sample = buffer[i + lane];
-                peak = std::max(peak, std::fabs(sample));
-                sums[lane] += static_cast<double>(sample) * sample;
-            }
-        }
-        for (; i < samples; ++i) {
-            peak = std::max(peak, std::fabs(buffer[i]));
-            sums[0] += static_cast<double>(buffer[i]) * buffer[i];
-        }
-        level.sumOfSquares += (sums[0] + sums[1]) + (sums[2] + sums[3]);
-        level.sampleCount += static_cast<double>(samples);
+        const std::size_t count = static_cast<std::size_t>(got) * static_cast<std::size_t>(source.info.channels);
+        samples::addLevel(buffer, count, peak, level.sumOfSquares);
+        level.sampleCount += static_cast<double>(count);
         level.frames += got;
     }
     // Full scale is a power of two, so the raw values scale to exactly what normalised reads give.
@@ -197,15 +194,18 @@ public:
             name += file.extension().string();
         }
         path_ = file.parent_path() / name;
-        // Made here, so that no other file of the folder is ever written over.
-        const int descriptor = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (descriptor < 0) {
-            throwSystemError("The normalised copy could not be created", path_);
+        // A new file of its own, so that no other file of the folder is ever written over.
+        descriptor_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor_ < 0) {
+            const int error = errno;
+            throwSystemError("The normalised copy could not be created", path_, error);
         }
-        ::close(descriptor);
     }
     ~TemporaryCopy()
     {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
         if (!placed_) {
             std::error_code ignored;
             fs::remove(path_, ignored);
@@ -213,6 +213,22 @@ public:
     }
     TemporaryCopy(const TemporaryCopy&) = delete;
     TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+
+    // The copy opened for writing audio, in the source's format. It is written through the
+    // descriptor it was made with: opened again by name it would be truncated, and ext4 writes a
+    // truncated file out to disk when it is closed, making the caller wait for it.
+    SoundFile openForWriting(const SF_INFO& format, const fs::path& file)
+    {
+        SoundFile output;
+        output.io = std::make_unique<BufferedSoundFile>(std::exchange(descriptor_, -1));
+        output.info = format;
+        output.info.frames = 0;
+        output.file.reset(output.io->open(SFM_WRITE, output.info));
+        if (!output.file) {
+            throw audioError("could not be copied", file, sf_strerror(nullptr));
+        }
+        return output;
+    }
 
     const fs::path& path() const { return path_; }
 
@@ -232,38 +248,28 @@ public:
 
 private:
     fs::path path_;
+    int descriptor_ = -1;
     bool placed_ = false;
 };
 
-void scale(float* samples, std::size_t count, float gain)
-{
-    for (std::size_t i = 0; i < count; ++i) {
-        samples[i] *= gain;
-    }
-}
-
-// The nearest whole number, halves to even. Adding and taking away 2^23 leaves no fraction in a
-// float, and every float from 2^23 up is whole already.
-float roundedToWhole(float value)
-{
-    constexpr float wholeFrom = 8388608.0F;
-    const float shift = std::copysign(wholeFrom, value);
-    return std::fabs(value) < wholeFrom ? (value + shift) - shift : value;
-}
-
-// Raw integer samples scaled, rounded to the nearest step and held within the encoding's range.
+// Raw integer samples are rounded to the nearest step and held within the encoding's range here:
 // libsndfile drops the fraction of a 16- or 24-bit value (it rounds at 32 bits and shifts down),
-// which would pull the whole file down by half a step; given whole values it writes them exactly.
-void scaleToSteps(float* samples, std::size_t count, float gain, double fullScale)
+// which would pull the whole file down by half a step, but writes whole values exactly.
+void scaleToSteps(float* buffer, std::size_t count, float gain, double fullScale)
 {
-    const auto lowest = static_cast<float>(-fullScale);
     float highest = static_cast<float>(fullScale - 1);
     if (highest >= fullScale) { // 2^31 - 1 has no float: the float below 2^31
         highest = std::nextafter(static_cast<float>(fullScale), 0.0F);
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        samples[i] = roundedToWhole(std::clamp(samples[i] * gain, lowest, highest));
-    }
+    samples::scaleToWhole(buffer, count, gain, static_cast<float>(-fullScale), highest);
+}
+
+// Starts writing what the copy holds so far out to disk while the next chunks are worked on: the
+// file system writes it all before the copy may take the file's place, and would otherwise make
+// the caller wait for all of it then.
+void startWriteback(const SoundFile& output)
+{
+    ::sync_file_range(output.io->descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void writeScaledCopy(const Source& source, float* buffer, const fs::path& path, float gain, sf_count_t measuredFrames)
@@ -272,37 +278,43 @@ void writeScaledCopy(const Source& source, float* buffer, const fs::path& path, 
         throw audioError("could not be read again from its start", path, sf_strerror(source.file.get()));
     }
     TemporaryCopy copy(path);
-    SF_INFO info = source.info;
-    info.frames = 0;
-    SndFile output(sf_open(copy.path().c_str(), SFM_WRITE, &info));
-    if (!output) {
-        throw audioError("could not be copied", path, sf_strerror(nullptr));
-    }
+    SoundFile output = copy.openForWriting(source.info, path);
     if (source.fullScale) {
-        sf_command(output.get(), SFC_SET_NORM_FLOAT, nullptr, SF_FALSE);
-    } else if (!isFloatingPoint(info.format)) {
+        sf_command(output.file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_FALSE);
+    } else if (!isFloatingPoint(source.info.format)) {
         // The other integer-based encodings hold what lies beyond full scale at full scale rather
         // than wrapping round; floats keep it.
-        sf_command(output.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+        sf_command(output.file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
     }
 
     sf_count_t written = 0;
     const auto channels = static_cast<std::size_t>(source.info.channels);
     for (sf_count_t got = readChunk(source, buffer, path); got > 0; got = readChunk(source, buffer, path)) {
-        const std::size_t samples = static_cast<std::size_t>(got) * channels;
+        const std::size_t count = static_cast<std::size_t>(got) * channels;
         if (source.fullScale) {
-            scaleToSteps(buffer, samples, gain, *source.fullScale);
+            scaleToSteps(buffer, count, gain, *source.fullScale);
         } else {
-            scale(buffer, samples, gain);
+            samples::scale(buffer, count, gain);
         }
-        if (sf_writef_float(output.get(), buffer, got) != got) {
-            throw audioError("could not be copied", path, sf_strerror(output.get()));
+        if (sf_writef_float(output.file.get(), buffer, got) != got) {
+            if (output.io->error() != 0) {
+                throwSystemError("The normalised copy could not be written", copy.path(), output.io->error());
+            }
+            throw audioError("could not be copied", path, sf_strerror(output.file.get()));
         }
         written += got;
+        if (written % (chunkFrames * 16) == 0) {
+            startWriteback(output);
+        }
     }
-    if (const int status = sf_close(output.release()); status != SF_ERR_NO_ERROR) {
+    const int status = sf_close(output.file.release());
+    if (!output.io->flush()) {
+        throwSystemError("The normalised copy could not be written", copy.path(), output.io->error());
+    }
+    if (status != SF_ERR_NO_ERROR) {
         throw audioError("could not be copied", path, sf_error_number(status));
     }
+    output.io.reset();
     // A file that changed length between the passes was scaled by a gain measured on other audio.
     if (written != measuredFrames) {
         throw std::runtime_error("The file " + quoted(path) + " changed while it was being normalised ("
@@ -320,8 +332,9 @@ void AudioNormalizer::normalize(const fs::path& file, bool allowBoost, Normalize
     if (!source || source->info.frames <= 0 || source->info.channels <= 0) {
         return;
     }
-    const std::size_t samples = static_cast<std::size_t>(chunkFrames) * static_cast<std::size_t>(source->info.channels);
-    const std::unique_ptr<float[]> buffer(new (std::nothrow) float[samples]);
+    const std::size_t capacity =
+        static_cast<std::size_t>(chunkFrames) * static_cast<std::size_t>(source->info.channels);
+    const std::unique_ptr<float[]> buffer(new (std::nothrow) float[capacity]);
     if (!buffer) {
         throw CoreError::invalidState("AudioNormalizer: could not allocate buffer");
     }

@@ -1,0 +1,21 @@
+#pragma once
+
+// The per-sample work of the level passes over plain float arrays, four samples to a vector
+// register; any count, no alignment needed.
+
+#include <cstddef>
+
+namespace quenda::samples {
+
+// Raises `peak` to the largest magnitude among the samples (a NaN counts for nothing) and adds
+// their squares to `sumOfSquares`.
+void addLevel(const float* samples, std::size_t count, float& peak, double& sumOfSquares);
+
+// Multiplies every sample by `gain`.
+void scale(float* samples, std::size_t count, float gain);
+
+// Multiplies every sample by `gain`, holds it within [lowest, highest] (whole numbers) and rounds
+// it to the nearest whole number, halves to even.
+void scaleToWhole(float* samples, std::size_t count, float gain, float lowest, float highest);
+
+} // namespace quenda::samples
