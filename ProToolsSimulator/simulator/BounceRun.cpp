@@ -35,18 +35,21 @@ BounceFileFault fileFault(BounceFault fault)
     }
 }
 
-// The first `numerator`/`denominator` of each staged file's bytes, under its own name in `folder`.
-std::vector<fs::path> copyPart(const std::vector<fs::path>& staged, const fs::path& folder, int numerator,
-                               int denominator, std::chrono::system_clock::time_point stamp)
+// Brings each staged file's copy in `folder` from `from` to `to` parts of `parts` of its bytes: the
+// first part starts the file afresh, later ones add to its end, so that a reader never sees it shrink.
+std::vector<fs::path> copyParts(const std::vector<fs::path>& staged, const fs::path& folder, int from, int to,
+                                int parts, std::chrono::system_clock::time_point stamp)
 {
     std::vector<fs::path> written;
     for (const fs::path& source : staged) {
         std::ifstream in(source, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const auto size = static_cast<std::size_t>(static_cast<long long>(bytes.size()) * numerator / denominator);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto at = [&](int part) {
+            return static_cast<std::size_t>(static_cast<long long>(bytes.size()) * part / parts);
+        };
         const fs::path target = folder / source.filename();
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(size));
+        std::ofstream out(target, std::ios::binary | (from == 0 ? std::ios::trunc : std::ios::app));
+        out.write(bytes.data() + at(from), static_cast<std::streamsize>(at(to) - at(from)));
         out.close();
         std::error_code ignored;
         fs::last_write_time(
@@ -157,7 +160,7 @@ void BounceRunner::Shared::grow(std::uint64_t id, int part)
             std::error_code ignored;
             fs::create_directories(run->job.folder, ignored);
             stageLocked(*run);
-            run->written = copyPart(run->staged, run->job.folder, part, growingParts, stampLocked());
+            run->written = copyParts(run->staged, run->job.folder, part - 1, part, growingParts, stampLocked());
         } catch (const std::exception& error) {
             outcome = {BounceEnd::failed, {}, error.what()};
         }
@@ -185,7 +188,7 @@ void BounceRunner::Shared::quitHalfWay(std::uint64_t id)
             std::error_code ignored;
             fs::create_directories(run->job.folder, ignored);
             stageLocked(*run);
-            outcome.files = copyPart(run->staged, run->job.folder, 1, 2, stampLocked());
+            outcome.files = copyParts(run->staged, run->job.folder, 0, 1, 2, stampLocked());
         } catch (const std::exception& error) {
             outcome.error = error.what();
         }
