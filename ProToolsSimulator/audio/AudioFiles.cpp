@@ -3,7 +3,9 @@
 #include <sndfile.h>
 #include <soxr.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <numbers>
 
@@ -60,6 +62,13 @@ int sndFormat(AudioWriteFormat format)
     return container | SF_FORMAT_PCM_24;
 }
 
+// The rates an MPEG-1, 2 or 2.5 layer III stream can carry; the encoder takes no other.
+bool isMp3Rate(int rate)
+{
+    constexpr int rates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+    return std::find(std::begin(rates), std::end(rates), rate) != std::end(rates);
+}
+
 } // namespace
 
 std::optional<AudioFileInfo> probeAudioFile(const std::filesystem::path& path)
@@ -95,7 +104,7 @@ void writeAudioFile(const std::filesystem::path& path, const AudioBuffer& audio,
     info.channels = audio.channels;
     info.samplerate = audio.sampleRate;
     info.format = sndFormat(format);
-    if (!sf_format_check(&info)) {
+    if (!sf_format_check(&info) || (format.container == AudioContainer::mp3 && !isMp3Rate(audio.sampleRate))) {
         throw AudioFileError("cannot write " + path.string() + ": the format is not possible at "
                              + std::to_string(audio.sampleRate) + " Hz with " + std::to_string(audio.channels)
                              + " channels");

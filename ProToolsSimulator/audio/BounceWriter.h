@@ -32,10 +32,13 @@ struct BounceSettings {
 // How a faulty Pro Tools leaves the bounce on disk.
 enum class BounceFileFault {
     none,
-    emptyFile,   // the file is there with 0 bytes
-    noFile,      // nothing is written
-    otherName,   // written under another name ("<name> 1.<ext>")
-    wrongFormat, // written with one channel fewer and at another rate than asked
+    emptyFile, // the file is there with 0 bytes
+    noFile,    // nothing is written
+    otherName, // written under another name ("<name> 1.<ext>")
+    // Written at another rate than asked (44.1 kHz for 48 kHz, else 48 kHz) and with one channel
+    // fewer: a stereo bounce in mono; a mono one, with none to spare, in stereo; the files of a
+    // multiple mono bounce stay mono.
+    wrongFormat,
 };
 
 // ".wav", ".aiff" or ".mp3".

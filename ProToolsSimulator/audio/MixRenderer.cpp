@@ -96,8 +96,9 @@ bool isAudible(const Session& session, const Track& track)
 }
 
 AudioBuffer renderMix(const Session& session, const std::vector<std::string>& destinations, long long start,
-                      long long end, int sampleRate, int channels)
+                      long long end, int sampleRate, int channels, bool bypassInserts)
 {
+    const double amplitude = bypassInserts ? trackAmplitude : trackAmplitude * insertGain;
     AudioBuffer mix;
     mix.channels = channels;
     mix.sampleRate = sampleRate;
@@ -127,8 +128,7 @@ AudioBuffer renderMix(const Session& session, const std::vector<std::string>& de
                 // The phase follows the timeline, so that a tone is continuous across clips.
                 const double time =
                     static_cast<double>(start) / session.sampleRate + static_cast<double>(frame) / sampleRate;
-                const auto value =
-                    static_cast<float>(trackAmplitude * std::sin(2.0 * std::numbers::pi * frequency * time));
+                const auto value = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency * time));
                 for (int channel = 0; channel < channels; ++channel) {
                     mix.samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)] +=
                         value;

@@ -30,6 +30,12 @@ TrackHeight steppedHeight(TrackHeight height, bool up)
     return static_cast<TrackHeight>(std::clamp(index, 0, static_cast<int>(TrackHeight::extreme)));
 }
 
+int steppedPan(int pan, int direction)
+{
+    const int step = direction > 0 ? panStep : direction < 0 ? -panStep : 0;
+    return std::clamp(pan + step, -panLimit, panLimit);
+}
+
 Track makeTrack(std::string name, TrackType type, TrackFormat format)
 {
     Track track;

@@ -38,12 +38,25 @@ struct Track {
     bool selected = false;
     TrackHeight height = TrackHeight::medium; // what a new track gets
     std::vector<std::string> inserts;         // plug-in names, first slot first
+    // The pan as the Edit window's sliders show it, from -100 (hard left) to 100 (hard right), 0 for
+    // a new track: a mono track's one pan in panLeft, a stereo track's two channels in both. PTSL
+    // reports neither, and the session file does not keep them.
+    int panLeft = 0;
+    int panRight = 0;
 };
+
+// How far one AXIncrement or AXDecrement moves a pan slider: coarse enough that the whole range,
+// from one end to the other, takes 50 actions.
+inline constexpr int panStep = 4;
+inline constexpr int panLimit = 100;
 
 int channelCount(TrackFormat format);
 
 // One step taller (up) or shorter, staying at micro and extreme.
 TrackHeight steppedHeight(TrackHeight height, bool up);
+
+// One pan step right (direction > 0) or left, staying within -panLimit ... panLimit.
+int steppedPan(int pan, int direction);
 
 // A new track with a fresh identity and Pro Tools' defaults for the rest.
 Track makeTrack(std::string name, TrackType type = TrackType::audio, TrackFormat format = TrackFormat::mono);

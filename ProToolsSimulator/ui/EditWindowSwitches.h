@@ -40,6 +40,14 @@ struct EditWindowSwitches {
     // each of those readings is one point above the one before it, ending one point below the
     // resting place; later readings give the resting place. 0: at rest at once.
     int nameControlSettlesAfterReadings = 0;
+    // Track name -> where its pan sliders stop short of an end: moving right they go no further
+    // than a positive value, moving left no further than a negative one. Actions that do not move
+    // them still succeed.
+    std::map<std::string, int> panStopsAt;
+    // Tracks whose pan sliders' AXValue cannot be read.
+    std::set<std::string> panUnreadable;
+    // Tracks whose pan sliders refuse AXIncrement and AXDecrement (as actions they do not support).
+    std::set<std::string> panActionsRefused;
 };
 
 } // namespace ptsim

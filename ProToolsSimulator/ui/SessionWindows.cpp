@@ -75,6 +75,19 @@ std::string counterText(long long samples, int sampleRate)
     return text;
 }
 
+// Where a pan slider moved from `from` towards `to` comes to rest when it stops at `stop` (see
+// EditWindowSwitches::panStopsAt).
+int stoppedPan(int from, int to, std::optional<int> stop)
+{
+    if (stop && *stop > 0 && from <= *stop && to > *stop) {
+        return *stop;
+    }
+    if (stop && *stop < 0 && from >= *stop && to < *stop) {
+        return *stop;
+    }
+    return to;
+}
+
 } // namespace
 
 SessionView SessionView::of(const Session& session)
@@ -83,7 +96,8 @@ SessionView SessionView::of(const Session& session)
     view.name = session.name;
     for (const Track& track : session.tracks) {
         if (!track.hidden) {
-            view.headers.push_back({track.id, track.name, track.type, track.format, track.input, track.output});
+            view.headers.push_back({track.id, track.name, track.type, track.format, track.input, track.output,
+                                    track.panLeft, track.panRight});
         }
     }
     view.insertionPoint = counterText(session.selection.in, session.sampleRate);
@@ -96,10 +110,11 @@ std::string trackHeaderTitle(const std::string& name, TrackType type)
 }
 
 SessionWindows::SessionWindows(ax::TreeBackend& tree, ax::Pid pid, WindowFrame edit, WindowFrame mix,
-                               std::function<void(ax::ElementId)> onRaise)
+                               std::function<void(ax::ElementId)> onRaise, TrackChanger changeTrack)
     : tree_(tree)
     , pid_(pid)
     , onRaise_(std::move(onRaise))
+    , changeTrack_(std::move(changeTrack))
 {
     windows_.push_back({Kind::edit, edit, std::nullopt, {}, {}, 0, 0});
     windows_.push_back({Kind::mix, mix, std::nullopt, {}, {}, 0, 0});
@@ -309,7 +324,8 @@ void SessionWindows::showAudioIO(Header& header, const SessionView::Header& want
         const auto slider = [&](const char* identifier) {
             const ax::ElementId id = tree_.addChild(pid_, *group, "AXSlider", "Pan").value_or(0);
             tree_.setAttribute(pid_, id, ax::attribute::identifier, identifier);
-            tree_.setAttribute(pid_, id, ax::attribute::value, 0.0); // centred
+            tree_.setAttribute(pid_, id, "AXMinValue", static_cast<double>(-panLimit));
+            tree_.setAttribute(pid_, id, "AXMaxValue", static_cast<double>(panLimit));
             return id;
         };
         header.io.panl = slider("panl");
@@ -328,6 +344,42 @@ void SessionWindows::showAudioIO(Header& header, const SessionView::Header& want
         tree_.setAttribute(pid_, header.io.output, ax::attribute::value,
                            switches_.outputShownPrefix + wanted.output + switches_.outputShownSuffix);
     }
+    showPan(header.io.panl, wanted, false);
+    showPan(header.io.panr, wanted, true);
+}
+
+void SessionWindows::showPan(ax::ElementId slider, const SessionView::Header& wanted, bool right)
+{
+    if (slider == 0) {
+        return;
+    }
+    tree_.setAttribute(pid_, slider, ax::attribute::value,
+                       static_cast<double>(right ? wanted.panRight : wanted.panLeft));
+    tree_.setUnreadable(pid_, slider, ax::attribute::value,
+                        switches_.panUnreadable.contains(wanted.name) ? ax::Status::cannotComplete
+                                                                      : ax::Status::success);
+    if (switches_.panActionsRefused.contains(wanted.name)) {
+        tree_.removeAction(pid_, slider, ax::action::increment);
+        tree_.removeAction(pid_, slider, ax::action::decrement);
+        return;
+    }
+    const auto stop = switches_.panStopsAt.find(wanted.name);
+    const std::optional<int> stopsAt = stop != switches_.panStopsAt.end() ? std::optional(stop->second) : std::nullopt;
+    // The action carries what it needs: it runs outside the owner's lock, and the next update
+    // installs it again with the switches then in force.
+    const auto step = [change = changeTrack_, trackId = wanted.trackId, right, stopsAt](int direction) {
+        return [change, trackId, right, stopsAt, direction] {
+            if (!change) {
+                return;
+            }
+            change(trackId, [&](Track& track) {
+                int& pan = right ? track.panRight : track.panLeft;
+                pan = stoppedPan(pan, steppedPan(pan, direction), stopsAt);
+            });
+        };
+    };
+    tree_.addAction(pid_, slider, ax::action::increment, step(1));
+    tree_.addAction(pid_, slider, ax::action::decrement, step(-1));
 }
 
 double SessionWindows::visibleHeight(const Window& window) const

@@ -24,6 +24,8 @@ struct SessionView {
         TrackFormat format = TrackFormat::mono;
         std::string input;
         std::string output;
+        int panLeft = 0;
+        int panRight = 0;
     };
     std::string name;
     std::vector<Header> headers; // in Edit window order; hidden tracks have none
@@ -48,14 +50,18 @@ struct WindowFrame {
 //
 // The Edit window also holds the "Counter Display Cluster" with the "Main Counter" field, and,
 // while the I/O view is on, an "Audio IO" group in each header of a track with audio channels.
-// It shows a band of fixed-height header rows below its toolbar, scrolled vertically.
+// It shows a band of fixed-height header rows below its toolbar, scrolled vertically. The pan
+// sliders of the Audio IO section show the track's pan and move it one step per AXIncrement or
+// AXDecrement, through `changeTrack` (which changes the state model, then updates these windows).
 // Not locked: its owner serialises the calls.
 class SessionWindows {
 public:
     enum class Kind { edit, mix };
+    // Runs `change` on the session's track with that id, if it is still there.
+    using TrackChanger = std::function<void(const std::string& trackId, const std::function<void(Track&)>& change)>;
 
     SessionWindows(sk::ax::TreeBackend& tree, sk::ax::Pid pid, WindowFrame edit, WindowFrame mix,
-                   std::function<void(sk::ax::ElementId)> onRaise);
+                   std::function<void(sk::ax::ElementId)> onRaise, TrackChanger changeTrack = {});
 
     void update(const std::optional<SessionView>& session, bool ioView);
     // Taken into account at the next update.
@@ -109,6 +115,8 @@ private:
     void applyWindowSwitches(sk::ax::ElementId window);
     void showCounter(Window& window, const std::string& text);
     void showAudioIO(Header& header, const SessionView::Header& wanted, std::optional<AudioIOShape> shape);
+    // Shows a pan slider's value and gives it the actions the switches allow.
+    void showPan(sk::ax::ElementId slider, const SessionView::Header& wanted, bool right);
     void placeAll(const Window& window);
     void place(const Window& window, const Header& header, std::size_t index);
     // Makes a placed "Track name" pop-up's position readings settle as the switches say.
@@ -119,6 +127,7 @@ private:
     sk::ax::TreeBackend& tree_;
     sk::ax::Pid pid_;
     std::function<void(sk::ax::ElementId)> onRaise_;
+    TrackChanger changeTrack_;
     std::vector<Window> windows_;
     EditWindowSwitches switches_;
 };

@@ -91,6 +91,14 @@ TEST_F(ExportMixTest, TheBounceHasTheRequestedFormatAndOnlyTheSoloedTracksTone)
          SF_FORMAT_WAV | SF_FORMAT_FLOAT,
          1,
          96000},
+        {"EM_MP3",
+         "EF_Interleaved",
+         "Bit16",
+         "SR_96000",
+         {"mix4.mp3"},
+         SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III,
+         2,
+         48000},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -104,10 +112,12 @@ TEST_F(ExportMixTest, TheBounceHasTheRequestedFormatAndOnlyTheSoloedTracksTone)
             EXPECT_EQ(audio.info.format, c.sndFormat);
             EXPECT_EQ(audio.info.channels, c.channels);
             EXPECT_EQ(audio.info.samplerate, c.sampleRateHz);
-            EXPECT_EQ(audio.info.frames, c.sampleRateHz); // the clips' one second
-            // AND it holds the soloed track's tone, not the others'
+            // the clips' one second (an MP3's encoder may pad or trim a frame's worth)
+            EXPECT_NEAR(static_cast<double>(audio.info.frames), c.sampleRateHz,
+                        c.files.front().ends_with(".mp3") ? 1152 : 0);
+            // AND it holds the soloed track's tone, through the track's insert, not the others'
             for (int channel = 0; channel < c.channels; ++channel) {
-                EXPECT_GT(test::toneAmplitude(audio, channel, 440.0), 0.15);
+                EXPECT_NEAR(test::toneAmplitude(audio, channel, 440.0), 0.1, 0.01);
                 EXPECT_LT(test::toneAmplitude(audio, channel, 220.0), 0.01);
                 EXPECT_LT(test::toneAmplitude(audio, channel, 660.0), 0.01);
             }
@@ -121,8 +131,8 @@ TEST_F(ExportMixTest, WithoutSoloEveryUnmutedTrackSounds)
     sim.expectOk(ptsl::CId_ExportMix, exportBody("open", "EM_WAV", "EF_Interleaved", "Bit24", "SR_48000"));
     const test::WrittenAudio audio = test::readWritten(bounced("open.wav"));
     EXPECT_LT(test::toneAmplitude(audio, 0, 220.0), 0.01);
-    EXPECT_GT(test::toneAmplitude(audio, 0, 440.0), 0.15);
-    EXPECT_GT(test::toneAmplitude(audio, 0, 660.0), 0.15);
+    EXPECT_NEAR(test::toneAmplitude(audio, 0, 440.0), 0.1, 0.01);
+    EXPECT_NEAR(test::toneAmplitude(audio, 0, 660.0), 0.1, 0.01);
 }
 
 TEST_F(ExportMixTest, TheRangeIsTheRequestsElseTheSelection)

@@ -24,49 +24,20 @@ TEST_F(BounceMixBounceTest, ConfirmingClosesTheDialogAndBouncesTheSelectionWithI
         int channels;
         int sampleRate;
         long long frames;
+        double level; // of the soloed track's tone: its insert halves it unless bypassed
     };
+    // clang-format off
     const std::vector<Case> cases{
-        {"Pressed",
-         BounceConfirmButton::bounceDefault,
-         false,
-         {"AIFF", "Mono", "16 Bit", "44.1 kHz"},
-         {},
-         500ms,
-         {"Pressed.aiff"},
-         1,
-         44100,
-         22050},
-        {"Returned",
-         BounceConfirmButton::bounceDefault,
-         true,
-         {"WAV", "Interleaved"},
-         {"Offline"},
-         200ms,
-         {"Returned.wav"},
-         2,
-         48000,
-         3 * rate},
-        {"OKed",
-         BounceConfirmButton::okWithoutDefault,
-         false,
-         {"WAV", "Multiple mono", "24 Bit"},
-         {},
-         500ms,
-         {"OKed.L.wav", "OKed.R.wav"},
-         1,
-         48000,
-         24000},
-        {"Copied",
-         BounceConfirmButton::okDefault,
-         false,
-         {"WAV", "Interleaved"},
-         {"Add MP3"},
-         500ms,
-         {"Copied.wav", "Copied.mp3"},
-         2,
-         48000,
-         24000},
+        {"Pressed", BounceConfirmButton::bounceDefault, false, {"AIFF", "Mono", "16 Bit", "44.1 kHz"}, {},
+         500ms, {"Pressed.aiff"}, 1, 44100, 22050, 0.1},
+        {"Returned", BounceConfirmButton::bounceDefault, true, {"WAV", "Interleaved"}, {"Offline", "Bypass Effects"},
+         200ms, {"Returned.wav"}, 2, 48000, 3 * rate, 0.2},
+        {"OKed", BounceConfirmButton::okWithoutDefault, false, {"WAV", "Multiple mono", "24 Bit"}, {},
+         500ms, {"OKed.L.wav", "OKed.R.wav"}, 1, 48000, 24000, 0.1},
+        {"Copied", BounceConfirmButton::okDefault, false, {"WAV", "Interleaved"}, {"Add MP3"},
+         500ms, {"Copied.wav", "Copied.mp3"}, 2, 48000, 24000, 0.1},
     };
+    // clang-format on
     openMixSession(3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,7 +91,7 @@ TEST_F(BounceMixBounceTest, ConfirmingClosesTheDialogAndBouncesTheSelectionWithI
         EXPECT_EQ(audio.info.channels, c.channels);
         EXPECT_EQ(audio.info.samplerate, c.sampleRate);
         EXPECT_EQ(audio.info.frames, c.frames);
-        EXPECT_GT(toneAmplitude(audio, 0, 440.0), 0.15);
+        EXPECT_NEAR(toneAmplitude(audio, 0, 440.0), c.level, 0.01);
     }
 }
 

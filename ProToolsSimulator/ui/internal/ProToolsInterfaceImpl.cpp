@@ -31,12 +31,29 @@ void ProToolsInterface::Impl::start()
             }
         }
         deleteMenuItem = findDeleteMenuItemLocked();
-        windows = std::make_unique<SessionWindows>(*tree, pid, geometry.edit, geometry.mix, [weak](ax::ElementId id) {
+        const auto raise = [weak](ax::ElementId id) {
             if (const auto self = weak.lock()) {
                 std::lock_guard lock(self->mutex);
                 self->raiseLocked(id);
             }
-        });
+        };
+        // A change made in the windows (a pan slider moved) goes to the state model, as a user
+        // command, and comes back to the windows through the observer.
+        const auto changeTrack = [weak](const std::string& trackId, const std::function<void(Track&)>& change) {
+            if (const auto self = weak.lock()) {
+                self->proTools.runUserCommand([&](ProToolsState& state) {
+                    if (state.session) {
+                        for (Track& track : state.session->tracks) {
+                            if (track.id == trackId) {
+                                change(track);
+                            }
+                        }
+                    }
+                    return std::vector<SessionEvent>{};
+                });
+            }
+        };
+        windows = std::make_unique<SessionWindows>(*tree, pid, geometry.edit, geometry.mix, raise, changeTrack);
         keyHandlers.push_back([weak](const sk::PostedEvent& event) {
             const auto self = weak.lock();
             return self && self->editWindowKey(event);
