@@ -115,7 +115,7 @@ void BounceMixState::addField(ax::ElementId parent, const WindowFrame& frame, co
     tree.setAttribute(pid, field, ax::attribute::focused, false);
     const std::uint64_t generation = dialog_->generation;
     for (const std::string& attribute : {std::string(ax::attribute::value), std::string(ax::attribute::selectedText),
-                                        std::string(ax::attribute::focused)}) {
+                                         std::string(ax::attribute::focused)}) {
         tree.setSettable(pid, field, attribute);
         tree.setWriteCallback(
             pid, field, attribute, [weak = weak_from_this(), generation, attribute](const ax::Value& value) {
