@@ -4,6 +4,7 @@
 #include <ProToolsSimulator/desktop/SimulatedDesktop.h>
 #include <ProToolsSimulator/host/HostPersonality.h>
 #include <ProToolsSimulator/simulator/ProTools.h>
+#include <ProToolsSimulator/simulator/RealTimeScheduler.h>
 #include <ProToolsSimulator/ui/MenuLanguage.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 
@@ -15,10 +16,12 @@
 #include <SystemKit/workspace/Workspace.h>
 
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -244,6 +247,13 @@ int main(int argc, char** argv)
         proToolsOptions.templatesFolder = ptsim::templatesFolderIn(*options.sessions);
     }
     ptsim::ProTools proTools(proToolsOptions);
+    // Its renders take their time for real; quitting on its own (a crash mid-bounce) stops the
+    // process as SIGTERM does.
+    ptsim::RealTimeScheduler timedWork;
+    proTools.setScheduler([&timedWork](std::chrono::nanoseconds delay, std::function<void()> work) {
+        timedWork.schedule(delay, std::move(work));
+    });
+    proTools.setQuitHandler([] { ::kill(::getpid(), SIGTERM); });
     if (options.verbose) {
         proTools.server().setCallObserver([](const ptsim::CallRecord& call) {
             std::fprintf(stderr, "ptsim: call %zu %s command %d task \"%s\" body %s\n", call.index,
@@ -347,6 +357,7 @@ int main(int argc, char** argv)
     int received = 0;
     sigwait(&stopSignals, &received);
     std::cout << "ptsim: " << (received == SIGINT ? "SIGINT" : "SIGTERM") << " received, stopping" << std::endl;
+    timedWork.stop();
     desktopServer.reset();
     proTools.server().stop();
     return 0;

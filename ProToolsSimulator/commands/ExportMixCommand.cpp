@@ -1,11 +1,12 @@
 #include <ProToolsSimulator/commands/Context.h>
 #include <ProToolsSimulator/commands/Enumerations.h>
 
+#include <ProToolsSimulator/audio/AudioFiles.h>
 #include <ProToolsSimulator/audio/BounceWriter.h>
 #include <ProToolsSimulator/host/Commands.h>
+#include <ProToolsSimulator/simulator/ExportMixBounce.h>
 
 #include <algorithm>
-#include <chrono>
 
 namespace ptsim {
 
@@ -25,6 +26,7 @@ struct ExportRequest {
     std::vector<std::string> sources;
     std::optional<std::pair<std::string, TimeType>> start;
     std::optional<std::pair<std::string, TimeType>> end;
+    bool offline = false;
 };
 
 AudioContainer containerFor(bodies::EM_FileType type)
@@ -49,7 +51,7 @@ std::pair<std::string, TimeType> readLocation(const bodies::TimelineLocation& lo
 
 // Delivery, compression, padding, video codecs, the import after the bounce, Dolby Atmos and MP3
 // encoding options change nothing in the simulated bounce; they are read and ignored, as are the
-// source types (a source is found by its name).
+// source types (a source is found by its name). `offline_bounce` decides how long the render takes.
 ExportRequest readRequest(const Context& context)
 {
     const auto body = context.request<bodies::ExportMixRequestBody>();
@@ -66,6 +68,7 @@ ExportRequest readRequest(const Context& context)
                              : required(modelValue(audio.sample_rate()), audio.sample_rate(), "audio_info.sample_rate");
 
     request.includeVideo = body.video_info().include_video() == bodies::TBool_True;
+    request.offline = body.offline_bounce() == bodies::TBool_True;
 
     const bodies::EM_LocationInfo& location = body.location_info();
     request.toDirectory = location.file_destination() == bodies::EMFDestination_Directory;
@@ -96,18 +99,6 @@ SampleFormat sampleFormatFor(BitDepth depth)
         return SampleFormat::float32;
     }
     return SampleFormat::pcm24;
-}
-
-BounceLayout layoutFor(bodies::ExportFormat format)
-{
-    switch (format) {
-    case bodies::EFormat_Mono:
-        return BounceLayout::mono;
-    case bodies::EFormat_MultipleMono:
-        return BounceLayout::multipleMono;
-    default:
-        return BounceLayout::interleaved;
-    }
 }
 
 // The bounce range: the request's start and end, else the timeline selection, else the session's
@@ -145,7 +136,21 @@ std::vector<std::string> destinations(const Session& session, const ExportReques
     return names;
 }
 
-std::string exportMix(Context& context)
+BounceLayout layoutFor(bodies::ExportFormat format)
+{
+    switch (format) {
+    case bodies::EFormat_Mono:
+        return BounceLayout::mono;
+    case bodies::EFormat_MultipleMono:
+        return BounceLayout::multipleMono;
+    default:
+        return BounceLayout::interleaved;
+    }
+}
+
+} // namespace
+
+PlannedBounce planExportMix(Context& context)
 {
     const ExportRequest request = readRequest(context);
     Session& session = context.session();
@@ -164,7 +169,9 @@ std::string exportMix(Context& context)
     if (request.toDirectory && !folder.is_absolute()) {
         throw invalidParameter("The bounce directory '" + request.directory + "' is not an absolute path");
     }
-    BounceSettings settings;
+    PlannedBounce planned{session, {}};
+    BounceSettings& settings = planned.job.settings;
+    // A name given with its extension is that name.
     settings.fileName = request.fileName;
     if (fs::path(request.fileName).extension() == bounceExtension(container)) {
         settings.fileName = fs::path(request.fileName).stem().string();
@@ -176,19 +183,19 @@ std::string exportMix(Context& context)
     settings.sources = destinations(session, request);
     settings.start = start;
     settings.end = end;
-    try {
-        writeBounce(session, settings, folder, std::chrono::system_clock::now());
-    } catch (const AudioFileError& error) {
-        throw invalidParameter(error.what());
-    }
-    return {};
+    planned.job.folder = folder;
+    planned.job.offline = request.offline;
+    return planned;
 }
-
-} // namespace
 
 void addExportCommands(CommandHandlers& handlers)
 {
-    handlers[command::exportMix] = exportMix;
+    // ProTools serves ExportMix itself, through its bounce runner (planExportMix, then the render on
+    // its time); the entry makes the command known, and alone it only checks the request.
+    handlers[command::exportMix] = [](Context& context) {
+        planExportMix(context);
+        return std::string();
+    };
 }
 
 } // namespace ptsim

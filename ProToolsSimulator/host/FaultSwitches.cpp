@@ -325,4 +325,16 @@ bool FaultSwitches::failsCall(int command, const std::string& bodyJson)
     return fails;
 }
 
+void FaultSwitches::setBounceFault(BounceFault fault)
+{
+    std::lock_guard lock(mutex_);
+    bounceFault_ = fault;
+}
+
+BounceFault FaultSwitches::bounceFault() const
+{
+    std::lock_guard lock(mutex_);
+    return bounceFault_;
+}
+
 } // namespace ptsim

@@ -27,6 +27,18 @@ struct CreatedTrackNaming {
     bool operator==(const CreatedTrackNaming&) const = default;
 };
 
+// How a bounce goes wrong, by ExportMix or the Bounce Mix dialog.
+enum class BounceFault {
+    none,
+    repliesEarly,   // ExportMix answers at once, and the file grows in parts over the render time
+    emptyFile,      // the file is there with 0 bytes
+    noFile,         // nothing is written
+    otherName,      // written as "<name> 1.<ext>"
+    wrongFormat,    // written with one channel fewer and at another rate than asked
+    quitsMidBounce, // Pro Tools quits half way through the render, leaving half the file; ExportMix's
+                    // call fails as a dropped connection
+};
+
 // The faults and scenarios a test turns on in the simulated Pro Tools. Thread-safe: tests set
 // them from their thread while gRPC threads read them. Each takes effect from the next request.
 class FaultSwitches {
@@ -95,6 +107,10 @@ public:
     void setFolderDeletionTakesMembers(bool on);
     bool folderDeletionTakesMembers() const;
 
+    // Every bounce from now on goes wrong this way (none: as asked).
+    void setBounceFault(BounceFault fault);
+    BounceFault bounceFault() const;
+
     bool noOpenSession() const;
     bool hostBusy(int command) const;
     bool failWithoutPayload(int command) const;
@@ -133,6 +149,7 @@ private:
     mutable std::map<std::string, std::string> heldParents_;
     mutable int heldReadsLeft_ = 0;
     bool folderDeletionTakesMembers_ = false;
+    BounceFault bounceFault_ = BounceFault::none;
 };
 
 } // namespace ptsim

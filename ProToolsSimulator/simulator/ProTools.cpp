@@ -1,6 +1,7 @@
 #include <ProToolsSimulator/simulator/ProTools.h>
 
 #include <ProToolsSimulator/host/Commands.h>
+#include <ProToolsSimulator/simulator/BounceRun.h>
 
 #include <grpcpp/support/status.h>
 
@@ -36,6 +37,7 @@ ProTools::ProTools(ProToolsOptions options)
     : options_(std::move(options))
     , host_(options_.host)
     , handlers_(allCommandHandlers())
+    , bounces_(std::make_unique<BounceRunner>(*this))
     , server_(std::make_unique<PTSLServer>(options_.host))
 {
     state_.templatesFolder = options_.templatesFolder;
@@ -64,6 +66,15 @@ void ProTools::serveUnary(const CallRecord& call, const std::shared_ptr<PendingR
             held_.push_back({call, pending});
         }
         heldChanged_.notify_all();
+        return;
+    }
+    dispatch(call, pending);
+}
+
+void ProTools::dispatch(const CallRecord& call, const std::shared_ptr<PendingReply>& pending)
+{
+    if (call.command() == command::exportMix) {
+        serveExportMix(call, pending);
         return;
     }
     pending->answer(answer(call));
@@ -112,17 +123,17 @@ std::optional<Reply> ProTools::refusalInState(const CallRecord& call) const
     return std::nullopt;
 }
 
-Reply ProTools::answer(const CallRecord& call)
+Reply ProTools::answer(const CallRecord& call, const CommandHandler* handler)
 {
     if (auto refusal = refusalBeforeRunning(call)) {
         return *refusal;
     }
-    Reply reply = answerInState(call);
+    Reply reply = answerInState(call, handler);
     notifyObservers();
     return reply;
 }
 
-Reply ProTools::answerInState(const CallRecord& call)
+Reply ProTools::answerInState(const CallRecord& call, const CommandHandler* handler)
 {
     std::lock_guard lock(mutex_);
     settleLoadLocked();
@@ -133,14 +144,15 @@ Reply ProTools::answerInState(const CallRecord& call)
         // A test's failing call: refused like Pro Tools' own failures, the session untouched.
         return refused(errorType::unknownError, commandName(call.command()) + " failed in Pro Tools.");
     }
-    const auto handler = handlers_.find(call.command());
-    if (handler == handlers_.end()) {
+    const auto found = handlers_.find(call.command());
+    if (found == handlers_.end()) {
         return refused(errorType::invalidParameter, commandName(call.command()) + " is answered only as a stream");
     }
+    const CommandHandler& run = handler != nullptr ? *handler : found->second;
     Context context{call, host_, faults_, state_, {}, {}};
     Reply reply;
     try {
-        reply = Reply::completed(handler->second(context));
+        reply = Reply::completed(run(context));
         if (!context.warnings.empty()) {
             reply.error = errorPayload(context.warnings);
         }
@@ -433,7 +445,7 @@ std::size_t ProTools::releaseHeldReplies()
         released.swap(held_);
     }
     for (Held& held : released) {
-        held.pending->answer(answer(held.call));
+        dispatch(held.call, held.pending);
     }
     heldChanged_.notify_all();
     return released.size();

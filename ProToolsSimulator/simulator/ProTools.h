@@ -22,6 +22,8 @@
 
 namespace ptsim {
 
+class BounceRunner;
+
 struct ProToolsOptions {
     HostVersion host{2025, 10, 0};
     std::filesystem::path templatesFolder;   // session templates as "<group>/<name>.ptxt"
@@ -91,6 +93,24 @@ public:
     // False when nothing was loading.
     bool finishLoading();
 
+    // --- Timed work ---
+    // The clock whose wall time stamps the files Pro Tools writes: the system's unless set. It
+    // must outlive ProTools.
+    void setClock(const sk::Clock& clock);
+    const sk::Clock& clock() const;
+    // How Pro Tools' own timed work (a render taking its time) waits: the scheduler runs `work`
+    // once `delay` has passed on its clock, on any thread, with no lock of Pro Tools held. Without
+    // one, timed work happens at once, on the thread that asks for it.
+    using Scheduler = std::function<void(std::chrono::nanoseconds delay, std::function<void()> work)>;
+    void setScheduler(Scheduler scheduler);
+    void runAfter(std::chrono::nanoseconds delay, std::function<void()> work);
+    // Bounces, whichever way they are asked for (ExportMix or the Bounce Mix dialog).
+    BounceRunner& bounces();
+    // What Pro Tools quitting on its own (a crash in the middle of a bounce) does to the program
+    // around it: its windows go, its listener closes. Nothing without a handler.
+    void setQuitHandler(std::function<void()> quit);
+    void quitOnItsOwn();
+
     // Replies held by FaultSwitches::setHoldReplies, in arrival order.
     std::size_t heldReplyCount() const;
     bool waitForHeldReplies(std::size_t count, std::chrono::milliseconds timeout = defaultWaitTimeout) const;
@@ -104,9 +124,13 @@ private:
     };
 
     void serveUnary(const CallRecord& call, const std::shared_ptr<PendingReply>& pending);
+    // Answers a unary call that is not held: ExportMix once its render ends, the others at once.
+    void dispatch(const CallRecord& call, const std::shared_ptr<PendingReply>& pending);
+    void serveExportMix(const CallRecord& call, const std::shared_ptr<PendingReply>& pending);
     void servePollEvents(const CallRecord& call, const std::shared_ptr<StreamController>& stream);
-    Reply answer(const CallRecord& call);
-    Reply answerInState(const CallRecord& call); // takes mutex_
+    // `handler`, when given, runs in place of the command's own.
+    Reply answer(const CallRecord& call, const CommandHandler* handler = nullptr);
+    Reply answerInState(const CallRecord& call, const CommandHandler* handler); // takes mutex_
     // The refusals that come before a command runs; nullopt when it may run.
     std::optional<Reply> refusalBeforeRunning(const CallRecord& call) const;
     std::optional<Reply> refusalInState(const CallRecord& call) const; // under mutex_
@@ -144,6 +168,12 @@ private:
     mutable std::mutex observersMutex_;
     std::map<std::size_t, std::shared_ptr<const StateObserver>> observers_;
     std::size_t nextObserver_ = 1;
+
+    mutable std::mutex timingMutex_;
+    const sk::Clock* clock_ = &sk::systemClock();
+    Scheduler scheduler_;
+    std::function<void()> quitHandler_;
+    std::unique_ptr<BounceRunner> bounces_;
 
     mutable std::mutex heldMutex_;
     mutable std::condition_variable heldChanged_;

@@ -1,5 +1,7 @@
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 
+#include <ProToolsSimulator/ui/BounceMixDialog.h>
+#include <ProToolsSimulator/ui/BounceProgressPanel.h>
 #include <ProToolsSimulator/ui/OutputMenu.h>
 #include <ProToolsSimulator/ui/TrackContextMenu.h>
 #include <ProToolsSimulator/ui/TrackHeightKeys.h>
@@ -18,6 +20,8 @@ ProToolsInterface::ProToolsInterface(std::shared_ptr<ax::TreeBackend> tree, ax::
     installTrackContextMenu(*this); // first: its open menu holds keys and clicks, and it takes right-clicks
     installOutputMenu(*this);       // before the Edit window's own key handlers
     installTrackHeightKeys(*this);
+    installBounceMixDialog(*this); // a modal dialog: it holds every key while open
+    installBounceProgressPanel(*this);
     impl_->start();
 }
 

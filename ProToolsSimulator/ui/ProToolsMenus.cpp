@@ -1,6 +1,7 @@
 #include <ProToolsSimulator/ui/ProToolsMenus.h>
 
 #include <ProToolsSimulator/simulator/ProTools.h>
+#include <ProToolsSimulator/ui/BounceMixDialog.h>
 #include <ProToolsSimulator/ui/ColorPaletteWindow.h>
 #include <ProToolsSimulator/ui/DuplicateTracksDialog.h>
 #include <ProToolsSimulator/ui/IOSetupWindow.h>
@@ -98,11 +99,12 @@ std::vector<MenuItem> proToolsMenuItems()
         MenuItem::inert({"File", "Open Session..."}),
         MenuItem::command({"File", "Close Session"}, {}, sessionOpen),
         MenuItem::command({"File", "Save"}, {}, sessionOpen),
+        bounceMixMenuItem(),
         MenuItem::inert({"Edit", "Undo"}),
         MenuItem::inert({"Edit", "Cut"}),
         MenuItem::inert({"Edit", "Copy"}),
         MenuItem::inert({"Edit", "Paste"}),
-        MenuItem::inert({"Edit", "Select All"}),
+        selectAllMenuItem(),
         StripSilenceWindow::menuItem(std::make_shared<StripSilenceWindow>()),
         MenuItem::viewSwitch({"View", "Track Number"}, true),
         MenuItem::viewSwitch({"View", "Edit Window Views", "I/O"}, false),

@@ -1,18 +1,23 @@
 #include <ProToolsSimulator/audio/MixRenderer.h>
+#include <ProToolsSimulator/simulator/BounceRun.h>
 #include <ProToolsSimulator/tests/support/AudioProbe.h>
+#include <ProToolsSimulator/tests/support/ManualScheduler.h>
 #include <ProToolsSimulator/tests/support/SimulatorClient.h>
+
+#include <future>
 
 namespace ptsim {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using test::Json;
 using test::Simulator;
 
 constexpr int rate = 48000;
 
 Json exportBody(const std::string& fileName, const char* fileType, const char* format, const char* bitDepth,
-                const char* sampleRate)
+                const char* sampleRate, const char* offline = "TB_True")
 {
     return {{"file_name", fileName},
             {"file_type", fileType},
@@ -25,7 +30,7 @@ Json exportBody(const std::string& fileName, const char* fileType, const char* f
             {"video_info", {{"include_video", "TB_False"}}},
             {"location_info",
              {{"file_destination", "EM_FD_SessionFolder"}, {"directory", ""}, {"import_after_bounce", "TB_False"}}},
-            {"offline_bounce", "TB_True"},
+            {"offline_bounce", offline},
             {"mix_source_list", {{{"source_type", "Output"}, {"name", "Out 1-2"}}}}};
 }
 
@@ -184,6 +189,213 @@ TEST_F(OlderHostExportMixTest, AnOlderHostTakesNoRangeAndBouncesTheSelection)
 
     sim.expectOk(ptsl::CId_ExportMix, exportBody("whole", "EM_WAV", "EF_Mono", "Bit24", "SR_48000"));
     EXPECT_EQ(test::readWritten(bounced("whole.wav")).info.frames, rate);
+}
+
+TEST_F(ExportMixTest, AddMp3LeftTickedInTheBounceDialogAddsTheMp3CopyToAWavOrAiffBounce)
+{
+    struct Case {
+        bool addMp3;
+        const char* fileType;
+        std::vector<std::string> files;
+        std::vector<std::string> absent;
+    };
+    const std::vector<Case> cases = {
+        {false, "EM_WAV", {"plain.wav"}, {"plain.mp3"}},
+        {true, "EM_WAV", {"ticked.wav", "ticked.mp3"}, {}},
+        {true, "EM_AIFF", {"aiff.aiff", "aiff.mp3"}, {}},
+        {true, "EM_MP3", {"mp3.mp3"}, {"mp3.wav"}},
+    };
+    const std::vector<std::string> names{"plain", "ticked", "aiff", "mp3"};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(names[i]);
+        // GIVEN the dialog's Add MP3 as the user left it
+        BounceMixSettings settings = sim.proTools.bounces().dialogSettings();
+        settings.addMp3 = c.addMp3;
+        sim.proTools.bounces().setDialogSettings(settings);
+        // WHEN ExportMix bounces
+        sim.expectOk(ptsl::CId_ExportMix, exportBody(names[i], c.fileType, "EF_Interleaved", "Bit24", "SR_48000"));
+        // THEN the copy is there only for a WAV or AIFF with the box ticked
+        for (const std::string& file : c.files) {
+            EXPECT_TRUE(fs::exists(bounced(file))) << file;
+        }
+        for (const std::string& file : c.absent) {
+            EXPECT_FALSE(fs::exists(bounced(file))) << file;
+        }
+    }
+}
+
+// ExportMix on Pro Tools' own time: its render runs on the test's virtual time.
+class TimedExportMixTest : public ExportMixTest {
+protected:
+    using Result = std::pair<grpc::Status, test::Answer>;
+
+    void SetUp() override
+    {
+        ExportMixTest::SetUp();
+        scheduler.install(sim.proTools);
+        sim.proTools.setQuitHandler([this] { ++quits; });
+    }
+
+    // ExportMix answered on another thread, so that the test can move time while it renders.
+    std::future<Result> exportLater(const Json& body)
+    {
+        return std::async(std::launch::async, [this, request = sim.request(ptsl::CId_ExportMix, body)] {
+            ptsl::Response response;
+            const grpc::Status status = sim.client.send(request, response);
+            return std::make_pair(status, test::toAnswer(response));
+        });
+    }
+
+    static Json ranged(Json body, const char* start, const char* end)
+    {
+        body["start_time"] = {{"location", start}, {"time_type", "TLType_MinSecs"}};
+        body["end_time"] = {{"location", end}, {"time_type", "TLType_MinSecs"}};
+        return body;
+    }
+
+    static std::uintmax_t size(const fs::path& file) { return fs::exists(file) ? fs::file_size(file) : 0; }
+
+    sk::VirtualTime time;
+    test::ManualScheduler scheduler{time};
+    int quits = 0;
+};
+
+TEST_F(TimedExportMixTest, TheReplyComesWhenTheRenderEndsOnlineAfterTheRangeOfflineAfterATwentieth)
+{
+    struct Case {
+        const char* name;
+        const char* offline;
+        const char* start;
+        const char* end;
+        std::chrono::milliseconds render;
+        long long frames;
+    };
+    const std::vector<Case> cases = {
+        {"online1", "TB_False", "0:00.000", "0:01.000", 1000ms, rate},
+        {"online2", "TB_False", "0:00.250", "0:00.750", 500ms, rate / 2},
+        {"offline1", "TB_True", "0:00.000", "0:01.000", 200ms, rate}, // a twentieth is 50 ms: 200 at least
+        {"offline2", "TB_True", "0:00.000", "0:08.000", 400ms, 8 * rate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = bounced(std::string(c.name) + ".wav");
+        // GIVEN an ExportMix of the range, online or offline
+        auto reply = exportLater(
+            ranged(exportBody(c.name, "EM_WAV", "EF_Interleaved", "Bit24", "SR_48000", c.offline), c.start, c.end));
+        ASSERT_TRUE(scheduler.waitForWaiting(1));
+        // WHEN time runs to just before the render's end THEN Pro Tools still renders, nothing written
+        scheduler.advance(c.render - 1ms);
+        EXPECT_TRUE(sim.proTools.bounces().running());
+        EXPECT_FALSE(fs::exists(file));
+        // WHEN it reaches the end THEN the reply comes, the file is there, stamped with the clock's time
+        scheduler.advance(1ms);
+        const Result result = reply.get();
+        ASSERT_TRUE(result.first.ok()) << result.first.error_message();
+        EXPECT_TRUE(result.second.ok()) << test::describe(result.second);
+        EXPECT_FALSE(sim.proTools.bounces().running());
+        EXPECT_EQ(test::readWritten(file).info.frames, c.frames);
+        const auto stamp = std::chrono::file_clock::to_sys(fs::last_write_time(file));
+        EXPECT_LT(std::chrono::abs(stamp - time.now().systemTime()), 1s);
+    }
+}
+
+TEST_F(TimedExportMixTest, BounceFaultsChangeTheReplyAndWhatIsLeftOnDisk)
+{
+    struct Case {
+        const char* name;
+        BounceFault fault;
+        bool replyAtOnce;
+        const char* written; // the file found after the render; empty: none
+    };
+    const std::vector<Case> cases = {
+        {"empty", BounceFault::emptyFile, false, "empty.wav"},
+        {"none", BounceFault::noFile, false, ""},
+        {"other", BounceFault::otherName, false, "other 1.wav"},
+        {"wrong", BounceFault::wrongFormat, false, "wrong.wav"},
+        {"early", BounceFault::repliesEarly, true, "early.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN the fault WHEN a one-second online render is asked for
+        sim.proTools.faults().setBounceFault(c.fault);
+        auto reply = exportLater(exportBody(c.name, "EM_WAV", "EF_Interleaved", "Bit24", "SR_48000", "TB_False"));
+        ASSERT_TRUE(scheduler.waitForWaiting(1));
+        std::vector<std::uintmax_t> sizes;
+        if (c.replyAtOnce) {
+            // THEN the reply comes before the render ends, and the file grows in parts over it
+            EXPECT_TRUE(reply.get().second.ok());
+            for (int part = 0; part < 4; ++part) {
+                scheduler.advance(250ms);
+                sizes.push_back(size(bounced(c.written)));
+            }
+            EXPECT_LT(0u, sizes[0]);
+            EXPECT_LT(sizes[0], sizes[1]);
+            EXPECT_LT(sizes[2], sizes[3]);
+        } else {
+            scheduler.advance(1s);
+            EXPECT_TRUE(reply.get().second.ok());
+        }
+        // AND the file is as the fault leaves it
+        EXPECT_FALSE(sim.proTools.bounces().running());
+        EXPECT_EQ(fs::exists(bounced(std::string(c.name) + ".wav")),
+                  c.fault != BounceFault::noFile && c.fault != BounceFault::otherName);
+        if (*c.written != 0) {
+            ASSERT_TRUE(fs::exists(bounced(c.written)));
+        }
+        if (c.fault == BounceFault::emptyFile) {
+            EXPECT_EQ(fs::file_size(bounced(c.written)), 0u);
+        } else if (c.fault == BounceFault::wrongFormat) {
+            const SF_INFO info = test::readWritten(bounced(c.written)).info;
+            EXPECT_TRUE(info.channels != 2 || info.samplerate != rate);
+        } else if (*c.written != 0) {
+            EXPECT_EQ(test::readWritten(bounced(c.written)).info.frames, rate);
+        }
+    }
+    sim.proTools.faults().setBounceFault(BounceFault::none);
+}
+
+TEST_F(TimedExportMixTest, ProToolsQuittingHalfWayLeavesHalfTheFileAndDropsTheCall)
+{
+    // GIVEN Pro Tools quitting in the middle of a bounce
+    sim.proTools.faults().setBounceFault(BounceFault::quitsMidBounce);
+    auto reply = exportLater(exportBody("cut", "EM_WAV", "EF_Interleaved", "Bit24", "SR_48000", "TB_False"));
+    ASSERT_TRUE(scheduler.waitForWaiting(1));
+    // WHEN half of the one-second render has passed
+    scheduler.advance(500ms);
+    // THEN the call fails as a dropped connection, Pro Tools has quit, half a file is left
+    const Result result = reply.get();
+    EXPECT_EQ(result.first.error_code(), grpc::StatusCode::UNAVAILABLE);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(sim.proTools.bounces().running());
+    const std::uintmax_t partial = size(bounced("cut.wav"));
+    EXPECT_GT(partial, 0u);
+    sim.proTools.faults().setBounceFault(BounceFault::none);
+    auto whole = exportLater(exportBody("whole", "EM_WAV", "EF_Interleaved", "Bit24", "SR_48000", "TB_True"));
+    ASSERT_TRUE(scheduler.waitForWaiting(1));
+    scheduler.advance(1s);
+    EXPECT_TRUE(whole.get().second.ok());
+    EXPECT_LT(partial, size(bounced("whole.wav")));
+}
+
+TEST_F(TimedExportMixTest, ACancelledRenderFailsTheCallAndLeavesNothingAndOneRendersAtATime)
+{
+    // GIVEN a render under way
+    auto reply = exportLater(exportBody("stopped", "EM_WAV", "EF_Interleaved", "Bit24", "SR_48000", "TB_False"));
+    ASSERT_TRUE(scheduler.waitForWaiting(1));
+    scheduler.advance(300ms);
+    // WHEN another bounce is asked for THEN Pro Tools is busy
+    const test::Answer busy =
+        sim.send(ptsl::CId_ExportMix, exportBody("second", "EM_WAV", "EF_Interleaved", "Bit24", "SR_48000"));
+    EXPECT_EQ(busy.errorType(), "PT_HostIsBusy");
+    // WHEN the render is cancelled THEN the call fails and nothing is written, then or later
+    EXPECT_TRUE(sim.proTools.bounces().cancel());
+    const Result result = reply.get();
+    EXPECT_EQ(result.second.errorType(), "PT_UnknownError");
+    scheduler.advance(1s);
+    EXPECT_FALSE(fs::exists(bounced("stopped.wav")));
+    EXPECT_FALSE(fs::exists(bounced("second.wav")));
+    EXPECT_FALSE(sim.proTools.bounces().cancel());
 }
 
 TEST(MixRulesTest, SoloMuteFoldersAndBusesDecideWhoIsHeard)

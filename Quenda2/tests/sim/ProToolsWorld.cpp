@@ -4,6 +4,9 @@
 
 #include <TestSupport/Async.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <algorithm>
 #include <chrono>
 
@@ -39,6 +42,7 @@ ProToolsWorld::ProToolsWorld(ptsim::ProToolsOptions options)
     // Slow answers take virtual time, as a slow application takes real time.
     world.desktop->tree()->setTimeSpender([&time = world.time](std::chrono::nanoseconds spent) { time.spend(spent); });
     input_ = std::make_shared<ObservedInput>();
+    followWorldTime();
     start(true);
     previousLookup_ = AXUIAutomator::setRunningApplicationsLookup(
         [workspace = &world.workspace] { return workspace->runningApplications(); });
@@ -51,6 +55,7 @@ ProToolsWorld::ProToolsWorld(NotRunning, ptsim::ProToolsOptions options)
 {
     world.desktop->tree()->setTimeSpender([&time = world.time](std::chrono::nanoseconds spent) { time.spend(spent); });
     input_ = std::make_shared<ObservedInput>();
+    followWorldTime();
     previousLookup_ = AXUIAutomator::setRunningApplicationsLookup(
         [workspace = &world.workspace] { return workspace->runningApplications(); });
 }
@@ -186,6 +191,25 @@ void ProToolsWorld::afterDelay(std::chrono::nanoseconds delay, std::function<voi
             then();
         }
     }(world.time, delay, alive_, std::move(action));
+}
+
+void ProToolsWorld::followWorldTime()
+{
+    proTools.setClock(world.time);
+    proTools.setScheduler(
+        [this, alive = std::weak_ptr<bool>(alive_)](std::chrono::nanoseconds delay, std::function<void()> work) {
+            const sk::MonotonicInstant due = world.time.monotonicNow() + delay;
+            // Pro Tools asks from any thread (a PTSL call's); the world's time runs on the main thread.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, alive, due, work = std::move(work)]() mutable {
+                    if (const auto living = alive.lock(); living && *living) {
+                        afterDelay(due - world.time.monotonicNow(), std::move(work));
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    proTools.setQuitHandler([this] { quitProTools(); });
 }
 
 bool ProToolsWorld::startProTools(const sk::OpenConfiguration& configuration, LaunchPlan plan)

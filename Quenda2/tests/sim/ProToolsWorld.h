@@ -118,6 +118,9 @@ public:
 private:
     void start(bool activates);
     void afterDelay(std::chrono::nanoseconds delay, std::function<void()> action);
+    // Pro Tools' clock and timed work (its renders) on the world's virtual time; its quitting on
+    // its own (a crash mid-bounce) quits it here.
+    void followWorldTime();
 
     bool running_ = false;
     bool listenerByLaunch_ = false;
