@@ -119,7 +119,7 @@ std::string ProToolsAutomation::bounceFormatDescription(const FormatBounceReques
     const std::string layout = request.fileFormat == FileFormat::multipleMono
                                    ? std::string("multi-mono")
                                    : std::string(channel == Channel::stereo ? "2" : "1") + "ch";
-    return " format=" + std::string(audioFormatLabel(request.audioFormat)) + " " + layout + " "
+    return " format=" + std::string(label(request.audioFormat)) + " " + layout + " "
            + std::to_string(request.sampleRate) + "Hz " + std::to_string(request.bitDepth) + "-bit ("
            + std::string(sk::coding::rawValue(request.fileFormat)) + ")";
 }

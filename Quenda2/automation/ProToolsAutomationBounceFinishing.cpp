@@ -28,19 +28,6 @@ namespace {
 constexpr std::chrono::nanoseconds settlingPause = std::chrono::milliseconds(300);
 constexpr int settlingPolls = 26;
 
-std::string extensionOf(AudioFormat format)
-{
-    switch (format) {
-    case AudioFormat::aiff:
-        return "aiff";
-    case AudioFormat::wav:
-        return "wav";
-    case AudioFormat::mp3:
-        return "mp3";
-    }
-    return "wav";
-}
-
 // Every file Pro Tools writes for the bounce counts, whatever its extension; a folder that cannot
 // be listed holds nothing yet.
 std::int64_t bouncedBytes(const fs::path& folder, const std::string& fileName)
@@ -91,7 +78,7 @@ QCoro::Task<std::vector<std::string>> ProToolsAutomation::finishBouncedFile(Isol
 {
     const std::string& fileName = bounce.fileName;
     const FormatBounceRequest& request = bounce.request;
-    const std::string extension = extensionOf(request.audioFormat);
+    const std::string extension = std::string(fileExtension(request.audioFormat));
     const std::string expectedName = fileName + "." + extension;
     const bool multipleMono = request.fileFormat == FileFormat::multipleMono;
 

@@ -153,7 +153,7 @@ std::string ProToolsAutomation::uniqueBounceName(const std::string& name,
 
 std::string ProToolsAutomation::formatLabel(const FormatBounceRequest& request)
 {
-    return std::string(audioFormatLabel(request.audioFormat)) + " " + std::to_string(request.sampleRate / 1000) + "k/"
+    return std::string(label(request.audioFormat)) + " " + std::to_string(request.sampleRate / 1000) + "k/"
            + std::to_string(request.bitDepth) + "b";
 }
 

@@ -41,18 +41,10 @@ QCoro::Task<std::optional<std::string>> ProToolsAutomation::normalizeBouncedFile
     if (normalize == Normalize::off) {
         co_return std::nullopt;
     }
-    std::string extension;
-    switch (request.audioFormat) {
-    case AudioFormat::aiff:
-        extension = "aiff";
-        break;
-    case AudioFormat::wav:
-        extension = "wav";
-        break;
-    case AudioFormat::mp3:
+    if (request.audioFormat == AudioFormat::mp3) {
         co_return std::nullopt; // a coded file is never rewritten
     }
-    const std::filesystem::path file = folder / (fileName + "." + extension);
+    const std::filesystem::path file = folder / (fileName + "." + std::string(fileExtension(request.audioFormat)));
     // On: to full scale, up or down. Overload: only a file above full scale comes down.
     const bool allowBoost = normalize == Normalize::on;
 

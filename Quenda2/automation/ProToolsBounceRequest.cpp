@@ -70,7 +70,7 @@ ProToolsBounceDialogPlan ProToolsBounceDialogPlan::make(const std::string& fileN
 {
     ProToolsBounceDialogPlan plan;
     plan.fileName = fileName;
-    plan.fileTypeLabel = audioFormatLabel(request.audioFormat);
+    plan.fileTypeLabel = label(request.audioFormat);
     plan.fileFormatLabel = layoutLabel(request.fileFormat, channel);
     plan.bitDepthLabel = depthLabel(request);
     plan.sampleRateLabel = dialogSampleRateLabel(request.sampleRate);
@@ -86,19 +86,6 @@ ProToolsBounceDialogPlan ProToolsBounceDialogPlan::make(const std::string& fileN
     return plan;
 }
 
-std::string_view audioFormatLabel(AudioFormat format)
-{
-    switch (format) {
-    case AudioFormat::aiff:
-        return "AIFF";
-    case AudioFormat::wav:
-        return "WAV";
-    case AudioFormat::mp3:
-        return "MP3";
-    }
-    return "WAV";
-}
-
 std::string dialogSampleRateLabel(std::int64_t hertz)
 {
     return std::string(rateRow(hertz).label);
@@ -107,6 +94,19 @@ std::string dialogSampleRateLabel(std::int64_t hertz)
 ptk::PTSLSampleRate ptslSampleRate(std::int64_t hertz)
 {
     return rateRow(hertz).rate;
+}
+
+std::string_view fileExtension(AudioFormat format)
+{
+    switch (format) {
+    case AudioFormat::aiff:
+        return "aiff";
+    case AudioFormat::wav:
+        return "wav";
+    case AudioFormat::mp3:
+        return "mp3";
+    }
+    return "wav";
 }
 
 } // namespace quenda

@@ -54,8 +54,8 @@ struct ProToolsBounceDialogPlan {
     bool operator==(const ProToolsBounceDialogPlan&) const = default;
 };
 
-// The file type as the dialog, the log and the format labels word it: "AIFF", "WAV", "MP3".
-std::string_view audioFormatLabel(AudioFormat format);
+// The extension of a bounced file: "aiff", "wav", "mp3".
+std::string_view fileExtension(AudioFormat format);
 // "44.1 kHz", "88.2 kHz", "96 kHz", "176.4 kHz", "192 kHz"; any other rate "48 kHz".
 std::string dialogSampleRateLabel(std::int64_t hertz);
 // The same table as the scripting service's rates; any other rate sr48000.

@@ -23,6 +23,19 @@ std::string_view rawValue(PrintLayout layout)
     return {};
 }
 
+std::string_view label(AudioFormat format)
+{
+    switch (format) {
+    case AudioFormat::aiff:
+        return "AIFF";
+    case AudioFormat::wav:
+        return "WAV";
+    case AudioFormat::mp3:
+        return "MP3";
+    }
+    return "WAV";
+}
+
 std::string_view label(Method method)
 {
     switch (method) {

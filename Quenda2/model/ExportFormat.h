@@ -31,6 +31,8 @@ std::string_view rawValue(PrintLayout layout);
 // Enumerations offered in pickers: every case in declaration order, and a display text.
 template <class E> constexpr auto allCases();
 
+// The file type as people read it: "AIFF", "WAV", "MP3".
+std::string_view label(AudioFormat format);
 std::string_view label(Method method);
 std::string_view label(MP3Quality quality);
 std::string_view label(NamingStyle style);

@@ -18,19 +18,6 @@ namespace {
 constexpr std::string_view dash = " \u2014 ";
 constexpr std::string_view partSeparator = " \u00B7 ";
 
-std::string_view formatName(AudioFormat format)
-{
-    switch (format) {
-    case AudioFormat::aiff:
-        return "AIFF";
-    case AudioFormat::wav:
-        return "WAV";
-    case AudioFormat::mp3:
-        return "MP3";
-    }
-    return "WAV";
-}
-
 std::string_view positionText(ImportationType position)
 {
     switch (position) {
@@ -92,7 +79,7 @@ std::vector<QueueJobItem> planSteps(const ExportJobPayload& payload)
     lines.reserve(data.prints.size() * data.multipleAudioFormats.size());
     for (const Print& print : data.prints) {
         for (const MultipleAudioFormat& format : data.multipleAudioFormats) {
-            lines.push_back(pendingLine(print.name + std::string(dash) + std::string(formatName(format.audioFormat))));
+            lines.push_back(pendingLine(print.name + std::string(dash) + std::string(label(format.audioFormat))));
         }
     }
     return lines;
@@ -121,7 +108,7 @@ std::string planDetail(const ExportJobPayload& payload)
         std::vector<std::string> names;
         names.reserve(formats.size());
         for (const MultipleAudioFormat& format : formats) {
-            names.emplace_back(formatName(format.audioFormat));
+            names.emplace_back(label(format.audioFormat));
         }
         parts.push_back(sk::text::joined(names, ", "));
     }

@@ -138,19 +138,6 @@ std::string modeName(ImportMode mode)
     return {};
 }
 
-std::string formatName(AudioFormat format)
-{
-    switch (format) {
-    case AudioFormat::aiff:
-        return "aiff";
-    case AudioFormat::wav:
-        return "wav";
-    case AudioFormat::mp3:
-        return "mp3";
-    }
-    return {};
-}
-
 std::int64_t count(std::size_t size)
 {
     return static_cast<std::int64_t>(size);
@@ -292,7 +279,7 @@ std::vector<std::string> exportFormats(const ExportData& data)
 {
     std::set<std::string> formats;
     const auto add = [&](AudioFormat format, bool includeMp3) {
-        formats.insert(formatName(format));
+        formats.insert(std::string(sk::coding::rawValue(format)));
         if (includeMp3) {
             formats.insert("mp3");
         }
