@@ -38,10 +38,6 @@ constexpr int menuItemDepth = 3;
 constexpr int inventoryDepth = 2;
 constexpr int inventoryLimit = 40;
 
-constexpr int activationAttempts = 3;
-constexpr int activationWaitMs = 700;
-constexpr int activationPollMs = 100;
-
 constexpr auto afterValueWrite = 150ms;
 constexpr auto afterFocusing = 250ms;
 constexpr auto afterSelectAll = 100ms;
@@ -256,8 +252,7 @@ QCoro::Task<std::optional<std::string>> ProToolsBounceDialogDriver::setFileName(
     }
     co_await sleeper_.sleep(afterFocusing);
 
-    const bool inFront = co_await ProToolsAX::activate(activationAttempts, activationWaitMs, activationPollMs, stop,
-                                                       workspace_, sleeper_);
+    const bool inFront = co_await bringProToolsForward(stop);
     const std::string lostFocus = "Pro Tools lost the focus before the file name could be typed";
     if (!inFront || !input.selectAll()) {
         throw failure(lostFocus);

@@ -37,9 +37,6 @@ const std::vector<std::string> selectAllPath{"Edit", "Select All"};
 const std::vector<std::string> confirmTitles{"Bounce", "OK"};
 const std::vector<std::string> cancelTitles{"Cancel"};
 
-constexpr int activationAttempts = 3;
-constexpr int activationWaitMs = 700;
-constexpr int activationPollMs = 100;
 constexpr int menuBarTimeoutMs = 15000;
 constexpr int menuBarPollMs = 500;
 
@@ -125,8 +122,7 @@ QCoro::Task<std::vector<std::string>> ProToolsBounceDialogDriver::bounce(ProTool
     if (!english) {
         throw failure("Pro Tools UI is not English \u2014 the Bounce dialog automation needs English labels");
     }
-    const bool inFront = co_await ProToolsAX::activate(activationAttempts, activationWaitMs, activationPollMs, stop,
-                                                       workspace_, sleeper_);
+    const bool inFront = co_await bringProToolsForward(stop);
     if (!inFront) {
         throw failure("Pro Tools did not come to the front \u2014 not driving the dialog from behind another app");
     }
@@ -185,8 +181,7 @@ QCoro::Task<void> ProToolsBounceDialogDriver::turnOffAddMp3()
     if (!english) {
         throw failure("Pro Tools UI is not English");
     }
-    auto activation =
-        ProToolsAX::activate(activationAttempts, activationWaitMs, activationPollMs, {}, workspace_, sleeper_);
+    auto activation = bringProToolsForward();
     const bool inFront = co_await std::move(activation);
     if (!inFront) {
         throw failure("Pro Tools did not come to the front");
@@ -251,8 +246,7 @@ QCoro::Task<void> ProToolsBounceDialogDriver::cancelBounceProgress()
     if (cancel && press(*cancel)) {
         automationLogger().notice("bounceDialog: pressed Cancel on Pro Tools' bounce progress");
     } else {
-        auto activation =
-            ProToolsAX::activate(activationAttempts, activationWaitMs, activationPollMs, {}, workspace_, sleeper_);
+        auto activation = bringProToolsForward();
         const bool inFront = co_await std::move(activation);
         if (!inFront) {
             automationLogger().error("bounceDialog: couldn't stop Pro Tools' bounce \u2014 no Cancel button and Pro "
@@ -396,6 +390,15 @@ std::optional<Element> ProToolsBounceDialogDriver::progressPanel(const Element& 
         }
     }
     return std::nullopt;
+}
+
+QCoro::Task<bool> ProToolsBounceDialogDriver::bringProToolsForward(std::stop_token stop)
+{
+    constexpr int attempts = 3;
+    constexpr int waitMs = 700;
+    constexpr int pollMs = 100;
+    auto activation = ProToolsAX::activate(attempts, waitMs, pollMs, stop, workspace_, sleeper_);
+    co_return co_await std::move(activation);
 }
 
 bool ProToolsBounceDialogDriver::sendEscape(std::string_view purpose)

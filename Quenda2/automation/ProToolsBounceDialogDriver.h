@@ -55,6 +55,8 @@ private:
     static std::optional<Element> progressPanel(const Element& application, std::stop_token stop = {});
     // Escape through the HID tap while Pro Tools is in front; otherwise skipped and logged.
     bool sendEscape(std::string_view purpose);
+    // Three requests, each given 700 ms, checked every 100 ms: whether Pro Tools is in front.
+    QCoro::Task<bool> bringProToolsForward(std::stop_token stop = {});
 
     // --- Filling it; each note is for the user ---
     QCoro::Task<std::vector<std::string>> configureDialog(Element dialog, ProToolsBounceDialogPlan plan,
