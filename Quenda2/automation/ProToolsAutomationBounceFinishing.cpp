@@ -82,16 +82,18 @@ QCoro::Task<std::vector<std::string>> ProToolsAutomation::finishBouncedFile(Isol
     const std::string expectedName = fileName + "." + extension;
     const bool multipleMono = request.fileFormat == FileFormat::multipleMono;
 
-    // A pause cut short by cancellation is no failure: the next reading follows at once, and a
-    // file still being written then never settles.
+    // A pause cut short by cancellation is no failure: the next reading follows at once. Readings
+    // that close together prove nothing, though: Pro Tools may still be writing between them, and
+    // a cancelled bounce must not hand on a file cut short. Only readings a whole pause apart
+    // count, so a cancelled task's file never settles.
     std::int64_t previous = bouncedBytes(bounce.bounceDirectory, fileName);
     auto pausing = sleeper_.sleep(settlingPause, stop);
-    co_await std::move(pausing);
+    bool spaced = co_await std::move(pausing) == sk::SleepResult::elapsed;
     bool stable = false;
     bool settled = false;
     for (int poll = 1; poll <= settlingPolls && !settled; ++poll) {
         const std::int64_t size = bouncedBytes(bounce.bounceDirectory, fileName);
-        if (size > 0 && size == previous) {
+        if (spaced && size > 0 && size == previous) {
             settled = stable;
             stable = true;
         } else {
@@ -100,7 +102,7 @@ QCoro::Task<std::vector<std::string>> ProToolsAutomation::finishBouncedFile(Isol
         previous = size;
         if (!settled) {
             auto waiting = sleeper_.sleep(settlingPause, stop);
-            co_await std::move(waiting);
+            spaced = co_await std::move(waiting) == sk::SleepResult::elapsed;
         }
     }
     if (!settled) {

@@ -121,6 +121,22 @@ TEST_F(BounceFinishing, AnEmptyFileOrNoFileNeverSettles)
     }
 }
 
+TEST_F(BounceFinishing, ACancelledBounceNeverSettlesEvenOnAFileThatHoldsStill)
+{
+    // GIVEN part of the render on disk, and a task already cancelled: its pauses end at once
+    writeAudio(world.staging / "Mix.wav", 2, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 4800);
+    std::stop_source cancelled;
+    cancelled.request_stop();
+
+    const Timed<Strings> finished =
+        runTimed(world, world.bouncing.finishBouncedFile(bounce(), false, start, cancelled.get_token()));
+
+    // THEN readings taken back to back do not pass the file on as finished
+    expectCoreError(finished.error, CoreError::automationFailed("Bounce file never settled: Mix"));
+    EXPECT_EQ(finished.took, 0ms);
+    EXPECT_EQ(namesIn(world.output), Strings{});
+}
+
 TEST_F(BounceFinishing, EveryFileBeginningWithTheNameCountsTowardsSettling)
 {
     writeAudio(world.staging / "Mix.wav");
