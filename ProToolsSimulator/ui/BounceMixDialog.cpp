@@ -137,14 +137,18 @@ std::optional<ax::ElementId> bounceMixDialog(const ProToolsInterface& ui)
 void BounceMixState::setBehaviour(BounceMixBehaviour behaviour)
 {
     const std::vector<std::string> chosen = bouncePath(behaviour.spelling);
+    const std::optional<std::vector<std::string>> also =
+        behaviour.alsoShown ? std::optional(bouncePath(*behaviour.alsoShown)) : std::nullopt;
     std::lock_guard lock(mutex_);
     behaviour_ = std::move(behaviour);
-    if (!menuItemElementLocked(chosen)) {
-        ui_.addMenuItem(bounceItem(chosen));
+    for (const auto& path : {std::optional(chosen), also}) {
+        if (path && !menuItemElementLocked(*path)) {
+            ui_.addMenuItem(bounceItem(*path));
+        }
     }
     ax::TreeBackend& tree = *ui_.tree();
     const std::weak_ptr<BounceMixState> weak = weak_from_this();
-    // Only the chosen spelling shows: an untitled item reads as a separator that no path reaches.
+    // Only the chosen spellings show: an untitled item reads as a separator that no path reaches.
     // Presses are wired here so that a refused one fails as a hung menu's would.
     for (const BounceMenuSpelling spelling : allSpellings()) {
         const std::vector<std::string> path = bouncePath(spelling);
@@ -152,9 +156,10 @@ void BounceMixState::setBehaviour(BounceMixBehaviour behaviour)
         if (!item) {
             continue;
         }
-        const bool shown = path == chosen;
+        const bool shown = path == chosen || path == also;
+        const bool refused = path == chosen && behaviour_.menuPressRefused;
         tree.setAttribute(ui_.pid(), *item, ax::attribute::title, shown ? path.back() : std::string());
-        if (shown && !behaviour_.menuPressRefused) {
+        if (shown && !refused) {
             tree.addAction(ui_.pid(), *item, ax::action::press, [weak] {
                 if (const auto self = weak.lock()) {
                     self->bounceItemPressed();

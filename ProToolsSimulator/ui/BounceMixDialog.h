@@ -16,7 +16,8 @@ namespace ptsim {
 
 class ProToolsInterface;
 
-// How the File menu spells the item that opens the dialog; only that one is there.
+// How the File menu spells the item that opens the dialog; only that one is there, unless the
+// behaviour shows a second one too.
 enum class BounceMenuSpelling {
     bounceMixEllipsis,    // "Bounce Mix…"
     bounceMixFullStops,   // "Bounce Mix..."
@@ -57,7 +58,9 @@ enum class CheckBoxShown {
 // settings into the session's "Bounced Files" folder; the other buttons close it with nothing done.
 struct BounceMixBehaviour {
     BounceMenuSpelling spelling = BounceMenuSpelling::bounceMixEllipsis;
-    // AXPress on the File menu's item fails (nothing opens).
+    // A second spelling the File menu shows as well, whose press always opens the dialog.
+    std::optional<BounceMenuSpelling> alsoShown;
+    // AXPress on the chosen spelling's item fails (nothing opens).
     bool menuPressRefused = false;
     // AXPress on Edit ▸ Select All fails (nothing is selected).
     bool selectAllPressRefused = false;

@@ -345,8 +345,7 @@ QCoro::Task<void> ProToolsBounceDialogDriver::waitForBounceProgress(Element appl
             throw sk::CancellationError();
         }
         if (elapsed > progressLimitMs) {
-            // A bounce left running would hold Pro Tools for whatever comes next.
-            co_await cancelBounceProgress();
+            // Pro Tools is left rendering: only a cancelled task stops its bounce.
             throw failure("bounce progress never finished within 30 minutes");
         }
         elapsed += std::chrono::milliseconds(progressPause).count();

@@ -78,6 +78,28 @@ TEST_F(BounceMixDialogTest, TheItemsPressIsRefusedOrOpensNothingOrOpensLateAsThe
     }
 }
 
+TEST_F(BounceMixDialogTest, ASecondSpellingShowsBesideTheChosenOneAndOpensTheDialogWhenTheFirstIsRefused)
+{
+    openMixSession();
+    // GIVEN "Bounce Mix…" refusing its press, with "Bounce to" ▸ "Disk…" there as well
+    setBounceMixBehaviour(*ui, with<BounceMixBehaviour>([](auto& b) {
+        b.menuPressRefused = true;
+        b.alsoShown = BounceMenuSpelling::bounceToDiskEllipsis;
+    }));
+    // THEN both paths reach an item, the other two none
+    for (std::size_t path = 0; path < everySpelling.size(); ++path) {
+        EXPECT_EQ(menuItemAtPath(everySpelling[path]).has_value(), path == 0 || path == 2) << path;
+    }
+    // WHEN the first is pressed THEN the press is refused and nothing opens
+    EXPECT_FALSE(pressPath(everySpelling[0]));
+    EXPECT_FALSE(dialog());
+    // WHEN the second is pressed THEN the dialog opens
+    ASSERT_TRUE(pressPath(everySpelling[2]));
+    ASSERT_TRUE(dialog());
+    press(sk::keyCode::escape);
+    EXPECT_FALSE(dialog());
+}
+
 TEST_F(BounceMixDialogTest, SelectAllSelectsTheWholeSessionUnlessItsPressIsRefused)
 {
     openMixSession(3);
