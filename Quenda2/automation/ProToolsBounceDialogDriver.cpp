@@ -345,7 +345,8 @@ QCoro::Task<void> ProToolsBounceDialogDriver::waitForBounceProgress(Element appl
             throw sk::CancellationError();
         }
         if (elapsed > progressLimitMs) {
-            // Pro Tools is left rendering: only a cancelled task stops its bounce.
+            // A bounce left running would hold Pro Tools for whatever comes next.
+            co_await cancelBounceProgress();
             throw failure("bounce progress never finished within 30 minutes");
         }
         elapsed += std::chrono::milliseconds(progressPause).count();

@@ -252,7 +252,7 @@ TEST(BounceDialogDriver, CancellingDuringTheProgressPressesThePanelsCancelThenEn
     EXPECT_EQ(world.elapsed(), 3000ms);
 }
 
-TEST(BounceDialogDriver, ABounceStillRunningAfterHalfAnHourFailsAndIsLeftRunning)
+TEST(BounceDialogDriver, ABounceStillRunningAfterHalfAnHourIsStoppedBeforeTheBounceFails)
 {
     // GIVEN a progress panel that never goes by itself
     World world;
@@ -261,10 +261,10 @@ TEST(BounceDialogDriver, ABounceStillRunningAfterHalfAnHourFailsAndIsLeftRunning
     // WHEN a print is bounced
     const auto ended = world.bounce(defaultPlan());
 
-    // THEN after 30 minutes the bounce fails, its Cancel never pressed
+    // THEN after 30 minutes its Cancel is pressed, and then the bounce fails
     expectFailure(ended.error, "bounce progress never finished within 30 minutes");
-    EXPECT_EQ(world.actions, (Texts{bounceMix, "button Bounce"}));
-    EXPECT_FALSE(world.logged("bounceDialog: pressed Cancel on Pro Tools' bounce progress"));
+    EXPECT_EQ(world.actions, (Texts{bounceMix, "button Bounce", "progress Cancel"}));
+    EXPECT_TRUE(world.logged("bounceDialog: pressed Cancel on Pro Tools' bounce progress"));
     EXPECT_GE(world.elapsed(), 30min);
     EXPECT_LT(world.elapsed(), 31min);
 }
