@@ -4,6 +4,8 @@
 // dialog, a staging and an output folder, short audio files, a task run to its end on virtual
 // time with the moment it ended, and a folder or file that nothing may delete or rewrite.
 
+#include "tests/support/FolderListing.h"
+
 #include "ImportRunSupport.h"
 
 #include <Quenda2/automation/BouncedFileFormatMismatch.h>
@@ -196,18 +198,6 @@ inline void writeFileText(const fs::path& file, const std::string& text)
 inline void setModified(const fs::path& file, sk::Date date)
 {
     fs::last_write_time(file, std::chrono::file_clock::from_sys(date.systemTime()));
-}
-
-// The names in the folder, sorted; nothing for a missing folder.
-inline Strings namesIn(const fs::path& folder)
-{
-    Strings names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        names.push_back(it->path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A folder or file nothing may change: no entry added, removed or renamed, no byte rewritten.

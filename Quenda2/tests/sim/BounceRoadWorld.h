@@ -5,6 +5,8 @@
 // driver, an output folder apart from the session's "Bounced Files", and a look at what Pro Tools
 // received, rendered and holds afterwards. Everything runs on the world's virtual time.
 
+#include "tests/support/FolderListing.h"
+
 #include "tests/sim/AutomationStage.h"
 #include "tests/sim/AutomationTestSupport.h"
 #include "tests/sim/ProToolsWorld.h"
@@ -50,19 +52,6 @@ inline const Strings trackNames{"Low", "Mid", "High"};
 inline const std::map<std::string, double> toneOf{{"Low", 220.0}, {"Mid", 440.0}, {"High", 660.0}};
 constexpr int sessionRate = 48000;
 constexpr long long clipFrames = 2 * sessionRate;
-
-inline const char* extensionOf(AudioFormat format)
-{
-    switch (format) {
-    case AudioFormat::aiff:
-        return "aiff";
-    case AudioFormat::wav:
-        return "wav";
-    case AudioFormat::mp3:
-        return "mp3";
-    }
-    return "wav";
-}
 
 // Pro Tools of the given release in front, with a session "Road" whose tracks Low, Mid and High
 // each hold one clip over the first two seconds.
@@ -189,18 +178,6 @@ private:
     mutable std::mutex renderEndsMutex_;
     std::vector<long long> renderEnds_;
 };
-
-// The names in the folder, sorted; nothing for a missing folder.
-inline Strings namesIn(const fs::path& folder)
-{
-    Strings names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        names.push_back(it->path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The tone of each track in one channel of the file, by track name.
 inline std::map<std::string, double> tonesIn(const fs::path& file, int channel = 0)

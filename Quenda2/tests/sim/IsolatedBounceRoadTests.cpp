@@ -58,7 +58,7 @@ TEST(IsolatedBounceRoad, EachRouteDeliversTheIsolatedTrackAloneInTheFormatAsked)
     for (const RouteCase& c : routeCases) {
         SCOPED_TRACE(c.label);
         const std::string name = "Print " + std::to_string(++n);
-        const std::string file = name + "." + extensionOf(c.format);
+        const std::string file = name + "." + std::string(fileExtension(c.format));
         const std::size_t exportsBefore = road.bodiesOf(command::exportMix).size();
 
         // WHEN Mid's print is bounced
@@ -207,7 +207,7 @@ void bodiesAsReceived(ptsim::HostVersion host, bool currentHost)
             EXPECT_EQ(rangeCommands, std::vector<int>{command::exportMix});
         }
         // AND the file covers the range (the whole session without one)
-        const std::string file = name + "." + extensionOf(c.format);
+        const std::string file = name + "." + std::string(fileExtension(c.format));
         if (c.frames == 0) {
             ASSERT_TRUE(bounced.failure);
             EXPECT_EQ(
