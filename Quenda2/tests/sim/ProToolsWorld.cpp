@@ -63,6 +63,10 @@ ProToolsWorld::ProToolsWorld(NotRunning, ptsim::ProToolsOptions options)
 ProToolsWorld::~ProToolsWorld()
 {
     *alive_ = false;
+    // Work Pro Tools scheduled and never saw come due (a render the test did not wait for) ends
+    // here, not suspended for ever with what it holds.
+    pendingWork_.request_stop();
+    world.time.runUntilIdle();
     client_.reset();
     transport_.reset();
     world.desktop->tree()->setTimeSpender({});
@@ -185,12 +189,12 @@ void ProToolsWorld::afterDelay(std::chrono::nanoseconds delay, std::function<voi
     }
     // Runs on its own; the world's clock never resumes it once the world has gone.
     [[maybe_unused]] auto later = [](sk::VirtualTime& time, std::chrono::nanoseconds wait, std::weak_ptr<bool> alive,
-                                     std::function<void()> then) -> QCoro::Task<void> {
-        co_await time.sleep(wait);
-        if (const auto living = alive.lock(); living && *living) {
+                                     std::stop_token stop, std::function<void()> then) -> QCoro::Task<void> {
+        const sk::SleepResult slept = co_await time.sleep(wait, stop);
+        if (const auto living = alive.lock(); slept == sk::SleepResult::elapsed && living && *living) {
             then();
         }
-    }(world.time, delay, alive_, std::move(action));
+    }(world.time, delay, alive_, pendingWork_.get_token(), std::move(action));
 }
 
 void ProToolsWorld::followWorldTime()

@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,7 @@ private:
     bool listenerByLaunch_ = false;
     std::unique_ptr<ptsim::LoadingDialog> loadingDialog_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::stop_source pendingWork_; // ends the delayed work still waiting when the world goes
     struct ObservedInput;
     std::shared_ptr<ObservedInput> input_;
     sk::ax::ScopedBackend backend_;
