@@ -107,6 +107,8 @@ struct BounceRunner::Shared : std::enable_shared_from_this<Shared> {
 
 void BounceRunner::Shared::stageLocked(Run& run)
 {
+    std::error_code ignored;
+    fs::create_directories(run.job.folder, ignored); // where the staged render is copied to
     if (!run.staging.empty()) {
         return;
     }
@@ -157,8 +159,6 @@ void BounceRunner::Shared::grow(std::uint64_t id, int part)
             return;
         }
         try {
-            std::error_code ignored;
-            fs::create_directories(run->job.folder, ignored);
             stageLocked(*run);
             run->written = copyParts(run->staged, run->job.folder, part - 1, part, growingParts, stampLocked());
         } catch (const std::exception& error) {
@@ -185,8 +185,6 @@ void BounceRunner::Shared::quitHalfWay(std::uint64_t id)
             return;
         }
         try {
-            std::error_code ignored;
-            fs::create_directories(run->job.folder, ignored);
             stageLocked(*run);
             outcome.files = copyParts(run->staged, run->job.folder, 0, 1, 2, stampLocked());
         } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #include <ProToolsSimulator/audio/MixRenderer.h>
 #include <ProToolsSimulator/simulator/BounceRun.h>
 #include <ProToolsSimulator/tests/support/AudioProbe.h>
+#include <ProToolsSimulator/tests/support/ExportMixBody.h>
 #include <ProToolsSimulator/tests/support/ManualScheduler.h>
 #include <ProToolsSimulator/tests/support/SimulatorClient.h>
 
@@ -11,28 +12,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test::exportBody;
 using test::Json;
 using test::Simulator;
 
 constexpr int rate = 48000;
-
-Json exportBody(const std::string& fileName, const char* fileType, const char* format, const char* bitDepth,
-                const char* sampleRate, const char* offline = "TB_True")
-{
-    return {{"file_name", fileName},
-            {"file_type", fileType},
-            {"audio_info",
-             {{"export_format", format},
-              {"bit_depth", bitDepth},
-              {"sample_rate", sampleRate},
-              {"pad_to_frame_boundary", "TB_False"},
-              {"delivery_format", "EM_DF_SingleFile"}}},
-            {"video_info", {{"include_video", "TB_False"}}},
-            {"location_info",
-             {{"file_destination", "EM_FD_SessionFolder"}, {"directory", ""}, {"import_after_bounce", "TB_False"}}},
-            {"offline_bounce", offline},
-            {"mix_source_list", {{{"source_type", "Output"}, {"name", "Out 1-2"}}}}};
-}
 
 // Three audio tracks, Low, Mid and High (tones 220, 440 and 660 Hz), each with a clip over the
 // first second.

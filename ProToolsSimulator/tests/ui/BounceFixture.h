@@ -6,6 +6,7 @@
 
 #include <ProToolsSimulator/simulator/BounceRun.h>
 #include <ProToolsSimulator/tests/support/AudioProbe.h>
+#include <ProToolsSimulator/tests/support/ExportMixBody.h>
 #include <ProToolsSimulator/tests/support/ManualScheduler.h>
 #include <ProToolsSimulator/tests/ui/InterfaceFixture.h>
 #include <ProToolsSimulator/ui/BounceMixDialog.h>

@@ -103,18 +103,7 @@ TEST_F(BounceMixBounceTest, AddMp3LeftTickedInTheDialogMakesExportMixWriteTheMp3
     ASSERT_TRUE(ax::performAction(*checkBox("Add MP3"), ax::action::press));
     ASSERT_TRUE(ax::performAction(*button(*dialog(), "Cancel"), ax::action::press));
     // WHEN ExportMix bounces a WAV
-    const Json body{{"file_name", "Exported"},
-                    {"file_type", "EM_WAV"},
-                    {"audio_info",
-                     {{"export_format", "EF_Interleaved"},
-                      {"bit_depth", "Bit24"},
-                      {"sample_rate", "SR_48000"},
-                      {"pad_to_frame_boundary", "TB_False"},
-                      {"delivery_format", "EM_DF_SingleFile"}}},
-                    {"video_info", {{"include_video", "TB_False"}}},
-                    {"location_info", {{"file_destination", "EM_FD_SessionFolder"}, {"directory", ""}}},
-                    {"offline_bounce", "TB_True"},
-                    {"mix_source_list", {{{"source_type", "Output"}, {"name", "Out 1-2"}}}}};
+    const Json body = exportBody("Exported", "EM_WAV", "EF_Interleaved", "Bit24", "SR_48000");
     auto reply = std::async(std::launch::async, [this, request = sim.request(ptsl::CId_ExportMix, body)] {
         ptsl::Response response;
         sim.client.send(request, response);

@@ -24,18 +24,8 @@ protected:
             ASSERT_TRUE(ax::performAction(*button(*dialog(), "Bounce"), ax::action::press));
             return;
         }
-        const Json body{{"file_name", name},
-                        {"file_type", "EM_WAV"},
-                        {"audio_info",
-                         {{"export_format", "EF_Interleaved"},
-                          {"bit_depth", "Bit24"},
-                          {"sample_rate", "SR_48000"},
-                          {"pad_to_frame_boundary", "TB_False"},
-                          {"delivery_format", "EM_DF_SingleFile"}}},
-                        {"video_info", {{"include_video", "TB_False"}}},
-                        {"location_info", {{"file_destination", "EM_FD_SessionFolder"}, {"directory", ""}}},
-                        {"offline_bounce", offline ? "TB_True" : "TB_False"},
-                        {"mix_source_list", {{{"source_type", "Output"}, {"name", "Out 1-2"}}}}};
+        const Json body =
+            exportBody(name, "EM_WAV", "EF_Interleaved", "Bit24", "SR_48000", offline ? "TB_True" : "TB_False");
         replies.push_back(std::async(std::launch::async, [this, request = sim.request(ptsl::CId_ExportMix, body)] {
             ptsl::Response response;
             sim.client.send(request, response);
