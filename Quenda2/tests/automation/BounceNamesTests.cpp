@@ -123,26 +123,13 @@ TEST(BounceFormatRequests, EachRowGivesOneRequestWithItsFieldsAndItsMp3CopyBehin
     const Requests requests = ProToolsAutomation::formatRequests({first, second}, false, false);
 
     // THEN the rows come in order, the AIFF's MP3 copy right behind it
-    FormatBounceRequest aiff;
-    aiff.audioFormat = AudioFormat::aiff;
-    aiff.bitDepth = 16;
-    aiff.sampleRate = 44100;
-    aiff.mp3Quality = MP3Quality::low;
-    aiff.suffix = "";
-    aiff.fileFormat = FileFormat::multipleMono;
-    aiff.addToProject = true;
-    aiff.bypassEffects = true;
+    // (format, depth, rate, MP3 quality, suffix, layout, add to project, bypass)
+    const FormatBounceRequest aiff{AudioFormat::aiff,        16,   44100, MP3Quality::low, "",
+                                   FileFormat::multipleMono, true, true};
     FormatBounceRequest mp3 = aiff;
     mp3.audioFormat = AudioFormat::mp3;
-    FormatBounceRequest wav;
-    wav.audioFormat = AudioFormat::wav;
-    wav.bitDepth = 32;
-    wav.sampleRate = 96000;
-    wav.mp3Quality = MP3Quality::high;
-    wav.suffix = "96k_32bit";
-    wav.fileFormat = FileFormat::interleaved;
-    wav.addToProject = false;
-    wav.bypassEffects = false;
+    const FormatBounceRequest wav{AudioFormat::wav,        32,    96000, MP3Quality::high, "96k_32bit",
+                                  FileFormat::interleaved, false, false};
     EXPECT_EQ(requests, (Requests{aiff, mp3, wav}));
 }
 
