@@ -36,8 +36,10 @@ public:
     virtual QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler progress,
                                                     std::stop_token stop) = 0;
     // Exports from the open session ("export" is a keyword here); throws SessionChangedDuringExport when the open
-    // session is no longer the one the export started in, other errors when the run fails.
-    virtual QCoro::Task<ExportOutcome> exportAudio(ExportData data, ExportProgressHandler progress) = 0;
+    // session is no longer the one the export started in, other errors when the run fails. A stop requested on
+    // `stop` ends it with CancellationError before its next bounce or during one.
+    virtual QCoro::Task<ExportOutcome> exportAudio(ExportData data, ExportProgressHandler progress,
+                                                   std::stop_token stop) = 0;
 };
 
 } // namespace quenda

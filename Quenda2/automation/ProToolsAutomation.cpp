@@ -49,12 +49,6 @@ std::shared_ptr<ProToolsAutomation> ProToolsAutomation::makeShared(ptk::PTSLClie
         tearDownOnMain);
 }
 
-QCoro::Task<ExportOutcome> ProToolsAutomation::exportAudio(ExportData, ExportProgressHandler)
-{
-    co_await sk::resumeOnMain();
-    throw CoreError::notImplemented("exporting");
-}
-
 void ProToolsAutomation::setStripPass(StripPass pass)
 {
     stripPass_ = std::move(pass);

@@ -7,6 +7,7 @@
 #include <Quenda2/automation/ProToolsStereoCombine.h>
 #include <Quenda2/automation/ProToolsTemplateTrackMatcher.h>
 #include <Quenda2/automation/RoutePreflight.h>
+#include <Quenda2/automation/export/ExportRun.h>
 #include <Quenda2/model/ExportData.h>
 #include <Quenda2/model/ImportPhase.h>
 #include <Quenda2/model/Instrument.h>
@@ -39,6 +40,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -95,13 +97,15 @@ public:
     bool triedTurningOffAddMp3 = false;
 
     // --- DAWAutomation ---
-    // Export is not built yet: it throws CoreError notImplemented.
     QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData data, ImportProgressHandler progress,
                                                std::stop_token stop) override;
     QCoro::Task<RoutingRetryResult> rerunRoutingPass(std::vector<RouteAssignment> assignments) override;
     QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler progress,
                                             std::stop_token stop) override;
-    QCoro::Task<ExportOutcome> exportAudio(ExportData data, ExportProgressHandler progress) override;
+    // Registers, clears the session's solos, runs the export routine and puts every solo and mute
+    // back as it was (unless another session is open by then); see the export section below.
+    QCoro::Task<ExportOutcome> exportAudio(ExportData data, ExportProgressHandler progress,
+                                           std::stop_token stop) override;
 
     // --- Track names Pro Tools will accept ---
     // One final name per desired name, in order: none repeats another or a name in use, compared
@@ -789,6 +793,137 @@ public:
     QCoro::Task<std::optional<std::string>> normalizeBouncedFile(std::filesystem::path folder, std::string fileName,
                                                                  FormatBounceRequest request, Normalize normalize);
 
+    // --- The export operation ---
+    // The session's solo and mute state, read before the prints, with every solo then switched
+    // off in one command; none when the read failed (then nothing is switched off). Never throws.
+    QCoro::Task<std::optional<std::vector<ptk::TrackIsolationState>>> clearSolosBeforePrinting();
+    // With a snapshot: the session's solo and mute brought back to it, from a task the caller's
+    // cancellation does not reach. Without one: nothing. Never throws.
+    QCoro::Task<void> restoreClearedSolos(std::optional<std::vector<ptk::TrackIsolationState>> saved);
+    // Whether the session open now is the expected one, on a fresh read; false when it cannot be
+    // read. The operation restores solos only into the session it cleared them in.
+    QCoro::Task<bool> sessionStillOpen(ptk::SessionInfo expected);
+    using ExportRoutine = std::function<QCoro::Task<ExportOutcome>(ExportData data, ExportProgressHandler progress,
+                                                                   std::stop_token stop)>;
+    // The routine the operation wraps; empty puts runExport back (tests of the operation alone).
+    void setExportRoutine(ExportRoutine routine);
+    static constexpr std::string_view soloNotRestoredWarning =
+        "Solo and mute were not restored \u2014 the session in Pro Tools changed during the export.";
+    // An error's text for logs, records and the job: the description its type gives; a PTSLError
+    // as its case name and ("message"), e.g. commandFailed("Unknown mix source 'Bus 9'").
+    static std::string describeError(const std::exception_ptr& error);
+
+    // --- The export routine ---
+    // Every print of the export bounced in every format request; the outcome. Throws the errors
+    // of the session and track-list reads, a cancellation met before a bounce or during one,
+    // SessionChangedDuringExport and the connection errors of the session guard.
+    QCoro::Task<ExportOutcome> runExport(ExportData data, ExportProgressHandler progress, std::stop_token stop = {});
+    // Set-up: the session, the two folders (created), access, format requests, the track list and
+    // its name sets. Throws the two reads' errors.
+    QCoro::Task<void> prepareExportRun(ExportRun& run);
+    // The route pool, the run prints with the Master print, the memory locations, the timeline
+    // selection and session bounds, and the solo-source strips, each read only when needed.
+    QCoro::Task<void> readBeforePrinting(ExportRun& run);
+    // The Master print of a run whose export asks for it.
+    static Print masterPrint(const ExportData& data);
+    // A plain output route: exactly "Out 1-2" of type output.
+    static bool isPlainOutputRoute(const std::optional<RouteOutput>& route);
+    // Whether the route pool must be read before the prints.
+    static bool needsRouteDiscovery(const ExportData& data);
+    // "Bounced Files" beside the session file, else in the temporary folder.
+    static std::filesystem::path bounceStagingDirectory(const ptk::SessionInfo& session);
+    // The export's custom folder when it is set and absolute, else the staging folder.
+    static std::filesystem::path exportOutputDirectory(const ExportData& data, const ptk::SessionInfo& session);
+    // True when the route is set and is not exactly the output "Out 1-2".
+    static bool isDefaultMainOutput(const std::optional<RouteOutput>& route);
+
+    // --- The print loop ---
+    // Every run print in turn; cancellation is checked before each bounce target.
+    QCoro::Task<void> runPrints(ExportRun& run, std::stop_token stop);
+    // One print, from its format requests to its last bounce; skips it with a reason when due.
+    QCoro::Task<void> runPrint(ExportRun& run, std::size_t position, std::stop_token stop);
+    // A print without a marker range: its own times, the session bounds or the timeline selection.
+    static std::optional<TimelineRange> printRange(const Print& print, bool timelineRecall,
+                                                   const std::optional<TimelineRange>& selection,
+                                                   const std::optional<TimelineRange>& bounds);
+
+    // --- Mix source of a print ---
+    struct PrintMixSourceVerdict {
+        std::vector<ptk::ExportSource> sources{}; // empty or one entry
+        std::optional<std::string> note{};        // always absent from the check
+        std::optional<std::string> skipReason{};  // set: the print is not bounced
+        bool operator==(const PrintMixSourceVerdict&) const = default;
+    };
+    struct PrintTrackPresenceVerdict {
+        std::optional<std::string> skipReason{};
+        std::optional<std::string> warning{};
+        bool operator==(const PrintTrackPresenceVerdict&) const = default;
+    };
+    static PrintMixSourceVerdict printMixSourceCheck(const Print& print, const ExportData& data,
+                                                     const std::vector<std::string>& assignedOutputNames);
+    static PrintTrackPresenceVerdict printTrackPresence(const Print& print,
+                                                        const std::vector<std::string>& presentTrackNames);
+    // The route of the print's only category, for a print whose sources cannot be traced.
+    static std::optional<ptk::ExportSource> categoryMixSource(const Print& print,
+                                                              const std::vector<std::string>& assignedOutputNames);
+    // The session's main output from the I/O Setup, read once per run under the I/O Setup gate;
+    // none when there is none (the fallback note then says whether to send an empty list).
+    QCoro::Task<std::optional<ptk::ExportSource>> sessionDefaultMixSource(SessionDefaultMixSourceCache& cache);
+    // The print's source list settled (turn.sources) and its diagnostic line written; the skip
+    // reason when the print cannot be bounced.
+    QCoro::Task<std::optional<std::string>> resolvePrintMixSource(ExportRun& run, PrintTurn& turn);
+    // Each Edit-window strip's input and output, closed folders opened for the read and closed again.
+    QCoro::Task<ProToolsNameMatching::TrackIOMap> routeSoloSources(std::vector<ptk::Track> tracks);
+
+    // --- Source tracing and soloing ---
+    // The rows the print's bounces isolate (turn.printRows, perTrackRows), or the print's only
+    // category route captured with nothing soloed (with its warning); the skip reason when no
+    // source track can be traced and there is no such route.
+    static std::optional<std::string> traceSources(ExportRun& run, PrintTurn& turn);
+    // The targets of one format request: one for the whole print, or one per present track.
+    static std::vector<BounceTarget> bounceTargets(const ExportRun& run, const PrintTurn& turn);
+    // Whether the target plays an online track, which cannot be bounced offline.
+    static bool needsOnlineBounce(const BounceTarget& target, const std::set<std::string>& onlineNames);
+    // "<display name> (<format label>): <note>".
+    static std::string printNoteLine(const std::string& note, const Print& print, const std::string& formatLabel);
+
+    // --- Session guard, bounce request and recorded bounce ---
+    // Throws SessionChangedDuringExport when another session (or none) is open, and the
+    // connection errors of the read unchanged.
+    QCoro::Task<void> checkSessionUnchanged(ptk::SessionInfo expected);
+    static bool isSameSession(const std::optional<ptk::SessionInfo>& found, const ptk::SessionInfo& expected);
+    // One bounce as assembled: the arguments of every attempt and the label its records carry.
+    struct AssembledBounce {
+        IsolatedBounceRequest bounce{};
+        std::string formatLabel{};
+    };
+    // Guard (once a bounce is counted), assembly, report, bounce, record; a failed bounce goes
+    // through the failure chain. Throws what ends the run.
+    QCoro::Task<void> bounceTarget(ExportRun& run, PrintTurn& turn, FormatBounceRequest request, BounceTarget target,
+                                   std::stop_token stop);
+    // The one bounce every attempt goes through: isolatedBounce unless a test put another in.
+    QCoro::Task<std::vector<std::string>> bounceOnce(IsolatedBounceRequest bounce, std::stop_token stop);
+    using BouncePass =
+        std::function<QCoro::Task<std::vector<std::string>>(IsolatedBounceRequest bounce, std::stop_token stop)>;
+    // Empty puts isolatedBounce back (tests).
+    void setBouncePass(BouncePass pass);
+
+    // --- Bounce failure and mix-source fallbacks ---
+    // The chain after a first bounce threw `firstError`: retries under the other source types, the
+    // session's main output, then the failure record (after a lost connection, a wait for Pro
+    // Tools to quit and the half-written file removed). Throws only a cancellation.
+    QCoro::Task<void> bounceFailed(ExportRun& run, PrintTurn& turn, AssembledBounce assembled,
+                                   std::exception_ptr firstError, std::stop_token stop);
+    // The types to try after Pro Tools refused a source of this type, in order.
+    static std::vector<ptk::PTSLExportSourceType> alternativeSourceTypes(ptk::PTSLExportSourceType refused);
+    // The candidate alone, unless it has the name of the first current source (ignoring case).
+    static std::optional<std::vector<ptk::ExportSource>>
+    replacementMixSources(const ptk::ExportSource& candidate, const std::vector<ptk::ExportSource>& current);
+    // A PTSLError of the cases connectionFailed, timeout or notConnected.
+    static bool isConnectionLoss(const std::exception_ptr& error);
+    // Deletes the file when there is one, and logs it. Never throws.
+    static void removePartialBounce(const std::filesystem::path& file);
+
     // --- Track operations the organise run builds on the spot ---
     // Each member left empty is Pro Tools' own (ProToolsTrackDeletion, ProToolsStereoCombine,
     // ProToolsTrackReorder, built from this object's client and window operations).
@@ -825,6 +960,8 @@ private:
     PresetRecall presetRecall_;
     AcknowledgementDismissal acknowledgementDismissal_;
     TrackOperations trackOperations_;
+    BouncePass bouncePass_;
+    ExportRoutine exportRoutine_;
 };
 
 template <class Value>

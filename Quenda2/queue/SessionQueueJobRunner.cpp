@@ -180,7 +180,7 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::exportJob(const ExportJobPay
         sk::throwIfCancelled(stop);
     }
     ExportOutcome outcome = co_await sessionManager_.automation().exportAudio(
-        payload.exportData, forwardingExport(std::move(progress), payload.exportData.printNames()));
+        payload.exportData, forwardingExport(std::move(progress), payload.exportData.printNames()), stop);
     co_return QueueJobOutcome::export_(std::move(outcome));
 }
 

@@ -27,7 +27,7 @@ TEST(ProToolsAutomationRuns, EveryJobRunNotYetBuiltFailsAsNotImplemented)
     test::AutomationObject world;
     ProToolsAutomation& automation = world.automation;
     const std::vector<std::pair<std::string, std::function<void()>>> runs{
-        {"exportAudio", [&] { runTask(automation.exportAudio({}, {})); }},
+        {"exportAudio", [&] { runTask(automation.exportAudio({}, {}, {})); }},
     };
     for (const auto& [name, run] : runs) {
         SCOPED_TRACE(name);

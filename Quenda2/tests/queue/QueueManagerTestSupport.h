@@ -105,7 +105,10 @@ public:
     {
         co_return AutomationOutcome{};
     }
-    QCoro::Task<ExportOutcome> exportAudio(ExportData, ExportProgressHandler) override { co_return ExportOutcome{}; }
+    QCoro::Task<ExportOutcome> exportAudio(ExportData, ExportProgressHandler, std::stop_token) override
+    {
+        co_return ExportOutcome{};
+    }
 };
 
 inline QueueJob exportJob(const std::string& title, std::optional<fs::path> folder = std::nullopt)

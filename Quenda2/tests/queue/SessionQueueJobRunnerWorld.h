@@ -59,7 +59,7 @@ public:
         AutomationOutcome answer = outcome; // QCoro's co_return would move from the field
         co_return answer;
     }
-    QCoro::Task<ExportOutcome> exportAudio(ExportData, ExportProgressHandler progress) override
+    QCoro::Task<ExportOutcome> exportAudio(ExportData, ExportProgressHandler progress, std::stop_token) override
     {
         calls.push_back("exportAudio");
         for (const ExportProgress& report : exportReports) {

@@ -163,7 +163,7 @@ public:
         AutomationOutcome answer = outcome; // a copy: co_return moves from the field itself
         co_return answer;
     }
-    QCoro::Task<ExportOutcome> exportAudio(ExportData, ExportProgressHandler) override
+    QCoro::Task<ExportOutcome> exportAudio(ExportData, ExportProgressHandler, std::stop_token) override
     {
         calls.push_back("exportAudio");
         rethrowIfSet();

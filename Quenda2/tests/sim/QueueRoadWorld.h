@@ -103,7 +103,7 @@ public:
         co_await work(script);
         co_return script.outcome;
     }
-    QCoro::Task<ExportOutcome> exportAudio(ExportData, ExportProgressHandler progress) override
+    QCoro::Task<ExportOutcome> exportAudio(ExportData, ExportProgressHandler progress, std::stop_token) override
     {
         record("exportAudio", {});
         const RoadScript script = next(exports);

@@ -60,7 +60,7 @@ public:
         throw std::logic_error("not used");
         co_return AutomationOutcome{};
     }
-    QCoro::Task<ExportOutcome> exportAudio(ExportData, ExportProgressHandler) override
+    QCoro::Task<ExportOutcome> exportAudio(ExportData, ExportProgressHandler, std::stop_token) override
     {
         throw std::logic_error("not used");
         co_return ExportOutcome{};
