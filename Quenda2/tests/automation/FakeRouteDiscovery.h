@@ -13,7 +13,12 @@ namespace quenda::test {
 
 class FakeRouteDiscovery final : public DAWRouteDiscovery {
 public:
-    QCoro::Task<std::vector<RouteOutput>> outputPopUpValues() override { co_return std::vector<RouteOutput>{}; }
+    QCoro::Task<std::vector<RouteOutput>> outputPopUpValues() override
+    {
+        calls.push_back("outputPopUpValues");
+        std::vector<RouteOutput> result = popUpValues;
+        co_return result;
+    }
     QCoro::Task<RoutingFolderInputs> routingFolderInputs() override
     {
         calls.push_back(gateHeld() ? "routingFolderInputs, gate held" : "routingFolderInputs");
@@ -32,6 +37,7 @@ public:
     static bool gateHeld() { return ProToolsRouteDiscovery::IOSetupGate::shared().isHeld(); }
 
     DiscoveredRoutes catalogue;
+    std::vector<RouteOutput> popUpValues; // what outputPopUpValues answers
     RoutingFolderInputs inputs;
     std::vector<std::string> calls;
 };
