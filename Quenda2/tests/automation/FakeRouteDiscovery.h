@@ -6,6 +6,7 @@
 #include <Quenda2/automation/DAWRouteDiscovery.h>
 #include <Quenda2/automation/ProToolsRouteDiscovery.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,14 @@ public:
         RoutingFolderInputs result = inputs;
         co_return result;
     }
-    QCoro::Task<TrackIOReading> trackIO() override { co_return TrackIOReading{}; }
+    QCoro::Task<TrackIOReading> trackIO() override
+    {
+        if (onTrackIO) {
+            onTrackIO();
+        }
+        TrackIOReading result = strips;
+        co_return result;
+    }
     QCoro::Task<DiscoveredRoutes> discoverAllRoutes(std::stop_token) override
     {
         calls.push_back(gateHeld() ? "discoverAllRoutes, gate held" : "discoverAllRoutes");
@@ -39,6 +47,8 @@ public:
     DiscoveredRoutes catalogue;
     std::vector<RouteOutput> popUpValues; // what outputPopUpValues answers
     RoutingFolderInputs inputs;
+    TrackIOReading strips;           // what every trackIO read answers
+    std::function<void()> onTrackIO; // runs as every trackIO read begins
     std::vector<std::string> calls;
 };
 
