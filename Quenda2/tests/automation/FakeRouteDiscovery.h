@@ -14,7 +14,12 @@ namespace quenda::test {
 
 class FakeRouteDiscovery final : public DAWRouteDiscovery {
 public:
-    QCoro::Task<std::vector<RouteOutput>> outputPopUpValues() override { co_return std::vector<RouteOutput>{}; }
+    QCoro::Task<std::vector<RouteOutput>> outputPopUpValues() override
+    {
+        calls.push_back("outputPopUpValues");
+        std::vector<RouteOutput> result = popUpValues;
+        co_return result;
+    }
     QCoro::Task<RoutingFolderInputs> routingFolderInputs() override
     {
         calls.push_back(gateHeld() ? "routingFolderInputs, gate held" : "routingFolderInputs");
@@ -40,6 +45,7 @@ public:
     static bool gateHeld() { return ProToolsRouteDiscovery::IOSetupGate::shared().isHeld(); }
 
     DiscoveredRoutes catalogue;
+    std::vector<RouteOutput> popUpValues; // what outputPopUpValues answers
     RoutingFolderInputs inputs;
     TrackIOReading strips;           // what every trackIO read answers
     std::function<void()> onTrackIO; // runs as every trackIO read begins
