@@ -1,9 +1,9 @@
 #include <ProToolsSimulator/audio/MixRenderer.h>
 #include <ProToolsSimulator/simulator/BounceRun.h>
-#include <ProToolsSimulator/tests/support/AudioProbe.h>
 #include <ProToolsSimulator/tests/support/ExportMixBody.h>
 #include <ProToolsSimulator/tests/support/ManualScheduler.h>
 #include <ProToolsSimulator/tests/support/SimulatorClient.h>
+#include <TestSupport/AudioProbe.h>
 
 #include <future>
 
@@ -92,7 +92,7 @@ TEST_F(ExportMixTest, TheBounceHasTheRequestedFormatAndOnlyTheSoloedTracksTone)
                      exportBody("mix" + std::to_string(i + 1), c.fileType, c.format, c.bitDepth, c.sampleRate));
         for (const std::string& name : c.files) {
             // THEN each file is in the session's bounce folder in the format asked
-            const test::WrittenAudio audio = test::readWritten(bounced(name));
+            const quenda::test::WrittenAudio audio = quenda::test::readWritten(bounced(name));
             EXPECT_EQ(audio.info.format, c.sndFormat);
             EXPECT_EQ(audio.info.channels, c.channels);
             EXPECT_EQ(audio.info.samplerate, c.sampleRateHz);
@@ -101,9 +101,9 @@ TEST_F(ExportMixTest, TheBounceHasTheRequestedFormatAndOnlyTheSoloedTracksTone)
                         c.files.front().ends_with(".mp3") ? 1152 : 0);
             // AND it holds the soloed track's tone, through the track's insert, not the others'
             for (int channel = 0; channel < c.channels; ++channel) {
-                EXPECT_NEAR(test::toneAmplitude(audio, channel, 440.0), 0.1, 0.01);
-                EXPECT_LT(test::toneAmplitude(audio, channel, 220.0), 0.01);
-                EXPECT_LT(test::toneAmplitude(audio, channel, 660.0), 0.01);
+                EXPECT_NEAR(quenda::test::toneAmplitude(audio, channel, 440.0), 0.1, 0.01);
+                EXPECT_LT(quenda::test::toneAmplitude(audio, channel, 220.0), 0.01);
+                EXPECT_LT(quenda::test::toneAmplitude(audio, channel, 660.0), 0.01);
             }
         }
     }
@@ -113,10 +113,10 @@ TEST_F(ExportMixTest, WithoutSoloEveryUnmutedTrackSounds)
 {
     setState(ptsl::CId_SetTrackMuteState, "Low", true);
     sim.expectOk(ptsl::CId_ExportMix, exportBody("open", "EM_WAV", "EF_Interleaved", "Bit24", "SR_48000"));
-    const test::WrittenAudio audio = test::readWritten(bounced("open.wav"));
-    EXPECT_LT(test::toneAmplitude(audio, 0, 220.0), 0.01);
-    EXPECT_NEAR(test::toneAmplitude(audio, 0, 440.0), 0.1, 0.01);
-    EXPECT_NEAR(test::toneAmplitude(audio, 0, 660.0), 0.1, 0.01);
+    const quenda::test::WrittenAudio audio = quenda::test::readWritten(bounced("open.wav"));
+    EXPECT_LT(quenda::test::toneAmplitude(audio, 0, 220.0), 0.01);
+    EXPECT_NEAR(quenda::test::toneAmplitude(audio, 0, 440.0), 0.1, 0.01);
+    EXPECT_NEAR(quenda::test::toneAmplitude(audio, 0, 660.0), 0.1, 0.01);
 }
 
 TEST_F(ExportMixTest, TheRangeIsTheRequestsElseTheSelection)
@@ -125,14 +125,14 @@ TEST_F(ExportMixTest, TheRangeIsTheRequestsElseTheSelection)
     ranged["start_time"] = {{"location", "0:00.250"}, {"time_type", "TLType_MinSecs"}};
     ranged["end_time"] = {{"location", "0:00.750"}, {"time_type", "TLType_MinSecs"}};
     sim.expectOk(ptsl::CId_ExportMix, ranged);
-    EXPECT_EQ(test::readWritten(bounced("ranged.wav")).info.frames, rate / 2);
+    EXPECT_EQ(quenda::test::readWritten(bounced("ranged.wav")).info.frames, rate / 2);
 
     sim.expectOk(ptsl::CId_SetTimelineSelection, {{"play_start_marker_time", "0"},
                                                   {"in_time", "0"},
                                                   {"out_time", "12000"},
                                                   {"location_type", "TLType_Samples"}});
     sim.expectOk(ptsl::CId_ExportMix, exportBody("selected", "EM_WAV", "EF_Mono", "Bit24", "SR_48000"));
-    EXPECT_EQ(test::readWritten(bounced("selected.wav")).info.frames, 12000);
+    EXPECT_EQ(quenda::test::readWritten(bounced("selected.wav")).info.frames, 12000);
 }
 
 TEST_F(ExportMixTest, RefusesWhatItCannotBounce)
@@ -172,7 +172,7 @@ TEST_F(OlderHostExportMixTest, AnOlderHostTakesNoRangeAndBouncesTheSelection)
     EXPECT_NE(refused.errorMessage().find("start_time"), std::string::npos) << refused.errorMessage();
 
     sim.expectOk(ptsl::CId_ExportMix, exportBody("whole", "EM_WAV", "EF_Mono", "Bit24", "SR_48000"));
-    EXPECT_EQ(test::readWritten(bounced("whole.wav")).info.frames, rate);
+    EXPECT_EQ(quenda::test::readWritten(bounced("whole.wav")).info.frames, rate);
 }
 
 TEST_F(ExportMixTest, AddMp3LeftTickedInTheBounceDialogAddsTheMp3CopyToAWavOrAiffBounce)
@@ -278,7 +278,7 @@ TEST_F(TimedExportMixTest, TheReplyComesWhenTheRenderEndsOnlineAfterTheRangeOffl
         ASSERT_TRUE(result.first.ok()) << result.first.error_message();
         EXPECT_TRUE(result.second.ok()) << test::describe(result.second);
         EXPECT_FALSE(sim.proTools.bounces().running());
-        EXPECT_EQ(test::readWritten(file).info.frames, c.frames);
+        EXPECT_EQ(quenda::test::readWritten(file).info.frames, c.frames);
         const auto stamp = std::chrono::file_clock::to_sys(fs::last_write_time(file));
         EXPECT_LT(std::chrono::abs(stamp - time.now().systemTime()), 1s);
     }
@@ -330,10 +330,10 @@ TEST_F(TimedExportMixTest, BounceFaultsChangeTheReplyAndWhatIsLeftOnDisk)
         if (c.fault == BounceFault::emptyFile) {
             EXPECT_EQ(fs::file_size(bounced(c.written)), 0u);
         } else if (c.fault == BounceFault::wrongFormat) {
-            const SF_INFO info = test::readWritten(bounced(c.written)).info;
+            const SF_INFO info = quenda::test::readWritten(bounced(c.written)).info;
             EXPECT_TRUE(info.channels != 2 || info.samplerate != rate);
         } else if (*c.written != 0) {
-            EXPECT_EQ(test::readWritten(bounced(c.written)).info.frames, rate);
+            EXPECT_EQ(quenda::test::readWritten(bounced(c.written)).info.frames, rate);
         }
     }
     sim.proTools.faults().setBounceFault(BounceFault::none);
