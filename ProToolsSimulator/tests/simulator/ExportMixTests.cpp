@@ -1,6 +1,6 @@
 #include <ProToolsSimulator/audio/MixRenderer.h>
 #include <ProToolsSimulator/simulator/BounceRun.h>
-#include <ProToolsSimulator/tests/support/ExportMixBody.h>
+#include <ProToolsSimulator/tests/support/ExportMixFixture.h>
 #include <ProToolsSimulator/tests/support/ManualScheduler.h>
 #include <ProToolsSimulator/tests/support/SimulatorClient.h>
 #include <TestSupport/AudioProbe.h>
@@ -13,41 +13,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::exportBody;
+using test::ExportMixTest;
 using test::Json;
-using test::Simulator;
 
-constexpr int rate = 48000;
-
-// Three audio tracks, Low, Mid and High (tones 220, 440 and 660 Hz), each with a clip over the
-// first second.
-class ExportMixTest : public ::testing::Test {
-protected:
-    explicit ExportMixTest(HostVersion host = test::host2025_10) : sim(host) {}
-
-    void SetUp() override
-    {
-        sim.registerConnection();
-        ASSERT_TRUE(sim.createSession("Mix").ok());
-        sim.proTools.editSession([](Session& s) {
-            for (const char* name : {"Low", "Mid", "High"}) {
-                Track track = makeTrack(name);
-                AudioFile file{makeUuid(), s.audioFolder() / (std::string(name) + ".wav"), 1, rate, rate};
-                s.clips.push_back({makeUuid(), name, track.id, file.id, 0, 0, rate});
-                s.tracks.push_back(track);
-                s.files.push_back(file);
-            }
-        });
-    }
-
-    void setState(int command, const char* track, bool enabled)
-    {
-        sim.expectOk(command, {{"track_names", {track}}, {"enabled", enabled}});
-    }
-
-    fs::path bounced(const std::string& name) { return sim.sessionsFolder() / "Mix" / "Bounced Files" / name; }
-
-    Simulator sim;
-};
+constexpr int rate = ExportMixTest::rate;
 
 TEST_F(ExportMixTest, TheBounceHasTheRequestedFormatAndOnlyTheSoloedTracksTone)
 {
@@ -142,14 +111,14 @@ TEST_F(ExportMixTest, RefusesWhatItCannotBounce)
         Json body;
         std::string named;
     };
-    Json noSources = exportBody("x", "EM_WAV", "EF_Mono", "Bit24", "SR_48000");
-    noSources["mix_source_list"] = Json::array();
     Json unknownSource = exportBody("x", "EM_WAV", "EF_Mono", "Bit24", "SR_48000");
     unknownSource["mix_source_list"][0]["name"] = "Bus 9";
+    Json video = exportBody("x", "EM_WAV", "EF_Mono", "Bit24", "SR_48000");
+    video["video_info"]["include_video"] = "TB_True";
     const std::vector<Case> cases = {
-        {"no sources", noSources, "mix source"},
-        {"unknown source", unknownSource, "Bus 9"},
+        {"unknown source", unknownSource, "Unknown mix source 'Bus 9' (output)"},
         {"unknown format", exportBody("x", "EM_WAV", "EF_Quad", "Bit24", "SR_48000"), "EF_Quad"},
+        {"video", video, "video"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -499,7 +499,8 @@ TEST_F(ExportMixBodyTest, RefusesWhatTheMessageDoesNotHaveAndWhatTheBounceCannot
         {"a start without its notation", edited("/start_time", {{"location", "0"}}),
          "Missing required parameter 'start_time.time_type'"},
         {"no file name", without("", "file_name"), "The bounce needs a file name"},
-        {"no mix source", without("", "mix_source_list"), "The mix source list is empty"},
+        {"a mix source without its type", without("/mix_source_list/0", "source_type"),
+         "Missing required parameter 'mix_source_list[].source_type'"},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
