@@ -353,7 +353,8 @@ TEST_F(TimedExportMixTest, ACancelledRenderFailsTheCallAndLeavesNothingAndOneRen
 
 TEST(MixRulesTest, SoloMuteFoldersAndBusesDecideWhoIsHeard)
 {
-    // Tracks: Drums (folder) > Kick; Vox -> Bus 1 -> Verb (aux) -> Out 1-2; Safe.
+    // Tracks: Drums (folder) > Kick; Vox -> Bus 1 -> Verb (aux) -> Out 1-2; Safe; Subs (routing
+    // folder) > Bass.
     Session s;
     Track drums = makeTrack("Drums", TrackType::basicFolder, TrackFormat::none);
     Track kick = makeTrack("Kick");
@@ -364,33 +365,51 @@ TEST(MixRulesTest, SoloMuteFoldersAndBusesDecideWhoIsHeard)
     verb.input = "Bus 1";
     Track safe = makeTrack("Safe");
     safe.soloSafe = true;
+    Track subs = makeTrack("Subs", TrackType::routingFolder, TrackFormat::stereo);
+    subs.input = "Bus 3";
+    Track bass = makeTrack("Bass");
+    bass.parentId = subs.id;
+    bass.output = "Bus 3";
+    auto solo = [](std::vector<const char*> names) {
+        return [names](Session& x) {
+            for (const char* name : names) {
+                x.findTrack(name)->soloed = true;
+            }
+        };
+    };
     struct Case {
         const char* name;
         std::function<void(Session&)> change;
-        std::vector<bool> audible; // Kick, Vox, Safe
+        std::vector<bool> audible; // Kick, Vox, Safe, Bass
     };
     const std::vector<Case> cases = {
-        {"nothing set", [](Session&) {}, {true, true, true}},
-        {"folder soloed", [](Session& x) { x.findTrack("Drums")->soloed = true; }, {true, false, true}},
-        {"folder muted", [](Session& x) { x.findTrack("Drums")->muted = true; }, {false, true, true}},
-        {"aux soloed", [](Session& x) { x.findTrack("Verb")->soloed = true; }, {false, true, true}},
+        {"nothing set", [](Session&) {}, {true, true, true, true}},
+        {"folder soloed", solo({"Drums"}), {true, false, true, false}},
+        {"folder muted", [](Session& x) { x.findTrack("Drums")->muted = true; }, {false, true, true, true}},
+        // a soloed aux does not let its sources sound: they are soloed themselves to be heard
+        {"aux soloed", solo({"Verb"}), {false, false, true, false}},
+        {"aux and its source soloed", solo({"Verb", "Vox"}), {false, true, true, false}},
+        {"routing folder soloed", solo({"Subs"}), {false, false, true, true}},
         {"muted soloed track",
          [](Session& x) { x.findTrack("Kick")->soloed = x.findTrack("Kick")->muted = true; },
-         {false, false, true}},
-        {"inactive", [](Session& x) { x.findTrack("Vox")->inactive = true; }, {true, false, true}},
+         {false, false, true, false}},
+        {"inactive", [](Session& x) { x.findTrack("Vox")->inactive = true; }, {true, false, true, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.tracks = {drums, kick, vox, verb, safe};
+        s.tracks = {drums, kick, vox, verb, safe, subs, bass};
         c.change(s);
-        EXPECT_EQ(isAudible(s, *s.findTrack("Kick")), c.audible[0]);
-        EXPECT_EQ(isAudible(s, *s.findTrack("Vox")), c.audible[1]);
-        EXPECT_EQ(isAudible(s, *s.findTrack("Safe")), c.audible[2]);
+        std::vector<bool> audible;
+        for (const char* name : {"Kick", "Vox", "Safe", "Bass"}) {
+            audible.push_back(isAudible(s, *s.findTrack(name)));
+        }
+        EXPECT_EQ(audible, c.audible);
     }
-    s.tracks = {drums, kick, vox, verb, safe};
+    s.tracks = {drums, kick, vox, verb, safe, subs, bass};
     EXPECT_TRUE(reaches(s, *s.findTrack("Vox"), "Out 1-2"));
     EXPECT_TRUE(reaches(s, *s.findTrack("Vox"), "Bus 1"));
     EXPECT_FALSE(reaches(s, *s.findTrack("Kick"), "Bus 1"));
+    EXPECT_TRUE(reaches(s, *s.findTrack("Bass"), "Out 1-2"));
 }
 
 } // namespace
