@@ -121,8 +121,8 @@ std::pair<long long, long long> bounceRange(const Session& session, const Export
 }
 
 // Whether Pro Tools bounces `source` as named: an output path of the I/O Setup as `output`, a
-// bus as `bus`. No physical output or renderer is one the session can bounce from. A path the
-// test has set as typed wrong is known under that one type only.
+// bus as `bus`. No physical output or renderer is one the session can bounce from. A path set as
+// typed wrong (FaultSwitches::setMixSourceTypedWrong) is known under that one type only.
 bool isKnownSource(const Session& session, const FaultSwitches& faults, const MixSource& source)
 {
     if (source.type == MixSourceType::renderer) {
