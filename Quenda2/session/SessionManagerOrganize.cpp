@@ -19,17 +19,6 @@ constexpr const char* aafMessage =
     "This session\u2019s audio comes from an AAF import, which Quenda can\u2019t read through Pro Tools yet. "
     "Consolidate the clips into the session\u2019s Audio Files, then organize it again.";
 
-bool isCancellation(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const sk::CancellationError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 bool isSessionContentError(const std::exception_ptr& error)
 {
     try {
@@ -55,7 +44,7 @@ void SessionManager::reportLoadFailure(std::exception_ptr error, std::optional<s
     if (!error) {
         return;
     }
-    if (isCancellation(error)) {
+    if (sk::isCancellation(error)) {
         ptslCategoryLogger().debug("reportLoadFailure: ignoring a cancelled (superseded) load");
         return;
     }

@@ -14,4 +14,18 @@ void throwIfCancelled(const std::stop_token& stop)
     }
 }
 
+bool isCancellation(const std::exception_ptr& failure)
+{
+    if (!failure) {
+        return false;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CancellationError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace sk

@@ -14,4 +14,7 @@ public:
 // Throws CancellationError once stop has been requested on `stop`; a default token never throws.
 void throwIfCancelled(const std::stop_token& stop);
 
+// Whether the error is a CancellationError; false for none.
+bool isCancellation(const std::exception_ptr& failure);
+
 } // namespace sk

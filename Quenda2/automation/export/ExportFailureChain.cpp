@@ -40,17 +40,6 @@ std::string_view caseName(ptk::PTSLExportSourceType type)
     return "output";
 }
 
-bool isCancellation(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const sk::CancellationError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 // Pro Tools words its refusals itself; the words "mix source" are all the chain relies on.
 bool mentionsMixSource(const std::string& text)
 {
@@ -80,7 +69,7 @@ QCoro::Task<Attempt> attempt(ProToolsAutomation* automation, ProToolsAutomation:
 // A cancelled attempt ends the run; any other failure is dropped for the first error's sake.
 void endRunWhenCancelled(const Attempt& attempt)
 {
-    if (attempt.error && isCancellation(attempt.error)) {
+    if (attempt.error && sk::isCancellation(attempt.error)) {
         throw sk::CancellationError();
     }
 }
@@ -90,7 +79,7 @@ void endRunWhenCancelled(const Attempt& attempt)
 QCoro::Task<void> ProToolsAutomation::bounceFailed(ExportRun& run, PrintTurn& turn, AssembledBounce assembled,
                                                    std::exception_ptr firstError, std::stop_token stop)
 {
-    if (isCancellation(firstError)) {
+    if (sk::isCancellation(firstError)) {
         throw sk::CancellationError();
     }
     const std::string errorText = describeError(firstError);

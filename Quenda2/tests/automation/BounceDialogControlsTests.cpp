@@ -355,7 +355,7 @@ TEST(BounceDialogControls, ACancellationBetweenStepsCancelsTheDialog)
     const auto ended = world.startBounce(plan, stopping.get_token()).finish();
 
     // THEN the file type step ends, the next is not begun, and the dialog is cancelled
-    EXPECT_TRUE(isCancellation(ended.error)) << textOf(ended.error);
+    EXPECT_TRUE(sk::isCancellation(ended.error)) << textOf(ended.error);
     EXPECT_EQ(world.actions, (Texts{opened, "open file type", "pick AIFF", cancelled}));
     EXPECT_FALSE(world.dialogOpen());
 }

@@ -246,7 +246,7 @@ TEST(BounceDialogDriver, CancellingDuringTheProgressPressesThePanelsCancelThenEn
     const auto ended = running.finish();
 
     // THEN the panel's Cancel was pressed and the bounce ended as cancelled once the panel was gone
-    EXPECT_TRUE(isCancellation(ended.error)) << textOf(ended.error);
+    EXPECT_TRUE(sk::isCancellation(ended.error)) << textOf(ended.error);
     EXPECT_EQ(world.actions, (Texts{bounceMix, "button Bounce", "progress Cancel"}));
     EXPECT_TRUE(world.logged("bounceDialog: pressed Cancel on Pro Tools' bounce progress"));
     EXPECT_EQ(world.elapsed(), 3000ms);

@@ -95,16 +95,4 @@ private:
     QCoro::Task<void> driver_;
 };
 
-// The task ended as cancelled.
-inline bool isCancellation(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const sk::CancellationError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 } // namespace quenda::test::bouncedialog

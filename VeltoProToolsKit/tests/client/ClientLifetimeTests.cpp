@@ -44,19 +44,6 @@ template <class T> std::exception_ptr failureOf(QCoro::Task<T> task)
     return nullptr;
 }
 
-bool isCancellation(const std::exception_ptr& failure)
-{
-    try {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-    } catch (const sk::CancellationError&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
 QCoro::Task<void> readTrackList(GRPCPTSLClient& client)
 {
     co_await client.trackList();
@@ -101,7 +88,7 @@ TEST_F(ClientLifetime, AHandshakeOfADestroyedClientEndsCancelledAndSendsNothingM
     gate->open();
 
     // THEN the caller's connect ends with a cancellation and nothing further goes out
-    EXPECT_TRUE(isCancellation(failureOf(std::move(connecting))));
+    EXPECT_TRUE(sk::isCancellation(failureOf(std::move(connecting))));
     EXPECT_EQ(transport->sentCommands(), std::vector<PTSLCommand>{PTSLCommand::registerConnection});
 }
 
@@ -140,7 +127,7 @@ TEST_F(ClientLifetime, ACommandOfADestroyedClientEndsCancelledWhateverItsReply)
         gate->open();
 
         // THEN the call ends with a cancellation, and nothing is resent or re-registered
-        EXPECT_TRUE(isCancellation(failureOf(std::move(calling))));
+        EXPECT_TRUE(sk::isCancellation(failureOf(std::move(calling))));
         EXPECT_EQ(transport->sent().size(), 2u);
     }
 }

@@ -43,7 +43,7 @@ TEST_F(FailureChain, ACancellationAnywhereEndsTheRunWithNothingRecorded)
 
         const std::exception_ptr thrown = runChain(fresh, turn, first);
 
-        EXPECT_TRUE(thrown && isCancellation(thrown)) << c.label;
+        EXPECT_TRUE(thrown && sk::isCancellation(thrown)) << c.label;
         EXPECT_EQ(fresh.bounces.size(), c.attempts) << c.label;
         EXPECT_TRUE(fresh.run.results.empty()) << c.label;
         EXPECT_EQ(fresh.run.completed, 0) << c.label;

@@ -29,17 +29,6 @@ inline const PTSLError refusal = PTSLError::commandFailed("Unknown mix source 'D
 inline const std::string refusalText = "commandFailed(\"Unknown mix source 'Drum Bus'\")";
 inline const PTSLError laterRefusal = PTSLError::commandFailed("Mix source still unknown");
 
-inline bool isCancellation(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const sk::CancellationError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 inline Print drumsPrint()
 {
     Print print;
