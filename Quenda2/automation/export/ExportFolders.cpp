@@ -2,24 +2,51 @@
 
 #include <Quenda2/automation/ProToolsAutomation.h>
 
-#include <Quenda2/model/CoreError.h>
+#include <Quenda2/automation/AutomationLogger.h>
+
+#include <SystemKit/text/Text.h>
+
+#include <system_error>
 
 namespace quenda {
 
-// Not built yet.
-std::filesystem::path ProToolsAutomation::bounceStagingDirectory(const ptk::SessionInfo&)
+using sk::log::pub;
+
+std::filesystem::path ProToolsAutomation::bounceStagingDirectory(const ptk::SessionInfo& session)
 {
-    throw CoreError::notImplemented("ExportFolders");
+    if (session.path) {
+        return session.path->parent_path() / "Bounced Files";
+    }
+    std::error_code error;
+    std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error) {
+        temporary = "/tmp";
+    }
+    return temporary / "Bounced Files";
 }
 
-std::filesystem::path ProToolsAutomation::exportOutputDirectory(const ExportData&, const ptk::SessionInfo&)
+std::filesystem::path ProToolsAutomation::exportOutputDirectory(const ExportData& data, const ptk::SessionInfo& session)
 {
-    throw CoreError::notImplemented("ExportFolders");
+    const std::optional<ExportLocation>& location = data.location;
+    if (location && !location->isSessionFolder && !sk::text::trimmingWhitespace(location->customDirectory).empty()) {
+        // Kept as stored: only the test for a folder at all ignores blanks.
+        const std::filesystem::path custom(location->customDirectory);
+        if (custom.is_absolute()) {
+            return custom;
+        }
+        // A relative folder would be taken from wherever the program happens to run.
+        automationLogger().error("export: the custom output folder '", pub(location->customDirectory),
+                                 "' is not an absolute path \u2014 using the staging folder");
+    }
+    return bounceStagingDirectory(session);
 }
 
-bool ProToolsAutomation::isDefaultMainOutput(const std::optional<RouteOutput>&)
+bool ProToolsAutomation::isDefaultMainOutput(const std::optional<RouteOutput>& route)
 {
-    throw CoreError::notImplemented("ExportFolders");
+    if (!route) {
+        return false;
+    }
+    return route->name != "Out 1-2" || route->type != RouteOutputType::output;
 }
 
 } // namespace quenda

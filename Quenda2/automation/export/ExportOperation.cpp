@@ -3,29 +3,213 @@
 
 #include <Quenda2/automation/ProToolsAutomation.h>
 
+#include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/model/CoreError.h>
+#include <Quenda2/session/RouteResolution.h>
+
+#include <VeltoProToolsKit/client/PTSLClient.h>
+
+#include <SystemKit/concurrency/Cancellation.h>
+#include <SystemKit/concurrency/MainThread.h>
+#include <SystemKit/concurrency/TaskHandle.h>
+#include <SystemKit/text/Text.h>
+
+#include <cstdint>
+#include <exception>
+#include <utility>
 
 namespace quenda {
 
-// Not built yet.
-QCoro::Task<ExportOutcome> ProToolsAutomation::exportAudio(ExportData, ExportProgressHandler, std::stop_token)
+using sk::log::pub;
+
+namespace {
+
+constexpr const char* companyName = "Velto!";
+constexpr const char* applicationName = "Quenda";
+
+// A cancellation, a changed session and the automation's own errors reach the job as they are;
+// anything else becomes the export's failure with the error's text.
+std::exception_ptr leavingError(const std::exception_ptr& failure)
 {
-    throw CoreError::notImplemented("ExportOperation");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const sk::CancellationError&) {
+        return failure;
+    } catch (const SessionChangedDuringExport&) {
+        return failure;
+    } catch (const CoreError&) {
+        return failure;
+    } catch (...) {
+        return std::make_exception_ptr(
+            CoreError::automationFailed("export failed: " + ProToolsAutomation::describeError(failure)));
+    }
+}
+
+bool isSessionChange(const std::exception_ptr& failure)
+{
+    if (!failure) {
+        return false;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SessionChangedDuringExport&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+QCoro::Task<ExportOutcome> ProToolsAutomation::exportAudio(ExportData data, ExportProgressHandler progress,
+                                                           std::stop_token stop)
+{
+    co_await sk::resumeOnMain();
+
+    std::exception_ptr registrationFailure;
+    try {
+        auto registering = ptsl_.connect(companyName, applicationName);
+        co_await std::move(registering);
+    } catch (...) {
+        registrationFailure = std::current_exception();
+    }
+    if (registrationFailure) {
+        throw CoreError::automationFailed("PTSL connect failed: " + describeError(registrationFailure));
+    }
+
+    // The session the solos are cleared in: they go back only into that one. When it cannot be
+    // read nothing is cleared, and the routine's own read of it fails the run.
+    std::optional<ptk::SessionInfo> clearedIn;
+    try {
+        auto reading = ptsl_.sessionInfo();
+        clearedIn = co_await std::move(reading);
+    } catch (...) {
+        clearedIn.reset();
+    }
+    std::optional<std::vector<ptk::TrackIsolationState>> snapshot;
+    if (clearedIn) {
+        auto clearing = clearSolosBeforePrinting();
+        snapshot = co_await std::move(clearing);
+    }
+
+    std::optional<ExportOutcome> outcome;
+    std::exception_ptr failure;
+    try {
+        if (exportRoutine_) {
+            auto running = exportRoutine_(std::move(data), std::move(progress), stop);
+            outcome = co_await std::move(running);
+        } else {
+            auto running = runExport(std::move(data), std::move(progress), stop);
+            outcome = co_await std::move(running);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (snapshot) {
+        bool restore = !isSessionChange(failure);
+        if (restore) {
+            auto checking = sessionStillOpen(*clearedIn);
+            restore = co_await std::move(checking);
+        }
+        if (restore) {
+            auto restoring = restoreClearedSolos(std::move(snapshot));
+            co_await std::move(restoring);
+        } else {
+            // The saved state written into another session would change tracks this export never
+            // touched; whatever the prints left soloed or muted stays so.
+            automationLogger().error("export: solo and mute not restored \u2014 '", pub(clearedIn->name),
+                                     "' is no longer the session open in Pro Tools");
+            if (outcome) {
+                outcome->warnings.emplace_back(soloNotRestoredWarning);
+            }
+        }
+    }
+
+    try {
+        auto ending = ptsl_.disconnect();
+        co_await std::move(ending);
+    } catch (...) {
+        // Ending the job cannot fail; a client that throws anyway must not hide how the run ended.
+    }
+
+    if (failure) {
+        std::rethrow_exception(leavingError(failure));
+    }
+    co_return std::move(*outcome);
 }
 
 QCoro::Task<std::optional<std::vector<ptk::TrackIsolationState>>> ProToolsAutomation::clearSolosBeforePrinting()
 {
-    throw CoreError::notImplemented("ExportOperation");
+    std::vector<ptk::TrackIsolationState> snapshot;
+    std::exception_ptr readFailure;
+    try {
+        auto reading = ptsl_.isolationSnapshot();
+        snapshot = co_await std::move(reading);
+    } catch (...) {
+        readFailure = std::current_exception();
+    }
+    if (readFailure) {
+        automationLogger().error(
+            "export: couldn't read the session's solo/mute \u2014 printing with them as they are: ",
+            pub(describeError(readFailure)));
+        co_return std::nullopt;
+    }
+
+    std::vector<std::string> soloed;
+    for (const ptk::TrackIsolationState& track : snapshot) {
+        if (track.isSoloed) {
+            soloed.push_back(track.name);
+        }
+    }
+    if (soloed.empty()) {
+        co_return std::optional(std::move(snapshot));
+    }
+
+    std::exception_ptr clearFailure;
+    try {
+        auto clearing = ptsl_.setTrackSoloState(soloed, false);
+        co_await std::move(clearing);
+    } catch (...) {
+        clearFailure = std::current_exception();
+    }
+    const std::string names = sk::text::joined(soloed, " | ");
+    if (clearFailure) {
+        automationLogger().error("export: couldn't clear the session's solos [", pub(names),
+                                 "] \u2014 printing with them on: ", pub(describeError(clearFailure)));
+    } else {
+        automationLogger().notice("export: cleared ", pub(static_cast<std::int64_t>(soloed.size())),
+                                  " solo(s) before printing [", pub(names), "] \u2014 restored afterwards");
+    }
+    co_return std::optional(std::move(snapshot));
 }
 
-QCoro::Task<void> ProToolsAutomation::restoreClearedSolos(std::optional<std::vector<ptk::TrackIsolationState>>)
+QCoro::Task<void> ProToolsAutomation::restoreClearedSolos(std::optional<std::vector<ptk::TrackIsolationState>> saved)
 {
-    throw CoreError::notImplemented("ExportOperation");
+    if (!saved) {
+        co_return;
+    }
+    // A task of its own: a cancelled export still gets its solos and mutes back before the
+    // cancellation leaves it.
+    const sk::TaskHandle<void> restoring =
+        sk::TaskHandle<void>::start([this, state = std::move(*saved)](std::stop_token) -> QCoro::Task<void> {
+            auto restore = restoreSessionIsolation(state);
+            co_await std::move(restore);
+        });
+    auto finished = restoring.value();
+    co_await std::move(finished);
 }
 
-QCoro::Task<bool> ProToolsAutomation::sessionStillOpen(ptk::SessionInfo)
+QCoro::Task<bool> ProToolsAutomation::sessionStillOpen(ptk::SessionInfo expected)
 {
-    throw CoreError::notImplemented("ExportOperation");
+    std::optional<ptk::SessionInfo> found;
+    try {
+        auto reading = ptsl_.sessionInfo();
+        found = co_await std::move(reading);
+    } catch (...) {
+        found.reset();
+    }
+    co_return isSameSession(found, expected);
 }
 
 } // namespace quenda

@@ -6,6 +6,7 @@
 #include <Quenda2/automation/DAWRouteDiscovery.h>
 #include <Quenda2/automation/ProToolsRouteDiscovery.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,26 @@ namespace quenda::test {
 
 class FakeRouteDiscovery final : public DAWRouteDiscovery {
 public:
-    QCoro::Task<std::vector<RouteOutput>> outputPopUpValues() override { co_return std::vector<RouteOutput>{}; }
+    QCoro::Task<std::vector<RouteOutput>> outputPopUpValues() override
+    {
+        calls.push_back("outputPopUpValues");
+        std::vector<RouteOutput> result = popUpValues;
+        co_return result;
+    }
     QCoro::Task<RoutingFolderInputs> routingFolderInputs() override
     {
         calls.push_back(gateHeld() ? "routingFolderInputs, gate held" : "routingFolderInputs");
         RoutingFolderInputs result = inputs;
         co_return result;
     }
-    QCoro::Task<TrackIOReading> trackIO() override { co_return TrackIOReading{}; }
+    QCoro::Task<TrackIOReading> trackIO() override
+    {
+        if (onTrackIO) {
+            onTrackIO();
+        }
+        TrackIOReading result = strips;
+        co_return result;
+    }
     QCoro::Task<DiscoveredRoutes> discoverAllRoutes(std::stop_token) override
     {
         calls.push_back(gateHeld() ? "discoverAllRoutes, gate held" : "discoverAllRoutes");
@@ -32,7 +45,10 @@ public:
     static bool gateHeld() { return ProToolsRouteDiscovery::IOSetupGate::shared().isHeld(); }
 
     DiscoveredRoutes catalogue;
+    std::vector<RouteOutput> popUpValues; // what outputPopUpValues answers
     RoutingFolderInputs inputs;
+    TrackIOReading strips;           // what every trackIO read answers
+    std::function<void()> onTrackIO; // runs as every trackIO read begins
     std::vector<std::string> calls;
 };
 

@@ -1,7 +1,5 @@
 #include "AutomationObjectFixture.h"
 
-#include <Quenda2/model/CoreError.h>
-
 #include <TestSupport/Async.h>
 
 #include <SystemKit/concurrency/MainThread.h>
@@ -9,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,30 +14,6 @@
 
 namespace quenda {
 namespace {
-
-using test::runTask;
-
-// The runs that later work fills in answer that they are not built, rather than pretending to
-// have done something.
-TEST(ProToolsAutomationRuns, EveryJobRunNotYetBuiltFailsAsNotImplemented)
-{
-    test::AutomationObject world;
-    ProToolsAutomation& automation = world.automation;
-    const std::vector<std::pair<std::string, std::function<void()>>> runs{
-        {"exportAudio", [&] { runTask(automation.exportAudio({}, {}, {})); }},
-    };
-    for (const auto& [name, run] : runs) {
-        SCOPED_TRACE(name);
-        try {
-            run();
-            ADD_FAILURE() << "the run did not fail";
-        } catch (const CoreError& error) {
-            EXPECT_EQ(error.kind(), CoreError::Kind::notImplemented);
-            EXPECT_TRUE(error.description().starts_with("Not implemented yet: "));
-        }
-    }
-    EXPECT_TRUE(world.ptsl.calls.empty()) << "nothing reached Pro Tools";
-}
 
 // Records on which thread it was destroyed; held by the automation through its strip pass, so it
 // goes exactly when the automation does.

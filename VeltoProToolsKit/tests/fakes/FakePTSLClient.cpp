@@ -159,7 +159,8 @@ QCoro::Task<std::vector<Track>> FakePTSLClient::selectedTracks()
 QCoro::Task<std::optional<SelectionRange>> FakePTSLClient::timelineSelection()
 {
     co_await enter("timelineSelection");
-    co_return std::nullopt;
+    std::optional<SelectionRange> result = timelineSelectionResult; // a copy: co_return moves from a member
+    co_return result;
 }
 QCoro::Task<std::vector<std::string>> FakePTSLClient::createNewTracks(int, std::string, PTSLTrackFormat,
                                                                       PTSLNewTrackType, PTSLTrackTimebase,
@@ -181,7 +182,8 @@ QCoro::Task<void> FakePTSLClient::importSessionData(std::string, PTSLMatchTrackO
 QCoro::Task<std::vector<PTSLMemoryLocation>> FakePTSLClient::memoryLocations()
 {
     co_await enter("memoryLocations");
-    co_return std::vector<PTSLMemoryLocation>{};
+    std::vector<PTSLMemoryLocation> result = memoryLocationsResult; // a copy: co_return moves from a member
+    co_return result;
 }
 QCoro::Task<void> FakePTSLClient::selectAllClipsOnTrack(std::string)
 {

@@ -37,6 +37,8 @@ public:
     std::vector<Track> trackListResult;
     std::vector<std::string> colorPaletteResult;
     std::vector<TrackIsolationState> isolationSnapshotResult;
+    std::vector<PTSLMemoryLocation> memoryLocationsResult;
+    std::optional<SelectionRange> timelineSelectionResult;
     bool host2025_06 = true;
 
     // Every later call of `operation` (its name as in PTSLClient) fails with `error`.

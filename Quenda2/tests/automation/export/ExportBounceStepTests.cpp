@@ -1,0 +1,329 @@
+// One bounce target of the export: the session guard before it once a bounce is counted, the file
+// name made unique in both folders, the request it sends, and what a written or failed bounce
+// leaves in the outcome.
+
+#include "ExportRoutineWorld.h"
+
+#include <Quenda2/session/RouteResolution.h>
+
+#include <VeltoProToolsKit/client/PTSLError.h>
+
+#include <SystemKit/files/SecurityScopedAccess.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quenda {
+namespace {
+
+using test::Bounce;
+using test::ExportRoutineWorld;
+using test::namedPrint;
+using test::route;
+using test::sessionTrack;
+using Names = std::vector<std::string>;
+
+const std::string wavLabel = "WAV 48k/24b";
+
+std::vector<ptk::Track> drumKit()
+{
+    return {sessionTrack("Kick"), sessionTrack("Snare"), sessionTrack("Hat")};
+}
+
+// The world with the drum kit as its session.
+struct DrumWorld : ExportRoutineWorld {
+    DrumWorld()
+    {
+        ptsl.trackListResult = drumKit();
+        ptsl.reportResult = "SESSION START TIMECODE:\t00:00:00:00\nSESSION END TIMECODE:\t00:03:00:00\n";
+    }
+
+    // How many times the session had been read when each bounce began.
+    std::vector<std::int64_t> sessionReadsAtEachBounce;
+    void countSessionReads()
+    {
+        onBounce = [this](const Bounce& bounce) {
+            sessionReadsAtEachBounce.push_back(std::count(ptsl.calls.begin(), ptsl.calls.end(), "sessionInfo"));
+            writeBouncedFile(bounce);
+            return Names{};
+        };
+    }
+};
+
+TEST(ExportBounceStep, TheSessionIsCheckedBeforeEveryTargetOnceABounceIsCounted)
+{
+    struct Case {
+        const char* what;
+        std::vector<Print> prints;
+        bool withMp3;
+        bool firstBounceFails;
+        std::vector<std::int64_t> readsAtBounces; // the set-up's own read is the first
+    };
+    const std::vector<Case> cases{
+        {"one print in two formats", {namedPrint("Kick", 0, {"Kick"})}, true, false, {1, 2}},
+        {"a skipped print before",
+         {namedPrint("Gone", 0, {"Conga"}), namedPrint("Kick", 1, {"Kick"})},
+         false,
+         false,
+         {2}},
+        {"after a failed bounce",
+         {namedPrint("Kick", 0, {"Kick"}), namedPrint("Snare", 1, {"Snare"})},
+         false,
+         true,
+         {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrumWorld world;
+        world.countSessionReads();
+        if (c.firstBounceFails) {
+            world.onBounce = [&world](const Bounce& bounce) -> Names {
+                world.sessionReadsAtEachBounce.push_back(
+                    std::count(world.ptsl.calls.begin(), world.ptsl.calls.end(), "sessionInfo"));
+                if (world.sessionReadsAtEachBounce.size() == 1) {
+                    throw ptk::PTSLError::commandFailed("disk full");
+                }
+                ExportRoutineWorld::writeBouncedFile(bounce);
+                return {};
+            };
+        }
+        ExportData data = ExportRoutineWorld::exportOf(c.prints);
+        data.includeMp3 = c.withMp3;
+
+        world.run(data);
+
+        EXPECT_EQ(world.sessionReadsAtEachBounce, c.readsAtBounces);
+    }
+}
+
+TEST(ExportBounceStep, AnotherSessionOrALostConnectionEndsTheRunBeforeTheNextBounce)
+{
+    ptk::SessionInfo other{"Other", std::filesystem::path("/Sessions/Other/Other.ptx"), 48000, 24};
+    struct Case {
+        const char* what;
+        std::function<void(ptk::FakePTSLClient&)> change;
+        std::function<void(const std::exception_ptr&)> check;
+    };
+    const std::vector<Case> cases{
+        {"another session opened", [&](ptk::FakePTSLClient& ptsl) { ptsl.sessionInfoResult = other; },
+         [](const std::exception_ptr& error) {
+             try {
+                 std::rethrow_exception(error);
+             } catch (const SessionChangedDuringExport& changed) {
+                 EXPECT_EQ(changed, SessionChangedDuringExport("Song", std::string("Other")));
+             }
+         }},
+        {"the session closed",
+         [](ptk::FakePTSLClient& ptsl) { ptsl.fail("sessionInfo", ptk::PTSLError::noOpenSession("none open")); },
+         [](const std::exception_ptr& error) {
+             try {
+                 std::rethrow_exception(error);
+             } catch (const SessionChangedDuringExport& changed) {
+                 EXPECT_EQ(changed, SessionChangedDuringExport("Song", std::nullopt));
+             }
+         }},
+        {"the connection lost",
+         [](ptk::FakePTSLClient& ptsl) { ptsl.fail("sessionInfo", ptk::PTSLError::connectionFailed("gone")); },
+         [](const std::exception_ptr& error) {
+             try {
+                 std::rethrow_exception(error);
+             } catch (const ptk::PTSLError& lost) {
+                 EXPECT_EQ(lost, ptk::PTSLError::connectionFailed("gone"));
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrumWorld world;
+        world.onBounce = [&](const Bounce& bounce) {
+            ExportRoutineWorld::writeBouncedFile(bounce);
+            c.change(world.ptsl);
+            return Names{};
+        };
+        std::exception_ptr failure;
+        try {
+            world.run(
+                ExportRoutineWorld::exportOf({namedPrint("Kick", 0, {"Kick"}), namedPrint("Snare", 1, {"Snare"})}));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ASSERT_TRUE(failure);
+        c.check(failure);
+        // Only the first bounce was made and reported; the access was given back.
+        EXPECT_EQ(world.bounces.size(), 1u);
+        EXPECT_EQ(world.reports.size(), 2u);
+        const std::string output = world.bouncedFiles().string();
+        EXPECT_EQ(sk::SecurityScopedAccess::journal(), (Names{"start " + output, "stop " + output}));
+    }
+}
+
+TEST(ExportBounceStep, TheFileNameIsFreeInTheStagingAndTheOutputFolder)
+{
+    // GIVEN a custom output folder holding "Kick.wav" and a staging folder holding "Kick_1.wav"
+    DrumWorld world;
+    const std::filesystem::path mixes = world.root() / "Mixes";
+    std::filesystem::create_directories(mixes);
+    std::filesystem::create_directories(world.bouncedFiles());
+    std::ofstream(mixes / "Kick.wav") << "earlier";
+    std::ofstream(world.bouncedFiles() / "Kick_1.wav") << "earlier";
+    ExportData data = ExportRoutineWorld::exportOf({namedPrint("Kick", 0, {"Kick"})});
+    ExportLocation location;
+    location.isSessionFolder = false;
+    location.customDirectory = mixes.string();
+    data.location = location;
+    // AND two format rows that leave the format out of the name
+    MultipleAudioFormat first;
+    first.addFormatToFileName = false;
+    MultipleAudioFormat second = first;
+    second.sampleRate = 96000;
+    data.multipleAudioFormats = {first, second};
+
+    // WHEN the export runs
+    const ExportOutcome outcome = world.run(data);
+
+    // THEN each bounce takes the first number no entry of either folder begins with
+    ASSERT_EQ(outcome.results.size(), 2u);
+    EXPECT_EQ(outcome.results[0].fileName, "Kick_2");
+    EXPECT_EQ(outcome.results[1].fileName, "Kick_3");
+    EXPECT_EQ(world.bounces[1].fileName, "Kick_3");
+}
+
+TEST(ExportBounceStep, APrintPlayingAnOnlineTrackIsBouncedInRealTime)
+{
+    // GIVEN an offline export and a session whose Kick is online
+    DrumWorld world;
+    world.ptsl.trackListResult = {sessionTrack("Kick", ptk::TrackType::audio, "", true), sessionTrack("Snare")};
+    Print perTrack = namedPrint("Kit", 0, {"Kick", "Snare"});
+    perTrack.format.individualTracks = true;
+
+    // WHEN a per-track print and whole-mix prints are bounced
+    world.run(ExportRoutineWorld::exportOf(
+        {perTrack, namedPrint("Both", 1, {"Snare", "Kick"}), namedPrint("Snare", 2, {"Snare"})}));
+
+    // THEN the bounces that play the online track run in real time, the others do not
+    std::vector<bool> realtime;
+    for (const Bounce& bounce : world.bounces) {
+        realtime.push_back(bounce.forceOnline);
+        EXPECT_EQ(bounce.method, Method::offline);
+    }
+    EXPECT_EQ(realtime, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST(ExportBounceStep, NotesBecomeWarningsAndTheResultKeepsThePrintsOwnName)
+{
+    // GIVEN an unnamed print at index 2 whose bounce returns two notes, and a named one without notes
+    DrumWorld world;
+    world.onBounce = [](const Bounce& bounce) {
+        ExportRoutineWorld::writeBouncedFile(bounce);
+        return bounce.fileName == "Print 3" ? Names{"first note", "second note"} : Names{};
+    };
+
+    // WHEN the export runs
+    const ExportOutcome outcome =
+        world.run(ExportRoutineWorld::exportOf({namedPrint("", 2, {"Kick"}), namedPrint("Snare", 3, {"Snare"})}));
+
+    // THEN the notes are warnings in their order, and each bounce has one result without error
+    EXPECT_EQ(outcome.warnings,
+              (Names{"Print 3 (" + wavLabel + "): first note", "Print 3 (" + wavLabel + "): second note"}));
+    ASSERT_EQ(outcome.results.size(), 2u);
+    EXPECT_EQ(outcome.results[0].printName, "");
+    EXPECT_EQ(outcome.results[0].formatLabel, wavLabel);
+    EXPECT_EQ(outcome.results[0].fileName, "Print 3");
+    EXPECT_FALSE(outcome.results[0].error.has_value());
+    EXPECT_EQ(outcome.results[1].printName, "Snare");
+    EXPECT_NE(outcome.results[0].id, outcome.results[1].id);
+}
+
+TEST(ExportBounceStep, TheBounceIsAskedForWithThePrintsAndTheExportsSettings)
+{
+    // GIVEN a muted mono print on a bus with its own times, in an export with its own settings
+    DrumWorld world;
+    Print bass = namedPrint("Bass", 0, {"Snare", "Kick"});
+    bass.isSetSoloExport = false;
+    bass.format.channel = Channel::mono;
+    bass.routeOutput = route("Bus 1", RouteOutputType::bus);
+    bass.startTime = "0:01.000";
+    bass.stopTime = "0:09.000";
+    ExportData data = ExportRoutineWorld::exportOf({bass});
+    data.method = Method::online;
+    data.normalize = Normalize::on;
+    data.addToProjectPosition = PrintImportPosition::selection;
+    data.baseFileName = "Song";
+    data.fileSuffixes = "_v2";
+    ExportLocation location;
+    location.isSessionFolder = false;
+    location.customDirectory = (world.root() / "Mixes").string();
+    data.location = location;
+
+    // WHEN the export runs
+    world.run(data);
+
+    // THEN the one bounce carries every argument
+    ASSERT_EQ(world.bounces.size(), 1u);
+    const Bounce& bounce = world.bounces[0];
+    EXPECT_EQ(bounce.isolationNames, (Names{"Snare", "Kick"}));
+    EXPECT_FALSE(bounce.soloMode);
+    EXPECT_EQ(bounce.fileName, "Song_Bass_v2");
+    EXPECT_EQ(bounce.mixSources, (std::vector<ptk::ExportSource>{{ptk::PTSLExportSourceType::bus, "Bus 1"}}));
+    EXPECT_EQ(bounce.request.audioFormat, AudioFormat::wav);
+    EXPECT_EQ(bounce.request.sampleRate, 48000);
+    EXPECT_EQ(bounce.channel, Channel::mono);
+    EXPECT_EQ(bounce.method, Method::online);
+    EXPECT_EQ(bounce.normalize, Normalize::on);
+    EXPECT_FALSE(bounce.forceOnline);
+    EXPECT_EQ(bounce.timelineStart, std::optional<std::string>("0:01.000"));
+    EXPECT_EQ(bounce.timelineStop, std::optional<std::string>("0:09.000"));
+    EXPECT_EQ(bounce.bounceDirectory, world.bouncedFiles());
+    EXPECT_EQ(bounce.outputDirectory, world.root() / "Mixes");
+    EXPECT_EQ(bounce.importPosition, PrintImportPosition::selection);
+}
+
+TEST(ExportBounceStep, ATargetWithoutRowsIsolatesNothing)
+{
+    // GIVEN a print with neither tracks nor categories
+    DrumWorld world;
+
+    // WHEN the export runs
+    const ExportOutcome outcome = world.run(ExportRoutineWorld::exportOf({namedPrint("Mix", 0)}));
+
+    // THEN it is bounced once, soloing and muting nothing
+    ASSERT_EQ(world.bounces.size(), 1u);
+    EXPECT_TRUE(world.bounces[0].isolationNames.empty());
+    EXPECT_EQ(outcome.results.size(), 1u);
+}
+
+TEST(ExportBounceStep, AFailedBounceIsRecordedWithItsErrorAndTheRunGoesOn)
+{
+    // GIVEN a first bounce that Pro Tools refuses for a reason other than the mix source
+    DrumWorld world;
+    world.onBounce = [](const Bounce& bounce) -> Names {
+        if (bounce.fileName == "Kick") {
+            throw ptk::PTSLError::commandFailed("disk full");
+        }
+        ExportRoutineWorld::writeBouncedFile(bounce);
+        return {};
+    };
+
+    // WHEN the export runs
+    const ExportOutcome outcome =
+        world.run(ExportRoutineWorld::exportOf({namedPrint("Kick", 0, {"Kick"}), namedPrint("Snare", 1, {"Snare"})}));
+
+    // THEN the refused bounce is a result with the error's text, tried once, and the next print follows
+    ASSERT_EQ(outcome.results.size(), 2u);
+    EXPECT_EQ(outcome.results[0].error, std::optional<std::string>("commandFailed(\"disk full\")"));
+    EXPECT_FALSE(outcome.results[1].error.has_value());
+    EXPECT_EQ(world.bounces.size(), 2u);
+    EXPECT_EQ(world.automationErrors(), Names{"export bounce 'Kick' failed: commandFailed(\"disk full\")"});
+    EXPECT_EQ(world.reports.back().completedBounces, 2);
+}
+
+} // namespace
+} // namespace quenda

@@ -1,0 +1,183 @@
+#pragma once
+
+// The export routine over a fake PTSL client and a scripted route discovery, on virtual time, with
+// a session folder of its own on disk. Every bounce goes through a scripted pass that records its
+// request and, unless the test says otherwise, writes the file where the real bounce leaves it.
+
+#include "../FakeRouteDiscovery.h"
+
+#include <Quenda2/automation/AXUIAutomator.h>
+#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/ProToolsRouting.h>
+#include <Quenda2/automation/ProToolsWindowOps.h>
+
+#include <VeltoProToolsKit/tests/fakes/FakePTSLClient.h>
+
+#include <SystemKit/files/SecurityScopedAccess.h>
+#include <SystemKit/logging/Logger.h>
+#include <SystemKit/time/VirtualTime.h>
+#include <SystemKit/workspace/Workspace.h>
+#include <TestSupport/Async.h>
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quenda::test {
+
+using Bounce = ProToolsAutomation::IsolatedBounceRequest;
+
+inline ptk::Track sessionTrack(std::string name, ptk::TrackType type = ptk::TrackType::audio, std::string output = {},
+                               bool online = false)
+{
+    ptk::Track track;
+    track.name = std::move(name);
+    track.type = type;
+    track.output = std::move(output);
+    track.isOnline = online;
+    return track;
+}
+
+inline RouteOutput route(std::string name, std::optional<RouteOutputType> type)
+{
+    RouteOutput value;
+    value.name = std::move(name);
+    value.type = type;
+    return value;
+}
+
+// A print of the export: its name, position and tracks (by name), routed to "Out 1-2".
+inline Print namedPrint(std::string name, std::int64_t index, const std::vector<std::string>& tracks = {})
+{
+    Print print;
+    print.index = index;
+    print.name = std::move(name);
+    for (const std::string& track : tracks) {
+        print.tracks.push_back(sessionTrack(track));
+    }
+    print.routeOutput = route("Out 1-2", RouteOutputType::output);
+    print.isSetSoloExport = true;
+    return print;
+}
+
+inline ptk::PTSLMemoryLocation marker(std::int64_t number, std::string name, std::string start)
+{
+    ptk::PTSLMemoryLocation location;
+    location.number = number;
+    location.name = std::move(name);
+    location.startTime = std::move(start);
+    location.isMarker = true;
+    return location;
+}
+
+struct ExportRoutineWorld {
+    ExportRoutineWorld()
+    {
+        ptsl.sessionInfoResult = ptk::SessionInfo{"Song", sessionFolder() / "Song.ptx", 48000, 24};
+        sk::SecurityScopedAccess::resetJournal();
+        automation.setBouncePass([this](Bounce bounce, std::stop_token) { return scripted(this, std::move(bounce)); });
+    }
+    ~ExportRoutineWorld()
+    {
+        // The session-bounds reading leaves a disconnect queued on the main loop; it must find the
+        // client still there.
+        drainEvents();
+    }
+
+    std::filesystem::path root() const { return std::filesystem::path(folders.path().toStdString()); }
+    std::filesystem::path sessionFolder() const { return root() / "Song"; }
+    std::filesystem::path bouncedFiles() const { return sessionFolder() / "Bounced Files"; }
+
+    // A plain export: the main output, WAV 48k/24b, no Master print.
+    static ExportData exportOf(std::vector<Print> prints)
+    {
+        ExportData data;
+        data.prints = std::move(prints);
+        data.includeMaster = false;
+        data.audioFormat = AudioFormat::wav;
+        data.sampleRate = 48000;
+        data.bitDepth = 24;
+        data.routeOutput = route("Out 1-2", RouteOutputType::output);
+        data.method = Method::offline;
+        return data;
+    }
+
+    ExportProgressHandler progress()
+    {
+        return [this](const ExportProgress& report) { reports.push_back(report); };
+    }
+    ExportOutcome run(ExportData data, std::stop_token stop = {})
+    {
+        return runTask(automation.runExport(std::move(data), progress(), stop));
+    }
+
+    // The automation category's lines, in order; those at error level alone.
+    std::vector<std::string> automationLines() const { return capture.lines("com.velto.Quenda2", "automation"); }
+    std::vector<std::string> automationErrors() const
+    {
+        std::vector<std::string> found;
+        for (const sk::log::Entry& entry : capture.sharedSink()->entries()) {
+            if (entry.category == "automation" && entry.level == sk::log::Level::error) {
+                found.push_back(entry.message(false));
+            }
+        }
+        return found;
+    }
+    std::vector<std::string> automationLinesStartingWith(const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : automationLines()) {
+            if (line.starts_with(prefix)) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+    sk::VirtualTime time;
+    sk::log::ScopedCapture capture;
+    QTemporaryDir registrations;
+    QTemporaryDir folders;
+    sk::Workspace workspace{std::filesystem::path(registrations.path().toStdString())};
+    ptk::FakePTSLClient ptsl;
+    AXUIAutomator ui;
+    ProToolsWindowOps windowOps{time, workspace};
+    ProToolsRouting routing{windowOps, &ptsl, time, workspace};
+    FakeRouteDiscovery routeDiscovery;
+    ProToolsAutomation automation{ptsl, ui, routing, routeDiscovery, windowOps, time, workspace, time};
+
+    // Every bounce attempt as it was asked for, and every progress report.
+    std::vector<Bounce> bounces;
+    std::vector<ExportProgress> reports;
+    // What each attempt does; unset: write the file into the output folder, no notes.
+    std::function<std::vector<std::string>(const Bounce&)> onBounce;
+
+private:
+    static QCoro::Task<std::vector<std::string>> scripted(ExportRoutineWorld* world, Bounce bounce)
+    {
+        world->bounces.push_back(bounce);
+        if (world->onBounce) {
+            co_return world->onBounce(bounce);
+        }
+        writeBouncedFile(bounce);
+        co_return std::vector<std::string>{};
+    }
+
+public:
+    static void writeBouncedFile(const Bounce& bounce)
+    {
+        std::filesystem::create_directories(bounce.outputDirectory);
+        std::ofstream(bounce.outputDirectory
+                      / (bounce.fileName + "." + std::string(fileExtension(bounce.request.audioFormat))))
+            << "audio";
+    }
+};
+
+} // namespace quenda::test
