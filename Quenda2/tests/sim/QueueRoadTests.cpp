@@ -294,7 +294,9 @@ struct QuitRoad {
         stems = w.enqueueExport("Film Mix stems", film, {"Dialog"});
         alternate = w.enqueueExport("Film Mix alt", film, {"Dialog"});
         arrange(w);
-        w.run([&] { w.queue->start(); });
+        // Each call after Pro Tools has gone waits the client's 30 seconds for a connection: the
+        // solo taken off after the bounce, the guard before the next, the check before the restore.
+        w.run([&] { w.queue->start(); }, 3min);
         w.pt.proTools.faults().setBounceFault(ptsim::BounceFault::none);
         w.pt.proTools.faults().failNthCall(ptsim::command::getTrackList, 0);
         w.automation.atExportStart = {};
@@ -350,7 +352,7 @@ TEST(QueueRoad, ANewQueueManagerOnTheSameStoreRootBringsBackTheFailedAndQueuedJo
 {
     // GIVEN a run paused by Pro Tools quitting under its second job, its writes on disk
     QueueRoadWorld w;
-    const QuitRoad road(w, quitCases().front().arrange);
+    const QuitRoad road(w, quitCases().back().arrange);
     w.flush();
 
     // WHEN the program starts again with the same store root
@@ -377,7 +379,7 @@ TEST(QueueRoad, StartingAgainAfterProToolsQuitLaunchesItWithTheNextJobsSessionAn
     // GIVEN a run paused by Pro Tools quitting under its second job, Pro Tools installed
     QueueRoadWorld w;
     w.pt.install();
-    const QuitRoad road(w, quitCases().front().arrange);
+    const QuitRoad road(w, quitCases().back().arrange);
     ASSERT_FALSE(w.pt.isRunning());
 
     // WHEN the user presses Start

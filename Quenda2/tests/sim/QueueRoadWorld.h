@@ -309,11 +309,11 @@ struct QueueRoadWorld {
         return queue->enqueue(QueueJobKind::importJob(std::move(payload)), title, "", QUuid::createUuid());
     }
 
-    // Starts the queue with `action` and runs until the run has ended.
-    void run(const std::function<void()>& action)
+    // Starts the queue with `action` and runs until the run has ended, within `limit` of virtual time.
+    void run(const std::function<void()>& action, std::chrono::nanoseconds limit = std::chrono::seconds(60))
     {
         action();
-        EXPECT_TRUE(runUntil([this] { return !queue->isProcessing(); })) << "the run did not end";
+        EXPECT_TRUE(runUntil([this] { return !queue->isProcessing(); }, limit)) << "the run did not end";
     }
 
     // Lets the main loop and virtual time run until `until` holds.
