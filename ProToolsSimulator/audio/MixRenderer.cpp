@@ -56,20 +56,6 @@ bool effectivelySoloed(const Session& session, const Track& track)
     return selfOrAncestor(session, track, [](const Track& t) { return t.soloed; });
 }
 
-// A soloed auxiliary input lets the tracks feeding it be heard (implicit solo of its sources).
-bool feedsSoloedListener(const Session& session, const Track& track, std::size_t depth)
-{
-    if (depth > session.tracks.size()) {
-        return false;
-    }
-    for (const Track* listener : listenersOf(session, track.output)) {
-        if (effectivelySoloed(session, *listener) || feedsSoloedListener(session, *listener, depth + 1)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 double toneFrequency(std::size_t trackIndex)
@@ -92,7 +78,7 @@ bool isAudible(const Session& session, const Track& track)
     if (!anySolo) {
         return true;
     }
-    return track.soloSafe || effectivelySoloed(session, track) || feedsSoloedListener(session, track, 0);
+    return track.soloSafe || effectivelySoloed(session, track);
 }
 
 AudioBuffer renderMix(const Session& session, const std::vector<std::string>& destinations, long long start,

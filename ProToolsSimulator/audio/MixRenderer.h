@@ -16,8 +16,9 @@ namespace ptsim {
 double toneFrequency(std::size_t trackIndex);
 
 // Whether a track's own signal is heard: active, not muted (nor inside a muted folder), and, when
-// any track is soloed, soloed itself (or inside a soloed folder, or feeding a soloed auxiliary
-// input through a bus) or solo safe.
+// any track is soloed, soloed itself (or inside a soloed folder) or solo safe. As in Pro Tools, a
+// soloed auxiliary input does not let the tracks feeding it through a bus sound: they are
+// solo-muted like any other unless soloed themselves (a routing folder's members are inside it).
 bool isAudible(const Session& session, const Track& track);
 // Whether the track's signal reaches the output or bus `destination`: directly, or through a
 // bus into an auxiliary input or routing folder that reaches it.

@@ -84,6 +84,12 @@ constexpr std::array<std::pair<TransportState, bodies::TransportState>, 4> trans
     {TransportState::recording, bodies::TS_TransportRecording},
     {TransportState::playingHalfSpeed, bodies::TS_TransportPlayingHalfSpeed},
 }};
+constexpr std::array<std::pair<MixSourceType, bodies::EM_SourceType>, 4> mixSourceTypes{{
+    {MixSourceType::output, bodies::EMSType_Output},
+    {MixSourceType::bus, bodies::EMSType_Bus},
+    {MixSourceType::physicalOut, bodies::EMSType_PhysicalOut},
+    {MixSourceType::renderer, bodies::EMSType_Renderer},
+}};
 
 } // namespace
 
@@ -114,6 +120,10 @@ std::optional<BitDepth> modelValue(bodies::BitDepth value)
 std::optional<SessionFileType> modelValue(bodies::FileType value)
 {
     return modelOf(fileTypes, value);
+}
+std::optional<MixSourceType> modelValue(bodies::EM_SourceType value)
+{
+    return modelOf(mixSourceTypes, value);
 }
 
 std::optional<int> modelValue(bodies::SampleRate value)

@@ -2,6 +2,7 @@
 
 #include <ProToolsSimulator/commands/CommandError.h>
 #include <ProToolsSimulator/host/Vocabulary.h>
+#include <ProToolsSimulator/model/MixSource.h>
 #include <ProToolsSimulator/model/Session.h>
 #include <ProToolsSimulator/model/TimeFormat.h>
 #include <ProToolsSimulator/model/Timeline.h>
@@ -23,6 +24,7 @@ std::optional<TimeType> modelValue(bodies::TrackOffsetOptions value); // the not
 std::optional<BitDepth> modelValue(bodies::BitDepth value);
 std::optional<int> modelValue(bodies::SampleRate value); // hertz
 std::optional<SessionFileType> modelValue(bodies::FileType value);
+std::optional<MixSourceType> modelValue(bodies::EM_SourceType value);
 
 bodies::TrackType schemaValue(TrackType value);
 bodies::TrackFormat schemaValue(TrackFormat value);

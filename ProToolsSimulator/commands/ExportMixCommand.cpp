@@ -23,7 +23,7 @@ struct ExportRequest {
     bool toDirectory = false;
     std::string directory;
     bool includeVideo = false;
-    std::vector<std::string> sources;
+    std::vector<MixSource> sources;
     std::optional<std::pair<std::string, TimeType>> start;
     std::optional<std::pair<std::string, TimeType>> end;
     bool offline = false;
@@ -50,8 +50,8 @@ std::pair<std::string, TimeType> readLocation(const bodies::TimelineLocation& lo
 }
 
 // Delivery, compression, padding, video codecs, the import after the bounce, Dolby Atmos and MP3
-// encoding options change nothing in the simulated bounce; they are read and ignored, as are the
-// source types (a source is found by its name). `offline_bounce` decides how long the render takes.
+// encoding options change nothing in the simulated bounce; they are read and ignored.
+// `offline_bounce` decides how long the render takes.
 ExportRequest readRequest(const Context& context)
 {
     const auto body = context.request<bodies::ExportMixRequestBody>();
@@ -75,7 +75,8 @@ ExportRequest readRequest(const Context& context)
     request.directory = location.directory();
 
     for (const bodies::EM_SourceInfo& source : body.mix_source_list()) {
-        request.sources.push_back(source.name());
+        const bodies::EM_SourceType type = source.source_type();
+        request.sources.push_back({required(modelValue(type), type, "mix_source_list[].source_type"), source.name()});
     }
     // Only hosts from 2025.6 take a range (the reader refuses it on older ones); without both
     // ends the selection is bounced.
@@ -119,19 +120,48 @@ std::pair<long long, long long> bounceRange(const Session& session, const Export
     return {0, session.clipsEnd()};
 }
 
-std::vector<std::string> destinations(const Session& session, const ExportRequest& request)
+// Whether Pro Tools bounces `source` as named: an output path of the I/O Setup as `output`, a
+// bus as `bus`. No physical output or renderer is one the session can bounce from. A path set as
+// typed wrong (FaultSwitches::setMixSourceTypedWrong) is known under that one type only.
+bool isKnownSource(const Session& session, const FaultSwitches& faults, const MixSource& source)
+{
+    if (source.type == MixSourceType::renderer) {
+        return false;
+    }
+    if (const std::optional<MixSourceType> only = faults.mixSourceTypedWrong(source.name)) {
+        return *only == source.type;
+    }
+    const auto named = [&](const IOPath& path) { return path.name == source.name; };
+    switch (source.type) {
+    case MixSourceType::output:
+        return std::any_of(session.io.outputs.begin(), session.io.outputs.end(), named);
+    case MixSourceType::bus:
+        return std::any_of(session.io.buses.begin(), session.io.buses.end(), named);
+    case MixSourceType::physicalOut:
+    case MixSourceType::renderer:
+        break;
+    }
+    return false;
+}
+
+// The names the render collects the tracks for. Without sources Pro Tools bounces its default
+// mix, the session's first active output path.
+std::vector<std::string> destinations(const Session& session, const FaultSwitches& faults, const ExportRequest& request)
 {
     if (request.sources.empty()) {
-        throw invalidParameter("The mix source list is empty");
+        const auto main = std::find_if(session.io.outputs.begin(), session.io.outputs.end(),
+                                       [](const IOPath& path) { return path.active; });
+        if (main == session.io.outputs.end()) {
+            throw invalidParameter("No mix source: the session has no active output path for the default mix");
+        }
+        return {main->name};
     }
     std::vector<std::string> names;
-    for (const std::string& name : request.sources) {
-        const bool known = std::any_of(session.tracks.begin(), session.tracks.end(),
-                                       [&](const Track& t) { return t.output == name || t.input == name; });
-        if (!known) {
-            throw invalidParameter("Unknown mix source '" + name + "'");
+    for (const MixSource& source : request.sources) {
+        if (!isKnownSource(session, faults, source)) {
+            throw invalidParameter("Unknown mix source '" + source.name + "' (" + mixSourceTypeName(source.type) + ")");
         }
-        names.push_back(name);
+        names.push_back(source.name);
     }
     return names;
 }
@@ -180,7 +210,7 @@ PlannedBounce planExportMix(Context& context)
     settings.sampleFormat = sampleFormatFor(request.bitDepth);
     settings.sampleRate = request.sampleRate;
     settings.layout = layoutFor(request.format);
-    settings.sources = destinations(session, request);
+    settings.sources = destinations(session, context.faults, request);
     settings.start = start;
     settings.end = end;
     planned.job.folder = folder;

@@ -337,4 +337,21 @@ BounceFault FaultSwitches::bounceFault() const
     return bounceFault_;
 }
 
+void FaultSwitches::setMixSourceTypedWrong(std::string path, MixSourceType acceptedAs)
+{
+    std::lock_guard lock(mutex_);
+    if (path.empty()) {
+        typedWrongSources_.clear();
+    } else {
+        typedWrongSources_[std::move(path)] = acceptedAs;
+    }
+}
+
+std::optional<MixSourceType> FaultSwitches::mixSourceTypedWrong(const std::string& path) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = typedWrongSources_.find(path);
+    return found == typedWrongSources_.end() ? std::nullopt : std::optional<MixSourceType>(found->second);
+}
+
 } // namespace ptsim

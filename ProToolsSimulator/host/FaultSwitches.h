@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ProToolsSimulator/model/MixSource.h>
+
 #include <map>
 #include <mutex>
 #include <optional>
@@ -111,6 +113,13 @@ public:
     void setBounceFault(BounceFault fault);
     BounceFault bounceFault() const;
 
+    // Scenario: ExportMix knows the I/O Setup path `path` only as a mix source of type
+    // `acceptedAs`, whatever it is in the I/O Setup (a bus "Print Bus" taken only as physicalOut):
+    // named under any other type it is refused as unknown. Several paths may be set; an empty
+    // path clears them all. A renderer stays refused.
+    void setMixSourceTypedWrong(std::string path, MixSourceType acceptedAs);
+    std::optional<MixSourceType> mixSourceTypedWrong(const std::string& path) const;
+
     bool noOpenSession() const;
     bool hostBusy(int command) const;
     bool failWithoutPayload(int command) const;
@@ -150,6 +159,7 @@ private:
     mutable int heldReadsLeft_ = 0;
     bool folderDeletionTakesMembers_ = false;
     BounceFault bounceFault_ = BounceFault::none;
+    std::map<std::string, MixSourceType> typedWrongSources_; // path -> the one type it is known as
 };
 
 } // namespace ptsim

@@ -19,7 +19,8 @@ struct PlannedBounce {
 };
 
 // Reads the request as ExportMix takes it and refuses what it cannot bounce (CommandError): no
-// file name, video, no or unknown mix sources, an empty range, a relative directory. The range is
+// file name, video, mix sources the session does not know under their types, an empty range, a
+// relative directory. Without mix sources it bounces the first active output path. The range is
 // the request's, else the timeline selection, else the session's clips from the start.
 PlannedBounce planExportMix(Context& context);
 

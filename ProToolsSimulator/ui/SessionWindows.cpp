@@ -88,6 +88,19 @@ int stoppedPan(int from, int to, std::optional<int> stop)
     return to;
 }
 
+// A closed folder shows its own strip and none of its members', at any depth, until it is opened.
+bool insideClosedFolder(const Session& session, const Track& track)
+{
+    const Track* folder = session.trackWithId(track.parentId);
+    for (std::size_t depth = 0; folder != nullptr && depth < session.tracks.size(); ++depth) {
+        if (!folder->open) {
+            return true;
+        }
+        folder = session.trackWithId(folder->parentId);
+    }
+    return false;
+}
+
 } // namespace
 
 SessionView SessionView::of(const Session& session)
@@ -95,7 +108,7 @@ SessionView SessionView::of(const Session& session)
     SessionView view;
     view.name = session.name;
     for (const Track& track : session.tracks) {
-        if (!track.hidden) {
+        if (!track.hidden && !insideClosedFolder(session, track)) {
             view.headers.push_back({track.id, track.name, track.type, track.format, track.input, track.output,
                                     track.panLeft, track.panRight});
         }

@@ -28,8 +28,10 @@ struct SessionView {
         int panRight = 0;
     };
     std::string name;
-    std::vector<Header> headers; // in Edit window order; hidden tracks have none
-    std::string insertionPoint;  // as the Main Counter shows it, "00:00:00.000"
+    // In Edit window order; hidden tracks have none, nor do the members of a closed folder (at any
+    // depth) until it is opened.
+    std::vector<Header> headers;
+    std::string insertionPoint; // as the Main Counter shows it, "00:00:00.000"
 
     static SessionView of(const Session& session);
 };

@@ -1,6 +1,6 @@
 #include <ProToolsSimulator/audio/BounceWriter.h>
-#include <ProToolsSimulator/tests/support/AudioProbe.h>
 #include <ProToolsSimulator/tests/support/TempFolder.h>
+#include <TestSupport/AudioProbe.h>
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ protected:
 };
 
 // A whole second at the file's rate; an MP3's encoder may pad or trim a frame's worth.
-void expectOneSecond(const test::WrittenAudio& audio)
+void expectOneSecond(const quenda::test::WrittenAudio& audio)
 {
     if ((audio.info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
         EXPECT_LE(std::llabs(audio.info.frames - audio.info.samplerate), 1152);
@@ -165,16 +165,16 @@ TEST_F(BounceWriterTest, EachLayoutAndContainerWritesItsFilesWithTheMixOfTheSour
                   static_cast<long>(c.files.size()));
         for (const Expected& file : c.files) {
             SCOPED_TRACE(file.name);
-            const test::WrittenAudio audio = test::readWritten(folder.path() / "out" / file.name);
+            const quenda::test::WrittenAudio audio = quenda::test::readWritten(folder.path() / "out" / file.name);
             EXPECT_EQ(audio.info.format, file.sndFormat);
             EXPECT_EQ(audio.info.channels, file.channels);
             EXPECT_EQ(audio.info.samplerate, file.sampleRate);
             expectOneSecond(audio);
             // AND each channel holds the tones of the tracks on the source, through their inserts
             for (int channel = 0; channel < file.channels; ++channel) {
-                EXPECT_NEAR(test::toneAmplitude(audio, channel, 220.0), 0.1, 0.01);
-                EXPECT_NEAR(test::toneAmplitude(audio, channel, 440.0), 0.1, 0.01);
-                EXPECT_LT(test::toneAmplitude(audio, channel, 660.0), 0.01);
+                EXPECT_NEAR(quenda::test::toneAmplitude(audio, channel, 220.0), 0.1, 0.01);
+                EXPECT_NEAR(quenda::test::toneAmplitude(audio, channel, 440.0), 0.1, 0.01);
+                EXPECT_LT(quenda::test::toneAmplitude(audio, channel, 660.0), 0.01);
             }
         }
     }
@@ -191,10 +191,10 @@ TEST_F(BounceWriterTest, TheInsertsHalveEachTrackUnlessTheBounceBypassesThem)
         BounceSettings bounce = settings;
         bounce.fileName = c.bypass ? "bypassed" : "inserted";
         bounce.bypassInserts = c.bypass;
-        const test::WrittenAudio audio = test::readWritten(write(bounce).at(0));
+        const quenda::test::WrittenAudio audio = quenda::test::readWritten(write(bounce).at(0));
         for (int channel = 0; channel < 2; ++channel) {
-            EXPECT_NEAR(test::toneAmplitude(audio, channel, 220.0), c.level, 0.01);
-            EXPECT_NEAR(test::toneAmplitude(audio, channel, 440.0), c.level, 0.01);
+            EXPECT_NEAR(quenda::test::toneAmplitude(audio, channel, 220.0), c.level, 0.01);
+            EXPECT_NEAR(quenda::test::toneAmplitude(audio, channel, 440.0), c.level, 0.01);
         }
     }
 }
@@ -290,7 +290,7 @@ TEST_F(BounceWriterTest, EachFaultLeavesTheFilesAsAFaultyProToolsWould)
                 EXPECT_EQ(fs::file_size(path), 0u);
                 continue;
             }
-            const test::WrittenAudio audio = test::readWritten(path);
+            const quenda::test::WrittenAudio audio = quenda::test::readWritten(path);
             EXPECT_EQ(audio.info.format, file.sndFormat);
             EXPECT_EQ(audio.info.channels, file.channels);
             EXPECT_EQ(audio.info.samplerate, file.sampleRate);

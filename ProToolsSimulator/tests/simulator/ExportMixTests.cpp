@@ -1,9 +1,9 @@
 #include <ProToolsSimulator/audio/MixRenderer.h>
 #include <ProToolsSimulator/simulator/BounceRun.h>
-#include <ProToolsSimulator/tests/support/AudioProbe.h>
-#include <ProToolsSimulator/tests/support/ExportMixBody.h>
+#include <ProToolsSimulator/tests/support/ExportMixFixture.h>
 #include <ProToolsSimulator/tests/support/ManualScheduler.h>
 #include <ProToolsSimulator/tests/support/SimulatorClient.h>
+#include <TestSupport/AudioProbe.h>
 
 #include <future>
 
@@ -13,41 +13,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::exportBody;
+using test::ExportMixTest;
 using test::Json;
-using test::Simulator;
 
-constexpr int rate = 48000;
-
-// Three audio tracks, Low, Mid and High (tones 220, 440 and 660 Hz), each with a clip over the
-// first second.
-class ExportMixTest : public ::testing::Test {
-protected:
-    explicit ExportMixTest(HostVersion host = test::host2025_10) : sim(host) {}
-
-    void SetUp() override
-    {
-        sim.registerConnection();
-        ASSERT_TRUE(sim.createSession("Mix").ok());
-        sim.proTools.editSession([](Session& s) {
-            for (const char* name : {"Low", "Mid", "High"}) {
-                Track track = makeTrack(name);
-                AudioFile file{makeUuid(), s.audioFolder() / (std::string(name) + ".wav"), 1, rate, rate};
-                s.clips.push_back({makeUuid(), name, track.id, file.id, 0, 0, rate});
-                s.tracks.push_back(track);
-                s.files.push_back(file);
-            }
-        });
-    }
-
-    void setState(int command, const char* track, bool enabled)
-    {
-        sim.expectOk(command, {{"track_names", {track}}, {"enabled", enabled}});
-    }
-
-    fs::path bounced(const std::string& name) { return sim.sessionsFolder() / "Mix" / "Bounced Files" / name; }
-
-    Simulator sim;
-};
+constexpr int rate = ExportMixTest::rate;
 
 TEST_F(ExportMixTest, TheBounceHasTheRequestedFormatAndOnlyTheSoloedTracksTone)
 {
@@ -92,7 +61,7 @@ TEST_F(ExportMixTest, TheBounceHasTheRequestedFormatAndOnlyTheSoloedTracksTone)
                      exportBody("mix" + std::to_string(i + 1), c.fileType, c.format, c.bitDepth, c.sampleRate));
         for (const std::string& name : c.files) {
             // THEN each file is in the session's bounce folder in the format asked
-            const test::WrittenAudio audio = test::readWritten(bounced(name));
+            const quenda::test::WrittenAudio audio = quenda::test::readWritten(bounced(name));
             EXPECT_EQ(audio.info.format, c.sndFormat);
             EXPECT_EQ(audio.info.channels, c.channels);
             EXPECT_EQ(audio.info.samplerate, c.sampleRateHz);
@@ -101,9 +70,9 @@ TEST_F(ExportMixTest, TheBounceHasTheRequestedFormatAndOnlyTheSoloedTracksTone)
                         c.files.front().ends_with(".mp3") ? 1152 : 0);
             // AND it holds the soloed track's tone, through the track's insert, not the others'
             for (int channel = 0; channel < c.channels; ++channel) {
-                EXPECT_NEAR(test::toneAmplitude(audio, channel, 440.0), 0.1, 0.01);
-                EXPECT_LT(test::toneAmplitude(audio, channel, 220.0), 0.01);
-                EXPECT_LT(test::toneAmplitude(audio, channel, 660.0), 0.01);
+                EXPECT_NEAR(quenda::test::toneAmplitude(audio, channel, 440.0), 0.1, 0.01);
+                EXPECT_LT(quenda::test::toneAmplitude(audio, channel, 220.0), 0.01);
+                EXPECT_LT(quenda::test::toneAmplitude(audio, channel, 660.0), 0.01);
             }
         }
     }
@@ -113,10 +82,10 @@ TEST_F(ExportMixTest, WithoutSoloEveryUnmutedTrackSounds)
 {
     setState(ptsl::CId_SetTrackMuteState, "Low", true);
     sim.expectOk(ptsl::CId_ExportMix, exportBody("open", "EM_WAV", "EF_Interleaved", "Bit24", "SR_48000"));
-    const test::WrittenAudio audio = test::readWritten(bounced("open.wav"));
-    EXPECT_LT(test::toneAmplitude(audio, 0, 220.0), 0.01);
-    EXPECT_NEAR(test::toneAmplitude(audio, 0, 440.0), 0.1, 0.01);
-    EXPECT_NEAR(test::toneAmplitude(audio, 0, 660.0), 0.1, 0.01);
+    const quenda::test::WrittenAudio audio = quenda::test::readWritten(bounced("open.wav"));
+    EXPECT_LT(quenda::test::toneAmplitude(audio, 0, 220.0), 0.01);
+    EXPECT_NEAR(quenda::test::toneAmplitude(audio, 0, 440.0), 0.1, 0.01);
+    EXPECT_NEAR(quenda::test::toneAmplitude(audio, 0, 660.0), 0.1, 0.01);
 }
 
 TEST_F(ExportMixTest, TheRangeIsTheRequestsElseTheSelection)
@@ -125,14 +94,14 @@ TEST_F(ExportMixTest, TheRangeIsTheRequestsElseTheSelection)
     ranged["start_time"] = {{"location", "0:00.250"}, {"time_type", "TLType_MinSecs"}};
     ranged["end_time"] = {{"location", "0:00.750"}, {"time_type", "TLType_MinSecs"}};
     sim.expectOk(ptsl::CId_ExportMix, ranged);
-    EXPECT_EQ(test::readWritten(bounced("ranged.wav")).info.frames, rate / 2);
+    EXPECT_EQ(quenda::test::readWritten(bounced("ranged.wav")).info.frames, rate / 2);
 
     sim.expectOk(ptsl::CId_SetTimelineSelection, {{"play_start_marker_time", "0"},
                                                   {"in_time", "0"},
                                                   {"out_time", "12000"},
                                                   {"location_type", "TLType_Samples"}});
     sim.expectOk(ptsl::CId_ExportMix, exportBody("selected", "EM_WAV", "EF_Mono", "Bit24", "SR_48000"));
-    EXPECT_EQ(test::readWritten(bounced("selected.wav")).info.frames, 12000);
+    EXPECT_EQ(quenda::test::readWritten(bounced("selected.wav")).info.frames, 12000);
 }
 
 TEST_F(ExportMixTest, RefusesWhatItCannotBounce)
@@ -142,14 +111,14 @@ TEST_F(ExportMixTest, RefusesWhatItCannotBounce)
         Json body;
         std::string named;
     };
-    Json noSources = exportBody("x", "EM_WAV", "EF_Mono", "Bit24", "SR_48000");
-    noSources["mix_source_list"] = Json::array();
     Json unknownSource = exportBody("x", "EM_WAV", "EF_Mono", "Bit24", "SR_48000");
     unknownSource["mix_source_list"][0]["name"] = "Bus 9";
+    Json video = exportBody("x", "EM_WAV", "EF_Mono", "Bit24", "SR_48000");
+    video["video_info"]["include_video"] = "TB_True";
     const std::vector<Case> cases = {
-        {"no sources", noSources, "mix source"},
-        {"unknown source", unknownSource, "Bus 9"},
+        {"unknown source", unknownSource, "Unknown mix source 'Bus 9' (output)"},
         {"unknown format", exportBody("x", "EM_WAV", "EF_Quad", "Bit24", "SR_48000"), "EF_Quad"},
+        {"video", video, "video"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,7 +141,7 @@ TEST_F(OlderHostExportMixTest, AnOlderHostTakesNoRangeAndBouncesTheSelection)
     EXPECT_NE(refused.errorMessage().find("start_time"), std::string::npos) << refused.errorMessage();
 
     sim.expectOk(ptsl::CId_ExportMix, exportBody("whole", "EM_WAV", "EF_Mono", "Bit24", "SR_48000"));
-    EXPECT_EQ(test::readWritten(bounced("whole.wav")).info.frames, rate);
+    EXPECT_EQ(quenda::test::readWritten(bounced("whole.wav")).info.frames, rate);
 }
 
 TEST_F(ExportMixTest, AddMp3LeftTickedInTheBounceDialogAddsTheMp3CopyToAWavOrAiffBounce)
@@ -278,7 +247,7 @@ TEST_F(TimedExportMixTest, TheReplyComesWhenTheRenderEndsOnlineAfterTheRangeOffl
         ASSERT_TRUE(result.first.ok()) << result.first.error_message();
         EXPECT_TRUE(result.second.ok()) << test::describe(result.second);
         EXPECT_FALSE(sim.proTools.bounces().running());
-        EXPECT_EQ(test::readWritten(file).info.frames, c.frames);
+        EXPECT_EQ(quenda::test::readWritten(file).info.frames, c.frames);
         const auto stamp = std::chrono::file_clock::to_sys(fs::last_write_time(file));
         EXPECT_LT(std::chrono::abs(stamp - time.now().systemTime()), 1s);
     }
@@ -330,10 +299,10 @@ TEST_F(TimedExportMixTest, BounceFaultsChangeTheReplyAndWhatIsLeftOnDisk)
         if (c.fault == BounceFault::emptyFile) {
             EXPECT_EQ(fs::file_size(bounced(c.written)), 0u);
         } else if (c.fault == BounceFault::wrongFormat) {
-            const SF_INFO info = test::readWritten(bounced(c.written)).info;
+            const SF_INFO info = quenda::test::readWritten(bounced(c.written)).info;
             EXPECT_TRUE(info.channels != 2 || info.samplerate != rate);
         } else if (*c.written != 0) {
-            EXPECT_EQ(test::readWritten(bounced(c.written)).info.frames, rate);
+            EXPECT_EQ(quenda::test::readWritten(bounced(c.written)).info.frames, rate);
         }
     }
     sim.proTools.faults().setBounceFault(BounceFault::none);
@@ -384,7 +353,8 @@ TEST_F(TimedExportMixTest, ACancelledRenderFailsTheCallAndLeavesNothingAndOneRen
 
 TEST(MixRulesTest, SoloMuteFoldersAndBusesDecideWhoIsHeard)
 {
-    // Tracks: Drums (folder) > Kick; Vox -> Bus 1 -> Verb (aux) -> Out 1-2; Safe.
+    // Tracks: Drums (folder) > Kick; Vox -> Bus 1 -> Verb (aux) -> Out 1-2; Safe; Subs (routing
+    // folder) > Bass.
     Session s;
     Track drums = makeTrack("Drums", TrackType::basicFolder, TrackFormat::none);
     Track kick = makeTrack("Kick");
@@ -395,33 +365,51 @@ TEST(MixRulesTest, SoloMuteFoldersAndBusesDecideWhoIsHeard)
     verb.input = "Bus 1";
     Track safe = makeTrack("Safe");
     safe.soloSafe = true;
+    Track subs = makeTrack("Subs", TrackType::routingFolder, TrackFormat::stereo);
+    subs.input = "Bus 3";
+    Track bass = makeTrack("Bass");
+    bass.parentId = subs.id;
+    bass.output = "Bus 3";
+    auto solo = [](std::vector<const char*> names) {
+        return [names](Session& x) {
+            for (const char* name : names) {
+                x.findTrack(name)->soloed = true;
+            }
+        };
+    };
     struct Case {
         const char* name;
         std::function<void(Session&)> change;
-        std::vector<bool> audible; // Kick, Vox, Safe
+        std::vector<bool> audible; // Kick, Vox, Safe, Bass
     };
     const std::vector<Case> cases = {
-        {"nothing set", [](Session&) {}, {true, true, true}},
-        {"folder soloed", [](Session& x) { x.findTrack("Drums")->soloed = true; }, {true, false, true}},
-        {"folder muted", [](Session& x) { x.findTrack("Drums")->muted = true; }, {false, true, true}},
-        {"aux soloed", [](Session& x) { x.findTrack("Verb")->soloed = true; }, {false, true, true}},
+        {"nothing set", [](Session&) {}, {true, true, true, true}},
+        {"folder soloed", solo({"Drums"}), {true, false, true, false}},
+        {"folder muted", [](Session& x) { x.findTrack("Drums")->muted = true; }, {false, true, true, true}},
+        // a soloed aux does not let its sources sound: they are soloed themselves to be heard
+        {"aux soloed", solo({"Verb"}), {false, false, true, false}},
+        {"aux and its source soloed", solo({"Verb", "Vox"}), {false, true, true, false}},
+        {"routing folder soloed", solo({"Subs"}), {false, false, true, true}},
         {"muted soloed track",
          [](Session& x) { x.findTrack("Kick")->soloed = x.findTrack("Kick")->muted = true; },
-         {false, false, true}},
-        {"inactive", [](Session& x) { x.findTrack("Vox")->inactive = true; }, {true, false, true}},
+         {false, false, true, false}},
+        {"inactive", [](Session& x) { x.findTrack("Vox")->inactive = true; }, {true, false, true, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.tracks = {drums, kick, vox, verb, safe};
+        s.tracks = {drums, kick, vox, verb, safe, subs, bass};
         c.change(s);
-        EXPECT_EQ(isAudible(s, *s.findTrack("Kick")), c.audible[0]);
-        EXPECT_EQ(isAudible(s, *s.findTrack("Vox")), c.audible[1]);
-        EXPECT_EQ(isAudible(s, *s.findTrack("Safe")), c.audible[2]);
+        std::vector<bool> audible;
+        for (const char* name : {"Kick", "Vox", "Safe", "Bass"}) {
+            audible.push_back(isAudible(s, *s.findTrack(name)));
+        }
+        EXPECT_EQ(audible, c.audible);
     }
-    s.tracks = {drums, kick, vox, verb, safe};
+    s.tracks = {drums, kick, vox, verb, safe, subs, bass};
     EXPECT_TRUE(reaches(s, *s.findTrack("Vox"), "Out 1-2"));
     EXPECT_TRUE(reaches(s, *s.findTrack("Vox"), "Bus 1"));
     EXPECT_FALSE(reaches(s, *s.findTrack("Kick"), "Bus 1"));
+    EXPECT_TRUE(reaches(s, *s.findTrack("Bass"), "Out 1-2"));
 }
 
 } // namespace

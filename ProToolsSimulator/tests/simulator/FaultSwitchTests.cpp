@@ -165,6 +165,46 @@ TEST_F(FaultSwitchTest, ASetNthCallCanBeClearedOrMovedBeforeItComes)
     EXPECT_EQ(trackNames(*sim.proTools.session()), std::vector<std::string>({"One"}));
 }
 
+TEST_F(FaultSwitchTest, TheNthTrackListReadOrSoloChangeFailsOnceAndChangesNothing)
+{
+    ASSERT_TRUE(sim.send(ptsl::CId_CreateNewTracks, newTrack("Vox")).ok());
+    const Json list = {{"track_filter_list", {{{"filter", "TLFilter_All"}, {"is_inverted", false}}}},
+                       {"is_filter_list_additive", true},
+                       {"pagination_request", {{"limit", 0}, {"offset", 0}}}};
+    auto solo = [](bool enabled) { return Json{{"track_names", {"Vox"}}, {"enabled", enabled}}; };
+    struct Case {
+        const char* name;
+        int command;
+        std::vector<Json> bodies; // three calls in a row; the second fails
+    };
+    const std::vector<Case> cases = {
+        {"GetTrackList", ptsl::CId_GetTrackList, {list, list, list}},
+        {"SetTrackSoloState", ptsl::CId_SetTrackSoloState, {solo(true), solo(false), solo(true)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN the second call from now set to fail
+        sim.proTools.faults().failNthCall(c.command, 2);
+        // WHEN three are sent
+        std::vector<test::Answer> answers;
+        std::vector<bool> soloed;
+        for (const Json& body : c.bodies) {
+            answers.push_back(sim.send(c.command, body));
+            soloed.push_back(sim.proTools.session()->findTrack("Vox")->soloed);
+        }
+        // THEN only the second failed, with Pro Tools' error
+        EXPECT_TRUE(answers[0].ok());
+        EXPECT_EQ(answers[1].errorType(), "PT_UnknownError");
+        EXPECT_TRUE(answers[2].ok());
+        // AND the others answered as usual: the one track listed, the failed solo change not made
+        if (c.command == ptsl::CId_GetTrackList) {
+            EXPECT_EQ(answers[2].body.at("track_list").size(), 1u);
+        } else {
+            EXPECT_EQ(soloed, std::vector<bool>({true, true, true}));
+        }
+    }
+}
+
 TEST_F(FaultSwitchTest, CallsNamingATrackFailWhileOthersAnswer)
 {
     for (const char* name : {"A", "B", "C", "BB"}) {

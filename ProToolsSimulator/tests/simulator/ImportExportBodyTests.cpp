@@ -1,8 +1,8 @@
 #include <ProToolsSimulator/demo/DemoSession.h>
 #include <ProToolsSimulator/schema/bodies.pb.h>
-#include <ProToolsSimulator/tests/support/AudioProbe.h>
 #include <ProToolsSimulator/tests/support/PublishedBodies.h>
 #include <ProToolsSimulator/tests/support/SimulatorClient.h>
+#include <TestSupport/AudioProbe.h>
 
 #include <google/protobuf/util/json_util.h>
 
@@ -86,7 +86,7 @@ protected:
     {
         sim.registerConnection();
         fs::create_directories(material);
-        test::writeToneFile(take, 440.0, 4800, 48000, 1);
+        quenda::test::writeToneFile(take, 440.0, 4800, 48000, 1);
         source = writeDemoSession(sim.folder.path() / "Elsewhere");
     }
 
@@ -464,7 +464,7 @@ TEST_F(ExportMixBodyTest, AMixBounceWrittenAnyPublishedWayWritesTheSameFile)
         ASSERT_TRUE(answer.ok()) << test::describe(answer);
         EXPECT_TRUE(answer.response.response_body_json().empty()); // ExportMix answers without a body
         // THEN the session's bounce folder holds the file in the format asked
-        const test::WrittenAudio audio = test::readWritten(bounced());
+        const quenda::test::WrittenAudio audio = quenda::test::readWritten(bounced());
         EXPECT_EQ(audio.info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
         EXPECT_EQ(audio.info.channels, 1);
         EXPECT_EQ(audio.info.samplerate, 44100);
@@ -499,7 +499,8 @@ TEST_F(ExportMixBodyTest, RefusesWhatTheMessageDoesNotHaveAndWhatTheBounceCannot
         {"a start without its notation", edited("/start_time", {{"location", "0"}}),
          "Missing required parameter 'start_time.time_type'"},
         {"no file name", without("", "file_name"), "The bounce needs a file name"},
-        {"no mix source", without("", "mix_source_list"), "The mix source list is empty"},
+        {"a mix source without its type", without("/mix_source_list/0", "source_type"),
+         "Missing required parameter 'mix_source_list[].source_type'"},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
@@ -576,7 +577,7 @@ TEST_P(ReleaseBodyTest, EachReleaseRefusesTheWordsAndMembersItDoesNotKnow)
     sim.registerConnection();
     ASSERT_TRUE(sim.createSession("Release").ok());
     const fs::path take = sim.folder.path() / "take.wav";
-    test::writeToneFile(take, 440.0, 4800, 48000, 1);
+    quenda::test::writeToneFile(take, 440.0, 4800, 48000, 1);
     sim.proTools.editSession([](Session& s) {
         Track track = makeTrack("Tone");
         s.clips.push_back({makeUuid(), "Tone", track.id, makeUuid(), 0, 0, 48000});
@@ -600,7 +601,7 @@ TEST_P(ReleaseBodyTest, EachReleaseRefusesTheWordsAndMembersItDoesNotKnow)
         ASSERT_NE(imported, nullptr);
         EXPECT_EQ(session.clipsOnTrack(imported->id).at(0)->start, 48000);
     } else {
-        EXPECT_EQ(test::readWritten(bounced).info.channels, 1);
+        EXPECT_EQ(quenda::test::readWritten(bounced).info.channels, 1);
     }
 }
 

@@ -1,5 +1,5 @@
-#include <ProToolsSimulator/tests/support/AudioProbe.h>
 #include <ProToolsSimulator/tests/support/SimulatorClient.h>
+#include <TestSupport/AudioProbe.h>
 
 #include <set>
 
@@ -75,7 +75,7 @@ protected:
         for (const std::string& name : names) {
             const fs::path path = material / name;
             if (!fs::exists(path)) {
-                test::writeToneFile(path, 220.0, 480, 48000, stereo.contains(name) ? 2 : 1);
+                quenda::test::writeToneFile(path, 220.0, 480, 48000, stereo.contains(name) ? 2 : 1);
             }
             paths.push_back(path.string());
         }
@@ -119,7 +119,7 @@ TEST_P(ImportTest, EachFileBecomesATrackWithOneClipOfTheFilesLength)
         SCOPED_TRACE(c.operation);
         // GIVEN a short mono WAV file
         const fs::path file = material / (std::string(c.operation) + ".wav");
-        test::writeToneFile(file, 440.0, c.fileFrames, c.fileRate, 1);
+        quenda::test::writeToneFile(file, 440.0, c.fileFrames, c.fileRate, 1);
         // WHEN it is imported to a new track at the session start
         sim.expectOk(ptsl::CId_Import, audioImport({file.string()}, c.operation));
         // THEN a mono track named after the file holds one clip of the file's length
@@ -134,7 +134,7 @@ TEST_P(ImportTest, EachFileBecomesATrackWithOneClipOfTheFilesLength)
         const fs::path played = session->fileWithId(clips[0]->fileId)->path;
         EXPECT_EQ(played.parent_path() == session->audioFolder(), c.inAudioFolder) << played;
         EXPECT_TRUE(fs::exists(played));
-        EXPECT_EQ(test::readWritten(played).info.samplerate, 48000);
+        EXPECT_EQ(quenda::test::readWritten(played).info.samplerate, 48000);
     }
     // AND the file locations list every file the session uses
     const Json locations =
@@ -146,7 +146,7 @@ TEST_P(ImportTest, EachFileBecomesATrackWithOneClipOfTheFilesLength)
 TEST_P(ImportTest, AStereoFileSpottedLandsOnAStereoTrackAtThatTime)
 {
     const fs::path file = material / "pad.wav";
-    test::writeToneFile(file, 220.0, 4800, 48000, 2);
+    quenda::test::writeToneFile(file, 220.0, 4800, 48000, 2);
     sim.expectOk(ptsl::CId_Import, audioImport({file.string()}, "AddAudio", "Spot", "0:01.500"));
     const Track* pad = track("pad");
     ASSERT_NE(pad, nullptr);
@@ -158,7 +158,7 @@ TEST_P(ImportTest, AStereoFileSpottedLandsOnAStereoTrackAtThatTime)
 TEST_P(ImportTest, RefusalsNameTheFileAndTheOtherVocabulary)
 {
     const fs::path slow = material / "slow.wav";
-    test::writeToneFile(slow, 220.0, 4410, 44100, 1);
+    quenda::test::writeToneFile(slow, 220.0, 4410, 44100, 1);
     struct Case {
         const char* name;
         Json body;
@@ -187,7 +187,7 @@ TEST_P(ImportTest, ReStampedFilesComeBackAsWarningsOfACompletedImport)
 {
     sim.proTools.faults().setDuplicateIdentifierWarnings(true);
     const fs::path file = material / "stem.wav";
-    test::writeToneFile(file, 220.0, 480, 48000, 1);
+    quenda::test::writeToneFile(file, 220.0, 480, 48000, 1);
     const test::Answer answer = sim.send(ptsl::CId_Import, audioImport({file.string()}, "AddAudio"));
     EXPECT_EQ(answer.status, ptsl::TStatus_Completed);
     ASSERT_EQ(answer.errors.size(), 1u);
@@ -200,7 +200,7 @@ TEST_P(ImportTest, ReStampedFilesComeBackAsWarningsOfACompletedImport)
 TEST_P(ImportTest, AFileAtAnotherRateIsCopiedOrAddedAsItIsUnlessThisProToolsRefusesIt)
 {
     const fs::path slow = material / "slow.wav";
-    test::writeToneFile(slow, 220.0, 4410, 44100, 1);
+    quenda::test::writeToneFile(slow, 220.0, 4410, 44100, 1);
     for (const char* operation : {"AddAudio", "CopyAudio"}) {
         for (const bool refused : {false, true}) {
             SCOPED_TRACE(std::string(operation) + (refused ? " refused" : " taken"));
@@ -228,7 +228,7 @@ TEST_P(ImportTest, AFileAtAnotherRateIsCopiedOrAddedAsItIsUnlessThisProToolsRefu
             EXPECT_EQ(clips[0]->length, 4410);
             const AudioFile* played = session->fileWithId(clips[0]->fileId);
             EXPECT_EQ(played->sampleRate, 44100);
-            EXPECT_EQ(test::readWritten(played->path).info.samplerate, 44100);
+            EXPECT_EQ(quenda::test::readWritten(played->path).info.samplerate, 44100);
         }
     }
 }

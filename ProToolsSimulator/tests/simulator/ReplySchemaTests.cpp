@@ -1,8 +1,8 @@
 #include <ProToolsSimulator/host/Commands.h>
 #include <ProToolsSimulator/schema/bodies.pb.h>
-#include <ProToolsSimulator/tests/support/AudioProbe.h>
 #include <ProToolsSimulator/tests/support/PublishedBodies.h>
 #include <ProToolsSimulator/tests/support/SimulatorClient.h>
+#include <TestSupport/AudioProbe.h>
 
 #include <google/protobuf/dynamic_message.h>
 #include <google/protobuf/util/json_util.h>
@@ -96,7 +96,7 @@ TEST_P(ReplySchemaTest, EveryReplyOfEveryCommandReadsAsItsPublishedMessage)
     // Audio: a file imported onto a new track, its clip selected, renamed, cut and pasted back.
     const fs::path file = sim.folder.path() / "material" / "Take.wav";
     fs::create_directories(file.parent_path());
-    test::writeToneFile(file, 440.0, 48000, 48000, 1);
+    quenda::test::writeToneFile(file, 440.0, 48000, 48000, 1);
     call(importData,
          {{"import_type", 2},
           {"audio_data",

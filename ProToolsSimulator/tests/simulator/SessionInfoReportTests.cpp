@@ -1,6 +1,6 @@
 #include <ProToolsSimulator/report/SessionInfoReport.h>
-#include <ProToolsSimulator/tests/support/AudioProbe.h>
 #include <ProToolsSimulator/tests/support/SimulatorClient.h>
+#include <TestSupport/AudioProbe.h>
 
 #include <sstream>
 
@@ -57,7 +57,7 @@ protected:
         // GIVEN a track with two clips of one file on disk, a track whose file is missing, a marker
         sim.proTools.editSession([](Session& s) {
             const fs::path kickFile = s.audioFolder() / "kick.wav";
-            test::writeToneFile(kickFile, 55.0, 4800, 48000, 1);
+            quenda::test::writeToneFile(kickFile, 55.0, 4800, 48000, 1);
             Track kick = makeTrack("Kick");
             Track gone = makeTrack("Gone");
             AudioFile kickAudio{makeUuid(), kickFile, 1, 4800, 48000};

@@ -5,12 +5,12 @@
 // Tools' timed work on the test's virtual time.
 
 #include <ProToolsSimulator/simulator/BounceRun.h>
-#include <ProToolsSimulator/tests/support/AudioProbe.h>
 #include <ProToolsSimulator/tests/support/ExportMixBody.h>
 #include <ProToolsSimulator/tests/support/ManualScheduler.h>
 #include <ProToolsSimulator/tests/ui/InterfaceFixture.h>
 #include <ProToolsSimulator/ui/BounceMixDialog.h>
 #include <ProToolsSimulator/ui/BounceProgressPanel.h>
+#include <TestSupport/AudioProbe.h>
 
 #include <filesystem>
 #include <functional>

@@ -87,11 +87,11 @@ TEST_F(BounceMixBounceTest, ConfirmingClosesTheDialogAndBouncesTheSelectionWithI
         for (const std::string& file : c.files) {
             EXPECT_TRUE(fs::exists(bounced(file))) << file;
         }
-        const WrittenAudio audio = readWritten(bounced(c.files.front()));
+        const quenda::test::WrittenAudio audio = quenda::test::readWritten(bounced(c.files.front()));
         EXPECT_EQ(audio.info.channels, c.channels);
         EXPECT_EQ(audio.info.samplerate, c.sampleRate);
         EXPECT_EQ(audio.info.frames, c.frames);
-        EXPECT_NEAR(toneAmplitude(audio, 0, 440.0), c.level, 0.01);
+        EXPECT_NEAR(quenda::test::toneAmplitude(audio, 0, 440.0), c.level, 0.01);
     }
 }
 

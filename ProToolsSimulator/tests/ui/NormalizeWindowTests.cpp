@@ -1,5 +1,5 @@
-#include <ProToolsSimulator/tests/support/AudioProbe.h>
 #include <ProToolsSimulator/tests/ui/InterfaceFixture.h>
+#include <TestSupport/AudioProbe.h>
 
 #include <ProToolsSimulator/audio/AudioFiles.h>
 #include <ProToolsSimulator/simulator/ProTools.h>
@@ -27,7 +27,7 @@ protected:
             std::filesystem::create_directories(session.audioFolder());
             for (const Track& track : session.tracks) {
                 const auto path = session.audioFolder() / (track.name + "_01.wav");
-                writeToneFile(path, 440, 48000, 48000, 1);
+                quenda::test::writeToneFile(path, 440, 48000, 48000, 1);
                 session.files.push_back(AudioFile{"file-" + track.name, path, 1, 48000, 48000});
                 Clip clip;
                 clip.id = "clip-" + track.name;
@@ -219,7 +219,7 @@ TEST_F(NormalizeWindowTest, RenderWritesEachSelectedClipAtTheLevel)
         const auto vox = std::find_if(now.begin(), now.end(), [](const Clip& clip) { return clip.id == "clip-Vox"; });
         ASSERT_NE(vox, now.end());
         EXPECT_EQ(vox->name, c.rms ? "Vox_01-Norm_01-Norm_01" : "Vox_01-Norm_01");
-        const WrittenAudio written = readWritten(fileOf(*vox));
+        const quenda::test::WrittenAudio written = quenda::test::readWritten(fileOf(*vox));
         const double measured =
             c.rms ? NormalizeWindow::rmsDBFS(written.samples) : NormalizeWindow::peakDBFS(written.samples);
         EXPECT_NEAR(measured, c.level, 0.1);

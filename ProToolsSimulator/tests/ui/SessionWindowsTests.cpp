@@ -1,5 +1,7 @@
 #include <ProToolsSimulator/tests/ui/InterfaceFixture.h>
 
+#include <algorithm>
+
 namespace ptsim::test {
 namespace {
 
@@ -152,6 +154,61 @@ TEST_F(SessionWindowsTest, ChangesMadeInProToolsOwnControlsShowToo)
 
     // THEN the hidden track has no header and the renamed one shows its name
     EXPECT_EQ(groupTitles(windowTitled("Edit: ")), std::vector<std::string>({"Snare Top - Audio Track "}));
+}
+
+TEST_F(SessionWindowsTest, MembersOfAClosedFolderHaveNoHeaderUntilItIsOpened)
+{
+    // GIVEN Drums (folder) > Kick, Toms (folder) > Tom 1; and Bass at the top level
+    openSession();
+    for (const char* name : {"Drums", "Toms"}) {
+        createTrack(name, "BasicFolder");
+    }
+    for (const char* name : {"Kick", "Tom 1", "Bass"}) {
+        createTrack(name);
+    }
+    sim.proTools.editSession([](Session& session) {
+        const std::string drums = session.findTrack("Drums")->id;
+        const std::string toms = session.findTrack("Toms")->id;
+        session.findTrack("Toms")->parentId = drums;
+        session.findTrack("Kick")->parentId = drums;
+        session.findTrack("Tom 1")->parentId = toms;
+        // in Edit window order: Drums, Kick, Toms, Tom 1, Bass
+        std::vector<Track> ordered;
+        for (const char* name : {"Drums", "Kick", "Toms", "Tom 1", "Bass"}) {
+            ordered.push_back(*session.findTrack(name));
+        }
+        session.tracks = ordered;
+    });
+    struct Case {
+        const char* step;
+        const char* folder;
+        bool open;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases = {
+        {"outer closed", "Drums", false, {"Drums", "Bass"}},
+        {"inner closed inside it", "Toms", false, {"Drums", "Bass"}},
+        {"outer opened", "Drums", true, {"Drums", "Kick", "Toms", "Bass"}},
+        {"inner opened", "Toms", true, {"Drums", "Kick", "Toms", "Tom 1", "Bass"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        // WHEN a folder is closed or opened over PTSL
+        sim.expectOk(ptsl::CId_SetTrackOpenState, {{"track_names", {c.folder}}, {"enabled", c.open}});
+        // THEN both windows show a header for each track whose folders are all open
+        for (const std::string window : {"Edit: ", "Mix: "}) {
+            SCOPED_TRACE(window);
+            std::vector<std::string> names;
+            for (const std::string& title : groupTitles(windowTitled(window))) {
+                names.push_back(title.substr(0, title.find(" - ")));
+            }
+            // (children keep the order in which their headers appeared)
+            std::vector<std::string> shown = c.shown;
+            std::sort(names.begin(), names.end());
+            std::sort(shown.begin(), shown.end());
+            EXPECT_EQ(names, shown);
+        }
+    }
 }
 
 } // namespace

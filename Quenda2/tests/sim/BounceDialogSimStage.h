@@ -13,9 +13,9 @@
 #include <Quenda2/model/CoreError.h>
 
 #include <ProToolsSimulator/simulator/BounceRun.h>
-#include <ProToolsSimulator/tests/support/AudioProbe.h>
 #include <ProToolsSimulator/ui/BounceMixDialog.h>
 #include <ProToolsSimulator/ui/BounceProgressPanel.h>
+#include <TestSupport/AudioProbe.h>
 
 #include <SystemKit/concurrency/Cancellation.h>
 

@@ -133,7 +133,7 @@ Settings expectedSettings(Settings before, const Plan& plan, Filled filled, bool
 // and, in its level, whether the insert was bypassed.
 void expectFileAsPlanned(const std::filesystem::path& file, const Plan& plan)
 {
-    const ptsim::test::WrittenAudio audio = ptsim::test::readWritten(file);
+    const WrittenAudio audio = readWritten(file);
     const int type = audio.info.format & SF_FORMAT_TYPEMASK;
     const int depth = audio.info.format & SF_FORMAT_SUBMASK;
     EXPECT_EQ(type, plan.fileTypeLabel == "AIFF" ? SF_FORMAT_AIFF : SF_FORMAT_WAV);
@@ -145,8 +145,8 @@ void expectFileAsPlanned(const std::filesystem::path& file, const Plan& plan)
     EXPECT_EQ(audio.info.samplerate, rate);
     EXPECT_EQ(audio.info.frames, plan.timelineStart ? rate / 2 : 2 * rate);
     const bool fromBus = plan.mixSourceName == "Bus 1-2";
-    EXPECT_NEAR(ptsim::test::toneAmplitude(audio, 0, fromBus ? 440.0 : 220.0), plan.bypassEffects ? 0.2 : 0.1, 0.01);
-    EXPECT_LT(ptsim::test::toneAmplitude(audio, 0, fromBus ? 220.0 : 440.0), 0.01);
+    EXPECT_NEAR(toneAmplitude(audio, 0, fromBus ? 440.0 : 220.0), plan.bypassEffects ? 0.2 : 0.1, 0.01);
+    EXPECT_LT(toneAmplitude(audio, 0, fromBus ? 220.0 : 440.0), 0.01);
 }
 
 // What a row expects beyond its answer, files and settings.

@@ -19,7 +19,7 @@
 #include <ProToolsSimulator/model/Session.h>
 #include <ProToolsSimulator/model/Track.h>
 #include <ProToolsSimulator/simulator/BounceRun.h>
-#include <ProToolsSimulator/tests/support/AudioProbe.h>
+#include <TestSupport/AudioProbe.h>
 
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/text/Text.h>
@@ -182,10 +182,10 @@ private:
 // The tone of each track in one channel of the file, by track name.
 inline std::map<std::string, double> tonesIn(const fs::path& file, int channel = 0)
 {
-    const ptsim::test::WrittenAudio audio = ptsim::test::readWritten(file);
+    const WrittenAudio audio = readWritten(file);
     std::map<std::string, double> tones;
     for (const auto& [name, frequency] : toneOf) {
-        tones[name] = ptsim::test::toneAmplitude(audio, channel, frequency);
+        tones[name] = toneAmplitude(audio, channel, frequency);
     }
     return tones;
 }

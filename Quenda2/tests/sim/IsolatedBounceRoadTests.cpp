@@ -75,8 +75,8 @@ TEST(IsolatedBounceRoad, EachRouteDeliversTheIsolatedTrackAloneInTheFormatAsked)
         }
         // in the format asked, over the whole session
         EXPECT_EQ(BouncedFileFormatMismatch::readFileFormat(road.output / file), c.written);
-        EXPECT_NEAR(static_cast<double>(ptsim::test::readWritten(road.output / file).info.frames),
-                    static_cast<double>(clipFrames), c.format == AudioFormat::mp3 ? 1152.0 : 0.0);
+        EXPECT_NEAR(static_cast<double>(readWritten(road.output / file).info.frames), static_cast<double>(clipFrames),
+                    c.format == AudioFormat::mp3 ? 1152.0 : 0.0);
         // holding Mid's tone at its route's level, and nothing of Low or High
         for (int channel = 0; channel < 2; ++channel) {
             const auto tones = tonesIn(road.output / file, channel);
@@ -218,7 +218,7 @@ void bodiesAsReceived(ptsim::HostVersion host, bool currentHost)
             continue;
         }
         ASSERT_FALSE(bounced.failure) << sk::describe(bounced.failure);
-        const ptsim::test::WrittenAudio audio = ptsim::test::readWritten(road.output / file);
+        const WrittenAudio audio = readWritten(road.output / file);
         EXPECT_NEAR(static_cast<double>(audio.info.frames), static_cast<double>(c.frames),
                     c.format == AudioFormat::mp3 ? 1152.0 : 0.0);
         EXPECT_EQ(BouncedFileFormatMismatch::readFileFormat(road.output / file)->bitDepth,
@@ -277,7 +277,7 @@ TEST(IsolatedBounceRoad, ExportMixFaultsEndAsTheFileOnDiskSays)
         } else {
             ASSERT_FALSE(bounced.failure) << sk::describe(bounced.failure);
             // the whole two seconds, not a part of them
-            EXPECT_EQ(ptsim::test::readWritten(road.output / "Print.wav").info.frames, clipFrames);
+            EXPECT_EQ(readWritten(road.output / "Print.wav").info.frames, clipFrames);
         }
         EXPECT_EQ(namesIn(road.staging()), c.staged);
         EXPECT_EQ(namesIn(road.output), c.delivered);

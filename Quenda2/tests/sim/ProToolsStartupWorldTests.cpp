@@ -7,6 +7,7 @@
 
 #include <Quenda2/automation/ProToolsAXDialogs.h>
 #include <Quenda2/automation/ProToolsAppIdentity.h>
+#include <Quenda2/platform/SystemInfo.h>
 
 #include <TestSupport/Async.h>
 
@@ -58,6 +59,30 @@ TEST(ProToolsStartupWorld, LaunchedWithADocumentItRunsLoadsItAndListensWhenThePl
     ptk::GRPCPTSLClient& client = pt.ptsl();
     runTask(client.connect("Velto", "Quenda Tests"));
     EXPECT_EQ(runTask(client.sessionName()), "Mix");
+}
+
+TEST(ProToolsStartupWorld, TheBundleVersionInTheWorkspaceIsTheReleasesUnlessTheTestSetsOne)
+{
+    struct Case {
+        ptsim::HostVersion host;
+        std::string bundleVersion;
+        std::string registered;
+    };
+    const std::vector<Case> cases = {
+        {{2025, 10, 0}, "", "2025.10.0"},
+        {{2025, 6, 0}, "", "2025.6.0"},
+        {{2025, 10, 0}, "26.11", "26.11"},
+        {{2025, 10, 0}, "2025.10", "2025.10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.registered);
+        // GIVEN Pro Tools started with the option WHEN the application reads its bundle version
+        ptsim::ProToolsOptions options;
+        options.host = c.host;
+        ProToolsWorld pt{options, c.bundleVersion};
+        // THEN it is the one registered
+        EXPECT_EQ(SystemInfo::lsappinfoBundleVersion(pt.pid, pt.world.workspace), c.registered);
+    }
 }
 
 TEST(ProToolsStartupWorld, ALaunchThatFailsOrNeverStartsLeavesNothingRunning)

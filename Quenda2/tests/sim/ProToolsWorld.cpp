@@ -34,8 +34,9 @@ struct ProToolsWorld::ObservedInput final : ptsim::ApplicationInput {
     }
 };
 
-ProToolsWorld::ProToolsWorld(ptsim::ProToolsOptions options)
+ProToolsWorld::ProToolsWorld(ptsim::ProToolsOptions options, std::string bundleVersion)
     : proTools(std::move(options))
+    , bundleVersion_(std::move(bundleVersion))
     , backend_(world.desktop->tree())
     , sink_(world.desktop)
 {
@@ -48,8 +49,9 @@ ProToolsWorld::ProToolsWorld(ptsim::ProToolsOptions options)
         [workspace = &world.workspace] { return workspace->runningApplications(); });
 }
 
-ProToolsWorld::ProToolsWorld(NotRunning, ptsim::ProToolsOptions options)
+ProToolsWorld::ProToolsWorld(NotRunning, ptsim::ProToolsOptions options, std::string bundleVersion)
     : proTools(std::move(options))
+    , bundleVersion_(std::move(bundleVersion))
     , backend_(world.desktop->tree())
     , sink_(world.desktop)
 {
@@ -86,7 +88,8 @@ void ProToolsWorld::start(bool activates)
     if (ui) {
         ui->quit();
     }
-    pid = world.launch("com.avid.ProTools", ptsim::versionText(proTools.host().version()), input_);
+    const std::string version = bundleVersion_.empty() ? ptsim::versionText(proTools.host().version()) : bundleVersion_;
+    pid = world.launch("com.avid.ProTools", version, input_);
     ui = std::make_shared<ptsim::ProToolsInterface>(world.desktop->tree(), pid, proTools);
     input_->target = ui;
     if (activates) {

@@ -49,10 +49,12 @@ struct ProToolsLaunchPlan {
 
 class ProToolsWorld {
 public:
-    explicit ProToolsWorld(ptsim::ProToolsOptions options = {});
+    // `bundleVersion`: what Pro Tools registers with the workspace as its bundle version, which the
+    // application reads ("26.11", "2025.10"); empty: the release it answers PTSL as ("2025.10.0").
+    explicit ProToolsWorld(ptsim::ProToolsOptions options = {}, std::string bundleVersion = {});
     // A machine where Pro Tools is installed but does not run (see install()).
     struct NotRunning {};
-    explicit ProToolsWorld(NotRunning, ptsim::ProToolsOptions options = {});
+    explicit ProToolsWorld(NotRunning, ptsim::ProToolsOptions options = {}, std::string bundleVersion = {});
     ~ProToolsWorld();
     ProToolsWorld(const ProToolsWorld&) = delete;
     ProToolsWorld& operator=(const ProToolsWorld&) = delete;
@@ -123,6 +125,7 @@ private:
     // its own (a crash mid-bounce) quits it here.
     void followWorldTime();
 
+    std::string bundleVersion_;
     bool running_ = false;
     bool listenerByLaunch_ = false;
     std::unique_ptr<ptsim::LoadingDialog> loadingDialog_;

@@ -2,7 +2,7 @@
 // what the client returns, what Pro Tools then holds, and the bodies it received.
 #include "ClientSimFixture.h"
 
-#include <ProToolsSimulator/tests/support/AudioProbe.h>
+#include <TestSupport/AudioProbe.h>
 
 #include <sndfile.h>
 
@@ -262,7 +262,7 @@ TEST_P(EndToEnd, ImportsAWavFileOntoANewTrack)
     sim.connect();
     sim.openDemo();
     const fs::path wav = sim.folder.path() / "Tone.wav";
-    ptsim::test::writeToneFile(wav, 330.0, 24000, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    quenda::test::writeToneFile(wav, 330.0, 24000, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
 
     const std::vector<std::string> warnings =
         runTask(sim.client->importAudioFile({wav}, PTSLAudioOperation::copy, PTSLMediaDestination::newTrack,
@@ -300,7 +300,7 @@ TEST_P(EndToEnd, BouncesTheMixToAFileInTheSessionFolder)
 
     const fs::path bounced = sim.proTools.session()->bouncedFolder() / "Stems Mix.wav";
     ASSERT_TRUE(fs::exists(bounced));
-    const ptsim::test::WrittenAudio audio = ptsim::test::readWritten(bounced);
+    const quenda::test::WrittenAudio audio = quenda::test::readWritten(bounced);
     EXPECT_EQ(audio.info.frames, 48000);
     EXPECT_EQ(audio.info.channels, 2);
     // An older host bounces the selection, which the client set first

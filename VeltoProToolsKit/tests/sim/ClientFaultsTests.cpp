@@ -2,7 +2,7 @@
 // connection, warnings that do not fail a command, and the refusals that do.
 #include "ClientSimFixture.h"
 
-#include <ProToolsSimulator/tests/support/AudioProbe.h>
+#include <TestSupport/AudioProbe.h>
 
 namespace ptk::simtest {
 namespace {
@@ -65,7 +65,7 @@ TEST_P(Faults, ImportWarningsReachTheCallerAndStayTheLastCommandsWarnings)
     sim.openDemo();
     sim.proTools.faults().setDuplicateIdentifierWarnings(true);
     const std::filesystem::path wav = sim.folder.path() / "Again.wav";
-    ptsim::test::writeToneFile(wav, 220.0, 4800, 48000, 1);
+    quenda::test::writeToneFile(wav, 220.0, 4800, 48000, 1);
 
     const std::vector<std::string> warnings =
         runTask(sim.client->importAudioFile({wav}, PTSLAudioOperation::copy, PTSLMediaDestination::newTrack,

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace ptsim::test {
+namespace quenda::test {
 
 inline void writeToneFile(const std::filesystem::path& path, double frequency, long long frames, int sampleRate,
                           int channels, int format = SF_FORMAT_WAV | SF_FORMAT_PCM_24)
@@ -75,4 +75,4 @@ inline double toneAmplitude(const WrittenAudio& audio, int channel, double frequ
     return frames == 0 ? 0.0 : 2.0 * std::sqrt(std::max(0.0, power)) / static_cast<double>(frames);
 }
 
-} // namespace ptsim::test
+} // namespace quenda::test
