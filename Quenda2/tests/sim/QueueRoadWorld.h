@@ -85,8 +85,6 @@ public:
     {
     }
     void readPublishedSessionFrom(const SessionManager& manager) { manager_ = &manager; }
-    // The production automation the exports run on.
-    ProToolsAutomation& production() { return stage_.automation; }
 
     std::vector<RoadCall> calls;
     std::deque<RoadScript> organizes;
