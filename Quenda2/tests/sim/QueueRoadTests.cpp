@@ -5,10 +5,8 @@
 
 #include "tests/sim/QueueRoadWorld.h"
 
+#include <ProToolsSimulator/host/Commands.h>
 #include <Quenda2/automation/ProToolsAppIdentity.h>
-#include <Quenda2/model/CoreError.h>
-
-#include <VeltoProToolsKit/client/PTSLError.h>
 
 #include <SystemKit/logging/Logger.h>
 
@@ -104,12 +102,8 @@ TEST(QueueRoad, TheRunnerOpensEachJobsSessionOverPTSLAndTheReadinessWaitPublishe
     // GIVEN Pro Tools running with no session, two session files on disk, and an export of
     // "Film Mix" and an organise pass over "Band" that deletes a track, queued in that order
     QueueRoadWorld w;
-    const fs::path film = w.pt.saveSessionFile("Film Mix", {"Dialog", "Music"});
-    const fs::path band = w.pt.saveSessionFile("Band", {"Kick", "Old Take"});
-    RoadScript reporting;
-    reporting.exportReports = {ExportProgress{2, 1, "Dialog", "WAV", 0, 2}};
-    reporting.takes = 1s;
-    w.automation.exports.push_back(reporting);
+    const fs::path film = w.saveSessionFile("Film Mix", {"Dialog", "Music"});
+    const fs::path band = w.saveSessionFile("Band", {"Kick", "Old Take"});
     const QueueJob stems = w.enqueueExport("Film Mix stems", film, {"Dialog"});
     w.enqueueOrganize("Band cleanup", band, {"Old Take"});
     RunningDetails details(*w.queue, stems.id);
@@ -129,8 +123,10 @@ TEST(QueueRoad, TheRunnerOpensEachJobsSessionOverPTSLAndTheReadinessWaitPublishe
     EXPECT_EQ(readinessLines(capture),
               (std::vector<std::string>{"waitForSession: 'Film Mix.ptx' became readable after 0s",
                                         "waitForSession: 'Band.ptx' became readable after 0s"}));
-    // AND the export's row showed its progress, and both jobs completed with no question asked
-    EXPECT_EQ(details.seen, (std::vector<std::string>{"Starting…", "Rendering Dialog — WAV"}));
+    // AND the export's row showed the progress of its two prints, and both jobs completed with no
+    // question asked
+    EXPECT_EQ(details.seen, (std::vector<std::string>{"Starting…", "Rendering Dialog — WAV 48k/24b",
+                                                      "Rendering Master — WAV 48k/24b"}));
     EXPECT_EQ(rows(*w.queue), (std::vector<std::string>{"Film Mix stems: completed", "Band cleanup: completed"}));
     EXPECT_EQ(w.queue->completionSummary(), "2 of 2 complete");
     EXPECT_FALSE(w.queue->pendingSessionSwitch().has_value());
@@ -161,7 +157,7 @@ TEST(QueueRoad, OnlyLeavingASessionTheUserHasOpenAsksBeforeTheJobRuns)
         SCOPED_TRACE(c.name);
         // GIVEN Pro Tools with that open, and an export of "Film Mix" queued
         QueueRoadWorld w;
-        const fs::path film = w.pt.saveSessionFile("Film Mix", {"Dialog"});
+        const fs::path film = w.saveSessionFile("Film Mix", {"Dialog"});
         c.userOpens(w, film);
         const QueueJob job = w.enqueueExport("Film Mix stems", film, {"Dialog"});
         RecordedAnalytics recorded;
@@ -196,8 +192,8 @@ TEST(QueueRoad, ApprovingTheSwitchRunsTheJobAndLeavingASessionTheQueueOpenedAsks
     // GIVEN the user's own session open, and an export of "Film Mix" and an organise pass over
     // "Band" queued; the start asked to leave the user's session
     QueueRoadWorld w;
-    const fs::path film = w.pt.saveSessionFile("Film Mix", {"Dialog"});
-    const fs::path band = w.pt.saveSessionFile("Band", {"Kick", "Old Take"});
+    const fs::path film = w.saveSessionFile("Film Mix", {"Dialog"});
+    const fs::path band = w.saveSessionFile("Band", {"Kick", "Old Take"});
     w.pt.proTools.openSession(w.pt.saveSessionFile("My Song"));
     w.enqueueExport("Film Mix stems", film, {"Dialog"});
     w.enqueueOrganize("Band cleanup", band, {"Old Take"});
@@ -226,56 +222,85 @@ TEST(QueueRoad, ApprovingTheSwitchRunsTheJobAndLeavingASessionTheQueueOpenedAsks
     EXPECT_EQ(w.runner->lastOpenedByQueue(), band);
 }
 
-// How Pro Tools goes away under the export of "Film Mix", the second of three jobs.
+// How Pro Tools goes away under the export of "Film Mix" (its print "Dialog", then the Master),
+// the second of three jobs.
 struct QuitCase {
     const char* name; // as the test is named
-    RoadScript script;
-    std::optional<ExportOutcome> partial; // what the failed job keeps of the export
+    std::function<void(QueueRoadWorld&)> arrange;
+    // What the failed job keeps of the export: the bounces requested, then each result as
+    // "<print> <format> <file>: <error, or written>"; none when it keeps nothing.
+    std::optional<std::vector<std::string>> partial;
 };
 
-ExportOutcome withFailedMaster()
+std::optional<std::vector<std::string>> keptOf(const std::optional<QueueJobOutcome>& partial)
 {
-    ExportOutcome outcome;
-    outcome.requestedBounces = 2;
-    outcome.results.push_back({QUuid::createUuid(), "Dialog", "WAV", "Dialog.wav", std::nullopt});
-    outcome.results.push_back({QUuid::createUuid(), "Master", "WAV", "Master.wav", "The bounce stopped."});
-    return outcome;
-}
-
-// An export that works for a second, Pro Tools quitting after `quitsAfter`, and ends as given.
-RoadScript exportWork(std::chrono::nanoseconds quitsAfter, std::exception_ptr error, ExportOutcome outcome = {})
-{
-    RoadScript script;
-    script.takes = 1s;
-    script.proToolsQuitsAfter = quitsAfter;
-    script.error = std::move(error);
-    script.exportOutcome = std::move(outcome);
-    return script;
+    if (!partial) {
+        return std::nullopt;
+    }
+    const auto* exported = std::get_if<ExportOutcome>(&partial->value);
+    if (!exported) {
+        return std::vector<std::string>{"not an export outcome"};
+    }
+    std::vector<std::string> kept{std::to_string(exported->requestedBounces) + " requested"};
+    for (const ExportOutcome::BounceResult& result : exported->results) {
+        kept.push_back(result.printName + " " + result.formatLabel + " " + result.fileName + ": "
+                       + result.error.value_or("written"));
+    }
+    return kept;
 }
 
 std::vector<QuitCase> quitCases()
 {
-    const ExportOutcome failedMaster = withFailedMaster();
     return {
-        {"ConnectionDrops", exportWork(500ms, std::make_exception_ptr(ptk::PTSLError::notConnected())), std::nullopt},
-        {"BounceFails", exportWork(500ms, nullptr, failedMaster), failedMaster},
+        // Half way through Dialog's bounce: the guard before the Master's finds the connection gone
+        // and the export fails.
+        {"ConnectionDrops",
+         [](QueueRoadWorld& w) { w.pt.proTools.faults().setBounceFault(ptsim::BounceFault::quitsMidBounce); },
+         std::nullopt},
+        // Half way through the Master's bounce, the last: the export ends with that bounce failed.
+        {"BounceFails",
+         [](QueueRoadWorld& w) {
+             w.automation.onExportProgress = [&w](const ExportProgress& report) {
+                 if (report.completedBounces == 1) {
+                     w.pt.proTools.faults().setBounceFault(ptsim::BounceFault::quitsMidBounce);
+                 }
+             };
+         },
+         std::vector<std::string>{"2 requested", "Dialog WAV 48k/24b Dialog: written",
+                                  "Master WAV 48k/24b Master: connectionFailed(\"Socket closed\")"}},
+        // The export fails on its own (the track list cannot be read) and Pro Tools quits while the
+        // runner waits to see whether it is quitting.
         {"QuitDuringTheWaitAfterAFailure",
-         exportWork(2500ms, std::make_exception_ptr(CoreError::automationFailed("The bounce stopped."))), std::nullopt},
+         [](QueueRoadWorld& w) {
+             w.automation.atExportStart = [&w] {
+                 // The first read is the solo snapshot, the second the export's own.
+                 w.pt.proTools.faults().failNthCall(ptsim::command::getTrackList, 2);
+                 w.pt.quitProToolsAfter(2500ms);
+             };
+         },
+         std::nullopt},
     };
 }
 
-// Organise "Band", export "Film Mix" (where Pro Tools goes away as the case says), export
-// "Film Mix" again; the queue started once Pro Tools runs with no session.
+// Organise "Band", export "Film Mix" (where Pro Tools goes away as the case arranges), export
+// "Film Mix" again; the queue started once Pro Tools runs with no session. Pro Tools comes back
+// without the fault.
 struct QuitRoad {
-    explicit QuitRoad(QueueRoadWorld& w, RoadScript script)
+    QuitRoad(QueueRoadWorld& w, const std::function<void(QueueRoadWorld&)>& arrange)
     {
-        const fs::path film = w.pt.saveSessionFile("Film Mix", {"Dialog"});
-        const fs::path band = w.pt.saveSessionFile("Band", {"Kick", "Old Take"});
+        const fs::path film = w.saveSessionFile("Film Mix", {"Dialog"});
+        const fs::path band = w.saveSessionFile("Band", {"Kick", "Old Take"});
         cleanup = w.enqueueOrganize("Band cleanup", band, {"Old Take"});
         stems = w.enqueueExport("Film Mix stems", film, {"Dialog"});
         alternate = w.enqueueExport("Film Mix alt", film, {"Dialog"});
-        w.automation.exports.push_back(std::move(script));
-        w.run([&] { w.queue->start(); });
+        arrange(w);
+        // Each call after Pro Tools has gone waits the client's 30 seconds for a connection: the
+        // solo taken off after the bounce, the guard before the next, the check before the restore.
+        w.run([&] { w.queue->start(); }, 3min);
+        w.pt.proTools.faults().setBounceFault(ptsim::BounceFault::none);
+        w.pt.proTools.faults().failNthCall(ptsim::command::getTrackList, 0);
+        w.automation.atExportStart = {};
+        w.automation.onExportProgress = {};
     }
     QueueJob cleanup;
     QueueJob stems;
@@ -297,7 +322,7 @@ TEST_P(QueueRoadQuit, ProToolsQuittingDuringAJobFailsItWithTheQuitTextAndPausesT
     RecordedAnalytics recorded;
 
     // WHEN the queue runs
-    const QuitRoad road(w, c.script);
+    const QuitRoad road(w, c.arrange);
 
     // THEN the second job failed with the quit text and what it exported, the third waits,
     // and the run is paused
@@ -307,7 +332,7 @@ TEST_P(QueueRoadQuit, ProToolsQuittingDuringAJobFailsItWithTheQuitTextAndPausesT
     const QueueJobStatus status = w.queue->statusOf(road.stems.id);
     const auto* failed = status.as<QueueJobStatus::Failed>();
     ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(failed->partial, c.partial ? std::optional(QueueJobOutcome::export_(*c.partial)) : std::nullopt);
+    EXPECT_EQ(keptOf(failed->partial), c.partial);
     EXPECT_EQ(w.queue->completionSummary(), "1 of 2 complete · 1 failed · paused · 1 waiting");
     EXPECT_FALSE(w.queue->isProcessing());
     EXPECT_FALSE(w.queue->activeJobID().has_value());
@@ -327,7 +352,7 @@ TEST(QueueRoad, ANewQueueManagerOnTheSameStoreRootBringsBackTheFailedAndQueuedJo
 {
     // GIVEN a run paused by Pro Tools quitting under its second job, its writes on disk
     QueueRoadWorld w;
-    const QuitRoad road(w, quitCases().front().script);
+    const QuitRoad road(w, quitCases().back().arrange);
     w.flush();
 
     // WHEN the program starts again with the same store root
@@ -354,7 +379,7 @@ TEST(QueueRoad, StartingAgainAfterProToolsQuitLaunchesItWithTheNextJobsSessionAn
     // GIVEN a run paused by Pro Tools quitting under its second job, Pro Tools installed
     QueueRoadWorld w;
     w.pt.install();
-    const QuitRoad road(w, quitCases().front().script);
+    const QuitRoad road(w, quitCases().back().arrange);
     ASSERT_FALSE(w.pt.isRunning());
 
     // WHEN the user presses Start
@@ -399,7 +424,7 @@ TEST(QueueRoad, TheOrganisePassGetsTheNamesToDeleteOnlyWhenTheOpenSessionIsTheJo
         SCOPED_TRACE(c.name);
         // GIVEN the organise pass over "Band" queued
         QueueRoadWorld w;
-        const fs::path band = w.pt.saveSessionFile("Band", {"Kick", "Old Take"});
+        const fs::path band = w.saveSessionFile("Band", {"Kick", "Old Take"});
         const fs::path mySong = w.pt.saveSessionFile("My Song");
         if (!c.queuedWithSessionFile) {
             w.pt.proTools.openSession(band);

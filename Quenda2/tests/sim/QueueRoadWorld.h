@@ -3,12 +3,16 @@
 // The whole road of a queued job over the simulated Pro Tools: a queue manager over a real queue
 // file in a temporary store root and the shared background persister, its engine handing each
 // job to the production job runner, which opens sessions over PTSL through the session manager
-// and calls an automation stand-in. Everything runs on the world's virtual time.
+// and calls the automation: the production export over the simulator, stand-ins for organise and
+// import. Everything runs on the world's virtual time.
 
+#include "tests/sim/AutomationStage.h"
 #include "tests/sim/QuietDriver.h"
 #include "tests/sim/SessionManagerWorld.h"
 
 #include <Quenda2/automation/DAWAutomation.h>
+#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/ProToolsWindowOps.h>
 #include <Quenda2/queue/QueueManager.h>
 #include <Quenda2/queue/SessionQueueJobRunner.h>
 #include <Quenda2/session/BackgroundPersister.h>
@@ -60,28 +64,36 @@ inline void PrintTo(const RoadCall& call, std::ostream* out)
     }
 }
 
-// What one call of the automation does: its progress reports, then its work, during which Pro
-// Tools may quit, then its error or its outcome.
+// What one organise call of the stand-in does: its progress reports, then its work, during which
+// Pro Tools may quit, then its error or its outcome.
 struct RoadScript {
-    std::vector<ExportProgress> exportReports;
     std::vector<ImportProgress> importReports;
     std::chrono::nanoseconds takes{0};                          // the work after the reports
     std::optional<std::chrono::nanoseconds> proToolsQuitsAfter; // counted from the reports
     std::exception_ptr error;
-    ExportOutcome exportOutcome;
     AutomationOutcome outcome;
 };
 
-// Stands in for the automation until the real one drives Pro Tools: records each call and answers
-// with the next script of its operation (none left: a clean outcome at once).
+// Records each call. Exports run the production automation over the world's Pro Tools; organise
+// answers with its next script (none left: a clean outcome at once), import at once.
 class RoadAutomation final : public DAWAutomation {
 public:
-    explicit RoadAutomation(ProToolsWorld& pt) : pt_(pt) {}
+    explicit RoadAutomation(ProToolsWorld& pt)
+        : pt_(pt)
+        , ops_(pt.world.time, pt.world.workspace)
+        , stage_(pt.ptsl(), ops_, pt.world.time, pt.world.workspace)
+    {
+    }
     void readPublishedSessionFrom(const SessionManager& manager) { manager_ = &manager; }
 
     std::vector<RoadCall> calls;
-    std::deque<RoadScript> exports;
     std::deque<RoadScript> organizes;
+    // Every progress report the exports sent, in order.
+    std::vector<ExportProgress> exportReports;
+    // Runs as each export reaches the automation, before it starts (a test arranging Pro Tools).
+    std::function<void()> atExportStart;
+    // Runs on each export progress report, before the job runner sees it.
+    std::function<void(const ExportProgress&)> onExportProgress;
 
     QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData, ImportProgressHandler, std::stop_token) override
     {
@@ -103,15 +115,24 @@ public:
         co_await work(script);
         co_return script.outcome;
     }
-    QCoro::Task<ExportOutcome> exportAudio(ExportData, ExportProgressHandler progress, std::stop_token) override
+    QCoro::Task<ExportOutcome> exportAudio(ExportData data, ExportProgressHandler progress,
+                                           std::stop_token stop) override
     {
         record("exportAudio", {});
-        const RoadScript script = next(exports);
-        for (const ExportProgress& report : script.exportReports) {
-            progress(report);
+        if (atExportStart) {
+            atExportStart();
         }
-        co_await work(script);
-        co_return script.exportOutcome;
+        ExportProgressHandler seen = [this, progress = std::move(progress)](const ExportProgress& report) {
+            exportReports.push_back(report);
+            if (onExportProgress) {
+                onExportProgress(report);
+            }
+            if (progress) {
+                progress(report);
+            }
+        };
+        auto exporting = stage_.automation.exportAudio(std::move(data), std::move(seen), std::move(stop));
+        co_return co_await std::move(exporting);
     }
 
 private:
@@ -149,8 +170,36 @@ private:
     }
 
     ProToolsWorld& pt_;
+    ProToolsWindowOps ops_;
+    AutomationStage stage_;
     const SessionManager* manager_ = nullptr;
 };
+
+// A session file written by a Pro Tools of its own (this world's stays untouched): a new session
+// "<name>" in `folder`, as `edit` leaves it.
+inline std::filesystem::path writeSessionFile(const std::filesystem::path& folder, const std::string& name,
+                                              const std::function<void(ptsim::Session&)>& edit)
+{
+    ptsim::ProTools maker;
+    ptsim::NewSession wanted;
+    wanted.name = name;
+    wanted.location = folder;
+    maker.createSession(wanted);
+    maker.editSession(edit);
+    const std::filesystem::path file = maker.session()->sessionFile();
+    maker.closeSession(true);
+    return file;
+}
+
+// The track appended to the session with one clip over the session's first `frames` samples.
+inline void addTrackWithClip(ptsim::Session& session, ptsim::Track track, long long frames)
+{
+    const ptsim::AudioFile file{"file-" + track.id, session.audioFolder() / (track.name + ".wav"), 1, frames,
+                                session.sampleRate};
+    session.clips.push_back({"clip-" + track.id, track.name, track.id, file.id, 0, 0, frames});
+    session.files.push_back(file);
+    session.tracks.push_back(std::move(track));
+}
 
 // Puts the recording sink in for the test's lifetime and the dropping one back after it.
 struct RecordedAnalytics {
@@ -211,16 +260,39 @@ struct QueueRoadWorld {
     // Every write handed to the persister is on disk.
     void flush() { runTask(persister->drainedForTesting()); }
 
+    // A session file on disk, not open in Pro Tools, whose mono audio tracks each hold a clip over
+    // the first second: what an export of them renders.
+    std::filesystem::path saveSessionFile(const std::string& name, const std::vector<std::string>& tracks)
+    {
+        return writeSessionFile(std::filesystem::path(sessionFiles.path().toStdString()), name,
+                                [&](ptsim::Session& session) {
+                                    for (const std::string& track : tracks) {
+                                        addTrackWithClip(session, ptsim::makeTrack(track), session.sampleRate);
+                                    }
+                                });
+    }
+
+    // An export of the session: each print solos the track of its name, then the Master print, in
+    // WAV at 48 kHz and 24 bits from Out 1-2.
     QueueJob enqueueExport(const std::string& title, const std::filesystem::path& session,
                            std::vector<std::string> prints)
     {
         ExportJobPayload payload{.sessionName = session.stem().string(), .sessionPath = session.string()};
         for (std::string& name : prints) {
             Print print;
+            print.index = static_cast<std::int64_t>(payload.exportData.prints.size());
+            print.tracks.push_back(ptk::Track{.name = name});
             print.name = std::move(name);
             payload.exportData.prints.push_back(std::move(print));
         }
         payload.exportData.includeMaster = true;
+        payload.exportData.routeOutput = RouteOutput{"Out 1-2", RouteOutputType::output, std::nullopt};
+        payload.exportData.sampleRate = 48000;
+        payload.exportData.bitDepth = 24;
+        return enqueue(title, std::move(payload));
+    }
+    QueueJob enqueue(const std::string& title, ExportJobPayload payload)
+    {
         return queue->enqueue(QueueJobKind::export_(std::move(payload)), title, "", QUuid::createUuid());
     }
     QueueJob enqueueOrganize(const std::string& title, std::optional<std::filesystem::path> session,
@@ -235,11 +307,11 @@ struct QueueRoadWorld {
         return queue->enqueue(QueueJobKind::importJob(std::move(payload)), title, "", QUuid::createUuid());
     }
 
-    // Starts the queue with `action` and runs until the run has ended.
-    void run(const std::function<void()>& action)
+    // Starts the queue with `action` and runs until the run has ended, within `limit` of virtual time.
+    void run(const std::function<void()>& action, std::chrono::nanoseconds limit = std::chrono::seconds(60))
     {
         action();
-        EXPECT_TRUE(runUntil([this] { return !queue->isProcessing(); })) << "the run did not end";
+        EXPECT_TRUE(runUntil([this] { return !queue->isProcessing(); }, limit)) << "the run did not end";
     }
 
     // Lets the main loop and virtual time run until `until` holds.
@@ -249,6 +321,7 @@ struct QueueRoadWorld {
     }
 
     ProToolsWorld pt;
+    QTemporaryDir sessionFiles;
     QTemporaryDir logs;
     QTemporaryDir storeRoot;
     MainThreadActivity activity;

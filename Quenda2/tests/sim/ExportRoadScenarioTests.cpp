@@ -1,0 +1,297 @@
+// What goes wrong under an export of the Road session, end to end over the simulated Pro Tools:
+// the user opening or closing a session between two bounces, Pro Tools quitting in the middle of
+// one, a source the I/O Setup typed wrong, the job cancelled while Pro Tools renders, and the
+// session's solos unreadable before the prints.
+
+#include "tests/sim/ExportRoadWorld.h"
+
+#include <Quenda2/automation/ProToolsAppIdentity.h>
+#include <Quenda2/model/CoreError.h>
+#include <Quenda2/session/RouteResolution.h>
+
+#include <ProToolsSimulator/ui/BounceMixDialog.h>
+#include <ProToolsSimulator/ui/BounceProgressPanel.h>
+
+#include <SystemKit/concurrency/Cancellation.h>
+#include <SystemKit/errors/Describe.h>
+
+#include <gtest/gtest.h>
+
+namespace quenda::test::exportroad {
+namespace {
+
+namespace command = ptsim::command;
+
+const std::string quitText =
+    "Pro Tools quit while this job was running. The queue is paused: press Start to continue with the rest.";
+
+// Keys from Out 1-2 through ExportMix, then the Master: two bounces in WAV.
+ExportData keysThenMaster(const ExportRoadWorld& w)
+{
+    ExportData data = w.exportOf({keys(0, false)});
+    data.includeMp3 = false;
+    return data;
+}
+
+// One print alone, in WAV.
+ExportData only(const ExportRoadWorld& w, Print print)
+{
+    ExportData data = w.exportOf({std::move(print)}, false);
+    data.includeMp3 = false;
+    return data;
+}
+
+// Each SetTrackSoloState Pro Tools received as "<names> on|off".
+Strings soloCommands(ExportRoadWorld& w)
+{
+    Strings commands;
+    for (const nlohmann::json& body : w.bodiesOf(command::setTrackSoloState)) {
+        Strings names;
+        for (const nlohmann::json& name : body.value("track_names", nlohmann::json::array())) {
+            names.push_back(name.get<std::string>());
+        }
+        commands.push_back(sk::text::joined(names, ", ") + (body.value("enabled", false) ? " on" : " off"));
+    }
+    return commands;
+}
+
+// --- Another session, or none, between two bounces ---
+
+struct SessionChangeCase {
+    const char* label;
+    bool opensAnother; // else the session is closed
+    std::optional<std::string> found;
+    std::string description;
+};
+
+TEST(ExportRoadScenario, AnotherSessionOrNoneAfterTheFirstBounceEndsTheExportAndItsSolosAreLeftAlone)
+{
+    // clang-format off
+    const SessionChangeCase cases[] = {
+        {"another session opened", true, "Other",
+         "The session in Pro Tools changed from \u201CRoad\u201D to \u201COther\u201D during the export."},
+        {"the session closed", false, std::nullopt,
+         "The session in Pro Tools changed from \u201CRoad\u201D to \u201Cno session\u201D during the export."},
+    };
+    // clang-format on
+    for (const SessionChangeCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        // GIVEN the export of Keys then the Master, and a session "Other" whose Guitar the user soloed
+        ExportRoadWorld w;
+        const fs::path other = writeSessionFile(w.road.parent_path().parent_path(), "Other", [](ptsim::Session& s) {
+            ptsim::Track guitar = ptsim::makeTrack("Guitar");
+            guitar.soloed = true;
+            addTrackWithClip(s, guitar, s.sampleRate);
+            addTrackWithClip(s, ptsim::makeTrack("Bass"), s.sampleRate);
+        });
+        bool changed = false;
+        std::size_t soloCommandsBefore = 0;
+        w.automation.onExportProgress = [&](const ExportProgress& report) {
+            if (!changed && report.completedBounces == 1) {
+                changed = true;
+                soloCommandsBefore = w.bodiesOf(command::setTrackSoloState).size();
+                if (c.opensAnother) {
+                    w.pt.proTools.openSession(other);
+                } else {
+                    w.pt.proTools.closeSession(true);
+                }
+            }
+        };
+
+        // WHEN the user opens the other session (or closes Road) once Keys is bounced
+        auto run = w.exportNow(keysThenMaster(w));
+
+        // THEN the export ends before the Master's bounce with the change, both names in it
+        ASSERT_TRUE(run.failure);
+        try {
+            std::rethrow_exception(run.failure);
+        } catch (const SessionChangedDuringExport& error) {
+            EXPECT_EQ(error.expected(), "Road");
+            EXPECT_EQ(error.found(), c.found);
+            EXPECT_EQ(error.message(), c.description);
+        } catch (...) {
+            ADD_FAILURE() << "not a session change: " << sk::describe(run.failure);
+        }
+        EXPECT_EQ(linesContaining(w.lines(), "session changed under the job"),
+                  Strings{"export: session changed under the job \u2014 expected 'Road', found '"
+                          + c.found.value_or("none") + "'"});
+        EXPECT_EQ(namesIn(w.output), Strings{"Keys.wav"});
+        EXPECT_EQ(reportLines(w.automation.exportReports).back(), "Keys | WAV 48k/24b | 1/2 | 0/2");
+        // AND nothing was put back into whatever Pro Tools holds now: the other session keeps its solo
+        EXPECT_EQ(linesContaining(w.lines(), "not restored"),
+                  Strings{"export: solo and mute not restored \u2014 'Road' is no longer the session open in Pro "
+                          "Tools"});
+        EXPECT_EQ(w.bodiesOf(command::setTrackSoloState).size(), soloCommandsBefore);
+        EXPECT_TRUE(w.bodiesOf(command::setTrackMuteState).empty());
+        if (c.opensAnother) {
+            EXPECT_EQ(w.soloed(), Strings{"Guitar"});
+            EXPECT_EQ(w.muted(), Strings{});
+        }
+    }
+}
+
+// --- Pro Tools quits in the middle of a bounce ---
+
+TEST(ExportRoadScenario, ProToolsQuittingMidBounceLeavesNoPartialFileAndTheNextGuardEndsTheExport)
+{
+    // GIVEN Pro Tools quits half way through the next bounce
+    ExportRoadWorld w;
+    w.pt.proTools.faults().setBounceFault(ptsim::BounceFault::quitsMidBounce);
+    const int port = w.pt.ptslPort();
+
+    // WHEN Keys then the Master are exported
+    auto run = w.exportNow(keysThenMaster(w));
+
+    // THEN Keys' bounce failed on the lost connection, and its half-written file was removed once
+    // Pro Tools was gone
+    EXPECT_FALSE(w.pt.isRunning());
+    EXPECT_EQ(linesContaining(w.lines(), "export bounce 'Keys' failed"),
+              Strings{"export bounce 'Keys' failed: connectionFailed(\"Socket closed\")"});
+    EXPECT_EQ(linesContaining(w.lines(), "partial bounce"),
+              Strings{"export: removed partial bounce 'Keys.wav' \u2014 Pro Tools quit while writing it"});
+    EXPECT_EQ(namesIn(w.staging()), Strings{});
+    EXPECT_EQ(namesIn(w.output), Strings{});
+    // AND the guard before the Master's bounce found no Pro Tools: the export failed with the
+    // connection error, and no outcome came back
+    ASSERT_TRUE(run.failure);
+    try {
+        std::rethrow_exception(run.failure);
+    } catch (const CoreError& error) {
+        EXPECT_EQ(error.kind(), CoreError::Kind::automationFailed);
+        EXPECT_EQ(error.text(), "export failed: connectionFailed(\"Could not connect to 127.0.0.1:"
+                                    + std::to_string(port) + " within 30 seconds\")");
+    } catch (...) {
+        ADD_FAILURE() << "not a CoreError: " << sk::describe(run.failure);
+    }
+    EXPECT_EQ(reportLines(w.automation.exportReports),
+              (Strings{"Keys | WAV 48k/24b | 0/2 | 0/2", "Keys | WAV 48k/24b | 1/2 | 0/2"}));
+}
+
+TEST(ExportRoadScenario, ProToolsQuittingMidBounceOfAQueuedExportFailsTheJobWithTheQuitAndWhatItBounced)
+{
+    // GIVEN Keys' export queued before a second one, Pro Tools quitting half way through its bounce
+    ExportRoadWorld w;
+    const QueueJob job = w.enqueueRoad("Road prints", only(w, keys(0, false)));
+    w.enqueueRoad("Road again", only(w, keys(0, false)));
+    w.pt.proTools.faults().setBounceFault(ptsim::BounceFault::quitsMidBounce);
+
+    // WHEN the queue runs (each PTSL call after the quit waits the client's 30 seconds for a
+    // connection: the solo taken off after the bounce, the check before the restore)
+    w.run([&] { w.queue->start(); }, 2min);
+
+    // THEN the export came back with its failed bounce and the solos not put back, and the runner
+    // made it the quit: the job failed with the quit text, keeping that outcome; the second waits
+    // and the queue is paused
+    const QueueJobStatus status = w.queue->statusOf(job.id);
+    const auto* failed = status.as<QueueJobStatus::Failed>();
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->message, quitText);
+    ASSERT_TRUE(failed->partial);
+    const auto* kept = std::get_if<ExportOutcome>(&failed->partial->value);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(resultLines(*kept), Strings{"Keys | WAV 48k/24b | Keys | connectionFailed(\"Socket closed\")"});
+    EXPECT_EQ(kept->warnings, Strings{std::string(ProToolsAutomation::soloNotRestoredWarning)});
+    EXPECT_EQ(w.queue->queuedCount(), 1);
+    EXPECT_FALSE(w.queue->isProcessing());
+    EXPECT_EQ(w.automation.calls, (std::vector<RoadCall>{{"exportAudio", "Road.ptx", "Road.ptx", {}}}));
+    EXPECT_TRUE(ProToolsAppIdentity::runningBundleIdentifiers(w.pt.world.workspace).empty());
+    // AND the half-written file is gone
+    EXPECT_EQ(namesIn(w.staging()), Strings{});
+    EXPECT_EQ(namesIn(w.output), Strings{});
+}
+
+// --- A source the I/O Setup typed wrong ---
+
+TEST(ExportRoadScenario, AnOutputProToolsTakesOnlyAsAPhysicalOutIsBouncedAsOneWithoutAnError)
+{
+    // GIVEN Pro Tools refuses Out 1-2 as an output and takes it as a physical out
+    ExportRoadWorld w;
+    w.pt.proTools.faults().setMixSourceTypedWrong("Out 1-2", ptsim::MixSourceType::physicalOut);
+
+    // WHEN Keys is exported
+    auto run = w.exportNow(only(w, keys(0, false)));
+
+    // THEN the bounce was tried again as a physical out, which wrote it: no error, no warning
+    ASSERT_FALSE(run.failure) << sk::describe(run.failure);
+    const ExportOutcome outcome = *run.result;
+    EXPECT_EQ(resultLines(outcome), Strings{"Keys | WAV 48k/24b | Keys | written"});
+    EXPECT_EQ(outcome.warnings, Strings{});
+    EXPECT_EQ(outcome.skippedPrints, Strings{});
+    EXPECT_EQ(linesContaining(w.lines(), "refused as"),
+              Strings{"export bounce 'Keys': mix source 'Out 1-2' refused as output \u2014 succeeded as physicalOut "
+                      "(the I/O Setup tab typed it wrong)"});
+    Strings sent;
+    for (const nlohmann::json& body : w.bodiesOf(command::exportMix)) {
+        for (const nlohmann::json& source : body.value("mix_source_list", nlohmann::json::array())) {
+            sent.push_back(source.value("source_type", "") + " " + source.value("name", ""));
+        }
+    }
+    EXPECT_EQ(sent, (Strings{"Output Out 1-2", "PhysicalOut Out 1-2"}));
+    EXPECT_EQ(namesIn(w.output), Strings{"Keys.wav"});
+    EXPECT_EQ(heardIn(w.output / "Keys.wav"), (Strings{"Piano", "Organ"}));
+    EXPECT_EQ(w.soloed(), Strings{"Vox"});
+}
+
+// --- Cancelled while Pro Tools renders ---
+
+TEST(ExportRoadScenario, CancellingWhileTheDialogRendersPressesCancelUndoesTheIsolationAndRestoresTheSolos)
+{
+    // GIVEN Keys bounced with its effects bypassed, through Pro Tools' Bounce Mix dialog
+    ExportRoadWorld w;
+    std::stop_source stop;
+    bool rendering = false;
+
+    // WHEN the job is cancelled as the render starts
+    auto run = w.exportNow(only(w, keys(0, true)), stop.get_token(), [&] {
+        if (!stop.stop_requested() && w.pt.proTools.bounces().running()) {
+            rendering = true;
+            stop.request_stop();
+        }
+    });
+
+    // THEN Cancel was pressed on the bounce's progress and the cancellation is what the export throws
+    ASSERT_TRUE(rendering);
+    ASSERT_TRUE(run.failure);
+    EXPECT_THROW(std::rethrow_exception(run.failure), sk::CancellationError);
+    EXPECT_EQ(linesContaining(w.lines(), "bounceDialog: pressed Cancel"),
+              Strings{"bounceDialog: pressed Cancel on Pro Tools' bounce progress"});
+    EXPECT_FALSE(ptsim::bounceProgressPanel(*w.pt.ui));
+    EXPECT_FALSE(ptsim::bounceMixDialog(*w.pt.ui));
+    EXPECT_EQ(namesIn(w.staging()), Strings{});
+    EXPECT_EQ(namesIn(w.output), Strings{});
+    // AND Keys' solos are off again and the user's solo and mute are back
+    EXPECT_EQ(soloCommands(w), (Strings{"Vox off", "Piano, Organ on", "Piano, Organ off", "Vox on"}));
+    EXPECT_EQ(w.soloed(), Strings{"Vox"});
+    EXPECT_EQ(w.muted(), Strings{"Click"});
+}
+
+// --- The solos cannot be read before the prints ---
+
+TEST(ExportRoadScenario, WithTheSolosUnreadableNoneIsClearedAndThePrintsRunWithTheUsersSoloOn)
+{
+    // GIVEN the session's solo and mute state cannot be read
+    ExportRoadWorld w;
+    w.pt.proTools.faults().failNthCall(command::getTrackList, 1);
+
+    // WHEN Keys is exported
+    auto run = w.exportNow(only(w, keys(0, false)));
+
+    // THEN the export went on with the solos as they were: Vox, which the user soloed, is in
+    // Keys' file with Piano and Organ
+    ASSERT_FALSE(run.failure) << sk::describe(run.failure);
+    EXPECT_EQ(resultLines(*run.result), Strings{"Keys | WAV 48k/24b | Keys | written"});
+    const Strings unread = linesContaining(w.lines(), "couldn't read the session's solo/mute");
+    ASSERT_EQ(unread.size(), 1U);
+    EXPECT_TRUE(unread.front().starts_with(
+        "export: couldn't read the session's solo/mute \u2014 printing with them as they are: commandFailed("))
+        << unread.front();
+    EXPECT_EQ(heardIn(w.output / "Keys.wav"), (Strings{"Piano", "Organ", "Vox"}));
+    // AND no solo was switched but Keys' own, and nothing was put back
+    EXPECT_EQ(soloCommands(w), (Strings{"Piano, Organ on", "Piano, Organ off"}));
+    EXPECT_EQ(linesContaining(w.lines(), "restored solo/mute"), Strings{});
+    EXPECT_EQ(w.soloed(), Strings{"Vox"});
+    EXPECT_EQ(w.muted(), Strings{"Click"});
+}
+
+} // namespace
+} // namespace quenda::test::exportroad
