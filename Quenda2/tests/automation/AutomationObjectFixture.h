@@ -1,8 +1,10 @@
 #pragma once
 
 // A ProToolsAutomation for tests: a fake PTSL client, the production window operations, routing
-// and route discovery on virtual time, and a workspace of its own (no Pro Tools runs in it), with
-// the automation logger captured.
+// and route discovery (or a scripted one) on virtual time, and a workspace of its own (no Pro
+// Tools runs in it), with the automation logger captured.
+
+#include "FakeRouteDiscovery.h"
 
 #include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/automation/ProToolsAutomation.h>
@@ -24,7 +26,8 @@
 
 namespace quenda::test {
 
-struct AutomationObject {
+// What every automation fixture holds besides its route discovery and automation.
+struct AutomationServices {
     // The automation category's lines, in order.
     std::vector<std::string> automationLines() const { return capture.lines("com.velto.Quenda2", "automation"); }
     // Those that begin with `prefix`, in order.
@@ -38,6 +41,17 @@ struct AutomationObject {
         }
         return found;
     }
+    // Those written at error level, in order.
+    std::vector<std::string> automationErrors() const
+    {
+        std::vector<std::string> found;
+        for (const sk::log::Entry& entry : capture.sharedSink()->entries()) {
+            if (entry.category == "automation" && entry.level == sk::log::Level::error) {
+                found.push_back(entry.message(false));
+            }
+        }
+        return found;
+    }
 
     sk::VirtualTime time;
     sk::log::ScopedCapture capture;
@@ -47,7 +61,16 @@ struct AutomationObject {
     AXUIAutomator ui;
     ProToolsWindowOps windowOps{time, workspace};
     ProToolsRouting routing{windowOps, &ptsl, time, workspace};
+};
+
+struct AutomationObject : AutomationServices {
     ProToolsRouteDiscovery routeDiscovery{windowOps, time, time, workspace};
+    ProToolsAutomation automation{ptsl, ui, routing, routeDiscovery, windowOps, time, workspace, time};
+};
+
+// The same over a route discovery that answers as the test scripts it.
+struct ScriptedRoutesAutomationObject : AutomationServices {
+    FakeRouteDiscovery routeDiscovery;
     ProToolsAutomation automation{ptsl, ui, routing, routeDiscovery, windowOps, time, workspace, time};
 };
 

@@ -5,7 +5,6 @@
 // turn made by hand, the progress reports a run sends, and bounces that answer as scripted.
 
 #include "AutomationObjectFixture.h"
-#include "FakeRouteDiscovery.h"
 #include "ImportRunSupport.h"
 
 #include <Quenda2/automation/ProToolsAutomation.h>
@@ -81,9 +80,7 @@ inline QCoro::Task<int> asValue(QCoro::Task<void> task)
 }
 } // namespace detail
 
-struct ExportWorld : AutomationObject {
-    FakeRouteDiscovery discovery;
-    ProToolsAutomation exporting{ptsl, ui, routing, discovery, windowOps, time, workspace, time};
+struct ExportWorld : ScriptedRoutesAutomationObject {
     QTemporaryDir folders;
     ExportRun run;
     std::vector<ExportProgress> reports;
@@ -97,7 +94,7 @@ struct ExportWorld : AutomationObject {
         run.outputFolder = run.stagingFolder;
         fs::create_directories(run.stagingFolder);
         run.progress = [this](const ExportProgress& progress) { reports.push_back(progress); };
-        exporting.setBouncePass(
+        automation.setBouncePass(
             [this](Bounce bounce, std::stop_token stop) { return scriptedBounce(std::move(bounce), stop); });
     }
     ~ExportWorld()
@@ -152,18 +149,6 @@ struct ExportWorld : AutomationObject {
                                                                 const std::string& bundle = "com.avid.ProTools")
     {
         return workspace.registerApplication(bundle, version, 7001);
-    }
-
-    // The automation lines at error level, in order.
-    Strings errorLines() const
-    {
-        Strings lines;
-        for (const sk::log::Entry& entry : capture.sharedSink()->entries()) {
-            if (entry.category == "automation" && entry.level == sk::log::Level::error) {
-                lines.push_back(entry.message(false));
-            }
-        }
-        return lines;
     }
 };
 

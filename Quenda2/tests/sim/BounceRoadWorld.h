@@ -120,28 +120,9 @@ public:
     // The tracks soloed in Pro Tools now, in session order.
     Strings soloed() const
     {
-        Strings names;
-        if (const std::optional<ptsim::Session> session = pt.proTools.session()) {
-            for (const ptsim::Track& track : session->tracks) {
-                if (track.soloed) {
-                    names.push_back(track.name);
-                }
-            }
-        }
-        return names;
+        return pt.trackNamesWhere([](const ptsim::Track& track) { return track.soloed; });
     }
-
-    // The bodies of the calls Pro Tools received for a command, in arrival order.
-    std::vector<nlohmann::json> bodiesOf(int command)
-    {
-        std::vector<nlohmann::json> bodies;
-        for (const ptsim::CallRecord& call : pt.proTools.server().calls()) {
-            if (call.command() == command) {
-                bodies.push_back(call.body);
-            }
-        }
-        return bodies;
-    }
+    std::vector<nlohmann::json> bodiesOf(int command) { return pt.bodiesOf(command); }
     // The commands Pro Tools received since `from` (an index of arrival), by number.
     std::vector<int> commandsSince(std::size_t from)
     {

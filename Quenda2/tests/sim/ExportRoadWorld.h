@@ -223,28 +223,9 @@ struct ExportRoadWorld : QueueRoadWorld {
     }
     Strings tracksWhere(const std::function<bool(const ptsim::Track&)>& holds) const
     {
-        Strings names;
-        if (const std::optional<ptsim::Session> session = pt.proTools.session()) {
-            for (const ptsim::Track& track : session->tracks) {
-                if (holds(track)) {
-                    names.push_back(track.name);
-                }
-            }
-        }
-        return names;
+        return pt.trackNamesWhere(holds);
     }
-
-    // The bodies of the calls Pro Tools received for a command, in arrival order.
-    std::vector<nlohmann::json> bodiesOf(int command)
-    {
-        std::vector<nlohmann::json> bodies;
-        for (const ptsim::CallRecord& call : pt.proTools.server().calls()) {
-            if (call.command() == command) {
-                bodies.push_back(call.body);
-            }
-        }
-        return bodies;
-    }
+    std::vector<nlohmann::json> bodiesOf(int command) { return pt.bodiesOf(command); }
 
     Strings lines() const { return automationLines(capture); }
 

@@ -1,6 +1,7 @@
 #include "tests/sim/ProToolsWorld.h"
 
 #include <ProToolsSimulator/model/Track.h>
+#include <ProToolsSimulator/ptsl/CallRecord.h>
 
 #include <TestSupport/Async.h>
 
@@ -339,6 +340,30 @@ std::vector<std::string> ProToolsWorld::trackNames() const
         }
     });
     return names;
+}
+
+std::vector<std::string> ProToolsWorld::trackNamesWhere(const std::function<bool(const ptsim::Track&)>& holds) const
+{
+    std::vector<std::string> names;
+    if (const std::optional<ptsim::Session> held = proTools.session()) {
+        for (const ptsim::Track& track : held->tracks) {
+            if (holds(track)) {
+                names.push_back(track.name);
+            }
+        }
+    }
+    return names;
+}
+
+std::vector<nlohmann::json> ProToolsWorld::bodiesOf(int command)
+{
+    std::vector<nlohmann::json> bodies;
+    for (const ptsim::CallRecord& call : proTools.server().calls()) {
+        if (call.command() == command) {
+            bodies.push_back(call.body);
+        }
+    }
+    return bodies;
 }
 
 std::map<std::string, std::vector<std::string>>

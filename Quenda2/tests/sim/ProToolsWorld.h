@@ -13,6 +13,7 @@
 #include <VeltoProToolsKit/client/GRPCPTSLClient.h>
 #include <VeltoProToolsKit/transport/GRPCChannelPTSLTransport.h>
 
+#include <ProToolsSimulator/model/Track.h>
 #include <ProToolsSimulator/simulator/ProTools.h>
 #include <ProToolsSimulator/ui/LoadingDialog.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
@@ -21,6 +22,8 @@
 #include <SystemKit/accessibility/SystemWide.h>
 #include <SystemKit/events/EventPosting.h>
 #include <SystemKit/workspace/ApplicationCatalogue.h>
+
+#include <nlohmann/json.hpp>
 
 #include <QTemporaryDir>
 
@@ -105,6 +108,11 @@ public:
 
     // --- What the open session holds now ---
     std::vector<std::string> trackNames() const;
+    // The names of the tracks for which `holds` is true (soloed, muted, ...), in session order;
+    // none without a session.
+    std::vector<std::string> trackNamesWhere(const std::function<bool(const ptsim::Track&)>& holds) const;
+    // The bodies of the calls Pro Tools received for a command, in arrival order.
+    std::vector<nlohmann::json> bodiesOf(int command);
     // Every track's clips as `describe` writes them, sorted; a track without clips maps to an
     // empty list.
     std::map<std::string, std::vector<std::string>>

@@ -32,7 +32,7 @@ TEST_F(FailureChain, ACancellationAnywhereEndsTheRunWithNothingRecorded)
     };
     for (const Case& c : cases) {
         ExportWorld fresh;
-        fresh.discovery.catalogue.routes = mainOutputOnly;
+        fresh.routeDiscovery.catalogue.routes = mainOutputOnly;
         for (std::size_t i = 0; i < c.refusedBeforeCancel; ++i) {
             fresh.answers.push_back(fails(laterRefusal));
         }
@@ -138,7 +138,7 @@ TEST_F(FailureChain, ANamedMixSourceIsRecordedWithTheFirstErrorWhenEveryTypeFail
         for (int owner = 0; owner < 3; ++owner) {
             // GIVEN a print that names its mix source: its own route, an inherited one or the export's
             ExportWorld fresh;
-            fresh.discovery.catalogue.routes = mainOutputOnly;
+            fresh.routeDiscovery.catalogue.routes = mainOutputOnly;
             for (int i = 0; i < 3; ++i) {
                 fresh.answers.push_back(fails(laterRefusal));
             }
@@ -156,13 +156,13 @@ TEST_F(FailureChain, ANamedMixSourceIsRecordedWithTheFirstErrorWhenEveryTypeFail
 
             // THEN the other types only, never the main output, and the first error recorded
             EXPECT_EQ(attemptsOf(fresh), c.attempts) << c.label << " " << owner;
-            EXPECT_TRUE(fresh.discovery.calls.empty()) << c.label << " " << owner;
+            EXPECT_TRUE(fresh.routeDiscovery.calls.empty()) << c.label << " " << owner;
             ASSERT_EQ(fresh.run.results.size(), 1U);
             EXPECT_EQ(fresh.run.results.front().error, refusalText) << c.label << " " << owner;
             EXPECT_EQ(fresh.automationLinesStartingWith("export bounce 'Drums' failed"),
                       Strings{"export bounce 'Drums' failed: " + refusalText})
                 << c.label << " " << owner;
-            EXPECT_EQ(fresh.errorLines().size(), 1U) << c.label << " " << owner;
+            EXPECT_EQ(fresh.automationErrors().size(), 1U) << c.label << " " << owner;
         }
     }
 }
@@ -219,14 +219,14 @@ TEST_F(FailureChain, NoMainOutputBounceWhereItCannotHelp)
     };
     for (const Case& c : cases) {
         ExportWorld fresh;
-        fresh.discovery.catalogue.routes = c.ioSetup;
+        fresh.routeDiscovery.catalogue.routes = c.ioSetup;
         PrintTurn turn = drumsTurn(fresh, c.sources);
         turn.capturedWithNothingSoloed = c.captured;
 
         EXPECT_FALSE(runChain(fresh, turn, std::make_exception_ptr(refusal)));
 
         EXPECT_TRUE(fresh.bounces.empty()) << c.label;
-        EXPECT_EQ(fresh.discovery.calls.size(), c.readsIOSetup ? 1U : 0U) << c.label;
+        EXPECT_EQ(fresh.routeDiscovery.calls.size(), c.readsIOSetup ? 1U : 0U) << c.label;
         ASSERT_EQ(fresh.run.results.size(), 1U) << c.label;
         EXPECT_EQ(fresh.run.results.front().error, refusalText) << c.label;
     }
@@ -257,7 +257,7 @@ TEST_F(FailureChain, TheMainOutputWarningIsGivenOncePerDisplayNameAndFormat)
     EXPECT_EQ(world.run.warnings,
               Strings{"Drums (WAV 48k/24b): mix source 'Drum Bus' not in the session \u2014 bounced "
                       "from 'Out 1-2', the session's main output"});
-    EXPECT_EQ(world.discovery.calls.size(), 1U);
+    EXPECT_EQ(world.routeDiscovery.calls.size(), 1U);
     EXPECT_EQ(world.run.completed, 5);
 }
 

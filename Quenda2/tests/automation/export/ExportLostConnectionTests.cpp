@@ -82,8 +82,8 @@ TEST_F(LostConnection, TheWaitEndsAtThePollAfterProToolsQuits)
     const long long began = elapsedMs();
     std::ofstream(world.run.stagingFolder / "Drums.wav") << "RIFF";
     PrintTurn turn = drums();
-    auto chainTask = world.exporting.bounceFailed(world.run, turn, assembledFor(world, turn, "Drums"),
-                                                  std::make_exception_ptr(PTSLError::timeout("gone")), {});
+    auto chainTask = world.automation.bounceFailed(world.run, turn, assembledFor(world, turn, "Drums"),
+                                                   std::make_exception_ptr(PTSLError::timeout("gone")), {});
     world.time.advance(1s);
     EXPECT_TRUE(world.run.results.empty());
     proTools.reset();
@@ -155,7 +155,7 @@ TEST_F(LostConnection, APartialBounceThatCannotBeRemovedIsLoggedAndLeft)
     ProToolsAutomation::removePartialBounce(file);
 
     EXPECT_TRUE(fs::exists(file));
-    const Strings errors = world.errorLines();
+    const Strings errors = world.automationErrors();
     ASSERT_EQ(errors.size(), 1U);
     EXPECT_TRUE(errors.front().starts_with("export: could not remove partial bounce 'Mix.wav': ")) << errors.front();
 }

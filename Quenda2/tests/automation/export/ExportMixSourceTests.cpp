@@ -191,7 +191,7 @@ TEST(CategoryMixSource, IsTheOnlyCategorysRouteBouncedAsABusUnlessItIsAnOutput)
 
 class SessionDefault : public ::testing::Test {
 protected:
-    std::optional<ptk::ExportSource> read() { return world.finish(world.exporting.sessionDefaultMixSource(cache)); }
+    std::optional<ptk::ExportSource> read() { return world.finish(world.automation.sessionDefaultMixSource(cache)); }
 
     ExportWorld world;
     SessionDefaultMixSourceCache cache;
@@ -201,9 +201,9 @@ TEST_F(SessionDefault, IsTheFirstActiveRouteMappedToARealOutputReadOnceUnderTheG
 {
     // GIVEN an I/O Setup whose first route is inactive, then a bus with no usable path, then an
     // active bus mapped to Out 3-4
-    world.discovery.catalogue.routes = {route("Out 1-2 Inactive.", RouteOutputType::output, "Out 1-2"),
-                                        route("Dead Bus", RouteOutputType::bus, "Out 9-10 PATH N/A"),
-                                        route("Mix  Bus Active.", RouteOutputType::bus, "Out 3-4")};
+    world.routeDiscovery.catalogue.routes = {route("Out 1-2 Inactive.", RouteOutputType::output, "Out 1-2"),
+                                             route("Dead Bus", RouteOutputType::bus, "Out 9-10 PATH N/A"),
+                                             route("Mix  Bus Active.", RouteOutputType::bus, "Out 3-4")};
 
     // WHEN three prints ask for it in one run
     const auto first = read();
@@ -215,14 +215,14 @@ TEST_F(SessionDefault, IsTheFirstActiveRouteMappedToARealOutputReadOnceUnderTheG
     EXPECT_EQ(first, expected);
     EXPECT_EQ(second, expected);
     EXPECT_EQ(third, expected);
-    EXPECT_EQ(world.discovery.calls, Strings{"discoverAllRoutes, gate held"});
+    EXPECT_EQ(world.routeDiscovery.calls, Strings{"discoverAllRoutes, gate held"});
     EXPECT_EQ(cache, (SessionDefaultMixSourceCache{true, expected, std::nullopt}));
     EXPECT_EQ(world.automationLines(), Strings{"export: session default mix source 'Mix Bus' (mapped to 'Out 3-4')"});
 }
 
 TEST_F(SessionDefault, AnOutputRouteIsSentAsAnOutput)
 {
-    world.discovery.catalogue.routes = {route("Out 1-2", RouteOutputType::output, "Out 1-2")};
+    world.routeDiscovery.catalogue.routes = {route("Out 1-2", RouteOutputType::output, "Out 1-2")};
     EXPECT_EQ(read(), (ptk::ExportSource{Type::output, "Out 1-2"}));
 }
 
@@ -231,17 +231,17 @@ TEST_F(SessionDefault, WaitsItsTurnAtTheIOSetupGate)
     // GIVEN another reader holding the I/O Setup gate
     auto& gate = ProToolsRouteDiscovery::IOSetupGate::shared();
     ASSERT_FALSE(world.errorOf(gate.acquire()));
-    world.discovery.catalogue.routes = {route("Out 1-2", RouteOutputType::output, "Out 1-2")};
+    world.routeDiscovery.catalogue.routes = {route("Out 1-2", RouteOutputType::output, "Out 1-2")};
 
     // WHEN the export asks for the default
-    auto reading = world.exporting.sessionDefaultMixSource(cache);
+    auto reading = world.automation.sessionDefaultMixSource(cache);
     world.time.runUntilIdle();
 
     // THEN it reads nothing until the other lets go, and then holds the gate for its read
-    EXPECT_TRUE(world.discovery.calls.empty());
+    EXPECT_TRUE(world.routeDiscovery.calls.empty());
     gate.release();
     EXPECT_EQ(world.finish(std::move(reading)), (ptk::ExportSource{Type::output, "Out 1-2"}));
-    EXPECT_EQ(world.discovery.calls, Strings{"discoverAllRoutes, gate held"});
+    EXPECT_EQ(world.routeDiscovery.calls, Strings{"discoverAllRoutes, gate held"});
 }
 
 struct NoteCase {
@@ -277,10 +277,10 @@ TEST(SessionDefaultNote, WithoutAMainOutputTheNoteDecidesBetweenPrintingPToolsMi
     for (const NoteCase& c : noteCases) {
         // GIVEN an I/O Setup with two routes and no usable path, read whole or in part
         ExportWorld world;
-        world.discovery.catalogue.routes = {route("Out 1-2 Inactive.", RouteOutputType::output, "Out 1-2"),
-                                            route("FX", RouteOutputType::bus)};
+        world.routeDiscovery.catalogue.routes = {route("Out 1-2 Inactive.", RouteOutputType::output, "Out 1-2"),
+                                                 route("FX", RouteOutputType::bus)};
         if (c.leftUnread) {
-            world.discovery.catalogue.missing = {"the route catalogue (the read was cancelled)"};
+            world.routeDiscovery.catalogue.missing = {"the route catalogue (the read was cancelled)"};
         }
         const auto proTools = c.version ? world.launchProTools(*c.version, c.bundle) : nullptr;
         sk::BundleInfo info;
@@ -291,7 +291,7 @@ TEST(SessionDefaultNote, WithoutAMainOutputTheNoteDecidesBetweenPrintingPToolsMi
         SessionDefaultMixSourceCache cache;
 
         // WHEN the default is read
-        const auto found = world.finish(world.exporting.sessionDefaultMixSource(cache));
+        const auto found = world.finish(world.automation.sessionDefaultMixSource(cache));
 
         // THEN there is none; the note is set as the case says, and so is the one line
         EXPECT_EQ(found, std::nullopt) << c.label;
@@ -301,7 +301,7 @@ TEST(SessionDefaultNote, WithoutAMainOutputTheNoteDecidesBetweenPrintingPToolsMi
                    : "export: no bus in I/O Setup is mapped to a real output (2 path(s) read) \u2014 prints without "
                      "a mix source will be skipped"};
         EXPECT_EQ(world.automationLines(), expectedLines) << c.label;
-        EXPECT_EQ(world.errorLines().size(), c.note ? 0U : 1U) << c.label;
+        EXPECT_EQ(world.automationErrors().size(), c.note ? 0U : 1U) << c.label;
     }
 }
 
@@ -311,7 +311,7 @@ class PrintMixSource : public ::testing::Test {
 protected:
     std::optional<std::string> resolve(PrintTurn& turn)
     {
-        return world.finish(world.exporting.resolvePrintMixSource(world.run, turn));
+        return world.finish(world.automation.resolvePrintMixSource(world.run, turn));
     }
     static Print named(std::string name)
     {
@@ -341,7 +341,7 @@ TEST_F(PrintMixSource, APrintsOwnRouteIsSentAndDescribedWithoutReadingTheIOSetup
     EXPECT_EQ(world.automationLines(),
               Strings{"export 'Vox' mix source \u2014 category:'Vocals' required stored:'Bus 5' display:'Bus 5' "
                       "type:bus wire:[Bus:Bus 5] pool:[Out 1-2 | FX 1]"});
-    EXPECT_TRUE(world.discovery.calls.empty());
+    EXPECT_TRUE(world.routeDiscovery.calls.empty());
 }
 
 TEST_F(PrintMixSource, AnInheritedSourceShowsTheExportsRouteAsStored)
@@ -373,7 +373,7 @@ TEST_F(PrintMixSource, AnInheritedSourceMissingFromThePoolSkipsWithoutALineOrARe
     EXPECT_EQ(resolve(turn), "mix source 'Drum Bus" + notAssigned + "category 'Drums'" + skippedTail);
     EXPECT_TRUE(turn.sources.empty());
     EXPECT_TRUE(world.automationLines().empty());
-    EXPECT_TRUE(world.discovery.calls.empty());
+    EXPECT_TRUE(world.routeDiscovery.calls.empty());
 }
 
 struct DefaultCase {
@@ -399,20 +399,20 @@ TEST_F(PrintMixSource, TwoPrintsWithoutARouteShareOneReadOfTheIOSetup)
     for (const DefaultCase& c : defaultCases) {
         // GIVEN a run with two prints that name no route, and this I/O Setup
         ExportWorld run;
-        run.discovery.catalogue.routes = c.ioSetup;
+        run.routeDiscovery.catalogue.routes = c.ioSetup;
         if (c.leftUnread) {
-            run.discovery.catalogue.missing = {"the Bus tab"};
+            run.routeDiscovery.catalogue.missing = {"the Bus tab"};
         }
         run.run.routePool = {"Out 1-2"};
         PrintTurn first = run.turnFor(named("Drums"), 0);
         PrintTurn second = run.turnFor(named("Bass"), 1);
 
         // WHEN both are resolved
-        const auto firstSkip = run.finish(run.exporting.resolvePrintMixSource(run.run, first));
-        const auto secondSkip = run.finish(run.exporting.resolvePrintMixSource(run.run, second));
+        const auto firstSkip = run.finish(run.automation.resolvePrintMixSource(run.run, first));
+        const auto secondSkip = run.finish(run.automation.resolvePrintMixSource(run.run, second));
 
         // THEN the I/O Setup was read once and both met the same outcome
-        EXPECT_EQ(run.discovery.calls.size(), 1U) << c.label;
+        EXPECT_EQ(run.routeDiscovery.calls.size(), 1U) << c.label;
         EXPECT_EQ(firstSkip, c.skip) << c.label;
         EXPECT_EQ(secondSkip, c.skip) << c.label;
         EXPECT_EQ(first.sources, c.sources) << c.label;
@@ -439,7 +439,7 @@ TEST_F(PrintMixSource, TheMasterPrintTakesTheExportsRouteOrElseTheSessionDefault
         return print;
     };
     world.run.data.routeOutput = route("Out 3-4", RouteOutputType::output);
-    world.discovery.catalogue.routes = {route("Out 1-2", RouteOutputType::output, "Out 1-2")};
+    world.routeDiscovery.catalogue.routes = {route("Out 1-2", RouteOutputType::output, "Out 1-2")};
     PrintTurn withRoute = world.turnFor(master(world.run.data.routeOutput));
     EXPECT_EQ(resolve(withRoute), std::nullopt);
     world.run.data.routeOutput.reset();

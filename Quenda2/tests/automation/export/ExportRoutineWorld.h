@@ -4,7 +4,7 @@
 // a session folder of its own on disk. Every bounce goes through a scripted pass that records its
 // request and, unless the test says otherwise, writes the file where the real bounce leaves it.
 
-#include "../FakeRouteDiscovery.h"
+#include "../AutomationObjectFixture.h"
 
 #include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/automation/ProToolsAutomation.h>
@@ -77,7 +77,7 @@ inline ptk::PTSLMemoryLocation marker(std::int64_t number, std::string name, std
     return location;
 }
 
-struct ExportRoutineWorld {
+struct ExportRoutineWorld : ScriptedRoutesAutomationObject {
     ExportRoutineWorld()
     {
         ptsl.sessionInfoResult = ptk::SessionInfo{"Song", sessionFolder() / "Song.ptx", 48000, 24};
@@ -118,40 +118,7 @@ struct ExportRoutineWorld {
         return runTask(automation.runExport(std::move(data), progress(), stop));
     }
 
-    // The automation category's lines, in order; those at error level alone.
-    std::vector<std::string> automationLines() const { return capture.lines("com.velto.Quenda2", "automation"); }
-    std::vector<std::string> automationErrors() const
-    {
-        std::vector<std::string> found;
-        for (const sk::log::Entry& entry : capture.sharedSink()->entries()) {
-            if (entry.category == "automation" && entry.level == sk::log::Level::error) {
-                found.push_back(entry.message(false));
-            }
-        }
-        return found;
-    }
-    std::vector<std::string> automationLinesStartingWith(const std::string& prefix) const
-    {
-        std::vector<std::string> found;
-        for (const std::string& line : automationLines()) {
-            if (line.starts_with(prefix)) {
-                found.push_back(line);
-            }
-        }
-        return found;
-    }
-
-    sk::VirtualTime time;
-    sk::log::ScopedCapture capture;
-    QTemporaryDir registrations;
     QTemporaryDir folders;
-    sk::Workspace workspace{std::filesystem::path(registrations.path().toStdString())};
-    ptk::FakePTSLClient ptsl;
-    AXUIAutomator ui;
-    ProToolsWindowOps windowOps{time, workspace};
-    ProToolsRouting routing{windowOps, &ptsl, time, workspace};
-    FakeRouteDiscovery routeDiscovery;
-    ProToolsAutomation automation{ptsl, ui, routing, routeDiscovery, windowOps, time, workspace, time};
 
     // Every bounce attempt as it was asked for, and every progress report.
     std::vector<Bounce> bounces;

@@ -67,7 +67,8 @@ inline ProToolsAutomation::AssembledBounce assembledFor(const ExportWorld& world
 inline std::exception_ptr runChain(ExportWorld& world, PrintTurn& turn, const std::exception_ptr& first,
                                    const std::string& fileName = "Drums")
 {
-    return world.errorOf(world.exporting.bounceFailed(world.run, turn, assembledFor(world, turn, fileName), first, {}));
+    return world.errorOf(
+        world.automation.bounceFailed(world.run, turn, assembledFor(world, turn, fileName), first, {}));
 }
 
 // The further attempts, each as the mix source list it sent.
@@ -86,7 +87,7 @@ class FailureChain : public ::testing::Test {
 protected:
     FailureChain()
     {
-        world.discovery.catalogue.routes = mainOutputOnly;
+        world.routeDiscovery.catalogue.routes = mainOutputOnly;
         world.run.bounceTotal = 4;
         world.run.prints = {drumsPrint()};
     }
