@@ -118,11 +118,7 @@ std::vector<std::string> ProToolsAutomation::arrowedEntries(const std::map<std::
 bool ProToolsAutomation::anyPrintLeavesMainOutput(const std::vector<Print>& prints)
 {
     return std::any_of(prints.begin(), prints.end(), [](const Print& print) {
-        const std::optional<RouteOutput>& route = print.routeOutput ? print.routeOutput : print.inheritedSource;
-        if (!route) {
-            return false;
-        }
-        return route->name != ProToolsNameMatching::mainOutputName || route->type != RouteOutputType::output;
+        return isDefaultMainOutput(print.routeOutput ? print.routeOutput : print.inheritedSource);
     });
 }
 

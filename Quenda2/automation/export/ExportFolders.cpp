@@ -43,10 +43,7 @@ std::filesystem::path ProToolsAutomation::exportOutputDirectory(const ExportData
 
 bool ProToolsAutomation::isDefaultMainOutput(const std::optional<RouteOutput>& route)
 {
-    if (!route) {
-        return false;
-    }
-    return route->name != "Out 1-2" || route->type != RouteOutputType::output;
+    return route && !isPlainOutputRoute(route);
 }
 
 } // namespace quenda

@@ -93,15 +93,8 @@ QCoro::Task<void> ProToolsAutomation::prepareExportRun(ExportRun& run)
         appendFormatRequest(single, run.data.includeMp3, run.formatRequests);
     }
 
-    try {
-        run.tracks = co_await ptsl().trackList();
-    } catch (...) {
-        if (run.accessStarted) {
-            sk::SecurityScopedAccess::stop(run.outputFolder);
-            run.accessStarted = false;
-        }
-        throw;
-    }
+    // A failure here leaves through runExport, which gives the access back.
+    run.tracks = co_await ptsl().trackList();
     run.sessionTrackNames.clear();
     run.onlineTrackNames.clear();
     for (const ptk::Track& track : run.tracks) {
@@ -212,16 +205,7 @@ bool ProToolsAutomation::isPlainOutputRoute(const std::optional<RouteOutput>& ro
 
 bool ProToolsAutomation::needsRouteDiscovery(const ExportData& data)
 {
-    if (data.routeOutput && !isPlainOutputRoute(data.routeOutput)) {
-        return true;
-    }
-    for (const Print& print : data.prints) {
-        const std::optional<RouteOutput>& route = print.routeOutput ? print.routeOutput : print.inheritedSource;
-        if (route && !isPlainOutputRoute(route)) {
-            return true;
-        }
-    }
-    return false;
+    return isDefaultMainOutput(data.routeOutput) || anyPrintLeavesMainOutput(data.prints);
 }
 
 } // namespace quenda

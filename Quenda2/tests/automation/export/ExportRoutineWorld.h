@@ -5,6 +5,7 @@
 // request and, unless the test says otherwise, writes the file where the real bounce leaves it.
 
 #include "../AutomationObjectFixture.h"
+#include "../ExportFixture.h"
 
 #include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/automation/ProToolsAutomation.h>
@@ -32,7 +33,7 @@
 
 namespace quenda::test {
 
-using Bounce = ProToolsAutomation::IsolatedBounceRequest;
+using exporting::Bounce;
 
 inline ptk::Track sessionTrack(std::string name, ptk::TrackType type = ptk::TrackType::audio, std::string output = {},
                                bool online = false)
@@ -45,13 +46,7 @@ inline ptk::Track sessionTrack(std::string name, ptk::TrackType type = ptk::Trac
     return track;
 }
 
-inline RouteOutput route(std::string name, std::optional<RouteOutputType> type)
-{
-    RouteOutput value;
-    value.name = std::move(name);
-    value.type = type;
-    return value;
-}
+using exporting::route;
 
 // A print of the export: its name, position and tracks (by name), routed to "Out 1-2".
 inline Print namedPrint(std::string name, std::int64_t index, const std::vector<std::string>& tracks = {})
