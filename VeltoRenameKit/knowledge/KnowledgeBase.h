@@ -19,6 +19,8 @@
 
 namespace vrk {
 
+struct CompiledKB;
+
 // The folders searched for the shipped "knowledge_base.json": the module's compiled-in resources.
 std::vector<std::filesystem::path> defaultResourceFolders();
 
@@ -92,7 +94,8 @@ public:
     static std::vector<std::filesystem::path> defaultResourceFolders();
 
 private:
-    KnowledgeBase(CompiledAutomaton automaton) : automaton(std::move(automaton)) {}
+    // Every knowledge base is made from a read image, fresh or cached.
+    KnowledgeBase(CompiledKB&& parsed, KBCache::Outcome outcome);
 };
 
 // The whole file, through QFile (so resource paths read too). Throws std::filesystem::filesystem_error.
