@@ -84,7 +84,8 @@ public:
     static KnowledgeBase load(std::span<const std::uint8_t> json,
                               const std::optional<std::filesystem::path>& cacheFolder);
 
-    // The image of the JSON; throws sk::coding::DecodingError, and then nothing is written.
+    // The image of the JSON; throws sk::coding::DecodingError, and then nothing is written. Forms
+    // are kept lower-cased, as names are searched, so "Kick" and "kick" are one form.
     static std::vector<std::uint8_t> compile(std::span<const std::uint8_t> json, std::span<const std::uint8_t> digest);
 
     // The first folder holding "knowledge_base.json" (Qt resource paths such as

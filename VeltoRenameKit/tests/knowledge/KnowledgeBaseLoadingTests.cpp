@@ -134,6 +134,12 @@ TEST_F(KnowledgeBaseLoadingTests, theShippedResourceIsFoundAmongTheModulesResour
     EXPECT_EQ(KnowledgeBase::defaultResourceFolders(), defaultResourceFolders());
     EXPECT_EQ(KnowledgeBase::locateResource(), std::filesystem::path(":/VeltoRenameKit/knowledge_base.json"));
     EXPECT_FALSE(readWholeFile(":/VeltoRenameKit/knowledge_base.json").empty());
+
+    const KnowledgeBase first = KnowledgeBase::bundled({.cachesRoot = path()});
+    const KnowledgeBase second = KnowledgeBase::bundled({.cachesRoot = path()});
+    EXPECT_EQ(first.cacheOutcome, Outcome::miss);
+    EXPECT_EQ(second.cacheOutcome, Outcome::hit);
+    test::expectSameKnowledgeBase(second, first);
 }
 
 TEST_F(KnowledgeBaseLoadingTests, aFileThatCannotBeReadThrowsTheFileSystemsError)
