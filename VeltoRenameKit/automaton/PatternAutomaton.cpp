@@ -1,5 +1,7 @@
 #include <VeltoRenameKit/automaton/PatternAutomaton.h>
 
+#include <algorithm>
+
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -52,6 +54,17 @@ const std::array<std::int8_t, 128>& characterClasses()
     return classes;
 }
 
+namespace {
+
+bool withinAlphabet(const std::u32string& pattern)
+{
+    const auto& classes = characterClasses();
+    return std::all_of(pattern.begin(), pattern.end(),
+                       [&](char32_t ch) { return ch < 128 && classes[static_cast<std::size_t>(ch)] >= 0; });
+}
+
+} // namespace
+
 Trie buildTrie(const std::vector<std::u32string>& patterns)
 {
     Trie trie;
@@ -61,8 +74,10 @@ Trie buildTrie(const std::vector<std::u32string>& patterns)
         trie.patternLengths.push_back(static_cast<int>(pattern.size()));
     }
     for (std::size_t i = 0; i < patterns.size(); ++i) {
-        // An empty pattern keeps its index and length but ends nowhere, so it is never reported.
-        if (!patterns[i].empty()) {
+        // An empty pattern, or one with a character outside the alphabet (a capital, say), keeps
+        // its index and length but ends nowhere, so it is never reported. Left out of the trie,
+        // such a pattern leaves no node that no edge reaches, and the trie stays a tree.
+        if (!patterns[i].empty() && withinAlphabet(patterns[i])) {
             insertPattern(trie.nodes, patterns[i], static_cast<int>(i));
         }
     }

@@ -49,11 +49,6 @@ std::vector<std::filesystem::path> defaultResourceFolders()
     return {":/VeltoRenameKit"};
 }
 
-std::vector<std::filesystem::path> KnowledgeBase::defaultResourceFolders()
-{
-    return vrk::defaultResourceFolders();
-}
-
 KnowledgeBase::KnowledgeBase(CompiledKB&& parsed, KBCache::Outcome outcome)
     : entries(std::move(parsed.entries))
     , patternOwners(std::move(parsed.patternOwners))

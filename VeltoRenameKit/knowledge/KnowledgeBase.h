@@ -84,15 +84,13 @@ public:
     static KnowledgeBase load(std::span<const std::uint8_t> json,
                               const std::optional<std::filesystem::path>& cacheFolder);
 
-    // The image of the JSON; throws sk::coding::DecodingError, and then nothing is written. Forms
-    // are kept lower-cased, as names are searched, so "Kick" and "kick" are one form.
+    // The image of the JSON; throws sk::coding::DecodingError, and then nothing is written.
     static std::vector<std::uint8_t> compile(std::span<const std::uint8_t> json, std::span<const std::uint8_t> digest);
 
     // The first folder holding "knowledge_base.json" (Qt resource paths such as
     // ":/VeltoRenameKit" included), as a path QFile reads; nothing when none does.
     static std::optional<std::filesystem::path>
     locateResource(const std::vector<std::filesystem::path>& folders = defaultResourceFolders());
-    static std::vector<std::filesystem::path> defaultResourceFolders();
 
 private:
     // Every knowledge base is made from a read image, fresh or cached.

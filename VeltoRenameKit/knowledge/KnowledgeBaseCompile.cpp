@@ -17,20 +17,13 @@ namespace vrk {
 
 namespace {
 
-// A form as the automaton knows it: the normalised bytes with the ASCII capitals lowered. The
-// search runs over a lowered copy of each name and has no edge for a capital, so a form kept
-// with its capitals ("Kick", "OH") would never match and would leave trie nodes that no edge
-// reaches, which the image reader refuses.
+// A form as the automaton knows it: the bytes of the normalised form, case kept. Names are
+// searched lower-cased, so a form that keeps a capital never matches: the vocabulary is written in
+// lower case.
 std::string formText(std::string_view form)
 {
     const NormalizedName name = normalizeName(form);
-    std::string text(name.normalized.begin(), name.normalized.end());
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
+    return std::string(name.normalized.begin(), name.normalized.end());
 }
 
 class FormCollector {

@@ -90,10 +90,21 @@ TEST(PatternAutomaton, AnEmptyPatternKeepsItsIndexAndLengthButEndsNowhere)
     EXPECT_EQ(trie.nodes[1].outputs, (std::vector<int>{1}));
 }
 
+TEST(PatternAutomaton, APatternOutsideTheAlphabetIsLeftOutOfTheTrie)
+{
+    const Trie trie = buildTrie({U"Kick", U"b\u00e9", U"ab"});
+    EXPECT_EQ(trie.patternLengths, (std::vector<int>{4, 2, 2}));
+    ASSERT_EQ(trie.nodes.size(), 3u); // the root, "a" and "ab": every node reachable
+    EXPECT_EQ(trie.nodes[2].outputs, (std::vector<int>{2}));
+}
+
 TEST(PatternAutomaton, ACharacterOutsideTheAlphabetGetsNoEdge)
 {
-    const Trie trie = buildTrie({U"Kick", U"b\u00e9"});
-    const AutomatonTables tables = compileAutomaton(trie.nodes, trie.patternLengths);
+    std::vector<Node> nodes(1);
+    insertPattern(nodes, U"Kick", 0);
+    insertPattern(nodes, U"b\u00e9", 1);
+    linkFailures(nodes);
+    const AutomatonTables tables = compileAutomaton(nodes, {4, 2});
     EXPECT_EQ(tables.nodeCount, 7);
     // Only "b" is reachable: root on 'b'. Nothing leads into "K..." nor past "b" on 'é'.
     std::vector<std::int32_t> gotoTable(7 * alphabetSize, 0);

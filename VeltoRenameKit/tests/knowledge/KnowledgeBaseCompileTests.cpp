@@ -99,12 +99,13 @@ TEST(KnowledgeBaseCompileTests, formsBecomePatternsOwnedByTheirEntries)
          {"snare", "snr"},
          {{{0, true}}, {{0, false}}},
          {1, 1}},
-        {"forms told apart only by case, punctuation or an extension are one",
-         R"({"category": "Drums", "keep": "Kick In", "alternatives": ["KICK-IN", "kick_in.wav", "KickIn"]})",
+        // A form that keeps a capital is a pattern of its own, but in no trie node: no text leads to it.
+        {"forms told apart only by punctuation or an extension are one; case counts",
+         R"({"category": "Drums", "keep": "kick in", "alternatives": ["kick-in", "kick_in.wav", "Kick In", "kickin"]})",
          "",
-         {"kick in", "kickin"},
-         {{{0, true}}, {{0, false}}},
-         {1, 1}},
+         {"kick in", "", "kickin"},
+         {{{0, true}}, {{0, false}}, {{0, false}}},
+         {1, 1, 1}},
         {"an alternative that normalises to nothing",
          R"({"category": "Drums", "keep": "kick", "alternatives": [".wav", "", "120bpm", "bd"]})",
          "",
@@ -169,11 +170,12 @@ TEST(KnowledgeBaseCompileTests, aKnowledgeBaseWithoutFormsFindsNothing)
 TEST(KnowledgeBaseCompileTests, theAutomatonFindsTheFormsOfTheEntries)
 {
     const KnowledgeBase kb = test::knowledgeBaseOf(R"({"version": 1,
-        "instruments": [{"category": "Drums", "keep": "Kick", "alternatives": ["BD"]},
+        "instruments": [{"category": "Drums", "keep": "kick", "alternatives": ["bd", "BD"]},
                         {"category": "Bass", "keep": "bass"}],
         "generalInfo": [{"category": "Mic", "keep": "in"}]})");
 
-    const std::vector<PatternMatch> expected{{0, 0, 4}, {3, 5, 7}, {2, 8, 12}, {1, 13, 15}};
+    // A form that keeps a capital never matches, since names are searched in lower case.
+    const std::vector<PatternMatch> expected{{0, 0, 4}, {4, 5, 7}, {3, 8, 12}, {1, 13, 15}};
     EXPECT_EQ(kb.automaton.findMatches(test::bytesOf("kick in bass bd")), expected);
 }
 

@@ -131,7 +131,6 @@ TEST_F(KnowledgeBaseLoadingTests, theResourceIsTakenFromTheFirstFolderThatHoldsI
 TEST_F(KnowledgeBaseLoadingTests, theShippedResourceIsFoundAmongTheModulesResources)
 {
     EXPECT_EQ(defaultResourceFolders(), std::vector<std::filesystem::path>{":/VeltoRenameKit"});
-    EXPECT_EQ(KnowledgeBase::defaultResourceFolders(), defaultResourceFolders());
     EXPECT_EQ(KnowledgeBase::locateResource(), std::filesystem::path(":/VeltoRenameKit/knowledge_base.json"));
     EXPECT_FALSE(readWholeFile(":/VeltoRenameKit/knowledge_base.json").empty());
 
