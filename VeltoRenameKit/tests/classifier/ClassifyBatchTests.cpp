@@ -133,19 +133,24 @@ TEST(ClassifyBatch, SpreadsLargeBatchesOverThePool)
     if (QThreadPool::globalInstance()->maxThreadCount() < 2) {
         GTEST_SKIP() << "a pool of one thread leaves the caller alone";
     }
-    // The first name holds its thread until another thread has classified one: only a batch that
-    // really runs on several threads gets past it.
+    // The first name taken by a pool thread is held until every other name has been classified:
+    // only a batch that runs on several threads, and waits for all of them, gets every result.
+    const std::thread::id caller = std::this_thread::get_id();
     std::mutex mutex;
     std::condition_variable changed;
     std::set<std::thread::id> threads;
+    int calls = 0;
+    bool holding = false;
     const VeltoClassifier c = classifier([&](const ResolutionContext& context) -> std::optional<ModelGuess> {
         std::unique_lock lock(mutex);
         threads.insert(std::this_thread::get_id());
+        ++calls;
         changed.notify_all();
-        if (context.cleanedName == "TAKE 0") {
-            changed.wait_for(lock, patience, [&] { return threads.size() >= 2; });
+        if (std::this_thread::get_id() != caller && !holding) {
+            holding = true;
+            changed.wait_for(lock, patience, [&] { return calls == 64; });
         }
-        return ModelGuess("Bass", "Bass", 0.5);
+        return ModelGuess("Bass", context.cleanedName, 0.5);
     });
     std::vector<std::string> batch;
     for (int i = 0; i < 64; ++i) {
@@ -153,8 +158,11 @@ TEST(ClassifyBatch, SpreadsLargeBatchesOverThePool)
     }
     const std::vector<RenameResult> results = c.classifyBatch(batch, ProcessingLevel::classify);
     ASSERT_EQ(results.size(), 64u);
-    EXPECT_EQ(results.back().input, "Take 63");
-    EXPECT_EQ(results.front().primaryCategory(), "BASS");
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].input, batch[i]);
+        EXPECT_EQ(results[i].instruments, std::vector<std::string>{"TAKE " + std::to_string(i)});
+    }
+    EXPECT_TRUE(holding);
     EXPECT_GE(threads.size(), 2u);
 }
 

@@ -256,7 +256,7 @@ TEST(PipelineSteps, PromotesCategorizableHitsOnlyWithoutInstruments)
 
 TEST(PipelineSteps, ResolvesOverlaps)
 {
-    struct Spec {
+    struct Planned {
         bool instrument;
         std::string keyword;
         int start;
@@ -264,7 +264,7 @@ TEST(PipelineSteps, ResolvesOverlaps)
     };
     struct Case {
         std::string what;
-        std::vector<Spec> hits;
+        std::vector<Planned> hits;
         std::vector<std::string> remaining; // keywords, instruments first
     };
     const Case cases[] = {
@@ -282,9 +282,9 @@ TEST(PipelineSteps, ResolvesOverlaps)
         SCOPED_TRACE(c.what);
         HitList instruments;
         HitList general;
-        for (const Spec& spec : c.hits) {
-            (spec.instrument ? instruments : general)
-                .push_back(share({.keyword = spec.keyword, .start = spec.start, .end = spec.end}));
+        for (const Planned& planned : c.hits) {
+            (planned.instrument ? instruments : general)
+                .push_back(share({.keyword = planned.keyword, .start = planned.start, .end = planned.end}));
         }
         Pipeline::resolveOverlaps(instruments, general);
         std::vector<std::string> remaining;
