@@ -36,12 +36,12 @@ VeltoClassifier classifier(vrk::ModelResolver resolver = {})
 {
     const auto kb = vrk::test::smallKnowledgeBase(
         {
-            R"({"category":"DRUMS","instrument":"Kick","keep":"Kick"})",
-            R"({"category":"DRUMS","instrument":"Snare","keep":"Snare"})",
-            R"({"category":"BASS","instrument":"Bass","keep":"Bass","alternatives":["bs"],"wholeWord":true})",
-            R"({"category":"GUITARS","instrument":"Guitar","keep":"Gtr"})",
+            R"({"category":"DRUMS","instrument":"Kick","keep":"kick"})",
+            R"({"category":"DRUMS","instrument":"Snare","keep":"snare"})",
+            R"({"category":"BASS","instrument":"Bass","keep":"bass","alternatives":["bs"],"wholeWord":true})",
+            R"({"category":"GUITARS","instrument":"Guitar","keep":"gtr"})",
         },
-        {R"({"category":"MIC","keep":"Room"})"});
+        {R"({"category":"MIC","keep":"room"})"});
     return VeltoClassifier(*kb, std::move(resolver));
 }
 

@@ -34,16 +34,16 @@ constexpr double tolerance = 1e-12;
 
 // Drums come before bass, so that sorting the matches has something to do.
 constexpr std::string_view vocabulary = R"({"version":1,"instruments":[
-    {"category":"DRUMS","keep":"Drums","option":"main"},
-    {"category":"DRUMS","instrument":"Kick","keep":"Kick"},
-    {"category":"DRUMS","instrument":"Snare","keep":"Snare"},
-    {"category":"BASS","instrument":"Bass","keep":"Bass"},
-    {"category":"GUITARS","instrument":"Guitar","keep":"Gtr"},
-    {"category":"VOCALS","instrument":"Lead Vocal","keep":"Lead","option":"weak"}
+    {"category":"DRUMS","keep":"drums","option":"main"},
+    {"category":"DRUMS","instrument":"Kick","keep":"kick"},
+    {"category":"DRUMS","instrument":"Snare","keep":"snare"},
+    {"category":"BASS","instrument":"Bass","keep":"bass"},
+    {"category":"GUITARS","instrument":"Guitar","keep":"gtr"},
+    {"category":"VOCALS","instrument":"Lead Vocal","keep":"lead","option":"weak"}
   ],"generalInfo":[
-    {"category":"MIC","keep":"In","wholeWord":true},
-    {"category":"MIC","keep":"Room"},
-    {"category":"SECTION","keep":"Verse"}
+    {"category":"MIC","keep":"in","wholeWord":true},
+    {"category":"MIC","keep":"room"},
+    {"category":"SECTION","keep":"verse"}
   ]})";
 
 VeltoClassifier classifier(vrk::ModelResolver resolver = {})
@@ -58,7 +58,7 @@ TEST(VeltoClassifier, ClassifiesAName)
     EXPECT_EQ(result.level, ProcessingLevel::rename);
     EXPECT_EQ(result.categories, std::vector<std::string>{"DRUMS"});
     EXPECT_EQ(result.instruments, std::vector<std::string>{"Kick"});
-    EXPECT_EQ(result.keywords, std::vector<std::string>{"Kick"});
+    EXPECT_EQ(result.keywords, std::vector<std::string>{"kick"});
     EXPECT_EQ(result.primaryCategory(), "DRUMS");
     EXPECT_EQ(result.cleanedName, "KICK IN 2");
     EXPECT_EQ(result.name, "KICK IN 2");
@@ -67,7 +67,7 @@ TEST(VeltoClassifier, ClassifiesAName)
     // A plain 4-letter hit scores 0.684; "Kick" and "In" cover 6 of the name's 7 characters.
     EXPECT_NEAR(result.confidence, 0.55 + 0.3 * 0.684 + 0.15 * 6 / 7, tolerance);
     ASSERT_EQ(result.matches.size(), 1u);
-    const InstrumentMatch expected{"DRUMS", "Kick", "Kick", "Kick", {0, 4}, result.matches[0].confidence};
+    const InstrumentMatch expected{"DRUMS", "Kick", "kick", "Kick", {0, 4}, result.matches[0].confidence};
     EXPECT_EQ(result.matches[0], expected);
     EXPECT_NEAR(result.matches[0].confidence, 0.684, tolerance);
     EXPECT_FALSE(result.isUncertain);
@@ -136,9 +136,9 @@ TEST(VeltoClassifier, SortsMatchesByConfidenceKeepingTheHitOrderOnTies)
     };
     const Case cases[] = {
         // A main word scores below a plain one and moves behind it.
-        {"Drums Bass", {"Bass", "Drums"}, {"Drums", "Bass"}},
+        {"Drums Bass", {"bass", "drums"}, {"drums", "bass"}},
         // Equal scores keep the hit order (the knowledge base's order, not the name's).
-        {"Bass Kick", {"Kick", "Bass"}, {"Kick", "Bass"}},
+        {"Bass Kick", {"kick", "bass"}, {"kick", "bass"}},
     };
     for (const Case& expected : cases) {
         SCOPED_TRACE(expected.name);
@@ -156,7 +156,7 @@ TEST(VeltoClassifier, AMergedHitMatchesWithItsKeywords)
 {
     const RenameResult result = classifier().classify("kick snare", ProcessingLevel::clean);
     ASSERT_EQ(result.matches.size(), 1u);
-    const InstrumentMatch expected{"DRUMS", "DRUMS", "Kick Snare", "Kick Snare", {0, 0}, 0.9};
+    const InstrumentMatch expected{"DRUMS", "DRUMS", "kick snare", "kick snare", {0, 0}, 0.9};
     EXPECT_EQ(result.matches[0], expected);
     EXPECT_EQ(result.categories, std::vector<std::string>{"DRUMS"});
     EXPECT_EQ(result.instruments, std::vector<std::string>{"DRUMS"});
@@ -187,7 +187,7 @@ TEST(VeltoClassifier, AsksTheModelResolverOnlyWithoutInstrumentHits)
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].cleanedName, "ROOM 2 (VERSE)");
     EXPECT_TRUE(asked[0].candidateCategories.empty());
-    EXPECT_EQ(asked[0].generalInfoKeywords, (std::vector<std::string>{"Room", "Verse"}));
+    EXPECT_EQ(asked[0].generalInfoKeywords, (std::vector<std::string>{"room", "verse"}));
 
     // A promoted hint is an instrument hit too.
     for (const std::string name : {"Kick", "Lead", "Kick Bass"}) {

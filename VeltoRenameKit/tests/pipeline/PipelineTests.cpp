@@ -20,7 +20,7 @@ using vrk::ProcessingLevel;
 using vrk::test::bytes;
 using vrk::test::smallKnowledgeBase;
 
-// "CATEGORY:Keyword@start-end", with "#number" when a number follows.
+// "CATEGORY:keyword@start-end", with "#number" when a number follows.
 std::vector<std::string> describe(const HitList& hits)
 {
     std::vector<std::string> out;
@@ -62,18 +62,18 @@ void expectHits(const Pipeline& pipeline, const std::vector<Case>& cases)
 TEST(Pipeline, ShortAndWholeWordFormsNeedWordBoundaries)
 {
     const Pipeline pipeline(smallKnowledgeBase({
-        R"({"category":"VOCALS","instrument":"Lead Vocal","keep":"Vox","wholeWord":true})",
-        R"({"category":"SFX","keep":"FX"})",
-        R"({"category":"DRUMS","instrument":"Kick","keep":"Kick"})",
+        R"({"category":"VOCALS","instrument":"Lead Vocal","keep":"vox","wholeWord":true})",
+        R"({"category":"SFX","keep":"fx"})",
+        R"({"category":"DRUMS","instrument":"Kick","keep":"kick"})",
     }));
     expectHits(pipeline, {
-                             {"LeadVox", {"VOCALS:Vox@4-7"}, {}},
-                             {"vox2", {"VOCALS:Vox@0-3#2"}, {}},
-                             {"lead vox", {"VOCALS:Vox@5-8"}, {}},
+                             {"LeadVox", {"VOCALS:vox@4-7"}, {}},
+                             {"vox2", {"VOCALS:vox@0-3#2"}, {}},
+                             {"lead vox", {"VOCALS:vox@5-8"}, {}},
                              {"Voxel", {}, {}},
-                             {"fx riser", {"SFX:FX@0-2"}, {}},
+                             {"fx riser", {"SFX:fx@0-2"}, {}},
                              {"effx", {}, {}},
-                             {"bigkick", {"DRUMS:Kick@3-7"}, {}},
+                             {"bigkick", {"DRUMS:kick@3-7"}, {}},
                          });
 }
 
@@ -81,51 +81,51 @@ TEST(Pipeline, ThreeLetterStFormsInsideWords)
 {
     const Pipeline pipeline(smallKnowledgeBase(
         {
-            R"({"category":"STRINGS","keep":"Str"})",
-            R"({"category":"OTHERS","keep":"Stb"})",
-            R"({"category":"KEYBOARDS","keep":"Stk","wholeWord":true})",
-            R"({"category":"GUITARS","keep":"Gtr"})",
+            R"({"category":"STRINGS","keep":"str"})",
+            R"({"category":"OTHERS","keep":"stb"})",
+            R"({"category":"KEYBOARDS","keep":"stk","wholeWord":true})",
+            R"({"category":"GUITARS","keep":"gtr"})",
         },
-        {R"({"category":"INFO","keep":"Stm"})"}));
+        {R"({"category":"INFO","keep":"stm"})"}));
     expectHits(pipeline, {
-                             {"xstbx", {"OTHERS:Stb@1-4"}, {}},
-                             {"XSTBX", {"OTHERS:Stb@1-4"}, {}},
+                             {"xstbx", {"OTHERS:stb@1-4"}, {}},
+                             {"XSTBX", {"OTHERS:stb@1-4"}, {}},
                              {"xstrx", {}, {}},
                              {"xstr", {}, {}},
-                             {"str", {"STRINGS:Str@0-3"}, {}},
-                             {"Str2", {"STRINGS:Str@0-3#2"}, {}},
+                             {"str", {"STRINGS:str@0-3"}, {}},
+                             {"Str2", {"STRINGS:str@0-3#2"}, {}},
                              {"xstkx", {}, {}},
-                             {"stk", {"KEYBOARDS:Stk@0-3"}, {}},
+                             {"stk", {"KEYBOARDS:stk@0-3"}, {}},
                              {"xstmx", {}, {}},
-                             {"stm", {}, {"INFO:Stm@0-3"}},
-                             {"xgtrx", {"GUITARS:Gtr@1-4"}, {}},
+                             {"stm", {}, {"INFO:stm@0-3"}},
+                             {"xgtrx", {"GUITARS:gtr@1-4"}, {}},
                          });
 }
 
 TEST(Pipeline, KeepsOneHitPerPieceOfText)
 {
     const Pipeline pipeline(smallKnowledgeBase({
-        R"({"category":"DRUMS","instrument":"Kick","keep":"Kick"})",
-        R"({"category":"GUITARS","instrument":"Guitar","keep":"Gtr"})",
+        R"({"category":"DRUMS","instrument":"Kick","keep":"kick"})",
+        R"({"category":"GUITARS","instrument":"Guitar","keep":"gtr"})",
     }));
     expectHits(pipeline, {
                              // The later occurrence replaces the earlier one.
-                             {"kick kick", {"DRUMS:Kick@5-9"}, {}},
+                             {"kick kick", {"DRUMS:kick@5-9"}, {}},
                              // Its number comes from the first occurrence of the text.
-                             {"gtr 2 gtr 3", {"GUITARS:Gtr@6-9#2"}, {}},
-                             {"kick 12", {"DRUMS:Kick@0-4#12"}, {}},
+                             {"gtr 2 gtr 3", {"GUITARS:gtr@6-9#2"}, {}},
+                             {"kick 12", {"DRUMS:kick@0-4#12"}, {}},
                          });
 }
 
 TEST(Pipeline, AFormOfAnInstrumentAndOfGeneralInformation)
 {
-    const Pipeline pipeline(smallKnowledgeBase({R"({"category":"GUITARS","instrument":"Guitar Amp","keep":"Amp"})"},
-                                               {R"({"category":"SOURCE","keep":"Amp"})"}));
+    const Pipeline pipeline(smallKnowledgeBase({R"({"category":"GUITARS","instrument":"Guitar Amp","keep":"amp"})"},
+                                               {R"({"category":"SOURCE","keep":"amp"})"}));
     expectHits(pipeline, {
                              // As a word of its own, the general information comes later and wins.
-                             {"amp", {}, {"SOURCE:Amp@0-3"}},
+                             {"amp", {}, {"SOURCE:amp@0-3"}},
                              // Inside a word only the instrument stands: general information needs boundaries.
-                             {"bigamp", {"GUITARS:Amp@3-6"}, {}},
+                             {"bigamp", {"GUITARS:amp@3-6"}, {}},
                          });
     const Pipeline::Output output = run(pipeline, "bigamp");
     ASSERT_EQ(output.instruments.size(), 1u);
@@ -135,13 +135,13 @@ TEST(Pipeline, AFormOfAnInstrumentAndOfGeneralInformation)
 
 TEST(Pipeline, ALongerFormCoversAShorterOne)
 {
-    const std::string_view snare = R"({"category":"DRUMS","instrument":"Snare","keep":"Snare"})";
-    const std::string_view snareTop = R"({"category":"DRUMS","instrument":"Snare Top","keep":"Snare Top"})";
+    const std::string_view snare = R"({"category":"DRUMS","instrument":"Snare","keep":"snare"})";
+    const std::string_view snareTop = R"({"category":"DRUMS","instrument":"Snare Top","keep":"snare top"})";
     for (const auto& order : {std::vector{snare, snareTop}, std::vector{snareTop, snare}}) {
         SCOPED_TRACE(order[0] == snare ? "shorter first" : "longer first");
         const Pipeline pipeline(order[0] == snare ? smallKnowledgeBase({snare, snareTop})
                                                   : smallKnowledgeBase({snareTop, snare}));
-        expectHits(pipeline, {{"snare top", {"DRUMS:Snare Top@0-9"}, {}}});
+        expectHits(pipeline, {{"snare top", {"DRUMS:snare top@0-9"}, {}}});
     }
 }
 
@@ -149,44 +149,44 @@ TEST(Pipeline, ResolvesTheHitsAmongThemselves)
 {
     const Pipeline pipeline(smallKnowledgeBase(
         {
-            R"({"category":"Drums","keep":"Drums","option":"main"})",
-            R"({"category":"DRUMS","instrument":"Kick","keep":"Kick"})",
-            R"({"category":"DRUMS","instrument":"Snare","keep":"Snare"})",
-            R"({"category":"percussion","instrument":"Shaker","keep":"Shaker"})",
-            R"({"category":"BASS","instrument":"Bass","keep":"Bass"})",
-            R"({"category":"OTHERS","instrument":"Click","keep":"Click","option":"strong"})",
-            R"({"category":"VOCALS","instrument":"Lead Vocal","keep":"Lead","option":"weak"})",
-            R"({"category":"KEYBOARDS","keep":"Solo","option":"info"})",
-            R"({"category":"VOCALS","keep":"Duet","option":"info"})",
-            R"({"category":"GUITARS","instrument":"Guitar","keep":"Gtr"})",
+            R"({"category":"Drums","keep":"drums","option":"main"})",
+            R"({"category":"DRUMS","instrument":"Kick","keep":"kick"})",
+            R"({"category":"DRUMS","instrument":"Snare","keep":"snare"})",
+            R"({"category":"percussion","instrument":"Shaker","keep":"shaker"})",
+            R"({"category":"BASS","instrument":"Bass","keep":"bass"})",
+            R"({"category":"OTHERS","instrument":"Click","keep":"click","option":"strong"})",
+            R"({"category":"VOCALS","instrument":"Lead Vocal","keep":"lead","option":"weak"})",
+            R"({"category":"KEYBOARDS","keep":"solo","option":"info"})",
+            R"({"category":"VOCALS","keep":"duet","option":"info"})",
+            R"({"category":"GUITARS","instrument":"Guitar","keep":"gtr"})",
         },
-        {R"({"category":"MIC","keep":"In","wholeWord":true})", R"({"category":"MIC","keep":"Room"})"}));
+        {R"({"category":"MIC","keep":"in","wholeWord":true})", R"({"category":"MIC","keep":"room"})"}));
     expectHits(pipeline, {
                              {"zzz", {}, {}},
-                             {"shaker", {"DRUMS:Shaker@0-6"}, {}},
+                             {"shaker", {"DRUMS:shaker@0-6"}, {}},
                              // A family word yields to an instrument of its family.
-                             {"drums kick", {"DRUMS:Kick@6-10"}, {}},
-                             {"drums bass", {"DRUMS:Drums@0-5", "BASS:Bass@6-10"}, {}},
+                             {"drums kick", {"DRUMS:kick@6-10"}, {}},
+                             {"drums bass", {"DRUMS:drums@0-5", "BASS:bass@6-10"}, {}},
                              // Two hits of one category become one.
-                             {"kick snare", {"DRUMS:Kick Snare@0-0"}, {}},
+                             {"kick snare", {"DRUMS:kick snare@0-0"}, {}},
                              // A strong hit stands alone; the other instruments join the general information.
-                             {"kick in click", {"OTHERS:Click@8-13"}, {"MIC:In@5-7", "DRUMS:Kick@0-4"}},
+                             {"kick in click", {"OTHERS:click@8-13"}, {"MIC:in@5-7", "DRUMS:kick@0-4"}},
                              // Without instruments: the first weak hit when the hints disagree ...
-                             {"solo lead", {"VOCALS:Lead@5-9"}, {"KEYBOARDS:Solo@0-4"}},
+                             {"solo lead", {"VOCALS:lead@5-9"}, {"KEYBOARDS:solo@0-4"}},
                              // ... every hint otherwise (two of one category then merge) ...
-                             {"solo duet", {"KEYBOARDS:Solo@0-4", "VOCALS:Duet@5-9"}, {}},
-                             {"duet lead", {"VOCALS:Lead Duet@0-0"}, {}},
-                             {"lead", {"VOCALS:Lead@0-4"}, {}},
+                             {"solo duet", {"KEYBOARDS:solo@0-4", "VOCALS:duet@5-9"}, {}},
+                             {"duet lead", {"VOCALS:lead duet@0-0"}, {}},
+                             {"lead", {"VOCALS:lead@0-4"}, {}},
                              // ... and none beside an instrument.
-                             {"lead gtr", {"GUITARS:Gtr@5-8"}, {"VOCALS:Lead@0-4"}},
-                             {"room kick", {"DRUMS:Kick@5-9"}, {"MIC:Room@0-4"}},
+                             {"lead gtr", {"GUITARS:gtr@5-8"}, {"VOCALS:lead@0-4"}},
+                             {"room kick", {"DRUMS:kick@5-9"}, {"MIC:room@0-4"}},
                          });
 }
 
 TEST(Pipeline, APromotedHitLosesItsOption)
 {
     const Pipeline pipeline(
-        smallKnowledgeBase({R"({"category":"VOCALS","instrument":"Lead Vocal","keep":"Lead","option":"weak"})"}));
+        smallKnowledgeBase({R"({"category":"VOCALS","instrument":"Lead Vocal","keep":"lead","option":"weak"})"}));
     const Pipeline::Output output = run(pipeline, "lead");
     ASSERT_EQ(output.instruments.size(), 1u);
     EXPECT_EQ(output.instruments[0]->option, std::nullopt);
@@ -195,8 +195,8 @@ TEST(Pipeline, APromotedHitLosesItsOption)
 
 TEST(Pipeline, BuildsNamesOnlyAtTheLevelsThatAskForThem)
 {
-    const Pipeline pipeline(smallKnowledgeBase({R"({"category":"DRUMS","instrument":"Kick","keep":"Kick"})"},
-                                               {R"({"category":"MIC","keep":"In","wholeWord":true})"}));
+    const Pipeline pipeline(smallKnowledgeBase({R"({"category":"DRUMS","instrument":"Kick","keep":"kick"})"},
+                                               {R"({"category":"MIC","keep":"in","wholeWord":true})"}));
     struct LevelCase {
         ProcessingLevel level;
         std::string cleanedName;
@@ -224,12 +224,12 @@ TEST(Pipeline, CleansTheName)
 {
     const Pipeline pipeline(smallKnowledgeBase(
         {
-            R"({"category":"DRUMS","instrument":"Snare","keep":"Snare"})",
-            R"({"category":"DRUMS","instrument":"Snare Top","keep":"Snare Top"})",
-            R"({"category":"VOCALS","instrument":"Lead Vocal","keep":"Vox","wholeWord":true})",
-            R"({"category":"GUITARS","instrument":"Guitar Amp","keep":"Amp"})",
+            R"({"category":"DRUMS","instrument":"Snare","keep":"snare"})",
+            R"({"category":"DRUMS","instrument":"Snare Top","keep":"snare top"})",
+            R"({"category":"VOCALS","instrument":"Lead Vocal","keep":"vox","wholeWord":true})",
+            R"({"category":"GUITARS","instrument":"Guitar Amp","keep":"amp"})",
         },
-        {R"({"category":"MIC","keep":"Top"})", R"({"category":"SOURCE","keep":"Amp"})"}));
+        {R"({"category":"MIC","keep":"top"})", R"({"category":"SOURCE","keep":"amp"})"}));
     const std::pair<std::string, std::string> cases[] = {
         // At one start the shorter match comes first and is taken; the longer one is skipped.
         {"snare top 2", "SNARE TOP 2"},
@@ -253,11 +253,11 @@ TEST(Pipeline, ProposesNames)
 {
     const Pipeline pipeline(smallKnowledgeBase(
         {
-            R"({"category":"DRUMS","instrument":"Kick","keep":"Kick"})",
-            R"({"category":"GUITARS","instrument":"Guitar","keep":"Gtr","alternatives":["guitar"]})",
-            R"({"category":"OTHERS","instrument":"Click","keep":"Click"})",
+            R"({"category":"DRUMS","instrument":"Kick","keep":"kick"})",
+            R"({"category":"GUITARS","instrument":"Guitar","keep":"gtr","alternatives":["guitar"]})",
+            R"({"category":"OTHERS","instrument":"Click","keep":"click"})",
         },
-        {R"({"category":"MIC","keep":"In","wholeWord":true})"}));
+        {R"({"category":"MIC","keep":"in","wholeWord":true})"}));
     struct NameCase {
         std::string name;
         std::string expected;
@@ -284,10 +284,10 @@ TEST(Pipeline, MakesCandidatesInKindAndEntryOrder)
 {
     const auto kb = smallKnowledgeBase(
         {
-            R"({"category":"DRUMS","instrument":"Kick","keep":"Kick","alternatives":["kik"]})",
-            R"({"category":"VOCALS","keep":"Lead","option":"weak"})",
+            R"({"category":"DRUMS","instrument":"Kick","keep":"kick","alternatives":["kik"]})",
+            R"({"category":"VOCALS","keep":"lead","option":"weak"})",
         },
-        {R"({"category":"MIC","keep":"Kick"})"});
+        {R"({"category":"MIC","keep":"kick"})"});
     const Pipeline pipeline(kb);
     // The patterns in order of first appearance: "kick" (entries 0 and 2), "kik", "lead".
     const std::vector<vrk::PatternMatch> matches = {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Small knowledge bases written inline as JSON, built without the cache. Each entry is one JSON
-// object: smallKnowledgeBase({R"({"category":"DRUMS","instrument":"Kick","keep":"Kick"})"}).
+// object: smallKnowledgeBase({R"({"category":"DRUMS","instrument":"Kick","keep":"kick"})"}). Forms match as
+// written, so they are written in lower case.
 
 #include <VeltoRenameKit/knowledge/KnowledgeBase.h>
 
