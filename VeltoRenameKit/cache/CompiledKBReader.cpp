@@ -4,6 +4,8 @@
 // damaged cache file can neither run a search past the name nor keep it looping.
 
 #include <VeltoRenameKit/cache/CompiledKB.h>
+
+#include <SystemKit/text/Text.h>
 #include <VeltoRenameKit/cache/internal/ImageLayout.h>
 
 #include <algorithm>
@@ -15,45 +17,6 @@ namespace vrk {
 namespace img = internal::image;
 
 namespace {
-
-// Well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(const std::uint8_t* p, std::size_t n)
-{
-    std::size_t i = 0;
-    while (i < n) {
-        const std::uint8_t lead = p[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        std::uint8_t low = 0x80;
-        std::uint8_t high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (n - i < length || p[i + 1] < low || p[i + 1] > high) {
-            return false;
-        }
-        for (std::size_t k = 2; k < length; ++k) {
-            if (p[i + k] < 0x80 || p[i + k] > 0xBF) {
-                return false;
-            }
-        }
-        i += length;
-    }
-    return true;
-}
 
 class ImageView {
 public:
@@ -107,7 +70,7 @@ std::optional<std::string> recordString(const ImageView& view, std::uint32_t off
         return std::nullopt;
     }
     const std::uint8_t* start = view.at(view.offset(img::stringsSection) + offset);
-    if (!isValidUtf8(start, length)) {
+    if (!sk::text::isValidUtf8({reinterpret_cast<const char*>(start), length})) {
         return std::nullopt;
     }
     return std::string(reinterpret_cast<const char*>(start), length);

@@ -25,24 +25,6 @@ bool isUpper(std::uint8_t b)
     return b >= 'A' && b <= 'Z';
 }
 
-// Whether a match of [start, end) is kept. Short forms, and forms whose owners ask for it, must
-// stand as words of their own; a three-letter "st…" form is the exception to the length rule
-// unless it reads "str", which is too common inside words to trust.
-bool acceptsMatch(std::span<const std::uint8_t> text, int start, int end, bool guarded)
-{
-    const int length = end - start;
-    if (length == 3 && lowerAscii(text[start]) == 's' && lowerAscii(text[start + 1]) == 't') {
-        if (guarded || lowerAscii(text[start + 2]) == 'r') {
-            return isAtWordBoundary(text, start, end);
-        }
-        return true;
-    }
-    if (length < 3 || guarded) {
-        return isAtWordBoundary(text, start, end);
-    }
-    return true;
-}
-
 // The first position of `needle` in `haystack`, or nothing.
 std::optional<std::size_t> find(std::span<const std::uint8_t> haystack, std::span<const std::uint8_t> needle)
 {
@@ -89,6 +71,21 @@ bool isAtWordBoundary(std::span<const std::uint8_t> text, int start, int end)
     const bool right =
         end == n || !isAsciiLetter(text[end]) || (end > 0 && isLower(text[end - 1]) && isUpper(text[end]));
     return left && right;
+}
+
+bool internal::acceptsMatch(std::span<const std::uint8_t> text, int start, int end, bool guarded)
+{
+    const int length = end - start;
+    if (length == 3 && lowerAscii(text[start]) == 's' && lowerAscii(text[start + 1]) == 't') {
+        if (guarded || lowerAscii(text[start + 2]) == 'r') {
+            return isAtWordBoundary(text, start, end);
+        }
+        return true;
+    }
+    if (length < 3 || guarded) {
+        return isAtWordBoundary(text, start, end);
+    }
+    return true;
 }
 
 std::vector<std::uint8_t> compactSpaces(std::span<const std::uint8_t> bytes)
@@ -379,7 +376,7 @@ Pipeline::Output Pipeline::run(const std::string& stripped, const std::vector<st
         const KnowledgeBase::Entry& entry = kb_->entries[candidate.entryIndex];
         const bool isGeneral = entry.kind == KnowledgeBase::EntryKind::generalInfo;
         const bool guarded = entry.wholeWord || isGeneral;
-        if (!acceptsMatch(normalized, candidate.start, candidate.end, guarded)) {
+        if (!internal::acceptsMatch(normalized, candidate.start, candidate.end, guarded)) {
             continue;
         }
         // Every list is checked, even when an earlier one already covers the candidate: each may

@@ -19,23 +19,6 @@ using internal::isAsciiDigit;
 using internal::isAsciiLetter;
 using internal::lowerAscii;
 
-// The same acceptance as the pipeline's, with the guard taken per pattern: a form every owner of
-// which wants whole words.
-bool acceptsForCleaning(std::span<const std::uint8_t> text, int start, int end, bool guarded)
-{
-    const int length = end - start;
-    if (length == 3 && lowerAscii(text[start]) == 's' && lowerAscii(text[start + 1]) == 't') {
-        if (guarded || lowerAscii(text[start + 2]) == 'r') {
-            return isAtWordBoundary(text, start, end);
-        }
-        return true;
-    }
-    if (length < 3 || guarded) {
-        return isAtWordBoundary(text, start, end);
-    }
-    return true;
-}
-
 // The whole name, upper-cased, with single spaces between its words.
 std::string wholeNameUppercased(std::span<const std::uint8_t> normalized)
 {
@@ -118,7 +101,7 @@ std::string Pipeline::cleanedName(const std::vector<PatternMatch>& sortedMatches
                 return entry.wholeWord || entry.kind == KnowledgeBase::EntryKind::generalInfo;
             });
         }
-        if (acceptsForCleaning(normalized, match.start, match.end, guarded)) {
+        if (internal::acceptsMatch(normalized, match.start, match.end, guarded)) {
             kept.push_back(match);
         }
     }

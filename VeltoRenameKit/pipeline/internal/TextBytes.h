@@ -46,4 +46,9 @@ inline std::span<const std::uint8_t> clippedSlice(std::span<const std::uint8_t> 
     return bytes.subspan(static_cast<std::size_t>(s), static_cast<std::size_t>(e - s));
 }
 
+// Whether a match of [start, end) is kept. Short forms, and forms whose owners ask for it, must
+// stand as words of their own; a three-letter "st…" form is the exception to the length rule
+// unless it reads "str", which is too common inside words to trust.
+bool acceptsMatch(std::span<const std::uint8_t> text, int start, int end, bool guarded);
+
 } // namespace vrk::internal
