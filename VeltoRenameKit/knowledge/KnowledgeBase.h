@@ -19,6 +19,8 @@
 
 namespace vrk {
 
+struct CompiledKB;
+
 // The folders searched for the shipped "knowledge_base.json": the module's compiled-in resources.
 std::vector<std::filesystem::path> defaultResourceFolders();
 
@@ -82,7 +84,8 @@ public:
     static KnowledgeBase load(std::span<const std::uint8_t> json,
                               const std::optional<std::filesystem::path>& cacheFolder);
 
-    // The image of the JSON; throws sk::coding::DecodingError, and then nothing is written.
+    // The image of the JSON; throws sk::coding::DecodingError, and then nothing is written. Forms
+    // are kept lower-cased, as names are searched, so "Kick" and "kick" are one form.
     static std::vector<std::uint8_t> compile(std::span<const std::uint8_t> json, std::span<const std::uint8_t> digest);
 
     // The first folder holding "knowledge_base.json" (Qt resource paths such as
@@ -92,7 +95,8 @@ public:
     static std::vector<std::filesystem::path> defaultResourceFolders();
 
 private:
-    KnowledgeBase(CompiledAutomaton automaton) : automaton(std::move(automaton)) {}
+    // Every knowledge base is made from a read image, fresh or cached.
+    KnowledgeBase(CompiledKB&& parsed, KBCache::Outcome outcome);
 };
 
 // The whole file, through QFile (so resource paths read too). Throws std::filesystem::filesystem_error.
