@@ -6,6 +6,7 @@
 //   - Tokenizer: `normalizeName` over every name, the floor of everything else.
 //   - ClassifyLoop: `classify` at `rename`, one name after another; goal ratio ≤ 15 × tokenizer.
 //   - ClassifyBatch: `classifyBatch` of all names at `rename`; goal ratio ≤ 0.7 × the loop.
+//   - ColdStart: the shipped JSON loaded into an emptied cache folder: decode, compile, write.
 //   - WarmStart: the shipped JSON loaded with a cache folder that holds its image (mapped image,
 //     digest and checks) against a cold start into an emptied folder (decode, compile, write);
 //     goal ratio ≤ 0.5.
@@ -250,6 +251,20 @@ void BM_ClassifierClassifyBatch(benchmark::State& state)
     state.counters["ratio"] = total / loopTotal; // goal ≤ 0.7
 }
 BENCHMARK(BM_ClassifierClassifyBatch)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_ClassifierColdStart(benchmark::State& state)
+{
+    Material& m = material();
+    double total = 0;
+    for (auto _ : state) {
+        emptyCacheFolder(m);
+        const double ms = timedLoad(m, vrk::KBCache::Outcome::miss);
+        state.SetIterationTime(ms / 1000.0);
+        total += ms;
+    }
+    state.counters["coldMs"] = total / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ClassifierColdStart)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ClassifierWarmStart(benchmark::State& state)
 {
