@@ -66,7 +66,8 @@ std::size_t std::hash<vrk::InstrumentMatch>::operator()(const vrk::InstrumentMat
         .add(match.instrument)
         .add(match.keyword)
         .add(match.matchedText)
-        .add(match.range)
+        .add(match.range[0])
+        .add(match.range[1])
         .add(match.confidence)
         .value();
 }
@@ -95,7 +96,7 @@ sk::coding::Value sk::coding::Codec<vrk::InstrumentMatch>::encode(const vrk::Ins
         .set("instrument", match.instrument)
         .set("keyword", match.keyword)
         .set("matchedText", match.matchedText)
-        .set("range", match.range)
+        .set("range", std::vector<int>(match.range.begin(), match.range.end()))
         .set("confidence", match.confidence)
         .finish();
 }
@@ -119,7 +120,7 @@ vrk::InstrumentMatch sk::coding::Codec<vrk::InstrumentMatch>::decode(const Decod
         rangeDecoder.dataCorrupted("Expected a range of 2 integers but found " + std::to_string(bounds.size())
                                    + " elements instead.");
     }
-    match.range = bounds.decodeAll<int>();
+    match.range = {bounds.decode<int>(0), bounds.decode<int>(1)};
     match.confidence = o.required<double>("confidence");
     return match;
 }

@@ -6,6 +6,7 @@
 
 #include <SystemKit/coding/Codec.h>
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -17,9 +18,9 @@ namespace vrk {
 struct InstrumentMatch {
     std::string category; // "UNKNOWN" when the hit had none
     std::optional<std::string> instrument;
-    std::string keyword;     // the knowledge-base form that matched
-    std::string matchedText; // the part of the normalised name the hit covers
-    std::vector<int> range;  // [start, end], byte offsets into the normalised name
+    std::string keyword;        // the knowledge-base form that matched
+    std::string matchedText;    // the part of the normalised name the hit covers
+    std::array<int, 2> range{}; // [start, end], byte offsets into the normalised name
     double confidence = 0;
 
     bool operator==(const InstrumentMatch&) const = default;

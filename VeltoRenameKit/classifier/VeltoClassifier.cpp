@@ -2,6 +2,7 @@
 
 #include <VeltoRenameKit/classifier/internal/ResultParts.h>
 #include <VeltoRenameKit/pipeline/Confidence.h>
+#include <VeltoRenameKit/pipeline/internal/TextBytes.h>
 #include <VeltoRenameKit/tokenizer/NameTokenizer.h>
 
 #include <SystemKit/text/Text.h>
@@ -30,25 +31,30 @@ struct BatchState {
     const std::vector<std::string>* names = nullptr;
     ProcessingLevel level = ProcessingLevel::classify;
     std::size_t count = 0;
+    std::size_t chunk = 1;
     std::vector<RenameResult> results;
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
     std::mutex failureMutex;
     std::exception_ptr failure;
 
-    // Takes indices until none is left; each result goes to its own slot.
+    // Takes runs of indices until none is left; each result goes to its own slot. Runs, rather
+    // than single indices, keep the participants from contending for the counters.
     void work()
     {
-        for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
-            try {
-                results[i] = classifier->classify((*names)[i], level);
-            } catch (...) {
-                const std::lock_guard lock(failureMutex);
-                if (!failure) {
-                    failure = std::current_exception();
+        for (std::size_t first = next.fetch_add(chunk); first < count; first = next.fetch_add(chunk)) {
+            const std::size_t last = std::min(first + chunk, count);
+            for (std::size_t i = first; i < last; ++i) {
+                try {
+                    results[i] = classifier->classify((*names)[i], level);
+                } catch (...) {
+                    const std::lock_guard lock(failureMutex);
+                    if (!failure) {
+                        failure = std::current_exception();
+                    }
                 }
             }
-            if (done.fetch_add(1) + 1 == count) {
+            if (done.fetch_add(last - first) + (last - first) == count) {
                 done.notify_all();
             }
         }
@@ -122,7 +128,9 @@ RenameResult VeltoClassifier::classify(const std::string& name, ProcessingLevel 
         for (const HitRef& hit : output.instruments) {
             result.matches.push_back(internal::instrumentMatch(*hit, output.normalized));
         }
-        std::ranges::stable_sort(result.matches, std::ranges::greater(), &InstrumentMatch::confidence);
+        internal::stableSortSmall(result.matches, [](const InstrumentMatch& a, const InstrumentMatch& b) {
+            return a.confidence > b.confidence;
+        });
         result.cleanedName = output.cleanedName;
         if (level == ProcessingLevel::rename) {
             result.name = output.name;
@@ -153,7 +161,11 @@ std::vector<RenameResult> VeltoClassifier::classifyBatch(const std::vector<std::
     // The calling thread works too, so the batch finishes even when every pool thread is busy,
     // or when the caller is itself one of them.
     QThreadPool* pool = QThreadPool::globalInstance();
-    const std::size_t helpers = std::min<std::size_t>(std::max(pool->maxThreadCount(), 1), names.size()) - 1;
+    const std::size_t participants = std::min<std::size_t>(std::max(pool->maxThreadCount(), 1), names.size());
+    const std::size_t helpers = participants - 1;
+    // About eight runs per participant: few enough to keep the counters quiet, enough to even out
+    // names that take longer than others.
+    state->chunk = std::max<std::size_t>(1, names.size() / (participants * 8));
     for (std::size_t i = 0; i < helpers; ++i) {
         pool->start(QRunnable::create([state] { state->work(); }));
     }

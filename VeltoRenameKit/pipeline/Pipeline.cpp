@@ -3,8 +3,6 @@
 #include <VeltoRenameKit/pipeline/internal/TextBytes.h>
 
 #include <algorithm>
-#include <map>
-#include <set>
 #include <utility>
 
 namespace vrk {
@@ -110,6 +108,7 @@ std::vector<std::uint8_t> compactSpaces(std::span<const std::uint8_t> bytes)
 std::vector<Pipeline::Candidate> Pipeline::makeCandidates(const std::vector<PatternMatch>& matches) const
 {
     std::vector<Candidate> candidates;
+    candidates.reserve(matches.size());
     std::size_t i = 0;
     while (i < matches.size()) {
         const int pattern = matches[i].patternIndex;
@@ -135,7 +134,8 @@ std::vector<Pipeline::Candidate> Pipeline::makeCandidates(const std::vector<Patt
             }
         }
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    // No two candidates tie: one entry owns a piece of text through one pattern only.
+    std::ranges::sort(candidates, [](const Candidate& a, const Candidate& b) {
         const int kindA = a.flags >> 1;
         const int kindB = b.flags >> 1;
         if (kindA != kindB) {
@@ -235,22 +235,25 @@ void Pipeline::resolveCategories(HitList& instruments, HitList& categorizable, H
 
     // A family word ("main") yields to a more specific instrument of its category, whichever
     // comes first; only the last hit of each category is remembered.
-    std::map<std::optional<std::string>, Found> seen;
+    // Few categories stand in one name: a list searched from the front costs less than a map.
+    std::vector<std::pair<const std::optional<std::string>*, Found>> seen;
     std::vector<bool> dropped(instruments.size(), false);
     for (std::size_t i = 0; i < instruments.size(); ++i) {
         const Hit& hit = *instruments[i];
-        const auto recorded = seen.find(hit.category);
-        if (hit.option == kb::Option::main) {
+        auto recorded = std::ranges::find_if(seen, [&](const auto& s) { return *s.first == hit.category; });
+        const Found found{static_cast<int>(i), hit.option == kb::Option::main};
+        if (found.isMain) {
             if (recorded != seen.end() && !recorded->second.isMain) {
                 dropped[i] = true;
-            } else {
-                seen[hit.category] = {static_cast<int>(i), true};
+                continue;
             }
+        } else if (recorded != seen.end() && recorded->second.isMain) {
+            dropped[recorded->second.index] = true;
+        }
+        if (recorded != seen.end()) {
+            recorded->second = found;
         } else {
-            if (recorded != seen.end() && recorded->second.isMain) {
-                dropped[recorded->second.index] = true;
-            }
-            seen[hit.category] = {static_cast<int>(i), false};
+            seen.push_back({&hit.category, found});
         }
     }
     HitList kept;
@@ -261,26 +264,25 @@ void Pipeline::resolveCategories(HitList& instruments, HitList& categorizable, H
     }
     instruments = std::move(kept);
 
-    std::set<HitRef> promoted;
+    HitList promoted;
     if (instruments.empty() && !categorizable.empty()) {
-        std::set<std::optional<std::string>> categories;
-        for (const HitRef& hit : categorizable) {
-            categories.insert(hit->category);
-        }
+        const std::optional<std::string>& firstCategory = categorizable.front()->category;
+        const bool severalCategories =
+            std::ranges::any_of(categorizable, [&](const HitRef& hit) { return hit->category != firstCategory; });
         const auto firstWeak =
             std::ranges::find_if(categorizable, [](const HitRef& hit) { return hit->option == kb::Option::weak; });
-        if (firstWeak != categorizable.end() && categories.size() >= 2) {
+        if (firstWeak != categorizable.end() && severalCategories) {
             instruments.push_back(promoteAsInstrument(**firstWeak));
-            promoted.insert(*firstWeak);
+            promoted.push_back(*firstWeak);
         } else {
             for (const HitRef& hit : categorizable) {
                 instruments.push_back(promoteAsInstrument(*hit));
-                promoted.insert(hit);
             }
+            promoted = categorizable;
         }
     }
     for (const HitRef& hit : categorizable) {
-        if (!promoted.contains(hit)) {
+        if (std::ranges::find(promoted, hit) == promoted.end()) {
             general.push_back(hit);
         }
     }
@@ -304,9 +306,9 @@ void Pipeline::resolveOverlaps(HitList& instruments, HitList& general)
     for (const HitRef& hit : general) {
         combined.push_back({hit, false});
     }
-    std::ranges::stable_sort(combined, {}, [](const Marked& m) { return m.hit->start; });
+    internal::stableSortSmall(combined, [](const Marked& a, const Marked& b) { return a.hit->start < b.hit->start; });
 
-    std::set<HitRef> losers;
+    HitList losers;
     for (std::size_t i = 0; i + 1 < combined.size(); ++i) {
         const Marked& a = combined[i];
         const Marked& b = combined[i + 1];
@@ -314,14 +316,14 @@ void Pipeline::resolveOverlaps(HitList& instruments, HitList& general)
             continue;
         }
         if (a.isInstrument != b.isInstrument) {
-            losers.insert(a.isInstrument ? b.hit : a.hit);
+            losers.push_back(a.isInstrument ? b.hit : a.hit);
         } else {
             const std::size_t lengthA = internal::characterCount(a.hit->keyword);
             const std::size_t lengthB = internal::characterCount(b.hit->keyword);
-            losers.insert(lengthB < lengthA ? b.hit : a.hit);
+            losers.push_back(lengthB < lengthA ? b.hit : a.hit);
         }
     }
-    const auto lost = [&](const HitRef& hit) { return losers.contains(hit); };
+    const auto lost = [&](const HitRef& hit) { return std::ranges::find(losers, hit) != losers.end(); };
     std::erase_if(instruments, lost);
     std::erase_if(general, lost);
 }

@@ -105,7 +105,8 @@ std::string Pipeline::cleanedName(const std::vector<PatternMatch>& sortedMatches
             kept.push_back(match);
         }
     }
-    std::ranges::stable_sort(kept, [](const PatternMatch& a, const PatternMatch& b) {
+    // No two matches tie: one piece of text is one pattern.
+    std::ranges::sort(kept, [](const PatternMatch& a, const PatternMatch& b) {
         return std::tie(a.start, a.end) < std::tie(b.start, b.end);
     });
 
@@ -160,7 +161,7 @@ Pipeline::BuiltName Pipeline::buildName(const HitList& instruments, const HitLis
 {
     HitList combined = instruments;
     combined.insert(combined.end(), general.begin(), general.end());
-    std::ranges::stable_sort(combined, {}, [](const HitRef& hit) { return hit->start; });
+    internal::stableSortSmall(combined, [](const HitRef& a, const HitRef& b) { return a->start < b->start; });
     std::set<int> starts;
     for (const HitRef& hit : combined) {
         starts.insert(hit->start);

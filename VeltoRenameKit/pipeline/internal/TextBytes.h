@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,5 +51,14 @@ inline std::span<const std::uint8_t> clippedSlice(std::span<const std::uint8_t> 
 // stand as words of their own; a three-letter "st…" form is the exception to the length rule
 // unless it reads "str", which is too common inside words to trust.
 bool acceptsMatch(std::span<const std::uint8_t> text, int start, int end, bool guarded);
+
+// A stable sort that allocates nothing, for the lists sorted once per name: they hold a handful
+// of elements, where a merge sort's buffer costs more than the sorting.
+template <class Items, class Less> void stableSortSmall(Items& items, Less less)
+{
+    for (auto next = items.begin(); next != items.end(); ++next) {
+        std::rotate(std::upper_bound(items.begin(), next, *next, less), next, std::next(next));
+    }
+}
 
 } // namespace vrk::internal

@@ -135,7 +135,7 @@ TEST(RenameResult, ReadsMissingOrNullOptionalKeysAsAbsent)
         EXPECT_EQ(result.name, std::nullopt);
         ASSERT_EQ(result.matches.size(), 1u);
         EXPECT_EQ(result.matches[0].instrument, std::nullopt);
-        EXPECT_EQ(result.matches[0].range, (std::vector<int>{0, 4}));
+        EXPECT_EQ(result.matches[0].range, (std::array<int, 2>{0, 4}));
     }
 }
 
