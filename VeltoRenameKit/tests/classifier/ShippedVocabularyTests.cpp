@@ -8,6 +8,8 @@
 
 #include <TestSupport/Fixtures.h>
 
+#include "tests/knowledge/KnowledgeBaseTestSupport.h"
+
 #include <SystemKit/coding/Codec.h>
 
 #include <QTemporaryDir>
@@ -113,6 +115,17 @@ TEST_F(ShippedVocabularyTests, LoadsFromTheModuleAndReusesItsCache)
         if (entry.kind != vrk::kb::EntryKind::generalInfo) {
             EXPECT_TRUE(knownCategories.contains(entry.category)) << entry.keep << " files under " << entry.category;
         }
+    }
+}
+
+// Names are searched in lower case: a form written with a capital would never match.
+TEST_F(ShippedVocabularyTests, EveryFormCanMatch)
+{
+    const KnowledgeBase kb = KnowledgeBase::fromData(vrk::readWholeFile(":/VeltoRenameKit/knowledge_base.json"));
+    const std::vector<std::string> forms = vrk::test::patternTexts(kb.automaton);
+    for (std::size_t p = 0; p < forms.size(); ++p) {
+        EXPECT_FALSE(forms[p].empty()) << "a form of " << kb.entries[kb.patternOwners[p].front().entryIndex].keep
+                                       << " holds a capital";
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <VeltoRenameKit/knowledge/KnowledgeBase.h>
 
+#include "tests/knowledge/KnowledgeBaseTestSupport.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -18,8 +20,7 @@ namespace vrk::test {
 // The whole JSON document.
 inline std::shared_ptr<const KnowledgeBase> knowledgeBaseFromJson(std::string_view json)
 {
-    const std::span bytes(reinterpret_cast<const std::uint8_t*>(json.data()), json.size());
-    return std::make_shared<const KnowledgeBase>(KnowledgeBase::fromData(bytes));
+    return std::make_shared<const KnowledgeBase>(knowledgeBaseOf(json));
 }
 
 // Version 1 with these instrument and general-information objects, in this order.
