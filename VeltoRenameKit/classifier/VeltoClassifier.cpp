@@ -163,9 +163,9 @@ std::vector<RenameResult> VeltoClassifier::classifyBatch(const std::vector<std::
     QThreadPool* pool = QThreadPool::globalInstance();
     const std::size_t participants = std::min<std::size_t>(std::max(pool->maxThreadCount(), 1), names.size());
     const std::size_t helpers = participants - 1;
-    // About eight runs per participant: few enough to keep the counters quiet, enough to even out
+    // About 64 runs per participant: few enough to keep the counters quiet, enough to even out
     // names that take longer than others.
-    state->chunk = std::max<std::size_t>(1, names.size() / (participants * 8));
+    state->chunk = std::max<std::size_t>(1, names.size() / (participants * 64));
     for (std::size_t i = 0; i < helpers; ++i) {
         pool->start(QRunnable::create([state] { state->work(); }));
     }

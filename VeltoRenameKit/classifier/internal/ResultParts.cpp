@@ -2,6 +2,8 @@
 
 #include <VeltoRenameKit/pipeline/internal/TextBytes.h>
 
+#include <SystemKit/text/Text.h>
+
 #include <QString>
 
 namespace vrk::internal {
@@ -27,10 +29,11 @@ InstrumentMatch instrumentMatch(const Hit& hit, std::span<const std::uint8_t> no
     match.keyword = hit.keyword;
     if (hit.start < hit.end) {
         // The name is ASCII in practice; any invalid sequence would read as U+FFFD.
-        const auto covered = clippedSlice(normalized, hit.start, hit.end);
+        const std::string covered = asString(clippedSlice(normalized, hit.start, hit.end));
         match.matchedText =
-            QString::fromUtf8(reinterpret_cast<const char*>(covered.data()), static_cast<qsizetype>(covered.size()))
-                .toStdString();
+            sk::text::isValidUtf8(covered)
+                ? covered
+                : QString::fromUtf8(covered.data(), static_cast<qsizetype>(covered.size())).toStdString();
     } else {
         match.matchedText = hit.keyword;
     }

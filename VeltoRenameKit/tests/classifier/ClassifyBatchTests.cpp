@@ -133,8 +133,9 @@ TEST(ClassifyBatch, SpreadsLargeBatchesOverThePool)
     if (QThreadPool::globalInstance()->maxThreadCount() < 2) {
         GTEST_SKIP() << "a pool of one thread leaves the caller alone";
     }
-    // The first name taken by a pool thread is held until every other name has been classified:
-    // only a batch that runs on several threads, and waits for all of them, gets every result.
+    // The caller waits until a pool thread has taken a name; that name is held until every other
+    // name has been classified: only a batch that runs on several threads, and waits for all of
+    // them, gets every result.
     const std::thread::id caller = std::this_thread::get_id();
     std::mutex mutex;
     std::condition_variable changed;
@@ -148,7 +149,11 @@ TEST(ClassifyBatch, SpreadsLargeBatchesOverThePool)
         changed.notify_all();
         if (std::this_thread::get_id() != caller && !holding) {
             holding = true;
+            changed.notify_all();
             changed.wait_for(lock, patience, [&] { return calls == 64; });
+        } else if (std::this_thread::get_id() == caller) {
+            // A loaded machine may start the pool threads late: the caller leaves them a name.
+            changed.wait_for(lock, patience, [&] { return holding; });
         }
         return ModelGuess("Bass", context.cleanedName, 0.5);
     });
