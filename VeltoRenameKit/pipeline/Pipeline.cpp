@@ -207,14 +207,7 @@ std::optional<std::string> Pipeline::possibleNumber(std::span<const std::uint8_t
     if (p + 1 < compact.size() && compact[p] == ' ') {
         ++p;
     }
-    std::string digits;
-    for (; p < compact.size() && isAsciiDigit(compact[p]); ++p) {
-        digits.push_back(static_cast<char>(compact[p]));
-    }
-    if (digits.empty()) {
-        return std::nullopt;
-    }
-    return digits;
+    return internal::digitsAt(compact, p);
 }
 
 HitRef Pipeline::promoteAsInstrument(const Hit& hit)

@@ -71,14 +71,7 @@ std::optional<std::string> Pipeline::numberAfter(int position, std::span<const s
     if (p < normalized.size() && normalized[p] == ' ') {
         ++p;
     }
-    std::string digits;
-    for (; p < normalized.size() && isAsciiDigit(normalized[p]); ++p) {
-        digits.push_back(static_cast<char>(normalized[p]));
-    }
-    if (digits.empty()) {
-        return std::nullopt;
-    }
-    return digits;
+    return internal::digitsAt(normalized, p);
 }
 
 std::string Pipeline::cleanedName(const std::vector<PatternMatch>& sortedMatches,

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +52,19 @@ inline std::span<const std::uint8_t> clippedSlice(std::span<const std::uint8_t> 
 // stand as words of their own; a three-letter "st…" form is the exception to the length rule
 // unless it reads "str", which is too common inside words to trust.
 bool acceptsMatch(std::span<const std::uint8_t> text, int start, int end, bool guarded);
+
+// The run of ASCII digits from `position` on, or nothing when there is none.
+inline std::optional<std::string> digitsAt(std::span<const std::uint8_t> bytes, std::size_t position)
+{
+    std::string digits;
+    for (; position < bytes.size() && isAsciiDigit(bytes[position]); ++position) {
+        digits.push_back(static_cast<char>(bytes[position]));
+    }
+    if (digits.empty()) {
+        return std::nullopt;
+    }
+    return digits;
+}
 
 // A stable sort that allocates nothing, for the lists sorted once per name: they hold a handful
 // of elements, where a merge sort's buffer costs more than the sorting.
