@@ -1,7 +1,5 @@
 #include <SystemKit/text/Text.h>
 
-#include <SystemKit/coding/internal/Utf.h>
-
 #include <QString>
 
 #include <functional>
@@ -247,11 +245,6 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
         text += parts[i];
     }
     return text;
-}
-
-bool isValidUtf8(std::string_view text)
-{
-    return coding::internal::isValidUtf8(text);
 }
 
 } // namespace sk::text

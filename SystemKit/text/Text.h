@@ -57,11 +57,6 @@ std::optional<double> parseDouble(std::string_view text);
 std::optional<double> parseDecimal(std::string_view text);
 std::optional<std::int64_t> parseInt(std::string_view text);
 
-// --- Encoding ---------------------------------------------------------------------------
-
-// Well-formed UTF-8 as Unicode defines it: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool isValidUtf8(std::string_view text);
-
 // --- Whitespace and case ---------------------------------------------------------------
 
 // Foundation's CharacterSet.whitespaces: general category Zs and tab.

@@ -5,7 +5,7 @@
 
 #include <VeltoRenameKit/cache/CompiledKB.h>
 
-#include <SystemKit/text/Text.h>
+#include <SystemKit/text/Utf8.h>
 #include <VeltoRenameKit/cache/internal/ImageLayout.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include <VeltoRenameKit/tokenizer/NameTokenizer.h>
 
 #include <SystemKit/text/Text.h>
+#include <SystemKit/text/Utf8.h>
 
 #include <QString>
 

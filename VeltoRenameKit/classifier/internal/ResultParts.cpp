@@ -2,7 +2,7 @@
 
 #include <VeltoRenameKit/pipeline/internal/TextBytes.h>
 
-#include <SystemKit/text/Text.h>
+#include <SystemKit/text/Utf8.h>
 
 #include <QString>
 
