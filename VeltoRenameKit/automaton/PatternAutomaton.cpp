@@ -1,8 +1,9 @@
 #include <VeltoRenameKit/automaton/PatternAutomaton.h>
 
+#include <VeltoRenameKit/automaton/internal/LittleEndian.h>
+
 #include <algorithm>
 
-#include <bit>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -13,19 +14,6 @@ namespace vrk {
 namespace {
 
 constexpr std::size_t int32Max = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
-
-// One little-endian i32 of the image. The tables are 4-byte aligned in a real image, but a copy
-// through memcpy needs no alignment and no aliasing, and compiles to one load.
-inline std::int32_t loadInt32(const std::uint8_t* at)
-{
-    std::uint32_t value;
-    std::memcpy(&value, at, sizeof value);
-    if constexpr (std::endian::native == std::endian::big) {
-        value = ((value & 0x000000FFu) << 24) | ((value & 0x0000FF00u) << 8) | ((value & 0x00FF0000u) >> 8)
-                | ((value & 0xFF000000u) >> 24);
-    }
-    return static_cast<std::int32_t>(value);
-}
 
 std::int32_t checkedInt32(std::size_t value, const char* what)
 {
@@ -200,18 +188,18 @@ std::vector<PatternMatch> CompiledAutomaton::findMatches(std::span<const std::ui
             continue;  // and the root has no outputs
         }
         const std::size_t column = static_cast<std::size_t>(cls) * entry;
-        std::int32_t next = loadInt32(gotoRows + state * row + column);
+        std::int32_t next = internal::loadI32(gotoRows + state * row + column);
         while (next == 0 && state != 0) {
-            state = static_cast<std::size_t>(loadInt32(failLinks + state * entry));
-            next = loadInt32(gotoRows + state * row + column);
+            state = static_cast<std::size_t>(internal::loadI32(failLinks + state * entry));
+            next = internal::loadI32(gotoRows + state * row + column);
         }
         state = static_cast<std::size_t>(next);
 
-        const std::int32_t first = loadInt32(offsets + state * entry);
-        const std::int32_t last = loadInt32(offsets + (state + 1) * entry);
+        const std::int32_t first = internal::loadI32(offsets + state * entry);
+        const std::int32_t last = internal::loadI32(offsets + (state + 1) * entry);
         const auto end = static_cast<std::int32_t>(i + 1);
         for (std::int32_t j = first; j < last; ++j) {
-            const std::int32_t pattern = loadInt32(outputs + static_cast<std::size_t>(j) * entry);
+            const std::int32_t pattern = internal::loadI32(outputs + static_cast<std::size_t>(j) * entry);
             matches.push_back({pattern, end - lengths[pattern], end});
         }
     }
@@ -240,7 +228,7 @@ bool CompiledAutomaton::operator==(const CompiledAutomaton& other) const
         return false;
     }
     // Equal offset tables give both the same output total.
-    const auto outputTotal = static_cast<std::size_t>(loadInt32(mine + outputOffsetsOffset_ + nodes * entry));
+    const auto outputTotal = static_cast<std::size_t>(internal::loadI32(mine + outputOffsetsOffset_ + nodes * entry));
     return sameBytes(outputDataOffset_, other.outputDataOffset_, outputTotal * entry);
 }
 

@@ -3,6 +3,8 @@
 // The byte layout of a compiled knowledge-base image, shared by its writer and its reader:
 // the header fields, the ten sections and the 28-byte entry record, all little-endian.
 
+#include <VeltoRenameKit/automaton/internal/LittleEndian.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -41,16 +43,8 @@ inline constexpr std::size_t entryRecordSize = 28;
 inline constexpr std::uint8_t noOption = 255;
 inline constexpr std::uint32_t noInstrumentLength = 0xFFFFFFFFu;
 
-inline std::uint32_t loadU32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8
-           | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-inline std::int32_t loadI32(const std::uint8_t* p)
-{
-    return static_cast<std::int32_t>(loadU32(p));
-}
+using internal::loadI32;
+using internal::loadU32;
 
 inline void storeU32(std::uint8_t* p, std::uint32_t value)
 {
