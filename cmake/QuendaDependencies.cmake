@@ -1,11 +1,13 @@
 # Every dependency comes from Debian packages installed by scripts/install-deps.sh.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Qml Quick Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Qml Quick Test Multimedia)
 find_package(QCoro6 REQUIRED COMPONENTS Core)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
+# The audio files libsndfile cannot read (M4A with AAC or ALAC, raw AAC, WMA).
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil)
 find_package(Threads REQUIRED)
 # PTSL: protoc and the gRPC C++ plugin generate the schema code; grpc++ serves and calls it.
 find_package(Protobuf REQUIRED)

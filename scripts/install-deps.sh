@@ -11,6 +11,7 @@ packages=(
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler
   nlohmann-json3-dev libplist-dev libsndfile1-dev libsoxr-dev
+  libavformat-dev libavcodec-dev qt6-multimedia-dev shared-mime-info
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
 )

@@ -45,6 +45,25 @@ std::filesystem::path applicationSupportDirectory();
 std::filesystem::path applicationSupportDirectory(const std::optional<std::filesystem::path>& applicationSupport,
                                                   const std::filesystem::path& temporary);
 
+// "Quenda2-ImportTemp" in the system's temporary folder (the import's conversions write there),
+// unless tests put it elsewhere.
+std::filesystem::path importTempDirectory();
+// Tests only: another folder in its place, or none to return to the system's.
+void setImportTempDirectoryForTesting(std::optional<std::filesystem::path> folder);
+
+// A new folder named by a fresh UUID inside the import temporary folder, made with any folders
+// missing on the way; throws std::filesystem::filesystem_error when it cannot be made.
+std::filesystem::path uniqueImportTempURL();
+
+// Removes the import temporary folder with everything in it; any failure is ignored.
+void removeImportTempDirectory();
+
+// A new folder named by a fresh UUID (upper case) inside `root`. The root lies in a folder every
+// user may write to, so it is made private (0700) when missing and must be a real folder of this
+// user's own, not a link or another user's folder planted to catch our files. Throws
+// std::filesystem::filesystem_error.
+std::filesystem::path uniqueFolderIn(const std::filesystem::path& root);
+
 // Application Support is the XDG data folder; tests point it elsewhere for the whole process
 // (nullopt restores the system's).
 void overrideApplicationSupport(std::optional<std::filesystem::path> folder);
