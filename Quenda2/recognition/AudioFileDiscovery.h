@@ -32,8 +32,12 @@ class AudioMetadataReader {
 public:
     static std::shared_ptr<AudioMetadataReader> make();
 
+    // How many readers exist in the process, so tests can see when a release has run.
+    static int liveCountForTesting();
+
 private:
-    AudioMetadataReader() = default;
+    AudioMetadataReader();
+    ~AudioMetadataReader();
 };
 
 } // namespace quenda
