@@ -2,6 +2,8 @@
 
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/platform/SystemInfo.h>
+#include <Quenda2/recognition/internal/PlaneLoops.h>
+#include <Quenda2/recognition/internal/SampleLoops.h>
 
 #include <SystemKit/audio/AudioFile.h>
 #include <SystemKit/errors/Describe.h>
@@ -50,17 +52,12 @@ void copyChannel(const AudioBuffer& input, int channel, AudioBuffer& mono, std::
 void averageChannels(const AudioBuffer& input, AudioBuffer& mono, std::int64_t frames)
 {
     float* out = mono.channel(0);
-    std::copy_n(input.channel(0), frames, out);
+    const auto count = static_cast<std::size_t>(frames);
+    std::copy_n(input.channel(0), count, out);
     for (int channel = 1; channel < input.channelCount(); ++channel) {
-        const float* in = input.channel(channel);
-        for (std::int64_t i = 0; i < frames; ++i) {
-            out[i] += in[i];
-        }
+        planes::add(out, input.channel(channel), count);
     }
-    const float scale = 1.0F / static_cast<float>(input.channelCount());
-    for (std::int64_t i = 0; i < frames; ++i) {
-        out[i] *= scale;
-    }
+    samples::scale(out, count, 1.0F / static_cast<float>(input.channelCount()));
     mono.setFrameLength(frames);
 }
 

@@ -1,6 +1,7 @@
 #include <Quenda2/recognition/ClipPeakSampler.h>
 
 #include <Quenda2/platform/AudioLog.h>
+#include <Quenda2/recognition/internal/PlaneLoops.h>
 
 #include <SystemKit/audio/AudioFile.h>
 
@@ -64,10 +65,8 @@ float peakOf(const AudioBuffer& buffer)
 {
     float peak = 0;
     for (int channel = 0; channel < buffer.channelCount(); ++channel) {
-        const float* samples = buffer.channel(channel);
-        for (std::int64_t i = 0; i < buffer.frameLength(); ++i) {
-            peak = std::max(peak, std::fabs(samples[i]));
-        }
+        peak = std::max(peak,
+                        planes::maxMagnitude(buffer.channel(channel), static_cast<std::size_t>(buffer.frameLength())));
     }
     // An infinite sample must not turn the scaling into NaN.
     return std::min(peak, FLT_MAX);

@@ -1,8 +1,9 @@
 #include <Quenda2/recognition/StereoContentDetector.h>
 
+#include <Quenda2/recognition/internal/PlaneLoops.h>
+
 #include <SystemKit/audio/AudioFile.h>
 
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,38 +15,7 @@ namespace {
 
 constexpr std::int64_t blockFrames = 65536;
 
-// The mean of the squares in single precision, summed in independent lanes as a vector unit
-// does, so that the compiler vectorises the loop without reordering a single running sum.
-float meanSquare(const float* samples, std::int64_t count)
-{
-    constexpr std::size_t lanes = 16;
-    std::array<float, lanes> sums{};
-    const auto n = static_cast<std::size_t>(count);
-    const std::size_t whole = n - n % lanes;
-    for (std::size_t i = 0; i < whole; i += lanes) {
-        for (std::size_t lane = 0; lane < lanes; ++lane) {
-            sums[lane] += samples[i + lane] * samples[i + lane];
-        }
-    }
-    for (std::size_t i = whole; i < n; ++i) {
-        sums[i - whole] += samples[i] * samples[i];
-    }
-    // Pairwise, so that equal lanes add up exactly.
-    for (std::size_t width = lanes / 2; width > 0; width /= 2) {
-        for (std::size_t lane = 0; lane < width; ++lane) {
-            sums[lane] += sums[lane + width];
-        }
-    }
-    return sums[0] / static_cast<float>(count);
-}
-
-void subtract(const float* left, const float* right, float* difference, std::int64_t count)
-{
-    for (std::int64_t i = 0; i < count; ++i) {
-        difference[i] = left[i] - right[i];
-    }
-}
-
+// A level over the whole file: worked out in double precision, compared in single.
 float rootMean(double sum, double frames)
 {
     return static_cast<float>(std::sqrt(sum / frames));
@@ -74,10 +44,11 @@ FakeToMono measure(const sk::FileURL& file, float threshold)
         }
         const float* left = block.channel(0);
         const float* right = block.channel(1);
-        const float leftMean = meanSquare(left, frames);
-        subtract(left, right, difference.data(), frames);
-        const float rightMean = meanSquare(right, frames);
-        const float differenceMean = meanSquare(difference.data(), frames);
+        const auto count = static_cast<std::size_t>(frames);
+        const float leftMean = planes::meanSquare(left, count);
+        planes::subtract(left, right, difference.data(), count);
+        const float rightMean = planes::meanSquare(right, count);
+        const float differenceMean = planes::meanSquare(difference.data(), count);
         const auto weight = static_cast<double>(frames);
         leftSum += static_cast<double>(leftMean) * weight;
         rightSum += static_cast<double>(rightMean) * weight;
