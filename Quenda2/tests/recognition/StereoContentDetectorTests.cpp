@@ -182,4 +182,18 @@ TEST_F(StereoContentDetectorTest, EveryBlockCountsByItsFrames)
     }
 }
 
+TEST_F(StereoContentDetectorTest, AFileThatFailsPartWayIsNotJudged)
+{
+    // GIVEN a FLAC file of identical channels over several blocks, cut off after its first half
+    Wave wave = stereo(
+        200000, [](long long i) { return tone(i); }, [](long long i) { return tone(i); });
+    wave.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    writeWave(file("Cut.flac"), wave);
+    ASSERT_EQ(printed(quenda::StereoContentDetector::detect(file("Cut.flac"), threshold)), "fakeStereo");
+    fs::resize_file(file("Cut.flac"), fs::file_size(file("Cut.flac")) / 2);
+
+    // THEN what the first blocks showed counts for nothing
+    EXPECT_EQ(printed(quenda::StereoContentDetector::detect(file("Cut.flac"), threshold)), "none");
+}
+
 } // namespace
