@@ -2,7 +2,7 @@
 #include <Quenda2/recognition/AudioNormalizerTesting.h>
 
 #include <Quenda2/model/CoreError.h>
-#include <Quenda2/recognition/internal/BufferedSoundFile.h>
+#include <SystemKit/audio/internal/BufferedSoundFile.h>
 #include <Quenda2/recognition/internal/SampleLoops.h>
 
 #include <QUuid>
@@ -29,6 +29,7 @@
 namespace quenda {
 
 namespace fs = std::filesystem;
+using sk::audio::internal::BufferedSoundFile;
 
 namespace {
 
