@@ -79,7 +79,9 @@ std::optional<float> burstPeak(OpenFile& file, std::int64_t frame, std::uint32_t
     if (frame < 0 || frame >= length) {
         return std::nullopt;
     }
-    const std::int64_t count = std::min<std::int64_t>(burstFrames, length - frame);
+    // An estimated length may have grown since the buffer was made for it.
+    const std::int64_t count =
+        std::min({static_cast<std::int64_t>(burstFrames), length - frame, file.buffer.frameCapacity()});
     if (count == 0) {
         return std::nullopt;
     }

@@ -247,4 +247,18 @@ TEST_F(ClipPeakSamplerTest, ClipsOfNoFiniteTimeOrFarOutsideAreLeftOut)
     }
 }
 
+TEST_F(ClipPeakSamplerTest, AnInfiniteSampleStillGivesHeightsBetweenZeroAndOne)
+{
+    writeWave(file("Wild.wav"), mono(rate, [](long long i) { return i == 600 ? infinity : 0.5; }));
+
+    const auto bars = sample({{file("Wild.wav"), 0.0, 1.0, 0.0}, reference()}, 10, 128, 10.0);
+
+    ASSERT_EQ(bars.size(), 10U);
+    EXPECT_EQ(bars[0], 1.0F);
+    for (const float bar : bars) {
+        EXPECT_GE(bar, 0.0F);
+        EXPECT_LE(bar, 1.0F);
+    }
+}
+
 } // namespace
