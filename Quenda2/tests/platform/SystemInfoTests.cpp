@@ -6,11 +6,23 @@
 
 #include <QTemporaryDir>
 
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The import temporary folder placed elsewhere for one test.
+class ImportTempAt {
+public:
+    explicit ImportTempAt(const fs::path& folder) { quenda::SystemInfo::setImportTempDirectoryForTesting(folder); }
+    ~ImportTempAt() { quenda::SystemInfo::setImportTempDirectoryForTesting(std::nullopt); }
+    ImportTempAt(const ImportTempAt&) = delete;
+    ImportTempAt& operator=(const ImportTempAt&) = delete;
+};
 
 TEST(SystemInfo, LogsLiveInTheApplicationsFolderInsideApplicationSupport)
 {
@@ -95,6 +107,64 @@ TEST(SystemInfo, TheBundleVersionOfAProcessIsWhatItRegistered)
     EXPECT_EQ(quenda::SystemInfo::lsappinfoBundleVersion(6001, workspace), "2025.6.0");
     EXPECT_EQ(quenda::SystemInfo::lsappinfoBundleVersion(6002, workspace), std::nullopt);
     EXPECT_EQ(quenda::SystemInfo::lsappinfoBundleVersion(6003, workspace), std::nullopt);
+}
+
+TEST(SystemInfo, EachImportTempFolderIsNewAndInsideTheImportTemporaryFolder)
+{
+    // GIVEN the import temporary folder placed two levels below a folder of the test's
+    const quenda::testsupport::TemporaryFolder root;
+    const fs::path importTemp = root.path() / "tmp" / "Quenda2-ImportTemp";
+    const ImportTempAt placed(importTemp);
+
+    const fs::path first = quenda::SystemInfo::uniqueImportTempURL();
+    const fs::path second = quenda::SystemInfo::uniqueImportTempURL();
+
+    EXPECT_EQ(quenda::SystemInfo::importTempDirectory(), importTemp);
+    EXPECT_NE(first, second);
+    for (const fs::path& folder : {first, second}) {
+        EXPECT_EQ(folder.parent_path(), importTemp);
+        EXPECT_TRUE(fs::is_directory(folder)) << folder;
+        EXPECT_EQ(folder.filename().string().size(), 36U) << folder; // a UUID
+        EXPECT_TRUE(fs::is_empty(folder)) << folder;
+    }
+}
+
+TEST(SystemInfo, RemovingTheImportTemporaryFolderTakesEverythingInIt)
+{
+    // GIVEN an import temporary folder holding a folder with a file
+    const quenda::testsupport::TemporaryFolder root;
+    const fs::path importTemp = root.path() / "Quenda2-ImportTemp";
+    const ImportTempAt placed(importTemp);
+    const fs::path folder = quenda::SystemInfo::uniqueImportTempURL();
+    std::ofstream(folder / "Take.wav") << "x";
+
+    quenda::SystemInfo::removeImportTempDirectory();
+    // a second removal finds nothing and fails silently
+    quenda::SystemInfo::removeImportTempDirectory();
+
+    EXPECT_FALSE(fs::exists(importTemp));
+    EXPECT_TRUE(fs::is_directory(root.path()));
+}
+
+TEST(SystemInfo, AFolderIsMadeOnlyInARealFolderOfTheUsersOwn)
+{
+    // GIVEN a root that is a link to a real folder, and a root that is a file
+    const quenda::testsupport::TemporaryFolder root;
+    const fs::path target = root.path() / "target";
+    fs::create_directory(target);
+    const fs::path link = root.path() / "link";
+    fs::create_directory_symlink(target, link);
+    const fs::path file = root.path() / "file";
+    std::ofstream(file) << "x";
+
+    for (const fs::path& refused : {link, file}) {
+        EXPECT_THROW(quenda::SystemInfo::uniqueFolderIn(refused), fs::filesystem_error) << refused;
+    }
+    EXPECT_TRUE(fs::is_empty(target));
+    // a real folder takes the new folder, private to the user
+    const fs::path made = quenda::SystemInfo::uniqueFolderIn(target);
+    EXPECT_EQ(made.parent_path(), target);
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 } // namespace
