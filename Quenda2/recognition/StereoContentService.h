@@ -83,6 +83,10 @@ public:
 
 private:
     struct State;
+    // The resolve itself, holding the records rather than the service, which may go first.
+    static QCoro::Task<std::vector<sk::FileURL>> resolveWith(std::shared_ptr<State> state,
+                                                             std::vector<sk::FileURL> files);
+
     std::shared_ptr<State> state_;
 };
 
