@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace quenda::StereoContentDetector {
 
@@ -28,7 +27,6 @@ FakeToMono measure(const sk::FileURL& file, float threshold)
         return FakeToMono::none;
     }
     sk::audio::AudioBuffer block(2, blockFrames);
-    std::vector<float> difference(blockFrames, 0.0F);
     if (reader.atEnd()) {
         return FakeToMono::none;
     }
@@ -42,17 +40,13 @@ FakeToMono measure(const sk::FileURL& file, float threshold)
         if (frames == 0) {
             return FakeToMono::none;
         }
-        const float* left = block.channel(0);
-        const float* right = block.channel(1);
-        const auto count = static_cast<std::size_t>(frames);
-        const float leftMean = planes::meanSquare(left, count);
-        planes::subtract(left, right, difference.data(), count);
-        const float rightMean = planes::meanSquare(right, count);
-        const float differenceMean = planes::meanSquare(difference.data(), count);
+        // The mean squares of left, right and left − right over the block.
+        const planes::StereoMeanSquares means =
+            planes::stereoMeanSquares(block.channel(0), block.channel(1), static_cast<std::size_t>(frames));
         const auto weight = static_cast<double>(frames);
-        leftSum += static_cast<double>(leftMean) * weight;
-        rightSum += static_cast<double>(rightMean) * weight;
-        differenceSum += static_cast<double>(differenceMean) * weight;
+        leftSum += static_cast<double>(means.left) * weight;
+        rightSum += static_cast<double>(means.right) * weight;
+        differenceSum += static_cast<double>(means.difference) * weight;
         total += weight;
     } while (!reader.atEnd());
 

@@ -40,38 +40,70 @@ void add(float* out, const float* in, std::size_t count)
     }
 }
 
-void subtract(const float* a, const float* b, float* out, std::size_t count)
-{
-    std::size_t i = 0;
-    for (; i + width <= count; i += width) {
-        store(out + i, load(a + i) - load(b + i));
+namespace {
+
+// Sixteen running sums of squares, four vectors side by side.
+struct SquareSums {
+    Floats sums[ways] = {};
+
+    void add(std::size_t way, Floats value) { sums[way] += value * value; }
+    // A sample of the rest, into the first running sums one each.
+    void addRest(std::size_t lane, float value) { sums[lane / width][lane % width] += value * value; }
+    // Added pairwise, so that equal running sums add up exactly.
+    float mean(std::size_t count) const
+    {
+        const Floats half = (sums[0] + sums[2]) + (sums[1] + sums[3]);
+        const float sum = (half[0] + half[2]) + (half[1] + half[3]);
+        return sum / static_cast<float>(count);
     }
-    for (; i < count; ++i) {
-        out[i] = a[i] - b[i];
-    }
-}
+};
+
+} // namespace
 
 float meanSquare(const float* samples, std::size_t count)
 {
     if (count == 0) {
         return 0;
     }
-    Floats sums[ways] = {};
+    SquareSums squares;
     std::size_t i = 0;
     for (; i + ways * width <= count; i += ways * width) {
         for (std::size_t way = 0; way < ways; ++way) {
-            const Floats value = load(samples + i + way * width);
-            sums[way] += value * value;
+            squares.add(way, load(samples + i + way * width));
         }
     }
-    // The rest into the first running sums, one sample each.
     for (std::size_t lane = 0; i < count; ++i, ++lane) {
-        sums[lane / width][lane % width] += samples[i] * samples[i];
+        squares.addRest(lane, samples[i]);
     }
-    // Pairwise, so that equal running sums add up exactly.
-    const Floats half = (sums[0] + sums[2]) + (sums[1] + sums[3]);
-    const float sum = (half[0] + half[2]) + (half[1] + half[3]);
-    return sum / static_cast<float>(count);
+    return squares.mean(count);
+}
+
+StereoMeanSquares stereoMeanSquares(const float* left, const float* right, std::size_t count)
+{
+    if (count == 0) {
+        return {};
+    }
+    // Each plane is read once instead of three times: the same sums in the same order as three
+    // separate passes, so the same values.
+    SquareSums leftSquares;
+    SquareSums rightSquares;
+    SquareSums differenceSquares;
+    std::size_t i = 0;
+    for (; i + ways * width <= count; i += ways * width) {
+        for (std::size_t way = 0; way < ways; ++way) {
+            const Floats l = load(left + i + way * width);
+            const Floats r = load(right + i + way * width);
+            leftSquares.add(way, l);
+            rightSquares.add(way, r);
+            differenceSquares.add(way, l - r);
+        }
+    }
+    for (std::size_t lane = 0; i < count; ++i, ++lane) {
+        leftSquares.addRest(lane, left[i]);
+        rightSquares.addRest(lane, right[i]);
+        differenceSquares.addRest(lane, left[i] - right[i]);
+    }
+    return {leftSquares.mean(count), rightSquares.mean(count), differenceSquares.mean(count)};
 }
 
 float maxMagnitude(const float* samples, std::size_t count)

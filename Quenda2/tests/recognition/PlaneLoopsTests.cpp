@@ -24,21 +24,44 @@ std::vector<float> wave(std::size_t count, float scale)
     return samples;
 }
 
-TEST(PlaneLoops, AddAndSubtractSampleBySample)
+TEST(PlaneLoops, AddSampleBySample)
 {
     for (const std::size_t count : counts) {
         const auto a = wave(count, 0.5F);
         const auto b = wave(count, -0.25F);
         auto sum = a;
-        std::vector<float> difference(count, 7.0F);
 
         planes::add(sum.data(), b.data(), count);
-        planes::subtract(a.data(), b.data(), difference.data(), count);
 
         for (std::size_t i = 0; i < count; ++i) {
             ASSERT_EQ(sum[i], a[i] + b[i]) << count << " " << i;
-            ASSERT_EQ(difference[i], a[i] - b[i]) << count << " " << i;
         }
+    }
+}
+
+TEST(PlaneLoops, TheStereoMeanSquaresAreThoseOfEachPlaneAndTheDifference)
+{
+    const planes::StereoMeanSquares none = planes::stereoMeanSquares(nullptr, nullptr, 0);
+    EXPECT_EQ(none.left, 0.0F);
+    EXPECT_EQ(none.right, 0.0F);
+    EXPECT_EQ(none.difference, 0.0F);
+    for (const std::size_t count : counts) {
+        if (count == 0) {
+            continue;
+        }
+        const auto left = wave(count, 0.5F);
+        const auto right = wave(count, -0.25F);
+        std::vector<float> difference(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            difference[i] = left[i] - right[i];
+        }
+
+        const planes::StereoMeanSquares means = planes::stereoMeanSquares(left.data(), right.data(), count);
+
+        // the very values of three separate passes, not merely close ones
+        EXPECT_EQ(means.left, planes::meanSquare(left.data(), count)) << count;
+        EXPECT_EQ(means.right, planes::meanSquare(right.data(), count)) << count;
+        EXPECT_EQ(means.difference, planes::meanSquare(difference.data(), count)) << count;
     }
 }
 
