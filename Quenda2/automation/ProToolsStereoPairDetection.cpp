@@ -5,6 +5,7 @@
 
 #include <Quenda2/automation/ProToolsAutomation.h>
 #include <Quenda2/model/CoreError.h>
+#include <Quenda2/platform/AudioLog.h>
 #include <Quenda2/recognition/StereoPairMerger.h>
 
 #include <SystemKit/concurrency/Actor.h>
@@ -77,8 +78,8 @@ QCoro::Task<void> mergeWorker(sk::Actor& thread, const std::vector<MergeJob>& jo
                                                   + "': " + sk::describe(std::current_exception()));
         }
         if (failure) {
-            StereoPairMerger::audioLogger().notice("stereoCombine: '", pub(job.base), "' not interleaved (",
-                                                   pub(failure->description()), ") \u2014 the pair stays two lanes");
+            audioLogger().notice("stereoCombine: '", pub(job.base), "' not interleaved (", pub(failure->description()),
+                                 ") \u2014 the pair stays two lanes");
         }
         finished.push_back(std::move(result));
     }

@@ -2,13 +2,13 @@
 #include <Quenda2/recognition/AudioNormalizerTesting.h>
 
 #include <Quenda2/model/CoreError.h>
-#include <Quenda2/recognition/internal/BufferedSoundFile.h>
 #include <Quenda2/recognition/internal/SampleLoops.h>
+
+#include <SystemKit/audio/AudioFile.h>
 
 #include <QUuid>
 
 #include <fcntl.h>
-#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,23 +16,27 @@
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <utility>
 
 namespace quenda {
 
 namespace fs = std::filesystem;
+using sk::audio::AudioBuffer;
+using sk::audio::AudioFileError;
+using sk::audio::AudioFileReader;
+using sk::audio::AudioFileWriter;
 
 namespace {
 
-constexpr sf_count_t chunkFrames = 65536;
+constexpr std::int64_t chunkFrames = 65536;
 constexpr float silenceFloor = 1e-9F;
 constexpr float unityTolerance = 1e-4F;
 
@@ -42,20 +46,10 @@ std::function<void(const fs::path&)>& betweenPassesHook()
     return hook;
 }
 
-struct FileCloser {
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
-using SndFile = std::unique_ptr<SNDFILE, FileCloser>;
-
 // “Kick.wav”
 std::string quoted(const fs::path& file)
 {
     return "\u201c" + file.filename().string() + "\u201d";
-}
-
-std::runtime_error audioError(const std::string& what, const fs::path& file, const char* reason)
-{
-    return std::runtime_error("The file " + quoted(file) + " " + what + ": " + reason);
 }
 
 [[noreturn]] void throwSystemError(const std::string& what, const fs::path& file, int error)
@@ -63,104 +57,40 @@ std::runtime_error audioError(const std::string& what, const fs::path& file, con
     throw fs::filesystem_error(what, file, std::error_code(error, std::generic_category()));
 }
 
-// Integer PCM goes through libsndfile as its raw integer values, so that a sample comes back
-// exactly as it was read: libsndfile's normalised floats are read at 1/2^(n-1) per step but
-// written at 2^(n-1) - 1, which would shrink the whole file by a hair on every rewrite. The
-// level is then measured against full scale, 2^(n-1). Other encodings use normalised floats.
-std::optional<double> rawFullScale(int format)
+// None when the file's format reports no channels: it is left as it is like any file without audio.
+std::optional<AudioFileReader> openSource(const fs::path& path)
 {
-    switch (format & SF_FORMAT_SUBMASK) {
-    case SF_FORMAT_PCM_S8:
-    case SF_FORMAT_PCM_U8:
-        return 128.0;
-    case SF_FORMAT_PCM_16:
-        return 32768.0;
-    case SF_FORMAT_PCM_24:
-        return 8388608.0;
-    case SF_FORMAT_PCM_32:
-        return 2147483648.0;
-    default:
-        return std::nullopt;
-    }
-}
-
-bool isFloatingPoint(int format)
-{
-    const int subtype = format & SF_FORMAT_SUBMASK;
-    return subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
-}
-
-// libsndfile's handle on a file and the buffered file under it, closed in that order.
-struct SoundFile {
-    std::unique_ptr<BufferedSoundFile> io;
-    SndFile file;
-    SF_INFO info{};
-};
-
-struct Source : SoundFile {
-    std::optional<double> fullScale;
-};
-
-// None when the file's format reports no channels: libsndfile refuses to open such a file, and
-// it is left as it is like any file without audio.
-std::optional<Source> openSource(const fs::path& path)
-{
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        const int error = errno;
-        throwSystemError("The file could not be opened", path, error);
-    }
-    Source source;
-    source.io = std::make_unique<BufferedSoundFile>(descriptor);
-    source.file.reset(source.io->open(SFM_READ, source.info));
-    if (!source.file) {
-        const char* reason = sf_strerror(nullptr);
-        if (std::string_view(reason) == "Channel count is zero.") {
+    try {
+        return AudioFileReader(path);
+    } catch (const AudioFileError& error) {
+        if (error.kind() == AudioFileError::Kind::noChannels) {
             return std::nullopt;
         }
-        throw audioError("could not be opened as audio", path, reason);
+        throw;
     }
-    source.fullScale = rawFullScale(source.info.format);
-    if (source.fullScale) {
-        sf_command(source.file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_FALSE);
-    }
-    return source;
-}
-
-// Up to one chunk of frames; 0 at the end of the file.
-sf_count_t readChunk(const Source& source, float* buffer, const fs::path& path)
-{
-    const sf_count_t got = sf_readf_float(source.file.get(), buffer, chunkFrames);
-    if (source.io->error() != 0) {
-        throwSystemError("The file could not be read", path, source.io->error());
-    }
-    if (got < 0 || (got < chunkFrames && sf_error(source.file.get()) != SF_ERR_NO_ERROR)) {
-        throw audioError("could not be read", path, sf_strerror(source.file.get()));
-    }
-    return got;
 }
 
 struct Level {
-    sf_count_t frames = 0;
+    std::int64_t frames = 0;
     float peak = 0;          // largest magnitude, full scale 1
     double sumOfSquares = 0; // of every sample of every channel, full scale 1
     double sampleCount = 0;
 };
 
-Level measure(const Source& source, float* buffer, const fs::path& path)
+Level measure(AudioFileReader& source, AudioBuffer& buffer)
 {
     Level level;
-    float peak = 0;
-    for (sf_count_t got = readChunk(source, buffer, path); got > 0; got = readChunk(source, buffer, path)) {
-        const std::size_t count = static_cast<std::size_t>(got) * static_cast<std::size_t>(source.info.channels);
-        samples::addLevel(buffer, count, peak, level.sumOfSquares);
-        level.sampleCount += static_cast<double>(count);
+    while (!source.atEnd()) {
+        const std::int64_t got = source.read(buffer);
+        if (got == 0) {
+            break;
+        }
+        for (int channel = 0; channel < buffer.channelCount(); ++channel) {
+            samples::addLevel(buffer.channel(channel), static_cast<std::size_t>(got), level.peak, level.sumOfSquares);
+        }
+        level.sampleCount += static_cast<double>(got) * buffer.channelCount();
         level.frames += got;
     }
-    // Full scale is a power of two, so the raw values scale to exactly what normalised reads give.
-    const double fullScale = source.fullScale.value_or(1.0);
-    level.peak = static_cast<float>(peak / fullScale);
-    level.sumOfSquares /= fullScale * fullScale;
     return level;
 }
 
@@ -214,21 +144,10 @@ public:
     TemporaryCopy(const TemporaryCopy&) = delete;
     TemporaryCopy& operator=(const TemporaryCopy&) = delete;
 
-    // The copy opened for writing audio, in the source's format. It is written through the
-    // descriptor it was made with: opened again by name it would be truncated, and ext4 writes a
-    // truncated file out to disk when it is closed, making the caller wait for it.
-    SoundFile openForWriting(const SF_INFO& format, const fs::path& file)
-    {
-        SoundFile output;
-        output.io = std::make_unique<BufferedSoundFile>(std::exchange(descriptor_, -1));
-        output.info = format;
-        output.info.frames = 0;
-        output.file.reset(output.io->open(SFM_WRITE, output.info));
-        if (!output.file) {
-            throw audioError("could not be copied", file, sf_strerror(nullptr));
-        }
-        return output;
-    }
+    // The copy is written through the descriptor it was made with: opened again by name it would
+    // be truncated, and ext4 writes a truncated file out to disk when it is closed, making the
+    // caller wait for it.
+    int takeDescriptor() { return std::exchange(descriptor_, -1); }
 
     const fs::path& path() const { return path_; }
 
@@ -252,74 +171,35 @@ private:
     bool placed_ = false;
 };
 
-// Raw integer samples are rounded to the nearest step and held within the encoding's range here:
-// libsndfile drops the fraction of a 16- or 24-bit value (it rounds at 32 bits and shifts down),
-// which would pull the whole file down by half a step, but writes whole values exactly.
-void scaleToSteps(float* buffer, std::size_t count, float gain, double fullScale)
+// The writer rounds integer encodings to their steps and holds them within range, so the samples
+// are only scaled here.
+void writeScaledCopy(AudioFileReader& source, AudioBuffer& buffer, const fs::path& path, float gain,
+                     std::int64_t measuredFrames)
 {
-    float highest = static_cast<float>(fullScale - 1);
-    if (highest >= fullScale) { // 2^31 - 1 has no float: the float below 2^31
-        highest = std::nextafter(static_cast<float>(fullScale), 0.0F);
+    // A file only FFmpeg reads would come back as a WAV under its own name.
+    if (!source.formatSettings().keepsSourceFormat()) {
+        throw AudioFileError(AudioFileError::Kind::write,
+                             "The file " + quoted(path) + " could not be copied: its format cannot be written.");
     }
-    samples::scaleToWhole(buffer, count, gain, static_cast<float>(-fullScale), highest);
-}
-
-// Starts writing what the copy holds so far out to disk while the next chunks are worked on: the
-// file system writes it all before the copy may take the file's place, and would otherwise make
-// the caller wait for all of it then.
-void startWriteback(const SoundFile& output)
-{
-    ::sync_file_range(output.io->descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
-}
-
-void writeScaledCopy(const Source& source, float* buffer, const fs::path& path, float gain, sf_count_t measuredFrames)
-{
-    if (sf_seek(source.file.get(), 0, SEEK_SET) != 0) {
-        throw audioError("could not be read again from its start", path, sf_strerror(source.file.get()));
-    }
+    source.seek(0);
     TemporaryCopy copy(path);
-    SoundFile output = copy.openForWriting(source.info, path);
-    if (source.fullScale) {
-        sf_command(output.file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_FALSE);
-    } else if (!isFloatingPoint(source.info.format)) {
-        // The other integer-based encodings hold what lies beyond full scale at full scale rather
-        // than wrapping round; floats keep it.
-        sf_command(output.file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    }
-
-    sf_count_t written = 0;
-    const auto channels = static_cast<std::size_t>(source.info.channels);
-    for (sf_count_t got = readChunk(source, buffer, path); got > 0; got = readChunk(source, buffer, path)) {
-        const std::size_t count = static_cast<std::size_t>(got) * channels;
-        if (source.fullScale) {
-            scaleToSteps(buffer, count, gain, *source.fullScale);
-        } else {
-            samples::scale(buffer, count, gain);
+    AudioFileWriter output(copy.takeDescriptor(), copy.path(), source.formatSettings());
+    while (!source.atEnd()) {
+        const std::int64_t got = source.read(buffer);
+        if (got == 0) {
+            break;
         }
-        if (sf_writef_float(output.file.get(), buffer, got) != got) {
-            if (output.io->error() != 0) {
-                throwSystemError("The normalised copy could not be written", copy.path(), output.io->error());
-            }
-            throw audioError("could not be copied", path, sf_strerror(output.file.get()));
+        for (int channel = 0; channel < buffer.channelCount(); ++channel) {
+            samples::scale(buffer.channel(channel), static_cast<std::size_t>(got), gain);
         }
-        written += got;
-        if (written % (chunkFrames * 16) == 0) {
-            startWriteback(output);
-        }
+        output.write(buffer);
     }
-    const int status = sf_close(output.file.release());
-    if (!output.io->flush()) {
-        throwSystemError("The normalised copy could not be written", copy.path(), output.io->error());
-    }
-    if (status != SF_ERR_NO_ERROR) {
-        throw audioError("could not be copied", path, sf_error_number(status));
-    }
-    output.io.reset();
+    output.close();
     // A file that changed length between the passes was scaled by a gain measured on other audio.
-    if (written != measuredFrames) {
+    if (output.framesWritten() != measuredFrames) {
         throw std::runtime_error("The file " + quoted(path) + " changed while it was being normalised ("
-                                 + std::to_string(measuredFrames) + " frames measured, " + std::to_string(written)
-                                 + " read back), so it was left as it was.");
+                                 + std::to_string(measuredFrames) + " frames measured, "
+                                 + std::to_string(output.framesWritten()) + " read back), so it was left as it was.");
     }
     copy.replace(path);
 }
@@ -328,18 +208,18 @@ void writeScaledCopy(const Source& source, float* buffer, const fs::path& path, 
 
 void AudioNormalizer::normalize(const fs::path& file, bool allowBoost, NormalizeMode mode, float targetDBFS)
 {
-    const std::optional<Source> source = openSource(file);
-    if (!source || source->info.frames <= 0 || source->info.channels <= 0) {
+    std::optional<AudioFileReader> source = openSource(file);
+    if (!source || source->frameCount() <= 0 || source->channelCount() <= 0) {
         return;
     }
-    const std::size_t capacity =
-        static_cast<std::size_t>(chunkFrames) * static_cast<std::size_t>(source->info.channels);
-    const std::unique_ptr<float[]> buffer(new (std::nothrow) float[capacity]);
-    if (!buffer) {
+    std::optional<AudioBuffer> buffer;
+    try {
+        buffer.emplace(source->channelCount(), chunkFrames);
+    } catch (const std::bad_alloc&) {
         throw CoreError::invalidState("AudioNormalizer: could not allocate buffer");
     }
 
-    const Level level = measure(*source, buffer.get(), file);
+    const Level level = measure(*source, *buffer);
     if (!(level.peak > silenceFloor)) {
         return;
     }
@@ -350,7 +230,7 @@ void AudioNormalizer::normalize(const fs::path& file, bool allowBoost, Normalize
     if (const auto& hook = betweenPassesHook()) {
         hook(file);
     }
-    writeScaledCopy(*source, buffer.get(), file, gain, level.frames);
+    writeScaledCopy(*source, *buffer, file, gain, level.frames);
 }
 
 namespace AudioNormalizerTesting {

@@ -2,40 +2,33 @@
 
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/model/TextRules.h>
+#include <Quenda2/platform/AudioLog.h>
+#include <Quenda2/platform/SystemInfo.h>
 
+#include <SystemKit/audio/AudioFile.h>
 #include <SystemKit/text/Text.h>
-
-#include <QUuid>
-
-#include <sndfile.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <stdexcept>
-#include <system_error>
+#include <optional>
 #include <utility>
 
 namespace quenda::StereoPairMerger {
 
 namespace fs = std::filesystem;
+using sk::audio::AudioBuffer;
+using sk::audio::AudioFileReader;
+using sk::audio::AudioFileWriter;
 using sk::log::pub;
 
 namespace {
 
-constexpr sf_count_t chunkFrames = 65536;
-
-struct FileCloser {
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
-using SndFile = std::unique_ptr<SNDFILE, FileCloser>;
+constexpr std::int64_t chunkFrames = 65536;
 
 struct RootState {
     std::mutex mutex;
@@ -49,144 +42,84 @@ RootState& rootState()
     return state;
 }
 
-// The reading, folder and writing failures keep the library's own reason and name the file.
-std::runtime_error fileError(const std::string& what, const fs::path& path, const std::string& reason)
-{
-    return std::runtime_error("StereoPairMerger: couldn\u2019t " + what + " \u201c" + path.filename().string()
-                              + "\u201d: " + reason);
-}
-
-struct Input {
-    SndFile file;
-    SF_INFO info{};
-    sf_count_t position = 0;
-};
-
-Input openForReading(const sk::FileURL& url)
-{
-    Input input;
-    input.file.reset(sf_open(url.native().c_str(), SFM_READ, &input.info));
-    if (!input.file) {
-        throw fileError("open", url.path(), sf_strerror(nullptr));
-    }
-    return input;
-}
-
-// Reads up to `frames` frames into `buffer`; 0 once the file's end was reached.
-sf_count_t readChunk(Input& input, float* buffer, sf_count_t frames, const sk::FileURL& url)
-{
-    if (input.position >= input.info.frames) {
-        return 0;
-    }
-    const sf_count_t got = sf_readf_float(input.file.get(), buffer, frames);
-    if (got < 0 || (got < frames && sf_error(input.file.get()) != SF_ERR_NO_ERROR)) {
-        throw fileError("read", url.path(), sf_strerror(input.file.get()));
-    }
-    input.position += got;
-    return got;
-}
-
-// The root lies in a folder every user may write to: it must be a real folder of this user's,
-// not a link or another user's folder planted there to catch our files.
-void prepareRoot(const fs::path& root)
-{
-    std::error_code error;
-    if (!root.parent_path().empty()) {
-        fs::create_directories(root.parent_path(), error);
-    }
-    if (::mkdir(root.c_str(), 0700) != 0 && errno != EEXIST) {
-        throw fileError("create the folder", root, std::strerror(errno));
-    }
-    struct stat status {};
-    if (::lstat(root.c_str(), &status) != 0) {
-        throw fileError("create the folder", root, std::strerror(errno));
-    }
-    if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) {
-        throw fileError("use the folder", root, "it is not a folder of this user's own");
-    }
-}
-
-fs::path newMergeFolder()
-{
-    const fs::path root = temporaryRoot();
-    prepareRoot(root);
-    const fs::path folder = root / QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
-    if (::mkdir(folder.c_str(), 0700) != 0) {
-        throw fileError("create the folder", folder, std::strerror(errno));
-    }
-    return folder;
-}
-
-// The base name is a track name: a "/" in it must not reach into another folder.
-std::string outputFileName(const std::string& baseName, const sk::FileURL& left)
+// The base name is a track name: a "/" in it must not reach into another folder. A left file that
+// only FFmpeg reads is written as a file of another format, with that format's extension.
+std::string outputFileName(const std::string& baseName, const sk::FileURL& left, const AudioFileReader& leftReader)
 {
     std::string safe = baseName;
     std::replace(safe.begin(), safe.end(), '/', '-');
-    std::string extension = left.path().extension().string();
-    if (!extension.empty() && extension.front() == '.') {
-        extension.erase(0, 1);
+    std::string extension = leftReader.formatSettings().requiredExtension;
+    if (extension.empty()) {
+        extension = left.path().extension().string();
+        if (!extension.empty() && extension.front() == '.') {
+            extension.erase(0, 1);
+        }
     }
     return safe + "." + (extension.empty() ? std::string("wav") : extension);
 }
 
-SndFile createOutput(const fs::path& path, SF_INFO& info)
+struct Buffers {
+    AudioBuffer left;
+    AudioBuffer right;
+    AudioBuffer output;
+};
+
+// Up to `frames` frames of a source into its buffer; none once the source has come to its end.
+std::int64_t readChunk(AudioFileReader& source, AudioBuffer& buffer, std::int64_t frames)
 {
-    if (!sf_format_check(&info)) {
-        throw fileError("create", path,
-                        "the format does not hold " + std::to_string(info.channels) + " channel(s) at "
-                            + std::to_string(info.samplerate) + " Hz");
+    buffer.setFrameLength(0);
+    if (source.atEnd()) {
+        return 0;
     }
-    SndFile file(sf_open(path.c_str(), SFM_WRITE, &info));
-    if (!file) {
-        throw fileError("create", path, sf_strerror(nullptr));
-    }
-    // Integer formats clip what lies beyond full scale instead of wrapping round; floats keep it.
-    const int subtype = info.format & SF_FORMAT_SUBMASK;
-    const bool floating = subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
-    sf_command(file.get(), SFC_SET_CLIPPING, nullptr, floating ? SF_FALSE : SF_TRUE);
-    return file;
+    return source.read(buffer, frames);
 }
 
-void writeAudio(Input& left, Input& right, SNDFILE* output, const fs::path& outputPath, sf_count_t totalFrames,
-                bool mono, const sk::FileURL& leftURL, const sk::FileURL& rightURL)
+// A source's frames followed by silence, `frames` samples in all.
+void padded(const AudioBuffer& from, float* to, std::int64_t frames)
 {
-    const std::size_t channels = mono ? 1 : 2;
-    std::vector<float> leftBuffer;
-    std::vector<float> rightBuffer;
-    std::vector<float> outBuffer;
+    const std::int64_t got = from.frameLength();
+    std::copy_n(from.channel(0), got, to);
+    std::fill(to + got, to + frames, 0.0F);
+}
+
+void writeAudio(AudioFileReader& left, AudioFileReader& right, AudioFileWriter& output, std::int64_t totalFrames,
+                bool mono)
+{
+    std::unique_ptr<Buffers> buffers;
     try {
-        leftBuffer.resize(chunkFrames);
-        rightBuffer.resize(chunkFrames);
-        outBuffer.resize(chunkFrames * channels);
+        buffers.reset(new Buffers{AudioBuffer(1, chunkFrames), AudioBuffer(1, chunkFrames),
+                                  AudioBuffer(mono ? 1 : 2, chunkFrames)});
     } catch (const std::bad_alloc&) {
         throw CoreError::invalidState("StereoPairMerger: could not allocate buffers");
     }
 
-    sf_count_t remaining = totalFrames;
+    std::int64_t remaining = totalFrames;
     while (remaining >= 1) {
-        const sf_count_t chunk = std::min(remaining, chunkFrames);
-        std::fill(leftBuffer.begin(), leftBuffer.end(), 0.0F);
-        std::fill(rightBuffer.begin(), rightBuffer.end(), 0.0F);
-        const sf_count_t leftCount = readChunk(left, leftBuffer.data(), chunk, leftURL);
-        const sf_count_t rightCount = readChunk(right, rightBuffer.data(), chunk, rightURL);
-        const sf_count_t frames = std::max(leftCount, rightCount);
+        const std::int64_t chunk = std::min(remaining, chunkFrames);
+        const std::int64_t leftCount = readChunk(left, buffers->left, chunk);
+        const std::int64_t rightCount = readChunk(right, buffers->right, chunk);
+        const std::int64_t frames = std::max(leftCount, rightCount);
         if (frames == 0) {
             break;
         }
-        // The buffers were emptied above, so a shorter input reads as silence past its end.
-        for (sf_count_t i = 0; i < frames; ++i) {
-            const auto index = static_cast<std::size_t>(i);
-            if (mono) {
-                outBuffer[index] = (leftBuffer[index] + rightBuffer[index]) * 0.5F;
-            } else {
-                outBuffer[2 * index] = leftBuffer[index];
-                outBuffer[2 * index + 1] = rightBuffer[index];
+        AudioBuffer& out = buffers->output;
+        out.setFrameLength(frames);
+        if (mono) {
+            // A missing sample counts as silence.
+            const float* leftSamples = buffers->left.channel(0);
+            const float* rightSamples = buffers->right.channel(0);
+            float* sum = out.channel(0);
+            for (std::int64_t i = 0; i < frames; ++i) {
+                const float l = i < leftCount ? leftSamples[i] : 0.0F;
+                const float r = i < rightCount ? rightSamples[i] : 0.0F;
+                sum[i] = (l + r) * 0.5F;
             }
+        } else {
+            padded(buffers->left, out.channel(0), frames);
+            padded(buffers->right, out.channel(1), frames);
         }
-        if (sf_writef_float(output, outBuffer.data(), frames) != frames) {
-            throw fileError("write", outputPath, sf_strerror(output));
-        }
-        const sf_count_t before = remaining;
+        output.write(out);
+        const std::int64_t before = remaining;
         remaining -= frames;
         if (frames >= before) {
             break;
@@ -259,42 +192,36 @@ std::vector<ImportSource> pairSources(const std::vector<sk::FileURL>& files)
 
 sk::FileURL merge(const sk::FileURL& left, const sk::FileURL& right, const std::string& baseName, bool mono)
 {
-    Input leftInput = openForReading(left);
-    Input rightInput = openForReading(right);
+    AudioFileReader leftInput(left.path());
+    AudioFileReader rightInput(right.path());
 
     const std::string prefix = "StereoPairMerger '" + baseName + "': ";
-    if (leftInput.info.channels != 1 || rightInput.info.channels != 1) {
-        throw CoreError::invalidState(prefix + "expected two mono files, got " + std::to_string(leftInput.info.channels)
-                                      + "ch + " + std::to_string(rightInput.info.channels) + "ch");
+    if (leftInput.channelCount() != 1 || rightInput.channelCount() != 1) {
+        throw CoreError::invalidState(prefix + "expected two mono files, got "
+                                      + std::to_string(leftInput.channelCount()) + "ch + "
+                                      + std::to_string(rightInput.channelCount()) + "ch");
     }
-    if (leftInput.info.samplerate != rightInput.info.samplerate) {
-        throw CoreError::invalidState(prefix + "sample rates differ ("
-                                      + sk::text::formatDouble(leftInput.info.samplerate) + " vs "
-                                      + sk::text::formatDouble(rightInput.info.samplerate) + ")");
+    const double sampleRate = leftInput.sampleRate();
+    if (!(sampleRate == rightInput.sampleRate())) {
+        throw CoreError::invalidState(prefix + "sample rates differ (" + sk::text::formatDouble(sampleRate) + " vs "
+                                      + sk::text::formatDouble(rightInput.sampleRate()) + ")");
     }
-    const int sampleRate = leftInput.info.samplerate;
-    const sf_count_t totalFrames = std::max(leftInput.info.frames, rightInput.info.frames);
-    if (sampleRate <= 0 || totalFrames <= 0) {
+    const std::int64_t totalFrames = std::max(leftInput.frameCount(), rightInput.frameCount());
+    if (!(sampleRate > 0) || totalFrames <= 0) {
         throw CoreError::invalidState(prefix + "empty or invalid input");
     }
-    if (leftInput.info.frames != rightInput.info.frames) {
+    if (leftInput.frameCount() != rightInput.frameCount()) {
         audioLogger().notice("StereoPairMerger '", pub(baseName), "': channel lengths differ (",
-                             pub(static_cast<long long>(leftInput.info.frames)), " vs ",
-                             pub(static_cast<long long>(rightInput.info.frames)),
+                             pub(static_cast<long long>(leftInput.frameCount())), " vs ",
+                             pub(static_cast<long long>(rightInput.frameCount())),
                              ") \u2014 padding the shorter with silence");
     }
 
-    const fs::path outputPath = newMergeFolder() / outputFileName(baseName, left);
-    SF_INFO outputInfo{};
-    outputInfo.samplerate = sampleRate;
-    outputInfo.channels = mono ? 1 : 2;
-    outputInfo.format = leftInput.info.format;
-    SndFile output = createOutput(outputPath, outputInfo);
-    writeAudio(leftInput, rightInput, output.get(), outputPath, totalFrames, mono, left, right);
+    const fs::path outputPath = SystemInfo::uniqueFolderIn(temporaryRoot()) / outputFileName(baseName, left, leftInput);
+    AudioFileWriter output(outputPath, leftInput.formatSettings().withChannelCount(mono ? 1 : 2));
+    writeAudio(leftInput, rightInput, output, totalFrames, mono);
     // Closing finishes the file's header; a failure there leaves a file nobody can read.
-    if (const int closed = sf_close(output.release()); closed != 0) {
-        throw fileError("write", outputPath, sf_error_number(closed));
-    }
+    output.close();
     return sk::FileURL(outputPath);
 }
 
@@ -327,12 +254,6 @@ void setTemporaryRootForTesting(std::optional<fs::path> root)
     RootState& state = rootState();
     const std::lock_guard lock(state.mutex);
     state.forTesting = std::move(root);
-}
-
-const sk::log::Logger& audioLogger()
-{
-    static const sk::log::Logger logger("com.velto.Quenda2", "audio");
-    return logger;
 }
 
 } // namespace quenda::StereoPairMerger

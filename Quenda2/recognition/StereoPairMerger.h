@@ -1,7 +1,6 @@
 #pragma once
 
 #include <SystemKit/files/FileURL.h>
-#include <SystemKit/logging/Logger.h>
 
 #include <filesystem>
 #include <optional>
@@ -65,9 +64,6 @@ std::optional<ChannelSuffix> splitChannelSuffix(std::string_view base);
 std::filesystem::path temporaryRoot();
 // Tests only, before any merge: another root, or none to return to the system's.
 void setTemporaryRootForTesting(std::optional<std::filesystem::path> root);
-
-// The "audio" log category, where merges report what they did to the audio.
-const sk::log::Logger& audioLogger();
 
 } // namespace StereoPairMerger
 

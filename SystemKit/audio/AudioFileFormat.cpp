@@ -1,50 +1,10 @@
 #include <SystemKit/audio/AudioFileFormat.h>
 
-#include <sndfile.h>
+#include <SystemKit/audio/AudioFile.h>
 
 #include <cmath>
-#include <memory>
 
 namespace sk::audio {
-namespace {
-
-struct FileCloser {
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
-
-// The stored size of one sample; 0 where the samples are coded rather than stored.
-int bitsPerChannel(int format)
-{
-    switch (format & SF_FORMAT_TYPEMASK) {
-    case SF_FORMAT_FLAC:
-    case SF_FORMAT_OGG:
-    case SF_FORMAT_MPEG:
-        // Lossless or not, these containers hold coded frames whatever depth they decode to.
-        return 0;
-    default:
-        break;
-    }
-    switch (format & SF_FORMAT_SUBMASK) {
-    case SF_FORMAT_PCM_S8:
-    case SF_FORMAT_PCM_U8:
-    case SF_FORMAT_ULAW:
-    case SF_FORMAT_ALAW:
-        return 8;
-    case SF_FORMAT_PCM_16:
-        return 16;
-    case SF_FORMAT_PCM_24:
-        return 24;
-    case SF_FORMAT_PCM_32:
-    case SF_FORMAT_FLOAT:
-        return 32;
-    case SF_FORMAT_DOUBLE:
-        return 64;
-    default:
-        return 0;
-    }
-}
-
-} // namespace
 
 std::optional<std::int64_t> wholeSampleRate(double rate)
 {
@@ -62,16 +22,21 @@ std::optional<std::int64_t> wholeSampleRate(double rate)
 
 std::optional<AudioFileFormat> readAudioFileFormat(const std::filesystem::path& file)
 {
-    SF_INFO info{};
-    const std::unique_ptr<SNDFILE, FileCloser> handle(sf_open(file.c_str(), SFM_READ, &info));
-    if (!handle || info.channels <= 0) {
+    try {
+        const AudioFileReader reader(file);
+        if (reader.channelCount() <= 0) {
+            return std::nullopt;
+        }
+        const std::optional<std::int64_t> rate = wholeSampleRate(reader.sampleRate());
+        if (!rate) {
+            return std::nullopt;
+        }
+        // What FFmpeg reads (AAC, ALAC, WMA) is coded, whatever a copy of it would be written as.
+        const bool coded = reader.decoder() == AudioFileReader::Decoder::ffmpeg;
+        return AudioFileFormat{reader.channelCount(), *rate, coded ? 0 : reader.formatSettings().bitsPerChannel};
+    } catch (...) {
         return std::nullopt;
     }
-    const std::optional<std::int64_t> rate = wholeSampleRate(static_cast<double>(info.samplerate));
-    if (!rate) {
-        return std::nullopt;
-    }
-    return AudioFileFormat{info.channels, *rate, bitsPerChannel(info.format)};
 }
 
 } // namespace sk::audio

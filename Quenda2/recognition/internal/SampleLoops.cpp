@@ -16,11 +16,6 @@ using Words = std::int32_t __attribute__((vector_size(16)));
 using Doubles = double __attribute__((vector_size(32)));
 constexpr std::size_t width = 4;
 
-Floats splat(float value)
-{
-    return Floats{value, value, value, value};
-}
-
 Words splat(std::int32_t value)
 {
     return Words{value, value, value, value};
@@ -39,15 +34,6 @@ void store(float* to, Floats value)
 }
 
 constexpr std::int32_t signBit = INT32_MIN;
-// From 2^23 up every float is whole; below it, adding and taking away 2^23 (with the value's
-// sign) leaves no fraction, rounded as the processor rounds: to nearest, halves to even.
-constexpr float wholeFrom = 8388608.0F;
-
-float roundedToWhole(float value)
-{
-    const float shift = std::copysign(wholeFrom, value);
-    return std::fabs(value) < wholeFrom ? (value + shift) - shift : value;
-}
 
 } // namespace
 
@@ -93,27 +79,6 @@ void scale(float* samples, std::size_t count, float gain)
     }
     for (; i < count; ++i) {
         samples[i] *= gain;
-    }
-}
-
-void scaleToWhole(float* samples, std::size_t count, float gain, float lowest, float highest)
-{
-    const Floats low = splat(lowest);
-    const Floats high = splat(highest);
-    const Floats whole = splat(wholeFrom);
-    const Words sign = splat(signBit);
-    std::size_t i = 0;
-    for (; i + width <= count; i += width) {
-        Floats value = load(samples + i) * gain;
-        value = value < low ? low : value;
-        value = value > high ? high : value;
-        const auto bits = reinterpret_cast<Words>(value);
-        const auto shift = reinterpret_cast<Floats>((bits & sign) | reinterpret_cast<Words>(whole));
-        const auto magnitude = reinterpret_cast<Floats>(bits & ~sign);
-        store(samples + i, magnitude < whole ? (value + shift) - shift : value);
-    }
-    for (; i < count; ++i) {
-        samples[i] = roundedToWhole(std::clamp(samples[i] * gain, lowest, highest));
     }
 }
 

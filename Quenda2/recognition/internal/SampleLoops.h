@@ -14,8 +14,4 @@ void addLevel(const float* samples, std::size_t count, float& peak, double& sumO
 // Multiplies every sample by `gain`.
 void scale(float* samples, std::size_t count, float gain);
 
-// Multiplies every sample by `gain`, holds it within [lowest, highest] (whole numbers) and rounds
-// it to the nearest whole number, halves to even.
-void scaleToWhole(float* samples, std::size_t count, float gain, float lowest, float highest);
-
 } // namespace quenda::samples

@@ -4,6 +4,8 @@
 #include <Quenda2/recognition/AudioNormalizer.h>
 #include <Quenda2/recognition/AudioNormalizerTesting.h>
 
+#include <SystemKit/audio/AudioFile.h>
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -316,13 +318,13 @@ TEST_F(AudioNormalizerTest, AMissingOrUnreadableFileFailsAndChangesNothing)
         EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
         EXPECT_EQ(error.path1(), folder() / "Gone.wav");
     }
-    // WHEN the text file is normalised, THEN the audio reader's reason comes back, naming the file
+    // WHEN the text file is normalised, THEN the audio reader's refusal comes back, naming the file
     try {
         AudioNormalizer::normalize(notes, true, NormalizeMode::peak, 0);
         ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "The file \u201cNotes.wav\u201d could not be opened as audio: Format not recognised.");
+    } catch (const sk::audio::AudioFileError& error) {
+        EXPECT_EQ(error.kind(), sk::audio::AudioFileError::Kind::cannotOpen);
+        EXPECT_NE(std::string(error.what()).find("\u201cNotes.wav\u201d"), std::string::npos) << error.what();
     }
     // AND the folder is as it was
     EXPECT_EQ(namesIn(folder()), std::set<std::string>{"Notes.wav"});

@@ -1,76 +1,121 @@
 #include <SystemKit/audio/internal/SampleConversion.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace sk::audio::internal {
+
 namespace {
 
-// The bytes are not necessarily aligned for the sample type, so each sample is copied out.
-template <typename Sample> Sample sampleAt(const std::uint8_t* bytes, std::size_t index)
+// The compiler's vector types (GCC and Clang): lane-by-lane arithmetic, comparisons and selects,
+// compiled to SSE on x86-64 and NEON on ARM.
+using Floats = float __attribute__((vector_size(16)));
+using Words = std::int32_t __attribute__((vector_size(16)));
+constexpr std::int64_t width = 4;
+
+Floats splat(float value)
 {
-    Sample value;
-    std::memcpy(&value, bytes + index * sizeof(Sample), sizeof(Sample));
+    return Floats{value, value, value, value};
+}
+
+Floats load(const float* from)
+{
+    Floats value;
+    std::memcpy(&value, from, sizeof value);
     return value;
 }
 
-template <typename Sample, typename Scale>
-void convert(const std::uint8_t* const* data, bool planar, int channels, int frames, float* const* planes, Scale scale)
+// From 2^23 up every float is whole; below it, adding and taking away 2^23 (with the value's
+// sign) leaves no fraction, rounded as the processor rounds: to nearest, halves to even.
+constexpr float wholeFrom = 8388608.0F;
+constexpr std::int32_t signBit = INT32_MIN;
+
+float wholeStep(float sample, float fullScale, float highest)
 {
-    const auto frameCount = static_cast<std::size_t>(frames);
-    const auto channelCount = static_cast<std::size_t>(channels);
-    for (std::size_t channel = 0; channel < channelCount; ++channel) {
-        float* out = planes[channel];
-        if (planar) {
-            const std::uint8_t* in = data[channel];
-            for (std::size_t i = 0; i < frameCount; ++i) {
-                out[i] = scale(sampleAt<Sample>(in, i));
-            }
-        } else {
-            const std::uint8_t* in = data[0];
-            for (std::size_t i = 0; i < frameCount; ++i) {
-                out[i] = scale(sampleAt<Sample>(in, i * channelCount + channel));
-            }
+    float value = sample * fullScale;
+    if (std::isnan(value)) {
+        return 0.0F;
+    }
+    value = std::clamp(value, -fullScale, highest);
+    const float shift = std::copysign(wholeFrom, value);
+    return std::fabs(value) < wholeFrom ? (value + shift) - shift : value;
+}
+
+Floats wholeSteps(Floats samples, Floats fullScale, Floats lowest, Floats highest)
+{
+    const Words signs = Words{signBit, signBit, signBit, signBit};
+    const Floats whole = splat(wholeFrom);
+    Floats value = samples * fullScale;
+    value = value == value ? value : splat(0.0F);
+    value = value < lowest ? lowest : value;
+    value = value > highest ? highest : value;
+    const auto bits = reinterpret_cast<Words>(value);
+    const auto shift = reinterpret_cast<Floats>((bits & signs) | reinterpret_cast<Words>(whole));
+    const auto magnitude = reinterpret_cast<Floats>(bits & ~signs);
+    return magnitude < whole ? (value + shift) - shift : value;
+}
+
+} // namespace
+
+void deinterleave(const float* interleaved, std::int64_t frames, int channels, float scale, float* const* planes)
+{
+    if (channels == 1) {
+        for (std::int64_t i = 0; i < frames; ++i) {
+            planes[0][i] = interleaved[i] * scale;
+        }
+        return;
+    }
+    if (channels == 2) {
+        float* left = planes[0];
+        float* right = planes[1];
+        for (std::int64_t i = 0; i < frames; ++i) {
+            left[i] = interleaved[2 * i] * scale;
+            right[i] = interleaved[2 * i + 1] * scale;
+        }
+        return;
+    }
+    for (int channel = 0; channel < channels; ++channel) {
+        float* plane = planes[channel];
+        const float* from = interleaved + channel;
+        for (std::int64_t i = 0; i < frames; ++i) {
+            plane[i] = from[i * channels] * scale;
         }
     }
 }
 
-// Integers scale by a power of two, which is exact wherever the float holds the integer's bits.
-constexpr float scale8 = 1.0f / 128.0f;
-constexpr float scale16 = 1.0f / 32768.0f;
-constexpr float scale32 = 1.0f / 2147483648.0f;
-constexpr double scale64 = 1.0 / 9223372036854775808.0;
-
-} // namespace
-
-bool toFloatPlanes(AVSampleFormat format, const std::uint8_t* const* data, int channels, int frames,
-                   float* const* planes)
+void interleave(const float* const* planes, std::int64_t frames, int channels, float* interleaved)
 {
-    const bool planar = av_sample_fmt_is_planar(format) != 0;
-    switch (av_get_packed_sample_fmt(format)) {
-    case AV_SAMPLE_FMT_U8:
-        convert<std::uint8_t>(data, planar, channels, frames, planes,
-                              [](std::uint8_t v) { return static_cast<float>(static_cast<int>(v) - 128) * scale8; });
-        return true;
-    case AV_SAMPLE_FMT_S16:
-        convert<std::int16_t>(data, planar, channels, frames, planes,
-                              [](std::int16_t v) { return static_cast<float>(v) * scale16; });
-        return true;
-    case AV_SAMPLE_FMT_S32:
-        convert<std::int32_t>(data, planar, channels, frames, planes,
-                              [](std::int32_t v) { return static_cast<float>(v) * scale32; });
-        return true;
-    case AV_SAMPLE_FMT_S64:
-        convert<std::int64_t>(data, planar, channels, frames, planes,
-                              [](std::int64_t v) { return static_cast<float>(static_cast<double>(v) * scale64); });
-        return true;
-    case AV_SAMPLE_FMT_FLT:
-        convert<float>(data, planar, channels, frames, planes, [](float v) { return v; });
-        return true;
-    case AV_SAMPLE_FMT_DBL:
-        convert<double>(data, planar, channels, frames, planes, [](double v) { return static_cast<float>(v); });
-        return true;
-    default:
-        return false;
+    for (int channel = 0; channel < channels; ++channel) {
+        const float* plane = planes[channel];
+        float* to = interleaved + channel;
+        for (std::int64_t i = 0; i < frames; ++i) {
+            to[i * channels] = plane[i];
+        }
+    }
+}
+
+void interleaveWhole(const float* const* planes, std::int64_t frames, int channels, float fullScale, float highest,
+                     float* interleaved)
+{
+    const Floats scale = splat(fullScale);
+    const Floats lowest = splat(-fullScale);
+    const Floats top = splat(highest);
+    const auto stride = static_cast<std::int64_t>(channels);
+    for (int channel = 0; channel < channels; ++channel) {
+        const float* plane = planes[channel];
+        float* to = interleaved + channel;
+        std::int64_t i = 0;
+        for (; i + width <= frames; i += width) {
+            const Floats steps = wholeSteps(load(plane + i), scale, lowest, top);
+            for (std::int64_t lane = 0; lane < width; ++lane) {
+                to[(i + lane) * stride] = steps[lane];
+            }
+        }
+        for (; i < frames; ++i) {
+            to[i * stride] = wholeStep(plane[i], fullScale, highest);
+        }
     }
 }
 

@@ -1,21 +1,22 @@
 #pragma once
 
-// FFmpeg's decoded sample formats turned into float planes by our own code, so that no resampling
-// library stands between the decoder and the reader.
-
-extern "C" {
-#include <libavutil/samplefmt.h>
-}
+// Between libsndfile's interleaved frames and the layer's float planes, a chunk at a time.
 
 #include <cstdint>
 
 namespace sk::audio::internal {
 
-// Writes `frames` samples of each of `channels` channels, stored at `data` in `format` (one
-// pointer per channel for a planar format, the first alone for a packed one), into the planes:
-// integers scaled by 1/2^(bits-1) (unsigned 8-bit taken around 128), floats as they are. False,
-// writing nothing, for a format that is none of FFmpeg's sample formats.
-bool toFloatPlanes(AVSampleFormat format, const std::uint8_t* const* data, int channels, int frames,
-                   float* const* planes);
+// Spreads `frames` interleaved frames of `channels` samples over the planes, each sample times
+// `scale` (1 for normalised floats, 1/2^(bits-1) for raw integers: a power of two, so exact).
+void deinterleave(const float* interleaved, std::int64_t frames, int channels, float scale, float* const* planes);
+
+// Gathers `frames` frames of the planes into interleaved frames, as they are.
+void interleave(const float* const* planes, std::int64_t frames, int channels, float* interleaved);
+
+// Gathers them as whole steps of an integer encoding: each sample times `fullScale` (2^(bits-1)),
+// held within [-fullScale, highest], rounded to the nearest whole number (halves to even); a NaN
+// becomes 0.
+void interleaveWhole(const float* const* planes, std::int64_t frames, int channels, float fullScale, float highest,
+                     float* interleaved);
 
 } // namespace sk::audio::internal

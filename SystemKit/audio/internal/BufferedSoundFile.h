@@ -1,20 +1,20 @@
 #pragma once
 
-// A file handed to libsndfile through its virtual I/O and moved in blocks of 1 MiB. libsndfile's
-// own file access moves 8 KiB per system call, and its writes straddle memory pages, which costs
-// the kernel more than the audio work itself on long files.
+// A file handed to libsndfile through its virtual I/O and moved in blocks of up to 1 MiB.
+// libsndfile's own file access moves 8 KiB per system call, and its writes straddle memory pages,
+// which costs the kernel more than the audio work itself on long files.
 
 #include <sndfile.h>
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
-namespace quenda {
+namespace sk::audio::internal {
 
 class BufferedSoundFile {
 public:
-    // Takes the descriptor, which must be open for reading (and writing, to write); closed with
-    // this object.
+    // Takes the descriptor, which must be open for reading (or writing, to write); closed with
+    // this object unless released.
     explicit BufferedSoundFile(int descriptor);
     ~BufferedSoundFile();
     BufferedSoundFile(const BufferedSoundFile&) = delete;
@@ -25,6 +25,11 @@ public:
     SNDFILE* open(int mode, SF_INFO& info);
     // Writes out what is buffered; false when that failed (see error()).
     bool flush();
+    // Forgets what was read ahead, so that the next read sees the file as it is now.
+    void dropReadAhead();
+    // Gives the descriptor back (for a file libsndfile did not open), unclosed; nothing is
+    // written out.
+    int release();
     // The first error of a read or write, as errno gave it; 0 when there was none.
     int error() const { return error_; }
     int descriptor() const { return descriptor_; }
@@ -44,10 +49,12 @@ private:
     sf_count_t length_ = 0;   // of the file with what is buffered
     sf_count_t position_ = 0; // where libsndfile reads or writes next
     // One block of the file: bytes read ahead, or bytes written and not yet handed to the kernel.
-    std::vector<char> block_;
+    // Reads ahead start small, so that a look at a file's header does not read a whole block.
+    std::unique_ptr<char[]> block_;
+    std::size_t readAhead_;
     sf_count_t blockStart_ = 0;
     std::size_t blockFill_ = 0;
     bool blockWritten_ = false;
 };
 
-} // namespace quenda
+} // namespace sk::audio::internal

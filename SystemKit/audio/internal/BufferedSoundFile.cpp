@@ -1,4 +1,4 @@
-#include <Quenda2/recognition/internal/BufferedSoundFile.h>
+#include <SystemKit/audio/internal/BufferedSoundFile.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
-namespace quenda {
+namespace sk::audio::internal {
 
 namespace {
 
 constexpr std::size_t blockBytes = std::size_t{1} << 20;
+constexpr std::size_t firstReadAhead = std::size_t{64} << 10;
 
 BufferedSoundFile& of(void* self)
 {
@@ -20,7 +22,11 @@ BufferedSoundFile& of(void* self)
 
 } // namespace
 
-BufferedSoundFile::BufferedSoundFile(int descriptor) : descriptor_(descriptor), block_(blockBytes)
+// The block is left uninitialised: the kernel gives its pages only once they are used.
+BufferedSoundFile::BufferedSoundFile(int descriptor)
+    : descriptor_(descriptor)
+    , block_(new char[blockBytes])
+    , readAhead_(firstReadAhead)
 {
     struct stat status {};
     if (::fstat(descriptor_, &status) == 0) {
@@ -30,8 +36,24 @@ BufferedSoundFile::BufferedSoundFile(int descriptor) : descriptor_(descriptor), 
 
 BufferedSoundFile::~BufferedSoundFile()
 {
-    flush();
-    ::close(descriptor_);
+    if (descriptor_ >= 0) {
+        flush();
+        ::close(descriptor_);
+    }
+}
+
+void BufferedSoundFile::dropReadAhead()
+{
+    if (!blockWritten_) {
+        blockFill_ = 0;
+    }
+}
+
+int BufferedSoundFile::release()
+{
+    blockWritten_ = false;
+    blockFill_ = 0;
+    return std::exchange(descriptor_, -1);
 }
 
 SNDFILE* BufferedSoundFile::open(int mode, SF_INFO& info)
@@ -47,7 +69,7 @@ bool BufferedSoundFile::flush()
     }
     std::size_t done = 0;
     while (done < blockFill_) {
-        const ssize_t wrote = ::pwrite(descriptor_, block_.data() + done, blockFill_ - done,
+        const ssize_t wrote = ::pwrite(descriptor_, block_.get() + done, blockFill_ - done,
                                        static_cast<off_t>(blockStart_ + static_cast<sf_count_t>(done)));
         if (wrote < 0 && errno == EINTR) {
             continue;
@@ -72,7 +94,7 @@ sf_count_t BufferedSoundFile::read(char* to, sf_count_t count)
     while (done < count) {
         const sf_count_t blockEnd = blockStart_ + static_cast<sf_count_t>(blockFill_);
         if (position_ < blockStart_ || position_ >= blockEnd) {
-            const ssize_t got = ::pread(descriptor_, block_.data(), block_.size(), static_cast<off_t>(position_));
+            const ssize_t got = ::pread(descriptor_, block_.get(), readAhead_, static_cast<off_t>(position_));
             if (got < 0 && errno == EINTR) {
                 continue;
             }
@@ -85,10 +107,11 @@ sf_count_t BufferedSoundFile::read(char* to, sf_count_t count)
             }
             blockStart_ = position_;
             blockFill_ = static_cast<std::size_t>(got);
+            readAhead_ = std::min(readAhead_ * 2, blockBytes);
             continue;
         }
         const auto part = std::min(count - done, blockEnd - position_);
-        std::memcpy(to + done, block_.data() + (position_ - blockStart_), static_cast<std::size_t>(part));
+        std::memcpy(to + done, block_.get() + (position_ - blockStart_), static_cast<std::size_t>(part));
         done += part;
         position_ += part;
     }
@@ -108,13 +131,13 @@ sf_count_t BufferedSoundFile::write(const char* from, sf_count_t count)
             blockStart_ = position_;
             blockWritten_ = true;
         }
-        const auto part = std::min<sf_count_t>(count - done, static_cast<sf_count_t>(block_.size() - blockFill_));
-        std::memcpy(block_.data() + blockFill_, from + done, static_cast<std::size_t>(part));
+        const auto part = std::min<sf_count_t>(count - done, static_cast<sf_count_t>(blockBytes - blockFill_));
+        std::memcpy(block_.get() + blockFill_, from + done, static_cast<std::size_t>(part));
         blockFill_ += static_cast<std::size_t>(part);
         done += part;
         position_ += part;
         length_ = std::max(length_, position_);
-        if (blockFill_ == block_.size() && !flush()) {
+        if (blockFill_ == blockBytes && !flush()) {
             return 0; // libsndfile sees a short write and stops
         }
     }
@@ -152,4 +175,4 @@ sf_count_t BufferedSoundFile::positionOf(void* self)
     return of(self).position_;
 }
 
-} // namespace quenda
+} // namespace sk::audio::internal

@@ -1,0 +1,572 @@
+// The audio layer's reader and writer over files made at run time in every format it reads: what
+// each decoder reports, the samples it gives back, a copy written in the same settings, and how
+// files that are no audio, cut short or out of range are met.
+
+#include <SystemKit/audio/AudioFile.h>
+
+#include <TestSupport/AudioProbe.h>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using sk::audio::AudioBuffer;
+using sk::audio::AudioFileError;
+using sk::audio::AudioFileReader;
+using sk::audio::AudioFileWriter;
+using sk::audio::AudioFormatSettings;
+using Decoder = AudioFileReader::Decoder;
+using Planes = std::vector<std::vector<float>>;
+
+// The test tone: 441 Hz, amplitude 0.5 in the first channel and 0.25 in the second.
+constexpr double toneFrequency = 441.0;
+
+double toneAmplitudeOf(int channel)
+{
+    return channel == 0 ? 0.5 : 0.25;
+}
+
+float toneSample(std::int64_t frame, int channel, int sampleRate)
+{
+    return static_cast<float>(
+        toneAmplitudeOf(channel)
+        * std::sin(2.0 * std::numbers::pi * toneFrequency * static_cast<double>(frame) / sampleRate));
+}
+
+// Writes the tone through libsndfile in `format`; false when this libsndfile cannot write it.
+bool writeSndfileTone(const fs::path& path, int format, int channels, int sampleRate, std::int64_t frames)
+{
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = sampleRate;
+    info.format = format;
+    if (sf_format_check(&info) == SF_FALSE) {
+        return false;
+    }
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr) {
+        return false;
+    }
+    std::vector<float> samples(static_cast<std::size_t>(frames * channels));
+    for (std::int64_t frame = 0; frame < frames; ++frame) {
+        for (int channel = 0; channel < channels; ++channel) {
+            samples[static_cast<std::size_t>(frame * channels + channel)] = toneSample(frame, channel, sampleRate);
+        }
+    }
+    sf_writef_float(file, samples.data(), frames);
+    sf_close(file);
+    return true;
+}
+
+// Reads from the position to the end, `capacity` frames at a time.
+Planes readToEnd(AudioFileReader& reader, std::int64_t capacity = 4096)
+{
+    AudioBuffer buffer(reader.channelCount(), capacity);
+    Planes planes(static_cast<std::size_t>(reader.channelCount()));
+    while (!reader.atEnd()) {
+        const std::int64_t got = reader.read(buffer);
+        EXPECT_EQ(got, buffer.frameLength());
+        if (got == 0) {
+            break;
+        }
+        for (int channel = 0; channel < reader.channelCount(); ++channel) {
+            planes[static_cast<std::size_t>(channel)].insert(planes[static_cast<std::size_t>(channel)].end(),
+                                                             buffer.channel(channel), buffer.channel(channel) + got);
+        }
+    }
+    return planes;
+}
+
+// One plane as the test probe's interleaved audio, to measure a tone in it.
+quenda::test::WrittenAudio asWritten(const std::vector<float>& plane, int sampleRate)
+{
+    quenda::test::WrittenAudio audio;
+    audio.info.channels = 1;
+    audio.info.samplerate = sampleRate;
+    audio.samples = plane;
+    return audio;
+}
+
+void writePlanes(AudioFileWriter& writer, const Planes& planes, std::int64_t capacity = 5000)
+{
+    const auto channels = static_cast<int>(planes.size());
+    const auto frames = static_cast<std::int64_t>(planes.front().size());
+    AudioBuffer buffer(channels, capacity);
+    for (std::int64_t done = 0; done < frames; done += buffer.frameLength()) {
+        buffer.setFrameLength(std::min(capacity, frames - done));
+        for (int channel = 0; channel < channels; ++channel) {
+            std::copy_n(planes[static_cast<std::size_t>(channel)].begin() + done, buffer.frameLength(),
+                        buffer.channel(channel));
+        }
+        writer.write(buffer);
+    }
+}
+
+// How near the samples read must come to the tone that was written.
+struct Closeness {
+    double sampleError; // the largest difference of any sample; 0 to compare by amplitude instead
+    double amplitudeError = 0;
+};
+
+struct DecodingRow {
+    const char* name;
+    const char* fileName;
+    // Writes the tone into the file; false when this system cannot make such a file.
+    std::function<bool(const fs::path&, int channels, int sampleRate, std::int64_t frames)> make;
+    int channels;
+    int sampleRate;
+    std::int64_t frames;      // written
+    std::int64_t extraFrames; // the most frames a decoder may give beyond those written
+    Decoder decoder;
+    bool estimateAtOpen; // whether the count is an estimate until the end is read
+    Closeness closeness;
+    int bitsPerChannel; // of the format settings
+    bool isFloat;
+    int fileFormat; // SF_FORMAT_* major | subtype
+    const char* requiredExtension;
+};
+
+std::function<bool(const fs::path&, int, int, std::int64_t)> bySndfile(int format)
+{
+    return [format](const fs::path& path, int channels, int sampleRate, std::int64_t frames) {
+        return writeSndfileTone(path, format, channels, sampleRate, frames);
+    };
+}
+
+constexpr double step16 = 1.0 / 32768;
+constexpr double step24 = 1.0 / 8388608;
+
+// clang-format off
+const DecodingRow decodingRows[] = {
+    {"WAV 16-bit", "Tone16.wav", bySndfile(SF_FORMAT_WAV | SF_FORMAT_PCM_16), 2, 44100, 22050, 0, Decoder::sndfile,
+     false, {step16}, 16, false, SF_FORMAT_WAV | SF_FORMAT_PCM_16, ""},
+    {"WAV 24-bit", "Tone24.wav", bySndfile(SF_FORMAT_WAV | SF_FORMAT_PCM_24), 2, 48000, 70001, 0, Decoder::sndfile,
+     false, {step24}, 24, false, SF_FORMAT_WAV | SF_FORMAT_PCM_24, ""},
+    {"WAV float", "ToneFloat.wav", bySndfile(SF_FORMAT_WAV | SF_FORMAT_FLOAT), 1, 96000, 9600, 0, Decoder::sndfile,
+     false, {1e-7}, 32, true, SF_FORMAT_WAV | SF_FORMAT_FLOAT, ""},
+    {"AIFF 16-bit", "Tone.aif", bySndfile(SF_FORMAT_AIFF | SF_FORMAT_PCM_16), 2, 44100, 22050, 0, Decoder::sndfile,
+     false, {step16}, 16, false, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, ""},
+    {"CAF 24-bit", "Tone.caf", bySndfile(SF_FORMAT_CAF | SF_FORMAT_PCM_24), 1, 48000, 12000, 0, Decoder::sndfile,
+     false, {step24}, 24, false, SF_FORMAT_CAF | SF_FORMAT_PCM_24, ""},
+    {"FLAC 16-bit", "Tone.flac", bySndfile(SF_FORMAT_FLAC | SF_FORMAT_PCM_16), 2, 44100, 22050, 0, Decoder::sndfile,
+     false, {step16}, 0, false, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, ""},
+    {"FLAC 24-bit", "Tone24.flac", bySndfile(SF_FORMAT_FLAC | SF_FORMAT_PCM_24), 1, 96000, 9600, 0, Decoder::sndfile,
+     false, {step24}, 0, false, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, ""},
+    {"Ogg Vorbis", "Tone.ogg", bySndfile(SF_FORMAT_OGG | SF_FORMAT_VORBIS), 2, 44100, 22050, 0, Decoder::sndfile,
+     false, {0, 0.02}, 0, false, SF_FORMAT_OGG | SF_FORMAT_VORBIS, ""},
+    {"Ogg Opus", "Tone.opus", bySndfile(SF_FORMAT_OGG | SF_FORMAT_OPUS), 2, 48000, 24000, 0, Decoder::sndfile,
+     false, {0, 0.02}, 0, false, SF_FORMAT_OGG | SF_FORMAT_OPUS, ""},
+    {"MP3", "Tone.mp3", bySndfile(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III), 2, 44100, 22050, 2304,
+     Decoder::sndfile, true, {0, 0.03}, 0, false, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, ""},
+    // ---- Files only FFmpeg reads (M4A with AAC or ALAC, raw AAC, WMA) go below this line. ----
+};
+// clang-format on
+
+class AudioFileTest : public ::testing::Test {
+protected:
+    fs::path in(const std::string& name) const { return fs::path(folder.path().toStdString()) / name; }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(AudioFileTest, EachFormatReadsAsItsDecoderReportsIt)
+{
+    for (const DecodingRow& row : decodingRows) {
+        SCOPED_TRACE(row.name);
+        // GIVEN the tone written in the row's format
+        const fs::path file = in(row.fileName);
+        if (!row.make(file, row.channels, row.sampleRate, row.frames)) {
+            ADD_FAILURE() << "this system cannot write the fixture";
+            continue;
+        }
+
+        // WHEN it is opened
+        AudioFileReader reader(file);
+
+        // THEN the decoder, channels, rate, length and settings are the file's
+        EXPECT_EQ(reader.path(), file);
+        EXPECT_EQ(reader.decoder(), row.decoder);
+        EXPECT_EQ(reader.channelCount(), row.channels);
+        EXPECT_EQ(reader.sampleRate(), row.sampleRate);
+        EXPECT_EQ(reader.frameCountIsEstimate(), row.estimateAtOpen);
+        EXPECT_GE(reader.frameCount(), row.frames);
+        EXPECT_LE(reader.frameCount(), row.frames + row.extraFrames);
+        EXPECT_EQ(reader.position(), 0);
+        EXPECT_FALSE(reader.atEnd());
+        const AudioFormatSettings& settings = reader.formatSettings();
+        EXPECT_EQ(settings.sampleRate, row.sampleRate);
+        EXPECT_EQ(settings.channelCount, row.channels);
+        EXPECT_EQ(settings.bitsPerChannel, row.bitsPerChannel);
+        EXPECT_EQ(settings.isFloat, row.isFloat);
+        EXPECT_EQ(settings.fileFormat & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK), row.fileFormat);
+        EXPECT_EQ(settings.requiredExtension, row.requiredExtension);
+        EXPECT_EQ(settings.keepsSourceFormat(), std::string(row.requiredExtension).empty());
+
+        // AND read to its end, it gives the tone, and its length is then exact
+        const Planes planes = readToEnd(reader);
+        EXPECT_TRUE(reader.atEnd());
+        EXPECT_FALSE(reader.frameCountIsEstimate());
+        const auto frames = static_cast<std::int64_t>(planes.front().size());
+        EXPECT_EQ(reader.frameCount(), frames);
+        EXPECT_EQ(reader.position(), frames);
+        EXPECT_GE(frames, row.frames);
+        EXPECT_LE(frames, row.frames + row.extraFrames);
+        for (int channel = 0; channel < row.channels; ++channel) {
+            const std::vector<float>& plane = planes[static_cast<std::size_t>(channel)];
+            if (row.closeness.sampleError > 0) {
+                double largest = 0;
+                for (std::int64_t i = 0; i < row.frames; ++i) {
+                    largest = std::max(largest, std::fabs(static_cast<double>(plane[static_cast<std::size_t>(i)])
+                                                          - toneSample(i, channel, row.sampleRate)));
+                }
+                EXPECT_LE(largest, row.closeness.sampleError) << "channel " << channel;
+            } else {
+                const double amplitude =
+                    quenda::test::toneAmplitude(asWritten(plane, row.sampleRate), 0, toneFrequency);
+                EXPECT_NEAR(amplitude, toneAmplitudeOf(channel), row.closeness.amplitudeError) << "channel " << channel;
+            }
+        }
+
+        // AND its first channel written in its settings for one channel reads back alike
+        const AudioFormatSettings mono = settings.withChannelCount(1);
+        EXPECT_EQ(mono.channelCount, 1);
+        EXPECT_EQ(mono.fileFormat, settings.fileFormat);
+        const fs::path copy = in("copy-" + mono.outputFileName(row.fileName).string());
+        {
+            AudioFileWriter writer(copy, mono);
+            EXPECT_EQ(writer.path(), copy);
+            EXPECT_EQ(writer.formatSettings(), mono);
+            writePlanes(writer, {planes.front()});
+            EXPECT_EQ(writer.framesWritten(), frames);
+            writer.close();
+        }
+        AudioFileReader copyReader(copy);
+        EXPECT_EQ(copyReader.channelCount(), 1);
+        EXPECT_EQ(copyReader.sampleRate(), row.sampleRate);
+        EXPECT_EQ(copyReader.formatSettings().fileFormat & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK),
+                  mono.fileFormat & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK));
+        EXPECT_EQ(copyReader.formatSettings().bitsPerChannel, mono.bitsPerChannel);
+        const Planes copied = readToEnd(copyReader);
+        if (row.closeness.sampleError > 0) {
+            EXPECT_EQ(copied.front(), planes.front()); // stored samples come back as they were
+        } else {
+            const double amplitude =
+                quenda::test::toneAmplitude(asWritten(copied.front(), row.sampleRate), 0, toneFrequency);
+            EXPECT_NEAR(amplitude, toneAmplitudeOf(0), 2 * row.closeness.amplitudeError);
+        }
+    }
+}
+
+TEST_F(AudioFileTest, IntegerSamplesComeBackExactlyThroughAReadAndAWrite)
+{
+    // (32-bit integers have more digits than a float holds: they come back to within 2^-24.)
+    for (const int format :
+         {SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_WAV | SF_FORMAT_PCM_24, SF_FORMAT_AIFF | SF_FORMAT_PCM_16,
+          SF_FORMAT_CAF | SF_FORMAT_PCM_24, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, SF_FORMAT_FLAC | SF_FORMAT_PCM_16,
+          SF_FORMAT_FLAC | SF_FORMAT_PCM_24}) {
+        SCOPED_TRACE(format);
+        // GIVEN a file of integer samples, full scale included at both ends
+        const fs::path source = in("source");
+        {
+            SF_INFO info{};
+            info.channels = 2;
+            info.samplerate = 48000;
+            info.format = format;
+            SNDFILE* file = sf_open(source.c_str(), SFM_WRITE, &info);
+            ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+            std::vector<int> values;
+            for (int i = 0; i < 6000; ++i) {
+                values.push_back(static_cast<int>(std::lround(toneSample(i / 2, i % 2, 48000) * 2147483647.0)));
+            }
+            values[200] = INT32_MAX;
+            values[201] = INT32_MIN;
+            values[202] = INT32_MIN;
+            values[203] = INT32_MAX;
+            sf_writef_int(file, values.data(), 3000);
+            sf_close(file);
+        }
+
+        // WHEN it is read and written again in its own settings
+        const fs::path copy = in("copy");
+        {
+            AudioFileReader reader(source);
+            const Planes planes = readToEnd(reader, 1000);
+            AudioFileWriter writer(copy, reader.formatSettings());
+            writePlanes(writer, planes, 777);
+            writer.close();
+        }
+
+        // THEN the copy holds the very same whole values
+        const auto wholeValues = [](const fs::path& path) {
+            SF_INFO info{};
+            SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+            std::vector<int> values(static_cast<std::size_t>(info.frames * info.channels));
+            sf_readf_int(file, values.data(), info.frames);
+            sf_close(file);
+            return values;
+        };
+        const std::vector<int> before = wholeValues(source);
+        ASSERT_EQ(before.size(), 6000U);
+        EXPECT_EQ(wholeValues(copy), before);
+    }
+}
+
+TEST_F(AudioFileTest, TheWriterRoundsToTheNearestStepAndHoldsIntegersWithinTheirRange)
+{
+    struct Case {
+        float sample;
+        int expected16;
+        int expected24;
+        double expected32;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // clang-format off
+    const Case cases[] = {
+        {0.5F / 32768, 0, 128, 32768},                // half a 16-bit step: to the even neighbour 0
+        {1.5F / 32768, 2, 384, 98304},
+        {2.5F / 32768, 2, 640, 163840},
+        {-2.5F / 32768, -2, -640, -163840},
+        {0.4F / 8388608, 0, 0, 102.4},                // below a 24-bit step
+        {0.6F / 8388608, 0, 1, 153.6},
+        {1.0F, 32767, 8388607, 2147483520.0},         // full scale: one step short, or the float below 2^31
+        {1.5F, 32767, 8388607, 2147483520.0},
+        {-1.0F, -32768, -8388608, -2147483648.0},
+        {-7.0F, -32768, -8388608, -2147483648.0},
+        {nan, 0, 0, 0},
+    };
+    // clang-format on
+    const auto writeAndRead = [&](int format) {
+        const fs::path file = in("steps.wav");
+        AudioFormatSettings settings;
+        settings.sampleRate = 48000;
+        settings.channelCount = 1;
+        settings.fileFormat = format;
+        AudioFileWriter writer(file, settings);
+        AudioBuffer buffer(1, std::size(cases));
+        buffer.setFrameLength(buffer.frameCapacity());
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            buffer.channel(0)[i] = cases[i].sample;
+        }
+        writer.write(buffer);
+        writer.close();
+        SF_INFO info{};
+        SNDFILE* handle = sf_open(file.c_str(), SFM_READ, &info);
+        std::vector<double> values(static_cast<std::size_t>(info.frames));
+        sf_command(handle, SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE);
+        sf_readf_double(handle, values.data(), info.frames);
+        sf_close(handle);
+        return values;
+    };
+    const std::vector<double> as16 = writeAndRead(SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const std::vector<double> as24 = writeAndRead(SF_FORMAT_WAV | SF_FORMAT_PCM_24);
+    const std::vector<double> as32 = writeAndRead(SF_FORMAT_WAV | SF_FORMAT_PCM_32);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].sample);
+        EXPECT_EQ(as16[i], cases[i].expected16);
+        EXPECT_EQ(as24[i], cases[i].expected24);
+        EXPECT_EQ(as32[i], std::nearbyint(cases[i].expected32));
+    }
+}
+
+TEST_F(AudioFileTest, FilesThatAreNoAudioAreRefusedByKind)
+{
+    // GIVEN a text file, a folder, a named pipe and a WAV file whose header gives no channels
+    std::ofstream(in("Notes.wav")) << "not audio at all, just some words in a file\n";
+    fs::create_directory(in("Folder.wav"));
+    ASSERT_EQ(::mkfifo(in("Pipe.wav").c_str(), 0600), 0);
+    {
+        ASSERT_TRUE(writeSndfileTone(in("Channelless.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 48000, 4));
+        std::fstream header(in("Channelless.wav"), std::ios::in | std::ios::out | std::ios::binary);
+        header.seekp(22); // the channel count of the format chunk
+        header.write("\0\0", 2);
+    }
+    struct Case {
+        const char* name;
+        AudioFileError::Kind kind;
+    };
+    const Case cases[] = {
+        {"Notes.wav", AudioFileError::Kind::cannotOpen},
+        {"Folder.wav", AudioFileError::Kind::cannotOpen},
+        {"Pipe.wav", AudioFileError::Kind::cannotOpen}, // refused at once, not waited on
+        {"Channelless.wav", AudioFileError::Kind::noChannels},
+    };
+    for (const Case& c : cases) {
+        // WHEN each is opened / THEN the layer's error of the right kind names it
+        try {
+            AudioFileReader reader(in(c.name));
+            ADD_FAILURE() << c.name << " opened";
+        } catch (const AudioFileError& error) {
+            EXPECT_EQ(error.kind(), c.kind) << c.name;
+            EXPECT_NE(std::string(error.what()).find(c.name), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST_F(AudioFileTest, AMissingFileFailsWithTheFileSystemsError)
+{
+    try {
+        AudioFileReader reader(in("Gone.wav"));
+        ADD_FAILURE() << "opened";
+    } catch (const fs::filesystem_error& error) {
+        EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+        EXPECT_EQ(error.path1(), in("Gone.wav"));
+    }
+}
+
+TEST_F(AudioFileTest, AWavCutShortReadsWhatItHoldsToItsEnd)
+{
+    // GIVEN a 16-bit WAV whose data was cut 3000 bytes short of what its header says
+    const fs::path file = in("Cut.wav");
+    ASSERT_TRUE(writeSndfileTone(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 10000));
+    AudioFileReader whole(file);
+    const Planes before = readToEnd(whole);
+    fs::resize_file(file, fs::file_size(file) - 3000);
+    SF_INFO info{};
+    sf_close(sf_open(file.c_str(), SFM_READ, &info));
+
+    // WHEN it is opened and read to its end
+    AudioFileReader reader(file);
+    const std::int64_t declared = reader.frameCount();
+    const Planes after = readToEnd(reader, 4096);
+
+    // THEN the length is libsndfile's, every frame of it is read, and they are the first frames
+    EXPECT_EQ(declared, info.frames);
+    EXPECT_EQ(declared, 8500);
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_EQ(reader.frameCount(), static_cast<std::int64_t>(after.front().size()));
+    EXPECT_EQ(after.front(), std::vector<float>(before.front().begin(), before.front().begin() + 8500));
+    AudioBuffer buffer(1, 10);
+    EXPECT_EQ(reader.read(buffer), 0);
+}
+
+TEST_F(AudioFileTest, ASeekThenAReadGivesWhatAStraightReadGave)
+{
+    for (const int format : {SF_FORMAT_WAV | SF_FORMAT_PCM_24, SF_FORMAT_FLAC | SF_FORMAT_PCM_16}) {
+        SCOPED_TRACE(format);
+        // GIVEN a stereo file longer than a chunk, read once straight through
+        const fs::path file = in("Long");
+        ASSERT_TRUE(writeSndfileTone(file, format, 2, 48000, 150000));
+        AudioFileReader reader(file);
+        const Planes straight = readToEnd(reader, 65536);
+
+        for (const std::int64_t frame : {std::int64_t{70000}, std::int64_t{0}, std::int64_t{149990}}) {
+            // WHEN it seeks to a frame and reads
+            reader.seek(frame);
+            EXPECT_EQ(reader.position(), frame);
+            EXPECT_FALSE(reader.atEnd());
+            AudioBuffer buffer(2, 100);
+            const std::int64_t got = reader.read(buffer);
+
+            // THEN the frames are those of the straight read from there
+            ASSERT_EQ(got, std::min<std::int64_t>(100, 150000 - frame));
+            for (int channel = 0; channel < 2; ++channel) {
+                const auto& plane = straight[static_cast<std::size_t>(channel)];
+                EXPECT_EQ(std::vector<float>(buffer.channel(channel), buffer.channel(channel) + got),
+                          std::vector<float>(plane.begin() + frame, plane.begin() + frame + got));
+            }
+        }
+        // AND a seek to the end is the end, and one past it fails
+        reader.seek(150000);
+        EXPECT_TRUE(reader.atEnd());
+        EXPECT_THROW(reader.seek(150001), AudioFileError);
+        EXPECT_THROW(reader.seek(-1), AudioFileError);
+    }
+}
+
+TEST_F(AudioFileTest, TheWriterRefusesSettingsItsFormatCannotHold)
+{
+    struct Case {
+        const char* name;
+        int format;
+        int channels;
+        double sampleRate;
+        const char* text;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"no channels", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0, 44100,
+         "The file \u201cOut\u201d could not be created: its format cannot hold 0 channel(s) at 44100 Hz."},
+        {"a rate that is no whole number", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100.5,
+         "The file \u201cOut\u201d could not be created: its format cannot hold 1 channel(s) at 44100.5 Hz."},
+        {"no format at all", 0, 2, 48000,
+         "The file \u201cOut\u201d could not be created: its format cannot hold 2 channel(s) at 48000 Hz."},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        AudioFormatSettings settings;
+        settings.fileFormat = c.format;
+        settings.channelCount = c.channels;
+        settings.sampleRate = c.sampleRate;
+        // WHEN a file is written in them / THEN a write error says so, and no file was made
+        try {
+            AudioFileWriter writer(in("Out"), settings);
+            ADD_FAILURE() << c.name << ": written";
+        } catch (const AudioFileError& error) {
+            EXPECT_EQ(error.kind(), AudioFileError::Kind::write) << c.name;
+            EXPECT_EQ(std::string(error.what()), c.text) << c.name;
+        }
+        EXPECT_FALSE(fs::exists(in("Out"))) << c.name;
+    }
+    // AND a file in a folder that does not exist fails with the file system's error
+    AudioFormatSettings settings;
+    settings.fileFormat = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    settings.channelCount = 1;
+    settings.sampleRate = 44100;
+    try {
+        AudioFileWriter writer(in("nowhere") / "Out.wav", settings);
+        ADD_FAILURE() << "written";
+    } catch (const fs::filesystem_error& error) {
+        EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+    }
+}
+
+TEST_F(AudioFileTest, AWriterClosedOnItsWayOutLeavesAWholeFile)
+{
+    // GIVEN a writer given 1000 frames and never closed by hand
+    const fs::path file = in("Out.wav");
+    {
+        AudioFormatSettings settings;
+        settings.fileFormat = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        settings.channelCount = 2;
+        settings.sampleRate = 48000;
+        AudioFileWriter writer(file, settings);
+        writePlanes(writer, Planes(2, std::vector<float>(1000, 0.25F)));
+        AudioFileWriter moved = std::move(writer);
+        EXPECT_EQ(moved.framesWritten(), 1000);
+    }
+    // WHEN the file is read / THEN it holds the frames
+    AudioFileReader reader(file);
+    EXPECT_EQ(reader.frameCount(), 1000);
+    EXPECT_EQ(readToEnd(reader).back(), std::vector<float>(1000, 0.25F));
+}
+
+TEST(AudioFormatSettings, NamesAFileForItsRequiredExtension)
+{
+    AudioFormatSettings own;
+    EXPECT_EQ(own.outputFileName("Take.aif"), "Take.aif");
+    EXPECT_TRUE(own.keepsSourceFormat());
+    AudioFormatSettings wav;
+    wav.requiredExtension = "wav";
+    EXPECT_FALSE(wav.keepsSourceFormat());
+    EXPECT_EQ(wav.outputFileName("Take.m4a"), "Take.wav");
+    EXPECT_EQ(wav.outputFileName("Take"), "Take.wav");
+    EXPECT_EQ(wav.withChannelCount(2).requiredExtension, "wav");
+}
+
+} // namespace
