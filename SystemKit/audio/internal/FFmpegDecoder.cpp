@@ -1,6 +1,6 @@
 #include <SystemKit/audio/internal/Decoder.h>
 #include <SystemKit/audio/internal/FFmpegInput.h>
-#include <SystemKit/audio/internal/SampleConversion.h>
+#include <SystemKit/audio/internal/FFmpegSampleFormats.h>
 
 #include <sndfile.h>
 #include <unistd.h>
@@ -93,16 +93,18 @@ public:
             position_ = frame;
             return;
         }
-        if (frame > position_ && frame - position_ <= forwardDecodeLimit) {
-            skipTo(frame);
-            return;
+        const std::int64_t before = position_;
+        try {
+            moveTo(frame);
+        } catch (const AudioFileError&) {
+            // A failed seek leaves the position where it was, so that the reader's stays true.
+            try {
+                restart();
+                skipTo(before);
+            } catch (const AudioFileError&) {
+            }
+            throw;
         }
-        if (input_->isMov() && seekInTime(frame)) {
-            return;
-        }
-        // Raw AAC and ASF carry no times exact to the sample: decode from the start.
-        restart();
-        skipTo(frame);
     }
 
     std::int64_t read(float* const* planes, std::int64_t frames) override
@@ -241,6 +243,20 @@ private:
         }
         frameCount_ = position_;
         exact_ = true;
+    }
+
+    void moveTo(std::int64_t frame)
+    {
+        if (frame > position_ && frame - position_ <= forwardDecodeLimit) {
+            skipTo(frame);
+            return;
+        }
+        if (input_->isMov() && seekInTime(frame)) {
+            return;
+        }
+        // Raw AAC and ASF carry no times exact to the sample: decode from the start.
+        restart();
+        skipTo(frame);
     }
 
     // Decodes forward to a later frame, dropping what lies before it.

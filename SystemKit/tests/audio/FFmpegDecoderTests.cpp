@@ -210,12 +210,16 @@ TEST_P(FFmpegEstimatedLength, ASeekPastTheTrueEndFailsAndSettlesTheLength)
     const auto trueLength = static_cast<std::int64_t>(readFrames(*straight, 65536)[0].size());
     const auto decoder = openWithFFmpeg(path);
 
+    const Planes start = readFrames(*decoder, 1000, 1000);
+
     EXPECT_THROW(decoder->seek(trueLength + 100), AudioFileError);
 
+    // The length is known now, and the reads go on from where they were.
     EXPECT_FALSE(decoder->frameCountIsEstimate());
     EXPECT_EQ(decoder->frameCount(), trueLength);
+    EXPECT_EQ(static_cast<std::int64_t>(readFrames(*decoder, 4096)[0].size()), trueLength - 1000);
     decoder->seek(0);
-    EXPECT_EQ(static_cast<std::int64_t>(readFrames(*decoder, 4096)[0].size()), trueLength);
+    EXPECT_EQ(readFrames(*decoder, 1000, 1000), start);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FFmpegDecoding,

@@ -144,6 +144,9 @@ FramePointer newFrame()
 
 double toneSample(const ToneSpec& tone, int channel, std::int64_t frame)
 {
+    if (tone.source) {
+        return tone.source(channel, frame);
+    }
     const double frequency = tone.frequency * (channel + 1);
     return tone.amplitude * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(frame) / tone.sampleRate);
 }
@@ -200,10 +203,14 @@ std::vector<std::vector<float>> writeEncodedTone(const std::filesystem::path& pa
     std::vector<std::vector<float>> given(static_cast<std::size_t>(tone.channels),
                                           std::vector<float>(static_cast<std::size_t>(tone.frames)));
     const double fullScale = choice.bits == 0 ? 1.0 : std::ldexp(1.0, choice.bits - 1);
-    for (std::int64_t start = 0; start < tone.frames; start += frameSize) {
+    // WMA's encoder holds a frame back until the next one comes: a frame of silence after the
+    // tone lets the tone's last frame out.
+    const std::int64_t encodedFrames = tone.frames + (codec->id == AV_CODEC_ID_WMAV2 ? frameSize : 0);
+    for (std::int64_t start = 0; start < encodedFrames; start += frameSize) {
         check(av_frame_make_writable(frame.get()), "writable frame");
-        const auto count = static_cast<int>(std::min<std::int64_t>(frameSize, tone.frames - start));
-        frame->nb_samples = shortLastFrame ? count : frameSize;
+        const auto count = static_cast<int>(std::clamp<std::int64_t>(tone.frames - start, 0, frameSize));
+        const auto encoded = static_cast<int>(std::min<std::int64_t>(frameSize, encodedFrames - start));
+        frame->nb_samples = shortLastFrame ? encoded : frameSize;
         frame->pts = start;
         for (int channel = 0; channel < tone.channels; ++channel) {
             for (int i = 0; i < frame->nb_samples; ++i) {

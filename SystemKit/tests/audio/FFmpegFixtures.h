@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ enum class EncodedFormat {
 };
 
 // What the tone holds: channel c is a sine of frequency × (c + 1) at the amplitude, so that
-// channels that change places show.
+// channels that change places show; or what `source` gives, when set.
 struct ToneSpec {
     int channels = 2;
     int sampleRate = 44100;
@@ -29,6 +30,7 @@ struct ToneSpec {
     double amplitude = 0.5;
     // M4A only: the index ("moov") before the audio ("mdat"), as streaming tools write it.
     bool indexFirst = false;
+    std::function<double(int channel, std::int64_t frame)> source;
 };
 
 // The tone's sample of a channel at a frame, before any encoding.

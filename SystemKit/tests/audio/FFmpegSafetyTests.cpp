@@ -1,12 +1,14 @@
-// FFmpeg reads the one local file it is given and nothing else: playlists, concatenation lists,
-// session descriptions, external data references, images and other containers are refused
-// without any other file being opened; names that look like URLs are only names; damaged files
-// fail as errors, not crashes.
+// FFmpeg reads the one local file it is given and nothing else. Through the reader: playlists,
+// concatenation lists, session descriptions, external data references, images and other
+// containers are refused without any other file being opened; names that look like URLs are only
+// names; damaged files fail as errors, not crashes. Through the decoder itself: only MP4, raw AAC
+// and ASF are demuxed, and the descriptor it is given is closed whatever happens.
 
 #include "DecoderReads.h"
 #include "FFmpegFixtures.h"
 #include "OpenWatch.h"
 
+#include <SystemKit/audio/AudioFile.h>
 #include <SystemKit/audio/internal/Decoder.h>
 
 #include <QTemporaryDir>
@@ -27,6 +29,7 @@ extern "C" {
 #include <ostream>
 #include <set>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -60,12 +63,12 @@ void PrintTo(const HostileRow& row, std::ostream* out)
     *out << row.name;
 }
 
-void writeTone(const fs::path& path)
+void writeTone(const fs::path& path, int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16)
 {
     SF_INFO info{};
     info.channels = 1;
     info.samplerate = 44100;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.format = format;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     ASSERT_NE(file, nullptr);
     std::vector<float> samples(44100);
@@ -103,7 +106,6 @@ std::vector<HostileRow> hostileRows()
              fs::remove(plain);
          },
          true},
-        {"Copy.wav", [](const fs::path& file) { fs::copy_file(file.parent_path() / targetName, file); }, false},
         {"Picture.png", [](const fs::path& file) { writePng(file); }, false},
         {"VideoOnly.mp4", [](const fs::path& file) { writeVideoOnlyMp4(file); }, false},
         {"Notes.txt", [](const fs::path& file) { writeBytes(file, "Kick, snare and a bass line.\n"); }, false},
@@ -118,6 +120,8 @@ std::vector<HostileRow> hostileRows()
     };
 }
 
+// The hostile file's folder is also the working folder while the test runs, so that a name
+// resolved against no folder at all still lands where the watch looks.
 class HostileFile : public ::testing::TestWithParam<HostileRow> {
 protected:
     void SetUp() override
@@ -126,21 +130,23 @@ protected:
         writeTone(folder_ / targetName);
         file_ = folder_ / GetParam().name;
         GetParam().write(file_);
+        previousFolder_ = fs::current_path();
+        fs::current_path(folder_);
     }
+    void TearDown() override { fs::current_path(previousFolder_); }
 
     QTemporaryDir temporary_;
     fs::path folder_;
     fs::path file_;
+    fs::path previousFolder_;
 };
 
 TEST_P(HostileFile, IsRefusedWithoutOpeningAnotherFile)
 {
     OpenWatch watch(folder_);
-    const int descriptor = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(descriptor, 0);
 
     try {
-        internal::openWithFFmpeg(descriptor, file_);
+        AudioFileReader reader(file_);
         FAIL() << "opened";
     } catch (const AudioFileError& error) {
         EXPECT_EQ(error.kind(), AudioFileError::Kind::cannotOpen);
@@ -149,9 +155,6 @@ TEST_P(HostileFile, IsRefusedWithoutOpeningAnotherFile)
     }
 
     EXPECT_EQ(watch.opened(), std::set<std::string>{GetParam().name});
-    errno = 0;
-    EXPECT_EQ(::fcntl(descriptor, F_GETFD), -1) << "the descriptor is closed";
-    EXPECT_EQ(errno, EBADF);
 }
 
 // The watch sees the very fault the guard prevents: FFmpeg left to its defaults (opened by name,
@@ -209,13 +212,73 @@ TEST(FFmpegNames, AURLLikeNameIsOnlyThisFilesName)
         writeEncodedTone(file, EncodedFormat::m4aAlac16, tone);
         OpenWatch watch(folder);
 
-        const auto decoder = openWithFFmpeg(file);
-        const Planes decoded = readFrames(*decoder, 4096);
+        AudioFileReader reader(file);
+        AudioBuffer buffer(reader.channelCount(), 65536);
+        const std::int64_t read = reader.read(buffer);
 
-        EXPECT_EQ(decoder->channelCount(), tone.channels);
-        EXPECT_EQ(static_cast<std::int64_t>(decoded[0].size()), tone.frames);
+        EXPECT_EQ(reader.decoder(), AudioFileReader::Decoder::ffmpeg);
+        EXPECT_EQ(reader.channelCount(), tone.channels);
+        EXPECT_EQ(read, tone.frames);
+        EXPECT_TRUE(reader.atEnd());
         EXPECT_EQ(watch.opened(), std::set<std::string>{name});
     }
+}
+
+// A path that is a URL, or a local path with a protocol before it, names no file here.
+TEST(FFmpegNames, AURLIsNoFile)
+{
+    QTemporaryDir temporary;
+    const fs::path folder = temporary.path().toStdString();
+    const fs::path tone = folder / "Take.m4a";
+    writeEncodedTone(tone, EncodedFormat::m4aAac, ToneSpec{});
+    for (const std::string& url : {std::string("http://127.0.0.1:9/Take.m4a"), "file:" + tone.string(),
+                                   "file://" + tone.string(), "concat:" + tone.string() + "|" + tone.string()}) {
+        SCOPED_TRACE(url);
+        try {
+            AudioFileReader reader(url);
+            ADD_FAILURE() << "opened";
+        } catch (const fs::filesystem_error& error) {
+            EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+        }
+    }
+}
+
+// Only MP4, raw AAC and ASF are FFmpeg's to read: audio that libsndfile reads, handed to FFmpeg,
+// is refused too.
+TEST(FFmpegDemuxers, NoOtherContainerIsRead)
+{
+    QTemporaryDir temporary;
+    const fs::path folder = temporary.path().toStdString();
+    for (const auto& [name, format] : {std::pair{"Take.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+                                       std::pair{"Take.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+                                       std::pair{"Take.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                                       std::pair{"Take.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS}}) {
+        SCOPED_TRACE(name);
+        const fs::path file = folder / name;
+        writeTone(file, format);
+        try {
+            openWithFFmpeg(file);
+            ADD_FAILURE() << "opened";
+        } catch (const AudioFileError& error) {
+            EXPECT_EQ(error.kind(), AudioFileError::Kind::cannotOpen);
+        }
+    }
+}
+
+// The decoder owns the descriptor it is given: closed when it refuses the file, and with it.
+TEST(FFmpegDescriptor, IsClosedWhenTheFileIsRefused)
+{
+    QTemporaryDir temporary;
+    const fs::path file = fs::path(temporary.path().toStdString()) / "Notes.m4a";
+    writeBytes(file, "Kick, snare and a bass line.\n");
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+
+    EXPECT_THROW(internal::openWithFFmpeg(descriptor, file), AudioFileError);
+
+    errno = 0;
+    EXPECT_EQ(::fcntl(descriptor, F_GETFD), -1);
+    EXPECT_EQ(errno, EBADF);
 }
 
 TEST(FFmpegDescriptor, IsClosedWithTheDecoder)
@@ -265,26 +328,23 @@ TEST_P(DamagedAudio, ReadsUpToTheDamageThenFails)
     const fs::path file = folder / "Damaged.m4a";
     writeBytes(file, GetParam().damage(bytes, audioStart));
 
-    const auto decoder = openWithFFmpeg(file);
-    EXPECT_EQ(decoder->frameCount(), tone.frames);
-    EXPECT_FALSE(decoder->frameCountIsEstimate());
+    AudioFileReader reader(file);
+    EXPECT_EQ(reader.frameCount(), tone.frames);
+    EXPECT_FALSE(reader.frameCountIsEstimate());
 
-    std::vector<float> plane(1024);
-    std::vector<float*> planes(static_cast<std::size_t>(tone.channels), plane.data());
-    std::int64_t read = 0;
+    AudioBuffer buffer(tone.channels, 1024);
     try {
-        for (;;) {
-            const std::int64_t count = decoder->read(planes.data(), 1024);
-            ASSERT_GT(count, 0) << "0 before the declared end, without an error";
-            read += count;
+        while (!reader.atEnd()) {
+            ASSERT_GT(reader.read(buffer), 0) << "0 before the declared end, without an error";
         }
+        FAIL() << "read to the end";
     } catch (const AudioFileError& error) {
         EXPECT_EQ(error.kind(), AudioFileError::Kind::read);
         EXPECT_NE(std::string(error.what()).find("\u201cDamaged.m4a\u201d could not be read"), std::string::npos)
             << error.what();
     }
-    EXPECT_GT(read, tone.frames / 4) << "the frames before the damage";
-    EXPECT_LT(read, tone.frames);
+    EXPECT_GT(reader.position(), tone.frames / 4) << "the frames before the damage";
+    EXPECT_LT(reader.position(), tone.frames);
 }
 
 std::string cutInHalf(const std::string& bytes, std::size_t audioStart)

@@ -1,7 +1,7 @@
 // Every sample format FFmpeg's decoders give, packed and planar, into float planes: integers at
 // full scale 2^(bits-1), floats as they are, each channel in its own plane.
 
-#include <SystemKit/audio/internal/SampleConversion.h>
+#include <SystemKit/audio/internal/FFmpegSampleFormats.h>
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ std::vector<float> reversedCopy(std::vector<float> values)
     return values;
 }
 
-class SampleConversion : public ::testing::TestWithParam<ConversionRow> {
+class FFmpegSampleFormats : public ::testing::TestWithParam<ConversionRow> {
 protected:
     // Converts three frames of two channels and returns the planes.
     std::vector<std::vector<float>> convert(AVSampleFormat format, const std::uint8_t* const* data)
@@ -108,7 +108,7 @@ protected:
     }
 };
 
-TEST_P(SampleConversion, PlanarSamplesKeepTheirChannels)
+TEST_P(FFmpegSampleFormats, PlanarSamplesKeepTheirChannels)
 {
     const auto first = GetParam().samples(false);
     const auto second = GetParam().samples(true);
@@ -120,7 +120,7 @@ TEST_P(SampleConversion, PlanarSamplesKeepTheirChannels)
     EXPECT_EQ(planes[1], reversedCopy(GetParam().expected));
 }
 
-TEST_P(SampleConversion, PackedSamplesAreDealtOutToThePlanes)
+TEST_P(FFmpegSampleFormats, PackedSamplesAreDealtOutToThePlanes)
 {
     const auto first = GetParam().samples(false);
     const auto second = GetParam().samples(true);
@@ -141,10 +141,10 @@ TEST_P(SampleConversion, PackedSamplesAreDealtOutToThePlanes)
     EXPECT_EQ(planes[1], reversedCopy(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, SampleConversion, ::testing::ValuesIn(rows),
+INSTANTIATE_TEST_SUITE_P(Formats, FFmpegSampleFormats, ::testing::ValuesIn(rows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SampleConversionFormats, AnUnknownFormatIsRefusedAndWritesNothing)
+TEST(FFmpegSampleFormatsUnknown, AnUnknownFormatIsRefusedAndWritesNothing)
 {
     const std::uint8_t bytes[8] = {};
     const std::uint8_t* data[1] = {bytes};
