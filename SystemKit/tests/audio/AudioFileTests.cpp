@@ -155,7 +155,7 @@ std::function<bool(const fs::path&, int, int, std::int64_t)> bySndfile(int forma
 std::function<bool(const fs::path&, int, int, std::int64_t)> byFFmpeg(sk::audio::test::EncodedFormat format)
 {
     return [format](const fs::path& path, int channels, int sampleRate, std::int64_t frames) {
-        sk::audio::test::ToneSpec tone;
+        sk::audio::test::Tone tone;
         tone.channels = channels;
         tone.sampleRate = sampleRate;
         tone.frames = frames;

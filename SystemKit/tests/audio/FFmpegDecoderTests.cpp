@@ -4,6 +4,7 @@
 #include "DecoderReads.h"
 #include "FFmpegFixtures.h"
 
+#include <SystemKit/audio/AudioFileFormat.h>
 #include <SystemKit/audio/internal/Decoder.h>
 
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -47,7 +49,7 @@ bool hasExactLength(EncodedFormat format)
 
 class FFmpegDecoding : public ::testing::TestWithParam<FormatRow> {
 protected:
-    fs::path write(const ToneSpec& tone)
+    fs::path write(const Tone& tone)
     {
         const fs::path path = fs::path(folder_.path().toStdString()) / ("Take." + extensionOf(GetParam().format));
         given_ = writeEncodedTone(path, GetParam().format, tone);
@@ -61,7 +63,7 @@ protected:
 TEST_P(FFmpegDecoding, DeclaresAndDecodesTheTone)
 {
     const FormatRow row = GetParam();
-    ToneSpec tone;
+    Tone tone;
     tone.channels = row.channels;
     tone.frequency = 440.0;
     const auto decoder = openWithFFmpeg(write(tone));
@@ -113,7 +115,7 @@ TEST_P(FFmpegDecoding, DeclaresAndDecodesTheTone)
 
 TEST_P(FFmpegDecoding, GivesWhatAWriterNeedsFor24BitWav)
 {
-    ToneSpec tone;
+    Tone tone;
     tone.channels = GetParam().channels;
     tone.sampleRate = 48000;
     tone.frames = 4800;
@@ -131,7 +133,7 @@ TEST_P(FFmpegDecoding, GivesWhatAWriterNeedsFor24BitWav)
 
 TEST_P(FFmpegDecoding, ReadsTheSameSamplesInAnyChunks)
 {
-    ToneSpec tone;
+    Tone tone;
     tone.channels = GetParam().channels;
     const fs::path path = write(tone);
     const auto whole = openWithFFmpeg(path);
@@ -151,7 +153,7 @@ TEST_P(FFmpegDecoding, ReadsTheSameSamplesInAnyChunks)
 // (moved by time in MP4, decoded from the start otherwise), back, to the first and the last frame.
 TEST_P(FFmpegDecoding, SeeksToTheSameSamplesAStraightReadGives)
 {
-    ToneSpec tone;
+    Tone tone;
     tone.channels = GetParam().channels;
     tone.frames = 200000;
     tone.frequency = 1000.0;
@@ -177,7 +179,7 @@ TEST_P(FFmpegDecoding, SeeksToTheSameSamplesAStraightReadGives)
 
 TEST_P(FFmpegDecoding, SeeksToTheEndAndNoFurther)
 {
-    ToneSpec tone;
+    Tone tone;
     tone.channels = GetParam().channels;
     const auto decoder = openWithFFmpeg(write(tone));
     readFrames(*decoder, 4096);
@@ -203,7 +205,7 @@ class FFmpegEstimatedLength : public FFmpegDecoding {};
 
 TEST_P(FFmpegEstimatedLength, ASeekPastTheTrueEndFailsAndSettlesTheLength)
 {
-    ToneSpec tone;
+    Tone tone;
     tone.channels = GetParam().channels;
     const fs::path path = write(tone);
     const auto straight = openWithFFmpeg(path);
@@ -220,6 +222,19 @@ TEST_P(FFmpegEstimatedLength, ASeekPastTheTrueEndFailsAndSettlesTheLength)
     EXPECT_EQ(static_cast<std::int64_t>(readFrames(*decoder, 4096)[0].size()), trueLength - 1000);
     decoder->seek(0);
     EXPECT_EQ(readFrames(*decoder, 1000, 1000), start);
+}
+
+// The format probe meets FFmpeg's files as coded audio, lossless or not.
+TEST_P(FFmpegDecoding, TheFormatProbeCallsItCoded)
+{
+    Tone tone;
+    tone.channels = GetParam().channels;
+    tone.sampleRate = 48000;
+    tone.frames = 4800;
+
+    const std::optional<AudioFileFormat> format = readAudioFileFormat(write(tone));
+
+    EXPECT_EQ(format, (AudioFileFormat{GetParam().channels, 48000, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FFmpegDecoding,

@@ -142,7 +142,7 @@ FramePointer newFrame()
 
 } // namespace
 
-double toneSample(const ToneSpec& tone, int channel, std::int64_t frame)
+double toneSample(const Tone& tone, int channel, std::int64_t frame)
 {
     if (tone.source) {
         return tone.source(channel, frame);
@@ -164,7 +164,7 @@ std::string extensionOf(EncodedFormat format)
 }
 
 std::vector<std::vector<float>> writeEncodedTone(const std::filesystem::path& path, EncodedFormat format,
-                                                 const ToneSpec& tone)
+                                                 const Tone& tone)
 {
     const CodecChoice choice = choiceFor(format);
     const AVCodec* codec = checked(avcodec_find_encoder_by_name(choice.encoder), "no encoder");

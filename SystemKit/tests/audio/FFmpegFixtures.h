@@ -22,7 +22,7 @@ enum class EncodedFormat {
 
 // What the tone holds: channel c is a sine of frequency × (c + 1) at the amplitude, so that
 // channels that change places show; or what `source` gives, when set.
-struct ToneSpec {
+struct Tone {
     int channels = 2;
     int sampleRate = 44100;
     std::int64_t frames = 22050;
@@ -34,12 +34,12 @@ struct ToneSpec {
 };
 
 // The tone's sample of a channel at a frame, before any encoding.
-double toneSample(const ToneSpec& tone, int channel, std::int64_t frame);
+double toneSample(const Tone& tone, int channel, std::int64_t frame);
 
 // Writes the tone; returns the planes the encoder was given (integers as floats at full scale
 // 2^(bits-1), which a lossless decoder gives back exactly). Throws std::runtime_error on failure.
 std::vector<std::vector<float>> writeEncodedTone(const std::filesystem::path& path, EncodedFormat format,
-                                                 const ToneSpec& tone);
+                                                 const Tone& tone);
 
 // The file name extension FFmpeg's tools give the format ("m4a", "aac", "wma").
 std::string extensionOf(EncodedFormat format);

@@ -11,6 +11,8 @@
 #include <SystemKit/audio/AudioFile.h>
 #include <SystemKit/audio/internal/Decoder.h>
 
+#include <TestSupport/AudioProbe.h>
+
 #include <QTemporaryDir>
 
 extern "C" {
@@ -24,7 +26,6 @@ extern "C" {
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <ostream>
 #include <set>
@@ -65,18 +66,7 @@ void PrintTo(const HostileRow& row, std::ostream* out)
 
 void writeTone(const fs::path& path, int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16)
 {
-    SF_INFO info{};
-    info.channels = 1;
-    info.samplerate = 44100;
-    info.format = format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
-    std::vector<float> samples(44100);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<float>(0.5 * std::sin(static_cast<double>(i) * 0.0627));
-    }
-    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(file);
+    quenda::test::writeToneFile(path, 441.0, 44100, 44100, 1, format);
 }
 
 std::vector<HostileRow> hostileRows()
@@ -101,7 +91,7 @@ std::vector<HostileRow> hostileRows()
         {"Reference.m4a",
          [](const fs::path& file) {
              const fs::path plain = file.parent_path() / "plain.m4a";
-             writeEncodedTone(plain, EncodedFormat::m4aAlac16, ToneSpec{});
+             writeEncodedTone(plain, EncodedFormat::m4aAlac16, Tone{});
              writeBytes(file, withExternalDataReference(readBytes(plain), file.parent_path() / targetName));
              fs::remove(plain);
          },
@@ -112,7 +102,7 @@ std::vector<HostileRow> hostileRows()
         {"Empty.m4a", [](const fs::path& file) { writeBytes(file, ""); }, false},
         {"IndexCutOff.m4a",
          [](const fs::path& file) {
-             writeEncodedTone(file, EncodedFormat::m4aAac, ToneSpec{}); // index last: cut away
+             writeEncodedTone(file, EncodedFormat::m4aAac, Tone{}); // index last: cut away
              const std::string bytes = readBytes(file);
              writeBytes(file, bytes.substr(0, bytes.size() / 2));
          },
@@ -205,7 +195,7 @@ TEST(FFmpegNames, AURLLikeNameIsOnlyThisFilesName)
     QTemporaryDir temporary;
     const fs::path folder = temporary.path().toStdString();
     writeTone(folder / targetName);
-    ToneSpec tone;
+    Tone tone;
     for (const std::string name : {"http:127.0.0.1:9.m4a", "file:tone.wav", "concat:tone.wav|Take.m4a"}) {
         SCOPED_TRACE(name);
         const fs::path file = folder / name;
@@ -230,7 +220,7 @@ TEST(FFmpegNames, AURLIsNoFile)
     QTemporaryDir temporary;
     const fs::path folder = temporary.path().toStdString();
     const fs::path tone = folder / "Take.m4a";
-    writeEncodedTone(tone, EncodedFormat::m4aAac, ToneSpec{});
+    writeEncodedTone(tone, EncodedFormat::m4aAac, Tone{});
     for (const std::string& url : {std::string("http://127.0.0.1:9/Take.m4a"), "file:" + tone.string(),
                                    "file://" + tone.string(), "concat:" + tone.string() + "|" + tone.string()}) {
         SCOPED_TRACE(url);
@@ -285,7 +275,7 @@ TEST(FFmpegDescriptor, IsClosedWithTheDecoder)
 {
     QTemporaryDir temporary;
     const fs::path file = fs::path(temporary.path().toStdString()) / "Take.m4a";
-    writeEncodedTone(file, EncodedFormat::m4aAac, ToneSpec{});
+    writeEncodedTone(file, EncodedFormat::m4aAac, Tone{});
     const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(descriptor, 0);
 
@@ -318,7 +308,7 @@ TEST_P(DamagedAudio, ReadsUpToTheDamageThenFails)
 {
     QTemporaryDir temporary;
     const fs::path folder = temporary.path().toStdString();
-    ToneSpec tone;
+    Tone tone;
     tone.frames = 44100;
     tone.indexFirst = true;
     writeEncodedTone(folder / "whole.m4a", GetParam().format, tone);
