@@ -27,6 +27,11 @@ Floats load(const float* from)
     return value;
 }
 
+void store(float* to, Floats value)
+{
+    std::memcpy(to, &value, sizeof value);
+}
+
 // From 2^23 up every float is whole; below it, adding and taking away 2^23 (with the value's
 // sign) leaves no fraction, rounded as the processor rounds: to nearest, halves to even.
 constexpr float wholeFrom = 8388608.0F;
@@ -68,9 +73,18 @@ void deinterleave(const float* interleaved, std::int64_t frames, int channels, f
         return;
     }
     if (channels == 2) {
+        // Four frames at a time: two vectors of frames become a vector of each channel.
         float* left = planes[0];
         float* right = planes[1];
-        for (std::int64_t i = 0; i < frames; ++i) {
+        const Floats factor = splat(scale);
+        std::int64_t i = 0;
+        for (; i + width <= frames; i += width) {
+            const Floats first = load(interleaved + 2 * i);
+            const Floats second = load(interleaved + 2 * i + width);
+            store(left + i, __builtin_shufflevector(first, second, 0, 2, 4, 6) * factor);
+            store(right + i, __builtin_shufflevector(first, second, 1, 3, 5, 7) * factor);
+        }
+        for (; i < frames; ++i) {
             left[i] = interleaved[2 * i] * scale;
             right[i] = interleaved[2 * i + 1] * scale;
         }
@@ -102,6 +116,23 @@ void interleaveWhole(const float* const* planes, std::int64_t frames, int channe
     const Floats scale = splat(fullScale);
     const Floats lowest = splat(-fullScale);
     const Floats top = splat(highest);
+    if (channels == 2) {
+        // Four frames at a time: a vector of each channel becomes two vectors of frames.
+        const float* left = planes[0];
+        const float* right = planes[1];
+        std::int64_t i = 0;
+        for (; i + width <= frames; i += width) {
+            const Floats l = wholeSteps(load(left + i), scale, lowest, top);
+            const Floats r = wholeSteps(load(right + i), scale, lowest, top);
+            store(interleaved + 2 * i, __builtin_shufflevector(l, r, 0, 4, 1, 5));
+            store(interleaved + 2 * i + width, __builtin_shufflevector(l, r, 2, 6, 3, 7));
+        }
+        for (; i < frames; ++i) {
+            interleaved[2 * i] = wholeStep(left[i], fullScale, highest);
+            interleaved[2 * i + 1] = wholeStep(right[i], fullScale, highest);
+        }
+        return;
+    }
     const auto stride = static_cast<std::int64_t>(channels);
     for (int channel = 0; channel < channels; ++channel) {
         const float* plane = planes[channel];

@@ -385,36 +385,42 @@ TEST_F(AudioFileTest, TheWriterRoundsToTheNearestStepAndHoldsIntegersWithinTheir
         {nan, 0, 0, 0},
     };
     // clang-format on
-    const auto writeAndRead = [&](int format) {
+    // Each file in one and in two channels (the second channel holding the same samples).
+    const auto writeAndRead = [&](int format, int channels) {
         const fs::path file = in("steps.wav");
         AudioFormatSettings settings;
         settings.sampleRate = 48000;
-        settings.channelCount = 1;
+        settings.channelCount = channels;
         settings.fileFormat = format;
         AudioFileWriter writer(file, settings);
-        AudioBuffer buffer(1, std::size(cases));
+        AudioBuffer buffer(channels, std::size(cases));
         buffer.setFrameLength(buffer.frameCapacity());
-        for (std::size_t i = 0; i < std::size(cases); ++i) {
-            buffer.channel(0)[i] = cases[i].sample;
+        for (int channel = 0; channel < channels; ++channel) {
+            for (std::size_t i = 0; i < std::size(cases); ++i) {
+                buffer.channel(channel)[i] = cases[i].sample;
+            }
         }
         writer.write(buffer);
         writer.close();
         SF_INFO info{};
         SNDFILE* handle = sf_open(file.c_str(), SFM_READ, &info);
-        std::vector<double> values(static_cast<std::size_t>(info.frames));
+        std::vector<double> values(static_cast<std::size_t>(info.frames * info.channels));
         sf_command(handle, SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE);
         sf_readf_double(handle, values.data(), info.frames);
         sf_close(handle);
         return values;
     };
-    const std::vector<double> as16 = writeAndRead(SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-    const std::vector<double> as24 = writeAndRead(SF_FORMAT_WAV | SF_FORMAT_PCM_24);
-    const std::vector<double> as32 = writeAndRead(SF_FORMAT_WAV | SF_FORMAT_PCM_32);
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].sample);
-        EXPECT_EQ(as16[i], cases[i].expected16);
-        EXPECT_EQ(as24[i], cases[i].expected24);
-        EXPECT_EQ(as32[i], std::nearbyint(cases[i].expected32));
+    for (const int channels : {1, 2}) {
+        const std::vector<double> as16 = writeAndRead(SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels);
+        const std::vector<double> as24 = writeAndRead(SF_FORMAT_WAV | SF_FORMAT_PCM_24, channels);
+        const std::vector<double> as32 = writeAndRead(SF_FORMAT_WAV | SF_FORMAT_PCM_32, channels);
+        for (std::size_t i = 0; i < as16.size(); ++i) {
+            const Case& c = cases[i / static_cast<std::size_t>(channels)];
+            SCOPED_TRACE(testing::Message() << c.sample << " in " << channels << " channel(s)");
+            EXPECT_EQ(as16[i], c.expected16);
+            EXPECT_EQ(as24[i], c.expected24);
+            EXPECT_EQ(as32[i], std::nearbyint(c.expected32));
+        }
     }
 }
 
