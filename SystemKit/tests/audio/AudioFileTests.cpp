@@ -2,6 +2,8 @@
 // each decoder reports, the samples it gives back, a copy written in the same settings, and how
 // files that are no audio, cut short or out of range are met.
 
+#include "FFmpegFixtures.h"
+
 #include <SystemKit/audio/AudioFile.h>
 
 #include <TestSupport/AudioProbe.h>
@@ -149,6 +151,25 @@ std::function<bool(const fs::path&, int, int, std::int64_t)> bySndfile(int forma
     };
 }
 
+// Writes the tone through FFmpeg's own encoders: the formats only FFmpeg reads.
+std::function<bool(const fs::path&, int, int, std::int64_t)> byFFmpeg(sk::audio::test::EncodedFormat format)
+{
+    return [format](const fs::path& path, int channels, int sampleRate, std::int64_t frames) {
+        sk::audio::test::Tone tone;
+        tone.channels = channels;
+        tone.sampleRate = sampleRate;
+        tone.frames = frames;
+        tone.source = [sampleRate](int channel, std::int64_t frame) {
+            return static_cast<double>(toneSample(frame, channel, sampleRate));
+        };
+        sk::audio::test::writeEncodedTone(path, format, tone);
+        return true;
+    };
+}
+
+using sk::audio::test::EncodedFormat;
+constexpr int wav24 = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+
 constexpr double step16 = 1.0 / 32768;
 constexpr double step24 = 1.0 / 8388608;
 
@@ -175,6 +196,19 @@ const DecodingRow decodingRows[] = {
     {"MP3", "Tone.mp3", bySndfile(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III), 2, 44100, 22050, 2304,
      Decoder::sndfile, true, {0, 0.03}, 0, false, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, ""},
     // ---- Files only FFmpeg reads (M4A with AAC or ALAC, raw AAC, WMA) go below this line. ----
+    // Their copies are 24-bit WAV. MP4 gives its length exactly (the encoder's priming trimmed);
+    // raw AAC keeps the priming and padding and is measured by its bit rate, and WMA's decoder
+    // starts a frame late: their tones are measured by amplitude over the whole file.
+    {"M4A AAC", "Tone.m4a", byFFmpeg(EncodedFormat::m4aAac), 2, 44100, 22050, 0, Decoder::ffmpeg,
+     false, {0, 0.03}, 24, false, wav24, "wav"},
+    {"M4A ALAC 16-bit", "Tone16.m4a", byFFmpeg(EncodedFormat::m4aAlac16), 1, 48000, 9600, 0, Decoder::ffmpeg,
+     false, {step16}, 24, false, wav24, "wav"},
+    {"M4A ALAC 24-bit", "Tone24.m4a", byFFmpeg(EncodedFormat::m4aAlac24), 2, 96000, 9600, 0, Decoder::ffmpeg,
+     false, {step24}, 24, false, wav24, "wav"},
+    {"raw AAC", "Tone.aac", byFFmpeg(EncodedFormat::adtsAac), 1, 48000, 24000, 3072, Decoder::ffmpeg,
+     true, {0, 0.05}, 24, false, wav24, "wav"},
+    {"WMA", "Tone.wma", byFFmpeg(EncodedFormat::wma), 2, 44100, 22050, 3072, Decoder::ffmpeg,
+     true, {0, 0.06}, 24, false, wav24, "wav"},
 };
 // clang-format on
 
