@@ -9,6 +9,8 @@
 // and `removeMs`, the time the file system takes to delete the copy: the normaliser pays as much
 // when the file it replaced goes, and the copy does not.
 //   build/bench/quenda_bench --benchmark_filter=Normaliz
+#include "SoundFiles.h"
+
 #include <Quenda2/recognition/AudioNormalizer.h>
 
 #include <QTemporaryDir>
@@ -37,19 +39,8 @@ constexpr int channels = 2;
 constexpr int minutes = 10;
 constexpr sf_count_t chunkFrames = 65536;
 
-struct FileCloser {
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
-using SndFile = std::unique_ptr<SNDFILE, FileCloser>;
-
-SndFile openFile(const fs::path& path, int mode, SF_INFO& info)
-{
-    SndFile file(sf_open(path.c_str(), mode, &info));
-    if (!file) {
-        throw std::runtime_error("cannot open " + path.string() + ": " + sf_strerror(nullptr));
-    }
-    return file;
-}
+using bench::openSoundFile;
+using SndFile = bench::SoundFile;
 
 // Two tones a little apart, peaking near half scale.
 void writeMaterial(const fs::path& path)
@@ -58,7 +49,7 @@ void writeMaterial(const fs::path& path)
     info.channels = channels;
     info.samplerate = sampleRate;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
-    const SndFile file = openFile(path, SFM_WRITE, info);
+    const SndFile file = openSoundFile(path, SFM_WRITE, info);
     std::vector<float> samples(static_cast<std::size_t>(sampleRate) * channels);
     for (int second = 0; second < minutes * 60; ++second) {
         for (int i = 0; i < sampleRate; ++i) {
@@ -92,9 +83,9 @@ Material& material()
 void plainCopy(const fs::path& from, const fs::path& to)
 {
     SF_INFO info{};
-    const SndFile input = openFile(from, SFM_READ, info);
+    const SndFile input = openSoundFile(from, SFM_READ, info);
     SF_INFO outInfo = info;
-    const SndFile output = openFile(to, SFM_WRITE, outInfo);
+    const SndFile output = openSoundFile(to, SFM_WRITE, outInfo);
     std::vector<float> buffer(static_cast<std::size_t>(chunkFrames) * static_cast<std::size_t>(info.channels));
     for (sf_count_t got = sf_readf_float(input.get(), buffer.data(), chunkFrames); got > 0;
          got = sf_readf_float(input.get(), buffer.data(), chunkFrames)) {

@@ -15,6 +15,7 @@
 //   taskset -c 4,5,6,7 build/bench/quenda_bench --benchmark_filter=StereoContent
 //       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true   (one command line)
 #include "BenchSupport.h"
+#include "SoundFiles.h"
 
 #include <Quenda2/platform/SystemInfo.h>
 #include <Quenda2/recognition/ChannelDownmixer.h>
@@ -56,19 +57,8 @@ constexpr int seconds = 60;
 constexpr sf_count_t chunkFrames = 65536;
 constexpr float silenceThreshold = 0.0001F;
 
-struct FileCloser {
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
-using SndFile = std::unique_ptr<SNDFILE, FileCloser>;
-
-SndFile openFile(const fs::path& path, int mode, SF_INFO& info)
-{
-    SndFile file(sf_open(path.c_str(), mode, &info));
-    if (!file) {
-        throw std::runtime_error("cannot open " + path.string() + ": " + sf_strerror(nullptr));
-    }
-    return file;
-}
+using bench::openSoundFile;
+using SndFile = bench::SoundFile;
 
 // A tone, the same on both channels.
 void writeFakeStereo(const fs::path& path)
@@ -77,7 +67,7 @@ void writeFakeStereo(const fs::path& path)
     info.channels = 2;
     info.samplerate = sampleRate;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
-    const SndFile file = openFile(path, SFM_WRITE, info);
+    const SndFile file = openSoundFile(path, SFM_WRITE, info);
     std::vector<float> samples(static_cast<std::size_t>(sampleRate) * 2);
     for (int second = 0; second < seconds; ++second) {
         for (int i = 0; i < sampleRate; ++i) {
@@ -125,7 +115,7 @@ double millisecondsSince(Clock::time_point start)
 void plainRead(const fs::path& path)
 {
     SF_INFO info{};
-    const SndFile input = openFile(path, SFM_READ, info);
+    const SndFile input = openSoundFile(path, SFM_READ, info);
     std::vector<float> buffer(static_cast<std::size_t>(chunkFrames) * static_cast<std::size_t>(info.channels));
     while (sf_readf_float(input.get(), buffer.data(), chunkFrames) > 0) {
         benchmark::DoNotOptimize(buffer.data());

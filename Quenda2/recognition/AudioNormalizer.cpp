@@ -2,7 +2,7 @@
 #include <Quenda2/recognition/AudioNormalizerTesting.h>
 
 #include <Quenda2/model/CoreError.h>
-#include <Quenda2/recognition/internal/SampleLoops.h>
+#include <Quenda2/recognition/internal/PlaneLoops.h>
 
 #include <SystemKit/audio/AudioFile.h>
 
@@ -86,7 +86,7 @@ Level measure(AudioFileReader& source, AudioBuffer& buffer)
             break;
         }
         for (int channel = 0; channel < buffer.channelCount(); ++channel) {
-            samples::addLevel(buffer.channel(channel), static_cast<std::size_t>(got), level.peak, level.sumOfSquares);
+            planes::addLevel(buffer.channel(channel), static_cast<std::size_t>(got), level.peak, level.sumOfSquares);
         }
         level.sampleCount += static_cast<double>(got) * buffer.channelCount();
         level.frames += got;
@@ -190,7 +190,7 @@ void writeScaledCopy(AudioFileReader& source, AudioBuffer& buffer, const fs::pat
             break;
         }
         for (int channel = 0; channel < buffer.channelCount(); ++channel) {
-            samples::scale(buffer.channel(channel), static_cast<std::size_t>(got), gain);
+            planes::scale(buffer.channel(channel), static_cast<std::size_t>(got), gain);
         }
         output.write(buffer);
     }

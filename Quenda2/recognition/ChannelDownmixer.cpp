@@ -3,7 +3,6 @@
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/platform/SystemInfo.h>
 #include <Quenda2/recognition/internal/PlaneLoops.h>
-#include <Quenda2/recognition/internal/SampleLoops.h>
 
 #include <SystemKit/audio/AudioFile.h>
 #include <SystemKit/errors/Describe.h>
@@ -57,7 +56,7 @@ void averageChannels(const AudioBuffer& input, AudioBuffer& mono, std::int64_t f
     for (int channel = 1; channel < input.channelCount(); ++channel) {
         planes::add(out, input.channel(channel), count);
     }
-    samples::scale(out, count, 1.0F / static_cast<float>(input.channelCount()));
+    planes::scale(out, count, 1.0F / static_cast<float>(input.channelCount()));
     mono.setFrameLength(frames);
 }
 

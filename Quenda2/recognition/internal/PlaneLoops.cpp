@@ -1,31 +1,46 @@
 #include <Quenda2/recognition/internal/PlaneLoops.h>
 
+#include <SystemKit/audio/FloatVectors.h>
+
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace quenda::planes {
 
 namespace {
 
-// The compiler's vector types (GCC and Clang), compiled to SSE on x86-64 and NEON on ARM.
-using Floats = float __attribute__((vector_size(16)));
-using Words = std::int32_t __attribute__((vector_size(16)));
-constexpr std::size_t width = 4;
+using sk::audio::vectors::Floats;
+using sk::audio::vectors::load;
+using sk::audio::vectors::store;
+using sk::audio::vectors::width;
+using Doubles = double __attribute__((vector_size(32)));
 // Four vectors side by side, so that no addition waits for the one before it.
 constexpr std::size_t ways = 4;
 
-Floats load(const float* from)
-{
-    Floats value;
-    std::memcpy(&value, from, sizeof value);
-    return value;
-}
+// Sixteen running peaks, four vectors side by side.
+struct Peaks {
+    Floats peaks[ways] = {};
 
-void store(float* to, Floats value)
-{
-    std::memcpy(to, &value, sizeof value);
-}
+    void add(std::size_t way, Floats value)
+    {
+        const Floats magnitude = sk::audio::vectors::magnitude(value);
+        peaks[way] = peaks[way] < magnitude ? magnitude : peaks[way]; // a NaN never wins
+    }
+    // The largest of the running peaks, the samples left over and `start`.
+    float largest(float start, const float* rest, std::size_t restCount) const
+    {
+        float result = start;
+        for (const Floats& peak : peaks) {
+            for (std::size_t lane = 0; lane < width; ++lane) {
+                result = result < peak[lane] ? peak[lane] : result;
+            }
+        }
+        for (std::size_t i = 0; i < restCount; ++i) {
+            const float magnitude = std::fabs(rest[i]);
+            result = result < magnitude ? magnitude : result;
+        }
+        return result;
+    }
+};
 
 } // namespace
 
@@ -108,27 +123,51 @@ StereoMeanSquares stereoMeanSquares(const float* left, const float* right, std::
 
 float maxMagnitude(const float* samples, std::size_t count)
 {
-    const Words magnitudeBits = Words{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
-    Floats peaks[ways] = {};
+    Peaks peaks;
     std::size_t i = 0;
     for (; i + ways * width <= count; i += ways * width) {
         for (std::size_t way = 0; way < ways; ++way) {
-            const auto magnitude =
-                reinterpret_cast<Floats>(reinterpret_cast<Words>(load(samples + i + way * width)) & magnitudeBits);
-            peaks[way] = peaks[way] < magnitude ? magnitude : peaks[way];
+            peaks.add(way, load(samples + i + way * width));
         }
     }
-    float largest = 0;
-    for (const Floats& peak : peaks) {
+    return peaks.largest(0.0F, samples + i, count - i);
+}
+
+void addLevel(const float* samples, std::size_t count, float& peak, double& sumOfSquares)
+{
+    // The squares are summed as doubles, each way with its own running sums.
+    Peaks peaks;
+    Doubles sums[ways] = {};
+    std::size_t i = 0;
+    for (; i + ways * width <= count; i += ways * width) {
+        for (std::size_t way = 0; way < ways; ++way) {
+            const Floats value = load(samples + i + way * width);
+            peaks.add(way, value);
+            sums[way] += __builtin_convertvector(value * value, Doubles);
+        }
+    }
+    peak = peaks.largest(peak, samples + i, count - i);
+    double sum = 0;
+    for (const Doubles& lanes : sums) {
         for (std::size_t lane = 0; lane < width; ++lane) {
-            largest = largest < peak[lane] ? peak[lane] : largest;
+            sum += lanes[lane];
         }
     }
     for (; i < count; ++i) {
-        const float magnitude = std::fabs(samples[i]);
-        largest = largest < magnitude ? magnitude : largest;
+        sum += static_cast<double>(samples[i] * samples[i]);
     }
-    return largest;
+    sumOfSquares += sum;
+}
+
+void scale(float* samples, std::size_t count, float gain)
+{
+    std::size_t i = 0;
+    for (; i + width <= count; i += width) {
+        store(samples + i, load(samples + i) * gain);
+    }
+    for (; i < count; ++i) {
+        samples[i] *= gain;
+    }
 }
 
 } // namespace quenda::planes

@@ -1,8 +1,8 @@
 #pragma once
 
-// The per-sample work of the channel passes (downmix, stereo levels, clip peaks) over float
-// planes, four samples to a vector register; any count, no alignment needed. The planes given to
-// one call do not overlap.
+// The per-sample work of the channel passes (levels, gains, downmix, stereo levels, clip peaks)
+// over float planes, four samples to a vector register; any count, no alignment needed. The planes
+// given to one call do not overlap.
 
 #include <cstddef>
 
@@ -26,5 +26,12 @@ StereoMeanSquares stereoMeanSquares(const float* left, const float* right, std::
 
 // The largest magnitude among the samples (a NaN counts for nothing); 0 for no samples.
 float maxMagnitude(const float* samples, std::size_t count);
+
+// Raises `peak` to the largest magnitude among the samples (a NaN counts for nothing) and adds
+// their squares, as doubles, to `sumOfSquares`.
+void addLevel(const float* samples, std::size_t count, float& peak, double& sumOfSquares);
+
+// Multiplies every sample by `gain`.
+void scale(float* samples, std::size_t count, float gain);
 
 } // namespace quenda::planes

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -100,6 +101,48 @@ TEST(PlaneLoops, TheLargestMagnitudeIgnoresNaN)
         samples.back() = -0.75F;
         samples[count / 2] = count > 1 ? std::numeric_limits<float>::quiet_NaN() : samples[count / 2];
         EXPECT_EQ(planes::maxMagnitude(samples.data(), count), 0.75F) << count;
+    }
+}
+
+TEST(PlaneLoops, TheLevelRaisesThePeakAndAddsTheSquares)
+{
+    for (const std::size_t count : counts) {
+        auto samples = wave(count, 0.5F);
+        if (count > 2) {
+            samples[1] = -0.625F; // the loudest is negative
+        }
+        double expected = 1.5; // what the caller had summed before
+        float loudest = 0.0625F;
+        for (const float sample : samples) {
+            expected += static_cast<double>(sample * sample);
+            loudest = std::max(loudest, std::fabs(sample));
+        }
+        float peak = 0.0625F;
+        double sumOfSquares = 1.5;
+
+        planes::addLevel(samples.data(), count, peak, sumOfSquares);
+
+        EXPECT_EQ(peak, loudest) << count;
+        EXPECT_NEAR(sumOfSquares, expected, 1e-12) << count;
+    }
+    // a NaN is no level
+    std::vector<float> withNaN(33, 0.25F);
+    withNaN[20] = std::numeric_limits<float>::quiet_NaN();
+    float peak = 0;
+    double ignored = 0;
+    planes::addLevel(withNaN.data(), withNaN.size(), peak, ignored);
+    EXPECT_EQ(peak, 0.25F);
+}
+
+TEST(PlaneLoops, ScaleMultipliesEverySample)
+{
+    for (const std::size_t count : counts) {
+        const auto samples = wave(count, 0.5F);
+        auto scaled = samples;
+        planes::scale(scaled.data(), count, 1.25F);
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(scaled[i], samples[i] * 1.25F) << count << " " << i;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include <SystemKit/audio/internal/SampleConversion.h>
 
+#include <SystemKit/audio/FloatVectors.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -9,34 +11,17 @@ namespace sk::audio::internal {
 
 namespace {
 
-// The compiler's vector types (GCC and Clang): lane-by-lane arithmetic, comparisons and selects,
-// compiled to SSE on x86-64 and NEON on ARM.
-using Floats = float __attribute__((vector_size(16)));
-using Words = std::int32_t __attribute__((vector_size(16)));
-constexpr std::int64_t width = 4;
-
-Floats splat(float value)
-{
-    return Floats{value, value, value, value};
-}
-
-Floats load(const float* from)
-{
-    Floats value;
-    std::memcpy(&value, from, sizeof value);
-    return value;
-}
-
-void store(float* to, Floats value)
-{
-    std::memcpy(to, &value, sizeof value);
-}
+using vectors::Floats;
+using vectors::load;
+using vectors::signBit;
+using vectors::splat;
+using vectors::store;
+using vectors::Words;
+constexpr auto width = static_cast<std::int64_t>(vectors::width);
 
 // From 2^23 up every float is whole; below it, adding and taking away 2^23 (with the value's
 // sign) leaves no fraction, rounded as the processor rounds: to nearest, halves to even.
 constexpr float wholeFrom = 8388608.0F;
-constexpr std::int32_t signBit = INT32_MIN;
-
 float wholeStep(float sample, float fullScale, float highest)
 {
     float value = sample * fullScale;

@@ -116,22 +116,15 @@ int storedBits(int format)
         break;
     }
     switch (format & SF_FORMAT_SUBMASK) {
-    case SF_FORMAT_PCM_S8:
-    case SF_FORMAT_PCM_U8:
     case SF_FORMAT_ULAW:
     case SF_FORMAT_ALAW:
         return 8;
-    case SF_FORMAT_PCM_16:
-        return 16;
-    case SF_FORMAT_PCM_24:
-        return 24;
-    case SF_FORMAT_PCM_32:
     case SF_FORMAT_FLOAT:
         return 32;
     case SF_FORMAT_DOUBLE:
         return 64;
     default:
-        return 0;
+        return integerBits(format); // 0 for the other coded encodings
     }
 }
 
