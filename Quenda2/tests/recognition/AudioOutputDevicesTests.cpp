@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <QVariantMap>
 
 #include <memory>
@@ -175,6 +177,10 @@ TEST_F(AudioOutputDevicesModel, ListeningEndsWithTheModel)
 
 TEST(AudioOutputDevicesOfTheSystem, AreReadWhenMadeWhateverSoundServerThereIs)
 {
+    // Without a session's runtime folder the sound server's client would make one of its own in
+    // /tmp and leave it there.
+    const QTemporaryDir runtime;
+    qputenv("PULSE_RUNTIME_PATH", runtime.path().toUtf8());
     const AudioOutputDevices model;
 
     EXPECT_TRUE(model.isLoaded());

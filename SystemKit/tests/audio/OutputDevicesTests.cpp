@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <memory>
 #include <vector>
 
@@ -73,6 +75,10 @@ TEST(FakeOutputDeviceSource, ASubscriptionMayOutliveTheSource)
 
 TEST(SystemOutputDeviceSource, ListsAndSubscribesWithoutASoundServerOrWithOne)
 {
+    // Without a session's runtime folder the sound server's client would make one of its own in
+    // /tmp and leave it there.
+    const QTemporaryDir runtime;
+    qputenv("PULSE_RUNTIME_PATH", runtime.path().toUtf8());
     auto source = sk::audio::makeSystemOutputDeviceSource();
 
     const std::vector<OutputDeviceInfo> outputs = source->outputs();
