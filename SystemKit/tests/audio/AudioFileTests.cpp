@@ -2,13 +2,12 @@
 // each decoder reports, the samples it gives back, a copy written in the same settings, and how
 // files that are no audio, cut short or out of range are met.
 
+#include "AudioFileTestSupport.h"
 #include "FFmpegFixtures.h"
 
 #include <SystemKit/audio/AudioFile.h>
 
 #include <TestSupport/AudioProbe.h>
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -19,8 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <limits>
-#include <numbers>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -34,66 +31,14 @@ using sk::audio::AudioFileReader;
 using sk::audio::AudioFileWriter;
 using sk::audio::AudioFormatSettings;
 using Decoder = AudioFileReader::Decoder;
-using Planes = std::vector<std::vector<float>>;
-
-// The test tone: 441 Hz, amplitude 0.5 in the first channel and 0.25 in the second.
-constexpr double toneFrequency = 441.0;
-
-double toneAmplitudeOf(int channel)
-{
-    return channel == 0 ? 0.5 : 0.25;
-}
-
-float toneSample(std::int64_t frame, int channel, int sampleRate)
-{
-    return static_cast<float>(
-        toneAmplitudeOf(channel)
-        * std::sin(2.0 * std::numbers::pi * toneFrequency * static_cast<double>(frame) / sampleRate));
-}
-
-// Writes the tone through libsndfile in `format`; false when this libsndfile cannot write it.
-bool writeSndfileTone(const fs::path& path, int format, int channels, int sampleRate, std::int64_t frames)
-{
-    SF_INFO info{};
-    info.channels = channels;
-    info.samplerate = sampleRate;
-    info.format = format;
-    if (sf_format_check(&info) == SF_FALSE) {
-        return false;
-    }
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file == nullptr) {
-        return false;
-    }
-    std::vector<float> samples(static_cast<std::size_t>(frames * channels));
-    for (std::int64_t frame = 0; frame < frames; ++frame) {
-        for (int channel = 0; channel < channels; ++channel) {
-            samples[static_cast<std::size_t>(frame * channels + channel)] = toneSample(frame, channel, sampleRate);
-        }
-    }
-    sf_writef_float(file, samples.data(), frames);
-    sf_close(file);
-    return true;
-}
-
-// Reads from the position to the end, `capacity` frames at a time.
-Planes readToEnd(AudioFileReader& reader, std::int64_t capacity = 4096)
-{
-    AudioBuffer buffer(reader.channelCount(), capacity);
-    Planes planes(static_cast<std::size_t>(reader.channelCount()));
-    while (!reader.atEnd()) {
-        const std::int64_t got = reader.read(buffer);
-        EXPECT_EQ(got, buffer.frameLength());
-        if (got == 0) {
-            break;
-        }
-        for (int channel = 0; channel < reader.channelCount(); ++channel) {
-            planes[static_cast<std::size_t>(channel)].insert(planes[static_cast<std::size_t>(channel)].end(),
-                                                             buffer.channel(channel), buffer.channel(channel) + got);
-        }
-    }
-    return planes;
-}
+using sk::audio::test::AudioFileTest;
+using sk::audio::test::Planes;
+using sk::audio::test::readToEnd;
+using sk::audio::test::toneAmplitudeOf;
+using sk::audio::test::toneFrequency;
+using sk::audio::test::toneSample;
+using sk::audio::test::writePlanes;
+using sk::audio::test::writeSndfileTone;
 
 // One plane as the test probe's interleaved audio, to measure a tone in it.
 quenda::test::WrittenAudio asWritten(const std::vector<float>& plane, int sampleRate)
@@ -103,21 +48,6 @@ quenda::test::WrittenAudio asWritten(const std::vector<float>& plane, int sample
     audio.info.samplerate = sampleRate;
     audio.samples = plane;
     return audio;
-}
-
-void writePlanes(AudioFileWriter& writer, const Planes& planes, std::int64_t capacity = 5000)
-{
-    const auto channels = static_cast<int>(planes.size());
-    const auto frames = static_cast<std::int64_t>(planes.front().size());
-    AudioBuffer buffer(channels, capacity);
-    for (std::int64_t done = 0; done < frames; done += buffer.frameLength()) {
-        buffer.setFrameLength(std::min(capacity, frames - done));
-        for (int channel = 0; channel < channels; ++channel) {
-            std::copy_n(planes[static_cast<std::size_t>(channel)].begin() + done, buffer.frameLength(),
-                        buffer.channel(channel));
-        }
-        writer.write(buffer);
-    }
 }
 
 // How near the samples read must come to the tone that was written.
@@ -212,13 +142,6 @@ const DecodingRow decodingRows[] = {
 };
 // clang-format on
 
-class AudioFileTest : public ::testing::Test {
-protected:
-    fs::path in(const std::string& name) const { return fs::path(folder.path().toStdString()) / name; }
-
-    QTemporaryDir folder;
-};
-
 TEST_F(AudioFileTest, EachFormatReadsAsItsDecoderReportsIt)
 {
     for (const DecodingRow& row : decodingRows) {
@@ -303,123 +226,6 @@ TEST_F(AudioFileTest, EachFormatReadsAsItsDecoderReportsIt)
             const double amplitude =
                 quenda::test::toneAmplitude(asWritten(copied.front(), row.sampleRate), 0, toneFrequency);
             EXPECT_NEAR(amplitude, toneAmplitudeOf(0), 2 * row.closeness.amplitudeError);
-        }
-    }
-}
-
-TEST_F(AudioFileTest, IntegerSamplesComeBackExactlyThroughAReadAndAWrite)
-{
-    // (32-bit integers have more digits than a float holds: they come back to within 2^-24.)
-    for (const int format :
-         {SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_WAV | SF_FORMAT_PCM_24, SF_FORMAT_AIFF | SF_FORMAT_PCM_16,
-          SF_FORMAT_CAF | SF_FORMAT_PCM_24, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, SF_FORMAT_FLAC | SF_FORMAT_PCM_16,
-          SF_FORMAT_FLAC | SF_FORMAT_PCM_24}) {
-        SCOPED_TRACE(format);
-        // GIVEN a file of integer samples, full scale included at both ends
-        const fs::path source = in("source");
-        {
-            SF_INFO info{};
-            info.channels = 2;
-            info.samplerate = 48000;
-            info.format = format;
-            SNDFILE* file = sf_open(source.c_str(), SFM_WRITE, &info);
-            ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-            std::vector<int> values;
-            for (int i = 0; i < 6000; ++i) {
-                values.push_back(static_cast<int>(std::lround(toneSample(i / 2, i % 2, 48000) * 2147483647.0)));
-            }
-            values[200] = INT32_MAX;
-            values[201] = INT32_MIN;
-            values[202] = INT32_MIN;
-            values[203] = INT32_MAX;
-            sf_writef_int(file, values.data(), 3000);
-            sf_close(file);
-        }
-
-        // WHEN it is read and written again in its own settings
-        const fs::path copy = in("copy");
-        {
-            AudioFileReader reader(source);
-            const Planes planes = readToEnd(reader, 1000);
-            AudioFileWriter writer(copy, reader.formatSettings());
-            writePlanes(writer, planes, 777);
-            writer.close();
-        }
-
-        // THEN the copy holds the very same whole values
-        const auto wholeValues = [](const fs::path& path) {
-            SF_INFO info{};
-            SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-            std::vector<int> values(static_cast<std::size_t>(info.frames * info.channels));
-            sf_readf_int(file, values.data(), info.frames);
-            sf_close(file);
-            return values;
-        };
-        const std::vector<int> before = wholeValues(source);
-        ASSERT_EQ(before.size(), 6000U);
-        EXPECT_EQ(wholeValues(copy), before);
-    }
-}
-
-TEST_F(AudioFileTest, TheWriterRoundsToTheNearestStepAndHoldsIntegersWithinTheirRange)
-{
-    struct Case {
-        float sample;
-        int expected16;
-        int expected24;
-        double expected32;
-    };
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    // clang-format off
-    const Case cases[] = {
-        {0.5F / 32768, 0, 128, 32768},                // half a 16-bit step: to the even neighbour 0
-        {1.5F / 32768, 2, 384, 98304},
-        {2.5F / 32768, 2, 640, 163840},
-        {-2.5F / 32768, -2, -640, -163840},
-        {0.4F / 8388608, 0, 0, 102.4},                // below a 24-bit step
-        {0.6F / 8388608, 0, 1, 153.6},
-        {1.0F, 32767, 8388607, 2147483520.0},         // full scale: one step short, or the float below 2^31
-        {1.5F, 32767, 8388607, 2147483520.0},
-        {-1.0F, -32768, -8388608, -2147483648.0},
-        {-7.0F, -32768, -8388608, -2147483648.0},
-        {nan, 0, 0, 0},
-    };
-    // clang-format on
-    // Each file in one and in two channels (the second channel holding the same samples).
-    const auto writeAndRead = [&](int format, int channels) {
-        const fs::path file = in("steps.wav");
-        AudioFormatSettings settings;
-        settings.sampleRate = 48000;
-        settings.channelCount = channels;
-        settings.fileFormat = format;
-        AudioFileWriter writer(file, settings);
-        AudioBuffer buffer(channels, std::size(cases));
-        buffer.setFrameLength(buffer.frameCapacity());
-        for (int channel = 0; channel < channels; ++channel) {
-            for (std::size_t i = 0; i < std::size(cases); ++i) {
-                buffer.channel(channel)[i] = cases[i].sample;
-            }
-        }
-        writer.write(buffer);
-        writer.close();
-        SF_INFO info{};
-        SNDFILE* handle = sf_open(file.c_str(), SFM_READ, &info);
-        std::vector<double> values(static_cast<std::size_t>(info.frames * info.channels));
-        sf_command(handle, SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE);
-        sf_readf_double(handle, values.data(), info.frames);
-        sf_close(handle);
-        return values;
-    };
-    for (const int channels : {1, 2}) {
-        const std::vector<double> as16 = writeAndRead(SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels);
-        const std::vector<double> as24 = writeAndRead(SF_FORMAT_WAV | SF_FORMAT_PCM_24, channels);
-        const std::vector<double> as32 = writeAndRead(SF_FORMAT_WAV | SF_FORMAT_PCM_32, channels);
-        for (std::size_t i = 0; i < as16.size(); ++i) {
-            const Case& c = cases[i / static_cast<std::size_t>(channels)];
-            SCOPED_TRACE(testing::Message() << c.sample << " in " << channels << " channel(s)");
-            EXPECT_EQ(as16[i], c.expected16);
-            EXPECT_EQ(as24[i], c.expected24);
-            EXPECT_EQ(as32[i], std::nearbyint(c.expected32));
         }
     }
 }
@@ -527,86 +333,6 @@ TEST_F(AudioFileTest, ASeekThenAReadGivesWhatAStraightReadGave)
         EXPECT_THROW(reader.seek(150001), AudioFileError);
         EXPECT_THROW(reader.seek(-1), AudioFileError);
     }
-}
-
-TEST_F(AudioFileTest, TheWriterRefusesSettingsItsFormatCannotHold)
-{
-    struct Case {
-        const char* name;
-        int format;
-        int channels;
-        double sampleRate;
-        const char* text;
-    };
-    // clang-format off
-    const Case cases[] = {
-        {"no channels", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0, 44100,
-         "The file \u201cOut\u201d could not be created: its format cannot hold 0 channel(s) at 44100 Hz."},
-        {"a rate that is no whole number", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100.5,
-         "The file \u201cOut\u201d could not be created: its format cannot hold 1 channel(s) at 44100.5 Hz."},
-        {"no format at all", 0, 2, 48000,
-         "The file \u201cOut\u201d could not be created: its format cannot hold 2 channel(s) at 48000 Hz."},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        AudioFormatSettings settings;
-        settings.fileFormat = c.format;
-        settings.channelCount = c.channels;
-        settings.sampleRate = c.sampleRate;
-        // WHEN a file is written in them / THEN a write error says so, and no file was made
-        try {
-            AudioFileWriter writer(in("Out"), settings);
-            ADD_FAILURE() << c.name << ": written";
-        } catch (const AudioFileError& error) {
-            EXPECT_EQ(error.kind(), AudioFileError::Kind::write) << c.name;
-            EXPECT_EQ(std::string(error.what()), c.text) << c.name;
-        }
-        EXPECT_FALSE(fs::exists(in("Out"))) << c.name;
-    }
-    // AND a file in a folder that does not exist fails with the file system's error
-    AudioFormatSettings settings;
-    settings.fileFormat = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    settings.channelCount = 1;
-    settings.sampleRate = 44100;
-    try {
-        AudioFileWriter writer(in("nowhere") / "Out.wav", settings);
-        ADD_FAILURE() << "written";
-    } catch (const fs::filesystem_error& error) {
-        EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
-    }
-}
-
-TEST_F(AudioFileTest, AWriterClosedOnItsWayOutLeavesAWholeFile)
-{
-    // GIVEN a writer given 1000 frames and never closed by hand
-    const fs::path file = in("Out.wav");
-    {
-        AudioFormatSettings settings;
-        settings.fileFormat = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-        settings.channelCount = 2;
-        settings.sampleRate = 48000;
-        AudioFileWriter writer(file, settings);
-        writePlanes(writer, Planes(2, std::vector<float>(1000, 0.25F)));
-        AudioFileWriter moved = std::move(writer);
-        EXPECT_EQ(moved.framesWritten(), 1000);
-    }
-    // WHEN the file is read / THEN it holds the frames
-    AudioFileReader reader(file);
-    EXPECT_EQ(reader.frameCount(), 1000);
-    EXPECT_EQ(readToEnd(reader).back(), std::vector<float>(1000, 0.25F));
-}
-
-TEST(AudioFormatSettings, NamesAFileForItsRequiredExtension)
-{
-    AudioFormatSettings own;
-    EXPECT_EQ(own.outputFileName("Take.aif"), "Take.aif");
-    EXPECT_TRUE(own.keepsSourceFormat());
-    AudioFormatSettings wav;
-    wav.requiredExtension = "wav";
-    EXPECT_FALSE(wav.keepsSourceFormat());
-    EXPECT_EQ(wav.outputFileName("Take.m4a"), "Take.wav");
-    EXPECT_EQ(wav.outputFileName("Take"), "Take.wav");
-    EXPECT_EQ(wav.withChannelCount(2).requiredExtension, "wav");
 }
 
 } // namespace
