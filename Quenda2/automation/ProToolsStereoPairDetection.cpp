@@ -8,7 +8,7 @@
 #include <Quenda2/platform/AudioLog.h>
 #include <Quenda2/recognition/StereoPairMerger.h>
 
-#include <SystemKit/concurrency/Actor.h>
+#include <SystemKit/concurrency/ThreadedJobs.h>
 #include <SystemKit/errors/Describe.h>
 #include <SystemKit/text/Text.h>
 
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -55,52 +56,38 @@ struct MergeResult {
     std::string base;
     sk::FileURL left;
     std::optional<sk::FileURL> merged;
+    std::optional<CoreError> failure;
 };
 
-// One of the concurrent workers: takes the next job not yet started until none is left, merging on
-// its own thread and reporting each result back on the main thread as it finishes.
-QCoro::Task<void> mergeWorker(sk::Actor& thread, const std::vector<MergeJob>& jobs, std::size_t& nextJob,
-                              std::vector<MergeResult>& finished)
+// One merge, on a worker thread; its failure is returned, not thrown.
+MergeResult merge(const MergeJob& job)
 {
-    while (nextJob < jobs.size()) {
-        const MergeJob job = jobs[nextJob++];
-        MergeResult result{job.base, job.left, std::nullopt};
-        std::optional<CoreError> failure;
-        // The task is a named local: GCC 12 destroys a temporary awaited in place twice.
-        auto merging =
-            thread.run([job] { return StereoPairMerger::merge(job.left, job.right, job.base, /*mono=*/false); });
-        try {
-            result.merged = co_await std::move(merging);
-        } catch (const CoreError& error) {
-            failure = error;
-        } catch (...) {
-            failure = CoreError::automationFailed("StereoPairMerger '" + job.base
-                                                  + "': " + sk::describe(std::current_exception()));
-        }
-        if (failure) {
-            audioLogger().notice("stereoCombine: '", pub(job.base), "' not interleaved (", pub(failure->description()),
-                                 ") \u2014 the pair stays two lanes");
-        }
-        finished.push_back(std::move(result));
+    MergeResult result{job.base, job.left, std::nullopt, std::nullopt};
+    try {
+        result.merged = StereoPairMerger::merge(job.left, job.right, job.base, /*mono=*/false);
+    } catch (const CoreError& error) {
+        result.failure = error;
+    } catch (...) {
+        result.failure = CoreError::automationFailed("StereoPairMerger '" + job.base
+                                                     + "': " + sk::describe(std::current_exception()));
     }
+    return result;
 }
 
 // Runs the jobs at most `concurrency` at a time; the results in the order they finished.
 QCoro::Task<std::vector<MergeResult>> runMergeJobs(std::vector<MergeJob> jobs, std::size_t concurrency)
 {
-    const std::size_t workers = std::min(jobs.size(), std::max<std::size_t>(concurrency, 1));
-    std::vector<std::unique_ptr<sk::Actor>> threads;
-    for (std::size_t i = 0; i < workers; ++i) {
-        threads.push_back(std::make_unique<sk::Actor>("stereo merge " + std::to_string(i + 1)));
+    std::vector<std::function<MergeResult()>> merges;
+    for (MergeJob& job : jobs) {
+        merges.emplace_back([job = std::move(job)] { return merge(job); });
     }
-    std::size_t nextJob = 0;
-    std::vector<MergeResult> finished;
-    std::vector<QCoro::Task<void>> running;
-    for (const auto& thread : threads) {
-        running.push_back(mergeWorker(*thread, jobs, nextJob, finished));
-    }
-    for (QCoro::Task<void>& worker : running) {
-        co_await std::move(worker);
+    auto merging = sk::runOnThreads(std::move(merges), concurrency, "stereo merge");
+    std::vector<MergeResult> finished = co_await std::move(merging);
+    for (const MergeResult& result : finished) {
+        if (result.failure) {
+            audioLogger().notice("stereoCombine: '", pub(result.base), "' not interleaved (",
+                                 pub(result.failure->description()), ") \u2014 the pair stays two lanes");
+        }
     }
     co_return finished;
 }

@@ -7,7 +7,7 @@
 #include <Quenda2/settings/SettingsManager.h>
 
 #include <SystemKit/coding/EnumCoding.h>
-#include <SystemKit/concurrency/Actor.h>
+#include <SystemKit/concurrency/ThreadedJobs.h>
 #include <SystemKit/errors/Describe.h>
 
 #include <QThread>
@@ -158,53 +158,6 @@ ConversionResult conversionOf(StereoContentWork& work, std::size_t index, const 
     return result;
 }
 
-// The worker threads of one resolve, started when a step first has file work and shared by both
-// steps. Each counts as work in progress while it runs a child, and every child's result comes back
-// on the main thread.
-class Children {
-public:
-    explicit Children(int width) : width_(static_cast<std::size_t>(std::max(width, 1))) {}
-
-    template <class R> QCoro::Task<std::vector<R>> run(std::vector<std::function<R()>> jobs)
-    {
-        while (threads_.size() < std::min(jobs.size(), width_)) {
-            threads_.push_back(std::make_shared<sk::Actor>("stereo content " + std::to_string(threads_.size() + 1),
-                                                           sk::Actor::Priority::normal,
-                                                           sk::Actor::Pacing::workInProgress));
-        }
-        auto batch = std::make_shared<Batch<R>>();
-        batch->jobs = std::move(jobs);
-        std::vector<QCoro::Task<void>> running;
-        for (std::size_t i = 0; i < std::min(batch->jobs.size(), width_); ++i) {
-            running.push_back(worker<R>(threads_[i], batch));
-        }
-        for (QCoro::Task<void>& task : running) {
-            co_await task;
-        }
-        co_return std::move(batch->finished);
-    }
-
-private:
-    template <class R> struct Batch {
-        std::vector<std::function<R()>> jobs;
-        std::size_t next = 0;
-        std::vector<R> finished; // in the order they finished
-    };
-
-    // Takes the next job not yet started until none is left, so that min(n, width) run at once.
-    template <class R>
-    static QCoro::Task<void> worker(std::shared_ptr<sk::Actor> thread, std::shared_ptr<Batch<R>> batch)
-    {
-        while (batch->next < batch->jobs.size()) {
-            auto running = thread->run(std::move(batch->jobs[batch->next++]));
-            batch->finished.push_back(co_await std::move(running));
-        }
-    }
-
-    std::size_t width_;
-    std::vector<std::shared_ptr<sk::Actor>> threads_;
-};
-
 template <class R> void sortByIndex(std::vector<R>& results)
 {
     std::sort(results.begin(), results.end(), [](const R& a, const R& b) { return a.index < b.index; });
@@ -334,7 +287,7 @@ QCoro::Task<std::vector<sk::FileURL>> StereoContentService::resolveWith(std::sha
     const std::uint64_t startGeneration = state->generation;
     const StereoContentRules rules = state->settings->importDefaults().stereoContent;
     const std::shared_ptr<StereoContentWork> work = state->work;
-    Children children(state->width);
+    const auto width = static_cast<std::size_t>(state->width);
 
     // Pairs: only a pair has file work; a single file stands for itself.
     std::vector<StereoPairMerger::ImportSource> sources;
@@ -355,7 +308,7 @@ QCoro::Task<std::vector<sk::FileURL>> StereoContentService::resolveWith(std::sha
         }
     }
     if (!merges.empty()) {
-        auto merging = children.run(std::move(merges));
+        auto merging = sk::runOnThreads(std::move(merges), width, "stereo content", sk::Actor::Pacing::workInProgress);
         std::vector<PairResult> merged = co_await std::move(merging);
         std::move(merged.begin(), merged.end(), std::back_inserter(pairResults));
     }
@@ -381,7 +334,8 @@ QCoro::Task<std::vector<sk::FileURL>> StereoContentService::resolveWith(std::sha
         conversions.emplace_back(
             [work, i, file = pairedFiles[i], rules] { return conversionOf(*work, i, file, rules); });
     }
-    auto converting = children.run(std::move(conversions));
+    auto converting =
+        sk::runOnThreads(std::move(conversions), width, "stereo content", sk::Actor::Pacing::workInProgress);
     std::vector<ConversionResult> results = co_await std::move(converting);
     sortByIndex(results);
 
