@@ -42,20 +42,14 @@ RootState& rootState()
     return state;
 }
 
-// The base name is a track name: a "/" in it must not reach into another folder. A left file that
-// only FFmpeg reads is written as a file of another format, with that format's extension.
-std::string outputFileName(const std::string& baseName, const sk::FileURL& left, const AudioFileReader& leftReader)
+// The base name is a track name: a "/" in it must not reach into another folder. The output takes
+// the left file's extension ("wav" when it has none), or the one its format must be written in.
+fs::path outputFileName(const std::string& baseName, const sk::FileURL& left, const AudioFileReader& leftReader)
 {
-    std::string safe = baseName;
-    std::replace(safe.begin(), safe.end(), '/', '-');
-    std::string extension = leftReader.formatSettings().requiredExtension;
-    if (extension.empty()) {
-        extension = left.path().extension().string();
-        if (!extension.empty() && extension.front() == '.') {
-            extension.erase(0, 1);
-        }
-    }
-    return safe + "." + (extension.empty() ? std::string("wav") : extension);
+    std::string name = baseName;
+    std::replace(name.begin(), name.end(), '/', '-');
+    const std::string extension = left.path().extension().string();
+    return leftReader.formatSettings().outputFileName(name + (extension.size() > 1 ? extension : ".wav"));
 }
 
 struct Buffers {
