@@ -8,6 +8,17 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
 # The audio files libsndfile cannot read (M4A with AAC or ALAC, raw AAC, WMA).
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil)
+# The real FFT of the recognition's spectra.
+pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
+# The instrument model runs on OpenCV's DNN module. Debian ships OpenCV's CMake and pkg-config
+# files only with the whole libopencv-dev, so the two libraries and their headers are found as
+# they are.
+find_path(OPENCV_INCLUDE_DIR opencv2/dnn.hpp PATHS /usr/include/opencv4 NO_DEFAULT_PATH REQUIRED)
+find_library(OPENCV_DNN_LIBRARY opencv_dnn REQUIRED)
+find_library(OPENCV_CORE_LIBRARY opencv_core REQUIRED)
+add_library(OpenCVDNN INTERFACE IMPORTED)
+target_include_directories(OpenCVDNN SYSTEM INTERFACE "${OPENCV_INCLUDE_DIR}")
+target_link_libraries(OpenCVDNN INTERFACE "${OPENCV_DNN_LIBRARY}" "${OPENCV_CORE_LIBRARY}")
 find_package(Threads REQUIRED)
 # PTSL: protoc and the gRPC C++ plugin generate the schema code; grpc++ serves and calls it.
 find_package(Protobuf REQUIRED)

@@ -21,15 +21,16 @@ function(quenda_module name)
   quenda_warnings(${name})
 endfunction()
 
-# quenda_tests(<target> LABEL unit|sim|ui SOURCES ... [LINKS ...] [GUI])
+# quenda_tests(<target> LABEL unit|sim|ui SOURCES ... [LINKS ...] [FIXTURES ...] [GUI])
 #   One test executable of a module; each GoogleTest case (or, with QUENDA_TEST_SHARDS, each
-#   shard) becomes a CTest test carrying the label. GUI gives the test main a QGuiApplication
-#   (offscreen).
+#   shard) becomes a CTest test carrying the label and requiring the CTest fixtures named (files
+#   a setup test writes before the first of them runs). GUI gives the test main a
+#   QGuiApplication (offscreen).
 function(quenda_tests target)
   if(NOT QUENDA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI" "LABEL" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "LABEL" "SOURCES;LINKS;FIXTURES" ${ARGN})
   if(NOT ARG_LABEL MATCHES "^(unit|sim|ui)$")
     message(FATAL_ERROR "quenda_tests(${target}): LABEL must be unit, sim or ui")
   endif()
@@ -53,11 +54,19 @@ function(quenda_tests target)
       set_tests_properties(${target}.shard${shard} PROPERTIES
         LABELS ${ARG_LABEL}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${QUENDA_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      if(ARG_FIXTURES)
+        set_tests_properties(${target}.shard${shard} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
+      endif()
     endforeach()
   else()
+    set(fixture_properties)
+    if(ARG_FIXTURES)
+      string(REPLACE ";" "\\;" fixture_list "${ARG_FIXTURES}")
+      set(fixture_properties FIXTURES_REQUIRED "${fixture_list}")
+    endif()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${fixture_properties}
       DISCOVERY_TIMEOUT 30)
   endif()
 endfunction()
