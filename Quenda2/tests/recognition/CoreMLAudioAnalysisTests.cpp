@@ -163,17 +163,16 @@ TEST_F(CoreMLAudioAnalysisTest, UntrustedLabelsAreNeverConfidentForTheirKind)
     EXPECT_FALSE(tagged.isConfident);
 }
 
-// The probability is a float; the threshold a double.
+// The probability is a float; the threshold a double. Two logits [x, 0] reach every float
+// probability near 0.9, so the search finds the logit for each of the two values.
 TEST_F(CoreMLAudioAnalysisTest, TheThresholdComparesTheWidenedSinglePrecisionProbability)
 {
     const float nearest = 0.9F;
     const float above = std::nextafter(nearest, 1.0F);
     std::optional<float> logitForNearest;
     std::optional<float> logitForAbove;
-    for (float x = std::log(81.0F) - 4e-4F; x < std::log(81.0F) + 4e-4F; x = std::nextafter(x, 10.0F)) {
-        std::vector<float> logits(10, 0.0F);
-        logits[0] = x;
-        const float p = CoreMLAudioAnalysis::softmax(logits)[0];
+    for (float x = std::log(9.0F) - 4e-4F; x < std::log(9.0F) + 4e-4F; x = std::nextafter(x, 10.0F)) {
+        const float p = CoreMLAudioAnalysis::softmax({x, 0})[0];
         if (p == nearest && !logitForNearest) {
             logitForNearest = x;
         }
@@ -183,15 +182,14 @@ TEST_F(CoreMLAudioAnalysisTest, TheThresholdComparesTheWidenedSinglePrecisionPro
     }
     ASSERT_TRUE(logitForNearest && logitForAbove);
 
-    std::vector<float> logits(10, 0.0F);
-    logits[0] = *logitForNearest;
-    const AudioClassification atNearest = verdict({logits, std::nullopt, ModelOutputKind::native, false});
+    const AudioClassification atNearest =
+        verdict({{*logitForNearest, 0}, std::nullopt, ModelOutputKind::native, false});
+    EXPECT_EQ(atNearest.label, "bass");
     EXPECT_EQ(atNearest.confidence, static_cast<double>(nearest));
     EXPECT_LT(atNearest.confidence, 0.9);
     EXPECT_FALSE(atNearest.isConfident);
 
-    logits[0] = *logitForAbove;
-    const AudioClassification atAbove = verdict({logits, std::nullopt, ModelOutputKind::native, false});
+    const AudioClassification atAbove = verdict({{*logitForAbove, 0}, std::nullopt, ModelOutputKind::native, false});
     EXPECT_EQ(atAbove.confidence, static_cast<double>(above));
     EXPECT_TRUE(atAbove.isConfident);
 }

@@ -189,11 +189,14 @@ TEST(SoundClassificationModel, TheSelfCheckFeedsAFixedSineThenFixedNoiseOneWindo
         EXPECT_EQ(call.batch[0].shape(), (std::vector<std::int64_t>{1, 320000}));
         EXPECT_EQ(call.batch[0].elementType(), ElementType::float32);
     }
+    // A 440 Hz tone at half of full scale, its phase computed in single precision (so it drifts
+    // from the exact tone towards the end of the window).
     const Tensor& sine = fake.calls[0].batch[0];
-    for (std::int64_t i : {0, 1, 2, 1000, 319999}) {
-        EXPECT_NEAR(sine.value(i), 0.5 * std::sin(2 * std::numbers::pi * 440 * static_cast<double>(i) / 32000), 2e-4)
+    for (std::int64_t i : {0, 1, 2, 1000}) {
+        EXPECT_NEAR(sine.value(i), 0.5 * std::sin(2 * std::numbers::pi * 440 * static_cast<double>(i) / 32000), 1e-6)
             << i;
     }
+    EXPECT_EQ(sine.value(319999), 0.5F * std::sin(319999.0F * 0.08639379F));
     // The generator's first states from 0x12345678: 1967335287, 3442499178, 635173569.
     const Tensor& noise = fake.calls[1].batch[0];
     EXPECT_EQ(noise.value(0), static_cast<float>(1967335287U >> 8U) * 0x1p-24F - 0.5F);
