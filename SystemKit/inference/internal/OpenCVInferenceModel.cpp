@@ -137,17 +137,16 @@ std::vector<Prediction> OpenCVInferenceModel::predict(const std::string& inputNa
     const std::vector<int> dimensions = blobDimensions(batch, prefix);
     const cv::Mat blob = stacked(batch, dimensions);
 
+    // The results share their storage with the network's own blobs, which the next forward pass
+    // overwrites: they are copied out before the lock is let go.
+    const std::lock_guard lock(mutex_);
     std::vector<cv::Mat> results;
-    {
-        const std::lock_guard lock(mutex_);
-        try {
-            network_->net.setInput(blob, inputName);
-            network_->net.forward(results, network_->outputNames);
-        } catch (const cv::Exception& error) {
-            throw InferenceError(prefix + error.err);
-        }
+    try {
+        network_->net.setInput(blob, inputName);
+        network_->net.forward(results, network_->outputNames);
+    } catch (const cv::Exception& error) {
+        throw InferenceError(prefix + error.err);
     }
-
     if (results.size() != network_->outputNames.size()) {
         throw InferenceError(prefix + "the runtime gave " + std::to_string(results.size()) + " of its "
                              + std::to_string(network_->outputNames.size()) + " outputs.");
