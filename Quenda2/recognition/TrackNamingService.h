@@ -47,6 +47,8 @@ public:
 
     // The shipped vocabulary; a classifier that cannot be built is logged and left absent.
     TrackNamingService();
+    // The shipped vocabulary looked for, and cached, where `locations` says (tests).
+    explicit TrackNamingService(const vrk::KnowledgeBase::Locations& locations);
     // A given classifier, or none (tests).
     explicit TrackNamingService(std::shared_ptr<const vrk::VeltoClassifier> classifier);
 
