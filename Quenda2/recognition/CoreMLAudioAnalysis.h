@@ -47,6 +47,9 @@ public:
     static std::vector<float> meanLogits(sk::inference::InferenceModel& model,
                                          const std::vector<sk::inference::Tensor>& windows);
     static std::vector<float> logitVector(const sk::inference::Prediction& prediction, const std::string& outputName);
+    // Position by position over the first vector's length: the sum in window order divided by
+    // the number of windows (at least one).
+    static std::vector<float> averaged(const std::vector<std::vector<float>>& windowLogits);
 
     // --- Ranking steps ---
     using Groups = std::vector<std::vector<int>>;
