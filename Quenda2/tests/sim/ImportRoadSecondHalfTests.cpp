@@ -272,20 +272,20 @@ TEST(ImportRoadTemplate, EachFileTakesACopyOfItsTemplateTrackBesideTheSessionsOw
     const std::vector<Case> cases = {
         {"an empty session",
          {},
-         {"Kick In", "Bass DI"},
-         {{"Drums", ""}, {"Kick", "Drums"}, {"Kick In", "Drums"}, {"Bass", ""}, {"Bass DI", ""}},
-         {"Drums", "Kick", "Kick In", "Bass", "Bass DI"}},
+         {"Kick In", "Bass Amp"},
+         {{"Drums", ""}, {"Kick", "Drums"}, {"Kick In", "Drums"}, {"Bass", ""}, {"Bass Amp", ""}},
+         {"Drums", "Kick", "Kick In", "Bass", "Bass Amp"}},
         {"a session with Click and Drums holding Snare",
          {track("Click"), basicFolder("Drums"), track("Snare", "Drums")},
-         {"Kick Sub", "Bass DI"},
+         {"Kick Sub", "Bass Amp"},
          {{"Click", ""},
           {"Drums", ""},
           {"Snare", "Drums"},
           {"Kick", "Drums"},
           {"Kick Sub", "Drums"},
           {"Bass", ""},
-          {"Bass DI", ""}},
-         {"Click", "Drums", "Snare", "Kick", "Kick Sub", "Bass", "Bass DI"}},
+          {"Bass Amp", ""}},
+         {"Click", "Drums", "Snare", "Kick", "Kick Sub", "Bass", "Bass Amp"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

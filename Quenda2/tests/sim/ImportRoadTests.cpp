@@ -22,11 +22,6 @@ using Names = std::vector<std::string>;
 using Clips = std::map<std::string, std::vector<std::string>>;
 using Colours = std::map<std::string, std::string>;
 
-std::string paletteText(int index)
-{
-    return ptsim::colourText(*ptsim::paletteColour(index));
-}
-
 const std::string none = ptsim::colourText(ptsim::noneColour);
 
 bool hasAnchorTrack(const Names& names)
@@ -60,7 +55,7 @@ Colours coloursOf(const ImportRoadWorld& w, const Names& names)
 TEST(ImportRoad, IntoANewSessionEveryFileBecomesATrackNamedAndColouredFromItsInstrument)
 {
     // GIVEN Pro Tools 2025.10 running without a session, and mono files, a stereo file and a left
-    // and right pair, classified as drums (palette colour 12) and keys (colour 5)
+    // and right pair, whose names the classifier files under drums and keys
     ImportRoadWorld w;
     SourceAudio audio;
     const std::vector<fs::path> files{audio.mono("Kick.wav"), audio.mono("Snare.wav"), audio.stereo("Overheads.wav"),
@@ -72,25 +67,26 @@ TEST(ImportRoad, IntoANewSessionEveryFileBecomesATrackNamedAndColouredFromItsIns
     const JobEnd end = w.run(job);
 
     // THEN the new session holds one track per file, in the editor's order, at the top of the
-    // session, each coloured from its instrument's colour, each with its file's clip at the start
+    // session, each named as the classifier proposes (Overheads as "Oh") and coloured from its
+    // import category, each with its file's clip at the start
     ASSERT_EQ(end.state, "completed") << end.failure;
     EXPECT_EQ(end.outcome, cleanOutcome(5));
     const std::optional<ptsim::Session> session = w.pt.proTools.session();
     ASSERT_TRUE(session.has_value());
     EXPECT_EQ(session->sessionFile(), w.newSessionsFolder() / "Band" / "Band.ptx");
-    const Names expected{"Kick", "Snare", "Overheads", "Piano L", "Piano R"};
+    const Names expected{"Kick", "Snare", "Oh", "Piano L", "Piano R"};
     EXPECT_EQ(w.trackNames(), expected);
-    EXPECT_EQ(w.colours(), (Colours{{"Kick", paletteText(12)},
-                                    {"Snare", paletteText(12)},
-                                    {"Overheads", paletteText(12)},
-                                    {"Piano L", paletteText(5)},
-                                    {"Piano R", paletteText(5)}}));
+    EXPECT_EQ(w.colours(), (Colours{{"Kick", categoryColour("Drums")},
+                                    {"Snare", categoryColour("Drums")},
+                                    {"Oh", categoryColour("Drums")},
+                                    {"Piano L", categoryColour("Keys")},
+                                    {"Piano R", categoryColour("Keys")}}));
     EXPECT_EQ(w.clipPlaces(), (Clips{{"Kick", {"Kick@0"}},
                                      {"Snare", {"Snare@0"}},
-                                     {"Overheads", {"Overheads@0"}},
+                                     {"Oh", {"Overheads@0"}},
                                      {"Piano L", {"Piano L@0"}},
                                      {"Piano R", {"Piano R@0"}}}));
-    const ptsim::Track* overheads = session->findTrack("Overheads");
+    const ptsim::Track* overheads = session->findTrack("Oh");
     ASSERT_NE(overheads, nullptr);
     EXPECT_EQ(overheads->format, ptsim::TrackFormat::stereo);
 }
@@ -156,7 +152,7 @@ TEST(ImportRoad, IntoTheOpenSessionTracksLandWhereThePlacementSaysAndClipsWhereT
         EXPECT_EQ(w.clipPlaces(),
                   (Clips{{"Bass", {"Bass" + at}}, {"Vox", {"Vox" + at}}, {"Click", {}}, {"Guide", {}}}));
         EXPECT_EQ(coloursOf(w, {"Bass", "Vox", "Click"}),
-                  (Colours{{"Bass", paletteText(30)}, {"Vox", paletteText(40)}, {"Click", none}}));
+                  (Colours{{"Bass", categoryColour("Bass")}, {"Vox", categoryColour("Vocals")}, {"Click", none}}));
     }
 }
 
@@ -194,14 +190,14 @@ TEST(ImportRoad, ANameTheSessionHoldsGetsTheNumberedFormAndClipRenamingFollowsTh
         EXPECT_EQ(w.trackNames(), (Names{"Kick", "Kick 1", "Snare"}));
         EXPECT_EQ(w.clipNames(), c.clips);
         EXPECT_EQ(coloursOf(w, {"Kick", "Kick 1", "Snare"}),
-                  (Colours{{"Kick", none}, {"Kick 1", paletteText(12)}, {"Snare", paletteText(12)}}));
+                  (Colours{{"Kick", none}, {"Kick 1", categoryColour("Drums")}, {"Snare", categoryColour("Drums")}}));
     }
 }
 
 TEST(ImportRoad, OnAnOlderProToolsColoursArePaintedThroughTheColorPaletteWindow)
 {
     // GIVEN Pro Tools 2025.6 (no colours over PTSL) with a session holding Click, and Kick and
-    // Snare (drums, palette colour 12) and Piano L (keys, colour 5) to import at the top
+    // Snare (drums) and Piano L (keys) to import at the top
     ptsim::ProToolsOptions older;
     older.host = {2025, 6, 0};
     ImportRoadWorld w(older);
@@ -218,9 +214,10 @@ TEST(ImportRoad, OnAnOlderProToolsColoursArePaintedThroughTheColorPaletteWindow)
     ASSERT_EQ(end.state, "completed") << end.failure;
     EXPECT_EQ(end.outcome, cleanOutcome(3));
     EXPECT_EQ(w.trackNames(), (Names{"Kick", "Snare", "Piano L", "Click"}));
-    EXPECT_EQ(
-        w.colours(),
-        (Colours{{"Kick", paletteText(12)}, {"Snare", paletteText(12)}, {"Piano L", paletteText(5)}, {"Click", none}}));
+    EXPECT_EQ(w.colours(), (Colours{{"Kick", categoryColour("Drums")},
+                                    {"Snare", categoryColour("Drums")},
+                                    {"Piano L", categoryColour("Keys")},
+                                    {"Click", none}}));
     EXPECT_FALSE(AXUIAutomator::axWindowTitled(w.pt.application(), "Color Palette").has_value());
 }
 
@@ -313,10 +310,10 @@ TEST(ImportRoad, AFileAtAnotherSampleRateIsConvertedOrWarnedAbout)
         // pitch, a conversion brings it to the session's rate
         ASSERT_EQ(end.state, "completed") << end.failure;
         EXPECT_EQ(end.outcome, cleanOutcome(2, c.warnings));
-        EXPECT_EQ(w.trackNames(), (Names{"Click", "Bass", "Guitar"}));
+        EXPECT_EQ(w.trackNames(), (Names{"Click", "Bass", "Gtr"}));
         const std::optional<ptsim::Session> session = w.pt.proTools.session();
         ASSERT_TRUE(session.has_value());
-        const ptsim::Track* guitar = session->findTrack("Guitar");
+        const ptsim::Track* guitar = session->findTrack("Gtr");
         ASSERT_NE(guitar, nullptr);
         const std::vector<const ptsim::Clip*> clips = session->clipsOnTrack(guitar->id);
         ASSERT_EQ(clips.size(), 1U);
@@ -345,7 +342,8 @@ TEST(ImportRoad, ARenameProToolsRefusesLeavesThatTrackUnderItsOwnNameAndTheJobGo
     ASSERT_EQ(end.state, "completed") << end.failure;
     EXPECT_EQ(end.outcome, cleanOutcome(2, {"Rename \u2014 Kick.1 \u2192 Kick 1"}));
     EXPECT_EQ(w.trackNames(), (Names{"Kick", "Kick.1", "Snare"}));
-    EXPECT_EQ(coloursOf(w, {"Kick.1", "Snare"}), (Colours{{"Kick.1", paletteText(12)}, {"Snare", paletteText(12)}}));
+    EXPECT_EQ(coloursOf(w, {"Kick.1", "Snare"}),
+              (Colours{{"Kick.1", categoryColour("Drums")}, {"Snare", categoryColour("Drums")}}));
     EXPECT_EQ(w.heights().at("Kick.1"), ptsim::TrackHeight::small);
 }
 

@@ -4,8 +4,8 @@
 // its engine handing each job to the production job runner, which prepares the destination
 // through the session manager and calls the real ProToolsAutomation built over the world's PTSL
 // client, accessibility, window operations and routing. Audio files are generated into a source
-// folder; a stand-in classifier turns them into a job's instruments. Everything runs on the
-// world's virtual time.
+// folder; the real recognition and track naming turn them into a job's instruments. Everything
+// runs on the world's virtual time.
 
 #include "tests/sim/AutomationStage.h"
 #include "tests/sim/QuietDriver.h"
@@ -20,8 +20,15 @@
 #include <Quenda2/automation/ProToolsWindowOps.h>
 #include <Quenda2/queue/QueueManager.h>
 #include <Quenda2/queue/SessionQueueJobRunner.h>
+#include <Quenda2/recognition/AudioFileDiscovery.h>
+#include <Quenda2/recognition/CoreMLAudioAnalysis.h>
+#include <Quenda2/recognition/RecognitionEngine.h>
+#include <Quenda2/recognition/RecognitionManager.h>
+#include <Quenda2/recognition/TrackNamingService.h>
 #include <Quenda2/session/BackgroundPersister.h>
 #include <Quenda2/session/QueueStore.h>
+#include <Quenda2/settings/ImportCategoryResolution.h>
+#include <Quenda2/settings/ImportDefaults.h>
 
 #include <ProToolsSimulator/model/ColorPalette.h>
 #include <ProToolsSimulator/model/Session.h>
@@ -29,6 +36,10 @@
 #include <ProToolsSimulator/ui/TrackContextMenu.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
+#include <SystemKit/files/FileURL.h>
+
+#include <VeltoRenameKit/classifier/VeltoClassifier.h>
+#include <VeltoRenameKit/knowledge/KnowledgeBase.h>
 
 #include <TestSupport/Async.h>
 
@@ -120,49 +131,83 @@ struct SourceAudio {
     QTemporaryDir dir;
 };
 
-// --- The stand-in classifier ---
+// --- Recognition of the job's files ---
 
-// A category and a palette colour (by Pro Tools' 1-based palette index), or no colour.
-struct Classification {
-    std::string type;
-    std::optional<int> paletteIndex;
-};
-
-// What recognition would say of a file, looked up by the first word of its stem.
-inline const std::map<std::string, Classification>& classificationTable()
+// The track-name classifier over the shipped vocabulary (read without the compiled cache), built
+// once for all the road's jobs.
+inline const std::shared_ptr<TrackNamingService>& shippedNaming()
 {
-    static const std::map<std::string, Classification> table{
-        {"Kick", {"Drums", 12}},    {"Snare", {"Drums", 12}},        {"Overheads", {"Drums", 12}},
-        {"Bass", {"Bass", 30}},     {"Piano", {"Keys", 5}},          {"Vox", {"Vocals", 40}},
-        {"Guitar", {"Guitar", 50}}, {"Pad", {"Keys", std::nullopt}},
-    };
-    return table;
+    static const std::shared_ptr<TrackNamingService> naming =
+        std::make_shared<TrackNamingService>(std::make_shared<const vrk::VeltoClassifier>(
+            vrk::KnowledgeBase::fromData(vrk::readWholeFile(":/VeltoRenameKit/knowledge_base.json"))));
+    return naming;
 }
 
-// An instrument for the file: its name the file's stem, its category and colour from the table
-// (no colour and no category for a word the table lacks).
-inline Instrument classified(const std::filesystem::path& file)
+// Where the engine looks for the instrument model, in a folder that holds none: no trained model
+// ships, so a name that settles nothing leaves its file unclassified.
+inline std::filesystem::path missingModelFile()
 {
-    Instrument instrument;
-    instrument.name = file.stem().string();
-    instrument.filePath = file.string();
-    const std::string firstWord = instrument.name.substr(0, instrument.name.find(' '));
-    const auto found = classificationTable().find(firstWord);
-    if (found != classificationTable().end()) {
-        instrument.type = found->second.type;
-        if (found->second.paletteIndex) {
-            instrument.colorArgb = *ptsim::paletteColour(*found->second.paletteIndex);
+    static const QTemporaryDir folder;
+    return std::filesystem::path(folder.path().toStdString()) / "models" / SoundClassificationModel::fileName;
+}
+
+// The import categories of a new user's settings, their colours on Pro Tools' built-in palette.
+inline std::vector<ImportCategoryDefault> importCategories()
+{
+    return ImportDefaults{}.snappingColours({}).categories;
+}
+
+// The colour of the import category `name` as a track shows it ("#AARRGGBB").
+inline std::string categoryColour(const std::string& name)
+{
+    for (const ImportCategoryDefault& category : importCategories()) {
+        if (category.name == name) {
+            return ptsim::colourText(category.colorArgb);
         }
     }
-    return instrument;
+    ADD_FAILURE() << "no import category " << name;
+    return {};
 }
 
-// A job's settings for these files, the rest as a new job has them.
+// A job's settings for these files, the rest as a new job has them. As the import screen makes
+// them: the recognition manager classifies the files (by name, the model being absent), each
+// file's verdict resolves to one of the default import categories, which gives its type and
+// colour, and the track names come from the naming service under the default naming settings,
+// with each file's category as its hint.
 inline MultiTrackImportData importOf(const std::vector<std::filesystem::path>& files)
 {
-    MultiTrackImportData data;
+    auto engine = std::make_shared<RecognitionEngine>(missingModelFile());
+    auto analysis = std::make_shared<CoreMLAudioAnalysis>(AudioMetadataReader::make(), 0.6,
+                                                          CoreMLAudioAnalysis::defaultLabels(), std::move(engine));
+    RecognitionManager recognition(std::move(analysis), shippedNaming(), [] { return true; });
+    runTask(recognition.classifyBatch(std::vector<sk::FileURL>(files.begin(), files.end())));
+
+    const ImportDefaults defaults;
+    const std::vector<ImportCategoryDefault> categories = importCategories();
+    std::vector<std::string> fileNames;
+    std::vector<std::optional<ImportCategoryDefault>> resolved;
+    std::vector<std::optional<std::string>> hints;
     for (const std::filesystem::path& file : files) {
-        data.tracks.push_back(classified(file));
+        fileNames.push_back(file.filename().string());
+        const ImportCategoryResolution resolution =
+            ImportCategoryResolution::resolve(recognition.classification(sk::FileURL(file)), categories);
+        const bool configured = resolution.kind() == ImportCategoryResolution::Kind::configured;
+        resolved.push_back(configured ? std::optional<ImportCategoryDefault>(resolution.category()) : std::nullopt);
+        hints.push_back(configured ? std::optional<std::string>(resolution.category().name) : std::nullopt);
+    }
+    const std::vector<std::string> names =
+        shippedNaming()->trackNames(fileNames, defaults.naming.rename, defaults.naming.namingStyle, hints);
+
+    MultiTrackImportData data;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Instrument instrument;
+        instrument.name = names[i];
+        instrument.filePath = files[i].string();
+        if (resolved[i]) {
+            instrument.type = resolved[i]->name;
+            instrument.colorArgb = resolved[i]->colorArgb;
+        }
+        data.tracks.push_back(std::move(instrument));
     }
     if (!files.empty()) {
         data.path = files.front().parent_path().string();

@@ -60,10 +60,10 @@ Instrument kept(const std::string& oldName, const std::string& name, const std::
     return instrument;
 }
 
-// An editor track the session does not have yet, made from `file`.
+// An editor track the session does not have yet, made from `file` as an import makes it.
 Instrument added(const fs::path& file, std::optional<RouteOutput> route = std::nullopt)
 {
-    Instrument instrument = classified(file);
+    Instrument instrument = importOf({file}).tracks.front();
     instrument.oldName = instrument.name;
     instrument.outputRoute = std::move(route);
     return instrument;
@@ -173,11 +173,12 @@ TEST(OrganizeRoad, TheEditorsDecisionsReachTheSessionInOneJob)
         // THEN the job completes with every track applied and the five routed ones routed
         ASSERT_EQ(end.state, "completed") << end.failure;
         EXPECT_EQ(end.outcome, outcomeOf(6, 5));
-        // AND Old Take is gone, the pair is one stereo Piano, the guitar is a new track, every
-        // level stands in the editor's order (Click, which the editor does not list, where it
-        // was), and no temporary or numbered name is left
+        // AND Old Take is gone, the pair is one stereo Piano, the guitar is a new track named as
+        // the classifier proposes ("Gtr") in its category's colour, every level stands in the
+        // editor's order (Click, which the editor does not list, where it was), and no temporary
+        // or numbered name is left
         const Names names = w.trackNames();
-        EXPECT_EQ(names, (Names{"Drums", "Kick", "Snare", "Keys", "Piano", "Click", "Lead Vox", "Bass", "Guitar"}));
+        EXPECT_EQ(names, (Names{"Drums", "Kick", "Snare", "Keys", "Piano", "Click", "Lead Vox", "Bass", "Gtr"}));
         EXPECT_FALSE(hasLeftoverName(names));
         const std::optional<ptsim::Session> session = w.pt.proTools.session();
         ASSERT_TRUE(session.has_value());
@@ -189,16 +190,16 @@ TEST(OrganizeRoad, TheEditorsDecisionsReachTheSessionInOneJob)
         EXPECT_EQ(clips.at("Kick"), Names{"Snare"});
         EXPECT_EQ(clips.at("Snare"), Names{"Kick"});
         EXPECT_EQ(clips.at("Piano"), (Names{"Piano L", "Piano R"}));
-        EXPECT_EQ(clips.at("Guitar"), Names{"Guitar"});
+        EXPECT_EQ(clips.at("Gtr"), Names{"Guitar"});
         // AND every track has the editor's colour, set over PTSL where Pro Tools takes it that way
         EXPECT_EQ(setTrackColourCalls(w, firstCall) > 0, c.coloursOverPTSL);
-        EXPECT_EQ(coloursOf(w, {"Kick", "Snare", "Piano", "Lead Vox", "Bass", "Guitar"}),
+        EXPECT_EQ(coloursOf(w, {"Kick", "Snare", "Piano", "Lead Vox", "Bass", "Gtr"}),
                   (ByName{{"Kick", paletteText(14)},
                           {"Snare", paletteText(12)},
                           {"Piano", paletteText(7)},
                           {"Lead Vox", paletteText(45)},
                           {"Bass", paletteText(33)},
-                          {"Guitar", paletteText(50)}}));
+                          {"Gtr", categoryColour("Guitar")}}));
         // AND the drums and the piano sit in their routing folders, every routed track is on its
         // destination, and the Color Palette window is closed again
         EXPECT_EQ(w.parents(), (ByName{{"Drums", ""},
@@ -209,7 +210,7 @@ TEST(OrganizeRoad, TheEditorsDecisionsReachTheSessionInOneJob)
                                        {"Click", ""},
                                        {"Lead Vox", ""},
                                        {"Bass", ""},
-                                       {"Guitar", ""}}));
+                                       {"Gtr", ""}}));
         EXPECT_EQ(w.outputs(), (ByName{{"Drums", mainOut},
                                        {"Kick", "Bus 1-2"},
                                        {"Snare", "Bus 1-2"},
@@ -218,7 +219,7 @@ TEST(OrganizeRoad, TheEditorsDecisionsReachTheSessionInOneJob)
                                        {"Click", mainOut},
                                        {"Lead Vox", mainOut},
                                        {"Bass", "Bus 5-6"},
-                                       {"Guitar", "Bus 7-8"}}));
+                                       {"Gtr", "Bus 7-8"}}));
         EXPECT_FALSE(AXUIAutomator::axWindowTitled(w.pt.application(), "Color Palette").has_value());
     }
 }
@@ -264,7 +265,7 @@ TEST(OrganizeRoad, InTrackPresetModeEachTrackTakesItsPresetAndTheOthersAreNamedI
     EXPECT_EQ(w.outputs(),
               (ByName{{"Click", mainOut}, {"Kick", "Bus 1-2"}, {"Snare", "Bus 3-4"}, {"Lead Vox", "Bus 7-8"}}));
     EXPECT_EQ(coloursOf(w, {"Kick", "Snare", "Lead Vox"}),
-              (ByName{{"Kick", "#FFFF0000"}, {"Snare", paletteText(12)}, {"Lead Vox", paletteText(45)}}));
+              (ByName{{"Kick", "#FFFF0000"}, {"Snare", categoryColour("Drums")}, {"Lead Vox", paletteText(45)}}));
     std::map<std::string, Names> inserts;
     w.forEachTrack([&](const ptsim::Track& t) { inserts[t.name] = t.inserts; });
     EXPECT_EQ(inserts.at("Kick"), Names{"EQ3 7-Band"});
