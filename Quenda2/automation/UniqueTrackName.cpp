@@ -10,16 +10,8 @@
 #include <vector>
 
 namespace quenda {
-namespace {
 
-// "Snare (2)" is a numbered copy of "Snare" with the number 2; "Kick (1)", "Kick (02)" and
-// "Gtr (12345)" are not copies at all.
-struct NumberedCopy {
-    std::string stem;
-    int number = 0;
-};
-
-std::optional<NumberedCopy> numberedCopy(const std::string& name)
+std::optional<CopySuffix> splitCopySuffix(const std::string& name)
 {
     if (name.empty() || name.back() != ')') {
         return std::nullopt;
@@ -42,10 +34,8 @@ std::optional<NumberedCopy> numberedCopy(const std::string& name)
     if (number < 2) {
         return std::nullopt;
     }
-    return NumberedCopy{name.substr(0, open), number};
+    return CopySuffix{name.substr(0, open), number};
 }
-
-} // namespace
 
 bool endsInNumeral(std::string_view name)
 {
@@ -61,8 +51,8 @@ std::string uniqueTrackName(const std::string& base, const sk::text::CanonicalSe
 {
     std::function<std::string(long long)> candidate;
     long long first = 1;
-    if (const std::optional<NumberedCopy> copy = numberedCopy(base)) {
-        candidate = [stem = copy->stem](long long n) { return stem + " (" + std::to_string(n) + ")"; };
+    if (const std::optional<CopySuffix> copy = splitCopySuffix(base)) {
+        candidate = [stem = copy->base](long long n) { return stem + " (" + std::to_string(n) + ")"; };
         first = copy->number + 1LL;
     } else if (endsInNumeral(base)) {
         candidate = [&base](long long n) { return base + " (" + std::to_string(n) + ")"; };

@@ -92,32 +92,6 @@ std::shared_ptr<const vrk::VeltoClassifier> bundledClassifier(const vrk::Knowled
 
 } // namespace
 
-std::optional<CopySuffix> splitCopySuffix(const std::string& name)
-{
-    if (!name.ends_with(')')) {
-        return std::nullopt;
-    }
-    const std::size_t open = name.rfind(" (");
-    if (open == std::string::npos || open == 0) {
-        return std::nullopt;
-    }
-    const std::string_view digits = std::string_view(name).substr(open + 2, name.size() - 1 - (open + 2));
-    if (digits.empty() || digits.size() > 4 || digits.front() == '0') {
-        return std::nullopt;
-    }
-    int number = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        number = number * 10 + (c - '0');
-    }
-    if (number < 2) {
-        return std::nullopt;
-    }
-    return CopySuffix{name.substr(0, open), number};
-}
-
 TrackNamingService::TrackNamingService() : TrackNamingService(vrk::KnowledgeBase::Locations{}) {}
 
 TrackNamingService::TrackNamingService(const vrk::KnowledgeBase::Locations& locations)

@@ -5,6 +5,7 @@
 // category; the user's naming style on top, a copy number such as "(2)" kept. Naming a whole list
 // makes colliding names unique, by words of their file names first, then by numbers.
 
+#include <Quenda2/automation/UniqueTrackName.h>
 #include <Quenda2/model/ExportFormat.h>
 #include <Quenda2/settings/SettingsEnums.h>
 
@@ -18,16 +19,6 @@
 #include <vector>
 
 namespace quenda {
-
-struct CopySuffix {
-    std::string base;
-    int number = 0;
-
-    bool operator==(const CopySuffix&) const = default;
-};
-
-// "Snare (3)" → ("Snare", 3): 1 to 4 ASCII digits, no leading 0, at least 2, after a non-empty base.
-std::optional<CopySuffix> splitCopySuffix(const std::string& name);
 
 // Main thread; `classifier()` may also be used from other threads (it never changes).
 class TrackNamingService {

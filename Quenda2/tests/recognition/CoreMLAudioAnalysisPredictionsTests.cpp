@@ -6,6 +6,8 @@
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/tests/recognition/FakeInferenceModel.h>
 
+#include <Quenda2/tests/recognition/CoreErrorOf.h>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -14,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using quenda::test::coreErrorOf;
 
 using quenda::CoreError;
 using quenda::CoreMLAudioAnalysis;
@@ -40,17 +44,6 @@ FakeInferenceModel answering(Vectors vectors, const std::string& name = "logits"
         }
         return predictions;
     });
-}
-
-template <class F> CoreError coreErrorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const CoreError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no CoreError";
-    return CoreError::automationFailed("none");
 }
 
 TEST(CoreMLAudioAnalysisPredictions, AllWindowsGoToTheModelAsOneBatchAndComeBackInOrder)

@@ -6,10 +6,12 @@
 #include <Quenda2/recognition/WaveformFeatureExtractor.h>
 
 #include <Quenda2/model/CoreError.h>
+#include <Quenda2/tests/recognition/CoreErrorOf.h>
 #include <Quenda2/tests/support/TestWaves.h>
 
 #include <SystemKit/logging/Logger.h>
 #include <TestSupport/Async.h>
+#include <TestSupport/SignpostLines.h>
 #include <TestSupport/TestModels.h>
 
 #include <gtest/gtest.h>
@@ -31,7 +33,14 @@ using quenda::CoreError;
 using quenda::CoreMLAudioAnalysis;
 using quenda::ModelOutputKind;
 using quenda::RecognitionEngine;
+using quenda::test::renumberedSignposts;
 using quenda::test::runTask;
+
+// The CoreError an awaited call fails with.
+template <class T> CoreError coreErrorOfTask(QCoro::Task<T> task)
+{
+    return quenda::test::coreErrorOf([&] { runTask(std::move(task)); });
+}
 using quenda::test::testModel;
 
 const std::string frozenText = "SoundClassificationModel: self-check failed — a sine and white noise produced the "
@@ -45,38 +54,12 @@ const std::string selfCheckLine = "Recognition self-check passed (…)";
 // self-check's delta left out, so that cases do not depend on what ran before them.
 std::vector<std::string> audioLines(const sk::log::ScopedCapture& capture)
 {
-    std::vector<std::string> ids;
     std::vector<std::string> out;
-    for (const std::string& line : capture.lines("com.velto.Quenda2", "audio")) {
-        if (line.starts_with("Recognition self-check passed (sine vs noise max logit delta ")) {
-            out.push_back(selfCheckLine);
-            continue;
-        }
-        const auto hash = line.rfind('#');
-        if (!line.starts_with("signpost ") || hash == std::string::npos) {
-            out.push_back(line);
-            continue;
-        }
-        const std::string id = line.substr(hash + 1);
-        auto found = std::find(ids.begin(), ids.end(), id);
-        if (found == ids.end()) {
-            ids.push_back(id);
-            found = ids.end() - 1;
-        }
-        out.push_back(line.substr(0, hash + 1) + std::to_string(found - ids.begin() + 1));
+    for (const std::string& line : renumberedSignposts(capture.lines("com.velto.Quenda2", "audio"))) {
+        const bool selfCheck = line.starts_with("Recognition self-check passed (sine vs noise max logit delta ");
+        out.push_back(selfCheck ? selfCheckLine : line);
     }
     return out;
-}
-
-template <class T> CoreError coreErrorOf(QCoro::Task<T> task)
-{
-    try {
-        runTask(std::move(task));
-    } catch (const CoreError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no CoreError";
-    return CoreError::automationFailed("none");
 }
 
 class RecognitionEngineTest : public ::testing::Test {
@@ -122,9 +105,9 @@ TEST_F(RecognitionEngineTest, AMissingModelFailsEveryRequestButLeavesTheEngineUs
     const fs::path clip = tone("Take 1.wav", 1);
     RecognitionEngine engine(file);
 
-    const CoreError loadError = coreErrorOf(engine.loadModel());
+    const CoreError loadError = coreErrorOfTask(engine.loadModel());
     EXPECT_EQ(loadError, CoreError::notImplemented(missingText));
-    const CoreError classifyError = coreErrorOf(engine.classify(sk::FileURL(clip)));
+    const CoreError classifyError = coreErrorOfTask(engine.classify(sk::FileURL(clip)));
     EXPECT_EQ(classifyError, CoreError::notImplemented(missingText));
     EXPECT_EQ(audioLines(capture_),
               (std::vector<std::string>{"signpost begin: Load model #1", "signpost end: Load model #1",
@@ -141,7 +124,7 @@ TEST_F(RecognitionEngineTest, AnAnalysisOverAnEngineWithoutItsModelPassesTheFail
     auto engine = std::make_shared<RecognitionEngine>(models / "quenda_model_recognize.onnx");
     CoreMLAudioAnalysis analysis(quenda::AudioMetadataReader::make(), 0.6, CoreMLAudioAnalysis::defaultLabels(),
                                  engine);
-    const CoreError error = coreErrorOf(analysis.classify(sk::FileURL(tone("Kick.wav", 1))));
+    const CoreError error = coreErrorOfTask(analysis.classify(sk::FileURL(tone("Kick.wav", 1))));
     EXPECT_EQ(error.kind(), CoreError::Kind::notImplemented);
     EXPECT_TRUE(error.text().starts_with("Recognition model 'quenda_model_recognize.onnx' is not installed"));
 }
@@ -149,22 +132,22 @@ TEST_F(RecognitionEngineTest, AnAnalysisOverAnEngineWithoutItsModelPassesTheFail
 TEST_F(RecognitionEngineTest, AFrozenModelDisablesTheEngineWhichThenRefusesAtOnce)
 {
     RecognitionEngine engine(testModel("constant.onnx"));
-    EXPECT_EQ(coreErrorOf(engine.loadModel()), CoreError::invalidState(frozenText));
+    EXPECT_EQ(coreErrorOfTask(engine.loadModel()), CoreError::invalidState(frozenText));
     EXPECT_EQ(audioLines(capture_),
               (std::vector<std::string>{"signpost begin: Load model #1", "signpost end: Load model #1"}));
 
     // The stored text is the failure's description; the file is never opened (it does not exist).
     const std::string stored = "Invalid state: " + frozenText;
-    EXPECT_EQ(coreErrorOf(engine.classify(sk::FileURL(folder() / "missing.wav"))), CoreError::invalidState(stored));
-    EXPECT_EQ(coreErrorOf(engine.loadModel()), CoreError::invalidState(stored));
+    EXPECT_EQ(coreErrorOfTask(engine.classify(sk::FileURL(folder() / "missing.wav"))), CoreError::invalidState(stored));
+    EXPECT_EQ(coreErrorOfTask(engine.loadModel()), CoreError::invalidState(stored));
     EXPECT_EQ(audioLines(capture_).size(), 2U);
 }
 
 TEST_F(RecognitionEngineTest, AModelGivingNaNIsRefusedByTheSelfCheckAndInAClassification)
 {
     RecognitionEngine engine(testModel("nan.onnx"));
-    EXPECT_EQ(coreErrorOf(engine.loadModel()), CoreError::invalidState(nonFiniteText));
-    EXPECT_EQ(coreErrorOf(engine.classify(sk::FileURL(tone("Take 1.wav", 1)))),
+    EXPECT_EQ(coreErrorOfTask(engine.loadModel()), CoreError::invalidState(nonFiniteText));
+    EXPECT_EQ(coreErrorOfTask(engine.classify(sk::FileURL(tone("Take 1.wav", 1)))),
               CoreError::invalidState("Invalid state: " + nonFiniteText));
 
     // A file's windows read through the same model meet the same refusal.
@@ -265,7 +248,7 @@ TEST_F(RecognitionEngineTest, AFileThatCannotBeDecodedFailsWithTheExtractorsErro
     runTask(std::move(warmUp));
     capture_.sink().clear();
 
-    const CoreError error = coreErrorOf(engine.classify(sk::FileURL(folder() / "missing.wav")));
+    const CoreError error = coreErrorOfTask(engine.classify(sk::FileURL(folder() / "missing.wav")));
     EXPECT_TRUE(error.text().starts_with("WaveformFeatureExtractor: cannot open 'missing.wav'")) << error.text();
     EXPECT_EQ(audioLines(capture_),
               (std::vector<std::string>{"signpost begin: Decode & window #1", "signpost end: Decode & window #1"}));

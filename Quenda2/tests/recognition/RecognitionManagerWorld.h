@@ -17,11 +17,11 @@
 #include <VeltoRenameKit/classifier/VeltoClassifier.h>
 #include <VeltoRenameKit/knowledge/KnowledgeBase.h>
 
+#include <Quenda2/tests/support/EventLoopWait.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <chrono>
 #include <condition_variable>
@@ -62,20 +62,6 @@ inline vrk::KnowledgeBase recognitionKnowledgeBase()
 inline vrk::KnowledgeBase shippedKnowledgeBase()
 {
     return vrk::KnowledgeBase::fromData(vrk::readWholeFile(":/VeltoRenameKit/knowledge_base.json"));
-}
-
-// Runs the main event loop until `done` holds; a watchdog turns a hang into a failure.
-inline void runUntil(const std::function<bool()>& done)
-{
-    bool timedOut = false;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] { timedOut = true; });
-    watchdog.start(std::chrono::seconds(20));
-    while (!done() && !timedOut) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    ASSERT_FALSE(timedOut) << "the awaited state never came";
 }
 
 // Holds the file-name stage on its thread: once armed, the first name that reaches the

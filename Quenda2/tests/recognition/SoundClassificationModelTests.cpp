@@ -10,6 +10,8 @@
 #include <SystemKit/text/Text.h>
 #include <TestSupport/TestModels.h>
 
+#include <Quenda2/tests/recognition/CoreErrorOf.h>
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -23,6 +25,8 @@
 #include <vector>
 
 namespace {
+
+using quenda::test::coreErrorOf;
 
 namespace fs = std::filesystem;
 namespace model = quenda::SoundClassificationModel;
@@ -44,17 +48,6 @@ const char* const frozenSuffix = "). The model is frozen on a constant output; c
 std::vector<std::string> audioLines(const sk::log::ScopedCapture& capture)
 {
     return capture.lines("com.velto.Quenda2", "audio");
-}
-
-template <class F> CoreError coreErrorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const CoreError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no CoreError";
-    return CoreError::automationFailed("none");
 }
 
 // The model answers each window with one logit per call: the first for the sine, the second for

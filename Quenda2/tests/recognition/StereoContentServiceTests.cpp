@@ -17,12 +17,12 @@
 
 #include <TestSupport/Async.h>
 
+#include <Quenda2/tests/support/EventLoopWait.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +35,8 @@
 #include <vector>
 
 namespace {
+
+using quenda::test::runUntil;
 
 namespace fs = std::filesystem;
 using quenda::FakeToMono;
@@ -49,20 +51,6 @@ using quenda::test::Wave;
 using quenda::test::writeWave;
 using Action = StereoContentAction;
 using URLs = std::vector<sk::FileURL>;
-
-// Runs the main event loop until `done` holds; a watchdog turns a hang into a failure.
-void runUntil(const std::function<bool()>& done)
-{
-    bool timedOut = false;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] { timedOut = true; });
-    watchdog.start(std::chrono::seconds(20));
-    while (!done() && !timedOut) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    ASSERT_FALSE(timedOut) << "the awaited state never came";
-}
 
 constexpr long long frames = 2000;
 
