@@ -101,7 +101,8 @@ std::vector<std::string> TrackNamingService::distinguishingLabels(const std::vec
     }
 
     std::set<std::string> nameWords;
-    for (const std::string_view word : sk::text::nonEmptyPieces(sk::text::uppercased(sharedName), " ")) {
+    const std::string upperName = sk::text::uppercased(sharedName);
+    for (const std::string_view word : sk::text::nonEmptyPieces(upperName, " ")) {
         nameWords.emplace(word);
     }
 
