@@ -17,10 +17,9 @@
 
 namespace {
 
-using quenda::test::coreErrorOf;
-
 using quenda::CoreError;
 using quenda::CoreMLAudioAnalysis;
+using quenda::test::coreErrorOf;
 using quenda::test::FakeInferenceModel;
 using quenda::test::output;
 using quenda::test::waveformInput;

@@ -26,12 +26,11 @@
 
 namespace {
 
-using quenda::test::coreErrorOf;
-
 namespace fs = std::filesystem;
 namespace model = quenda::SoundClassificationModel;
 using quenda::CoreError;
 using quenda::ModelOutputKind;
+using quenda::test::coreErrorOf;
 using quenda::test::FakeInferenceModel;
 using quenda::test::output;
 using quenda::test::waveformInput;
