@@ -253,14 +253,19 @@ WaveformFeatureExtractor::Windows WaveformFeatureExtractor::windows(const sk::Fi
         const auto shares = lowFrequencyShares(trimmed, modelSampleRate);
         result.isLowFrequencyHeavy = shares && shares->below300 > 0.8F && shares->below150 >= 0.5F;
     }
-    const auto condition = [&](std::span<const float> samples) {
-        return bandLimit ? lowPass(samples, modelSampleRate, lowPassCutoff)
-                         : std::vector<float>(samples.begin(), samples.end());
+    // The 7,700 Hz low-pass when band-limiting; otherwise the samples as they are, uncopied.
+    std::vector<float> filtered;
+    const auto condition = [&](std::span<const float> samples) -> std::span<const float> {
+        if (!bandLimit) {
+            return samples;
+        }
+        filtered = lowPass(samples, modelSampleRate, lowPassCutoff);
+        return filtered;
     };
 
     const auto length = static_cast<std::int64_t>(trimmed.size());
     if (length < shortClipLimit) {
-        const std::vector<float> clip = condition(trimmed);
+        const std::span<const float> clip = condition(trimmed);
         std::vector<float> window(static_cast<std::size_t>(windowLength));
         for (const std::int64_t offset : windowOffsets(length, windowLength, shortClipPlacements)) {
             std::fill(window.begin(), window.end(), 0.0F);
@@ -275,11 +280,7 @@ WaveformFeatureExtractor::Windows WaveformFeatureExtractor::windows(const sk::Fi
     for (const std::int64_t start : windowStarts(length, windowLength, longSignalWindows)) {
         const std::span<const float> part = signal.subspan(
             static_cast<std::size_t>(start), static_cast<std::size_t>(std::min(start + windowLength, length) - start));
-        if (bandLimit) {
-            result.windows.push_back(makeMultiArray(condition(part), 0, windowLength, dataType));
-        } else {
-            result.windows.push_back(makeMultiArray(part, 0, windowLength, dataType));
-        }
+        result.windows.push_back(makeMultiArray(condition(part), 0, windowLength, dataType));
     }
     return result;
 }
