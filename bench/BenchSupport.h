@@ -1,6 +1,12 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QEventLoop>
+
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <string>
 
 namespace bench {
 
@@ -13,6 +19,34 @@ inline void ensureApplication()
         static char* argv[] = {name, nullptr};
         new QCoreApplication(argc, argv); // lives until the process ends
     }
+}
+
+namespace detail {
+
+inline QCoro::Task<void> signalWhenDone(QCoro::Task<void> task, std::string* error, bool* done, QEventLoop* loop)
+{
+    try {
+        co_await task;
+    } catch (const std::exception& failure) {
+        *error = failure.what();
+    }
+    *done = true;
+    loop->quit();
+}
+
+} // namespace detail
+
+// Runs the main thread's event loop until `task` ends, as the application does; its error as text.
+inline std::string runOnLoop(QCoro::Task<void> task)
+{
+    QEventLoop loop;
+    std::string error;
+    bool done = false;
+    const QCoro::Task<void> running = detail::signalWhenDone(std::move(task), &error, &done, &loop);
+    if (!done) {
+        loop.exec();
+    }
+    return error;
 }
 
 } // namespace bench

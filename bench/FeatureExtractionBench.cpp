@@ -36,7 +36,6 @@ using quenda::WaveformFeatureExtractor;
 
 constexpr int sampleRate = 48000;
 constexpr int seconds = 60;
-constexpr sf_count_t chunkFrames = 65536;
 
 // A 220 Hz tone over quieter noise, a little different on each channel.
 void writeMaterial(const fs::path& path)
@@ -77,16 +76,6 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void plainRead(const fs::path& path)
-{
-    SF_INFO info{};
-    const bench::SoundFile input = bench::openSoundFile(path, SFM_READ, info);
-    std::vector<float> buffer(static_cast<std::size_t>(chunkFrames) * static_cast<std::size_t>(info.channels));
-    while (sf_readf_float(input.get(), buffer.data(), chunkFrames) > 0) {
-        benchmark::DoNotOptimize(buffer.data());
-    }
-}
-
 void extractBesidePlainRead(benchmark::State& state, bool bandLimit, bool detectLowFrequency)
 {
     const Material& m = material();
@@ -94,7 +83,7 @@ void extractBesidePlainRead(benchmark::State& state, bool bandLimit, bool detect
     double extractTotal = 0;
     for (auto _ : state) {
         const Clock::time_point readStart = Clock::now();
-        plainRead(m.file);
+        bench::plainRead(m.file);
         const double readMs = millisecondsSince(readStart);
 
         const Clock::time_point extractStart = Clock::now();

@@ -142,30 +142,6 @@ fs::path tenLogitModel()
     return fs::exists(model) ? model : fs::path();
 }
 
-QCoro::Task<void> signalWhenDone(QCoro::Task<void> task, std::string* error, bool* done, QEventLoop* loop)
-{
-    try {
-        co_await task;
-    } catch (const std::exception& failure) {
-        *error = failure.what();
-    }
-    *done = true;
-    loop->quit();
-}
-
-// Runs the main thread's event loop until `task` ends, as the application does; its error as text.
-std::string runOnLoop(QCoro::Task<void> task)
-{
-    QEventLoop loop;
-    std::string error;
-    bool done = false;
-    const QCoro::Task<void> running = signalWhenDone(std::move(task), &error, &done, &loop);
-    if (!done) {
-        loop.exec();
-    }
-    return error;
-}
-
 QCoro::Task<void> load(std::shared_ptr<quenda::RecognitionEngine> engine)
 {
     auto loading = engine->loadModel();
@@ -212,25 +188,25 @@ void BM_RecognitionBatchBesideSingleCalls(benchmark::State& state)
     auto analysis = std::make_shared<quenda::CoreMLAudioAnalysis>(quenda::AudioMetadataReader::make(), 0.6,
                                                                   quenda::CoreMLAudioAnalysis::defaultLabels(), engine);
     quenda::RecognitionManager manager(analysis, std::make_shared<quenda::TrackNamingService>(), [] { return true; });
-    if (const std::string error = runOnLoop(load(engine)); !error.empty()) {
+    if (const std::string error = bench::runOnLoop(load(engine)); !error.empty()) {
         state.SkipWithError(("the model did not load: " + error).c_str());
         return;
     }
     double warmUpMs = 0;
-    runOnLoop(timeSingleCalls(engine, {m.files.front()}, &warmUpMs));
+    bench::runOnLoop(timeSingleCalls(engine, {m.files.front()}, &warmUpMs));
 
     double singleTotal = 0;
     double batchTotal = 0;
     for (auto _ : state) {
         double singleMs = 0;
-        if (const std::string error = runOnLoop(timeSingleCalls(engine, m.files, &singleMs)); !error.empty()) {
+        if (const std::string error = bench::runOnLoop(timeSingleCalls(engine, m.files, &singleMs)); !error.empty()) {
             state.SkipWithError(("a single classify failed: " + error).c_str());
             break;
         }
 
         manager.reset();
         const Clock::time_point batchStart = Clock::now();
-        runOnLoop(manager.classifyBatch(m.files));
+        bench::runOnLoop(manager.classifyBatch(m.files));
         const double batchMs = millisecondsSince(batchStart);
         if (!allByModel(manager)) {
             state.SkipWithError("not every file was classified by the model");

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Quenda need (clang and its
 # fuzzer and sanitizer runtimes for scripts/fuzz.sh).
-# Idempotent: apt-get runs only when a package is missing.
 set -euo pipefail
 
 packages=(
@@ -17,15 +16,4 @@ packages=(
   clang libclang-rt-dev
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
-done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-sudo=""
-[[ $(id -u) -eq 0 ]] || sudo="sudo"
-echo "install-deps: installing ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+exec "$(dirname "$0")/install-packages.sh" "${packages[@]}"

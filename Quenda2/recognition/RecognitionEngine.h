@@ -32,7 +32,9 @@ namespace SoundClassificationModel {
 inline constexpr const char* resourceName = "quenda_model_recognize";
 inline constexpr const char* fileName = "quenda_model_recognize.onnx";
 
-// "<datadir>/quenda/models": where the installed program keeps its models.
+// Where the program keeps its models: share/quenda/models in the nearest folder above the
+// program that holds the model (the install prefix, or the build tree), else
+// "<datadir>/quenda/models" of the configured install.
 std::filesystem::path modelsFolder();
 // modelsFolder() / fileName.
 std::filesystem::path defaultModelFile();

@@ -71,6 +71,19 @@ std::vector<float> meanLogitsOf(InferenceModel& model, const std::vector<float>&
 
 fs::path modelsFolder()
 {
+    // The models sit in share/quenda/models beside the program's bin folder, both where it is
+    // installed and in the build tree, so a relocated install or a program run from its build
+    // finds its own model; the configured data folder otherwise.
+    const fs::path relative = fs::path("share") / "quenda" / "models";
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        for (fs::path folder = executable.parent_path(); folder.has_relative_path(); folder = folder.parent_path()) {
+            if (fs::is_regular_file(folder / relative / fileName, error)) {
+                return folder / relative;
+            }
+        }
+    }
     return fs::path(QUENDA_INSTALL_DATADIR) / "quenda" / "models";
 }
 

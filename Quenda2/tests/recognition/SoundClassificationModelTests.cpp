@@ -133,13 +133,20 @@ TEST(SoundClassificationModel, TheInputTypeIsTheWaveformsDeclaredTypeElseFloat32
     }
 }
 
-TEST(SoundClassificationModel, TheModelIsLookedForInTheInstalledDataFolder)
+TEST(SoundClassificationModel, TheModelIsFoundInShareQuendaModelsOfAFolderAboveTheProgram)
 {
+    // Run from the build tree, the program finds the build's copy of the shipped model, laid out
+    // as an install lays it out.
     const fs::path folder = model::modelsFolder();
     EXPECT_TRUE(folder.is_absolute()) << folder;
     EXPECT_EQ(folder.filename(), "models");
     EXPECT_EQ(folder.parent_path().filename(), "quenda");
+    EXPECT_EQ(folder.parent_path().parent_path().filename(), "share");
+    const fs::path prefix = folder.parent_path().parent_path().parent_path();
+    const fs::path program = fs::read_symlink("/proc/self/exe");
+    EXPECT_TRUE(program.string().starts_with(prefix.string() + "/")) << prefix << " is not above " << program;
     EXPECT_EQ(model::defaultModelFile(), folder / "quenda_model_recognize.onnx");
+    EXPECT_TRUE(fs::is_regular_file(model::defaultModelFile()));
 }
 
 TEST(SoundClassificationModel, AMissingModelFileIsNotInstalledAndNamesTheFolderToAddItTo)

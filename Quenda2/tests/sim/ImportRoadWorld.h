@@ -143,9 +143,9 @@ inline const std::shared_ptr<TrackNamingService>& shippedNaming()
     return naming;
 }
 
-// Where the engine looks for the instrument model, in a folder that holds none: no trained model
-// ships, so a name that settles nothing leaves its file unclassified.
-inline std::filesystem::path missingModelFile()
+// A model file that does not exist, for roads about what follows recognition: with the model
+// left out, a file whose name settles nothing stays unclassified whatever its sound.
+inline std::filesystem::path modelLeftOut()
 {
     static const QTemporaryDir folder;
     return std::filesystem::path(folder.path().toStdString()) / "models" / SoundClassificationModel::fileName;
@@ -170,13 +170,16 @@ inline std::string categoryColour(const std::string& name)
 }
 
 // A job's settings for these files, the rest as a new job has them. As the import screen makes
-// them: the recognition manager classifies the files (by name, the model being absent), each
+// them: the recognition manager classifies the files (by name, else by the model in `modelFile`,
+// the shipped one unless told otherwise), each
 // file's verdict resolves to one of the default import categories, which gives its type and
 // colour, and the track names come from the naming service under the default naming settings,
 // with each file's category as its hint.
-inline MultiTrackImportData importOf(const std::vector<std::filesystem::path>& files)
+inline MultiTrackImportData
+importOf(const std::vector<std::filesystem::path>& files,
+         const std::filesystem::path& modelFile = SoundClassificationModel::defaultModelFile())
 {
-    auto engine = std::make_shared<RecognitionEngine>(missingModelFile());
+    auto engine = std::make_shared<RecognitionEngine>(modelFile);
     auto analysis = std::make_shared<CoreMLAudioAnalysis>(AudioMetadataReader::make(), 0.6,
                                                           CoreMLAudioAnalysis::defaultLabels(), std::move(engine));
     RecognitionManager recognition(std::move(analysis), shippedNaming(), [] { return true; });

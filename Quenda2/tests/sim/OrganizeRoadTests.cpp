@@ -63,7 +63,7 @@ Instrument kept(const std::string& oldName, const std::string& name, const std::
 // An editor track the session does not have yet, made from `file` as an import makes it.
 Instrument added(const fs::path& file, std::optional<RouteOutput> route = std::nullopt)
 {
-    Instrument instrument = importOf({file}).tracks.front();
+    Instrument instrument = importOf({file}, modelLeftOut()).tracks.front();
     instrument.oldName = instrument.name;
     instrument.outputRoute = std::move(route);
     return instrument;
@@ -73,7 +73,7 @@ Instrument added(const fs::path& file, std::optional<RouteOutput> route = std::n
 // complete.
 bool importBelow(ImportRoadWorld& w, const std::vector<fs::path>& files)
 {
-    MultiTrackImportData data = importOf(files);
+    MultiTrackImportData data = importOf(files, modelLeftOut());
     data.placeTracks = PlaceTracksType::bottomOfSession;
     const JobEnd end = w.run(w.enqueueImport("Import", std::move(data)));
     EXPECT_EQ(end.state, "completed") << end.failure;

@@ -1,0 +1,217 @@
+"""What the training tools share: the classes, the application's windowing of a clip, the fixed
+front end and the network.
+
+The windowing repeats what the application's feature extraction does to a 32 kHz file (silence
+test, trimming by frame energies, short-clip placements, long-signal windows), so the model
+learns from the windows it will be shown. The front end is part of the exported graph, so the
+application hands the model raw samples and cannot compute its features differently.
+"""
+
+import math
+import os
+
+import numpy as np
+import torch
+from torch import nn
+
+CLASSES = ["bass", "brass", "drums", "guitar", "keys", "sfx", "strings", "synth", "vocal", "woodwinds"]
+SAMPLE_RATE = 32000
+WINDOW = 320000
+AUDIBLE_PEAK = 0.0031622776
+TRIM_MARGIN_DB = 35.0
+SHORT_CLIP = 96000
+PLACEMENTS = 5
+MAX_WINDOWS = 3
+
+FFT_SIZE = 1024
+HOP = 640
+BINS = FFT_SIZE // 2 + 1
+MEL_BANDS = 64
+FRAMES = (WINDOW - FFT_SIZE) // HOP + 1
+LOG_FLOOR = 1e-6
+
+
+def worker_count():
+    return max(1, len(os.sched_getaffinity(0)))
+
+
+def round_half_away(value):
+    return int(math.floor(abs(value) + 0.5)) * (1 if value >= 0 else -1)
+
+
+def frame_energies(x):
+    n = x.size
+    frames = n // 512 + 1
+    blocks = -(-n // 512)
+    squares = np.zeros(blocks * 512)
+    squares[:n] = x.astype(np.float64) ** 2
+    block_sums = squares.reshape(blocks, 512).sum(axis=1)
+    padded = np.concatenate([np.zeros(2), block_sums, np.zeros(2)])
+    cumulative = np.concatenate([[0.0], np.cumsum(padded)])
+    # frame k sums blocks k − 2 … k + 1, which sit at k … k + 3 of the padded list
+    k = np.arange(frames)
+    sums = cumulative[np.minimum(k + 4, padded.size)] - cumulative[k]
+    return (sums / 2048.0).astype(np.float32)
+
+
+def trim_silent_frames(x, margin_db=TRIM_MARGIN_DB):
+    n = x.size
+    if n < 2048:
+        return x
+    energies = frame_energies(x)
+    loudest = float(energies.max())
+    if not loudest > 0:
+        return x[:0]
+    loud = energies.astype(np.float64) > loudest * 10 ** (-margin_db / 10)
+    if not loud.any():
+        return x[:0]
+    if loud.all():
+        return x
+    kept = []
+    frames = loud.size
+    l = 0
+    while l < frames:
+        if not loud[l]:
+            l += 1
+            continue
+        k = l
+        while k < frames and loud[k]:
+            k += 1
+        kept.append(x[min(n, 512 * l):min(n, 512 * k)])
+        l = k
+    return np.concatenate(kept)
+
+
+def window_offsets(h, w=WINDOW, count=PLACEMENTS):
+    if w - h <= 0 or count < 2:
+        return [0]
+    offsets = []
+    for i in range(count):
+        o = round_half_away(i * (w - h) / (count - 1))
+        if not offsets or offsets[-1] != o:
+            offsets.append(o)
+    return offsets
+
+
+def window_starts(n, w=WINDOW, most=MAX_WINDOWS):
+    candidates = list(range(0, n, w)) if w < n else [0]
+    if len(candidates) >= 2 and n - candidates[-1] < min(SHORT_CLIP, w):
+        candidates.pop()
+    if len(candidates) > most:
+        candidates = [candidates[round_half_away(i * (len(candidates) - 1) / (most - 1))] for i in range(most)]
+    return candidates
+
+
+def clip_windows(x):
+    """The windows the application cuts from a clip, each with the span of samples it holds
+    ([begin, end)), and whether they are placements of a short clip. None for a clip the
+    application refuses as having no audible audio."""
+    x = np.asarray(x, dtype=np.float32)
+    if x.size == 0 or float(np.max(np.abs(x))) < AUDIBLE_PEAK:
+        return None
+    trimmed = trim_silent_frames(x)
+    if trimmed.size == 0:
+        return None
+    windows = []
+    if trimmed.size < SHORT_CLIP:
+        h = trimmed.size
+        for o in window_offsets(h):
+            at = min(max(o, 0), WINDOW - h)
+            window = np.zeros(WINDOW, dtype=np.float32)
+            window[at:at + h] = trimmed
+            windows.append((window, at, at + h))
+        return windows, True
+    for s in window_starts(trimmed.size):
+        part = trimmed[s:s + WINDOW]
+        window = np.zeros(WINDOW, dtype=np.float32)
+        window[:part.size] = part
+        windows.append((window, 0, part.size))
+    return windows, False
+
+
+def mel_matrix(low=30.0, high=SAMPLE_RATE / 2):
+    """Triangular filters on the mel scale over the spectrum's bins, each of unit area."""
+    def to_mel(f):
+        return 2595.0 * np.log10(1.0 + f / 700.0)
+
+    def to_hz(m):
+        return 700.0 * (10 ** (m / 2595.0) - 1.0)
+
+    edges = to_hz(np.linspace(to_mel(low), to_mel(high), MEL_BANDS + 2))
+    bins = np.arange(BINS) * SAMPLE_RATE / FFT_SIZE
+    weights = np.zeros((MEL_BANDS, BINS))
+    for m in range(MEL_BANDS):
+        left, centre, right = edges[m], edges[m + 1], edges[m + 2]
+        rising = (bins - left) / (centre - left)
+        falling = (right - bins) / (right - centre)
+        weights[m] = np.maximum(0, np.minimum(rising, falling))
+        if weights[m].sum() == 0:  # a band narrower than a bin takes its nearest bin
+            weights[m, int(np.argmin(np.abs(bins - centre)))] = 1.0
+        weights[m] /= weights[m].sum()
+    return weights.astype(np.float32)
+
+
+class FrontEnd(nn.Module):
+    """Waveform [N, 320000] → log-mel [N, 1, 64, 499]: a Hann-windowed DFT as two strided
+    convolutions, power, mel filters as a 1×1 convolution, log. Fixed weights throughout."""
+
+    def __init__(self):
+        super().__init__()
+        n = np.arange(FFT_SIZE)
+        k = np.arange(BINS)[:, None]
+        hann = 0.5 - 0.5 * np.cos(2 * np.pi * n / FFT_SIZE)
+        angle = 2 * np.pi * k * n / FFT_SIZE
+        self.real = nn.Conv2d(1, BINS, (1, FFT_SIZE), stride=(1, HOP), bias=False)
+        self.imag = nn.Conv2d(1, BINS, (1, FFT_SIZE), stride=(1, HOP), bias=False)
+        self.mel = nn.Conv2d(BINS, MEL_BANDS, 1, bias=False)
+        with torch.no_grad():
+            self.real.weight.copy_(torch.from_numpy((hann * np.cos(angle)).astype(np.float32)).view(BINS, 1, 1, FFT_SIZE))
+            self.imag.weight.copy_(torch.from_numpy((-hann * np.sin(angle)).astype(np.float32)).view(BINS, 1, 1, FFT_SIZE))
+            self.mel.weight.copy_(torch.from_numpy(mel_matrix()).view(MEL_BANDS, BINS, 1, 1))
+        for p in self.parameters():
+            p.requires_grad_(False)
+
+    def forward(self, waveform):
+        x = waveform.reshape(-1, 1, 1, WINDOW)
+        re = self.real(x)
+        im = self.imag(x)
+        mel = self.mel(re * re + im * im)
+        # [N, 64, 1, T] and [N, 1, 64, T] hold the same values in the same order
+        return torch.log(mel + LOG_FLOOR).reshape(-1, 1, MEL_BANDS, FRAMES)
+
+
+def block(inputs, outputs):
+    return nn.Sequential(nn.Conv2d(inputs, outputs, 3, padding=1, bias=False), nn.BatchNorm2d(outputs), nn.ReLU(),
+                         nn.MaxPool2d(2))
+
+
+class Classifier(nn.Module):
+    """Log-mel → ten logits: four convolution blocks, the largest response of each channel over
+    frequency and time, and a linear head. Time-length agnostic, so it trains on crops."""
+
+    def __init__(self, mean=0.0, scale=1.0, widths=(16, 32, 64, 96)):
+        super().__init__()
+        self.register_buffer("mean", torch.tensor(float(mean)))
+        self.register_buffer("scale", torch.tensor(float(scale)))
+        layers = [block(a, b) for a, b in zip((1,) + tuple(widths[:-1]), widths)]
+        self.features = nn.Sequential(*layers)
+        self.dropout = nn.Dropout(0.3)
+        self.head = nn.Linear(widths[-1], len(CLASSES))
+
+    def forward(self, logmel):
+        x = (logmel - self.mean) * self.scale
+        x = self.features(x)
+        x = nn.functional.adaptive_max_pool2d(x, 1).flatten(1)
+        return self.head(self.dropout(x))
+
+
+class WaveformModel(nn.Module):
+    """What ships: the front end and the classifier in one graph."""
+
+    def __init__(self, classifier):
+        super().__init__()
+        self.front = FrontEnd()
+        self.classifier = classifier
+
+    def forward(self, waveform):
+        return self.classifier(self.front(waveform))

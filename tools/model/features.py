@@ -1,0 +1,70 @@
+#!/usr/bin/python3
+"""Cuts every rendered clip into the windows the application would cut and runs them through
+the fixed front end once, so training never recomputes spectra.
+
+Training clips keep every long-signal window and two of a short clip's five placements; held-out
+clips keep every window, since they are judged as the application judges a file: by the mean of
+its windows' logits. Output: <work>/features/<font>.npz with the log-mel features (float16), the
+class of each window, the clip it came from and the frames its audio covers.
+"""
+
+import argparse
+import json
+import os
+
+import numpy as np
+import torch
+
+from common import CLASSES, FRAMES, HOP, FrontEnd, clip_windows, worker_count
+
+BATCH = 16
+
+
+def font_windows(clips_dir, font, held_out, rng):
+    windows, labels, clip_ids, spans = [], [], [], []
+    clip_id = 0
+    for label, cls in enumerate(CLASSES):
+        with np.load(os.path.join(clips_dir, font, f"{cls}.npz")) as archive:
+            for key in sorted(archive.files, key=lambda k: int(k.split("_")[1])):
+                cut = clip_windows(archive[key])
+                if cut is None:
+                    continue
+                items, short = cut
+                if short and not held_out:
+                    items = [items[i] for i in sorted(rng.choice(len(items), size=min(2, len(items)), replace=False))]
+                for window, begin, end in items:
+                    windows.append(window)
+                    labels.append(label)
+                    clip_ids.append(clip_id)
+                    spans.append((begin // HOP, min(FRAMES, -(-end // HOP))))
+                clip_id += 1
+    return windows, np.array(labels), np.array(clip_ids), np.array(spans)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--seed", type=int, default=7)
+    args = parser.parse_args()
+    torch.set_num_threads(worker_count())
+    clips_dir = os.path.join(args.work, "clips")
+    out_dir = os.path.join(args.work, "features")
+    os.makedirs(out_dir, exist_ok=True)
+    with open(os.path.join(clips_dir, "manifest.json")) as f:
+        manifest = json.load(f)
+    front = FrontEnd().eval()
+    rng = np.random.default_rng(args.seed)
+    for font in manifest["train"] + manifest["held_out"]:
+        held_out = font in manifest["held_out"]
+        windows, labels, clip_ids, spans = font_windows(clips_dir, font, held_out, rng)
+        features = np.empty((len(windows), 1, front.mel.out_channels, FRAMES), dtype=np.float16)
+        with torch.no_grad():
+            for at in range(0, len(windows), BATCH):
+                batch = torch.from_numpy(np.stack(windows[at:at + BATCH]))
+                features[at:at + BATCH] = front(batch).numpy().astype(np.float16)
+        np.savez(os.path.join(out_dir, f"{font}.npz"), features=features, labels=labels, clips=clip_ids, spans=spans)
+        print(f"features: {font}: {len(windows)} windows of {clip_ids.max() + 1} clips")
+
+
+if __name__ == "__main__":
+    main()
