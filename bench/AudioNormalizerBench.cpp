@@ -9,6 +9,7 @@
 // and `removeMs`, the time the file system takes to delete the copy: the normaliser pays as much
 // when the file it replaced goes, and the copy does not.
 //   build/bench/quenda_bench --benchmark_filter=Normaliz
+#include "BenchSupport.h"
 #include "SoundFiles.h"
 
 #include <Quenda2/recognition/AudioNormalizer.h>
@@ -95,11 +96,6 @@ void plainCopy(const fs::path& from, const fs::path& to)
     }
 }
 
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 void BM_AudioNormalizerBesidePlainCopy(benchmark::State& state)
 {
     Material& m = material();
@@ -112,16 +108,16 @@ void BM_AudioNormalizerBesidePlainCopy(benchmark::State& state)
         ::sync();
         const Clock::time_point copyStart = Clock::now();
         plainCopy(m.source, m.copy);
-        const double copyMs = millisecondsSince(copyStart);
+        const double copyMs = bench::millisecondsSince(copyStart);
         const Clock::time_point removeStart = Clock::now();
         fs::remove(m.copy);
-        const double removeMs = millisecondsSince(removeStart);
+        const double removeMs = bench::millisecondsSince(removeStart);
         ::sync();
 
         const float target = turn++ % 2 == 0 ? -1.0F : -0.5F;
         const Clock::time_point normalizeStart = Clock::now();
         quenda::AudioNormalizer::normalize(m.source, true, quenda::NormalizeMode::peak, target);
-        const double normalizeMs = millisecondsSince(normalizeStart);
+        const double normalizeMs = bench::millisecondsSince(normalizeStart);
 
         state.SetIterationTime(normalizeMs / 1000.0);
         copyTotal += copyMs;

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <exception>
 #include <string>
 
@@ -19,6 +20,12 @@ inline void ensureApplication()
         static char* argv[] = {name, nullptr};
         new QCoreApplication(argc, argv); // lives until the process ends
     }
+}
+
+// Milliseconds from `start` to now on the steady clock.
+inline double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 namespace detail {

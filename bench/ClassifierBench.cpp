@@ -61,11 +61,6 @@ using vrk::VeltoClassifier;
 
 constexpr std::size_t nameCount = 10000;
 
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 // The module's tests/fixtures/ folder, which the build gives relative to the executable's folder.
 fs::path fixturesFolder()
 {
@@ -163,7 +158,7 @@ double tokenizeAll(const std::vector<std::string>& names)
     for (const std::string& name : names) {
         benchmark::DoNotOptimize(vrk::normalizeName(name));
     }
-    return millisecondsSince(start);
+    return bench::millisecondsSince(start);
 }
 
 double classifyOneByOne(const VeltoClassifier& classifier, const std::vector<std::string>& names)
@@ -172,14 +167,14 @@ double classifyOneByOne(const VeltoClassifier& classifier, const std::vector<std
     for (const std::string& name : names) {
         benchmark::DoNotOptimize(classifier.classify(name, ProcessingLevel::rename));
     }
-    return millisecondsSince(start);
+    return bench::millisecondsSince(start);
 }
 
 double classifyAsBatch(const VeltoClassifier& classifier, const std::vector<std::string>& names)
 {
     const Clock::time_point start = Clock::now();
     benchmark::DoNotOptimize(classifier.classifyBatch(names, ProcessingLevel::rename));
-    return millisecondsSince(start);
+    return bench::millisecondsSince(start);
 }
 
 // Loads the shipped JSON with the cache folder; fails the run when the outcome is not the one the
@@ -188,7 +183,7 @@ double timedLoad(Material& m, vrk::KBCache::Outcome expected)
 {
     const Clock::time_point start = Clock::now();
     const KnowledgeBase kb = KnowledgeBase::load(m.json, m.cacheFolder);
-    const double ms = millisecondsSince(start);
+    const double ms = bench::millisecondsSince(start);
     if (kb.cacheOutcome != expected) {
         throw std::runtime_error("the knowledge base load took another road than the one timed");
     }

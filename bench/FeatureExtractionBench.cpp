@@ -11,6 +11,7 @@
 // Counters: `readMs`, `extractMs` (also the reported time), `ratio` = extractMs ÷ readMs.
 //   taskset -c 6,7 build/bench/quenda_bench --benchmark_filter=FeatureExtraction
 //       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true   (one command line)
+#include "BenchSupport.h"
 #include "SoundFiles.h"
 
 #include <Quenda2/recognition/WaveformFeatureExtractor.h>
@@ -71,11 +72,6 @@ const Material& material()
     return instance;
 }
 
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 void extractBesidePlainRead(benchmark::State& state, bool bandLimit, bool detectLowFrequency)
 {
     const Material& m = material();
@@ -84,12 +80,12 @@ void extractBesidePlainRead(benchmark::State& state, bool bandLimit, bool detect
     for (auto _ : state) {
         const Clock::time_point readStart = Clock::now();
         bench::plainRead(m.file);
-        const double readMs = millisecondsSince(readStart);
+        const double readMs = bench::millisecondsSince(readStart);
 
         const Clock::time_point extractStart = Clock::now();
         const WaveformFeatureExtractor::Windows windows = WaveformFeatureExtractor::windows(
             m.file, sk::inference::ElementType::float32, bandLimit, detectLowFrequency);
-        const double extractMs = millisecondsSince(extractStart);
+        const double extractMs = bench::millisecondsSince(extractStart);
         if (windows.windows.size() != 3 || windows.isShortClip) {
             state.SkipWithError("the minute was not cut into three windows");
             break;

@@ -36,11 +36,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using quenda::CoreMLAudioAnalysis;
 
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 struct HeldOutClip {
     sk::FileURL file;
     std::string top; // what the training pipeline made of it
@@ -109,12 +104,12 @@ void BM_HeldOutAnalysisBesideDecode(benchmark::State& state)
         for (std::size_t i = 0; i < clips.size(); ++i) {
             const Clock::time_point decodeStart = Clock::now();
             bench::plainRead(clips[i].file.path());
-            decodeMs += millisecondsSince(decodeStart);
+            decodeMs += bench::millisecondsSince(decodeStart);
 
             std::string label;
             const Clock::time_point analysisStart = Clock::now();
             const std::string error = bench::runOnLoop(analyse(&analysis, clips[i].file, &label));
-            const double ms = millisecondsSince(analysisStart);
+            const double ms = bench::millisecondsSince(analysisStart);
             if (!error.empty()) {
                 state.SkipWithError(error.c_str());
                 return;
@@ -125,7 +120,7 @@ void BM_HeldOutAnalysisBesideDecode(benchmark::State& state)
 
             const Clock::time_point modelStart = Clock::now();
             benchmark::DoNotOptimize(CoreMLAudioAnalysis::windowLogits(*model, windows[i]).data());
-            modelMs += millisecondsSince(modelStart);
+            modelMs += bench::millisecondsSince(modelStart);
             ++files;
         }
         state.SetIterationTime(iterationMs / 1000.0);

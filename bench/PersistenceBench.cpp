@@ -131,11 +131,6 @@ quenda::PrintLibrarySnapshot makeLibrary()
     return library;
 }
 
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -167,11 +162,11 @@ DirectTimes writeDirectly(const fs::path& folder, const sk::Data& bytes)
         }
         written += static_cast<std::size_t>(n);
     }
-    times.writeMs = millisecondsSince(start);
+    times.writeMs = bench::millisecondsSince(start);
     const Clock::time_point syncStart = Clock::now();
     ::fsync(fd);
     ::close(fd);
-    times.syncMs = millisecondsSince(syncStart);
+    times.syncMs = bench::millisecondsSince(syncStart);
     ::unlink(pattern.c_str());
     return times;
 }
@@ -219,16 +214,16 @@ void BM_PersistenceSave(benchmark::State& state)
         const Clock::time_point directStart = Clock::now();
         const sk::Data queueBytes = sk::coding::toPlist(stores.jobs);
         const sk::Data libraryBytes = sk::coding::toPlist(stores.library);
-        const double encodeMs = millisecondsSince(directStart);
+        const double encodeMs = bench::millisecondsSince(directStart);
         const DirectTimes queueTimes = writeDirectly(stores.path(), queueBytes);
         const DirectTimes libraryTimes = writeDirectly(stores.path(), libraryBytes);
-        const double directMs = millisecondsSince(directStart);
+        const double directMs = bench::millisecondsSince(directStart);
 
         const Clock::time_point saveStart = Clock::now();
         save(persister, stores);
-        const double handOffMs = millisecondsSince(saveStart);
+        const double handOffMs = bench::millisecondsSince(saveStart);
         QCoro::waitFor(persister.drainedForTesting());
-        const double wholeMs = millisecondsSince(saveStart);
+        const double wholeMs = bench::millisecondsSince(saveStart);
 
         state.SetIterationTime(wholeMs / 1000.0);
         encode.push_back(encodeMs);
@@ -319,11 +314,11 @@ void BM_PersistenceBurst(benchmark::State& state)
             stores.library.favorites.front().name = mark;
             save(persister, stores);
         }
-        const double burstMainMs = millisecondsSince(burstStart);
+        const double burstMainMs = bench::millisecondsSince(burstStart);
         const Clock::time_point settleStart = Clock::now();
         QCoro::waitFor(persister.drainedForTesting());
-        const double settleMs = millisecondsSince(settleStart);
-        state.SetIterationTime(millisecondsSince(start) / 1000.0);
+        const double settleMs = bench::millisecondsSince(settleStart);
+        state.SetIterationTime(bench::millisecondsSince(start) / 1000.0);
 
         const RenameWatch::Counts counts = watch.take();
         const bool queueLast = stores.queueStore->load() == stores.jobs;

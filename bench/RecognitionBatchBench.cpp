@@ -52,11 +52,6 @@ constexpr int fileCount = 100;
 constexpr int sampleRate = 44100;
 constexpr int seconds = 10;
 
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 // A chord of three tones over a little noise, different on the two channels.
 void writeTake(const fs::path& path)
 {
@@ -156,7 +151,7 @@ QCoro::Task<void> timeSingleCalls(std::shared_ptr<quenda::RecognitionEngine> eng
         const Clock::time_point start = Clock::now();
         auto classifying = engine->classify(file);
         const quenda::RecognitionEngine::Output output = co_await std::move(classifying);
-        *totalMs += millisecondsSince(start);
+        *totalMs += bench::millisecondsSince(start);
         benchmark::DoNotOptimize(output.logits.data());
     }
 }
@@ -207,7 +202,7 @@ void BM_RecognitionBatchBesideSingleCalls(benchmark::State& state)
         manager.reset();
         const Clock::time_point batchStart = Clock::now();
         bench::runOnLoop(manager.classifyBatch(m.files));
-        const double batchMs = millisecondsSince(batchStart);
+        const double batchMs = bench::millisecondsSince(batchStart);
         if (!allByModel(manager)) {
             state.SkipWithError("not every file was classified by the model");
             break;

@@ -107,11 +107,6 @@ Material& material()
     return instance;
 }
 
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 void plainRead(const fs::path& path)
 {
     SF_INFO info{};
@@ -131,11 +126,11 @@ void BM_StereoContentDetectBesidePlainRead(benchmark::State& state)
     for (auto _ : state) {
         const Clock::time_point readStart = Clock::now();
         plainRead(file.path());
-        const double readMs = millisecondsSince(readStart);
+        const double readMs = bench::millisecondsSince(readStart);
 
         const Clock::time_point detectStart = Clock::now();
         const quenda::FakeToMono verdict = quenda::StereoContentDetector::detect(file, silenceThreshold);
-        const double detectMs = millisecondsSince(detectStart);
+        const double detectMs = bench::millisecondsSince(detectStart);
         if (verdict != quenda::FakeToMono::fakeStereo) {
             state.SkipWithError("the file was not judged fake stereo");
             break;
@@ -205,14 +200,14 @@ void BM_StereoContentResolveBesideSerial(benchmark::State& state)
                 benchmark::DoNotOptimize(quenda::ChannelDownmixer::downmix(file, quenda::ChannelDownmixer::Mode::sum));
             }
         }
-        const double serialMs = millisecondsSince(serialStart);
+        const double serialMs = bench::millisecondsSince(serialStart);
         quenda::SystemInfo::removeImportTempDirectory();
         ::sync();
 
         quenda::StereoContentService service(sum.settings);
         const Clock::time_point resolveStart = Clock::now();
         const std::vector<sk::FileURL> resolved = resolveOnLoop(service, m.files);
-        const double resolveMs = millisecondsSince(resolveStart);
+        const double resolveMs = bench::millisecondsSince(resolveStart);
         const bool allConverted = resolved.size() == m.files.size() && service.verdicts().size() == m.files.size();
         quenda::SystemInfo::removeImportTempDirectory();
         if (!allConverted) {

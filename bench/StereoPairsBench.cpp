@@ -109,11 +109,6 @@ quenda::ProToolsStereoCombine::SessionPairs detectOnLoop(const std::vector<ptk::
     return std::move(*result);
 }
 
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 void BM_StereoPairsDetectInSession(benchmark::State& state)
 {
     bench::ensureApplication();
@@ -130,12 +125,12 @@ void BM_StereoPairsDetectInSession(benchmark::State& state)
             benchmark::DoNotOptimize(quenda::StereoPairMerger::merge(left.clips[0].fileURL, right.clips[0].fileURL,
                                                                      "Src" + std::to_string(i)));
         }
-        const double serialMs = millisecondsSince(serialStart);
+        const double serialMs = bench::millisecondsSince(serialStart);
         quenda::StereoPairMerger::removeTemporaryDirectory();
 
         const Clock::time_point concurrentStart = Clock::now();
         const auto session = detectOnLoop(m.lanes);
-        const double concurrentMs = millisecondsSince(concurrentStart);
+        const double concurrentMs = bench::millisecondsSince(concurrentStart);
         quenda::StereoPairMerger::removeTemporaryDirectory();
         if (session.pairs.size() != pairCount) {
             state.SkipWithError("not every pair was interleaved");
@@ -201,7 +196,7 @@ void BM_StereoPairsMergeThreads(benchmark::State& state)
         for (std::thread& worker : workers) {
             worker.join();
         }
-        state.SetIterationTime(millisecondsSince(start) / 1000.0);
+        state.SetIterationTime(bench::millisecondsSince(start) / 1000.0);
         quenda::StereoPairMerger::removeTemporaryDirectory();
         for (const SchedStat& s : stats) {
             runMs += s.runMs;
