@@ -16,8 +16,9 @@ public:
     {
         std::vector<OutputDeviceInfo> result;
         for (const QAudioDevice& device : QMediaDevices::audioOutputs()) {
-            result.push_back(
-                {device.id().toStdString(), device.description().toStdString(), device.maximumChannelCount()});
+            result.push_back({device.id().toStdString(), device.description().toStdString(),
+                              device.maximumChannelCount(),
+                              static_cast<double>(device.preferredFormat().sampleRate())});
         }
         return result;
     }

@@ -19,6 +19,7 @@ struct OutputDeviceInfo {
     std::string id; // persistent: PulseAudio and PipeWire sink names ("alsa_output.pci-0000_00_1f.3.analog-stereo")
     std::string name;
     int channelCount = 0;
+    double sampleRate = 0; // the rate the device prefers; 0 when unknown
     bool operator==(const OutputDeviceInfo&) const = default;
 };
 

@@ -1,0 +1,104 @@
+#include <vEditorEngine/audio/SampleRingBuffer.h>
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace ve {
+
+namespace {
+
+std::int64_t roundedCapacity(std::int64_t requested)
+{
+    const std::int64_t target = requested >= 3 ? requested : 2;
+    constexpr std::int64_t largest =
+        std::numeric_limits<std::int64_t>::max() / 2 / static_cast<std::int64_t>(sizeof(float));
+    if (target > largest) {
+        throw std::length_error("SampleRingBuffer: a capacity beyond the address space");
+    }
+    std::int64_t capacity = 2;
+    while (capacity < target) {
+        capacity *= 2;
+    }
+    return capacity;
+}
+
+// The consumer's side, shared by the ring and its views. A fill below zero (a reset racing a
+// read) reads as empty.
+std::int64_t readSamples(const float* storage, RingIndexCell* writeIndex, RingIndexCell* readIndex, std::int64_t mask,
+                         float* destination, std::int64_t count) noexcept
+{
+    const std::int64_t r = ring_index_load(readIndex, std::memory_order_relaxed);
+    const std::int64_t w = ring_index_load(writeIndex, std::memory_order_acquire);
+    const std::int64_t n = std::max<std::int64_t>(std::min(count, w - r), 0);
+    for (std::int64_t i = 0; i < n; ++i) {
+        destination[i] = storage[(r + i) & mask];
+    }
+    ring_index_store(readIndex, r + n, std::memory_order_release);
+    return n;
+}
+
+} // namespace
+
+SampleRingBuffer::SampleRingBuffer(std::int64_t requestedCapacity)
+    : capacity_(roundedCapacity(requestedCapacity))
+    , mask_(capacity_ - 1)
+    , storage_(new float[static_cast<std::size_t>(capacity_)]())
+    , writeIndex_(std::make_unique<RingIndexCell>(0))
+    , readIndex_(std::make_unique<RingIndexCell>(0))
+{
+}
+
+std::int64_t SampleRingBuffer::availableToRead() const
+{
+    return ring_index_load(writeIndex_.get()) - ring_index_load(readIndex_.get());
+}
+
+std::int64_t SampleRingBuffer::availableToWrite() const
+{
+    return capacity_ - availableToRead();
+}
+
+std::int64_t SampleRingBuffer::write(const float* source, std::int64_t count)
+{
+    const std::int64_t w = ring_index_load(writeIndex_.get(), std::memory_order_relaxed);
+    const std::int64_t r = ring_index_load(readIndex_.get(), std::memory_order_acquire);
+    const std::int64_t n = std::max<std::int64_t>(std::min(count, capacity_ - (w - r)), 0);
+    float* storage = storage_.get();
+    for (std::int64_t i = 0; i < n; ++i) {
+        storage[(w + i) & mask_] = source[i];
+    }
+    ring_index_store(writeIndex_.get(), w + n, std::memory_order_release);
+    return n;
+}
+
+std::int64_t SampleRingBuffer::read(float* destination, std::int64_t count)
+{
+    return readSamples(storage_.get(), writeIndex_.get(), readIndex_.get(), mask_, destination, count);
+}
+
+std::int64_t SampleRingBuffer::readOrSilence(float* destination, std::int64_t count)
+{
+    const std::int64_t n = read(destination, count);
+    std::fill(destination + n, destination + std::max(count, n), 0.0F);
+    return n;
+}
+
+void SampleRingBuffer::RenderView::readOrSilence(float* destination, std::int64_t count) const noexcept
+{
+    const std::int64_t n = readSamples(storage, writeIndex, readIndex, mask, destination, count);
+    std::fill(destination + n, destination + std::max(count, n), 0.0F);
+}
+
+SampleRingBuffer::RenderView SampleRingBuffer::renderView() const
+{
+    return {storage_.get(), writeIndex_.get(), readIndex_.get(), mask_};
+}
+
+void SampleRingBuffer::reset()
+{
+    ring_index_store(readIndex_.get(), 0);
+    ring_index_store(writeIndex_.get(), 0);
+}
+
+} // namespace ve
