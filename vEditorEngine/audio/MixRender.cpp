@@ -1,0 +1,135 @@
+#include <vEditorEngine/audio/MixRender.h>
+
+#include <algorithm>
+
+namespace ve {
+
+namespace {
+
+// Adds one lane's interleaved block, times its gain, into the output planes: deinterleaving,
+// gain and sum in one pass.
+void addLane(const float* interleaved, float gain, float* const* planes, int outputs, int channels, std::int64_t n)
+{
+    if (channels == 2 && outputs == 2 && planes[0] != nullptr && planes[1] != nullptr) {
+        float* left = planes[0];
+        float* right = planes[1];
+        for (std::int64_t k = 0; k < n; ++k) {
+            left[k] += interleaved[2 * k] * gain;
+            right[k] += interleaved[2 * k + 1] * gain;
+        }
+        return;
+    }
+    for (int c = 0; c < outputs; ++c) {
+        float* out = planes[c];
+        if (out == nullptr) {
+            continue;
+        }
+        const float* in = interleaved + c;
+        for (std::int64_t k = 0; k < n; ++k) {
+            out[k] += in[k * channels] * gain;
+        }
+    }
+}
+
+} // namespace
+
+MixCells::MixCells(int channels)
+    : mixScratch(new float[static_cast<std::size_t>(channels) * scratchFrames]())
+    , scratchCount(static_cast<std::int64_t>(channels) * scratchFrames)
+{
+    for (std::atomic<float>& gain : gains) {
+        gain.store(1.0F, std::memory_order_relaxed);
+    }
+}
+
+bool MixCells::ringsAtRest() const
+{
+    // Sequentially consistent with the render's clearing of the idle cell before it checks the armed
+    // cell: a pass that saw the lanes armed has cleared the cell before the disarm this follows.
+    return ring_index_load(&renderIdle, std::memory_order_seq_cst) != 0
+           || ring_index_load(&outputStopped, std::memory_order_seq_cst) != 0;
+}
+
+void MixCells::disarm(std::int64_t number)
+{
+    ring_index_store(&armedFlag, -number, std::memory_order_seq_cst);
+}
+
+void MixCells::arm(std::int64_t number)
+{
+    std::int64_t expected = -number;
+    armedFlag.compare_exchange_strong(expected, number, std::memory_order_seq_cst);
+}
+
+void MixRender::operator()(float* const* planes, int planeCount, std::int64_t frames) const noexcept
+{
+    MixCells& mix = *cells;
+    const std::int64_t total = std::max<std::int64_t>(frames, 0);
+    for (int c = 0; c < planeCount; ++c) {
+        if (planes[c] != nullptr) {
+            std::fill_n(planes[c], total, 0.0F);
+        }
+    }
+    const std::int64_t n = std::min(total, mix.scratchCount / channels);
+    const auto isLive = [&mix] {
+        return ring_index_load(&mix.playingFlag, std::memory_order_seq_cst) != 0
+               && ring_index_load(&mix.armedFlag, std::memory_order_seq_cst) > 0;
+    };
+
+    const float g0 = mix.renderGain.load(std::memory_order_relaxed);
+    bool live = isLive();
+    if (g0 == 0.0F) {
+        if (!live) {
+            if (ring_index_load(&mix.renderIdle, std::memory_order_relaxed) == 0) {
+                ring_index_store(&mix.renderIdle, 1, std::memory_order_seq_cst);
+            }
+            return;
+        }
+        // About to read the rings after a silence: say so first, then look again, so that a
+        // repositioning that disarmed meanwhile either sees the cell cleared or is seen here.
+        ring_index_store(&mix.renderIdle, 0, std::memory_order_seq_cst);
+        live = isLive();
+        if (!live) {
+            ring_index_store(&mix.renderIdle, 1, std::memory_order_seq_cst);
+            return;
+        }
+    }
+    if (n == 0) {
+        return;
+    }
+
+    // Towards 1 while live, towards 0 otherwise; a gain already at its target stays there.
+    const float change = rampStep * static_cast<float>(n);
+    const float g1 = live ? std::min(g0 + change, 1.0F) : std::max(g0 - change, 0.0F);
+
+    const int outputs = std::min(planeCount, channels);
+    const std::int64_t lanes =
+        std::min(ring_index_load(&mix.trackCount, std::memory_order_acquire), MixCells::laneSlots);
+    const std::int64_t samples = static_cast<std::int64_t>(channels) * n;
+    float* scratch = mix.mixScratch.get();
+    for (std::int64_t i = 0; i < lanes; ++i) {
+        // Every lane is read, muted or not, so that all stay in step with the position.
+        mix.renderViews[static_cast<std::size_t>(i)].readOrSilence(scratch, samples);
+        const float gain = mix.gains[static_cast<std::size_t>(i)].load(std::memory_order_relaxed);
+        if (gain != 0.0F) {
+            addLane(scratch, gain, planes, outputs, channels, n);
+        }
+    }
+
+    if (g0 != 1.0F || g1 != 1.0F) {
+        const float step = (g1 - g0) / static_cast<float>(n);
+        for (int c = 0; c < outputs; ++c) {
+            float* out = planes[c];
+            if (out == nullptr) {
+                continue;
+            }
+            for (std::int64_t k = 0; k < n; ++k) {
+                out[k] *= g0 + step * static_cast<float>(k);
+            }
+        }
+    }
+    mix.renderGain.store(g1, std::memory_order_relaxed);
+    mix.positionFrames.fetch_add(n, std::memory_order_relaxed);
+}
+
+} // namespace ve

@@ -1,0 +1,395 @@
+#include <vEditorEngine/audio/StreamingMixPlayer.h>
+
+#include <vEditorEngine/audio/MixRender.h>
+#include <vEditorEngine/audio/TrackPrefetcher.h>
+
+#include <SystemKit/audio/AudioOutput.h>
+#include <SystemKit/concurrency/SerialQueue.h>
+#include <SystemKit/logging/Logger.h>
+#include <SystemKit/text/Text.h>
+
+#include <QObject>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace ve {
+
+namespace {
+
+const sk::log::Logger& logger()
+{
+    static const sk::log::Logger instance("vEditorEngine", "mix-player");
+    return instance;
+}
+
+constexpr auto repositioningDelay = std::chrono::milliseconds(12);
+constexpr double fallbackRate = 44100;
+
+// Seconds to frames at a rate, rounding halves away from zero; a NaN is frame 0 and what lies
+// beyond the 64-bit range stops at its ends.
+std::int64_t framesAt(double seconds, double rate)
+{
+    const double frames = std::round(seconds * rate);
+    if (std::isnan(frames)) {
+        return 0;
+    }
+    constexpr auto largest = static_cast<double>(std::numeric_limits<std::int64_t>::max());
+    if (frames >= largest) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    if (frames <= -largest) {
+        return std::numeric_limits<std::int64_t>::min();
+    }
+    return static_cast<std::int64_t>(frames);
+}
+
+} // namespace
+
+struct StreamingMixPlayer::Impl {
+    std::shared_ptr<sk::audio::AudioOutput> output;
+    // A worker of the player's own is handed to the prefetchers without ownership, so that the
+    // blocks they leave on it never keep it alive: it goes with the player.
+    std::unique_ptr<sk::SerialWorker> ownWorker;
+    std::shared_ptr<sk::SerialQueue> queue;
+    MixerConfiguration requestedConfiguration;
+    MixerConfiguration config;
+    std::atomic<double> outputRate{0};
+    int channels = 2;
+    std::optional<std::string> desiredOutputUID;
+    QMetaObject::Connection configurationObserver;
+    std::shared_ptr<MixCells> cells;
+    std::shared_ptr<TrackPrefetcher> prefetcher;
+    std::vector<Track> currentTracks;
+    std::vector<std::shared_ptr<SampleRingBuffer>> rings;
+    std::int64_t ringSampleCapacity = 0;
+    float rampStep = 0;
+    std::vector<QUuid> trackIDs;
+    std::map<QUuid, std::int64_t> laneIndexByID;
+    std::int64_t repositionings = 0;
+
+    double rate() const { return outputRate.load(std::memory_order_relaxed); }
+    std::string deviceId() const { return desiredOutputUID.value_or(std::string()); }
+
+    void applyRate(double newRate)
+    {
+        config = requestedConfiguration.clamped(newRate);
+        outputRate.store(newRate, std::memory_order_relaxed);
+        ringSampleCapacity = channels * framesAt(config.ringBufferDuration, newRate);
+        rampStep = static_cast<float>(1.0 / std::max(1.0, 0.005 * newRate));
+    }
+
+    // The rate the output should run at now: the one asked for, else the routed device's, else
+    // the current one.
+    double resolvedRate() const
+    {
+        if (requestedConfiguration.outputSampleRate > 0) {
+            return rate();
+        }
+        const double device = output->deviceSampleRate();
+        return device > 0 ? device : rate();
+    }
+
+    std::shared_ptr<TrackPrefetcher> makePrefetcher() const
+    {
+        return TrackPrefetcher::make(queue, rate(), channels, config.prefetchChunkFrames,
+                                     [weak = std::weak_ptr<MixCells>(cells)] {
+                                         const std::shared_ptr<MixCells> held = weak.lock();
+                                         return held == nullptr || held->ringsAtRest();
+                                     });
+    }
+
+    void installRender() { output->setRenderFunction(MixRender{cells.get(), channels, rampStep}); }
+
+    // A new repositioning: the render goes silent until this one's lanes are in place.
+    std::int64_t beginRepositioning()
+    {
+        cells->disarm(++repositionings);
+        return repositionings;
+    }
+
+    TrackPrefetcher::ReadyCallback readyFor(std::int64_t number) const
+    {
+        return [weak = std::weak_ptr<MixCells>(cells), number] {
+            if (const std::shared_ptr<MixCells> held = weak.lock()) {
+                held->arm(number);
+            }
+        };
+    }
+
+    std::optional<std::string> startOutput()
+    {
+        ring_index_store(&cells->outputStopped, 0, std::memory_order_seq_cst);
+        std::optional<std::string> failure = output->start(deviceId(), rate(), channels);
+        if (failure) {
+            ring_index_store(&cells->outputStopped, 1, std::memory_order_seq_cst);
+        }
+        return failure;
+    }
+
+    // No pass runs after the output's stop, so the master gain is the player's to set: a later
+    // start fades in from silence and reads no ring before the lanes are armed.
+    void stopOutput()
+    {
+        output->stop();
+        ring_index_store(&cells->outputStopped, 1, std::memory_order_seq_cst);
+        cells->renderGain.store(0, std::memory_order_relaxed);
+    }
+
+    void ensureRings(std::int64_t laneCount)
+    {
+        while (static_cast<std::int64_t>(rings.size()) < laneCount) {
+            auto ring = std::make_shared<SampleRingBuffer>(ringSampleCapacity);
+            cells->renderViews[rings.size()] = ring->renderView();
+            rings.push_back(std::move(ring));
+        }
+    }
+
+    void setTracks(const std::vector<Track>& tracks);
+    void refreshOutputFormat();
+    void rebuildGraph(double newRate);
+    void handleConfigurationChange();
+    void play();
+    // Silent until the lanes stand at `frame` again.
+    void reposition(std::int64_t frame);
+};
+
+void StreamingMixPlayer::Impl::setTracks(const std::vector<Track>& tracks)
+{
+    currentTracks = tracks;
+    const auto total = static_cast<std::int64_t>(tracks.size());
+    const std::int64_t laneCount = std::min(total, config.maxTracks);
+    if (total > config.maxTracks) {
+        logger().error("setTracks: ", sk::log::pub(total), " lanes but maxTracks is ", sk::log::pub(config.maxTracks),
+                       " — lanes beyond it are silent");
+    }
+    ensureRings(laneCount);
+
+    trackIDs.clear();
+    laneIndexByID.clear();
+    for (std::int64_t i = 0; i < total; ++i) {
+        const QUuid& id = tracks[static_cast<std::size_t>(i)].id;
+        trackIDs.push_back(id);
+        laneIndexByID[id] = i;
+    }
+
+    const std::int64_t number = beginRepositioning();
+    for (std::int64_t i = 0; i < laneCount; ++i) {
+        cells->gains[static_cast<std::size_t>(i)].store(1.0F, std::memory_order_relaxed);
+    }
+    ring_index_store(&cells->trackCount, laneCount, std::memory_order_release);
+
+    std::optional<double> latestEnd;
+    for (const Track& track : tracks) {
+        for (const TrackClip& clip : track.clips) {
+            latestEnd = latestEnd ? std::max(*latestEnd, clip.endTime()) : clip.endTime();
+        }
+    }
+    ring_index_store(&cells->durationFrames, latestEnd ? framesAt(*latestEnd, rate()) : 0);
+
+    const std::int64_t startFrame = ring_index_load(&cells->positionFrames);
+    std::vector<Track> laneTracks(tracks.begin(), tracks.begin() + laneCount);
+    std::vector<std::shared_ptr<SampleRingBuffer>> laneRings(rings.begin(), rings.begin() + laneCount);
+    queue->asyncAfter(repositioningDelay, [prefetcher = prefetcher, laneTracks = std::move(laneTracks),
+                                           laneRings = std::move(laneRings), startFrame, laneRate = rate(),
+                                           ready = readyFor(number)]() mutable {
+        prefetcher->configure(std::move(laneTracks), std::move(laneRings), startFrame, laneRate, std::move(ready));
+    });
+}
+
+void StreamingMixPlayer::Impl::refreshOutputFormat()
+{
+    output->route(deviceId());
+    const double newRate = resolvedRate();
+    if (newRate != rate()) {
+        rebuildGraph(newRate);
+    }
+}
+
+// Only while the output is stopped: the old rings go, and no pass can reach them.
+void StreamingMixPlayer::Impl::rebuildGraph(double newRate)
+{
+    const double seconds =
+        static_cast<double>(std::min(ring_index_load(&cells->positionFrames), ring_index_load(&cells->durationFrames)))
+        / rate();
+    ring_index_store(&cells->armedFlag, 0, std::memory_order_seq_cst);
+    ring_index_store(&cells->trackCount, 0, std::memory_order_release);
+    prefetcher->stop();
+
+    applyRate(newRate);
+    prefetcher = makePrefetcher();
+    rings.clear();
+    installRender();
+    ring_index_store(&cells->positionFrames, framesAt(seconds, newRate));
+    const std::vector<Track> tracks = currentTracks;
+    setTracks(tracks);
+}
+
+void StreamingMixPlayer::Impl::handleConfigurationChange()
+{
+    const bool wasPlaying = ring_index_load(&cells->playingFlag) != 0;
+    stopOutput();
+    output->route(deviceId());
+    const double newRate = resolvedRate();
+    logger().notice("configuration change: rebuilding graph ", sk::log::pub(sk::text::formatFixed(rate())), " → ",
+                    sk::log::pub(sk::text::formatFixed(newRate)), " Hz, ",
+                    sk::log::pub(static_cast<std::int64_t>(currentTracks.size())),
+                    " lanes, wasPlaying=", sk::log::pub(wasPlaying));
+    rebuildGraph(newRate);
+    if (wasPlaying) {
+        play();
+    }
+}
+
+void StreamingMixPlayer::Impl::play()
+{
+    if (output->isRunning()) {
+        ring_index_store(&cells->playingFlag, 1);
+        return;
+    }
+    refreshOutputFormat();
+    if (const std::optional<std::string> failure = startOutput()) {
+        logger().error("engine.start failed at ", sk::log::pub(sk::text::formatFixed(rate())),
+                       " Hz: ", sk::log::pub(*failure));
+        // Also after a configuration change that found the player playing: it is paused now.
+        ring_index_store(&cells->playingFlag, 0);
+        return;
+    }
+    ring_index_store(&cells->playingFlag, 1);
+}
+
+void StreamingMixPlayer::Impl::reposition(std::int64_t frame)
+{
+    const std::int64_t number = beginRepositioning();
+    ring_index_store(&cells->positionFrames, frame);
+    prefetcher->wake(frame, readyFor(number));
+}
+
+StreamingMixPlayer::StreamingMixPlayer(MixerConfiguration configuration, std::shared_ptr<sk::audio::AudioOutput> output,
+                                       std::shared_ptr<sk::SerialQueue> queue)
+    : impl_(std::make_unique<Impl>())
+{
+    Impl& d = *impl_;
+    d.output = std::move(output);
+    if (queue != nullptr) {
+        d.queue = std::move(queue);
+    } else {
+        d.ownWorker = std::make_unique<sk::SerialWorker>("com.velto.vEditorEngine.multitrack.prefetch");
+        d.queue = std::shared_ptr<sk::SerialQueue>(std::shared_ptr<sk::SerialQueue>(), d.ownWorker.get());
+    }
+    d.requestedConfiguration = configuration;
+
+    d.output->route(std::string());
+    const double deviceRate = d.output->deviceSampleRate();
+    double rate = fallbackRate;
+    if (configuration.outputSampleRate > 0) {
+        rate = configuration.outputSampleRate;
+    } else if (deviceRate > 0) {
+        rate = deviceRate;
+    }
+    d.channels = static_cast<int>(configuration.clamped(rate).channelCount);
+    d.applyRate(rate);
+    d.cells = std::make_shared<MixCells>(d.channels);
+    d.prefetcher = d.makePrefetcher();
+    d.installRender();
+    d.configurationObserver = QObject::connect(d.output.get(), &sk::audio::AudioOutput::configurationChanged,
+                                               d.output.get(), [&d] { d.handleConfigurationChange(); });
+}
+
+StreamingMixPlayer::~StreamingMixPlayer()
+{
+    Impl& d = *impl_;
+    QObject::disconnect(d.configurationObserver);
+    ring_index_store(&d.cells->armedFlag, 0, std::memory_order_seq_cst);
+    d.stopOutput();
+    d.output->setRenderFunction({});
+    d.prefetcher->stop();
+    // Waits for a block that is running and drops the rest.
+    d.ownWorker.reset();
+}
+
+bool StreamingMixPlayer::isPlaying() const
+{
+    return ring_index_load(&impl_->cells->playingFlag) != 0;
+}
+
+double StreamingMixPlayer::currentTime() const
+{
+    const MixCells& cells = *impl_->cells;
+    const std::int64_t frames =
+        std::min(ring_index_load(&cells.positionFrames), ring_index_load(&cells.durationFrames));
+    return static_cast<double>(frames) / impl_->rate();
+}
+
+void StreamingMixPlayer::setTracks(const std::vector<Track>& tracks)
+{
+    impl_->setTracks(tracks);
+}
+
+void StreamingMixPlayer::setGains(const TrackGains& gains)
+{
+    Impl& d = *impl_;
+    for (const auto& [id, gain] : gains) {
+        const auto found = d.laneIndexByID.find(id);
+        if (found != d.laneIndexByID.end() && found->second < static_cast<std::int64_t>(d.rings.size())) {
+            d.cells->gains[static_cast<std::size_t>(found->second)].store(gain, std::memory_order_relaxed);
+        }
+    }
+}
+
+void StreamingMixPlayer::play()
+{
+    impl_->play();
+}
+
+void StreamingMixPlayer::pause()
+{
+    ring_index_store(&impl_->cells->playingFlag, 0);
+}
+
+void StreamingMixPlayer::stop()
+{
+    ring_index_store(&impl_->cells->playingFlag, 0);
+    impl_->reposition(0);
+}
+
+void StreamingMixPlayer::seek(double seconds)
+{
+    Impl& d = *impl_;
+    double target = 0;
+    if (seconds > 0) {
+        const double duration = static_cast<double>(ring_index_load(&d.cells->durationFrames)) / d.rate();
+        target = duration > 0 ? std::min(seconds, duration) : 0;
+    }
+    d.reposition(framesAt(target, d.rate()));
+}
+
+void StreamingMixPlayer::setOutputDevice(const std::optional<std::string>& uid)
+{
+    Impl& d = *impl_;
+    d.desiredOutputUID = uid;
+    if (!d.output->isRunning()) {
+        d.refreshOutputFormat();
+        return;
+    }
+    d.stopOutput();
+    d.refreshOutputFormat();
+    // Playback goes on on the new device; a failure to start there is dropped.
+    (void)d.startOutput();
+}
+
+double StreamingMixPlayer::outputRate() const
+{
+    return impl_->rate();
+}
+
+const MixerConfiguration& StreamingMixPlayer::configuration() const
+{
+    return impl_->config;
+}
+
+} // namespace ve
