@@ -129,7 +129,11 @@ void MixRender::operator()(float* const* planes, int planeCount, std::int64_t fr
         }
     }
     mix.renderGain.store(g1, std::memory_order_relaxed);
-    mix.positionFrames.fetch_add(n, std::memory_order_relaxed);
+    // While a repositioning waits, the position stored with it stands: the lanes resume there, not
+    // after the frames of the fade-out.
+    if (ring_index_load(&mix.armedFlag, std::memory_order_acquire) > 0) {
+        mix.positionFrames.fetch_add(n, std::memory_order_relaxed);
+    }
 }
 
 } // namespace ve

@@ -31,7 +31,7 @@ struct MixCells {
     std::int64_t scratchCount = 0;
 
     RingIndexCell trackCount{0};     // lanes mixed; stored after their views and gains
-    RingIndexCell positionFrames{0}; // output frames; the render adds what it played
+    RingIndexCell positionFrames{0}; // output frames; the render adds what it played while armed
     RingIndexCell durationFrames{0};
     RingIndexCell playingFlag{0};
     // Above 0 once the lanes of the latest repositioning are in place; −n while repositioning n

@@ -1,0 +1,134 @@
+#pragma once
+
+// What the mix player's tests share: files of known content written in setup, tracks over them,
+// and a player on an offline output with its prefetch queue on virtual time.
+
+#include <vEditorEngine/audio/StreamingMixPlayer.h>
+
+#include <SystemKit/audio/OfflineAudioOutput.h>
+#include <SystemKit/concurrency/SerialQueue.h>
+#include <SystemKit/time/VirtualTime.h>
+
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ve::test {
+
+using namespace std::chrono_literals;
+
+constexpr double rate = 48000;
+
+// A float WAV whose sample at (frame, channel) is `sample(frame, channel)`: read back exactly.
+inline void writeWav(const std::filesystem::path& path, int sampleRate, int channels, std::int64_t frames,
+                     const std::function<float(std::int64_t, int)>& sample)
+{
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = sampleRate;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    std::vector<float> samples(static_cast<std::size_t>(frames * channels));
+    for (std::int64_t frame = 0; frame < frames; ++frame) {
+        for (int channel = 0; channel < channels; ++channel) {
+            samples[static_cast<std::size_t>(frame * channels + channel)] = sample(frame, channel);
+        }
+    }
+    sf_writef_float(file, samples.data(), frames);
+    sf_close(file);
+}
+
+// The "counting" content: frame f is f / 2^20 on the left and its negative on the right, exact in
+// floats for 21 s at 48 kHz, so that a rendered sample tells which timeline frame it came from.
+inline float countingSample(std::int64_t frame, int channel)
+{
+    const float value = std::ldexp(static_cast<float>(frame), -20);
+    return channel == 0 ? value : -value;
+}
+
+inline float countedFrame(std::int64_t frame)
+{
+    return countingSample(frame, 0);
+}
+
+inline Track trackOf(const std::filesystem::path& file, double seconds, double startTime = 0, double sourceStart = 0)
+{
+    const TrackModel model(rate, static_cast<std::int64_t>(std::llround(seconds * rate)), 2, {});
+    TrackClip clip(QUuid::createUuid(), "clip", sk::FileURL(file), model, startTime, sourceStart);
+    return Track(QUuid::createUuid(), file.stem().string(), {clip}, 0, TrackCategory{"Audio", 0x808080});
+}
+
+class MixPlayerTest : public ::testing::Test {
+protected:
+    MixPlayerTest()
+    {
+        devices->setOutputs({{"speakers", "Speakers", 2, 48000}, {"headphones", "Headphones", 2, 48000},
+                             {"interface", "Interface", 2, 44100}});
+        devices->setDefaultOutputId("speakers");
+    }
+
+    ~MixPlayerTest() override { player.reset(); }
+
+    std::filesystem::path in(const std::string& name) const
+    {
+        return std::filesystem::path(folder.path().toStdString()) / name;
+    }
+
+    // Ten seconds of one level per channel.
+    std::filesystem::path levelFile(const std::string& name, float left, float right, double seconds = 10)
+    {
+        const std::filesystem::path path = in(name);
+        writeWav(path, static_cast<int>(rate), 2, static_cast<std::int64_t>(seconds * rate),
+                 [=](std::int64_t, int channel) { return channel == 0 ? left : right; });
+        return path;
+    }
+
+    std::filesystem::path countingFile(double seconds = 10)
+    {
+        const std::filesystem::path path = in("counting.wav");
+        writeWav(path, static_cast<int>(rate), 2, static_cast<std::int64_t>(seconds * rate), countingSample);
+        return path;
+    }
+
+    StreamingMixPlayer& makePlayer(MixerConfiguration configuration = MixerConfiguration::defaults())
+    {
+        player = std::make_unique<StreamingMixPlayer>(configuration, output, queue);
+        return *player;
+    }
+
+    // Past the 12 ms after which the prefetcher puts the lanes in place, and its first pass.
+    void settle() { time.advance(12ms); }
+
+    // Renders `frames` now in passes of `pass` frames; the left and right planes of what they made.
+    std::vector<float> pullLeft(std::int64_t frames, std::int64_t pass = 120) { return pulled(frames, pass)[0]; }
+
+    std::vector<std::vector<float>> pulled(std::int64_t frames, std::int64_t pass = 120)
+    {
+        output->clearRendered();
+        for (std::int64_t done = 0; done < frames; done += pass) {
+            output->pull(std::min(pass, frames - done));
+        }
+        return output->rendered();
+    }
+
+    QTemporaryDir folder;
+    sk::VirtualTime time;
+    std::shared_ptr<sk::audio::FakeOutputDeviceSource> devices = std::make_shared<sk::audio::FakeOutputDeviceSource>();
+    std::shared_ptr<sk::audio::OfflineAudioOutput> output = std::make_shared<sk::audio::OfflineAudioOutput>(devices);
+    std::shared_ptr<sk::VirtualSerialQueue> queue = std::make_shared<sk::VirtualSerialQueue>(time);
+    std::unique_ptr<StreamingMixPlayer> player;
+};
+
+} // namespace ve::test
