@@ -37,11 +37,12 @@ struct MixCells {
     // Above 0 once the lanes of the latest repositioning are in place; −n while repositioning n
     // waits for them, so that only its own ready callback can arm.
     RingIndexCell armedFlag{0};
-    // 1 while the render reads no ring: set when a pass returns silent, cleared before one reads.
+    // 1 while the render reads no ring: set when a pass returns silent (or by the player when it
+    // stops the output), cleared before a pass reads.
     RingIndexCell renderIdle{1};
     // 1 while the output is stopped by the player: no pass runs, the rings are free to reset.
     RingIndexCell outputStopped{1};
-    std::atomic<float> renderGain{0}; // the master gain; the render's own, and the player's while stopped
+    std::atomic<float> renderGain{0}; // the master gain: the render's, and the player's while stopped
 
     // Whether the prefetcher may reset rings now: no pass is reading them or can start to.
     bool ringsAtRest() const;

@@ -52,9 +52,12 @@ std::int64_t framesAt(double seconds, double rate)
 
 struct StreamingMixPlayer::Impl {
     std::shared_ptr<sk::audio::AudioOutput> output;
-    // A worker of the player's own is handed to the prefetchers without ownership, so that the
-    // blocks they leave on it never keep it alive: it goes with the player.
+    // The prefetch queue: a worker of the player's own, or the one given, which the player holds.
     std::unique_ptr<sk::SerialWorker> ownWorker;
+    std::shared_ptr<sk::SerialQueue> heldQueue;
+    // The same queue as the prefetchers get it, without ownership: the blocks they leave on it never
+    // keep it alive, so it never ends inside one of its own jobs. The player's reference outlives
+    // every call it makes to them.
     std::shared_ptr<sk::SerialQueue> queue;
     MixerConfiguration requestedConfiguration;
     MixerConfiguration config;
@@ -131,13 +134,14 @@ struct StreamingMixPlayer::Impl {
         return failure;
     }
 
-    // No pass runs after the output's stop, so the master gain is the player's to set: a later
-    // start fades in from silence and reads no ring before the lanes are armed.
+    // No pass runs after the output's stop, so the master gain and the idle cell are the player's
+    // to set: a later start fades in from silence, reading no ring before the lanes are armed.
     void stopOutput()
     {
         output->stop();
-        ring_index_store(&cells->outputStopped, 1, std::memory_order_seq_cst);
         cells->renderGain.store(0, std::memory_order_relaxed);
+        ring_index_store(&cells->renderIdle, 1, std::memory_order_seq_cst);
+        ring_index_store(&cells->outputStopped, 1, std::memory_order_seq_cst);
     }
 
     void ensureRings(std::int64_t laneCount)
@@ -276,11 +280,12 @@ StreamingMixPlayer::StreamingMixPlayer(MixerConfiguration configuration, std::sh
     Impl& d = *impl_;
     d.output = std::move(output);
     if (queue != nullptr) {
-        d.queue = std::move(queue);
+        d.heldQueue = std::move(queue);
     } else {
         d.ownWorker = std::make_unique<sk::SerialWorker>("com.velto.vEditorEngine.multitrack.prefetch");
-        d.queue = std::shared_ptr<sk::SerialQueue>(std::shared_ptr<sk::SerialQueue>(), d.ownWorker.get());
     }
+    sk::SerialQueue* prefetchQueue = d.heldQueue != nullptr ? d.heldQueue.get() : d.ownWorker.get();
+    d.queue = std::shared_ptr<sk::SerialQueue>(std::shared_ptr<sk::SerialQueue>(), prefetchQueue);
     d.requestedConfiguration = configuration;
 
     d.output->route(std::string());

@@ -1,7 +1,9 @@
 #pragma once
 
-// What the mix player's tests share: files of known content written in setup, tracks over them,
-// and a player on an offline output with its prefetch queue on virtual time.
+// What the mix player's tests share beside the playback ones: content that names its frame, tracks
+// over whole files, and a player on an offline output with its prefetch queue on virtual time.
+
+#include "PlaybackTestSupport.h"
 
 #include <vEditorEngine/audio/StreamingMixPlayer.h>
 
@@ -13,7 +15,6 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <chrono>
 #include <cmath>
@@ -30,26 +31,6 @@ using namespace std::chrono_literals;
 
 constexpr double rate = 48000;
 
-// A float WAV whose sample at (frame, channel) is `sample(frame, channel)`: read back exactly.
-inline void writeWav(const std::filesystem::path& path, int sampleRate, int channels, std::int64_t frames,
-                     const std::function<float(std::int64_t, int)>& sample)
-{
-    SF_INFO info{};
-    info.channels = channels;
-    info.samplerate = sampleRate;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    std::vector<float> samples(static_cast<std::size_t>(frames * channels));
-    for (std::int64_t frame = 0; frame < frames; ++frame) {
-        for (int channel = 0; channel < channels; ++channel) {
-            samples[static_cast<std::size_t>(frame * channels + channel)] = sample(frame, channel);
-        }
-    }
-    sf_writef_float(file, samples.data(), frames);
-    sf_close(file);
-}
-
 // The "counting" content: frame f is f / 2^20 on the left and its negative on the right, exact in
 // floats for 21 s at 48 kHz, so that a rendered sample tells which timeline frame it came from.
 inline float countingSample(std::int64_t frame, int channel)
@@ -63,18 +44,19 @@ inline float countedFrame(std::int64_t frame)
     return countingSample(frame, 0);
 }
 
-inline Track trackOf(const std::filesystem::path& file, double seconds, double startTime = 0, double sourceStart = 0)
+// One clip of the whole file from the timeline's start (or `startTime`), as a track of its own.
+inline Track trackOf(const std::filesystem::path& file, double seconds, double startTime = 0)
 {
-    const TrackModel model(rate, static_cast<std::int64_t>(std::llround(seconds * rate)), 2, {});
-    TrackClip clip(QUuid::createUuid(), "clip", sk::FileURL(file), model, startTime, sourceStart);
-    return Track(QUuid::createUuid(), file.stem().string(), {clip}, 0, TrackCategory{"Audio", 0x808080});
+    return makeTrack({makeClip(file, rate, static_cast<std::int64_t>(std::llround(seconds * rate)), 2, startTime)},
+                     file.stem().string());
 }
 
 class MixPlayerTest : public ::testing::Test {
 protected:
     MixPlayerTest()
     {
-        devices->setOutputs({{"speakers", "Speakers", 2, 48000}, {"headphones", "Headphones", 2, 48000},
+        devices->setOutputs({{"speakers", "Speakers", 2, 48000},
+                             {"headphones", "Headphones", 2, 48000},
                              {"interface", "Interface", 2, 44100}});
         devices->setDefaultOutputId("speakers");
     }
@@ -90,15 +72,15 @@ protected:
     std::filesystem::path levelFile(const std::string& name, float left, float right, double seconds = 10)
     {
         const std::filesystem::path path = in(name);
-        writeWav(path, static_cast<int>(rate), 2, static_cast<std::int64_t>(seconds * rate),
-                 [=](std::int64_t, int channel) { return channel == 0 ? left : right; });
+        writeWave(path, static_cast<int>(rate), 2, static_cast<std::int64_t>(seconds * rate),
+                  [=](std::int64_t, int channel) { return channel == 0 ? left : right; });
         return path;
     }
 
     std::filesystem::path countingFile(double seconds = 10)
     {
         const std::filesystem::path path = in("counting.wav");
-        writeWav(path, static_cast<int>(rate), 2, static_cast<std::int64_t>(seconds * rate), countingSample);
+        writeWave(path, static_cast<int>(rate), 2, static_cast<std::int64_t>(seconds * rate), countingSample);
         return path;
     }
 

@@ -1,0 +1,516 @@
+#include "MixPlayerTestSupport.h"
+
+#include <vEditorEngine/audio/MixerConfiguration.h>
+
+#include <SystemKit/logging/Logger.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace ve {
+namespace {
+
+using namespace std::chrono_literals;
+using test::countedFrame;
+using test::makeTrack;
+using test::MixPlayerTest;
+using test::trackOf;
+
+constexpr float tolerance = 1e-6F;
+
+// ---- MixerConfiguration ----
+
+TEST(MixerConfigurationTest, DefaultsAreTheDeviceRateStereoAndAbout0_68SecondsOfRing)
+{
+    const MixerConfiguration defaults = MixerConfiguration::defaults();
+    EXPECT_EQ(defaults.outputSampleRate, 0);
+    EXPECT_EQ(defaults.channelCount, 2);
+    EXPECT_EQ(defaults.ringBufferDuration, 0.68);
+    EXPECT_EQ(defaults.prefetchChunkFrames, 4096);
+    EXPECT_EQ(defaults.maxTracks, 512);
+    EXPECT_EQ(MixerConfiguration::trackLimit, 512);
+    EXPECT_EQ(defaults, MixerConfiguration{});
+}
+
+TEST(MixerConfigurationTest, ThePlayerClampsEachField)
+{
+    struct Case {
+        MixerConfiguration given;
+        MixerConfiguration clamped;
+    };
+    const std::vector<Case> cases{
+        {{0, 0, 0.01, 100, 10000}, {48000, 1, 0.1, 256, 512}},
+        {{0, 9, 11, 300000, 0}, {48000, 8, 10, 262144, 1}},
+        {{96000, -3, std::nan(""), 4096, -5}, {48000, 1, 0.1, 4096, 1}},
+        {{0, 4, 2.5, 8192, 64}, {48000, 4, 2.5, 8192, 64}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.given.clamped(48000), c.clamped) << c.given.channelCount << " channels";
+    }
+}
+
+TEST(MixerConfigurationTest, EffectiveRingDurationIsWhatThePowerOfTwoRingHolds)
+{
+    struct Case {
+        std::int64_t channels;
+        double seconds;
+        double rate;
+        double expected;
+    };
+    const std::vector<Case> cases{
+        {2, 0.68, 44100, 65536.0 / 2 / 44100}, // 59,976 samples round up to 65,536
+        {2, 0.68, 48000, 65536.0 / 2 / 48000}, {1, 0.1, 48000, 8192.0 / 48000},
+        {0, 0.1, 48000, 8192.0 / 48000}, // no channels counts as one
+        {2, 0, 48000, 2.0 / 2 / 48000},  // never below two samples
+        {3, 1, 1000, 4096.0 / 3 / 1000}, // 3,000 samples: 4,096 slots
+    };
+    for (const Case& c : cases) {
+        MixerConfiguration configuration;
+        configuration.channelCount = c.channels;
+        configuration.ringBufferDuration = c.seconds;
+        EXPECT_DOUBLE_EQ(configuration.effectiveRingDuration(c.rate), c.expected)
+            << c.channels << " channels, " << c.seconds << " s at " << c.rate;
+    }
+}
+
+// ---- The player ----
+
+TEST_F(MixPlayerTest, RunsAtTheRateAskedForElseTheDevicesElse44_1kHz)
+{
+    struct Case {
+        double deviceRate;
+        double requested;
+        double expected;
+    };
+    for (const Case& c : std::vector<Case>{{48000, 0, 48000}, {0, 0, 44100}, {48000, 96000, 96000}}) {
+        devices->setOutputs({{"speakers", "Speakers", 2, c.deviceRate}});
+        MixerConfiguration configuration;
+        configuration.outputSampleRate = c.requested;
+        const StreamingMixPlayer& p = makePlayer(configuration);
+        EXPECT_EQ(p.outputRate(), c.expected) << "device at " << c.deviceRate << ", asked for " << c.requested;
+        EXPECT_EQ(p.configuration().outputSampleRate, c.expected);
+    }
+}
+
+TEST_F(MixPlayerTest, BeforeAnyTracksTheTimeIsZeroAndNothingPlays)
+{
+    const StreamingMixPlayer& p = makePlayer();
+    EXPECT_EQ(p.currentTime(), 0);
+    EXPECT_FALSE(p.isPlaying());
+}
+
+TEST_F(MixPlayerTest, MixesEveryLaneTimesItsGainAndAZeroGainMutes)
+{
+    const Track a = trackOf(levelFile("a.wav", 0.25F, -0.25F), 10);
+    const Track b = trackOf(levelFile("b.wav", 0.125F, 0.0625F), 10);
+    StreamingMixPlayer& p = makePlayer();
+    p.setTracks({a, b});
+    settle();
+    p.play();
+    pulled(240); // the fade-in
+
+    struct Step {
+        TrackGains gains;
+        float left;
+        float right;
+    };
+    const std::vector<Step> steps{
+        {{}, 0.375F, -0.1875F},                          // 1.0 each after setTracks
+        {{{a.id, 0.5F}, {b.id, 0.0F}}, 0.125F, -0.125F}, // b muted
+        {{{b.id, 2.0F}}, 0.375F, 0.0F},                  // a keeps its 0.5
+    };
+    for (const Step& step : steps) {
+        p.setGains(step.gains);
+        const auto planes = pulled(240);
+        for (std::size_t k = 0; k < 240; ++k) {
+            ASSERT_EQ(planes[0][k], step.left) << "frame " << k;
+            ASSERT_EQ(planes[1][k], step.right) << "frame " << k;
+        }
+    }
+
+    // The same tracks again: every gain is back to 1.0 until the next setGains.
+    p.setTracks({a, b});
+    pulled(480);
+    settle();
+    pulled(240);
+    const auto planes = pulled(240);
+    EXPECT_EQ(planes[0].back(), 0.375F);
+    EXPECT_EQ(planes[1].back(), -0.1875F);
+}
+
+TEST_F(MixPlayerTest, PlayAndPauseRampTheMasterGainOverExactly5Milliseconds)
+{
+    StreamingMixPlayer& p = makePlayer();
+    p.setTracks({trackOf(levelFile("half.wav", 0.5F, -0.25F), 10)});
+    settle();
+
+    p.play();
+    auto planes = pulled(480); // 240 frames are 5 ms at 48 kHz
+    for (std::size_t k = 0; k < 240; ++k) {
+        const float gain = static_cast<float>(k) / 240.0F;
+        ASSERT_NEAR(planes[0][k], 0.5F * gain, tolerance) << "frame " << k;
+        ASSERT_NEAR(planes[1][k], -0.25F * gain, tolerance) << "frame " << k;
+    }
+    for (std::size_t k = 240; k < 480; ++k) {
+        ASSERT_EQ(planes[0][k], 0.5F) << "frame " << k;
+    }
+
+    p.pause();
+    EXPECT_FALSE(p.isPlaying());
+    planes = pulled(480);
+    for (std::size_t k = 0; k < 240; ++k) {
+        const float gain = 1.0F - static_cast<float>(k) / 240.0F;
+        ASSERT_NEAR(planes[0][k], 0.5F * gain, tolerance) << "frame " << k;
+        ASSERT_NEAR(planes[1][k], -0.25F * gain, tolerance) << "frame " << k;
+    }
+    for (std::size_t k = 240; k < 480; ++k) {
+        ASSERT_EQ(planes[0][k], 0.0F) << "frame " << k;
+    }
+    // The fade played on; after it the position stands.
+    EXPECT_DOUBLE_EQ(p.currentTime(), 720 / test::rate);
+    pulled(4800);
+    EXPECT_DOUBLE_EQ(p.currentTime(), 720 / test::rate);
+}
+
+TEST_F(MixPlayerTest, PauseThenPlayResumesWhereItWasWithoutRepositioning)
+{
+    StreamingMixPlayer& p = makePlayer();
+    p.setTracks({trackOf(countingFile(), 10)});
+    settle();
+    p.play();
+    auto left = pullLeft(480);
+    EXPECT_EQ(left[300], countedFrame(300));
+
+    p.pause();
+    left = pullLeft(480);
+    EXPECT_EQ(left[0], countedFrame(480));
+    EXPECT_NEAR(left[120], countedFrame(600) * 0.5F, tolerance);
+    EXPECT_EQ(left[240], 0.0F);
+    time.advance(200ms); // the prefetcher idles; nothing is reset or moved
+
+    p.play();
+    left = pullLeft(480);
+    for (std::size_t k = 0; k < 240; ++k) {
+        ASSERT_NEAR(left[k], countedFrame(720 + static_cast<std::int64_t>(k)) * static_cast<float>(k) / 240.0F,
+                    tolerance)
+            << "frame " << k;
+    }
+    EXPECT_EQ(left[300], countedFrame(1020));
+    EXPECT_DOUBLE_EQ(p.currentTime(), 1200 / test::rate);
+}
+
+class SeekWhilePlayingTest : public MixPlayerTest, public ::testing::WithParamInterface<double> {
+protected:
+    // Renders in periods of 480 frames, 10 ms each, letting the prefetcher run between them.
+    void playThrough(std::int64_t frames)
+    {
+        for (std::int64_t done = 0; done < frames; done += 480) {
+            time.advance(10ms);
+            output->pull(std::min<std::int64_t>(480, frames - done));
+        }
+    }
+};
+
+TEST_P(SeekWhilePlayingTest, FadesOutStaysSilentUntilArmedAndFadesInAtTheNewPlace)
+{
+    const double target = GetParam();
+    const std::int64_t targetFrame = std::llround(target * test::rate);
+    StreamingMixPlayer& p = makePlayer();
+    p.setTracks({trackOf(countingFile(), 10)});
+    settle();
+    p.play();
+    playThrough(9600); // 0.2 s
+
+    p.seek(target);
+    EXPECT_TRUE(p.isPlaying());
+    EXPECT_DOUBLE_EQ(p.currentTime(), target);
+    auto left = pullLeft(240);
+    EXPECT_EQ(left[0], countedFrame(9600)) << "the old place fades out";
+    for (std::size_t k = 0; k < 240; ++k) {
+        ASSERT_NEAR(left[k],
+                    countedFrame(9600 + static_cast<std::int64_t>(k)) * (1.0F - static_cast<float>(k) / 240.0F),
+                    tolerance)
+            << "frame " << k;
+    }
+    left = pullLeft(960);
+    for (std::size_t k = 0; k < left.size(); ++k) {
+        ASSERT_EQ(left[k], 0.0F) << "frame " << k << " before the lanes are in place";
+    }
+    EXPECT_DOUBLE_EQ(p.currentTime(), target);
+
+    settle();
+    left = pullLeft(480);
+    for (std::size_t k = 0; k < 240; ++k) {
+        ASSERT_NEAR(left[k], countedFrame(targetFrame + static_cast<std::int64_t>(k)) * static_cast<float>(k) / 240.0F,
+                    tolerance)
+            << "frame " << k;
+    }
+    for (std::size_t k = 240; k < 480; ++k) {
+        ASSERT_EQ(left[k], countedFrame(targetFrame + static_cast<std::int64_t>(k))) << "frame " << k;
+    }
+    EXPECT_DOUBLE_EQ(p.currentTime(), static_cast<double>(targetFrame + 480) / test::rate);
+}
+
+// Ahead, and back to an earlier time as the timeline's loop jumps.
+INSTANTIATE_TEST_SUITE_P(AheadAndBack, SeekWhilePlayingTest, ::testing::Values(1.0, 0.05));
+
+TEST_F(MixPlayerTest, OfTwoSeeksWithin12MillisecondsOnlyTheLaterArms)
+{
+    StreamingMixPlayer& p = makePlayer();
+    p.setTracks({trackOf(countingFile(), 10)});
+    settle();
+    p.play();
+    pullLeft(480);
+
+    p.seek(1.0);
+    pullLeft(480); // fades out, then silent
+    time.advance(6ms);
+    p.seek(2.0);
+    time.advance(6ms); // the first repositioning is done now, and may not arm
+    auto left = pullLeft(960);
+    for (std::size_t k = 0; k < left.size(); ++k) {
+        ASSERT_EQ(left[k], 0.0F) << "frame " << k << " armed by the older seek";
+    }
+    EXPECT_DOUBLE_EQ(p.currentTime(), 2.0);
+
+    time.advance(6ms);
+    left = pullLeft(480);
+    EXPECT_NEAR(left[120], countedFrame(96120) * 0.5F, tolerance);
+    EXPECT_EQ(left[300], countedFrame(96300));
+}
+
+TEST_F(MixPlayerTest, StopFadesOutAndTheNextPlayStartsFromTheBeginning)
+{
+    StreamingMixPlayer& p = makePlayer();
+    p.setTracks({trackOf(countingFile(), 10)});
+    settle();
+    p.play();
+    pullLeft(960);
+
+    p.stop();
+    EXPECT_FALSE(p.isPlaying());
+    EXPECT_EQ(p.currentTime(), 0);
+    auto left = pullLeft(720);
+    EXPECT_EQ(left[0], countedFrame(960));
+    EXPECT_NEAR(left[120], countedFrame(1080) * 0.5F, tolerance);
+    EXPECT_EQ(left[240], 0.0F);
+    EXPECT_EQ(left[719], 0.0F);
+    settle();
+    left = pullLeft(480);
+    EXPECT_EQ(*std::max_element(left.begin(), left.end()), 0.0F) << "armed but not playing";
+    EXPECT_EQ(p.currentTime(), 0);
+
+    p.play();
+    left = pullLeft(480);
+    EXPECT_NEAR(left[120], countedFrame(120) * 0.5F, tolerance);
+    EXPECT_EQ(left[300], countedFrame(300));
+}
+
+TEST_F(MixPlayerTest, SixHundredTracksMixTheFirst512AndSayOncePerCall)
+{
+    MixerConfiguration configuration;
+    configuration.ringBufferDuration = 0.1; // 512 rings of 64 KiB
+    StreamingMixPlayer& p = makePlayer(configuration);
+    const auto quiet = levelFile("quiet.wav", 1.0F / 1024, -1.0F / 1024);
+    const auto loud = levelFile("loud.wav", 0.25F, 0.25F);
+    std::vector<Track> tracks;
+    for (int i = 0; i < 512; ++i) {
+        tracks.push_back(trackOf(quiet, 10));
+    }
+    for (int i = 512; i < 599; ++i) {
+        tracks.push_back(trackOf(loud, 10));
+    }
+    tracks.push_back(trackOf(loud, 10, 20)); // the timeline's end: 30 s
+
+    const sk::log::ScopedCapture capture;
+    p.setTracks(tracks);
+    const std::string line = "setTracks: 600 lanes but maxTracks is 512 — lanes beyond it are silent";
+    EXPECT_EQ(capture.lines("vEditorEngine", "mix-player"), std::vector<std::string>{line});
+
+    settle();
+    p.play();
+    pulled(240);
+    const auto planes = pulled(240);
+    EXPECT_EQ(planes[0].back(), 0.5F);
+    EXPECT_EQ(planes[1].back(), -0.5F);
+
+    p.setGains({{tracks[550].id, 0.0F}, {tracks[599].id, 0.0F}}); // beyond the lanes: nothing
+    EXPECT_EQ(pulled(240)[0].back(), 0.5F);
+
+    p.seek(100);
+    EXPECT_DOUBLE_EQ(p.currentTime(), 30.0) << "the duration covers every track";
+
+    p.setTracks(tracks);
+    EXPECT_EQ(capture.lines("vEditorEngine", "mix-player"), (std::vector<std::string>{line, line}));
+}
+
+TEST_F(MixPlayerTest, ADeviceChangeToAnotherRateRebuildsKeepsTheTimeAndPlaysOn)
+{
+    StreamingMixPlayer& p = makePlayer();
+    p.setTracks({trackOf(levelFile("half.wav", 0.5F, 0.5F), 10)});
+    settle();
+    p.play();
+    pulled(4800); // 0.1 s
+
+    const sk::log::ScopedCapture capture;
+    devices->setOutputs({{"speakers", "Speakers", 2, 44100}});
+    devices->changed();
+    time.runUntilIdle();
+
+    EXPECT_EQ(capture.lines("vEditorEngine", "mix-player"),
+              std::vector<std::string>{
+                  "configuration change: rebuilding graph 48000.000000 → 44100.000000 Hz, 1 lanes, wasPlaying=true"});
+    EXPECT_EQ(p.outputRate(), 44100);
+    EXPECT_TRUE(p.isPlaying());
+    EXPECT_TRUE(output->isRunning());
+    EXPECT_EQ(output->runningSampleRate(), 44100);
+    EXPECT_DOUBLE_EQ(p.currentTime(), 0.1);
+
+    settle();
+    pulled(2205);
+    const auto left = pullLeft(441);
+    EXPECT_NEAR(left.front(), 0.5F, 1e-3F);
+    EXPECT_NEAR(left.back(), 0.5F, 1e-3F);
+    EXPECT_DOUBLE_EQ(p.currentTime(), 0.1 + 2646 / 44100.0);
+}
+
+TEST_F(MixPlayerTest, AFailedStartIsLoggedAndLeavesThePlayerPaused)
+{
+    StreamingMixPlayer& p = makePlayer();
+    p.setTracks({trackOf(levelFile("half.wav", 0.5F, 0.5F), 10)});
+    settle();
+
+    const sk::log::ScopedCapture capture;
+    output->failNextStart("the device is busy");
+    p.play();
+    EXPECT_EQ(capture.lines("vEditorEngine", "mix-player"),
+              std::vector<std::string>{"engine.start failed at 48000.000000 Hz: the device is busy"});
+    EXPECT_FALSE(p.isPlaying());
+    EXPECT_FALSE(output->isRunning());
+
+    p.play();
+    EXPECT_TRUE(p.isPlaying());
+    EXPECT_EQ(pullLeft(480)[300], 0.5F);
+
+    // A restart after a configuration change that fails leaves it paused too.
+    output->failNextStart("the device went away");
+    output->postConfigurationChange();
+    time.runUntilIdle();
+    EXPECT_FALSE(p.isPlaying());
+    EXPECT_EQ(capture.lines("vEditorEngine", "mix-player").back(),
+              "engine.start failed at 48000.000000 Hz: the device went away");
+}
+
+TEST_F(MixPlayerTest, SetOutputDeviceWhileRunningRestartsThereAndPlaysOn)
+{
+    StreamingMixPlayer& p = makePlayer();
+    p.setTracks({trackOf(levelFile("half.wav", 0.5F, 0.5F), 10)});
+    settle();
+    p.play();
+    pulled(480);
+
+    p.setOutputDevice("headphones");
+    EXPECT_EQ(output->routedDeviceId(), "headphones");
+    EXPECT_TRUE(output->isRunning());
+    EXPECT_EQ(output->startCount(), 2);
+    EXPECT_TRUE(p.isPlaying());
+    auto left = pullLeft(480); // fades in again on the new device
+    EXPECT_NEAR(left[120], 0.25F, tolerance);
+    EXPECT_EQ(left[300], 0.5F);
+
+    p.setOutputDevice("interface"); // at 44.1 kHz: a new graph
+    EXPECT_EQ(output->routedDeviceId(), "interface");
+    EXPECT_EQ(p.outputRate(), 44100);
+    EXPECT_EQ(output->runningSampleRate(), 44100);
+    EXPECT_TRUE(p.isPlaying());
+
+    p.setOutputDevice(std::nullopt); // the default again
+    EXPECT_EQ(output->routedDeviceId(), "speakers");
+    EXPECT_EQ(output->runningSampleRate(), 48000);
+    EXPECT_TRUE(output->isRunning());
+}
+
+TEST_F(MixPlayerTest, SetOutputDeviceWhileStoppedOnlyRoutes)
+{
+    StreamingMixPlayer& p = makePlayer();
+    p.setOutputDevice("headphones");
+    EXPECT_EQ(output->routedDeviceId(), "headphones");
+    EXPECT_EQ(output->startCount(), 0);
+    EXPECT_FALSE(output->isRunning());
+
+    p.setOutputDevice("interface");
+    EXPECT_EQ(p.outputRate(), 44100);
+    p.setOutputDevice("no such device");
+    EXPECT_EQ(output->routedDeviceId(), "speakers");
+    EXPECT_EQ(p.outputRate(), 48000);
+    EXPECT_EQ(output->startCount(), 0);
+}
+
+TEST_F(MixPlayerTest, SeekStaysWithinTheTimeline)
+{
+    StreamingMixPlayer& p = makePlayer();
+    p.setTracks({trackOf(levelFile("a.wav", 0.5F, 0.5F), 10)});
+    struct Case {
+        double seconds;
+        double expected;
+    };
+    for (const Case& c : std::vector<Case>{{-3, 0}, {25, 10}, {4.5, 4.5}, {std::nan(""), 0}}) {
+        p.seek(c.seconds);
+        EXPECT_DOUBLE_EQ(p.currentTime(), c.expected) << "seek to " << c.seconds;
+    }
+    p.setTracks({makeTrack({})});
+    p.seek(3);
+    EXPECT_EQ(p.currentTime(), 0) << "no clips";
+}
+
+TEST_F(MixPlayerTest, GainsForUnknownTracksOrTracksBeyondTheLanesChangeNothing)
+{
+    MixerConfiguration configuration;
+    configuration.maxTracks = 2;
+    StreamingMixPlayer& p = makePlayer(configuration);
+    const Track a = trackOf(levelFile("a.wav", 0.25F, 0.25F), 10);
+    const Track b = trackOf(levelFile("b.wav", 0.125F, 0.125F), 10);
+    const Track c = trackOf(levelFile("c.wav", 0.5F, 0.5F), 10);
+    p.setTracks({a, b, c});
+    settle();
+    p.play();
+    pulled(240);
+    EXPECT_EQ(pullLeft(240).back(), 0.375F);
+
+    p.setGains({{QUuid::createUuid(), 0.0F}, {c.id, 0.0F}});
+    EXPECT_EQ(pullLeft(240).back(), 0.375F);
+    p.setGains({{b.id, 0.0F}});
+    EXPECT_EQ(pullLeft(240).back(), 0.25F);
+}
+
+TEST_F(MixPlayerTest, NoRingIsResetBeforeTheRenderHasGoneSilent)
+{
+    StreamingMixPlayer& p = makePlayer();
+    p.setTracks({trackOf(countingFile(), 10)});
+    settle();
+    p.play();
+    pullLeft(480);
+
+    // The render has not run since the seek: it may still be reading, so the lane waits.
+    p.seek(1.0);
+    time.advance(30ms);
+    auto left = pullLeft(240);
+    EXPECT_EQ(left[0], countedFrame(480)) << "the ring was reset under the render";
+    EXPECT_NEAR(left[239], countedFrame(719) / 240.0F, tolerance);
+    left = pullLeft(240);
+    EXPECT_EQ(left[239], 0.0F);
+
+    // Silent now: the next retry repositions the lane and arms.
+    time.advance(2ms);
+    left = pullLeft(480);
+    EXPECT_NEAR(left[120], countedFrame(48120) * 0.5F, tolerance);
+    EXPECT_EQ(left[300], countedFrame(48300));
+}
+
+} // namespace
+} // namespace ve
