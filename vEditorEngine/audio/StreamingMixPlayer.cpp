@@ -71,7 +71,6 @@ struct StreamingMixPlayer::Impl {
     std::vector<std::shared_ptr<SampleRingBuffer>> rings;
     std::int64_t ringSampleCapacity = 0;
     float rampStep = 0;
-    std::vector<QUuid> trackIDs;
     std::map<QUuid, std::int64_t> laneIndexByID;
     std::int64_t repositionings = 0;
 
@@ -173,12 +172,10 @@ void StreamingMixPlayer::Impl::setTracks(const std::vector<Track>& tracks)
     }
     ensureRings(laneCount);
 
-    trackIDs.clear();
+    // Every track has an index, those beyond the lanes too; of a repeated id the later one counts.
     laneIndexByID.clear();
     for (std::int64_t i = 0; i < total; ++i) {
-        const QUuid& id = tracks[static_cast<std::size_t>(i)].id;
-        trackIDs.push_back(id);
-        laneIndexByID[id] = i;
+        laneIndexByID[tracks[static_cast<std::size_t>(i)].id] = i;
     }
 
     const std::int64_t number = beginRepositioning();
@@ -255,6 +252,8 @@ void StreamingMixPlayer::Impl::play()
         ring_index_store(&cells->playingFlag, 1);
         return;
     }
+    // Also after the output stopped by itself: no pass may run while the graph may be rebuilt.
+    stopOutput();
     refreshOutputFormat();
     if (const std::optional<std::string> failure = startOutput()) {
         logger().error("engine.start failed at ", sk::log::pub(sk::text::formatFixed(rate())),
@@ -378,6 +377,7 @@ void StreamingMixPlayer::setOutputDevice(const std::optional<std::string>& uid)
     Impl& d = *impl_;
     d.desiredOutputUID = uid;
     if (!d.output->isRunning()) {
+        d.stopOutput();
         d.refreshOutputFormat();
         return;
     }
