@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <stdexcept>
 
 namespace ve::internal {
 
@@ -44,6 +45,9 @@ PrefetchLane::PrefetchLane(const Track& track, std::shared_ptr<SampleRingBuffer>
     , clips(std::move(sortedClips))
     , fillFrame(startFrame)
 {
+    if (!this->ring) {
+        throw std::invalid_argument("TrackPrefetcher: a lane without a ring");
+    }
     timeline.outputRate = outputRate;
     timeline.clips.reserve(clips.size());
     for (const TrackClip& clip : clips) {

@@ -1,12 +1,9 @@
-#include "PlaybackTestSupport.h"
+#include "TrackPrefetcherFixture.h"
 
 #include <vEditorEngine/audio/TrackPrefetcher.h>
 
-#include <SystemKit/concurrency/SerialQueue.h>
+#include <SystemKit/audio/AudioFile.h>
 #include <SystemKit/tests/audio/OpenWatch.h>
-#include <SystemKit/time/VirtualTime.h>
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -24,155 +21,15 @@ namespace ve {
 namespace {
 
 using namespace std::chrono_literals;
-using Segment = TimelineSampleSource::Segment;
+using test::at;
 using test::drain;
 using test::makeClip;
 using test::makeTrack;
 using test::rampSample;
+using test::ringOf;
+using test::Rings;
+using test::TrackPrefetcherTest;
 using test::writeWave;
-using Rings = std::vector<std::shared_ptr<SampleRingBuffer>>;
-
-class TrackPrefetcherTest : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
-        for (const auto& prefetcher : made) {
-            prefetcher->stop();
-        }
-        time.advance(1s);
-    }
-
-    std::filesystem::path in(const std::string& name) const
-    {
-        return std::filesystem::path(folder.path().toStdString()) / name;
-    }
-
-    std::shared_ptr<TrackPrefetcher> make(double rate = 48000, int channels = 2, std::int64_t chunkFrames = 4096,
-                                          TrackPrefetcher::ResetPermission permission = {})
-    {
-        made.push_back(TrackPrefetcher::make(queue, rate, channels, chunkFrames, std::move(permission)));
-        return made.back();
-    }
-
-    // Hands a configuration to the queue, as the player does once its delay has passed, and lets
-    // the queue run what is due now.
-    void configure(const std::shared_ptr<TrackPrefetcher>& prefetcher, std::vector<Track> tracks, Rings rings,
-                   std::int64_t startFrame = 0, double rate = 48000, std::function<void()> ready = {})
-    {
-        queue->async([prefetcher, tracks = std::move(tracks), rings = std::move(rings), startFrame, rate,
-                      ready = std::move(ready)]() mutable {
-            prefetcher->configure(std::move(tracks), std::move(rings), startFrame, rate, std::move(ready));
-        });
-        time.advance(0ms);
-    }
-
-    std::int64_t nowMs() const
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(time.monotonicNow().time_since_epoch()).count();
-    }
-
-    // What the ring delivers while the prefetcher refills it every pass, at least `samples` of it.
-    std::vector<float> collect(SampleRingBuffer& ring, std::size_t samples)
-    {
-        std::vector<float> taken;
-        for (int step = 0; taken.size() < samples && step < 100000; ++step) {
-            const std::vector<float> more = drain(ring);
-            taken.insert(taken.end(), more.begin(), more.end());
-            time.advance(1ms);
-        }
-        return taken;
-    }
-
-    // The moments (ms) at which passes ran while time moved on by `span`, one millisecond at a time.
-    std::vector<std::int64_t> passTimes(const TrackPrefetcher& prefetcher, std::chrono::milliseconds span,
-                                        const std::function<void(std::int64_t)>& afterPass = {})
-    {
-        std::vector<std::int64_t> times;
-        std::int64_t seen = prefetcher.wakeCount();
-        for (auto elapsed = 0ms; elapsed < span; elapsed += 1ms) {
-            time.advance(1ms);
-            if (prefetcher.wakeCount() != seen) {
-                seen = prefetcher.wakeCount();
-                times.push_back(nowMs());
-                if (afterPass) {
-                    afterPass(nowMs());
-                }
-            }
-        }
-        return times;
-    }
-
-    static std::vector<std::int64_t> gaps(const std::vector<std::int64_t>& times)
-    {
-        std::vector<std::int64_t> result;
-        for (std::size_t i = 1; i < times.size(); ++i) {
-            result.push_back(times[i] - times[i - 1]);
-        }
-        return result;
-    }
-
-    QTemporaryDir folder;
-    sk::VirtualTime time;
-    std::shared_ptr<sk::VirtualSerialQueue> queue = std::make_shared<sk::VirtualSerialQueue>(time);
-    std::vector<std::shared_ptr<TrackPrefetcher>> made;
-};
-
-std::shared_ptr<SampleRingBuffer> ringOf(std::int64_t samples)
-{
-    return std::make_shared<SampleRingBuffer>(samples);
-}
-
-// Frame `frame` of channel `channel` in interleaved samples.
-float at(const std::vector<float>& samples, int channels, std::int64_t frame, int channel)
-{
-    return samples.at(static_cast<std::size_t>(frame * channels + channel));
-}
-
-TEST(TimelineSampleSourceTest, SegmentsCoverGapsOverlapsAndEmptyClips)
-{
-    const TimelineSampleSource source{{
-                                          {1.0, 0.5, 0.25}, // 48,000 ..< 72,000
-                                          {1.25, 1.0, 3.0}, // 60,000 ..< 108,000, under the first
-                                          {3.0, 0.0, 0.0},  // no frames at all
-                                          {4.0, 0.5, 0.0},  // 192,000 ..< 216,000
-                                      },
-                                      48000};
-    struct Case {
-        std::int64_t frame;
-        Segment expected;
-    };
-    const std::vector<Case> cases = {
-        {0, {Segment::Kind::silence, 0, 0, 48000}},
-        {47999, {Segment::Kind::silence, 0, 0, 1}},
-        {48000, {Segment::Kind::clip, 0, 0.25, 24000}},
-        {60000, {Segment::Kind::clip, 0, 0.5, 12000}}, // the earlier clip plays to its end
-        {72000, {Segment::Kind::clip, 1, 3.25, 36000}},
-        {108000, {Segment::Kind::silence, 0, 0, 36000}}, // up to the empty clip's place
-        {144000, {Segment::Kind::silence, 0, 0, 48000}}, // which is skipped
-        {192000, {Segment::Kind::clip, 3, 0.0, 24000}},
-        {216000, {Segment::Kind::endOfContent, 0, 0, 0}},
-        {1000000, {Segment::Kind::endOfContent, 0, 0, 0}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(source.segment(c.frame), c.expected) << "frame " << c.frame;
-    }
-}
-
-TEST(TimelineSampleSourceTest, ClipEdgesRoundHalfAwayFromZero)
-{
-    // At 4 Hz: 2.5 frames → 3, 3.5 → 4, −2.5 → −3.
-    const TimelineSampleSource later{{{0.625, 0.25, 0.0}}, 4};
-    EXPECT_EQ(later.segment(0), (Segment{Segment::Kind::silence, 0, 0, 3}));
-    EXPECT_EQ(later.segment(3), (Segment{Segment::Kind::clip, 0, 0.125, 1}));
-    EXPECT_EQ(later.segment(4), Segment{});
-
-    const TimelineSampleSource earlier{{{-0.625, 1.25, 1.0}}, 4};
-    EXPECT_EQ(earlier.segment(-3), (Segment{Segment::Kind::clip, 0, 0.875, 6}));
-    EXPECT_EQ(earlier.segment(0), (Segment{Segment::Kind::clip, 0, 1.625, 3}));
-
-    EXPECT_EQ(TimelineSampleSource{}.segment(0), Segment{});
-    EXPECT_EQ(ClipTiming(makeClip("/nowhere.wav", 48000, 4800, 1, 2.0, 0.5, 0.25)), ClipTiming(2.0, 0.25, 0.5));
-}
 
 TEST_F(TrackPrefetcherTest, ATrackWithoutClipsIsSilentFromTheFirstPassWhichComesBeforeReady)
 {
@@ -244,28 +101,54 @@ TEST_F(TrackPrefetcherTest, WakeRepositionsMidClipAfterTwelveMilliseconds)
     }
 }
 
-TEST_F(TrackPrefetcherTest, AMissingFileIsSilenceOfItsLengthAndLaterClipsStayOnTime)
+// The frames a reader really delivers from a file.
+std::int64_t framesReadable(const std::filesystem::path& file)
+{
+    sk::audio::AudioFileReader reader(file);
+    sk::audio::AudioBuffer buffer(reader.channelCount(), 4096);
+    std::int64_t frames = 0;
+    while (const std::int64_t got = reader.read(buffer)) {
+        frames += got;
+    }
+    return frames;
+}
+
+TEST_F(TrackPrefetcherTest, MissingAndShortFilesAreSilenceOfExactlyTheirFramesAndLaterClipsStayOnTime)
 {
     writeWave(in("present.wav"), 48000, 2, 24000);
+    writeWave(in("cut.wav"), 48000, 2, 24000);
+    std::filesystem::resize_file(in("cut.wav"), std::filesystem::file_size(in("cut.wav")) / 2);
+    const std::int64_t cutFrames = framesReadable(in("cut.wav"));
+    ASSERT_GT(cutFrames, 0);
+    ASSERT_LT(cutFrames, 24000);
     const auto prefetcher = make(48000, 2, 1000);
     const auto ring = ringOf(1 << 14);
     configure(prefetcher,
               {makeTrack({makeClip(in("missing.wav"), 48000, 48000, 2, 0.0, 0.0, 0.5),
-                          makeClip(in("present.wav"), 48000, 24000, 2, 0.5)})},
+                          makeClip(in("present.wav"), 48000, 24000, 2, 0.5),
+                          makeClip(in("cut.wav"), 48000, 24000, 2, 1.0), // its model claims 0.5 s
+                          makeClip(in("present.wav"), 48000, 24000, 2, 1.5)})},
               {ring});
 
-    const std::vector<float> samples = collect(*ring, 2 * 60000);
-    ASSERT_GE(samples.size(), 2U * 60000);
-    for (std::int64_t frame = 0; frame < 24000; ++frame) {
-        ASSERT_EQ(at(samples, 2, frame, 0), 0.0F) << frame;
+    const std::vector<float> samples = collect(*ring, 2 * 100000);
+    ASSERT_GE(samples.size(), 2U * 100000);
+    // What each timeline frame should hold in the second channel.
+    const auto expected = [&](std::int64_t frame) {
+        if (frame >= 24000 && frame < 48000) {
+            return rampSample(frame - 24000, 1);
+        }
+        if (frame >= 48000 && frame < 48000 + cutFrames) {
+            return rampSample(frame - 48000, 1);
+        }
+        if (frame >= 72000 && frame < 96000) {
+            return rampSample(frame - 72000, 1);
+        }
+        return 0.0F;
+    };
+    for (std::int64_t frame = 0; frame < 100000; ++frame) {
+        ASSERT_EQ(at(samples, 2, frame, 1), expected(frame)) << frame;
     }
-    for (std::int64_t frame = 24000; frame < 48000; ++frame) {
-        ASSERT_EQ(at(samples, 2, frame, 1), rampSample(frame - 24000, 1)) << frame;
-    }
-    for (std::int64_t frame = 48000; frame < 60000; ++frame) {
-        ASSERT_EQ(at(samples, 2, frame, 0), 0.0F) << frame;
-    }
-    EXPECT_EQ(prefetcher->laneOpenFileCount(0), 1U);
+    EXPECT_EQ(prefetcher->laneOpenFileCount(0), 2U);
 }
 
 TEST_F(TrackPrefetcherTest, TwoClipsOfOneFileShareItsReader)
@@ -290,39 +173,43 @@ TEST_F(TrackPrefetcherTest, TwoClipsOfOneFileShareItsReader)
     EXPECT_EQ(samples.at(2399), rampSample(5999, 0));
 }
 
-// The descriptors of this process open on files of the folder.
-std::size_t openDescriptorsIn(const std::filesystem::path& folder)
+// The names of the folder's files this process holds open.
+std::set<std::string> filesOpenIn(const std::filesystem::path& folder)
 {
-    std::size_t count = 0;
+    std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code error;
         const auto target = std::filesystem::read_symlink(entry.path(), error);
         if (!error && target.parent_path() == folder) {
-            ++count;
+            names.insert(target.filename().string());
         }
     }
-    return count;
+    return names;
 }
 
 TEST_F(TrackPrefetcherTest, ALaneKeepsOnlyTheFourFilesUsedLast)
 {
-    std::vector<TrackClip> clips;
     for (int file = 0; file < 6; ++file) {
-        const auto path = in("file" + std::to_string(file) + ".wav");
-        writeWave(path, 48000, 1, 4800);
-        clips.push_back(makeClip(path, 48000, 4800, 1, 0.01 * file, 0.0, 0.01));
+        writeWave(in("file" + std::to_string(file) + ".wav"), 48000, 1, 4800);
+    }
+    // Six files, the first played again in between and at the end.
+    const std::vector<int> order = {0, 1, 2, 3, 0, 4, 5, 0};
+    std::vector<TrackClip> clips;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto path = in("file" + std::to_string(order[i]) + ".wav");
+        clips.push_back(makeClip(path, 48000, 4800, 1, 0.01 * static_cast<double>(i), 0.0, 0.01));
     }
     const auto prefetcher = make(48000, 1, 480);
     const auto ring = ringOf(1 << 14);
     configure(prefetcher, {makeTrack(clips)}, {ring});
-    const std::vector<float> samples = collect(*ring, 6 * 480);
+    const std::vector<float> samples = collect(*ring, order.size() * 480);
 
-    const auto folderPath = std::filesystem::canonical(in(""));
-    EXPECT_EQ(prefetcher->laneFileOpenings(0), 6);
+    EXPECT_EQ(filesOpenIn(std::filesystem::canonical(in(""))),
+              (std::set<std::string>{"file0.wav", "file3.wav", "file4.wav", "file5.wav"}));
     EXPECT_EQ(prefetcher->laneOpenFileCount(0), 4U);
-    EXPECT_EQ(openDescriptorsIn(folderPath), 4U);
-    for (int file = 0; file < 6; ++file) {
-        EXPECT_EQ(samples.at(static_cast<std::size_t>(file * 480 + 7)), rampSample(7, 0)) << file;
+    EXPECT_EQ(prefetcher->laneFileOpenings(0), 6); // the first file stayed open throughout
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(samples.at(i * 480 + 7), rampSample(7, 0)) << i;
     }
 }
 
@@ -405,85 +292,6 @@ TEST_F(TrackPrefetcherTest, ConfiguringTheSameTracksKeepsLanesAndAChangedTrackRe
     EXPECT_EQ(samples.at(0), rampSample(480, 0));
 }
 
-struct ChannelCase {
-    int fileChannels;
-    int outputChannels;
-    std::vector<float> frame; // the first output frame of levels 0.1, 0.2, … per file channel
-};
-
-class TrackPrefetcherChannelTest : public TrackPrefetcherTest, public ::testing::WithParamInterface<ChannelCase> {};
-
-TEST_P(TrackPrefetcherChannelTest, ChannelsMapOntoTheOutput)
-{
-    const ChannelCase& c = GetParam();
-    writeWave(in("levels.wav"), 48000, c.fileChannels, 4800, test::levelSample);
-    const auto prefetcher = make(48000, c.outputChannels, 256);
-    const auto ring = ringOf(4096);
-    configure(prefetcher, {makeTrack({makeClip(in("levels.wav"), 48000, 4800, c.fileChannels, 0.0)})}, {ring});
-
-    const std::vector<float> samples = drain(*ring);
-    ASSERT_GE(samples.size(), c.frame.size() * 2);
-    for (std::size_t channel = 0; channel < c.frame.size(); ++channel) {
-        EXPECT_FLOAT_EQ(samples[channel], c.frame[channel]) << "channel " << channel;
-        EXPECT_FLOAT_EQ(samples[c.frame.size() + channel], c.frame[channel]) << "channel " << channel;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, TrackPrefetcherChannelTest,
-    ::testing::Values(ChannelCase{1, 1, {0.1F}}, ChannelCase{2, 2, {0.1F, 0.2F}}, ChannelCase{1, 2, {0.1F, 0.1F}},
-                      ChannelCase{1, 6, {0.1F, 0.1F, 0.1F, 0.1F, 0.1F, 0.1F}}, ChannelCase{2, 1, {0.15F}},
-                      ChannelCase{6, 1, {0.35F}}, ChannelCase{6, 2, {0.1F, 0.2F}},
-                      ChannelCase{2, 6, {0.1F, 0.2F, 0.0F, 0.0F, 0.0F, 0.0F}}, ChannelCase{3, 2, {0.1F, 0.2F}}));
-
-// The runs of frames whose first channel is above the level: (first frame, length).
-std::vector<std::pair<std::int64_t, std::int64_t>> soundingRuns(const std::vector<float>& samples, int channels,
-                                                                float level)
-{
-    std::vector<std::pair<std::int64_t, std::int64_t>> runs;
-    const auto frames = static_cast<std::int64_t>(samples.size()) / channels;
-    for (std::int64_t frame = 0; frame < frames; ++frame) {
-        const bool sounding = std::fabs(at(samples, channels, frame, 0)) > level;
-        if (sounding && (runs.empty() || runs.back().first + runs.back().second != frame)) {
-            runs.emplace_back(frame, 0);
-        }
-        if (sounding) {
-            ++runs.back().second;
-        }
-    }
-    return runs;
-}
-
-TEST_F(TrackPrefetcherTest, ResampledClipsStartAndEndOnTime)
-{
-    // 0.45 s at 44.1 kHz of a steady 0.5 in both channels.
-    writeWave(in("steady.wav"), 44100, 2, 19845, [](std::int64_t, int) { return 0.5F; });
-    const auto file = in("steady.wav");
-    const auto prefetcher = make(48000, 2, 4096);
-    const auto ring = ringOf(1 << 16);
-    configure(prefetcher,
-              {makeTrack({
-                  makeClip(file, 44100, 19845, 2, 0.1, 0.0, 0.3),  // inside the file
-                  makeClip(file, 44100, 19845, 2, 0.5, 0.2),       // to the file's end: 0.25 s
-                  makeClip(file, 44100, 19845, 2, 0.8, 0.3, 0.5),  // past it: 0.15 s of sound
-                  makeClip(file, 44100, 19845, 2, 1.4, 0.0, 0.45), // the whole file
-              })},
-              {ring});
-
-    const std::vector<float> samples = collect(*ring, 2 * 96000);
-    const auto runs = soundingRuns(samples, 2, 0.25F);
-    ASSERT_EQ(runs.size(), 4U);
-    const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {
-        {4800, 14400}, {24000, 12000}, {38400, 7200}, {67200, 21600}};
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_NEAR(runs[i].first, expected[i].first, 1) << "clip " << i;
-        EXPECT_NEAR(runs[i].second, expected[i].second, 1) << "clip " << i;
-    }
-    // Inside the clips the level comes through.
-    EXPECT_NEAR(at(samples, 2, 4800 + 7200, 1), 0.5F, 1e-3);
-    EXPECT_NEAR(at(samples, 2, 67200 + 10000, 0), 0.5F, 1e-3);
-}
-
 TEST_F(TrackPrefetcherTest, StoppingIsFinal)
 {
     writeWave(in("ramp.wav"), 48000, 2, 48000);
@@ -511,6 +319,21 @@ TEST_F(TrackPrefetcherTest, StoppingIsFinal)
     EXPECT_EQ(prefetcher->laneCount(), 0U);
     prefetcher->pump();
     EXPECT_EQ(prefetcher->wakeCount(), passes);
+    EXPECT_EQ(queue->pendingCount(), 0);
+}
+
+TEST_F(TrackPrefetcherTest, APrefetcherLivesUntilItsLastScheduledBlock)
+{
+    auto prefetcher = TrackPrefetcher::make(queue, 48000, 2, 256);
+    const std::weak_ptr<TrackPrefetcher> watched = prefetcher;
+    configure(prefetcher, {makeTrack({})}, {ringOf(1 << 12)});
+    prefetcher->stop();
+    prefetcher.reset();
+
+    time.advance(0ms); // the stop has run; the next pass is still scheduled
+    EXPECT_FALSE(watched.expired());
+    time.advance(2ms); // that pass ends the chain
+    EXPECT_TRUE(watched.expired());
     EXPECT_EQ(queue->pendingCount(), 0);
 }
 
