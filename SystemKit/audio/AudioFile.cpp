@@ -104,7 +104,7 @@ std::unique_ptr<internal::Decoder> openDecoder(const fs::path& file)
     if (opening.reason == std::string_view("Channel count is zero.")) {
         ::close(descriptor);
         throw AudioFileError(AudioFileError::Kind::noChannels,
-                             "The file " + quotedName(file) + " declares no channels.");
+                             "The file " + quotedName(file) + " declares no channels.", opening.status);
     }
     return internal::openWithFFmpeg(descriptor, file);
 }

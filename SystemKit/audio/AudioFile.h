@@ -18,6 +18,11 @@ namespace sk::audio {
 // A failure of the audio layer itself (a file that is no audio it can read, a failed decode or
 // encode); the message names the file and the reason. A file that cannot be opened at all
 // (missing, no permission) fails with std::filesystem::filesystem_error instead.
+//
+// The reader's failures carry the status of the library call that failed, for callers that
+// report it: libsndfile's error number (sf_error), FFmpeg's AVERROR code, or errno where the
+// failure came through the file system; 0 where the layer itself found the file wanting (no
+// regular file, a seek out of range, audio that ends before its declared length).
 class AudioFileError : public sk::UserFacingError {
 public:
     enum class Kind {
@@ -26,11 +31,18 @@ public:
         read,       // reading or seeking failed part-way
         write,      // the output could not be created, written or finished
     };
-    AudioFileError(Kind kind, std::string message) : sk::UserFacingError(std::move(message)), kind_(kind) {}
+    AudioFileError(Kind kind, std::string message, int status = 0)
+        : sk::UserFacingError(std::move(message))
+        , kind_(kind)
+        , status_(status)
+    {
+    }
     Kind kind() const { return kind_; }
+    int status() const { return status_; }
 
 private:
     Kind kind_;
+    int status_;
 };
 
 // How a file stores its audio: what a writer needs to make another file like it. Opaque beyond

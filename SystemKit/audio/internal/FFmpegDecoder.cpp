@@ -175,7 +175,7 @@ private:
                 return false;
             }
             if (received != AVERROR(EAGAIN) || draining_) {
-                throw ffmpegReadFailure(file_, "its audio could not be decoded");
+                throw ffmpegReadFailure(file_, "its audio could not be decoded", received);
             }
             const int demuxed = av_read_frame(input_->format(), packet_.get());
             if (demuxed == AVERROR_EOF) {
@@ -184,13 +184,13 @@ private:
                 continue;
             }
             if (demuxed < 0) {
-                throw ffmpegReadFailure(file_, "its audio data could not be read");
+                throw ffmpegReadFailure(file_, "its audio data could not be read", demuxed);
             }
             const bool ours = packet_->stream_index == input_->streamIndex();
             const int sent = ours ? avcodec_send_packet(codec, packet_.get()) : 0;
             av_packet_unref(packet_.get());
             if (sent < 0) {
-                throw ffmpegReadFailure(file_, "its audio could not be decoded");
+                throw ffmpegReadFailure(file_, "its audio could not be decoded", sent);
             }
         }
     }
@@ -320,8 +320,8 @@ private:
         position_ = 0;
         try {
             input_ = std::make_unique<FFmpegInput>(descriptor_, file_);
-        } catch (const AudioFileError&) {
-            throw ffmpegReadFailure(file_, "it could not be read again from its start");
+        } catch (const AudioFileError& error) {
+            throw ffmpegReadFailure(file_, "it could not be read again from its start", error.status());
         }
         const AVCodecParameters* parameters = input_->stream()->codecpar;
         if (parameters->ch_layout.nb_channels != channels_ || parameters->sample_rate != rate_) {
@@ -363,7 +363,7 @@ std::unique_ptr<Decoder> openWithFFmpeg(int descriptor, const std::filesystem::p
         ::close(descriptor);
         if (error.kind() == AudioFileError::Kind::read) {
             // The first frame did not decode: no audio this layer can read.
-            throw ffmpegCannotOpen(file);
+            throw ffmpegCannotOpen(file, error.status());
         }
         throw;
     } catch (...) {

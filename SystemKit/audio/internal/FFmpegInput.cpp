@@ -80,16 +80,18 @@ struct DictionaryDeleter {
 
 } // namespace
 
-AudioFileError ffmpegCannotOpen(const std::filesystem::path& file)
+AudioFileError ffmpegCannotOpen(const std::filesystem::path& file, int status)
 {
     return AudioFileError(AudioFileError::Kind::cannotOpen,
-                          "The file \u201c" + file.filename().string() + "\u201d could not be opened as audio.");
+                          "The file \u201c" + file.filename().string() + "\u201d could not be opened as audio.",
+                          status);
 }
 
-AudioFileError ffmpegReadFailure(const std::filesystem::path& file, const std::string& reason)
+AudioFileError ffmpegReadFailure(const std::filesystem::path& file, const std::string& reason, int status)
 {
     return AudioFileError(AudioFileError::Kind::read,
-                          "The file \u201c" + file.filename().string() + "\u201d could not be read: " + reason + ".");
+                          "The file \u201c" + file.filename().string() + "\u201d could not be read: " + reason + ".",
+                          status);
 }
 
 FFmpegInput::FFmpegInput(int descriptor, const std::filesystem::path& file) : source_{descriptor, 0}
@@ -123,18 +125,18 @@ FFmpegInput::FFmpegInput(int descriptor, const std::filesystem::path& file) : so
         if (opened < 0) {
             // avformat_open_input has freed the context (not our I/O context) on failure.
             format_ = nullptr;
-            throw ffmpegCannotOpen(file);
+            throw ffmpegCannotOpen(file, opened);
         }
         if (av_match_list(format_->iformat->name, ffmpegAllowedDemuxers, ',') <= 0) {
             throw ffmpegCannotOpen(file);
         }
-        if (avformat_find_stream_info(format_, nullptr) < 0) {
-            throw ffmpegCannotOpen(file);
+        if (const int found = avformat_find_stream_info(format_, nullptr); found < 0) {
+            throw ffmpegCannotOpen(file, found);
         }
         const AVCodec* decoder = nullptr;
         streamIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
         if (streamIndex_ < 0 || decoder == nullptr) {
-            throw ffmpegCannotOpen(file);
+            throw ffmpegCannotOpen(file, streamIndex_ < 0 ? streamIndex_ : 0);
         }
         for (unsigned index = 0; index < format_->nb_streams; ++index) {
             if (static_cast<int>(index) != streamIndex_) {
@@ -153,13 +155,13 @@ FFmpegInput::FFmpegInput(int descriptor, const std::filesystem::path& file) : so
         if (codec_ == nullptr) {
             throw std::bad_alloc();
         }
-        if (avcodec_parameters_to_context(codec_, parameters) < 0) {
-            throw ffmpegCannotOpen(file);
+        if (const int copied = avcodec_parameters_to_context(codec_, parameters); copied < 0) {
+            throw ffmpegCannotOpen(file, copied);
         }
         codec_->pkt_timebase = stream()->time_base;
         codec_->thread_count = 1;
-        if (avcodec_open2(codec_, decoder, nullptr) < 0) {
-            throw ffmpegCannotOpen(file);
+        if (const int opened = avcodec_open2(codec_, decoder, nullptr); opened < 0) {
+            throw ffmpegCannotOpen(file, opened);
         }
     } catch (...) {
         close();

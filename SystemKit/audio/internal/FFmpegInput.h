@@ -55,8 +55,9 @@ private:
     int streamIndex_ = -1;
 };
 
-// The failures of an FFmpeg file, worded for the user.
-AudioFileError ffmpegCannotOpen(const std::filesystem::path& file);
-AudioFileError ffmpegReadFailure(const std::filesystem::path& file, const std::string& reason);
+// The failures of an FFmpeg file, worded for the user; `status` is the AVERROR code FFmpeg gave,
+// 0 when the failure is our own finding.
+AudioFileError ffmpegCannotOpen(const std::filesystem::path& file, int status = 0);
+AudioFileError ffmpegReadFailure(const std::filesystem::path& file, const std::string& reason, int status = 0);
 
 } // namespace sk::audio::internal

@@ -54,9 +54,10 @@ public:
         // A seek reads the file anew: another program may have changed it since it was read.
         io_->dropReadAhead();
         if (sf_seek(file_, frame, SEEK_SET) < 0) {
-            throw AudioFileError(AudioFileError::Kind::read, "The file " + quotedName(path_)
-                                                                 + " could not be read from frame "
-                                                                 + std::to_string(frame) + ": " + sf_strerror(file_));
+            throw AudioFileError(AudioFileError::Kind::read,
+                                 "The file " + quotedName(path_) + " could not be read from frame "
+                                     + std::to_string(frame) + ": " + sf_strerror(file_),
+                                 sf_error(file_));
         }
     }
 
@@ -68,12 +69,14 @@ public:
         }
         const sf_count_t got = sf_readf_float(file_, scratch_.data(), frames);
         if (io_->error() != 0) {
-            throw AudioFileError(AudioFileError::Kind::read, "The file " + quotedName(path_) + " could not be read: "
-                                                                 + std::strerror(io_->error()));
+            throw AudioFileError(AudioFileError::Kind::read,
+                                 "The file " + quotedName(path_) + " could not be read: " + std::strerror(io_->error()),
+                                 io_->error());
         }
         if (got < 0 || (got < frames && sf_error(file_) != SF_ERR_NO_ERROR)) {
             throw AudioFileError(AudioFileError::Kind::read,
-                                 "The file " + quotedName(path_) + " could not be read: " + sf_strerror(file_));
+                                 "The file " + quotedName(path_) + " could not be read: " + sf_strerror(file_),
+                                 sf_error(file_));
         }
         deinterleave(scratch_.data(), got, info_.channels, scale_, planes);
         return got;
@@ -98,6 +101,7 @@ SndfileOpening openWithSndfile(int descriptor, const std::filesystem::path& file
     if (handle == nullptr) {
         SndfileOpening refused;
         refused.reason = sf_strerror(nullptr);
+        refused.status = sf_error(nullptr);
         io->release();
         return refused;
     }

@@ -14,6 +14,7 @@ namespace sk::audio::internal {
 struct SndfileOpening {
     std::unique_ptr<Decoder> decoder; // none when libsndfile cannot open the file
     std::string reason;               // libsndfile's reason then, e.g. "Format not recognised."
+    int status = 0;                   // and its error number (sf_error)
 };
 
 // Opens the file with libsndfile over `descriptor`, open for reading on `file`. The decoder takes
