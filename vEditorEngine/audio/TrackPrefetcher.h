@@ -10,6 +10,7 @@
 
 #include <SystemKit/concurrency/SerialQueue.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,6 +80,12 @@ public:
     // Queue only: passes run since creation, and whether it is running.
     std::int64_t wakeCount() const;
     bool isRunning() const;
+    // Queue only, for tests and diagnostics: the lanes, the timeline frame each writes next, the
+    // files each holds open and how many it has opened since it was made.
+    std::size_t laneCount() const;
+    std::int64_t laneFillFrame(std::size_t lane) const;
+    std::size_t laneOpenFileCount(std::size_t lane) const;
+    std::int64_t laneFileOpenings(std::size_t lane) const;
 
     struct Impl;
 
