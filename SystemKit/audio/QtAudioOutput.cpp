@@ -144,10 +144,10 @@ private:
         return std::nullopt;
     }
 
-    // Output thread: after it no render pass runs, whoever calls the device.
+    // Output thread: after it no render pass runs, whoever calls the device; only then does the
+    // output read as stopped, so that a thread that sees it stopped sees no pass in flight.
     void stopSink()
     {
-        running_ = false;
         if (sink_) {
             QObject::disconnect(sink_.get(), nullptr, host_.get(), nullptr);
             sink_->stop();
@@ -157,6 +157,7 @@ private:
             device_->shutOff();
             device_.reset();
         }
+        running_ = false;
     }
 
     void postConfigurationChange()
