@@ -40,6 +40,7 @@ public:
     virtual std::optional<std::string> start(const std::string& deviceId, double sampleRate, int channels) = 0;
     // No render pass runs after it returns. Main thread.
     virtual void stop() = 0;
+    // Any thread: the mix player's prefetch queue asks it before resetting a ring.
     virtual bool isRunning() const = 0;
 
 signals:

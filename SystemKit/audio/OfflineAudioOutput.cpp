@@ -40,8 +40,11 @@ QCoro::Task<void> pullEvery(OfflineAudioOutput* output, VirtualTime& time, std::
                             std::int64_t frames, std::stop_token stop)
 {
     while (true) {
+        // Awaited as a named task, outside the condition: GCC 12 miscompiles a co_await there.
+        auto sleeping = time.sleep(period, stop);
+        const SleepResult slept = co_await sleeping;
         // A sleep that ended just before a stop must not pull on a stopped or gone output.
-        if (co_await time.sleep(period, stop) == SleepResult::cancelled || stop.stop_requested()) {
+        if (slept == SleepResult::cancelled || stop.stop_requested()) {
             co_return;
         }
         output->pull(frames);

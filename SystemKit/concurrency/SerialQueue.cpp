@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -39,7 +40,9 @@ struct SerialWorker::Impl {
             const auto first = jobs.begin();
             const auto wait = first->first.first - clock.monotonicNow();
             if (wait > std::chrono::nanoseconds::zero()) {
-                wake.wait_for(lock, wait);
+                // A far deadline (a saturated one) would overflow the steady clock inside wait_for,
+                // which then returns at once: wait in bounded steps instead of spinning.
+                wake.wait_for(lock, std::min<std::chrono::nanoseconds>(wait, std::chrono::hours(1)));
                 continue;
             }
             std::function<void()> job = std::move(first->second);
