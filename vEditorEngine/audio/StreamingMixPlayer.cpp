@@ -1,5 +1,6 @@
 #include <vEditorEngine/audio/StreamingMixPlayer.h>
 
+#include <vEditorEngine/audio/AudioEngineOutputDevice.h>
 #include <vEditorEngine/audio/MixRender.h>
 #include <vEditorEngine/audio/TrackPrefetcher.h>
 
@@ -204,7 +205,7 @@ void StreamingMixPlayer::Impl::setTracks(const std::vector<Track>& tracks)
 
 void StreamingMixPlayer::Impl::refreshOutputFormat()
 {
-    output->route(deviceId());
+    AudioEngineOutputDevice::setOutputDevice(desiredOutputUID, *output);
     const double newRate = resolvedRate();
     if (newRate != rate()) {
         rebuildGraph(newRate);
@@ -234,7 +235,7 @@ void StreamingMixPlayer::Impl::handleConfigurationChange()
 {
     const bool wasPlaying = ring_index_load(&cells->playingFlag) != 0;
     stopOutput();
-    output->route(deviceId());
+    AudioEngineOutputDevice::setOutputDevice(desiredOutputUID, *output);
     const double newRate = resolvedRate();
     logger().notice("configuration change: rebuilding graph ", sk::log::pub(sk::text::formatFixed(rate())), " → ",
                     sk::log::pub(sk::text::formatFixed(newRate)), " Hz, ",
@@ -287,7 +288,7 @@ StreamingMixPlayer::StreamingMixPlayer(MixerConfiguration configuration, std::sh
     d.queue = std::shared_ptr<sk::SerialQueue>(std::shared_ptr<sk::SerialQueue>(), prefetchQueue);
     d.requestedConfiguration = configuration;
 
-    d.output->route(std::string());
+    AudioEngineOutputDevice::setOutputDevice(std::nullopt, *d.output);
     const double deviceRate = d.output->deviceSampleRate();
     double rate = fallbackRate;
     if (configuration.outputSampleRate > 0) {
