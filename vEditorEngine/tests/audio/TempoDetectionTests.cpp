@@ -96,9 +96,39 @@ TEST(OnsetEnvelope, OnsetStrengthIsThePositiveLogStepsOverTheirMean)
     }
 }
 
+TEST(OnsetEnvelope, OnsetStrengthFollowsItsFormulaOverAWholeLane)
+{
+    // GIVEN levels over four decades, some negative, of a length that is no multiple of four
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> exponent(-5, 0.5);
+    std::vector<float> levels(1003);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        levels[i] = static_cast<float>((i % 7 == 3 ? -1 : 1) * std::pow(10.0, exponent(random)));
+    }
+
+    const std::optional<std::vector<float>> strength = onset::onsetStrength(levels);
+
+    // THEN each value is the positive step of ln(1 + 1000 x) over the mean step
+    std::vector<double> rises(levels.size(), 0.0);
+    for (std::size_t i = 1; i < levels.size(); ++i) {
+        const auto compressed = [](float x) { return std::log(1 + 1000 * std::max(static_cast<double>(x), 0.0)); };
+        rises[i] = std::max(compressed(levels[i]) - compressed(levels[i - 1]), 0.0);
+    }
+    double mean = 0;
+    for (const double rise : rises) {
+        mean += rise / static_cast<double>(rises.size());
+    }
+    ASSERT_TRUE(strength.has_value());
+    ASSERT_EQ(strength->size(), levels.size());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_NEAR((*strength)[i], rises[i] / mean, 2e-5 * std::max(1.0, rises[i] / mean)) << "frame " << i;
+    }
+}
+
 TEST(OnsetEnvelope, OnsetStrengthIsNoneWithoutARise)
 {
-    const std::vector<std::vector<float>> cases{{}, {0.5F}, {0.3F, 0.3F, 0.3F}, {0.4F, 0.2F, 0.1F}, {0, -0.5F, 0}};
+    const std::vector<std::vector<float>> cases{
+        {}, {0.5F}, {0.3F, 0.3F, 0.3F}, {0.4F, 0.2F, 0.1F}, {0, -0.5F, 0}, std::vector<float>(1001, 0.123F)};
     for (const std::vector<float>& levels : cases) {
         EXPECT_FALSE(onset::onsetStrength(levels).has_value()) << levels.size() << " levels";
     }
