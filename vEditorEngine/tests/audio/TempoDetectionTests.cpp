@@ -221,6 +221,45 @@ TEST(OnsetEnvelope, ATimelineOfEightFramesGivesNoTempo)
     EXPECT_FALSE(tempo::detect(envelope, 4, 4, framesPerSecond, 60, 200).has_value());
 }
 
+TEST(OnsetEnvelope, TheEnvelopeIsTheSumOfTheLanesOnsetStrengthsLessTheLocalMean)
+{
+    // GIVEN tracks placed alike and apart, in turn, one of them stereo and one with two clips
+    const ve::TrackModel clicks = modelOf(clickTrack(120, 4, 4, 6, 1));
+    const ve::TrackModel other = modelOf(clickTrack(90, 3, 4, 6, 2));
+    const ve::TrackModel stereo(sampleRate, clicks.frameCount, 2, {clicks.pyramids.front(), other.pyramids.front()});
+    ve::Track twoClips = trackOf(other, 0.5, 1);
+    twoClips.clips.push_back(
+        ve::TrackClip(QUuid::createUuid(), "Late", sk::FileURL("/audio/late.wav"), clicks, 5.2, 0.25, 1.5));
+    // (the second and third differ only in where they start in their files)
+    const auto placed = [](const ve::TrackModel& model, double startTime, double sourceStart) {
+        ve::Track track = trackOf(model);
+        track.clips.front() = ve::TrackClip(QUuid::createUuid(), "Clip", sk::FileURL("/audio/clip.wav"), model,
+                                            startTime, sourceStart, 5.5);
+        return track;
+    };
+    const std::vector<ve::Track> tracks{trackOf(clicks), placed(other, 0.37, 0.5), placed(clicks, 0.37, 0.25),
+                                        trackOf(stereo), twoClips};
+    const double duration = 7;
+
+    // WHEN the timeline's envelope is made
+    const std::vector<float> envelope = onset::envelope(tracks, duration, framesPerSecond);
+
+    // THEN it is what the lanes give one by one
+    std::vector<float> total(700, 0.0F);
+    for (const ve::Track& track : tracks) {
+        std::vector<float> lane(700, 0.0F);
+        for (const ve::TrackClip& clip : track.clips) {
+            ASSERT_TRUE(onset::accumulateClip(clip, lane, framesPerSecond));
+        }
+        const std::optional<std::vector<float>> strength = onset::onsetStrength(lane);
+        ASSERT_TRUE(strength.has_value());
+        for (std::size_t j = 0; j < total.size(); ++j) {
+            total[j] += (*strength)[j];
+        }
+    }
+    EXPECT_EQ(envelope, onset::subtractLocalMean(total, framesPerSecond));
+}
+
 TEST(OnsetEnvelope, AConstantLaneIsLeftOut)
 {
     const ve::Track clicks = trackOf(modelOf(clickTrack(120, 4, 4, 10)));
