@@ -94,7 +94,7 @@ TEST(SampleRingBuffer, SamplesAcrossTheEndOfTheSlotsComeOutInOrder)
     }
     ASSERT_EQ(ring.writeIndex(), 15);
 
-    // WHEN seven samples are written across slot 7 → 0 and read back in odd pieces
+    // WHEN seven samples are written across slot 7 → 0 and read back in odd lengths
     const std::vector<float> source = counting(1, 7);
     EXPECT_EQ(ring.write(source.data(), 7), 7);
     std::vector<float> first(3);
@@ -157,17 +157,17 @@ TEST(SampleRingBuffer, AProducerAndAConsumerOnTwoThreadsHandOverEverySampleOnceI
     const SampleRingBuffer::RenderView view = ring.renderView();
     std::atomic<bool> producerDone{false}; // so that a lost sample ends the test instead of hanging it
 
-    // WHEN one thread writes the counting sequence in odd-sized pieces
+    // WHEN one thread writes the counting sequence in odd-sized chunks
     std::thread producer([&ring, &producerDone] {
         const std::vector<std::int64_t> sizes{7, 1, 13, 29, 3, 61, 5};
-        std::vector<float> piece;
+        std::vector<float> chunk;
         std::int64_t next = 1;
         for (std::size_t turn = 0; next <= total; ++turn) {
             const std::int64_t size = std::min(sizes[turn % sizes.size()], total - next + 1);
-            piece = counting(next, size);
+            chunk = counting(next, size);
             std::int64_t written = 0;
             while (written < size) {
-                const std::int64_t n = ring.write(piece.data() + written, size - written);
+                const std::int64_t n = ring.write(chunk.data() + written, size - written);
                 if (n == 0) {
                     std::this_thread::yield();
                 }
