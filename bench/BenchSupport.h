@@ -5,6 +5,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <exception>
 #include <string>
@@ -27,6 +29,39 @@ inline double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
+
+// A measured step timed beside its floor in every iteration. The iteration's time is the step's;
+// the counters give the mean of each ("<name>Ms") and the ratio of the two, the figure a goal is
+// set on.
+class BesideFloor {
+public:
+    BesideFloor(std::string floorName, std::string measuredName)
+        : floorName_(std::move(floorName))
+        , measuredName_(std::move(measuredName))
+    {
+    }
+
+    void add(benchmark::State& state, double floorMs, double measuredMs)
+    {
+        state.SetIterationTime(measuredMs / 1000.0);
+        floorTotal_ += floorMs;
+        measuredTotal_ += measuredMs;
+    }
+
+    void report(benchmark::State& state) const
+    {
+        const auto iterations = static_cast<double>(state.iterations());
+        state.counters[floorName_ + "Ms"] = floorTotal_ / iterations;
+        state.counters[measuredName_ + "Ms"] = measuredTotal_ / iterations;
+        state.counters["ratio"] = measuredTotal_ / floorTotal_;
+    }
+
+private:
+    std::string floorName_;
+    std::string measuredName_;
+    double floorTotal_ = 0;
+    double measuredTotal_ = 0;
+};
 
 namespace detail {
 

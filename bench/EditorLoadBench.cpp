@@ -91,8 +91,7 @@ void BM_EditorLoadBesidePlainDecode(benchmark::State& state)
 {
     const Material& m = material();
     const ve::ExtAudioFileLoader loader(chunkFrames, true);
-    double decodeTotal = 0;
-    double loadTotal = 0;
+    bench::BesideFloor timing("decode", "load");
     for (auto _ : state) {
         const Clock::time_point decodeStart = Clock::now();
         plainDecode(m.file);
@@ -103,14 +102,9 @@ void BM_EditorLoadBesidePlainDecode(benchmark::State& state)
         const double loadMs = bench::millisecondsSince(loadStart);
         benchmark::DoNotOptimize(model.pyramids.data());
 
-        state.SetIterationTime(loadMs / 1000.0);
-        decodeTotal += decodeMs;
-        loadTotal += loadMs;
+        timing.add(state, decodeMs, loadMs);
     }
-    const auto iterations = static_cast<double>(state.iterations());
-    state.counters["decodeMs"] = decodeTotal / iterations;
-    state.counters["loadMs"] = loadTotal / iterations;
-    state.counters["ratio"] = loadTotal / decodeTotal;
+    timing.report(state);
 }
 BENCHMARK(BM_EditorLoadBesidePlainDecode)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

@@ -99,8 +99,7 @@ void BM_MixRenderBesidePlainSum(benchmark::State& state)
     const std::array<float*, channels> mixedPlanes{mixed.data(), mixed.data() + blockFrames};
     const std::array<float*, channels> summedPlanes{summed.data(), summed.data() + blockFrames};
 
-    double plainTotal = 0;
-    double renderTotal = 0;
+    bench::BesideFloor timing("plain", "render");
     for (auto _ : state) {
         double plainMs = 0;
         double renderMs = 0;
@@ -124,14 +123,9 @@ void BM_MixRenderBesidePlainSum(benchmark::State& state)
         if (mixed != summed) {
             throw std::logic_error("the render and the plain sum disagree");
         }
-        state.SetIterationTime(renderMs / 1000.0);
-        plainTotal += plainMs;
-        renderTotal += renderMs;
+        timing.add(state, plainMs, renderMs);
     }
-    const auto iterations = static_cast<double>(state.iterations());
-    state.counters["plainMs"] = plainTotal / iterations;
-    state.counters["renderMs"] = renderTotal / iterations;
-    state.counters["ratio"] = renderTotal / plainTotal;
+    timing.report(state);
 }
 BENCHMARK(BM_MixRenderBesidePlainSum)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

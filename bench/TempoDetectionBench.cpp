@@ -106,8 +106,7 @@ const Multitrack& multitrack()
 void BM_TempoDetectionBesidePyramids(benchmark::State& state)
 {
     const Multitrack& m = multitrack();
-    double pyramidTotal = 0;
-    double tempoTotal = 0;
+    bench::BesideFloor timing("pyramid", "tempo");
     double envelopeTotal = 0;
     for (auto _ : state) {
         const Clock::time_point pyramidStart = Clock::now();
@@ -127,16 +126,11 @@ void BM_TempoDetectionBesidePyramids(benchmark::State& state)
             state.SkipWithError("the multitrack's tempo was not found");
             break;
         }
-        state.SetIterationTime(tempoMs / 1000.0);
-        pyramidTotal += pyramidMs;
-        tempoTotal += tempoMs;
+        timing.add(state, pyramidMs, tempoMs);
         envelopeTotal += envelopeMs;
     }
-    const auto iterations = static_cast<double>(state.iterations());
-    state.counters["pyramidMs"] = pyramidTotal / iterations;
-    state.counters["tempoMs"] = tempoTotal / iterations;
-    state.counters["envelopeMs"] = envelopeTotal / iterations;
-    state.counters["ratio"] = tempoTotal / pyramidTotal;
+    timing.report(state);
+    state.counters["envelopeMs"] = envelopeTotal / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TempoDetectionBesidePyramids)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

@@ -1,6 +1,7 @@
 #include <vEditorEngine/audio/SampleRingBuffer.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -23,6 +24,19 @@ std::int64_t roundedCapacity(std::int64_t requested)
     return capacity;
 }
 
+// Copies `count` samples starting at ring index `from` out of the slots: at most two runs, split
+// where the slot array ends.
+void copyAround(const float* storage, std::int64_t mask, std::int64_t from, float* destination, std::int64_t count)
+{
+    const std::int64_t start = from & mask;
+    const std::int64_t first = std::min(count, mask + 1 - start);
+    std::memcpy(destination, storage + start,
+                static_cast<std::size_t>(std::max<std::int64_t>(first, 0)) * sizeof(float));
+    if (count > first) {
+        std::memcpy(destination + first, storage, static_cast<std::size_t>(count - first) * sizeof(float));
+    }
+}
+
 // The consumer's side, shared by the ring and its views. A fill below zero (a reset racing a
 // read) reads as empty.
 std::int64_t readSamples(const float* storage, RingIndexCell* writeIndex, RingIndexCell* readIndex, std::int64_t mask,
@@ -31,9 +45,7 @@ std::int64_t readSamples(const float* storage, RingIndexCell* writeIndex, RingIn
     const std::int64_t r = ring_index_load(readIndex, std::memory_order_relaxed);
     const std::int64_t w = ring_index_load(writeIndex, std::memory_order_acquire);
     const std::int64_t n = std::max<std::int64_t>(std::min(count, w - r), 0);
-    for (std::int64_t i = 0; i < n; ++i) {
-        destination[i] = storage[(r + i) & mask];
-    }
+    copyAround(storage, mask, r, destination, n);
     ring_index_store(readIndex, r + n, std::memory_order_release);
     return n;
 }
@@ -65,8 +77,11 @@ std::int64_t SampleRingBuffer::write(const float* source, std::int64_t count)
     const std::int64_t r = ring_index_load(readIndex_.get(), std::memory_order_acquire);
     const std::int64_t n = std::max<std::int64_t>(std::min(count, capacity_ - (w - r)), 0);
     float* storage = storage_.get();
-    for (std::int64_t i = 0; i < n; ++i) {
-        storage[(w + i) & mask_] = source[i];
+    const std::int64_t start = w & mask_;
+    const std::int64_t first = std::min(n, capacity_ - start);
+    std::memcpy(storage + start, source, static_cast<std::size_t>(std::max<std::int64_t>(first, 0)) * sizeof(float));
+    if (n > first) {
+        std::memcpy(storage, source + first, static_cast<std::size_t>(n - first) * sizeof(float));
     }
     ring_index_store(writeIndex_.get(), w + n, std::memory_order_release);
     return n;
