@@ -3,6 +3,7 @@
 #include <SystemKit/concurrency/MainThread.h>
 #include <SystemKit/time/VirtualTime.h>
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 
 #include <algorithm>
@@ -99,14 +100,32 @@ bool SerialWorker::isCurrent() const
 }
 
 struct VirtualSerialQueue::State {
-    int pending = 0;
+    // Jobs handed over and not yet run, by hand-over number. Kept here rather than in the sleeping
+    // coroutines, so that what they hold goes with the queue.
+    std::map<std::uint64_t, std::function<void()>> jobs;
+    std::uint64_t nextKey = 0;
+    int sleeping = 0; // coroutines not yet ended
     bool running = false;
 };
 
 namespace {
 
 QCoro::Task<void> runAfter(VirtualTime& time, std::chrono::nanoseconds delay, std::stop_token stop,
-                           std::weak_ptr<VirtualSerialQueue::State> weak, std::function<void()> job);
+                           std::shared_ptr<VirtualSerialQueue::State> state, std::uint64_t key)
+{
+    QCoro::Task<SleepResult> sleeping = time.sleep(delay, stop);
+    const SleepResult slept = co_await sleeping;
+    --state->sleeping;
+    const auto found = state->jobs.find(key);
+    if (slept == SleepResult::cancelled || found == state->jobs.end()) {
+        co_return;
+    }
+    std::function<void()> job = std::move(found->second);
+    state->jobs.erase(found);
+    state->running = true;
+    job();
+    state->running = false;
+}
 
 } // namespace
 
@@ -115,6 +134,15 @@ VirtualSerialQueue::VirtualSerialQueue(VirtualTime& time) : time_(time), state_(
 VirtualSerialQueue::~VirtualSerialQueue()
 {
     stop_.request_stop();
+    // The dropped jobs' captures go now, in hand-over order.
+    std::map<std::uint64_t, std::function<void()>> dropped = std::move(state_->jobs);
+    state_->jobs.clear();
+    dropped.clear();
+    // The cancelled sleeps end through the main loop: let them end here, while their clock still
+    // lives, so that no coroutine stays suspended for good.
+    for (int turn = 0; state_->sleeping > 0 && turn < 100; ++turn) {
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    }
 }
 
 void VirtualSerialQueue::async(std::function<void()> job)
@@ -125,8 +153,10 @@ void VirtualSerialQueue::async(std::function<void()> job)
 void VirtualSerialQueue::asyncAfter(std::chrono::nanoseconds delay, std::function<void()> job)
 {
     requireMainThread("sk::VirtualSerialQueue::asyncAfter");
-    ++state_->pending;
-    runAfter(time_, delay, stop_.get_token(), state_, std::move(job));
+    const std::uint64_t key = state_->nextKey++;
+    state_->jobs.emplace(key, std::move(job));
+    ++state_->sleeping;
+    runAfter(time_, delay, stop_.get_token(), state_, key);
 }
 
 bool VirtualSerialQueue::isCurrent() const
@@ -136,25 +166,7 @@ bool VirtualSerialQueue::isCurrent() const
 
 int VirtualSerialQueue::pendingCount() const
 {
-    return state_->pending;
+    return static_cast<int>(state_->jobs.size());
 }
-
-namespace {
-
-QCoro::Task<void> runAfter(VirtualTime& time, std::chrono::nanoseconds delay, std::stop_token stop,
-                           std::weak_ptr<VirtualSerialQueue::State> weak, std::function<void()> job)
-{
-    const SleepResult slept = co_await time.sleep(delay, stop);
-    const auto state = weak.lock();
-    if (slept == SleepResult::cancelled || !state) {
-        co_return;
-    }
-    --state->pending;
-    state->running = true;
-    job();
-    state->running = false;
-}
-
-} // namespace
 
 } // namespace sk

@@ -234,11 +234,11 @@ void AVAudioEnginePlayer::load(const sk::FileURL& url)
         impl.file->prefetcher->stop();
     }
     auto ring = std::make_shared<SampleRingBuffer>(channels * std::llround(ringSeconds * rate));
-    auto prefetcher =
-        TrackPrefetcher::make(impl.queue, rate, channels, chunkFrames, [weak = std::weak_ptr<RenderCells>(impl.cells)] {
-            const auto cells = weak.lock();
-            return !cells || cells->ringAtRest();
-        });
+    auto prefetcher = TrackPrefetcher::make(*impl.queue, rate, channels, chunkFrames,
+                                            [weak = std::weak_ptr<RenderCells>(impl.cells)] {
+                                                const auto cells = weak.lock();
+                                                return !cells || cells->ringAtRest();
+                                            });
     // The output is stopped: no pass reads the cells while they change.
     impl.cells->view = ring->renderView();
     impl.cells->channels = channels;

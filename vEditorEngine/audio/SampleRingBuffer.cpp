@@ -28,10 +28,12 @@ std::int64_t roundedCapacity(std::int64_t requested)
 // where the slot array ends.
 void copyAround(const float* storage, std::int64_t mask, std::int64_t from, float* destination, std::int64_t count)
 {
+    if (count <= 0) {
+        return; // an empty read may come with no destination at all
+    }
     const std::int64_t start = from & mask;
     const std::int64_t first = std::min(count, mask + 1 - start);
-    std::memcpy(destination, storage + start,
-                static_cast<std::size_t>(std::max<std::int64_t>(first, 0)) * sizeof(float));
+    std::memcpy(destination, storage + start, static_cast<std::size_t>(first) * sizeof(float));
     if (count > first) {
         std::memcpy(destination + first, storage, static_cast<std::size_t>(count - first) * sizeof(float));
     }
@@ -76,12 +78,14 @@ std::int64_t SampleRingBuffer::write(const float* source, std::int64_t count)
     const std::int64_t w = ring_index_load(writeIndex_.get(), std::memory_order_relaxed);
     const std::int64_t r = ring_index_load(readIndex_.get(), std::memory_order_acquire);
     const std::int64_t n = std::max<std::int64_t>(std::min(count, capacity_ - (w - r)), 0);
-    float* storage = storage_.get();
-    const std::int64_t start = w & mask_;
-    const std::int64_t first = std::min(n, capacity_ - start);
-    std::memcpy(storage + start, source, static_cast<std::size_t>(std::max<std::int64_t>(first, 0)) * sizeof(float));
-    if (n > first) {
-        std::memcpy(storage, source + first, static_cast<std::size_t>(n - first) * sizeof(float));
+    if (n > 0) {
+        float* storage = storage_.get();
+        const std::int64_t start = w & mask_;
+        const std::int64_t first = std::min(n, capacity_ - start);
+        std::memcpy(storage + start, source, static_cast<std::size_t>(first) * sizeof(float));
+        if (n > first) {
+            std::memcpy(storage, source + first, static_cast<std::size_t>(n - first) * sizeof(float));
+        }
     }
     ring_index_store(writeIndex_.get(), w + n, std::memory_order_release);
     return n;

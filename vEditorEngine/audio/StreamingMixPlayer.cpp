@@ -54,12 +54,10 @@ std::int64_t framesAt(double seconds, double rate)
 struct StreamingMixPlayer::Impl {
     std::shared_ptr<sk::audio::AudioOutput> output;
     // The prefetch queue: a worker of the player's own, or the one given, which the player holds.
+    // Blocks left on it hold prefetchers, never the queue: it goes with the player and drops them.
     std::unique_ptr<sk::SerialWorker> ownWorker;
     std::shared_ptr<sk::SerialQueue> heldQueue;
-    // The same queue as the prefetchers get it, without ownership: the blocks they leave on it never
-    // keep it alive, so it never ends inside one of its own jobs. The player's reference outlives
-    // every call it makes to them.
-    std::shared_ptr<sk::SerialQueue> queue;
+    sk::SerialQueue* queue = nullptr;
     MixerConfiguration requestedConfiguration;
     MixerConfiguration config;
     std::atomic<double> outputRate{0};
@@ -99,7 +97,7 @@ struct StreamingMixPlayer::Impl {
 
     std::shared_ptr<TrackPrefetcher> makePrefetcher() const
     {
-        return TrackPrefetcher::make(queue, rate(), channels, config.prefetchChunkFrames,
+        return TrackPrefetcher::make(*queue, rate(), channels, config.prefetchChunkFrames,
                                      [weak = std::weak_ptr<MixCells>(cells)] {
                                          const std::shared_ptr<MixCells> held = weak.lock();
                                          return held == nullptr || held->ringsAtRest();
@@ -284,8 +282,7 @@ StreamingMixPlayer::StreamingMixPlayer(MixerConfiguration configuration, std::sh
     } else {
         d.ownWorker = std::make_unique<sk::SerialWorker>("com.velto.vEditorEngine.multitrack.prefetch");
     }
-    sk::SerialQueue* prefetchQueue = d.heldQueue != nullptr ? d.heldQueue.get() : d.ownWorker.get();
-    d.queue = std::shared_ptr<sk::SerialQueue>(std::shared_ptr<sk::SerialQueue>(), prefetchQueue);
+    d.queue = d.heldQueue != nullptr ? d.heldQueue.get() : d.ownWorker.get();
     d.requestedConfiguration = configuration;
 
     AudioEngineOutputDevice::setOutputDevice(std::nullopt, *d.output);

@@ -71,7 +71,7 @@ TimelineSampleSource::Segment TimelineSampleSource::segment(std::int64_t frame) 
 
 struct TrackPrefetcher::Impl {
     std::weak_ptr<TrackPrefetcher> self;
-    std::shared_ptr<sk::SerialQueue> queue;
+    sk::SerialQueue* queue = nullptr;
     double outputRate = 0;
     int channels = 0;
     std::int64_t chunkFrames = 0;
@@ -231,18 +231,17 @@ struct TrackPrefetcher::Impl {
     }
 };
 
-std::shared_ptr<TrackPrefetcher> TrackPrefetcher::make(std::shared_ptr<sk::SerialQueue> queue, double outputRate,
-                                                       int channels, std::int64_t chunkFrames,
-                                                       ResetPermission mayResetRings)
+std::shared_ptr<TrackPrefetcher> TrackPrefetcher::make(sk::SerialQueue& queue, double outputRate, int channels,
+                                                       std::int64_t chunkFrames, ResetPermission mayResetRings)
 {
-    if (!queue || channels < 1 || chunkFrames < 1) {
-        throw std::invalid_argument("TrackPrefetcher: a queue, a channel and a frame per chunk at least");
+    if (channels < 1 || chunkFrames < 1) {
+        throw std::invalid_argument("TrackPrefetcher: a channel and a frame per chunk at least");
     }
     raiseOpenFileLimit();
     std::shared_ptr<TrackPrefetcher> prefetcher(new TrackPrefetcher());
     auto impl = std::make_unique<Impl>();
     impl->self = prefetcher;
-    impl->queue = std::move(queue);
+    impl->queue = &queue;
     impl->outputRate = outputRate;
     impl->channels = channels;
     impl->chunkFrames = chunkFrames;

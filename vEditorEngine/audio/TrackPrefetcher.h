@@ -56,10 +56,10 @@ public:
     using ResetPermission = std::function<bool()>;
 
     // Main thread. The queue is the prefetch queue; several prefetchers (one replacing another)
-    // may share one queue.
-    static std::shared_ptr<TrackPrefetcher> make(std::shared_ptr<sk::SerialQueue> queue, double outputRate,
-                                                 int channels, std::int64_t chunkFrames,
-                                                 ResetPermission mayResetRings = {});
+    // may share one. It must outlive the blocks the prefetcher leaves on it: whoever owns the queue
+    // drops them when it goes, and with them the prefetchers they hold.
+    static std::shared_ptr<TrackPrefetcher> make(sk::SerialQueue& queue, double outputRate, int channels,
+                                                 std::int64_t chunkFrames, ResetPermission mayResetRings = {});
     ~TrackPrefetcher();
 
     // On the queue: builds or keeps the lanes, starts running, runs a pass and then signals

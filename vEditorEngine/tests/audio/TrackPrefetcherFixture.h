@@ -45,7 +45,7 @@ protected:
     std::shared_ptr<TrackPrefetcher> make(double rate = 48000, int channels = 2, std::int64_t chunkFrames = 4096,
                                           TrackPrefetcher::ResetPermission permission = {})
     {
-        made.push_back(TrackPrefetcher::make(queue, rate, channels, chunkFrames, std::move(permission)));
+        made.push_back(TrackPrefetcher::make(*queue, rate, channels, chunkFrames, std::move(permission)));
         return made.back();
     }
 

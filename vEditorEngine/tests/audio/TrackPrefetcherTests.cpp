@@ -324,7 +324,7 @@ TEST_F(TrackPrefetcherTest, StoppingIsFinal)
 
 TEST_F(TrackPrefetcherTest, APrefetcherLivesUntilItsLastScheduledBlock)
 {
-    auto prefetcher = TrackPrefetcher::make(queue, 48000, 2, 256);
+    auto prefetcher = TrackPrefetcher::make(*queue, 48000, 2, 256);
     const std::weak_ptr<TrackPrefetcher> watched = prefetcher;
     configure(prefetcher, {makeTrack({})}, {ringOf(1 << 12)});
     prefetcher->stop();
