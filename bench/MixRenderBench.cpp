@@ -90,7 +90,8 @@ void BM_MixRenderBesidePlainSum(benchmark::State& state)
     // Playing at full gain: the steady state, no ramp.
     ve::ring_index_store(&cells.trackCount, lanes);
     ve::ring_index_store(&cells.playingFlag, 1);
-    ve::ring_index_store(&cells.armedFlag, 1);
+    cells.arming.disarm(1);
+    cells.arming.arm(1);
     cells.renderGain.store(1.0F);
     const ve::MixRender render{&cells, channels, 1.0F / 240.0F};
 

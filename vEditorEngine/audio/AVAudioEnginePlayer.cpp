@@ -1,6 +1,7 @@
 #include <vEditorEngine/audio/AVAudioEnginePlayer.h>
 
 #include <vEditorEngine/audio/AudioEngineOutputDevice.h>
+#include <vEditorEngine/audio/RenderArming.h>
 #include <vEditorEngine/audio/SampleRingBuffer.h>
 #include <vEditorEngine/audio/TrackPrefetcher.h>
 
@@ -38,30 +39,11 @@ struct RenderCells {
     std::unique_ptr<float[]> scratch; // interleaved, as the ring holds it
 
     RingIndexCell playing{0};
-    // n > 0: schedule n is in place and plays; -n: schedule n waits for its lane to be filled.
-    RingIndexCell schedule{0};
+    // Schedule n is repositioning n of the lane: armed once its ring is filled.
+    RenderArming arming;
     // The schedule whose frames `played` counts (render only writes both).
     RingIndexCell countedSchedule{0};
     RingIndexCell played{0};
-    // 1 while the render reads no ring: set when a pass returns silent, cleared before one looks.
-    RingIndexCell renderIdle{1};
-    // 1 while no pass runs or can start to read: the output is stopped.
-    RingIndexCell outputStopped{1};
-
-    // Whether the prefetcher may reset the ring now (any thread). A pass that cleared the idle
-    // mark after this read it sees the schedule already withdrawn, and reads no ring.
-    bool ringAtRest() const
-    {
-        return ring_index_load(&outputStopped, std::memory_order_seq_cst) == 1
-               || ring_index_load(&renderIdle, std::memory_order_seq_cst) == 1;
-    }
-
-    // Arms schedule `number` only while it is still the latest (prefetch queue).
-    void arm(std::int64_t number)
-    {
-        std::int64_t waiting = -number;
-        schedule.compare_exchange_strong(waiting, number, std::memory_order_seq_cst);
-    }
 };
 
 // The output's render function: it allocates nothing, takes no lock and never calls into the
@@ -75,10 +57,10 @@ struct FileRender {
             std::fill_n(planes[c], frames, 0.0F);
         }
         RenderCells& k = *cells;
-        ring_index_store(&k.renderIdle, 0, std::memory_order_seq_cst);
-        const std::int64_t schedule = ring_index_load(&k.schedule, std::memory_order_seq_cst);
+        k.arming.markReading();
+        const std::int64_t schedule = k.arming.armedNumber();
         if (ring_index_load(&k.playing, std::memory_order_seq_cst) == 0 || schedule <= 0) {
-            ring_index_store(&k.renderIdle, 1, std::memory_order_seq_cst);
+            k.arming.markIdle();
             return;
         }
         if (ring_index_load(&k.countedSchedule, std::memory_order_relaxed) != schedule) {
@@ -135,14 +117,14 @@ struct AVAudioEnginePlayer::Impl {
     void stopOutput()
     {
         output->stop();
-        ring_index_store(&cells->outputStopped, 1, std::memory_order_seq_cst);
+        cells->arming.setOutputStopped(true);
     }
 
     bool startOutput()
     {
-        ring_index_store(&cells->outputStopped, 0, std::memory_order_seq_cst);
+        cells->arming.setOutputStopped(false);
         if (output->start(output->routedDeviceId(), clock.sampleRate, file->channels)) {
-            ring_index_store(&cells->outputStopped, 1, std::memory_order_seq_cst);
+            cells->arming.setOutputStopped(true);
             return false;
         }
         return true;
@@ -153,17 +135,12 @@ struct AVAudioEnginePlayer::Impl {
     void stopNode()
     {
         ring_index_store(&cells->playing, 0);
-        ring_index_store(&cells->schedule, -++scheduleNumber, std::memory_order_seq_cst);
+        cells->arming.disarm(++scheduleNumber);
     }
 
-    TrackPrefetcher::ReadyCallback readyFor(std::int64_t number) const
-    {
-        return [weak = std::weak_ptr<RenderCells>(cells), number] {
-            if (const auto alive = weak.lock()) {
-                alive->arm(number);
-            }
-        };
-    }
+    // The arming as the prefetcher holds it: weakly, within the cells.
+    std::weak_ptr<RenderArming> arming() const { return std::shared_ptr<RenderArming>(cells, &cells->arming); }
+    TrackPrefetcher::ReadyCallback readyFor(std::int64_t number) const { return readyCallback(arming(), number); }
 
     // The lane moves to the frame (once the render has gone silent) and the schedule plays from
     // there once its ring is filled.
@@ -194,7 +171,7 @@ AVAudioEnginePlayer::AVAudioEnginePlayer(std::shared_ptr<AudioOutput> output, st
     QObject::connect(impl_->output.get(), &AudioOutput::configurationChanged, impl_->connections.get(),
                      [impl = impl_.get()] {
                          if (!impl->output->isRunning()) {
-                             ring_index_store(&impl->cells->outputStopped, 1, std::memory_order_seq_cst);
+                             impl->cells->arming.setOutputStopped(true);
                          }
                      });
 }
@@ -234,11 +211,7 @@ void AVAudioEnginePlayer::load(const sk::FileURL& url)
         impl.file->prefetcher->stop();
     }
     auto ring = std::make_shared<SampleRingBuffer>(channels * std::llround(ringSeconds * rate));
-    auto prefetcher = TrackPrefetcher::make(*impl.queue, rate, channels, chunkFrames,
-                                            [weak = std::weak_ptr<RenderCells>(impl.cells)] {
-                                                const auto cells = weak.lock();
-                                                return !cells || cells->ringAtRest();
-                                            });
+    auto prefetcher = TrackPrefetcher::make(*impl.queue, rate, channels, chunkFrames, resetPermission(impl.arming()));
     // The output is stopped: no pass reads the cells while they change.
     impl.cells->view = ring->renderView();
     impl.cells->channels = channels;

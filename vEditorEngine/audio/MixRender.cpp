@@ -42,25 +42,6 @@ MixCells::MixCells(int channels)
     }
 }
 
-bool MixCells::ringsAtRest() const
-{
-    // Sequentially consistent with the render's clearing of the idle cell before it checks the armed
-    // cell: a pass that saw the lanes armed has cleared the cell before the disarm this follows.
-    return ring_index_load(&renderIdle, std::memory_order_seq_cst) != 0
-           || ring_index_load(&outputStopped, std::memory_order_seq_cst) != 0;
-}
-
-void MixCells::disarm(std::int64_t number)
-{
-    ring_index_store(&armedFlag, -number, std::memory_order_seq_cst);
-}
-
-void MixCells::arm(std::int64_t number)
-{
-    std::int64_t expected = -number;
-    armedFlag.compare_exchange_strong(expected, number, std::memory_order_seq_cst);
-}
-
 void MixRender::operator()(float* const* planes, int planeCount, std::int64_t frames) const noexcept
 {
     MixCells& mix = *cells;
@@ -71,26 +52,25 @@ void MixRender::operator()(float* const* planes, int planeCount, std::int64_t fr
         }
     }
     const std::int64_t n = std::min(total, mix.scratchCount / channels);
-    const auto isLive = [&mix] {
-        return ring_index_load(&mix.playingFlag, std::memory_order_seq_cst) != 0
-               && ring_index_load(&mix.armedFlag, std::memory_order_seq_cst) > 0;
+    RenderArming& arming = mix.arming;
+    const auto isLive = [&mix, &arming] {
+        return ring_index_load(&mix.playingFlag, std::memory_order_seq_cst) != 0 && arming.isArmed();
     };
 
     const float g0 = mix.renderGain.load(std::memory_order_relaxed);
     bool live = isLive();
     if (g0 == 0.0F) {
         if (!live) {
-            if (ring_index_load(&mix.renderIdle, std::memory_order_relaxed) == 0) {
-                ring_index_store(&mix.renderIdle, 1, std::memory_order_seq_cst);
+            if (!arming.isIdle()) {
+                arming.markIdle();
             }
             return;
         }
-        // About to read the rings after a silence: say so first, then look again, so that a
-        // repositioning that disarmed meanwhile either sees the cell cleared or is seen here.
-        ring_index_store(&mix.renderIdle, 0, std::memory_order_seq_cst);
+        // About to read the rings after a silence: say so first, then look again.
+        arming.markReading();
         live = isLive();
         if (!live) {
-            ring_index_store(&mix.renderIdle, 1, std::memory_order_seq_cst);
+            arming.markIdle();
             return;
         }
     }
@@ -131,7 +111,7 @@ void MixRender::operator()(float* const* planes, int planeCount, std::int64_t fr
     mix.renderGain.store(g1, std::memory_order_relaxed);
     // While a repositioning waits, the position stored with it stands: the lanes resume there, not
     // after the frames of the fade-out.
-    if (ring_index_load(&mix.armedFlag, std::memory_order_acquire) > 0) {
+    if (arming.isArmed()) {
         mix.positionFrames.fetch_add(n, std::memory_order_relaxed);
     }
 }

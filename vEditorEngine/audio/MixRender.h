@@ -4,6 +4,7 @@
 // function that mixes the lanes' rings with their gains into the output.
 
 #include <vEditorEngine/audio/MixerConfiguration.h>
+#include <vEditorEngine/audio/RenderArming.h>
 #include <vEditorEngine/audio/SampleRingBuffer.h>
 
 #include <array>
@@ -34,22 +35,8 @@ struct MixCells {
     RingIndexCell positionFrames{0}; // output frames; the render adds what it played while armed
     RingIndexCell durationFrames{0};
     RingIndexCell playingFlag{0};
-    // Above 0 once the lanes of the latest repositioning are in place; −n while repositioning n
-    // waits for them, so that only its own ready callback can arm.
-    RingIndexCell armedFlag{0};
-    // 1 while the render reads no ring: set when a pass returns silent (or by the player when it
-    // stops the output), cleared before a pass reads.
-    RingIndexCell renderIdle{1};
-    // 1 while the output is stopped by the player: no pass runs, the rings are free to reset.
-    RingIndexCell outputStopped{1};
+    RenderArming arming;
     std::atomic<float> renderGain{0}; // the master gain: the render's, and the player's while stopped
-
-    // Whether the prefetcher may reset rings now: no pass is reading them or can start to.
-    bool ringsAtRest() const;
-    // Clears the armed state for repositioning `number` (main thread), and arms for it if it is
-    // still the latest (prefetch queue).
-    void disarm(std::int64_t number);
-    void arm(std::int64_t number);
 };
 
 // The render function of the output: copies and one raw pointer, so it allocates nothing, takes no

@@ -97,11 +97,7 @@ struct StreamingMixPlayer::Impl {
 
     std::shared_ptr<TrackPrefetcher> makePrefetcher() const
     {
-        return TrackPrefetcher::make(*queue, rate(), channels, config.prefetchChunkFrames,
-                                     [weak = std::weak_ptr<MixCells>(cells)] {
-                                         const std::shared_ptr<MixCells> held = weak.lock();
-                                         return held == nullptr || held->ringsAtRest();
-                                     });
+        return TrackPrefetcher::make(*queue, rate(), channels, config.prefetchChunkFrames, resetPermission(arming()));
     }
 
     void installRender() { output->setRenderFunction(MixRender{cells.get(), channels, rampStep}); }
@@ -109,25 +105,20 @@ struct StreamingMixPlayer::Impl {
     // A new repositioning: the render goes silent until this one's lanes are in place.
     std::int64_t beginRepositioning()
     {
-        cells->disarm(++repositionings);
+        cells->arming.disarm(++repositionings);
         return repositionings;
     }
 
-    TrackPrefetcher::ReadyCallback readyFor(std::int64_t number) const
-    {
-        return [weak = std::weak_ptr<MixCells>(cells), number] {
-            if (const std::shared_ptr<MixCells> held = weak.lock()) {
-                held->arm(number);
-            }
-        };
-    }
+    // The arming as the prefetcher holds it: weakly, within the cells.
+    std::weak_ptr<RenderArming> arming() const { return std::shared_ptr<RenderArming>(cells, &cells->arming); }
+    TrackPrefetcher::ReadyCallback readyFor(std::int64_t number) const { return readyCallback(arming(), number); }
 
     std::optional<std::string> startOutput()
     {
-        ring_index_store(&cells->outputStopped, 0, std::memory_order_seq_cst);
+        cells->arming.setOutputStopped(false);
         std::optional<std::string> failure = output->start(deviceId(), rate(), channels);
         if (failure) {
-            ring_index_store(&cells->outputStopped, 1, std::memory_order_seq_cst);
+            cells->arming.setOutputStopped(true);
         }
         return failure;
     }
@@ -138,8 +129,8 @@ struct StreamingMixPlayer::Impl {
     {
         output->stop();
         cells->renderGain.store(0, std::memory_order_relaxed);
-        ring_index_store(&cells->renderIdle, 1, std::memory_order_seq_cst);
-        ring_index_store(&cells->outputStopped, 1, std::memory_order_seq_cst);
+        cells->arming.markIdle();
+        cells->arming.setOutputStopped(true);
     }
 
     void ensureRings(std::int64_t laneCount)
@@ -216,7 +207,7 @@ void StreamingMixPlayer::Impl::rebuildGraph(double newRate)
     const double seconds =
         static_cast<double>(std::min(ring_index_load(&cells->positionFrames), ring_index_load(&cells->durationFrames)))
         / rate();
-    ring_index_store(&cells->armedFlag, 0, std::memory_order_seq_cst);
+    cells->arming.disarm(0);
     ring_index_store(&cells->trackCount, 0, std::memory_order_release);
     prefetcher->stop();
 
@@ -306,7 +297,7 @@ StreamingMixPlayer::~StreamingMixPlayer()
 {
     Impl& d = *impl_;
     QObject::disconnect(d.configurationObserver);
-    ring_index_store(&d.cells->armedFlag, 0, std::memory_order_seq_cst);
+    d.cells->arming.disarm(0);
     d.stopOutput();
     d.output->setRenderFunction({});
     d.prefetcher->stop();

@@ -93,6 +93,16 @@ protected:
     // Past the 12 ms after which the prefetcher puts the lanes in place, and its first pass.
     void settle() { time.advance(12ms); }
 
+    // A player playing ten seconds of the counting file from its start, its lane in place.
+    StreamingMixPlayer& playingCountingTrack()
+    {
+        StreamingMixPlayer& p = makePlayer();
+        p.setTracks({trackOf(countingFile(), 10)});
+        settle();
+        p.play();
+        return p;
+    }
+
     // Renders `frames` now in passes of `pass` frames; the left and right planes of what they made.
     std::vector<float> pullLeft(std::int64_t frames, std::int64_t pass = 120) { return pulled(frames, pass)[0]; }
 

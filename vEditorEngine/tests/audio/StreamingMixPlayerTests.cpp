@@ -122,10 +122,7 @@ TEST_F(MixPlayerTest, PlayAndPauseRampTheMasterGainOverExactly5Milliseconds)
 
 TEST_F(MixPlayerTest, PauseThenPlayResumesWhereItWasWithoutRepositioning)
 {
-    StreamingMixPlayer& p = makePlayer();
-    p.setTracks({trackOf(countingFile(), 10)});
-    settle();
-    p.play();
+    StreamingMixPlayer& p = playingCountingTrack();
     auto left = pullLeft(480);
     EXPECT_EQ(left[300], countedFrame(300));
 
@@ -163,10 +160,7 @@ TEST_P(SeekWhilePlayingTest, FadesOutStaysSilentUntilArmedAndFadesInAtTheNewPlac
 {
     const double target = GetParam();
     const std::int64_t targetFrame = std::llround(target * test::rate);
-    StreamingMixPlayer& p = makePlayer();
-    p.setTracks({trackOf(countingFile(), 10)});
-    settle();
-    p.play();
+    StreamingMixPlayer& p = playingCountingTrack();
     playThrough(9600); // 0.2 s
 
     p.seek(target);
@@ -204,10 +198,7 @@ INSTANTIATE_TEST_SUITE_P(AheadAndBack, SeekWhilePlayingTest, ::testing::Values(1
 
 TEST_F(MixPlayerTest, OfTwoSeeksWithin12MillisecondsOnlyTheLaterArms)
 {
-    StreamingMixPlayer& p = makePlayer();
-    p.setTracks({trackOf(countingFile(), 10)});
-    settle();
-    p.play();
+    StreamingMixPlayer& p = playingCountingTrack();
     pullLeft(480);
 
     p.seek(1.0);
@@ -229,10 +220,7 @@ TEST_F(MixPlayerTest, OfTwoSeeksWithin12MillisecondsOnlyTheLaterArms)
 
 TEST_F(MixPlayerTest, StopFadesOutAndTheNextPlayStartsFromTheBeginning)
 {
-    StreamingMixPlayer& p = makePlayer();
-    p.setTracks({trackOf(countingFile(), 10)});
-    settle();
-    p.play();
+    StreamingMixPlayer& p = playingCountingTrack();
     pullLeft(960);
 
     p.stop();
@@ -331,10 +319,7 @@ TEST_F(MixPlayerTest, GainsForUnknownTracksOrTracksBeyondTheLanesChangeNothing)
 
 TEST_F(MixPlayerTest, NoRingIsResetBeforeTheRenderHasGoneSilent)
 {
-    StreamingMixPlayer& p = makePlayer();
-    p.setTracks({trackOf(countingFile(), 10)});
-    settle();
-    p.play();
+    StreamingMixPlayer& p = playingCountingTrack();
     pullLeft(480);
 
     // The render has not run since the seek: it may still be reading, so the lane waits.
