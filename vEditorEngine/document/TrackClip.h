@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ve {
 
@@ -31,6 +33,22 @@ struct TrackClip {
               std::optional<double> duration = std::nullopt);
 
     double endTime() const { return startTime + duration; }
+
+    // Edits return new values; the receiver is unchanged.
+    TrackClip moved(double newStartTime) const;
+    // Start to min(max(t, startTime − sourceStart), endTime − minimumLength); the audio stays put.
+    TrackClip trimmingStart(double t, double minimumLength) const;
+    // End to min(max(t, startTime + minimumLength), startTime + model.duration − sourceStart).
+    TrackClip trimmingEnd(double t, double minimumLength) const;
+    // Two new clips (new ids) when startTime < t < endTime; none otherwise.
+    std::optional<std::pair<TrackClip, TrackClip>> split(double t) const;
+
+    // Silence, from channel 0's pyramid (no pyramid: the clip itself, or unchanged). Regions are
+    // positions in the whole file. A threshold not given is the detector's automatic one.
+    std::vector<TrackClip> soundRegionClips(std::optional<float> threshold, double minimumSilence,
+                                            double minimumSound) const;
+    TrackClip trimmingLeadingSilence(std::optional<float> threshold, double minimumSilence, double minimumSound) const;
+    TrackClip trimmingTrailingSilence(std::optional<float> threshold, double minimumSilence, double minimumSound) const;
 
     // Every field, the model included; identity is `id`.
     bool operator==(const TrackClip&) const;

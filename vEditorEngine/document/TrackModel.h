@@ -4,6 +4,7 @@
 // channel. Every clip cut from one file carries an equal model.
 
 #include <vEditorEngine/audio/PeakPyramid.h>
+#include <vEditorEngine/document/TimelineGeometry.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,8 @@ struct TrackModel {
     TrackModel() = default;
     TrackModel(double sampleRate, std::int64_t frameCount, std::int64_t channelCount,
                std::vector<PeakPyramid> pyramids);
+
+    TimelineGeometry geometry(double pointsPerSecond) const { return {sampleRate, pointsPerSecond}; }
 
     bool operator==(const TrackModel&) const = default;
     std::size_t hash() const;

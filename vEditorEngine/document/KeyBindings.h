@@ -1,0 +1,143 @@
+#pragma once
+
+// The editor's 24 keyboard actions, the key combinations that trigger them and the bindings table:
+// defaults, the user's overrides, the reverse index of the keyboard handler and the documented
+// list of the settings window. Key characters and modifier bits keep the platform's values, so
+// that stored bindings read back unchanged.
+
+#include <SystemKit/events/KeyEvent.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class QKeyEvent;
+
+namespace ve {
+
+enum class TimelineShortcut {
+    playPause,
+    stop,
+    goToStart,
+    goToEnd,
+    nudgeBackward,
+    nudgeForward,
+    deleteClip,
+    splitAtPlayhead,
+    trimLeadingSilence,
+    trimTrailingSilence,
+    addMarker,
+    nextMarker,
+    previousMarker,
+    deleteNearestMarker,
+    toggleFollow,
+    toggleLoop,
+    zoomIn,
+    zoomOut,
+    zoomToSelection,
+    verticalZoomIn,
+    verticalZoomOut,
+    clearSelection,
+    soloSelection,
+    toggleSnap,
+};
+
+enum class TimelineShortcutCategory { transport, clipEditing, markers, viewAndSelection };
+
+namespace TimelineShortcuts {
+extern const std::array<TimelineShortcut, 24> allCases; // declaration order
+std::string_view rawValue(TimelineShortcut action);     // the case name
+std::optional<TimelineShortcut> fromRawValue(std::string_view raw);
+std::string_view title(TimelineShortcut action); // "Play / Pause"
+TimelineShortcutCategory category(TimelineShortcut action);
+extern const std::array<TimelineShortcutCategory, 4> allCategories;
+std::string_view rawValue(TimelineShortcutCategory category);
+std::string_view title(TimelineShortcutCategory category); // "View & selection"
+} // namespace TimelineShortcuts
+
+// The platform's event-modifier bits.
+using EventModifiers = std::uint32_t;
+namespace eventModifiers {
+inline constexpr EventModifiers capsLock = 1, shift = 2, control = 4, option = 8, command = 16, numericPad = 32,
+                                function = 64;
+} // namespace eventModifiers
+
+// The characters the platform gives the special keys' key equivalents.
+namespace keyEquivalents {
+inline constexpr char32_t returnKey = 0x0D, tab = 0x09, space = 0x20, deleteKey = 0x08, escape = 0x1B;
+inline constexpr char32_t forwardDelete = 0xF728, home = 0xF729, end = 0xF72B;
+inline constexpr char32_t upArrow = 0xF700, downArrow = 0xF701, leftArrow = 0xF702, rightArrow = 0xF703;
+} // namespace keyEquivalents
+
+// A key-down as the keyboard handler receives it.
+struct KeyDownEvent {
+    sk::KeyCode keyCode = 0;
+    sk::EventFlags modifierFlags = sk::eventFlags::none; // the event-flag layout of SystemKit/events
+    std::u32string charactersIgnoringModifiers;
+};
+
+// A QKeyEvent in those terms: Ctrl is command, Alt option, Meta control; the special keys get their
+// virtual key codes, other keys their character. None for a key that is not a key press.
+std::optional<KeyDownEvent> keyDownEvent(const QKeyEvent& event);
+
+struct KeyShortcut {
+    char32_t character = 0;       // lower case
+    EventModifiers modifiers = 0; // command, option, control and shift only
+
+    // Lower-cases the key and keeps only command, option, control and shift.
+    KeyShortcut(char32_t keyEquivalent, EventModifiers modifiers);
+
+    // Special keys by their virtual key codes, other keys by their first character; none without one.
+    static std::optional<KeyShortcut> fromEvent(const KeyDownEvent& event);
+    // The special key of a virtual key code, if it is one of the twelve.
+    static std::optional<char32_t> specialKey(sk::KeyCode code);
+    // "Space", "⌫", "←" …; none for an ordinary character.
+    static std::optional<std::string> keyName(char32_t character);
+
+    std::string displayString() const; // "⌥⇧⌘L"
+
+    bool operator==(const KeyShortcut&) const = default;
+    std::size_t hash() const;
+};
+
+} // namespace ve
+
+template <> struct std::hash<ve::KeyShortcut> {
+    std::size_t operator()(const ve::KeyShortcut& k) const { return k.hash(); }
+};
+
+namespace ve {
+
+struct TimelineKeyBindings {
+    struct DocumentedShortcut {
+        TimelineShortcut action;
+        std::string title;
+        TimelineShortcutCategory category;
+        KeyShortcut shortcut;
+        std::string displayString;
+        bool operator==(const DocumentedShortcut&) const = default;
+    };
+
+    std::map<TimelineShortcut, KeyShortcut> map; // an action without an entry is unbound
+
+    // The 24 defaults, built once and shared.
+    static const TimelineKeyBindings& defaultBindings();
+
+    // A shortcut binds its action; none unbinds it; other actions keep theirs.
+    TimelineKeyBindings merging(const std::map<TimelineShortcut, std::optional<KeyShortcut>>& overrides) const;
+    TimelineKeyBindings unbinding(const std::set<TimelineShortcut>& actions) const;
+    // A key shared by two actions reaches the first in declaration order.
+    std::unordered_map<KeyShortcut, TimelineShortcut> actionsByShortcut() const;
+    std::vector<DocumentedShortcut> documented() const; // bound actions, in declaration order
+
+    bool operator==(const TimelineKeyBindings&) const = default;
+};
+
+} // namespace ve
