@@ -20,6 +20,8 @@ void MultiTrackEngine::trimClipEnd(const QUuid& clip, double requestedEnd) {}
 
 void MultiTrackEngine::removeClip(const QUuid& clip) {}
 
+void MultiTrackEngine::deleteSelection() {}
+
 double MultiTrackEngine::activeSnapInterval() const
 {
     return 0;

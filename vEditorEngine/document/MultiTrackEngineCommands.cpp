@@ -17,8 +17,6 @@ void MultiTrackEngine::seek(double seconds) {}
 
 void MultiTrackEngine::perform(TimelineShortcut action, double nudgeInterval) {}
 
-void MultiTrackEngine::deleteSelection() {}
-
 void MultiTrackEngine::splitClip(const QUuid& clip, double time) {}
 
 void MultiTrackEngine::trimLeadingSilence(const QUuid& clip) {}
