@@ -148,9 +148,10 @@ public:
     // ---- Loading --------------------------------------------------------------------------
 
     // One track for one file, made unique by name when published. Never throws; returns once the
-    // track is published or the failure recorded in loadError.
+    // track is published or the failure recorded in loadError. Its decode is not cancelled with the
+    // caller.
     QCoro::Task<void> addTrack(sk::FileURL url, std::string name, double startTime, TrackCategory category,
-                               bool splitIntoSoundRegions, bool trimLeadingSilence, std::stop_token stop = {});
+                               bool splitIntoSoundRegions, bool trimLeadingSilence);
     // One track per placement, in placement order, each distinct file decoded once. Never throws;
     // returns once every track is published. `stop` cancels the decodes not yet started.
     QCoro::Task<void> loadAudioFiles(std::vector<TrackPlacement> placements, std::stop_token stop = {});

@@ -36,7 +36,7 @@ std::optional<std::int64_t> wholeDecimal(std::string_view text)
 
 QCoro::Task<void> MultiTrackEngine::addTrack(sk::FileURL url, std::string name, double startTime,
                                              TrackCategory category, bool splitIntoSoundRegions,
-                                             bool trimLeadingSilence, std::stop_token stop)
+                                             bool trimLeadingSilence)
 {
     co_return;
 }
