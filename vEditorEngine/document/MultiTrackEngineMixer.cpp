@@ -1,4 +1,5 @@
-// Mixer state: not built yet; every operation does nothing.
+// Mixer state: mute and solo with their group toggles, the faders, the lane peaks, the
+// normalisation and waveform targets, and the gains they make for the player.
 
 #include <vEditorEngine/document/MultiTrackEngine.h>
 
@@ -7,9 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-// Placeholder bodies ignore their arguments until the operations are built.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
 
 namespace ve {
 
@@ -75,29 +73,178 @@ float clipPeak(const TrackClip& clip)
     return peak;
 }
 
+// Either side unset, or another number, or a NaN on either side.
+bool differs(std::optional<float> a, std::optional<float> b)
+{
+    return a.has_value() != b.has_value() || (a && *a != *b);
+}
+
+TrackIDSet without(TrackIDSet set, const TrackIDSet& removed)
+{
+    for (const QUuid& id : removed) {
+        set.erase(id);
+    }
+    return set;
+}
+
+TrackIDSet with(TrackIDSet set, const TrackIDSet& added)
+{
+    set.insert(added.begin(), added.end());
+    return set;
+}
+
+TrackIDSet flipped(TrackIDSet set, const QUuid& id)
+{
+    if (set.erase(id) == 0) {
+        set.insert(id);
+    }
+    return set;
+}
+
+bool containsAll(const TrackIDSet& set, const TrackIDSet& members)
+{
+    return std::includes(set.begin(), set.end(), members.begin(), members.end());
+}
+
 } // namespace
 
-void MultiTrackEngine::setFaderDB(const QUuid& track, float dB) {}
+void MultiTrackEngine::setFaderDB(const QUuid& track, float dB)
+{
+    if (std::none_of(tracks_.begin(), tracks_.end(), [&](const Track& t) { return t.id == track; })) {
+        return;
+    }
+    DecibelsByTrack levels = faderDB_;
+    levels[track] = FaderLevel::clamp(dB);
+    // One drag of one fader merges into one step.
+    nextUndoCoalescingKey_ = TimelineSnapshot::CoalescingKey::faderOf(track);
+    setFaderDB(std::move(levels));
+    recomputeLaneGains();
+}
 
-void MultiTrackEngine::setNormalizeTargetDBFS(std::optional<float> target) {}
+void MultiTrackEngine::setNormalizeTargetDBFS(std::optional<float> target)
+{
+    const bool changed = differs(normalizeTargetDBFS_, target);
+    normalizeTargetDBFS_ = target;
+    if (changed) {
+        recomputeLaneGains();
+    }
+}
 
-void MultiTrackEngine::setWaveformScaleTargetDBFS(std::optional<float> target) {}
+void MultiTrackEngine::setWaveformScaleTargetDBFS(std::optional<float> target)
+{
+    const bool changed = differs(waveformScaleTargetDBFS_, target);
+    waveformScaleTargetDBFS_ = target;
+    if (changed) {
+        setWaveformDisplayScale(target ? std::pow(10.0F, *target / 20.0F) : 1.0F);
+    }
+}
 
-void MultiTrackEngine::toggleMute(const std::optional<QUuid>& track) {}
+// Muting un-solos the track; unmuting leaves its solo alone. Both assignments are one undo step.
+void MultiTrackEngine::toggleMute(const std::optional<QUuid>& track)
+{
+    const std::optional<QUuid> target = track ? track : selectedTrackID_;
+    if (!target) {
+        return;
+    }
+    if (selectedTrackIDs_.size() >= 2 && selectedTrackIDs_.contains(*target)) {
+        toggleMuteForSelection();
+        return;
+    }
+    if (!mutedTrackIDs_.contains(*target)) {
+        setSoloedTrackIDs(without(soloedTrackIDs_, {*target}));
+    }
+    setMutedTrackIDs(flipped(mutedTrackIDs_, *target));
+    recomputeLaneGains();
+}
 
-void MultiTrackEngine::toggleSolo(const std::optional<QUuid>& track) {}
+void MultiTrackEngine::toggleSolo(const std::optional<QUuid>& track)
+{
+    const std::optional<QUuid> target = track ? track : selectedTrackID_;
+    if (!target) {
+        return;
+    }
+    if (selectedTrackIDs_.size() >= 2 && selectedTrackIDs_.contains(*target)) {
+        soloSelection();
+        return;
+    }
+    if (!soloedTrackIDs_.contains(*target)) {
+        setMutedTrackIDs(without(mutedTrackIDs_, {*target}));
+    }
+    setSoloedTrackIDs(flipped(soloedTrackIDs_, *target));
+    recomputeLaneGains();
+}
 
-void MultiTrackEngine::toggleMuteForSelection() {}
+void MultiTrackEngine::toggleMuteForSelection()
+{
+    TrackIDSet targets = selectedTrackIDs_;
+    if (targets.empty() && selectedTrackID_) {
+        targets.insert(*selectedTrackID_);
+    }
+    if (targets.empty()) {
+        return;
+    }
+    if (containsAll(mutedTrackIDs_, targets)) {
+        setMutedTrackIDs(without(mutedTrackIDs_, targets));
+    } else {
+        setSoloedTrackIDs(without(soloedTrackIDs_, targets));
+        setMutedTrackIDs(with(mutedTrackIDs_, targets));
+    }
+    recomputeLaneGains();
+}
 
-void MultiTrackEngine::soloSelection() {}
+void MultiTrackEngine::soloSelection()
+{
+    TrackIDSet targets = selectedTrackIDs_;
+    if (targets.empty() && selectedTrackID_) {
+        targets.insert(*selectedTrackID_);
+    }
+    if (targets.empty()) {
+        return;
+    }
+    if (containsAll(soloedTrackIDs_, targets)) {
+        setSoloedTrackIDs(without(soloedTrackIDs_, targets));
+    } else {
+        setMutedTrackIDs(without(mutedTrackIDs_, targets));
+        setSoloedTrackIDs(with(soloedTrackIDs_, targets));
+    }
+    recomputeLaneGains();
+}
 
-void MultiTrackEngine::clearAllMutes() {}
+void MultiTrackEngine::clearAllMutes()
+{
+    if (mutedTrackIDs_.empty()) {
+        return;
+    }
+    setMutedTrackIDs({});
+    recomputeLaneGains();
+}
 
-void MultiTrackEngine::clearAllSolos() {}
+void MultiTrackEngine::clearAllSolos()
+{
+    if (soloedTrackIDs_.empty()) {
+        return;
+    }
+    setSoloedTrackIDs({});
+    recomputeLaneGains();
+}
 
-void MultiTrackEngine::muteSelectionOrClearMutes() {}
+void MultiTrackEngine::muteSelectionOrClearMutes()
+{
+    if (selectedTrackIDs_.size() >= 2) {
+        toggleMuteForSelection();
+    } else {
+        clearAllMutes();
+    }
+}
 
-void MultiTrackEngine::soloSelectionOrClearSolos() {}
+void MultiTrackEngine::soloSelectionOrClearSolos()
+{
+    if (selectedTrackIDs_.size() >= 2) {
+        soloSelection();
+    } else {
+        clearAllSolos();
+    }
+}
 
 void MultiTrackEngine::recomputeLaneGains()
 {
@@ -130,7 +277,17 @@ void MultiTrackEngine::recomputeLanePeaks()
 
 std::vector<ResolvedClip> MultiTrackEngine::resolvedClips() const
 {
-    return {};
+    std::vector<ResolvedClip> resolved;
+    for (const Track& track : tracks_) {
+        const auto level = faderDB_.find(track.id);
+        const float volume = level == faderDB_.end() ? 1.0F : FaderLevel::gain(level->second);
+        const bool isMuted = mutedTrackIDs_.contains(track.id);
+        const bool isSoloed = soloedTrackIDs_.contains(track.id);
+        for (const TrackClip& clip : track.clips) {
+            resolved.push_back(ResolvedClip{clip, track.id, track.name, volume, isMuted, isSoloed});
+        }
+    }
+    return resolved;
 }
 
 } // namespace ve
