@@ -106,6 +106,11 @@ bool containsAll(const TrackIDSet& set, const TrackIDSet& members)
     return std::includes(set.begin(), set.end(), members.begin(), members.end());
 }
 
+bool namesTrack(const TrackList& tracks, const QUuid& id)
+{
+    return std::any_of(tracks.begin(), tracks.end(), [&id](const Track& t) { return t.id == id; });
+}
+
 } // namespace
 
 void MultiTrackEngine::setFaderDB(const QUuid& track, float dB)
@@ -143,7 +148,7 @@ void MultiTrackEngine::setWaveformScaleTargetDBFS(std::optional<float> target)
 void MultiTrackEngine::toggleMute(const std::optional<QUuid>& track)
 {
     const std::optional<QUuid> target = track ? track : selectedTrackID_;
-    if (!target) {
+    if (!target || !namesTrack(tracks_, *target)) { // an id that names no track changes nothing
         return;
     }
     if (selectedTrackIDs_.size() >= 2 && selectedTrackIDs_.contains(*target)) {
@@ -160,7 +165,7 @@ void MultiTrackEngine::toggleMute(const std::optional<QUuid>& track)
 void MultiTrackEngine::toggleSolo(const std::optional<QUuid>& track)
 {
     const std::optional<QUuid> target = track ? track : selectedTrackID_;
-    if (!target) {
+    if (!target || !namesTrack(tracks_, *target)) { // an id that names no track changes nothing
         return;
     }
     if (selectedTrackIDs_.size() >= 2 && selectedTrackIDs_.contains(*target)) {

@@ -153,7 +153,7 @@ TEST_F(Mixer, SoloSelectionSolosAllAndUnmutesThemThenASecondCallUnsolosAndLeaves
     EXPECT_EQ(engine->mutedTrackIDs(), ids({"A", "D"}));
 }
 
-TEST_F(Mixer, WithNoTargetNothingHappensAndNothingIsRecorded)
+TEST_F(Mixer, WithNoTargetOrOneThatNamesNoTrackNothingHappensAndNothingIsRecorded)
 {
     givenMix(ids({"A"}), ids({"B"}));
     int mixChanges = 0;
@@ -162,6 +162,8 @@ TEST_F(Mixer, WithNoTargetNothingHappensAndNothingIsRecorded)
 
     engine->toggleMute(std::nullopt);
     engine->toggleSolo(std::nullopt);
+    engine->toggleMute(QUuid::createUuid());
+    engine->toggleSolo(QUuid::createUuid());
     engine->toggleMuteForSelection();
     engine->soloSelection();
 
