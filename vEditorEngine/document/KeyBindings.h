@@ -84,7 +84,8 @@ struct KeyDownEvent {
 };
 
 // A QKeyEvent in those terms: Ctrl is command, Alt option, Meta control; the special keys get their
-// virtual key codes, other keys their character. None for a key that is not a key press.
+// virtual key codes, other keys their character (and the current layout's key for it, if any). None
+// for an event that is not a key press.
 std::optional<KeyDownEvent> keyDownEvent(const QKeyEvent& event);
 
 struct KeyShortcut {
@@ -123,6 +124,7 @@ struct TimelineKeyBindings {
         KeyShortcut shortcut;
         std::string displayString;
         bool operator==(const DocumentedShortcut&) const = default;
+        std::size_t hash() const;
     };
 
     std::map<TimelineShortcut, KeyShortcut> map; // an action without an entry is unbound
@@ -141,3 +143,7 @@ struct TimelineKeyBindings {
 };
 
 } // namespace ve
+
+template <> struct std::hash<ve::TimelineKeyBindings::DocumentedShortcut> {
+    std::size_t operator()(const ve::TimelineKeyBindings::DocumentedShortcut& row) const { return row.hash(); }
+};

@@ -1,0 +1,350 @@
+#include <vEditorEngine/document/KeyBindings.h>
+
+#include <SystemKit/text/Text.h>
+
+#include <QChar>
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+namespace ve {
+
+namespace {
+
+struct ActionRow {
+    TimelineShortcut action;
+    std::string_view rawValue;
+    std::string_view title;
+    TimelineShortcutCategory category;
+};
+
+using enum TimelineShortcut;
+using Category = TimelineShortcutCategory;
+
+// One row per action, in declaration order.
+constexpr std::array<ActionRow, 24> actionRows{{
+    {playPause, "playPause", "Play / Pause", Category::transport},
+    {stop, "stop", "Stop", Category::transport},
+    {goToStart, "goToStart", "Go to start", Category::transport},
+    {goToEnd, "goToEnd", "Go to end", Category::transport},
+    {nudgeBackward, "nudgeBackward", "Nudge backward", Category::transport},
+    {nudgeForward, "nudgeForward", "Nudge forward", Category::transport},
+    {deleteClip, "deleteClip", "Delete selection", Category::clipEditing},
+    {splitAtPlayhead, "splitAtPlayhead", "Split at playhead", Category::clipEditing},
+    {trimLeadingSilence, "trimLeadingSilence", "Trim leading silence", Category::clipEditing},
+    {trimTrailingSilence, "trimTrailingSilence", "Trim trailing silence", Category::clipEditing},
+    {addMarker, "addMarker", "Add marker", Category::markers},
+    {nextMarker, "nextMarker", "Next marker", Category::markers},
+    {previousMarker, "previousMarker", "Previous marker", Category::markers},
+    {deleteNearestMarker, "deleteNearestMarker", "Delete nearest marker", Category::markers},
+    {toggleFollow, "toggleFollow", "Toggle follow playhead", Category::viewAndSelection},
+    {toggleLoop, "toggleLoop", "Toggle loop", Category::viewAndSelection},
+    {zoomIn, "zoomIn", "Zoom in", Category::viewAndSelection},
+    {zoomOut, "zoomOut", "Zoom out", Category::viewAndSelection},
+    {zoomToSelection, "zoomToSelection", "Zoom to selection", Category::viewAndSelection},
+    {verticalZoomIn, "verticalZoomIn", "Vertical zoom in", Category::viewAndSelection},
+    {verticalZoomOut, "verticalZoomOut", "Vertical zoom out", Category::viewAndSelection},
+    {clearSelection, "clearSelection", "Clear selection", Category::viewAndSelection},
+    {soloSelection, "soloSelection", "Solo selected tracks", Category::viewAndSelection},
+    {toggleSnap, "toggleSnap", "Toggle snap to grid", Category::viewAndSelection},
+}};
+
+const ActionRow& rowOf(TimelineShortcut action)
+{
+    return actionRows.at(static_cast<std::size_t>(action));
+}
+
+constexpr EventModifiers keptModifiers =
+    eventModifiers::command | eventModifiers::option | eventModifiers::control | eventModifiers::shift;
+
+std::string utf8(char32_t character)
+{
+    return QString::fromUcs4(&character, 1).toStdString();
+}
+
+} // namespace
+
+namespace TimelineShortcuts {
+
+const std::array<TimelineShortcut, 24> allCases = [] {
+    std::array<TimelineShortcut, 24> cases{};
+    for (std::size_t i = 0; i < actionRows.size(); ++i) {
+        cases.at(i) = actionRows.at(i).action;
+    }
+    return cases;
+}();
+
+const std::array<TimelineShortcutCategory, 4> allCategories{Category::transport, Category::clipEditing,
+                                                            Category::markers, Category::viewAndSelection};
+
+std::string_view rawValue(TimelineShortcut action)
+{
+    return rowOf(action).rawValue;
+}
+
+std::optional<TimelineShortcut> fromRawValue(std::string_view raw)
+{
+    for (const ActionRow& row : actionRows) {
+        if (row.rawValue == raw) {
+            return row.action;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view title(TimelineShortcut action)
+{
+    return rowOf(action).title;
+}
+
+TimelineShortcutCategory category(TimelineShortcut action)
+{
+    return rowOf(action).category;
+}
+
+std::string_view rawValue(TimelineShortcutCategory category)
+{
+    switch (category) {
+    case Category::transport:
+        return "transport";
+    case Category::clipEditing:
+        return "clipEditing";
+    case Category::markers:
+        return "markers";
+    case Category::viewAndSelection:
+        return "viewAndSelection";
+    }
+    return {};
+}
+
+std::string_view title(TimelineShortcutCategory category)
+{
+    switch (category) {
+    case Category::transport:
+        return "Transport";
+    case Category::clipEditing:
+        return "Clip editing";
+    case Category::markers:
+        return "Markers";
+    case Category::viewAndSelection:
+        return "View & selection";
+    }
+    return {};
+}
+
+} // namespace TimelineShortcuts
+
+// --- KeyShortcut ---------------------------------------------------------------------------
+
+KeyShortcut::KeyShortcut(char32_t keyEquivalent, EventModifiers modifiers)
+    : character(QChar::toLower(keyEquivalent))
+    , modifiers(modifiers & keptModifiers)
+{
+}
+
+std::optional<char32_t> KeyShortcut::specialKey(sk::KeyCode code)
+{
+    switch (code) {
+    case sk::keyCode::returnKey:
+        return keyEquivalents::returnKey;
+    case sk::keyCode::tab:
+        return keyEquivalents::tab;
+    case sk::keyCode::space:
+        return keyEquivalents::space;
+    case sk::keyCode::deleteKey:
+        return keyEquivalents::deleteKey;
+    case sk::keyCode::escape:
+        return keyEquivalents::escape;
+    case sk::keyCode::home:
+        return keyEquivalents::home;
+    case sk::keyCode::forwardDelete:
+        return keyEquivalents::forwardDelete;
+    case sk::keyCode::end:
+        return keyEquivalents::end;
+    case sk::keyCode::leftArrow:
+        return keyEquivalents::leftArrow;
+    case sk::keyCode::rightArrow:
+        return keyEquivalents::rightArrow;
+    case sk::keyCode::downArrow:
+        return keyEquivalents::downArrow;
+    case sk::keyCode::upArrow:
+        return keyEquivalents::upArrow;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<KeyShortcut> KeyShortcut::fromEvent(const KeyDownEvent& event)
+{
+    EventModifiers modifiers = 0;
+    if ((event.modifierFlags & sk::eventFlags::command) != 0) {
+        modifiers |= eventModifiers::command;
+    }
+    if ((event.modifierFlags & sk::eventFlags::option) != 0) {
+        modifiers |= eventModifiers::option;
+    }
+    if ((event.modifierFlags & sk::eventFlags::control) != 0) {
+        modifiers |= eventModifiers::control;
+    }
+    if ((event.modifierFlags & sk::eventFlags::shift) != 0) {
+        modifiers |= eventModifiers::shift;
+    }
+    if (const std::optional<char32_t> special = specialKey(event.keyCode)) {
+        return KeyShortcut(*special, modifiers);
+    }
+    if (event.charactersIgnoringModifiers.empty()) {
+        return std::nullopt;
+    }
+    return KeyShortcut(event.charactersIgnoringModifiers.front(), modifiers);
+}
+
+std::optional<std::string> KeyShortcut::keyName(char32_t character)
+{
+    static const std::unordered_map<char32_t, std::string> names{
+        {keyEquivalents::space, "Space"},          {keyEquivalents::returnKey, "Return"},
+        {keyEquivalents::deleteKey, "\u232B"},     // ⌫
+        {keyEquivalents::forwardDelete, "\u2326"}, // ⌦
+        {keyEquivalents::escape, "\u238B"},        // ⎋
+        {keyEquivalents::tab, "\u21E5"},           // ⇥
+        {keyEquivalents::leftArrow, "\u2190"},     // ←
+        {keyEquivalents::rightArrow, "\u2192"},    // →
+        {keyEquivalents::upArrow, "\u2191"},       // ↑
+        {keyEquivalents::downArrow, "\u2193"},     // ↓
+        {keyEquivalents::home, "\u2196"},          // ↖
+        {keyEquivalents::end, "\u2198"},           // ↘
+    };
+    const auto found = names.find(character);
+    if (found == names.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+std::string KeyShortcut::displayString() const
+{
+    std::string text;
+    if ((modifiers & eventModifiers::control) != 0) {
+        text += "\u2303"; // ⌃
+    }
+    if ((modifiers & eventModifiers::option) != 0) {
+        text += "\u2325"; // ⌥
+    }
+    if ((modifiers & eventModifiers::shift) != 0) {
+        text += "\u21E7"; // ⇧
+    }
+    if ((modifiers & eventModifiers::command) != 0) {
+        text += "\u2318"; // ⌘
+    }
+    if (const std::optional<std::string> name = keyName(character)) {
+        return text + *name;
+    }
+    return text + sk::text::uppercased(utf8(character));
+}
+
+std::size_t KeyShortcut::hash() const
+{
+    return std::hash<std::uint64_t>{}((static_cast<std::uint64_t>(character) << 32) | modifiers);
+}
+
+std::size_t TimelineKeyBindings::DocumentedShortcut::hash() const
+{
+    std::size_t seed = std::hash<int>{}(static_cast<int>(action));
+    const auto mix = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    mix(std::hash<std::string>{}(title));
+    mix(std::hash<int>{}(static_cast<int>(category)));
+    mix(shortcut.hash());
+    mix(std::hash<std::string>{}(displayString));
+    return seed;
+}
+
+// --- TimelineKeyBindings -------------------------------------------------------------------
+
+const TimelineKeyBindings& TimelineKeyBindings::defaultBindings()
+{
+    static const TimelineKeyBindings bindings = [] {
+        using namespace eventModifiers;
+        namespace keys = keyEquivalents;
+        TimelineKeyBindings built;
+        const auto bind = [&built](TimelineShortcut action, char32_t key, EventModifiers modifiers = 0) {
+            built.map.insert_or_assign(action, KeyShortcut(key, modifiers));
+        };
+        bind(playPause, keys::space);
+        bind(stop, U'.', command);
+        bind(goToStart, keys::returnKey);
+        bind(goToEnd, keys::returnKey, command);
+        bind(nudgeBackward, keys::leftArrow);
+        bind(nudgeForward, keys::rightArrow);
+        bind(deleteClip, keys::deleteKey);
+        bind(splitAtPlayhead, U'e', command);
+        bind(trimLeadingSilence, U'l', option | command);
+        bind(trimTrailingSilence, U'l', option | shift | command);
+        bind(addMarker, U'm');
+        bind(nextMarker, keys::rightArrow, option);
+        bind(previousMarker, keys::leftArrow, option);
+        bind(deleteNearestMarker, keys::deleteKey, option);
+        bind(toggleFollow, U'f', shift | command);
+        bind(toggleLoop, U'l', command);
+        bind(zoomIn, U'=', command);
+        bind(zoomOut, U'-', command);
+        bind(zoomToSelection, U'z');
+        bind(verticalZoomIn, U'=', option | command);
+        bind(verticalZoomOut, U'-', option | command);
+        bind(clearSelection, keys::escape);
+        bind(soloSelection, U's');
+        bind(toggleSnap, U'g', shift | command);
+        return built;
+    }();
+    return bindings;
+}
+
+TimelineKeyBindings
+TimelineKeyBindings::merging(const std::map<TimelineShortcut, std::optional<KeyShortcut>>& overrides) const
+{
+    TimelineKeyBindings merged = *this;
+    for (const auto& [action, shortcut] : overrides) {
+        if (shortcut) {
+            merged.map.insert_or_assign(action, *shortcut);
+        } else {
+            merged.map.erase(action);
+        }
+    }
+    return merged;
+}
+
+TimelineKeyBindings TimelineKeyBindings::unbinding(const std::set<TimelineShortcut>& actions) const
+{
+    std::map<TimelineShortcut, std::optional<KeyShortcut>> overrides;
+    for (const TimelineShortcut action : actions) {
+        overrides.emplace(action, std::nullopt);
+    }
+    return merging(overrides);
+}
+
+std::unordered_map<KeyShortcut, TimelineShortcut> TimelineKeyBindings::actionsByShortcut() const
+{
+    // Declaration order decides who keeps a shared key: emplace leaves the first entry in place.
+    std::unordered_map<KeyShortcut, TimelineShortcut> index;
+    for (const TimelineShortcut action : TimelineShortcuts::allCases) {
+        if (const auto bound = map.find(action); bound != map.end()) {
+            index.emplace(bound->second, action);
+        }
+    }
+    return index;
+}
+
+std::vector<TimelineKeyBindings::DocumentedShortcut> TimelineKeyBindings::documented() const
+{
+    std::vector<DocumentedShortcut> rows;
+    for (const TimelineShortcut action : TimelineShortcuts::allCases) {
+        const auto bound = map.find(action);
+        if (bound == map.end()) {
+            continue;
+        }
+        rows.push_back({action, std::string(TimelineShortcuts::title(action)), TimelineShortcuts::category(action),
+                        bound->second, bound->second.displayString()});
+    }
+    return rows;
+}
+
+} // namespace ve
