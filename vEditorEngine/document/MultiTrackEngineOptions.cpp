@@ -1,23 +1,55 @@
-// Timeline options: not built yet; every operation does nothing.
+// Timeline options: the snap step, the tempo and its source, the time signature with the grid it
+// bounds, the loop range, and the forgetting of the detected tempo. None of them is document
+// content, so none records an undo step.
 
 #include <vEditorEngine/document/MultiTrackEngine.h>
 
-// Placeholder bodies ignore their arguments until the operations are built.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include <algorithm>
 
 namespace ve {
 
-void MultiTrackEngine::setSnapInterval(double seconds) {}
+void MultiTrackEngine::setSnapInterval(double seconds)
+{
+    // Written so that NaN fails the test and becomes 0 too.
+    assignSnapInterval(seconds >= 0 ? seconds : 0);
+}
 
-void MultiTrackEngine::setTempo(double bpm, TempoSource source) {}
+void MultiTrackEngine::setTempo(double bpm, TempoSource source)
+{
+    setTempo(Tempo(bpm, tempo_.signature));
+    setTempoSource(source);
+}
 
-void MultiTrackEngine::setUserTempo(double bpm) {}
+void MultiTrackEngine::setUserTempo(double bpm)
+{
+    setTempo(bpm, TempoSource::user);
+}
 
-void MultiTrackEngine::applyDetectedTempo(double bpm) {}
+void MultiTrackEngine::applyDetectedTempo(double bpm)
+{
+    setTempo(bpm, TempoSource::detected);
+}
 
-void MultiTrackEngine::setTimeSignature(int beats, int noteValue) {}
+void MultiTrackEngine::setTimeSignature(int beats, int noteValue)
+{
+    // A beat with no length has no meaning: such a call leaves tempo, grid and detection alone.
+    if (noteValue == 0) {
+        return;
+    }
+    const TimeSignature signature = TimeSignature::unnormalized(beats, noteValue);
+    setTempo(Tempo(tempo_.bpm, signature));
+    // A grid step longer than one beat of the new meter is shortened to one beat.
+    const int ticksPerBeat = (4 * Tempo::ticksPerQuarter) / noteValue;
+    if (ticksPerBeat < gridDivision_.tickLength(Tempo::ticksPerQuarter)) {
+        setGridDivision(GridDivision::note(noteValue));
+    }
+    scheduleAutoTempoDetection();
+}
 
-void MultiTrackEngine::setBeatsPerBar(int beats) {}
+void MultiTrackEngine::setBeatsPerBar(int beats)
+{
+    setTimeSignature(std::max(beats, 1), 4);
+}
 
 double MultiTrackEngine::effectiveSnapInterval() const
 {
@@ -30,9 +62,22 @@ double MultiTrackEngine::effectiveSnapInterval() const
 
 std::optional<TimeRange> MultiTrackEngine::loopRange() const
 {
-    return {};
+    if (!isLooping_) {
+        return std::nullopt;
+    }
+    return selection_;
 }
 
-void MultiTrackEngine::cancelTempoDetection() {}
+void MultiTrackEngine::cancelTempoDetection()
+{
+    if (tempoDetectionTask_) {
+        tempoDetectionTask_.cancel();
+    }
+    tempoDetectionTask_ = {};
+    heldTempoPass_ = 0;
+    setTempoSource(TempoSource::none);
+    setTempoEstimate(std::nullopt);
+    setIsDetectingTempo(false);
+}
 
 } // namespace ve

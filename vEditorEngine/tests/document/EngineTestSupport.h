@@ -141,7 +141,10 @@ private:
         std::function<void()> job;
         std::coroutine_handle<> caller;
     };
+    // Has a constructor on purpose: GCC 12 destroys the members of an aggregate-initialized
+    // temporary awaiter twice.
     struct Hold {
+        Hold(HeldRunner* r, std::function<void()> j) : runner(r), job(std::move(j)) {}
         HeldRunner* runner;
         std::function<void()> job;
         bool await_ready() const noexcept { return false; }
