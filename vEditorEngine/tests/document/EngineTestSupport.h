@@ -141,7 +141,10 @@ private:
         std::function<void()> job;
         std::coroutine_handle<> caller;
     };
+    // Has a constructor on purpose: GCC destroys the members of an aggregate-initialised awaiter
+    // too early when it is a temporary of co_await (a held job's captures were freed twice).
     struct Hold {
+        Hold(HeldRunner* r, std::function<void()> j) : runner(r), job(std::move(j)) {}
         HeldRunner* runner;
         std::function<void()> job;
         bool await_ready() const noexcept { return false; }
