@@ -4,6 +4,8 @@
 
 #include <vEditorEngine/document/MultiTrackEngine.h>
 
+#include <vEditorEngine/internal/DocumentLookup.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -13,33 +15,11 @@ namespace ve {
 
 namespace {
 
+using internal::ClipPlace;
+using internal::findClip;
+using internal::without;
+
 constexpr double shortestTrimmedClip = 0.05; // seconds
-
-struct ClipPlace {
-    std::size_t track;
-    std::size_t clip;
-};
-
-std::optional<std::size_t> clipIndex(const Track& track, const QUuid& clip)
-{
-    for (std::size_t c = 0; c < track.clips.size(); ++c) {
-        if (track.clips[c].id == clip) {
-            return c;
-        }
-    }
-    return std::nullopt;
-}
-
-// The first track, in list order, holding the clip, and the clip's first place in it.
-std::optional<ClipPlace> findClip(const TrackList& tracks, const QUuid& clip)
-{
-    for (std::size_t t = 0; t < tracks.size(); ++t) {
-        if (const std::optional<std::size_t> c = clipIndex(tracks[t], clip)) {
-            return ClipPlace{t, *c};
-        }
-    }
-    return std::nullopt;
-}
 
 // Where a clip may start at the earliest: the end of the clips starting before it, never below 0.
 double lowerBound(const Track& track, std::size_t clip)
@@ -86,7 +66,7 @@ void MultiTrackEngine::moveClip(const QUuid& track, const QUuid& clip, double re
     if (t == tracks_.end()) {
         return;
     }
-    const std::optional<std::size_t> c = clipIndex(*t, clip);
+    const std::optional<std::size_t> c = internal::indexOfClip(*t, clip);
     if (!c) {
         return;
     }
@@ -150,22 +130,14 @@ bool MultiTrackEngine::moveClipToLane(const QUuid& clip, const QUuid& destinatio
     } else {
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(place->track));
         setTracks(std::move(list));
-        TrackIDSet muted = mutedTrackIDs_;
-        muted.erase(sourceID);
-        setMutedTrackIDs(std::move(muted));
-        TrackIDSet soloed = soloedTrackIDs_;
-        soloed.erase(sourceID);
-        setSoloedTrackIDs(std::move(soloed));
-        DecibelsByTrack levels = faderDB_;
-        levels.erase(sourceID);
-        setFaderDB(std::move(levels));
+        setMutedTrackIDs(without(mutedTrackIDs_, sourceID));
+        setSoloedTrackIDs(without(soloedTrackIDs_, sourceID));
+        setFaderDB(without(faderDB_, sourceID));
         lanePeaks_.erase(sourceID);
         if (selectedTrackID_ == sourceID) {
             setSelectedTrackID(std::nullopt);
         }
-        TrackIDSet selected = selectedTrackIDs_;
-        selected.erase(sourceID);
-        setSelectedTrackIDs(std::move(selected));
+        setSelectedTrackIDs(without(selectedTrackIDs_, sourceID));
     }
 
     if (selectedClipID_ == moving.id) {
@@ -240,15 +212,9 @@ void MultiTrackEngine::removeClip(const QUuid& clipID)
         if (selectedTrackID_ == trackID) {
             setSelectedTrackID(std::nullopt);
         }
-        TrackIDSet selected = selectedTrackIDs_;
-        selected.erase(trackID);
-        setSelectedTrackIDs(std::move(selected));
-        TrackIDSet muted = mutedTrackIDs_;
-        muted.erase(trackID);
-        setMutedTrackIDs(std::move(muted));
-        TrackIDSet soloed = soloedTrackIDs_;
-        soloed.erase(trackID);
-        setSoloedTrackIDs(std::move(soloed));
+        setSelectedTrackIDs(without(selectedTrackIDs_, trackID));
+        setMutedTrackIDs(without(mutedTrackIDs_, trackID));
+        setSoloedTrackIDs(without(soloedTrackIDs_, trackID));
     }
     if (selectedClipID_ == clip) {
         setSelectedClipID(std::nullopt);

@@ -3,6 +3,8 @@
 
 #include <vEditorEngine/document/MultiTrackEngine.h>
 
+#include <vEditorEngine/internal/DocumentLookup.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <utility>
@@ -11,27 +13,12 @@ namespace ve {
 
 namespace {
 
+using internal::ClipPlace;
+using internal::findClip;
+
 // Handed to the clip's silence trims; the threshold is left to the detector.
 constexpr double minimumSilence = 0.5;
 constexpr double minimumSound = 0.3;
-
-struct ClipPlace {
-    std::size_t track;
-    std::size_t clip;
-};
-
-// The first track in order that holds the clip, and the clip's place in it.
-std::optional<ClipPlace> findClip(const TrackList& tracks, const QUuid& clip)
-{
-    for (std::size_t t = 0; t < tracks.size(); ++t) {
-        const std::vector<TrackClip>& clips = tracks[t].clips;
-        const auto found = std::find_if(clips.begin(), clips.end(), [&](const TrackClip& c) { return c.id == clip; });
-        if (found != clips.end()) {
-            return ClipPlace{t, static_cast<std::size_t>(found - clips.begin())};
-        }
-    }
-    return std::nullopt;
-}
 
 } // namespace
 

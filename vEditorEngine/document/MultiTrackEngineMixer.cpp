@@ -4,6 +4,7 @@
 #include <vEditorEngine/document/MultiTrackEngine.h>
 
 #include <vEditorEngine/audio/FaderLevel.h>
+#include <vEditorEngine/internal/DocumentLookup.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,8 @@
 namespace ve {
 
 namespace {
+
+using internal::without;
 
 // Frames as a clip's seconds give them; none when they are not finite or do not fit.
 std::optional<std::int64_t> frameOf(double seconds, double rate)
@@ -79,14 +82,6 @@ bool differs(std::optional<float> a, std::optional<float> b)
     return a.has_value() != b.has_value() || (a && *a != *b);
 }
 
-TrackIDSet without(TrackIDSet set, const TrackIDSet& removed)
-{
-    for (const QUuid& id : removed) {
-        set.erase(id);
-    }
-    return set;
-}
-
 TrackIDSet with(TrackIDSet set, const TrackIDSet& added)
 {
     set.insert(added.begin(), added.end());
@@ -104,11 +99,6 @@ TrackIDSet flipped(TrackIDSet set, const QUuid& id)
 bool containsAll(const TrackIDSet& set, const TrackIDSet& members)
 {
     return std::includes(set.begin(), set.end(), members.begin(), members.end());
-}
-
-bool namesTrack(const TrackList& tracks, const QUuid& id)
-{
-    return std::any_of(tracks.begin(), tracks.end(), [&id](const Track& t) { return t.id == id; });
 }
 
 } // namespace
@@ -148,7 +138,7 @@ void MultiTrackEngine::setWaveformScaleTargetDBFS(std::optional<float> target)
 void MultiTrackEngine::toggleMute(const std::optional<QUuid>& track)
 {
     const std::optional<QUuid> target = track ? track : selectedTrackID_;
-    if (!target || !namesTrack(tracks_, *target)) { // an id that names no track changes nothing
+    if (!target || !internal::indexOfTrack(tracks_, *target)) { // an id that names no track changes nothing
         return;
     }
     if (selectedTrackIDs_.size() >= 2 && selectedTrackIDs_.contains(*target)) {
@@ -165,7 +155,7 @@ void MultiTrackEngine::toggleMute(const std::optional<QUuid>& track)
 void MultiTrackEngine::toggleSolo(const std::optional<QUuid>& track)
 {
     const std::optional<QUuid> target = track ? track : selectedTrackID_;
-    if (!target || !namesTrack(tracks_, *target)) { // an id that names no track changes nothing
+    if (!target || !internal::indexOfTrack(tracks_, *target)) { // an id that names no track changes nothing
         return;
     }
     if (selectedTrackIDs_.size() >= 2 && selectedTrackIDs_.contains(*target)) {

@@ -4,6 +4,8 @@
 
 #include <vEditorEngine/document/MultiTrackEngine.h>
 
+#include <vEditorEngine/internal/DocumentLookup.h>
+
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/text/Text.h>
 
@@ -16,32 +18,8 @@ namespace ve {
 
 namespace {
 
-const sk::log::Logger& selectionLogger()
-{
-    static const sk::log::Logger logger("vEditorEngine", "selection");
-    return logger;
-}
-
-std::optional<std::size_t> indexOfTrack(const TrackList& tracks, const QUuid& id)
-{
-    const auto found = std::find_if(tracks.begin(), tracks.end(), [&](const Track& t) { return t.id == id; });
-    if (found == tracks.end()) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(found - tracks.begin());
-}
-
-const Track* trackHoldingClip(const TrackList& tracks, const QUuid& clip)
-{
-    for (const Track& track : tracks) {
-        for (const TrackClip& c : track.clips) {
-            if (c.id == clip) {
-                return &track;
-            }
-        }
-    }
-    return nullptr;
-}
+using internal::indexOfTrack;
+using internal::selectionLogger;
 
 } // namespace
 
@@ -123,11 +101,11 @@ void MultiTrackEngine::clickClip(const QUuid& clip, bool command, bool shift)
         selectClip(clip);
         return;
     }
-    const Track* holder = trackHoldingClip(tracks_, clip);
-    if (holder == nullptr) {
+    const std::optional<internal::ClipPlace> place = internal::findClip(tracks_, clip);
+    if (!place) {
         return;
     }
-    const QUuid track = holder->id; // the list may change below
+    const QUuid track = tracks_[place->track].id; // the list may change below
     setSelectedClipID(std::nullopt);
     if (command) {
         toggleTrackSelection(track);
@@ -142,11 +120,11 @@ void MultiTrackEngine::selectClip(const std::optional<QUuid>& clip)
     if (!clip) {
         return;
     }
-    const Track* holder = trackHoldingClip(tracks_, *clip);
-    if (holder == nullptr) {
+    const std::optional<internal::ClipPlace> place = internal::findClip(tracks_, *clip);
+    if (!place) {
         return;
     }
-    const QUuid track = holder->id;
+    const QUuid track = tracks_[place->track].id;
     setSelectedTrackID(track);
     setSelectedTrackIDs({track});
     logSelection("selectClip(collapse)");

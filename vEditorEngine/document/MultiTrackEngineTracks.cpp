@@ -5,6 +5,8 @@
 
 #include <vEditorEngine/document/MultiTrackEngine.h>
 
+#include <vEditorEngine/internal/DocumentLookup.h>
+
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/text/Text.h>
 
@@ -19,14 +21,8 @@ namespace ve {
 
 namespace {
 
-std::optional<std::size_t> indexOfTrack(const TrackList& tracks, const QUuid& id)
-{
-    const auto found = std::find_if(tracks.begin(), tracks.end(), [&](const Track& t) { return t.id == id; });
-    if (found == tracks.end()) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(found - tracks.begin());
-}
+using internal::indexOfTrack;
+using internal::without;
 
 bool sameOrder(const TrackList& a, const TrackList& b)
 {
@@ -70,28 +66,16 @@ void MultiTrackEngine::removeTrack(const QUuid& trackID)
     if (selectedTrackID_ == track) {
         setSelectedTrackID(std::nullopt);
     }
-    TrackIDSet selected = selectedTrackIDs_;
-    selected.erase(track);
-    setSelectedTrackIDs(std::move(selected));
+    setSelectedTrackIDs(without(selectedTrackIDs_, track));
     if (selectedClipID_) {
-        const bool clipRemains = std::any_of(tracks_.begin(), tracks_.end(), [&](const Track& t) {
-            return std::any_of(t.clips.begin(), t.clips.end(),
-                               [&](const TrackClip& c) { return c.id == *selectedClipID_; });
-        });
-        if (!clipRemains) {
+        if (!internal::findClip(tracks_, *selectedClipID_)) {
             setSelectedClipID(std::nullopt);
         }
     }
 
-    TrackIDSet muted = mutedTrackIDs_;
-    muted.erase(track);
-    setMutedTrackIDs(std::move(muted));
-    TrackIDSet soloed = soloedTrackIDs_;
-    soloed.erase(track);
-    setSoloedTrackIDs(std::move(soloed));
-    DecibelsByTrack levels = faderDB_;
-    levels.erase(track);
-    setFaderDB(std::move(levels));
+    setMutedTrackIDs(without(mutedTrackIDs_, track));
+    setSoloedTrackIDs(without(soloedTrackIDs_, track));
+    setFaderDB(without(faderDB_, track));
     lanePeaks_.erase(track);
 
     player_->setTracks(tracks_);
@@ -166,10 +150,9 @@ void MultiTrackEngine::moveSelection(std::int64_t rows)
     order.insert(order.end(), block.begin(), block.end());
     order.insert(order.end(), rest.begin() + insertAt, rest.end());
 
-    static const sk::log::Logger logger("vEditorEngine", "selection");
-    logger.notice("moveSelection by=", sk::log::pub(rows), " top=", sk::log::pub(topIndex),
-                  " insertAt=", sk::log::pub(insertAt), " before=[", sk::log::pub(joinedNames(tracks_)), "] after=[",
-                  sk::log::pub(joinedNames(order)), "]");
+    internal::selectionLogger().notice(
+        "moveSelection by=", sk::log::pub(rows), " top=", sk::log::pub(topIndex), " insertAt=", sk::log::pub(insertAt),
+        " before=[", sk::log::pub(joinedNames(tracks_)), "] after=[", sk::log::pub(joinedNames(order)), "]");
 
     if (sameOrder(order, tracks_)) {
         return;
