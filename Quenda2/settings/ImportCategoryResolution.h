@@ -6,9 +6,10 @@
 #include <Quenda2/model/AudioClassification.h>
 #include <Quenda2/settings/ImportCategoryDefault.h>
 
+#include <vEditorEngine/document/Track.h>
+
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,20 +19,12 @@
 
 namespace quenda {
 
-// The category shown on an editor track. Only what category ordering reads; the editor engine
-// owns it once it exists.
-struct TrackCategory {
-    std::string name{}; // read as a recognition label
-    std::uint32_t color = 0;
-
-    bool operator==(const TrackCategory&) const = default;
-};
-
-// One file of an arrangement screen, put in category order by its category's name.
+// One file of an arrangement screen, put in category order by its category's name (read as a
+// recognition label). Editor tracks are ordered by the same name through the template form.
 struct ImportCategoryDefault::FileRow {
     std::filesystem::path fileURL{};
     std::string name{};
-    TrackCategory category{};
+    ve::TrackCategory category{};
 
     bool operator==(const FileRow&) const = default;
 };

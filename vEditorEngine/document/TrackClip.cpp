@@ -63,7 +63,11 @@ TrackClip TrackClip::moved(double newStartTime) const
 
 TrackClip TrackClip::trimmingStart(double t, double minimumLength) const
 {
-    const double start = std::min(std::max(t, startTime - sourceStart), startTime + duration - minimumLength);
+    // The file's start bounds the move last, as the file's end does in trimmingEnd: a clip whose
+    // source ends sooner than the minimum length after the file's start starts at the file's start
+    // rather than before it.
+    const double fileStart = startTime - sourceStart;
+    const double start = std::max(std::min(std::max(t, fileStart), startTime + duration - minimumLength), fileStart);
     const double delta = start - startTime;
     TrackClip copy = *this;
     copy.startTime = start;
@@ -74,7 +78,9 @@ TrackClip TrackClip::trimmingStart(double t, double minimumLength) const
 
 TrackClip TrackClip::trimmingEnd(double t, double minimumLength) const
 {
-    const double end = std::min(std::max(t, startTime + minimumLength), startTime + model.duration - sourceStart);
+    // A clip whose source start lies past the file's end keeps no length rather than a negative one.
+    const double end =
+        std::max(std::min(std::max(t, startTime + minimumLength), startTime + model.duration - sourceStart), startTime);
     TrackClip copy = *this;
     copy.duration = end - startTime;
     return copy;

@@ -36,9 +36,11 @@ struct TrackClip {
 
     // Edits return new values; the receiver is unchanged.
     TrackClip moved(double newStartTime) const;
-    // Start to min(max(t, startTime − sourceStart), endTime − minimumLength); the audio stays put.
+    // Start to min(max(t, startTime − sourceStart), endTime − minimumLength), never before the
+    // file's start; the audio stays put.
     TrackClip trimmingStart(double t, double minimumLength) const;
-    // End to min(max(t, startTime + minimumLength), startTime + model.duration − sourceStart).
+    // End to min(max(t, startTime + minimumLength), startTime + model.duration − sourceStart), never
+    // before the start.
     TrackClip trimmingEnd(double t, double minimumLength) const;
     // Two new clips (new ids) when startTime < t < endTime; none otherwise.
     std::optional<std::pair<TrackClip, TrackClip>> split(double t) const;

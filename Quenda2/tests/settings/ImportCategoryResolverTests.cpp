@@ -2,6 +2,10 @@
 
 #include "CategoryBuilders.h"
 
+#include <vEditorEngine/document/Track.h>
+
+#include <QUuid>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,7 +17,7 @@ namespace {
 
 using quenda::ImportCategoryDefault;
 using quenda::InstrumentType;
-using quenda::TrackCategory;
+using ve::TrackCategory;
 using Categories = std::vector<ImportCategoryDefault>;
 using Strings = std::vector<std::string>;
 namespace resolver = quenda::ImportCategoryResolver;
@@ -247,15 +251,39 @@ TEST(ImportCategoryDefault, MatchesOrdersFileRowsByTheirCategoryNameAndFileWords
     using Row = ImportCategoryDefault::FileRow;
     const Categories list{category("drums", "Drums", {builtIn("kick"), builtIn("snare")}), category("keys", "Keys")};
     const std::vector<Row> rows{
-        {"/a/Piano.wav", "Piano", {"Keys", 0xFF007AFF}},
-        {"/a/Snare.wav", "Snare", {"Drums", 0xFFFF9500}},
+        {"/a/Piano.wav", "Piano", {"Keys", 0x007AFF}},
+        {"/a/Snare.wav", "Snare", {"Drums", 0xFF9500}},
         {"/a/Noise.wav", "Noise", {"Unknown", 0}},
-        {"/a/Kick.wav", "Kick", {"Drums", 0xFFFF9500}},
+        {"/a/Kick.wav", "Kick", {"Drums", 0xFF9500}},
     };
     // The words come from the caller, here from the file's name.
     const auto wordsOf = [](const Row& row) { return Strings{row.fileURL.stem().string()}; };
     const std::vector<Row> ordered = ImportCategoryDefault::matches(rows, wordsOf, list);
     EXPECT_EQ(ordered, (std::vector<Row>{rows[3], rows[1], rows[0], rows[2]}));
+}
+
+TEST(ImportCategoryDefault, MatchesOrdersEditorTracksByTheirCategoryName)
+{
+    // GIVEN editor tracks whose categories name list categories (one by a decomposed "Kéys")
+    const Categories list{category("drums", "Drums", {builtIn("kick"), builtIn("snare")}),
+                          category("keys", "K\u00e9ys")};
+    const auto trackOf = [](const std::string& name, const TrackCategory& category) {
+        return ve::Track(QUuid::createUuid(), name, {}, 0, category);
+    };
+    const std::vector<ve::Track> tracks{
+        trackOf("Piano", {"Ke\u0301ys", 0x007AFF}),
+        trackOf("Snare", {"Drums", 0xFF9500}),
+        trackOf("Noise", {"Unknown", 0}),
+        trackOf("Kick", {"Drums", 0xFF9500}),
+    };
+
+    // WHEN they are put in category order, the words coming from the track's name
+    const std::vector<ve::Track> ordered = ImportCategoryDefault::matches(
+        tracks, [](const ve::Track& t) -> const std::string& { return t.category.name; },
+        [](const ve::Track& t) { return Strings{t.name}; }, list);
+
+    // THEN the list's order, then the category's words, then the rest
+    EXPECT_EQ(ordered, (std::vector<ve::Track>{tracks[3], tracks[1], tracks[0], tracks[2]}));
 }
 
 } // namespace
