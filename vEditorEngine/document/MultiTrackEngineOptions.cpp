@@ -39,8 +39,7 @@ void MultiTrackEngine::setTimeSignature(int beats, int noteValue)
     const TimeSignature signature = TimeSignature::unnormalized(beats, noteValue);
     setTempo(Tempo(tempo_.bpm, signature));
     // A grid step longer than one beat of the new meter is shortened to one beat.
-    const int ticksPerBeat = (4 * Tempo::ticksPerQuarter) / noteValue;
-    if (ticksPerBeat < gridDivision_.tickLength(Tempo::ticksPerQuarter)) {
+    if (signature.ticksPerBeat() < gridDivision_.tickLength(Tempo::ticksPerQuarter)) {
         setGridDivision(GridDivision::note(noteValue));
     }
     scheduleAutoTempoDetection();

@@ -131,12 +131,15 @@ double Tempo::secondsAtBeats(double beats) const
 
 Tempo::Position Tempo::position(double t) const
 {
-    const int ticksPerBeat = signature.ticksPerBeat();
-    const int beatsPerBar = signature.beats;
+    // A signature set field by field may hold no beats or a note with no ticks: count one of each
+    // rather than divide by zero.
+    const int noteValue = std::max(signature.noteValue, 1);
+    const int ticksPerBeat = std::max(1920 / noteValue, 1);
+    const int beatsPerBar = std::max(signature.beats, 1);
     // The last tick of the last bar an int can number: where huge and infinite times end up.
     const Position last{std::numeric_limits<int>::max(), beatsPerBar, ticksPerBeat - 1};
 
-    double beats = nonNegative(t) / secondsPerBeat();
+    double beats = nonNegative(t) / ((4.0 / noteValue) * (60 / bpm));
     if (std::isnan(beats)) {
         beats = 0;
     }

@@ -28,24 +28,6 @@ std::int64_t scaleOf(TimecodeFormat format)
     return format == TimecodeFormat::milliseconds ? 1000 : 100;
 }
 
-// Bars, beats and ticks of a time, counting the signature's noteValue beats at 1920 ticks a whole
-// note: the same arithmetic as Tempo::position.
-Tempo::Position positionAt(const Tempo& tempo, double seconds)
-{
-    const std::int64_t noteValue = std::max(tempo.signature.noteValue, 1);
-    const std::int64_t beatsPerBar = std::max(tempo.signature.beats, 1);
-    const std::int64_t ticksPerBeat = std::max<std::int64_t>(4 * Tempo::ticksPerQuarter / noteValue, 1);
-    const double secondsPerBeat = (4.0 / static_cast<double>(noteValue)) * (60.0 / tempo.bpm);
-    const double beats = std::max(seconds, 0.0) / secondsPerBeat;
-    const std::int64_t totalTicks = roundedCount(static_cast<double>(ticksPerBeat) * beats);
-    const std::int64_t beatIndex = totalTicks / ticksPerBeat;
-    Tempo::Position position;
-    position.bar = static_cast<int>(std::min<std::int64_t>(beatIndex / beatsPerBar, INT_MAX - 1) + 1);
-    position.beat = static_cast<int>(beatIndex % beatsPerBar + 1);
-    position.tick = static_cast<int>(totalTicks % ticksPerBeat);
-    return position;
-}
-
 } // namespace
 
 int TimecodeFormats::fractionDigits(TimecodeFormat format)
@@ -108,7 +90,7 @@ MusicalReadoutModel::MusicalReadoutModel(const Tempo::Position& position)
 }
 
 MusicalReadoutModel::MusicalReadoutModel(const Tempo& tempo, double seconds)
-    : MusicalReadoutModel(positionAt(tempo, seconds))
+    : MusicalReadoutModel(tempo.position(seconds))
 {
 }
 

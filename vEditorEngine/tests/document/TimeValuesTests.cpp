@@ -278,6 +278,14 @@ TEST(Tempo, PositionOfHugeAndInfiniteTimesIsTheLastTheIntegersHold)
     EXPECT_EQ(tempo.positionString(inf), "2147483647|4|479");
 }
 
+TEST(Tempo, APositionInASignatureSetFieldByFieldCountsAtLeastOneBeatAndTick)
+{
+    // What a meter change passes on unchecked: no beats in a bar, or a note too short for a tick.
+    EXPECT_EQ(Tempo(120, TimeSignature::unnormalized(0, 4)).positionString(1.25), "3|1|240");
+    EXPECT_EQ(Tempo(120, TimeSignature::unnormalized(4, 4096)).positionString(0), "1|1|000");
+    EXPECT_EQ(Tempo(120, TimeSignature::unnormalized(-2, -8)).positionString(0), "1|1|000");
+}
+
 TEST(Tempo, PositionStringPadsTheTicksToThreeDigits)
 {
     const Tempo tempo(120, TimeSignature(4, 4));
