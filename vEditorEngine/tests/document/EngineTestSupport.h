@@ -253,7 +253,9 @@ protected:
 
     ~EngineTest() override { engine.reset(); }
 
-    void makeEngine(std::int64_t decodeBatchWidth)
+    // Tempo passes run `analysis` when given (an empty one: the real analysis); otherwise
+    // `nextEstimates` answers them.
+    void makeEngine(std::int64_t decodeBatchWidth, std::optional<TempoAnalysis> analysis = std::nullopt)
     {
         engine.reset();
         MultiTrackEngine::Services services;
@@ -261,13 +263,17 @@ protected:
         services.sleeper = &time;
         services.decodeRunner = decodes;
         services.analysisRunner = analyses;
-        services.tempoAnalysis = [this](const TempoAnalysisInput& input, std::stop_token stop) {
-            analysed.push_back(input);
-            if (stop.stop_requested() || !nextEstimates) {
-                return std::optional<TempoEstimate>{};
-            }
-            return nextEstimates(input);
-        };
+        if (analysis) {
+            services.tempoAnalysis = std::move(*analysis);
+        } else {
+            services.tempoAnalysis = [this](const TempoAnalysisInput& input, std::stop_token stop) {
+                analysed.push_back(input);
+                if (stop.stop_requested() || !nextEstimates) {
+                    return std::optional<TempoEstimate>{};
+                }
+                return nextEstimates(input);
+            };
+        }
         engine = std::make_unique<MultiTrackEngine>(loader, player, 256, decodeBatchWidth, services);
     }
 

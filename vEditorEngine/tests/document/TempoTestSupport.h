@@ -25,17 +25,7 @@ protected:
     }
 
     // An engine like the fixture's, but with its own analysis (an empty one: the real analysis).
-    void makeEngineWithAnalysis(TempoAnalysis analysis)
-    {
-        engine.reset();
-        MultiTrackEngine::Services services;
-        services.clock = &time;
-        services.sleeper = &time;
-        services.decodeRunner = decodes;
-        services.analysisRunner = analyses;
-        services.tempoAnalysis = std::move(analysis);
-        engine = std::make_unique<MultiTrackEngine>(loader, player, 256, 3, services);
-    }
+    void makeEngineWithAnalysis(TempoAnalysis analysis) { makeEngine(3, std::move(analysis)); }
 
     // Every analysis finds this estimate (the lanes it was given).
     void analysesFind(double bpm, double confidence)
