@@ -38,10 +38,13 @@ TEST_F(Options, TheSnapStepIsNeverNegative)
 
 TEST_F(Options, ANegativeStepLeavesTheSecondsGridWithNothingToSnapTo)
 {
-    // Range selections and clip edits snap only with a step above 0.
+    givenTracks(namedTracks({"A"}));
     ASSERT_TRUE(engine->isSnapEnabled());
     engine->setSnapInterval(-0.5);
     EXPECT_EQ(engine->effectiveSnapInterval(), 0);
+
+    engine->selectRange(1.3, 3.7);
+    EXPECT_EQ(engine->selection(), TimeRange(1.3, 3.7));
 }
 
 TEST_F(Options, AssigningTheStepDirectlyStoresItAsGiven)
