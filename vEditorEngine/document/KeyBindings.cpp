@@ -14,7 +14,6 @@ namespace {
 
 struct ActionRow {
     TimelineShortcut action;
-    std::string_view rawValue;
     std::string_view title;
     TimelineShortcutCategory category;
 };
@@ -24,30 +23,30 @@ using Category = TimelineShortcutCategory;
 
 // One row per action, in declaration order.
 constexpr std::array<ActionRow, 24> actionRows{{
-    {playPause, "playPause", "Play / Pause", Category::transport},
-    {stop, "stop", "Stop", Category::transport},
-    {goToStart, "goToStart", "Go to start", Category::transport},
-    {goToEnd, "goToEnd", "Go to end", Category::transport},
-    {nudgeBackward, "nudgeBackward", "Nudge backward", Category::transport},
-    {nudgeForward, "nudgeForward", "Nudge forward", Category::transport},
-    {deleteClip, "deleteClip", "Delete selection", Category::clipEditing},
-    {splitAtPlayhead, "splitAtPlayhead", "Split at playhead", Category::clipEditing},
-    {trimLeadingSilence, "trimLeadingSilence", "Trim leading silence", Category::clipEditing},
-    {trimTrailingSilence, "trimTrailingSilence", "Trim trailing silence", Category::clipEditing},
-    {addMarker, "addMarker", "Add marker", Category::markers},
-    {nextMarker, "nextMarker", "Next marker", Category::markers},
-    {previousMarker, "previousMarker", "Previous marker", Category::markers},
-    {deleteNearestMarker, "deleteNearestMarker", "Delete nearest marker", Category::markers},
-    {toggleFollow, "toggleFollow", "Toggle follow playhead", Category::viewAndSelection},
-    {toggleLoop, "toggleLoop", "Toggle loop", Category::viewAndSelection},
-    {zoomIn, "zoomIn", "Zoom in", Category::viewAndSelection},
-    {zoomOut, "zoomOut", "Zoom out", Category::viewAndSelection},
-    {zoomToSelection, "zoomToSelection", "Zoom to selection", Category::viewAndSelection},
-    {verticalZoomIn, "verticalZoomIn", "Vertical zoom in", Category::viewAndSelection},
-    {verticalZoomOut, "verticalZoomOut", "Vertical zoom out", Category::viewAndSelection},
-    {clearSelection, "clearSelection", "Clear selection", Category::viewAndSelection},
-    {soloSelection, "soloSelection", "Solo selected tracks", Category::viewAndSelection},
-    {toggleSnap, "toggleSnap", "Toggle snap to grid", Category::viewAndSelection},
+    {playPause, "Play / Pause", Category::transport},
+    {stop, "Stop", Category::transport},
+    {goToStart, "Go to start", Category::transport},
+    {goToEnd, "Go to end", Category::transport},
+    {nudgeBackward, "Nudge backward", Category::transport},
+    {nudgeForward, "Nudge forward", Category::transport},
+    {deleteClip, "Delete selection", Category::clipEditing},
+    {splitAtPlayhead, "Split at playhead", Category::clipEditing},
+    {trimLeadingSilence, "Trim leading silence", Category::clipEditing},
+    {trimTrailingSilence, "Trim trailing silence", Category::clipEditing},
+    {addMarker, "Add marker", Category::markers},
+    {nextMarker, "Next marker", Category::markers},
+    {previousMarker, "Previous marker", Category::markers},
+    {deleteNearestMarker, "Delete nearest marker", Category::markers},
+    {toggleFollow, "Toggle follow playhead", Category::viewAndSelection},
+    {toggleLoop, "Toggle loop", Category::viewAndSelection},
+    {zoomIn, "Zoom in", Category::viewAndSelection},
+    {zoomOut, "Zoom out", Category::viewAndSelection},
+    {zoomToSelection, "Zoom to selection", Category::viewAndSelection},
+    {verticalZoomIn, "Vertical zoom in", Category::viewAndSelection},
+    {verticalZoomOut, "Vertical zoom out", Category::viewAndSelection},
+    {clearSelection, "Clear selection", Category::viewAndSelection},
+    {soloSelection, "Solo selected tracks", Category::viewAndSelection},
+    {toggleSnap, "Toggle snap to grid", Category::viewAndSelection},
 }};
 
 const ActionRow& rowOf(TimelineShortcut action)
@@ -80,17 +79,12 @@ const std::array<TimelineShortcutCategory, 4> allCategories{Category::transport,
 
 std::string_view rawValue(TimelineShortcut action)
 {
-    return rowOf(action).rawValue;
+    return sk::coding::rawValue(action);
 }
 
 std::optional<TimelineShortcut> fromRawValue(std::string_view raw)
 {
-    for (const ActionRow& row : actionRows) {
-        if (row.rawValue == raw) {
-            return row.action;
-        }
-    }
-    return std::nullopt;
+    return sk::coding::fromRawValue<TimelineShortcut>(raw);
 }
 
 std::string_view title(TimelineShortcut action)
@@ -105,17 +99,7 @@ TimelineShortcutCategory category(TimelineShortcut action)
 
 std::string_view rawValue(TimelineShortcutCategory category)
 {
-    switch (category) {
-    case Category::transport:
-        return "transport";
-    case Category::clipEditing:
-        return "clipEditing";
-    case Category::markers:
-        return "markers";
-    case Category::viewAndSelection:
-        return "viewAndSelection";
-    }
-    return {};
+    return sk::coding::rawValue(category);
 }
 
 std::string_view title(TimelineShortcutCategory category)

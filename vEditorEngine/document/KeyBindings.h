@@ -5,6 +5,7 @@
 // list of the settings window. Key characters and modifier bits keep the platform's values, so
 // that stored bindings read back unchanged.
 
+#include <SystemKit/coding/EnumCoding.h>
 #include <SystemKit/events/KeyEvent.h>
 
 #include <array>
@@ -50,6 +51,51 @@ enum class TimelineShortcut {
 };
 
 enum class TimelineShortcutCategory { transport, clipEditing, markers, viewAndSelection };
+
+} // namespace ve
+
+// The raw values are the case names: the settings store bindings under them.
+template <> struct sk::coding::EnumCases<ve::TimelineShortcut> {
+    static constexpr std::string_view typeName = "TimelineShortcut";
+    static constexpr std::array cases{
+        std::pair{ve::TimelineShortcut::playPause, std::string_view("playPause")},
+        std::pair{ve::TimelineShortcut::stop, std::string_view("stop")},
+        std::pair{ve::TimelineShortcut::goToStart, std::string_view("goToStart")},
+        std::pair{ve::TimelineShortcut::goToEnd, std::string_view("goToEnd")},
+        std::pair{ve::TimelineShortcut::nudgeBackward, std::string_view("nudgeBackward")},
+        std::pair{ve::TimelineShortcut::nudgeForward, std::string_view("nudgeForward")},
+        std::pair{ve::TimelineShortcut::deleteClip, std::string_view("deleteClip")},
+        std::pair{ve::TimelineShortcut::splitAtPlayhead, std::string_view("splitAtPlayhead")},
+        std::pair{ve::TimelineShortcut::trimLeadingSilence, std::string_view("trimLeadingSilence")},
+        std::pair{ve::TimelineShortcut::trimTrailingSilence, std::string_view("trimTrailingSilence")},
+        std::pair{ve::TimelineShortcut::addMarker, std::string_view("addMarker")},
+        std::pair{ve::TimelineShortcut::nextMarker, std::string_view("nextMarker")},
+        std::pair{ve::TimelineShortcut::previousMarker, std::string_view("previousMarker")},
+        std::pair{ve::TimelineShortcut::deleteNearestMarker, std::string_view("deleteNearestMarker")},
+        std::pair{ve::TimelineShortcut::toggleFollow, std::string_view("toggleFollow")},
+        std::pair{ve::TimelineShortcut::toggleLoop, std::string_view("toggleLoop")},
+        std::pair{ve::TimelineShortcut::zoomIn, std::string_view("zoomIn")},
+        std::pair{ve::TimelineShortcut::zoomOut, std::string_view("zoomOut")},
+        std::pair{ve::TimelineShortcut::zoomToSelection, std::string_view("zoomToSelection")},
+        std::pair{ve::TimelineShortcut::verticalZoomIn, std::string_view("verticalZoomIn")},
+        std::pair{ve::TimelineShortcut::verticalZoomOut, std::string_view("verticalZoomOut")},
+        std::pair{ve::TimelineShortcut::clearSelection, std::string_view("clearSelection")},
+        std::pair{ve::TimelineShortcut::soloSelection, std::string_view("soloSelection")},
+        std::pair{ve::TimelineShortcut::toggleSnap, std::string_view("toggleSnap")},
+    };
+};
+
+template <> struct sk::coding::EnumCases<ve::TimelineShortcutCategory> {
+    static constexpr std::string_view typeName = "TimelineShortcutCategory";
+    static constexpr std::array cases{
+        std::pair{ve::TimelineShortcutCategory::transport, std::string_view("transport")},
+        std::pair{ve::TimelineShortcutCategory::clipEditing, std::string_view("clipEditing")},
+        std::pair{ve::TimelineShortcutCategory::markers, std::string_view("markers")},
+        std::pair{ve::TimelineShortcutCategory::viewAndSelection, std::string_view("viewAndSelection")},
+    };
+};
+
+namespace ve {
 
 namespace TimelineShortcuts {
 extern const std::array<TimelineShortcut, 24> allCases; // declaration order
