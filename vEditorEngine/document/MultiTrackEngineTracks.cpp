@@ -40,6 +40,13 @@ std::string joinedNames(const TrackList& tracks)
     return sk::text::joined(names, "|");
 }
 
+// from + rows held within 0 … upper (from itself within it), without overflowing on the way for row
+// counts far out of range.
+std::int64_t movedWithin(std::int64_t from, std::int64_t rows, std::int64_t upper)
+{
+    return rows > upper - from ? upper : (rows < -from ? 0 : from + rows);
+}
+
 } // namespace
 
 void MultiTrackEngine::publishOrder(TrackList order)
@@ -98,8 +105,7 @@ void MultiTrackEngine::moveSelectedTracks(const QUuid& track, std::int64_t rows)
     }
     const auto i = static_cast<std::int64_t>(*found);
     const auto last = static_cast<std::int64_t>(tracks_.size()) - 1;
-    // i + rows clamped into 0 … last, without overflowing on the way for rows far out of range.
-    const std::int64_t target = rows > last - i ? last : (rows < -i ? 0 : i + rows);
+    const std::int64_t target = movedWithin(i, rows, last);
     if (target == i) {
         return;
     }
@@ -141,8 +147,7 @@ void MultiTrackEngine::moveSelection(std::int64_t rows)
     // the rest.
     const auto topIndex = static_cast<std::int64_t>(*top);
     const auto restCount = static_cast<std::int64_t>(rest.size());
-    // top + rows clamped into 0 … restCount, as above.
-    const std::int64_t insertAt = rows > restCount - topIndex ? restCount : (rows < -topIndex ? 0 : topIndex + rows);
+    const std::int64_t insertAt = movedWithin(topIndex, rows, restCount);
 
     TrackList order;
     order.reserve(tracks_.size());
