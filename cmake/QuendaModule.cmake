@@ -10,31 +10,39 @@ function(quenda_include_root target scope)
   target_include_directories(${target} ${scope} "${root}")
 endfunction()
 
-# quenda_module(<name> SOURCES ... [LINKS ...] [PUBLIC_LINKS ...])
+# quenda_module(<name> SOURCES ... [LINKS ...] [PUBLIC_LINKS ...] [PRECOMPILE <set>])
 #   Declares one module library with its own include root (see above); internal/ stays
-#   private by convention.
+#   private by convention. PRECOMPILE names its precompiled header set (QuendaPrecompiled.cmake;
+#   "library" unless told).
 function(quenda_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PUBLIC_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PRECOMPILE" "SOURCES;LINKS;PUBLIC_LINKS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   quenda_include_root(${name} PUBLIC)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_LINKS})
   quenda_warnings(${name})
+  if(NOT ARG_PRECOMPILE)
+    set(ARG_PRECOMPILE library)
+  endif()
+  quenda_precompile(${name} ${ARG_PRECOMPILE})
 endfunction()
 
-# quenda_tests(<target> LABEL unit|sim|ui SOURCES ... [LINKS ...] [FIXTURES ...] [GUI])
+# quenda_tests(<target> LABEL unit|sim|ui SOURCES ... [LINKS ...] [FIXTURES ...] [GUI]
+#              [PRECOMPILE <set>])
 #   One test executable of a module; each GoogleTest case (or, with QUENDA_TEST_SHARDS, each
 #   shard) becomes a CTest test carrying the label and requiring the CTest fixtures named (files
 #   a setup test writes before the first of them runs). GUI gives the test main a
-#   QGuiApplication (offscreen).
+#   QGuiApplication (offscreen). Test sources take QUENDA_TEST_COMPILE_OPTIONS and the
+#   precompiled header set named ("test" unless told).
 function(quenda_tests target)
   if(NOT QUENDA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI" "LABEL" "SOURCES;LINKS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "LABEL;PRECOMPILE" "SOURCES;LINKS;FIXTURES" ${ARGN})
   if(NOT ARG_LABEL MATCHES "^(unit|sim|ui)$")
     message(FATAL_ERROR "quenda_tests(${target}): LABEL must be unit, sim or ui")
   endif()
   add_executable(${target} ${ARG_SOURCES})
+  quenda_test_executable(${target} ${ARG_LABEL})
   if(ARG_GUI OR ARG_LABEL STREQUAL "ui")
     target_link_libraries(${target} PRIVATE QuendaTestMainGui)
   else()
@@ -47,6 +55,11 @@ function(quenda_tests target)
   file(RELATIVE_PATH fixtures "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
   target_compile_definitions(${target} PRIVATE QUENDA_TEST_FIXTURES_RELATIVE="${fixtures}")
   quenda_warnings(${target})
+  target_compile_options(${target} PRIVATE ${QUENDA_TEST_COMPILE_OPTIONS})
+  if(NOT ARG_PRECOMPILE)
+    set(ARG_PRECOMPILE test)
+  endif()
+  quenda_precompile(${target} ${ARG_PRECOMPILE})
   if(QUENDA_TEST_SHARDS GREATER 0)
     math(EXPR last_shard "${QUENDA_TEST_SHARDS} - 1")
     foreach(shard RANGE ${last_shard})
@@ -69,6 +82,16 @@ function(quenda_tests target)
       PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${fixture_properties}
       DISCOVERY_TIMEOUT 30)
   endif()
+endfunction()
+
+# quenda_test_executable(<target> <label>)
+#   Counts the executable among its label's, for the build targets quenda_tests_<label>, which
+#   build what that label's tests run and nothing else.
+function(quenda_test_executable target label)
+  if(NOT TARGET quenda_tests_${label})
+    add_custom_target(quenda_tests_${label})
+  endif()
+  add_dependencies(quenda_tests_${label} ${target})
 endfunction()
 
 function(quenda_warnings target)

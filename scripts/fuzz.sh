@@ -16,9 +16,10 @@ fi
 "$root/scripts/install-deps.sh"
 if [[ ! -f "$build/build.ninja" ]]; then
   # Only the fuzz targets and the reader sources they compile are built here, never the
-  # modules' libraries or tests.
+  # modules' libraries or tests. Line tables are all a finding's stack needs.
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUENDA_FUZZ=ON -DQUENDA_BUILD_TESTS=OFF -DQUENDA_BUILD_BENCHMARKS=OFF
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DQUENDA_FUZZ=ON -DQUENDA_BUILD_TESTS=OFF \
+    -DQUENDA_BUILD_BENCHMARKS=OFF
 fi
 cmake --build "$build" --target quenda_fuzzers
 

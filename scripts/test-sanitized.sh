@@ -8,9 +8,11 @@ build="${QUENDA_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 "$root/scripts/install-deps.sh"
 # Each test executable runs as shards of its cases: an instrumented executable takes longer to
 # start than most cases take to run, so a process per case would spend the run starting up.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUENDA_SANITIZE=ON \
-  -DQUENDA_BUILD_BENCHMARKS=OFF -DQUENDA_TEST_SHARDS=8
-cmake --build "$build"
+# Line tables are all a sanitizer's report needs of the debug information; only what the unit
+# and sim tests run is built.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  -DQUENDA_SANITIZE=ON -DQUENDA_BUILD_BENCHMARKS=OFF -DQUENDA_TEST_SHARDS=8
+cmake --build "$build" --target quenda_tests_unit quenda_tests_sim
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_stack_use_after_return=1:strict_init_order=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"

@@ -438,12 +438,12 @@ Answer<std::vector<Answer<Value>>> TreeBackend::readMany(const Element& element,
     if (const auto status = reach(element, timeout, node); status != Status::success) {
         return {status, {}};
     }
-    std::vector<Answer<Value>> slots;
-    slots.reserve(attributes.size());
+    std::vector<Answer<Value>> answers;
+    answers.reserve(attributes.size());
     for (const auto& attribute : attributes) {
-        slots.push_back(readLocked(element, *node, attribute));
+        answers.push_back(readLocked(element, *node, attribute));
     }
-    return {Status::success, std::move(slots)};
+    return {Status::success, std::move(answers)};
 }
 
 Answer<std::vector<std::string>> TreeBackend::attributeNames(const Element& element, std::chrono::nanoseconds timeout)

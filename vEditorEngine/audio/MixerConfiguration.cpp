@@ -31,11 +31,11 @@ double MixerConfiguration::effectiveRingDuration(double sampleRate) const
     // In doubles: the counts are powers of two and whole numbers, exact far beyond any real ring.
     const auto channels = static_cast<double>(std::max<std::int64_t>(channelCount, 1));
     const double samples = std::max(2.0, channels * std::round(ringBufferDuration * sampleRate));
-    double slots = 1;
-    while (slots < samples) {
-        slots *= 2;
+    double ringSlots = 1;
+    while (ringSlots < samples) {
+        ringSlots *= 2;
     }
-    return slots / channels / sampleRate;
+    return ringSlots / channels / sampleRate;
 }
 
 } // namespace ve
