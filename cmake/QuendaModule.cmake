@@ -27,17 +27,21 @@ function(quenda_module name)
 endfunction()
 
 # quenda_tests(<target> LABEL unit|sim|ui SOURCES ... [LINKS ...] [FIXTURES ...] [GUI]
-#              [PRECOMPILE <set>])
+#              [PRECOMPILE <set>] [UNITY])
 #   One test executable of a module; each GoogleTest case (or, with QUENDA_TEST_SHARDS, each
 #   shard) becomes a CTest test carrying the label and requiring the CTest fixtures named (files
 #   a setup test writes before the first of them runs). GUI gives the test main a
 #   QGuiApplication (offscreen). Test sources take QUENDA_TEST_COMPILE_OPTIONS and the
-#   precompiled header set named ("test" unless told).
+#   precompiled header set named ("test" unless told). UNITY compiles the test files in batches,
+#   each batch one translation unit: most of a test file's compile is the templates it
+#   instantiates (GoogleTest's, the JSON library's, the standard library's), which a batch
+#   instantiates and emits once. A name at a test file's namespace scope is then seen by the
+#   files after it in its batch, so such names must differ between the target's files.
 function(quenda_tests target)
   if(NOT QUENDA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI" "LABEL;PRECOMPILE" "SOURCES;LINKS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;UNITY" "LABEL;PRECOMPILE" "SOURCES;LINKS;FIXTURES" ${ARGN})
   if(NOT ARG_LABEL MATCHES "^(unit|sim|ui)$")
     message(FATAL_ERROR "quenda_tests(${target}): LABEL must be unit, sim or ui")
   endif()
@@ -56,6 +60,9 @@ function(quenda_tests target)
   target_compile_definitions(${target} PRIVATE QUENDA_TEST_FIXTURES_RELATIVE="${fixtures}")
   quenda_warnings(${target})
   target_compile_options(${target} PRIVATE ${QUENDA_TEST_COMPILE_OPTIONS})
+  if(ARG_UNITY AND QUENDA_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUENDA_UNITY_TEST_BATCH})
+  endif()
   if(NOT ARG_PRECOMPILE)
     set(ARG_PRECOMPILE test)
   endif()

@@ -31,6 +31,11 @@ set(QUENDA_PCH_SIMULATOR <google/protobuf/message.h> <google/protobuf/util/json_
 # build type's optimisation, and line tables are enough to place a failure.
 set(QUENDA_TEST_COMPILE_OPTIONS -O0 -g1 CACHE STRING "Compile options of test sources")
 
+# The test executables declared UNITY are compiled in batches of this many files (see
+# quenda_tests); OFF compiles each of their files on its own.
+option(QUENDA_UNITY_TESTS "Compile the test files of UNITY test executables in batches" ON)
+set(QUENDA_UNITY_TEST_BATCH 8 CACHE STRING "Test files per batch")
+
 # quenda_precompile(<target> <library|test|simulator-test>)
 #   Gives the target the precompiled headers of the set; the first target of a set creates its
 #   carrier.

@@ -11,7 +11,7 @@ namespace {
 using test::Json;
 using test::Simulator;
 
-constexpr int rate = 48000;
+constexpr int clipRate = 48000;
 
 class ClipboardLaneTest : public ::testing::Test {
 protected:
@@ -27,7 +27,7 @@ protected:
     {
         sim.proTools.editSession([&](Session& s) {
             Track track = makeTrack(name, TrackType::audio, format);
-            AudioFile file{makeUuid(), s.audioFolder() / (name + ".wav"), channelCount(format), 60 * rate, rate};
+            AudioFile file{makeUuid(), s.audioFolder() / (name + ".wav"), channelCount(format), 60 * clipRate, clipRate};
             for (const auto& [start, length] : clips) {
                 s.clips.push_back({makeUuid(), s.uniqueClipName(name), track.id, file.id, start, start, length});
             }
@@ -87,51 +87,51 @@ protected:
 TEST_F(ClipboardLaneTest, CutKeepsOneLanePerSelectedTrackInTrackOrder)
 {
     // GIVEN three tracks, the first and third with clips inside 1 s … 3 s, the second empty there
-    arrange("Gtr.L", {{rate, rate}, {4 * rate, rate}});
-    arrange("Keys", {{5 * rate, rate}});
-    arrange("Gtr.R", {{rate, 2 * rate}});
+    arrange("Gtr.L", {{clipRate, clipRate}, {4 * clipRate, clipRate}});
+    arrange("Keys", {{5 * clipRate, clipRate}});
+    arrange("Gtr.R", {{clipRate, 2 * clipRate}});
     // WHEN the three are selected (in another order) over 1 s … 3 s and cut
     selectTracks({"Gtr.R", "Keys", "Gtr.L"});
-    selectRange(rate, 3 * rate);
+    selectRange(clipRate, 3 * clipRate);
     sim.expectOk(ptsl::CId_Cut);
     // THEN the clipboard holds a lane per track with clips there, in the Edit window's order,
     // positions from the cut's start
-    EXPECT_EQ(lanes(), (std::vector<Lane>{{"Gtr.L", {{0, rate}}}, {"Gtr.R", {{0, 2 * rate}}}}));
+    EXPECT_EQ(lanes(), (std::vector<Lane>{{"Gtr.L", {{0, clipRate}}}, {"Gtr.R", {{0, 2 * clipRate}}}}));
     // AND what lay outside the selection stays
-    EXPECT_EQ(placed("Gtr.L"), (std::vector<std::pair<long long, long long>>{{4 * rate, rate}}));
+    EXPECT_EQ(placed("Gtr.L"), (std::vector<std::pair<long long, long long>>{{4 * clipRate, clipRate}}));
     EXPECT_TRUE(placed("Gtr.R").empty());
 }
 
 TEST_F(ClipboardLaneTest, PasteOntoAsManyTracksPutsEachLaneOnItsTrack)
 {
-    arrange("A", {{rate, rate}});
-    arrange("B", {{2 * rate, rate}});
+    arrange("A", {{clipRate, clipRate}});
+    arrange("B", {{2 * clipRate, clipRate}});
     arrange("C", {});
     arrange("D", {});
     selectTracks({"A", "B"});
-    selectRange(rate, 3 * rate);
+    selectRange(clipRate, 3 * clipRate);
     sim.expectOk(ptsl::CId_Cut);
     // WHEN the two lanes are pasted onto two other tracks at 10 s
     selectTracks({"C", "D"});
-    selectRange(10 * rate, 10 * rate + 1);
+    selectRange(10 * clipRate, 10 * clipRate + 1);
     sim.expectOk(ptsl::CId_Paste);
     // THEN each lane lands on its own track, in order, keeping its offset
-    EXPECT_EQ(placed("C"), (std::vector<std::pair<long long, long long>>{{10 * rate, rate}}));
-    EXPECT_EQ(placed("D"), (std::vector<std::pair<long long, long long>>{{11 * rate, rate}}));
+    EXPECT_EQ(placed("C"), (std::vector<std::pair<long long, long long>>{{10 * clipRate, clipRate}}));
+    EXPECT_EQ(placed("D"), (std::vector<std::pair<long long, long long>>{{11 * clipRate, clipRate}}));
     EXPECT_TRUE(placed("A").empty());
 }
 
 TEST_F(ClipboardLaneTest, PastingBackOntoTheCutTracksRestoresThem)
 {
-    arrange("L", {{rate, rate}, {3 * rate, rate}});
-    arrange("R", {{rate, rate}, {3 * rate, rate}});
+    arrange("L", {{clipRate, clipRate}, {3 * clipRate, clipRate}});
+    arrange("R", {{clipRate, clipRate}, {3 * clipRate, clipRate}});
     sim.expectOk(ptsl::CId_SelectAllClipsOnTrack, {{"track_name", "L"}});
     selectTracks({"L", "R"});
     sim.expectOk(ptsl::CId_Cut);
     // WHEN the same tracks are selected again and the clipboard pasted (the selection unchanged)
     selectTracks({"L", "R"});
     sim.expectOk(ptsl::CId_Paste);
-    const std::vector<std::pair<long long, long long>> expected{{rate, rate}, {3 * rate, rate}};
+    const std::vector<std::pair<long long, long long>> expected{{clipRate, clipRate}, {3 * clipRate, clipRate}};
     EXPECT_EQ(placed("L"), expected);
     EXPECT_EQ(placed("R"), expected);
 }
@@ -140,8 +140,8 @@ TEST_F(ClipboardLaneTest, TwoMonoLanesOnAStereoTrackBecomeItsTwoChannels)
 {
     // GIVEN a mono pair with matching clips, and one right clip without a partner
     arrange("Gtr", {}, TrackFormat::stereo);
-    arrange("Gtr.L", {{rate, rate}, {3 * rate, 2 * rate}});
-    arrange("Gtr.R", {{rate, rate}, {3 * rate, 2 * rate}, {6 * rate, rate}});
+    arrange("Gtr.L", {{clipRate, clipRate}, {3 * clipRate, 2 * clipRate}});
+    arrange("Gtr.R", {{clipRate, clipRate}, {3 * clipRate, 2 * clipRate}, {6 * clipRate, clipRate}});
     sim.expectOk(ptsl::CId_SelectAllClipsOnTrack, {{"track_name", "Gtr.R"}});
     selectTracks({"Gtr.L", "Gtr.R"});
     sim.expectOk(ptsl::CId_Cut);
@@ -154,7 +154,7 @@ TEST_F(ClipboardLaneTest, TwoMonoLanesOnAStereoTrackBecomeItsTwoChannels)
     const auto clips = session.clipsOnTrack(session.findTrack("Gtr")->id);
     ASSERT_EQ(clips.size(), 5u);
     const std::vector<std::pair<long long, long long>> placement{
-        {rate, rate}, {rate, rate}, {3 * rate, 2 * rate}, {3 * rate, 2 * rate}, {6 * rate, rate}};
+        {clipRate, clipRate}, {clipRate, clipRate}, {3 * clipRate, 2 * clipRate}, {3 * clipRate, 2 * clipRate}, {6 * clipRate, clipRate}};
     for (std::size_t i = 0; i < clips.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(std::make_pair(clips[i]->start, clips[i]->length), placement[i]);
@@ -170,12 +170,12 @@ TEST_F(ClipboardLaneTest, TwoMonoLanesOnAStereoTrackBecomeItsTwoChannels)
 
 TEST_F(ClipboardLaneTest, LanesThatFitNoSelectionAreRefusedAndKept)
 {
-    arrange("A", {{0, rate}});
-    arrange("B", {{0, rate}});
+    arrange("A", {{0, clipRate}});
+    arrange("B", {{0, clipRate}});
     arrange("Mono", {});
     arrange("C", {});
     selectTracks({"A", "B"});
-    selectRange(0, rate);
+    selectRange(0, clipRate);
     sim.expectOk(ptsl::CId_Cut);
     struct Case {
         std::vector<std::string> targets;

@@ -6,7 +6,7 @@ namespace {
 using test::Json;
 using test::Simulator;
 
-const Json page = {{"limit", 0}, {"offset", 0}};
+const Json firstPage = {{"limit", 0}, {"offset", 0}};
 
 class TrackCommandTest : public ::testing::TestWithParam<HostVersion> {
 protected:
@@ -27,7 +27,7 @@ protected:
                                                      {"track_format", format},
                                                      {"track_type", (current() ? "TType_" : "TT_") + std::string(type)},
                                                      {"track_timebase", "TTB_Samples"},
-                                                     {"pagination_request", page},
+                                                     {"pagination_request", firstPage},
                                                      {"insertion_point_position", where}});
         return reply.value("created_track_names", std::vector<std::string>());
     }
@@ -38,7 +38,7 @@ protected:
         return sim
             .expectOk(ptsl::CId_GetTrackList, {{"track_filter_list", {{{"filter", word}, {"is_inverted", false}}}},
                                                {"is_filter_list_additive", true},
-                                               {"pagination_request", page}})
+                                               {"pagination_request", firstPage}})
             .at("track_list");
     }
 
@@ -170,7 +170,7 @@ TEST_P(TrackCommandTest, SelectionModesReplaceAddAndSubtract)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.mode);
         sim.expectOk(ptsl::CId_SelectTracksByName,
-                     {{"track_names", step.tracks}, {"selection_mode", step.mode}, {"pagination_request", page}});
+                     {{"track_names", step.tracks}, {"selection_mode", step.mode}, {"pagination_request", firstPage}});
         EXPECT_EQ(names(trackList("Selected")), step.selected);
     }
 }
