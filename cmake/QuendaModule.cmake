@@ -62,6 +62,11 @@ function(quenda_tests target)
   target_compile_options(${target} PRIVATE ${QUENDA_TEST_COMPILE_OPTIONS})
   if(ARG_UNITY AND QUENDA_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUENDA_UNITY_TEST_BATCH})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # In a batch every test file is an included file, so GCC takes a test's own types in a
+      # coroutine frame of a header's template for a header's use of them.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
   if(NOT ARG_PRECOMPILE)
     set(ARG_PRECOMPILE test)

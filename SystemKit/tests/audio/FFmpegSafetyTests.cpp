@@ -342,7 +342,7 @@ std::string cutInHalf(const std::string& bytes, std::size_t audioStart)
     return bytes.substr(0, audioStart + (bytes.size() - audioStart) / 2);
 }
 
-std::string garbleTheMiddle(const std::string& bytes, std::size_t audioStart)
+std::string garbledInTheMiddle(const std::string& bytes, std::size_t audioStart)
 {
     std::string damaged = bytes;
     const std::size_t length = bytes.size() - audioStart;
@@ -355,8 +355,8 @@ std::string garbleTheMiddle(const std::string& bytes, std::size_t audioStart)
 INSTANTIATE_TEST_SUITE_P(Files, DamagedAudio,
                          ::testing::Values(DamageRow{"AacCut", EncodedFormat::m4aAac, cutInHalf},
                                            DamageRow{"AlacCut", EncodedFormat::m4aAlac16, cutInHalf},
-                                           DamageRow{"AacGarbled", EncodedFormat::m4aAac, garbleTheMiddle},
-                                           DamageRow{"AlacGarbled", EncodedFormat::m4aAlac16, garbleTheMiddle}),
+                                           DamageRow{"AacGarbled", EncodedFormat::m4aAac, garbledInTheMiddle},
+                                           DamageRow{"AlacGarbled", EncodedFormat::m4aAlac16, garbledInTheMiddle}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

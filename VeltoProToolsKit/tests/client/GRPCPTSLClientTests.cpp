@@ -21,12 +21,11 @@ using ptk::PTSLHeaderVersion;
 using ptk::PTSLVersion;
 using quenda::test::runTask;
 
-const ptk::RegistrationIdentity identity{"Test Co", "Client Tests"};
-
 struct ClientTest : ::testing::Test {
     sk::VirtualTime time;
     std::shared_ptr<FakePTSLTransport> transport = std::make_shared<FakePTSLTransport>();
-    GRPCPTSLClient client{"127.0.0.1", 31416, transport, "probe", PTSLHeaderVersion::v2025_10, identity, time};
+    GRPCPTSLClient client{"127.0.0.1", 31416, transport, "probe", PTSLHeaderVersion::v2025_10,
+                          ptk::testClientIdentity, time};
 
     void registerWith(std::optional<PTSLVersion> hostVersion)
     {
@@ -39,7 +38,8 @@ TEST(GRPCPTSLClient, ANewClientHoldsWhatItWasGivenAndSendsAndLogsNothing)
 {
     sk::log::ScopedCapture capture;
     auto transport = std::make_shared<FakePTSLTransport>();
-    const GRPCPTSLClient client("127.0.0.1", 31416, transport, "watcher", PTSLHeaderVersion{5, {}, {}}, identity);
+    const GRPCPTSLClient client("127.0.0.1", 31416, transport, "watcher", PTSLHeaderVersion{5, {}, {}},
+                                ptk::testClientIdentity);
 
     EXPECT_EQ(client.label(), "watcher");
     EXPECT_EQ(client.sessionId(), "");

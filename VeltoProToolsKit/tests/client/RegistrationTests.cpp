@@ -21,8 +21,6 @@ using ptk::PTSLHeaderVersion;
 using ptk::PTSLVersion;
 using quenda::test::runTask;
 
-const ptk::RegistrationIdentity identity{"Test Co", "Client Tests"};
-
 const PTSLHeaderVersion v5{5, std::nullopt, std::nullopt};
 const PTSLHeaderVersion v4{4, std::nullopt, std::nullopt};
 const PTSLHeaderVersion v2025_6{2025, 6, 0};
@@ -32,7 +30,7 @@ std::string versionRefusal(const std::string& message)
     return FakePTSLTransport::errorPayload("PT_SDK_VersionMismatch", message);
 }
 
-template <class T> std::optional<PTSLError> errorOf(QCoro::Task<T> task)
+template <class T> std::optional<PTSLError> ptslErrorOf(QCoro::Task<T> task)
 {
     try {
         runTask(std::move(task));
@@ -49,7 +47,8 @@ struct Registration : ::testing::Test {
 
     std::unique_ptr<GRPCPTSLClient> makeClient(PTSLHeaderVersion header)
     {
-        return std::make_unique<GRPCPTSLClient>("127.0.0.1", 31416, transport, "probe", header, identity, time);
+        return std::make_unique<GRPCPTSLClient>("127.0.0.1", 31416, transport, "probe", header, ptk::testClientIdentity,
+                                                time);
     }
     QCoro::Task<void> connect() { return client->connect("Test Co", "Client Tests"); }
     std::vector<PTSLHeaderVersion> headersTried() const
@@ -101,7 +100,7 @@ TEST_F(Registration, FallsBackThroughTheHeaderVersionsInOrderAndThrowsTheLastRef
                              FakePTSLTransport::refused(versionRefusal("refusal " + std::to_string(i))));
         }
 
-        const std::optional<PTSLError> error = errorOf(connect());
+        const std::optional<PTSLError> error = ptslErrorOf(connect());
 
         EXPECT_EQ(headersTried(), row.tried);
         EXPECT_EQ(error, PTSLError::protocolVersionMismatch("refusal " + std::to_string(row.tried.size() - 1)));
@@ -187,7 +186,7 @@ TEST_F(Registration, MovesOnAfterATimeoutOrDeadlineOnlyFromTheNewestHeader)
         row.firstFailure(*transport);
         transport->reply(PTSLCommand::registerConnection, FakePTSLTransport::registered("conn-next"));
 
-        const std::optional<PTSLError> error = errorOf(connect());
+        const std::optional<PTSLError> error = ptslErrorOf(connect());
 
         EXPECT_EQ(transport->count(PTSLCommand::registerConnection), row.attempts);
         if (row.attempts == 2) {
@@ -232,8 +231,8 @@ TEST_F(Registration, ConcurrentCallersShareOneHandshake)
 
         // WHEN the reply arrives
         gate->open();
-        const std::optional<PTSLError> firstError = errorOf(std::move(first));
-        const std::optional<PTSLError> secondError = errorOf(std::move(second));
+        const std::optional<PTSLError> firstError = ptslErrorOf(std::move(first));
+        const std::optional<PTSLError> secondError = ptslErrorOf(std::move(second));
 
         // THEN one registration was made, and both callers see its outcome
         EXPECT_EQ(transport->count(PTSLCommand::registerConnection), 1u);
@@ -249,7 +248,7 @@ TEST_F(Registration, AFailedHandshakeLeavesTheNextConnectToStartAFreshOne)
 {
     transport->failConnection(PTSLCommand::registerConnection, "Connection refused");
     transport->reply(PTSLCommand::registerConnection, FakePTSLTransport::registered("conn-2"));
-    EXPECT_NE(errorOf(connect()), std::nullopt);
+    EXPECT_NE(ptslErrorOf(connect()), std::nullopt);
 
     sk::log::ScopedCapture capture;
     runTask(connect());
@@ -337,7 +336,7 @@ TEST_F(Registration, ALaterRegistrationOnlyFillsAnUnknownVersionFromItsReplyHead
 
     // WHEN the connection is dropped and registered again
     transport->failConnection(PTSLCommand::getTrackList, "Socket closed");
-    EXPECT_NE(errorOf(client->sendEmptyBody(PTSLCommand::getTrackList)), std::nullopt);
+    EXPECT_NE(ptslErrorOf(client->sendEmptyBody(PTSLCommand::getTrackList)), std::nullopt);
     ASSERT_EQ(client->sessionId(), "");
     transport->reply(PTSLCommand::registerConnection, FakePTSLTransport::registered("conn-2"));
     sk::log::ScopedCapture capture;

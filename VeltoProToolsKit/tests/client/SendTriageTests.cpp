@@ -25,8 +25,6 @@ using ptk::PTSLTaskStatus;
 using ptk::PTSLVersion;
 using quenda::test::runTask;
 
-const ptk::RegistrationIdentity identity{"Test Co", "Client Tests"};
-
 // A body whose encoding fails, as an import placement without an older spelling does.
 struct UnencodableBody {};
 
@@ -88,7 +86,8 @@ Outcome outcomeOf(QCoro::Task<PTSLResponse> task)
 struct SendTriage : ::testing::Test {
     sk::VirtualTime time;
     std::shared_ptr<FakePTSLTransport> transport = std::make_shared<FakePTSLTransport>();
-    GRPCPTSLClient client{"127.0.0.1", 31416, transport, "probe", PTSLHeaderVersion::v2025_10, identity, time};
+    GRPCPTSLClient client{"127.0.0.1", 31416, transport, "probe", PTSLHeaderVersion::v2025_10,
+                          ptk::testClientIdentity, time};
 
     void SetUp() override
     {
@@ -429,7 +428,7 @@ TEST_F(Reregistration, ARefusalTheRoutineMayNotRetryEndsByTheRefusalWithTheRegis
         GRPCPTSLClient* target = &client;
         if (row.beforeAnyConnect) {
             fresh = std::make_unique<GRPCPTSLClient>("127.0.0.1", 31416, transport, "probe",
-                                                     PTSLHeaderVersion::v2025_10, identity, time);
+                                                     PTSLHeaderVersion::v2025_10, ptk::testClientIdentity, time);
             target = fresh.get();
         } else if (client.sessionId().empty()) {
             transport->reply(PTSLCommand::registerConnection, FakePTSLTransport::registered("conn-1"));

@@ -28,8 +28,6 @@ using ptk::test::readAll;
 using quenda::test::runTask;
 using Event = ProToolsSessionEvent;
 
-const ptk::RegistrationIdentity identity{"Test Co", "Client Tests"};
-
 std::string eventBody(const std::string& id)
 {
     return R"({"event":{"event_id":")" + id + R"(","event_data_json":"{}"}})";
@@ -39,7 +37,7 @@ struct SessionEvents : ::testing::Test {
     sk::VirtualTime time;
     std::shared_ptr<FakePTSLTransport> transport = std::make_shared<FakePTSLTransport>();
     std::unique_ptr<GRPCPTSLClient> client = std::make_unique<GRPCPTSLClient>(
-        "127.0.0.1", 31416, transport, "watcher", PTSLHeaderVersion::v2025_10, identity, time);
+        "127.0.0.1", 31416, transport, "watcher", PTSLHeaderVersion::v2025_10, ptk::testClientIdentity, time);
 
     void hostReports(std::optional<PTSLVersion> version)
     {
@@ -110,7 +108,7 @@ TEST_F(SessionEvents, TheHostGateChoosesSubscriptionOnlyFrom2025_06)
         SCOPED_TRACE(row.subscribes);
         transport = std::make_shared<FakePTSLTransport>();
         client = std::make_unique<GRPCPTSLClient>("127.0.0.1", 31416, transport, "watcher", PTSLHeaderVersion::v2025_10,
-                                                  identity, time);
+                                                  ptk::testClientIdentity, time);
         hostReports(row.host);
         transport->reply(PTSLCommand::getSessionName, FakePTSLTransport::ok(R"({"session_name":"A"})"));
 
@@ -150,7 +148,7 @@ TEST_F(SessionEvents, AnAlreadySubscribedRefusalIsToleratedAndOtherRefusalsEndTh
         SCOPED_TRACE(row.name);
         transport = std::make_shared<FakePTSLTransport>();
         client = std::make_unique<GRPCPTSLClient>("127.0.0.1", 31416, transport, "watcher", PTSLHeaderVersion::v2025_10,
-                                                  identity, time);
+                                                  ptk::testClientIdentity, time);
         hostReports(PTSLVersion::v2025_10);
         sk::coding::Array list;
         for (const PTSLCommandError& e : row.errors) {
@@ -281,7 +279,7 @@ TEST_F(LegacyPolling, EventsFollowTheChangesOfTheSessionName)
         SCOPED_TRACE(row.name);
         transport = std::make_shared<FakePTSLTransport>();
         client = std::make_unique<GRPCPTSLClient>("127.0.0.1", 31416, transport, "watcher",
-                                                  PTSLHeaderVersion{5, {}, {}}, identity, time);
+                                                  PTSLHeaderVersion{5, {}, {}}, ptk::testClientIdentity, time);
         hostReports(PTSLVersion{2025, 5, 9});
         readings(row.names);
         // After the scripted readings Pro Tools goes away, which ends the feed.

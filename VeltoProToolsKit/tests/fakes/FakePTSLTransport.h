@@ -10,6 +10,7 @@
 //   ... start the call, transport->waitForRequests(2), check the client, then gate->open().
 
 #include <VeltoProToolsKit/client/PTSLError.h>
+#include <VeltoProToolsKit/client/RegistrationIdentity.h>
 #include <VeltoProToolsKit/transport/PTSLTransport.h>
 
 #include <SystemKit/coding/Value.h>
@@ -28,6 +29,9 @@
 #include <vector>
 
 namespace ptk {
+
+// The identity the client tests register with.
+inline const RegistrationIdentity testClientIdentity{"Test Co", "Client Tests"};
 
 class FakePTSLTransport final : public PTSLTransport {
 public:

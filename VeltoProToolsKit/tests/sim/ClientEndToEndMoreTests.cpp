@@ -8,21 +8,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> namesOf(const std::vector<Track>& tracks)
-{
-    std::vector<std::string> names;
-    for (const Track& track : tracks) {
-        names.push_back(track.name);
-    }
-    return names;
-}
-
-const Track* find(const std::vector<Track>& tracks, const std::string& name)
-{
-    const auto it = std::find_if(tracks.begin(), tracks.end(), [&](const Track& t) { return t.name == name; });
-    return it == tracks.end() ? nullptr : &*it;
-}
-
 const std::vector<std::string> demoTracks{"Drums", "Kick", "Snare", "Bass", "Keys"};
 constexpr long long demoClipLength = 4 * 48000; // every demo clip is four seconds at 48 kHz
 

@@ -151,6 +151,23 @@ protected:
     SimulatedHost sim{GetParam()};
 };
 
+// The names of the tracks, in their order.
+inline std::vector<std::string> namesOf(const std::vector<Track>& tracks)
+{
+    std::vector<std::string> names;
+    for (const Track& track : tracks) {
+        names.push_back(track.name);
+    }
+    return names;
+}
+
+// The track of that name, or null.
+inline const Track* find(const std::vector<Track>& tracks, const std::string& name)
+{
+    const auto it = std::find_if(tracks.begin(), tracks.end(), [&](const Track& t) { return t.name == name; });
+    return it == tracks.end() ? nullptr : &*it;
+}
+
 inline std::string hostName(const ::testing::TestParamInfo<ptsim::HostVersion>& info)
 {
     return "v" + std::to_string(info.param.version) + "_" + std::to_string(info.param.minor);

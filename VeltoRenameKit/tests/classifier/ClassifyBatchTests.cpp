@@ -32,7 +32,7 @@ using vrk::VeltoClassifier;
 // Only a guard against a broken implementation hanging the run; the tests wait on events.
 constexpr auto patience = std::chrono::seconds(30);
 
-VeltoClassifier classifier(vrk::ModelResolver resolver = {})
+VeltoClassifier batchClassifier(vrk::ModelResolver resolver = {})
 {
     const auto kb = vrk::test::smallKnowledgeBase(
         {
@@ -98,7 +98,7 @@ private:
 
 TEST(ClassifyBatch, GivesOneResultPerNameInOrder)
 {
-    const VeltoClassifier c = classifier();
+    const VeltoClassifier c = batchClassifier();
     for (std::size_t count : {0u, 1u, 63u, 64u, 65u, 300u}) {
         for (ProcessingLevel level : {ProcessingLevel::classify, ProcessingLevel::rename}) {
             SCOPED_TRACE(std::to_string(count) + " names @" + std::to_string(static_cast<int>(level)));
@@ -117,7 +117,7 @@ TEST(ClassifyBatch, ClassifiesSmallBatchesOnTheCallingThread)
 {
     std::mutex mutex;
     std::set<std::thread::id> threads;
-    const VeltoClassifier c = classifier([&](const ResolutionContext&) -> std::optional<ModelGuess> {
+    const VeltoClassifier c = batchClassifier([&](const ResolutionContext&) -> std::optional<ModelGuess> {
         const std::lock_guard lock(mutex);
         threads.insert(std::this_thread::get_id());
         return std::nullopt;
@@ -142,7 +142,7 @@ TEST(ClassifyBatch, SpreadsLargeBatchesOverThePool)
     std::set<std::thread::id> threads;
     int calls = 0;
     bool holding = false;
-    const VeltoClassifier c = classifier([&](const ResolutionContext& context) -> std::optional<ModelGuess> {
+    const VeltoClassifier c = batchClassifier([&](const ResolutionContext& context) -> std::optional<ModelGuess> {
         std::unique_lock lock(mutex);
         threads.insert(std::this_thread::get_id());
         ++calls;
@@ -173,7 +173,7 @@ TEST(ClassifyBatch, SpreadsLargeBatchesOverThePool)
 
 TEST(ClassifyBatch, FinishesWhileEveryPoolThreadIsBusy)
 {
-    const VeltoClassifier c = classifier();
+    const VeltoClassifier c = batchClassifier();
     const std::vector<std::string> batch = names(200);
     const std::vector<RenameResult> expected = oneByOne(c, batch, ProcessingLevel::rename);
     const BusyPool busy(QThreadPool::globalInstance()->maxThreadCount());
@@ -182,7 +182,7 @@ TEST(ClassifyBatch, FinishesWhileEveryPoolThreadIsBusy)
 
 TEST(ClassifyBatch, FinishesWhenCalledFromAPoolThread)
 {
-    const VeltoClassifier c = classifier();
+    const VeltoClassifier c = batchClassifier();
     const std::vector<std::string> batch = names(200);
     const std::vector<RenameResult> expected = oneByOne(c, batch, ProcessingLevel::rename);
     std::promise<std::vector<RenameResult>> promise;

@@ -25,7 +25,7 @@ using ve::PeakPyramid;
 using ve::VDSPPyramidBuilder;
 using MinMax = std::optional<std::pair<float, float>>;
 
-constexpr std::int64_t base = 256;
+constexpr std::int64_t baseBin = 256;
 
 std::vector<float> randomSamples(std::size_t count, unsigned seed)
 {
@@ -38,7 +38,7 @@ std::vector<float> randomSamples(std::size_t count, unsigned seed)
     return samples;
 }
 
-PeakPyramid built(const std::vector<float>& samples, std::int64_t binSize = base, bool rms = true)
+PeakPyramid built(const std::vector<float>& samples, std::int64_t binSize = baseBin, bool rms = true)
 {
     VDSPPyramidBuilder builder(binSize, rms);
     builder.append(samples.data(), static_cast<std::int64_t>(samples.size()));
@@ -48,17 +48,17 @@ PeakPyramid built(const std::vector<float>& samples, std::int64_t binSize = base
 // Finest bins of these extremes and no RMS.
 PeakPyramid withFinestBins(std::vector<float> mins, std::vector<float> maxs)
 {
-    return PeakPyramid(std::move(mins), std::move(maxs), {}, base);
+    return PeakPyramid(std::move(mins), std::move(maxs), {}, baseBin);
 }
 
 TEST(PeakPyramid, FinishingWithoutSamplesGivesOneLevelWithoutBins)
 {
-    VDSPPyramidBuilder builder(base, true);
+    VDSPPyramidBuilder builder(baseBin, true);
     const PeakPyramid pyramid = builder.finish();
 
     ASSERT_EQ(pyramid.levels().size(), 1U);
     EXPECT_EQ(pyramid.binCount(0), 0);
-    EXPECT_EQ(pyramid.binSize(0), base);
+    EXPECT_EQ(pyramid.binSize(0), baseBin);
     EXPECT_FALSE(pyramid.hasRMS());
 }
 
@@ -81,7 +81,7 @@ TEST(PeakPyramid, TheBinsDoNotDependOnHowTheSamplesAreSplit)
 {
     // GIVEN 300 samples, appended as 100 + 100 + 100 and as one block
     const std::vector<float> samples = randomSamples(300, 1);
-    VDSPPyramidBuilder inThirds(base, true);
+    VDSPPyramidBuilder inThirds(baseBin, true);
     for (int third = 0; third < 3; ++third) {
         inThirds.append(samples.data() + third * 100, 100);
     }
@@ -100,7 +100,7 @@ TEST(PeakPyramid, TheBinsDoNotDependOnHowTheSamplesAreSplit)
 
     // AND so do uneven pieces of a longer stretch
     const std::vector<float> longer = randomSamples(10000, 2);
-    VDSPPyramidBuilder pieces(base, true);
+    VDSPPyramidBuilder pieces(baseBin, true);
     std::mt19937 generator(3);
     for (std::size_t done = 0; done < longer.size();) {
         const std::size_t piece = std::min<std::size_t>(longer.size() - done, 1 + generator() % 700);
@@ -118,7 +118,7 @@ TEST(PeakPyramid, FiveFinestBinsGiveLevelsOfFiveThreeTwoAndOne)
     const std::int64_t counts[] = {5, 3, 2, 1};
     for (std::int64_t level = 0; level < 4; ++level) {
         EXPECT_EQ(pyramid.binCount(level), counts[level]);
-        EXPECT_EQ(pyramid.binSize(level), base << level);
+        EXPECT_EQ(pyramid.binSize(level), baseBin << level);
     }
     EXPECT_EQ(pyramid.levels()[1].mins, (std::vector<float>{-2, -4, -5}));
     EXPECT_EQ(pyramid.levels()[1].maxs, (std::vector<float>{2, 4, 5}));
@@ -142,7 +142,7 @@ TEST(PeakPyramid, LevelCountsFollowTheFinestBins)
 
 TEST(PeakPyramid, WithoutRMSEveryLevelsRMSIsEmpty)
 {
-    const PeakPyramid pyramid = built(randomSamples(5000, 4), base, false);
+    const PeakPyramid pyramid = built(randomSamples(5000, 4), baseBin, false);
 
     EXPECT_FALSE(pyramid.hasRMS());
     for (const Level& level : pyramid.levels()) {
@@ -154,7 +154,7 @@ TEST(PeakPyramid, WithoutRMSEveryLevelsRMSIsEmpty)
 
 TEST(PeakPyramid, RMSPairsWeighBothBinsEquallyAndAnOddLastOneIsCarried)
 {
-    const PeakPyramid pyramid(std::vector<float>(3), std::vector<float>(3), {0.3F, 0.4F, 0.5F}, base);
+    const PeakPyramid pyramid(std::vector<float>(3), std::vector<float>(3), {0.3F, 0.4F, 0.5F}, baseBin);
 
     EXPECT_NEAR(pyramid.binRMS(1, 0), std::sqrt((0.09 + 0.16) * 0.5), 1e-6); // ≈ 0.3536
     EXPECT_EQ(pyramid.binRMS(1, 1), 0.5F);
@@ -166,7 +166,7 @@ TEST(PeakPyramid, ReservingNoBinsOrFewerChangesNothing)
 {
     const std::vector<float> samples = randomSamples(3000, 5);
     for (const std::int64_t bins : {std::int64_t{0}, std::int64_t{-7}, std::int64_t{12}, std::int64_t{1000}}) {
-        VDSPPyramidBuilder builder(base, true);
+        VDSPPyramidBuilder builder(baseBin, true);
         builder.reserve(bins);
         builder.append(samples.data(), static_cast<std::int64_t>(samples.size()));
         EXPECT_EQ(builder.finish(), built(samples)) << bins;
@@ -208,7 +208,7 @@ MinMax bruteForce(const std::vector<float>& samples, std::int64_t binSize, std::
 TEST(PeakPyramid, MinMaxOfAnyRangeIsThatOfItsWholeFinestBins)
 {
     // GIVEN random samples whose last bin is short, and random ranges in and around them
-    for (const std::int64_t binSize : {std::int64_t{1}, std::int64_t{16}, base}) {
+    for (const std::int64_t binSize : {std::int64_t{1}, std::int64_t{16}, baseBin}) {
         const std::vector<float> samples = randomSamples(static_cast<std::size_t>(binSize * 300 + binSize / 2 + 1), 6);
         const auto count = static_cast<std::int64_t>(samples.size());
         const PeakPyramid pyramid = built(samples, binSize);
@@ -269,12 +269,12 @@ TEST(PeakPyramid, MinMaxReadsTheCoarsestBinsThatFitTheRange)
     mins0[6] = -2;
     maxs0[6] = 3;
     const PeakPyramid pyramid =
-        PeakPyramid::fromLevels({Level{mins0, maxs0, {}, base}, Level{mins1, maxs1, {}, 2 * base},
-                                 Level{mins2, maxs2, {}, 4 * base}, Level{mins3, maxs3, {}, 8 * base}});
+        PeakPyramid::fromLevels({Level{mins0, maxs0, {}, baseBin}, Level{mins1, maxs1, {}, 2 * baseBin},
+                                 Level{mins2, maxs2, {}, 4 * baseBin}, Level{mins3, maxs3, {}, 8 * baseBin}});
 
     // WHEN the extremes of finest bins 0 to 6 are asked / THEN those three bins alone gave them
-    EXPECT_EQ(pyramid.minMax(0, 7 * base), std::pair(-3.0F, 3.0F));
-    EXPECT_EQ(pyramid.minMax(4 * base, 6 * base), std::pair(-1.0F, 2.0F));
+    EXPECT_EQ(pyramid.minMax(0, 7 * baseBin), std::pair(-3.0F, 3.0F));
+    EXPECT_EQ(pyramid.minMax(4 * baseBin, 6 * baseBin), std::pair(-1.0F, 2.0F));
 }
 
 TEST(PeakPyramid, PerLevelAccessorsRefuseIndicesOutOfRange)
@@ -307,8 +307,8 @@ TEST(PeakPyramid, EqualityComparesValuesAndShortCircuitsOnSharedStorage)
     EXPECT_NE(withNaN, withFinestBins({-1, nan, -3}, {1, 2, 3}));
     EXPECT_EQ(withNaN, copy);
     EXPECT_NE(a, withFinestBins({-1, -2, -3}, {1, 2, 4}));
-    EXPECT_NE(a, PeakPyramid(std::vector<float>{-1, -2, -3}, std::vector<float>{1, 2, 3}, {}, 2 * base));
-    EXPECT_NE(a, PeakPyramid(std::vector<float>{-1, -2, -3}, std::vector<float>{1, 2, 3}, {0, 0, 0}, base));
+    EXPECT_NE(a, PeakPyramid(std::vector<float>{-1, -2, -3}, std::vector<float>{1, 2, 3}, {}, 2 * baseBin));
+    EXPECT_NE(a, PeakPyramid(std::vector<float>{-1, -2, -3}, std::vector<float>{1, 2, 3}, {0, 0, 0}, baseBin));
     EXPECT_EQ(PeakPyramid(), PeakPyramid());
 }
 

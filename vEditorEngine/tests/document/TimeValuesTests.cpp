@@ -1,6 +1,8 @@
 // The timeline's small time values: ranges, signatures, tempo and bars-beats-ticks, the grids and
 // the snap rule, the sample/second/point conversions and the playhead-follow defaults.
 
+#include "NonFinite.h"
+
 #include <vEditorEngine/document/GridDivision.h>
 #include <vEditorEngine/document/Tempo.h>
 #include <vEditorEngine/document/TimeRange.h>
@@ -29,8 +31,8 @@ using ve::TimeRange;
 using ve::TimeSignature;
 namespace SecondsGrids = ve::SecondsGrids;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using ve::test::inf;
+using ve::test::nan;
 constexpr int intMax = std::numeric_limits<int>::max();
 
 std::string text(const TimeSignature& s)

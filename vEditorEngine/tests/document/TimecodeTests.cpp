@@ -1,6 +1,8 @@
 // The readouts' text and digit columns: minutes, seconds and a rounded fraction; bars, beats and
 // ticks; and what out-of-range times show.
 
+#include "NonFinite.h"
+
 #include <vEditorEngine/document/Timecode.h>
 
 #include <gtest/gtest.h>
@@ -19,8 +21,8 @@ using Digits = std::vector<int>;
 
 constexpr TimecodeFormat cs = TimecodeFormat::centiseconds;
 constexpr TimecodeFormat ms = TimecodeFormat::milliseconds;
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using ve::test::inf;
+using ve::test::nan;
 
 TEST(TimecodeFormat, CentisecondsShowTwoDigitsAndMillisecondsThree)
 {

@@ -1,6 +1,8 @@
 // The timeline's four values: how they are made, when they are equal (names canonically, every
 // field), and hashing that agrees with equality (+0 and -0 alike).
 
+#include "NonFinite.h"
+
 #include <vEditorEngine/document/Track.h>
 #include <vEditorEngine/document/TrackClip.h>
 #include <vEditorEngine/document/TrackModel.h>
@@ -24,7 +26,7 @@ using ve::TrackCategory;
 using ve::TrackClip;
 using ve::TrackModel;
 
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using ve::test::nan;
 
 // "Café" composed and decomposed: one name to the user.
 const std::string composed = "Caf\u00e9";
