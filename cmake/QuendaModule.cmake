@@ -61,7 +61,7 @@ function(quenda_tests target)
   quenda_warnings(${target})
   target_compile_options(${target} PRIVATE ${QUENDA_TEST_COMPILE_OPTIONS})
   if(ARG_UNITY AND QUENDA_UNITY_TESTS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUENDA_UNITY_TEST_BATCH})
+    quenda_test_batches(${target} ${ARG_SOURCES})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       # In a batch every test file is an included file, so GCC takes a test's own types in a
       # coroutine frame of a header's template for a header's use of them.
@@ -94,6 +94,33 @@ function(quenda_tests target)
       PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${fixture_properties}
       DISCOVERY_TIMEOUT 30)
   endif()
+endfunction()
+
+# quenda_test_batches(<target> <sources>...)
+#   Compiles the sources in batches of QUENDA_UNITY_TEST_BATCH, each a file of the build tree that
+#   includes its sources by paths relative to itself (CMake's own unity files name them by
+#   absolute paths, which differ between clones and so defeat the compiler cache).
+function(quenda_test_batches target)
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}/${target}-batches")
+  set(batch 0)
+  set(count 0)
+  set(content "")
+  foreach(source IN LISTS ARGN)
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    file(RELATIVE_PATH relative "${folder}" "${path}")
+    string(APPEND content "#include \"${relative}\"\n")
+    set_source_files_properties("${source}" PROPERTIES HEADER_FILE_ONLY ON)
+    math(EXPR count "${count} + 1")
+    list(LENGTH ARGN total)
+    math(EXPR seen "${batch} * ${QUENDA_UNITY_TEST_BATCH} + ${count}")
+    if(count EQUAL QUENDA_UNITY_TEST_BATCH OR seen EQUAL total)
+      file(CONFIGURE OUTPUT "${folder}/batch${batch}.cpp" CONTENT "${content}")
+      target_sources(${target} PRIVATE "${folder}/batch${batch}.cpp")
+      math(EXPR batch "${batch} + 1")
+      set(count 0)
+      set(content "")
+    endif()
+  endforeach()
 endfunction()
 
 # quenda_test_executable(<target> <label>)
