@@ -1,8 +1,8 @@
 # Precompiled headers. Nearly every file of the tree spends most of its compile parsing the same
 # system headers (the standard library, Qt Core, QCoro, nlohmann-json; GoogleTest in test code;
 # protobuf and grpc++ in the tests that talk to the simulated Pro Tools); these are parsed once per
-# set instead of once per file. A set's precompiled header is made by a small carrier target of its own, which
-# every target of that set reuses (REUSE_FROM), so each set is compiled once per build.
+# set instead of once per file. A set's precompiled header is made by a small carrier target of its
+# own, which every target of that set reuses (REUSE_FROM), so each set is compiled once per build.
 #
 # GCC uses a precompiled header only when the compile line agrees with the carrier's (the
 # optimisation level, the sanitizers, the macros the headers test); -Winvalid-pch under our
