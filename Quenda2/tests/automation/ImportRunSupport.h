@@ -60,6 +60,13 @@ template <class T> Ended<T> runToEnd(AutomationServices& world, QCoro::Task<T> t
     return std::move(state->ended);
 }
 
+// A task of no value as one that yields true when it ends, for runToEnd.
+inline QCoro::Task<bool> finished(QCoro::Task<void> task)
+{
+    co_await task;
+    co_return true;
+}
+
 // What a run threw, as its text.
 inline std::string textOf(const std::exception_ptr& error)
 {

@@ -20,7 +20,7 @@ namespace {
 
 using test::runTask;
 using Result = KeyboardStepResult;
-using State = ProToolsAutomation::KeyboardStepState;
+using StepState = ProToolsAutomation::KeyboardStepState;
 using Strings = std::vector<std::string>;
 
 const std::string skipped = " not applied \u2014 skipped \u2014 Pro Tools did not take the focus earlier in this run";
@@ -34,7 +34,7 @@ std::string refusalLog(const std::string& label)
 class KeyboardStepGate : public ::testing::Test {
 protected:
     // Runs one step through the gate; the step counts its calls and answers `answer`.
-    void gate(const std::string& label, State& state, std::function<Result()> answer)
+    void gate(const std::string& label, StepState& state, std::function<Result()> answer)
     {
         auto step = [this, answer]() -> QCoro::Task<Result> {
             ++calls;
@@ -54,28 +54,28 @@ TEST_F(KeyboardStepGate, EachAnswerOfAStepIsRecordedOnce)
         bool refusedEarlier;
         Result answer;
         int calls;
-        State after;
+        StepState after;
         Strings lines;
     };
     const std::string label = "Tempo 120 BPM";
     const std::vector<Case> cases = {
-        {"applied", false, Result::applied(), 1, State{{}, false}, {}},
+        {"applied", false, Result::applied(), 1, StepState{{}, false}, {}},
         {"not applied",
          false,
          Result::notApplied("the tempo field was not found in the dialog"),
          1,
-         State{{label + " not applied \u2014 the tempo field was not found in the dialog"}, false},
+         StepState{{label + " not applied \u2014 the tempo field was not found in the dialog"}, false},
          {}},
-        {"focus refused", false, Result::focusRefused(), 1, State{{label + refused}, true}, {refusalLog(label)}},
-        {"after a refusal, applied", true, Result::applied(), 0, State{{label + skipped}, true}, {}},
-        {"after a refusal, refused", true, Result::focusRefused(), 0, State{{label + skipped}, true}, {}},
+        {"focus refused", false, Result::focusRefused(), 1, StepState{{label + refused}, true}, {refusalLog(label)}},
+        {"after a refusal, applied", true, Result::applied(), 0, StepState{{label + skipped}, true}, {}},
+        {"after a refusal, refused", true, Result::focusRefused(), 0, StepState{{label + skipped}, true}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         world.capture.sink().clear();
         calls = 0;
         // GIVEN a run whose earlier steps were refused the focus or not
-        State state{{}, c.refusedEarlier};
+        StepState state{{}, c.refusedEarlier};
         // WHEN the step goes through the gate
         gate(label, state, [&c] { return c.answer; });
         // THEN it ran only without an earlier refusal, and the state holds its line
@@ -88,7 +88,7 @@ TEST_F(KeyboardStepGate, EachAnswerOfAStepIsRecordedOnce)
 TEST_F(KeyboardStepGate, OneRefusalSkipsEveryLaterStepOfTheRunWithOneLineEach)
 {
     // GIVEN the finishing steps of a run, where the track height is refused the focus
-    State state;
+    StepState state;
     const std::vector<std::pair<std::string, Result>> steps = {
         {"Track height 'jumbo'", Result::focusRefused()},
         {"Meter 6/8", Result::applied()},
@@ -110,13 +110,13 @@ TEST_F(KeyboardStepGate, OneRefusalSkipsEveryLaterStepOfTheRunWithOneLineEach)
 TEST_F(KeyboardStepGate, AStepThatThrowsIsNotAppliedAndTheRunGoesOn)
 {
     // GIVEN a step that fails by throwing instead of answering
-    State state;
+    StepState state;
     gate("Meter 6/8", state, []() -> Result { throw std::runtime_error("the Change Meter dialog went away"); });
     // WHEN a later step runs
     gate("Tempo 120 BPM", state, [] { return Result::applied(); });
     // THEN the failure is one line and the later step still ran
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(state, (State{{"Meter 6/8 not applied \u2014 the Change Meter dialog went away"}, false}));
+    EXPECT_EQ(state, (StepState{{"Meter 6/8 not applied \u2014 the Change Meter dialog went away"}, false}));
 }
 
 TEST_F(KeyboardStepGate, StepsWithNothingToDoTouchNeitherProToolsNorTheRun)

@@ -24,7 +24,9 @@
 #include <utility>
 #include <vector>
 
-namespace quenda {
+// The fixture's own namespace, so that its helpers, which share their names with the other
+// organise fixtures', are found without declarations that a file compiled after this one sees.
+namespace quenda::test::organizedriver {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -32,11 +34,6 @@ using RunState = ProToolsAutomation::OrganizeRunState;
 using ptk::TrackType;
 using test::expectCoreError;
 using test::textOf;
-using test::organizedriver::audioTracks;
-using test::organizedriver::editorTrack;
-using test::organizedriver::OrganizeWorld;
-using test::organizedriver::sessionTrack;
-using test::organizedriver::stereoPair;
 
 const std::string unverifiedWarning = "The session\u2019s routes couldn\u2019t be verified \u2014 tracks were left "
                                       "unrouted";
@@ -239,7 +236,7 @@ TEST(OrganizeDriver, ARunWithTracksDeletesThenFoldsThenOrganisesTheTracks)
     }
 }
 
-struct FailureCase {
+struct OrganizeFailureCase {
     const char* label;
     std::function<void(ptk::FakePTSLClient&, std::stop_source&)> script;
     std::function<void(const std::exception_ptr&)> expectError;
@@ -258,7 +255,7 @@ TEST(OrganizeDriverFailures, EachFailureLeavesAsTheSessionManagerExpectsIt)
         return [expected](const std::exception_ptr& error) { expectCoreError(error, expected); };
     };
     // clang-format off
-    const FailureCase cases[] = {
+    const OrganizeFailureCase cases[] = {
         {"registration refused: no disconnect", failing("connect", std::make_exception_ptr(refused)),
          coreError(CoreError::automationFailed("PTSL connect failed: " + textOf(refused))), {"connect"}},
         {"an error of the client becomes the organise job's failure",
@@ -285,7 +282,7 @@ TEST(OrganizeDriverFailures, EachFailureLeavesAsTheSessionManagerExpectsIt)
          {"connect", "disconnect"}},
     };
     // clang-format on
-    for (const FailureCase& c : cases) {
+    for (const OrganizeFailureCase& c : cases) {
         SCOPED_TRACE(c.label);
         // GIVEN a job removing Kick and a Pro Tools scripted to fail it
         OrganizeWorld world;
@@ -533,4 +530,4 @@ TEST(OrganizeNames, TheSessionsNamesAfterRemovalsAndFolding)
 }
 
 } // namespace
-} // namespace quenda
+} // namespace quenda::test::organizedriver

@@ -19,7 +19,7 @@ using quenda::RouteOutput;
 using quenda::TrackIO;
 using Names = std::vector<std::string>;
 
-ptk::Track track(std::string name, TrackType type = TrackType::audio, std::string parent = {}, bool inactive = false)
+ptk::Track ptTrack(std::string name, TrackType type = TrackType::audio, std::string parent = {}, bool inactive = false)
 {
     ptk::Track t;
     t.name = std::move(name);
@@ -29,7 +29,7 @@ ptk::Track track(std::string name, TrackType type = TrackType::audio, std::strin
     return t;
 }
 
-Names namesOf(const std::vector<ptk::Track>& tracks)
+Names trackNames(const std::vector<ptk::Track>& tracks)
 {
     Names result;
     for (const ptk::Track& t : tracks) {
@@ -42,27 +42,27 @@ Names namesOf(const std::vector<ptk::Track>& tracks)
 // inactive tracks in the paths, and two tracks whose names differ only in case.
 struct Session {
     std::vector<ptk::Track> tracks{
-        track("Drums Folder", TrackType::basicFolder),
-        track("Kick", TrackType::audio, "Drums Folder"),
-        track("Snare", TrackType::audio, "Drums Folder"),
-        track("Toms", TrackType::routingFolder, "Drums Folder"),
-        track("Tom 1", TrackType::audio, "Toms"),
-        track("Tom 2", TrackType::audio, "Toms", true),
-        track("Drum Bus", TrackType::aux),
-        track("Room Aux", TrackType::aux),
-        track("Room Mic", TrackType::audio),
-        track("Talkback", TrackType::audio),
-        track("FX Return", TrackType::aux, {}, true),
-        track("Shaker", TrackType::audio),
-        track("Old Kick", TrackType::audio, {}, true),
-        track("Bass", TrackType::audio),
-        track("Synth", TrackType::instrument),
-        track("Arp", TrackType::midi),
-        track("Vox", TrackType::audio),
-        track("VOX", TrackType::audio),
-        track("Vox Bus", TrackType::aux),
-        track("Clap", TrackType::audio, "ghost folder"),
-        track("Mix Master", TrackType::master),
+        ptTrack("Drums Folder", TrackType::basicFolder),
+        ptTrack("Kick", TrackType::audio, "Drums Folder"),
+        ptTrack("Snare", TrackType::audio, "Drums Folder"),
+        ptTrack("Toms", TrackType::routingFolder, "Drums Folder"),
+        ptTrack("Tom 1", TrackType::audio, "Toms"),
+        ptTrack("Tom 2", TrackType::audio, "Toms", true),
+        ptTrack("Drum Bus", TrackType::aux),
+        ptTrack("Room Aux", TrackType::aux),
+        ptTrack("Room Mic", TrackType::audio),
+        ptTrack("Talkback", TrackType::audio),
+        ptTrack("FX Return", TrackType::aux, {}, true),
+        ptTrack("Shaker", TrackType::audio),
+        ptTrack("Old Kick", TrackType::audio, {}, true),
+        ptTrack("Bass", TrackType::audio),
+        ptTrack("Synth", TrackType::instrument),
+        ptTrack("Arp", TrackType::midi),
+        ptTrack("Vox", TrackType::audio),
+        ptTrack("VOX", TrackType::audio),
+        ptTrack("Vox Bus", TrackType::aux),
+        ptTrack("Clap", TrackType::audio, "ghost folder"),
+        ptTrack("Mix Master", TrackType::master),
     };
     names::TrackIOMap io{
         {"Drum Bus", {"Drums Active.", "Out 1-2"}},
@@ -143,29 +143,29 @@ TEST(ProToolsNameMatching, CopySuffixMatchGivesTheShorterCleanedName)
 TEST(ProToolsNameMatching, TracksNamedKeepsExactMatchesInListOrder)
 {
     // GIVEN tracks with a duplicate name, a case variant and a decomposed accent
-    const std::vector<ptk::Track> tracks{track("Kick"), track("kick"), track("Cafe\u0301"), track("Kick"),
-                                         track("Snare")};
+    const std::vector<ptk::Track> tracks{ptTrack("Kick"), ptTrack("kick"), ptTrack("Cafe\u0301"), ptTrack("Kick"),
+                                         ptTrack("Snare")};
     // WHEN asked for "Kick", "Café" (precomposed) and a name no track has
     const auto named = names::tracksNamed(tracks, {"Kick", "Caf\u00E9", "Tom"});
     // THEN both "Kick" tracks and the equivalent spelling come back, case kept exact
-    EXPECT_EQ(namesOf(named), (Names{"Kick", "Cafe\u0301", "Kick"}));
+    EXPECT_EQ(trackNames(named), (Names{"Kick", "Cafe\u0301", "Kick"}));
     EXPECT_TRUE(names::tracksNamed(tracks, {}).empty());
 }
 
 TEST(ProToolsNameMatching, SummingTrackIsJudgedByTheSessionsTypeForItsName)
 {
-    const std::vector<ptk::Track> session{track("Drum Bus", TrackType::aux), track("Kick"),
-                                          track("Drum Bus", TrackType::audio), track("Vox", TrackType::audio)};
+    const std::vector<ptk::Track> session{ptTrack("Drum Bus", TrackType::aux), ptTrack("Kick"),
+                                          ptTrack("Drum Bus", TrackType::audio), ptTrack("Vox", TrackType::audio)};
     const struct {
         const char* label;
         std::vector<ptk::Track> tracks;
         bool expected;
     } cases[] = {
-        {"session says aux", {track("Kick"), track("Drum Bus", TrackType::audio)}, true},
-        {"session says audio", {track("Kick", TrackType::routingFolder)}, false},
-        {"unknown name keeps its own type", {track("Strings", TrackType::basicFolder)}, true},
-        {"exact case only", {track("drum bus", TrackType::audio)}, false},
-        {"only sources", {track("Kick"), track("Vox")}, false},
+        {"session says aux", {ptTrack("Kick"), ptTrack("Drum Bus", TrackType::audio)}, true},
+        {"session says audio", {ptTrack("Kick", TrackType::routingFolder)}, false},
+        {"unknown name keeps its own type", {ptTrack("Strings", TrackType::basicFolder)}, true},
+        {"exact case only", {ptTrack("drum bus", TrackType::audio)}, false},
+        {"only sources", {ptTrack("Kick"), ptTrack("Vox")}, false},
         {"none", {}, false},
     };
     for (const auto& c : cases) {
@@ -272,7 +272,7 @@ Print print(Names tracks, bool setSolo, std::optional<std::string> route = std::
     Print p = printRoutedTo(std::move(route));
     p.isSetSoloExport = setSolo;
     for (std::string& name : tracks) {
-        p.tracks.push_back(track(std::move(name)));
+        p.tracks.push_back(ptTrack(std::move(name)));
     }
     return p;
 }
@@ -331,7 +331,7 @@ TEST(ProToolsNameMatching, PrintCoversTheActiveSourceTracksOfItsSetRouteOrMix)
          {"Kick", "Snare", "Room Mic", "Shaker"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(namesOf(names::matchPrintTracks(c.print, session.tracks, session.io)), c.expected) << c.label;
+        EXPECT_EQ(trackNames(names::matchPrintTracks(c.print, session.tracks, session.io)), c.expected) << c.label;
     }
 }
 

@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
 using Route = quenda::testsupport::RouteFields;
 using quenda::testsupport::fields;
 
-constexpr auto output = RouteOutputType::output;
-constexpr auto bus = RouteOutputType::bus;
+constexpr auto outKind = RouteOutputType::output;
+constexpr auto busKind = RouteOutputType::bus;
 
 struct RoutesCase {
     const char* name;
@@ -147,27 +147,27 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Main Active.", "Cue Inactive."},
                    {"Verb Active."},
                    {},
-                   {{"Main Active.", output, {}}, {"Cue Inactive.", output, {}}, {"Verb Active.", bus, {}}}},
+                   {{"Main Active.", outKind, {}}, {"Cue Inactive.", outKind, {}}, {"Verb Active.", busKind, {}}}},
         RoutesCase{"caseDuplicatesKeepTheFirst",
                    {"Main Active.", "MAIN Active."},
                    {"main Active."},
                    {},
-                   {{"Main Active.", output, {}}}},
+                   {{"Main Active.", outKind, {}}}},
         RoutesCase{"stateWordDuplicatesKeepTheFirstAcrossTabs",
                    {"Cue Inactive."},
                    {"Cue Active.", "Cue"},
                    {},
-                   {{"Cue Inactive.", output, {}}}},
+                   {{"Cue Inactive.", outKind, {}}}},
         RoutesCase{"blankRunsAndEndsAreOneName",
                    {"  Out   1-2 Active.\n", "Out 1-2 Active."},
                    {"Out 1-2"},
                    {},
-                   {{"Out   1-2 Active.", output, {}}}},
+                   {{"Out   1-2 Active.", outKind, {}}}},
         RoutesCase{"namesCleaningToNothingAreDropped",
                    {"   ", "Active.", "Main Active."},
                    {" Inactive. ", ""},
                    {},
-                   {{"Main Active.", output, {}}}},
+                   {{"Main Active.", outKind, {}}}},
         RoutesCase{"emptyOutputsLeaveBusesUntyped",
                    {},
                    {"Verb Active.", "Delay Inactive."},
@@ -177,17 +177,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Main Active."},
                    {"Verb Active.", "Dry Active."},
                    {{"Verb Active.", "Main"}},
-                   {{"Main Active.", output, {}}, {"Verb Active.", bus, "Main"}, {"Dry Active.", bus, {}}}},
+                   {{"Main Active.", outKind, {}}, {"Verb Active.", busKind, "Main"}, {"Dry Active.", busKind, {}}}},
         RoutesCase{"outputsLookUpTooAndTrimmedNamesFindTheirRow",
                    {"Main Active."},
                    {" Verb Active. "},
                    {{"Main Active.", "A 1-2"}, {"Verb Active.", "Main"}},
-                   {{"Main Active.", output, "A 1-2"}, {"Verb Active.", bus, "Main"}}},
+                   {{"Main Active.", outKind, "A 1-2"}, {"Verb Active.", busKind, "Main"}}},
         RoutesCase{"theSecondOfTwoSameNamedBusesIsDroppedWithItsMapping",
                    {"Main Active.", "Cue Active."},
                    {"Verb Active.", "VERB Active."},
                    {{"Verb Active.", "Main"}, {"VERB Active.", "Cue"}},
-                   {{"Main Active.", output, {}}, {"Cue Active.", output, {}}, {"Verb Active.", bus, "Main"}}}),
+                   {{"Main Active.", outKind, {}}, {"Cue Active.", outKind, {}}, {"Verb Active.", busKind, "Main"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -23,12 +23,12 @@ using quenda::test::RoutesWorld;
 using quenda::test::runToEnd;
 using Names = std::vector<std::string>;
 
-const std::string outputsTimedOut = "the session\u2019s outputs (I/O Setup\u2019s Output tab read timed out)";
+const std::string outputTabTimedOut = "the session\u2019s outputs (I/O Setup\u2019s Output tab read timed out)";
 const std::string catalogueUnopened = "the route catalogue (I/O Setup couldn\u2019t be opened)";
 const std::string foldersUnread =
     "the routing folders\u2019 input buses (Pro Tools\u2019 I/O Setup window is open \u2014 close it and try again)";
 
-RouteOutput bus(std::string name)
+RouteOutput toBus(std::string name)
 {
     return RouteOutput{std::move(name), RouteOutputType::bus, std::string("Out 3-4")};
 }
@@ -66,7 +66,7 @@ struct PreflightCase {
 
 TEST(RoutePreflight, JudgesTheRequestedRoutesAgainstAWholeOrHalfReadCatalogue)
 {
-    const std::vector<RouteOutput> catalogue{bus("Out 1-2"), bus("Bus 1"), bus("Reverb (2)"), bus("Drums")};
+    const std::vector<RouteOutput> catalogue{toBus("Out 1-2"), toBus("Bus 1"), toBus("Reverb (2)"), toBus("Drums")};
     const std::map<std::string, std::string> folders{{"Strings Folder", "Str In"}};
     // clang-format off
     const PreflightCase cases[] = {
@@ -98,19 +98,19 @@ TEST(RoutePreflight, JudgesTheRequestedRoutesAgainstAWholeOrHalfReadCatalogue)
          {"preflight: 2 requested route(s) don't exist in this session [Bus 9 | FX] \u2014 blocking the import "
           "before any track is created"}},
         {"half read, every route found", jobRouting({"Bus 1", "Reverb", "Bus 1"}), catalogue, folders, {},
-         {outputsTimedOut}, {}, true, RoutePreflight::verified(), std::nullopt,
-         {"preflight: catalogue half-read (" + outputsTimedOut + ") but all 2 requested route(s) resolved "
+         {outputTabTimedOut}, {}, true, RoutePreflight::verified(), std::nullopt,
+         {"preflight: catalogue half-read (" + outputTabTimedOut + ") but all 2 requested route(s) resolved "
           "\u2014 routing proceeds"}},
         {"half read, some routes unjudged", jobRouting({"Zed", "Bus 1", "Alpha", "Zed"}), catalogue, folders,
-         {}, {outputsTimedOut}, {foldersUnread}, true, RoutePreflight::partiallyVerified({"Alpha", "Zed"}),
+         {}, {outputTabTimedOut}, {foldersUnread}, true, RoutePreflight::partiallyVerified({"Alpha", "Zed"}),
          std::nullopt,
-         {"preflight: catalogue half-read (" + outputsTimedOut + "; " + foldersUnread + ") \u2014 2 route(s) "
+         {"preflight: catalogue half-read (" + outputTabTimedOut + "; " + foldersUnread + ") \u2014 2 route(s) "
           "couldn't be judged and are skipped [Alpha | Zed]; the rest route normally"}},
-        {"half read, no route matches", jobRouting({"Zed", "Alpha"}), catalogue, folders, {}, {outputsTimedOut},
-         {}, true, RoutePreflight::unverifiable(outputsTimedOut), std::nullopt, {}},
+        {"half read, no route matches", jobRouting({"Zed", "Alpha"}), catalogue, folders, {}, {outputTabTimedOut},
+         {}, true, RoutePreflight::unverifiable(outputTabTimedOut), std::nullopt, {}},
         {"unread parts in their order: failed, timed out, folders", jobRouting({"Bus 1"}), {}, {},
-         {catalogueUnopened}, {outputsTimedOut}, {foldersUnread}, true,
-         RoutePreflight::unverifiable(catalogueUnopened + "; " + outputsTimedOut + "; " + foldersUnread),
+         {catalogueUnopened}, {outputTabTimedOut}, {foldersUnread}, true,
+         RoutePreflight::unverifiable(catalogueUnopened + "; " + outputTabTimedOut + "; " + foldersUnread),
          std::nullopt, {}},
     };
     // clang-format on

@@ -70,11 +70,11 @@ protected:
     std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
 };
 
-const ptk::PTSLError refusal = ptk::PTSLError::commandFailed("Command not supported by this Pro Tools");
+const ptk::PTSLError paletteRefusal = ptk::PTSLError::commandFailed("Command not supported by this Pro Tools");
 
 std::string describedRefusal()
 {
-    return sk::describe(std::make_exception_ptr(refusal));
+    return sk::describe(std::make_exception_ptr(paletteRefusal));
 }
 
 TEST_F(TrackColour, ThePaletteReadIsTheRunsListAndOnlyAListWithEntriesIsKept)
@@ -105,7 +105,7 @@ TEST_F(TrackColour, ThePaletteReadIsTheRunsListAndOnlyAListWithEntriesIsKept)
         defaults->setStringArray("proToolsColorPalette", earlierPalette);
         world.ptsl.colorPaletteResult = c.reply;
         if (c.refused) {
-            world.ptsl.fail("colorPalette", refusal);
+            world.ptsl.fail("colorPalette", paletteRefusal);
         } else {
             world.ptsl.succeed("colorPalette");
         }
@@ -165,7 +165,7 @@ TEST_F(TrackColour, EachGroupIsOneSetTrackColourAndOnlyARefusalReturnsNames)
         world.ptsl.calls.clear();
         // GIVEN Pro Tools taking or refusing the colour
         if (c.refused) {
-            world.ptsl.fail("setTrackColor", refusal);
+            world.ptsl.fail("setTrackColor", paletteRefusal);
         } else {
             world.ptsl.succeed("setTrackColor");
         }
@@ -173,7 +173,7 @@ TEST_F(TrackColour, EachGroupIsOneSetTrackColourAndOnlyARefusalReturnsNames)
         // WHEN one group gets its colour
         const Strings left = run(world.automation.applyTrackColours(c.index, {"Kick", "Snare 2"}, c.label, {}));
 
-        // THEN one command carried the index and every name; a refusal hands all of them back
+        // THEN one command carried the index and every name; a paletteRefusal hands all of them back
         // with one error line, and nothing goes near the Color Palette window
         EXPECT_EQ(world.ptsl.calls, Strings{"setTrackColor " + std::to_string(c.index) + " Kick | Snare 2"});
         EXPECT_EQ(left, c.returned);
@@ -201,7 +201,7 @@ TEST_F(TrackColour, GroupsGoOutInAscendingIndexOrderOneCommandEach)
 TEST_F(TrackColour, ARefusedNoneGoesToTheColorPaletteWindowWithExactlyTheGroupsNames)
 {
     // GIVEN Pro Tools refusing the None index, and no Pro Tools window to press None in
-    world.ptsl.fail("setTrackColor", refusal);
+    world.ptsl.fail("setTrackColor", paletteRefusal);
 
     // WHEN a group of two is given None
     const Strings left = run(world.automation.applyTrackColours(-1, {"Kick", "Snare 2"}, "importAudio", {}));
@@ -270,7 +270,7 @@ TEST_F(TrackColour, TheReadBackLogsWhatProToolsReportsForTheFirstTrackOfTheFirst
         world.ptsl.trackListResult = {track("Kick", 0xFF0000FF), track("Kick", 0xFFFF0000), track("Snare", 0xFF2A2A2A),
                                       track("Pad", 0x00000ABC)};
         if (c.readFails) {
-            world.ptsl.fail("trackList", refusal);
+            world.ptsl.fail("trackList", paletteRefusal);
         } else {
             world.ptsl.succeed("trackList");
         }

@@ -32,7 +32,7 @@ namespace quenda {
 namespace {
 
 using Strings = std::vector<std::string>;
-using Requests = std::vector<ProToolsAutomation::TrackRequest>;
+using PresetRequests = std::vector<ProToolsAutomation::TrackRequest>;
 using P = ImportPhase;
 
 // What the step did to Pro Tools, in order, each stamped with the virtual time since the start.
@@ -102,7 +102,7 @@ protected:
     }
     ~TrackPresetStep() override { SystemInfo::overrideApplicationSupport(std::nullopt); }
 
-    test::Ended<std::set<std::string>> recall(const Requests& requests, const std::vector<ImportPhase>& plan,
+    test::Ended<std::set<std::string>> recall(const PresetRequests& requests, const std::vector<ImportPhase>& plan,
                                               std::optional<std::string> folder = std::nullopt)
     {
         runPlan = plan;
@@ -159,7 +159,7 @@ const std::vector<ImportPhase> planWithPresets{P::preparingSession, P::connectin
 TEST_F(TrackPresetStep, PresetsAreRecalledInFirstAppearanceOrderAndProgressCountsTracksCovered)
 {
     // GIVEN three tracks, two of them for the same preset
-    const Requests requests{{"A", "P1"}, {"B", "P2"}, {"C", "P1"}};
+    const PresetRequests requests{{"A", "P1"}, {"B", "P2"}, {"C", "P1"}};
     // WHEN the step runs in a plan that holds it
     const auto recalled = recall(requests, planWithPresets);
     // THEN each preset is recalled once onto its tracks, the first-seen preset first

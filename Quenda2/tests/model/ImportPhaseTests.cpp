@@ -17,7 +17,7 @@ using namespace quenda;
 using P = ImportPhase;
 using Plan = std::vector<ImportPhase>;
 
-Instrument track(std::string category)
+Instrument instrumentOfType(std::string category)
 {
     Instrument instrument;
     instrument.type = std::move(category);
@@ -101,7 +101,7 @@ TEST(ImportPhase, PlansFollowTheRunsData)
         {"no tracks, organise, nothing to delete", [](auto&) {}, true, {P::preparingSession, P::connecting}},
         {"template matching without a template path",
          [](auto& d) {
-             d.tracks = {track("Vox")};
+             d.tracks = {instrumentOfType("Vox")};
              d.importMode = ImportMode::matchTemplate;
              d.templatePath = "";
          },
@@ -109,7 +109,7 @@ TEST(ImportPhase, PlansFollowTheRunsData)
          {P::preparingSession, P::connecting, P::processingAudio, P::importingTracks}},
         {"template tracks brought in while routing",
          [](auto& d) {
-             d.tracks = {track("Vox")};
+             d.tracks = {instrumentOfType("Vox")};
              d.importsTemplateTracks = true;
              d.templatePath = "/T.ptxt";
          },
@@ -117,7 +117,7 @@ TEST(ImportPhase, PlansFollowTheRunsData)
          {P::preparingSession, P::connecting, P::importingTemplateData, P::processingAudio, P::importingTracks}},
         {"template matching with a path, import",
          [](auto& d) {
-             d.tracks = {track("Vox")};
+             d.tracks = {instrumentOfType("Vox")};
              d.importMode = ImportMode::matchTemplate;
              d.templatePath = "/T.ptxt";
          },
@@ -126,7 +126,7 @@ TEST(ImportPhase, PlansFollowTheRunsData)
           P::matchingTemplateTracks}},
         {"track presets, import",
          [](auto& d) {
-             d.tracks = {track("Vox")};
+             d.tracks = {instrumentOfType("Vox")};
              d.importMode = ImportMode::trackPreset;
              d.templatePath = "/T.ptxt";
          },
@@ -134,7 +134,7 @@ TEST(ImportPhase, PlansFollowTheRunsData)
          {P::preparingSession, P::connecting, P::processingAudio, P::importingTracks, P::recallingTrackPresets}},
         {"one track with every optional setting, category without strip silence",
          [&](auto& d) {
-             d.tracks = {track("Vox")};
+             d.tracks = {instrumentOfType("Vox")};
              allOptional(d);
              d.stripSilenceParams = {{"Drums", {}}};
          },
@@ -143,7 +143,7 @@ TEST(ImportPhase, PlansFollowTheRunsData)
           P::applyingTrackHeight, P::normalizingLevels, P::settingSessionMeter, P::settingSessionTempo}},
         {"one track with every optional setting, category with strip silence",
          [&](auto& d) {
-             d.tracks = {track("Vox")};
+             d.tracks = {instrumentOfType("Vox")};
              allOptional(d);
              d.stripSilenceParams = {{"Vox", {}}};
          },
@@ -153,14 +153,14 @@ TEST(ImportPhase, PlansFollowTheRunsData)
           P::settingSessionTempo}},
         {"organise with routing but without moving tracks",
          [](auto& d) {
-             d.tracks = {track("Vox")};
+             d.tracks = {instrumentOfType("Vox")};
              d.routing = true;
          },
          true,
          {P::preparingSession, P::connecting, P::organizingTracks, P::orderingTracks, P::routing}},
         {"organise one track with track presets, routing and moving",
          [](auto& d) {
-             d.tracks = {track("Vox")};
+             d.tracks = {instrumentOfType("Vox")};
              d.importMode = ImportMode::trackPreset;
              d.routing = true;
              d.moveTracks = true;
@@ -170,7 +170,7 @@ TEST(ImportPhase, PlansFollowTheRunsData)
           P::orderingTracks, P::routing}},
         {"organise everything",
          [&](auto& d) {
-             d.tracks = {track("Vox")};
+             d.tracks = {instrumentOfType("Vox")};
              allOptional(d);
              d.moveTracks = true;
              d.importMode = ImportMode::matchTemplate;
@@ -186,7 +186,7 @@ TEST(ImportPhase, PlansFollowTheRunsData)
           P::settingSessionMeter, P::settingSessionTempo}},
         {"import ignores deletions and stereo pairs",
          [](auto& d) {
-             d.tracks = {track("Vox")};
+             d.tracks = {instrumentOfType("Vox")};
              d.tracksToDelete = {"Old"};
              d.stereoPairs = {{"OH", "OH L", "OH R", true}};
              d.moveTracks = true;

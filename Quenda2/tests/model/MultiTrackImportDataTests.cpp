@@ -11,7 +11,7 @@ namespace {
 using namespace quenda;
 using Data = MultiTrackImportData;
 
-Instrument track(std::string category)
+Instrument categoryInstrument(std::string category)
 {
     Instrument instrument;
     instrument.name = category + " 1";
@@ -26,7 +26,7 @@ Data everything()
     data.path = "/Audio";
     data.fileName = "Band";
     data.name = "Band Import";
-    data.tracks = {track("Drums"), track("Bass")};
+    data.tracks = {categoryInstrument("Drums"), categoryInstrument("Bass")};
     data.routing = true;
     data.moveTracks = true;
     data.importAudioMode = ImportAudioMode::addWithoutCopying;
@@ -198,7 +198,7 @@ TEST(MultiTrackImportData, StripsSilenceWhenATrackCategoryHasSettings)
             data.stripSilenceParams.emplace(key, StripSilenceParams{});
         }
         for (const std::string& category : c.categories) {
-            data.tracks.push_back(track(category));
+            data.tracks.push_back(categoryInstrument(category));
         }
         EXPECT_EQ(data.stripsSilence(), c.strips)
             << (c.keys.empty() ? "-" : c.keys[0]) << " / " << (c.categories.empty() ? "-" : c.categories[0]);

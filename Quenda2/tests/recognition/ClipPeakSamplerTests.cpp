@@ -48,7 +48,7 @@ Wave mono(long long frames, const std::function<float(long long)>& value, int sa
     return wave;
 }
 
-std::vector<std::string> audioLines(const sk::log::ScopedCapture& capture)
+std::vector<std::string> samplerAudioLines(const sk::log::ScopedCapture& capture)
 {
     return capture.lines("com.velto.Quenda2", "audio");
 }
@@ -163,7 +163,7 @@ TEST_F(ClipPeakSamplerTest, BurstsOfNoFramesReadNothing)
 {
     sk::log::ScopedCapture capture;
     EXPECT_TRUE(sample({{file("Ramp.wav"), 0.0, 5.0, 0.0}, reference()}, 10, 0, 10.0).empty());
-    EXPECT_TRUE(audioLines(capture).empty());
+    EXPECT_TRUE(samplerAudioLines(capture).empty());
 }
 
 TEST_F(ClipPeakSamplerTest, UnreadableFilesKeepTheirBarsAndAreReportedOnceEach)
@@ -194,7 +194,7 @@ TEST_F(ClipPeakSamplerTest, UnreadableFilesKeepTheirBarsAndAreReportedOnceEach)
         const auto bars = sample(all, 10, 64, 10.0);
 
         EXPECT_EQ(bars, (std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
-        EXPECT_EQ(audioLines(capture), std::vector<std::string>{c.line});
+        EXPECT_EQ(samplerAudioLines(capture), std::vector<std::string>{c.line});
         for (const sk::log::Entry& entry : capture.sink().entries()) {
             if (entry.category == "audio") {
                 EXPECT_EQ(entry.level, sk::log::Level::notice);
@@ -208,12 +208,12 @@ TEST_F(ClipPeakSamplerTest, NothingAudibleGivesAnEmptyResultNotZeros)
     sk::log::ScopedCapture capture;
     EXPECT_TRUE(
         sample({{file("Silence.wav"), 0.0, 5.0, 0.0}, {file("Silence.wav"), 5.0, 5.0, 0.0}}, 10, 64, 10.0).empty());
-    EXPECT_TRUE(audioLines(capture).empty());
+    EXPECT_TRUE(samplerAudioLines(capture).empty());
 
     EXPECT_TRUE(
         sample({{file("Missing.wav"), 0.0, 5.0, 0.0}, {file("Other.wav"), 5.0, 5.0, 0.0}}, 10, 64, 10.0).empty());
     EXPECT_EQ(
-        audioLines(capture),
+        samplerAudioLines(capture),
         std::vector<std::string>{"ClipPeakSampler: 2 file(s) unreadable \u2014 their bins keep the clip map's height"});
 }
 

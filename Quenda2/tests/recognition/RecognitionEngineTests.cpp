@@ -52,7 +52,7 @@ const std::string selfCheckLine = "Recognition self-check passed (…)";
 
 // The audio lines with interval numbers replaced by their order of appearance and the
 // self-check's delta left out, so that cases do not depend on what ran before them.
-std::vector<std::string> audioLines(const sk::log::ScopedCapture& capture)
+std::vector<std::string> engineAudioLines(const sk::log::ScopedCapture& capture)
 {
     std::vector<std::string> out;
     for (const std::string& line : renumberedSignposts(capture.lines("com.velto.Quenda2", "audio"))) {
@@ -109,7 +109,7 @@ TEST_F(RecognitionEngineTest, AMissingModelFailsEveryRequestButLeavesTheEngineUs
     EXPECT_EQ(loadError, CoreError::notImplemented(missingText));
     const CoreError classifyError = coreErrorOfTask(engine.classify(sk::FileURL(clip)));
     EXPECT_EQ(classifyError, CoreError::notImplemented(missingText));
-    EXPECT_EQ(audioLines(capture_),
+    EXPECT_EQ(engineAudioLines(capture_),
               (std::vector<std::string>{"signpost begin: Load model #1", "signpost end: Load model #1",
                                         "signpost begin: Load model #2", "signpost end: Load model #2"}));
 
@@ -133,14 +133,14 @@ TEST_F(RecognitionEngineTest, AFrozenModelDisablesTheEngineWhichThenRefusesAtOnc
 {
     RecognitionEngine engine(testModel("constant.onnx"));
     EXPECT_EQ(coreErrorOfTask(engine.loadModel()), CoreError::invalidState(frozenText));
-    EXPECT_EQ(audioLines(capture_),
+    EXPECT_EQ(engineAudioLines(capture_),
               (std::vector<std::string>{"signpost begin: Load model #1", "signpost end: Load model #1"}));
 
     // The stored text is the failure's description; the file is never opened (it does not exist).
     const std::string stored = "Invalid state: " + frozenText;
     EXPECT_EQ(coreErrorOfTask(engine.classify(sk::FileURL(folder() / "missing.wav"))), CoreError::invalidState(stored));
     EXPECT_EQ(coreErrorOfTask(engine.loadModel()), CoreError::invalidState(stored));
-    EXPECT_EQ(audioLines(capture_).size(), 2U);
+    EXPECT_EQ(engineAudioLines(capture_).size(), 2U);
 }
 
 TEST_F(RecognitionEngineTest, AModelGivingNaNIsRefusedByTheSelfCheckAndInAClassification)
@@ -174,7 +174,7 @@ TEST_F(RecognitionEngineTest, AShortClipGivesTheLogitsOfItsFivePlacementsAndThei
         EXPECT_EQ(window.size(), 10U);
     }
     EXPECT_EQ(output.logits, CoreMLAudioAnalysis::averaged(*output.windowLogits));
-    EXPECT_EQ(audioLines(capture_),
+    EXPECT_EQ(engineAudioLines(capture_),
               (std::vector<std::string>{"signpost begin: Load model #1", selfCheckLine, "signpost end: Load model #1",
                                         "signpost begin: Decode & window #2", "signpost end: Decode & window #2",
                                         "signpost begin: Inference #3", "signpost end: Inference #3"}));
@@ -190,7 +190,7 @@ TEST_F(RecognitionEngineTest, ALongFileGivesOnlyItsMeanLogitsAndTheModelIsLoaded
     EXPECT_FALSE(first.windowLogits);
     EXPECT_EQ(first.logits.size(), 10U);
     EXPECT_EQ(second, first);
-    const auto lines = audioLines(capture_);
+    const auto lines = engineAudioLines(capture_);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "signpost begin: Load model #1"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), selfCheckLine), 1);
     EXPECT_EQ(lines.size(), 3U + 2 * 4U);
@@ -234,7 +234,7 @@ TEST_F(RecognitionEngineTest, RequestsQueuedTogetherShareOneLoad)
 
     EXPECT_NE(model, nullptr);
     EXPECT_EQ(a, b);
-    const auto lines = audioLines(capture_);
+    const auto lines = engineAudioLines(capture_);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), selfCheckLine), 1);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.starts_with("signpost begin: Load model"); }),
@@ -250,7 +250,7 @@ TEST_F(RecognitionEngineTest, AFileThatCannotBeDecodedFailsWithTheExtractorsErro
 
     const CoreError error = coreErrorOfTask(engine.classify(sk::FileURL(folder() / "missing.wav")));
     EXPECT_TRUE(error.text().starts_with("WaveformFeatureExtractor: cannot open 'missing.wav'")) << error.text();
-    EXPECT_EQ(audioLines(capture_),
+    EXPECT_EQ(engineAudioLines(capture_),
               (std::vector<std::string>{"signpost begin: Decode & window #1", "signpost end: Decode & window #1"}));
 }
 

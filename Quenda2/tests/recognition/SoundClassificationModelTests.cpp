@@ -44,7 +44,7 @@ const char* const frozenPrefix = "SoundClassificationModel: self-check failed â€
 const char* const frozenSuffix = "). The model is frozen on a constant output; classification is disabled rather "
                                  "than confidently mislabelling every file.";
 
-std::vector<std::string> audioLines(const sk::log::ScopedCapture& capture)
+std::vector<std::string> audioLog(const sk::log::ScopedCapture& capture)
 {
     return capture.lines("com.velto.Quenda2", "audio");
 }
@@ -206,7 +206,7 @@ TEST(SoundClassificationModel, TheSelfCheckFeedsAFixedSineThenFixedNoiseOneWindo
     for (std::int64_t i = 0; i < 3; ++i) {
         delta = std::max(delta, std::fabs(sine.value(i) - noise.value(i)));
     }
-    EXPECT_EQ(audioLines(capture), (std::vector<std::string>{"Recognition self-check passed (sine vs noise max logit "
+    EXPECT_EQ(audioLog(capture), (std::vector<std::string>{"Recognition self-check passed (sine vs noise max logit "
                                                              "delta "
                                                              + sk::text::formatFloat(delta) + ")."}));
 }
@@ -244,7 +244,7 @@ TEST(SoundClassificationModel, TheSelfCheckRefusesLogitsThatBarelyMoveOrChangeLe
         const CoreError error = coreErrorOf([&] { model::selfCheck(fake); });
         EXPECT_EQ(error.kind(), CoreError::Kind::invalidState);
         EXPECT_EQ(error.text(), c.text);
-        EXPECT_TRUE(audioLines(capture).empty());
+        EXPECT_TRUE(audioLog(capture).empty());
     }
 }
 
@@ -254,7 +254,7 @@ TEST(SoundClassificationModel, TheSelfCheckPassesOnTheSmallestDeltaAboveItsLimit
     auto fake = answering({{justAbove}, {0}});
     const sk::log::ScopedCapture capture;
     model::selfCheck(fake);
-    EXPECT_EQ(audioLines(capture), (std::vector<std::string>{"Recognition self-check passed (sine vs noise max logit "
+    EXPECT_EQ(audioLog(capture), (std::vector<std::string>{"Recognition self-check passed (sine vs noise max logit "
                                                              "delta "
                                                              + sk::text::formatFloat(justAbove) + ")."}));
 }
@@ -290,7 +290,7 @@ TEST(SoundClassificationModel, GeneratedModelsThatReactToTheirInputPassTheSelfCh
         const auto loaded = model::load(quenda::test::testModel(file));
         const sk::log::ScopedCapture capture;
         EXPECT_NO_THROW(model::selfCheck(*loaded)) << file;
-        const auto lines = audioLines(capture);
+        const auto lines = audioLog(capture);
         ASSERT_EQ(lines.size(), 1U) << file;
         EXPECT_TRUE(lines[0].starts_with("Recognition self-check passed (sine vs noise max logit delta ")) << lines[0];
         EXPECT_TRUE(lines[0].ends_with(").")) << lines[0];

@@ -19,14 +19,9 @@ using quenda::NamingStyle;
 using quenda::RenameMode;
 using quenda::TrackNamingService;
 using quenda::test::audioLines;
-using quenda::test::classifierOf;
+using quenda::test::namingService;
 using Strings = std::vector<std::string>;
 using WordSet = std::set<std::string>;
-
-TrackNamingService namingService()
-{
-    return TrackNamingService(classifierOf(quenda::test::namingVocabulary));
-}
 
 // The lines of one step only.
 Strings linesEndingWith(const sk::log::ScopedCapture& capture, const std::string& tag)

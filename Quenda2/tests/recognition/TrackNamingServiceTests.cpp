@@ -23,12 +23,8 @@ using quenda::RenameMode;
 using quenda::TrackNamingService;
 using quenda::test::audioLines;
 using quenda::test::classifierOf;
+using quenda::test::namingService;
 using Strings = std::vector<std::string>;
-
-TrackNamingService namingService()
-{
-    return TrackNamingService(classifierOf(quenda::test::namingVocabulary));
-}
 
 TEST(TrackNamingService, SplitsOffATrailingCopyNumberOfTwoOrMore)
 {

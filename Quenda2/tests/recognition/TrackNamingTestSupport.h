@@ -58,6 +58,12 @@ private:
     TrackNamingService service_;
 };
 
+// The naming service over the shared vocabulary.
+inline TrackNamingService namingService()
+{
+    return TrackNamingService(classifierOf(namingVocabulary));
+}
+
 // The "audio" lines a capture holds.
 inline std::vector<std::string> audioLines(const sk::log::ScopedCapture& capture)
 {

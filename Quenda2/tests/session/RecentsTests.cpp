@@ -40,9 +40,9 @@ RecentSession entry(const std::string& name, AppState operation = AppState::expo
             operation,           8,    sk::Date{725760000.0}};
 }
 
-class CountingStore final : public RecentSessionsStoring {
+class CountingRecentsStore final : public RecentSessionsStoring {
 public:
-    explicit CountingStore(fs::path file) : inner(std::move(file)) {}
+    explicit CountingRecentsStore(fs::path file) : inner(std::move(file)) {}
     std::vector<RecentSession> load() const override { return inner.load(); }
     void save(const std::vector<RecentSession>& sessions) const override
     {
@@ -68,7 +68,7 @@ protected:
 
     testsupport::TemporaryFolder root_;
     sk::VirtualTime time_;
-    std::shared_ptr<CountingStore> store_ = std::make_shared<CountingStore>(file());
+    std::shared_ptr<CountingRecentsStore> store_ = std::make_shared<CountingRecentsStore>(file());
     std::shared_ptr<BackgroundPersister> persister_ = std::make_shared<BackgroundPersister>();
 };
 

@@ -44,9 +44,9 @@ using quenda::SessionManager;
 using quenda::SessionManagerTestAccess;
 using namespace quenda::test;
 
-constexpr const char* didNotStart =
+constexpr const char* openDidNotStart =
     "Pro Tools didn\u2019t start. If it is still quitting, wait for it to close, then open the session again.";
-constexpr const char* aafMessage =
+constexpr const char* openAafMessage =
     "This session\u2019s audio comes from an AAF import, which Quenda can\u2019t read through Pro Tools yet. "
     "Consolidate the clips into the session\u2019s Audio Files, then organize it again.";
 
@@ -164,12 +164,13 @@ TEST(SessionOpening, AnOpenSupersededWhileItsLaunchWaitsFailsAsAFailedLaunch)
     ASSERT_TRUE(f.time.waitForPendingSleeps(1));
 
     // THEN A ran its remaining checks without pausing and failed as a launch that found nothing
-    EXPECT_EQ(outcomeOf(openA), didNotStart);
+    EXPECT_EQ(outcomeOf(openA), openDidNotStart);
     EXPECT_EQ(f.secondsAt(f.time.monotonicNow()), 0.0);
     EXPECT_TRUE(contains(openLines(capture),
                          "openSession: Pro Tools still isn't running 8s after the launch request \u2014 it may be "
                          "stuck quitting, or the launch was satisfied by an instance that is going away"));
-    EXPECT_EQ(log.phases, (std::vector<std::string>{"opening", std::string("failed(") + didNotStart + ")", "opening"}));
+    EXPECT_EQ(log.phases,
+              (std::vector<std::string>{"opening", std::string("failed(") + openDidNotStart + ")", "opening"}));
 
     // AND B's own launch goes on and finishes its open
     f.proTools.start();
@@ -225,7 +226,7 @@ TEST(SessionOpening, AnOpenWhenProToolsIsNotInstalledFailsAndCanBeRetried)
     sk::log::ScopedCapture capture;
 
     // WHEN the session is opened
-    EXPECT_EQ(outcomeOf(startOpen(f.manager, mix)), didNotStart);
+    EXPECT_EQ(outcomeOf(startOpen(f.manager, mix)), openDidNotStart);
 
     // THEN the launch's lines are logged and a retryable failure is published
     EXPECT_EQ(openLines(capture),
@@ -233,7 +234,7 @@ TEST(SessionOpening, AnOpenWhenProToolsIsNotInstalledFailsAndCanBeRetried)
                   "openSession: Pro Tools isn't running \u2014 launching it with 'Mix.ptx'",
                   "openSession: Pro Tools isn't installed \u2014 can't launch it to open the session",
               }));
-    EXPECT_EQ(log.phases, (std::vector<std::string>{"opening", std::string("failed(") + didNotStart + ")"}));
+    EXPECT_EQ(log.phases, (std::vector<std::string>{"opening", std::string("failed(") + openDidNotStart + ")"}));
     EXPECT_EQ(f.manager.loadPhase().failure()->kind, SessionLoadFailure::Kind::generic);
     EXPECT_EQ(f.manager.failedSessionURL(), mix);
 
@@ -251,7 +252,7 @@ TEST(SessionOpening, OnlyAGenericFailureWithItsFileCanBeRetried)
     // The failure of an AAF-backed session, worded for the user
     const SessionLoadFailure aaf =
         SessionManagerTestAccess::loadFailure(f.manager, std::make_exception_ptr(ptk::SessionContentError()), mix);
-    EXPECT_EQ(aaf, (SessionLoadFailure{SessionLoadFailure::Kind::aafUnsupported, aafMessage, mix}));
+    EXPECT_EQ(aaf, (SessionLoadFailure{SessionLoadFailure::Kind::aafUnsupported, openAafMessage, mix}));
 
     struct Row {
         std::string name;

@@ -21,7 +21,7 @@ namespace {
 using namespace quenda;
 using Folder = ProToolsTemplateContent::Folder;
 using FolderKind = ProToolsTemplateContent::Folder::Kind;
-using Kind = ProToolsTemplateContent::TemplateTrackKind;
+using TrackKind = ProToolsTemplateContent::TemplateTrackKind;
 using TemplateTrack = ProToolsTemplateContent::TemplateTrack;
 
 ProToolsTemplateContent fixtureContent(std::string_view name)
@@ -51,7 +51,7 @@ ProToolsTemplateContent contentWithFolders(std::vector<Folder> folders, std::vec
     return content;
 }
 
-ImportCategoryDefault category(std::string name, std::string templateTrack = {})
+ImportCategoryDefault templateCategory(std::string name, std::string templateTrack = {})
 {
     ImportCategoryDefault c;
     c.id = name;
@@ -79,7 +79,7 @@ ImportDefaults currentRecord()
     current.templateName = "Old";
     current.templatePath = "/old/Old.ptx";
     current.templateTracks = {TemplateTrack{.name = "Old Track"}};
-    ImportCategoryDefault vocal = category("Vocal");
+    ImportCategoryDefault vocal = templateCategory("Vocal");
     vocal.instruments = {InstrumentType{.id = "vocal", .name = "Vocal"},
                          InstrumentType{.id = "adlib", .name = "Adlib"}};
     vocal.trackPreset = "Vox Chain";
@@ -87,7 +87,7 @@ ImportDefaults currentRecord()
     vocal.stripParams = {.thresholdDBFS = -35, .minDurationSeconds = 0.5, .startPadMs = 10, .endPadMs = 20};
     vocal.route = "Old Vox Bus";
     vocal.colorArgb = 0xFFFF0000;
-    current.categories = {category("Tuba Section"), vocal};
+    current.categories = {templateCategory("Tuba Section"), vocal};
     return current;
 }
 
@@ -226,7 +226,8 @@ TEST(ImportDefaultsApplyingTemplate, AFolderWithoutColourTakesItsFirstColouredTr
 TEST(ImportDefaultsApplyingPreset, TakesThePresetsChoicesOverThisMachinesTemplate)
 {
     ImportDefaults current = currentRecord();
-    current.templateTracks = {TemplateTrack{.name = "Kick Drum"}, TemplateTrack{.name = "Lead Vox", .kind = Kind::aux}};
+    current.templateTracks = {TemplateTrack{.name = "Kick Drum"},
+                              TemplateTrack{.name = "Lead Vox", .kind = TrackKind::aux}};
     current.templateFolders = {Folder{.name = "Drums"}};
     current.templateRoutes = {RouteOutput{.name = "Drum Bus"}};
     current.templateSourcePath = "/old/Old.ptxt";
@@ -246,8 +247,8 @@ TEST(ImportDefaultsApplyingPreset, TakesThePresetsChoicesOverThisMachinesTemplat
         preset.templateTracks = {TemplateTrack{.name = "Snare"}};
         preset.templateFolders = {};
         preset.templateRoutes = {RouteOutput{.name = "Their Bus"}};
-        preset.categories = {category("Drums", "KICK DRUM"), category("Snares", "Snare"), category("Keys", ""),
-                             category("Vox", "lead vox")};
+        preset.categories = {templateCategory("Drums", "KICK DRUM"), templateCategory("Snares", "Snare"),
+                             templateCategory("Keys", ""), templateCategory("Vox", "lead vox")};
         preset.categories[1].route = "Snare Bus";
         preset.stereoContent.hardLeft = StereoContentAction::noConversion;
         preset.audioNormalize.isEnabled = true;

@@ -1,5 +1,7 @@
 #include <Quenda2/settings/KeyCombination.h>
 
+#include "KeyCombinationPrinting.h"
+
 #include <SystemKit/events/KeyboardLayout.h>
 
 #include "tests/support/FixtureSupport.h"
@@ -11,13 +13,6 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
-
-namespace quenda {
-inline void PrintTo(const KeyCombination& c, std::ostream* out)
-{
-    *out << "{keyCode " << c.keyCode << ", modifiers " << c.normalizedModifiers << "}";
-}
-} // namespace quenda
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include <Quenda2/settings/PrintShortcutBindings.h>
 
+#include "KeyCombinationPrinting.h"
+
 #include <Quenda2/model/ExportFormat.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
@@ -12,10 +14,6 @@
 #include <vector>
 
 namespace quenda {
-inline void PrintTo(const KeyCombination& c, std::ostream* out)
-{
-    *out << "{keyCode " << c.keyCode << ", modifiers " << c.normalizedModifiers << "}";
-}
 inline void PrintTo(const PrintShortcutBindings& b, std::ostream* out)
 {
     *out << b.jsonString();

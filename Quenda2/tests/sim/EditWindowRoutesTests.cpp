@@ -31,14 +31,14 @@ using ptsim::TrackType;
 const std::vector<std::string> ioPath{"View", "Edit Window Views", "I/O"};
 
 // A track as a row of a table gives it.
-struct TrackRow {
+struct RouteRow {
     std::string name;
     TrackType type = TrackType::audio;
     std::string input;
     std::string output = "Out 1-2";
 };
 
-TrackRow folder(std::string name, std::string input, std::string output = "Out 1-2")
+RouteRow folder(std::string name, std::string input, std::string output = "Out 1-2")
 {
     return {std::move(name), TrackType::routingFolder, std::move(input), std::move(output)};
 }
@@ -46,11 +46,11 @@ TrackRow folder(std::string name, std::string input, std::string output = "Out 1
 // Pro Tools with a session of these tracks, in front, its I/O view off as it starts.
 class EditWindowRoutes {
 public:
-    explicit EditWindowRoutes(const std::vector<TrackRow>& tracks, ptsim::EditWindowSwitches switches = {})
+    explicit EditWindowRoutes(const std::vector<RouteRow>& tracks, ptsim::EditWindowSwitches switches = {})
     {
         pt.openSession("Routes");
         pt.proTools.editSession([&](ptsim::Session& session) {
-            for (const TrackRow& row : tracks) {
+            for (const RouteRow& row : tracks) {
                 // Folders carry audio as stereo tracks; the Edit window shows I/O only for tracks with channels.
                 ptsim::Track track = ptsim::makeTrack(
                     row.name, row.type, row.type == TrackType::vca ? TrackFormat::none : TrackFormat::stereo);
@@ -125,7 +125,7 @@ TEST(EditWindowRoutes, OutputPopUpValuesAreTheDistinctOutputTextsFirstMetFirst)
 {
     struct Case {
         const char* name;
-        std::vector<TrackRow> tracks;
+        std::vector<RouteRow> tracks;
         ptsim::EditWindowSwitches switches;
         std::vector<std::string> routes;
     };
@@ -174,7 +174,7 @@ TEST(EditWindowRoutes, RoutingFolderInputsKeepPlausibleBusesAndListTheRest)
 {
     struct Case {
         const char* name;
-        std::vector<TrackRow> tracks;
+        std::vector<RouteRow> tracks;
         ptsim::EditWindowSwitches switches;
         std::map<std::string, std::string> inputs;
         std::vector<std::string> lines;
@@ -249,7 +249,7 @@ TEST(EditWindowRoutes, TrackIOMapsEachNamedTrackToWhatItsPopUpsShow)
 {
     struct Case {
         const char* name;
-        std::vector<TrackRow> tracks;
+        std::vector<RouteRow> tracks;
         ptsim::EditWindowSwitches switches;
         std::map<std::string, TrackIO> tracksRead;
         std::vector<std::string> lines;

@@ -27,12 +27,6 @@ namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 using ByName = std::map<std::string, std::string>;
 
-bool hasAnchorTrack(const Names& names)
-{
-    return std::any_of(names.begin(), names.end(),
-                       [](const std::string& name) { return name.rfind("Quenda Anchor", 0) == 0; });
-}
-
 bool hasTemporaryName(const Names& names)
 {
     return std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.ends_with("-qn"); });

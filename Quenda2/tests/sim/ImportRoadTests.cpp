@@ -24,12 +24,6 @@ using Colours = std::map<std::string, std::string>;
 
 const std::string none = ptsim::colourText(ptsim::noneColour);
 
-bool hasAnchorTrack(const Names& names)
-{
-    return std::any_of(names.begin(), names.end(),
-                       [](const std::string& name) { return name.rfind("Quenda Anchor", 0) == 0; });
-}
-
 // The outcome of a job that imported `requested` tracks with nothing skipped, nothing routed and
 // every setting applied.
 AutomationOutcome cleanOutcome(std::int64_t requested, std::vector<std::string> warnings = {})

@@ -512,4 +512,11 @@ private:
     std::optional<std::filesystem::path> previousHome_;
 };
 
+// Whether the names include one of the anchor tracks the automation adds and names itself.
+inline bool hasAnchorTrack(const std::vector<std::string>& names)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [](const std::string& name) { return name.rfind("Quenda Anchor", 0) == 0; });
+}
+
 } // namespace quenda::test

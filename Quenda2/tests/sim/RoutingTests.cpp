@@ -71,8 +71,8 @@ QCoro::Task<std::optional<CoreError>> applyError(ProToolsRouting& routing, std::
 }
 
 // Passes every posted event on to the desktop, counting what the automation sent.
-struct RecordingSink final : sk::EventSink {
-    explicit RecordingSink(std::shared_ptr<sk::EventSink> next) : next(std::move(next)) {}
+struct CountingSink final : sk::EventSink {
+    explicit CountingSink(std::shared_ptr<sk::EventSink> next) : next(std::move(next)) {}
     void post(const sk::PostedEvent& event, const sk::EventTarget& target) override
     {
         ++posted;
@@ -548,7 +548,7 @@ TEST_F(OutputRouting, FailedSelectionStillSucceedsWhenEveryTrackAlreadyShowsTheR
 TEST_F(OutputRouting, EmptyTrackNamesFailBeforeAnythingIsSent)
 {
     // GIVEN every event the automation posts counted
-    auto sink = std::make_shared<RecordingSink>(pt.world.desktop);
+    auto sink = std::make_shared<CountingSink>(pt.world.desktop);
     sk::ScopedEventSink recording{sink};
     // WHEN no track is named
     const auto error = apply({}, "Bus 3-4");

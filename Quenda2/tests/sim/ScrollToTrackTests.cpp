@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 using Behaviour = ptsim::ScrollToTrackBehaviour;
 using Kind = CoreError::Kind;
 
-constexpr const char* bystanderId = "com.example.Bystander";
+constexpr const char* scrollBystanderId = "com.example.Bystander";
 
 // goToTrack's error, or none when it returned.
 QCoro::Task<std::optional<CoreError>> goToTrackError(ProToolsWindowOps& ops, std::string name)
@@ -43,7 +43,7 @@ QCoro::Task<std::optional<CoreError>> goToTrackError(ProToolsWindowOps& ops, std
 // Pro Tools in front with a session of Bass, forty tracks, then Drums (too far apart to show
 // together), Bass in view, and a bystander's window lying under the dialogs so that a stray click
 // or key would reach it.
-std::vector<std::string> sessionTracks()
+std::vector<std::string> scrollSessionTracks()
 {
     std::vector<std::string> tracks{"Bass"};
     for (int i = 1; i <= 40; ++i) {
@@ -68,9 +68,9 @@ struct RecordingSink final : sk::EventSink {
 struct Stage {
     Stage()
     {
-        pt.openSession("Song", sessionTracks());
+        pt.openSession("Song", scrollSessionTracks());
         pt.ui->scrollTrackIntoView("Bass");
-        bystander = pt.world.desktop->addBystander(bystanderId, "Bystander", {1300, 150}, {600, 400});
+        bystander = pt.world.desktop->addBystander(scrollBystanderId, "Bystander", {1300, 150}, {600, 400});
         pt.world.desktop->bringToFront(pt.pid);
     }
 
@@ -119,7 +119,7 @@ struct Stage {
     sk::ScopedEventSink recording{sink};
 };
 
-bool hasLine(const std::vector<std::string>& lines, const std::string& line)
+bool loggedLine(const std::vector<std::string>& lines, const std::string& line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -154,7 +154,7 @@ Behaviour with(const std::function<void(Behaviour&)>& change)
     return behaviour;
 }
 
-void nothing(Stage&) {}
+void noStaging(Stage&) {}
 
 // After the dialog has opened and before keys go: the bystander takes the front and Pro Tools will
 // not come back.
@@ -219,10 +219,10 @@ TEST_P(ScrollToTrack, EndsAsTheDialogLets)
     EXPECT_EQ(error, c.error) << (error ? error->text() : std::string("no error"));
     const std::vector<std::string> lines = automationLines(s.capture);
     for (const std::string& line : c.lines) {
-        EXPECT_TRUE(hasLine(lines, line)) << "missing: " << line << "\nlogged:\n" << ::testing::PrintToString(lines);
+        EXPECT_TRUE(loggedLine(lines, line)) << "missing: " << line << "\nlogged:\n" << ::testing::PrintToString(lines);
     }
     for (const std::string& line : c.absentLines) {
-        EXPECT_FALSE(hasLine(lines, line)) << "unexpected: " << line;
+        EXPECT_FALSE(loggedLine(lines, line)) << "unexpected: " << line;
     }
     // AND Drums is in view or Bass still is, with the dialogs left that the case says, no "New Memory
     // Location", and nothing for the bystander
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScrollCase{"asProToolsShowsIt",
                    {},
-                   nothing,
+                   noStaging,
                    std::nullopt,
                    {prefixed("frontmost=com.avid.ProTools focusedIsField=true focusedRole=AXTextField"),
                     prefixed("[hidKeycodes] chars=5 (diagnostic)"), prefixed("[hidKeycodes] default 'OK' press=true"),
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         ScrollCase{"menuItemWithThreeFullStops",
                    with([](Behaviour& b) { b.threeFullStops = true; }),
-                   nothing,
+                   noStaging,
                    std::nullopt,
                    {prefixed("[hidKeycodes] dialog closed \u2713")},
                    {},
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         ScrollCase{"dialogTwoAndAHalfSecondsLate",
                    with([](Behaviour& b) { b.openingDelay = 2500ms; }),
-                   nothing,
+                   noStaging,
                    std::nullopt,
                    {prefixed("dialog didn't appear (attempt 1/3, menu clicked=true)"),
                     prefixed("[hidKeycodes] dialog closed \u2713")},
@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         ScrollCase{"dialogNeverOpens",
                    with([](Behaviour& b) { b.opens = false; }),
-                   nothing,
+                   noStaging,
                    CoreError::invalidState("Scroll to Track dialog not found"),
                    {prefixed("dialog didn't appear (attempt 1/3, menu clicked=true)"),
                     prefixed("dialog didn't appear (attempt 2/3, menu clicked=true)"),
@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         ScrollCase{"twoDialogsAtOnce",
                    with([](Behaviour& b) { b.copies = 2; }),
-                   nothing,
+                   noStaging,
                    std::nullopt,
                    {prefixed("2 windows match the Scroll dialog!"), prefixed("[hidKeycodes] default 'OK' press=true")},
                    {},
@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         ScrollCase{"fieldDrawnAsTheSecondChild",
                    with([](Behaviour& b) { b.field = Behaviour::Field::secondChild; }),
-                   nothing,
+                   noStaging,
                    std::nullopt,
                    {prefixed("frontmost=com.avid.ProTools focusedIsField=true focusedRole=AXUnknown"),
                     prefixed("[hidKeycodes] dialog closed \u2713")},
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         ScrollCase{"noFieldAtAll",
                    with([](Behaviour& b) { b.field = Behaviour::Field::none; }),
-                   nothing,
+                   noStaging,
                    CoreError::invalidState("Scroll to Track dialog has no text field"),
                    {},
                    {},
@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                        b.defaultButton = false;
                        b.okButton = false;
                    }),
-                   nothing,
+                   noStaging,
                    std::nullopt,
                    {prefixed("[hidKeycodes] closed by a blind Return (no default button, no OK)")},
                    {},
@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         ScrollCase{"ignoringEverything",
                    with([](Behaviour& b) { b.ignoresEverything = true; }),
-                   nothing,
+                   noStaging,
                    CoreError::invalidState(notConfirmed),
                    {prefixed("[hidKeycodes] chars=0 (diagnostic)"), prefixed("[hidKeycodes] default 'OK' press=true"),
                     prefixed("selectedText write=true"), prefixed("AXValue write=true"),
@@ -390,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
     WithDismissers, ScrollToTrack,
     ::testing::Values(ScrollCase{"noDefaultButtonPressesOK",
                                  with([](Behaviour& b) { b.defaultButton = false; }),
-                                 nothing,
+                                 noStaging,
                                  std::nullopt,
                                  {prefixed("[hidKeycodes] OK press=true"),
                                   prefixed("[hidKeycodes] dialog closed \u2713")},
@@ -403,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      b.okButton = false;
                                      b.ignoresReturn = true;
                                  }),
-                                 nothing,
+                                 noStaging,
                                  CoreError::invalidState(notConfirmed),
                                  {prefixed("[hidKeycodes] Return left the dialog up — trying keypad Enter"),
                                   prefixed("[valueWrite] Return left the dialog up — trying keypad Enter"),
@@ -503,7 +503,7 @@ TEST(ScrollToTrackFocus, AFieldWithoutAReadableFrameIsFocusedWithoutAClick)
         ASSERT_TRUE(unreadable);
         EXPECT_EQ(error, std::nullopt) << error->text();
         EXPECT_EQ(s.clicksSent() > 0, attribute == nullptr);
-        EXPECT_TRUE(hasLine(automationLines(s.capture),
+        EXPECT_TRUE(loggedLine(automationLines(s.capture),
                             prefixed("frontmost=com.avid.ProTools focusedIsField=true focusedRole=AXTextField")))
             << ::testing::PrintToString(automationLines(s.capture));
         EXPECT_TRUE(s.pt.ui->isTrackInView("Drums"));
@@ -550,7 +550,7 @@ TEST(ScrollToTrackStop, AStopEndsThePausesAndEveryStepStillRuns)
         EXPECT_EQ(run->result.value_or(std::nullopt), c.error);
         EXPECT_EQ(s.pt.ui->isTrackInView("Drums"), c.drumsInView);
         const std::vector<std::string> lines = automationLines(s.capture);
-        EXPECT_EQ(hasLine(lines, prefixed("dialog didn't appear (attempt 3/3, menu clicked=true)")),
+        EXPECT_EQ(loggedLine(lines, prefixed("dialog didn't appear (attempt 3/3, menu clicked=true)")),
                   c.error.has_value());
     }
 }

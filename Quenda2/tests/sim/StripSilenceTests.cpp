@@ -35,7 +35,7 @@ namespace {
 using namespace std::chrono_literals;
 using Window = ptsim::StripSilenceWindow;
 
-constexpr int rate = 48000;
+constexpr int toneRate = 48000;
 const std::string settingsWarning =
     "Silence not stripped \u2014 Pro Tools wouldn\u2019t take the strip settings (nothing was cut)";
 const std::string settingsLine = "strip silence: parameters not set as requested \u2014 NOT stripping, so nothing is "
@@ -50,12 +50,12 @@ protected:
     void SetUp() override
     {
         pt.openSession("Strip", {"Kick", "Snare", "Empty"});
-        ptsim::AudioBuffer audio = ptsim::sineTone(440, 3, rate, 1);
-        std::fill(audio.samples.begin() + rate, audio.samples.begin() + 2 * rate, 0.0f);
+        ptsim::AudioBuffer audio = ptsim::sineTone(440, 3, toneRate, 1);
+        std::fill(audio.samples.begin() + toneRate, audio.samples.begin() + 2 * toneRate, 0.0f);
         const std::filesystem::path path = std::filesystem::path(files.path().toStdString()) / "tone.wav";
         ptsim::writeAudioFile(path, audio, {});
         pt.proTools.editSession([&](ptsim::Session& session) {
-            session.files.push_back({"file-1", path, 1, 3 * rate, rate});
+            session.files.push_back({"file-1", path, 1, 3 * toneRate, toneRate});
             for (const ptsim::Track& track : session.tracks) {
                 if (track.name == "Empty") {
                     continue;
@@ -65,7 +65,7 @@ protected:
                 clip.name = track.name + "_01";
                 clip.trackId = track.id;
                 clip.fileId = "file-1";
-                clip.length = 3 * rate;
+                clip.length = 3 * toneRate;
                 session.clips.push_back(clip);
             }
         });
@@ -166,7 +166,7 @@ TEST_F(StripSilenceTest, ClipTimeRemovedWithoutASplitCountsAsStripped)
     pt.proTools.editSession([](ptsim::Session& session) {
         for (ptsim::Clip& clip : session.clips) {
             if (clip.name == "Snare_01") {
-                clip.length = 2 * rate;
+                clip.length = 2 * toneRate;
             }
         }
     });

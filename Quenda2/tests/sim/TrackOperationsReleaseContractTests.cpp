@@ -17,7 +17,7 @@
 namespace quenda::test {
 namespace {
 
-constexpr int rate = 48000;
+constexpr int sessionRate = 48000;
 
 // Each release, and whether it lists clips and deletes tracks over PTSL.
 struct ReleaseCase {
@@ -44,12 +44,12 @@ TEST(TrackOperationsContractRelease, DeleteTracksFrom2025_10AndGetClipListFrom20
                 clip.id = "clip-" + track.name;
                 clip.name = track.name + "_01";
                 clip.trackId = track.id;
-                clip.length = rate;
+                clip.length = sessionRate;
                 session.clips.push_back(clip);
             }
         });
         // WHEN the clip list is asked for THEN it lists both clips from 2025.06, none before
-        EXPECT_EQ(runTask(pt.ptsl().clipList(rate)).size(), c.listsClips ? 2u : 0u);
+        EXPECT_EQ(runTask(pt.ptsl().clipList(sessionRate)).size(), c.listsClips ? 2u : 0u);
         // WHEN Snare is deleted over PTSL THEN it goes from 2025.10; before, the call is refused
         bool refused = false;
         try {

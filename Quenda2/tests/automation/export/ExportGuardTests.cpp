@@ -101,12 +101,6 @@ struct GuardCase {
     Strings lines;
 };
 
-QCoro::Task<bool> finished(QCoro::Task<void> task)
-{
-    co_await task;
-    co_return true;
-}
-
 TEST(SessionGuard, StopsTheExportWhenAnotherSessionOrNoneIsOpen)
 {
     const GuardCase cases[] = {

@@ -385,12 +385,6 @@ TEST(ExportOperation, TheSameSessionReachedAgainIsRestoredWithoutAWarning)
                        "sessionInfo", "isolationSnapshot", "setTrackSoloState on A", "disconnect"}));
 }
 
-QCoro::Task<bool> finished(QCoro::Task<void> task)
-{
-    co_await task;
-    co_return true;
-}
-
 TEST(ClearedSoloRestore, WithoutASnapshotNothingIsReadOrLogged)
 {
     OperationWorld world;
