@@ -23,9 +23,9 @@
 #include "AcrossProcesses.h"
 #include "BenchSupport.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/ProToolsRouteDiscovery.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/desktop/SimulatedDesktop.h>
 #include <ProToolsSimulator/simulator/ProTools.h>

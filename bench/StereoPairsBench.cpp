@@ -11,7 +11,7 @@
 //       --benchmark_report_aggregates_only=true   (one command line)
 #include "BenchSupport.h"
 
-#include <Quenda2/automation/ProToolsStereoCombine.h>
+#include <Quenda2/automation/tracks/ProToolsStereoCombine.h>
 #include <Quenda2/recognition/StereoPairMerger.h>
 
 #include <QEventLoop>

@@ -8,9 +8,9 @@
 #include "AcrossProcesses.h"
 #include "BenchSupport.h"
 
-#include <Quenda2/automation/AXElementSearch.h>
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/accessibility/AXElementSearch.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <SystemKit/accessibility/DesktopConnection.h>
 #include <SystemKit/accessibility/DesktopServer.h>

@@ -1,8 +1,8 @@
 #include <Quenda2/automation/JobRunExit.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/DAWWindowOps.h>
-#include <Quenda2/automation/ProToolsAppIdentity.h>
+#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
+#include <Quenda2/automation/windows/DAWWindowOps.h>
 #include <Quenda2/model/CoreError.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>

@@ -1,6 +1,6 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
-#include <Quenda2/automation/ProToolsBounceDialogDriver.h>
+#include <Quenda2/automation/export/ProToolsBounceDialogDriver.h>
 
 #include <Quenda2/model/CoreError.h>
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <Quenda2/automation/DAWAutomation.h>
-#include <Quenda2/automation/KeyboardStepResult.h>
-#include <Quenda2/automation/ProToolsBounceDialogDriving.h>
-#include <Quenda2/automation/ProToolsBounceRequest.h>
-#include <Quenda2/automation/ProToolsStereoCombine.h>
-#include <Quenda2/automation/ProToolsTemplateTrackMatcher.h>
-#include <Quenda2/automation/RoutePreflight.h>
 #include <Quenda2/automation/export/ExportRun.h>
+#include <Quenda2/automation/export/ProToolsBounceDialogDriving.h>
+#include <Quenda2/automation/export/ProToolsBounceRequest.h>
+#include <Quenda2/automation/import/RoutePreflight.h>
+#include <Quenda2/automation/templates/ProToolsTemplateTrackMatcher.h>
+#include <Quenda2/automation/tracks/ProToolsStereoCombine.h>
+#include <Quenda2/automation/windows/KeyboardStepResult.h>
 #include <Quenda2/model/ExportData.h>
 #include <Quenda2/model/ImportPhase.h>
 #include <Quenda2/model/Instrument.h>

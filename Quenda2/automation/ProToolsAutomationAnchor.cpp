@@ -1,7 +1,7 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/ProToolsTrackDeletion.h>
+#include <Quenda2/automation/tracks/ProToolsTrackDeletion.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 

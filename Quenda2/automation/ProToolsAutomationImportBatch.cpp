@@ -7,7 +7,7 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/DAWWindowOps.h>
+#include <Quenda2/automation/windows/DAWWindowOps.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 #include <VeltoProToolsKit/client/PTSLError.h>

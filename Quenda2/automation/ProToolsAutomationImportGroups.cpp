@@ -6,7 +6,7 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/ImportConversion.h>
+#include <Quenda2/automation/import/ImportConversion.h>
 #include <Quenda2/routing/ProToolsPalette.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>

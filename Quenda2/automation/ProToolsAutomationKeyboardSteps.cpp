@@ -1,10 +1,10 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
-#include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/ProToolsAX.h>
-#include <Quenda2/automation/ProToolsAudioSuiteNormalize.h>
-#include <Quenda2/automation/ProToolsMenuWindows.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/accessibility/ProToolsAX.h>
+#include <Quenda2/automation/tracks/ProToolsAudioSuiteNormalize.h>
+#include <Quenda2/automation/windows/ProToolsMenuWindows.h>
 
 #include <VeltoProToolsKit/bodies/TrackBodies.h>
 #include <VeltoProToolsKit/client/PTSLClient.h>

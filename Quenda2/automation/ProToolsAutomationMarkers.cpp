@@ -1,6 +1,6 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
-#include <Quenda2/automation/ProToolsNameMatching.h>
+#include <Quenda2/automation/routing/ProToolsNameMatching.h>
 #include <Quenda2/model/SessionTimelineBounds.h>
 
 namespace quenda {

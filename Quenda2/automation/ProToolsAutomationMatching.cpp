@@ -2,7 +2,7 @@
 // instrument takes, and which session tracks a list of remembered names denotes.
 
 #include <Quenda2/automation/ProToolsAutomation.h>
-#include <Quenda2/automation/ProToolsNameMatching.h>
+#include <Quenda2/automation/routing/ProToolsNameMatching.h>
 
 #include <Quenda2/model/TextRules.h>
 

@@ -1,9 +1,9 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
-#include <Quenda2/automation/AXElementSearch.h>
-#include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/ProToolsSessionDialogSteps.h>
+#include <Quenda2/automation/accessibility/AXElementSearch.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/windows/ProToolsSessionDialogSteps.h>
 
 #include <SystemKit/accessibility/ElementAccess.h>
 

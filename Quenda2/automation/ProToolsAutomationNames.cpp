@@ -1,6 +1,6 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
-#include <Quenda2/automation/UniqueTrackName.h>
+#include <Quenda2/automation/tracks/UniqueTrackName.h>
 
 #include <cstddef>
 #include <optional>

@@ -4,7 +4,7 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/FolderPlacementPlan.h>
+#include <Quenda2/automation/reorder/FolderPlacementPlan.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 

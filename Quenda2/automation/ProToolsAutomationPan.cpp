@@ -1,9 +1,9 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/DAWWindowOps.h>
-#include <Quenda2/automation/ProToolsAXReaders.h>
-#include <Quenda2/automation/ProToolsTrackDeletion.h>
+#include <Quenda2/automation/tracks/ProToolsTrackDeletion.h>
+#include <Quenda2/automation/windows/DAWWindowOps.h>
+#include <Quenda2/automation/windows/ProToolsAXReaders.h>
 
 #include <SystemKit/coding/EnumCoding.h>
 

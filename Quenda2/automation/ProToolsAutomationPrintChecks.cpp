@@ -4,7 +4,7 @@
 
 #include <Quenda2/automation/ProToolsAutomation.h>
 
-#include <Quenda2/automation/ProToolsNameMatching.h>
+#include <Quenda2/automation/routing/ProToolsNameMatching.h>
 
 #include <algorithm>
 #include <iterator>

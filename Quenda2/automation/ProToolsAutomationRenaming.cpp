@@ -1,7 +1,7 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/UniqueTrackName.h>
+#include <Quenda2/automation/tracks/UniqueTrackName.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 

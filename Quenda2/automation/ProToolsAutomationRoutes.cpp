@@ -4,9 +4,9 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/DAWRouteDiscovery.h>
-#include <Quenda2/automation/ProToolsNameMatching.h>
-#include <Quenda2/automation/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/routing/DAWRouteDiscovery.h>
+#include <Quenda2/automation/routing/ProToolsNameMatching.h>
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/model/CoreError.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>

@@ -3,14 +3,14 @@
 
 #include <Quenda2/automation/ProToolsAutomation.h>
 
-#include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/DAWRouteDiscovery.h>
-#include <Quenda2/automation/DAWRouting.h>
-#include <Quenda2/automation/DAWWindowOps.h>
-#include <Quenda2/automation/ProToolsAX.h>
-#include <Quenda2/automation/ProToolsAXDialogs.h>
-#include <Quenda2/automation/ProToolsStripSilence.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/accessibility/ProToolsAX.h>
+#include <Quenda2/automation/routing/DAWRouteDiscovery.h>
+#include <Quenda2/automation/routing/DAWRouting.h>
+#include <Quenda2/automation/tracks/ProToolsStripSilence.h>
+#include <Quenda2/automation/windows/DAWWindowOps.h>
+#include <Quenda2/automation/windows/ProToolsAXDialogs.h>
 
 #include <SystemKit/concurrency/MainThread.h>
 #include <SystemKit/errors/Describe.h>

@@ -1,7 +1,7 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/ProToolsStripSilence.h>
+#include <Quenda2/automation/tracks/ProToolsStripSilence.h>
 
 #include <SystemKit/concurrency/MainThread.h>
 

@@ -5,14 +5,14 @@
 
 #include <Quenda2/automation/ProToolsAutomation.h>
 
-#include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/DAWWindowOps.h>
-#include <Quenda2/automation/ProToolsAX.h>
-#include <Quenda2/automation/ProToolsAXDialogs.h>
-#include <Quenda2/automation/ProToolsTemplateReconciliation.h>
-#include <Quenda2/automation/ProToolsTrackDeletion.h>
-#include <Quenda2/automation/ProToolsTrackReorder.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/accessibility/ProToolsAX.h>
+#include <Quenda2/automation/reorder/ProToolsTrackReorder.h>
+#include <Quenda2/automation/templates/ProToolsTemplateReconciliation.h>
+#include <Quenda2/automation/tracks/ProToolsTrackDeletion.h>
+#include <Quenda2/automation/windows/DAWWindowOps.h>
+#include <Quenda2/automation/windows/ProToolsAXDialogs.h>
 #include <Quenda2/model/CoreError.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>

@@ -3,12 +3,12 @@
 
 #include <Quenda2/automation/ProToolsAutomation.h>
 
-#include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/DAWWindowOps.h>
-#include <Quenda2/automation/ProToolsAX.h>
-#include <Quenda2/automation/ProToolsAXDialogs.h>
-#include <Quenda2/automation/ProToolsTrackPresetRecall.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/accessibility/ProToolsAX.h>
+#include <Quenda2/automation/tracks/ProToolsTrackPresetRecall.h>
+#include <Quenda2/automation/windows/DAWWindowOps.h>
+#include <Quenda2/automation/windows/ProToolsAXDialogs.h>
 
 #include <SystemKit/errors/Describe.h>
 #include <SystemKit/text/Text.h>

@@ -1,6 +1,6 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
-#include <Quenda2/automation/AXUIAutomator.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
 
 #include <SystemKit/text/Text.h>
 

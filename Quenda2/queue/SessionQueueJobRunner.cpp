@@ -1,6 +1,6 @@
 #include "SessionQueueJobRunner.h"
 
-#include <Quenda2/automation/ProToolsAppIdentity.h>
+#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/platform/HangSentinel.h>
 #include <Quenda2/platform/SystemInfo.h>

@@ -5,7 +5,7 @@
 // category; the user's naming style on top, a copy number such as "(2)" kept. Naming a whole list
 // makes colliding names unique, by words of their file names first, then by numbers.
 
-#include <Quenda2/automation/UniqueTrackName.h>
+#include <Quenda2/automation/tracks/UniqueTrackName.h>
 #include <Quenda2/model/ExportFormat.h>
 #include <Quenda2/settings/SettingsEnums.h>
 

@@ -1,6 +1,6 @@
 #include <Quenda2/session/RouteResolution.h>
 
-#include <Quenda2/automation/ProToolsNameMatching.h>
+#include <Quenda2/automation/routing/ProToolsNameMatching.h>
 #include <Quenda2/model/TextRules.h>
 
 #include <SystemKit/text/Text.h>

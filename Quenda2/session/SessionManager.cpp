@@ -2,10 +2,10 @@
 
 #include <Quenda2/automation/AutomationLogger.h>
 
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/ProToolsAX.h>
-#include <Quenda2/automation/ProToolsAXDialogs.h>
-#include <Quenda2/automation/ProToolsAppIdentity.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/accessibility/ProToolsAX.h>
+#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
+#include <Quenda2/automation/windows/ProToolsAXDialogs.h>
 
 #include <analytics/signals/AnalyticsSignal.h>
 

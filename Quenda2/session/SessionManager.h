@@ -14,7 +14,7 @@
 // (load failures and the organise run).
 
 #include <Quenda2/automation/DAWAutomation.h>
-#include <Quenda2/automation/ProToolsTemplateStaging.h>
+#include <Quenda2/automation/templates/ProToolsTemplateStaging.h>
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/model/ImportDestination.h>
 #include <Quenda2/model/ImportPhase.h>

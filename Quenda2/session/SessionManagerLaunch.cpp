@@ -1,7 +1,7 @@
 #include <Quenda2/session/SessionManager.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/ProToolsAppIdentity.h>
+#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/platform/HangSentinel.h>
 #include <Quenda2/platform/SystemInfo.h>
 

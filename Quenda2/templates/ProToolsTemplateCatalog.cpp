@@ -1,6 +1,6 @@
 #include <Quenda2/templates/ProToolsTemplateCatalog.h>
 
-#include <Quenda2/automation/ProToolsTemplateStaging.h>
+#include <Quenda2/automation/templates/ProToolsTemplateStaging.h>
 
 namespace quenda {
 

@@ -5,8 +5,8 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/ProToolsAppIdentity.h>
-#include <Quenda2/automation/ProToolsBounceRequest.h>
+#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
+#include <Quenda2/automation/export/ProToolsBounceRequest.h>
 #include <Quenda2/model/TextRules.h>
 
 #include <SystemKit/concurrency/Cancellation.h>

@@ -2,7 +2,7 @@
 
 #include <Quenda2/automation/ProToolsAutomation.h>
 
-#include <Quenda2/automation/ProToolsNameMatching.h>
+#include <Quenda2/automation/routing/ProToolsNameMatching.h>
 
 #include <SystemKit/concurrency/Cancellation.h>
 

@@ -4,10 +4,10 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/DAWRouteDiscovery.h>
-#include <Quenda2/automation/ProToolsAppIdentity.h>
-#include <Quenda2/automation/ProToolsNameMatching.h>
-#include <Quenda2/automation/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
+#include <Quenda2/automation/routing/DAWRouteDiscovery.h>
+#include <Quenda2/automation/routing/ProToolsNameMatching.h>
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/platform/SystemInfo.h>
 #include <Quenda2/session/RouteResolution.h>
 

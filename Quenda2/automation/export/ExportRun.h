@@ -5,8 +5,8 @@
 // stored. Main thread.
 
 #include <Quenda2/automation/DAWAutomation.h>
-#include <Quenda2/automation/ProToolsBounceRequest.h>
-#include <Quenda2/automation/ProToolsNameMatching.h>
+#include <Quenda2/automation/export/ProToolsBounceRequest.h>
+#include <Quenda2/automation/routing/ProToolsNameMatching.h>
 #include <Quenda2/model/ExportData.h>
 #include <Quenda2/model/ExportProgress.h>
 #include <Quenda2/model/Print.h>

@@ -4,8 +4,8 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/DAWRouteDiscovery.h>
-#include <Quenda2/automation/ProToolsNameMatching.h>
+#include <Quenda2/automation/routing/DAWRouteDiscovery.h>
+#include <Quenda2/automation/routing/ProToolsNameMatching.h>
 #include <Quenda2/session/ProToolsSessionTimelineBounds.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>

@@ -3,7 +3,7 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/DAWRouteDiscovery.h>
+#include <Quenda2/automation/routing/DAWRouteDiscovery.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 

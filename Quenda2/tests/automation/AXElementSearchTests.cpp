@@ -1,4 +1,4 @@
-#include <Quenda2/automation/AXElementSearch.h>
+#include <Quenda2/automation/accessibility/AXElementSearch.h>
 
 #include "SyntheticElementTree.h"
 

@@ -9,10 +9,10 @@
 #include "BounceDialogRun.h"
 #include "SyntheticElementTree.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/ProToolsAX.h>
-#include <Quenda2/automation/ProToolsAppIdentity.h>
-#include <Quenda2/automation/ProToolsBounceDialogDriver.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/accessibility/ProToolsAX.h>
+#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
+#include <Quenda2/automation/export/ProToolsBounceDialogDriver.h>
 
 #include <SystemKit/events/EventPosting.h>
 #include <SystemKit/events/KeyboardLayout.h>

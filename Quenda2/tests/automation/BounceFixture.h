@@ -8,8 +8,8 @@
 
 #include "ImportRunSupport.h"
 
-#include <Quenda2/automation/BouncedFileFormatMismatch.h>
-#include <Quenda2/automation/ProToolsBounceDialogDriving.h>
+#include <Quenda2/automation/export/BouncedFileFormatMismatch.h>
+#include <Quenda2/automation/export/ProToolsBounceDialogDriving.h>
 #include <Quenda2/tests/support/TestWaves.h>
 
 #include <SystemKit/concurrency/AsyncLatch.h>

@@ -1,7 +1,7 @@
 // One dialog bounce worded as Pro Tools' Bounce Mix dialog words it, and the two sample-rate tables
 // of a bounce.
 
-#include <Quenda2/automation/ProToolsBounceRequest.h>
+#include <Quenda2/automation/export/ProToolsBounceRequest.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The check of a bounced file's format against the one asked of Pro Tools, and its texts.
 
-#include <Quenda2/automation/BouncedFileFormatMismatch.h>
+#include <Quenda2/automation/export/BouncedFileFormatMismatch.h>
 
 #include <Quenda2/tests/support/TestWaves.h>
 

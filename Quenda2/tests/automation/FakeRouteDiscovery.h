@@ -3,8 +3,8 @@
 // Route discovery answering as scripted, recording each read and whether the I/O Setup gate was
 // held while it ran.
 
-#include <Quenda2/automation/DAWRouteDiscovery.h>
-#include <Quenda2/automation/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/routing/DAWRouteDiscovery.h>
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 
 #include <functional>
 #include <string>

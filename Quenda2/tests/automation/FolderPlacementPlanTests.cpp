@@ -1,7 +1,7 @@
 // Which "track into folder" requests become folder moves, and how a folder's tracks are cut into
 // moves that keep their session order.
 
-#include <Quenda2/automation/FolderPlacementPlan.h>
+#include <Quenda2/automation/reorder/FolderPlacementPlan.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <Quenda2/automation/ProToolsAXReaders.h>
+#include <Quenda2/automation/windows/ProToolsAXReaders.h>
 
 #include <SystemKit/accessibility/SystemWide.h>
 #include <SystemKit/accessibility/TreeBackend.h>

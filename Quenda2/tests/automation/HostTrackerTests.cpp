@@ -4,7 +4,7 @@
 #include "tests/support/ContainerClients.h"
 #include "tests/support/WorkspaceWorld.h"
 
-#include <Quenda2/automation/ProToolsHostTracker.h>
+#include <Quenda2/automation/accessibility/ProToolsHostTracker.h>
 
 #include <VeltoProToolsKit/client/GRPCPTSLClient.h>
 

@@ -1,7 +1,7 @@
 // The I/O Setup gate: one reader at a time, served in the order they asked, cancelled waiters
 // included, and no newcomer overtaking a waiter the gate was handed to.
 
-#include <Quenda2/automation/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 
 #include <SystemKit/concurrency/TaskHandle.h>
 #include <TestSupport/Async.h>

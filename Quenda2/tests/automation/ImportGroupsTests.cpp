@@ -5,7 +5,7 @@
 
 #include "ImportFlowFixture.h"
 
-#include <Quenda2/automation/ImportConversion.h>
+#include <Quenda2/automation/import/ImportConversion.h>
 #include <Quenda2/tests/support/TestWaves.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>

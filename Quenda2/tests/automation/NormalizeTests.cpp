@@ -1,7 +1,7 @@
 // The pieces of the Normalize run that need no Pro Tools: how the level control's text is read,
 // and the texts the run gives the user.
 
-#include <Quenda2/automation/ProToolsAudioSuiteNormalize.h>
+#include <Quenda2/automation/tracks/ProToolsAudioSuiteNormalize.h>
 
 #include <gtest/gtest.h>
 

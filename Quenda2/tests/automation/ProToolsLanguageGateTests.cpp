@@ -3,7 +3,7 @@
 
 #include "tests/support/WorkspaceWorld.h"
 
-#include <Quenda2/automation/ProToolsLanguageGate.h>
+#include <Quenda2/automation/windows/ProToolsLanguageGate.h>
 
 #include <SystemKit/defaults/DefaultsTool.h>
 #include <SystemKit/defaults/UserDefaults.h>

@@ -1,7 +1,7 @@
 // Name matching: channel formats and copy suffixes, and the session tracks that make up a print,
 // traced upstream through folders and buses.
 
-#include <Quenda2/automation/ProToolsNameMatching.h>
+#include <Quenda2/automation/routing/ProToolsNameMatching.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // How the routing run reads what Pro Tools shows: which Search Outputs entry is the route's, when a
 // pop-up's value counts as the route, and the ASCII form that is typed.
 
-#include <Quenda2/automation/ProToolsRouting.h>
+#include <Quenda2/automation/routing/ProToolsRouting.h>
 
 #include <gtest/gtest.h>
 

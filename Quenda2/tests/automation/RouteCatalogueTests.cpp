@@ -1,6 +1,6 @@
 #include "tests/support/RouteFields.h"
 
-#include <Quenda2/automation/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 
 #include <gtest/gtest.h>
 

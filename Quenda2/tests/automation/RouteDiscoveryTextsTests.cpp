@@ -1,4 +1,4 @@
-#include <Quenda2/automation/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "FakeRouteDiscovery.h"
 #include "ImportRunSupport.h"
 
-#include <Quenda2/automation/DAWRouting.h>
+#include <Quenda2/automation/routing/DAWRouting.h>
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/model/MultiTrackImportData.h>
 

@@ -5,8 +5,8 @@
 #include "RoutesWorld.h"
 #include "SyntheticElementTree.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/ProToolsAppIdentity.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Stereo pair detection: pairs found by track names, their source files interleaved, and each
 // interleaved pair shown as one lane.
 
-#include <Quenda2/automation/ProToolsStereoCombine.h>
+#include <Quenda2/automation/tracks/ProToolsStereoCombine.h>
 #include <Quenda2/recognition/StereoPairMerger.h>
 
 #include <Quenda2/tests/support/TestWaves.h>

@@ -1,4 +1,4 @@
-#include <Quenda2/automation/ProToolsStripSilence.h>
+#include <Quenda2/automation/tracks/ProToolsStripSilence.h>
 
 #include <gtest/gtest.h>
 

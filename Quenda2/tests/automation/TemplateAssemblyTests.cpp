@@ -2,7 +2,7 @@
 // folders' inputs from the Edit window, the I/O Setup catalogue) becomes the template's folders,
 // placeable tracks and routes, with the log lines that explain what was dropped.
 
-#include <Quenda2/automation/ProToolsTemplateReader.h>
+#include <Quenda2/automation/templates/ProToolsTemplateReader.h>
 
 #include <SystemKit/logging/Logger.h>
 

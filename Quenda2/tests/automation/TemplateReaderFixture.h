@@ -3,12 +3,12 @@
 // The template reader over a fake PTSL client, route discovery, detection and file service, on
 // virtual time and a temporary folder.
 
-#include <Quenda2/automation/DAWRouteDiscovery.h>
-#include <Quenda2/automation/MacDAWDetection.h>
-#include <Quenda2/automation/ProToolsRouteDiscovery.h>
-#include <Quenda2/automation/ProToolsTemplateReader.h>
-#include <Quenda2/automation/ProToolsTemplateStaging.h>
-#include <Quenda2/automation/TemplateFileService.h>
+#include <Quenda2/automation/accessibility/MacDAWDetection.h>
+#include <Quenda2/automation/routing/DAWRouteDiscovery.h>
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/templates/ProToolsTemplateReader.h>
+#include <Quenda2/automation/templates/ProToolsTemplateStaging.h>
+#include <Quenda2/automation/templates/TemplateFileService.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
 #include <VeltoProToolsKit/tests/fakes/FakePTSLClient.h>

@@ -1,7 +1,7 @@
 // Template reconciliation: which of a template's rows the session holds, which imported copies
 // go, where new rows are moved and where missing top-level rows belong.
 
-#include <Quenda2/automation/ProToolsTemplateReconciliation.h>
+#include <Quenda2/automation/templates/ProToolsTemplateReconciliation.h>
 
 #include <gtest/gtest.h>
 

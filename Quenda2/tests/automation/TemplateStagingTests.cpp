@@ -1,4 +1,4 @@
-#include <Quenda2/automation/ProToolsTemplateStaging.h>
+#include <Quenda2/automation/templates/ProToolsTemplateStaging.h>
 #include <Quenda2/templates/ProToolsTemplateCatalog.h>
 
 #include <SystemKit/logging/Logger.h>

@@ -3,8 +3,8 @@
 // case can assert what the user is told and which tracks and clips the session is left with.
 
 #include <Quenda2/automation/ProToolsAutomation.h>
-#include <Quenda2/automation/ProToolsTemplateTrackMatcher.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/templates/ProToolsTemplateTrackMatcher.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/platform/SystemInfo.h>
 

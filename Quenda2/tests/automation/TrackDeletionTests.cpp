@@ -1,7 +1,7 @@
 // Stepping an Accessibility slider by its increment and decrement actions (the routine that lives
 // beside track deletion): a slider modelled as a tree element on virtual time.
 
-#include <Quenda2/automation/ProToolsTrackDeletion.h>
+#include <Quenda2/automation/tracks/ProToolsTrackDeletion.h>
 
 #include <SystemKit/accessibility/Names.h>
 #include <SystemKit/accessibility/SystemWide.h>

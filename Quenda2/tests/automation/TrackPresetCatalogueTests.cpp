@@ -1,7 +1,7 @@
 // The track preset catalogue over a folder tree on disk: which files count as presets, their
 // names and folders, the Finder's order, duplicates by name, and the two default locations.
 
-#include <Quenda2/automation/ProToolsTrackPreset.h>
+#include <Quenda2/automation/tracks/ProToolsTrackPreset.h>
 
 #include <gtest/gtest.h>
 

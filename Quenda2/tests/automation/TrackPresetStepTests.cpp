@@ -6,7 +6,7 @@
 #include "tests/sim/ForwardingWindowOps.h"
 #include "tests/support/FixtureSupport.h"
 
-#include <Quenda2/automation/ProToolsTrackPresetRecall.h>
+#include <Quenda2/automation/tracks/ProToolsTrackPresetRecall.h>
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/platform/SystemInfo.h>
 

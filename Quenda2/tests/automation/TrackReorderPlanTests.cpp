@@ -1,8 +1,8 @@
 // Planning the moves that bring a level of the session into the editor's order, and the order a
 // list of moves produces.
 
-#include <Quenda2/automation/ProToolsTrackReorder.h>
-#include <Quenda2/automation/TrackReorderPlan.h>
+#include <Quenda2/automation/reorder/ProToolsTrackReorder.h>
+#include <Quenda2/automation/reorder/TrackReorderPlan.h>
 
 #include <gtest/gtest.h>
 

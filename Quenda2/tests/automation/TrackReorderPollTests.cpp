@@ -1,8 +1,8 @@
 // The folder-membership polls: the track list read until Pro Tools reports the move, over a
 // scripted PTSL client on virtual time.
 
-#include <Quenda2/automation/ProToolsTrackReorder.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/reorder/ProToolsTrackReorder.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include "tests/support/WorkspaceWorld.h"
 

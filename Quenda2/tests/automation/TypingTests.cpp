@@ -1,4 +1,4 @@
-#include <Quenda2/automation/AXUIAutomator.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
 
 #include <SystemKit/events/EventPosting.h>
 #include <SystemKit/events/KeyEvent.h>

@@ -1,6 +1,6 @@
 // The one collision-free naming rule: a name's first numbered form not yet in use.
 
-#include <Quenda2/automation/UniqueTrackName.h>
+#include <Quenda2/automation/tracks/UniqueTrackName.h>
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // tests of the searches inside them, and the one-line description of an element, over synthetic
 // element trees.
 
-#include <Quenda2/automation/AXElementSearch.h>
 #include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/accessibility/AXElementSearch.h>
 
 #include "SyntheticElementTree.h"
 

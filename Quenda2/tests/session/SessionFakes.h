@@ -4,7 +4,7 @@
 // virtual time. Shared by the session tests.
 
 #include <Quenda2/automation/DAWAutomation.h>
-#include <Quenda2/automation/ProToolsTemplateStaging.h>
+#include <Quenda2/automation/templates/ProToolsTemplateStaging.h>
 #include <Quenda2/session/SessionManager.h>
 #include <Quenda2/session/SessionProbing.h>
 

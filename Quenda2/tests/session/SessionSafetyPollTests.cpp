@@ -4,7 +4,7 @@
 #include "SessionFakes.h"
 #include "SessionTestSupport.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
 #include <Quenda2/session/SessionManager.h>
 
 #include <TestSupport/Async.h>

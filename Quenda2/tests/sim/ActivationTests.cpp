@@ -3,7 +3,7 @@
 
 #include "tests/sim/AutomationTestSupport.h"
 
-#include <Quenda2/automation/ProToolsAX.h>
+#include <Quenda2/automation/accessibility/ProToolsAX.h>
 
 #include <SystemKit/logging/Logger.h>
 

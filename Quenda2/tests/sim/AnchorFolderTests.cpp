@@ -7,8 +7,8 @@
 #include "tests/sim/ForwardingWindowOps.h"
 #include "tests/sim/ProToolsWorld.h"
 
-#include <Quenda2/automation/ProToolsTrackReorder.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/reorder/ProToolsTrackReorder.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/host/Commands.h>
 #include <ProToolsSimulator/model/Session.h>

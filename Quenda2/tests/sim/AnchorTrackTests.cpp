@@ -8,9 +8,9 @@
 #include "tests/sim/RunToCompletion.h"
 
 #include <Quenda2/automation/ProToolsAutomation.h>
-#include <Quenda2/automation/ProToolsRouteDiscovery.h>
-#include <Quenda2/automation/ProToolsRouting.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/routing/ProToolsRouting.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
 #include <VeltoProToolsKit/tests/fakes/FakePTSLClient.h>

@@ -1,12 +1,12 @@
 // The automation against a simulated Pro Tools in its own process: PTSL over gRPC, and its
 // windows, menus and events through its desktop socket, as the application reaches them.
 
-#include <Quenda2/automation/AXElementSearch.h>
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/MacDAWDetection.h>
-#include <Quenda2/automation/ProToolsAX.h>
-#include <Quenda2/automation/ProToolsAppIdentity.h>
-#include <Quenda2/automation/ProToolsHostTracker.h>
+#include <Quenda2/automation/accessibility/AXElementSearch.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/accessibility/MacDAWDetection.h>
+#include <Quenda2/automation/accessibility/ProToolsAX.h>
+#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
+#include <Quenda2/automation/accessibility/ProToolsHostTracker.h>
 
 #include <ProToolsSimulator/tests/support/TempFolder.h>
 #include <ProToolsSimulator/tests/support/TestClient.h>

@@ -4,11 +4,11 @@
 // accessibility over the given window operations and PTSL client), on one sleeper and clock: what
 // a simulator test drives a job's steps with.
 
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/DAWWindowOps.h>
 #include <Quenda2/automation/ProToolsAutomation.h>
-#include <Quenda2/automation/ProToolsRouteDiscovery.h>
-#include <Quenda2/automation/ProToolsRouting.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/routing/ProToolsRouting.h>
+#include <Quenda2/automation/windows/DAWWindowOps.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 

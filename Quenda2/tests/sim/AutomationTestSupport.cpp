@@ -1,6 +1,6 @@
 #include "tests/sim/AutomationTestSupport.h"
 
-#include <Quenda2/automation/ProToolsAX.h>
+#include <Quenda2/automation/accessibility/ProToolsAX.h>
 
 #include <SystemKit/events/KeyboardLayout.h>
 #include <SystemKit/platform/AppIdentity.h>

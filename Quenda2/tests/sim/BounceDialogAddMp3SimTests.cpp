@@ -4,7 +4,7 @@
 
 #include "tests/sim/BounceDialogSimStage.h"
 
-#include <Quenda2/automation/AXElementSearch.h>
+#include <Quenda2/automation/accessibility/AXElementSearch.h>
 
 #include <VeltoProToolsKit/bodies/ExportMixBody.h>
 

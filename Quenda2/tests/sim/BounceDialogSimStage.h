@@ -8,8 +8,8 @@
 #include "tests/sim/ProToolsWorld.h"
 #include "tests/sim/RunToCompletion.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/ProToolsBounceDialogDriver.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/export/ProToolsBounceDialogDriver.h>
 #include <Quenda2/model/CoreError.h>
 
 #include <ProToolsSimulator/simulator/BounceRun.h>

@@ -13,7 +13,7 @@
 #include "tests/sim/RunToCompletion.h"
 
 #include <Quenda2/automation/ProToolsAutomation.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/host/Commands.h>
 #include <ProToolsSimulator/model/Session.h>

@@ -1,7 +1,7 @@
 #include "tests/sim/ProToolsWorld.h"
 
-#include <Quenda2/automation/ProToolsAXReaders.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/windows/ProToolsAXReaders.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/model/ColorPalette.h>
 #include <ProToolsSimulator/model/Track.h>

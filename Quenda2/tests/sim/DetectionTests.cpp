@@ -3,7 +3,7 @@
 
 #include "tests/sim/AutomationTestSupport.h"
 
-#include <Quenda2/automation/MacDAWDetection.h>
+#include <Quenda2/automation/accessibility/MacDAWDetection.h>
 
 #include <VeltoProToolsKit/session/ProToolsDetecting.h>
 

@@ -1,6 +1,6 @@
 #include "tests/sim/ProToolsWorld.h"
 
-#include <Quenda2/automation/ProToolsAXDialogs.h>
+#include <Quenda2/automation/windows/ProToolsAXDialogs.h>
 
 #include <ProToolsSimulator/ui/Notices.h>
 

@@ -3,7 +3,7 @@
 
 #include "tests/sim/TemplateMatcherSimFixture.h"
 
-#include <Quenda2/automation/ProToolsAXDialogs.h>
+#include <Quenda2/automation/windows/ProToolsAXDialogs.h>
 
 #include <ProToolsSimulator/ui/DuplicateTracksDialog.h>
 #include <ProToolsSimulator/ui/TrackWidthMenu.h>

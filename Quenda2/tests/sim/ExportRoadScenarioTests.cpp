@@ -5,7 +5,7 @@
 
 #include "tests/sim/ExportRoadWorld.h"
 
-#include <Quenda2/automation/ProToolsAppIdentity.h>
+#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/session/RouteResolution.h>
 

@@ -14,7 +14,7 @@
 #include "tests/sim/RunToCompletion.h"
 #include "tests/support/FolderListing.h"
 
-#include <Quenda2/automation/BouncedFileFormatMismatch.h>
+#include <Quenda2/automation/export/BouncedFileFormatMismatch.h>
 
 #include <ProToolsSimulator/audio/MixRenderer.h>
 #include <ProToolsSimulator/host/Commands.h>

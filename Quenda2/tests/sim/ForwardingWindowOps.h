@@ -3,7 +3,7 @@
 // Window operations that hand every call to other window operations: a test derives from it and
 // overrides only the steps it scripts.
 
-#include <Quenda2/automation/DAWWindowOps.h>
+#include <Quenda2/automation/windows/DAWWindowOps.h>
 
 #include <optional>
 #include <stop_token>

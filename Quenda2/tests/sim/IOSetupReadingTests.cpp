@@ -1,7 +1,7 @@
 #include "tests/sim/ProToolsWorld.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/ProToolsAXReaders.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/windows/ProToolsAXReaders.h>
 
 #include <ProToolsSimulator/model/IOSetup.h>
 #include <ProToolsSimulator/ui/IOSetupWindow.h>

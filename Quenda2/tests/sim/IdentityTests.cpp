@@ -3,8 +3,8 @@
 
 #include "tests/sim/AutomationTestSupport.h"
 
-#include <Quenda2/automation/ProToolsAX.h>
-#include <Quenda2/automation/ProToolsAppIdentity.h>
+#include <Quenda2/automation/accessibility/ProToolsAX.h>
+#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 
 #include <SystemKit/workspace/ApplicationCatalogue.h>
 #include <SystemKit/workspace/BundleInfo.h>

@@ -12,12 +12,12 @@
 #include "tests/sim/SessionManagerWorld.h"
 #include "tests/support/TestWaves.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/automation/ProToolsAutomation.h>
-#include <Quenda2/automation/ProToolsRouteDiscovery.h>
-#include <Quenda2/automation/ProToolsRouting.h>
-#include <Quenda2/automation/ProToolsTrackPreset.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/routing/ProToolsRouting.h>
+#include <Quenda2/automation/tracks/ProToolsTrackPreset.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 #include <Quenda2/queue/QueueManager.h>
 #include <Quenda2/queue/SessionQueueJobRunner.h>
 #include <Quenda2/recognition/AudioFileDiscovery.h>

@@ -5,7 +5,7 @@
 
 #include "tests/sim/BounceRoadWorld.h"
 
-#include <Quenda2/automation/BouncedFileFormatMismatch.h>
+#include <Quenda2/automation/export/BouncedFileFormatMismatch.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
 

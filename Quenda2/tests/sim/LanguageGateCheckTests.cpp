@@ -3,7 +3,7 @@
 
 #include "tests/sim/ProToolsWorld.h"
 
-#include <Quenda2/automation/ProToolsLanguageGate.h>
+#include <Quenda2/automation/windows/ProToolsLanguageGate.h>
 
 #include <ProToolsSimulator/ui/MenuLanguage.h>
 

@@ -1,6 +1,6 @@
 #include "tests/sim/ProToolsWorld.h"
 
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <gtest/gtest.h>
 

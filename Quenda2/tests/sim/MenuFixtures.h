@@ -8,7 +8,7 @@
 #include "tests/sim/AutomationTestSupport.h"
 #include "tests/sim/ProToolsWorld.h"
 
-#include <Quenda2/automation/ProToolsTrackReorder.h>
+#include <Quenda2/automation/reorder/ProToolsTrackReorder.h>
 
 #include <SystemKit/accessibility/Names.h>
 #include <SystemKit/accessibility/TreeBackend.h>

@@ -5,9 +5,9 @@
 #include "tests/sim/MenuFixtures.h"
 #include "tests/sim/ProToolsWorld.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/ProToolsMenuWindows.h>
-#include <Quenda2/automation/ProToolsTrackReorder.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/reorder/ProToolsTrackReorder.h>
+#include <Quenda2/automation/windows/ProToolsMenuWindows.h>
 
 #include <SystemKit/accessibility/Names.h>
 #include <SystemKit/events/KeyEvent.h>

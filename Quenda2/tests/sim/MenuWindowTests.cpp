@@ -5,11 +5,11 @@
 #include "tests/sim/MenuFixtures.h"
 #include "tests/sim/ProToolsWorld.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/ProToolsAXReaders.h>
-#include <Quenda2/automation/ProToolsMenuWindows.h>
-#include <Quenda2/automation/ProToolsTrackReorder.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/reorder/ProToolsTrackReorder.h>
+#include <Quenda2/automation/windows/ProToolsAXReaders.h>
+#include <Quenda2/automation/windows/ProToolsMenuWindows.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <VeltoProToolsKit/tests/fakes/FakePTSLClient.h>
 

@@ -5,9 +5,9 @@
 #include "tests/sim/ProToolsWorld.h"
 #include "tests/sim/RunToCompletion.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/ProToolsAudioSuiteNormalize.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/tracks/ProToolsAudioSuiteNormalize.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/audio/AudioFiles.h>
 #include <ProToolsSimulator/model/Session.h>

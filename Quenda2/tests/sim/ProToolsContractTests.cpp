@@ -4,12 +4,12 @@
 
 #include "tests/sim/ProToolsWorld.h"
 
-#include <Quenda2/automation/AXElementSearch.h>
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/ProToolsAX.h>
-#include <Quenda2/automation/ProToolsAXDialogs.h>
-#include <Quenda2/automation/ProToolsAXReaders.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/accessibility/AXElementSearch.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/accessibility/ProToolsAX.h>
+#include <Quenda2/automation/windows/ProToolsAXDialogs.h>
+#include <Quenda2/automation/windows/ProToolsAXReaders.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 #include <Quenda2/routing/ProToolsPalette.h>
 
 #include <ProToolsSimulator/model/IOSetup.h>

@@ -5,8 +5,8 @@
 
 #include <SystemKit/network/PortProbe.h>
 
-#include <Quenda2/automation/ProToolsAXDialogs.h>
-#include <Quenda2/automation/ProToolsAppIdentity.h>
+#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
+#include <Quenda2/automation/windows/ProToolsAXDialogs.h>
 #include <Quenda2/platform/SystemInfo.h>
 
 #include <TestSupport/Async.h>

@@ -8,7 +8,7 @@
 
 #include "tests/sim/AutomationTestSupport.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
 
 #include <VeltoProToolsKit/client/GRPCPTSLClient.h>
 #include <VeltoProToolsKit/transport/GRPCChannelPTSLTransport.h>

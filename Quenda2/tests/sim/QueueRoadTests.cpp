@@ -6,7 +6,7 @@
 #include "tests/sim/QueueRoadWorld.h"
 
 #include <ProToolsSimulator/host/Commands.h>
-#include <Quenda2/automation/ProToolsAppIdentity.h>
+#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 
 #include <SystemKit/logging/Logger.h>
 

@@ -12,7 +12,7 @@
 
 #include <Quenda2/automation/DAWAutomation.h>
 #include <Quenda2/automation/ProToolsAutomation.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 #include <Quenda2/queue/QueueManager.h>
 #include <Quenda2/queue/SessionQueueJobRunner.h>
 #include <Quenda2/session/BackgroundPersister.h>

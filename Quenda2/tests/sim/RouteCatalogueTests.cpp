@@ -1,9 +1,9 @@
 #include "tests/sim/ProToolsWorld.h"
 #include "tests/support/RouteFields.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/ProToolsRouteDiscovery.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/model/IOSetup.h>
 #include <ProToolsSimulator/ui/IOSetupWindow.h>

@@ -4,11 +4,11 @@
 #include "tests/sim/AutomationStage.h"
 #include "tests/sim/ProToolsWorld.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/automation/ProToolsAutomation.h>
-#include <Quenda2/automation/ProToolsRouteDiscovery.h>
-#include <Quenda2/automation/ProToolsRouting.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/routing/ProToolsRouting.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/model/IOSetup.h>
 #include <ProToolsSimulator/ui/IOSetupWindow.h>

@@ -5,9 +5,9 @@
 #include "tests/sim/ProToolsWorld.h"
 #include "tests/sim/WindowFixtures.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/ProToolsRouting.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/routing/ProToolsRouting.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 #include <Quenda2/model/CoreError.h>
 
 #include <ProToolsSimulator/ui/EditWindowSwitches.h>

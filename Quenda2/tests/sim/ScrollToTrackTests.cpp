@@ -3,8 +3,8 @@
 
 #include "tests/sim/ProToolsWorld.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 #include <Quenda2/model/CoreError.h>
 
 #include <ProToolsSimulator/ui/Notices.h>

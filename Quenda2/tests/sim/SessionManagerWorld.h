@@ -7,8 +7,8 @@
 
 #include "tests/sim/ProToolsWorld.h"
 
-#include <Quenda2/automation/ProToolsAXDialogs.h>
-#include <Quenda2/automation/ProToolsAppIdentity.h>
+#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
+#include <Quenda2/automation/windows/ProToolsAXDialogs.h>
 #include <Quenda2/session/SessionManager.h>
 
 #include <VeltoProToolsKit/session/PTSLSessionInfoRepository.h>

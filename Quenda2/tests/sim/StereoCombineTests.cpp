@@ -1,8 +1,8 @@
 #include "tests/sim/ProToolsWorld.h"
 #include "tests/sim/RunToCompletion.h"
 
-#include <Quenda2/automation/ProToolsStereoCombine.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/tracks/ProToolsStereoCombine.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/host/Commands.h>
 

@@ -4,8 +4,8 @@
 #include "tests/sim/ProToolsWorld.h"
 #include "tests/sim/RunToCompletion.h"
 
-#include <Quenda2/automation/ProToolsStripSilence.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/tracks/ProToolsStripSilence.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/audio/AudioFiles.h>
 #include <ProToolsSimulator/ui/StripSilenceWindow.h>

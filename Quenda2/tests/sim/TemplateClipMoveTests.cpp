@@ -5,7 +5,7 @@
 
 #include "tests/sim/TemplateMatcherSimFixture.h"
 
-#include <Quenda2/automation/ProToolsAXDialogs.h>
+#include <Quenda2/automation/windows/ProToolsAXDialogs.h>
 
 #include <ProToolsSimulator/host/Commands.h>
 #include <ProToolsSimulator/ui/TrackWidthMenu.h>

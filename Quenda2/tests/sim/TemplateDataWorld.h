@@ -8,10 +8,10 @@
 #include "tests/sim/AutomationStage.h"
 #include "tests/sim/TrackMoveWorld.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/automation/ProToolsAutomation.h>
-#include <Quenda2/automation/ProToolsRouteDiscovery.h>
-#include <Quenda2/automation/ProToolsRouting.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/routing/ProToolsRouting.h>
 #include <Quenda2/model/CoreError.h>
 
 #include <ProToolsSimulator/model/SessionFile.h>

@@ -16,8 +16,8 @@
 
 #include "tests/sim/ProToolsWorld.h"
 
-#include <Quenda2/automation/ProToolsTemplateTrackMatcher.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/templates/ProToolsTemplateTrackMatcher.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/model/Session.h>
 #include <ProToolsSimulator/model/Track.h>

@@ -7,12 +7,12 @@
 #include "tests/sim/SessionManagerWorld.h"
 #include "tests/support/RouteFields.h"
 
-#include <Quenda2/automation/MacDAWDetection.h>
-#include <Quenda2/automation/ProToolsRouteDiscovery.h>
-#include <Quenda2/automation/ProToolsTemplateReader.h>
-#include <Quenda2/automation/ProToolsTemplateStaging.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
-#include <Quenda2/automation/TemplateFileService.h>
+#include <Quenda2/automation/accessibility/MacDAWDetection.h>
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/templates/ProToolsTemplateReader.h>
+#include <Quenda2/automation/templates/ProToolsTemplateStaging.h>
+#include <Quenda2/automation/templates/TemplateFileService.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/model/SessionFile.h>
 

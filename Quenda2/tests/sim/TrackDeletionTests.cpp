@@ -6,8 +6,8 @@
 #include "tests/sim/ProToolsWorld.h"
 #include "tests/sim/RunToCompletion.h"
 
-#include <Quenda2/automation/ProToolsTrackDeletion.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/tracks/ProToolsTrackDeletion.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
 #include <VeltoProToolsKit/tests/fakes/FakePTSLClient.h>

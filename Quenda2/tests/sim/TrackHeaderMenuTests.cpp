@@ -6,10 +6,10 @@
 #include "tests/sim/MenuFixtures.h"
 #include "tests/sim/ProToolsWorld.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/ProToolsTrackPreset.h>
-#include <Quenda2/automation/ProToolsTrackPresetRecall.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/tracks/ProToolsTrackPreset.h>
+#include <Quenda2/automation/tracks/ProToolsTrackPresetRecall.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 #include <Quenda2/model/CoreError.h>
 
 #include <VeltoProToolsKit/tests/fakes/FakePTSLClient.h>

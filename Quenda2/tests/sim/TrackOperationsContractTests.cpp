@@ -5,11 +5,11 @@
 
 #include "tests/sim/ProToolsWorld.h"
 
-#include <Quenda2/automation/AXElementSearch.h>
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/ProToolsAX.h>
-#include <Quenda2/automation/ProToolsAXDialogs.h>
-#include <Quenda2/automation/ProToolsAXReaders.h>
+#include <Quenda2/automation/accessibility/AXElementSearch.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/accessibility/ProToolsAX.h>
+#include <Quenda2/automation/windows/ProToolsAXDialogs.h>
+#include <Quenda2/automation/windows/ProToolsAXReaders.h>
 
 #include <ProToolsSimulator/audio/AudioFiles.h>
 #include <ProToolsSimulator/model/Track.h>

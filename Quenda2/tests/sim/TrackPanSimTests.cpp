@@ -6,7 +6,7 @@
 #include "tests/sim/ProToolsWorld.h"
 
 #include <Quenda2/automation/ProToolsAutomation.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/model/Session.h>
 #include <ProToolsSimulator/model/Track.h>

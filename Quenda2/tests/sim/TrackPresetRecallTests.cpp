@@ -7,9 +7,9 @@
 #include "tests/sim/AutomationTestSupport.h"
 #include "tests/sim/ProToolsWorld.h"
 
-#include <Quenda2/automation/ProToolsTrackPreset.h>
-#include <Quenda2/automation/ProToolsTrackPresetRecall.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/tracks/ProToolsTrackPreset.h>
+#include <Quenda2/automation/tracks/ProToolsTrackPresetRecall.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 #include <Quenda2/model/CoreError.h>
 
 #include <ProToolsSimulator/model/Session.h>

@@ -1,9 +1,9 @@
 #include "tests/sim/ProToolsWorld.h"
 #include "tests/sim/WindowFixtures.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
-#include <Quenda2/automation/ProToolsAXDialogs.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/windows/ProToolsAXDialogs.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/ui/EditWindowSwitches.h>
 #include <ProToolsSimulator/ui/Notices.h>

@@ -7,10 +7,10 @@
 #include "../AutomationObjectFixture.h"
 #include "../ExportFixture.h"
 
-#include <Quenda2/automation/AXUIAutomator.h>
 #include <Quenda2/automation/ProToolsAutomation.h>
-#include <Quenda2/automation/ProToolsRouting.h>
-#include <Quenda2/automation/ProToolsWindowOps.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/routing/ProToolsRouting.h>
+#include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <VeltoProToolsKit/tests/fakes/FakePTSLClient.h>
 

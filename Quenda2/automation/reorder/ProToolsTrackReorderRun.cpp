@@ -1,0 +1,276 @@
+// Folder placement and the reorder to the editor's order: the two entries of the track moves.
+// Both judge their moves only by the track list Pro Tools reports afterwards and hand back what
+// they could not do as sentences for the job's outcome.
+
+#include <Quenda2/automation/reorder/ProToolsTrackReorder.h>
+
+#include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
+#include <Quenda2/automation/tracks/ProToolsTrackDeletion.h>
+
+#include <SystemKit/text/Text.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+namespace quenda {
+
+namespace {
+
+using sk::log::pub;
+
+constexpr std::string_view placementLabel = "Folder placement";
+constexpr std::string_view orderLabel = "Track order";
+
+long long wholeMilliseconds(sk::MonotonicInstant start, sk::MonotonicInstant end)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count();
+}
+
+std::string curlyQuoted(const std::string& name)
+{
+    return "\u201C" + name + "\u201D";
+}
+
+// The session's tracks, none when Pro Tools did not answer.
+QCoro::Task<std::optional<std::vector<ptk::Track>>> readTracks(ptk::PTSLClient& ptsl)
+{
+    try {
+        std::vector<ptk::Track> tracks = co_await ptsl.trackList();
+        co_return tracks;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+bool isFolder(const ptk::Track& track)
+{
+    return track.type == ptk::TrackType::basicFolder || track.type == ptk::TrackType::routingFolder;
+}
+
+// A leftover anchor folder may go only when deleting it takes nothing else with it: every track
+// of that name is a folder, and no track sits inside one. Anything else may be the user's own.
+enum class Leftover { none, emptyFolder, occupied };
+
+Leftover leftoverAnchor(const std::vector<ptk::Track>& tracks)
+{
+    const std::string anchor(ProToolsTrackReorder::anchorFolderName);
+    bool found = false;
+    for (const ptk::Track& track : tracks) {
+        if (track.parent == anchor) {
+            return Leftover::occupied;
+        }
+        if (track.name == anchor) {
+            if (!isFolder(track)) {
+                return Leftover::occupied;
+            }
+            found = true;
+        }
+    }
+    return found ? Leftover::emptyFolder : Leftover::none;
+}
+
+std::string whereItIs(const ProToolsTrackReorder::FolderMap& map, const std::string& name)
+{
+    const auto found = map.find(name);
+    if (found == map.end()) {
+        return "missing";
+    }
+    return found->second.empty() ? "top level" : found->second;
+}
+
+} // namespace
+
+QCoro::Task<std::vector<std::string>> ProToolsTrackReorder::placeInFolders(std::vector<std::string> group,
+                                                                           std::string folder)
+{
+    if (group.empty()) {
+        co_return std::vector<std::string>{};
+    }
+    const std::string listed = sk::text::joined(group, " | ");
+
+    const std::optional<std::vector<ptk::Track>> tracks = co_await readTracks(ptsl_);
+    if (!tracks) {
+        automationLogger().error("place: couldn't read the track list — not moving [", pub(listed), "] into '",
+                                 pub(folder), "'");
+        co_return std::vector<std::string>{"Folder placement not applied — Pro Tools didn't report its tracks"};
+    }
+
+    if (std::optional<std::string> refusal = co_await dialogGuard(std::string(placementLabel))) {
+        co_return std::vector<std::string>{std::move(*refusal)};
+    }
+
+    automationLogger().notice("place: moving [", pub(listed), "] into '", pub(folder), "'");
+    const sk::MonotonicInstant start = clock_.monotonicNow();
+
+    // The gesture's scroll keys differ when the lead is the session's first track.
+    const bool leadIsFirst = !tracks->empty() && tracks->front().name == group.front();
+    co_await moveViaTrackMenu(group, group.front(), leadIsFirst, folder);
+
+    const std::optional<FolderMap> landed = co_await waitUntilInside(group, group, folder);
+    if (!landed) {
+        automationLogger().error("place: couldn't read the track list after the move into '", pub(folder), "'");
+        co_return std::vector<std::string>{"Folder placement — couldn't verify " + curlyQuoted(folder)};
+    }
+
+    std::vector<std::string> strays;
+    for (const std::string& name : group) {
+        const auto found = landed->find(name);
+        if (found == landed->end() || found->second != folder) {
+            strays.push_back(name);
+        }
+    }
+    if (strays.empty()) {
+        automationLogger().notice("place: [", pub(listed), "] now inside '", pub(folder), "' in ",
+                                  pub(wholeMilliseconds(start, clock_.monotonicNow())), "ms");
+        co_return std::vector<std::string>{};
+    }
+
+    std::vector<std::string> descriptions;
+    std::vector<std::string> warnings;
+    for (const std::string& name : strays) {
+        descriptions.push_back(name + "→" + whereItIs(*landed, name));
+        warnings.push_back("Folder — " + name + " not placed in " + curlyQuoted(folder));
+    }
+    automationLogger().error("place: ", pub(static_cast<long>(strays.size())), " of ",
+                             pub(static_cast<long>(group.size())), " track(s) did not land in '", pub(folder), "' [",
+                             pub(sk::text::joined(descriptions, " | ")), "]");
+    co_return warnings;
+}
+
+QCoro::Task<std::vector<std::string>> ProToolsTrackReorder::reorderToEditorOrder(std::vector<std::string> desired)
+{
+    if (desired.size() < 2) {
+        co_return std::vector<std::string>{};
+    }
+
+    std::optional<std::vector<ptk::Track>> firstRead = co_await readTracks(ptsl_);
+    if (!firstRead) {
+        automationLogger().error("reorder: couldn't read the track list — leaving the session alone");
+        co_return std::vector<std::string>{"Track order not applied — Pro Tools didn't report its tracks"};
+    }
+    std::vector<ptk::Track> tracks = std::move(*firstRead);
+
+    // An anchor folder left by an earlier run would be confused with the one each move makes.
+    // Only an empty one is ours to delete: deleting a folder can delete its members, and a run
+    // that could not get tracks out of it leaves it on purpose holding them.
+    const std::string anchor(anchorFolderName);
+    switch (leftoverAnchor(tracks)) {
+    case Leftover::none:
+        break;
+    case Leftover::occupied:
+        automationLogger().error("reorder: a track named '", pub(anchor),
+                                 "' is in the session and isn't an empty folder — leaving the session alone");
+        co_return std::vector<std::string>{"Track order not applied — a track named \u201CvMove\u201D is in the "
+                                           "session and isn't an empty folder: move its tracks out or rename it, "
+                                           "then try again"};
+    case Leftover::emptyFolder: {
+        automationLogger().notice("reorder: deleting a leftover '", pub(anchor), "' folder from a previous run");
+        ProToolsTrackDeletion deletion(ptsl_, windowOps_, sleeper_, workspace_);
+        try {
+            std::vector<std::string> names(1, anchor);
+            co_await deletion.deleteTracks(std::move(names));
+        } catch (...) {
+            // The next read shows whether it went.
+        }
+        if (std::optional<std::vector<ptk::Track>> reread = co_await readTracks(ptsl_)) {
+            tracks = std::move(*reread);
+        }
+        break;
+    }
+    }
+
+    std::vector<TrackReorderPlan::Container> plan = containersOutOfOrder(tracks, desired);
+    if (plan.empty()) {
+        automationLogger().notice("reorder: Pro Tools already matches the editor's order");
+        co_return std::vector<std::string>{};
+    }
+
+    if (std::optional<std::string> refusal = co_await dialogGuard(std::string(orderLabel))) {
+        co_return std::vector<std::string>{std::move(*refusal)};
+    }
+
+    const sk::MonotonicInstant start = clock_.monotonicNow();
+    std::set<std::string> presentAtStart;
+    std::map<std::string, std::string> folderAtStart;
+    for (const ptk::Track& track : tracks) {
+        presentAtStart.insert(track.name);
+        folderAtStart.emplace(track.name, track.parent); // the first of a name gives its folder
+    }
+    std::vector<std::string> sessionNames = ptk::names(tracks);
+    std::int64_t moves = 0;
+
+    const auto pass = [&]() -> QCoro::Task<void> {
+        for (const TrackReorderPlan::Container& container : plan) {
+            moves += co_await moveContainer(container.folder, container.current, container.desired, sessionNames);
+        }
+    };
+    const auto replan = [&]() -> QCoro::Task<void> {
+        if (std::optional<std::vector<ptk::Track>> reread = co_await readTracks(ptsl_)) {
+            tracks = std::move(*reread);
+        }
+        plan = containersOutOfOrder(tracks, desired);
+    };
+
+    co_await pass();
+    co_await replan();
+    if (!plan.empty()) {
+        automationLogger().notice("reorder: order still wrong in ", pub(static_cast<long>(plan.size())),
+                                  " container(s) after the first pass — retrying once");
+        sessionNames = ptk::names(tracks);
+        co_await pass();
+        co_await replan();
+    }
+
+    std::vector<std::string> messages;
+    const std::set<std::string> wanted(desired.begin(), desired.end());
+    const std::vector<std::string> namesNow = ptk::names(tracks);
+    const std::set<std::string> presentNow(namesNow.begin(), namesNow.end());
+
+    std::vector<std::string> missing; // sorted: taken from an ordered set
+    for (const std::string& name : presentAtStart) {
+        if (wanted.contains(name) && !presentNow.contains(name)) {
+            missing.push_back(name);
+        }
+    }
+    if (!missing.empty()) {
+        automationLogger().error("reorder: ", pub(static_cast<long>(missing.size())),
+                                 " track(s) are GONE from the session after the reorder [",
+                                 pub(sk::text::joined(missing, " | ")), "]");
+        messages.push_back("Track(s) missing from Pro Tools after the reorder — " + sk::text::joined(missing, ", "));
+    }
+
+    std::vector<std::string> moved;
+    for (const ptk::Track& track : tracks) {
+        if (!wanted.contains(track.name)) {
+            continue;
+        }
+        const auto before = folderAtStart.find(track.name);
+        if (before != folderAtStart.end() && before->second != track.parent) {
+            moved.push_back(track.name + " → " + (track.parent.empty() ? std::string("top level") : track.parent));
+        }
+    }
+    if (!moved.empty()) {
+        automationLogger().error("reorder: ", pub(static_cast<long>(moved.size())),
+                                 " track(s) changed folder during the reorder [", pub(sk::text::joined(moved, " | ")),
+                                 "]");
+        messages.push_back("Track(s) moved to the wrong folder by the reorder — " + sk::text::joined(moved, ", "));
+    }
+
+    if (!plan.empty()) {
+        automationLogger().error("reorder: order still wrong after the retry — current=[",
+                                 pub(sk::text::joined(namesNow, " | ")), "]");
+        messages.push_back("Track order in Pro Tools doesn't match the editor");
+    } else {
+        automationLogger().notice("reorder: Pro Tools now matches the editor's order — ", pub(moves), " move(s) in ",
+                                  pub(wholeMilliseconds(start, clock_.monotonicNow())), "ms");
+    }
+
+    if (ProToolsAppIdentity::canReactivateApp()) {
+        workspace_.activate(workspace_.currentApplication());
+    }
+    co_return messages;
+}
+
+} // namespace quenda

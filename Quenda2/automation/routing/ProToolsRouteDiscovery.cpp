@@ -1,0 +1,45 @@
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
+
+#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace quenda {
+
+ProToolsRouteDiscovery::ProToolsRouteDiscovery(DAWWindowOps& windowOps, sk::Sleeper& sleeper, const sk::Clock& clock,
+                                               sk::Workspace& workspace, sk::BundleInfo info)
+    : windowOps_(windowOps)
+    , sleeper_(sleeper)
+    , clock_(clock)
+    , workspace_(workspace)
+    , info_(std::move(info))
+    , reader_("io-setup-reader", sk::Actor::Priority::normal, sk::Actor::Pacing::workInProgress)
+{
+}
+
+ProToolsRouteDiscovery::~ProToolsRouteDiscovery() = default;
+
+bool ProToolsRouteDiscovery::proToolsIsFrontmost()
+{
+    const std::optional<sk::RunningApplication> front = workspace_.frontmostApplication();
+    return front && ProToolsAppIdentity::isKnownBundleIdentifier(front->bundleIdentifier);
+}
+
+void ProToolsRouteDiscovery::bringThisApplicationBack()
+{
+    if (proToolsIsFrontmost() && ProToolsAppIdentity::canReactivateApp(info_)) {
+        workspace_.activate(workspace_.currentApplication());
+    }
+}
+
+QCoro::Task<DiscoveredRoutes> ProToolsRouteDiscovery::discoverBuses(std::stop_token stop)
+{
+    DiscoveredRoutes all = co_await discoverAllRoutes(std::move(stop));
+    std::erase_if(all.routes,
+                  [](const RouteOutput& route) { return route.type && *route.type != RouteOutputType::bus; });
+    co_return all;
+}
+
+} // namespace quenda

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <Quenda2/automation/windows/DAWWindowOps.h>
+#include <Quenda2/model/StereoTrackPair.h>
+
+#include <VeltoProToolsKit/client/PTSLClient.h>
+#include <VeltoProToolsKit/model/SessionImport.h>
+#include <VeltoProToolsKit/model/Track.h>
+
+#include <SystemKit/files/FileURL.h>
+#include <SystemKit/time/Sleeper.h>
+#include <SystemKit/workspace/Workspace.h>
+
+#include <QCoro/QCoroTask>
+
+#include <cstddef>
+#include <map>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace quenda {
+
+// Mono left/right track pairs: found by their names, their source files interleaved for the
+// editor, and folded into stereo tracks in Pro Tools. Main thread.
+class ProToolsStereoCombine {
+public:
+    struct FileURLOrder {
+        bool operator()(const sk::FileURL& a, const sk::FileURL& b) const { return a.native() < b.native(); }
+    };
+    struct CombineResult {
+        std::vector<StereoTrackPair> merged;
+        std::vector<std::string> notes;
+    };
+    struct SessionPairs {
+        std::vector<ptk::SessionTrackImport> tracks;
+        std::vector<StereoTrackPair> pairs;
+        std::map<sk::FileURL, sk::FileURL, FileURLOrder> originals; // merged file -> the left source it replaces
+    };
+    struct CollapsedTracks {
+        std::vector<ptk::SessionTrackImport> tracks;
+        std::vector<StereoTrackPair> pairs;
+    };
+    // Stereo name -> (left source file -> merged file).
+    using MergedByBase = std::map<std::string, std::map<sk::FileURL, sk::FileURL, FileURLOrder>>;
+
+    ProToolsStereoCombine(ptk::PTSLClient& ptsl, DAWWindowOps& windowOps, sk::Sleeper& sleeper = sk::systemSleeper(),
+                          sk::Workspace& workspace = sk::Workspace::shared());
+
+    // --- Folding pairs in Pro Tools ---
+    // Never throws; a stop ends it early with what it has.
+    QCoro::Task<CombineResult> combine(std::vector<StereoTrackPair> pairs, std::vector<ptk::Track> tracks,
+                                       std::stop_token stop = {});
+    // Folds one pair; the notes of a merge that succeeded with a warning. Throws the failed step's error.
+    QCoro::Task<std::vector<std::string>> mergePair(StereoTrackPair pair);
+
+    // --- Finding pairs (no Pro Tools needed) ---
+    static std::vector<StereoTrackPair> detectPairs(const std::vector<std::string>& names);
+    static QCoro::Task<SessionPairs> detectPairsInSession(std::vector<ptk::SessionTrackImport> tracks, bool interleave);
+    static CollapsedTracks collapsePairs(const std::vector<ptk::SessionTrackImport>& tracks,
+                                         const MergedByBase& mergedByBase, bool interleave);
+    static std::vector<std::string> memberNames(const std::string& name, const std::vector<StereoTrackPair>& pairs);
+    // The most file merges at one time: 2 below 4 processors, else half of them.
+    static std::size_t mergeConcurrency();
+
+private:
+    ptk::PTSLClient& ptsl_;
+    DAWWindowOps& windowOps_;
+    sk::Sleeper& sleeper_;
+    sk::Workspace& workspace_;
+};
+
+} // namespace quenda

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <Quenda2/automation/windows/DAWWindowOps.h>
+
+#include <VeltoProToolsKit/client/PTSLClient.h>
+
+#include <SystemKit/accessibility/Element.h>
+#include <SystemKit/time/Sleeper.h>
+#include <SystemKit/workspace/Workspace.h>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenda {
+
+// Deletes tracks by name: PTSL's DeleteTracks from Pro Tools 2025.10, else per track through the
+// Track menu, the track emptied of its clips first and the track list checked until it is gone.
+// Main thread; built by its callers for each use.
+class ProToolsTrackDeletion {
+public:
+    ProToolsTrackDeletion(ptk::PTSLClient& ptsl, DAWWindowOps& windowOps, sk::Sleeper& sleeper = sk::systemSleeper(),
+                          sk::Workspace& workspace = sk::Workspace::shared());
+
+    // Deletes the tracks with exactly these names (empty names dropped). Throws the client's
+    // error on the PTSL path, PTSLError::commandFailed on the legacy path. With `keepClipboard`
+    // the legacy path cuts nothing: it deletes the tracks whole, so that clips a caller could not
+    // put back stay on Pro Tools' clipboard.
+    QCoro::Task<void> deleteTracks(std::vector<std::string> names, bool keepClipboard = false);
+
+    // Steps a slider by its increment and decrement actions towards `target`; the value it ends
+    // on, none when it reported no number at the start.
+    static std::optional<int> stepSlider(const sk::ax::Element& slider, int target);
+
+private:
+    // Whole timeline (samples 0 to 2147483647) on this one track.
+    QCoro::Task<void> selectWholeTrack(const std::string& name);
+    // Cuts the track's clips to the clipboard; true when the Cut went through. Never throws.
+    QCoro::Task<bool> clearTrackClips(const std::string& name);
+    // Track ▸ Delete until the track list no longer has the name, three attempts. Never throws.
+    QCoro::Task<bool> deleteWithRetries(const std::string& name);
+    // Pastes the clipboard back where clearTrackClips cut it from. Never throws.
+    QCoro::Task<bool> pasteClipsBack(const std::string& name);
+
+    ptk::PTSLClient& ptsl_;
+    DAWWindowOps& windowOps_;
+    sk::Sleeper& sleeper_;
+    sk::Workspace& workspace_;
+};
+
+} // namespace quenda

@@ -1,0 +1,160 @@
+#include <Quenda2/automation/tracks/ProToolsTrackPreset.h>
+
+#include <SystemKit/text/FileNameOrder.h>
+#include <SystemKit/text/Text.h>
+
+#include <QDir>
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <utility>
+
+namespace quenda {
+
+namespace {
+
+constexpr const char* presetsRelativePath = "Documents/Pro Tools/Track Presets";
+constexpr const char* defaultFolderName = "Avid";
+constexpr const char* presetExtension = "ptxp";
+
+std::mutex homeMutex;
+std::optional<std::filesystem::path>& homeOverride()
+{
+    static std::optional<std::filesystem::path> home;
+    return home;
+}
+
+const std::filesystem::path& userHomeFolder()
+{
+    static const std::filesystem::path home = std::filesystem::path(QDir::homePath().toStdString());
+    return home;
+}
+
+std::filesystem::path homeFolder()
+{
+    const std::lock_guard lock(homeMutex);
+    return homeOverride() ? *homeOverride() : userHomeFolder();
+}
+
+bool isHidden(const std::filesystem::path& path)
+{
+    const std::string name = path.filename().string();
+    return !name.empty() && name.front() == '.';
+}
+
+bool hasPresetExtension(const std::filesystem::path& path)
+{
+    std::string extension = path.extension().string();
+    if (extension.empty()) {
+        return false;
+    }
+    return sk::text::lowercased(extension.substr(1)) == presetExtension;
+}
+
+bool sameOrder(std::string_view a, std::string_view b)
+{
+    return !sk::text::localizedStandardLess(a, b) && !sk::text::localizedStandardLess(b, a);
+}
+
+std::optional<std::string> folderBelow(const std::vector<std::string>& root, const std::filesystem::path& file)
+{
+    const std::vector<std::string> containing = standardisedComponents(file.parent_path());
+    if (root.size() >= containing.size() || !std::equal(root.begin(), root.end(), containing.begin())) {
+        return std::nullopt;
+    }
+    return sk::text::joined(
+        std::vector<std::string>(containing.begin() + static_cast<long>(root.size()), containing.end()), "/");
+}
+
+} // namespace
+
+std::vector<std::string> standardisedComponents(const std::filesystem::path& path)
+{
+    std::vector<std::string> components;
+    for (const std::filesystem::path& part : path.lexically_normal()) {
+        std::string text = part.string();
+        if (text.empty() || text == ".") {
+            continue;
+        }
+        components.push_back(std::move(text));
+    }
+    return components;
+}
+
+sk::FileURL ProToolsTrackPreset::presetsRoot()
+{
+    return sk::FileURL(homeFolder() / presetsRelativePath);
+}
+
+sk::FileURL ProToolsTrackPreset::defaultFolder()
+{
+    return sk::FileURL(presetsRoot().path() / defaultFolderName);
+}
+
+std::optional<std::filesystem::path> ProToolsTrackPreset::setHomeFolder(std::optional<std::filesystem::path> home)
+{
+    const std::lock_guard lock(homeMutex);
+    if (home && home->empty()) {
+        home.reset();
+    }
+    return std::exchange(homeOverride(), std::move(home));
+}
+
+sk::FileURL ProToolsTrackPreset::catalogue(const std::optional<std::string>& customPath)
+{
+    if (customPath) {
+        return sk::FileURL(*customPath);
+    }
+    return defaultFolder();
+}
+
+std::vector<ProToolsTrackPreset> ProToolsTrackPreset::scanFolder(const sk::FileURL& folder)
+{
+    namespace fs = std::filesystem;
+    std::vector<ProToolsTrackPreset> found;
+    std::error_code error;
+    fs::recursive_directory_iterator walk(folder.path(), fs::directory_options::skip_permission_denied, error);
+    if (error) {
+        return found;
+    }
+    const std::vector<std::string> root = standardisedComponents(folder.path());
+    // Unreadable folders are skipped (skip_permission_denied); an increment that fails anyway ends
+    // the walk with what was found so far.
+    const fs::recursive_directory_iterator end;
+    while (!error && walk != end) {
+        const fs::path& path = walk->path();
+        if (isHidden(path)) {
+            walk.disable_recursion_pending();
+        } else if (hasPresetExtension(path)) {
+            found.push_back({path.stem().string(), folderBelow(root, path)});
+        }
+        walk.increment(error);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const ProToolsTrackPreset& a, const ProToolsTrackPreset& b) {
+        const std::string folderA = a.folder.value_or("");
+        const std::string folderB = b.folder.value_or("");
+        if (!sameOrder(folderA, folderB)) {
+            return sk::text::localizedStandardLess(folderA, folderB);
+        }
+        return sk::text::localizedStandardLess(a.name, b.name);
+    });
+    std::set<std::string> kept;
+    std::vector<ProToolsTrackPreset> unique;
+    for (ProToolsTrackPreset& preset : found) {
+        if (kept.insert(sk::text::lowercased(preset.name)).second) {
+            unique.push_back(std::move(preset));
+        }
+    }
+    return unique;
+}
+
+} // namespace quenda
+
+std::size_t std::hash<quenda::ProToolsTrackPreset>::operator()(const quenda::ProToolsTrackPreset& preset) const noexcept
+{
+    const std::size_t name = std::hash<std::string>{}(preset.name);
+    const std::size_t folder = preset.folder ? std::hash<std::string>{}(*preset.folder) : 0x9e3779b9U;
+    return name ^ (folder + 0x9e3779b9U + (name << 6) + (name >> 2));
+}

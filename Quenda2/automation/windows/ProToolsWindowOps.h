@@ -1,0 +1,93 @@
+#pragma once
+
+#include <Quenda2/automation/windows/DAWWindowOps.h>
+
+#include <SystemKit/accessibility/Element.h>
+#include <SystemKit/time/Sleeper.h>
+#include <SystemKit/workspace/Workspace.h>
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace quenda {
+
+// The one DAWWindowOps: Pro Tools driven through its menus, windows and keys. One instance for
+// the life of the process, on the main thread (mainCounterText reads off it, under its own lock).
+class ProToolsWindowOps final : public DAWWindowOps {
+public:
+    // The number of columns of the palette grid Pro Tools shows.
+    using PaletteColumns = std::function<int()>;
+
+    // Waits on `sleeper`, asks `workspace` which application is in front; `paletteColumns`
+    // defaults to the built-in palette's 23.
+    explicit ProToolsWindowOps(sk::Sleeper& sleeper = sk::systemSleeper(),
+                               sk::Workspace& workspace = sk::Workspace::shared(), PaletteColumns paletteColumns = {});
+    ~ProToolsWindowOps() override;
+    ProToolsWindowOps(const ProToolsWindowOps&) = delete;
+    ProToolsWindowOps& operator=(const ProToolsWindowOps&) = delete;
+
+    // DAWWindowOps
+    QCoro::Task<std::optional<sk::ax::Element>> waitForMenuBarPoll(int timeoutMs, int pollMs,
+                                                                   std::stop_token stop = {}) override;
+    QCoro::Task<void> awaitQuiescence(int budgetMs, std::stop_token stop = {}) override;
+    QCoro::Task<bool> ensureEditWindowFrontmost(std::stop_token stop = {}) override;
+    QCoro::Task<std::vector<sk::ax::Element>> minimiseCoveringWindows(double x, double y) override;
+    QCoro::Task<void> restoreMinimisedWindows(std::vector<sk::ax::Element> windows) override;
+    QCoro::Task<void> disableIndexView(std::stop_token stop = {}) override;
+    QCoro::Task<void> setIOView(std::stop_token stop = {}) override;
+    QCoro::Task<std::optional<std::string>> mainCounterText() override;
+    QCoro::Task<void> goToTrack(std::string name, std::stop_token stop = {}) override;
+    bool dismissScrollToTrackDialog() override;
+    std::optional<sk::ax::Element> routingPopUp(const std::string& name, std::stop_token stop = {}) override;
+    QCoro::Task<bool> scrollIntoView(bool reverse, std::stop_token stop = {}) override;
+    QCoro::Task<bool> deleteSelectedTrack(std::stop_token stop = {}) override;
+    std::optional<std::vector<sk::ax::Element>> trackGroup(const std::string& name, std::stop_token stop = {}) override;
+    QCoro::Task<std::optional<sk::ax::Element>> openColorPalette(std::stop_token stop = {}) override;
+    QCoro::Task<bool> colorSelection(int row, int column, PaletteApplyTarget target,
+                                     std::stop_token stop = {}) override;
+    QCoro::Task<bool> colorSelectionNone(PaletteApplyTarget target, std::stop_token stop = {}) override;
+    QCoro::Task<bool> closeColorPalette(std::stop_token stop = {}) override;
+
+    // The Main Counter's text, from the kept field or, once it stops answering, a field found
+    // afresh. Main thread (it asks the workspace for Pro Tools); mainCounterText does the same
+    // reads on a worker. One call at a time holds the kept field.
+    std::optional<std::string> readMainCounter();
+    void invalidateRoutingPopUpCache();
+
+    // --- Scroll to Track's inner steps ---
+    std::optional<sk::ax::Element> scrollToTrackDialog();
+    bool isScrollToTrackDialog(const sk::ax::Element& window);
+    bool scrollToTrackDialogIsFront();
+    // `stop` ends their pauses early, as it does goToTrack's own.
+    QCoro::Task<void> closeKeyboardNotices(sk::ax::Element application, std::string name, std::stop_token stop = {});
+    QCoro::Task<bool> confirmScrollToTrackDialog(sk::ax::Element dialog, std::string name, std::string label,
+                                                 std::stop_token stop = {});
+
+    // --- Color Palette's inner steps ---
+    QCoro::Task<bool> alignApplyToPopUp(PaletteApplyTarget target, sk::ax::Element window, std::stop_token stop = {});
+    bool clickPaletteCell(const sk::ax::Element& window, int row, int column, std::stop_token stop = {});
+
+private:
+    // Pro Tools' application element, looked up afresh; none when it does not run.
+    std::optional<sk::ax::Element> proToolsApplication();
+    // Whether the frontmost application is one of the two Pro Tools editions.
+    bool proToolsIsFrontmost();
+
+    sk::Sleeper& sleeper_;
+    sk::Workspace& workspace_;
+    PaletteColumns paletteColumns_;
+
+    bool indexViewDisabledThisSession_ = false;
+    std::mutex mainCounterMutex_; // guards cachedMainCounter_, read off the main thread
+    std::optional<sk::ax::Element> cachedMainCounter_;
+    std::set<std::string> loggedMissingOutputPopUp_;
+    std::map<std::string, sk::ax::Element> routingPopUpCache_;
+};
+
+} // namespace quenda
