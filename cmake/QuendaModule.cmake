@@ -10,16 +10,25 @@ function(quenda_include_root target scope)
   target_include_directories(${target} ${scope} "${root}")
 endfunction()
 
-# quenda_module(<name> SOURCES ... [LINKS ...] [PUBLIC_LINKS ...] [PRECOMPILE <set>])
+# quenda_module(<name> SOURCES ... [LINKS ...] [PUBLIC_LINKS ...] [PRECOMPILE <set>] [UNITY])
 #   Declares one module library with its own include root (see above); internal/ stays
 #   private by convention. PRECOMPILE names its precompiled header set (QuendaPrecompiled.cmake;
-#   "library" unless told).
+#   "library" unless told). UNITY compiles its sources in batches of QUENDA_UNITY_LIBRARY_BATCH,
+#   as quenda_tests does for test files: the templates every source instantiates (the standard
+#   library's, QCoro's, the JSON library's) are then optimised and emitted once per batch. A name
+#   at a source's namespace scope is seen by the sources after it in its batch, so such names
+#   must differ between the module's sources.
 function(quenda_module name)
-  cmake_parse_arguments(ARG "" "PRECOMPILE" "SOURCES;LINKS;PUBLIC_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "PRECOMPILE" "SOURCES;LINKS;PUBLIC_LINKS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   quenda_include_root(${name} PUBLIC)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_LINKS})
   quenda_warnings(${name})
+  if(ARG_UNITY AND QUENDA_UNITY_LIBRARIES)
+    set(sources ${ARG_SOURCES})
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    quenda_batches(${name} ${QUENDA_UNITY_LIBRARY_BATCH} ${sources})
+  endif()
   if(NOT ARG_PRECOMPILE)
     set(ARG_PRECOMPILE library)
   endif()
@@ -61,12 +70,7 @@ function(quenda_tests target)
   quenda_warnings(${target})
   target_compile_options(${target} PRIVATE ${QUENDA_TEST_COMPILE_OPTIONS})
   if(ARG_UNITY AND QUENDA_UNITY_TESTS)
-    quenda_test_batches(${target} ${ARG_SOURCES})
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      # In a batch every test file is an included file, so GCC takes a test's own types in a
-      # coroutine frame of a header's template for a header's use of them.
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    endif()
+    quenda_batches(${target} ${QUENDA_UNITY_TEST_BATCH} ${ARG_SOURCES})
   endif()
   if(NOT ARG_PRECOMPILE)
     set(ARG_PRECOMPILE test)
@@ -96,22 +100,35 @@ function(quenda_tests target)
   endif()
 endfunction()
 
-# quenda_test_batches(<target> <sources>...)
-#   Compiles the sources in batches of QUENDA_UNITY_TEST_BATCH, each a file of the build tree that
-#   includes its sources by paths relative to itself (CMake's own unity files name them by
-#   absolute paths, which differ between clones and so defeat the compiler cache).
-function(quenda_test_batches target)
+# quenda_batches(<target> <size> <sources>...)
+#   Compiles the sources in batches of <size>, each a file of the build tree that includes its
+#   sources by paths relative to itself (CMake's own unity files name them by absolute paths,
+#   which differ between clones and so defeat the compiler cache).
+function(quenda_batches target size)
   set(folder "${CMAKE_CURRENT_BINARY_DIR}/${target}-batches")
   set(batch 0)
   set(content "")
   set(count 0)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # In a batch every source is an included file, so GCC takes a source's own types in a
+    # coroutine frame of a header's template for a header's use of them.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   foreach(source IN LISTS ARGN)
     get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    # A source with flags of its own, or one marked SKIP_UNITY_BUILD_INCLUSION, keeps its own
+    # translation unit (its properties must be set before this call).
+    get_source_file_property(definitions "${path}" COMPILE_DEFINITIONS)
+    get_source_file_property(options "${path}" COMPILE_OPTIONS)
+    get_source_file_property(alone "${path}" SKIP_UNITY_BUILD_INCLUSION)
+    if(definitions OR options OR alone)
+      continue()
+    endif()
     file(RELATIVE_PATH relative "${folder}" "${path}")
     string(APPEND content "#include \"${relative}\"\n")
     set_source_files_properties("${source}" PROPERTIES HEADER_FILE_ONLY ON)
     math(EXPR count "${count} + 1")
-    if(count EQUAL QUENDA_UNITY_TEST_BATCH)
+    if(count EQUAL size)
       quenda_test_batch_file(${target} "${folder}/batch${batch}.cpp" "${content}")
       math(EXPR batch "${batch} + 1")
       set(content "")

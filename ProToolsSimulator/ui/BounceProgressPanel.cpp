@@ -52,7 +52,7 @@ private:
     std::optional<ax::ElementId> mixText_;
 };
 
-PerInterface<ProgressPanelState>& installed()
+PerInterface<ProgressPanelState>& installedProgressPanels()
 {
     static PerInterface<ProgressPanelState> panels;
     return panels;
@@ -204,21 +204,21 @@ bool ProgressPanelState::key(const sk::PostedEvent& event)
 void installBounceProgressPanel(ProToolsInterface& ui)
 {
     auto state = std::make_shared<ProgressPanelState>(ui);
-    installed().set(ui, state);
+    installedProgressPanels().set(ui, state);
     state->follow();
     ui.addKeyHandler([state](const sk::PostedEvent& event) { return state->key(event); });
 }
 
 void setBounceProgressBehaviour(ProToolsInterface& ui, BounceProgressBehaviour behaviour)
 {
-    if (const auto state = installed().find(ui)) {
+    if (const auto state = installedProgressPanels().find(ui)) {
         state->setBehaviour(std::move(behaviour));
     }
 }
 
 std::optional<ax::ElementId> bounceProgressPanel(const ProToolsInterface& ui)
 {
-    const auto state = installed().find(ui);
+    const auto state = installedProgressPanels().find(ui);
     return state ? state->panel() : std::nullopt;
 }
 

@@ -21,7 +21,7 @@ using Closing = IOSetupBehaviour::Closing;
 namespace {
 
 constexpr const char* setupMenu = "Setup";
-constexpr const char* ellipsisTitle = "I/O…";
+constexpr const char* ioSetupEllipsisTitle = "I/O…";
 constexpr const char* threeDotsTitle = "I/O...";
 
 // What the menu item opens, and how many presses it has had.
@@ -63,7 +63,7 @@ std::optional<ax::ElementId> ioMenuItemElement(ProToolsInterface& ui)
     const ax::TreeBackend& tree = *ui.tree();
     const auto setup = bar ? childOf(tree, ui.pid(), *bar, {setupMenu}) : std::nullopt;
     const auto menu = setup ? childOf(tree, ui.pid(), *setup, {}, ax::role::menu) : std::nullopt;
-    return menu ? childOf(tree, ui.pid(), *menu, {ellipsisTitle, threeDotsTitle}) : std::nullopt;
+    return menu ? childOf(tree, ui.pid(), *menu, {ioSetupEllipsisTitle, threeDotsTitle}) : std::nullopt;
 }
 
 // Held by a key handler of the interface, so it goes when the interface goes; the window's
@@ -100,7 +100,7 @@ MenuItem ioSetupMenuItem(IOSetupLayout layout, IOSetupBehaviour behaviour)
     auto state = std::make_shared<IOSetupMenuState>();
     state->layout = layout;
     state->behaviour = std::move(behaviour);
-    return MenuItem::command({setupMenu, ellipsisTitle}, [state](ProToolsInterface& ui) {
+    return MenuItem::command({setupMenu, ioSetupEllipsisTitle}, [state](ProToolsInterface& ui) {
         IOSetupLayout layout;
         IOSetupBehaviour behaviour;
         {
@@ -126,7 +126,7 @@ void setIOSetupMenu(ProToolsInterface& ui, IOSetupLayout layout, IOSetupBehaviou
     if (const auto item = ioMenuItemElement(ui)) {
         ui.tree()->setAttribute(
             ui.pid(), *item, ax::attribute::title,
-            ax::Value(std::string(spelling == IOSetupMenuSpelling::ellipsis ? ellipsisTitle : threeDotsTitle)));
+            ax::Value(std::string(spelling == IOSetupMenuSpelling::ellipsis ? ioSetupEllipsisTitle : threeDotsTitle)));
     }
 }
 

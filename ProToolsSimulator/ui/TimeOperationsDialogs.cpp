@@ -37,7 +37,7 @@ const std::vector<std::string>& tempoPath()
     return path;
 }
 
-bool sessionOpen(const ProToolsState& state)
+bool timeSessionOpen(const ProToolsState& state)
 {
     return state.session.has_value();
 }
@@ -259,8 +259,8 @@ void applyTempo(const Shown& shown)
 
 // What an item's press holds: the behaviour, and whether a late dialog is on its way (presses
 // meanwhile open nothing more).
-template <class Behaviour> struct Held {
-    explicit Held(Behaviour behaviour) : behaviour(std::move(behaviour)) {}
+template <class Behaviour> struct Kept {
+    explicit Kept(Behaviour behaviour) : behaviour(std::move(behaviour)) {}
     const Behaviour behaviour;
     std::atomic<bool> opening = false;
 };
@@ -269,7 +269,7 @@ template <class Behaviour>
 MenuItem menuItem(const std::vector<std::string>& path, Behaviour behaviour,
                   std::optional<ax::ElementId> (*open)(ProToolsInterface&, const Behaviour&))
 {
-    auto held = std::make_shared<Held<Behaviour>>(std::move(behaviour));
+    auto held = std::make_shared<Kept<Behaviour>>(std::move(behaviour));
     return MenuItem::command(
         path,
         [held, open](ProToolsInterface& ui) {
@@ -284,14 +284,14 @@ MenuItem menuItem(const std::vector<std::string>& path, Behaviour behaviour,
             if (held->opening.exchange(true)) {
                 return;
             }
-            ui.runLater(wanted.openingDelay, [target = &ui, weak = std::weak_ptr<Held<Behaviour>>(held), open] {
+            ui.runLater(wanted.openingDelay, [target = &ui, weak = std::weak_ptr<Kept<Behaviour>>(held), open] {
                 if (const auto alive = weak.lock()) {
                     alive->opening = false;
                     open(*target, alive->behaviour);
                 }
             });
         },
-        sessionOpen);
+        timeSessionOpen);
 }
 
 } // namespace

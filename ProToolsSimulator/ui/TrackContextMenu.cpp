@@ -29,7 +29,7 @@ constexpr double menuMargin = 4; // above the first entry and below the last
 constexpr double entryHeight = 20;
 
 // The interfaces' menus, so that a test's switch finds the one its interface holds.
-PerInterface<TrackContextMenuState>& installed()
+PerInterface<TrackContextMenuState>& installedContextMenus()
 {
     static PerInterface<TrackContextMenuState> menus;
     return menus;
@@ -96,7 +96,7 @@ using namespace trackmenu;
 void installTrackContextMenu(ProToolsInterface& ui)
 {
     auto state = std::make_shared<TrackContextMenuState>(ui);
-    installed().set(ui, state);
+    installedContextMenus().set(ui, state);
     const std::weak_ptr<TrackContextMenuState> weak = state;
     const auto attach = [weak] {
         if (const auto self = weak.lock()) {
@@ -117,7 +117,7 @@ void installTrackContextMenu(ProToolsInterface& ui)
 
 void setTrackContextMenuSwitches(ProToolsInterface& ui, TrackContextMenuSwitches switches)
 {
-    if (const auto state = installed().find(ui)) {
+    if (const auto state = installedContextMenus().find(ui)) {
         state->setSwitches(std::move(switches));
     }
 }

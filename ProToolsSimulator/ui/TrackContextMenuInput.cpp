@@ -25,7 +25,7 @@ namespace {
 // Typed characters within this long of each other make one prefix, as menus' type-ahead does.
 constexpr auto typeAheadPause = 1s;
 
-std::string lowered(std::string text)
+std::string loweredInput(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char character) { return static_cast<char>(std::tolower(character)); });
@@ -43,9 +43,9 @@ void TrackContextMenuState::typeLocked(const std::string& text)
     lastTyped_ = now;
     typed_ += text;
     Level& level = levels_.back();
-    const std::string wanted = lowered(typed_);
+    const std::string wanted = loweredInput(typed_);
     for (std::size_t i = 0; i < level.entries.size(); ++i) {
-        if (lowered(level.entries[i].title).starts_with(wanted)) {
+        if (loweredInput(level.entries[i].title).starts_with(wanted)) {
             level.highlight = i;
             showHighlightLocked(level);
             return;

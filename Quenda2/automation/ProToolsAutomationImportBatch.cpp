@@ -58,7 +58,7 @@ std::string colourKey(const Instrument& instrument)
     return std::to_string(cell.row) + "_" + std::to_string(cell.column);
 }
 
-bool showsAsNone(std::uint32_t argb, const std::vector<std::uint32_t>& storedPalette)
+bool batchShowsAsNone(std::uint32_t argb, const std::vector<std::uint32_t>& storedPalette)
 {
     return ProToolsPalette::paletteColour(argb, storedPalette) == ProToolsPalette::noneMarker;
 }
@@ -83,7 +83,7 @@ std::optional<PaletteCell> batchCell(const std::vector<ProToolsAutomation::Impor
 {
     for (const ProToolsAutomation::ImportItem& item : items) {
         const std::uint32_t argb = item.instrument.colorArgb;
-        if (argb == Instrument::opaqueBlack || showsAsNone(argb, storedPalette)) {
+        if (argb == Instrument::opaqueBlack || batchShowsAsNone(argb, storedPalette)) {
             continue;
         }
         if (std::optional<PaletteCell> stored = ProToolsPalette::nearestStoredCell(argb, storedPalette)) {

@@ -23,7 +23,7 @@ constexpr auto aroundClick = 200ms;
 constexpr std::int64_t confirmationDistance = 5000;
 constexpr int attemptsPerCell = 2;
 
-long count(std::size_t n)
+long tally(std::size_t n)
 {
     return static_cast<long>(n);
 }
@@ -101,8 +101,8 @@ QCoro::Task<std::vector<std::string>> ProToolsAutomation::paintViaPalette(std::v
         const std::vector<std::string> left = notIn(names, confirmed);
         unconfirmed.insert(unconfirmed.end(), left.begin(), left.end());
     }
-    automationLogger().notice("paintViaPalette: ", pub(count(items.size())), " track(s) in ", pub(count(groups.size())),
-                              " cell click(s), ", pub(count(unconfirmed.size())), " unverified");
+    automationLogger().notice("paintViaPalette: ", pub(tally(items.size())), " track(s) in ", pub(tally(groups.size())),
+                              " cell click(s), ", pub(tally(unconfirmed.size())), " unverified");
     co_return unconfirmed;
 }
 
@@ -141,7 +141,7 @@ QCoro::Task<std::set<std::string>> ProToolsAutomation::paintPaletteCell(std::vec
             co_return confirmed;
         }
         automationLogger().notice("paintViaPalette: cell ", pub(cell.row), "_", pub(cell.column), " \u2014 ",
-                                  pub(count(unconfirmed.size())), " of ", pub(count(pending.size())),
+                                  pub(tally(unconfirmed.size())), " of ", pub(tally(pending.size())),
                                   " unconfirmed after attempt ", pub(attempt), " [",
                                   pub(sk::text::joined(unconfirmed, " | ")), "]");
     }
@@ -172,7 +172,7 @@ QCoro::Task<std::vector<std::string>> ProToolsAutomation::paintNoneViaPalette(st
     // No stop for the window: with one its search for the None control stops short.
     if (!co_await windowOps_.colorSelectionNone(PaletteApplyTarget::tracks)) {
         automationLogger().error("paintNoneViaPalette: no safe 'None' press in the Color Palette window \u2014 ",
-                                 pub(count(trackNames.size())), " track(s) keep the colour Pro Tools gave them");
+                                 pub(tally(trackNames.size())), " track(s) keep the colour Pro Tools gave them");
         co_return trackNames;
     }
     co_await sleeper_.sleep(aroundClick, stop);
@@ -184,8 +184,8 @@ QCoro::Task<std::vector<std::string>> ProToolsAutomation::paintNoneViaPalette(st
             unconfirmed.push_back(name);
         }
     }
-    automationLogger().notice("paintNoneViaPalette: ", pub(count(trackNames.size())), " track(s) in one click, ",
-                              pub(count(unconfirmed.size())), " unverified");
+    automationLogger().notice("paintNoneViaPalette: ", pub(tally(trackNames.size())), " track(s) in one click, ",
+                              pub(tally(unconfirmed.size())), " unverified");
     co_return unconfirmed;
 }
 

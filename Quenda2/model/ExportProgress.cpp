@@ -9,7 +9,7 @@
 namespace quenda {
 namespace {
 
-bool sameText(const std::string& a, const std::string& b)
+bool alike(const std::string& a, const std::string& b)
 {
     return sk::text::equalCanonical(a, b);
 }
@@ -17,7 +17,7 @@ bool sameText(const std::string& a, const std::string& b)
 bool sameTexts(const std::vector<std::string>& a, const std::vector<std::string>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const auto& x, const auto& y) { return sameText(x, y); });
+                      [](const auto& x, const auto& y) { return alike(x, y); });
 }
 
 std::string plural(std::int64_t count, std::string_view noun)
@@ -30,7 +30,7 @@ std::string plural(std::int64_t count, std::string_view noun)
 bool ExportProgress::operator==(const ExportProgress& other) const
 {
     return totalBounces == other.totalBounces && completedBounces == other.completedBounces
-           && sameText(currentPrintName, other.currentPrintName) && sameText(currentFormat, other.currentFormat)
+           && alike(currentPrintName, other.currentPrintName) && alike(currentFormat, other.currentFormat)
            && printIndex == other.printIndex && printCount == other.printCount;
 }
 
@@ -44,9 +44,9 @@ std::optional<double> ExportProgress::fraction() const
 
 bool ExportOutcome::BounceResult::operator==(const BounceResult& other) const
 {
-    const bool sameError = error.has_value() == other.error.has_value() && (!error || sameText(*error, *other.error));
-    return id == other.id && sameText(printName, other.printName) && sameText(formatLabel, other.formatLabel)
-           && sameText(fileName, other.fileName) && sameError;
+    const bool sameError = error.has_value() == other.error.has_value() && (!error || alike(*error, *other.error));
+    return id == other.id && alike(printName, other.printName) && alike(formatLabel, other.formatLabel)
+           && alike(fileName, other.fileName) && sameError;
 }
 
 std::int64_t ExportOutcome::renderedCount() const

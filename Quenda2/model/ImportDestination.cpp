@@ -10,7 +10,7 @@
 namespace quenda {
 namespace {
 
-bool sameText(const std::string& a, const std::string& b)
+bool destinationSameText(const std::string& a, const std::string& b)
 {
     return sk::text::equalCanonical(a, b);
 }
@@ -19,18 +19,18 @@ bool sameText(const std::string& a, const std::string& b)
 
 bool ImportDestination::NewSession::operator==(const NewSession& other) const
 {
-    return sameText(name, other.name) && folder == other.folder;
+    return destinationSameText(name, other.name) && folder == other.folder;
 }
 
 bool ImportDestination::Template::operator==(const Template& other) const
 {
-    return sameText(group, other.group) && sameText(templateName, other.templateName)
-           && sameText(sessionName, other.sessionName) && folder == other.folder;
+    return destinationSameText(group, other.group) && destinationSameText(templateName, other.templateName)
+           && destinationSameText(sessionName, other.sessionName) && folder == other.folder;
 }
 
 bool ImportDestination::TemplateFile::operator==(const TemplateFile& other) const
 {
-    return url == other.url && sameText(sessionName, other.sessionName) && folder == other.folder;
+    return url == other.url && destinationSameText(sessionName, other.sessionName) && folder == other.folder;
 }
 
 } // namespace quenda

@@ -11,7 +11,7 @@ namespace {
 using ptk::TrackIsolationState;
 using sk::text::CanonicalSet;
 
-bool sameTexts(const std::vector<std::string>& a, const std::vector<std::string>& b)
+bool sameLists(const std::vector<std::string>& a, const std::vector<std::string>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const std::string& x, const std::string& y) { return sk::text::equalCanonical(x, y); });
@@ -45,13 +45,13 @@ std::int64_t clampedFloor(double x, std::int64_t low, std::int64_t high)
 
 bool PreviewIsolationWrite::operator==(const PreviewIsolationWrite& other) const
 {
-    return control == other.control && enabled == other.enabled && sameTexts(names, other.names);
+    return control == other.control && enabled == other.enabled && sameLists(names, other.names);
 }
 
 bool PreviewIsolationPlan::operator==(const PreviewIsolationPlan& other) const
 {
-    return sameTexts(soloOn, other.soloOn) && sameTexts(soloOff, other.soloOff) && sameTexts(muteOn, other.muteOn)
-           && sameTexts(muteOff, other.muteOff);
+    return sameLists(soloOn, other.soloOn) && sameLists(soloOff, other.soloOff) && sameLists(muteOn, other.muteOn)
+           && sameLists(muteOff, other.muteOff);
 }
 
 PreviewIsolationPlan PreviewIsolationPlan::build(const std::vector<std::string>& printTrackNames, bool solo,

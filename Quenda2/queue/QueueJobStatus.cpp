@@ -10,7 +10,7 @@ namespace {
 
 using State = QueueJobItem::State;
 
-bool equalText(const std::optional<std::string>& a, const std::optional<std::string>& b)
+bool statusEqualText(const std::optional<std::string>& a, const std::optional<std::string>& b)
 {
     if (!a || !b) {
         return !a && !b;
@@ -65,7 +65,7 @@ bool exportIsClean(const ExportOutcome& outcome)
 bool QueueJobItem::operator==(const QueueJobItem& other) const
 {
     return id == other.id && sk::text::equalCanonical(name, other.name) && state == other.state
-           && equalText(detail, other.detail);
+           && statusEqualText(detail, other.detail);
 }
 
 bool JobProgress::operator==(const JobProgress& other) const

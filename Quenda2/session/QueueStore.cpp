@@ -8,7 +8,7 @@
 namespace quenda {
 
 namespace {
-constexpr std::string_view storeName = "QueueStore";
+constexpr std::string_view queueStoreName = "QueueStore";
 }
 
 QueueStore::QueueStore(std::optional<std::filesystem::path> location)
@@ -24,7 +24,7 @@ std::filesystem::path QueueStore::defaultFileURL()
 std::vector<QueueJob> QueueStore::load() const
 {
     std::vector<QueueJob> jobs;
-    const bool loaded = storefile::read(fileURL, storeName, [&](std::span<const std::uint8_t> bytes) {
+    const bool loaded = storefile::read(fileURL, queueStoreName, [&](std::span<const std::uint8_t> bytes) {
         jobs = sk::coding::fromPlist<std::vector<QueueJob>>(bytes);
     });
     return loaded ? jobs : std::vector<QueueJob>{};
@@ -32,7 +32,7 @@ std::vector<QueueJob> QueueStore::load() const
 
 void QueueStore::save(const std::vector<QueueJob>& jobs) const
 {
-    storefile::write(fileURL, storeName, [&] { return sk::coding::toPlist(jobs); });
+    storefile::write(fileURL, queueStoreName, [&] { return sk::coding::toPlist(jobs); });
 }
 
 } // namespace quenda

@@ -6,7 +6,7 @@
 namespace quenda {
 
 namespace {
-constexpr std::string_view storeName = "RecentSessionsStore";
+constexpr std::string_view recentsStoreName = "RecentSessionsStore";
 }
 
 RecentSessionsStore::RecentSessionsStore(std::optional<std::filesystem::path> location)
@@ -22,7 +22,7 @@ std::filesystem::path RecentSessionsStore::defaultFileURL()
 std::vector<RecentSession> RecentSessionsStore::load() const
 {
     std::vector<RecentSession> sessions;
-    const bool loaded = storefile::read(fileURL, storeName, [&](std::span<const std::uint8_t> bytes) {
+    const bool loaded = storefile::read(fileURL, recentsStoreName, [&](std::span<const std::uint8_t> bytes) {
         sessions = sk::coding::fromPlist<std::vector<RecentSession>>(bytes);
     });
     return loaded ? sessions : std::vector<RecentSession>{};
@@ -30,7 +30,7 @@ std::vector<RecentSession> RecentSessionsStore::load() const
 
 void RecentSessionsStore::save(const std::vector<RecentSession>& sessions) const
 {
-    storefile::write(fileURL, storeName, [&] { return sk::coding::toPlist(sessions); });
+    storefile::write(fileURL, recentsStoreName, [&] { return sk::coding::toPlist(sessions); });
 }
 
 } // namespace quenda

@@ -33,7 +33,7 @@ constexpr std::int64_t pieceFrames = 65536;
 // may take effect, and would otherwise make whoever renames it wait for all of it then.
 constexpr std::int64_t writebackFrames = 16 * pieceFrames;
 
-[[noreturn]] void throwSystemError(const char* what, const fs::path& file, int error)
+[[noreturn]] void throwWriteError(const char* what, const fs::path& file, int error)
 {
     throw fs::filesystem_error(what, file, std::error_code(error, std::generic_category()));
 }
@@ -115,7 +115,7 @@ struct AudioFileWriter::Sink {
     {
         const sf_count_t wrote = sf_writef_float(file, scratch.data(), frames);
         if (io->error() != 0) {
-            throwSystemError("The file could not be written", path, io->error());
+            throwWriteError("The file could not be written", path, io->error());
         }
         if (wrote != frames) {
             throw AudioFileError(AudioFileError::Kind::write,
@@ -137,7 +137,7 @@ AudioFileWriter::AudioFileWriter(const fs::path& file, const AudioFormatSettings
     const SF_INFO info = checkedInfo(settings, file);
     const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (descriptor < 0) {
-        throwSystemError("The file could not be created", file, errno);
+        throwWriteError("The file could not be created", file, errno);
     }
     sink_->open(descriptor, info);
 }
@@ -244,7 +244,7 @@ void AudioFileWriter::close()
     const int error = sink.io->error();
     sink.io.reset();
     if (!flushed || error != 0) {
-        throwSystemError("The file could not be written", sink.path, error != 0 ? error : EIO);
+        throwWriteError("The file could not be written", sink.path, error != 0 ? error : EIO);
     }
     if (status != SF_ERR_NO_ERROR) {
         throw AudioFileError(AudioFileError::Kind::write, "The file " + quotedName(sink.path)

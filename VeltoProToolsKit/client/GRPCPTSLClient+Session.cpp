@@ -33,10 +33,7 @@ QCoro::Task<std::string> readSessionPath(Connection connection)
     throw internal::responseMissing(PTSLCommand::getSessionPath, "session_path.path");
 }
 
-template <class Body> QCoro::Task<void> sendBody(Connection connection, PTSLCommand command, Body body)
-{
-    co_await connection->send<Body>(command, std::move(body));
-}
+using internal::sendBody;
 
 QCoro::Task<void> createSessionOn(Connection connection, std::string name, std::string location,
                                   PTSLSampleRate sampleRate, PTSLBitDepth bitDepth,

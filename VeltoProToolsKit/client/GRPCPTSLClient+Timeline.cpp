@@ -300,10 +300,7 @@ QCoro::Task<std::vector<PTSLMemoryLocation>> memoryLocationsOf(Connection connec
     co_return locations;
 }
 
-template <class Body> QCoro::Task<void> sendBody(Connection connection, PTSLCommand command, Body body)
-{
-    co_await connection->send<Body>(command, std::move(body));
-}
+using internal::sendBody;
 
 QCoro::Task<void> sendWithoutBody(Connection connection, PTSLCommand command)
 {

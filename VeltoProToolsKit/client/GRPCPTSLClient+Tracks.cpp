@@ -4,6 +4,7 @@
 #include <VeltoProToolsKit/client/GRPCPTSLClient.h>
 #include <VeltoProToolsKit/client/PTSLLogger.h>
 #include <VeltoProToolsKit/client/internal/ReplyReading.h>
+#include <VeltoProToolsKit/client/internal/SharedOperations.h>
 
 #include <VeltoProToolsKit/bodies/ClipPaletteEventBodies.h>
 
@@ -36,10 +37,7 @@ std::vector<Object> trackListEntries(const std::string& body, std::string_view w
 
 using Connection = std::shared_ptr<PTSLConnection>;
 
-template <class Body> QCoro::Task<void> sendBody(Connection connection, PTSLCommand command, Body body)
-{
-    co_await connection->send<Body>(command, std::move(body));
-}
+using internal::sendBody;
 
 // DeleteTracks, GetColorPalette and SetTrackColor exist from Pro Tools 2025.10 on; older or
 // unknown hosts are not sent them at all.

@@ -32,7 +32,7 @@ milliseconds idleDelay(int idlePasses)
     return std::min(milliseconds{100}, milliseconds{20 + 10 * idlePasses});
 }
 
-std::int64_t framesAt(double seconds, double rate)
+std::int64_t prefetchFramesAt(double seconds, double rate)
 {
     const double frames = std::round(seconds * rate);
     if (!(std::fabs(frames) < 9.2e18)) {
@@ -56,8 +56,8 @@ TimelineSampleSource::Segment TimelineSampleSource::segment(std::int64_t frame) 
 {
     for (std::size_t index = 0; index < clips.size(); ++index) {
         const ClipTiming& clip = clips[index];
-        const std::int64_t start = framesAt(clip.startTime, outputRate);
-        const std::int64_t end = framesAt(clip.startTime + clip.duration, outputRate);
+        const std::int64_t start = prefetchFramesAt(clip.startTime, outputRate);
+        const std::int64_t end = prefetchFramesAt(clip.startTime + clip.duration, outputRate);
         if (frame < start) {
             return {Segment::Kind::silence, 0, 0, start - frame};
         }

@@ -23,8 +23,8 @@ namespace {
 
 using sk::log::pub;
 
-constexpr int menuBarTimeoutMs = 15000;
-constexpr int menuBarPollMs = 500;
+constexpr int anchorMenuBarTimeoutMs = 15000;
+constexpr int anchorMenuBarPollMs = 500;
 
 std::string joinedNames(const std::vector<std::string>& names, std::string_view separator)
 {
@@ -79,7 +79,8 @@ void logStuckInAnchorFolder()
 QCoro::Task<std::optional<std::string>> ProToolsTrackReorder::dialogGuard(std::string label)
 {
     ProToolsAX::activateRunningProTools(workspace_);
-    const std::optional<Element> application = co_await windowOps_.waitForMenuBarPoll(menuBarTimeoutMs, menuBarPollMs);
+    const std::optional<Element> application =
+        co_await windowOps_.waitForMenuBarPoll(anchorMenuBarTimeoutMs, anchorMenuBarPollMs);
     if (!application) {
         // Without a menu bar nothing can be read of its windows either: the moves themselves
         // will show whether Pro Tools answers.

@@ -21,8 +21,8 @@ using namespace std::chrono_literals;
 using AX = AXUIAutomator;
 using sk::log::pub;
 
-constexpr std::string_view ioSetupTitle = "I/O Setup";
-constexpr auto windowLook = 200ms;
+constexpr std::string_view closingIOSetupTitle = "I/O Setup";
+constexpr auto closingWindowLook = 200ms;
 constexpr int windowLooks = 10;
 constexpr auto closedLook = 150ms;
 constexpr int closedLooks = 10;
@@ -84,11 +84,11 @@ QCoro::Task<bool> ProToolsRouteDiscovery::closeIOSetup(sk::ax::Element applicati
 {
     // Nobody stops this: a window the pass opened is closed whatever became of its caller.
     const auto look = [this, application] {
-        return reader_.run([application] { return AX::axWindowTitled(application, ioSetupTitle); });
+        return reader_.run([application] { return AX::axWindowTitled(application, closingIOSetupTitle); });
     };
     std::optional<sk::ax::Element> window = co_await look();
     for (int looks = 1; !window && looks < windowLooks; ++looks) {
-        co_await sleeper_.sleep(windowLook);
+        co_await sleeper_.sleep(closingWindowLook);
         window = co_await look();
     }
     if (!window) {

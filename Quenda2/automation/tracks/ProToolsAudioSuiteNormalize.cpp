@@ -33,8 +33,8 @@ constexpr int renderAppearLooks = 50;
 constexpr auto renderPoll = 250ms;
 constexpr auto renderDeadline = 300s;
 constexpr long renderDeadlineSeconds = 300;
-constexpr int menuBarTimeoutMs = 15000;
-constexpr int menuBarPollMs = 500;
+constexpr int normalizeMenuBarTimeoutMs = 15000;
+constexpr int normalizeMenuBarPollMs = 500;
 constexpr int closeLooks = 15;
 
 constexpr std::string_view renderedMarker = "-Norm_";
@@ -268,7 +268,7 @@ QCoro::Task<bool> ProToolsAudioSuiteNormalize::waitForRender(sk::ax::Element app
         seen = !windowsOpenedSince(application, windowsBefore).empty();
     }
     if (!seen) {
-        co_await windowOps_.waitForMenuBarPoll(menuBarTimeoutMs, menuBarPollMs);
+        co_await windowOps_.waitForMenuBarPoll(normalizeMenuBarTimeoutMs, normalizeMenuBarPollMs);
         co_return true;
     }
 
@@ -286,7 +286,7 @@ QCoro::Task<bool> ProToolsAudioSuiteNormalize::waitForRender(sk::ax::Element app
         automationLogger().error("normalize: a render was still running after ", pub(renderDeadlineSeconds), "s");
         co_return false;
     }
-    co_await windowOps_.waitForMenuBarPoll(menuBarTimeoutMs, menuBarPollMs);
+    co_await windowOps_.waitForMenuBarPoll(normalizeMenuBarTimeoutMs, normalizeMenuBarPollMs);
     co_return true;
 }
 

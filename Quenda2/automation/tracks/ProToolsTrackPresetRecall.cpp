@@ -33,8 +33,8 @@ using sk::log::pub;
 using AX = AXUIAutomator;
 using Element = sk::ax::Element;
 
-constexpr int menuBarTimeoutMs = 15000;
-constexpr int menuBarPollMs = 500;
+constexpr int recallMenuBarTimeoutMs = 15000;
+constexpr int recallMenuBarPollMs = 500;
 constexpr int settleBudgetMs = 10000;
 
 // Keeps "AXShowMenu" from blocking while Pro Tools runs its menu; the menu is polled for instead.
@@ -163,7 +163,8 @@ QCoro::Task<void> ProToolsTrackPresetRecall::recall(std::string presetName, std:
     if (!inFront) {
         throw CoreError::automationFailed("Track preset: Pro Tools is not frontmost");
     }
-    const std::optional<Element> found = co_await windowOps_.waitForMenuBarPoll(menuBarTimeoutMs, menuBarPollMs);
+    const std::optional<Element> found =
+        co_await windowOps_.waitForMenuBarPoll(recallMenuBarTimeoutMs, recallMenuBarPollMs);
     if (!found) {
         throw CoreError::automationFailed("Track preset: Pro Tools is not responsive");
     }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace ptk::internal {
 
@@ -24,5 +25,12 @@ QCoro::Task<std::string> readStringField(std::shared_ptr<PTSLConnection> connect
 QCoro::Task<void> writeTimelineSelection(std::shared_ptr<PTSLConnection> connection, std::string inPoint,
                                          std::string outPoint, std::string playStartMarkerTime,
                                          std::optional<PTSLTimelineLocationType> locationType);
+
+// Sends one command with its body, for a reply that carries nothing the caller reads.
+template <class Body>
+QCoro::Task<void> sendBody(std::shared_ptr<PTSLConnection> connection, PTSLCommand command, Body body)
+{
+    co_await connection->send<Body>(command, std::move(body));
+}
 
 } // namespace ptk::internal
