@@ -46,7 +46,7 @@ std::vector<std::string> trackNames(const std::vector<ptk::Track>& tracks)
     return names;
 }
 
-void append(std::vector<std::string>& list, const std::vector<std::string>& more)
+void appendNames(std::vector<std::string>& list, const std::vector<std::string>& more)
 {
     list.insert(list.end(), more.begin(), more.end());
 }
@@ -82,7 +82,7 @@ QCoro::Task<AutomationOutcome> ProToolsAutomation::organizeBody(MultiTrackImport
         logImportPhaseStarted(ImportPhase::importingTemplateData, 0, plan, progress);
         auto templateData = importTemplateData(data, plan, progress);
         const std::vector<std::string> templateWarnings = co_await std::move(templateData);
-        append(state.warnings, templateWarnings);
+        appendNames(state.warnings, templateWarnings);
     }
 
     sk::throwIfCancelled(stop);
@@ -142,7 +142,7 @@ QCoro::Task<AutomationOutcome> ProToolsAutomation::organizeBody(MultiTrackImport
     for (const auto& organized : state.organizedTracks) {
         inputs.normalizeTargets.push_back(organized.second);
     }
-    append(inputs.normalizeTargets, state.importedAddedTracks);
+    appendNames(inputs.normalizeTargets, state.importedAddedTracks);
     inputs.stripSilenceItems = std::move(state.stripSilenceTracks);
     inputs.requested = count(data.tracks.size());
     inputs.skipped = std::move(state.skipped);
@@ -159,7 +159,7 @@ QCoro::Task<void> ProToolsAutomation::deleteRemovedTracks(MultiTrackImportData d
     co_await sk::resumeOnMain();
     logImportPhaseStarted(ImportPhase::deletingRemovedTracks, count(data.tracksToDelete.size()), plan, progress);
     TracksToDelete resolved = resolveTracksToDelete(data.tracksToDelete, state.sessionTracks);
-    append(state.deletionFailures, resolved.notFound);
+    appendNames(state.deletionFailures, resolved.notFound);
     if (resolved.names.empty()) {
         co_return;
     }
@@ -189,7 +189,7 @@ QCoro::Task<void> ProToolsAutomation::deleteRemovedTracks(MultiTrackImportData d
                                      pub(sk::describe(std::current_exception())));
         }
         if (!remaining) {
-            append(state.deletionFailures, resolved.names);
+            appendNames(state.deletionFailures, resolved.names);
             co_return;
         }
         const std::vector<std::string> listed = trackNames(*remaining);
@@ -225,7 +225,7 @@ QCoro::Task<void> ProToolsAutomation::combineStereoPairs(MultiTrackImportData da
     }
     auto combining = combinePairs(data.stereoPairs, std::move(remaining), stop);
     ProToolsStereoCombine::CombineResult result = co_await std::move(combining);
-    append(state.warnings, result.notes);
+    appendNames(state.warnings, result.notes);
     state.foldedPairs = std::move(result.merged);
 
     std::vector<std::string> bases;

@@ -22,9 +22,9 @@ using sk::log::pub;
 using namespace std::chrono_literals;
 using Element = sk::ax::Element;
 
-constexpr int fieldDepth = 6;
-constexpr int buttonDepth = 4;
-constexpr auto afterClick = 50ms;
+constexpr int tempoFieldDepth = 6;
+constexpr int tempoButtonDepth = 4;
+constexpr auto tempoAfterClick = 50ms;
 
 // The tempo rounded to whole beats per minute, halves away from zero; none when it is not a
 // number or its rounding does not fit 64 bits.
@@ -69,7 +69,7 @@ QCoro::Task<KeyboardStepResult> ProToolsAutomation::applySessionTempo(double bpm
     const auto focusLost = [&tempo] { return SessionDialogSteps::focusRefused("applySessionTempo", tempo); };
     SessionDialogSteps::DialogInput input(workspace_, sleeper_, stop);
 
-    const auto field = AXElementSearch::findNumericTextField(fieldDepth, dialog, stop);
+    const auto field = AXElementSearch::findNumericTextField(tempoFieldDepth, dialog, stop);
     if (!field) {
         automationLogger().notice("applySessionTempo: tempo field not found in dialog — ", pub(tempo), " not set");
         if (!input.pressEscape()) {
@@ -93,13 +93,13 @@ QCoro::Task<KeyboardStepResult> ProToolsAutomation::applySessionTempo(double bpm
     if (!input.click({position->x + size->width / 2, position->y + size->height / 2})) {
         co_return focusLost();
     }
-    co_await input.pause(afterClick);
+    co_await input.pause(tempoAfterClick);
 
     if (!input.selectAll() || !input.type(typed) || !input.pressReturn()) {
         co_return focusLost();
     }
 
-    const auto button = AXElementSearch::findApplyButton(buttonDepth, dialog, stop);
+    const auto button = AXElementSearch::findApplyButton(tempoButtonDepth, dialog, stop);
     auto confirming = SessionDialogSteps::confirmAndClose(button, input, "applySessionTempo", tempo, "session tempo");
     const KeyboardStepResult result = co_await std::move(confirming);
     co_return result;
