@@ -37,7 +37,7 @@ option(QUENDA_UNITY_TESTS "Compile the test files of UNITY test executables in b
 set(QUENDA_UNITY_TEST_BATCH 8 CACHE STRING "Test files per batch")
 # The same for the sources of the modules declared UNITY (see quenda_module).
 option(QUENDA_UNITY_LIBRARIES "Compile the sources of UNITY modules in batches" ON)
-set(QUENDA_UNITY_LIBRARY_BATCH 8 CACHE STRING "Module sources per batch")
+set(QUENDA_UNITY_LIBRARY_BATCH 16 CACHE STRING "Module sources per batch")
 
 # quenda_precompile(<target> <library|test|simulator-test>)
 #   Gives the target the precompiled headers of the set; the first target of a set creates its

@@ -104,7 +104,7 @@ struct PasteAsking {
     }
 };
 
-PerInterface<PasteAsking>& installed()
+PerInterface<PasteAsking>& installedWidthMenus()
 {
     static PerInterface<PasteAsking> asking;
     return asking;
@@ -129,7 +129,7 @@ void setPasteConfirmations(ProToolsInterface& ui, PasteConfirmations confirmatio
 {
     std::size_t pastes = 0;
     ui.proTools().inspect([&](const ProToolsState& state) { pastes = state.pastes; });
-    if (const auto asking = installed().find(ui)) {
+    if (const auto asking = installedWidthMenus().find(ui)) {
         std::lock_guard lock(asking->mutex);
         asking->confirmations = std::move(confirmations);
         asking->seen = pastes;
@@ -140,7 +140,7 @@ void setPasteConfirmations(ProToolsInterface& ui, PasteConfirmations confirmatio
     asking->ui = &ui;
     asking->confirmations = std::move(confirmations);
     asking->seen = pastes;
-    installed().set(ui, asking);
+    installedWidthMenus().set(ui, asking);
     followStateChanges<PasteAsking>(ui.proTools(), asking, [](PasteAsking& self, ProTools& proTools) {
         std::size_t now = 0;
         proTools.inspect([&](const ProToolsState& state) { now = state.pastes; });

@@ -14,7 +14,7 @@ bool alike(const std::string& a, const std::string& b)
     return sk::text::equalCanonical(a, b);
 }
 
-bool sameTexts(const std::vector<std::string>& a, const std::vector<std::string>& b)
+bool alikeLists(const std::vector<std::string>& a, const std::vector<std::string>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const auto& x, const auto& y) { return alike(x, y); });
@@ -77,7 +77,7 @@ std::string ExportOutcome::summary() const
 bool ExportOutcome::operator==(const ExportOutcome& other) const
 {
     return requestedBounces == other.requestedBounces && results == other.results
-           && sameTexts(skippedPrints, other.skippedPrints) && sameTexts(warnings, other.warnings)
+           && alikeLists(skippedPrints, other.skippedPrints) && alikeLists(warnings, other.warnings)
            && outputDirectory == other.outputDirectory;
 }
 

@@ -45,7 +45,7 @@ const PhaseInfo& info(ImportPhase phase)
     return phaseTable[static_cast<std::size_t>(phase)];
 }
 
-const sk::log::Logger& generalLogger()
+const sk::log::Logger& phaseLogger()
 {
     static const sk::log::Logger logger("com.velto.Quenda2", "general");
     return logger;
@@ -171,7 +171,7 @@ void logImportPhaseStarted(ImportPhase phase, std::int64_t unitsTotal, const std
     }
     const auto position = static_cast<std::int64_t>(found - plan.begin());
     const auto count = static_cast<std::int64_t>(plan.size());
-    generalLogger().notice("import phase '", sk::log::pub(rawValue(phase)), "' started (", sk::log::pub(position + 1),
+    phaseLogger().notice("import phase '", sk::log::pub(rawValue(phase)), "' started (", sk::log::pub(position + 1),
                            "/", sk::log::pub(count), ")");
     const std::string detail = ellipsized(title(phase));
     HangSentinel::recordImportPhase(rawValue(phase), detail, SystemInfo::logsDirectory());
@@ -186,7 +186,7 @@ void logImportPlanFinished(const std::vector<ImportPhase>& plan, const ImportPro
         return;
     }
     const auto count = static_cast<std::int64_t>(plan.size());
-    generalLogger().notice("import plan finished \u2014 all ", sk::log::pub(count), " phase(s) done");
+    phaseLogger().notice("import plan finished \u2014 all ", sk::log::pub(count), " phase(s) done");
     HangSentinel::clearImportPhase(SystemInfo::logsDirectory());
     if (progress) {
         progress(ImportProgress{plan, count - 1, std::string(title(plan.back())), 1, 1});

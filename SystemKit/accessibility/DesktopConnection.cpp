@@ -15,7 +15,7 @@
 namespace sk {
 
 using namespace ax::wire;
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // The socket and what is half read from it. One exchange at a time, under `mutex`.
 struct DesktopConnection::Channel {
@@ -39,7 +39,7 @@ struct DesktopConnection::Channel {
     }
 
     // Sends a one-way frame.
-    void send(Clock::time_point deadline)
+    void send(SteadyClock::time_point deadline)
     {
         if (fd >= 0 && !sendAll(fd, writer.finish(), deadline)) {
             lose();
@@ -50,7 +50,7 @@ struct DesktopConnection::Channel {
     // until the next exchange. Replies to earlier requests that gave up are skipped.
     Outcome exchange(std::chrono::nanoseconds timeout, std::string_view& payload)
     {
-        const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
+        const auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(timeout);
         if (fd < 0) {
             return Outcome::lost;
         }
@@ -118,9 +118,9 @@ ax::Status statusOf(DesktopConnection::Channel::Outcome outcome)
                                                                     : ax::Status::invalidElement;
 }
 
-Clock::time_point desktopDeadline()
+SteadyClock::time_point desktopDeadline()
 {
-    return Clock::now() + std::chrono::duration_cast<Clock::duration>(ax::systemWideMessagingTimeout());
+    return SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(ax::systemWideMessagingTimeout());
 }
 
 } // namespace

@@ -36,7 +36,7 @@ std::int64_t count(std::size_t n)
     return static_cast<std::int64_t>(n);
 }
 
-std::vector<std::string> trackNames(const std::vector<ptk::Track>& tracks)
+std::vector<std::string> sessionTrackNames(const std::vector<ptk::Track>& tracks)
 {
     std::vector<std::string> names;
     names.reserve(tracks.size());
@@ -100,7 +100,7 @@ QCoro::Task<AutomationOutcome> ProToolsAutomation::organizeBody(MultiTrackImport
     auto reading = ptsl_.trackList();
     state.sessionTracks = co_await std::move(reading);
     automationLogger().notice("organize: ", pub(count(state.sessionTracks.size())), " session tracks [",
-                              pub(sk::text::joined(trackNames(state.sessionTracks), " | ")), "]");
+                              pub(sk::text::joined(sessionTrackNames(state.sessionTracks), " | ")), "]");
 
     if (!data.tracksToDelete.empty()) {
         auto deleting = deleteRemovedTracks(data, plan, progress, state);
@@ -192,7 +192,7 @@ QCoro::Task<void> ProToolsAutomation::deleteRemovedTracks(MultiTrackImportData d
             appendNames(state.deletionFailures, resolved.names);
             co_return;
         }
-        const std::vector<std::string> listed = trackNames(*remaining);
+        const std::vector<std::string> listed = sessionTrackNames(*remaining);
         for (const std::string& name : resolved.names) {
             if (std::find(listed.begin(), listed.end(), name) == listed.end()) {
                 deleted.push_back(name);

@@ -35,7 +35,7 @@ constexpr auto afterPalettePainting = 300ms;
 // The temporary name a track takes while another renamed track needs its name.
 constexpr std::string_view setAsideSuffix = "-qn";
 
-std::int64_t countOf(std::size_t n)
+std::int64_t sizeCount(std::size_t n)
 {
     return static_cast<std::int64_t>(n);
 }
@@ -84,7 +84,7 @@ QCoro::Task<void> ProToolsAutomation::organizeTracks(MultiTrackImportData data, 
         }
     }
 
-    logImportPhaseStarted(ImportPhase::organizingTracks, countOf(tracks.size()), plan, progress);
+    logImportPhaseStarted(ImportPhase::organizingTracks, sizeCount(tracks.size()), plan, progress);
 
     // Renames go one at a time, so a track whose name another renamed track is to take moves out
     // of the way first; otherwise a swap or a chain would end in numbered names.
@@ -106,13 +106,13 @@ QCoro::Task<void> ProToolsAutomation::organizeTracks(MultiTrackImportData data, 
     const NameLookup presetFor = trackPresetLookup(data);
     const bool colouring = data.colourStyle != ColourStyle::none;
     ColourRequests colours;
-    const std::int64_t total = countOf(tracks.size());
+    const std::int64_t total = sizeCount(tracks.size());
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         sk::throwIfCancelled(stop);
         const Instrument& instrument = tracks[i];
         reportPhaseProgress(ImportPhase::organizingTracks,
                             "Organizing tracks (" + std::to_string(i + 1) + " of " + std::to_string(total) + ")\u2026",
-                            countOf(i + 1), total, plan, progress);
+                            sizeCount(i + 1), total, plan, progress);
         if (!matches[i]) {
             state.addedTracks.push_back(instrument);
             continue;
@@ -211,7 +211,7 @@ QCoro::Task<std::set<std::string>> ProToolsAutomation::importAddedTracks(MultiTr
                                                                          OrganizeRunState& state, std::stop_token stop)
 {
     co_await sk::resumeOnMain();
-    automationLogger().notice("organize: importing ", pub(countOf(state.addedTracks.size())),
+    automationLogger().notice("organize: importing ", pub(sizeCount(state.addedTracks.size())),
                               " added track(s) not in the session");
     state.templateMatchedNames.clear();
     state.presetRecalledNames.clear();
@@ -239,7 +239,7 @@ QCoro::Task<void> ProToolsAutomation::recallOrganizedPresets(std::set<std::strin
             }
         }
         if (!withoutPreset.empty()) {
-            automationLogger().notice("trackPreset: ", pub(countOf(withoutPreset.size())),
+            automationLogger().notice("trackPreset: ", pub(sizeCount(withoutPreset.size())),
                                       " organized track(s) have no preset configured");
             state.warnings.push_back("Track preset: no Track Preset is set for " + sk::text::joined(withoutPreset, ", ")
                                      + " \u2014 they were left as they are. Pick a preset per category in Settings "

@@ -34,14 +34,14 @@ using namespace std::chrono_literals;
 using AX = AXUIAutomator;
 using sk::log::pub;
 
-constexpr int menuBarTimeoutMs = 15000;
-constexpr int menuBarPollMs = 500;
+constexpr int matcherMenuBarTimeoutMs = 15000;
+constexpr int matcherMenuBarPollMs = 500;
 constexpr int dialogLookPauses = 50;
 constexpr std::chrono::milliseconds dialogLookPause{100};
 constexpr std::chrono::milliseconds afterReturn{200};
 constexpr auto afterFocusing = 100ms;
 constexpr auto afterSelectAll = 50ms;
-constexpr auto afterTyping = 150ms;
+constexpr auto matcherAfterTyping = 150ms;
 constexpr int settleAfterDuplicateMs = 60000;
 constexpr int widthConfirmationBudgetMs = 20000;
 constexpr int settleAfterWidthMs = 30000;
@@ -146,7 +146,7 @@ QCoro::Task<void> ProToolsTemplateTrackMatcher::duplicateTrack(std::string name,
         throw CoreError::automationFailed("Pro Tools did not come to the front");
     }
     const std::optional<sk::ax::Element> application =
-        co_await windowOps_.waitForMenuBarPoll(menuBarTimeoutMs, menuBarPollMs);
+        co_await windowOps_.waitForMenuBarPoll(matcherMenuBarTimeoutMs, matcherMenuBarPollMs);
     if (!application) {
         throw CoreError::automationFailed("Pro Tools is not responsive (no menu bar)");
     }
@@ -233,7 +233,7 @@ void ProToolsTemplateTrackMatcher::setDuplicateCount(std::int64_t count, const s
     } else {
         automationLogger().error("templateMatch: Pro Tools is not in front — the Duplicate Tracks count was not typed");
     }
-    sleeper_.pause(afterTyping);
+    sleeper_.pause(matcherAfterTyping);
     const std::optional<std::string> read = AX::axStringValue(field);
     if (read == wanted) {
         return;
@@ -333,7 +333,7 @@ QCoro::Task<std::set<std::string>> ProToolsTemplateTrackMatcher::convertWidth(st
         co_return {};
     }
     const std::optional<sk::ax::Element> application =
-        co_await windowOps_.waitForMenuBarPoll(menuBarTimeoutMs, menuBarPollMs);
+        co_await windowOps_.waitForMenuBarPoll(matcherMenuBarTimeoutMs, matcherMenuBarPollMs);
     if (!application) {
         automationLogger().error("templateMatch: Pro Tools not in front \u2014 width conversion skipped");
         co_return {};

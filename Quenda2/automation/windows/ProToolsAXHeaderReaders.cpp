@@ -20,7 +20,7 @@ using AX = AXUIAutomator;
 constexpr int audioIOSearchDepth = 5;
 
 // Case folded as the user's language folds it.
-QString foldedCase(std::string_view text)
+QString headerFoldedCase(std::string_view text)
 {
     return QLocale().toLower(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
@@ -106,7 +106,7 @@ std::optional<sk::ax::Element> trackNameField(const sk::ax::Element& header)
         if (!title) {
             continue;
         }
-        if (title->starts_with("Track name") || foldedCase(*title).contains(foldedCase("track name"))) {
+        if (title->starts_with("Track name") || headerFoldedCase(*title).contains(headerFoldedCase("track name"))) {
             return popUp;
         }
     }

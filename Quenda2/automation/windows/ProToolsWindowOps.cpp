@@ -29,8 +29,8 @@ using sk::log::pub;
 using namespace std::chrono_literals;
 
 // Every menu-bar wait of these operations: 15 s, polled every half second.
-constexpr int menuBarTimeoutMs = 15000;
-constexpr int menuBarPollMs = 500;
+constexpr int opsMenuBarTimeoutMs = 15000;
+constexpr int opsMenuBarPollMs = 500;
 
 constexpr std::string_view editWindowPrefix = "Edit: ";
 constexpr std::string_view mixWindowPrefix = "Mix: ";
@@ -169,7 +169,7 @@ QCoro::Task<std::optional<sk::ax::Element>> ProToolsWindowOps::waitForMenuBarPol
 
 QCoro::Task<void> ProToolsWindowOps::awaitQuiescence(int budgetMs, std::stop_token stop)
 {
-    const auto application = co_await waitForMenuBarPoll(menuBarTimeoutMs, menuBarPollMs, stop);
+    const auto application = co_await waitForMenuBarPoll(opsMenuBarTimeoutMs, opsMenuBarPollMs, stop);
     if (!application) {
         co_return;
     }
@@ -298,7 +298,7 @@ QCoro::Task<void> ProToolsWindowOps::disableIndexView(std::stop_token stop)
         co_return;
     }
     ProToolsAX::activateRunningProTools(workspace_);
-    const auto application = co_await waitForMenuBarPoll(menuBarTimeoutMs, menuBarPollMs, stop);
+    const auto application = co_await waitForMenuBarPoll(opsMenuBarTimeoutMs, opsMenuBarPollMs, stop);
     if (!application) {
         co_return;
     }
@@ -318,7 +318,7 @@ QCoro::Task<void> ProToolsWindowOps::disableIndexView(std::stop_token stop)
 
 QCoro::Task<void> ProToolsWindowOps::setIOView(std::stop_token stop)
 {
-    const auto application = co_await waitForMenuBarPoll(menuBarTimeoutMs, menuBarPollMs, stop);
+    const auto application = co_await waitForMenuBarPoll(opsMenuBarTimeoutMs, opsMenuBarPollMs, stop);
     if (!application) {
         co_return;
     }
@@ -422,7 +422,7 @@ QCoro::Task<bool> ProToolsWindowOps::deleteSelectedTrack(std::stop_token stop)
         automationLogger().error("deleteSelectedTrack: Pro Tools is not ready/frontmost");
         co_return false;
     }
-    const auto application = co_await waitForMenuBarPoll(menuBarTimeoutMs, menuBarPollMs, stop);
+    const auto application = co_await waitForMenuBarPoll(opsMenuBarTimeoutMs, opsMenuBarPollMs, stop);
     if (!application) {
         automationLogger().error("deleteSelectedTrack: Pro Tools is not ready/frontmost");
         co_return false;
