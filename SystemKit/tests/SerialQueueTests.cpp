@@ -171,7 +171,7 @@ struct JobRun {
     bool current = false;
 };
 
-MonotonicInstant at(std::chrono::nanoseconds sinceStart)
+MonotonicInstant since(std::chrono::nanoseconds sinceStart)
 {
     return MonotonicInstant(sinceStart);
 }
@@ -199,12 +199,12 @@ TEST(VirtualSerialQueue, RunsEachJobOnTheMainThreadWhenItsDelayHasPassed)
     time.advance(15ms);
     ASSERT_EQ(runs.size(), 2U);
     EXPECT_EQ(runs[1].name, "10 ms");
-    EXPECT_EQ(runs[1].at, at(10ms));
+    EXPECT_EQ(runs[1].at, since(10ms));
 
     time.advance(5ms);
     ASSERT_EQ(runs.size(), 3U);
     EXPECT_EQ(runs[2].name, "20 ms");
-    EXPECT_EQ(runs[2].at, at(20ms));
+    EXPECT_EQ(runs[2].at, since(20ms));
     EXPECT_EQ(queue.pendingCount(), 0);
     for (const JobRun& run : runs) {
         EXPECT_TRUE(run.current) << run.name;
@@ -249,13 +249,13 @@ TEST(VirtualSerialQueue, JobsHandOverJobsThatInterleaveWithOtherSleepersInOneAdv
     // THEN each ran at its own deadline, in deadline order
     ASSERT_EQ(runs.size(), 4U);
     EXPECT_EQ(runs[0].name, "first");
-    EXPECT_EQ(runs[0].at, at(10ms));
+    EXPECT_EQ(runs[0].at, since(10ms));
     EXPECT_EQ(runs[1].name, "handed over now");
-    EXPECT_EQ(runs[1].at, at(10ms));
+    EXPECT_EQ(runs[1].at, since(10ms));
     EXPECT_EQ(runs[2].name, "other sleeper");
-    EXPECT_EQ(runs[2].at, at(12ms));
+    EXPECT_EQ(runs[2].at, since(12ms));
     EXPECT_EQ(runs[3].name, "handed over for 5 ms later");
-    EXPECT_EQ(runs[3].at, at(15ms));
+    EXPECT_EQ(runs[3].at, since(15ms));
 }
 
 TEST(VirtualSerialQueue, JobsNotRunWhenTheQueueGoesAreDropped)

@@ -17,13 +17,13 @@ using namespace std::chrono_literals;
 using sk::SleepResult;
 using std::chrono::nanoseconds;
 
-struct Wake {
+struct Woken {
     std::optional<SleepResult> result;
     int resumes = 0;
     bool onMainThread = false;
 };
 
-QCoro::Task<void> record(QCoro::Task<SleepResult> sleep, Wake& wake)
+QCoro::Task<void> record(QCoro::Task<SleepResult> sleep, Woken& wake)
 {
     wake.result = co_await sleep;
     ++wake.resumes;
@@ -46,7 +46,7 @@ TEST_P(SleeperContract, StopAlreadyRequestedEndsCancelledWithoutSuspending)
 {
     std::stop_source stop;
     stop.request_stop();
-    Wake wake;
+    Woken wake;
     auto task = record(sleeper->sleep(1h, stop.get_token()), wake);
     // THEN it has ended before the event loop ever turned
     EXPECT_EQ(wake.result, SleepResult::cancelled);
@@ -67,7 +67,7 @@ TEST_P(SleeperContract, AlreadyDueSleepsElapseOnTheNextTurnOfTheLoop)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Wake wake;
+        Woken wake;
         auto task = record(c.start(*sleeper), wake);
         EXPECT_EQ(wake.resumes, 0); // not resumed inline
         quenda::test::drainEvents();
@@ -80,7 +80,7 @@ TEST_P(SleeperContract, StopFromAnotherThreadResumesTheSleeperOnceOnTheMainThrea
 {
     // GIVEN a coroutine in a long sleep
     std::stop_source stop;
-    Wake wake;
+    Woken wake;
     auto task = record(sleeper->sleep(1h, stop.get_token()), wake);
     // WHEN another thread requests its stop
     std::thread([&] { stop.request_stop(); }).join();
@@ -105,7 +105,7 @@ TEST(RealSleeper, WaitsAtLeastItsDurationThenResumesOnTheMainThread)
 
     // GIVEN a short real sleep
     const auto started = clock.monotonicNow();
-    Wake wake;
+    Woken wake;
     auto task = record(sleeper.sleep(duration), wake);
     EXPECT_EQ(wake.resumes, 0);
     quenda::test::runTask(std::move(task), 2s);
@@ -126,7 +126,7 @@ TEST(RealSleeper, StopsRacingTimersResumeEachSleeperExactlyOnce)
     constexpr int count = 200;
     sk::RealSleeper sleeper;
     std::vector<std::stop_source> stops(count);
-    std::vector<Wake> wakes(count);
+    std::vector<Woken> wakes(count);
     std::vector<QCoro::Task<void>> tasks;
     for (int i = 0; i < count; ++i) {
         tasks.push_back(record(sleeper.sleep(1ms, stops[i].get_token()), wakes[i]));

@@ -16,7 +16,7 @@ using test::exportBody;
 using test::ExportMixTest;
 using test::Json;
 
-constexpr int rate = ExportMixTest::rate;
+constexpr int mixRate = ExportMixTest::rate;
 
 TEST_F(ExportMixTest, TheBounceHasTheRequestedFormatAndOnlyTheSoloedTracksTone)
 {
@@ -94,7 +94,7 @@ TEST_F(ExportMixTest, TheRangeIsTheRequestsElseTheSelection)
     ranged["start_time"] = {{"location", "0:00.250"}, {"time_type", "TLType_MinSecs"}};
     ranged["end_time"] = {{"location", "0:00.750"}, {"time_type", "TLType_MinSecs"}};
     sim.expectOk(ptsl::CId_ExportMix, ranged);
-    EXPECT_EQ(quenda::test::readWritten(bounced("ranged.wav")).info.frames, rate / 2);
+    EXPECT_EQ(quenda::test::readWritten(bounced("ranged.wav")).info.frames, mixRate / 2);
 
     sim.expectOk(ptsl::CId_SetTimelineSelection, {{"play_start_marker_time", "0"},
                                                   {"in_time", "0"},
@@ -141,7 +141,7 @@ TEST_F(OlderHostExportMixTest, AnOlderHostTakesNoRangeAndBouncesTheSelection)
     EXPECT_NE(refused.errorMessage().find("start_time"), std::string::npos) << refused.errorMessage();
 
     sim.expectOk(ptsl::CId_ExportMix, exportBody("whole", "EM_WAV", "EF_Mono", "Bit24", "SR_48000"));
-    EXPECT_EQ(quenda::test::readWritten(bounced("whole.wav")).info.frames, rate);
+    EXPECT_EQ(quenda::test::readWritten(bounced("whole.wav")).info.frames, mixRate);
 }
 
 TEST_F(ExportMixTest, AddMp3LeftTickedInTheBounceDialogAddsTheMp3CopyToAWavOrAiffBounce)
@@ -225,10 +225,10 @@ TEST_F(TimedExportMixTest, TheReplyComesWhenTheRenderEndsOnlineAfterTheRangeOffl
         long long frames;
     };
     const std::vector<Case> cases = {
-        {"online1", "TB_False", "0:00.000", "0:01.000", 1000ms, rate},
-        {"online2", "TB_False", "0:00.250", "0:00.750", 500ms, rate / 2},
-        {"offline1", "TB_True", "0:00.000", "0:01.000", 200ms, rate}, // a twentieth is 50 ms: 200 at least
-        {"offline2", "TB_True", "0:00.000", "0:08.000", 400ms, 8 * rate},
+        {"online1", "TB_False", "0:00.000", "0:01.000", 1000ms, mixRate},
+        {"online2", "TB_False", "0:00.250", "0:00.750", 500ms, mixRate / 2},
+        {"offline1", "TB_True", "0:00.000", "0:01.000", 200ms, mixRate}, // a twentieth is 50 ms: 200 at least
+        {"offline2", "TB_True", "0:00.000", "0:08.000", 400ms, 8 * mixRate},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,9 +300,9 @@ TEST_F(TimedExportMixTest, BounceFaultsChangeTheReplyAndWhatIsLeftOnDisk)
             EXPECT_EQ(fs::file_size(bounced(c.written)), 0u);
         } else if (c.fault == BounceFault::wrongFormat) {
             const SF_INFO info = quenda::test::readWritten(bounced(c.written)).info;
-            EXPECT_TRUE(info.channels != 2 || info.samplerate != rate);
+            EXPECT_TRUE(info.channels != 2 || info.samplerate != mixRate);
         } else if (*c.written != 0) {
-            EXPECT_EQ(quenda::test::readWritten(bounced(c.written)).info.frames, rate);
+            EXPECT_EQ(quenda::test::readWritten(bounced(c.written)).info.frames, mixRate);
         }
     }
     sim.proTools.faults().setBounceFault(BounceFault::none);

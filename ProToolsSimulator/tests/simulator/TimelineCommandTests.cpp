@@ -7,7 +7,7 @@ namespace {
 using test::Json;
 using test::Simulator;
 
-constexpr int rate = 48000;
+constexpr int rate48k = 48000;
 
 class TimelineTest : public ::testing::Test {
 protected:
@@ -24,7 +24,7 @@ protected:
     {
         sim.proTools.editSession([&](Session& s) {
             Track track = makeTrack(trackName);
-            AudioFile file{makeUuid(), s.audioFolder() / (trackName + ".wav"), 1, 10 * rate, rate};
+            AudioFile file{makeUuid(), s.audioFolder() / (trackName + ".wav"), 1, 10 * rate48k, rate48k};
             for (const auto& [start, length] : clips) {
                 s.clips.push_back({makeUuid(), s.uniqueClipName(trackName), track.id, file.id, start, 0, length});
             }
@@ -196,18 +196,18 @@ TEST(TimeFormatTest, PositionsRoundTripThroughEveryNotation)
     for (TimeType type : {TimeType::samples, TimeType::minSecs, TimeType::timeCode, TimeType::barsBeats,
                           TimeType::seconds, TimeType::feetFrames, TimeType::frames, TimeType::ticks}) {
         for (long long position : positions) {
-            SCOPED_TRACE(formatTime(position, type, rate));
-            EXPECT_EQ(parseTime(formatTime(position, type, rate), type, rate), position);
+            SCOPED_TRACE(formatTime(position, type, rate48k));
+            EXPECT_EQ(parseTime(formatTime(position, type, rate48k), type, rate48k), position);
             // Frame and tick counts look like sample counts: only the other notations are told apart.
             if (type != TimeType::frames && type != TimeType::ticks) {
-                EXPECT_EQ(parseTimeOfAnyType(formatTime(position, type, rate), rate), position) << "guessed";
+                EXPECT_EQ(parseTimeOfAnyType(formatTime(position, type, rate48k), rate48k), position) << "guessed";
             }
         }
     }
-    EXPECT_EQ(formatTime(172800000, TimeType::minSecs, rate), "1:00:00.000");
-    EXPECT_EQ(parseTime("1|5|000", TimeType::barsBeats, rate), std::nullopt);
-    EXPECT_EQ(parseTime("00:00:01:30", TimeType::timeCode, rate), std::nullopt);
-    EXPECT_EQ(parseTime("-5", TimeType::samples, rate), std::nullopt);
+    EXPECT_EQ(formatTime(172800000, TimeType::minSecs, rate48k), "1:00:00.000");
+    EXPECT_EQ(parseTime("1|5|000", TimeType::barsBeats, rate48k), std::nullopt);
+    EXPECT_EQ(parseTime("00:00:01:30", TimeType::timeCode, rate48k), std::nullopt);
+    EXPECT_EQ(parseTime("-5", TimeType::samples, rate48k), std::nullopt);
 }
 
 } // namespace

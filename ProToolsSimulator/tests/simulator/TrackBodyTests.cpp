@@ -17,7 +17,7 @@ namespace {
 using test::Json;
 using test::Simulator;
 
-const Json page = {{"limit", 0}, {"offset", 0}};
+const Json trackPage = {{"limit", 0}, {"offset", 0}};
 
 Track givenTrack(const char* id, const char* name, TrackType type, TrackFormat format)
 {
@@ -102,7 +102,7 @@ TEST_F(TrackBodyTest, TheTrackListIsReadInEveryPublishedSpelling)
 {
     const Json all = {{"filter", "TLFilter_All"}, {"is_inverted", false}};
     const Json product = {
-        {"track_filter_list", {all}}, {"is_filter_list_additive", true}, {"pagination_request", page}};
+        {"track_filter_list", {all}}, {"is_filter_list_additive", true}, {"pagination_request", trackPage}};
     Json withPageLimit = product;
     withPageLimit["page_limit"] = 0;
     const std::vector<Variant> variants = {
@@ -110,7 +110,7 @@ TEST_F(TrackBodyTest, TheTrackListIsReadInEveryPublishedSpelling)
         {"lowerCamelCase",
          {{"trackFilterList", {{{"filter", "TLFilter_All"}, {"isInverted", false}}}},
           {"isFilterListAdditive", true},
-          {"paginationRequest", page}}},
+          {"paginationRequest", trackPage}}},
         {"filter as a number", {{"track_filter_list", {{{"filter", 1}}}}}},
         {"filter by its older name", {{"track_filter_list", {{{"filter", "All"}}}}}},
         {"with page_limit", withPageLimit},
@@ -212,7 +212,7 @@ TEST_F(TrackBodyTest, NewTracksAreCreatedFromEveryPublishedSpelling)
                           {"track_format", "TF_Mono"},
                           {"track_type", "TType_Audio"},
                           {"track_timebase", "TTB_Samples"},
-                          {"pagination_request", page},
+                          {"pagination_request", trackPage},
                           {"insertion_point_position", "TIPoint_Last"}};
     const auto with = [&](Json changes) {
         Json body = product;
@@ -227,7 +227,7 @@ TEST_F(TrackBodyTest, NewTracksAreCreatedFromEveryPublishedSpelling)
           {"trackFormat", "TF_Mono"},
           {"trackType", "TType_Audio"},
           {"trackTimebase", "TTB_Samples"},
-          {"paginationRequest", page},
+          {"paginationRequest", trackPage},
           {"insertionPointPosition", "TIPoint_Last"}}},
         {"values as numbers",
          with({{"track_format", 1}, {"track_type", 2}, {"track_timebase", 1}, {"insertion_point_position", 4}})},
@@ -304,9 +304,9 @@ TEST_F(TrackBodyTest, TracksAreSelectedFromEveryPublishedSpelling)
 {
     const std::vector<Variant> variants = {
         {"the product's body",
-         {{"track_names", {"Gtr", "Kick"}}, {"selection_mode", "SM_Replace"}, {"pagination_request", page}}},
+         {{"track_names", {"Gtr", "Kick"}}, {"selection_mode", "SM_Replace"}, {"pagination_request", trackPage}}},
         {"lowerCamelCase",
-         {{"trackNames", {"Gtr", "Kick"}}, {"selectionMode", "SM_Replace"}, {"paginationRequest", page}}},
+         {{"trackNames", {"Gtr", "Kick"}}, {"selectionMode", "SM_Replace"}, {"paginationRequest", trackPage}}},
         {"mode as a number", {{"track_names", {"Gtr", "Kick"}}, {"selection_mode", 1}}},
         {"mode by its newer name", {{"track_names", {"Gtr", "Kick"}}, {"selection_mode", "SMode_Replace"}}},
         {"mode left out: the selection is replaced", {{"trackNames", {"Gtr", "Kick"}}}},

@@ -13,7 +13,7 @@ namespace ptsim::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Options = NormalizeWindow::Options;
+using NormalizeOptions = NormalizeWindow::Options;
 
 class NormalizeWindowTest : public InterfaceTest {
 protected:
@@ -41,7 +41,7 @@ protected:
         selectTracks({"Vox"});
     }
 
-    std::shared_ptr<NormalizeWindow> install(Options options = {})
+    std::shared_ptr<NormalizeWindow> install(NormalizeOptions options = {})
     {
         auto normalize = std::make_shared<NormalizeWindow>(std::move(options));
         EXPECT_TRUE(ui->addMenuItem(NormalizeWindow::menuItem(normalize)));
@@ -150,7 +150,7 @@ TEST_F(NormalizeWindowTest, PopUpOpensAMenuWindowAndAnswersOnlyOnceItCloses)
 TEST_F(NormalizeWindowTest, MissingEntryIsLeftOutOfItsMenu)
 {
     openSessionWithClip();
-    Options options;
+    NormalizeOptions options;
     options.missingEntry = "entire selection";
     const auto normalize = install(options);
     ASSERT_TRUE(ax::performAction(element(*normalize->popUp("src ")), ax::action::press));
@@ -175,7 +175,7 @@ TEST_F(NormalizeWindowTest, TypedLevelTakesEffectOnlyAfterAClickOnTheEntry)
         {"another layout", {454, 80}, 398, 40, false},
     };
     for (const Case& c : cases) {
-        Options options;
+        NormalizeOptions options;
         options.viewSize = c.viewSize;
         const auto normalize = install(options);
         // WHEN the view is clicked and "-14.0" typed with Return
@@ -200,7 +200,7 @@ TEST_F(NormalizeWindowTest, RenderWritesEachSelectedClipAtTheLevel)
         double level;
     };
     for (const Case& c : {Case{false, -1.0}, Case{true, -20.0}}) {
-        Options options;
+        NormalizeOptions options;
         options.rms = c.rms;
         options.level = c.level;
         options.renderTime = 3s;
@@ -248,7 +248,7 @@ TEST_F(NormalizeWindowTest, RenderVariants)
     };
     for (const Case& c : cases) {
         openSessionWithClip(c.what);
-        Options options;
+        NormalizeOptions options;
         options.renderNeverEnds = c.neverEnds;
         options.showsProgress = c.showsProgress;
         options.rendersNothing = c.rendersNothing;
@@ -271,7 +271,7 @@ TEST_F(NormalizeWindowTest, RenderVariants)
 TEST_F(NormalizeWindowTest, LevelDriftsAfterTheConfiguredRenders)
 {
     openSessionWithClip();
-    Options options;
+    NormalizeOptions options;
     options.levelDriftsAfterRenders = 1;
     options.showsProgress = false;
     const auto normalize = install(options);

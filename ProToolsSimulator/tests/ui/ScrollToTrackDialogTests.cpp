@@ -8,8 +8,8 @@ namespace {
 using namespace std::chrono_literals;
 using Field = ScrollToTrackBehaviour::Field;
 
-const std::vector<std::string> ellipsisPath{"Track", "Scroll to Track\u2026"};
-const std::vector<std::string> fullStopsPath{"Track", "Scroll to Track..."};
+const std::vector<std::string> scrollEllipsisPath{"Track", "Scroll to Track\u2026"};
+const std::vector<std::string> scrollFullStopsPath{"Track", "Scroll to Track..."};
 
 class ScrollToTrackDialogTest : public InterfaceTest {
 public:
@@ -83,9 +83,9 @@ TEST_F(ScrollToTrackDialogTest, TheItemIsSpelledAsTheReleaseSpellsIt)
         behaviour.threeFullStops = c.threeFullStops;
         setScrollToTrackBehaviour(*ui, behaviour);
         // THEN only that spelling is found, and pressing it opens the dialog
-        EXPECT_EQ(menuItemAtPath(ellipsisPath).has_value(), c.ellipsisFound);
-        EXPECT_EQ(menuItemAtPath(fullStopsPath).has_value(), c.fullStopsFound);
-        const auto item = menuItemAtPath(c.threeFullStops ? fullStopsPath : ellipsisPath);
+        EXPECT_EQ(menuItemAtPath(scrollEllipsisPath).has_value(), c.ellipsisFound);
+        EXPECT_EQ(menuItemAtPath(scrollFullStopsPath).has_value(), c.fullStopsFound);
+        const auto item = menuItemAtPath(c.threeFullStops ? scrollFullStopsPath : scrollEllipsisPath);
         ASSERT_TRUE(item);
         EXPECT_TRUE(ax::performAction(*item, ax::action::press));
         ASSERT_EQ(ui->openDialogs().size(), 1u);
@@ -271,7 +271,7 @@ TEST_F(ScrollToTrackDialogTest, TheItemOpensAtOnceLateTwiceOrNever)
         SCOPED_TRACE(c.name);
         // GIVEN the item behaving so
         setScrollToTrackBehaviour(*ui, c.behaviour);
-        const auto item = menuItemAtPath(ellipsisPath);
+        const auto item = menuItemAtPath(scrollEllipsisPath);
         ASSERT_TRUE(item);
         // WHEN it is pressed
         EXPECT_TRUE(ax::performAction(*item, ax::action::press));

@@ -32,7 +32,7 @@ using quenda::FolderPlacementPlan::Placement;
 using quenda::FolderPlacementPlan::Request;
 using Session = std::vector<ptk::Track>;
 
-ptk::Track track(std::string name, TrackType type = TrackType::audio, std::string parent = {})
+ptk::Track folderTrack(std::string name, TrackType type = TrackType::audio, std::string parent = {})
 {
     return ptk::Track{.name = std::move(name), .type = type, .parent = std::move(parent)};
 }
@@ -53,27 +53,27 @@ TEST(FolderPlacementPlan, KeepsOnlyMovesToMakeAndCutsEachFolderIntoRunsOfRisingP
 {
     // Positions: Drums 0, Kick 1, Vocals 2, B 3, Snare 4, A 5, Perc 6, C 7, Shaker 8, D 9.
     const Session session{
-        track("Drums", TrackType::routingFolder),
-        track("Kick", TrackType::audio, "Drums"),
-        track("Vocals", TrackType::basicFolder),
-        track("B"),
-        track("Snare"),
-        track("A"),
-        track("Perc", TrackType::routingFolder),
-        track("C"),
-        track("Shaker", TrackType::audio, "Perc"),
-        track("D"),
+        folderTrack("Drums", TrackType::routingFolder),
+        folderTrack("Kick", TrackType::audio, "Drums"),
+        folderTrack("Vocals", TrackType::basicFolder),
+        folderTrack("B"),
+        folderTrack("Snare"),
+        folderTrack("A"),
+        folderTrack("Perc", TrackType::routingFolder),
+        folderTrack("C"),
+        folderTrack("Shaker", TrackType::audio, "Perc"),
+        folderTrack("D"),
     };
-    const Session noFolders{track("Kick"), track("Snare")};
+    const Session noFolders{folderTrack("Kick"), folderTrack("Snare")};
     // "Kick" twice: the later one, at the top level below Snare, is the one that counts.
     const Session duplicates{
-        track("Drums", TrackType::routingFolder),
-        track("Kick", TrackType::audio, "Drums"),
-        track("Snare"),
-        track("Kick"),
-        track("Tom", TrackType::audio, "Drums"),
-        track("Tom"),
-        track("Tom", TrackType::audio, "Drums"),
+        folderTrack("Drums", TrackType::routingFolder),
+        folderTrack("Kick", TrackType::audio, "Drums"),
+        folderTrack("Snare"),
+        folderTrack("Kick"),
+        folderTrack("Tom", TrackType::audio, "Drums"),
+        folderTrack("Tom"),
+        folderTrack("Tom", TrackType::audio, "Drums"),
     };
     // clang-format off
     const PlanCase cases[] = {

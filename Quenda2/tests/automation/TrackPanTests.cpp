@@ -26,7 +26,7 @@ namespace {
 using sk::ax::Element;
 using sk::ax::ElementId;
 using sk::ax::Value;
-using Requests = std::vector<std::pair<std::string, TrackPan>>;
+using PanRequests = std::vector<std::pair<std::string, TrackPan>>;
 using Strings = std::vector<std::string>;
 
 // The production window operations, with the I/O view step recorded and the track groups
@@ -110,7 +110,7 @@ protected:
         return value ? value->number() : std::nullopt;
     }
 
-    test::Ended<Strings> pan(Requests requests)
+    test::Ended<Strings> pan(PanRequests requests)
     {
         return test::runToEnd(world, automation.applyTrackPans(std::move(requests)));
     }

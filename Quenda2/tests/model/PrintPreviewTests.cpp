@@ -89,7 +89,7 @@ TEST(PreviewIsolationPlan, WritesUnsoloBeforeSoloAndUnmuteBeforeMuteSkippingEmpt
                                                                  {Control::mute, {"D"}, true}}));
 }
 
-SessionTrackImport track(std::vector<std::pair<double, std::optional<double>>> clips)
+SessionTrackImport clipTrack(std::vector<std::pair<double, std::optional<double>>> clips)
 {
     SessionTrackImport result{.name = "T"};
     for (const auto& [start, duration] : clips) {
@@ -109,20 +109,20 @@ TEST(PrintClipMap, BuildCountsClipsPerBucketScaledByTheBusiest)
         std::vector<float> activity;
         double duration;
     } cases[] = {
-        {"one clip over the whole timeline", {track({{0, 10}})}, 4, {1, 1, 1, 1}, 10},
+        {"one clip over the whole timeline", {clipTrack({{0, 10}})}, 4, {1, 1, 1, 1}, 10},
         {"a clip ending on a bucket boundary counts in the next",
-         {track({{0, 5}}), track({{0, 10}})},
+         {clipTrack({{0, 5}}), clipTrack({{0, 10}})},
          4,
          {1, 1, 1, 0.5f},
          10},
         {"a clip without duration ends at its start but spans one bucket width",
-         {track({{0, 8}, {3, std::nullopt}})},
+         {clipTrack({{0, 8}, {3, std::nullopt}})},
          4,
          {0.5f, 1, 1, 0.5f},
          8},
-        {"a negative start counts from 0", {track({{-4, 6}, {0, 8}})}, 4, {1, 1, 0.5f, 0.5f}, 8},
-        {"clips with times that are not numbers are left out", {track({{nan, 4}, {0, inf}, {0, 8}})}, 2, {1, 1}, 8},
-        {"a huge bucket count over a tiny span stays in range", {track({{0, 1e-300}})}, 3, {1, 1, 1}, 1e-300},
+        {"a negative start counts from 0", {clipTrack({{-4, 6}, {0, 8}})}, 4, {1, 1, 0.5f, 0.5f}, 8},
+        {"clips with times that are not numbers are left out", {clipTrack({{nan, 4}, {0, inf}, {0, 8}})}, 2, {1, 1}, 8},
+        {"a huge bucket count over a tiny span stays in range", {clipTrack({{0, 1e-300}})}, 3, {1, 1, 1}, 1e-300},
     };
     for (const auto& c : cases) {
         const PrintClipMap map = PrintClipMap::build(c.tracks, c.buckets);
@@ -135,12 +135,12 @@ TEST(PrintClipMap, BuildCountsClipsPerBucketScaledByTheBusiest)
 TEST(PrintClipMap, BuildGivesTheEmptyMapWhenThereIsNothingToDraw)
 {
     const std::vector<std::pair<std::vector<SessionTrackImport>, std::int64_t>> cases{
-        {{track({{0, 10}})}, 0},
-        {{track({{0, 10}})}, -3},
+        {{clipTrack({{0, 10}})}, 0},
+        {{clipTrack({{0, 10}})}, -3},
         {{}, 480},
-        {{track({})}, 480},
-        {{track({{0, 0}, {-5, 2}})}, 480},
-        {{track({{std::numeric_limits<double>::quiet_NaN(), 1}})}, 480},
+        {{clipTrack({})}, 480},
+        {{clipTrack({{0, 0}, {-5, 2}})}, 480},
+        {{clipTrack({{std::numeric_limits<double>::quiet_NaN(), 1}})}, 480},
     };
     for (const auto& [tracks, buckets] : cases) {
         EXPECT_EQ(PrintClipMap::build(tracks, buckets), PrintClipMap::empty());

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 namespace fixtures = sk::audio::test;
 using sk::audio::AudioFileReader;
 
-constexpr int wav24 = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+constexpr int wav24Format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
 
 class FFmpegSources : public ::testing::Test {
 protected:
@@ -64,7 +64,7 @@ protected:
         EXPECT_EQ(reader.decoder(), AudioFileReader::Decoder::sndfile) << file;
         EXPECT_EQ(reader.channelCount(), 1) << file;
         EXPECT_EQ(reader.sampleRate(), sampleRate) << file;
-        EXPECT_EQ(reader.formatSettings().fileFormat, wav24) << file;
+        EXPECT_EQ(reader.formatSettings().fileFormat, wav24Format) << file;
     }
 
 private:
@@ -99,7 +99,7 @@ TEST_F(FFmpegSources, APairMergesIntoAWavFileNamedWav)
     EXPECT_EQ(merged.path().filename(), "Kick.wav");
     const AudioFileReader reader(merged.path());
     EXPECT_EQ(reader.channelCount(), 2);
-    EXPECT_EQ(reader.formatSettings().fileFormat, wav24);
+    EXPECT_EQ(reader.formatSettings().fileFormat, wav24Format);
 }
 
 TEST_F(FFmpegSources, TheDetectorJudgesThem)

@@ -23,7 +23,7 @@ RouteOutput bus(std::string name, std::optional<std::string> mapped = std::nullo
 {
     return {std::move(name), RouteOutputType::bus, std::move(mapped)};
 }
-RouteOutput output(std::string name, std::optional<std::string> mapped = std::nullopt)
+RouteOutput outputRoute(std::string name, std::optional<std::string> mapped = std::nullopt)
 {
     return {std::move(name), RouteOutputType::output, std::move(mapped)};
 }
@@ -42,9 +42,9 @@ TEST(RouteResolution, TheMainOutputIsTheFirstActiveRouteWithAUsablePath)
     } cases[] = {
         {"inactive and unmapped routes are passed over",
          {bus("FX Inactive.", "Out 1-2"), bus("Stems", "path n/a"), bus("Dialog"), bus("Empty", ""),
-          output("Mix", "Out 3-4"), output("Later", "Out 5-6")},
+          outputRoute("Mix", "Out 3-4"), outputRoute("Later", "Out 5-6")},
          "Mix"},
-        {"every path n/a, whatever its case", {output("Out 1-2", "PATH N/A"), bus("A", "Path n/a")}, "(none)"},
+        {"every path n/a, whatever its case", {outputRoute("Out 1-2", "PATH N/A"), bus("A", "Path n/a")}, "(none)"},
         {"no routes", {}, "(none)"},
     };
     for (const auto& c : cases) {
@@ -59,13 +59,13 @@ TEST(RouteResolution, TheDefaultOutputFallsBackStepByStep)
         Routes routes;
         const char* fallback;
     } cases[] = {
-        {"the main output", {output("Out 1-2", "path n/a"), bus("Mix", "Analog 1-2")}, "Mix"},
+        {"the main output", {outputRoute("Out 1-2", "path n/a"), bus("Mix", "Analog 1-2")}, "Mix"},
         {"Out 1-2 among the active routes, ignoring case",
-         {output("Out 1-2 Inactive.", "PATH N/A"), bus("A", "path n/a"), output("out 1-2", "Path n/a")},
+         {outputRoute("Out 1-2 Inactive.", "PATH N/A"), bus("A", "path n/a"), outputRoute("out 1-2", "Path n/a")},
          "out 1-2"},
         {"Out 1-2 with a copy suffix", {bus("A"), bus("Out 1-2 (2)")}, "Out 1-2 (2)"},
         {"the first active output",
-         {bus("Bus A"), output("Phones Inactive."), output("Monitor", "path n/a")},
+         {bus("Bus A"), outputRoute("Phones Inactive."), outputRoute("Monitor", "path n/a")},
          "Monitor"},
         {"an inactive route with a usable path", {bus("X Inactive."), bus("Y Inactive.", "Out 5-6")}, "Y Inactive."},
         {"nothing usable", {bus("X Inactive."), bus("Z")}, "(none)"},
@@ -107,7 +107,7 @@ TEST(RouteResolution, OutputNamesListEachUsablePathOnceAsFirstWritten)
     const Routes outputs = RouteResolution::outputNames(routes);
 
     // THEN each path once, trimmed, as an output route without a mapped output
-    EXPECT_EQ(outputs, (Routes{output("Out 1-2"), output("Out 3-4"), output("Out 5-6")}));
+    EXPECT_EQ(outputs, (Routes{outputRoute("Out 1-2"), outputRoute("Out 3-4"), outputRoute("Out 5-6")}));
     for (const RouteOutput& route : outputs) {
         EXPECT_EQ(route.mappedOutput, std::nullopt) << route.name;
     }
@@ -130,7 +130,7 @@ TEST(RouteResolution, ARequestIsUsableWhenItNamesAnActiveRouteOrAnOutputPath)
 
 TEST(RouteResolution, ResolvingANameGivesTheRouteTheFolderOrTheFallbackWithItsOrigin)
 {
-    const Routes session{bus("Verb Inactive.", "Out 7-8"), bus("Drums", "Out 3-4"), output("Main", "Out 1-2")};
+    const Routes session{bus("Verb Inactive.", "Out 7-8"), bus("Drums", "Out 3-4"), outputRoute("Main", "Out 1-2")};
     const std::set<std::string> folders{"Drum Folder"};
     const struct {
         const char* name;
@@ -160,7 +160,7 @@ TEST(RouteResolution, ResolvingANameGivesTheRouteTheFolderOrTheFallbackWithItsOr
          "Strings",
          {},
          folders,
-         {"Strings", output("Out 1-2"), Origin::fellBackToMainOutput}},
+         {"Strings", outputRoute("Out 1-2"), Origin::fellBackToMainOutput}},
     };
     for (const auto& c : cases) {
         const RouteResolution resolution = RouteResolution::resolveName(c.request, c.routes, c.folders);

@@ -17,7 +17,7 @@ using quenda::ImportCategoryDefault;
 using quenda::ImportDefaults;
 using quenda::VeltoLegacyPreset;
 using quenda::testsupport::settingsFixture;
-using Action = quenda::StereoContentAction;
+using Choice = quenda::StereoContentAction;
 
 VeltoLegacyPreset readLegacy(std::string_view json)
 {
@@ -71,8 +71,8 @@ TEST(VeltoLegacyPreset, EmptyClassListGivesTheSeedCategoriesAndTheFixedValues)
     EXPECT_TRUE(converted.templateTracks.empty());
     EXPECT_TRUE(converted.templateFolders.empty());
     EXPECT_TRUE(converted.templateRoutes.empty());
-    EXPECT_EQ(converted.stereoContent, (quenda::StereoContentRules{Action::noConversion, Action::noConversion,
-                                                                   Action::noConversion, Action::interleavedStereo}));
+    EXPECT_EQ(converted.stereoContent, (quenda::StereoContentRules{Choice::noConversion, Choice::noConversion,
+                                                                   Choice::noConversion, Choice::interleavedStereo}));
     EXPECT_EQ(converted.audioNormalize, (quenda::AudioNormalize{.isEnabled = false,
                                                                 .targetDBFS = 0,
                                                                 .mode = quenda::NormalizeMode::peak,
@@ -92,8 +92,8 @@ TEST(VeltoLegacyPreset, EveryKeyOfAFullPresetReachesItsField)
     const ImportDefaults converted = readLegacyFixture("legacy-full.velto").importDefaults();
 
     // THEN the switches and option strings are converted
-    EXPECT_EQ(converted.stereoContent, (quenda::StereoContentRules{Action::monoSum, Action::monoLeft, Action::monoRight,
-                                                                   Action::interleavedStereo}));
+    EXPECT_EQ(converted.stereoContent, (quenda::StereoContentRules{Choice::monoSum, Choice::monoLeft, Choice::monoRight,
+                                                                   Choice::interleavedStereo}));
     EXPECT_EQ(converted.naming,
               (quenda::NamingAndColour{quenda::RenameMode::keepOriginal, quenda::NamingStyle::lowercased,
                                        quenda::ColourStyle::monochrome}));
@@ -232,10 +232,10 @@ TEST(VeltoLegacyPreset, StereoSwitchChoosesTheRules)
         quenda::StereoContentRules rules;
     } cases[] = {
         {R"({"isStereoMonoActive": true})",
-         {Action::monoSum, Action::monoLeft, Action::monoRight, Action::interleavedStereo}},
+         {Choice::monoSum, Choice::monoLeft, Choice::monoRight, Choice::interleavedStereo}},
         {R"({"isStereoMonoActive": false})",
-         {Action::noConversion, Action::noConversion, Action::noConversion, Action::interleavedStereo}},
-        {R"({})", {Action::noConversion, Action::noConversion, Action::noConversion, Action::interleavedStereo}},
+         {Choice::noConversion, Choice::noConversion, Choice::noConversion, Choice::interleavedStereo}},
+        {R"({})", {Choice::noConversion, Choice::noConversion, Choice::noConversion, Choice::interleavedStereo}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(readLegacy(c.json).importDefaults().stereoContent, c.rules) << c.json;

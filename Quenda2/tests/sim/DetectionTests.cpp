@@ -20,8 +20,8 @@ using quenda::MacDAWDetection;
 using quenda::test::automationLines;
 using quenda::test::AutomationWorld;
 
-constexpr const char* release = "com.avid.ProTools";
-constexpr const char* developer = "com.avid.ProToolsDeveloper";
+constexpr const char* proTools = "com.avid.ProTools";
+constexpr const char* devBuild = "com.avid.ProToolsDeveloper";
 
 template <class T> T finished(QCoro::Task<T> task, sk::VirtualTime& time)
 {
@@ -43,7 +43,7 @@ TEST(MacDAWDetection, ProToolsRunsWhenEitherEditionRuns)
         std::vector<std::string> running;
         bool answer;
     };
-    const Row rows[] = {{{}, false}, {{release}, true}, {{developer}, true}, {{"com.avid.link", "com.example"}, false}};
+    const Row rows[] = {{{}, false}, {{proTools}, true}, {{devBuild}, true}, {{"com.avid.link", "com.example"}, false}};
     for (const Row& row : rows) {
         AutomationWorld world;
         for (const std::string& id : row.running) {
@@ -74,7 +74,7 @@ TEST(MacDAWDetection, AutoLaunchOpensTheInstalledProToolsBehindTheProgram)
          1,
          {"Auto-launch of Pro Tools failed: The application could not be launched."}},
         {"not installed", {}, false, std::nullopt, 0, {"Auto-launch skipped: Pro Tools is not installed."}},
-        {"already running", {developer}, true, std::nullopt, 0, {}},
+        {"already running", {devBuild}, true, std::nullopt, 0, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -85,7 +85,7 @@ TEST(MacDAWDetection, AutoLaunchOpensTheInstalledProToolsBehindTheProgram)
         launches.answer = row.failure;
         auto catalogue = std::make_shared<sk::ApplicationCatalogue>();
         if (row.installed) {
-            catalogue->add({release, "/opt/avid/Pro Tools.app", launches.launcher()});
+            catalogue->add({proTools, "/opt/avid/Pro Tools.app", launches.launcher()});
         }
         world.workspace.setCatalogue(catalogue);
         world.workspace.setFileProbe([](const std::filesystem::path&) { return false; });
@@ -115,7 +115,7 @@ TEST(MacDAWDetection, AFailedLaunchKeepsTheReasonPrivate)
     Launches launches;
     launches.answer = "no such file";
     auto catalogue = std::make_shared<sk::ApplicationCatalogue>();
-    catalogue->add({release, "/opt/avid/Pro Tools.app", launches.launcher()});
+    catalogue->add({proTools, "/opt/avid/Pro Tools.app", launches.launcher()});
     world.workspace.setCatalogue(catalogue);
 
     finished(MacDAWDetection(world.workspace).autoLaunch(), world.time);
@@ -131,7 +131,7 @@ TEST(MacDAWDetection, ActivateAsksTheRunningProToolsForwardOrLogsThatNoneRuns)
     {
         sk::log::ScopedCapture capture;
         AutomationWorld world;
-        const auto pid = world.launch(developer);
+        const auto pid = world.launch(devBuild);
         finished(MacDAWDetection(world.workspace).activate(), world.time);
         EXPECT_EQ(world.activationRequests(pid), 1u);
         EXPECT_EQ(world.desktop->frontmostApplication(), pid);

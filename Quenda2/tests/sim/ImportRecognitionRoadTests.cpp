@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
-using Colours = std::map<std::string, std::string>;
+using Tints = std::map<std::string, std::string>;
 
 // The recognition manager's lines of a capture.
 Names recognitionLines(const sk::log::ScopedCapture& capture)
@@ -132,7 +132,7 @@ TEST(ImportRecognitionRoad, TracksAreNamedByTheClassifierAndNamesThatSettleNothi
     EXPECT_EQ(end.outcome->requested, 5);
     EXPECT_EQ(end.outcome->applied, 5);
     EXPECT_EQ(w.trackNames(), (Names{"Click", "Kick 01", "Kick 02", "Lead Vox", sure[0].category, sure[1].category}));
-    EXPECT_EQ(w.colours(), (Colours{{"Click", ptsim::colourText(ptsim::noneColour)},
+    EXPECT_EQ(w.colours(), (Tints{{"Click", ptsim::colourText(ptsim::noneColour)},
                                     {"Kick 01", categoryColour("Drums")},
                                     {"Kick 02", categoryColour("Drums")},
                                     {"Lead Vox", categoryColour("Vocals")},

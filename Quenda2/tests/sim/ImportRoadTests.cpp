@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 using Clips = std::map<std::string, std::vector<std::string>>;
-using Colours = std::map<std::string, std::string>;
+using Tints = std::map<std::string, std::string>;
 
 const std::string none = ptsim::colourText(ptsim::noneColour);
 
@@ -36,10 +36,10 @@ AutomationOutcome cleanOutcome(std::int64_t requested, std::vector<std::string> 
 }
 
 // Which colour each track has, for the tracks named.
-Colours coloursOf(const ImportRoadWorld& w, const Names& names)
+Tints coloursOf(const ImportRoadWorld& w, const Names& names)
 {
-    const Colours all = w.colours();
-    Colours some;
+    const Tints all = w.colours();
+    Tints some;
     for (const std::string& name : names) {
         some[name] = all.count(name) != 0 ? all.at(name) : "missing";
     }
@@ -70,7 +70,7 @@ TEST(ImportRoad, IntoANewSessionEveryFileBecomesATrackNamedAndColouredFromItsIns
     EXPECT_EQ(session->sessionFile(), w.newSessionsFolder() / "Band" / "Band.ptx");
     const Names expected{"Kick", "Snare", "Oh", "Piano L", "Piano R"};
     EXPECT_EQ(w.trackNames(), expected);
-    EXPECT_EQ(w.colours(), (Colours{{"Kick", categoryColour("Drums")},
+    EXPECT_EQ(w.colours(), (Tints{{"Kick", categoryColour("Drums")},
                                     {"Snare", categoryColour("Drums")},
                                     {"Oh", categoryColour("Drums")},
                                     {"Piano L", categoryColour("Keys")},
@@ -146,7 +146,7 @@ TEST(ImportRoad, IntoTheOpenSessionTracksLandWhereThePlacementSaysAndClipsWhereT
         EXPECT_EQ(w.clipPlaces(),
                   (Clips{{"Bass", {"Bass" + at}}, {"Vox", {"Vox" + at}}, {"Click", {}}, {"Guide", {}}}));
         EXPECT_EQ(coloursOf(w, {"Bass", "Vox", "Click"}),
-                  (Colours{{"Bass", categoryColour("Bass")}, {"Vox", categoryColour("Vocals")}, {"Click", none}}));
+                  (Tints{{"Bass", categoryColour("Bass")}, {"Vox", categoryColour("Vocals")}, {"Click", none}}));
     }
 }
 
@@ -184,7 +184,7 @@ TEST(ImportRoad, ANameTheSessionHoldsGetsTheNumberedFormAndClipRenamingFollowsTh
         EXPECT_EQ(w.trackNames(), (Names{"Kick", "Kick 1", "Snare"}));
         EXPECT_EQ(w.clipNames(), c.clips);
         EXPECT_EQ(coloursOf(w, {"Kick", "Kick 1", "Snare"}),
-                  (Colours{{"Kick", none}, {"Kick 1", categoryColour("Drums")}, {"Snare", categoryColour("Drums")}}));
+                  (Tints{{"Kick", none}, {"Kick 1", categoryColour("Drums")}, {"Snare", categoryColour("Drums")}}));
     }
 }
 
@@ -208,7 +208,7 @@ TEST(ImportRoad, OnAnOlderProToolsColoursArePaintedThroughTheColorPaletteWindow)
     ASSERT_EQ(end.state, "completed") << end.failure;
     EXPECT_EQ(end.outcome, cleanOutcome(3));
     EXPECT_EQ(w.trackNames(), (Names{"Kick", "Snare", "Piano L", "Click"}));
-    EXPECT_EQ(w.colours(), (Colours{{"Kick", categoryColour("Drums")},
+    EXPECT_EQ(w.colours(), (Tints{{"Kick", categoryColour("Drums")},
                                     {"Snare", categoryColour("Drums")},
                                     {"Piano L", categoryColour("Keys")},
                                     {"Click", none}}));
@@ -337,7 +337,7 @@ TEST(ImportRoad, ARenameProToolsRefusesLeavesThatTrackUnderItsOwnNameAndTheJobGo
     EXPECT_EQ(end.outcome, cleanOutcome(2, {"Rename \u2014 Kick.1 \u2192 Kick 1"}));
     EXPECT_EQ(w.trackNames(), (Names{"Kick", "Kick.1", "Snare"}));
     EXPECT_EQ(coloursOf(w, {"Kick.1", "Snare"}),
-              (Colours{{"Kick.1", categoryColour("Drums")}, {"Snare", categoryColour("Drums")}}));
+              (Tints{{"Kick.1", categoryColour("Drums")}, {"Snare", categoryColour("Drums")}}));
     EXPECT_EQ(w.heights().at("Kick.1"), ptsim::TrackHeight::small);
 }
 

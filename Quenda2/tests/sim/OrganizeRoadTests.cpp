@@ -81,7 +81,7 @@ bool importBelow(ImportRoadWorld& w, const std::vector<fs::path>& files)
 }
 
 // Which colour each named track has.
-ByName coloursOf(const ImportRoadWorld& w, const Names& names)
+ByName organizeColoursOf(const ImportRoadWorld& w, const Names& names)
 {
     const ByName all = w.colours();
     ByName some;
@@ -91,7 +91,7 @@ ByName coloursOf(const ImportRoadWorld& w, const Names& names)
     return some;
 }
 
-AutomationOutcome outcomeOf(std::int64_t requested, std::int64_t routed, Names warnings = {},
+AutomationOutcome organizeOutcomeOf(std::int64_t requested, std::int64_t routed, Names warnings = {},
                             Names deletionFailures = {})
 {
     AutomationOutcome outcome;
@@ -172,7 +172,7 @@ TEST(OrganizeRoad, TheEditorsDecisionsReachTheSessionInOneJob)
 
         // THEN the job completes with every track applied and the five routed ones routed
         ASSERT_EQ(end.state, "completed") << end.failure;
-        EXPECT_EQ(end.outcome, outcomeOf(6, 5));
+        EXPECT_EQ(end.outcome, organizeOutcomeOf(6, 5));
         // AND Old Take is gone, the pair is one stereo Piano, the guitar is a new track named as
         // the classifier proposes ("Gtr") in its category's colour, every level stands in the
         // editor's order (Click, which the editor does not list, where it was), and no temporary
@@ -193,7 +193,7 @@ TEST(OrganizeRoad, TheEditorsDecisionsReachTheSessionInOneJob)
         EXPECT_EQ(clips.at("Gtr"), Names{"Guitar"});
         // AND every track has the editor's colour, set over PTSL where Pro Tools takes it that way
         EXPECT_EQ(setTrackColourCalls(w, firstCall) > 0, c.coloursOverPTSL);
-        EXPECT_EQ(coloursOf(w, {"Kick", "Snare", "Piano", "Lead Vox", "Bass", "Gtr"}),
+        EXPECT_EQ(organizeColoursOf(w, {"Kick", "Snare", "Piano", "Lead Vox", "Bass", "Gtr"}),
                   (ByName{{"Kick", paletteText(14)},
                           {"Snare", paletteText(12)},
                           {"Piano", paletteText(7)},
@@ -258,13 +258,13 @@ TEST(OrganizeRoad, InTrackPresetModeEachTrackTakesItsPresetAndTheOthersAreNamedI
     // warning names the tracks left without a preset
     ASSERT_EQ(end.state, "completed") << end.failure;
     EXPECT_EQ(end.outcome,
-              outcomeOf(4, 1,
+              organizeOutcomeOf(4, 1,
                         {"Track preset: no Track Preset is set for Click, Lead Vox \u2014 they were left as they "
                          "are. Pick a preset per category in Settings \u25b8 Import & Organize."}));
     EXPECT_EQ(w.trackNames(), (Names{"Click", "Kick", "Snare", "Lead Vox"}));
     EXPECT_EQ(w.outputs(),
               (ByName{{"Click", mainOut}, {"Kick", "Bus 1-2"}, {"Snare", "Bus 3-4"}, {"Lead Vox", "Bus 7-8"}}));
-    EXPECT_EQ(coloursOf(w, {"Kick", "Snare", "Lead Vox"}),
+    EXPECT_EQ(organizeColoursOf(w, {"Kick", "Snare", "Lead Vox"}),
               (ByName{{"Kick", "#FFFF0000"}, {"Snare", categoryColour("Drums")}, {"Lead Vox", paletteText(45)}}));
     std::map<std::string, Names> inserts;
     w.forEachTrack([&](const ptsim::Track& t) { inserts[t.name] = t.inserts; });
@@ -293,7 +293,7 @@ TEST(OrganizeRoad, ADeletionThatFailsPartWayReportsOnlyTheTrackStillInTheSession
     // THEN Old Take is gone and counts as deleted; only Spare, still there, is a deletion failure;
     // and the pass goes on to the rename
     ASSERT_EQ(end.state, "completed") << end.failure;
-    EXPECT_EQ(end.outcome, outcomeOf(1, 0, {}, {"Spare"}));
+    EXPECT_EQ(end.outcome, organizeOutcomeOf(1, 0, {}, {"Spare"}));
     EXPECT_EQ(w.trackNames(), (Names{"Kick In", "Spare"}));
 }
 
@@ -327,7 +327,7 @@ TEST(OrganizeRoad, AJobReadFromAnotherSessionDeletesNothing)
          false,
          "completed",
          "",
-         outcomeOf(1, 0, {withheld}, {"Old Take"}),
+         organizeOutcomeOf(1, 0, {withheld}, {"Old Take"}),
          {"Kick In", "Old Take"}},
     };
     for (const OtherSessionCase& c : cases) {

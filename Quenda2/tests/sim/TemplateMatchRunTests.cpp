@@ -21,7 +21,7 @@ namespace quenda::test {
 namespace {
 
 using Matcher = ProToolsTemplateTrackMatcher;
-using Behaviour = ptsim::DuplicateTracksBehaviour;
+using DuplicateBehaviour = ptsim::DuplicateTracksBehaviour;
 using Clips = std::map<std::string, std::vector<std::string>>;
 
 // Stops the job once the first clip move is done, as a user cancelling mid-run.
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SpoiltCase{"oneCopyTooMany",
                    [](ptsim::ProTools&, ptsim::ProToolsInterface& ui) {
-                       Behaviour b;
+                       DuplicateBehaviour b;
                        b.extraCopies = 1;
                        ptsim::setDuplicateTracksBehaviour(ui, b);
                    },
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                    clipsAsImported},
         SpoiltCase{"oneCopyTooFew",
                    [](ptsim::ProTools&, ptsim::ProToolsInterface& ui) {
-                       Behaviour b;
+                       DuplicateBehaviour b;
                        b.extraCopies = -1;
                        ptsim::setDuplicateTracksBehaviour(ui, b);
                    },
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Gtr_01", "Gtr_02"}},
         SpoiltCase{"copiesOfAnotherType",
                    [](ptsim::ProTools&, ptsim::ProToolsInterface& ui) {
-                       Behaviour b;
+                       DuplicateBehaviour b;
                        b.copyType = ptsim::TrackType::aux;
                        ptsim::setDuplicateTracksBehaviour(ui, b);
                    },
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                    clipsAsImported},
         SpoiltCase{"aTrackAddedMeanwhileIsKept",
                    [](ptsim::ProTools&, ptsim::ProToolsInterface& ui) {
-                       Behaviour b;
+                       DuplicateBehaviour b;
                        b.trackAddedMeanwhile = "Click";
                        ptsim::setDuplicateTracksBehaviour(ui, b);
                    },

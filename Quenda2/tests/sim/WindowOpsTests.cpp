@@ -64,7 +64,7 @@ struct ReceivedKey {
     long long atMs;
 };
 
-struct KeyRecorder {
+struct OpsKeyRecorder {
     std::mutex mutex;
     std::vector<ReceivedKey> keys;
     void add(const sk::PostedEvent& event, long long atMs)
@@ -89,7 +89,7 @@ struct RecordingInput final : ptsim::ApplicationInput {
     void key(const sk::PostedEvent& event) override { recorder.add(event, millisecondsAt(clock.monotonicNow())); }
     void mouse(const sk::PostedEvent&, sk::ax::ElementId) override {}
     const sk::Clock& clock;
-    KeyRecorder recorder;
+    OpsKeyRecorder recorder;
 };
 
 class WindowOps : public ::testing::Test {
@@ -142,7 +142,7 @@ protected:
     sk::log::ScopedCapture capture;
     ProToolsWorld pt;
     ProToolsWindowOps ops{pt.world.time, pt.world.workspace};
-    KeyRecorder proToolsKeys;
+    OpsKeyRecorder proToolsKeys;
     sk::ProcessId bystander = 0;
 };
 
@@ -845,7 +845,7 @@ TEST(WindowOpsDelete, DeleteGoesThroughTheTrackMenuOrTheDeleteKey)
         // GIVEN a session with Kick selected, and a Track menu spelling the item this way
         ProToolsWorld world;
         ProToolsWindowOps fresh(world.world.time, world.world.workspace);
-        KeyRecorder keys;
+        OpsKeyRecorder keys;
         world.observeKeys([&keys](const sk::PostedEvent& event) {
             if (event.type == sk::EventType::keyDown) {
                 keys.add(event, 0);

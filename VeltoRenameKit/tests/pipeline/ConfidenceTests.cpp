@@ -19,7 +19,7 @@ using vrk::kb::Option;
 using vrk::test::bytes;
 using vrk::test::share;
 
-constexpr double tolerance = 1e-12;
+constexpr double epsilon = 1e-12;
 
 TEST(Confidence, ScoresAHit)
 {
@@ -60,7 +60,7 @@ TEST(Confidence, ScoresAHit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_NEAR(vrk::Confidence::hitScore(c.hit), c.expected, tolerance);
+        EXPECT_NEAR(vrk::Confidence::hitScore(c.hit), c.expected, epsilon);
     }
 }
 
@@ -93,7 +93,7 @@ TEST(Confidence, MeasuresCoverage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_NEAR(vrk::Confidence::coverage(c.instruments, c.general, bytes(c.name)), c.expected, tolerance);
+        EXPECT_NEAR(vrk::Confidence::coverage(c.instruments, c.general, bytes(c.name)), c.expected, epsilon);
     }
 }
 
@@ -216,11 +216,11 @@ TEST(Confidence, ComputesTheConfidenceOfAName)
         ASSERT_EQ(result.categoryScores.size(), c.scores.size());
         for (const auto& [category, share] : c.scores) {
             ASSERT_TRUE(result.categoryScores.contains(category)) << category;
-            EXPECT_NEAR(result.categoryScores.at(category), share, tolerance) << category;
+            EXPECT_NEAR(result.categoryScores.at(category), share, epsilon) << category;
         }
-        EXPECT_NEAR(result.confidence, c.confidence, tolerance);
+        EXPECT_NEAR(result.confidence, c.confidence, epsilon);
         for (const auto& hit : c.instruments) {
-            EXPECT_NEAR(hit->score, vrk::Confidence::hitScore(*hit), tolerance);
+            EXPECT_NEAR(hit->score, vrk::Confidence::hitScore(*hit), epsilon);
         }
     }
 }
@@ -236,8 +236,8 @@ TEST(Confidence, WritesEachInstrumentHitsScore)
                               share({.entryId = -1, .category = "BASS", .keyword = "Bass Sub"})};
     const HitList general{share({.category = "MIC", .keyword = "In", .start = 5, .end = 7, .score = 0.25})};
     vrk::Confidence::compute(instruments, general, bytes("kick in"));
-    EXPECT_NEAR(instruments[0]->score, 0.418, tolerance);
-    EXPECT_NEAR(instruments[1]->score, 0.9, tolerance);
+    EXPECT_NEAR(instruments[0]->score, 0.418, epsilon);
+    EXPECT_NEAR(instruments[1]->score, 0.9, epsilon);
     EXPECT_EQ(general[0]->score, 0.25);
 }
 

@@ -18,7 +18,7 @@ namespace SilenceDetector = ve::SilenceDetector;
 using Segment = SilenceDetector::Segment;
 using Segments = std::vector<Segment>;
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float nanSample = std::numeric_limits<float>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // An envelope from runs of (value, count).
@@ -78,7 +78,7 @@ TEST(SilenceDetector, DetectFindsSoundBridgesGapsThenDropsBursts)
          0,
          {{0, 1}, {2, 3}}},
         {"a run open at the end ends with the envelope", envelopeOf({{0, 2}, {1, 3}}), 0.5, 0, 0, {{1, 2.5}}},
-        {"a NaN is quiet", envelopeOf({{1, 2}, {nan, 2}, {1, 2}}), 1, 1, 1, {{0, 2}, {4, 6}}},
+        {"a NaN is quiet", envelopeOf({{1, 2}, {nanSample, 2}, {1, 2}}), 1, 1, 1, {{0, 2}, {4, 6}}},
         {"an empty envelope", {}, 1, 1, 1, {}},
         {"bins of no duration", envelopeOf({{1, 5}}), 0, 1, 1, {}},
         {"bins of negative duration", envelopeOf({{1, 5}}), -1, 1, 1, {}},

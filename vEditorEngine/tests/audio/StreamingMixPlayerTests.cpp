@@ -21,7 +21,7 @@ using test::makeTrack;
 using test::MixPlayerTest;
 using test::trackOf;
 
-constexpr float tolerance = 1e-6F;
+constexpr float mixTolerance = 1e-6F;
 
 TEST_F(MixPlayerTest, RunsAtTheRateAskedForElseTheDevicesElse44_1kHz)
 {
@@ -96,8 +96,8 @@ TEST_F(MixPlayerTest, PlayAndPauseRampTheMasterGainOverExactly5Milliseconds)
     auto planes = pulled(480); // 240 frames are 5 ms at 48 kHz
     for (std::size_t k = 0; k < 240; ++k) {
         const float gain = static_cast<float>(k) / 240.0F;
-        ASSERT_NEAR(planes[0][k], 0.5F * gain, tolerance) << "frame " << k;
-        ASSERT_NEAR(planes[1][k], -0.25F * gain, tolerance) << "frame " << k;
+        ASSERT_NEAR(planes[0][k], 0.5F * gain, mixTolerance) << "frame " << k;
+        ASSERT_NEAR(planes[1][k], -0.25F * gain, mixTolerance) << "frame " << k;
     }
     for (std::size_t k = 240; k < 480; ++k) {
         ASSERT_EQ(planes[0][k], 0.5F) << "frame " << k;
@@ -108,8 +108,8 @@ TEST_F(MixPlayerTest, PlayAndPauseRampTheMasterGainOverExactly5Milliseconds)
     planes = pulled(480);
     for (std::size_t k = 0; k < 240; ++k) {
         const float gain = 1.0F - static_cast<float>(k) / 240.0F;
-        ASSERT_NEAR(planes[0][k], 0.5F * gain, tolerance) << "frame " << k;
-        ASSERT_NEAR(planes[1][k], -0.25F * gain, tolerance) << "frame " << k;
+        ASSERT_NEAR(planes[0][k], 0.5F * gain, mixTolerance) << "frame " << k;
+        ASSERT_NEAR(planes[1][k], -0.25F * gain, mixTolerance) << "frame " << k;
     }
     for (std::size_t k = 240; k < 480; ++k) {
         ASSERT_EQ(planes[0][k], 0.0F) << "frame " << k;
@@ -129,7 +129,7 @@ TEST_F(MixPlayerTest, PauseThenPlayResumesWhereItWasWithoutRepositioning)
     p.pause();
     left = pullLeft(480);
     EXPECT_EQ(left[0], countedFrame(480));
-    EXPECT_NEAR(left[120], countedFrame(600) * 0.5F, tolerance);
+    EXPECT_NEAR(left[120], countedFrame(600) * 0.5F, mixTolerance);
     EXPECT_EQ(left[240], 0.0F);
     time.advance(200ms); // the prefetcher idles; nothing is reset or moved
 
@@ -137,7 +137,7 @@ TEST_F(MixPlayerTest, PauseThenPlayResumesWhereItWasWithoutRepositioning)
     left = pullLeft(480);
     for (std::size_t k = 0; k < 240; ++k) {
         ASSERT_NEAR(left[k], countedFrame(720 + static_cast<std::int64_t>(k)) * static_cast<float>(k) / 240.0F,
-                    tolerance)
+                    mixTolerance)
             << "frame " << k;
     }
     EXPECT_EQ(left[300], countedFrame(1020));
@@ -171,7 +171,7 @@ TEST_P(SeekWhilePlayingTest, FadesOutStaysSilentUntilArmedAndFadesInAtTheNewPlac
     for (std::size_t k = 0; k < 240; ++k) {
         ASSERT_NEAR(left[k],
                     countedFrame(9600 + static_cast<std::int64_t>(k)) * (1.0F - static_cast<float>(k) / 240.0F),
-                    tolerance)
+                    mixTolerance)
             << "frame " << k;
     }
     left = pullLeft(960);
@@ -184,7 +184,7 @@ TEST_P(SeekWhilePlayingTest, FadesOutStaysSilentUntilArmedAndFadesInAtTheNewPlac
     left = pullLeft(480);
     for (std::size_t k = 0; k < 240; ++k) {
         ASSERT_NEAR(left[k], countedFrame(targetFrame + static_cast<std::int64_t>(k)) * static_cast<float>(k) / 240.0F,
-                    tolerance)
+                    mixTolerance)
             << "frame " << k;
     }
     for (std::size_t k = 240; k < 480; ++k) {
@@ -214,7 +214,7 @@ TEST_F(MixPlayerTest, OfTwoSeeksWithin12MillisecondsOnlyTheLaterArms)
 
     time.advance(6ms);
     left = pullLeft(480);
-    EXPECT_NEAR(left[120], countedFrame(96120) * 0.5F, tolerance);
+    EXPECT_NEAR(left[120], countedFrame(96120) * 0.5F, mixTolerance);
     EXPECT_EQ(left[300], countedFrame(96300));
 }
 
@@ -228,7 +228,7 @@ TEST_F(MixPlayerTest, StopFadesOutAndTheNextPlayStartsFromTheBeginning)
     EXPECT_EQ(p.currentTime(), 0);
     auto left = pullLeft(720);
     EXPECT_EQ(left[0], countedFrame(960));
-    EXPECT_NEAR(left[120], countedFrame(1080) * 0.5F, tolerance);
+    EXPECT_NEAR(left[120], countedFrame(1080) * 0.5F, mixTolerance);
     EXPECT_EQ(left[240], 0.0F);
     EXPECT_EQ(left[719], 0.0F);
     settle();
@@ -238,7 +238,7 @@ TEST_F(MixPlayerTest, StopFadesOutAndTheNextPlayStartsFromTheBeginning)
 
     p.play();
     left = pullLeft(480);
-    EXPECT_NEAR(left[120], countedFrame(120) * 0.5F, tolerance);
+    EXPECT_NEAR(left[120], countedFrame(120) * 0.5F, mixTolerance);
     EXPECT_EQ(left[300], countedFrame(300));
 }
 
@@ -327,14 +327,14 @@ TEST_F(MixPlayerTest, NoRingIsResetBeforeTheRenderHasGoneSilent)
     time.advance(30ms);
     auto left = pullLeft(240);
     EXPECT_EQ(left[0], countedFrame(480)) << "the ring was reset under the render";
-    EXPECT_NEAR(left[239], countedFrame(719) / 240.0F, tolerance);
+    EXPECT_NEAR(left[239], countedFrame(719) / 240.0F, mixTolerance);
     left = pullLeft(240);
     EXPECT_EQ(left[239], 0.0F);
 
     // Silent now: the next retry repositions the lane and arms.
     time.advance(2ms);
     left = pullLeft(480);
-    EXPECT_NEAR(left[120], countedFrame(48120) * 0.5F, tolerance);
+    EXPECT_NEAR(left[120], countedFrame(48120) * 0.5F, mixTolerance);
     EXPECT_EQ(left[300], countedFrame(48300));
 }
 

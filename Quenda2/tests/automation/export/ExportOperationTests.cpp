@@ -239,7 +239,7 @@ TEST(ExportOperation, ASoloCommandRefusedIsLoggedAndTheRestoreStillRuns)
                        "export: restored solo/mute \u2014 solo on [B] off [], mute on [] off []"}));
 }
 
-struct ErrorCase {
+struct OperationErrorCase {
     const char* label;
     std::exception_ptr thrown;
     std::string leaving;
@@ -248,7 +248,7 @@ struct ErrorCase {
 
 TEST(ExportOperation, TheRoutinesErrorsReachTheJobAfterTheRestoreAndTheEnd)
 {
-    const ErrorCase cases[] = {
+    const OperationErrorCase cases[] = {
         {"a cancellation as it is", std::make_exception_ptr(sk::CancellationError()), "CancellationError", true},
         {"a changed session as it is, with nothing restored",
          std::make_exception_ptr(SessionChangedDuringExport("Song", "Other")),
@@ -265,7 +265,7 @@ TEST(ExportOperation, TheRoutinesErrorsReachTheJobAfterTheRestoreAndTheEnd)
         {"any other error as the export's failure", std::make_exception_ptr(std::runtime_error("disk full")),
          "CoreError " + CoreError::automationFailed("export failed: disk full").description(), true},
     };
-    for (const ErrorCase& c : cases) {
+    for (const OperationErrorCase& c : cases) {
         SCOPED_TRACE(c.label);
         OperationWorld world;
         world.ptsl.isolationSnapshotResult = {track("A", true)};
