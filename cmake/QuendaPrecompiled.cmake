@@ -34,7 +34,7 @@ set(QUENDA_TEST_COMPILE_OPTIONS -O0 -g1 CACHE STRING "Compile options of test so
 # The test executables declared UNITY are compiled in batches of this many files (see
 # quenda_tests); OFF compiles each of their files on its own.
 option(QUENDA_UNITY_TESTS "Compile the test files of UNITY test executables in batches" ON)
-set(QUENDA_UNITY_TEST_BATCH 8 CACHE STRING "Test files per batch")
+set(QUENDA_UNITY_TEST_BATCH 16 CACHE STRING "Test files per batch")
 # The same for the sources of the modules declared UNITY (see quenda_module).
 option(QUENDA_UNITY_LIBRARIES "Compile the sources of UNITY modules in batches" ON)
 set(QUENDA_UNITY_LIBRARY_BATCH 16 CACHE STRING "Module sources per batch")
