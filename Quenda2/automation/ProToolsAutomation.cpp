@@ -1,6 +1,7 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
 #include <Quenda2/automation/export/ProToolsBounceDialogDriver.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/model/CoreError.h>
 
@@ -17,13 +18,23 @@ ProToolsAutomation::ProToolsAutomation(ptk::PTSLClient& ptsl, AXUIAutomator& ui,
     , routing_(routing)
     , routeDiscovery_(routeDiscovery)
     , windowOps_(windowOps)
-    , bounceDialog_(bounceDialog ? std::move(bounceDialog)
-                                 : std::make_shared<ProToolsBounceDialogDriver>(ui, sleeper, workspace))
     , sleeper_(sleeper)
     , workspace_(workspace)
     , clock_(clock)
     , ownDefaults_(sk::UserDefaults::inMemory())
     , defaults_(ownDefaults_.get())
+    , services_{ptsl,
+                ui,
+                routing,
+                routeDiscovery,
+                windowOps,
+                bounceDialog ? std::move(bounceDialog)
+                             : std::make_shared<ProToolsBounceDialogDriver>(ui, sleeper, workspace),
+                sleeper,
+                workspace,
+                clock,
+                defaults_}
+    , export_(std::make_unique<ProToolsExport>(services_))
 {
 }
 
@@ -47,6 +58,12 @@ std::shared_ptr<ProToolsAutomation> ProToolsAutomation::makeShared(ptk::PTSLClie
         new ProToolsAutomation(ptsl, ui, routing, routeDiscovery, windowOps, sleeper, workspace, clock,
                                std::move(bounceDialog)),
         tearDownOnMain);
+}
+
+QCoro::Task<ExportOutcome> ProToolsAutomation::exportAudio(ExportData data, ExportProgressHandler progress,
+                                                          std::stop_token stop)
+{
+    return export_->exportAudio(std::move(data), std::move(progress), std::move(stop));
 }
 
 void ProToolsAutomation::setStripPass(StripPass pass)

@@ -1,9 +1,7 @@
 #pragma once
 
+#include <Quenda2/automation/AutomationServices.h>
 #include <Quenda2/automation/DAWAutomation.h>
-#include <Quenda2/automation/export/ExportRun.h>
-#include <Quenda2/automation/export/ProToolsBounceDialogDriving.h>
-#include <Quenda2/automation/export/ProToolsBounceRequest.h>
 #include <Quenda2/automation/import/RoutePreflight.h>
 #include <Quenda2/automation/templates/ProToolsTemplateTrackMatcher.h>
 #include <Quenda2/automation/tracks/ProToolsStereoCombine.h>
@@ -11,9 +9,7 @@
 #include <Quenda2/model/ExportData.h>
 #include <Quenda2/model/ImportPhase.h>
 #include <Quenda2/model/Instrument.h>
-#include <Quenda2/model/MarkerRange.h>
 #include <Quenda2/model/MultiTrackImportData.h>
-#include <Quenda2/model/Print.h>
 #include <Quenda2/model/RouteOutput.h>
 #include <Quenda2/model/SessionMeter.h>
 #include <Quenda2/model/StereoTrackPair.h>
@@ -21,11 +17,8 @@
 #include <Quenda2/model/TextRules.h>
 #include <Quenda2/routing/ProToolsPalette.h>
 
-#include <VeltoProToolsKit/bodies/ExportMixBody.h>
 #include <VeltoProToolsKit/bodies/ImportBody.h>
-#include <VeltoProToolsKit/model/PTSLMemoryLocation.h>
 #include <VeltoProToolsKit/model/Track.h>
-#include <VeltoProToolsKit/model/TrackIsolationState.h>
 
 #include <SystemKit/accessibility/Element.h>
 #include <SystemKit/defaults/UserDefaults.h>
@@ -63,6 +56,8 @@ class AXUIAutomator;
 class DAWRouteDiscovery;
 class DAWRouting;
 class DAWWindowOps;
+class ProToolsBounceDialogDriving;
+class ProToolsExport;
 
 // The one object through which the application drives Pro Tools for its jobs: import, organise,
 // export and the routing retry, over the services it is built with. Main thread: its operations
@@ -92,9 +87,9 @@ public:
     DAWRouteDiscovery& routeDiscovery() const { return routeDiscovery_; }
     DAWWindowOps& windowOps() const { return windowOps_; }
     // Without one given, a ProToolsBounceDialogDriver over `ui`, the sleeper and the workspace.
-    ProToolsBounceDialogDriving& bounceDialog() const { return *bounceDialog_; }
-    // True once this export run has tried to untick Add MP3; each run starts it false.
-    bool triedTurningOffAddMp3 = false;
+    ProToolsBounceDialogDriving& bounceDialog() const { return *services_.bounceDialog; }
+    // The export road, with its run state and the places a test may put its own work in.
+    ProToolsExport& exporting() const { return *export_; }
 
     // --- DAWAutomation ---
     QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData data, ImportProgressHandler progress,
@@ -102,8 +97,6 @@ public:
     QCoro::Task<RoutingRetryResult> rerunRoutingPass(std::vector<RouteAssignment> assignments) override;
     QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler progress,
                                             std::stop_token stop) override;
-    // Registers, clears the session's solos, runs the export routine and puts every solo and mute
-    // back as it was (unless another session is open by then); see the export section below.
     QCoro::Task<ExportOutcome> exportAudio(ExportData data, ExportProgressHandler progress,
                                            std::stop_token stop) override;
 
@@ -124,20 +117,7 @@ public:
     static void templateMatchProgress(std::int64_t done, std::int64_t total, const std::vector<ImportPhase>& plan,
                                       const ImportProgressCallback& progress);
 
-    // --- Export print-list checks ---
-    static std::vector<ptk::Track> onlineTracks(const std::vector<ptk::Track>& tracks);
-    // The texts with at least one character (a blank counts), in order.
-    static std::vector<std::string> nonEmptyNames(const std::vector<std::string>& names);
-    // Some print has no marker range and no recalled start and stop time.
-    static bool needsTimelineSelection(const std::vector<Print>& prints, const ExportData& data);
-    // Some solo-export print includes a track that gathers others, by the session's type for its name.
-    static bool needsSoloSourceRouting(const std::vector<Print>& prints, const std::vector<ptk::Track>& sessionTracks);
-
     // --- Shared route, category and print functions ---
-    // Each route's RouteOutput::cleanedName, in order.
-    static std::vector<std::string> canonicalRouteNames(const std::vector<RouteOutput>& routes);
-    // "Output:Out 1-2", "Bus:FX 1", "PhysicalOut:…", "Renderer:…".
-    static std::vector<std::string> routeDescriptions(const std::vector<ptk::ExportSource>& sources);
     // The entries with each key as normalizedVocabularyWord gives it, keys taken in plain character
     // order; entries whose keys become equal are not merged.
     template <class Value>
@@ -148,9 +128,6 @@ public:
     invertedEntries(const std::map<std::string, std::string>& entries);
     // "key→value" for each entry, in the map's order.
     static std::vector<std::string> arrowedEntries(const std::map<std::string, std::string>& entries);
-    static bool anyPrintLeavesMainOutput(const std::vector<Print>& prints);
-    static bool anyPrintHasMarkerRange(const std::vector<Print>& prints);
-    static bool anyPrintRangeUsesSessionBounds(const std::vector<Print>& prints);
     // The first name of each id wins.
     static std::map<QUuid, std::string> namesByInstrumentID(const std::vector<std::pair<QUuid, std::string>>& pairs);
 
@@ -264,51 +241,6 @@ public:
     static std::string describeElement(std::int64_t index, const Element& element);
     // Whole parts of both, joined by the separator.
     static std::string formatCoordinatePair(double first, double second, char separator);
-
-    // --- Marker lookup and range resolution ---
-    struct MarkerLookup {
-        enum class Kind { found, failed };
-        Kind kind = Kind::failed;
-        ptk::PTSLMemoryLocation location{};
-        std::string failure{};
-
-        static MarkerLookup found(ptk::PTSLMemoryLocation location) { return {Kind::found, std::move(location), {}}; }
-        static MarkerLookup failed(std::string failure) { return {Kind::failed, {}, std::move(failure)}; }
-        bool operator==(const MarkerLookup&) const = default;
-    };
-    // An endpoint's time string, or the sentence that says why there is none.
-    struct EndpointTime {
-        bool resolved = false;
-        std::string text{};
-
-        static EndpointTime time(std::string text) { return {true, std::move(text)}; }
-        static EndpointTime failure(std::string text) { return {false, std::move(text)}; }
-        bool operator==(const EndpointTime&) const = default;
-    };
-    struct MarkerRangeResolution {
-        enum class Kind { resolved, failed };
-        Kind kind = Kind::failed;
-        std::string start{};
-        std::string stop{};
-        std::string failure{};
-
-        static MarkerRangeResolution resolved(std::string start, std::string stop)
-        {
-            return {Kind::resolved, std::move(start), std::move(stop), {}};
-        }
-        static MarkerRangeResolution failed(std::string failure) { return {Kind::failed, {}, {}, std::move(failure)}; }
-        bool operator==(const MarkerRangeResolution&) const = default;
-    };
-    using SessionBounds = std::optional<std::pair<std::string, std::string>>;
-
-    static MarkerLookup lookUpMarker(std::int64_t number, const std::string& name,
-                                     const std::vector<ptk::PTSLMemoryLocation>& locations);
-    static EndpointTime resolveEndpoint(const MarkerEndpoint& endpoint,
-                                        const std::vector<ptk::PTSLMemoryLocation>& locations,
-                                        const SessionBounds& bounds);
-    static MarkerRangeResolution resolvePrintRange(const MarkerRange& range,
-                                                   const std::vector<ptk::PTSLMemoryLocation>& locations,
-                                                   const SessionBounds& bounds);
 
     // --- Session track-name pairing ---
     // Per wanted name, the session name it denotes, each session name given out once.
@@ -585,7 +517,11 @@ public:
     QCoro::Task<std::vector<std::string>> applyTrackPans(std::vector<std::pair<std::string, TrackPan>> requests);
 
     // The user defaults the palette is kept in; an in-memory set until the application gives its own.
-    void setUserDefaults(sk::UserDefaults& defaults) { defaults_ = &defaults; }
+    void setUserDefaults(sk::UserDefaults& defaults)
+    {
+        defaults_ = &defaults;
+        services_.defaults = &defaults;
+    }
     sk::UserDefaults& userDefaults() const { return *defaults_; }
 
     // --- The import groups stage of processAudio ---
@@ -722,208 +658,6 @@ public:
                                           std::vector<std::uint32_t> storedPalette, std::vector<std::string>& warnings,
                                           std::stop_token stop = {});
 
-    // --- Bounce format requests, file names and labels ---
-    // One request per row, each row's MP3 copy directly behind it.
-    static std::vector<FormatBounceRequest> formatRequests(const std::vector<MultipleAudioFormat>& formats,
-                                                           bool usePrefixSampleRate, bool addToProject);
-    // Appends the request and, when due, its MP3 copy.
-    static void appendFormatRequest(const FormatBounceRequest& request, bool includeMp3,
-                                    std::vector<FormatBounceRequest>& list);
-    // The file's base name, without folder or extension, safe to use as one path component.
-    static std::string bounceFileName(const std::string& baseFileName, const std::string& fileSuffixes,
-                                      NamingStyle namingStyle, const Print& print,
-                                      const std::optional<ptk::Track>& track, const std::string& formatSuffix);
-    // The name, or the name with "_<n>" behind it, such that no entry of the folders begins with it.
-    static std::string uniqueBounceName(const std::string& name, const std::vector<std::filesystem::path>& folders);
-    // "WAV 48k/24b".
-    static std::string formatLabel(const FormatBounceRequest& request);
-
-    // --- Bouncing one print ---
-    // One print in one format: what to isolate, the file, the format and where it goes.
-    struct IsolatedBounceRequest {
-        std::vector<std::string> isolationNames{};
-        bool soloMode = true; // solo the names; false mutes them
-        std::string fileName{};
-        std::vector<ptk::ExportSource> mixSources{};
-        FormatBounceRequest request{};
-        Channel channel = Channel::stereo;
-        Method method = Method::offline;
-        Normalize normalize = Normalize::off;
-        bool forceOnline = false;
-        std::optional<std::string> timelineStart{};
-        std::optional<std::string> timelineStop{};
-        std::filesystem::path bounceDirectory{};
-        std::filesystem::path outputDirectory{};
-        PrintImportPosition importPosition = PrintImportPosition::sessionStart;
-    };
-    // Isolates, renders through ExportMix or, for a bypassing request, the Bounce Mix dialog,
-    // finishes the file and takes the isolation off on every way out. The notes of the bounce.
-    QCoro::Task<std::vector<std::string>> isolatedBounce(IsolatedBounceRequest bounce, std::stop_token stop = {});
-    // The ExportMix body of a bounce on the scripting route.
-    static ptk::BodyExportMix exportMixBody(const IsolatedBounceRequest& bounce);
-    // " format=WAV 2ch 48000Hz 24-bit (interleaved)".
-    static std::string bounceFormatDescription(const FormatBounceRequest& request, Channel channel);
-    // After the render: settling, format check, sidecar removal, relocation, normalising and
-    // re-import. The notes; throws when the file never settles, never appeared, is not audio or
-    // has the wrong format. `start` is the wall time taken before the render.
-    QCoro::Task<std::vector<std::string>> finishBouncedFile(IsolatedBounceRequest bounce, bool sameFolder,
-                                                            sk::Date start, std::stop_token stop = {});
-
-    // --- Add MP3 sidecars ---
-    // MP3 files beginning with the name, regular, modified at or after `start`, in listing order.
-    static std::vector<std::filesystem::path> findUnaskedMp3Sidecars(const std::filesystem::path& bounceDirectory,
-                                                                     const std::string& fileName, sk::Date start);
-    // Deletes them and, the first time in a run, unticks Add MP3; zero or one note. Never throws.
-    QCoro::Task<std::vector<std::string>> removeUnaskedMp3(std::filesystem::path bounceDirectory, std::string fileName,
-                                                           sk::Date start);
-
-    // --- Solo and mute restore ---
-    // The print's solo (or mute) taken off again, from a task the caller's cancellation does not
-    // reach. Never throws.
-    QCoro::Task<void> undoPrintIsolation(std::vector<std::string> isolationNames, bool soloMode, std::string fileName);
-    // Every track's solo and mute brought back to the saved snapshot. Never throws.
-    QCoro::Task<void> restoreSessionIsolation(std::vector<ptk::TrackIsolationState> saved);
-
-    // --- Relocation and normalising of bounced files ---
-    // Moves the regular files beginning with the prefix; true when some moved and none failed.
-    static bool relocateBouncedFiles(const std::string& prefix, const std::filesystem::path& from,
-                                     const std::filesystem::path& to);
-    // The bounced AIFF or WAV brought to full scale (on) or down to it (overload). Never throws:
-    // a failure is logged and its description returned, the file left as the bounce wrote it.
-    QCoro::Task<std::optional<std::string>> normalizeBouncedFile(std::filesystem::path folder, std::string fileName,
-                                                                 FormatBounceRequest request, Normalize normalize);
-
-    // --- The export operation ---
-    // The session's solo and mute state, read before the prints, with every solo then switched
-    // off in one command; none when the read failed (then nothing is switched off). Never throws.
-    QCoro::Task<std::optional<std::vector<ptk::TrackIsolationState>>> clearSolosBeforePrinting();
-    // With a snapshot: the session's solo and mute brought back to it, from a task the caller's
-    // cancellation does not reach. Without one: nothing. Never throws.
-    QCoro::Task<void> restoreClearedSolos(std::optional<std::vector<ptk::TrackIsolationState>> saved);
-    // Whether the session open now is the expected one, on a fresh read; false when it cannot be
-    // read. The operation restores solos only into the session it cleared them in.
-    QCoro::Task<bool> sessionStillOpen(ptk::SessionInfo expected);
-    using ExportRoutine = std::function<QCoro::Task<ExportOutcome>(ExportData data, ExportProgressHandler progress,
-                                                                   std::stop_token stop)>;
-    // The routine the operation wraps; empty puts runExport back (tests of the operation alone).
-    void setExportRoutine(ExportRoutine routine);
-    static constexpr std::string_view soloNotRestoredWarning =
-        "Solo and mute were not restored \u2014 the session in Pro Tools changed during the export.";
-    // An error's text for logs, records and the job: the description its type gives; a PTSLError
-    // as its case name and ("message"), e.g. commandFailed("Unknown mix source 'Bus 9'").
-    static std::string describeError(const std::exception_ptr& error);
-
-    // --- The export routine ---
-    // Every print of the export bounced in every format request; the outcome. Throws the errors
-    // of the session and track-list reads, a cancellation met before a bounce or during one,
-    // SessionChangedDuringExport and the connection errors of the session guard.
-    QCoro::Task<ExportOutcome> runExport(ExportData data, ExportProgressHandler progress, std::stop_token stop = {});
-    // Set-up: the session, the two folders (created), access, format requests, the track list and
-    // its name sets. Throws the two reads' errors.
-    QCoro::Task<void> prepareExportRun(ExportRun& run);
-    // The route pool, the run prints with the Master print, the memory locations, the timeline
-    // selection and session bounds, and the solo-source strips, each read only when needed.
-    QCoro::Task<void> readBeforePrinting(ExportRun& run);
-    // The Master print of a run whose export asks for it.
-    static Print masterPrint(const ExportData& data);
-    // A plain output route: exactly "Out 1-2" of type output.
-    static bool isPlainOutputRoute(const std::optional<RouteOutput>& route);
-    // Whether the route pool must be read before the prints.
-    static bool needsRouteDiscovery(const ExportData& data);
-    // "Bounced Files" beside the session file, else in the temporary folder.
-    static std::filesystem::path bounceStagingDirectory(const ptk::SessionInfo& session);
-    // The export's custom folder when it is set and absolute, else the staging folder.
-    static std::filesystem::path exportOutputDirectory(const ExportData& data, const ptk::SessionInfo& session);
-    // True when the route is set and is not exactly the output "Out 1-2".
-    static bool isDefaultMainOutput(const std::optional<RouteOutput>& route);
-
-    // --- The print loop ---
-    // Every run print in turn; cancellation is checked before each bounce target.
-    QCoro::Task<void> runPrints(ExportRun& run, std::stop_token stop);
-    // One print, from its format requests to its last bounce; skips it with a reason when due.
-    QCoro::Task<void> runPrint(ExportRun& run, std::size_t position, std::stop_token stop);
-    // A print without a marker range: its own times, the session bounds or the timeline selection.
-    static std::optional<TimelineRange> printRange(const Print& print, bool timelineRecall,
-                                                   const std::optional<TimelineRange>& selection,
-                                                   const std::optional<TimelineRange>& bounds);
-
-    // --- Mix source of a print ---
-    struct PrintMixSourceVerdict {
-        std::vector<ptk::ExportSource> sources{}; // empty or one entry
-        std::optional<std::string> note{};        // always absent from the check
-        std::optional<std::string> skipReason{};  // set: the print is not bounced
-        bool operator==(const PrintMixSourceVerdict&) const = default;
-    };
-    struct PrintTrackPresenceVerdict {
-        std::optional<std::string> skipReason{};
-        std::optional<std::string> warning{};
-        bool operator==(const PrintTrackPresenceVerdict&) const = default;
-    };
-    static PrintMixSourceVerdict printMixSourceCheck(const Print& print, const ExportData& data,
-                                                     const std::vector<std::string>& assignedOutputNames);
-    static PrintTrackPresenceVerdict printTrackPresence(const Print& print,
-                                                        const std::vector<std::string>& presentTrackNames);
-    // The route of the print's only category, for a print whose sources cannot be traced.
-    static std::optional<ptk::ExportSource> categoryMixSource(const Print& print,
-                                                              const std::vector<std::string>& assignedOutputNames);
-    // The session's main output from the I/O Setup, read once per run under the I/O Setup gate;
-    // none when there is none (the fallback note then says whether to send an empty list).
-    QCoro::Task<std::optional<ptk::ExportSource>> sessionDefaultMixSource(SessionDefaultMixSourceCache& cache);
-    // The print's source list settled (turn.sources) and its diagnostic line written; the skip
-    // reason when the print cannot be bounced.
-    QCoro::Task<std::optional<std::string>> resolvePrintMixSource(ExportRun& run, PrintTurn& turn);
-    // Each Edit-window strip's input and output, closed folders opened for the read and closed again.
-    QCoro::Task<ProToolsNameMatching::TrackIOMap> routeSoloSources(std::vector<ptk::Track> tracks);
-
-    // --- Source tracing and soloing ---
-    // The rows the print's bounces isolate (turn.printRows, perTrackRows), or the print's only
-    // category route captured with nothing soloed (with its warning); the skip reason when no
-    // source track can be traced and there is no such route.
-    static std::optional<std::string> traceSources(ExportRun& run, PrintTurn& turn);
-    // The targets of one format request: one for the whole print, or one per present track.
-    static std::vector<BounceTarget> bounceTargets(const ExportRun& run, const PrintTurn& turn);
-    // Whether the target plays an online track, which cannot be bounced offline.
-    static bool needsOnlineBounce(const BounceTarget& target, const std::set<std::string>& onlineNames);
-    // "<display name> (<format label>): <note>".
-    static std::string printNoteLine(const std::string& note, const Print& print, const std::string& formatLabel);
-
-    // --- Session guard, bounce request and recorded bounce ---
-    // Throws SessionChangedDuringExport when another session (or none) is open, and the
-    // connection errors of the read unchanged.
-    QCoro::Task<void> checkSessionUnchanged(ptk::SessionInfo expected);
-    static bool isSameSession(const std::optional<ptk::SessionInfo>& found, const ptk::SessionInfo& expected);
-    // One bounce as assembled: the arguments of every attempt and the label its records carry.
-    struct AssembledBounce {
-        IsolatedBounceRequest bounce{};
-        std::string formatLabel{};
-    };
-    // Guard (once a bounce is counted), assembly, report, bounce, record; a failed bounce goes
-    // through the failure chain. Throws what ends the run.
-    QCoro::Task<void> bounceTarget(ExportRun& run, PrintTurn& turn, FormatBounceRequest request, BounceTarget target,
-                                   std::stop_token stop);
-    // The one bounce every attempt goes through: isolatedBounce unless a test put another in.
-    QCoro::Task<std::vector<std::string>> bounceOnce(IsolatedBounceRequest bounce, std::stop_token stop);
-    using BouncePass =
-        std::function<QCoro::Task<std::vector<std::string>>(IsolatedBounceRequest bounce, std::stop_token stop)>;
-    // Empty puts isolatedBounce back (tests).
-    void setBouncePass(BouncePass pass);
-
-    // --- Bounce failure and mix-source fallbacks ---
-    // The chain after a first bounce threw `firstError`: retries under the other source types, the
-    // session's main output, then the failure record (after a lost connection, a wait for Pro
-    // Tools to quit and the half-written file removed). Throws only a cancellation.
-    QCoro::Task<void> bounceFailed(ExportRun& run, PrintTurn& turn, AssembledBounce assembled,
-                                   std::exception_ptr firstError, std::stop_token stop);
-    // The types to try after Pro Tools refused a source of this type, in order.
-    static std::vector<ptk::PTSLExportSourceType> alternativeSourceTypes(ptk::PTSLExportSourceType refused);
-    // The candidate alone, unless it has the name of the first current source (ignoring case).
-    static std::optional<std::vector<ptk::ExportSource>>
-    replacementMixSources(const ptk::ExportSource& candidate, const std::vector<ptk::ExportSource>& current);
-    // A PTSLError of the cases connectionFailed, timeout or notConnected.
-    static bool isConnectionLoss(const std::exception_ptr& error);
-    // Deletes the file when there is one, and logs it. Never throws.
-    static void removePartialBounce(const std::filesystem::path& file);
-
     // --- Track operations the organise run builds on the spot ---
     // Each member left empty is Pro Tools' own (ProToolsTrackDeletion, ProToolsStereoCombine,
     // ProToolsTrackReorder, built from this object's client and window operations).
@@ -949,7 +683,6 @@ private:
     DAWRouting& routing_;
     DAWRouteDiscovery& routeDiscovery_;
     DAWWindowOps& windowOps_;
-    std::shared_ptr<ProToolsBounceDialogDriving> bounceDialog_;
     sk::Sleeper& sleeper_;
     sk::Workspace& workspace_;
     const sk::Clock& clock_;
@@ -960,8 +693,8 @@ private:
     PresetRecall presetRecall_;
     AcknowledgementDismissal acknowledgementDismissal_;
     TrackOperations trackOperations_;
-    BouncePass bouncePass_;
-    ExportRoutine exportRoutine_;
+    AutomationServices services_;
+    std::unique_ptr<ProToolsExport> export_;
 };
 
 template <class Value>

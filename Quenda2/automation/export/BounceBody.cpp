@@ -1,7 +1,7 @@
 // What a bounce on the scripting route asks of Pro Tools' ExportMix, and the format as the bounce's
 // opening log line describes it. Pure.
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/model/SessionTimelineBounds.h>
 
@@ -83,7 +83,7 @@ ptk::PTSLTimelineLocation timelineLocation(const std::string& text)
 
 } // namespace
 
-ptk::BodyExportMix ProToolsAutomation::exportMixBody(const IsolatedBounceRequest& bounce)
+ptk::BodyExportMix ProToolsExport::exportMixBody(const IsolatedBounceRequest& bounce)
 {
     const FormatBounceRequest& request = bounce.request;
     ptk::BodyExportMix body;
@@ -114,7 +114,7 @@ ptk::BodyExportMix ProToolsAutomation::exportMixBody(const IsolatedBounceRequest
     return body;
 }
 
-std::string ProToolsAutomation::bounceFormatDescription(const FormatBounceRequest& request, Channel channel)
+std::string ProToolsExport::bounceFormatDescription(const FormatBounceRequest& request, Channel channel)
 {
     const std::string layout = request.fileFormat == FileFormat::multipleMono
                                    ? std::string("multi-mono")

@@ -1,4 +1,4 @@
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/JobRunExit.h>
@@ -72,9 +72,9 @@ std::vector<fs::path> bouncedFiles(const fs::path& folder, const std::string& fi
 
 } // namespace
 
-QCoro::Task<std::vector<std::string>> ProToolsAutomation::finishBouncedFile(IsolatedBounceRequest bounce,
-                                                                            bool sameFolder, sk::Date start,
-                                                                            std::stop_token stop)
+QCoro::Task<std::vector<std::string>> ProToolsExport::finishBouncedFile(IsolatedBounceRequest bounce,
+                                                                        bool sameFolder, sk::Date start,
+                                                                        std::stop_token stop)
 {
     const std::string& fileName = bounce.fileName;
     const FormatBounceRequest& request = bounce.request;

@@ -1,7 +1,7 @@
 // Which files an export renders for a print, what each is called and how its format is labelled.
 // Pure but for the uniqueness check, which lists the run's folders.
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <system_error>
 
@@ -72,8 +72,8 @@ bool anyBeginsWith(const std::vector<std::string>& names, const std::string& pre
 
 } // namespace
 
-std::vector<FormatBounceRequest> ProToolsAutomation::formatRequests(const std::vector<MultipleAudioFormat>& formats,
-                                                                    bool usePrefixSampleRate, bool addToProject)
+std::vector<FormatBounceRequest> ProToolsExport::formatRequests(const std::vector<MultipleAudioFormat>& formats,
+                                                                bool usePrefixSampleRate, bool addToProject)
 {
     std::vector<FormatBounceRequest> requests;
     for (std::size_t i = 0; i < formats.size(); ++i) {
@@ -97,8 +97,8 @@ std::vector<FormatBounceRequest> ProToolsAutomation::formatRequests(const std::v
     return requests;
 }
 
-void ProToolsAutomation::appendFormatRequest(const FormatBounceRequest& request, bool includeMp3,
-                                             std::vector<FormatBounceRequest>& list)
+void ProToolsExport::appendFormatRequest(const FormatBounceRequest& request, bool includeMp3,
+                                         std::vector<FormatBounceRequest>& list)
 {
     list.push_back(request);
     if (includeMp3 && request.audioFormat != AudioFormat::mp3) {
@@ -108,9 +108,9 @@ void ProToolsAutomation::appendFormatRequest(const FormatBounceRequest& request,
     }
 }
 
-std::string ProToolsAutomation::bounceFileName(const std::string& baseFileName, const std::string& fileSuffixes,
-                                               NamingStyle namingStyle, const Print& print,
-                                               const std::optional<ptk::Track>& track, const std::string& formatSuffix)
+std::string ProToolsExport::bounceFileName(const std::string& baseFileName, const std::string& fileSuffixes,
+                                           NamingStyle namingStyle, const Print& print,
+                                           const std::optional<ptk::Track>& track, const std::string& formatSuffix)
 {
     std::string name;
     if (!track) {
@@ -134,8 +134,8 @@ std::string ProToolsAutomation::bounceFileName(const std::string& baseFileName, 
     return safePathComponent(quenda::apply(namingStyle, name));
 }
 
-std::string ProToolsAutomation::uniqueBounceName(const std::string& name,
-                                                 const std::vector<std::filesystem::path>& folders)
+std::string ProToolsExport::uniqueBounceName(const std::string& name,
+                                             const std::vector<std::filesystem::path>& folders)
 {
     // A prefix test, not a whole-name one: Pro Tools may add its own endings, and an MP3 copy
     // shares its main format's name.
@@ -151,7 +151,7 @@ std::string ProToolsAutomation::uniqueBounceName(const std::string& name,
     }
 }
 
-std::string ProToolsAutomation::formatLabel(const FormatBounceRequest& request)
+std::string ProToolsExport::formatLabel(const FormatBounceRequest& request)
 {
     return std::string(label(request.audioFormat)) + " " + std::to_string(request.sampleRate / 1000) + "k/"
            + std::to_string(request.bitDepth) + "b";

@@ -1,4 +1,4 @@
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/model/CoreError.h>
@@ -33,10 +33,10 @@ CoreError normalizingError(const std::exception_ptr& failure, const std::filesys
 
 } // namespace
 
-QCoro::Task<std::optional<std::string>> ProToolsAutomation::normalizeBouncedFile(std::filesystem::path folder,
-                                                                                 std::string fileName,
-                                                                                 FormatBounceRequest request,
-                                                                                 Normalize normalize)
+QCoro::Task<std::optional<std::string>> ProToolsExport::normalizeBouncedFile(std::filesystem::path folder,
+                                                                             std::string fileName,
+                                                                             FormatBounceRequest request,
+                                                                             Normalize normalize)
 {
     if (normalize == Normalize::off) {
         co_return std::nullopt;

@@ -1,4 +1,4 @@
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/JobRunExit.h>
@@ -65,8 +65,8 @@ void moveFile(const fs::path& from, const fs::path& to, std::error_code& error)
 
 } // namespace
 
-std::vector<fs::path> ProToolsAutomation::findUnaskedMp3Sidecars(const fs::path& bounceDirectory,
-                                                                 const std::string& fileName, sk::Date start)
+std::vector<fs::path> ProToolsExport::findUnaskedMp3Sidecars(const fs::path& bounceDirectory,
+                                                             const std::string& fileName, sk::Date start)
 {
     std::error_code error;
     const std::vector<fs::directory_entry> entries = listing(bounceDirectory, error);
@@ -89,8 +89,8 @@ std::vector<fs::path> ProToolsAutomation::findUnaskedMp3Sidecars(const fs::path&
     return sidecars;
 }
 
-QCoro::Task<std::vector<std::string>> ProToolsAutomation::removeUnaskedMp3(fs::path bounceDirectory,
-                                                                           std::string fileName, sk::Date start)
+QCoro::Task<std::vector<std::string>> ProToolsExport::removeUnaskedMp3(fs::path bounceDirectory,
+                                                                       std::string fileName, sk::Date start)
 {
     std::vector<std::string> notes;
     const std::vector<fs::path> sidecars = findUnaskedMp3Sidecars(bounceDirectory, fileName, start);
@@ -136,7 +136,7 @@ QCoro::Task<std::vector<std::string>> ProToolsAutomation::removeUnaskedMp3(fs::p
     co_return notes;
 }
 
-bool ProToolsAutomation::relocateBouncedFiles(const std::string& prefix, const fs::path& from, const fs::path& to)
+bool ProToolsExport::relocateBouncedFiles(const std::string& prefix, const fs::path& from, const fs::path& to)
 {
     std::error_code listError;
     const std::vector<fs::directory_entry> entries = listing(from, listError);

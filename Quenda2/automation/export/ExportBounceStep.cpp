@@ -1,14 +1,14 @@
 // One bounce target: the session guard, the request, the bounce and its record.
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <exception>
 #include <utility>
 
 namespace quenda {
 
-QCoro::Task<void> ProToolsAutomation::bounceTarget(ExportRun& run, PrintTurn& turn, FormatBounceRequest request,
-                                                   BounceTarget target, std::stop_token stop)
+QCoro::Task<void> ProToolsExport::bounceTarget(ExportRun& run, PrintTurn& turn, FormatBounceRequest request,
+                                               BounceTarget target, std::stop_token stop)
 {
     // Before anything is counted nothing can have changed since the session was read at the
     // start; from then on every target checks that the same session is still open.

@@ -1,7 +1,7 @@
 // How the export writes an error into its log lines, its records and the job's failure, and which
 // errors mean that Pro Tools can no longer be reached.
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/model/CoreError.h>
 
@@ -34,7 +34,7 @@ std::string_view caseName(ptk::PTSLError::Case kind)
 
 } // namespace
 
-std::string ProToolsAutomation::describeError(const std::exception_ptr& error)
+std::string ProToolsExport::describeError(const std::exception_ptr& error)
 {
     if (!error) {
         return {};
@@ -60,7 +60,7 @@ std::string ProToolsAutomation::describeError(const std::exception_ptr& error)
     }
 }
 
-bool ProToolsAutomation::isConnectionLoss(const std::exception_ptr& error)
+bool ProToolsExport::isConnectionLoss(const std::exception_ptr& error)
 {
     if (!error) {
         return false;

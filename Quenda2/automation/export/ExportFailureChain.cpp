@@ -2,7 +2,7 @@
 // then the failure record. One chain per bounce target, at most four bounces, and the first
 // error is the one the user sees: the later attempts only try to rescue the file.
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
@@ -52,7 +52,7 @@ struct Attempt {
     std::exception_ptr error{};
 };
 
-QCoro::Task<Attempt> attempt(ProToolsAutomation* automation, ProToolsAutomation::IsolatedBounceRequest bounce,
+QCoro::Task<Attempt> attempt(ProToolsExport* automation, ProToolsExport::IsolatedBounceRequest bounce,
                              std::vector<ptk::ExportSource> sources, std::stop_token stop)
 {
     bounce.mixSources = std::move(sources);
@@ -76,8 +76,8 @@ void endRunWhenCancelled(const Attempt& attempt)
 
 } // namespace
 
-QCoro::Task<void> ProToolsAutomation::bounceFailed(ExportRun& run, PrintTurn& turn, AssembledBounce assembled,
-                                                   std::exception_ptr firstError, std::stop_token stop)
+QCoro::Task<void> ProToolsExport::bounceFailed(ExportRun& run, PrintTurn& turn, AssembledBounce assembled,
+                                               std::exception_ptr firstError, std::stop_token stop)
 {
     if (sk::isCancellation(firstError)) {
         throw sk::CancellationError();
@@ -144,7 +144,7 @@ QCoro::Task<void> ProToolsAutomation::bounceFailed(ExportRun& run, PrintTurn& tu
     run.recordFailedFile(turn, assembled.formatLabel, fileName, errorText);
 }
 
-std::vector<ptk::PTSLExportSourceType> ProToolsAutomation::alternativeSourceTypes(ptk::PTSLExportSourceType refused)
+std::vector<ptk::PTSLExportSourceType> ProToolsExport::alternativeSourceTypes(ptk::PTSLExportSourceType refused)
 {
     using Type = ptk::PTSLExportSourceType;
     switch (refused) {
@@ -161,8 +161,8 @@ std::vector<ptk::PTSLExportSourceType> ProToolsAutomation::alternativeSourceType
 }
 
 std::optional<std::vector<ptk::ExportSource>>
-ProToolsAutomation::replacementMixSources(const ptk::ExportSource& candidate,
-                                          const std::vector<ptk::ExportSource>& current)
+ProToolsExport::replacementMixSources(const ptk::ExportSource& candidate,
+                                      const std::vector<ptk::ExportSource>& current)
 {
     const std::string tried = current.empty() ? std::string() : current.front().name;
     if (equalIgnoringCase(candidate.name, tried)) {
@@ -171,7 +171,7 @@ ProToolsAutomation::replacementMixSources(const ptk::ExportSource& candidate,
     return std::vector<ptk::ExportSource>{candidate};
 }
 
-void ProToolsAutomation::removePartialBounce(const std::filesystem::path& file)
+void ProToolsExport::removePartialBounce(const std::filesystem::path& file)
 {
     namespace fs = std::filesystem;
     std::error_code error;

@@ -1,6 +1,6 @@
 // Where an export's bounces are written and where the finished files go.
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 
@@ -12,7 +12,7 @@ namespace quenda {
 
 using sk::log::pub;
 
-std::filesystem::path ProToolsAutomation::bounceStagingDirectory(const ptk::SessionInfo& session)
+std::filesystem::path ProToolsExport::bounceStagingDirectory(const ptk::SessionInfo& session)
 {
     if (session.path) {
         return session.path->parent_path() / "Bounced Files";
@@ -25,7 +25,7 @@ std::filesystem::path ProToolsAutomation::bounceStagingDirectory(const ptk::Sess
     return temporary / "Bounced Files";
 }
 
-std::filesystem::path ProToolsAutomation::exportOutputDirectory(const ExportData& data, const ptk::SessionInfo& session)
+std::filesystem::path ProToolsExport::exportOutputDirectory(const ExportData& data, const ptk::SessionInfo& session)
 {
     const std::optional<ExportLocation>& location = data.location;
     if (location && !location->isSessionFolder && !sk::text::trimmingWhitespace(location->customDirectory).empty()) {
@@ -41,7 +41,7 @@ std::filesystem::path ProToolsAutomation::exportOutputDirectory(const ExportData
     return bounceStagingDirectory(session);
 }
 
-bool ProToolsAutomation::isDefaultMainOutput(const std::optional<RouteOutput>& route)
+bool ProToolsExport::isDefaultMainOutput(const std::optional<RouteOutput>& route)
 {
     return route && !isPlainOutputRoute(route);
 }

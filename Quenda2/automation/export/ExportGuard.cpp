@@ -1,6 +1,6 @@
 // The guard before a bounce: the session open in Pro Tools is still the one the export began in.
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/queue/QueueSessionSwitch.h>
@@ -15,7 +15,7 @@ namespace quenda {
 
 using sk::log::pub;
 
-QCoro::Task<void> ProToolsAutomation::checkSessionUnchanged(ptk::SessionInfo expected)
+QCoro::Task<void> ProToolsExport::checkSessionUnchanged(ptk::SessionInfo expected)
 {
     std::optional<ptk::SessionInfo> found;
     std::exception_ptr failure;
@@ -41,7 +41,7 @@ QCoro::Task<void> ProToolsAutomation::checkSessionUnchanged(ptk::SessionInfo exp
     throw SessionChangedDuringExport(expected.name, foundName);
 }
 
-bool ProToolsAutomation::isSameSession(const std::optional<ptk::SessionInfo>& found, const ptk::SessionInfo& expected)
+bool ProToolsExport::isSameSession(const std::optional<ptk::SessionInfo>& found, const ptk::SessionInfo& expected)
 {
     if (!found) {
         return false;

@@ -1,6 +1,6 @@
 // The print loop: each print's requests, range, mix source, tracks and tracing, then its bounces.
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/routing/ProToolsNameMatching.h>
 
@@ -10,7 +10,7 @@
 
 namespace quenda {
 
-QCoro::Task<void> ProToolsAutomation::runPrints(ExportRun& run, std::stop_token stop)
+QCoro::Task<void> ProToolsExport::runPrints(ExportRun& run, std::stop_token stop)
 {
     for (std::size_t position = 0; position < run.prints.size(); ++position) {
         auto printing = runPrint(run, position, stop);
@@ -18,7 +18,7 @@ QCoro::Task<void> ProToolsAutomation::runPrints(ExportRun& run, std::stop_token 
     }
 }
 
-QCoro::Task<void> ProToolsAutomation::runPrint(ExportRun& run, std::size_t position, std::stop_token stop)
+QCoro::Task<void> ProToolsExport::runPrint(ExportRun& run, std::size_t position, std::stop_token stop)
 {
     PrintTurn turn;
     turn.position = position;
@@ -80,9 +80,9 @@ QCoro::Task<void> ProToolsAutomation::runPrint(ExportRun& run, std::size_t posit
     }
 }
 
-std::optional<TimelineRange> ProToolsAutomation::printRange(const Print& print, bool timelineRecall,
-                                                            const std::optional<TimelineRange>& selection,
-                                                            const std::optional<TimelineRange>& bounds)
+std::optional<TimelineRange> ProToolsExport::printRange(const Print& print, bool timelineRecall,
+                                                        const std::optional<TimelineRange>& selection,
+                                                        const std::optional<TimelineRange>& bounds)
 {
     const bool hasStart = !print.startTime.empty();
     const bool hasStop = !print.stopTime.empty();

@@ -1,7 +1,7 @@
 // Which source each print is bounced from: its own route, its inherited or the export's, or the
 // session's main output.
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
@@ -71,7 +71,7 @@ QCoro::Task<DiscoveredRoutes> readIOSetup(DAWRouteDiscovery& discovery)
     } catch (...) {
         // The read promises not to throw; should it, nothing was read and the caller says so.
         read = DiscoveredRoutes{};
-        read.missing.push_back("the I/O Setup (" + ProToolsAutomation::describeError(std::current_exception()) + ")");
+        read.missing.push_back("the I/O Setup (" + ProToolsExport::describeError(std::current_exception()) + ")");
     }
     gate.release();
     co_return read;
@@ -87,15 +87,15 @@ std::string diagnosticLine(const ExportRun& run, const PrintTurn& turn)
            + (required ? "required" : "inherited") + " stored:'" + (stored ? stored->name : std::string(none))
            + "' display:'" + (stored ? RouteOutput::cleanedName(stored->name) : std::string(none))
            + "' type:" + typeText(stored ? stored->type : std::nullopt) + " wire:["
-           + sk::text::joined(ProToolsAutomation::routeDescriptions(turn.sources), ", ") + "] pool:["
+           + sk::text::joined(ProToolsExport::routeDescriptions(turn.sources), ", ") + "] pool:["
            + sk::text::joined(run.routePool, " | ") + "]";
 }
 
 } // namespace
 
-ProToolsAutomation::PrintMixSourceVerdict
-ProToolsAutomation::printMixSourceCheck(const Print& print, const ExportData& data,
-                                        const std::vector<std::string>& assignedOutputNames)
+ProToolsExport::PrintMixSourceVerdict
+ProToolsExport::printMixSourceCheck(const Print& print, const ExportData& data,
+                                    const std::vector<std::string>& assignedOutputNames)
 {
     const std::optional<RouteOutput>& route =
         print.routeOutput ? print.routeOutput : (print.inheritedSource ? print.inheritedSource : data.routeOutput);
@@ -122,8 +122,8 @@ ProToolsAutomation::printMixSourceCheck(const Print& print, const ExportData& da
     return verdict;
 }
 
-ProToolsAutomation::PrintTrackPresenceVerdict
-ProToolsAutomation::printTrackPresence(const Print& print, const std::vector<std::string>& presentTrackNames)
+ProToolsExport::PrintTrackPresenceVerdict
+ProToolsExport::printTrackPresence(const Print& print, const std::vector<std::string>& presentTrackNames)
 {
     const auto count = static_cast<std::int64_t>(print.tracks.size());
     const auto present = static_cast<std::int64_t>(presentTrackNames.size());
@@ -148,7 +148,7 @@ ProToolsAutomation::printTrackPresence(const Print& print, const std::vector<std
 }
 
 std::optional<ptk::ExportSource>
-ProToolsAutomation::categoryMixSource(const Print& print, const std::vector<std::string>& assignedOutputNames)
+ProToolsExport::categoryMixSource(const Print& print, const std::vector<std::string>& assignedOutputNames)
 {
     if (print.routeOutput || print.categories.size() != 1 || !print.categories.front().routeOutput) {
         return std::nullopt;
@@ -163,7 +163,7 @@ ProToolsAutomation::categoryMixSource(const Print& print, const std::vector<std:
 }
 
 QCoro::Task<std::optional<ptk::ExportSource>>
-ProToolsAutomation::sessionDefaultMixSource(SessionDefaultMixSourceCache& cache)
+ProToolsExport::sessionDefaultMixSource(SessionDefaultMixSourceCache& cache)
 {
     // Answers are copies: the task's promise moves from an lvalue handed to co_return, and the
     // cache must keep its value for the rest of the run.
@@ -199,7 +199,7 @@ ProToolsAutomation::sessionDefaultMixSource(SessionDefaultMixSourceCache& cache)
     co_return answer;
 }
 
-QCoro::Task<std::optional<std::string>> ProToolsAutomation::resolvePrintMixSource(ExportRun& run, PrintTurn& turn)
+QCoro::Task<std::optional<std::string>> ProToolsExport::resolvePrintMixSource(ExportRun& run, PrintTurn& turn)
 {
     turn.sources.clear();
     PrintMixSourceVerdict verdict = printMixSourceCheck(turn.print, run.data, run.routePool);

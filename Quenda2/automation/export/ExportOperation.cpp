@@ -1,7 +1,7 @@
 // The export operation around the routine: registration, the solos cleared before the prints and
 // restored after them, and the errors the job runner tells apart.
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/model/CoreError.h>
@@ -41,7 +41,7 @@ std::exception_ptr leavingError(const std::exception_ptr& failure)
         return failure;
     } catch (...) {
         return std::make_exception_ptr(
-            CoreError::automationFailed("export failed: " + ProToolsAutomation::describeError(failure)));
+            CoreError::automationFailed("export failed: " + ProToolsExport::describeError(failure)));
     }
 }
 
@@ -61,8 +61,8 @@ bool isSessionChange(const std::exception_ptr& failure)
 
 } // namespace
 
-QCoro::Task<ExportOutcome> ProToolsAutomation::exportAudio(ExportData data, ExportProgressHandler progress,
-                                                           std::stop_token stop)
+QCoro::Task<ExportOutcome> ProToolsExport::exportAudio(ExportData data, ExportProgressHandler progress,
+                                                       std::stop_token stop)
 {
     co_await sk::resumeOnMain();
 
@@ -139,7 +139,7 @@ QCoro::Task<ExportOutcome> ProToolsAutomation::exportAudio(ExportData data, Expo
     co_return std::move(*outcome);
 }
 
-QCoro::Task<std::optional<std::vector<ptk::TrackIsolationState>>> ProToolsAutomation::clearSolosBeforePrinting()
+QCoro::Task<std::optional<std::vector<ptk::TrackIsolationState>>> ProToolsExport::clearSolosBeforePrinting()
 {
     std::vector<ptk::TrackIsolationState> snapshot;
     std::exception_ptr readFailure;
@@ -184,7 +184,7 @@ QCoro::Task<std::optional<std::vector<ptk::TrackIsolationState>>> ProToolsAutoma
     co_return std::optional(std::move(snapshot));
 }
 
-QCoro::Task<void> ProToolsAutomation::restoreClearedSolos(std::optional<std::vector<ptk::TrackIsolationState>> saved)
+QCoro::Task<void> ProToolsExport::restoreClearedSolos(std::optional<std::vector<ptk::TrackIsolationState>> saved)
 {
     if (!saved) {
         co_return;
@@ -200,7 +200,7 @@ QCoro::Task<void> ProToolsAutomation::restoreClearedSolos(std::optional<std::vec
     co_await std::move(finished);
 }
 
-QCoro::Task<bool> ProToolsAutomation::sessionStillOpen(ptk::SessionInfo expected)
+QCoro::Task<bool> ProToolsExport::sessionStillOpen(ptk::SessionInfo expected)
 {
     std::optional<ptk::SessionInfo> found;
     try {

@@ -4,7 +4,7 @@
 #include <Quenda2/automation/export/ExportRun.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ using sk::log::pub;
 std::vector<FormatBounceRequest> ExportRun::requestsFor(const Print& print) const
 {
     if (print.formatOverrides && !print.formatOverrides->empty()) {
-        return ProToolsAutomation::formatRequests(*print.formatOverrides, data.usePrefixSampleRate, data.addToProject);
+        return ProToolsExport::formatRequests(*print.formatOverrides, data.usePrefixSampleRate, data.addToProject);
     }
     return formatRequests;
 }
@@ -79,7 +79,7 @@ void ExportRun::recordWrittenFile(const PrintTurn& turn, const std::string& form
                                   const std::optional<std::string>& mainOutputDescription)
 {
     for (const std::string& note : notes) {
-        warnings.push_back(ProToolsAutomation::printNoteLine(note, turn.print, formatLabel));
+        warnings.push_back(ProToolsExport::printNoteLine(note, turn.print, formatLabel));
     }
     if (mainOutputDescription) {
         const std::string key = turn.displayName + "|" + formatLabel + "|missing-mix-source";
@@ -126,8 +126,8 @@ void ExportRun::report(const PrintTurn& turn, const std::string& currentFormat) 
     progress(value);
 }
 
-std::string ProToolsAutomation::printNoteLine(const std::string& note, const Print& print,
-                                              const std::string& formatLabel)
+std::string ProToolsExport::printNoteLine(const std::string& note, const Print& print,
+                                          const std::string& formatLabel)
 {
     return print.displayName() + " (" + formatLabel + "): " + note;
 }

@@ -1,7 +1,7 @@
 // The export routine's start: the session, folders, format requests and tracks, then the reads the
 // prints need before the first of them.
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/routing/DAWRouteDiscovery.h>
@@ -35,8 +35,8 @@ void createFolder(const std::filesystem::path& folder)
 
 } // namespace
 
-QCoro::Task<ExportOutcome> ProToolsAutomation::runExport(ExportData data, ExportProgressHandler progress,
-                                                         std::stop_token stop)
+QCoro::Task<ExportOutcome> ProToolsExport::runExport(ExportData data, ExportProgressHandler progress,
+                                                     std::stop_token stop)
 {
     ExportRun run;
     run.data = std::move(data);
@@ -65,7 +65,7 @@ QCoro::Task<ExportOutcome> ProToolsAutomation::runExport(ExportData data, Export
     co_return run.outcome();
 }
 
-QCoro::Task<void> ProToolsAutomation::prepareExportRun(ExportRun& run)
+QCoro::Task<void> ProToolsExport::prepareExportRun(ExportRun& run)
 {
     triedTurningOffAddMp3 = false;
 
@@ -105,7 +105,7 @@ QCoro::Task<void> ProToolsAutomation::prepareExportRun(ExportRun& run)
     }
 }
 
-QCoro::Task<void> ProToolsAutomation::readBeforePrinting(ExportRun& run)
+QCoro::Task<void> ProToolsExport::readBeforePrinting(ExportRun& run)
 {
     // Route pool: read from the Edit window only when some route is more than the main output.
     run.routePool.clear();
@@ -183,7 +183,7 @@ QCoro::Task<void> ProToolsAutomation::readBeforePrinting(ExportRun& run)
     }
 }
 
-Print ProToolsAutomation::masterPrint(const ExportData& data)
+Print ProToolsExport::masterPrint(const ExportData& data)
 {
     Print master;
     master.index = static_cast<std::int64_t>(data.prints.size());
@@ -198,12 +198,12 @@ Print ProToolsAutomation::masterPrint(const ExportData& data)
     return master;
 }
 
-bool ProToolsAutomation::isPlainOutputRoute(const std::optional<RouteOutput>& route)
+bool ProToolsExport::isPlainOutputRoute(const std::optional<RouteOutput>& route)
 {
     return route && route->name == ProToolsNameMatching::mainOutputName && route->type == RouteOutputType::output;
 }
 
-bool ProToolsAutomation::needsRouteDiscovery(const ExportData& data)
+bool ProToolsExport::needsRouteDiscovery(const ExportData& data)
 {
     return isDefaultMainOutput(data.routeOutput) || anyPrintLeavesMainOutput(data.prints);
 }

@@ -1,6 +1,6 @@
 // The Edit window's routing of the session's tracks, read for the solo prints that need it.
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/routing/DAWRouteDiscovery.h>
@@ -38,7 +38,7 @@ QCoro::Task<void> setFoldersOpen(ptk::PTSLClient& ptsl, std::vector<std::string>
 
 } // namespace
 
-QCoro::Task<ProToolsNameMatching::TrackIOMap> ProToolsAutomation::routeSoloSources(std::vector<ptk::Track> tracks)
+QCoro::Task<ProToolsNameMatching::TrackIOMap> ProToolsExport::routeSoloSources(std::vector<ptk::Track> tracks)
 {
     const sk::ContinuousInstant started = clock_.continuousNow();
 

@@ -1,7 +1,7 @@
 // Which tracks each bounce of a print solos or mutes. Soloing a bus or a folder alone would leave
 // the tracks that feed it silent, so a soloed print that holds one climbs to its source tracks.
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/routing/ProToolsNameMatching.h>
@@ -29,7 +29,7 @@ std::vector<std::string> namesOf(const std::vector<ptk::Track>& tracks)
 
 } // namespace
 
-std::optional<std::string> ProToolsAutomation::traceSources(ExportRun& run, PrintTurn& turn)
+std::optional<std::string> ProToolsExport::traceSources(ExportRun& run, PrintTurn& turn)
 {
     turn.printRows = namesOf(turn.presentTracks);
     turn.perTrackRows = PerTrackRows::nameAlone;
@@ -64,7 +64,7 @@ std::optional<std::string> ProToolsAutomation::traceSources(ExportRun& run, Prin
            + " \u2014 it would print silence (show its folders and the I/O column in the Edit window, then try again)";
 }
 
-std::vector<BounceTarget> ProToolsAutomation::bounceTargets(const ExportRun& run, const PrintTurn& turn)
+std::vector<BounceTarget> ProToolsExport::bounceTargets(const ExportRun& run, const PrintTurn& turn)
 {
     if (!turn.print.format.individualTracks) {
         return {BounceTarget{turn.printRows, std::nullopt}};
@@ -84,7 +84,7 @@ std::vector<BounceTarget> ProToolsAutomation::bounceTargets(const ExportRun& run
     return targets;
 }
 
-bool ProToolsAutomation::needsOnlineBounce(const BounceTarget& target, const std::set<std::string>& onlineNames)
+bool ProToolsExport::needsOnlineBounce(const BounceTarget& target, const std::set<std::string>& onlineNames)
 {
     if (target.track) {
         return onlineNames.contains(target.track->name);

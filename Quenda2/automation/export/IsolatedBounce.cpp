@@ -1,4 +1,4 @@
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/model/CoreError.h>
@@ -41,8 +41,8 @@ bool isPlainFileName(const std::string& name)
 
 } // namespace
 
-QCoro::Task<std::vector<std::string>> ProToolsAutomation::isolatedBounce(IsolatedBounceRequest bounce,
-                                                                         std::stop_token stop)
+QCoro::Task<std::vector<std::string>> ProToolsExport::isolatedBounce(IsolatedBounceRequest bounce,
+                                                                     std::stop_token stop)
 {
     co_await sk::resumeOnMain();
     if (!isPlainFileName(bounce.fileName)) {

@@ -1,4 +1,4 @@
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/routing/ProToolsNameMatching.h>
 #include <Quenda2/model/SessionTimelineBounds.h>
@@ -19,8 +19,8 @@ std::string quoted(const std::string& name)
 
 } // namespace
 
-ProToolsAutomation::MarkerLookup ProToolsAutomation::lookUpMarker(std::int64_t number, const std::string& name,
-                                                                  const std::vector<ptk::PTSLMemoryLocation>& locations)
+ProToolsExport::MarkerLookup ProToolsExport::lookUpMarker(std::int64_t number, const std::string& name,
+                                                          const std::vector<ptk::PTSLMemoryLocation>& locations)
 {
     // The number first: a marker renamed in Pro Tools since the print was defined is still it.
     for (const ptk::PTSLMemoryLocation& location : locations) {
@@ -48,9 +48,9 @@ ProToolsAutomation::MarkerLookup ProToolsAutomation::lookUpMarker(std::int64_t n
                                 + " markers in this session \u2014 rename them or pick one in the print");
 }
 
-ProToolsAutomation::EndpointTime
-ProToolsAutomation::resolveEndpoint(const MarkerEndpoint& endpoint,
-                                    const std::vector<ptk::PTSLMemoryLocation>& locations, const SessionBounds& bounds)
+ProToolsExport::EndpointTime
+ProToolsExport::resolveEndpoint(const MarkerEndpoint& endpoint,
+                                const std::vector<ptk::PTSLMemoryLocation>& locations, const SessionBounds& bounds)
 {
     switch (endpoint.kind()) {
     case MarkerEndpoint::Kind::sessionStart:
@@ -79,9 +79,9 @@ ProToolsAutomation::resolveEndpoint(const MarkerEndpoint& endpoint,
     return EndpointTime::time(lookup.location.startTime);
 }
 
-ProToolsAutomation::MarkerRangeResolution
-ProToolsAutomation::resolvePrintRange(const MarkerRange& range, const std::vector<ptk::PTSLMemoryLocation>& locations,
-                                      const SessionBounds& bounds)
+ProToolsExport::MarkerRangeResolution
+ProToolsExport::resolvePrintRange(const MarkerRange& range, const std::vector<ptk::PTSLMemoryLocation>& locations,
+                                  const SessionBounds& bounds)
 {
     const EndpointTime start = resolveEndpoint(range.start, locations, bounds);
     if (!start.resolved) {

@@ -1,8 +1,8 @@
 // What the export routine asks of its print list and the session's tracks before it prints, and
-// the small route, category and print helpers the import, organise and export code share.
+// the small route and print helpers of the export.
 // Pure: nothing here reads Pro Tools, logs or fails.
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/routing/ProToolsNameMatching.h>
 
@@ -38,7 +38,7 @@ bool isSessionBound(const MarkerEndpoint& endpoint)
 
 // --- Export print-list checks ---
 
-std::vector<ptk::Track> ProToolsAutomation::onlineTracks(const std::vector<ptk::Track>& tracks)
+std::vector<ptk::Track> ProToolsExport::onlineTracks(const std::vector<ptk::Track>& tracks)
 {
     std::vector<ptk::Track> online;
     std::copy_if(tracks.begin(), tracks.end(), std::back_inserter(online),
@@ -46,7 +46,7 @@ std::vector<ptk::Track> ProToolsAutomation::onlineTracks(const std::vector<ptk::
     return online;
 }
 
-std::vector<std::string> ProToolsAutomation::nonEmptyNames(const std::vector<std::string>& names)
+std::vector<std::string> ProToolsExport::nonEmptyNames(const std::vector<std::string>& names)
 {
     std::vector<std::string> kept;
     std::copy_if(names.begin(), names.end(), std::back_inserter(kept),
@@ -54,7 +54,7 @@ std::vector<std::string> ProToolsAutomation::nonEmptyNames(const std::vector<std
     return kept;
 }
 
-bool ProToolsAutomation::needsTimelineSelection(const std::vector<Print>& prints, const ExportData& data)
+bool ProToolsExport::needsTimelineSelection(const std::vector<Print>& prints, const ExportData& data)
 {
     return std::any_of(prints.begin(), prints.end(), [&](const Print& print) {
         const bool recallsItsTimes = data.timelineRecall && !print.startTime.empty() && !print.stopTime.empty();
@@ -62,8 +62,8 @@ bool ProToolsAutomation::needsTimelineSelection(const std::vector<Print>& prints
     });
 }
 
-bool ProToolsAutomation::needsSoloSourceRouting(const std::vector<Print>& prints,
-                                                const std::vector<ptk::Track>& sessionTracks)
+bool ProToolsExport::needsSoloSourceRouting(const std::vector<Print>& prints,
+                                            const std::vector<ptk::Track>& sessionTracks)
 {
     // A mute print renders the whole mix anyway; only a solo print must find what feeds its
     // summing tracks.
@@ -74,7 +74,7 @@ bool ProToolsAutomation::needsSoloSourceRouting(const std::vector<Print>& prints
 
 // --- Shared route, category and print functions ---
 
-std::vector<std::string> ProToolsAutomation::canonicalRouteNames(const std::vector<RouteOutput>& routes)
+std::vector<std::string> ProToolsExport::canonicalRouteNames(const std::vector<RouteOutput>& routes)
 {
     std::vector<std::string> names;
     names.reserve(routes.size());
@@ -84,7 +84,7 @@ std::vector<std::string> ProToolsAutomation::canonicalRouteNames(const std::vect
     return names;
 }
 
-std::vector<std::string> ProToolsAutomation::routeDescriptions(const std::vector<ptk::ExportSource>& sources)
+std::vector<std::string> ProToolsExport::routeDescriptions(const std::vector<ptk::ExportSource>& sources)
 {
     std::vector<std::string> descriptions;
     descriptions.reserve(sources.size());
@@ -94,55 +94,24 @@ std::vector<std::string> ProToolsAutomation::routeDescriptions(const std::vector
     return descriptions;
 }
 
-std::vector<std::pair<std::string, std::string>>
-ProToolsAutomation::invertedEntries(const std::map<std::string, std::string>& entries)
-{
-    std::vector<std::pair<std::string, std::string>> inverted;
-    inverted.reserve(entries.size());
-    for (const auto& [key, value] : entries) {
-        inverted.emplace_back(value, key);
-    }
-    return inverted;
-}
-
-std::vector<std::string> ProToolsAutomation::arrowedEntries(const std::map<std::string, std::string>& entries)
-{
-    std::vector<std::string> arrowed;
-    arrowed.reserve(entries.size());
-    for (const auto& [key, value] : entries) {
-        arrowed.push_back(key + "\u2192" + value);
-    }
-    return arrowed;
-}
-
-bool ProToolsAutomation::anyPrintLeavesMainOutput(const std::vector<Print>& prints)
+bool ProToolsExport::anyPrintLeavesMainOutput(const std::vector<Print>& prints)
 {
     return std::any_of(prints.begin(), prints.end(), [](const Print& print) {
         return isDefaultMainOutput(print.routeOutput ? print.routeOutput : print.inheritedSource);
     });
 }
 
-bool ProToolsAutomation::anyPrintHasMarkerRange(const std::vector<Print>& prints)
+bool ProToolsExport::anyPrintHasMarkerRange(const std::vector<Print>& prints)
 {
     return std::any_of(prints.begin(), prints.end(), [](const Print& print) { return print.markerRange.has_value(); });
 }
 
-bool ProToolsAutomation::anyPrintRangeUsesSessionBounds(const std::vector<Print>& prints)
+bool ProToolsExport::anyPrintRangeUsesSessionBounds(const std::vector<Print>& prints)
 {
     return std::any_of(prints.begin(), prints.end(), [](const Print& print) {
         return print.markerRange
                && (isSessionBound(print.markerRange->start) || isSessionBound(print.markerRange->end));
     });
-}
-
-std::map<QUuid, std::string>
-ProToolsAutomation::namesByInstrumentID(const std::vector<std::pair<QUuid, std::string>>& pairs)
-{
-    std::map<QUuid, std::string> names;
-    for (const auto& [id, name] : pairs) {
-        names.try_emplace(id, name);
-    }
-    return names;
 }
 
 } // namespace quenda

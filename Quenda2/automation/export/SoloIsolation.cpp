@@ -1,4 +1,4 @@
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/JobRunExit.h>
@@ -48,8 +48,8 @@ QCoro::Task<void> sendWrite(ptk::PTSLClient& ptsl, PreviewIsolationWrite write)
 
 } // namespace
 
-QCoro::Task<void> ProToolsAutomation::undoPrintIsolation(std::vector<std::string> isolationNames, bool soloMode,
-                                                         std::string fileName)
+QCoro::Task<void> ProToolsExport::undoPrintIsolation(std::vector<std::string> isolationNames, bool soloMode,
+                                                     std::string fileName)
 {
     if (isolationNames.empty()) {
         co_return;
@@ -66,7 +66,7 @@ QCoro::Task<void> ProToolsAutomation::undoPrintIsolation(std::vector<std::string
     co_await std::move(finished);
 }
 
-QCoro::Task<void> ProToolsAutomation::restoreSessionIsolation(std::vector<ptk::TrackIsolationState> saved)
+QCoro::Task<void> ProToolsExport::restoreSessionIsolation(std::vector<ptk::TrackIsolationState> saved)
 {
     std::exception_ptr failure;
     try {

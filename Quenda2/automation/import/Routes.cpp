@@ -292,4 +292,25 @@ ProToolsAutomation::templateTrackResolver(MultiTrackImportData data)
         };
 }
 
+std::vector<std::pair<std::string, std::string>>
+ProToolsAutomation::invertedEntries(const std::map<std::string, std::string>& entries)
+{
+    std::vector<std::pair<std::string, std::string>> inverted;
+    inverted.reserve(entries.size());
+    for (const auto& [key, value] : entries) {
+        inverted.emplace_back(value, key);
+    }
+    return inverted;
+}
+
+std::vector<std::string> ProToolsAutomation::arrowedEntries(const std::map<std::string, std::string>& entries)
+{
+    std::vector<std::string> arrowed;
+    arrowed.reserve(entries.size());
+    for (const auto& [key, value] : entries) {
+        arrowed.push_back(key + "\u2192" + value);
+    }
+    return arrowed;
+}
+
 } // namespace quenda

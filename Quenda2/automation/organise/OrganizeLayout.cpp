@@ -154,4 +154,14 @@ ProToolsAutomation::desiredTrackOrder(const std::vector<Instrument>& tracks,
     return order;
 }
 
+std::map<QUuid, std::string>
+ProToolsAutomation::namesByInstrumentID(const std::vector<std::pair<QUuid, std::string>>& pairs)
+{
+    std::map<QUuid, std::string> names;
+    for (const auto& [id, name] : pairs) {
+        names.try_emplace(id, name);
+    }
+    return names;
+}
+
 } // namespace quenda

@@ -27,7 +27,7 @@
 namespace quenda::test {
 
 // What every automation fixture holds besides its route discovery and automation.
-struct AutomationServices {
+struct AutomationTestServices {
     // The automation category's lines, in order.
     std::vector<std::string> automationLines() const { return capture.lines("com.velto.Quenda2", "automation"); }
     // Those that begin with `prefix`, in order.
@@ -63,13 +63,13 @@ struct AutomationServices {
     ProToolsRouting routing{windowOps, &ptsl, time, workspace};
 };
 
-struct AutomationObject : AutomationServices {
+struct AutomationObject : AutomationTestServices {
     ProToolsRouteDiscovery routeDiscovery{windowOps, time, time, workspace};
     ProToolsAutomation automation{ptsl, ui, routing, routeDiscovery, windowOps, time, workspace, time};
 };
 
 // The same over a route discovery that answers as the test scripts it.
-struct ScriptedRoutesAutomationObject : AutomationServices {
+struct ScriptedRoutesAutomationObject : AutomationTestServices {
     FakeRouteDiscovery routeDiscovery;
     ProToolsAutomation automation{ptsl, ui, routing, routeDiscovery, windowOps, time, workspace, time};
 };

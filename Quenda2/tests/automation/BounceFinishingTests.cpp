@@ -1,6 +1,7 @@
 // What follows Pro Tools' render of one print: the wait for the file to settle, the check that it
 // is the audio asked for, and the tidying, move, normalising and re-import that come after.
 
+#include <Quenda2/automation/export/ProToolsExport.h>
 #include "BounceFixture.h"
 
 #include <Quenda2/model/CoreError.h>
@@ -34,9 +35,9 @@ float peakOf(const fs::path& file)
 class BounceFinishing : public ::testing::Test {
 protected:
     // A stereo 24-bit WAV at 48 kHz named "Mix", from the staging folder to the output folder.
-    ProToolsAutomation::IsolatedBounceRequest bounce() const
+    ProToolsExport::IsolatedBounceRequest bounce() const
     {
-        ProToolsAutomation::IsolatedBounceRequest bounce;
+        ProToolsExport::IsolatedBounceRequest bounce;
         bounce.fileName = "Mix";
         bounce.request = FormatBounceRequest{AudioFormat::wav,        24,    48000, MP3Quality::high, "",
                                              FileFormat::interleaved, false, false};
@@ -45,10 +46,10 @@ protected:
         bounce.outputDirectory = world.output;
         return bounce;
     }
-    Timed<Strings> finish(const ProToolsAutomation::IsolatedBounceRequest& bounce, bool sameFolder = false,
+    Timed<Strings> finish(const ProToolsExport::IsolatedBounceRequest& bounce, bool sameFolder = false,
                           const std::function<void()>& between = {})
     {
-        return runTimed(world, world.bouncing.finishBouncedFile(bounce, sameFolder, start), between);
+        return runTimed(world, world.bouncing.exporting().finishBouncedFile(bounce, sameFolder, start), between);
     }
     Strings importedFiles() const
     {
@@ -109,12 +110,12 @@ TEST_F(BounceFinishing, AnEmptyFileOrNoFileNeverSettles)
         if (empty) {
             writeFileText(fresh.staging / "Mix.wav", "");
         }
-        ProToolsAutomation::IsolatedBounceRequest request = bounce();
+        ProToolsExport::IsolatedBounceRequest request = bounce();
         request.bounceDirectory = fresh.staging;
         request.outputDirectory = fresh.output;
 
         const Timed<Strings> finished =
-            runTimed(fresh, fresh.bouncing.finishBouncedFile(request, false, fresh.time.now()));
+            runTimed(fresh, fresh.bouncing.exporting().finishBouncedFile(request, false, fresh.time.now()));
 
         expectCoreError(finished.error, CoreError::automationFailed("Bounce file never settled: Mix"));
         EXPECT_EQ(finished.took, 8100ms) << empty;
@@ -129,7 +130,7 @@ TEST_F(BounceFinishing, ACancelledBounceNeverSettlesEvenOnAFileThatHoldsStill)
     cancelled.request_stop();
 
     const Timed<Strings> finished =
-        runTimed(world, world.bouncing.finishBouncedFile(bounce(), false, start, cancelled.get_token()));
+        runTimed(world, world.bouncing.exporting().finishBouncedFile(bounce(), false, start, cancelled.get_token()));
 
     // THEN readings taken back to back do not pass the file on as finished
     expectCoreError(finished.error, CoreError::automationFailed("Bounce file never settled: Mix"));
@@ -159,7 +160,7 @@ TEST_F(BounceFinishing, EveryFileBeginningWithTheNameCountsTowardsSettling)
 TEST_F(BounceFinishing, AFileOfTheWrongFormatStaysInTheStagingFolder)
 {
     writeAudio(world.staging / "Mix.wav", 1);
-    ProToolsAutomation::IsolatedBounceRequest request = bounce();
+    ProToolsExport::IsolatedBounceRequest request = bounce();
     request.request.addToProject = true;
     request.normalize = Normalize::on;
 
@@ -186,13 +187,13 @@ TEST_F(BounceFinishing, ASettledBounceWithoutItsAudioFails)
         BounceWorld fresh;
         write(fresh.staging);
         const Strings before = namesIn(fresh.staging);
-        ProToolsAutomation::IsolatedBounceRequest request = bounce();
+        ProToolsExport::IsolatedBounceRequest request = bounce();
         request.bounceDirectory = fresh.staging;
         request.outputDirectory = fresh.output;
         request.request.addToProject = true;
 
         const Timed<Strings> finished =
-            runTimed(fresh, fresh.bouncing.finishBouncedFile(request, false, fresh.time.now()));
+            runTimed(fresh, fresh.bouncing.exporting().finishBouncedFile(request, false, fresh.time.now()));
 
         expectCoreError(finished.error, CoreError::automationFailed(text));
         EXPECT_EQ(finished.took, 600ms) << text;
@@ -206,7 +207,7 @@ TEST_F(BounceFinishing, MultipleMonoFilesAreCheckedWithoutTheirChannelCountAndIm
 {
     writeAudio(world.staging / "Mix.L.wav", 1);
     writeAudio(world.staging / "Mix.R.wav", 1);
-    ProToolsAutomation::IsolatedBounceRequest request = bounce();
+    ProToolsExport::IsolatedBounceRequest request = bounce();
     request.request.fileFormat = FileFormat::multipleMono;
     request.request.addToProject = true;
 
@@ -224,13 +225,13 @@ TEST_F(BounceFinishing, AnMp3IsJudgedByItsChannelsAndNeverTakenForASidecar)
     for (const auto& [channels, passes] : cases) {
         BounceWorld fresh;
         writeAudio(fresh.staging / "Mix.mp3", channels, 44100, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
-        ProToolsAutomation::IsolatedBounceRequest request = bounce();
+        ProToolsExport::IsolatedBounceRequest request = bounce();
         request.request.audioFormat = AudioFormat::mp3;
         request.bounceDirectory = fresh.staging;
         request.outputDirectory = fresh.output;
 
         const Timed<Strings> finished =
-            runTimed(fresh, fresh.bouncing.finishBouncedFile(request, false, fresh.time.now()));
+            runTimed(fresh, fresh.bouncing.exporting().finishBouncedFile(request, false, fresh.time.now()));
 
         EXPECT_EQ(fresh.calls(), Strings{}) << channels; // the dialog is not asked to untick Add MP3
         if (passes) {
@@ -266,14 +267,14 @@ TEST_F(BounceFinishing, IsImportedBackAtTheChosenPosition)
     for (const auto& [position, location, word] : cases) {
         BounceWorld fresh;
         writeAudio(fresh.staging / "Mix.wav");
-        ProToolsAutomation::IsolatedBounceRequest request = bounce();
+        ProToolsExport::IsolatedBounceRequest request = bounce();
         request.bounceDirectory = fresh.staging;
         request.outputDirectory = fresh.output;
         request.request.addToProject = true;
         request.importPosition = position;
 
         const Timed<Strings> finished =
-            runTimed(fresh, fresh.bouncing.finishBouncedFile(request, false, fresh.time.now()));
+            runTimed(fresh, fresh.bouncing.exporting().finishBouncedFile(request, false, fresh.time.now()));
 
         ASSERT_FALSE(finished.error) << textOf(finished.error);
         ASSERT_EQ(fresh.ptsl.importCalls.size(), 1U) << word;
@@ -294,7 +295,7 @@ TEST_F(BounceFinishing, AFailedReImportIsANoteNotAFailure)
     const ptk::PTSLError refusal = ptk::PTSLError::commandFailed("Import refused");
     world.ptsl.fail("importAudioFile", refusal);
     writeAudio(world.staging / "Mix.wav");
-    ProToolsAutomation::IsolatedBounceRequest request = bounce();
+    ProToolsExport::IsolatedBounceRequest request = bounce();
     request.request.addToProject = true;
 
     const Timed<Strings> finished = finish(request);
@@ -315,7 +316,7 @@ TEST_F(BounceFinishing, AFailedNormalisingIsANoteAndLeavesTheFileAsWritten)
     if (!lockedFile.held() || !lockedFolder.held()) {
         GTEST_SKIP() << "no way to keep a file from being rewritten here";
     }
-    ProToolsAutomation::IsolatedBounceRequest request = bounce();
+    ProToolsExport::IsolatedBounceRequest request = bounce();
     request.normalize = Normalize::on;
 
     const Timed<Strings> finished = finish(request, true);
@@ -338,7 +339,7 @@ TEST_F(BounceFinishing, AfterAPartialMoveTheFileIsNormalisedAndImportedWhereItLi
     writeFileText(world.staging / "Mix notes.txt", "notes");
     fs::create_directory(world.output / "Mix notes.txt");
     writeFileText(world.output / "Mix notes.txt" / "keep.txt", "the user's");
-    ProToolsAutomation::IsolatedBounceRequest request = bounce();
+    ProToolsExport::IsolatedBounceRequest request = bounce();
     request.normalize = Normalize::on;
     request.request.addToProject = true;
 
@@ -354,7 +355,7 @@ TEST_F(BounceFinishing, AfterAPartialMoveTheFileIsNormalisedAndImportedWhereItLi
 TEST_F(BounceFinishing, InTheSameFolderNothingMovesAndTheWorkHappensThere)
 {
     writeAudio(world.staging / "Mix.wav");
-    ProToolsAutomation::IsolatedBounceRequest request = bounce();
+    ProToolsExport::IsolatedBounceRequest request = bounce();
     request.outputDirectory = world.staging;
     request.normalize = Normalize::on;
     request.request.addToProject = true;

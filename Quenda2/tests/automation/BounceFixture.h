@@ -134,7 +134,7 @@ QCoro::Task<void> timedRun(QCoro::Task<T> task, std::shared_ptr<Timed<T>> out, s
 // `between`, in steps of 50 ms instead, calling it before each (a test changing the folder while
 // Pro Tools writes).
 template <class T>
-Timed<T> runTimed(AutomationServices& world, QCoro::Task<T> task, const std::function<void()>& between = {})
+Timed<T> runTimed(AutomationTestServices& world, QCoro::Task<T> task, const std::function<void()>& between = {})
 {
     auto timed = std::make_shared<Timed<T>>();
     auto done = std::make_shared<bool>(false);
@@ -167,13 +167,13 @@ inline QCoro::Task<int> asValue(QCoro::Task<void> task)
 } // namespace detail
 
 // Runs a task without a result to its end on the world's time; what it threw, if anything.
-inline std::exception_ptr runVoidToEnd(AutomationServices& world, QCoro::Task<void> task)
+inline std::exception_ptr runVoidToEnd(AutomationTestServices& world, QCoro::Task<void> task)
 {
     return runToEnd(world, detail::asValue(std::move(task))).error;
 }
 
 // Milliseconds of the world's virtual time since it began.
-inline long long elapsedMs(const AutomationServices& world)
+inline long long elapsedMs(const AutomationTestServices& world)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(world.time.monotonicNow().time_since_epoch()).count();
 }

@@ -1,6 +1,7 @@
 // The files an export renders for a print, what each is called, and how its format is labelled.
 
 #include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ using quenda::MultipleAudioFormat;
 using quenda::NamingStyle;
 using quenda::Print;
 using quenda::ProToolsAutomation;
+using quenda::ProToolsExport;
 using Requests = std::vector<FormatBounceRequest>;
 using Texts = std::vector<std::string>;
 
@@ -83,7 +85,7 @@ TEST(BounceFormatRequests, TheSingleFormatGetsItsMp3CopyOnlyWhenItIsNotAnMp3Itse
             Requests list;
 
             // WHEN it is appended with and without an MP3 copy
-            ProToolsAutomation::appendFormatRequest(single(format), includeMp3, list);
+            ProToolsExport::appendFormatRequest(single(format), includeMp3, list);
 
             // THEN the copy follows only for a non-MP3 asked for one, the same in every other field
             Requests expected{single(format)};
@@ -101,7 +103,7 @@ TEST(BounceFormatRequests, AppendingKeepsWhatTheListAlreadyHolds)
     Requests list{single(AudioFormat::aiff)};
 
     // WHEN a WAV with an MP3 copy is appended
-    ProToolsAutomation::appendFormatRequest(single(AudioFormat::wav), true, list);
+    ProToolsExport::appendFormatRequest(single(AudioFormat::wav), true, list);
 
     // THEN both come behind it
     EXPECT_EQ(list, (Requests{single(AudioFormat::aiff), single(AudioFormat::wav), single(AudioFormat::mp3)}));
@@ -120,7 +122,7 @@ TEST(BounceFormatRequests, EachRowGivesOneRequestWithItsFieldsAndItsMp3CopyBehin
     const MultipleAudioFormat second = row(AudioFormat::wav, 96000, 32);
 
     // WHEN the requests are built
-    const Requests requests = ProToolsAutomation::formatRequests({first, second}, false, false);
+    const Requests requests = ProToolsExport::formatRequests({first, second}, false, false);
 
     // THEN the rows come in order, the AIFF's MP3 copy right behind it
     // (format, depth, rate, MP3 quality, suffix, layout, add to project, bypass)
@@ -159,7 +161,7 @@ TEST(BounceFormatRequests, WhichRowsWriteTheirFormatIntoTheName)
         }
         // WHEN the requests are built
         // THEN each has the format in its name, or an empty suffix
-        EXPECT_EQ(suffixesOf(ProToolsAutomation::formatRequests(rows, c.usePrefixSampleRate, false)), c.suffixes);
+        EXPECT_EQ(suffixesOf(ProToolsExport::formatRequests(rows, c.usePrefixSampleRate, false)), c.suffixes);
     }
 }
 
@@ -190,7 +192,7 @@ TEST(BounceFormatRequests, TheSuffixIsWrittenInTheRowsStyle)
         r.formatSuffixStyle = c.style;
         // WHEN its request is built
         // THEN the suffix is the rate and depth in that style, underscoreBit when it has none
-        EXPECT_EQ(ProToolsAutomation::formatRequests({r}, false, false).front().suffix, c.suffix);
+        EXPECT_EQ(ProToolsExport::formatRequests({r}, false, false).front().suffix, c.suffix);
     }
 }
 
@@ -204,7 +206,7 @@ TEST(BounceFormatRequests, EitherTheExportOrTheRowAsksForTheFileToComeBackIn)
             r.addToProject = rowAsks;
             r.includeMp3 = true;
             // WHEN the requests are built
-            const Requests requests = ProToolsAutomation::formatRequests({r}, false, exportAsks);
+            const Requests requests = ProToolsExport::formatRequests({r}, false, exportAsks);
             // THEN the file and its MP3 copy come back when either asks
             ASSERT_EQ(requests.size(), 2u);
             EXPECT_EQ(requests[0].addToProject, exportAsks || rowAsks);
@@ -215,7 +217,7 @@ TEST(BounceFormatRequests, EitherTheExportOrTheRowAsksForTheFileToComeBackIn)
 
 TEST(BounceFormatRequests, NoRowsGiveNoRequests)
 {
-    EXPECT_TRUE(ProToolsAutomation::formatRequests({}, true, true).empty());
+    EXPECT_TRUE(ProToolsExport::formatRequests({}, true, true).empty());
 }
 
 // --- Labels ---
@@ -241,7 +243,7 @@ TEST(BounceFormatLabel, TypeWholeKilohertzAndDepth)
         r.bitDepth = c.bitDepth;
         // WHEN it is labelled
         // THEN the rate is truncated to whole kilohertz, and an MP3 shows its depth too
-        EXPECT_EQ(ProToolsAutomation::formatLabel(r), c.label);
+        EXPECT_EQ(ProToolsExport::formatLabel(r), c.label);
     }
 }
 
@@ -262,8 +264,8 @@ void expectNames(const std::vector<NameCase>& cases)
 {
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ProToolsAutomation::bounceFileName(c.baseFileName, c.fileSuffixes, c.style, c.print, c.track,
-                                                     c.formatSuffix),
+        EXPECT_EQ(ProToolsExport::bounceFileName(c.baseFileName, c.fileSuffixes, c.style, c.print, c.track,
+                                                 c.formatSuffix),
                   c.name);
     }
 }
@@ -391,7 +393,7 @@ TEST_F(UniqueBounceName, ANumberFollowsUntilNoEntryBeginsWithTheName)
         touch(pathOf(outputDir), c.outputEntries);
         // WHEN Mix is made unique against both folders
         // THEN it comes back unchanged or with the first free number
-        EXPECT_EQ(ProToolsAutomation::uniqueBounceName("Mix", {pathOf(stagingDir), pathOf(outputDir)}), c.name);
+        EXPECT_EQ(ProToolsExport::uniqueBounceName("Mix", {pathOf(stagingDir), pathOf(outputDir)}), c.name);
     }
 }
 
@@ -402,7 +404,7 @@ TEST_F(UniqueBounceName, AFolderEntryTakesANameToo)
 
     // WHEN Mix is made unique
     // THEN the folder counts as an entry
-    EXPECT_EQ(ProToolsAutomation::uniqueBounceName("Mix", {stagingPath(), outputPath()}), "Mix_1");
+    EXPECT_EQ(ProToolsExport::uniqueBounceName("Mix", {stagingPath(), outputPath()}), "Mix_1");
 }
 
 TEST_F(UniqueBounceName, AFolderThatCannotBeListedCountsAsEmpty)
@@ -414,9 +416,9 @@ TEST_F(UniqueBounceName, AFolderThatCannotBeListedCountsAsEmpty)
 
     // WHEN names are made unique against them
     // THEN the unlistable ones take no name, and the listable folder still does
-    EXPECT_EQ(ProToolsAutomation::uniqueBounceName("Mix", {missing, notAFolder}), "Mix");
-    EXPECT_EQ(ProToolsAutomation::uniqueBounceName("Mix", {missing, outputPath()}), "Mix_1");
-    EXPECT_EQ(ProToolsAutomation::uniqueBounceName("Mix", {}), "Mix");
+    EXPECT_EQ(ProToolsExport::uniqueBounceName("Mix", {missing, notAFolder}), "Mix");
+    EXPECT_EQ(ProToolsExport::uniqueBounceName("Mix", {missing, outputPath()}), "Mix_1");
+    EXPECT_EQ(ProToolsExport::uniqueBounceName("Mix", {}), "Mix");
 }
 
 TEST_F(UniqueBounceName, AFolderWithoutReadPermissionCountsAsEmpty)
@@ -431,7 +433,7 @@ TEST_F(UniqueBounceName, AFolderWithoutReadPermissionCountsAsEmpty)
     const std::string expected = listing ? "Mix" : "Mix_1";
 
     // WHEN Mix is made unique against it
-    const std::string unique = ProToolsAutomation::uniqueBounceName("Mix", {stagingPath(), outputPath()});
+    const std::string unique = ProToolsExport::uniqueBounceName("Mix", {stagingPath(), outputPath()});
     fs::permissions(stagingPath(), fs::perms::owner_all);
 
     // THEN a folder that cannot be listed takes no name
@@ -442,18 +444,18 @@ TEST_F(UniqueBounceName, AnMp3CopyTakesTheNextNumberOnceItsMainFileLies)
 {
     // GIVEN a WAV with an MP3 copy for one print: both requests share one base name
     Requests requests;
-    ProToolsAutomation::appendFormatRequest(single(AudioFormat::wav), true, requests);
+    ProToolsExport::appendFormatRequest(single(AudioFormat::wav), true, requests);
     ASSERT_EQ(requests.size(), 2u);
-    const std::string wavName = ProToolsAutomation::bounceFileName("Song", "", NamingStyle::none, print("Drums"),
-                                                                   std::nullopt, requests[0].suffix);
-    const std::string mp3Name = ProToolsAutomation::bounceFileName("Song", "", NamingStyle::none, print("Drums"),
-                                                                   std::nullopt, requests[1].suffix);
+    const std::string wavName = ProToolsExport::bounceFileName("Song", "", NamingStyle::none, print("Drums"),
+                                                               std::nullopt, requests[0].suffix);
+    const std::string mp3Name = ProToolsExport::bounceFileName("Song", "", NamingStyle::none, print("Drums"),
+                                                               std::nullopt, requests[1].suffix);
     EXPECT_EQ(wavName, mp3Name);
 
     // WHEN the WAV was bounced into the staging folder and the copy's name is made unique
-    const std::string wavUnique = ProToolsAutomation::uniqueBounceName(wavName, {stagingPath(), outputPath()});
+    const std::string wavUnique = ProToolsExport::uniqueBounceName(wavName, {stagingPath(), outputPath()});
     touch(stagingPath(), {wavUnique + ".wav"});
-    const std::string mp3Unique = ProToolsAutomation::uniqueBounceName(mp3Name, {stagingPath(), outputPath()});
+    const std::string mp3Unique = ProToolsExport::uniqueBounceName(mp3Name, {stagingPath(), outputPath()});
 
     // THEN the WAV keeps the plain name and the copy takes the next number
     EXPECT_EQ(wavUnique, "Song_Drums");

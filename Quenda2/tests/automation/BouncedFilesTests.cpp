@@ -1,6 +1,7 @@
 // The files around a bounce: the MP3 copies Pro Tools adds unasked, and the move of the bounce's
 // files from the staging folder to the output folder.
 
+#include <Quenda2/automation/export/ProToolsExport.h>
 #include "BounceFixture.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ TEST(UnaskedMp3Sidecars, AreTheRegularMp3FilesOfTheBounceWrittenSinceItBegan)
         }
 
         Strings found;
-        for (const fs::path& sidecar : ProToolsAutomation::findUnaskedMp3Sidecars(folder, "Drums", start)) {
+        for (const fs::path& sidecar : ProToolsExport::findUnaskedMp3Sidecars(folder, "Drums", start)) {
             EXPECT_EQ(sidecar.parent_path(), folder) << c.label;
             found.push_back(sidecar.filename().string());
         }
@@ -71,14 +72,14 @@ TEST(UnaskedMp3Sidecars, AreTheRegularMp3FilesOfTheBounceWrittenSinceItBegan)
 
 TEST(UnaskedMp3Sidecars, AMissingFolderHasNone)
 {
-    EXPECT_TRUE(ProToolsAutomation::findUnaskedMp3Sidecars("/nonexistent/Bounced Files", "Drums", {}).empty());
+    EXPECT_TRUE(ProToolsExport::findUnaskedMp3Sidecars("/nonexistent/Bounced Files", "Drums", {}).empty());
 }
 
 class Mp3SidecarRemoval : public ::testing::Test {
 protected:
     Strings remove(const std::string& name = "Drums")
     {
-        Ended<Strings> ended = runToEnd(world, world.bouncing.removeUnaskedMp3(world.staging, name, start));
+        Ended<Strings> ended = runToEnd(world, world.bouncing.exporting().removeUnaskedMp3(world.staging, name, start));
         EXPECT_FALSE(ended.error) << textOf(ended.error);
         return ended.value.value_or(Strings{"(threw)"});
     }
@@ -102,7 +103,7 @@ TEST_F(Mp3SidecarRemoval, WithoutSidecarsNothingIsTouched)
     writeFileText(world.staging / "Drums.wav", "wav");
 
     EXPECT_EQ(remove(), Strings{});
-    EXPECT_FALSE(world.bouncing.triedTurningOffAddMp3);
+    EXPECT_FALSE(world.bouncing.exporting().triedTurningOffAddMp3);
     EXPECT_EQ(dialogCalls(), Strings{});
     EXPECT_EQ(namesIn(world.staging), Strings{"Drums.wav"});
 }
@@ -115,7 +116,7 @@ TEST_F(Mp3SidecarRemoval, DeletesTheSidecarsAndUnticksAddMp3Once)
 
     EXPECT_EQ(remove(), Strings{});
     EXPECT_EQ(namesIn(world.staging), Strings{"Drums.wav"});
-    EXPECT_TRUE(world.bouncing.triedTurningOffAddMp3);
+    EXPECT_TRUE(world.bouncing.exporting().triedTurningOffAddMp3);
     EXPECT_EQ(dialogCalls(), Strings{"dialog.turnOffAddMp3"});
     const Strings removed = world.automationLinesStartingWith("removeUnaskedMp3: removed");
     EXPECT_EQ(removed.size(), 2U);
@@ -163,7 +164,7 @@ TEST_F(Mp3SidecarRemoval, ASidecarThatStaysIsNamedOnlyWhenTheRunsOneUntickFailed
     };
     for (const StayingCase& c : cases) {
         BounceWorld fresh;
-        fresh.bouncing.triedTurningOffAddMp3 = c.triedBefore;
+        fresh.bouncing.exporting().triedTurningOffAddMp3 = c.triedBefore;
         if (c.untickFails) {
             fresh.dialog->turnOffFailure = std::make_exception_ptr(CoreError::automationFailed("no dialog"));
         }
@@ -174,12 +175,12 @@ TEST_F(Mp3SidecarRemoval, ASidecarThatStaysIsNamedOnlyWhenTheRunsOneUntickFailed
         }
 
         Ended<Strings> ended =
-            runToEnd(fresh, fresh.bouncing.removeUnaskedMp3(fresh.staging, "Drums", fresh.time.now()));
+            runToEnd(fresh, fresh.bouncing.exporting().removeUnaskedMp3(fresh.staging, "Drums", fresh.time.now()));
 
         ASSERT_FALSE(ended.error) << c.label;
         EXPECT_EQ(*ended.value, c.notes) << c.label;
         EXPECT_EQ(fresh.calls(), c.dialogCalls) << c.label;
-        EXPECT_TRUE(fresh.bouncing.triedTurningOffAddMp3) << c.label;
+        EXPECT_TRUE(fresh.bouncing.exporting().triedTurningOffAddMp3) << c.label;
         const Strings failures = fresh.automationLinesStartingWith("removeUnaskedMp3: 'Drums.mp3': ");
         EXPECT_EQ(failures.size(), 1U) << c.label;
         EXPECT_EQ(namesIn(fresh.staging), Strings{"Drums.mp3"}) << c.label;
@@ -235,7 +236,7 @@ TEST(BouncedFileRelocation, MovesTheBouncesFilesAndSaysWhetherAllWent)
             writeFileText(to / name / "keep.txt", "the user's");
         }
 
-        EXPECT_EQ(ProToolsAutomation::relocateBouncedFiles("Mix", from, to), c.result) << c.label;
+        EXPECT_EQ(ProToolsExport::relocateBouncedFiles("Mix", from, to), c.result) << c.label;
 
         EXPECT_EQ(namesIn(from), c.stagingAfter) << c.label;
         EXPECT_EQ(namesIn(to), c.outputAfter) << c.label;
@@ -261,7 +262,7 @@ TEST(BouncedFileRelocation, AnUnreadableStagingFolderMovesNothing)
     QTemporaryDir dir;
     const fs::path to(dir.path().toStdString());
 
-    EXPECT_FALSE(ProToolsAutomation::relocateBouncedFiles("Mix", "/nonexistent/Bounced Files", to));
+    EXPECT_FALSE(ProToolsExport::relocateBouncedFiles("Mix", "/nonexistent/Bounced Files", to));
 
     EXPECT_EQ(capture.lines("com.velto.Quenda2", "automation"),
               Strings{"relocateBouncedFiles: can't read '/nonexistent/Bounced Files'"});

@@ -8,6 +8,7 @@
 #include "ImportRunSupport.h"
 
 #include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <SystemKit/logging/Logger.h>
 
@@ -27,7 +28,7 @@ namespace quenda::test::exporting {
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
-using Bounce = ProToolsAutomation::IsolatedBounceRequest;
+using Bounce = ProToolsExport::IsolatedBounceRequest;
 
 inline ptk::Track track(std::string name, ptk::TrackType type = ptk::TrackType::audio, std::string parent = {},
                         bool inactive = false)
@@ -94,7 +95,7 @@ struct ExportWorld : ScriptedRoutesAutomationObject {
         run.outputFolder = run.stagingFolder;
         fs::create_directories(run.stagingFolder);
         run.progress = [this](const ExportProgress& progress) { reports.push_back(progress); };
-        automation.setBouncePass(
+        automation.exporting().setBouncePass(
             [this](Bounce bounce, std::stop_token stop) { return scriptedBounce(std::move(bounce), stop); });
     }
     ~ExportWorld()

@@ -2,6 +2,7 @@
 // describes the format.
 
 #include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@ using quenda::FileFormat;
 using quenda::Method;
 using quenda::MP3Quality;
 using quenda::ProToolsAutomation;
-using Bounce = ProToolsAutomation::IsolatedBounceRequest;
+using quenda::ProToolsExport;
+using Bounce = ProToolsExport::IsolatedBounceRequest;
 using ptk::PTSLTimelineLocationType;
 using Text = std::optional<std::string>;
 
@@ -51,7 +53,7 @@ TEST(ExportMixBody, EveryFieldOfAStereoWavBounceWithARange)
     b.timelineStop = "1:00.000";
 
     // WHEN its body is built
-    const ptk::BodyExportMix body = ProToolsAutomation::exportMixBody(b);
+    const ptk::BodyExportMix body = ProToolsExport::exportMixBody(b);
 
     // THEN it names the file, renders one interleaved file into the session folder without
     // importing it, from every source in order, over the range
@@ -102,7 +104,7 @@ TEST(ExportMixBody, EachRangeEndTakesTheTimeTypeOfItsNotation)
         b.timelineStart = c.text;
         b.timelineStop = c.text;
         // WHEN the body is built
-        const ptk::BodyExportMix body = ProToolsAutomation::exportMixBody(b);
+        const ptk::BodyExportMix body = ProToolsExport::exportMixBody(b);
         // THEN both ends carry the text as given, typed by its notation; unknown ones as timecode
         EXPECT_EQ(body.start_time, (ptk::PTSLTimelineLocation{c.text, c.type}));
         EXPECT_EQ(body.end_time, (ptk::PTSLTimelineLocation{c.text, c.type}));
@@ -134,7 +136,7 @@ TEST(ExportMixBody, TheRangeTravelsOnlyWithAStartAndEachEndIsTypedOnItsOwn)
         b.timelineStart = c.start;
         b.timelineStop = c.stop;
         // WHEN the body is built
-        const ptk::BodyExportMix body = ProToolsAutomation::exportMixBody(b);
+        const ptk::BodyExportMix body = ProToolsExport::exportMixBody(b);
         // THEN the ends are present only as a range with a start, each with its own type
         EXPECT_EQ(body.start_time, c.startTime);
         EXPECT_EQ(body.end_time, c.endTime);
@@ -185,7 +187,7 @@ TEST(ExportMixBody, FileTypeLayoutDepthAndRate)
         b.request.sampleRate = c.sampleRate;
         b.channel = c.channel;
         // WHEN the body is built
-        const ptk::BodyExportMix body = ProToolsAutomation::exportMixBody(b);
+        const ptk::BodyExportMix body = ProToolsExport::exportMixBody(b);
         // THEN multiple mono is asked for only by name, otherwise the print's channels decide;
         // unknown depths go as 24 bit and unknown rates as 48 kHz
         EXPECT_EQ(body.file_type, c.fileType);
@@ -218,7 +220,7 @@ TEST(ExportMixBody, Mp3EncoderOptionsFollowTheQualityAndOtherTypesSendNone)
         Bounce b = bounce(c.format);
         b.request.mp3Quality = c.quality;
         // WHEN the body is built
-        const ptk::BodyExportMix body = ProToolsAutomation::exportMixBody(b);
+        const ptk::BodyExportMix body = ProToolsExport::exportMixBody(b);
         // THEN only an MP3 carries encoder options, its rate and quality by the export's quality
         if (c.options) {
             ASSERT_TRUE(body.audio_encoding_options.has_value());
@@ -249,7 +251,7 @@ TEST(ExportMixBody, OfflineUnlessTheMethodIsOnlineOrTheBounceIsForcedOnline)
         b.forceOnline = c.forceOnline;
         // WHEN the body is built
         // THEN the bounce is offline only when nothing keeps it online
-        EXPECT_EQ(ProToolsAutomation::exportMixBody(b).offline_bounce, c.offline);
+        EXPECT_EQ(ProToolsExport::exportMixBody(b).offline_bounce, c.offline);
     }
 }
 
@@ -261,7 +263,7 @@ TEST(ExportMixBody, AnEmptySourceListAsksForTheDefaultMix)
 
     // WHEN the body is built
     // THEN its source list is empty too
-    EXPECT_TRUE(ProToolsAutomation::exportMixBody(b).mix_source_list.empty());
+    EXPECT_TRUE(ProToolsExport::exportMixBody(b).mix_source_list.empty());
 }
 
 TEST(BounceFormatDescription, TypeLayoutRateDepthAndTheRequestedLayoutsName)
@@ -294,7 +296,7 @@ TEST(BounceFormatDescription, TypeLayoutRateDepthAndTheRequestedLayoutsName)
         // WHEN it is described for the log
         // THEN the channel count follows the print unless each channel gets its own file, and the
         // rate and depth are written as requested
-        EXPECT_EQ(ProToolsAutomation::bounceFormatDescription(request, c.channel), c.description);
+        EXPECT_EQ(ProToolsExport::bounceFormatDescription(request, c.channel), c.description);
     }
 }
 

@@ -32,7 +32,7 @@ template <class T> struct Ended {
 };
 
 // Runs the task, moving the fixture's time from one pending pause to the next, until it ends.
-template <class T> Ended<T> runToEnd(AutomationServices& world, QCoro::Task<T> task)
+template <class T> Ended<T> runToEnd(AutomationTestServices& world, QCoro::Task<T> task)
 {
     struct State {
         Ended<T> ended;

@@ -1,6 +1,7 @@
 // One print rendered in one format: isolation, the route to Pro Tools' render, the finishing of
 // the file and the isolation taken off on every way out.
 
+#include <Quenda2/automation/export/ProToolsExport.h>
 #include "BounceFixture.h"
 
 #include <Quenda2/model/CoreError.h>
@@ -22,7 +23,7 @@ namespace {
 using namespace test;
 using namespace test::bouncing;
 using namespace std::chrono_literals;
-using Bounce = ProToolsAutomation::IsolatedBounceRequest;
+using Bounce = ProToolsExport::IsolatedBounceRequest;
 
 class IsolatedBounce : public ::testing::Test {
 protected:
@@ -58,7 +59,7 @@ protected:
     }
     Timed<Strings> run(Bounce bounce, std::stop_token stop = {})
     {
-        return runTimed(world, world.bouncing.isolatedBounce(std::move(bounce), stop));
+        return runTimed(world, world.bouncing.exporting().isolatedBounce(std::move(bounce), stop));
     }
 
     BounceWorld world;
@@ -121,7 +122,7 @@ TEST_F(IsolatedBounce, TheRequestsBypassAloneChoosesTheRoute)
             EXPECT_TRUE(world.ptsl.exportMixBodies.empty()) << c.label;
         } else {
             ASSERT_EQ(world.ptsl.exportMixBodies.size(), 1U) << c.label;
-            EXPECT_EQ(world.ptsl.exportMixBodies.front(), ProToolsAutomation::exportMixBody(request)) << c.label;
+            EXPECT_EQ(world.ptsl.exportMixBodies.front(), ProToolsExport::exportMixBody(request)) << c.label;
             EXPECT_EQ(world.ptsl.exportMixBodies.front().mix_source_list.size(), 3U) << c.label;
             EXPECT_TRUE(world.dialog->plans.empty()) << c.label;
         }
@@ -295,7 +296,7 @@ TEST_F(IsolatedBounce, CancelledDuringExportMixPressesCancelThenUndoes)
     const ptk::PTSLError interrupted = ptk::PTSLError::commandFailed("export interrupted");
     const ptk::FakePTSLClient::Hold hold = world.ptsl.hold("exportMix");
     std::stop_source stop;
-    auto bouncing = world.bouncing.isolatedBounce(bounce(), stop.get_token());
+    auto bouncing = world.bouncing.exporting().isolatedBounce(bounce(), stop.get_token());
     world.time.runUntilIdle();
     ASSERT_EQ(world.calls(), (Strings{"setTrackSoloState on Kick | Snare", "exportMix"}));
 
@@ -330,7 +331,7 @@ TEST_F(IsolatedBounce, CancelledInTheDialogLeavesTheProgressToTheDriver)
     std::stop_source stop;
     Bounce request = bounce();
     request.request.bypassEffects = true;
-    auto bouncing = world.bouncing.isolatedBounce(request, stop.get_token());
+    auto bouncing = world.bouncing.exporting().isolatedBounce(request, stop.get_token());
     world.time.runUntilIdle();
     ASSERT_EQ(world.calls(), (Strings{"setTrackSoloState on Kick | Snare", "dialog.bounce"}));
 

@@ -25,7 +25,7 @@ State track(const std::string& name, bool soloed, bool muted = false)
 TEST(PrintIsolationUndo, AnEmptyListSendsNothing)
 {
     BounceWorld world;
-    EXPECT_FALSE(runVoidToEnd(world, world.bouncing.undoPrintIsolation({}, true, "Mix")));
+    EXPECT_FALSE(runVoidToEnd(world, world.bouncing.exporting().undoPrintIsolation({}, true, "Mix")));
     EXPECT_EQ(world.calls(), Strings{});
 }
 
@@ -37,7 +37,8 @@ TEST(PrintIsolationUndo, TakesTheSoloOrTheMuteOffInOneRequest)
     };
     for (const auto& [soloMode, call] : cases) {
         BounceWorld world;
-        EXPECT_FALSE(runVoidToEnd(world, world.bouncing.undoPrintIsolation({"Kick", "Snare"}, soloMode, "Mix")));
+        EXPECT_FALSE(
+            runVoidToEnd(world, world.bouncing.exporting().undoPrintIsolation({"Kick", "Snare"}, soloMode, "Mix")));
         EXPECT_EQ(world.calls(), Strings{call});
         EXPECT_EQ(world.automationLines(), Strings{}); // success is not logged
     }
@@ -49,7 +50,7 @@ TEST(PrintIsolationUndo, TheCallerWaitsForTheRequest)
     const ptk::FakePTSLClient::Hold hold = world.ptsl.hold("setTrackSoloState");
     bool finished = false;
     auto undo = [](ProToolsAutomation* automation, bool* done) -> QCoro::Task<void> {
-        auto undoing = automation->undoPrintIsolation({"Kick"}, true, "Mix");
+        auto undoing = automation->exporting().undoPrintIsolation({"Kick"}, true, "Mix");
         co_await std::move(undoing);
         *done = true;
     }(&world.bouncing, &finished);
@@ -69,7 +70,7 @@ TEST(PrintIsolationUndo, ARefusalIsLoggedAndNotThrown)
     world.ptsl.fail("setTrackMuteState", refusal);
 
     const std::exception_ptr error =
-        runVoidToEnd(world, world.bouncing.undoPrintIsolation({"Kick", "Snare"}, false, "Drums_48k_24bit"));
+        runVoidToEnd(world, world.bouncing.exporting().undoPrintIsolation({"Kick", "Snare"}, false, "Drums_48k_24bit"));
 
     EXPECT_FALSE(error) << textOf(error);
     EXPECT_EQ(world.calls(), Strings{"setTrackMuteState off Kick | Snare"});
@@ -117,7 +118,7 @@ TEST(SessionIsolationRestore, BringsEveryTrackBackToTheSavedState)
         BounceWorld world;
         world.ptsl.isolationSnapshotResult = c.current;
 
-        EXPECT_FALSE(runVoidToEnd(world, world.bouncing.restoreSessionIsolation(c.saved))) << c.label;
+        EXPECT_FALSE(runVoidToEnd(world, world.bouncing.exporting().restoreSessionIsolation(c.saved))) << c.label;
 
         Strings expected{"isolationSnapshot"};
         expected.insert(expected.end(), c.writes.begin(), c.writes.end());
@@ -139,7 +140,8 @@ TEST(SessionIsolationRestore, AFailureIsLoggedAndStopsThePass)
         world.ptsl.fail(failing, lost);
 
         const std::exception_ptr error =
-            runVoidToEnd(world, world.bouncing.restoreSessionIsolation({track("A", true), track("B", false, true)}));
+            runVoidToEnd(world, world.bouncing.exporting().restoreSessionIsolation(
+                                    {track("A", true), track("B", false, true)}));
 
         EXPECT_FALSE(error) << failing;
         EXPECT_EQ(world.calls(), calls) << failing;

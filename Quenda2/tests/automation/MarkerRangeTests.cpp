@@ -1,4 +1,5 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,9 @@
 namespace quenda {
 namespace {
 
-using Resolution = ProToolsAutomation::MarkerRangeResolution;
+using Resolution = ProToolsExport::MarkerRangeResolution;
 using Locations = std::vector<ptk::PTSLMemoryLocation>;
-using Bounds = ProToolsAutomation::SessionBounds;
+using Bounds = ProToolsExport::SessionBounds;
 
 // A marker, or a stored selection when it has an end.
 ptk::PTSLMemoryLocation location(std::int64_t number, std::string name, std::string start, std::string end = {})
@@ -142,7 +143,7 @@ TEST(MarkerRangeResolution, APrintRangeResolvesToTheTimesProToolsReportedOrToOne
         SCOPED_TRACE(c.name);
         // GIVEN the session's memory locations and bounds as the export read them
         // WHEN a print's range is resolved
-        const Resolution resolution = ProToolsAutomation::resolvePrintRange(c.range, c.locations, c.bounds);
+        const Resolution resolution = ProToolsExport::resolvePrintRange(c.range, c.locations, c.bounds);
         // THEN it gives the two times, or the sentence for the user
         EXPECT_EQ(resolution, c.expected) << "got start='" << resolution.start << "' stop='" << resolution.stop
                                           << "' failure='" << resolution.failure << "'";
@@ -155,10 +156,10 @@ TEST(MarkerRangeResolution, AMarkerFoundByNameIsTheLocationAsItIsNow)
     const Locations locations{location(2, "Intro", "01:00:00:00"), location(9, " verse (Stereo)", "01:00:10:00")};
 
     // WHEN it is looked up
-    const auto lookup = ProToolsAutomation::lookUpMarker(4, "Verse", locations);
+    const auto lookup = ProToolsExport::lookUpMarker(4, "Verse", locations);
 
     // THEN the location comes back as Pro Tools listed it
-    EXPECT_EQ(lookup, ProToolsAutomation::MarkerLookup::found(locations[1]));
+    EXPECT_EQ(lookup, ProToolsExport::MarkerLookup::found(locations[1]));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // category and print helpers shared by import, organise and export.
 
 #include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ using quenda::MarkerEndpoint;
 using quenda::MarkerRange;
 using quenda::Print;
 using quenda::ProToolsAutomation;
+using quenda::ProToolsExport;
 using quenda::RouteOutput;
 using quenda::RouteOutputType;
 using quenda::StripSilenceParams;
@@ -51,8 +53,8 @@ TEST(PrintChecks, OnlineTracksKeepsTheOnlineOnesInOrder)
 
     // WHEN the online tracks are taken
     // THEN the online ones come back in their order, and none from an empty list
-    EXPECT_EQ(namesOf(ProToolsAutomation::onlineTracks(tracks)), (Names{"Kick", "Bus", "Hat"}));
-    EXPECT_TRUE(ProToolsAutomation::onlineTracks({}).empty());
+    EXPECT_EQ(namesOf(ProToolsExport::onlineTracks(tracks)), (Names{"Kick", "Bus", "Hat"}));
+    EXPECT_TRUE(ProToolsExport::onlineTracks({}).empty());
 }
 
 TEST(PrintChecks, NonEmptyNamesDropsOnlyTheEmptyText)
@@ -62,8 +64,8 @@ TEST(PrintChecks, NonEmptyNamesDropsOnlyTheEmptyText)
 
     // WHEN the non-empty names are taken
     // THEN the blank and the tab stay, untrimmed; the empty texts are gone
-    EXPECT_EQ(ProToolsAutomation::nonEmptyNames(outputs), (Names{"Out 1-2", " ", "Bus 3", "\t"}));
-    EXPECT_TRUE(ProToolsAutomation::nonEmptyNames({}).empty());
+    EXPECT_EQ(ProToolsExport::nonEmptyNames(outputs), (Names{"Out 1-2", " ", "Bus 3", "\t"}));
+    EXPECT_TRUE(ProToolsExport::nonEmptyNames({}).empty());
 }
 
 // --- Timeline selection ---
@@ -110,7 +112,7 @@ TEST(PrintChecks, NeedsTimelineSelectionWhenSomePrintHasNeitherMarkersNorRecalle
 
         // WHEN the export asks whether it must read the timeline selection
         // THEN the answer follows the prints' ranges and times
-        EXPECT_EQ(ProToolsAutomation::needsTimelineSelection(c.prints, data), c.expected) << c.label;
+        EXPECT_EQ(ProToolsExport::needsTimelineSelection(c.prints, data), c.expected) << c.label;
     }
 }
 
@@ -160,7 +162,7 @@ TEST(PrintChecks, NeedsSoloSourceRoutingWhenASoloPrintHoldsASummingTrack)
         // GIVEN prints and the session's track list
         // WHEN the export asks whether it must read the solo sources' routing
         // THEN only a solo print with a summing track, by the session's type, makes it
-        EXPECT_EQ(ProToolsAutomation::needsSoloSourceRouting(c.prints, c.session), c.expected) << c.label;
+        EXPECT_EQ(ProToolsExport::needsSoloSourceRouting(c.prints, c.session), c.expected) << c.label;
     }
 }
 
@@ -178,9 +180,9 @@ TEST(SharedRouteFunctions, CanonicalRouteNamesAreTheCleanedNamesInOrder)
 
     // WHEN their canonical names are taken
     // THEN the state words and extra blanks are gone, the format suffix stays, the order holds
-    EXPECT_EQ(ProToolsAutomation::canonicalRouteNames(routes),
+    EXPECT_EQ(ProToolsExport::canonicalRouteNames(routes),
               (Names{"Out 1-2", "Drums", "Verb Bus", "Bass (Stereo)"}));
-    EXPECT_TRUE(ProToolsAutomation::canonicalRouteNames({}).empty());
+    EXPECT_TRUE(ProToolsExport::canonicalRouteNames({}).empty());
 }
 
 TEST(SharedRouteFunctions, RouteDescriptionsNameEachKindWithoutSpaces)
@@ -196,7 +198,7 @@ TEST(SharedRouteFunctions, RouteDescriptionsNameEachKindWithoutSpaces)
 
     // WHEN they are described for the log
     // THEN each reads as its kind word, a colon and its name
-    EXPECT_EQ(ProToolsAutomation::routeDescriptions(sources),
+    EXPECT_EQ(ProToolsExport::routeDescriptions(sources),
               (Names{"Output:Out 1-2", "Bus:FX 1", "PhysicalOut:Analog 1-2", "Renderer:Atmos", "Bus:"}));
 }
 
@@ -284,7 +286,7 @@ TEST(SharedPrintFunctions, AnyPrintLeavesMainOutputWhenSomeRouteIsNotTheOutputOu
         // GIVEN prints with their routes
         // WHEN the export asks whether some print leaves the main output
         // THEN only a route other than the output "Out 1-2" says so
-        EXPECT_EQ(ProToolsAutomation::anyPrintLeavesMainOutput(c.prints), c.expected) << c.label;
+        EXPECT_EQ(ProToolsExport::anyPrintLeavesMainOutput(c.prints), c.expected) << c.label;
     }
 }
 
@@ -324,8 +326,8 @@ TEST(SharedPrintFunctions, MarkerRangeQuestionsLookAtPresentRangesOnly)
         // GIVEN prints with and without marker ranges
         // WHEN the export asks about their ranges
         // THEN a present range counts, and a session end at either side uses the session bounds
-        EXPECT_EQ(ProToolsAutomation::anyPrintHasMarkerRange(c.prints), c.hasRange) << c.label;
-        EXPECT_EQ(ProToolsAutomation::anyPrintRangeUsesSessionBounds(c.prints), c.usesSessionBounds) << c.label;
+        EXPECT_EQ(ProToolsExport::anyPrintHasMarkerRange(c.prints), c.hasRange) << c.label;
+        EXPECT_EQ(ProToolsExport::anyPrintRangeUsesSessionBounds(c.prints), c.usesSessionBounds) << c.label;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "tests/sim/RunToCompletion.h"
 
 #include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 #include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/host/Commands.h>
@@ -45,7 +46,7 @@ namespace quenda::test::bounceroad {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
-using Bounce = ProToolsAutomation::IsolatedBounceRequest;
+using Bounce = ProToolsExport::IsolatedBounceRequest;
 
 // The tracks in session order; the simulated mix sounds each as 220 Hz times its position + 1.
 inline const Strings trackNames{"Low", "Mid", "High"};
@@ -108,8 +109,8 @@ public:
     // The bounce run to its end; `between` runs on each turn before time moves.
     CompletionOf<Strings> run(Bounce bounce, std::stop_token stop = {}, const std::function<void()>& between = {})
     {
-        auto completion =
-            runToCompletion(automation.isolatedBounce(std::move(bounce), stop), pt.world.time, 60s, between);
+        auto completion = runToCompletion(automation.exporting().isolatedBounce(std::move(bounce), stop), pt.world.time,
+                                          60s, between);
         EXPECT_TRUE(completion.finished) << sk::text::joined(lines(), "\n");
         return completion;
     }

@@ -3,6 +3,7 @@
 // one, a source the I/O Setup typed wrong, the job cancelled while Pro Tools renders, and the
 // session's solos unreadable before the prints.
 
+#include <Quenda2/automation/export/ProToolsExport.h>
 #include "tests/sim/ExportRoadWorld.h"
 
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
@@ -190,7 +191,7 @@ TEST(ExportRoadScenario, ProToolsQuittingMidBounceOfAQueuedExportFailsTheJobWith
     const auto* kept = std::get_if<ExportOutcome>(&failed->partial->value);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(resultLines(*kept), Strings{"Keys | WAV 48k/24b | Keys | connectionFailed(\"Socket closed\")"});
-    EXPECT_EQ(kept->warnings, Strings{std::string(ProToolsAutomation::soloNotRestoredWarning)});
+    EXPECT_EQ(kept->warnings, Strings{std::string(ProToolsExport::soloNotRestoredWarning)});
     EXPECT_EQ(w.queue->queuedCount(), 1);
     EXPECT_FALSE(w.queue->isProcessing());
     EXPECT_EQ(w.automation.calls, (std::vector<RoadCall>{{"exportAudio", "Road.ptx", "Road.ptx", {}}}));

@@ -417,7 +417,7 @@ TEST(IsolatedBounceRoad, AddMp3LeftTickedIsUntickedOnceARunAndItsCopiesDeleted)
                        "removeUnaskedMp3: Add MP3 unticked in Bounce Mix"}));
     EXPECT_FALSE(road.pt.proTools.bounces().dialogSettings().addMp3);
     EXPECT_FALSE(ptsim::bounceMixDialog(*road.pt.ui));
-    EXPECT_TRUE(road.automation.triedTurningOffAddMp3);
+    EXPECT_TRUE(road.automation.exporting().triedTurningOffAddMp3);
     EXPECT_EQ(namesIn(road.output), Strings{"First.wav"});
 
     // WHEN the next print is bounced, it comes without a copy

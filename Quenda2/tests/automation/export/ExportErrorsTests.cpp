@@ -1,6 +1,7 @@
 // The text an export writes for an error, and which errors mean Pro Tools cannot be reached.
 
 #include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/session/RouteResolution.h>
@@ -46,8 +47,8 @@ TEST(ExportErrors, EachErrorIsWrittenAsItsTypeDescribesItAndOnlyLostConnectionsC
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ProToolsAutomation::describeError(c.error), c.text);
-        EXPECT_EQ(ProToolsAutomation::isConnectionLoss(c.error), c.connectionLoss);
+        EXPECT_EQ(ProToolsExport::describeError(c.error), c.text);
+        EXPECT_EQ(ProToolsExport::isConnectionLoss(c.error), c.connectionLoss);
     }
 }
 

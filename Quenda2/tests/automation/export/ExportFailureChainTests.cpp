@@ -1,6 +1,7 @@
 // What follows a bounce that Pro Tools refused: the same source under other types, the session's
 // main output, then the failure record.
 
+#include <Quenda2/automation/export/ProToolsExport.h>
 #include "FailureChainSupport.h"
 
 #include <gtest/gtest.h>
@@ -80,10 +81,10 @@ TEST_F(FailureChain, OnlyAnErrorNamingTheMixSourceInAnyCaseStartsTheRescue)
 
 TEST_F(FailureChain, TheAlternativeTypesFollowTheRefusedOne)
 {
-    EXPECT_EQ(ProToolsAutomation::alternativeSourceTypes(Type::output), (std::vector{Type::physicalOut, Type::bus}));
-    EXPECT_EQ(ProToolsAutomation::alternativeSourceTypes(Type::bus), (std::vector{Type::output, Type::physicalOut}));
-    EXPECT_EQ(ProToolsAutomation::alternativeSourceTypes(Type::physicalOut), (std::vector{Type::output, Type::bus}));
-    EXPECT_TRUE(ProToolsAutomation::alternativeSourceTypes(Type::renderer).empty());
+    EXPECT_EQ(ProToolsExport::alternativeSourceTypes(Type::output), (std::vector{Type::physicalOut, Type::bus}));
+    EXPECT_EQ(ProToolsExport::alternativeSourceTypes(Type::bus), (std::vector{Type::output, Type::physicalOut}));
+    EXPECT_EQ(ProToolsExport::alternativeSourceTypes(Type::physicalOut), (std::vector{Type::output, Type::bus}));
+    EXPECT_TRUE(ProToolsExport::alternativeSourceTypes(Type::renderer).empty());
 }
 
 TEST_F(FailureChain, ARefusedOutputThatWorksAsAPhysicalOutIsRecordedWrittenWithoutTryingABus)
@@ -281,7 +282,7 @@ TEST(ReplacementMixSources, IsTheCandidateUnlessItRepeatsTheFirstSource)
     };
     // clang-format on
     for (const Case& c : cases) {
-        EXPECT_EQ(ProToolsAutomation::replacementMixSources(c.candidate, c.current), c.expected) << c.label;
+        EXPECT_EQ(ProToolsExport::replacementMixSources(c.candidate, c.current), c.expected) << c.label;
     }
 }
 

@@ -1,6 +1,7 @@
 // Where an export's bounces are written, where its files end up, and when its route output asks
 // for the session's routing to be read.
 
+#include <Quenda2/automation/export/ProToolsExport.h>
 #include <Quenda2/tests/automation/AutomationObjectFixture.h>
 
 #include <gtest/gtest.h>
@@ -23,13 +24,13 @@ ptk::SessionInfo sessionAt(std::optional<fs::path> path)
 
 TEST(ExportFolders, TheStagingFolderSitsBesideTheSessionFile)
 {
-    EXPECT_EQ(ProToolsAutomation::bounceStagingDirectory(sessionAt(fs::path("/Music/Song/Song.ptx"))),
+    EXPECT_EQ(ProToolsExport::bounceStagingDirectory(sessionAt(fs::path("/Music/Song/Song.ptx"))),
               fs::path("/Music/Song/Bounced Files"));
 }
 
 TEST(ExportFolders, ASessionWithoutAPathStagesInTheTemporaryFolder)
 {
-    EXPECT_EQ(ProToolsAutomation::bounceStagingDirectory(sessionAt(std::nullopt)),
+    EXPECT_EQ(ProToolsExport::bounceStagingDirectory(sessionAt(std::nullopt)),
               fs::temp_directory_path() / "Bounced Files");
 }
 
@@ -73,7 +74,7 @@ TEST(ExportFolders, TheOutputFolderIsTheCustomOneOnlyWhenItIsSetAndAbsolute)
         ExportData data;
         data.location = c.location;
 
-        EXPECT_EQ(ProToolsAutomation::exportOutputDirectory(data, sessionAt(fs::path("/Music/Song/Song.ptx"))),
+        EXPECT_EQ(ProToolsExport::exportOutputDirectory(data, sessionAt(fs::path("/Music/Song/Song.ptx"))),
                   c.folder);
         EXPECT_EQ(world.automationLines(), c.lines);
     }
@@ -83,7 +84,7 @@ TEST(ExportFolders, WithoutASessionPathTheOutputFallsBackToTheTemporaryStaging)
 {
     ExportData data;
     data.location = ExportLocation{.isSessionFolder = false, .customDirectory = "  "};
-    EXPECT_EQ(ProToolsAutomation::exportOutputDirectory(data, sessionAt(std::nullopt)),
+    EXPECT_EQ(ProToolsExport::exportOutputDirectory(data, sessionAt(std::nullopt)),
               fs::temp_directory_path() / "Bounced Files");
 }
 
@@ -107,7 +108,7 @@ TEST(ExportFolders, OnlyARouteOtherThanTheOutputOut12IsTheExportsOwn)
         {"a bus", RouteOutput{"Drums", RouteOutputType::bus}, true},
     };
     for (const MainOutputCase& c : cases) {
-        EXPECT_EQ(ProToolsAutomation::isDefaultMainOutput(c.route), c.ownRoute) << c.label;
+        EXPECT_EQ(ProToolsExport::isDefaultMainOutput(c.route), c.ownRoute) << c.label;
     }
 }
 

@@ -1,6 +1,7 @@
 // The guard before a bounce: the export stops when the session open in Pro Tools is no longer the
 // one it began in, and passes a lost connection on as it is.
 
+#include <Quenda2/automation/export/ProToolsExport.h>
 #include <Quenda2/tests/automation/ImportRunSupport.h>
 
 #include <Quenda2/session/RouteResolution.h>
@@ -61,7 +62,7 @@ TEST(SessionGuard, APathDecidesWhenBothHaveOneElseTheName)
     };
     // clang-format on
     for (const SameCase& c : cases) {
-        EXPECT_EQ(ProToolsAutomation::isSameSession(c.found, c.expected), c.same) << c.label;
+        EXPECT_EQ(ProToolsExport::isSameSession(c.found, c.expected), c.same) << c.label;
     }
 }
 
@@ -75,8 +76,8 @@ TEST(SessionGuard, ASessionReachedThroughASymbolicLinkIsTheSameSession)
     }
     fs::create_directory_symlink(base / "Projects", base / "Linked");
 
-    EXPECT_TRUE(ProToolsAutomation::isSameSession(session("Song", base / "Linked" / "Song" / "Song.ptx"),
-                                                  session("Song", base / "Projects" / "Song" / "Song.ptx")));
+    EXPECT_TRUE(ProToolsExport::isSameSession(session("Song", base / "Linked" / "Song" / "Song.ptx"),
+                                              session("Song", base / "Projects" / "Song" / "Song.ptx")));
 }
 
 // What the guard ended with: nothing, a session change "expected -> found", or another error.
@@ -90,7 +91,7 @@ std::string outcomeOf(const std::exception_ptr& error)
     } catch (const SessionChangedDuringExport& changed) {
         return "changed " + changed.expected() + " -> " + changed.found().value_or("(absent)");
     } catch (...) {
-        return "thrown " + ProToolsAutomation::describeError(error);
+        return "thrown " + ProToolsExport::describeError(error);
     }
 }
 
@@ -141,7 +142,8 @@ TEST(SessionGuard, StopsTheExportWhenAnotherSessionOrNoneIsOpen)
         const ptk::SessionInfo expected = world.ptsl.sessionInfoResult;
         c.script(world.ptsl);
 
-        const Ended<bool> ended = runToEnd(world, finished(world.automation.checkSessionUnchanged(expected)));
+        const Ended<bool> ended =
+            runToEnd(world, finished(world.automation.exporting().checkSessionUnchanged(expected)));
 
         EXPECT_EQ(outcomeOf(ended.error), c.outcome);
         EXPECT_EQ(world.ptsl.calls, Strings{"sessionInfo"});

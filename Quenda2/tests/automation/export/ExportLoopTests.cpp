@@ -1,6 +1,7 @@
 // The print loop: each print's range, the checks that skip it or warn about it, the count of its
 // bounces, its bounce targets and the cancellation check before each of them.
 
+#include <Quenda2/automation/export/ProToolsExport.h>
 #include "ExportRoutineWorld.h"
 
 #include <VeltoProToolsKit/client/PTSLError.h>
@@ -85,7 +86,7 @@ TEST(ExportPrintRange, ComesFromThePrintsTimesTheSessionBoundsOrTheTimelineSelec
         Print print = namedPrint("P", 0);
         print.startTime = c.start;
         print.stopTime = c.stop;
-        EXPECT_EQ(ProToolsAutomation::printRange(print, c.recall, c.selection, c.bounds), c.range);
+        EXPECT_EQ(ProToolsExport::printRange(print, c.recall, c.selection, c.bounds), c.range);
     }
 }
 
@@ -393,7 +394,7 @@ TEST_F(ExportLoop, ACancellationIsNoticedBeforeTheNextBounceTargetAndEndsTheRunW
             }
         };
 
-        EXPECT_THROW(test::runTask(fresh.automation.runExport(data, progress, stop.get_token())),
+        EXPECT_THROW(test::runTask(fresh.automation.exporting().runExport(data, progress, stop.get_token())),
                      sk::CancellationError);
         EXPECT_EQ(fresh.bounces.size(), c.bounces);
         const std::string output = fresh.bouncedFiles().string();

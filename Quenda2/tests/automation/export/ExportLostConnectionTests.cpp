@@ -1,6 +1,7 @@
 // A bounce that failed because the connection to Pro Tools was lost: the wait for Pro Tools to
 // quit, and the half-written file it leaves in the staging folder.
 
+#include <Quenda2/automation/export/ProToolsExport.h>
 #include "../BounceFixture.h"
 #include "FailureChainSupport.h"
 
@@ -57,7 +58,7 @@ TEST_F(LostConnection, ALostConnectionWaitsForProToolsToQuitAndRemovesTheHalfWri
 
         // THEN the failure is logged first, the wait is as long as the case says, the file goes
         // only when Pro Tools has quit, and the failure is recorded
-        const std::string text = ProToolsAutomation::describeError(std::make_exception_ptr(c.first));
+        const std::string text = ProToolsExport::describeError(std::make_exception_ptr(c.first));
         EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(fresh.time.monotonicNow() - began).count(),
                   c.waitedMs)
             << c.label;
@@ -82,8 +83,8 @@ TEST_F(LostConnection, TheWaitEndsAtThePollAfterProToolsQuits)
     const long long began = elapsedMs();
     std::ofstream(world.run.stagingFolder / "Drums.wav") << "RIFF";
     PrintTurn turn = drums();
-    auto chainTask = world.automation.bounceFailed(world.run, turn, assembledFor(world, turn, "Drums"),
-                                                   std::make_exception_ptr(PTSLError::timeout("gone")), {});
+    auto chainTask = world.automation.exporting().bounceFailed(world.run, turn, assembledFor(world, turn, "Drums"),
+                                                               std::make_exception_ptr(PTSLError::timeout("gone")), {});
     world.time.advance(1s);
     EXPECT_TRUE(world.run.results.empty());
     proTools.reset();
@@ -132,12 +133,12 @@ TEST_F(LostConnection, RemovingAPartialBounceDeletesOnlyAFileThatIsThere)
     const fs::path file = world.run.stagingFolder / "Mix.aiff";
 
     // A file that never came: nothing happens, nothing is logged.
-    ProToolsAutomation::removePartialBounce(file);
+    ProToolsExport::removePartialBounce(file);
     EXPECT_TRUE(world.automationLines().empty());
 
     // A file that is there: deleted, with one line naming it.
     std::ofstream(file) << "FORM";
-    ProToolsAutomation::removePartialBounce(file);
+    ProToolsExport::removePartialBounce(file);
     EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(world.automationLines(),
               Strings{"export: removed partial bounce 'Mix.aiff' \u2014 Pro Tools quit while writing it"});
@@ -152,7 +153,7 @@ TEST_F(LostConnection, APartialBounceThatCannotBeRemovedIsLoggedAndLeft)
         GTEST_SKIP() << "the staging folder cannot be locked here";
     }
 
-    ProToolsAutomation::removePartialBounce(file);
+    ProToolsExport::removePartialBounce(file);
 
     EXPECT_TRUE(fs::exists(file));
     const Strings errors = world.automationErrors();

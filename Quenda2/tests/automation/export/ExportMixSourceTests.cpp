@@ -1,6 +1,7 @@
 // Which source each print is bounced from: the checks of a print against the open session, the
 // session's main output read from the I/O Setup once per run, and the list a print goes on with.
 
+#include <Quenda2/automation/export/ProToolsExport.h>
 #include "../ExportFixture.h"
 
 #include <SystemKit/workspace/BundleInfo.h>
@@ -17,8 +18,8 @@ namespace {
 using namespace test::exporting;
 using Type = ptk::PTSLExportSourceType;
 using Sources = std::vector<ptk::ExportSource>;
-using Verdict = ProToolsAutomation::PrintMixSourceVerdict;
-using Presence = ProToolsAutomation::PrintTrackPresenceVerdict;
+using Verdict = ProToolsExport::PrintMixSourceVerdict;
+using Presence = ProToolsExport::PrintTrackPresenceVerdict;
 
 const std::string notAssigned = "' (required by ";
 const std::string skippedTail =
@@ -105,7 +106,7 @@ TEST(PrintMixSourceCheck, TakesTheFirstRouteAndLooksItUpInThePool)
         data.routeOutput = c.exported;
 
         // WHEN it is checked against the pool THEN the verdict is the expected one
-        EXPECT_EQ(ProToolsAutomation::printMixSourceCheck(print, data, c.pool), c.expected) << c.label;
+        EXPECT_EQ(ProToolsExport::printMixSourceCheck(print, data, c.pool), c.expected) << c.label;
     }
 }
 
@@ -141,7 +142,7 @@ TEST(PrintTrackPresence, WarnsAboutMissingTracksAndSkipsWhenNoneIsThere)
         for (const std::string& name : c.categories) {
             print.categories.push_back(category(name));
         }
-        EXPECT_EQ(ProToolsAutomation::printTrackPresence(print, c.present), c.expected) << c.label;
+        EXPECT_EQ(ProToolsExport::printTrackPresence(print, c.present), c.expected) << c.label;
     }
 }
 
@@ -183,7 +184,7 @@ TEST(CategoryMixSource, IsTheOnlyCategorysRouteBouncedAsABusUnlessItIsAnOutput)
         Print print;
         print.routeOutput = c.own;
         print.categories = c.categories;
-        EXPECT_EQ(ProToolsAutomation::categoryMixSource(print, c.pool), c.expected) << c.label;
+        EXPECT_EQ(ProToolsExport::categoryMixSource(print, c.pool), c.expected) << c.label;
     }
 }
 
@@ -191,7 +192,10 @@ TEST(CategoryMixSource, IsTheOnlyCategorysRouteBouncedAsABusUnlessItIsAnOutput)
 
 class SessionDefault : public ::testing::Test {
 protected:
-    std::optional<ptk::ExportSource> read() { return world.finish(world.automation.sessionDefaultMixSource(cache)); }
+    std::optional<ptk::ExportSource> read()
+    {
+        return world.finish(world.automation.exporting().sessionDefaultMixSource(cache));
+    }
 
     ExportWorld world;
     SessionDefaultMixSourceCache cache;
@@ -234,7 +238,7 @@ TEST_F(SessionDefault, WaitsItsTurnAtTheIOSetupGate)
     world.routeDiscovery.catalogue.routes = {route("Out 1-2", RouteOutputType::output, "Out 1-2")};
 
     // WHEN the export asks for the default
-    auto reading = world.automation.sessionDefaultMixSource(cache);
+    auto reading = world.automation.exporting().sessionDefaultMixSource(cache);
     world.time.runUntilIdle();
 
     // THEN it reads nothing until the other lets go, and then holds the gate for its read
@@ -291,7 +295,7 @@ TEST(SessionDefaultNote, WithoutAMainOutputTheNoteDecidesBetweenPrintingPToolsMi
         SessionDefaultMixSourceCache cache;
 
         // WHEN the default is read
-        const auto found = world.finish(world.automation.sessionDefaultMixSource(cache));
+        const auto found = world.finish(world.automation.exporting().sessionDefaultMixSource(cache));
 
         // THEN there is none; the note is set as the case says, and so is the one line
         EXPECT_EQ(found, std::nullopt) << c.label;
@@ -311,7 +315,7 @@ class PrintMixSource : public ::testing::Test {
 protected:
     std::optional<std::string> resolve(PrintTurn& turn)
     {
-        return world.finish(world.automation.resolvePrintMixSource(world.run, turn));
+        return world.finish(world.automation.exporting().resolvePrintMixSource(world.run, turn));
     }
     static Print named(std::string name)
     {
@@ -408,8 +412,8 @@ TEST_F(PrintMixSource, TwoPrintsWithoutARouteShareOneReadOfTheIOSetup)
         PrintTurn second = run.turnFor(named("Bass"), 1);
 
         // WHEN both are resolved
-        const auto firstSkip = run.finish(run.automation.resolvePrintMixSource(run.run, first));
-        const auto secondSkip = run.finish(run.automation.resolvePrintMixSource(run.run, second));
+        const auto firstSkip = run.finish(run.automation.exporting().resolvePrintMixSource(run.run, first));
+        const auto secondSkip = run.finish(run.automation.exporting().resolvePrintMixSource(run.run, second));
 
         // THEN the I/O Setup was read once and both met the same outcome
         EXPECT_EQ(run.routeDiscovery.calls.size(), 1U) << c.label;

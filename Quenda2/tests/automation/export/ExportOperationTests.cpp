@@ -1,6 +1,7 @@
 // The export operation around its routine: registration, the solos cleared before the prints and
 // put back after them (only into the session they were cleared in), and the errors the job sees.
 
+#include <Quenda2/automation/export/ProToolsExport.h>
 #include <Quenda2/tests/automation/ImportRunSupport.h>
 
 #include <Quenda2/model/CoreError.h>
@@ -50,9 +51,10 @@ struct OperationWorld : AutomationObject {
 
     OperationWorld()
     {
-        automation.setExportRoutine([this](ExportData data, ExportProgressHandler progress, std::stop_token stop) {
-            return routine(this, std::move(data), std::move(progress), stop);
-        });
+        automation.exporting().setExportRoutine(
+            [this](ExportData data, ExportProgressHandler progress, std::stop_token stop) {
+                return routine(this, std::move(data), std::move(progress), stop);
+            });
     }
 
     static QCoro::Task<ExportOutcome> routine(OperationWorld* world, ExportData data, ExportProgressHandler progress,
@@ -358,7 +360,7 @@ TEST(ExportOperation, SolosAreNeverRestoredIntoAnotherSession)
         } else {
             ASSERT_FALSE(ended.error) << textOf(ended.error);
             ExportOutcome warned = world.routineOutcome;
-            warned.warnings.emplace_back(ProToolsAutomation::soloNotRestoredWarning);
+            warned.warnings.emplace_back(ProToolsExport::soloNotRestoredWarning);
             EXPECT_EQ(ended.value, warned);
             EXPECT_EQ(ended.value->warnings.back(),
                       "Solo and mute were not restored \u2014 the session in Pro Tools changed during the export.");
@@ -389,7 +391,7 @@ TEST(ClearedSoloRestore, WithoutASnapshotNothingIsReadOrLogged)
 {
     OperationWorld world;
 
-    const Ended<bool> ended = runToEnd(world, finished(world.automation.restoreClearedSolos(std::nullopt)));
+    const Ended<bool> ended = runToEnd(world, finished(world.automation.exporting().restoreClearedSolos(std::nullopt)));
 
     EXPECT_FALSE(ended.error) << textOf(ended.error);
     EXPECT_EQ(world.ptsl.calls, Strings{});
@@ -403,7 +405,8 @@ TEST(ClearedSoloRestore, WithASnapshotTheCallerWaitsForTheSessionToBeBack)
     const ptk::FakePTSLClient::Hold hold = world.ptsl.hold("setTrackMuteState");
     bool done = false;
     auto restoring = [](ProToolsAutomation* automation, bool* out) -> QCoro::Task<void> {
-        auto restore = automation->restoreClearedSolos(std::vector<State>{track("A", false), track("B", true)});
+        auto restore =
+            automation->exporting().restoreClearedSolos(std::vector<State>{track("A", false), track("B", true)});
         co_await std::move(restore);
         *out = true;
     }(&world.automation, &done);
@@ -440,7 +443,7 @@ TEST(SessionStillOpen, OnlyTheExpectedSessionReadAfreshCounts)
         const ptk::SessionInfo expected = world.ptsl.sessionInfoResult;
         c.change(world);
 
-        const Ended<bool> ended = runToEnd(world, world.automation.sessionStillOpen(expected));
+        const Ended<bool> ended = runToEnd(world, world.automation.exporting().sessionStillOpen(expected));
 
         EXPECT_FALSE(ended.error) << textOf(ended.error);
         EXPECT_EQ(ended.value, c.stillOpen);

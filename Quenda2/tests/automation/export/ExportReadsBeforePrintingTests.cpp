@@ -2,6 +2,7 @@
 // route pool, the run prints with the Master print, the markers, the timeline selection, the
 // session bounds and the solo-source routing.
 
+#include <Quenda2/automation/export/ProToolsExport.h>
 #include "ExportRoutineWorld.h"
 
 #include <VeltoProToolsKit/client/PTSLError.h>
@@ -83,10 +84,10 @@ TEST(ExportRouteDecision, OnlyARouteOtherThanThePlainMainOutputMakesTheRoutesBeR
         SCOPED_TRACE(c.what);
         ExportData data = ExportRoutineWorld::exportOf(c.prints);
         data.routeOutput = c.exportRoute;
-        EXPECT_EQ(ProToolsAutomation::needsRouteDiscovery(data), c.discovers);
+        EXPECT_EQ(ProToolsExport::needsRouteDiscovery(data), c.discovers);
     }
-    EXPECT_FALSE(ProToolsAutomation::isPlainOutputRoute(std::nullopt));
-    EXPECT_TRUE(ProToolsAutomation::isPlainOutputRoute(out12));
+    EXPECT_FALSE(ProToolsExport::isPlainOutputRoute(std::nullopt));
+    EXPECT_TRUE(ProToolsExport::isPlainOutputRoute(out12));
 }
 
 // --- Master print ---
@@ -100,8 +101,8 @@ TEST(ExportMasterPrint, IsAStereoMixPrintAfterTheExportsOwnCarryingTheExportRout
     bare.routeOutput.reset();
 
     // WHEN their Master prints are made
-    const Print master = ProToolsAutomation::masterPrint(routed);
-    const Print alone = ProToolsAutomation::masterPrint(bare);
+    const Print master = ProToolsExport::masterPrint(routed);
+    const Print alone = ProToolsExport::masterPrint(bare);
 
     // THEN the Master print comes fourth with the export's route, whole-mix, muting nothing of its own
     EXPECT_EQ(master.index, 3);
@@ -120,7 +121,7 @@ TEST(ExportMasterPrint, IsAStereoMixPrintAfterTheExportsOwnCarryingTheExportRout
     EXPECT_TRUE(master.stopTime.empty());
     EXPECT_FALSE(master.markerRange.has_value());
     EXPECT_FALSE(master.formatOverrides.has_value());
-    EXPECT_NE(master.id, ProToolsAutomation::masterPrint(routed).id);
+    EXPECT_NE(master.id, ProToolsExport::masterPrint(routed).id);
     // AND without prints or route it is the first print and has no route
     EXPECT_EQ(alone.index, 0);
     EXPECT_FALSE(alone.routeOutput.has_value());
@@ -137,7 +138,7 @@ protected:
         run.tracks = std::move(tracks);
         return run;
     }
-    void read(ExportRun& run) { runTask(world.automation.readBeforePrinting(run)); }
+    void read(ExportRun& run) { runTask(world.automation.exporting().readBeforePrinting(run)); }
 
     ExportRoutineWorld world;
 };
@@ -441,7 +442,7 @@ TEST_F(ExportReadsBeforePrinting, TheSelectionAndTheBoundsAreReadOnlyWhenSomePri
         data.timelineRecall = c.recall;
         data.includeMaster = c.includeMaster;
         ExportRun run = runOf(data);
-        runTask(fresh.automation.readBeforePrinting(run));
+        runTask(fresh.automation.exporting().readBeforePrinting(run));
 
         EXPECT_EQ(callsNamed(fresh.ptsl.calls, {"timelineSelection", "exportSessionInfoAsText"}), c.reads);
         EXPECT_EQ(run.timelineSelection, c.selection);

@@ -77,7 +77,8 @@ struct ExportRoutineWorld : ScriptedRoutesAutomationObject {
     {
         ptsl.sessionInfoResult = ptk::SessionInfo{"Song", sessionFolder() / "Song.ptx", 48000, 24};
         sk::SecurityScopedAccess::resetJournal();
-        automation.setBouncePass([this](Bounce bounce, std::stop_token) { return scripted(this, std::move(bounce)); });
+        automation.exporting().setBouncePass(
+            [this](Bounce bounce, std::stop_token) { return scripted(this, std::move(bounce)); });
     }
     ~ExportRoutineWorld()
     {
@@ -110,7 +111,7 @@ struct ExportRoutineWorld : ScriptedRoutesAutomationObject {
     }
     ExportOutcome run(ExportData data, std::stop_token stop = {})
     {
-        return runTask(automation.runExport(std::move(data), progress(), stop));
+        return runTask(automation.exporting().runExport(std::move(data), progress(), stop));
     }
 
     QTemporaryDir folders;

@@ -1,6 +1,7 @@
 // The export routine's start: its folders, the access to the output folder, its format requests
 // and the session's track names, and what leaves the routine when one of its two reads fails.
 
+#include <Quenda2/automation/export/ProToolsExport.h>
 #include "ExportRoutineWorld.h"
 
 #include <VeltoProToolsKit/client/PTSLError.h>
@@ -61,7 +62,7 @@ protected:
     {
         ExportRun run;
         run.data = std::move(data);
-        runTask(world.automation.prepareExportRun(run));
+        runTask(world.automation.exporting().prepareExportRun(run));
         return run;
     }
     static ExportLocation custom(std::string folder)
@@ -113,7 +114,7 @@ TEST_F(ExportSetUp, BothFoldersAreMadeAndOnlyTheOutputFolderIsOpenedForAccess)
         data.location = c.location;
         ExportRun run;
         run.data = data;
-        runTask(fresh.automation.prepareExportRun(run));
+        runTask(fresh.automation.exporting().prepareExportRun(run));
 
         EXPECT_EQ(run.stagingFolder, c.staging);
         EXPECT_EQ(run.outputFolder, c.output);
@@ -200,7 +201,7 @@ TEST_F(ExportSetUp, TheFormatRequestsComeFromTheRowsOrFromTheExportsOwnFields)
             }
         } else {
             // The rows' own fields; the MP3 copy carries its row's suffix.
-            EXPECT_EQ(run.formatRequests, ProToolsAutomation::formatRequests(c.rows, false, true));
+            EXPECT_EQ(run.formatRequests, ProToolsExport::formatRequests(c.rows, false, true));
             EXPECT_EQ(run.formatRequests[1].suffix, run.formatRequests[0].suffix);
             EXPECT_TRUE(run.formatRequests[2].bypassEffects);
         }
@@ -227,16 +228,16 @@ TEST_F(ExportSetUp, TheTrackNamesAreTakenOnceEachAndTheOnlineOnesApart)
 TEST_F(ExportSetUp, EveryRunStartsWithAddMp3NotYetUntickedEvenOneThatFailsAtOnce)
 {
     // GIVEN an automation object whose earlier run unticked Add MP3
-    world.automation.triedTurningOffAddMp3 = true;
+    world.automation.exporting().triedTurningOffAddMp3 = true;
     prepare(ExportRoutineWorld::exportOf({}));
     // THEN the next run starts afresh
-    EXPECT_FALSE(world.automation.triedTurningOffAddMp3);
+    EXPECT_FALSE(world.automation.exporting().triedTurningOffAddMp3);
 
     // AND so does one whose session cannot be read
-    world.automation.triedTurningOffAddMp3 = true;
+    world.automation.exporting().triedTurningOffAddMp3 = true;
     world.ptsl.fail("sessionInfo", ptk::PTSLError::noOpenSession("no session"));
     EXPECT_THROW(prepare(ExportRoutineWorld::exportOf({})), ptk::PTSLError);
-    EXPECT_FALSE(world.automation.triedTurningOffAddMp3);
+    EXPECT_FALSE(world.automation.exporting().triedTurningOffAddMp3);
 }
 
 TEST_F(ExportSetUp, NoSessionMeansNoFoldersNoAccessAndTheReadsErrorUnchanged)

@@ -1,6 +1,8 @@
 // The Edit window's strips read for solo prints: closed folders opened for the read and closed
 // again, and one line saying what was read and how long it took.
 
+#include <Quenda2/automation/export/ProToolsExport.h>
+
 #include <Quenda2/tests/automation/RoutesWorld.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
@@ -89,7 +91,8 @@ TEST(SoloSourceRouting, OpensOnlyTheClosedFoldersAroundTheRead)
             world.ptsl.fail("setTrackOpenState", ptk::PTSLError::commandFailed("Track not found"));
         }
 
-        const Ended<ProToolsNameMatching::TrackIOMap> ended = runToEnd(world, world.subject.routeSoloSources(c.tracks));
+        const Ended<ProToolsNameMatching::TrackIOMap> ended =
+            runToEnd(world, world.subject.exporting().routeSoloSources(c.tracks));
 
         ASSERT_FALSE(ended.error) << textOf(ended.error);
         EXPECT_EQ(ended.value, c.strips.tracks);

@@ -1,6 +1,7 @@
 // Which tracks each bounce of a print isolates: a soloed print holding a bus or folder climbs to the
 // tracks that feed it, captures its only category's route when nothing does, or is skipped.
 
+#include <Quenda2/automation/export/ProToolsExport.h>
 #include "../ExportFixture.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ protected:
         return p;
     }
 
-    std::optional<std::string> trace(PrintTurn& turn) { return ProToolsAutomation::traceSources(world.run, turn); }
+    std::optional<std::string> trace(PrintTurn& turn) { return ProToolsExport::traceSources(world.run, turn); }
 
     static Strings rowsOf(const std::vector<BounceTarget>& targets)
     {
@@ -108,7 +109,7 @@ TEST_F(SourceTracing, APrintThatIsNotClimbedIsolatesItsPresentTracksAsTheyAre)
         EXPECT_FALSE(turn.capturedWithNothingSoloed) << c.label;
         EXPECT_EQ(turn.sources, (Sources{{Type::bus, "Mix"}})) << c.label;
         EXPECT_EQ(world.automationLines(), before) << c.label;
-        EXPECT_EQ(rowsOf(ProToolsAutomation::bounceTargets(world.run, turn)),
+        EXPECT_EQ(rowsOf(ProToolsExport::bounceTargets(world.run, turn)),
                   Strings{"print: " + sk::text::joined(c.tracks, ", ")})
             << c.label;
     }
@@ -128,7 +129,7 @@ TEST_F(SourceTracing, ASoloedBusClimbsToTheTracksThatFeedItInSessionOrder)
     EXPECT_FALSE(turn.capturedWithNothingSoloed);
     EXPECT_EQ(world.automationLines(),
               Strings{"export 'Drums': soloing 3 row(s), 2 source(s), climbed from [Drum Bus]"});
-    EXPECT_EQ(rowsOf(ProToolsAutomation::bounceTargets(world.run, turn)), Strings{"print: Kick, Drum Bus, Snare"});
+    EXPECT_EQ(rowsOf(ProToolsExport::bounceTargets(world.run, turn)), Strings{"print: Kick, Drum Bus, Snare"});
 }
 
 TEST_F(SourceTracing, FeedersMatchTheBusWhateverTheirStateWordBlanksCaseOrCopySuffix)
@@ -221,7 +222,7 @@ TEST_F(SourceTracing, AnUnfedBusOfAPrintWithOneRoutedCategoryCapturesThatRouteWi
         EXPECT_EQ(world.run.warnings, Strings{"FX: " + text}) << c.label;
         lines.push_back("export 'FX': " + text);
         EXPECT_EQ(world.automationLines(), lines) << c.label;
-        EXPECT_EQ(rowsOf(ProToolsAutomation::bounceTargets(world.run, turn)), Strings{"print: "}) << c.label;
+        EXPECT_EQ(rowsOf(ProToolsExport::bounceTargets(world.run, turn)), Strings{"print: "}) << c.label;
     }
 }
 
@@ -273,7 +274,7 @@ TEST_F(SourceTracing, IndividualTargetsClimbFromTheirOwnTrackAfterASuccessfulCli
     EXPECT_EQ(trace(turn), std::nullopt);
 
     // THEN the bus's file solos the bus and its feeders, the guitar's the guitar alone
-    EXPECT_EQ(rowsOf(ProToolsAutomation::bounceTargets(world.run, turn)),
+    EXPECT_EQ(rowsOf(ProToolsExport::bounceTargets(world.run, turn)),
               (Strings{"Drum Bus: Kick, Drum Bus, Snare", "Guitar: Guitar"}));
 }
 
@@ -286,7 +287,7 @@ TEST_F(SourceTracing, IndividualTargetsOfACapturedPrintSoloTheirTrackAlone)
     EXPECT_EQ(trace(turn), std::nullopt);
 
     EXPECT_EQ(turn.sources, (Sources{{Type::bus, "FX Bus"}}));
-    EXPECT_EQ(rowsOf(ProToolsAutomation::bounceTargets(world.run, turn)), (Strings{"Verb: Verb", "Room: Room"}));
+    EXPECT_EQ(rowsOf(ProToolsExport::bounceTargets(world.run, turn)), (Strings{"Verb: Verb", "Room: Room"}));
 }
 
 TEST(NeedsOnlineBounce, TheTargetsTrackDecidesElseAnyOfItsRows)
@@ -314,7 +315,7 @@ TEST(NeedsOnlineBounce, TheTargetsTrackDecidesElseAnyOfItsRows)
         if (c.track) {
             target.track = track(*c.track);
         }
-        EXPECT_EQ(ProToolsAutomation::needsOnlineBounce(target, c.online), c.expected) << c.label;
+        EXPECT_EQ(ProToolsExport::needsOnlineBounce(target, c.online), c.expected) << c.label;
     }
 }
 

@@ -3,6 +3,7 @@
 // What the failure chain's tests share: a print "Drums" whose first bounce Pro Tools refused,
 // the bounce as the bounce step assembled it, and the chain run to its end on virtual time.
 
+#include <Quenda2/automation/export/ProToolsExport.h>
 #include "../ExportFixture.h"
 
 #include <VeltoProToolsKit/client/PTSLError.h>
@@ -49,17 +50,17 @@ inline PrintTurn drumsTurn(ExportWorld& world, Sources sources = {{Type::output,
 }
 
 // The bounce of "<fileName>.wav" as the bounce step assembled it.
-inline ProToolsAutomation::AssembledBounce assembledFor(const ExportWorld& world, const PrintTurn& turn,
-                                                        const std::string& fileName)
+inline ProToolsExport::AssembledBounce assembledFor(const ExportWorld& world, const PrintTurn& turn,
+                                                    const std::string& fileName)
 {
-    ProToolsAutomation::AssembledBounce assembled;
+    ProToolsExport::AssembledBounce assembled;
     assembled.bounce.isolationNames = turn.printRows;
     assembled.bounce.fileName = fileName;
     assembled.bounce.mixSources = turn.sources;
     assembled.bounce.request = wavRequest();
     assembled.bounce.bounceDirectory = world.run.stagingFolder;
     assembled.bounce.outputDirectory = world.run.stagingFolder;
-    assembled.formatLabel = ProToolsAutomation::formatLabel(assembled.bounce.request);
+    assembled.formatLabel = ProToolsExport::formatLabel(assembled.bounce.request);
     return assembled;
 }
 
@@ -68,7 +69,7 @@ inline std::exception_ptr runChain(ExportWorld& world, PrintTurn& turn, const st
                                    const std::string& fileName = "Drums")
 {
     return world.errorOf(
-        world.automation.bounceFailed(world.run, turn, assembledFor(world, turn, fileName), first, {}));
+        world.automation.exporting().bounceFailed(world.run, turn, assembledFor(world, turn, fileName), first, {}));
 }
 
 // The further attempts, each as the mix source list it sent.
@@ -76,7 +77,7 @@ inline Strings attemptsOf(const ExportWorld& world)
 {
     Strings sent;
     for (const Bounce& bounce : world.bounces) {
-        sent.push_back(sk::text::joined(ProToolsAutomation::routeDescriptions(bounce.mixSources), ", "));
+        sent.push_back(sk::text::joined(ProToolsExport::routeDescriptions(bounce.mixSources), ", "));
     }
     return sent;
 }
