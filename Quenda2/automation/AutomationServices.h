@@ -36,4 +36,46 @@ struct AutomationServices {
     sk::UserDefaults* defaults = nullptr;
 };
 
+// One part of the automation: a road or a set of steps, working through the automation's
+// services, which outlive it.
+class AutomationPart {
+public:
+    AutomationPart(const AutomationPart&) = delete;
+    AutomationPart& operator=(const AutomationPart&) = delete;
+
+    ptk::PTSLClient& ptsl() const { return ptsl_; }
+    AXUIAutomator& ui() const { return ui_; }
+    DAWRouting& routing() const { return routing_; }
+    DAWRouteDiscovery& routeDiscovery() const { return routeDiscovery_; }
+    DAWWindowOps& windowOps() const { return windowOps_; }
+    // Where the host palette is kept; the automation's own in-memory set until the application
+    // gives its defaults.
+    sk::UserDefaults& userDefaults() const { return *services_.defaults; }
+
+protected:
+    explicit AutomationPart(const AutomationServices& services)
+        : services_(services)
+        , ptsl_(services.ptsl)
+        , ui_(services.ui)
+        , routing_(services.routing)
+        , routeDiscovery_(services.routeDiscovery)
+        , windowOps_(services.windowOps)
+        , sleeper_(services.sleeper)
+        , workspace_(services.workspace)
+        , clock_(services.clock)
+    {
+    }
+    ~AutomationPart() = default;
+
+    const AutomationServices& services_;
+    ptk::PTSLClient& ptsl_;
+    AXUIAutomator& ui_;
+    DAWRouting& routing_;
+    DAWRouteDiscovery& routeDiscovery_;
+    DAWWindowOps& windowOps_;
+    sk::Sleeper& sleeper_;
+    sk::Workspace& workspace_;
+    const sk::Clock& clock_;
+};
+
 } // namespace quenda

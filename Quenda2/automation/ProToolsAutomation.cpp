@@ -2,10 +2,19 @@
 
 #include <Quenda2/automation/export/ProToolsBounceDialogDriver.h>
 #include <Quenda2/automation/export/ProToolsExport.h>
-
-#include <Quenda2/model/CoreError.h>
+#include <Quenda2/automation/import/ProToolsImport.h>
+#include <Quenda2/automation/importsteps/ImportSteps.h>
+#include <Quenda2/automation/organise/ProToolsOrganize.h>
+#include <Quenda2/automation/routing/RoutingSteps.h>
+#include <Quenda2/automation/tracks/TrackColouring.h>
+#include <Quenda2/automation/tracks/TrackNaming.h>
+#include <Quenda2/automation/windows/KeyboardSteps.h>
+#include <Quenda2/automation/windows/PalettePainting.h>
 
 #include <SystemKit/concurrency/MainThread.h>
+#include <SystemKit/defaults/UserDefaults.h>
+
+#include <utility>
 
 namespace quenda {
 
@@ -13,16 +22,7 @@ ProToolsAutomation::ProToolsAutomation(ptk::PTSLClient& ptsl, AXUIAutomator& ui,
                                        DAWRouteDiscovery& routeDiscovery, DAWWindowOps& windowOps, sk::Sleeper& sleeper,
                                        sk::Workspace& workspace, const sk::Clock& clock,
                                        std::shared_ptr<ProToolsBounceDialogDriving> bounceDialog)
-    : ptsl_(ptsl)
-    , ui_(ui)
-    , routing_(routing)
-    , routeDiscovery_(routeDiscovery)
-    , windowOps_(windowOps)
-    , sleeper_(sleeper)
-    , workspace_(workspace)
-    , clock_(clock)
-    , ownDefaults_(sk::UserDefaults::inMemory())
-    , defaults_(ownDefaults_.get())
+    : ownDefaults_(sk::UserDefaults::inMemory())
     , services_{ptsl,
                 ui,
                 routing,
@@ -33,19 +33,28 @@ ProToolsAutomation::ProToolsAutomation(ptk::PTSLClient& ptsl, AXUIAutomator& ui,
                 sleeper,
                 workspace,
                 clock,
-                defaults_}
-    , export_(std::make_unique<ProToolsExport>(services_))
+                ownDefaults_.get()}
+    , keyboardSteps_(std::make_unique<KeyboardSteps>(services_))
+    , palettePainting_(std::make_unique<PalettePainting>(services_))
+    , trackNaming_(std::make_unique<TrackNaming>(services_))
+    , trackColouring_(std::make_unique<TrackColouring>(services_, *palettePainting_))
+    , routingSteps_(std::make_unique<RoutingSteps>(services_))
+    , importSteps_(
+          std::make_unique<ImportSteps>(services_, *keyboardSteps_, *trackNaming_, *trackColouring_, *routingSteps_))
+    , importing_(std::make_unique<ProToolsImport>(services_, *routingSteps_, *importSteps_))
+    , organizing_(
+          std::make_unique<ProToolsOrganize>(services_, *trackNaming_, *trackColouring_, *routingSteps_, *importSteps_))
+    , exporting_(std::make_unique<ProToolsExport>(services_))
 {
 }
 
 ProToolsAutomation::~ProToolsAutomation() = default;
 
-std::shared_ptr<ProToolsAutomation> ProToolsAutomation::makeShared(ptk::PTSLClient& ptsl, AXUIAutomator& ui,
-                                                                   DAWRouting& routing,
-                                                                   DAWRouteDiscovery& routeDiscovery,
-                                                                   DAWWindowOps& windowOps, sk::Sleeper& sleeper,
-                                                                   sk::Workspace& workspace, const sk::Clock& clock,
-                                                                   std::shared_ptr<ProToolsBounceDialogDriving> bounceDialog)
+std::shared_ptr<ProToolsAutomation>
+ProToolsAutomation::makeShared(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing,
+                               DAWRouteDiscovery& routeDiscovery, DAWWindowOps& windowOps, sk::Sleeper& sleeper,
+                               sk::Workspace& workspace, const sk::Clock& clock,
+                               std::shared_ptr<ProToolsBounceDialogDriving> bounceDialog)
 {
     const auto tearDownOnMain = [](ProToolsAutomation* automation) {
         if (sk::isMainThread()) {
@@ -54,21 +63,33 @@ std::shared_ptr<ProToolsAutomation> ProToolsAutomation::makeShared(ptk::PTSLClie
             sk::postToMain([automation] { delete automation; });
         }
     };
-    return std::shared_ptr<ProToolsAutomation>(
-        new ProToolsAutomation(ptsl, ui, routing, routeDiscovery, windowOps, sleeper, workspace, clock,
-                               std::move(bounceDialog)),
-        tearDownOnMain);
+    return std::shared_ptr<ProToolsAutomation>(new ProToolsAutomation(ptsl, ui, routing, routeDiscovery, windowOps,
+                                                                      sleeper, workspace, clock,
+                                                                      std::move(bounceDialog)),
+                                               tearDownOnMain);
+}
+
+QCoro::Task<AutomationOutcome> ProToolsAutomation::importAudio(MultiTrackImportData data,
+                                                               ImportProgressHandler progress, std::stop_token stop)
+{
+    return importing_->importAudio(std::move(data), std::move(progress), std::move(stop));
+}
+
+QCoro::Task<RoutingRetryResult> ProToolsAutomation::rerunRoutingPass(std::vector<RouteAssignment> assignments)
+{
+    return routingSteps_->rerunRoutingPass(std::move(assignments));
+}
+
+QCoro::Task<AutomationOutcome> ProToolsAutomation::organize(MultiTrackImportData data, ImportProgressHandler progress,
+                                                            std::stop_token stop)
+{
+    return organizing_->organize(std::move(data), std::move(progress), std::move(stop));
 }
 
 QCoro::Task<ExportOutcome> ProToolsAutomation::exportAudio(ExportData data, ExportProgressHandler progress,
-                                                          std::stop_token stop)
+                                                           std::stop_token stop)
 {
-    return export_->exportAudio(std::move(data), std::move(progress), std::move(stop));
-}
-
-void ProToolsAutomation::setStripPass(StripPass pass)
-{
-    stripPass_ = std::move(pass);
+    return exporting_->exportAudio(std::move(data), std::move(progress), std::move(stop));
 }
 
 } // namespace quenda

@@ -2,7 +2,7 @@
 
 #include <Quenda2/recognition/TrackNamingService.h>
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/tracks/TrackNaming.h>
 #include <Quenda2/model/internal/Scalars.h>
 #include <Quenda2/platform/AudioLog.h>
 
@@ -180,7 +180,7 @@ std::vector<std::string> TrackNamingService::splitWords(const std::string& token
 
 std::vector<std::string> TrackNamingService::numberCollisions(const std::vector<std::string>& names)
 {
-    const std::vector<std::string> numbered = ProToolsAutomation::proposedTrackNames(names, {});
+    const std::vector<std::string> numbered = TrackNaming::proposedTrackNames(names, {});
     for (std::size_t i = 0; i < names.size() && i < numbered.size(); ++i) {
         if (numbered[i] != names[i]) {
             audioLogger().debug("TrackNaming: '", pub(names[i]), "' still collided \u2192 '", pub(numbered[i]),

@@ -1,21 +1,9 @@
-// The export road over the automation's services, and the two places where a test may put its
-// own work in place of the real one: the routine the export operation wraps, and the bounce every
-// attempt of the routine goes through.
+// The two places where a test may put its own work in place of the real one: the routine the
+// export operation wraps, and the bounce every attempt of the routine goes through.
 
 #include <Quenda2/automation/export/ProToolsExport.h>
 
 namespace quenda {
-
-ProToolsExport::ProToolsExport(const AutomationServices& services)
-    : ptsl_(services.ptsl)
-    , ui_(services.ui)
-    , routeDiscovery_(services.routeDiscovery)
-    , bounceDialog_(services.bounceDialog)
-    , sleeper_(services.sleeper)
-    , workspace_(services.workspace)
-    , clock_(services.clock)
-{
-}
 
 QCoro::Task<std::vector<std::string>> ProToolsExport::bounceOnce(IsolatedBounceRequest bounce, std::stop_token stop)
 {

@@ -41,8 +41,7 @@ bool isPlainFileName(const std::string& name)
 
 } // namespace
 
-QCoro::Task<std::vector<std::string>> ProToolsExport::isolatedBounce(IsolatedBounceRequest bounce,
-                                                                     std::stop_token stop)
+QCoro::Task<std::vector<std::string>> ProToolsExport::isolatedBounce(IsolatedBounceRequest bounce, std::stop_token stop)
 {
     co_await sk::resumeOnMain();
     if (!isPlainFileName(bounce.fileName)) {
@@ -104,7 +103,7 @@ QCoro::Task<std::vector<std::string>> ProToolsExport::isolatedBounce(IsolatedBou
         // task of its own, which the cancellation does not reach. On the dialog route the driver
         // stops what it started.
         const sk::TaskHandle<void> pressing =
-            sk::TaskHandle<void>::start([dialog = bounceDialog_](std::stop_token) -> QCoro::Task<void> {
+            sk::TaskHandle<void>::start([dialog = services_.bounceDialog](std::stop_token) -> QCoro::Task<void> {
                 auto cancelling = dialog->cancelBounceProgress();
                 co_await std::move(cancelling);
             });

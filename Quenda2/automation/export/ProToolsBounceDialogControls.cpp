@@ -2,6 +2,7 @@
 // values they show, and the checkboxes found by their titles, each read back after it was set.
 
 #include <Quenda2/automation/export/ProToolsBounceDialogDriver.h>
+#include <Quenda2/automation/export/internal/BounceDialogBasics.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/accessibility/AXElementSearch.h>
@@ -32,11 +33,13 @@ using AX = AXUIAutomator;
 using Element = sk::ax::Element;
 using sk::log::pub;
 using namespace std::chrono_literals;
+using bouncedialog::failure;
+using bouncedialog::inventoryDepth;
+using bouncedialog::inventoryLimit;
+using bouncedialog::press;
 
 constexpr int controlDepth = 6;
 constexpr int menuItemDepth = 3;
-constexpr int inventoryDepth = 2;
-constexpr int inventoryLimit = 40;
 
 constexpr auto afterValueWrite = 150ms;
 constexpr auto afterFocusing = 250ms;
@@ -52,13 +55,6 @@ constexpr int popUpAttempts = 2;
 constexpr std::array<std::string_view, 3> fileTypeValues{"WAV", "AIFF", "MP3"};
 constexpr std::array<std::string_view, 3> fileFormatValues{"Interleaved", "Multiple mono", "Mono"};
 
-const std::string failurePrefix = "Bounce dialog: ";
-
-CoreError failure(const std::string& text)
-{
-    return CoreError::automationFailed(failurePrefix + text);
-}
-
 QString foldedCase(std::string_view text)
 {
     return QLocale().toLower(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
@@ -67,11 +63,6 @@ QString foldedCase(std::string_view text)
 bool containsIgnoringCase(std::string_view text, std::string_view part)
 {
     return foldedCase(text).contains(foldedCase(part));
-}
-
-bool press(const Element& element)
-{
-    return sk::ax::performAction(element, sk::ax::action::press);
 }
 
 template <std::size_t N> bool isOneOf(const std::string& value, const std::array<std::string_view, N>& values)

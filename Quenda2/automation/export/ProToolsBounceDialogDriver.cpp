@@ -1,4 +1,5 @@
 #include <Quenda2/automation/export/ProToolsBounceDialogDriver.h>
+#include <Quenda2/automation/export/internal/BounceDialogBasics.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/accessibility/AXElementSearch.h>
@@ -57,15 +58,10 @@ constexpr auto watchScanPause = 500ms;
 
 constexpr int panelTextDepth = 3;
 constexpr int checkboxDepth = 6;
-constexpr int inventoryDepth = 2;
-constexpr int inventoryLimit = 40;
-
-const std::string failurePrefix = "Bounce dialog: ";
-
-CoreError failure(std::string_view text)
-{
-    return CoreError::automationFailed(failurePrefix + std::string(text));
-}
+using bouncedialog::failure;
+using bouncedialog::inventoryDepth;
+using bouncedialog::inventoryLimit;
+using bouncedialog::press;
 
 // Built once: the Bounce Mix spellings of the releases, newest first.
 const std::vector<std::vector<std::string>>& bounceMenuPaths()
@@ -77,11 +73,6 @@ const std::vector<std::vector<std::string>>& bounceMenuPaths()
         {"File", "Bounce to", "Disk..."},
     };
     return paths;
-}
-
-bool press(const Element& element)
-{
-    return sk::ax::performAction(element, sk::ax::action::press);
 }
 
 bool pressAttribute(const Element& window, std::string_view attribute)

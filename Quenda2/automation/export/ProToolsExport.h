@@ -37,16 +37,11 @@ namespace quenda {
 // The export road: the export operation around its routine, the print loop, each print's mix
 // source, tracing and bounces, and the finishing of every bounced file. Main thread, as the
 // automation that holds it.
-class ProToolsExport {
+class ProToolsExport : public AutomationPart {
 public:
-    explicit ProToolsExport(const AutomationServices& services);
-    ProToolsExport(const ProToolsExport&) = delete;
-    ProToolsExport& operator=(const ProToolsExport&) = delete;
+    explicit ProToolsExport(const AutomationServices& services) : AutomationPart(services) {}
 
-    ptk::PTSLClient& ptsl() const { return ptsl_; }
-    AXUIAutomator& ui() const { return ui_; }
-    DAWRouteDiscovery& routeDiscovery() const { return routeDiscovery_; }
-    ProToolsBounceDialogDriving& bounceDialog() const { return *bounceDialog_; }
+    ProToolsBounceDialogDriving& bounceDialog() const { return *services_.bounceDialog; }
     // True once this export run has tried to untick Add MP3; each run starts it false.
     bool triedTurningOffAddMp3 = false;
 
@@ -320,13 +315,6 @@ public:
     static void removePartialBounce(const std::filesystem::path& file);
 
 private:
-    ptk::PTSLClient& ptsl_;
-    AXUIAutomator& ui_;
-    DAWRouteDiscovery& routeDiscovery_;
-    std::shared_ptr<ProToolsBounceDialogDriving> bounceDialog_;
-    sk::Sleeper& sleeper_;
-    sk::Workspace& workspace_;
-    const sk::Clock& clock_;
     BouncePass bouncePass_;
     ExportRoutine exportRoutine_;
 };

@@ -1,7 +1,9 @@
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/import/ProToolsImport.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/JobRunExit.h>
+#include <Quenda2/automation/importsteps/ImportSteps.h>
+#include <Quenda2/automation/routing/RoutingSteps.h>
 #include <Quenda2/automation/windows/DAWWindowOps.h>
 #include <Quenda2/model/CoreError.h>
 
@@ -39,8 +41,8 @@ std::set<std::string> unionOf(const std::set<std::string>& first, const std::set
 
 } // namespace
 
-QCoro::Task<AutomationOutcome> ProToolsAutomation::importAudio(MultiTrackImportData data,
-                                                               ImportProgressHandler progress, std::stop_token stop)
+QCoro::Task<AutomationOutcome> ProToolsImport::importAudio(MultiTrackImportData data, ImportProgressHandler progress,
+                                                           std::stop_token stop)
 {
     co_await sk::resumeOnMain();
     std::vector<ImportPhase> plan = plannedPhases(data, false);
@@ -56,26 +58,26 @@ QCoro::Task<AutomationOutcome> ProToolsAutomation::importAudio(MultiTrackImportD
     co_return co_await std::move(running);
 }
 
-QCoro::Task<AutomationOutcome> ProToolsAutomation::importBody(MultiTrackImportData data, std::vector<ImportPhase> plan,
-                                                              ImportProgressHandler progress, std::stop_token stop)
+QCoro::Task<AutomationOutcome> ProToolsImport::importBody(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                                          ImportProgressHandler progress, std::stop_token stop)
 {
     if (data.tracks.empty()) {
         logImportPlanFinished(plan, progress);
         co_return AutomationOutcome{};
     }
 
-    ImportRunState state;
+    ImportSteps::ImportRunState state;
     sk::throwIfCancelled(stop);
 
     logImportPhaseStarted(ImportPhase::importingTemplateData, 0, plan, progress);
-    auto templateData = importTemplateData(data, plan, progress);
+    auto templateData = importSteps_.importTemplateData(data, plan, progress);
     const std::vector<std::string> templateWarnings = co_await std::move(templateData);
     state.warnings.insert(state.warnings.end(), templateWarnings.begin(), templateWarnings.end());
 
     sk::throwIfCancelled(stop);
-    auto preflight = preflightRoutes(data, stop);
+    auto preflight = routingSteps_.preflightRoutes(data, stop);
     const RoutePreflight verdict = co_await std::move(preflight);
-    if (const std::optional<std::string> message = unverifiedRoutesMessage(verdict)) {
+    if (const std::optional<std::string> message = RoutingSteps::unverifiedRoutesMessage(verdict)) {
         state.warnings.push_back(*message);
     }
     if (verdict.kind == RoutePreflight::Kind::unverifiable) {
@@ -83,10 +85,10 @@ QCoro::Task<AutomationOutcome> ProToolsAutomation::importBody(MultiTrackImportDa
                                  ") \u2014 the routing pass is skipped for this job");
     }
 
-    auto processing = processAudio(data.tracks, data, plan, progress, state, stop);
+    auto processing = importSteps_.processAudio(data.tracks, data, plan, progress, state, stop);
     std::vector<std::string> created = co_await std::move(processing);
 
-    TailInputs inputs;
+    ImportSteps::TailInputs inputs;
     inputs.routeRequests = std::move(state.routeRequests);
     inputs.excludedNames = unionOf(state.templateMatchedNames, state.presetRecalledNames);
     inputs.routeVerdict = verdict;
@@ -98,7 +100,8 @@ QCoro::Task<AutomationOutcome> ProToolsAutomation::importBody(MultiTrackImportDa
     inputs.skipped = std::move(state.skipped);
     inputs.warnings = std::move(state.warnings);
     inputs.resetsKeyboardStateAfterPan = true;
-    auto tail = runFinishingTail(std::move(inputs), std::move(data), std::move(plan), std::move(progress), stop);
+    auto tail =
+        importSteps_.runFinishingTail(std::move(inputs), std::move(data), std::move(plan), std::move(progress), stop);
     co_return co_await std::move(tail);
 }
 

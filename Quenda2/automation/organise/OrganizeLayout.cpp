@@ -1,10 +1,13 @@
 // The organise run's last look at the session's layout before routing: routed tracks moved into
 // the routing folders that carry their routes, then every track brought into the editor's order.
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/organise/ProToolsOrganize.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/PhaseProgress.h>
 #include <Quenda2/automation/reorder/FolderPlacementPlan.h>
+#include <Quenda2/automation/routing/RoutingSteps.h>
+#include <Quenda2/automation/windows/KeyboardSteps.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 
@@ -46,9 +49,9 @@ std::string describePlan(const std::vector<FolderPlacementPlan::Placement>& plan
 
 } // namespace
 
-QCoro::Task<void> ProToolsAutomation::arrangeTracks(MultiTrackImportData data, std::vector<ImportPhase> plan,
-                                                    ImportProgressHandler progress, OrganizeRunState& state,
-                                                    std::stop_token stop)
+QCoro::Task<void> ProToolsOrganize::arrangeTracks(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                                  ImportProgressHandler progress, OrganizeRunState& state,
+                                                  std::stop_token stop)
 {
     co_await sk::resumeOnMain();
     if (data.routing && data.moveTracks) {
@@ -67,7 +70,7 @@ QCoro::Task<void> ProToolsAutomation::arrangeTracks(MultiTrackImportData data, s
     }
 
     // The finishing tail's keyboard steps start from a clean record.
-    state.keyboardState = KeyboardStepState{};
+    state.keyboardState = KeyboardSteps::KeyboardStepState{};
     sk::throwIfCancelled(stop);
     logImportPhaseStarted(ImportPhase::orderingTracks, 0, plan, progress);
     auto reordering = reorderTracks(desiredTrackOrder(data.tracks, state.organizedTracks));
@@ -76,16 +79,16 @@ QCoro::Task<void> ProToolsAutomation::arrangeTracks(MultiTrackImportData data, s
 }
 
 QCoro::Task<std::vector<std::string>>
-ProToolsAutomation::placeTracksInFolders(std::vector<std::pair<Instrument, std::string>> routed,
-                                         MultiTrackImportData data, std::vector<ImportPhase> plan,
-                                         ImportProgressHandler progress, std::stop_token stop)
+ProToolsOrganize::placeTracksInFolders(std::vector<std::pair<Instrument, std::string>> routed,
+                                       MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                       ImportProgressHandler progress, std::stop_token stop)
 {
     co_await sk::resumeOnMain();
-    DestinationResolver folderFor;
+    RoutingSteps::DestinationResolver folderFor;
     std::vector<ptk::Track> sessionTracks;
     std::exception_ptr unread;
     try {
-        auto resolving = folderResolver(data);
+        auto resolving = routingSteps_.folderResolver(data);
         folderFor = co_await std::move(resolving);
         sessionTracks = co_await ptsl_.trackList();
     } catch (...) {
@@ -127,7 +130,7 @@ ProToolsAutomation::placeTracksInFolders(std::vector<std::pair<Instrument, std::
     co_return warnings;
 }
 
-QCoro::Task<std::vector<std::string>> ProToolsAutomation::reorderTracks(std::vector<std::string> desiredOrder)
+QCoro::Task<std::vector<std::string>> ProToolsOrganize::reorderTracks(std::vector<std::string> desiredOrder)
 {
     auto reordering = reorderToEditorOrder(std::move(desiredOrder));
     std::vector<std::string> warnings = co_await std::move(reordering);
@@ -135,8 +138,8 @@ QCoro::Task<std::vector<std::string>> ProToolsAutomation::reorderTracks(std::vec
 }
 
 std::vector<std::string>
-ProToolsAutomation::desiredTrackOrder(const std::vector<Instrument>& tracks,
-                                      const std::vector<std::pair<Instrument, std::string>>& organized)
+ProToolsOrganize::desiredTrackOrder(const std::vector<Instrument>& tracks,
+                                    const std::vector<std::pair<Instrument, std::string>>& organized)
 {
     std::vector<std::pair<QUuid, std::string>> pairs;
     pairs.reserve(organized.size());
@@ -155,7 +158,7 @@ ProToolsAutomation::desiredTrackOrder(const std::vector<Instrument>& tracks,
 }
 
 std::map<QUuid, std::string>
-ProToolsAutomation::namesByInstrumentID(const std::vector<std::pair<QUuid, std::string>>& pairs)
+ProToolsOrganize::namesByInstrumentID(const std::vector<std::pair<QUuid, std::string>>& pairs)
 {
     std::map<QUuid, std::string> names;
     for (const auto& [id, name] : pairs) {

@@ -2,10 +2,13 @@
 // of the steps, one read of the session's tracks, the tracks removed in the editor and the mono
 // pairs folded into stereo tracks. Nothing a single track's failure causes ends the run.
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/organise/ProToolsOrganize.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/JobRunExit.h>
+#include <Quenda2/automation/importsteps/ImportSteps.h>
+#include <Quenda2/automation/routing/RoutingSteps.h>
+#include <Quenda2/automation/tracks/TrackNaming.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 
@@ -53,8 +56,8 @@ void appendNames(std::vector<std::string>& list, const std::vector<std::string>&
 
 } // namespace
 
-QCoro::Task<AutomationOutcome> ProToolsAutomation::organize(MultiTrackImportData data, ImportProgressHandler progress,
-                                                            std::stop_token stop)
+QCoro::Task<AutomationOutcome> ProToolsOrganize::organize(MultiTrackImportData data, ImportProgressHandler progress,
+                                                          std::stop_token stop)
 {
     co_await sk::resumeOnMain();
     std::vector<ImportPhase> plan = plannedPhases(data, true);
@@ -70,9 +73,8 @@ QCoro::Task<AutomationOutcome> ProToolsAutomation::organize(MultiTrackImportData
     co_return co_await std::move(running);
 }
 
-QCoro::Task<AutomationOutcome> ProToolsAutomation::organizeBody(MultiTrackImportData data,
-                                                                std::vector<ImportPhase> plan,
-                                                                ImportProgressHandler progress, std::stop_token stop)
+QCoro::Task<AutomationOutcome> ProToolsOrganize::organizeBody(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                                              ImportProgressHandler progress, std::stop_token stop)
 {
     co_await sk::resumeOnMain();
     OrganizeRunState state;
@@ -80,15 +82,15 @@ QCoro::Task<AutomationOutcome> ProToolsAutomation::organizeBody(MultiTrackImport
 
     if (!data.tracks.empty()) {
         logImportPhaseStarted(ImportPhase::importingTemplateData, 0, plan, progress);
-        auto templateData = importTemplateData(data, plan, progress);
+        auto templateData = importSteps_.importTemplateData(data, plan, progress);
         const std::vector<std::string> templateWarnings = co_await std::move(templateData);
         appendNames(state.warnings, templateWarnings);
     }
 
     sk::throwIfCancelled(stop);
-    auto preflight = preflightRoutes(data, stop);
+    auto preflight = routingSteps_.preflightRoutes(data, stop);
     state.routeVerdict = co_await std::move(preflight);
-    if (const std::optional<std::string> message = unverifiedRoutesMessage(state.routeVerdict)) {
+    if (const std::optional<std::string> message = RoutingSteps::unverifiedRoutesMessage(state.routeVerdict)) {
         state.warnings.push_back(*message);
     }
     if (state.routeVerdict.kind == RoutePreflight::Kind::unverifiable) {
@@ -132,7 +134,7 @@ QCoro::Task<AutomationOutcome> ProToolsAutomation::organizeBody(MultiTrackImport
     auto arranging = arrangeTracks(data, plan, progress, state, stop);
     co_await std::move(arranging);
 
-    TailInputs inputs;
+    ImportSteps::TailInputs inputs;
     inputs.routeRequests = std::move(state.routeRequests);
     inputs.excludedNames = state.templateMatchedNames;
     inputs.excludedNames.insert(state.presetRecalledNames.begin(), state.presetRecalledNames.end());
@@ -149,16 +151,17 @@ QCoro::Task<AutomationOutcome> ProToolsAutomation::organizeBody(MultiTrackImport
     inputs.warnings = std::move(state.warnings);
     inputs.deletionFailures = std::move(state.deletionFailures);
     inputs.keyboardState = std::move(state.keyboardState);
-    auto tail = runFinishingTail(std::move(inputs), std::move(data), std::move(plan), std::move(progress), stop);
+    auto tail =
+        importSteps_.runFinishingTail(std::move(inputs), std::move(data), std::move(plan), std::move(progress), stop);
     co_return co_await std::move(tail);
 }
 
-QCoro::Task<void> ProToolsAutomation::deleteRemovedTracks(MultiTrackImportData data, std::vector<ImportPhase> plan,
-                                                          ImportProgressHandler progress, OrganizeRunState& state)
+QCoro::Task<void> ProToolsOrganize::deleteRemovedTracks(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                                        ImportProgressHandler progress, OrganizeRunState& state)
 {
     co_await sk::resumeOnMain();
     logImportPhaseStarted(ImportPhase::deletingRemovedTracks, count(data.tracksToDelete.size()), plan, progress);
-    TracksToDelete resolved = resolveTracksToDelete(data.tracksToDelete, state.sessionTracks);
+    TrackNaming::TracksToDelete resolved = TrackNaming::resolveTracksToDelete(data.tracksToDelete, state.sessionTracks);
     appendNames(state.deletionFailures, resolved.notFound);
     if (resolved.names.empty()) {
         co_return;
@@ -209,9 +212,9 @@ QCoro::Task<void> ProToolsAutomation::deleteRemovedTracks(MultiTrackImportData d
                               pub(sk::text::joined(deleted, " | ")), "]");
 }
 
-QCoro::Task<void> ProToolsAutomation::combineStereoPairs(MultiTrackImportData data, std::vector<ImportPhase> plan,
-                                                         ImportProgressHandler progress, OrganizeRunState& state,
-                                                         std::stop_token stop)
+QCoro::Task<void> ProToolsOrganize::combineStereoPairs(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                                       ImportProgressHandler progress, OrganizeRunState& state,
+                                                       std::stop_token stop)
 {
     co_await sk::resumeOnMain();
     logImportPhaseStarted(ImportPhase::combiningStereoPairs, count(data.stereoPairs.size()), plan, progress);
@@ -237,9 +240,9 @@ QCoro::Task<void> ProToolsAutomation::combineStereoPairs(MultiTrackImportData da
                               pub(sk::text::joined(bases, " | ")), "]");
 }
 
-std::vector<std::string> ProToolsAutomation::namesAfterRemovals(const std::vector<ptk::Track>& sessionTracks,
-                                                                const std::set<std::string>& removedNames,
-                                                                const std::vector<StereoTrackPair>& foldedPairs)
+std::vector<std::string> ProToolsOrganize::namesAfterRemovals(const std::vector<ptk::Track>& sessionTracks,
+                                                              const std::set<std::string>& removedNames,
+                                                              const std::vector<StereoTrackPair>& foldedPairs)
 {
     std::vector<std::string> names;
     for (const ptk::Track& track : sessionTracks) {

@@ -3,9 +3,13 @@
 // imported through the import's own steps, the template tracks matched and the track presets
 // recalled.
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/organise/ProToolsOrganize.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/PhaseProgress.h>
+#include <Quenda2/automation/importsteps/ImportSteps.h>
+#include <Quenda2/automation/tracks/TrackColouring.h>
+#include <Quenda2/automation/tracks/TrackNaming.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 
@@ -42,12 +46,12 @@ std::int64_t sizeCount(std::size_t n)
 
 } // namespace
 
-QCoro::Task<void> ProToolsAutomation::organizeTracks(MultiTrackImportData data, std::vector<ImportPhase> plan,
-                                                     ImportProgressHandler progress, OrganizeRunState& state,
-                                                     std::stop_token stop)
+QCoro::Task<void> ProToolsOrganize::organizeTracks(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                                   ImportProgressHandler progress, OrganizeRunState& state,
+                                                   std::stop_token stop)
 {
     co_await sk::resumeOnMain();
-    auto readingPalette = trackColorPalette(userDefaults());
+    auto readingPalette = colouring_.trackColorPalette(userDefaults());
     const std::vector<std::string> paletteCells = co_await std::move(readingPalette);
     const std::vector<std::uint32_t> storedPalette = ProToolsPalette::storedPalette(userDefaults());
 
@@ -61,7 +65,7 @@ QCoro::Task<void> ProToolsAutomation::organizeTracks(MultiTrackImportData data, 
     for (const Instrument& track : tracks) {
         oldNames.push_back(track.oldName);
     }
-    const std::vector<std::optional<std::string>> matches = matchSessionNames(oldNames, current);
+    const std::vector<std::optional<std::string>> matches = TrackNaming::matchSessionNames(oldNames, current);
 
     // The names about to change are free for the new ones.
     sk::text::CanonicalSet taken = state.sessionTrackNames;
@@ -74,7 +78,7 @@ QCoro::Task<void> ProToolsAutomation::organizeTracks(MultiTrackImportData data, 
             taken.erase(*matches[i]);
         }
     }
-    const std::vector<std::string> finals = finalTrackNames(wanted, taken);
+    const std::vector<std::string> finals = TrackNaming::finalTrackNames(wanted, taken);
     std::map<std::size_t, std::string> finalByPosition;
     std::vector<std::pair<std::string, std::string>> renames;
     for (std::size_t k = 0; k < renamedPositions.size(); ++k) {
@@ -89,7 +93,7 @@ QCoro::Task<void> ProToolsAutomation::organizeTracks(MultiTrackImportData data, 
     // Renames go one at a time, so a track whose name another renamed track is to take moves out
     // of the way first; otherwise a swap or a chain would end in numbered names.
     std::map<std::string, std::string> setAside;
-    for (const RenamePair& pair : renameSetAsides(renames)) {
+    for (const TrackNaming::RenamePair& pair : renameSetAsides(renames)) {
         try {
             co_await ptsl_.renameTargetTrack(pair.first, pair.second);
         } catch (...) {
@@ -102,10 +106,10 @@ QCoro::Task<void> ProToolsAutomation::organizeTracks(MultiTrackImportData data, 
         setAside.emplace(pair.first, pair.second);
     }
 
-    const NameLookup templateFor = templateTrackLookup(data);
-    const NameLookup presetFor = trackPresetLookup(data);
+    const ImportSteps::NameLookup templateFor = ImportSteps::templateTrackLookup(data);
+    const ImportSteps::NameLookup presetFor = ImportSteps::trackPresetLookup(data);
     const bool colouring = data.colourStyle != ColourStyle::none;
-    ColourRequests colours;
+    TrackColouring::ColourRequests colours;
     const std::int64_t total = sizeCount(tracks.size());
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         sk::throwIfCancelled(stop);
@@ -126,7 +130,7 @@ QCoro::Task<void> ProToolsAutomation::organizeTracks(MultiTrackImportData data, 
             const std::string from = aside == setAside.end() ? matched : aside->second;
             std::exception_ptr refusal;
             try {
-                auto renaming = renameTrack(from, final->second, state.sessionTrackNames);
+                auto renaming = naming_.renameTrack(from, final->second, state.sessionTrackNames);
                 name = co_await std::move(renaming);
             } catch (...) {
                 refusal = std::current_exception();
@@ -159,22 +163,23 @@ QCoro::Task<void> ProToolsAutomation::organizeTracks(MultiTrackImportData data, 
         }
         // A recalled preset brings its own colour.
         if (!hasPreset) {
-            requestTrackColour(instrument, name, colouring, paletteCells, storedPalette, colours);
+            TrackColouring::requestTrackColour(instrument, name, colouring, paletteCells, storedPalette, colours);
         }
         if (data.routing && instrument.outputRoute) {
             state.routeRequests.push_back({name, RouteOutput::cleanedName(instrument.outputRoute->name)});
         }
     }
 
-    const std::vector<StripSilenceEntry> tunings = stripSilenceTunings(state.organizedTracks, data.stripSilenceParams);
+    const std::vector<ImportSteps::StripSilenceEntry> tunings =
+        ImportSteps::stripSilenceTunings(state.organizedTracks, data.stripSilenceParams);
     state.stripSilenceTracks.insert(state.stripSilenceTracks.end(), tunings.begin(), tunings.end());
 
     if (!colours.byIndex.empty()) {
         reportPhaseProgress(ImportPhase::organizingTracks, "Applying colours\u2026", total, total, plan, progress);
     }
     const bool paintedInWindow = !colours.paletteColours.empty();
-    auto colouringTracks =
-        applyColourRequests(std::move(colours), std::string("organize"), paletteCells, storedPalette, state.warnings);
+    auto colouringTracks = colouring_.applyColourRequests(std::move(colours), std::string("organize"), paletteCells,
+                                                          storedPalette, state.warnings);
     co_await std::move(colouringTracks);
     if (paintedInWindow) {
         // Not cut short by a stop: the window must be gone before anything else touches Pro Tools.
@@ -182,8 +187,8 @@ QCoro::Task<void> ProToolsAutomation::organizeTracks(MultiTrackImportData data, 
     }
 }
 
-std::vector<ProToolsAutomation::RenamePair>
-ProToolsAutomation::renameSetAsides(const std::vector<std::pair<std::string, std::string>>& renames)
+std::vector<TrackNaming::RenamePair>
+ProToolsOrganize::renameSetAsides(const std::vector<std::pair<std::string, std::string>>& renames)
 {
     // Pro Tools refuses a name another track bears in any letter case.
     std::vector<std::string> finals;
@@ -191,7 +196,7 @@ ProToolsAutomation::renameSetAsides(const std::vector<std::pair<std::string, std
     for (const auto& rename : renames) {
         finals.push_back(sk::text::lowercased(rename.second));
     }
-    std::vector<RenamePair> asides;
+    std::vector<TrackNaming::RenamePair> asides;
     for (std::size_t i = 0; i < renames.size(); ++i) {
         const std::string& current = renames[i].first;
         const std::string lowered = sk::text::lowercased(current);
@@ -205,33 +210,33 @@ ProToolsAutomation::renameSetAsides(const std::vector<std::pair<std::string, std
     return asides;
 }
 
-QCoro::Task<std::set<std::string>> ProToolsAutomation::importAddedTracks(MultiTrackImportData data,
-                                                                         std::vector<ImportPhase> plan,
-                                                                         ImportProgressHandler progress,
-                                                                         OrganizeRunState& state, std::stop_token stop)
+QCoro::Task<std::set<std::string>> ProToolsOrganize::importAddedTracks(MultiTrackImportData data,
+                                                                       std::vector<ImportPhase> plan,
+                                                                       ImportProgressHandler progress,
+                                                                       OrganizeRunState& state, std::stop_token stop)
 {
     co_await sk::resumeOnMain();
     automationLogger().notice("organize: importing ", pub(sizeCount(state.addedTracks.size())),
                               " added track(s) not in the session");
     state.templateMatchedNames.clear();
     state.presetRecalledNames.clear();
-    auto processing = processAudio(state.addedTracks, data, plan, progress, state, stop);
+    auto processing = importSteps_.processAudio(state.addedTracks, data, plan, progress, state, stop);
     state.importedAddedTracks = co_await std::move(processing);
 
-    auto matching = templateMatch(state.templateRequests, plan, progress, state.warnings, stop);
+    auto matching = importSteps_.templateMatch(state.templateRequests, plan, progress, state.warnings, stop);
     co_return co_await std::move(matching);
 }
 
-QCoro::Task<void> ProToolsAutomation::recallOrganizedPresets(std::set<std::string> templateMatched,
-                                                             MultiTrackImportData data, std::vector<ImportPhase> plan,
-                                                             ImportProgressHandler progress, OrganizeRunState& state,
-                                                             std::stop_token stop)
+QCoro::Task<void> ProToolsOrganize::recallOrganizedPresets(std::set<std::string> templateMatched,
+                                                           MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                                           ImportProgressHandler progress, OrganizeRunState& state,
+                                                           std::stop_token stop)
 {
     co_await sk::resumeOnMain();
     state.templateMatchedNames.insert(templateMatched.begin(), templateMatched.end());
 
     if (data.importMode == ImportMode::trackPreset) {
-        const NameLookup presetFor = trackPresetLookup(data);
+        const ImportSteps::NameLookup presetFor = ImportSteps::trackPresetLookup(data);
         std::vector<std::string> withoutPreset;
         for (const auto& [instrument, name] : state.organizedTracks) {
             if (!presetFor(instrument)) {
@@ -247,8 +252,8 @@ QCoro::Task<void> ProToolsAutomation::recallOrganizedPresets(std::set<std::strin
         }
     }
 
-    auto recalling =
-        recallTrackPresets(state.presetRequests, data.trackPresetsFolder, plan, progress, state.warnings, stop);
+    auto recalling = importSteps_.recallTrackPresets(state.presetRequests, data.trackPresetsFolder, plan, progress,
+                                                     state.warnings, stop);
     const std::set<std::string> recalled = co_await std::move(recalling);
     state.presetRecalledNames.insert(recalled.begin(), recalled.end());
 }

@@ -1,4 +1,4 @@
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/organise/ProToolsOrganize.h>
 
 #include <Quenda2/automation/reorder/ProToolsTrackReorder.h>
 #include <Quenda2/automation/tracks/ProToolsTrackDeletion.h>
@@ -9,12 +9,12 @@
 // and window operations and dropped after use, unless a test put its own in their place.
 namespace quenda {
 
-void ProToolsAutomation::setTrackOperations(TrackOperations operations)
+void ProToolsOrganize::setTrackOperations(TrackOperations operations)
 {
     trackOperations_ = std::move(operations);
 }
 
-QCoro::Task<void> ProToolsAutomation::deleteTracks(std::vector<std::string> names)
+QCoro::Task<void> ProToolsOrganize::deleteTracks(std::vector<std::string> names)
 {
     if (trackOperations_.deleteTracks) {
         auto deleting = trackOperations_.deleteTracks(std::move(names));
@@ -26,9 +26,8 @@ QCoro::Task<void> ProToolsAutomation::deleteTracks(std::vector<std::string> name
     co_await std::move(deleting);
 }
 
-QCoro::Task<ProToolsStereoCombine::CombineResult> ProToolsAutomation::combinePairs(std::vector<StereoTrackPair> pairs,
-                                                                                   std::vector<ptk::Track> tracks,
-                                                                                   std::stop_token stop)
+QCoro::Task<ProToolsStereoCombine::CombineResult>
+ProToolsOrganize::combinePairs(std::vector<StereoTrackPair> pairs, std::vector<ptk::Track> tracks, std::stop_token stop)
 {
     if (trackOperations_.combinePairs) {
         auto combining = trackOperations_.combinePairs(std::move(pairs), std::move(tracks), stop);
@@ -39,8 +38,8 @@ QCoro::Task<ProToolsStereoCombine::CombineResult> ProToolsAutomation::combinePai
     co_return co_await std::move(combining);
 }
 
-QCoro::Task<std::vector<std::string>> ProToolsAutomation::placeInFolder(std::vector<std::string> tracks,
-                                                                        std::string folder)
+QCoro::Task<std::vector<std::string>> ProToolsOrganize::placeInFolder(std::vector<std::string> tracks,
+                                                                      std::string folder)
 {
     if (trackOperations_.placeInFolder) {
         auto placing = trackOperations_.placeInFolder(std::move(tracks), std::move(folder));
@@ -51,7 +50,7 @@ QCoro::Task<std::vector<std::string>> ProToolsAutomation::placeInFolder(std::vec
     co_return co_await std::move(placing);
 }
 
-QCoro::Task<std::vector<std::string>> ProToolsAutomation::reorderToEditorOrder(std::vector<std::string> desired)
+QCoro::Task<std::vector<std::string>> ProToolsOrganize::reorderToEditorOrder(std::vector<std::string> desired)
 {
     if (trackOperations_.reorderToEditorOrder) {
         auto reordering = trackOperations_.reorderToEditorOrder(std::move(desired));

@@ -1,7 +1,7 @@
 #include <Quenda2/automation/templates/ProToolsTemplateTrackMatcher.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/PhaseProgress.h>
 #include <Quenda2/automation/windows/ProToolsLanguageGate.h>
 
 #include <SystemKit/errors/Describe.h>
@@ -161,7 +161,7 @@ QCoro::Task<ProToolsTemplateTrackMatcher::Result> ProToolsTemplateTrackMatcher::
         result.moved.insert(groupResult.moved.begin(), groupResult.moved.end());
         result.warnings.insert(result.warnings.end(), groupResult.warnings.begin(), groupResult.warnings.end());
         ++done;
-        ProToolsAutomation::templateMatchProgress(done, groupCount, plan, progress);
+        templateMatchProgress(done, groupCount, plan, progress);
     }
     automationLogger().notice("templateMatch: ", pub(static_cast<std::int64_t>(result.moved.size())), "/",
                               pub(static_cast<std::int64_t>(requests.size())),

@@ -88,7 +88,7 @@ public:
     ProToolsTemplateTrackMatcher& operator=(const ProToolsTemplateTrackMatcher&) = delete;
 
     // --- The run ---
-    // Group by group; after each, progress goes to ProToolsAutomation::templateMatchProgress with
+    // Group by group; after each, progress goes to templateMatchProgress with
     // `plan` and `progress`. A stop is checked before each group and each clip move, and ends the
     // run's pauses early. Never throws.
     QCoro::Task<Result> match(std::vector<Request> requests, std::vector<ImportPhase> plan,

@@ -75,7 +75,7 @@ const std::vector<std::string>& optionTitles()
     return titles;
 }
 
-bool press(const sk::ax::Element& element)
+bool pressControl(const sk::ax::Element& element)
 {
     return sk::ax::performAction(element, sk::ax::action::press);
 }
@@ -155,7 +155,7 @@ QCoro::Task<void> ProToolsTemplateTrackMatcher::duplicateTrack(std::string name,
     bool opened = false;
     for (const std::vector<std::string>& path : duplicatePaths()) {
         const std::optional<sk::ax::Element> item = AX::axMenuItemAtPath(path, *application);
-        if (item && press(*item)) {
+        if (item && pressControl(*item)) {
             opened = true;
             break;
         }
@@ -186,7 +186,7 @@ QCoro::Task<void> ProToolsTemplateTrackMatcher::duplicateTrack(std::string name,
     tickDuplicateOptions(*dialog);
 
     const std::optional<sk::ax::Element> ok = ProToolsAX::preferredButton(*dialog, {"OK"});
-    if (!ok || !press(*ok)) {
+    if (!ok || !pressControl(*ok)) {
         postKeyToProTools(sk::keyCode::returnKey, *application);
         co_await pause(afterReturn);
         if (dialogIn(*application)) {
@@ -263,7 +263,7 @@ void ProToolsTemplateTrackMatcher::tickDuplicateOptions(const sk::ax::Element& d
         if (value && *value != 0) {
             continue; // ticked, or mixed
         }
-        if (!press(found->second)) {
+        if (!pressControl(found->second)) {
             automationLogger().error("templateMatch: couldn't tick '", pub(title), "' in the Duplicate dialog");
         }
     }
@@ -276,11 +276,11 @@ void ProToolsTemplateTrackMatcher::cancelDuplicateDialog(const std::optional<sk:
     }
     automationLogger().notice("templateMatch: cancelling the Duplicate dialog after a failure");
     if (const std::optional<sk::ax::Element> cancel = ProToolsAX::preferredButton(*dialog, {"Cancel"});
-        cancel && press(*cancel)) {
+        cancel && pressControl(*cancel)) {
         return;
     }
     if (const std::optional<sk::ax::Element> cancel = sk::ax::elementAttribute(*dialog, cancelButtonAttribute);
-        cancel && press(*cancel)) {
+        cancel && pressControl(*cancel)) {
         return;
     }
     postKeyToProTools(sk::keyCode::escape, dialog->applicationElement());
@@ -341,7 +341,7 @@ QCoro::Task<std::set<std::string>> ProToolsTemplateTrackMatcher::convertWidth(st
     ProToolsAX::dismissUnexpectedModal(*application, {}, sleeper_, workspace_);
     const std::optional<sk::ax::Element> item =
         AX::axMenuItemAtPath({"Track", "Change Track Width", submenu}, *application);
-    if (!item || !press(*item)) {
+    if (!item || !pressControl(*item)) {
         automationLogger().error("templateMatch: Track \u25B8 Change Track Width \u25B8 ", pub(submenu), " not found");
         co_return {};
     }
@@ -386,7 +386,7 @@ QCoro::Task<std::int64_t> ProToolsTemplateTrackMatcher::answerConfirmations(std:
             if (!button) {
                 button = ProToolsAX::preferredButton(window, {"Yes"});
             }
-            if (button && press(*button)) {
+            if (button && pressControl(*button)) {
                 ++answered;
                 pressed = true;
             }

@@ -3,7 +3,7 @@
 
 #include <Quenda2/automation/tracks/ProToolsStereoCombine.h>
 
-#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/tracks/TrackNaming.h>
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/platform/AudioLog.h>
 #include <Quenda2/recognition/StereoPairMerger.h>
@@ -155,7 +155,7 @@ std::vector<StereoTrackPair> ProToolsStereoCombine::detectPairs(const std::vecto
     sk::text::CanonicalSet namesInUse(names.begin(), names.end());
     std::vector<StereoTrackPair> pairs;
     for (const auto& [order, leftIndex, rightIndex] : candidates) {
-        std::string base = ProToolsAutomation::finalTrackNames({stems[leftIndex]}, namesInUse).front();
+        std::string base = TrackNaming::finalTrackNames({stems[leftIndex]}, namesInUse).front();
         namesInUse.insert(base);
         pairs.push_back(StereoTrackPair{std::move(base), names[leftIndex], names[rightIndex], true});
     }

@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 using sk::log::pub;
 using AX = AXUIAutomator;
 
-const std::vector<std::string> menuPath{"Edit", "Strip Silence"};
+const std::vector<std::string> stripSilenceMenuPath{"Edit", "Strip Silence"};
 const std::vector<std::string> stripButtonTitles{"Strip"};
 const std::vector<std::string> keptOpen{"Strip Silence"};
 constexpr std::string_view windowTitle = "Strip Silence";
@@ -44,8 +44,8 @@ constexpr int inventoryLimit = 60;
 constexpr int menuBarTimeoutMs = 15000;
 constexpr int menuBarPollMs = 500;
 constexpr int openLooks = 25;
-constexpr int closeLooks = 12;
-constexpr auto windowPoll = 60ms;
+constexpr int windowCloseLooks = 12;
+constexpr auto windowPollPause = 60ms;
 
 constexpr double alreadySetDistance = 0.5;
 constexpr double mostActionsPerBurst = 4000;
@@ -231,11 +231,11 @@ QCoro::Task<void> ProToolsStripSilence::closeWindow()
                                        ProToolsAX::gestureActivationPollMs, {}, workspace_, sleeper_)) {
         co_return;
     }
-    if (const auto item = AX::axMenuItemAtPath(menuPath, *application)) {
+    if (const auto item = AX::axMenuItemAtPath(stripSilenceMenuPath, *application)) {
         sk::ax::performAction(*item, sk::ax::action::press);
     }
-    for (int look = 0; look < closeLooks; ++look) {
-        co_await sleeper_.sleep(windowPoll);
+    for (int look = 0; look < windowCloseLooks; ++look) {
+        co_await sleeper_.sleep(windowPollPause);
         if (!findWindow()) {
             co_return;
         }
@@ -259,13 +259,13 @@ QCoro::Task<std::optional<sk::ax::Element>> ProToolsStripSilence::openWindow()
         co_return window;
     }
     const auto application = AX::axApplicationElement(ProToolsAX::proToolsBundleIdentifier(workspace_));
-    const auto item = application ? AX::axMenuItemAtPath(menuPath, *application) : std::nullopt;
+    const auto item = application ? AX::axMenuItemAtPath(stripSilenceMenuPath, *application) : std::nullopt;
     if (!item || !sk::ax::performAction(*item, sk::ax::action::press)) {
         automationLogger().error("strip silence: couldn't click Edit \u25b8 Strip Silence");
         co_return std::nullopt;
     }
     for (int look = 0; look < openLooks; ++look) {
-        co_await sleeper_.sleep(windowPoll);
+        co_await sleeper_.sleep(windowPollPause);
         if (auto window = findWindow()) {
             co_return window;
         }

@@ -3,6 +3,7 @@
 // Import calls share.
 
 #include "ImportFlowFixture.h"
+#include <Quenda2/automation/importsteps/ImportSteps.h>
 
 #include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/logging/Logger.h>
@@ -54,7 +55,7 @@ TEST_F(AudioProcessing, StripSilenceSettingsAreKeyedByNormalisedCategory)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ProToolsAutomation::stripSilenceByCategory(c.job), c.expected);
+        EXPECT_EQ(ImportSteps::stripSilenceByCategory(c.job), c.expected);
     }
 }
 
@@ -166,7 +167,7 @@ TEST_F(AudioProcessing, EveryFileReportsItsProgressThenOneLineTimesTheStage)
         };
 
         // WHEN its audio is brought in
-        const auto ran = run(world.automation.processAudio(classify(files), data, plan, noting, lists));
+        const auto ran = run(world.automation.importSteps().processAudio(classify(files), data, plan, noting, lists));
 
         // THEN one report per file, 1 of 10 up to 10 of 10, in the processing phase's place; the
         // stage is timed once, after the last file, in whole milliseconds
@@ -214,7 +215,8 @@ TEST_F(AudioProcessing, ACancelledJobStopsBeforeTheNextFile)
     const auto tracks = classify({"/audio/Kick.wav", "/audio/Snare.wav", "/audio/Hat.wav"});
 
     // WHEN its audio is brought in
-    const auto ran = run(world.automation.processAudio(tracks, data, plan, cancelling, lists, stop.get_token()));
+    const auto ran =
+        run(world.automation.importSteps().processAudio(tracks, data, plan, cancelling, lists, stop.get_token()));
 
     // THEN the step ends with the cancellation before the third file: nothing timed, nothing
     // imported
@@ -228,16 +230,16 @@ TEST_F(AudioProcessing, ACancelledJobStopsBeforeTheNextFile)
 
 TEST_F(AudioProcessing, TheAudioModeFixesTheOperation)
 {
-    EXPECT_EQ(ProToolsAutomation::audioOperation(ImportAudioMode::copyAndConvert), ptk::PTSLAudioOperation::convert);
-    EXPECT_EQ(ProToolsAutomation::audioOperation(ImportAudioMode::copy), ptk::PTSLAudioOperation::copy);
-    EXPECT_EQ(ProToolsAutomation::audioOperation(ImportAudioMode::addWithoutCopying), ptk::PTSLAudioOperation::add);
+    EXPECT_EQ(ImportSteps::audioOperation(ImportAudioMode::copyAndConvert), ptk::PTSLAudioOperation::convert);
+    EXPECT_EQ(ImportSteps::audioOperation(ImportAudioMode::copy), ptk::PTSLAudioOperation::copy);
+    EXPECT_EQ(ImportSteps::audioOperation(ImportAudioMode::addWithoutCopying), ptk::PTSLAudioOperation::add);
 }
 
 TEST_F(AudioProcessing, TheSpotFollowsWhereTheJobImportsAndFallsBackToTheSessionStart)
 {
     using ptk::PTSLMediaLocation;
     using ptk::PTSLTimelineLocationType;
-    using Spot = ProToolsAutomation::ImportSpot;
+    using Spot = ImportSteps::ImportSpot;
     const std::string unrecognisedEmpty = "Import: spot position '' unrecognised \u2014 importing at session start";
     struct Case {
         const char* name;
@@ -275,7 +277,7 @@ TEST_F(AudioProcessing, TheSpotFollowsWhereTheJobImportsAndFallsBackToTheSession
         world.capture.sink().clear();
         data.importAt = c.importAt;
         data.spotLocation = c.spotLocation;
-        EXPECT_EQ(ProToolsAutomation::importSpot(data), c.expected);
+        EXPECT_EQ(ImportSteps::importSpot(data), c.expected);
         EXPECT_EQ(world.automationLines(), c.lines);
     }
 }

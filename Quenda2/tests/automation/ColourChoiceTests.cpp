@@ -1,4 +1,5 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/windows/PalettePainting.h>
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 namespace quenda {
 namespace {
 
-using RGB = ProToolsAutomation::RGB;
+using RGB = PalettePainting::RGB;
 using Strings = std::vector<std::string>;
 
 TEST(ColourChoice, AColourTextReadsAsItsRedGreenAndBlueBytes)
@@ -37,7 +38,7 @@ TEST(ColourChoice, AColourTextReadsAsItsRedGreenAndBlueBytes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         // GIVEN a colour text WHEN it is read THEN its bytes come back, or nothing
-        EXPECT_EQ(ProToolsAutomation::rgbFromHex(c.text), c.rgb);
+        EXPECT_EQ(PalettePainting::rgbFromHex(c.text), c.rgb);
     }
 }
 
@@ -78,7 +79,7 @@ TEST(ColourChoice, TheHostIndexIsTheOneBasedPositionOfTheNearestReadableEntry)
         // GIVEN a host palette and a stored palette
         // WHEN the index for the wanted colour is asked
         // THEN it is the position, from 1, of the nearest readable entry
-        EXPECT_EQ(ProToolsAutomation::hostPaletteIndex(c.wanted, c.hostPalette, c.stored), c.index);
+        EXPECT_EQ(PalettePainting::hostPaletteIndex(c.wanted, c.hostPalette, c.stored), c.index);
     }
 }
 
@@ -88,12 +89,12 @@ TEST(ColourChoice, TracksGroupByIndexInAscendingOrderKeepingTheirOrderWithin)
     const std::vector<std::pair<std::string, std::int64_t>> tracks{{"Kick", 5}, {"Snare", 2}, {"Hat", 5}};
 
     // WHEN they are grouped
-    const auto groups = ProToolsAutomation::tracksByColourIndex(tracks);
+    const auto groups = PalettePainting::tracksByColourIndex(tracks);
 
     // THEN index 2 holds Snare and index 5 Kick then Hat: one SetTrackColor per group
     const std::vector<std::pair<std::int64_t, Strings>> expected{{2, {"Snare"}}, {5, {"Kick", "Hat"}}};
     EXPECT_EQ(groups, expected);
-    EXPECT_TRUE(ProToolsAutomation::tracksByColourIndex({}).empty());
+    EXPECT_TRUE(PalettePainting::tracksByColourIndex({}).empty());
 }
 
 TEST(ColourChoice, TracksGroupByCellInRowThenColumnOrder)
@@ -110,7 +111,7 @@ TEST(ColourChoice, TracksGroupByCellInRowThenColumnOrder)
                                                                   {"Keys", earlierColumnRecoloured}};
 
     // WHEN they are grouped
-    const auto groups = ProToolsAutomation::paletteCellGroups(tracks);
+    const auto groups = PalettePainting::paletteCellGroups(tracks);
 
     // THEN row 1 comes first, by column, each cell (colour included) clicked once for all its
     // tracks; of two at one place the first met comes first
@@ -129,7 +130,7 @@ TEST(ColourChoice, ARepeatedTrackNameKeepsItsFirstReportedColour)
 
     // WHEN the colours are keyed by name THEN Kick keeps the first
     const std::map<std::string, std::uint32_t> expected{{"Kick", 0xFF2A2A2A}, {"Snare", 0xFF112233}};
-    EXPECT_EQ(ProToolsAutomation::trackColoursByName(colours), expected);
+    EXPECT_EQ(PalettePainting::trackColoursByName(colours), expected);
 }
 
 TEST(ColourChoice, ATrackIsConfirmedNoneOnlyNearTheGreyAndNearerToItThanToEveryPaletteColour)
@@ -160,7 +161,7 @@ TEST(ColourChoice, ATrackIsConfirmedNoneOnlyNearTheGreyAndNearerToItThanToEveryP
             colours.emplace("Kick", *c.reported);
         }
         // WHEN the None check looks at Kick THEN it is unverified or confirmed
-        EXPECT_EQ(ProToolsAutomation::noneColourUnconfirmed("Kick", colours, c.stored), c.unconfirmed);
+        EXPECT_EQ(PalettePainting::noneColourUnconfirmed("Kick", colours, c.stored), c.unconfirmed);
     }
 }
 

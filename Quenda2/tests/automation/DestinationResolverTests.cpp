@@ -2,6 +2,7 @@
 // session a job's track belongs under.
 
 #include "RoutesWorld.h"
+#include <Quenda2/automation/routing/RoutingSteps.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
 
@@ -38,8 +39,7 @@ Instrument file(std::string name, std::optional<std::string> route, std::string 
     return track;
 }
 
-Answers answersFor(const quenda::ProToolsAutomation::DestinationResolver& resolver,
-                   const std::vector<Instrument>& tracks)
+Answers answersFor(const quenda::RoutingSteps::DestinationResolver& resolver, const std::vector<Instrument>& tracks)
 {
     Answers answers;
     for (const Instrument& track : tracks) {
@@ -70,7 +70,7 @@ TEST(FolderResolver, FindsEachFilesFolderByInputBusThenByFolderName)
     };
 
     // WHEN the resolver is built and asked for each file
-    auto ended = runToEnd(world, world.subject.folderResolver(routedJob(files)));
+    auto ended = runToEnd(world, world.subject.routingSteps().folderResolver(routedJob(files)));
     ASSERT_FALSE(ended.error);
     const Answers answers = answersFor(*ended.value, files);
 
@@ -124,7 +124,8 @@ TEST(FolderResolver, AnswersNothingWithoutRoutingMovesOrRoutingFolders)
         const std::vector<Instrument> files{file("Kick", "Drums"), file("Snare", "Bus 5")};
 
         // WHEN the resolver is built
-        auto ended = runToEnd(world, world.subject.folderResolver(routedJob(files, c.routing, c.moveTracks)));
+        auto ended =
+            runToEnd(world, world.subject.routingSteps().folderResolver(routedJob(files, c.routing, c.moveTracks)));
 
         // THEN every file goes without a folder, and the folder inputs are not read
         ASSERT_FALSE(ended.error) << c.label;
@@ -142,7 +143,7 @@ TEST(FolderResolver, AnUnreadableTrackListEndsTheCallersStep)
     world.ptsl.fail("trackList", ptk::PTSLError::timeout("no answer"));
 
     // WHEN the resolver is built
-    auto ended = runToEnd(world, world.subject.folderResolver(routedJob({file("Kick", "Drums")})));
+    auto ended = runToEnd(world, world.subject.routingSteps().folderResolver(routedJob({file("Kick", "Drums")})));
 
     // THEN the failure reaches the caller
     ASSERT_TRUE(ended.error);
@@ -182,7 +183,7 @@ TEST(TemplateTrackResolver, GivesTheSessionTrackForEachFilesTemplateTrackOrCateg
         files, ImportMode::matchTemplate, {{"vocal", "Other Vox"}, {"Vocals", "Lead Vox"}, {"Bass", "Bass DI"}});
 
     // WHEN the resolver is built and asked for each file
-    auto ended = runToEnd(world, world.subject.templateTrackResolver(data));
+    auto ended = runToEnd(world, world.subject.routingSteps().templateTrackResolver(data));
     ASSERT_FALSE(ended.error);
 
     // THEN a file's own template track wins and an empty one means none; the category's otherwise
@@ -223,7 +224,8 @@ TEST(TemplateTrackResolver, AnswersNothingWhenThereIsNothingToFindOrTheSessionCa
                                             file("Snare", std::nullopt, "Drums")};
 
         // WHEN the resolver is built
-        auto ended = runToEnd(world, world.subject.templateTrackResolver(templateJob(files, c.mode, c.byCategory)));
+        auto ended = runToEnd(
+            world, world.subject.routingSteps().templateTrackResolver(templateJob(files, c.mode, c.byCategory)));
 
         // THEN it gives nothing for any file, and says nothing
         ASSERT_FALSE(ended.error) << c.label;

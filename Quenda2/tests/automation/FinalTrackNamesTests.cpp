@@ -1,6 +1,7 @@
 // Collision-free track names: the names a list of tracks can take beside the session's own.
 
 #include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/tracks/TrackNaming.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 namespace {
 
 using quenda::ProToolsAutomation;
+using quenda::TrackNaming;
 using Names = std::vector<std::string>;
 
 struct NamingCase {
@@ -52,8 +54,8 @@ TEST(FinalTrackNames, GivesEachTrackAFreeNameAsTheRuleSays)
         const sk::text::CanonicalSet inUse(c.existing.begin(), c.existing.end());
 
         // WHEN the final names are made
-        const Names finalNames = ProToolsAutomation::finalTrackNames(c.desired, inUse);
-        const Names proposed = ProToolsAutomation::proposedTrackNames(c.desired, c.existing);
+        const Names finalNames = TrackNaming::finalTrackNames(c.desired, inUse);
+        const Names proposed = TrackNaming::proposedTrackNames(c.desired, c.existing);
 
         // THEN both forms give the expected names
         EXPECT_EQ(finalNames, c.expected) << c.label;
@@ -68,7 +70,7 @@ TEST(FinalTrackNames, NoTwoResultsCollideWithEachOtherOrTheSession)
     const Names existing{"kick 2", "Kick (3)", "tom 1 (3)"};
 
     // WHEN the final names are made
-    const Names result = ProToolsAutomation::proposedTrackNames(desired, existing);
+    const Names result = TrackNaming::proposedTrackNames(desired, existing);
 
     // THEN every position has a name and no two lower-cased names are equal
     ASSERT_EQ(result.size(), desired.size());

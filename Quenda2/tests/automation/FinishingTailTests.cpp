@@ -5,6 +5,7 @@
 
 #include "ImportRunSupport.h"
 #include "RoutesWorld.h"
+#include <Quenda2/automation/importsteps/ImportSteps.h>
 
 #include <SystemKit/concurrency/Cancellation.h>
 
@@ -21,7 +22,7 @@
 namespace quenda {
 namespace {
 
-using Inputs = ProToolsAutomation::TailInputs;
+using Inputs = ImportSteps::TailInputs;
 using Strings = std::vector<std::string>;
 using test::ProgressLog;
 
@@ -49,7 +50,7 @@ class FinishingTail : public ::testing::Test {
 protected:
     FinishingTail()
     {
-        world.automation.setStripPass(
+        world.automation.importSteps().setStripPass(
             [this](std::vector<std::string> names, StripSilenceParams) -> QCoro::Task<std::vector<std::string>> {
                 stripPasses.push_back(names);
                 co_return std::vector<std::string>{"Strip silence left " + names.front() + " as it was"};
@@ -59,9 +60,9 @@ protected:
     // The tail of an import run over `data`, with its plan as the run makes it.
     test::Ended<AutomationOutcome> runTail(Inputs inputs, const MultiTrackImportData& data, std::stop_token stop = {})
     {
-        return test::runToEnd(world,
-                              world.automation.runFinishingTail(std::move(inputs), data, plannedPhases(data, false),
-                                                                progress.sink(), std::move(stop)));
+        return test::runToEnd(world, world.automation.importSteps().runFinishingTail(std::move(inputs), data,
+                                                                                     plannedPhases(data, false),
+                                                                                     progress.sink(), std::move(stop)));
     }
 
     AutomationOutcome outcomeOf(Inputs inputs, const MultiTrackImportData& data)
@@ -274,8 +275,8 @@ TEST_F(FinishingTail, OnlyRoutableRequestsReachTheRoutingPassAndCountAsRouted)
         // WHEN the tail runs, over routing that takes every destination
         test::RoutesWorld routes;
         const test::Ended<AutomationOutcome> ended =
-            test::runToEnd(routes, routes.subject.runFinishingTail(std::move(inputs), data, plannedPhases(data, false),
-                                                                   progress.sink()));
+            test::runToEnd(routes, routes.subject.importSteps().runFinishingTail(
+                                       std::move(inputs), data, plannedPhases(data, false), progress.sink()));
         ASSERT_FALSE(ended.error);
         const AutomationOutcome outcome = ended.value.value_or(AutomationOutcome{});
         // THEN the routing phase counts the assignments handed on, and all of them were routed
@@ -369,12 +370,12 @@ TEST_F(FinishingTail, ACancellationBeforeTheRoutingEndsTheRunWithoutAnOutcome)
 
 TEST(FinishingTailLabels, TheKeyboardStepsAreGatedUnderTheseLabels)
 {
-    EXPECT_EQ(ProToolsAutomation::trackHeightLabel(TrackHeight::small), "Track height 'small'");
-    EXPECT_EQ(ProToolsAutomation::trackHeightLabel(TrackHeight::medium), "Track height 'medium'");
-    EXPECT_EQ(ProToolsAutomation::trackHeightLabel(TrackHeight::large), "Track height 'large'");
-    EXPECT_EQ(ProToolsAutomation::trackHeightLabel(TrackHeight::jumbo), "Track height 'jumbo'");
-    EXPECT_EQ(ProToolsAutomation::meterLabel(SessionMeter{6, 8}), "Meter 6/8");
-    EXPECT_EQ(ProToolsAutomation::meterLabel(SessionMeter{12, 16}), "Meter 12/16");
+    EXPECT_EQ(ImportSteps::trackHeightLabel(TrackHeight::small), "Track height 'small'");
+    EXPECT_EQ(ImportSteps::trackHeightLabel(TrackHeight::medium), "Track height 'medium'");
+    EXPECT_EQ(ImportSteps::trackHeightLabel(TrackHeight::large), "Track height 'large'");
+    EXPECT_EQ(ImportSteps::trackHeightLabel(TrackHeight::jumbo), "Track height 'jumbo'");
+    EXPECT_EQ(ImportSteps::meterLabel(SessionMeter{6, 8}), "Meter 6/8");
+    EXPECT_EQ(ImportSteps::meterLabel(SessionMeter{12, 16}), "Meter 12/16");
 
     const double infinity = std::numeric_limits<double>::infinity();
     const std::vector<std::pair<double, std::string>> tempos = {
@@ -391,7 +392,7 @@ TEST(FinishingTailLabels, TheKeyboardStepsAreGatedUnderTheseLabels)
         {std::nan(""), "Tempo nan BPM"},
     };
     for (const auto& [bpm, label] : tempos) {
-        EXPECT_EQ(ProToolsAutomation::tempoLabel(bpm), label) << bpm;
+        EXPECT_EQ(ImportSteps::tempoLabel(bpm), label) << bpm;
     }
 }
 

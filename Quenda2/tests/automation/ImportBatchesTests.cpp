@@ -3,6 +3,7 @@
 // running warning about files Pro Tools re-stamped.
 
 #include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/importsteps/ImportSteps.h>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 using Location = ptk::PTSLTimelineLocationType;
 using Names = std::vector<std::string>;
-const std::string restamped(ProToolsAutomation::restampedFilesText);
+const std::string restamped(ImportSteps::restampedFilesText);
 
 // ---- spot position ----
 
@@ -41,7 +42,7 @@ TEST_P(SpotPosition, ReadsTheNotationFromTheTextAndKeepsTheTrimmedText)
     // GIVEN the user's spot text
     // WHEN it is read as a timeline location
     // THEN the notation follows its separators and the location is the text itself, trimmed
-    EXPECT_EQ(ProToolsAutomation::parseSpotPosition(row.text), row.expected);
+    EXPECT_EQ(ImportSteps::parseSpotPosition(row.text), row.expected);
 }
 
 ptk::TimelineLocation at(Location type, std::string text)
@@ -88,7 +89,7 @@ TEST_P(StereoSideBase, FindsTheBaseOfANameThatMarksASide)
     // GIVEN a file name
     // WHEN its stereo-side base is taken
     // THEN a side letter set off by a separator before the extension gives the rest, lower-cased
-    EXPECT_EQ(ProToolsAutomation::stereoSideBase(row.fileName), row.base);
+    EXPECT_EQ(ImportSteps::stereoSideBase(row.fileName), row.base);
 }
 
 INSTANTIATE_TEST_SUITE_P(ImportBatches, StereoSideBase,
@@ -110,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(ImportBatches, StereoSideBase,
 
 // ---- batches ----
 
-std::vector<ProToolsAutomation::ImportItem> group(const Names& fileNames)
+std::vector<ImportSteps::ImportItem> group(const Names& fileNames)
 {
-    std::vector<ProToolsAutomation::ImportItem> items;
+    std::vector<ImportSteps::ImportItem> items;
     for (const std::string& fileName : fileNames) {
         Instrument instrument;
         instrument.name = fileName;
@@ -121,7 +122,7 @@ std::vector<ProToolsAutomation::ImportItem> group(const Names& fileNames)
     return items;
 }
 
-std::string lastPathComponent(const ProToolsAutomation::ImportItem& item)
+std::string lastPathComponent(const ImportSteps::ImportItem& item)
 {
     return item.file.filename().string();
 }
@@ -145,7 +146,7 @@ TEST_P(ImportBatch, CutsTheGroupSoTheTwoSidesOfASourceNeverShareACall)
     // GIVEN an import group in its order
     const auto items = group(row.group);
     // WHEN it is cut into batches by the files' names
-    const auto batches = ProToolsAutomation::importBatches(items, lastPathComponent);
+    const auto batches = ImportSteps::importBatches(items, lastPathComponent);
     // THEN each batch holds the expected files, and the batches joined give the group back
     std::vector<Names> names;
     std::vector<QUuid> joined;
@@ -192,8 +193,8 @@ TEST(RestampedFilesWarning, CountsOfSeveralBatchesAddUpInOneWarning)
     // GIVEN a job's warnings with an unrelated one
     std::vector<std::string> warnings{"Tempo 120 BPM not applied — no dialog"};
     // WHEN two batches report 2 and then 3 re-stamped files
-    ProToolsAutomation::restampedFilesWarning(2, warnings);
-    ProToolsAutomation::restampedFilesWarning(3, warnings);
+    ImportSteps::restampedFilesWarning(2, warnings);
+    ImportSteps::restampedFilesWarning(3, warnings);
     // THEN one warning carries their sum, after the unrelated one
     EXPECT_EQ(warnings, (Names{"Tempo 120 BPM not applied — no dialog", "5 " + restamped}));
     EXPECT_EQ(warnings.back(),
@@ -226,7 +227,7 @@ TEST(RestampedFilesWarning, ReplacesTheFirstWarningInPlace)
         // GIVEN a warning list
         Names warnings = row.before;
         // WHEN a batch reports its re-stamped files
-        ProToolsAutomation::restampedFilesWarning(row.count, warnings);
+        ImportSteps::restampedFilesWarning(row.count, warnings);
         // THEN the list is as expected
         EXPECT_EQ(warnings, row.after);
     }

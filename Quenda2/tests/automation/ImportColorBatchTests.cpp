@@ -4,6 +4,7 @@
 
 #include "AutomationObjectFixture.h"
 #include "PaintingWindowOps.h"
+#include <Quenda2/automation/importsteps/ImportSteps.h>
 
 #include <Quenda2/routing/ProToolsPalette.h>
 
@@ -31,9 +32,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
-using Item = ProToolsAutomation::ImportItem;
+using Item = ImportSteps::ImportItem;
 
-const std::string restampText(ProToolsAutomation::restampedFilesText);
+const std::string restampText(ImportSteps::restampedFilesText);
 const ptk::PTSLError refusal = ptk::PTSLError::commandFailed("Command refused by Pro Tools");
 
 std::string described(const ptk::PTSLError& error)
@@ -135,8 +136,9 @@ protected:
             } catch (...) {
                 *failure = std::current_exception();
             }
-        }(automation.importColorBatch(std::move(items), std::move(anchor), settings, requests, lists, stop), result,
-                                                                       error);
+        }(automation.importSteps().importColorBatch(std::move(items), std::move(anchor), settings, requests, lists,
+                                                                       stop),
+                                                                       result, error);
         for (int step = 0; step < 10000 && !*result && !*error; ++step) {
             world.time.runUntilIdle();
             if (!*result && !*error && !world.time.advanceToNextDeadline()) {
@@ -201,9 +203,9 @@ protected:
     RecordingWindowOps ops{world.windowOps, world.time, session, selection};
     ProToolsAutomation automation{world.ptsl, world.ui,   world.routing,   world.routeDiscovery,
                                   ops,        world.time, world.workspace, world.time};
-    ProToolsAutomation::ImportCallSettings settings;
-    ProToolsAutomation::ImportRequests requests;
-    ProToolsAutomation::ImportWorkLists lists;
+    ImportSteps::ImportCallSettings settings;
+    ImportSteps::ImportRequests requests;
+    ImportSteps::ImportWorkLists lists;
 };
 
 // ---- colour runs and the file-name key ----
@@ -218,7 +220,7 @@ TEST(ColourRuns, NeighboursOfOneColourKeyShareARunAndAKeyMayComeBack)
                                   item("D.wav", "D", nearRed), item("E.wav", "E", blue), item("F.wav", "F", red)};
 
     // WHEN they are cut into colour runs
-    const auto runs = ProToolsAutomation::colourRuns(items);
+    const auto runs = ImportSteps::colourRuns(items);
 
     // THEN each change of key starts a run, and the returning key is not merged into its first run
     std::vector<Strings> names;
@@ -229,14 +231,14 @@ TEST(ColourRuns, NeighboursOfOneColourKeyShareARunAndAKeyMayComeBack)
         }
     }
     EXPECT_EQ(names, (std::vector<Strings>{{"A", "B"}, {"C", "D"}, {"E"}, {"F"}}));
-    EXPECT_TRUE(ProToolsAutomation::colourRuns({}).empty());
+    EXPECT_TRUE(ImportSteps::colourRuns({}).empty());
 }
 
 TEST(ColourRuns, APairsFileNameIsTheLastComponentWithItsExtension)
 {
-    EXPECT_EQ(ProToolsAutomation::pairFileName(item("Kick L.wav", "Kick")), "Kick L.wav");
-    EXPECT_EQ(ProToolsAutomation::pairFileName({Instrument{}, "/Audio/Stems/Pad.aif"}), "Pad.aif");
-    EXPECT_EQ(ProToolsAutomation::pairFileName({Instrument{}, "Pad.01.wav"}), "Pad.01.wav");
+    EXPECT_EQ(ImportSteps::pairFileName(item("Kick L.wav", "Kick")), "Kick L.wav");
+    EXPECT_EQ(ImportSteps::pairFileName({Instrument{}, "/Audio/Stems/Pad.aif"}), "Pad.aif");
+    EXPECT_EQ(ImportSteps::pairFileName({Instrument{}, "Pad.01.wav"}), "Pad.01.wav");
 }
 
 // ---- the call itself ----
@@ -482,7 +484,7 @@ TEST_F(ImportColorBatch, StripSilenceLooksTheCategoryUpByItsNormalisedKey)
 
     // THEN "Vocals" is "vocal", "Bass" "bas", "Keys " "key", "Bus" stays "bus", and "Drums" is
     // "drum", which has no tuning
-    EXPECT_EQ(lists.stripSilenceTracks, (std::vector<ProToolsAutomation::StripSilenceEntry>{
+    EXPECT_EQ(lists.stripSilenceTracks, (std::vector<ImportSteps::StripSilenceEntry>{
                                             {"Lead", vocal}, {"Bass", bass}, {"Keys", keys}, {"Bus", bus}}));
 }
 
@@ -493,8 +495,8 @@ TEST_F(ImportColorBatch, RequestsPansAndRoutesGoUnderTheFinalName)
         bool routing;
         bool lookups;
         std::vector<RouteAssignment> routes;
-        std::vector<ProToolsAutomation::TrackRequest> templates;
-        std::vector<ProToolsAutomation::TrackRequest> presets;
+        std::vector<ImportSteps::TrackRequest> templates;
+        std::vector<ImportSteps::TrackRequest> presets;
     };
     const Case cases[] = {
         {"routing with lookups", true, true, {{"Kick 1", "Drum Bus"}}, {{"Kick 1", "Kick In"}}, {{"Kick 1", "Punchy"}}},
@@ -588,7 +590,7 @@ TEST_F(ImportColorBatch, EachTrackGetsItsColourOverPTSLOrThroughThePaletteWindow
         Strings paletteCells;
         std::uint32_t colour;
         bool presetMode;
-        ProToolsAutomation::NameLookup presetFor;
+        ImportSteps::NameLookup presetFor;
         Strings commands;
         Strings clicks;
     };
@@ -743,7 +745,7 @@ TEST_F(ImportColorBatch, ARefusedRenameKeepsProToolsNameAndTheBatchGoesOn)
     EXPECT_EQ(levelOf(line), sk::log::Level::error);
     EXPECT_EQ(lists.panRequests, (std::vector<std::pair<std::string, TrackPan>>{{"Audio 1", TrackPan::hardLeft}}));
     EXPECT_EQ(lists.stripSilenceTracks,
-              (std::vector<ProToolsAutomation::StripSilenceEntry>{{"Audio 1", StripSilenceParams{}}}));
+              (std::vector<ImportSteps::StripSilenceEntry>{{"Audio 1", StripSilenceParams{}}}));
     EXPECT_EQ(colourCommands(), Strings{"setTrackColor 1 Audio 1 | Snare"});
     EXPECT_EQ(lists.sessionTrackNames, (sk::text::CanonicalSet{"Audio 1", "Snare"}));
 }

@@ -1,7 +1,7 @@
 // Copy or convert: the operation sent with an import's files, the wrong-speed warning and the
 // log line of the decision, over files written at run time.
 
-#include <Quenda2/automation/import/ImportConversion.h>
+#include <Quenda2/automation/importsteps/ImportConversion.h>
 
 #include <Quenda2/tests/support/TestWaves.h>
 

@@ -6,6 +6,7 @@
 
 #include "AutomationObjectFixture.h"
 #include "tests/support/FixtureSupport.h"
+#include <Quenda2/automation/importsteps/ImportSteps.h>
 
 #include <Quenda2/platform/SystemInfo.h>
 
@@ -90,9 +91,9 @@ protected:
         }
         return instruments;
     }
-    static std::vector<ProToolsAutomation::ImportItem> items(const std::vector<Instrument>& instruments)
+    static std::vector<ImportSteps::ImportItem> items(const std::vector<Instrument>& instruments)
     {
-        std::vector<ProToolsAutomation::ImportItem> result;
+        std::vector<ImportSteps::ImportItem> result;
         for (const Instrument& instrument : instruments) {
             result.push_back({instrument, std::filesystem::path(instrument.filePath)});
         }
@@ -130,11 +131,12 @@ protected:
 
     Ran<Strings> processAudio(const std::vector<Instrument>& tracks, std::stop_token stop = {})
     {
-        return run(world.automation.processAudio(tracks, data, plan, progress(), lists, stop));
+        return run(world.automation.importSteps().processAudio(tracks, data, plan, progress(), lists, stop));
     }
-    Ran<Strings> importGroupsStage(ProToolsAutomation::ImportStageInputs inputs, std::stop_token stop = {})
+    Ran<Strings> importGroupsStage(ImportSteps::ImportStageInputs inputs, std::stop_token stop = {})
     {
-        return run(world.automation.importGroupsStage(std::move(inputs), data, plan, progress(), lists, stop));
+        return run(
+            world.automation.importSteps().importGroupsStage(std::move(inputs), data, plan, progress(), lists, stop));
     }
 
     ImportProgressHandler progress()
@@ -181,7 +183,7 @@ protected:
     MultiTrackImportData data;
     std::vector<ImportPhase> plan{ImportPhase::processingAudio, ImportPhase::importingTracks};
     std::vector<ImportProgress> reports;
-    ProToolsAutomation::ImportWorkLists lists;
+    ImportSteps::ImportWorkLists lists;
 };
 
 } // namespace quenda::test

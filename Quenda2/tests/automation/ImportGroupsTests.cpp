@@ -4,8 +4,10 @@
 // the session on every way out.
 
 #include "ImportFlowFixture.h"
+#include <Quenda2/automation/importsteps/ImportSteps.h>
+#include <Quenda2/automation/routing/RoutingSteps.h>
 
-#include <Quenda2/automation/import/ImportConversion.h>
+#include <Quenda2/automation/importsteps/ImportConversion.h>
 #include <Quenda2/tests/support/TestWaves.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
@@ -26,7 +28,7 @@ namespace quenda {
 namespace {
 
 using Strings = std::vector<std::string>;
-using Item = ProToolsAutomation::ImportItem;
+using Item = ImportSteps::ImportItem;
 using test::Recognised;
 
 constexpr std::uint32_t red = 0xFFFF0000;
@@ -51,7 +53,7 @@ std::vector<Strings> stemsOfCalls(const std::vector<std::vector<Item>>& calls)
 }
 
 // A resolver answering from a table of instrument names.
-ProToolsAutomation::DestinationResolver resolver(std::map<std::string, std::string> table)
+RoutingSteps::DestinationResolver resolver(std::map<std::string, std::string> table)
 {
     return [table](const Instrument& instrument) -> std::optional<std::string> {
         const auto entry = table.find(instrument.name);
@@ -103,8 +105,8 @@ TEST_F(ImportGroups, FilesGroupByDestinationInTheOrderTheirFirstFilesAppear)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto groups = ProToolsAutomation::importGroups(items(classify(audioFiles(c.files))), resolver(c.folders),
-                                                             resolver(c.templateTracks));
+        const auto groups = ImportSteps::importGroups(items(classify(audioFiles(c.files))), resolver(c.folders),
+                                                      resolver(c.templateTracks));
         std::vector<std::optional<std::string>> destinations;
         std::vector<Strings> files;
         for (const auto& group : groups) {
@@ -130,7 +132,7 @@ TEST_F(ImportGroups, ANameSortsStrictlyAfterOnlyWhenBothComparisonsSaySo)
         {"Take 100", "Take 20", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ProToolsAutomation::sortsStrictlyAfter(c.name, c.before), c.after) << c.name << " after " << c.before;
+        EXPECT_EQ(ImportSteps::sortsStrictlyAfter(c.name, c.before), c.after) << c.name << " after " << c.before;
     }
 }
 
@@ -156,7 +158,7 @@ TEST_F(ImportGroups, AGroupIsCutIntoCallsPlacedInTheEditorsOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto calls = ProToolsAutomation::importCalls(items(classify(audioFiles(c.paths), c.colours)));
+        const auto calls = ImportSteps::importCalls(items(classify(audioFiles(c.paths), c.colours)));
         EXPECT_EQ(stemsOfCalls(calls), c.calls);
     }
 }
@@ -195,7 +197,7 @@ TEST_F(ImportGroups, GroupsWithADestinationLandBelowItTheRestBelowTheChosenTrack
     data.anchorTrackName = "Click";
     data.importAt = ImportationType::marker;
     data.spotLocation = "1:00";
-    ProToolsAutomation::ImportStageInputs inputs;
+    ImportSteps::ImportStageInputs inputs;
     inputs.items = items(classify(audioFiles({"Kick", "Bass", "Vox", "Snare"})));
     inputs.folder = resolver({{"Kick", "Drums"}, {"Snare", "Drums"}, {"Bass", "Bass"}});
 
@@ -238,7 +240,7 @@ TEST_F(ImportGroups, ProgressCountsCreatedTracksOncePerGroup)
         world.ptsl.trackListResult.clear();
         plan = c.plan;
         // GIVEN groups of 2, 3 and 1 files, every file making one track
-        ProToolsAutomation::ImportStageInputs inputs;
+        ImportSteps::ImportStageInputs inputs;
         inputs.items = items(classify(audioFiles({"Kick", "Snare", "Bass", "Gtr", "Keys", "Vox"})));
         inputs.folder =
             resolver({{"Kick", "Drums"}, {"Snare", "Drums"}, {"Bass", "Music"}, {"Gtr", "Music"}, {"Keys", "Music"}});
@@ -375,7 +377,7 @@ TEST_F(ImportGroups, TracksWithoutAPresetAreNamedOnceInAPresetJob)
         data.importMode = c.mode;
         data.templateTrackByCategory = c.presets;
         // AND presets that Pro Tools recalls
-        world.automation.setPresetRecall(
+        world.automation.importSteps().setPresetRecall(
             [](std::string, std::vector<std::string>, sk::FileURL) -> QCoro::Task<void> { co_return; });
 
         // WHEN its audio is brought in
@@ -417,7 +419,7 @@ TEST_F(ImportGroups, TheTopOfSessionAnchorLeavesTheSessionOnEveryWayOut)
         // GIVEN new tracks at the top of the session, in two groups (Vox below the anchor, Kick
         // into Drums), and the case's ending
         data.placeTracks = PlaceTracksType::topOfSession;
-        ProToolsAutomation::ImportStageInputs inputs;
+        ImportSteps::ImportStageInputs inputs;
         inputs.items = items(classify(audioFiles({"Vox", "Kick"})));
         inputs.folder = resolver({{"Kick", "Drums"}});
         std::stop_source stop;

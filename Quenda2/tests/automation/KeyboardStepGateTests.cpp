@@ -3,6 +3,7 @@
 // steps that return at once because nothing was asked of them.
 
 #include "AutomationObjectFixture.h"
+#include <Quenda2/automation/windows/KeyboardSteps.h>
 
 #include <TestSupport/Async.h>
 
@@ -20,7 +21,7 @@ namespace {
 
 using test::runTask;
 using Result = KeyboardStepResult;
-using StepState = ProToolsAutomation::KeyboardStepState;
+using StepState = KeyboardSteps::KeyboardStepState;
 using Strings = std::vector<std::string>;
 
 const std::string skipped = " not applied \u2014 skipped \u2014 Pro Tools did not take the focus earlier in this run";
@@ -40,7 +41,7 @@ protected:
             ++calls;
             co_return answer();
         };
-        runTask(world.automation.keyboardStepGate(label, state, step));
+        runTask(world.automation.keyboardSteps().keyboardStepGate(label, state, step));
     }
 
     test::AutomationObject world;
@@ -131,10 +132,10 @@ TEST_F(KeyboardStepGate, StepsWithNothingToDoTouchNeitherProToolsNorTheRun)
     };
     const std::vector<Case> cases = {
         {"normalise with a ceiling and no tracks",
-         [&](ProToolsAutomation& a) { return a.normalizeLevels({}, withCeiling); }},
+         [&](ProToolsAutomation& a) { return a.keyboardSteps().normalizeLevels({}, withCeiling); }},
         {"normalise tracks without a ceiling",
          [&](ProToolsAutomation& a) {
-             return a.normalizeLevels({"Kick", "Snare"}, withoutCeiling);
+             return a.keyboardSteps().normalizeLevels({"Kick", "Snare"}, withoutCeiling);
          }},
     };
     for (const Case& c : cases) {
@@ -148,7 +149,8 @@ TEST_F(KeyboardStepGate, StepsWithNothingToDoTouchNeitherProToolsNorTheRun)
 
     // AND a track height for no tracks is applied without a request (no Pro Tools runs here: any
     // attempt to bring it forward would be refused)
-    EXPECT_EQ(runTask(world.automation.applyTrackHeightStep(TrackHeight::jumbo, {})), Result::applied());
+    EXPECT_EQ(runTask(world.automation.keyboardSteps().applyTrackHeightStep(TrackHeight::jumbo, {})),
+              Result::applied());
     EXPECT_EQ(world.ptsl.calls, Strings{});
 }
 
@@ -159,7 +161,7 @@ TEST_F(KeyboardStepGate, AJobWithACeilingHandsItsTracksToAudioSuiteNormalize)
     data.normalizeCeilingDBFS = -1.0F;
     world.ptsl.trackListResult = {};
     // WHEN its tracks are normalised
-    const Strings warnings = runTask(world.automation.normalizeLevels({"Kick"}, data));
+    const Strings warnings = runTask(world.automation.keyboardSteps().normalizeLevels({"Kick"}, data));
     // THEN Normalize looked for them in the session and its warning is the step's
     EXPECT_EQ(world.ptsl.calls, Strings{"trackList"});
     EXPECT_EQ(warnings, Strings{"Level not normalized \u2014 none of the tracks are in the session"});
@@ -169,8 +171,10 @@ TEST_F(KeyboardStepGate, TheMeterAndTempoStepsAnswerAsTheirDialogDriversDo)
 {
     // GIVEN values that are no time signature and no tempo: the drivers refuse them before any dialog
     // WHEN the steps run THEN their answers come back unchanged
-    EXPECT_EQ(runTask(world.automation.applySessionMeterStep(0, 4)), Result::notApplied("0/4 is not a time signature"));
-    EXPECT_EQ(runTask(world.automation.applySessionTempoStep(-5)), Result::notApplied("-5 BPM is not a tempo"));
+    EXPECT_EQ(runTask(world.automation.keyboardSteps().applySessionMeterStep(0, 4)),
+              Result::notApplied("0/4 is not a time signature"));
+    EXPECT_EQ(runTask(world.automation.keyboardSteps().applySessionTempoStep(-5)),
+              Result::notApplied("-5 BPM is not a tempo"));
 }
 
 } // namespace

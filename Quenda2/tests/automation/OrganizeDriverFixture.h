@@ -7,6 +7,7 @@
 #include "ImportRunSupport.h"
 #include "RoutesWorld.h"
 #include "tests/support/FixtureSupport.h"
+#include <Quenda2/automation/organise/ProToolsOrganize.h>
 
 #include <Quenda2/platform/SystemInfo.h>
 
@@ -104,7 +105,7 @@ inline StereoTrackPair stereoPair(std::string base, std::string left, std::strin
 
 struct OrganizeWorld : DesktopInstalled, RoutesWorld {
     using Names = std::vector<std::string>;
-    using RunState = ProToolsAutomation::OrganizeRunState;
+    using RunState = ProToolsOrganize::OrganizeRunState;
 
     OrganizeWorld()
     {
@@ -115,7 +116,7 @@ struct OrganizeWorld : DesktopInstalled, RoutesWorld {
                 ptsl.colorPaletteResult = palette;
             }
         };
-        subject.setTrackOperations(ProToolsAutomation::TrackOperations{
+        subject.organizing().setTrackOperations(ProToolsOrganize::TrackOperations{
             .deleteTracks = [this](Names names) -> QCoro::Task<void> {
                 events.push_back("delete " + sk::text::joined(names, " | "));
                 if (onDelete) {
@@ -163,7 +164,7 @@ struct OrganizeWorld : DesktopInstalled, RoutesWorld {
     {
         auto step = [](ProToolsAutomation& subject, MultiTrackImportData data, ImportProgressHandler sink,
                        RunState& state) -> QCoro::Task<int> {
-            auto deleting = subject.deleteRemovedTracks(data, plannedPhases(data, true), sink, state);
+            auto deleting = subject.organizing().deleteRemovedTracks(data, plannedPhases(data, true), sink, state);
             co_await std::move(deleting);
             co_return 0;
         };
@@ -175,7 +176,8 @@ struct OrganizeWorld : DesktopInstalled, RoutesWorld {
     {
         auto step = [](ProToolsAutomation& subject, MultiTrackImportData data, ImportProgressHandler sink,
                        RunState& state, std::stop_token stop) -> QCoro::Task<int> {
-            auto combining = subject.combineStereoPairs(data, plannedPhases(data, true), sink, state, stop);
+            auto combining =
+                subject.organizing().combineStereoPairs(data, plannedPhases(data, true), sink, state, stop);
             co_await std::move(combining);
             co_return 0;
         };

@@ -4,6 +4,7 @@
 // once both are done.
 
 #include "OrganizeDriverFixture.h"
+#include <Quenda2/automation/organise/ProToolsOrganize.h>
 
 #include <Quenda2/model/CoreError.h>
 
@@ -30,7 +31,7 @@ namespace quenda::test::organizedriver {
 namespace {
 
 using Names = std::vector<std::string>;
-using RunState = ProToolsAutomation::OrganizeRunState;
+using RunState = ProToolsOrganize::OrganizeRunState;
 using ptk::TrackType;
 using test::expectCoreError;
 using test::textOf;
@@ -524,7 +525,7 @@ TEST(OrganizeNames, TheSessionsNamesAfterRemovalsAndFolding)
     };
     // clang-format on
     for (const NamesCase& c : cases) {
-        EXPECT_EQ(ProToolsAutomation::namesAfterRemovals(audioTracks(c.session), c.removed, c.folded), c.expected)
+        EXPECT_EQ(ProToolsOrganize::namesAfterRemovals(audioTracks(c.session), c.removed, c.folded), c.expected)
             << c.label;
     }
 }

@@ -2,6 +2,8 @@
 // routes, group by group, then the session brought into the editor's order.
 
 #include "RoutesWorld.h"
+#include <Quenda2/automation/organise/ProToolsOrganize.h>
+#include <Quenda2/automation/windows/KeyboardSteps.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
 
@@ -23,14 +25,16 @@ using ptk::TrackType;
 using quenda::ImportPhase;
 using quenda::ImportProgress;
 using quenda::Instrument;
+using quenda::KeyboardSteps;
 using quenda::MultiTrackImportData;
 using quenda::ProToolsAutomation;
+using quenda::ProToolsOrganize;
 using quenda::RouteOutput;
 using quenda::RouteOutputType;
 using quenda::test::routedJob;
 using quenda::test::runToEnd;
 using Names = std::vector<std::string>;
-using RunState = ProToolsAutomation::OrganizeRunState;
+using RunState = ProToolsOrganize::OrganizeRunState;
 
 constexpr const char* foldersUnread = "Folder placement \u2014 the session's folders couldn't be read";
 
@@ -77,7 +81,7 @@ struct LayoutWorld : quenda::test::RoutesWorld {
     {
         ptsl.trackListResult = sessionWithFolders({"Lead", "Kick", "Snare", "Tom"});
         discovery.inputs.inputs = {{"Drums", "Bus 1"}, {"Vocals", "Bus 2"}};
-        subject.setTrackOperations(ProToolsAutomation::TrackOperations{
+        subject.organizing().setTrackOperations(ProToolsOrganize::TrackOperations{
             .placeInFolder = [this](Names tracks, std::string folder) -> QCoro::Task<Names> {
                 const std::string move = folder + " <- " + sk::text::joined(tracks, ", ");
                 events.push_back("move " + move);
@@ -114,8 +118,8 @@ struct LayoutWorld : quenda::test::RoutesWorld {
             runToEnd(*this,
                      [](ProToolsAutomation& subject, MultiTrackImportData data, quenda::ImportProgressHandler sink,
                         RunState& state, std::stop_token stop) -> QCoro::Task<int> {
-                         auto arranging =
-                             subject.arrangeTracks(data, quenda::plannedPhases(data, true), sink, state, stop);
+                         auto arranging = subject.organizing().arrangeTracks(data, quenda::plannedPhases(data, true),
+                                                                             sink, state, stop);
                          co_await std::move(arranging);
                          co_return 0;
                      }(subject, data, sink(), state, stop));
@@ -307,7 +311,7 @@ TEST(OrganizeLayout, ASingleTrackNeedsNoReorderAndGivesNoWarning)
 {
     // GIVEN Pro Tools' own reorder and an editor with one track
     LayoutWorld world;
-    world.subject.setTrackOperations({});
+    world.subject.organizing().setTrackOperations({});
     const std::vector<Instrument> tracks{editorTrack("Kick")};
     RunState state = organizedAsNamed(tracks);
 
@@ -326,14 +330,14 @@ TEST(OrganizeLayout, TheOrderingStartsFromACleanKeyboardStepRecord)
     const std::vector<Instrument> tracks{editorTrack("Kick", "Bus 1"), editorTrack("Snare", "Bus 1")};
     RunState state = organizedAsNamed(tracks);
     state.keyboardState = {{"Track height 'medium'"}, true};
-    std::optional<ProToolsAutomation::KeyboardStepState> seenByReorder;
+    std::optional<KeyboardSteps::KeyboardStepState> seenByReorder;
     world.onReorder = [&] { seenByReorder = state.keyboardState; };
 
     // WHEN the layout phases run
     ASSERT_FALSE(world.arrange(routedJob(tracks), state));
 
     // THEN the record is empty once the ordering has begun
-    EXPECT_EQ(seenByReorder, ProToolsAutomation::KeyboardStepState{});
+    EXPECT_EQ(seenByReorder, KeyboardSteps::KeyboardStepState{});
 }
 
 struct StopCase {

@@ -8,6 +8,8 @@
 #include "ImportRunSupport.h"
 #include "PaintingWindowOps.h"
 #include "tests/support/FixtureSupport.h"
+#include <Quenda2/automation/importsteps/ImportSteps.h>
+#include <Quenda2/automation/organise/ProToolsOrganize.h>
 
 #include <Quenda2/platform/SystemInfo.h>
 #include <Quenda2/routing/ProToolsPalette.h>
@@ -93,7 +95,7 @@ public:
 
 class OrganizeTracksFixture : public ::testing::Test {
 protected:
-    using RunState = ProToolsAutomation::OrganizeRunState;
+    using RunState = ProToolsOrganize::OrganizeRunState;
 
     OrganizeTracksFixture()
     {
@@ -131,16 +133,16 @@ protected:
             }
         };
         world.ptsl.onSelectTracksByName = [this](const Names& names, ptk::PTSLSelectionMode) { selection = names; };
-        automation.setTemplateMatchRun([this](std::vector<ProToolsTemplateTrackMatcher::Request> requests,
-                                              std::vector<ImportPhase>, ImportProgressCallback,
-                                              std::stop_token) -> QCoro::Task<ProToolsTemplateTrackMatcher::Result> {
-            for (const auto& request : requests) {
-                templateMatchRequests.push_back(request.track + " -> " + request.template_);
-            }
-            ProToolsTemplateTrackMatcher::Result result = templateMatchResult;
-            co_return result;
-        });
-        automation.setPresetRecall(
+        automation.importSteps().setTemplateMatchRun(
+            [this](std::vector<ProToolsTemplateTrackMatcher::Request> requests, std::vector<ImportPhase>,
+                   ImportProgressCallback, std::stop_token) -> QCoro::Task<ProToolsTemplateTrackMatcher::Result> {
+                for (const auto& request : requests) {
+                    templateMatchRequests.push_back(request.track + " -> " + request.template_);
+                }
+                ProToolsTemplateTrackMatcher::Result result = templateMatchResult;
+                co_return result;
+            });
+        automation.importSteps().setPresetRecall(
             [this](std::string preset, std::vector<std::string> tracks, sk::FileURL) -> QCoro::Task<void> {
                 recalls.push_back("'" + preset + "' [" + sk::text::joined(tracks, " | ") + "]");
                 if (refusedPresets.contains(preset)) {
@@ -148,7 +150,7 @@ protected:
                 }
                 co_return;
             });
-        automation.setAcknowledgementDismissal([] { return Names{}; });
+        automation.importSteps().setAcknowledgementDismissal([] { return Names{}; });
     }
     ~OrganizeTracksFixture() override { SystemInfo::overrideApplicationSupport(std::nullopt); }
 
@@ -187,15 +189,15 @@ protected:
         return runToEnd(world,
                         [](ProToolsAutomation& automation, MultiTrackImportData data, std::vector<ImportPhase> plan,
                            ImportProgressHandler sink, RunState& state, std::stop_token stop) -> QCoro::Task<int> {
-                            auto organizing = automation.organizeTracks(std::move(data), std::move(plan),
-                                                                        std::move(sink), state, stop);
+                            auto organizing = automation.organizing().organizeTracks(std::move(data), std::move(plan),
+                                                                                     std::move(sink), state, stop);
                             co_await std::move(organizing);
                             co_return 0;
                         }(automation, data, planFor(), sink(), state, stop));
     }
     Ended<std::set<std::string>> importAddedTracks(std::stop_token stop = {})
     {
-        return runToEnd(world, automation.importAddedTracks(data, planFor(), sink(), state, stop));
+        return runToEnd(world, automation.organizing().importAddedTracks(data, planFor(), sink(), state, stop));
     }
     Ended<int> recallOrganizedPresets(std::set<std::string> templateMatched)
     {
@@ -203,8 +205,8 @@ protected:
                         [](ProToolsAutomation& automation, std::set<std::string> matched, MultiTrackImportData data,
                            std::vector<ImportPhase> plan, ImportProgressHandler sink,
                            RunState& state) -> QCoro::Task<int> {
-                            auto recalling = automation.recallOrganizedPresets(std::move(matched), std::move(data),
-                                                                               std::move(plan), std::move(sink), state);
+                            auto recalling = automation.organizing().recallOrganizedPresets(
+                                std::move(matched), std::move(data), std::move(plan), std::move(sink), state);
                             co_await std::move(recalling);
                             co_return 0;
                         }(automation, std::move(templateMatched), data, planFor(), sink(), state));

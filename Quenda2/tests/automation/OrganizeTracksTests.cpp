@@ -5,6 +5,9 @@
 
 #include "ImportFlowFixture.h"
 #include "OrganizeTracksFixture.h"
+#include <Quenda2/automation/importsteps/ImportSteps.h>
+#include <Quenda2/automation/organise/ProToolsOrganize.h>
+#include <Quenda2/automation/tracks/TrackNaming.h>
 
 #include <SystemKit/concurrency/Cancellation.h>
 
@@ -24,7 +27,7 @@ namespace {
 
 using test::editorTrack;
 using test::Names;
-using Requests = std::vector<ProToolsAutomation::TrackRequest>;
+using Requests = std::vector<ImportSteps::TrackRequest>;
 
 // Near Pro Tools' palette entries 1 (red) and 2 (blue), and no colour of the built-in map.
 constexpr std::uint32_t reddish = 0xFFF01010;
@@ -158,7 +161,7 @@ TEST_F(OrganizeTracks, ARefusedRenameKeepsTheSessionNameForEverythingTheTrackIsT
     EXPECT_EQ(organizedNames(), (Names{"Kick", "Snare Top"}));
     EXPECT_EQ(state.routeRequests, (std::vector<RouteAssignment>{{"Kick", "Drum Bus"}}));
     EXPECT_EQ(state.templateRequests, (Requests{{"Kick", "Kick Template"}}));
-    EXPECT_EQ(state.stripSilenceTracks, (std::vector<ProToolsAutomation::StripSilenceEntry>{{"Kick", kickTuning}}));
+    EXPECT_EQ(state.stripSilenceTracks, (std::vector<ImportSteps::StripSilenceEntry>{{"Kick", kickTuning}}));
     EXPECT_EQ(state.sessionTrackNames, (sk::text::CanonicalSet{"Kick", "Snare Top"}));
     // AND one warning and one error line say which rename failed
     EXPECT_EQ(state.warnings, Names{"Rename \u2014 Kick \u2192 Kick In"});
@@ -192,7 +195,7 @@ TEST_F(OrganizeTracks, ASetAsideTrackThatCannotTakeItsNewNameGetsItsOldNameBack)
 TEST(OrganizeRenameSetAsides, OnlyTracksStandingInAnotherRenamedTracksWayAreSetAside)
 {
     using Renames = std::vector<std::pair<std::string, std::string>>;
-    using SetAsides = std::vector<ProToolsAutomation::RenamePair>;
+    using SetAsides = std::vector<TrackNaming::RenamePair>;
     struct Case {
         const char* name;
         Renames renames; // (current name, final name), in editor order
@@ -211,7 +214,7 @@ TEST(OrganizeRenameSetAsides, OnlyTracksStandingInAnotherRenamedTracksWayAreSetA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ProToolsAutomation::renameSetAsides(c.renames), c.setAsides);
+        EXPECT_EQ(ProToolsOrganize::renameSetAsides(c.renames), c.setAsides);
     }
 }
 
@@ -505,7 +508,7 @@ TEST_F(OrganizeTracks, StripSilenceWorkGoesUnderTheOrganisedTracksNamesByCategor
     ASSERT_FALSE(organizeTracks().error);
 
     // THEN the organised vocal is to be stripped under its new name
-    EXPECT_EQ(state.stripSilenceTracks, (std::vector<ProToolsAutomation::StripSilenceEntry>{{"Lead Vox", vocals}}));
+    EXPECT_EQ(state.stripSilenceTracks, (std::vector<ImportSteps::StripSilenceEntry>{{"Lead Vox", vocals}}));
 }
 
 // ---- added tracks ----
@@ -591,14 +594,14 @@ TEST_F(OrganizeAddedTracks, TheAddedTracksAreImportedIntoTheRunsLists)
     // GIVEN a session with Kick, Pad added in the editor, and names the run knew from before
     world.ptsl.trackListResult = {ptk::Track{.name = "Kick"}};
     const std::vector<Instrument> added = classify({"/audio/Pad.wav"});
-    ProToolsAutomation::OrganizeRunState state;
+    ProToolsOrganize::OrganizeRunState state;
     state.sessionTrackNames = {"Kick"};
     state.addedTracks = added;
     state.templateMatchedNames = {"Stale"};
     state.presetRecalledNames = {"Stale"};
 
     // WHEN the added tracks are imported
-    const auto ran = run(world.automation.importAddedTracks(data, plan, progress(), state));
+    const auto ran = run(world.automation.organizing().importAddedTracks(data, plan, progress(), state));
 
     // THEN Pad is imported and known among the session's names; the earlier names are gone
     ASSERT_FALSE(ran.error);

@@ -3,6 +3,9 @@
 
 #include <Quenda2/automation/ProToolsAutomation.h>
 #include <Quenda2/automation/export/ProToolsExport.h>
+#include <Quenda2/automation/organise/ProToolsOrganize.h>
+#include <Quenda2/automation/routing/RoutingSteps.h>
+#include <Quenda2/model/CategoryEntries.h>
 
 #include <gtest/gtest.h>
 
@@ -20,11 +23,14 @@ using ptk::TrackType;
 using quenda::ExportData;
 using quenda::MarkerEndpoint;
 using quenda::MarkerRange;
+using quenda::normalizedCategoryEntries;
 using quenda::Print;
 using quenda::ProToolsAutomation;
 using quenda::ProToolsExport;
+using quenda::ProToolsOrganize;
 using quenda::RouteOutput;
 using quenda::RouteOutputType;
+using quenda::RoutingSteps;
 using quenda::StripSilenceParams;
 using Names = std::vector<std::string>;
 
@@ -180,8 +186,7 @@ TEST(SharedRouteFunctions, CanonicalRouteNamesAreTheCleanedNamesInOrder)
 
     // WHEN their canonical names are taken
     // THEN the state words and extra blanks are gone, the format suffix stays, the order holds
-    EXPECT_EQ(ProToolsExport::canonicalRouteNames(routes),
-              (Names{"Out 1-2", "Drums", "Verb Bus", "Bass (Stereo)"}));
+    EXPECT_EQ(ProToolsExport::canonicalRouteNames(routes), (Names{"Out 1-2", "Drums", "Verb Bus", "Bass (Stereo)"}));
     EXPECT_TRUE(ProToolsExport::canonicalRouteNames({}).empty());
 }
 
@@ -213,8 +218,8 @@ TEST(SharedRouteFunctions, NormalizedCategoryEntriesUseTheVocabularyKeyInCharact
                                                              {"Sfx", StripSilenceParams{}}};
 
     // WHEN their entries are normalised
-    const auto names = ProToolsAutomation::normalizedCategoryEntries(templates);
-    const auto params = ProToolsAutomation::normalizedCategoryEntries(tunings);
+    const auto names = normalizedCategoryEntries(templates);
+    const auto params = normalizedCategoryEntries(tunings);
 
     // THEN the keys are in plain character order of the originals, each normalised; none merged
     const std::vector<std::pair<std::string, std::string>> expectedNames{
@@ -234,11 +239,11 @@ TEST(SharedRouteFunctions, InvertedAndArrowedEntriesFollowTheMapOrder)
     // THEN both follow the map's order, the arrow without spaces
     const std::vector<std::pair<std::string, std::string>> inverted{
         {"Verb", "Amb"}, {"Drum Bus", "Drums"}, {"Verb", "FX"}};
-    EXPECT_EQ(ProToolsAutomation::invertedEntries(folderBuses), inverted);
-    EXPECT_EQ(ProToolsAutomation::arrowedEntries(folderBuses),
+    EXPECT_EQ(RoutingSteps::invertedEntries(folderBuses), inverted);
+    EXPECT_EQ(RoutingSteps::arrowedEntries(folderBuses),
               (Names{"Amb\u2192Verb", "Drums\u2192Drum Bus", "FX\u2192Verb"}));
-    EXPECT_TRUE(ProToolsAutomation::invertedEntries({}).empty());
-    EXPECT_TRUE(ProToolsAutomation::arrowedEntries({}).empty());
+    EXPECT_TRUE(RoutingSteps::invertedEntries({}).empty());
+    EXPECT_TRUE(RoutingSteps::arrowedEntries({}).empty());
 }
 
 // --- Questions about the print list ---
@@ -338,12 +343,11 @@ TEST(SharedPrintFunctions, NamesByInstrumentIDKeepsTheFirstNameOfEachID)
     const QUuid b = QUuid::createUuid();
 
     // WHEN they are made a dictionary
-    const std::map<QUuid, std::string> names =
-        ProToolsAutomation::namesByInstrumentID({{a, "X"}, {b, "Bass"}, {a, "Y"}});
+    const std::map<QUuid, std::string> names = ProToolsOrganize::namesByInstrumentID({{a, "X"}, {b, "Bass"}, {a, "Y"}});
 
     // THEN a maps to X, its first name, and b to its own
     EXPECT_EQ(names, (std::map<QUuid, std::string>{{a, "X"}, {b, "Bass"}}));
-    EXPECT_TRUE(ProToolsAutomation::namesByInstrumentID({}).empty());
+    EXPECT_TRUE(ProToolsOrganize::namesByInstrumentID({}).empty());
 }
 
 } // namespace

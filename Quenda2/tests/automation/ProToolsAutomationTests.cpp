@@ -1,4 +1,5 @@
 #include "AutomationObjectFixture.h"
+#include <Quenda2/automation/importsteps/ImportSteps.h>
 
 #include <TestSupport/Async.h>
 
@@ -36,10 +37,11 @@ TEST(ProToolsAutomationTeardown, TheLastReferenceLetGoOnAnotherThreadTearsItDown
     auto probe = std::make_shared<TeardownProbe>();
     const auto onMainThread = probe->onMainThread;
     const auto destroyed = probe->destroyed;
-    automation->setStripPass([probe = std::move(probe)](std::vector<std::string>,
-                                                        StripSilenceParams) -> QCoro::Task<std::vector<std::string>> {
-        co_return std::vector<std::string>{};
-    });
+    automation->importSteps().setStripPass(
+        [probe = std::move(probe)](std::vector<std::string>,
+                                   StripSilenceParams) -> QCoro::Task<std::vector<std::string>> {
+            co_return std::vector<std::string>{};
+        });
 
     // WHEN that thread lets go of it
     std::thread releasing([held = std::move(automation)]() mutable { held.reset(); });
@@ -59,10 +61,11 @@ TEST(ProToolsAutomationTeardown, LetGoOnTheMainThreadItIsTornDownAtOnce)
                                                      world.windowOps, world.time, world.workspace, world.time);
     auto probe = std::make_shared<TeardownProbe>();
     const auto destroyed = probe->destroyed;
-    automation->setStripPass([probe = std::move(probe)](std::vector<std::string>,
-                                                        StripSilenceParams) -> QCoro::Task<std::vector<std::string>> {
-        co_return std::vector<std::string>{};
-    });
+    automation->importSteps().setStripPass(
+        [probe = std::move(probe)](std::vector<std::string>,
+                                   StripSilenceParams) -> QCoro::Task<std::vector<std::string>> {
+            co_return std::vector<std::string>{};
+        });
 
     automation.reset();
 

@@ -2,6 +2,8 @@
 // is recognised as an imported file's.
 
 #include "AutomationObjectFixture.h"
+#include <Quenda2/automation/importsteps/ImportSteps.h>
+#include <Quenda2/automation/tracks/TrackNaming.h>
 
 #include <TestSupport/Async.h>
 
@@ -68,7 +70,7 @@ protected:
 
     std::string rename(const std::string& current, const std::string& desired)
     {
-        return runTask(world.automation.renameTrack(current, desired, sessionNames));
+        return runTask(world.automation.trackNaming().renameTrack(current, desired, sessionNames));
     }
 
     long renameCount() const
@@ -202,13 +204,13 @@ TEST(CandidateNames, AreTheFileNameTheFormerNameAndTheName)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         // GIVEN an item whose instrument names a file, paired with some other file
-        ProToolsAutomation::ImportItem item;
+        ImportSteps::ImportItem item;
         item.instrument.filePath = c.filePath;
         item.instrument.oldName = c.oldName;
         item.instrument.name = c.name;
         item.file = "/Converted/other name.wav";
         // WHEN its candidate names are taken THEN they come from the instrument alone, in order
-        EXPECT_EQ(ProToolsAutomation::candidateNames(item), c.expected);
+        EXPECT_EQ(ImportSteps::candidateNames(item), c.expected);
     }
 }
 

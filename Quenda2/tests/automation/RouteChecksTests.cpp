@@ -2,6 +2,7 @@
 // route feeds.
 
 #include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/routing/RoutingSteps.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ using quenda::RouteAssignment;
 using quenda::RouteOutput;
 using quenda::RouteOutputType;
 using quenda::RoutePreflight;
+using quenda::RoutingSteps;
 using Names = std::vector<std::string>;
 using FolderMap = std::map<std::string, std::string>;
 
@@ -70,8 +72,8 @@ TEST(RouteChecks, MissingAndUnjudgedRoutesJudgeEachNameOnceInFirstAppearanceOrde
         // GIVEN requested routes and the session's catalogue and routing folders
         // WHEN the routes are judged
         // THEN the missing ones fell back to the main output; the unjudged ones are all but exact
-        EXPECT_EQ(ProToolsAutomation::missingRoutes(c.requested, c.routes, c.folders), c.missing) << c.label;
-        EXPECT_EQ(ProToolsAutomation::unjudgedRoutes(c.requested, c.routes, c.folders), c.unjudged) << c.label;
+        EXPECT_EQ(RoutingSteps::missingRoutes(c.requested, c.routes, c.folders), c.missing) << c.label;
+        EXPECT_EQ(RoutingSteps::unjudgedRoutes(c.requested, c.routes, c.folders), c.unjudged) << c.label;
     }
 }
 
@@ -102,7 +104,7 @@ TEST(RouteChecks, UnverifiedRoutesMessageTellsWhatWasLeftUnrouted)
         // GIVEN a preflight verdict
         // WHEN its warning is asked for
         // THEN the text is exact, or there is none
-        EXPECT_EQ(ProToolsAutomation::unverifiedRoutesMessage(c.verdict), c.expected) << c.label;
+        EXPECT_EQ(RoutingSteps::unverifiedRoutesMessage(c.verdict), c.expected) << c.label;
     }
 }
 
@@ -137,7 +139,7 @@ TEST(RouteChecks, RoutableAssignmentsFollowTheVerdictAndLeaveOutNamedTracks)
         // GIVEN the run's route assignments, a verdict and tracks to leave out
         // WHEN the routing pass asks which it may apply
         // THEN those come back in their order
-        EXPECT_EQ(ProToolsAutomation::routableAssignments(assignments, c.verdict, c.leftOut), c.expected) << c.label;
+        EXPECT_EQ(RoutingSteps::routableAssignments(assignments, c.verdict, c.leftOut), c.expected) << c.label;
     }
 }
 
@@ -169,7 +171,7 @@ TEST(RouteChecks, FolderInputBusTurnsAFolderRouteIntoItsInputBus)
         // GIVEN a route and the routing folders with their input buses
         // WHEN the routing pass asks for the route to apply
         // THEN a folder gives its input bus, any other route stays as it is
-        EXPECT_EQ(ProToolsAutomation::folderInputBus(c.route, c.folders), c.expected) << c.label;
+        EXPECT_EQ(RoutingSteps::folderInputBus(c.route, c.folders), c.expected) << c.label;
     }
 }
 
@@ -206,8 +208,7 @@ TEST(RoutingFolderMatch, MatchRouteToFolderTriesInputBusesThenFolderNames)
         // GIVEN a track's cleaned route, the session's routing folders and their read input buses
         // WHEN the folder resolver asks which folder the route feeds
         // THEN the folder, or none when the track imports loose
-        EXPECT_EQ(ProToolsAutomation::matchRouteToFolder(c.route, c.folderNames, c.folderInputs), c.expected)
-            << c.label;
+        EXPECT_EQ(RoutingSteps::matchRouteToFolder(c.route, c.folderNames, c.folderInputs), c.expected) << c.label;
     }
 }
 

@@ -2,6 +2,7 @@
 // folders, read whole or in part, with the verdict, its log line and the blocking error.
 
 #include "RoutesWorld.h"
+#include <Quenda2/automation/routing/RoutingSteps.h>
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ TEST(RoutePreflight, JudgesTheRequestedRoutesAgainstAWholeOrHalfReadCatalogue)
         world.discovery.inputs = {c.folders, c.foldersMissing, {}};
 
         // WHEN the job's routes are checked
-        auto ended = runToEnd(world, world.subject.preflightRoutes(c.data));
+        auto ended = runToEnd(world, world.subject.routingSteps().preflightRoutes(c.data));
 
         // THEN the verdict or the blocking error, one log line at most, Pro Tools' PTSL untouched
         if (c.blocking) {

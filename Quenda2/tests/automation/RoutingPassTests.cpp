@@ -4,6 +4,7 @@
 
 #include "RoutesWorld.h"
 #include "SyntheticElementTree.h"
+#include <Quenda2/automation/routing/RoutingSteps.h>
 
 #include <Quenda2/automation/accessibility/AXUIAutomator.h>
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
@@ -73,7 +74,7 @@ TEST(RoutingPass, RoutesEachDestinationOnceAndCollectsWhatCouldNotBeRouted)
         };
 
         // WHEN the pass routes the assignments
-        auto ended = runToEnd(world, world.subject.routingPass(c.assignments));
+        auto ended = runToEnd(world, world.subject.routingSteps().routingPass(c.assignments));
 
         // THEN one call per destination, 600 ms apart, and what failed
         ASSERT_FALSE(ended.error) << c.label;
@@ -96,8 +97,8 @@ TEST(RoutingPass, AStopEndsThePassBeforeTheNextDestinationWithWhatWasCollected)
 
     // WHEN the pass runs
     auto ended = runToEnd(
-        world, world.subject.routingPass({{"Kick", "Bus 1"}, {"Snare", "Bus 2"}, {"Tom", "Bus 3"}, {"Bass", "Bus 4"}},
-                                         stopping.get_token()));
+        world, world.subject.routingSteps().routingPass(
+                   {{"Kick", "Bus 1"}, {"Snare", "Bus 2"}, {"Tom", "Bus 3"}, {"Bass", "Bus 4"}}, stopping.get_token()));
 
     // THEN only the first was tried; its failure is kept, the other three are not reported
     ASSERT_FALSE(ended.error);
@@ -126,8 +127,8 @@ TEST(RoutingPass, AStopDuringThePauseStillRoutesTheNextDestination)
     };
 
     // WHEN the pass runs
-    auto ended = runToEnd(world, world.subject.routingPass({{"Kick", "Bus 1"}, {"Bass", "Bus 2"}, {"Tom", "Bus 3"}},
-                                                           stopping.get_token()));
+    auto ended = runToEnd(world, world.subject.routingSteps().routingPass(
+                                     {{"Kick", "Bus 1"}, {"Bass", "Bus 2"}, {"Tom", "Bus 3"}}, stopping.get_token()));
 
     // THEN the destination after the shortened pause is routed; the one after it is not
     ASSERT_FALSE(ended.error);
@@ -164,7 +165,7 @@ TEST_F(IOSetupLeftOpen, NothingIsRoutedAndEveryAssignmentFails)
 
     // WHEN the pass is asked to route three tracks
     const Assignments assignments{{"Kick", "Bus 1"}, {"Snare", "Drums"}, {"Tom", "Bus 1"}};
-    auto ended = runToEnd(world, world.subject.routingPass(assignments));
+    auto ended = runToEnd(world, world.subject.routingSteps().routingPass(assignments));
 
     // THEN no output is changed, nothing else is read, and every assignment comes back as given
     ASSERT_FALSE(ended.error);

@@ -2,6 +2,7 @@
 // and splitting the user's removals into tracks to delete and names not found.
 
 #include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/tracks/TrackNaming.h>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST_P(SessionNamePairing, PairsEachWantedNameWithOneSessionName)
     // GIVEN the session's track names and the remembered names
     // WHEN they are paired
     // THEN each remembered name has its session name, none given out twice
-    EXPECT_EQ(ProToolsAutomation::matchSessionNames(row.wanted, row.session), row.expected);
+    EXPECT_EQ(TrackNaming::matchSessionNames(row.wanted, row.session), row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,7 +75,7 @@ struct RemovalRow {
     const char* name;
     std::vector<ptk::Track> session;
     Names toDelete;
-    ProToolsAutomation::TracksToDelete expected;
+    TrackNaming::TracksToDelete expected;
 };
 
 void PrintTo(const RemovalRow& row, std::ostream* out)
@@ -90,7 +91,7 @@ TEST_P(TracksToDelete, DeletesOnlyPairedAudioTracksAndReportsTheRest)
     // GIVEN the session's tracks and the names the user removed
     // WHEN the removal list is resolved
     // THEN the paired audio tracks are deleted, every other name reported "(not found)"
-    EXPECT_EQ(ProToolsAutomation::resolveTracksToDelete(row.toDelete, row.session), row.expected);
+    EXPECT_EQ(TrackNaming::resolveTracksToDelete(row.toDelete, row.session), row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,5 @@
 #include "AutomationObjectFixture.h"
+#include <Quenda2/automation/importsteps/ImportSteps.h>
 
 #include <TestSupport/Async.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 using test::runTask;
 using Strings = std::vector<std::string>;
-using Entry = ProToolsAutomation::StripSilenceEntry;
+using Entry = ImportSteps::StripSilenceEntry;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -53,7 +54,7 @@ struct RecordingPass {
         Strings reply = index < self->replies.size() ? self->replies[index] : Strings{};
         co_return reply;
     }
-    ProToolsAutomation::StripPass pass()
+    ImportSteps::StripPass pass()
     {
         return [this](Strings names, StripSilenceParams params) { return run(this, std::move(names), params); };
     }
@@ -65,9 +66,12 @@ struct RecordingPass {
 
 class StripSilenceHandOff : public ::testing::Test {
 protected:
-    StripSilenceHandOff() { world.automation.setStripPass(recorder.pass()); }
+    StripSilenceHandOff() { world.automation.importSteps().setStripPass(recorder.pass()); }
 
-    Strings strip(std::vector<Entry> entries) { return runTask(world.automation.stripSilence(std::move(entries))); }
+    Strings strip(std::vector<Entry> entries)
+    {
+        return runTask(world.automation.importSteps().stripSilence(std::move(entries)));
+    }
 
     test::AutomationObject world;
     RecordingPass recorder;
@@ -171,7 +175,8 @@ TEST_F(StripSilenceHandOff, TheNextPassStartsOnlyWhenThePreviousOneHasReturned)
 {
     // GIVEN two tunings and a first pass that Pro Tools has not finished
     recorder.holdFirst = std::make_shared<sk::AsyncLatch>();
-    auto running = world.automation.stripSilence({{"Kick", tuning(-50, 0.1)}, {"Snare", tuning(-30, 0.2)}});
+    auto running =
+        world.automation.importSteps().stripSilence({{"Kick", tuning(-50, 0.1)}, {"Snare", tuning(-30, 0.2)}});
     test::drainEvents();
 
     // WHEN the first pass is still running THEN the second has not begun
@@ -190,7 +195,7 @@ TEST(StripSilenceHandOffEmpty, AnEmptyListTouchesNothingAndLogsNothing)
     test::AutomationObject world;
 
     // WHEN it is handed no tracks
-    const Strings texts = runTask(world.automation.stripSilence({}));
+    const Strings texts = runTask(world.automation.importSteps().stripSilence({}));
 
     // THEN nothing is asked of Pro Tools, nothing is logged and nothing is reported
     EXPECT_TRUE(texts.empty());
@@ -244,7 +249,7 @@ TEST(StripSilenceTunings, EachTrackTakesTheTuningOfItsLooselyMatchedCategory)
         SCOPED_TRACE(c.name);
         // GIVEN the settings' tunings and the organised tracks
         // WHEN the tunings are matched to the tracks THEN each tuned track gets its category's
-        EXPECT_EQ(ProToolsAutomation::stripSilenceTunings(c.tracks, c.settings), c.expected);
+        EXPECT_EQ(ImportSteps::stripSilenceTunings(c.tracks, c.settings), c.expected);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "ImportRunSupport.h"
 #include "tests/support/FixtureSupport.h"
+#include <Quenda2/automation/PhaseProgress.h>
+#include <Quenda2/automation/importsteps/ImportSteps.h>
 
 #include <Quenda2/platform/SystemInfo.h>
 
@@ -21,7 +23,7 @@ namespace quenda {
 namespace {
 
 using Strings = std::vector<std::string>;
-using Requests = std::vector<ProToolsAutomation::TrackRequest>;
+using Requests = std::vector<ImportSteps::TrackRequest>;
 using Matcher = ProToolsTemplateTrackMatcher;
 using P = ImportPhase;
 
@@ -31,21 +33,21 @@ protected:
     {
         SystemInfo::overrideApplicationSupport(root.path());
         // A matcher that reports one group done, as the real one does after each template group.
-        world.automation.setTemplateMatchRun([this](std::vector<Matcher::Request> requests,
-                                                    std::vector<ImportPhase> plan, ImportProgressCallback progress,
-                                                    std::stop_token stop) -> QCoro::Task<Matcher::Result> {
-            handed.push_back(std::move(requests));
-            stopRequested = stop.stop_requested();
-            ProToolsAutomation::templateMatchProgress(1, 1, plan, progress);
-            co_return result;
-        });
+        world.automation.importSteps().setTemplateMatchRun(
+            [this](std::vector<Matcher::Request> requests, std::vector<ImportPhase> plan,
+                   ImportProgressCallback progress, std::stop_token stop) -> QCoro::Task<Matcher::Result> {
+                handed.push_back(std::move(requests));
+                stopRequested = stop.stop_requested();
+                templateMatchProgress(1, 1, plan, progress);
+                co_return result;
+            });
     }
     ~TemplateMatchStep() override { SystemInfo::overrideApplicationSupport(std::nullopt); }
 
     test::Ended<std::set<std::string>> match(const Requests& requests, const std::vector<ImportPhase>& plan,
                                              std::stop_token stop = {})
     {
-        auto task = world.automation.templateMatch(requests, plan, progress.sink(), warnings, stop);
+        auto task = world.automation.importSteps().templateMatch(requests, plan, progress.sink(), warnings, stop);
         return test::runToEnd(world, std::move(task));
     }
     Strings stepLines() const

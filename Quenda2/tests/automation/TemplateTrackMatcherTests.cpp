@@ -2,6 +2,7 @@
 // time. The dialog, width and clip steps are played by a small in-memory session, so that each
 // case can assert what the user is told and which tracks and clips the session is left with.
 
+#include <Quenda2/automation/PhaseProgress.h>
 #include <Quenda2/automation/ProToolsAutomation.h>
 #include <Quenda2/automation/templates/ProToolsTemplateTrackMatcher.h>
 #include <Quenda2/automation/windows/ProToolsWindowOps.h>
@@ -637,8 +638,8 @@ TEST_F(TemplateTrackMatcherTest, ProgressOutsideThePlanStaysSilent)
 {
     // GIVEN a plan without the matching phase
     // WHEN a group's progress is reported
-    ProToolsAutomation::templateMatchProgress(1, 3, {ImportPhase::importingTracks},
-                                              [this](const ImportProgress& p) { reports.push_back(p); });
+    templateMatchProgress(1, 3, {ImportPhase::importingTracks},
+                          [this](const ImportProgress& p) { reports.push_back(p); });
     // THEN nobody hears of it and no marker is written
     EXPECT_TRUE(reports.empty());
     EXPECT_FALSE(std::filesystem::exists(root.path() / "com.velto-ai.quenda2" / "Logs" / "import-phase.txt"));

@@ -3,6 +3,7 @@
 // the warning naming what kept its temporary name.
 
 #include "AutomationObjectFixture.h"
+#include <Quenda2/automation/tracks/TrackNaming.h>
 
 #include <TestSupport/Async.h>
 
@@ -24,7 +25,7 @@ namespace {
 
 using test::runTask;
 using Names = std::vector<std::string>;
-using Pairs = std::vector<ProToolsAutomation::RenamePair>;
+using Pairs = std::vector<TrackNaming::RenamePair>;
 
 const ptk::PTSLError refusal = ptk::PTSLError::commandFailed("The track could not be renamed.");
 
@@ -149,7 +150,7 @@ TEST_F(TemporaryNames, EveryPairIsTriedOnceAndWhatKeptItsTemporaryNameIsNamed)
         Names warnings{"earlier"};
 
         // WHEN the pairs are restored
-        runTask(world.automation.restoreTemporaryNames(c.pairs, warnings));
+        runTask(world.automation.trackNaming().restoreTemporaryNames(c.pairs, warnings));
 
         // THEN each pair was tried once, in order, the session holds the case's names, and the
         // log and the warnings say exactly what kept its temporary name

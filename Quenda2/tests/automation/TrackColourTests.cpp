@@ -2,6 +2,8 @@
 // SetTrackColor per group with the None fallback, and the read-back's diagnostic line.
 
 #include "AutomationObjectFixture.h"
+#include <Quenda2/automation/tracks/TrackColouring.h>
+#include <Quenda2/automation/windows/PalettePainting.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
 
@@ -51,7 +53,7 @@ protected:
     void verify(Groups groups, Strings palette)
     {
         run([](ProToolsAutomation& automation, Groups g, Strings p) -> QCoro::Task<bool> {
-            co_await automation.verifyTrackColours(std::move(g), std::move(p));
+            co_await automation.trackColouring().verifyTrackColours(std::move(g), std::move(p));
             co_return true;
         }(world.automation, std::move(groups), std::move(palette)));
     }
@@ -111,7 +113,7 @@ TEST_F(TrackColour, ThePaletteReadIsTheRunsListAndOnlyAListWithEntriesIsKept)
         }
 
         // WHEN the palette is read
-        const Strings palette = run(world.automation.trackColorPalette(*defaults));
+        const Strings palette = run(world.automation.trackColouring().trackColorPalette(*defaults));
 
         // THEN the run works with what was read, the kept copy changes only for a list with
         // entries, and one default-level line says what happened
@@ -126,7 +128,7 @@ TEST_F(TrackColour, AFirstReadKeepsThePaletteWhereTheColourPickersFindIt)
 {
     // GIVEN no palette kept yet WHEN Pro Tools reports one
     world.ptsl.colorPaletteResult = readPalette;
-    run(world.automation.trackColorPalette(*defaults));
+    run(world.automation.trackColouring().trackColorPalette(*defaults));
 
     // THEN the stored palette reads its colours, in Pro Tools' order
     EXPECT_EQ(ProToolsPalette::storedPalette(*defaults),
@@ -171,7 +173,8 @@ TEST_F(TrackColour, EachGroupIsOneSetTrackColourAndOnlyARefusalReturnsNames)
         }
 
         // WHEN one group gets its colour
-        const Strings left = run(world.automation.applyTrackColours(c.index, {"Kick", "Snare 2"}, c.label, {}));
+        const Strings left =
+            run(world.automation.trackColouring().applyTrackColours(c.index, {"Kick", "Snare 2"}, c.label, {}));
 
         // THEN one command carried the index and every name; a paletteRefusal hands all of them back
         // with one error line, and nothing goes near the Color Palette window
@@ -187,11 +190,11 @@ TEST_F(TrackColour, EachGroupIsOneSetTrackColourAndOnlyARefusalReturnsNames)
 TEST_F(TrackColour, GroupsGoOutInAscendingIndexOrderOneCommandEach)
 {
     // GIVEN requests (A, 5), (B, 2), (C, 5)
-    const Groups groups = ProToolsAutomation::tracksByColourIndex({{"A", 5}, {"B", 2}, {"C", 5}});
+    const Groups groups = PalettePainting::tracksByColourIndex({{"A", 5}, {"B", 2}, {"C", 5}});
 
     // WHEN each group is coloured in the groups' order
     for (const auto& [index, names] : groups) {
-        EXPECT_TRUE(run(world.automation.applyTrackColours(index, names, "organize", {})).empty());
+        EXPECT_TRUE(run(world.automation.trackColouring().applyTrackColours(index, names, "organize", {})).empty());
     }
 
     // THEN Pro Tools got two commands: index 2 for B, then index 5 for A and C
@@ -204,7 +207,8 @@ TEST_F(TrackColour, ARefusedNoneGoesToTheColorPaletteWindowWithExactlyTheGroupsN
     world.ptsl.fail("setTrackColor", paletteRefusal);
 
     // WHEN a group of two is given None
-    const Strings left = run(world.automation.applyTrackColours(-1, {"Kick", "Snare 2"}, "importAudio", {}));
+    const Strings left =
+        run(world.automation.trackColouring().applyTrackColours(-1, {"Kick", "Snare 2"}, "importAudio", {}));
 
     // THEN the fallback is announced, the None pass selects exactly the group's tracks, and the
     // names it could not confirm come back

@@ -2,6 +2,8 @@
 // leave no choice), and the template-track and preset lookups by category.
 
 #include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/importsteps/ImportSteps.h>
+#include <Quenda2/automation/tracks/TrackNaming.h>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +41,7 @@ TEST(TrackMatching, StrippingCopyNumbersCutsOnlyTrailingNumberGroups)
     };
     for (const auto& [name, stripped] : rows) {
         // GIVEN a created track's name / WHEN its copy numbers are cut / THEN what is left
-        EXPECT_EQ(ProToolsAutomation::strippingCopyNumbers(name), stripped) << name;
+        EXPECT_EQ(ImportSteps::strippingCopyNumbers(name), stripped) << name;
     }
 }
 
@@ -65,7 +67,7 @@ TEST_P(CreatedTracks, EachInstrumentGetsItsCreatedTrack)
     // GIVEN the instruments' candidate names and the tracks one Import call created
     // WHEN they are matched
     // THEN each instrument has the index of its track, or none
-    EXPECT_EQ(ProToolsAutomation::matchCreatedTracks(row.candidates, row.created), row.expected);
+    EXPECT_EQ(ImportSteps::matchCreatedTracks(row.candidates, row.created), row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,7 +108,7 @@ TEST(TrackMatching, CreatedTrackMatchesTellsNameMatchesFromPositionalOnes)
     };
     for (const Row& row : rows) {
         // GIVEN a created track and one instrument's candidates / WHEN tested / THEN by name only
-        EXPECT_EQ(ProToolsAutomation::createdTrackMatches(row.created, row.candidates), row.matches) << row.created;
+        EXPECT_EQ(ImportSteps::createdTrackMatches(row.created, row.candidates), row.matches) << row.created;
     }
 }
 
@@ -117,12 +119,11 @@ TEST(TrackMatching, SessionNamesByRequestTranslatesThroughTheFirstSessionNameOfA
     // GIVEN a session with two spellings of one key
     const Names session{"Kick", "KICK", "snare", "Vox Bus"};
     // WHEN requested template-track names are translated
-    const auto byRequest =
-        ProToolsAutomation::sessionNamesByRequest({"kick", "Snare (Stereo)", "Vox", " KICK "}, session);
+    const auto byRequest = TrackNaming::sessionNamesByRequest({"kick", "Snare (Stereo)", "Vox", " KICK "}, session);
     // THEN each known key maps to the first session name of it; unknown ones are absent
     EXPECT_EQ(byRequest,
               (std::map<std::string, std::string>{{"kick", "Kick"}, {"Snare (Stereo)", "snare"}, {" KICK ", "Kick"}}));
-    EXPECT_TRUE(ProToolsAutomation::sessionNamesByRequest({"Kick"}, {}).empty());
+    EXPECT_TRUE(TrackNaming::sessionNamesByRequest({"Kick"}, {}).empty());
 }
 
 // ---- template and preset lookups ----
@@ -172,12 +173,12 @@ TEST(TrackMatching, TemplateAndPresetLookupsAnswerOnlyInTheirOwnMode)
         {"ownTemplateTrackWins", instrument("Drums", "My Kick"), "My Kick"},
         {"emptyOwnTemplateTrackMeansNone", instrument("Drums", ""), none},
     };
-    const auto templates = ProToolsAutomation::templateTrackLookup(runWith(ImportMode::matchTemplate));
-    const auto presets = ProToolsAutomation::trackPresetLookup(runWith(ImportMode::trackPreset));
-    const auto templatesInPresetRun = ProToolsAutomation::templateTrackLookup(runWith(ImportMode::trackPreset));
-    const auto presetsInTemplateRun = ProToolsAutomation::trackPresetLookup(runWith(ImportMode::matchTemplate));
-    const auto templatesInRoutingRun = ProToolsAutomation::templateTrackLookup(runWith(ImportMode::routing));
-    const auto presetsInRoutingRun = ProToolsAutomation::trackPresetLookup(runWith(ImportMode::routing));
+    const auto templates = ImportSteps::templateTrackLookup(runWith(ImportMode::matchTemplate));
+    const auto presets = ImportSteps::trackPresetLookup(runWith(ImportMode::trackPreset));
+    const auto templatesInPresetRun = ImportSteps::templateTrackLookup(runWith(ImportMode::trackPreset));
+    const auto presetsInTemplateRun = ImportSteps::trackPresetLookup(runWith(ImportMode::matchTemplate));
+    const auto templatesInRoutingRun = ImportSteps::templateTrackLookup(runWith(ImportMode::routing));
+    const auto presetsInRoutingRun = ImportSteps::trackPresetLookup(runWith(ImportMode::routing));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         // GIVEN an instrument / WHEN the run's lookups are asked
@@ -194,7 +195,7 @@ TEST(TrackMatching, TemplateAndPresetLookupsAnswerOnlyInTheirOwnMode)
 TEST(TrackMatching, LowercasedNamesKeepsEveryNameLowerCased)
 {
     // GIVEN names in use / WHEN lower-cased / THEN the same names, lower-cased
-    const Names lowered = ProToolsAutomation::lowercasedNames({"Kick", "SNARE", "\u00C9tude", "vox"});
+    const Names lowered = TrackNaming::lowercasedNames({"Kick", "SNARE", "\u00C9tude", "vox"});
     EXPECT_EQ(std::set<std::string>(lowered.begin(), lowered.end()),
               (std::set<std::string>{"kick", "snare", "\u00E9tude", "vox"}));
     EXPECT_EQ(lowered.size(), 4u);

@@ -6,6 +6,7 @@
 #include "ImportRunSupport.h"
 #include "SyntheticElementTree.h"
 #include "tests/sim/ForwardingWindowOps.h"
+#include <Quenda2/automation/importsteps/ImportSteps.h>
 
 #include <SystemKit/accessibility/Names.h>
 
@@ -112,7 +113,7 @@ protected:
 
     test::Ended<Strings> pan(PanRequests requests)
     {
-        return test::runToEnd(world, automation.applyTrackPans(std::move(requests)));
+        return test::runToEnd(world, automation.importSteps().applyTrackPans(std::move(requests)));
     }
 
     // The pass's own lines, each after its level: "notice pan: 'Kick' → hardLeft".

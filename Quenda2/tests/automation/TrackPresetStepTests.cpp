@@ -5,6 +5,7 @@
 #include "ImportRunSupport.h"
 #include "tests/sim/ForwardingWindowOps.h"
 #include "tests/support/FixtureSupport.h"
+#include <Quenda2/automation/importsteps/ImportSteps.h>
 
 #include <Quenda2/automation/tracks/ProToolsTrackPresetRecall.h>
 #include <Quenda2/model/CoreError.h>
@@ -32,7 +33,7 @@ namespace quenda {
 namespace {
 
 using Strings = std::vector<std::string>;
-using PresetRequests = std::vector<ProToolsAutomation::TrackRequest>;
+using PresetRequests = std::vector<ImportSteps::TrackRequest>;
 using P = ImportPhase;
 
 // What the step did to Pro Tools, in order, each stamped with the virtual time since the start.
@@ -76,7 +77,7 @@ protected:
     TrackPresetStep()
     {
         SystemInfo::overrideApplicationSupport(root.path());
-        automation.setPresetRecall(
+        automation.importSteps().setPresetRecall(
             [this](std::string preset, std::vector<std::string> tracks, sk::FileURL folder) -> QCoro::Task<void> {
                 timeline.add("recall '" + preset + "' [" + sk::text::joined(tracks, " | ") + "]");
                 folders.push_back(folder);
@@ -90,7 +91,7 @@ protected:
                 }
                 co_return;
             });
-        automation.setAcknowledgementDismissal([this] {
+        automation.importSteps().setAcknowledgementDismissal([this] {
             timeline.add("dismiss");
             if (notices.empty()) {
                 return Strings{};
@@ -106,7 +107,7 @@ protected:
                                               std::optional<std::string> folder = std::nullopt)
     {
         runPlan = plan;
-        auto task = automation.recallTrackPresets(
+        auto task = automation.importSteps().recallTrackPresets(
             requests, std::move(folder), plan,
             [this](const ImportProgress& p) {
                 EXPECT_EQ(p.phases, runPlan);
@@ -310,7 +311,7 @@ TEST_F(TrackPresetStep, TheJobsPresetFolderIsSearchedWhenItHasOne)
         SCOPED_TRACE(c.name);
         folders.clear();
         // GIVEN a job with or without a preset folder, and no Pro Tools dialogs to close
-        automation.setAcknowledgementDismissal({});
+        automation.importSteps().setAcknowledgementDismissal({});
         // WHEN the step runs
         const auto recalled = recall({{"A", "P1"}}, planWithPresets, c.folder);
         // THEN the recall searches that folder, else the default one

@@ -4,6 +4,7 @@
 
 #include <Quenda2/automation/ProToolsAutomation.h>
 #include <Quenda2/automation/accessibility/AXElementSearch.h>
+#include <Quenda2/automation/windows/KeyboardSteps.h>
 
 #include "SyntheticElementTree.h"
 
@@ -24,6 +25,7 @@
 
 namespace {
 
+using quenda::KeyboardSteps;
 using quenda::ProToolsAutomation;
 using sk::ax::Element;
 using sk::ax::ElementId;
@@ -93,8 +95,8 @@ TEST_F(WindowSearch, EachFinderTakesTheFirstCandidateWindowWhoseTitleHoldsOneOfI
             tree->setUnreadable(pid, Element::applicationId, "AXWindows");
         }
         // WHEN the finder looks
-        const auto found = c.finder == Finds::meter ? ProToolsAutomation::findMeterWindow(application())
-                                                    : ProToolsAutomation::findTempoWindow(application());
+        const auto found = c.finder == Finds::meter ? KeyboardSteps::findMeterWindow(application())
+                                                    : KeyboardSteps::findTempoWindow(application());
         // THEN it gives the expected window, or none
         EXPECT_EQ(found, c.expected ? std::optional<Element>(at(ids[*c.expected])) : std::nullopt);
     }
@@ -200,7 +202,7 @@ TEST_F(WindowSearch, AnElementIsDescribedOnOneLineWithEveryMissingPartEmptyOrAQu
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
         // GIVEN the element WHEN it is described THEN the line reads as expected
-        EXPECT_EQ(ProToolsAutomation::describeElement(c.index, at(add(Element::applicationId, c.element))), c.expected);
+        EXPECT_EQ(KeyboardSteps::describeElement(c.index, at(add(Element::applicationId, c.element))), c.expected);
     }
 }
 
@@ -219,7 +221,7 @@ TEST(FormatCoordinatePair, WholePartsJoinedAndQuestionMarksForNumbersWithoutOne)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(ProToolsAutomation::formatCoordinatePair(c.first, c.second, c.separator), c.expected);
+        EXPECT_EQ(KeyboardSteps::formatCoordinatePair(c.first, c.second, c.separator), c.expected);
     }
 }
 

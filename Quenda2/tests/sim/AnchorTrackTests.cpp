@@ -10,6 +10,7 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/automation/routing/ProToolsRouting.h>
+#include <Quenda2/automation/tracks/TrackNaming.h>
 #include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
@@ -105,7 +106,7 @@ protected:
         Names warnings{"an earlier warning"};
         const auto deleting = [](ProToolsAutomation& a, std::string n, Names& w,
                                  std::stop_token s) -> QCoro::Task<bool> {
-            co_await a.deleteAnchorTrack(std::move(n), w, s);
+            co_await a.trackNaming().deleteAnchorTrack(std::move(n), w, s);
             co_return true;
         };
         run(deleting(automation, name, warnings, stop));
@@ -168,7 +169,7 @@ protected:
 TEST_F(AnchorTrackTest, TheAnchorIsAMonoAudioTrackAboveEveryOther)
 {
     // WHEN the anchor is made
-    const std::optional<std::string> name = run(automation.createAnchorTrack());
+    const std::optional<std::string> name = run(automation.trackNaming().createAnchorTrack());
 
     // THEN it bears a fresh anchor name and is the session's first track, mono audio on samples
     ASSERT_TRUE(name);
@@ -186,10 +187,10 @@ TEST_F(AnchorTrackTest, TheAnchorIsAMonoAudioTrackAboveEveryOther)
                                 "asked for '"
                               + *name + "')"}));
     // AND it is found by its prefix
-    EXPECT_EQ(run(automation.findAnchorTrack()), name);
+    EXPECT_EQ(run(automation.trackNaming().findAnchorTrack()), name);
 
     // AND a second anchor gets another name, above the first
-    const std::optional<std::string> second = run(automation.createAnchorTrack());
+    const std::optional<std::string> second = run(automation.trackNaming().createAnchorTrack());
     ASSERT_TRUE(second);
     EXPECT_NE(*second, *name);
     EXPECT_EQ(pt.trackNames(), Names({*second, *name, "Kick", "Snare"}));
@@ -200,7 +201,7 @@ TEST_F(AnchorTrackTest, ARefusedCreationGivesNoAnchorAndOneErrorLine)
     // GIVEN Pro Tools refusing to create the track
     pt.proTools.faults().failNthCall(command::createNewTracks, 1);
     // WHEN the anchor is made THEN there is none, the session is untouched and the failure is logged
-    EXPECT_EQ(run(automation.createAnchorTrack()), std::nullopt);
+    EXPECT_EQ(run(automation.trackNaming().createAnchorTrack()), std::nullopt);
     EXPECT_EQ(pt.trackNames(), Names({"Kick", "Snare"}));
     EXPECT_EQ(lines(), Names({"topOfSession: couldn't create anchor track: " + scriptedFailure("CreateNewTracks")}));
 }
@@ -236,7 +237,7 @@ TEST_F(AnchorTrackTest, WithoutCreatedNamesTheSessionOrElseTheAskedNameNamesTheA
         // GIVEN Pro Tools creating the track but answering no names
         c.script();
         // WHEN the anchor is made
-        const std::optional<std::string> name = run(scripted.createAnchorTrack());
+        const std::optional<std::string> name = run(scripted.trackNaming().createAnchorTrack());
         // THEN its name is the listed anchor's, or else the name asked for
         ASSERT_TRUE(name);
         const Names logged = lines();
@@ -267,13 +268,13 @@ TEST_F(AnchorTrackTest, TheFirstTrackWithTheExactPrefixIsTheAnchor)
         // GIVEN the tracks above Kick and Snare
         addTracksOnTop(c.onTop);
         // WHEN the anchor is looked up THEN the expected track is named, and nothing is logged
-        EXPECT_EQ(run(automation.findAnchorTrack()), c.found);
+        EXPECT_EQ(run(automation.trackNaming().findAnchorTrack()), c.found);
     }
     // AND a track list that cannot be read shows no anchor
     addTracksOnTop({anchor});
     pt.proTools.faults().failNthCall(command::getTrackList, 1);
-    EXPECT_EQ(run(automation.findAnchorTrack()), std::nullopt);
-    EXPECT_EQ(run(automation.findAnchorTrack()), anchor);
+    EXPECT_EQ(run(automation.trackNaming().findAnchorTrack()), std::nullopt);
+    EXPECT_EQ(run(automation.trackNaming().findAnchorTrack()), anchor);
     EXPECT_TRUE(lines().empty());
 }
 
@@ -448,7 +449,7 @@ TEST(TimelineLocationText, QuotesTheLocationAndNamesItsTimeType)
         {{Type::samples, ""}, " '' (TLType_Samples)"},
     };
     for (const auto& [location, text] : cases) {
-        EXPECT_EQ(ProToolsAutomation::timelineLocationText(location), text);
+        EXPECT_EQ(TrackNaming::timelineLocationText(location), text);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <Quenda2/automation/accessibility/ProToolsAX.h>
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/automation/routing/ProToolsRouting.h>
+#include <Quenda2/automation/windows/PalettePainting.h>
 #include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/model/ColorPalette.h>
@@ -39,7 +40,7 @@ namespace quenda::test {
 
 using Names = std::vector<std::string>;
 using Colours = std::vector<std::pair<std::string, std::string>>;
-using Item = ProToolsAutomation::PaintItem;
+using Item = PalettePainting::PaintItem;
 
 // Colours of the built-in palette and the cells they sit in.
 constexpr std::uint32_t cell1_3 = 0xFF8331F3;
@@ -174,11 +175,14 @@ protected:
     }
     Names paintCells(std::vector<Item> items, std::vector<std::uint32_t> stored = {}, std::stop_token stop = {})
     {
-        return run([&] { return automation->paintViaPalette(std::move(items), std::move(stored), stop); });
+        return run(
+            [&] { return automation->palettePainting().paintViaPalette(std::move(items), std::move(stored), stop); });
     }
     Names paintNone(Names names, std::vector<std::uint32_t> stored = {}, std::stop_token stop = {})
     {
-        return run([&] { return automation->paintNoneViaPalette(std::move(names), std::move(stored), stop); });
+        return run([&] {
+            return automation->palettePainting().paintNoneViaPalette(std::move(names), std::move(stored), stop);
+        });
     }
 
     // Every track's name and colour, in session order.

@@ -8,6 +8,7 @@
 #include <Quenda2/automation/accessibility/AXUIAutomator.h>
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/automation/routing/ProToolsRouting.h>
+#include <Quenda2/automation/routing/RoutingSteps.h>
 #include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/model/IOSetup.h>
@@ -97,7 +98,7 @@ TEST_F(RoutePreflightSim, ReadsTheCatalogueInItsTurnAndLetsTheNextHolderInBefore
     MultiTrackImportData data;
     data.routing = true;
     data.tracks = {routedTo("Kick", "drums"), routedTo("Verb Send", "verb"), routedTo("Click", "Main Active.")};
-    const auto preflight = start(automation.preflightRoutes(data), pt.world.time);
+    const auto preflight = start(automation.routingSteps().preflightRoutes(data), pt.world.time);
 
     // THEN it waits its turn without touching I/O Setup
     EXPECT_FALSE(preflight->done);

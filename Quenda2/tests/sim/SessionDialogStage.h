@@ -11,6 +11,7 @@
 #include <Quenda2/automation/accessibility/AXElementSearch.h>
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/automation/routing/ProToolsRouting.h>
+#include <Quenda2/automation/windows/KeyboardSteps.h>
 #include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/ui/TimeOperationsDialogs.h>
@@ -121,7 +122,7 @@ struct SessionDialogStage {
         pt.world.desktop->bringToFront(pt.pid);
         recorder = std::make_shared<DialogGestureRecorder>(pt, bystander);
         recording.emplace(recorder);
-        ProToolsAutomation::resetChangeMeterControlsLogged();
+        KeyboardSteps::resetChangeMeterControlsLogged();
     }
 
     template <class T> std::optional<T> run(QCoro::Task<T> task)
@@ -135,11 +136,11 @@ struct SessionDialogStage {
     }
     std::optional<KeyboardStepResult> meter(std::int64_t beats, std::int64_t noteValue, std::stop_token stop = {})
     {
-        return run(automation.applySessionMeter(beats, noteValue, stop));
+        return run(automation.keyboardSteps().applySessionMeter(beats, noteValue, stop));
     }
     std::optional<KeyboardStepResult> tempo(double bpm, std::stop_token stop = {})
     {
-        return run(automation.applySessionTempo(bpm, stop));
+        return run(automation.keyboardSteps().applySessionTempo(bpm, stop));
     }
 
     ptsim::TimeSignature sessionMeter() const

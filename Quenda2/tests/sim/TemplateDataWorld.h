@@ -10,6 +10,7 @@
 
 #include <Quenda2/automation/ProToolsAutomation.h>
 #include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/importsteps/ImportSteps.h>
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/automation/routing/ProToolsRouting.h>
 #include <Quenda2/model/CoreError.h>
@@ -79,7 +80,8 @@ public:
         };
         const auto opsBegun = opsTime.monotonicNow();
         const auto worldBegun = pt.world.time.monotonicNow();
-        const auto started = start(catching(automation.importTemplateData(std::move(data), {}, {})), opsTime);
+        const auto started =
+            start(catching(automation.importSteps().importTemplateData(std::move(data), {}, {})), opsTime);
         runOnTwoClocks(started, opsTime, pt.world.time, opsBegun, worldBegun, 60000);
         EXPECT_TRUE(started->done) << "the step did not finish";
         return started->result.value_or(TemplateStepEnd{{}, "did not finish"});

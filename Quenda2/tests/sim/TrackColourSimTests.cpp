@@ -11,6 +11,8 @@
 #include <Quenda2/automation/accessibility/AXUIAutomator.h>
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/automation/routing/ProToolsRouting.h>
+#include <Quenda2/automation/tracks/TrackColouring.h>
+#include <Quenda2/automation/windows/PalettePainting.h>
 #include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/model/ColorPalette.h>
@@ -116,25 +118,26 @@ protected:
 TEST_F(TrackColourSim, EachGroupTakesItsPaletteColourOverPTSL)
 {
     // GIVEN the palette Pro Tools reports, read and kept for the run
-    const Strings hostPalette = run(automation.trackColorPalette(*defaults));
+    const Strings hostPalette = run(automation.trackColouring().trackColorPalette(*defaults));
     ASSERT_EQ(hostPalette.size(), ptsim::trackPalette().size());
     EXPECT_EQ(defaults->stringArray("proToolsColorPalette"), hostPalette);
     const std::vector<std::uint32_t> stored = ProToolsPalette::storedPalette(*defaults);
 
     // WHEN Kick and Bass want the palette's 12th colour and Snare its 30th, each group in one command
     const auto index = [&](int paletteIndex) {
-        return ProToolsAutomation::hostPaletteIndex(*ptsim::paletteColour(paletteIndex), hostPalette, stored);
+        return PalettePainting::hostPaletteIndex(*ptsim::paletteColour(paletteIndex), hostPalette, stored);
     };
     ASSERT_EQ(index(12), 12);
     ASSERT_EQ(index(30), 30);
-    const auto groups = ProToolsAutomation::tracksByColourIndex({{"Kick", 12}, {"Snare", 30}, {"Bass", 12}});
+    const auto groups = PalettePainting::tracksByColourIndex({{"Kick", 12}, {"Snare", 30}, {"Bass", 12}});
     Strings left;
     for (const auto& [colourIndex, names] : groups) {
-        const Strings groupLeft = run(automation.applyTrackColours(colourIndex, names, "importAudio", stored));
+        const Strings groupLeft =
+            run(automation.trackColouring().applyTrackColours(colourIndex, names, "importAudio", stored));
         left.insert(left.end(), groupLeft.begin(), groupLeft.end());
     }
     run([](ProToolsAutomation& a, decltype(groups) g, Strings p) -> QCoro::Task<bool> {
-        co_await a.verifyTrackColours(std::move(g), std::move(p));
+        co_await a.trackColouring().verifyTrackColours(std::move(g), std::move(p));
         co_return true;
     }(automation, groups, hostPalette));
 
@@ -176,7 +179,8 @@ TEST_F(TrackColourSim, NoneIsTakenOverPTSLOrPressedInTheColorPaletteWindow)
         pt.proTools.faults().setRefuseNoneColour(c.refused);
 
         // WHEN Kick and Snare are given None
-        const Strings left = run(automation.applyTrackColours(-1, {"Kick", "Snare"}, "importAudio", {}));
+        const Strings left =
+            run(automation.trackColouring().applyTrackColours(-1, {"Kick", "Snare"}, "importAudio", {}));
 
         // THEN both show Pro Tools' None and Bass keeps its colour; nothing is handed back, and
         // only a refusal goes through the window (with its lines)
@@ -206,7 +210,7 @@ TEST_F(TrackColourOlderHost, WithoutAPaletteOverPTSLTheRunHasNoneAndTheKeptOneSt
     defaults->setStringArray("proToolsColorPalette", earlier);
 
     // WHEN the run reads the palette
-    const Strings hostPalette = run(automation.trackColorPalette(*defaults));
+    const Strings hostPalette = run(automation.trackColouring().trackColorPalette(*defaults));
 
     // THEN the run has none (its colours go to the Color Palette window), the kept one is as it
     // was, and one line says why

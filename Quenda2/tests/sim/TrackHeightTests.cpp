@@ -8,6 +8,7 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/automation/routing/ProToolsRouting.h>
+#include <Quenda2/automation/windows/KeyboardSteps.h>
 #include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/model/Track.h>
@@ -105,7 +106,7 @@ protected:
     }
     Result height(TrackHeight height, Strings names)
     {
-        return run([&] { return automation.applyTrackHeight(height, std::move(names)); });
+        return run([&] { return automation.keyboardSteps().applyTrackHeight(height, std::move(names)); });
     }
 
     Heights heights() const
@@ -179,8 +180,8 @@ TEST_F(TrackHeightTest, TheStepResizesEverySessionTrackItIsGiven)
 {
     // WHEN the run's set of session track names goes through the step
     const Result result = run([this] {
-        return automation.applyTrackHeightStep(TrackHeight::large,
-                                               sk::text::CanonicalSet{"Kick", "Snare", "Bass", "Vox"});
+        return automation.keyboardSteps().applyTrackHeightStep(TrackHeight::large,
+                                                               sk::text::CanonicalSet{"Kick", "Snare", "Bass", "Vox"});
     });
     // THEN every track of the session is large
     EXPECT_EQ(result, Result::applied());
@@ -220,16 +221,16 @@ TEST_F(TrackHeightTest, ProToolsNotComingForwardSendsNoKeyAndSkipsTheRunsLaterKe
 {
     // GIVEN Pro Tools behind another application, refusing to come forward
     refuseActivation();
-    ProToolsAutomation::KeyboardStepState state;
+    KeyboardSteps::KeyboardStepState state;
     // WHEN the track height and then the meter go through the gate
     run([&] {
-        return automation.keyboardStepGate("Track height 'jumbo'", state, [this] {
-            return automation.applyTrackHeightStep(TrackHeight::jumbo, sk::text::CanonicalSet{"Kick"});
+        return automation.keyboardSteps().keyboardStepGate("Track height 'jumbo'", state, [this] {
+            return automation.keyboardSteps().applyTrackHeightStep(TrackHeight::jumbo, sk::text::CanonicalSet{"Kick"});
         });
     });
     run([&] {
-        return automation.keyboardStepGate("Meter 6/8", state,
-                                           [this] { return automation.applySessionMeterStep(6, 8); });
+        return automation.keyboardSteps().keyboardStepGate(
+            "Meter 6/8", state, [this] { return automation.keyboardSteps().applySessionMeterStep(6, 8); });
     });
     // THEN no key went anywhere, no height changed and the meter was not attempted
     EXPECT_EQ(recorder->presses, Strings{});

@@ -6,6 +6,7 @@
 #include "tests/sim/ProToolsWorld.h"
 
 #include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/importsteps/ImportSteps.h>
 #include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/model/Session.h>
@@ -44,7 +45,7 @@ protected:
 
     Strings pan(Requests requests)
     {
-        const auto started = start(automation.applyTrackPans(std::move(requests)), pt.world.time);
+        const auto started = start(automation.importSteps().applyTrackPans(std::move(requests)), pt.world.time);
         for (int i = 0; i < 10000 && !started->done && pt.world.time.advanceToNextDeadline(); ++i) {
         }
         EXPECT_TRUE(started->done);

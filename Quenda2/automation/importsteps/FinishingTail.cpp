@@ -1,0 +1,144 @@
+#include <Quenda2/automation/importsteps/ImportSteps.h>
+
+#include <Quenda2/automation/routing/RoutingSteps.h>
+#include <Quenda2/automation/windows/KeyboardSteps.h>
+
+#include <SystemKit/coding/EnumCoding.h>
+#include <SystemKit/concurrency/Cancellation.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// How an import or organise run ends once its own work is done: the same steps in the same order
+// for both, none of which throws, and the outcome built from what the run gathered.
+namespace quenda {
+
+namespace {
+
+constexpr std::string_view skippedAfterRefusal =
+    " not applied \u2014 skipped \u2014 Pro Tools did not take the focus earlier in this run";
+
+void append(std::vector<std::string>& to, const std::vector<std::string>& lines)
+{
+    to.insert(to.end(), lines.begin(), lines.end());
+}
+
+} // namespace
+
+QCoro::Task<AutomationOutcome> ImportSteps::runFinishingTail(TailInputs inputs, MultiTrackImportData data,
+                                                             std::vector<ImportPhase> plan,
+                                                             ImportProgressHandler progress, std::stop_token stop)
+{
+    // A track routed by its template track or its preset is not routed again.
+    std::vector<RouteAssignment> assignments =
+        RoutingSteps::routableAssignments(inputs.routeRequests, inputs.routeVerdict, inputs.excludedNames);
+    const auto assignmentCount = static_cast<std::int64_t>(assignments.size());
+    sk::throwIfCancelled(stop);
+    logImportPhaseStarted(ImportPhase::routing, assignmentCount, plan, progress);
+    auto routingTask = routingSteps_.routingPass(std::move(assignments), stop);
+    RoutingRetryResult routed = co_await std::move(routingTask);
+
+    auto panning = applyTrackPans(inputs.panRequests);
+    const std::vector<std::string> unpanned = co_await std::move(panning);
+    if (!unpanned.empty()) {
+        inputs.warnings.push_back("Pan: " + sk::text::joined(unpanned, ", ")
+                                  + " could not be panned to the side the stereo file came from \u2014 set it by "
+                                    "hand in Pro Tools.");
+    }
+
+    KeyboardSteps::KeyboardStepState& keyboard = inputs.keyboardState;
+    if (inputs.resetsKeyboardStateAfterPan) {
+        keyboard = KeyboardSteps::KeyboardStepState{};
+    }
+
+    if (data.trackHeight) {
+        const TrackHeight height = *data.trackHeight;
+        logImportPhaseStarted(ImportPhase::applyingTrackHeight, 0, plan, progress);
+        const sk::text::CanonicalSet& names = inputs.heightNames;
+        auto gating = keyboardSteps_.keyboardStepGate(trackHeightLabel(height), keyboard, [this, height, &names, stop] {
+            return keyboardSteps_.applyTrackHeightStep(height, names, stop);
+        });
+        co_await std::move(gating);
+    }
+
+    if (data.normalizeCeilingDBFS) {
+        logImportPhaseStarted(ImportPhase::normalizingLevels, 0, plan, progress);
+        if (keyboard.focusRefused) {
+            keyboard.notApplied.push_back("Audio normalize" + std::string(skippedAfterRefusal));
+        } else {
+            auto normalizing = keyboardSteps_.normalizeLevels(inputs.normalizeTargets, data, stop);
+            const std::vector<std::string> warnings = co_await std::move(normalizing);
+            append(inputs.warnings, warnings);
+        }
+    }
+
+    // The plan says whether the phase is reported; the work items whether anything is stripped.
+    if (!inputs.stripSilenceItems.empty()) {
+        logImportPhaseStarted(ImportPhase::strippingSilence, 0, plan, progress);
+        if (keyboard.focusRefused) {
+            keyboard.notApplied.push_back("Strip silence" + std::string(skippedAfterRefusal));
+        } else {
+            auto stripping = stripSilence(inputs.stripSilenceItems);
+            const std::vector<std::string> warnings = co_await std::move(stripping);
+            append(inputs.warnings, warnings);
+        }
+    }
+
+    if (data.sessionMeter) {
+        const SessionMeter meter = *data.sessionMeter;
+        logImportPhaseStarted(ImportPhase::settingSessionMeter, 0, plan, progress);
+        auto gating = keyboardSteps_.keyboardStepGate(meterLabel(meter), keyboard, [this, meter, stop] {
+            return keyboardSteps_.applySessionMeterStep(meter.beats, meter.noteValue, stop);
+        });
+        co_await std::move(gating);
+    }
+
+    if (data.sessionTempoBPM) {
+        // Only the label is rounded: Pro Tools gets the tempo as the job asks it.
+        const double bpm = *data.sessionTempoBPM;
+        logImportPhaseStarted(ImportPhase::settingSessionTempo, 0, plan, progress);
+        auto gating = keyboardSteps_.keyboardStepGate(
+            tempoLabel(bpm), keyboard, [this, bpm, stop] { return keyboardSteps_.applySessionTempoStep(bpm, stop); });
+        co_await std::move(gating);
+    }
+
+    logImportPlanFinished(plan, progress);
+
+    AutomationOutcome outcome;
+    outcome.requested = inputs.requested;
+    outcome.applied = inputs.requested - static_cast<std::int64_t>(inputs.skipped.size());
+    outcome.skipped = std::move(inputs.skipped);
+    outcome.routedTrackCount = assignmentCount - static_cast<std::int64_t>(routed.failedRouteAssignments.size());
+    outcome.routingFailures = std::move(routed.routingFailures);
+    outcome.failedRouteAssignments = std::move(routed.failedRouteAssignments);
+    outcome.warnings = std::move(inputs.warnings);
+    outcome.notApplied = std::move(keyboard.notApplied);
+    outcome.deletionFailures = std::move(inputs.deletionFailures);
+    co_return outcome;
+}
+
+std::string ImportSteps::trackHeightLabel(TrackHeight height)
+{
+    return "Track height '" + std::string(sk::coding::rawValue(height)) + "'";
+}
+
+std::string ImportSteps::meterLabel(const SessionMeter& meter)
+{
+    return "Meter " + meter.description();
+}
+
+std::string ImportSteps::tempoLabel(double bpm)
+{
+    // Whole beats, halves away from zero; a tempo with no whole-number form is shown as given.
+    constexpr double wholeLimit = 9223372036854775808.0; // 2^63
+    const double rounded = std::round(bpm);
+    if (!std::isfinite(bpm) || rounded < -wholeLimit || rounded >= wholeLimit) {
+        return "Tempo " + sk::text::formatDouble(bpm) + " BPM";
+    }
+    return "Tempo " + sk::text::formatInteger(static_cast<std::int64_t>(rounded)) + " BPM";
+}
+
+} // namespace quenda

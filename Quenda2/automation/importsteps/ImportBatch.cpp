@@ -1,0 +1,366 @@
+// One PTSL Import call and what follows it: which of the tracks Pro Tools created belongs to which
+// instrument, their final names and colours, and the per-track work later steps of the run do.
+// The Import reply names no tracks, so the track list before and after the call is compared and a
+// track is paired with an instrument by name, by position only where the counts leave no doubt;
+// a track nobody can identify keeps Pro Tools' name rather than another instrument's.
+
+#include <Quenda2/automation/importsteps/ImportSteps.h>
+
+#include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/tracks/TrackColouring.h>
+#include <Quenda2/automation/tracks/TrackNaming.h>
+#include <Quenda2/automation/windows/DAWWindowOps.h>
+
+#include <VeltoProToolsKit/client/PTSLClient.h>
+#include <VeltoProToolsKit/client/PTSLError.h>
+
+#include <SystemKit/concurrency/MainThread.h>
+#include <SystemKit/errors/Describe.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quenda {
+
+namespace {
+
+using namespace std::chrono_literals;
+using sk::log::pub;
+
+// Pro Tools' selection after an Import must have settled before the palette click, and the click
+// must have landed before the next command.
+constexpr auto beforeBatchColour = 300ms;
+constexpr auto afterBatchColour = 200ms;
+// The Color Palette window closes after the painting; the next call's Import waits for that.
+constexpr auto afterPalettePainting = 300ms;
+
+std::int64_t count(std::size_t n)
+{
+    return static_cast<std::int64_t>(n);
+}
+
+std::int64_t wholeMilliseconds(std::chrono::nanoseconds elapsed)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+}
+
+// "none" for an instrument without a colour, else the built-in cell as "row_column".
+std::string colourKey(const Instrument& instrument)
+{
+    if (instrument.colorArgb == Instrument::opaqueBlack) {
+        return "none";
+    }
+    const PaletteCell cell = ProToolsColorMap::cell(instrument.colorArgb);
+    return std::to_string(cell.row) + "_" + std::to_string(cell.column);
+}
+
+bool batchShowsAsNone(std::uint32_t argb, const std::vector<std::uint32_t>& storedPalette)
+{
+    return ProToolsPalette::paletteColour(argb, storedPalette) == ProToolsPalette::noneMarker;
+}
+
+std::optional<std::string> lookUp(const ImportSteps::NameLookup& lookup, const Instrument& instrument)
+{
+    return lookup ? lookup(instrument) : std::nullopt;
+}
+
+// One matched track: the instrument, the track's name as Pro Tools gave it, its place among the
+// created tracks.
+struct MatchedTrack {
+    const ImportSteps::ImportItem* item = nullptr;
+    std::string trackName;
+    std::size_t index = 0;
+};
+
+// The cell of the batch's colour: the first that is a colour and not Pro Tools' None; none when
+// no item has one.
+std::optional<PaletteCell> batchCell(const std::vector<ImportSteps::ImportItem>& items,
+                                     const std::vector<std::uint32_t>& storedPalette)
+{
+    for (const ImportSteps::ImportItem& item : items) {
+        const std::uint32_t argb = item.instrument.colorArgb;
+        if (argb == Instrument::opaqueBlack || batchShowsAsNone(argb, storedPalette)) {
+            continue;
+        }
+        if (std::optional<PaletteCell> stored = ProToolsPalette::nearestStoredCell(argb, storedPalette)) {
+            return stored;
+        }
+        return ProToolsColorMap::cell(argb);
+    }
+    return std::nullopt;
+}
+
+// "Kick" for "/Audio/Kick.wav"; a trailing slash does not hide the last component.
+std::string fileNameWithoutExtension(std::string_view path)
+{
+    while (path.size() > 1 && path.back() == '/') {
+        path.remove_suffix(1);
+    }
+    return std::filesystem::path(std::string(path)).stem().string();
+}
+} // namespace
+
+std::vector<std::vector<ImportSteps::ImportItem>> ImportSteps::colourRuns(const std::vector<ImportItem>& items)
+{
+    std::vector<std::vector<ImportItem>> runs;
+    std::string previousKey;
+    for (const ImportItem& item : items) {
+        std::string key = colourKey(item.instrument);
+        if (runs.empty() || key != previousKey) {
+            runs.emplace_back();
+        }
+        runs.back().push_back(item);
+        previousKey = std::move(key);
+    }
+    return runs;
+}
+
+std::string ImportSteps::pairFileName(const ImportItem& item)
+{
+    // A trailing separator does not hide the last component.
+    std::string path = item.file.generic_string();
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return std::filesystem::path(path).filename().string();
+}
+
+QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<ImportItem> items,
+                                                                    std::optional<std::string> anchorName,
+                                                                    const ImportCallSettings& settings,
+                                                                    ImportRequests& requests, ImportWorkLists& lists,
+                                                                    std::stop_token stop)
+{
+    co_await sk::resumeOnMain();
+    if (items.empty()) {
+        co_return std::vector<std::string>{};
+    }
+
+    if (anchorName) {
+        std::exception_ptr refusal;
+        try {
+            auto selecting =
+                ptsl_.selectTracksByName(std::vector<std::string>{*anchorName}, ptk::PTSLSelectionMode::replace);
+            co_await std::move(selecting);
+        } catch (...) {
+            refusal = std::current_exception();
+        }
+        if (refusal) {
+            automationLogger().error("importColorBatch: couldn't select anchor/folder '", pub(*anchorName),
+                                     "' \u2014 tracks import at the default position: ", pub(sk::describe(refusal)));
+        }
+    }
+
+    sk::text::CanonicalSet namesBefore = lists.sessionTrackNames;
+    {
+        const std::vector<ptk::Track> tracks = co_await ptsl_.trackList();
+        for (const ptk::Track& track : tracks) {
+            namesBefore.insert(track.name);
+        }
+    }
+
+    const sk::MonotonicInstant importStart = clock_.monotonicNow();
+    std::vector<std::filesystem::path> files;
+    files.reserve(items.size());
+    for (const ImportItem& item : items) {
+        files.push_back(item.file);
+    }
+    auto importing =
+        ptsl_.importAudioFile(std::move(files), settings.audioOperation, ptk::PTSLMediaDestination::newTrack,
+                              settings.spot.mediaLocation, std::nullopt, settings.spot.timelineLocation);
+    const std::vector<std::string> importWarnings = co_await std::move(importing);
+
+    std::vector<std::string> restamped;
+    for (const std::string& warning : importWarnings) {
+        if (std::optional<std::string> name = ptk::restampedFileName(warning)) {
+            restamped.push_back(std::move(*name));
+        }
+    }
+    if (!restamped.empty()) {
+        automationLogger().error(
+            "importAudio: Pro Tools re-stamped ", pub(count(restamped.size())),
+            " file(s) whose embedded unique id was already present in this session [",
+            pub(sk::text::joined(restamped, " | ")),
+            "] \u2014 this happens on FIRST-time imports too (stems exported together out of one DAW share a UMID, "
+            "and our own byte-for-byte temp copies preserve it), and PT may reuse an existing take instead of "
+            "creating a track for them");
+    }
+
+    if (settings.notTrackPresetMode && settings.colouring && settings.paletteCells.empty()) {
+        // While Pro Tools still selects what the call produced, the batch's one colour goes on all
+        // of it with one click; the per-track colours below check and repeat it track by track.
+        if (const std::optional<PaletteCell> cell = batchCell(items, settings.storedPalette)) {
+            co_await sleeper_.sleep(beforeBatchColour, stop);
+            co_await windowOps_.closeColorPalette(stop);
+            // No stop for the click: with one the window's searches stop short and it could miss.
+            auto clicking = windowOps_.colorSelection(cell->row, cell->column, PaletteApplyTarget::importSelection);
+            co_await std::move(clicking);
+            co_await windowOps_.closeColorPalette(stop);
+            co_await sleeper_.sleep(afterBatchColour, stop);
+        }
+    }
+
+    const std::int64_t importMs = wholeMilliseconds(clock_.monotonicNow() - importStart);
+    const sk::MonotonicInstant namingStart = clock_.monotonicNow();
+    const std::vector<ptk::Track> tracksAfter = co_await ptsl_.trackList();
+
+    std::vector<std::string> created;
+    for (const ptk::Track& track : tracksAfter) {
+        if (!namesBefore.contains(track.name)) {
+            created.push_back(track.name);
+        }
+        lists.sessionTrackNames.insert(track.name);
+    }
+    std::vector<std::string> result = created;
+
+    if (!restamped.empty() && created.size() < items.size()) {
+        restampedFilesWarning(count(restamped.size()), lists.warnings);
+    }
+
+    std::vector<std::vector<std::string>> candidates;
+    candidates.reserve(items.size());
+    for (const ImportItem& item : items) {
+        candidates.push_back(candidateNames(item));
+    }
+    const std::vector<std::optional<std::size_t>> matches = matchCreatedTracks(candidates, created);
+
+    std::vector<bool> claimed(created.size(), false);
+    std::size_t withoutTrack = 0;
+    for (const std::optional<std::size_t>& match : matches) {
+        if (match) {
+            claimed[*match] = true;
+        } else {
+            ++withoutTrack;
+        }
+    }
+    if (withoutTrack > 0) {
+        std::vector<std::string> unidentified;
+        for (std::size_t index = 0; index < created.size(); ++index) {
+            if (!claimed[index]) {
+                unidentified.push_back(created[index]);
+            }
+        }
+        automationLogger().error(
+            "importAudio: no confident track match for ", pub(count(withoutTrack)), " of ", pub(count(items.size())),
+            " file(s) \u2014 Pro Tools created ", pub(count(created.size())), " track(s), ",
+            pub(count(unidentified.size())), " of them unidentifiable [", pub(sk::text::joined(unidentified, " | ")),
+            "]. Leaving Pro Tools' own naming on those: renaming a track on a guess is what puts one instrument's "
+            "name on another's audio.");
+    }
+
+    std::vector<MatchedTrack> matched;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Instrument& instrument = items[i].instrument;
+        if (!matches[i]) {
+            automationLogger().error("importAudio: no track for instrument '", pub(instrument.name), "' (candidates [",
+                                     pub(sk::text::joined(candidates[i], " | ")), "]) \u2014 skipping");
+            lists.skipped.push_back(instrument.name);
+            continue;
+        }
+        const std::string& trackName = created[*matches[i]];
+        if (!createdTrackMatches(trackName, candidates[i])) {
+            automationLogger().notice("importAudio: '", pub(instrument.name), "' matched positionally to '",
+                                      pub(trackName),
+                                      "' (no name match; instrument order == creation order was the only evidence)");
+        }
+        matched.push_back({&items[i], trackName, *matches[i]});
+    }
+
+    std::vector<std::string> desired;
+    desired.reserve(matched.size());
+    sk::text::CanonicalSet namesInUse = lists.sessionTrackNames;
+    for (const MatchedTrack& track : matched) {
+        desired.push_back(track.item->instrument.name);
+        namesInUse.erase(track.trackName);
+    }
+    const std::vector<std::string> finalNames = TrackNaming::finalTrackNames(desired, namesInUse);
+
+    TrackColouring::ColourRequests colours;
+    for (std::size_t i = 0; i < matched.size(); ++i) {
+        const MatchedTrack& track = matched[i];
+        const Instrument& instrument = track.item->instrument;
+
+        // One refused rename costs that track its name, not the run: it stays as Pro Tools named
+        // it, and everything recorded for it below follows that name.
+        std::string given;
+        std::exception_ptr refusal;
+        try {
+            auto renaming = naming_.renameTrack(track.trackName, finalNames[i], lists.sessionTrackNames);
+            given = co_await std::move(renaming);
+        } catch (...) {
+            refusal = std::current_exception();
+        }
+        if (refusal) {
+            automationLogger().error("importAudio: couldn't rename '", pub(track.trackName), "' to '",
+                                     pub(finalNames[i]),
+                                     "' \u2014 keeping Pro Tools' name: ", pub(sk::describe(refusal)));
+            lists.warnings.push_back("Rename \u2014 " + track.trackName + " \u2192 " + finalNames[i]);
+            given = track.trackName;
+        }
+        result[track.index] = given;
+
+        if (std::optional<std::string> templateTrack = lookUp(settings.templateFor, instrument)) {
+            requests.templateRequests.emplace_back(given, std::move(*templateTrack));
+        }
+        std::optional<std::string> preset = lookUp(settings.presetFor, instrument);
+        const bool hasPreset = preset.has_value();
+        if (preset) {
+            requests.presetRequests.emplace_back(given, std::move(*preset));
+        }
+
+        if (settings.clipRenaming == ClipRenaming::fromTrackName) {
+            const std::string clipName = candidateNames(*track.item).front();
+            if (!clipName.empty() && !sk::text::equalCanonical(clipName, given)) {
+                try {
+                    auto renamingClip = ptsl_.renameTargetClip(clipName, given, false);
+                    co_await std::move(renamingClip);
+                } catch (...) {
+                    // The clip keeps its file's name; the track is still right.
+                }
+            }
+        }
+
+        // A recalled preset brings its own colour.
+        if (settings.notTrackPresetMode || !hasPreset) {
+            TrackColouring::requestTrackColour(instrument, given, settings.colouring, settings.paletteCells,
+                                               settings.storedPalette, colours);
+        }
+
+        const auto tuning = settings.stripSilenceByCategory.find(normalizedVocabularyWord(instrument.type));
+        if (tuning != settings.stripSilenceByCategory.end()) {
+            lists.stripSilenceTracks.push_back({given, tuning->second});
+        }
+        if (instrument.pan) {
+            lists.panRequests.emplace_back(given, *instrument.pan);
+        }
+        if (settings.routing && instrument.outputRoute) {
+            lists.routeRequests.push_back({given, RouteOutput::cleanedName(instrument.outputRoute->name)});
+        }
+    }
+
+    const bool paintedInWindow = !colours.paletteColours.empty();
+    auto colouring =
+        colouring_.applyColourRequests(std::move(colours), std::string("importAudio"), settings.paletteCells,
+                                       settings.storedPalette, lists.warnings, stop);
+    co_await std::move(colouring);
+    if (paintedInWindow) {
+        co_await sleeper_.sleep(afterPalettePainting, stop);
+    }
+
+    automationLogger().notice("import batch: ", pub(count(items.size())), " file(s) \u2014 import ", pub(importMs),
+                              "ms, name+colour ", pub(wholeMilliseconds(clock_.monotonicNow() - namingStart)), "ms");
+    co_return result;
+}
+
+std::vector<std::string> ImportSteps::candidateNames(const ImportItem& item)
+{
+    return {fileNameWithoutExtension(item.instrument.filePath), item.instrument.oldName, item.instrument.name};
+}
+
+} // namespace quenda

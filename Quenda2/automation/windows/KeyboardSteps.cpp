@@ -1,0 +1,179 @@
+#include <Quenda2/automation/windows/KeyboardSteps.h>
+
+#include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/accessibility/ProToolsAX.h>
+#include <Quenda2/automation/tracks/ProToolsAudioSuiteNormalize.h>
+#include <Quenda2/automation/windows/ProToolsMenuWindows.h>
+
+#include <VeltoProToolsKit/bodies/TrackBodies.h>
+#include <VeltoProToolsKit/client/PTSLClient.h>
+
+#include <SystemKit/coding/EnumCoding.h>
+#include <SystemKit/events/KeyEvent.h>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quenda {
+
+namespace {
+
+using sk::log::pub;
+using namespace std::chrono_literals;
+
+constexpr std::string_view notAppliedSeparator = " not applied \u2014 ";
+constexpr std::string_view skippedReason = "skipped \u2014 Pro Tools did not take the focus earlier in this run";
+constexpr std::string_view refusedReason = "Pro Tools did not come to the front";
+
+// Eight steps down reach Pro Tools' smallest height from its tallest.
+constexpr std::int64_t floorPresses = 8;
+constexpr auto betweenPresses = 20ms;
+constexpr auto betweenRuns = 100ms;
+
+std::string heightName(TrackHeight height)
+{
+    return std::string(sk::coding::rawValue(height));
+}
+
+// Steps above the smallest height: small is two, jumbo five.
+std::int64_t upPresses(TrackHeight height)
+{
+    return static_cast<std::int64_t>(height) + 2;
+}
+
+// The resize keys reach whatever application is in front, so once Pro Tools has left the front
+// nothing more is sent, and the run's later keyboard steps are skipped.
+KeyboardStepResult frontLostDuringResize(const std::string& height)
+{
+    automationLogger().error("Track height '", pub(height),
+                             "': Pro Tools is no longer frontmost \u2014 the remaining resize keys were not sent");
+    return KeyboardStepResult::focusRefused();
+}
+
+} // namespace
+
+QCoro::Task<void> KeyboardSteps::keyboardStepGate(std::string label, KeyboardStepState& state, KeyboardStep step)
+{
+    if (state.focusRefused) {
+        state.notApplied.push_back(label + std::string(notAppliedSeparator) + std::string(skippedReason));
+        co_return;
+    }
+    KeyboardStepResult result;
+    try {
+        result = co_await step();
+    } catch (const std::exception& error) {
+        // A step reports its failures; one that throws anyway must not end the run.
+        result = KeyboardStepResult::notApplied(error.what());
+    }
+    switch (result.kind) {
+    case KeyboardStepResult::Kind::applied:
+        break;
+    case KeyboardStepResult::Kind::focusRefused:
+        state.focusRefused = true;
+        state.notApplied.push_back(label + std::string(notAppliedSeparator) + std::string(refusedReason));
+        automationLogger().error(
+            pub(label),
+            ": Pro Tools refused the focus \u2014 every keyboard-driven step after this one is skipped, not attempted");
+        break;
+    case KeyboardStepResult::Kind::notApplied:
+        state.notApplied.push_back(label + std::string(notAppliedSeparator) + result.reason);
+        break;
+    }
+}
+
+QCoro::Task<KeyboardStepResult> KeyboardSteps::applyTrackHeightStep(TrackHeight height, sk::text::CanonicalSet names,
+                                                                    std::stop_token stop)
+{
+    std::vector<std::string> list(names.begin(), names.end());
+    co_return co_await applyTrackHeight(height, std::move(list), std::move(stop));
+}
+
+QCoro::Task<KeyboardStepResult> KeyboardSteps::applyTrackHeight(TrackHeight height, std::vector<std::string> names,
+                                                                std::stop_token stop)
+{
+    if (names.empty()) {
+        co_return KeyboardStepResult::applied();
+    }
+    const std::string name = heightName(height);
+    const auto count = static_cast<std::int64_t>(names.size());
+
+    // Without the selection the keys still act on whatever Pro Tools has selected.
+    try {
+        co_await ptsl_.selectTracksByName(std::move(names), ptk::PTSLSelectionMode::replace);
+    } catch (const std::exception&) {
+    }
+
+    const bool inFront =
+        co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
+                                      ProToolsAX::gestureActivationPollMs, stop, workspace_, sleeper_);
+    if (!inFront) {
+        automationLogger().error("Track height '", pub(name),
+                                 "': Pro Tools is not frontmost \u2014 not sending the resize keys");
+        co_return KeyboardStepResult::focusRefused();
+    }
+
+    const bool floorSent = co_await sendKeyRepeatedly(SteppingKey::downArrow, floorPresses, trackHeightModifiers, stop);
+    if (!floorSent) {
+        co_return frontLostDuringResize(name);
+    }
+    // A cancelled pause only shortens it: the up keys still follow.
+    co_await sleeper_.sleep(betweenRuns, stop);
+
+    // The pause gave another application time to take the front; the up keys must not reach it.
+    const std::int64_t up = upPresses(height);
+    if (!ProToolsMenuWindows::proToolsInFront(workspace_)) {
+        co_return frontLostDuringResize(name);
+    }
+    const bool upSent = co_await sendKeyRepeatedly(SteppingKey::upArrow, up, trackHeightModifiers, stop);
+    if (!upSent) {
+        co_return frontLostDuringResize(name);
+    }
+    automationLogger().notice("Track height '", pub(name), "': set via Ctrl+Opt stepping (floor + ", pub(up),
+                              " up) on ", pub(count), " selected tracks");
+    co_return KeyboardStepResult::applied();
+}
+
+QCoro::Task<bool> KeyboardSteps::sendKeyRepeatedly(SteppingKey key, std::int64_t count, std::uint64_t modifiers,
+                                                   std::stop_token stop)
+{
+    for (std::int64_t press = 0; press < count; ++press) {
+        // Keys through the HID tap land in the frontmost application: checked before every press.
+        if (!ProToolsMenuWindows::proToolsInFront(workspace_)) {
+            co_return false;
+        }
+        AXUIAutomator::pressKey(static_cast<sk::KeyCode>(key), static_cast<sk::EventFlags>(modifiers));
+        // A cancelled pause only shortens it: the presses go on to the end of the count.
+        co_await sleeper_.sleep(betweenPresses, stop);
+    }
+    co_return true;
+}
+
+QCoro::Task<std::vector<std::string>> KeyboardSteps::normalizeLevels(std::vector<std::string> tracks,
+                                                                     MultiTrackImportData data, std::stop_token stop)
+{
+    if (!data.normalizeCeilingDBFS || tracks.empty()) {
+        co_return std::vector<std::string>{};
+    }
+    ProToolsAudioSuiteNormalize normalizer(ptsl_, windowOps_, sleeper_, clock_, workspace_);
+    co_return co_await normalizer.normalize(std::move(tracks), data.normalizeMode, data.normalizeInputMode,
+                                            *data.normalizeCeilingDBFS, std::move(stop));
+}
+
+QCoro::Task<KeyboardStepResult> KeyboardSteps::applySessionMeterStep(std::int64_t beats, std::int64_t noteValue,
+                                                                     std::stop_token stop)
+{
+    co_return co_await applySessionMeter(beats, noteValue, std::move(stop));
+}
+
+QCoro::Task<KeyboardStepResult> KeyboardSteps::applySessionTempoStep(double bpm, std::stop_token stop)
+{
+    co_return co_await applySessionTempo(bpm, std::move(stop));
+}
+
+} // namespace quenda
