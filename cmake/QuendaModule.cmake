@@ -101,7 +101,8 @@ function(quenda_tests target)
 endfunction()
 
 # quenda_batches(<target> <size> <sources>...)
-#   Compiles the sources in batches of <size>, each a file of the build tree that includes its
+#   Compiles the sources in batches of at most <size>, a batch holding sources of one
+#   QUENDA_BATCH_GROUP only (a source property; none is a group of its own), each a file of the build tree that includes its
 #   sources by paths relative to itself (CMake's own unity files name them by absolute paths,
 #   which differ between clones and so defeat the compiler cache).
 function(quenda_batches target size)
@@ -114,6 +115,7 @@ function(quenda_batches target size)
     # coroutine frame of a header's template for a header's use of them.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
+  set(group "")
   foreach(source IN LISTS ARGN)
     get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     # A source with flags of its own, or one marked SKIP_UNITY_BUILD_INCLUSION, keeps its own
@@ -124,6 +126,19 @@ function(quenda_batches target size)
     if(definitions OR options OR alone)
       continue()
     endif()
+    # Sources of different QUENDA_BATCH_GROUPs never share a batch, so that a change to one
+    # group's headers recompiles none of another group's sources.
+    get_source_file_property(source_group "${path}" QUENDA_BATCH_GROUP)
+    if(NOT source_group)
+      set(source_group "")
+    endif()
+    if(count GREATER 0 AND NOT source_group STREQUAL group)
+      quenda_test_batch_file(${target} "${folder}/batch${batch}.cpp" "${content}")
+      math(EXPR batch "${batch} + 1")
+      set(content "")
+      set(count 0)
+    endif()
+    set(group "${source_group}")
     file(RELATIVE_PATH relative "${folder}" "${path}")
     string(APPEND content "#include \"${relative}\"\n")
     set_source_files_properties("${source}" PROPERTIES HEADER_FILE_ONLY ON)

@@ -10,6 +10,7 @@
 
 #include <Quenda2/automation/export/BouncedFileFormatMismatch.h>
 #include <Quenda2/automation/export/ProToolsBounceDialogDriving.h>
+#include <Quenda2/automation/export/ProToolsExport.h>
 #include <Quenda2/tests/support/TestWaves.h>
 
 #include <SystemKit/concurrency/AsyncLatch.h>

@@ -8,6 +8,8 @@
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 
+#include <SystemKit/time/Sleeper.h>
+
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -72,9 +74,8 @@ std::vector<fs::path> bouncedFiles(const fs::path& folder, const std::string& fi
 
 } // namespace
 
-QCoro::Task<std::vector<std::string>> ProToolsExport::finishBouncedFile(IsolatedBounceRequest bounce,
-                                                                        bool sameFolder, sk::Date start,
-                                                                        std::stop_token stop)
+QCoro::Task<std::vector<std::string>> ProToolsExport::finishBouncedFile(IsolatedBounceRequest bounce, bool sameFolder,
+                                                                        sk::Date start, std::stop_token stop)
 {
     const std::string& fileName = bounce.fileName;
     const FormatBounceRequest& request = bounce.request;

@@ -8,6 +8,7 @@
 #include <VeltoProToolsKit/client/PTSLClient.h>
 
 #include <SystemKit/text/Text.h>
+#include <SystemKit/time/Clock.h>
 
 #include <chrono>
 #include <cstdint>

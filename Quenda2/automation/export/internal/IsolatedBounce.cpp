@@ -8,6 +8,7 @@
 #include <SystemKit/concurrency/MainThread.h>
 #include <SystemKit/concurrency/TaskHandle.h>
 #include <SystemKit/text/Text.h>
+#include <SystemKit/time/Clock.h>
 
 #include <exception>
 

@@ -10,6 +10,7 @@
 #include <Quenda2/automation/tracks/TrackColouring.h>
 #include <Quenda2/automation/tracks/TrackNaming.h>
 #include <Quenda2/automation/windows/DAWWindowOps.h>
+#include <Quenda2/model/TextRules.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 #include <VeltoProToolsKit/client/PTSLError.h>

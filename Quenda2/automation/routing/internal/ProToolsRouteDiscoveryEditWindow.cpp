@@ -25,8 +25,8 @@ namespace {
 using AX = AXUIAutomator;
 using sk::log::pub;
 
-constexpr int menuBarTimeoutMs = 15000;
-constexpr int menuBarPollMs = 500;
+constexpr int editWindowMenuBarTimeoutMs = 15000;
+constexpr int editWindowMenuBarPollMs = 500;
 // Track groups sit well inside the Edit window's scroll areas and rulers, never deeper than this.
 constexpr int trackGroupDepth = 12;
 
@@ -153,7 +153,8 @@ bool ProToolsRouteDiscovery::isPlausibleText(const std::string& text)
 
 QCoro::Task<std::optional<sk::ax::Element>> ProToolsRouteDiscovery::editWindow()
 {
-    const auto application = co_await windowOps_.waitForMenuBarPoll(menuBarTimeoutMs, menuBarPollMs);
+    const auto application =
+        co_await windowOps_.waitForMenuBarPoll(editWindowMenuBarTimeoutMs, editWindowMenuBarPollMs);
     if (!application) {
         co_return std::nullopt;
     }

@@ -20,7 +20,7 @@ using AX = AXUIAutomator;
 using Element = sk::ax::Element;
 
 // Case folded as the user's language folds it.
-QString foldedCase(std::string_view text)
+QString foldedWindowText(std::string_view text)
 {
     return QLocale().toLower(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
@@ -43,9 +43,9 @@ std::vector<Element> candidateWindows(const Element& application)
 std::optional<Element> firstWindowTitled(const Element& application, std::initializer_list<std::string_view> words)
 {
     for (const Element& window : candidateWindows(application)) {
-        const QString title = foldedCase(AX::axTitle(window).value_or(""));
+        const QString title = foldedWindowText(AX::axTitle(window).value_or(""));
         for (const std::string_view word : words) {
-            if (title.contains(foldedCase(word))) {
+            if (title.contains(foldedWindowText(word))) {
                 return window;
             }
         }

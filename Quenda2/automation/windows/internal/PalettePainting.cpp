@@ -6,6 +6,8 @@
 #include <VeltoProToolsKit/bodies/TrackBodies.h>
 #include <VeltoProToolsKit/client/PTSLClient.h>
 
+#include <SystemKit/time/Sleeper.h>
+
 #include <chrono>
 #include <exception>
 
