@@ -125,7 +125,8 @@ void storePreferredLanguage(ptsim::MenuLanguage language)
     preferences->setStringArray("AppleLanguages", {ptsim::preferredLanguageCode(language)});
 }
 
-// Removes the folder of the published bundle when ptsim stops.
+// A folder ptsim made for itself (the published bundle, the demo's sessions without --sessions),
+// removed with everything in it when ptsim stops.
 class TemporaryFolder {
 public:
     explicit TemporaryFolder(std::filesystem::path path) : path_(std::move(path)) {}
@@ -229,9 +230,13 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     std::optional<std::filesystem::path> demoSession;
+    // The demo's sessions folder when ptsim made it; one given with --sessions is the user's and stays.
+    // Made before Pro Tools, so that it goes after Pro Tools has let go of the session.
+    std::optional<TemporaryFolder> sessionsFolder;
     try {
         if (options.demo && !options.sessions) {
-            options.sessions = temporaryFolder("ptsim-sessions");
+            sessionsFolder.emplace(temporaryFolder("ptsim-sessions"));
+            options.sessions = sessionsFolder->path();
         }
         if (options.demo) {
             demoSession = ptsim::writeDemoSession(*options.sessions);

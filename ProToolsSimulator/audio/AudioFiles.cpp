@@ -98,6 +98,56 @@ AudioBuffer readAudioFile(const std::filesystem::path& path)
     return audio;
 }
 
+struct AudioFileReader::Handle {
+    SndFile file;
+};
+
+AudioFileReader::AudioFileReader(const std::filesystem::path& path) : path_(path)
+{
+    SF_INFO info{};
+    SndFile file(sf_open(path.c_str(), SFM_READ, &info));
+    if (!file) {
+        throw AudioFileError("cannot read " + path.string() + ": " + sf_strerror(nullptr));
+    }
+    handle_ = std::make_unique<Handle>(Handle{std::move(file)});
+    info_ = AudioFileInfo{info.channels, static_cast<long long>(info.frames), info.samplerate, containerOf(info.format),
+                          sampleFormatOf(info.format)};
+}
+
+AudioFileReader::~AudioFileReader() = default;
+
+AudioBuffer AudioFileReader::read(long long firstFrame, long long frames)
+{
+    AudioBuffer audio;
+    audio.channels = info_.channels;
+    audio.sampleRate = info_.sampleRate;
+    firstFrame = std::max(0LL, firstFrame);
+    frames = std::min(frames, info_.frames - firstFrame);
+    if (frames <= 0) {
+        return audio;
+    }
+    SNDFILE* file = handle_->file.get();
+    const auto channels = static_cast<std::size_t>(info_.channels);
+    if (sf_seek(file, firstFrame, SEEK_SET) < 0) {
+        // A stream the library cannot seek in is read again from its start up to the first frame.
+        if (sf_seek(file, 0, SEEK_SET) < 0) {
+            throw AudioFileError("cannot read " + path_.string() + ": " + sf_strerror(file));
+        }
+        std::vector<float> skipped(static_cast<std::size_t>(std::min(firstFrame, 65536LL)) * channels);
+        for (long long left = firstFrame; left > 0;) {
+            const sf_count_t read = sf_readf_float(file, skipped.data(), std::min(left, 65536LL));
+            if (read <= 0) {
+                return audio;
+            }
+            left -= read;
+        }
+    }
+    audio.samples.resize(static_cast<std::size_t>(frames) * channels);
+    const sf_count_t read = sf_readf_float(file, audio.samples.data(), frames);
+    audio.samples.resize(static_cast<std::size_t>(std::max<sf_count_t>(0, read)) * channels);
+    return audio;
+}
+
 void writeAudioFile(const std::filesystem::path& path, const AudioBuffer& audio, AudioWriteFormat format)
 {
     SF_INFO info{};
@@ -152,21 +202,26 @@ AudioBuffer resampled(const AudioBuffer& audio, int sampleRate)
     return out;
 }
 
-AudioBuffer sineTone(double frequency, double seconds, int sampleRate, int channels)
+AudioBuffer sineToneFrames(double frequency, long long frames, int sampleRate, int channels, double amplitude)
 {
     AudioBuffer tone;
     tone.channels = channels;
     tone.sampleRate = sampleRate;
-    const auto frames = static_cast<std::size_t>(std::llround(seconds * sampleRate));
-    tone.samples.resize(frames * static_cast<std::size_t>(channels));
-    for (std::size_t frame = 0; frame < frames; ++frame) {
+    const auto count = static_cast<std::size_t>(std::max(0LL, frames));
+    tone.samples.resize(count * static_cast<std::size_t>(channels));
+    for (std::size_t frame = 0; frame < count; ++frame) {
         const auto value = static_cast<float>(
-            0.5 * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(frame) / sampleRate));
+            amplitude * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(frame) / sampleRate));
         for (int channel = 0; channel < channels; ++channel) {
             tone.samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)] = value;
         }
     }
     return tone;
+}
+
+AudioBuffer sineTone(double frequency, double seconds, int sampleRate, int channels, double amplitude)
+{
+    return sineToneFrames(frequency, std::llround(seconds * sampleRate), sampleRate, channels, amplitude);
 }
 
 } // namespace ptsim

@@ -166,6 +166,14 @@ std::vector<std::string> destinations(const Session& session, const FaultSwitche
     return names;
 }
 
+// Whether Pro Tools takes `name` for a bounce file: a name, not a path. One holding a path
+// separator (of any system Pro Tools runs on), or that is "." or "..", would name a file outside
+// the bounce folder, and Pro Tools refuses it as an invalid file name.
+bool isFileName(const std::string& name)
+{
+    return name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
 BounceLayout layoutFor(bodies::ExportFormat format)
 {
     switch (format) {
@@ -186,6 +194,10 @@ PlannedBounce planExportMix(Context& context)
     Session& session = context.session();
     if (request.fileName.empty()) {
         throw invalidParameter("The bounce needs a file name");
+    }
+    if (!isFileName(request.fileName)) {
+        throw invalidParameter("Invalid file name '" + request.fileName
+                               + "': a bounce's file name cannot be a path, nor \".\" or \"..\"");
     }
     if (request.includeVideo) {
         throw invalidParameter("This session has no video to include");

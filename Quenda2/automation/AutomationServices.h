@@ -19,6 +19,7 @@ class AXUIAutomator;
 class DAWRouteDiscovery;
 class DAWRouting;
 class DAWWindowOps;
+class JobSessionGuard;
 class ProToolsBounceDialogDriving;
 
 // What every road of the automation works through, set once when the automation is built and
@@ -34,6 +35,8 @@ struct AutomationServices {
     sk::Workspace& workspace;
     const sk::Clock& clock;
     sk::UserDefaults* defaults = nullptr;
+    // The session the running import or organise holds to; one job runs at a time.
+    std::shared_ptr<JobSessionGuard> sessionGuard{};
 };
 
 // One part of the automation: a road or a set of steps, working through the automation's
@@ -63,6 +66,7 @@ protected:
         , sleeper_(services.sleeper)
         , workspace_(services.workspace)
         , clock_(services.clock)
+        , sessionGuard_(*services.sessionGuard)
     {
     }
     ~AutomationPart() = default;
@@ -76,6 +80,7 @@ protected:
     sk::Sleeper& sleeper_;
     sk::Workspace& workspace_;
     const sk::Clock& clock_;
+    JobSessionGuard& sessionGuard_;
 };
 
 } // namespace quenda

@@ -33,8 +33,8 @@ void bringApplicationBack(sk::Workspace& workspace);
 // describes itself for logs, anything else by its own text.
 std::string describeFailure(const std::exception_ptr& failure);
 
-// A cancellation or a CoreError leaves as it is; anything else as the job's own failure, a
-// CoreError automationFailed with `prefix` ("import failed: ") before the description.
+// A cancellation, an interruption (JobInterrupted) or a CoreError leaves as it is; anything else as the job's own
+// failure, a CoreError automationFailed with `prefix` ("import failed: ") before the description.
 std::exception_ptr leavingError(const std::exception_ptr& failure, const std::string& prefix,
                                 const std::string& description);
 

@@ -9,6 +9,9 @@ std::string messageFor(QueueJobInterruption::Case kind, const std::string& from,
     switch (kind) {
     case QueueJobInterruption::Case::proToolsQuit:
         return "Pro Tools quit while this job was running. The queue is paused: press Start to continue with the rest.";
+    case QueueJobInterruption::Case::connectionLost:
+        return "The connection to Pro Tools was lost while this job was running. The queue is paused: check Pro "
+               "Tools, then press Start to continue with the rest.";
     case QueueJobInterruption::Case::sessionChanged:
         return "The session in Pro Tools changed from \u201c" + from + "\u201d to \u201c" + to.value_or("no session")
                + "\u201d while this job was running. The queue is paused: check the session, then press Start to "
@@ -32,6 +35,11 @@ QueueJobInterruption::QueueJobInterruption(Case kind, std::string from, std::opt
 QueueJobInterruption QueueJobInterruption::proToolsQuit(std::optional<QueueJobOutcome> partial)
 {
     return {Case::proToolsQuit, {}, std::nullopt, std::move(partial)};
+}
+
+QueueJobInterruption QueueJobInterruption::connectionLost(std::optional<QueueJobOutcome> partial)
+{
+    return {Case::connectionLost, {}, std::nullopt, std::move(partial)};
 }
 
 QueueJobInterruption QueueJobInterruption::sessionChanged(std::string from, std::optional<std::string> to,

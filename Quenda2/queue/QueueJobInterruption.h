@@ -1,10 +1,9 @@
 #pragma once
 
 // The error that ends a running job cut off from under it rather than failing on its own: Pro
-// Tools quit, or the session open in Pro Tools changed. The queue marks the job failed with its
-// text and pauses instead of going on with the next job. `message()` (and `what()`) tells the
-// user what happened, that the queue is paused and what to do; the partial outcome is not part
-// of it.
+// Tools quit, the connection to it was lost, or the session open in Pro Tools changed. The queue marks the job failed
+// with its text and pauses instead of going on with the next job. `message()` (and `what()`) tells the user what
+// happened, that the queue is paused and what to do; the partial outcome is not part of it.
 
 #include <Quenda2/queue/QueueJobStatus.h>
 
@@ -17,18 +16,20 @@ namespace quenda {
 
 class QueueJobInterruption : public sk::UserFacingError {
 public:
-    enum class Case { proToolsQuit, sessionChanged };
+    enum class Case { proToolsQuit, sessionChanged, connectionLost };
 
     // `partial`: what the job had done, when it is known (an export whose bounces failed as Pro
     // Tools went away).
     static QueueJobInterruption proToolsQuit(std::optional<QueueJobOutcome> partial = std::nullopt);
+    // Pro Tools still runs but no longer answers its scripting service.
+    static QueueJobInterruption connectionLost(std::optional<QueueJobOutcome> partial = std::nullopt);
     // `from`: the session the job expected; `to`: the one found instead, none when no session is open.
     static QueueJobInterruption sessionChanged(std::string from, std::optional<std::string> to,
                                                std::optional<QueueJobOutcome> partial = std::nullopt);
 
     Case kind() const { return kind_; }
-    const std::string& from() const { return from_; }            // empty for proToolsQuit
-    const std::optional<std::string>& to() const { return to_; } // none for proToolsQuit
+    const std::string& from() const { return from_; }            // empty but for sessionChanged
+    const std::optional<std::string>& to() const { return to_; } // none but for sessionChanged
     const std::optional<QueueJobOutcome>& partial() const { return partial_; }
 
 private:

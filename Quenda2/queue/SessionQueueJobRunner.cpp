@@ -1,5 +1,6 @@
 #include "SessionQueueJobRunner.h"
 
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/platform/HangSentinel.h>
@@ -7,6 +8,8 @@
 #include <Quenda2/queue/JobProgressMapping.h>
 #include <Quenda2/queue/QueueJobInterruption.h>
 #include <Quenda2/session/RouteResolution.h>
+
+#include <VeltoProToolsKit/client/PTSLClient.h>
 
 #include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/concurrency/MainThread.h>
@@ -110,6 +113,11 @@ std::optional<SessionTarget> SessionQueueJobRunner::sessionTarget(const QueueJob
 
 QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, JobProgressHandler progress, std::stop_token stop)
 {
+    // One job runs at a time: its stop is the stop of every PTSL call made while it runs.
+    std::vector<std::unique_ptr<ptk::PTSLCallStop>> callStops;
+    for (ptk::PTSLClient* client : services_.ptslClients) {
+        callStops.push_back(std::make_unique<ptk::PTSLCallStop>(*client, stop));
+    }
     const bool proToolsWasRunning = !ProToolsAppIdentity::runningBundleIdentifiers(services_.workspace).empty();
     const std::optional<SessionTarget> target = sessionTarget(job);
     if (target) {
@@ -138,21 +146,40 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, JobProgres
         co_return std::move(*outcome);
     }
 
-    // Sort the error: only ordinary failures go through the wait for Pro Tools to quit.
+    // Sort the error: only ordinary failures and a lost connection go through the wait for Pro
+    // Tools to quit.
     bool ordinary = false;
+    bool lost = false;
+    std::optional<QueueJobOutcome> lostWith;
     try {
         std::rethrow_exception(error);
     } catch (const sk::CancellationError&) {
     } catch (const QueueJobInterruption&) {
     } catch (const SessionChangedDuringExport& changed) {
         error = std::make_exception_ptr(QueueJobInterruption::sessionChanged(changed.expected(), changed.found()));
+    } catch (const ProToolsConnectionLost&) {
+        lost = true;
+    } catch (const JobInterrupted& interrupted) {
+        std::optional<QueueJobOutcome> partial;
+        if (interrupted.partial()) {
+            partial = QueueJobOutcome::importJob(*interrupted.partial());
+        }
+        if (interrupted.cause() == JobInterrupted::Cause::sessionChanged) {
+            error = std::make_exception_ptr(
+                QueueJobInterruption::sessionChanged(interrupted.expected(), interrupted.found(), std::move(partial)));
+        } else {
+            lostWith = std::move(partial);
+            lost = true;
+        }
     } catch (...) {
         ordinary = true;
     }
-    if (ordinary && proToolsWasRunning
+    if ((ordinary || lost) && proToolsWasRunning
         && co_await ProToolsAppIdentity::waitUntilNotRunning(quitGrace, services_.workspace, services_.clock,
                                                              services_.sleeper)) {
-        error = std::make_exception_ptr(QueueJobInterruption::proToolsQuit());
+        error = std::make_exception_ptr(QueueJobInterruption::proToolsQuit(std::move(lostWith)));
+    } else if (lost) {
+        error = std::make_exception_ptr(QueueJobInterruption::connectionLost(std::move(lostWith)));
     }
     noteOpenedByQueue(target, before);
     std::rethrow_exception(error);

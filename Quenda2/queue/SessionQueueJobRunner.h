@@ -17,6 +17,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
+
+namespace ptk {
+class PTSLClient;
+}
 
 namespace quenda {
 
@@ -38,6 +43,9 @@ public:
         sk::Sleeper& sleeper = sk::systemSleeper();
         // Where the import-phase marker lies; empty: the program's logs folder.
         std::filesystem::path logsDirectory = {};
+        // The PTSL clients a job's calls go through: a cancelled job's calls in flight are
+        // cancelled with it, whatever Pro Tools does.
+        std::vector<ptk::PTSLClient*> ptslClients = {};
     };
 
     explicit SessionQueueJobRunner(SessionManager& sessionManager);

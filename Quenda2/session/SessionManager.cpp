@@ -9,6 +9,9 @@
 
 #include <analytics/signals/AnalyticsSignal.h>
 
+#include <VeltoProToolsKit/client/PTSLError.h>
+
+#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/network/PortProbe.h>
 
 #include <QPointer>
@@ -45,6 +48,23 @@ std::string describe(const LoadPhase& phase)
         return "opening";
     }
     return "failed(" + phase.failure()->message + ")";
+}
+
+bool isLostPTSLConnection(const std::exception_ptr& failure)
+{
+    if (!failure) {
+        return false;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ptk::PTSLError& error) {
+        using Fault = ptk::PTSLError::Fault;
+        // The faults the send routine takes as passing: the registration, and so the connection, stands.
+        return error.kind() == ptk::PTSLError::Case::connectionFailed && error.fault() != Fault::cancelled
+               && error.fault() != Fault::tooManyWaiters;
+    } catch (...) {
+    }
+    return false;
 }
 
 std::filesystem::path standardisedSessionURL(const std::filesystem::path& url)
@@ -232,38 +252,67 @@ QCoro::Task<void> SessionManager::refresh()
 QCoro::Task<std::optional<ptk::SessionInfo>> SessionManager::readSession(int retries, std::uint64_t delayMs,
                                                                          bool clearWhenUnreadable, std::stop_token stop)
 {
+    const SessionReading reading = co_await readSessionReading(retries, delayMs, clearWhenUnreadable, std::move(stop));
+    if (const ptk::SessionInfo* session = reading.session()) {
+        const ptk::SessionInfo found = *session;
+        co_return found;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<SessionReading> SessionManager::readSessionReading(int retries, std::uint64_t delayMs,
+                                                               bool clearWhenUnreadable, std::stop_token stop)
+{
     const QPointer<SessionManager> self(this);
     // One probe serves every attempt of this read, even when another is set meanwhile.
     const std::shared_ptr<SessionProbing> probe = services_.probe;
+    SessionReading reading = SessionReading::unreadable();
     for (int attempt = 0; attempt <= retries; ++attempt) {
         const std::uint64_t ticket = takeTicket();
-        const SessionReading reading = co_await readingThrough(probe);
+        reading = co_await readingThrough(probe);
         if (!self) {
-            co_return std::nullopt; // the manager went away during the reading
+            co_return reading; // the manager went away during the reading
         }
         if (const ptk::SessionInfo* session = reading.session()) {
             ptslCategoryLogger().debug("SessionManager: refresh result \u2192 ", pub(session->name));
-            const ptk::SessionInfo found = *session;
-            publishReading(found, ticket);
-            co_return found;
+            publishReading(*session, ticket);
+            co_return reading;
         }
         if (attempt < retries) {
             const auto pause = std::chrono::nanoseconds(delayMs * 1'000'000ULL);
             const sk::SleepResult slept = co_await services_.sleeper.sleep(pause, stop);
             if (slept == sk::SleepResult::cancelled || !self) {
-                co_return std::nullopt;
+                co_return reading;
             }
             continue;
         }
         if (std::holds_alternative<SessionReading::Unreadable>(reading.value) && !clearWhenUnreadable) {
             ptslCategoryLogger().notice("SessionManager: refresh couldn't read Pro Tools \u2014 keeping '",
                                         pub(currentSession_ ? currentSession_->name : std::string("no session")), "'");
-            co_return std::nullopt;
+            co_return reading;
         }
         ptslCategoryLogger().debug("SessionManager: refresh result \u2192 nil (no session)");
         publishReading(std::nullopt, ticket);
     }
-    co_return std::nullopt;
+    co_return reading;
+}
+
+QCoro::Task<ptk::SessionInfo> SessionManager::requireOpenSession(std::stop_token stop)
+{
+    const SessionReading reading = co_await readSessionReading(0, 0, false, stop);
+    if (const ptk::SessionInfo* session = reading.session()) {
+        const ptk::SessionInfo found = *session;
+        co_return found;
+    }
+    // A job stopped meanwhile is cancelled, whatever its stopped read came back with.
+    sk::throwIfCancelled(stop);
+    if (std::holds_alternative<SessionReading::ProToolsUnreachable>(reading.value)) {
+        // The read failed for want of a connection: Pro Tools may well have the session open.
+        ptslCategoryLogger().error("SessionManager: the open session could not be read \u2014 the connection to "
+                                   "Pro Tools is lost");
+        throw ProToolsConnectionLost(connectionLostError());
+    }
+    throw CoreError::invalidState("No session is open in Pro Tools");
 }
 
 QCoro::Task<SessionReading> SessionManager::takeReading()
@@ -276,8 +325,16 @@ QCoro::Task<SessionReading> SessionManager::readingThrough(std::shared_ptr<Sessi
     if (probe) {
         co_return co_await probe->read();
     }
-    std::optional<ptk::SessionInfo> session = co_await services_.sessionInfoRepository.currentSessionInfo();
-    co_return session ? SessionReading::open(std::move(*session)) : SessionReading::noSession();
+    ptk::SessionRead<std::optional<ptk::SessionInfo>> read =
+        co_await services_.sessionInfoRepository.readCurrentSession();
+    if (read.value) {
+        co_return SessionReading::open(std::move(*read.value));
+    }
+    // Without a connection the repository knows nothing of the session: that is not "none open".
+    if (isLostPTSLConnection(read.failure)) {
+        co_return SessionReading::proToolsUnreachable();
+    }
+    co_return SessionReading::noSession();
 }
 
 bool SessionManager::publishReading(std::optional<ptk::SessionInfo> session, std::uint64_t ticket)

@@ -61,6 +61,18 @@ std::optional<std::filesystem::path> sessionFileURL(const ImportDestination& des
 // the rest is only made standard. A relative path is taken from the working folder.
 std::filesystem::path standardisedSessionURL(const std::filesystem::path& url);
 
+// Whether a failed PTSL read says the connection to Pro Tools is gone: connectionFailed as the
+// transport reports a lost call, not one its caller stopped nor one turned away while too many
+// calls waited. Null and every other error: false.
+bool isLostPTSLConnection(const std::exception_ptr& failure);
+
+// The failure of a session step that found the connection to Pro Tools lost while Pro Tools still
+// runs: a job it ends was cut off rather than failing on its own.
+class ProToolsConnectionLost : public CoreError {
+public:
+    explicit ProToolsConnectionLost(CoreError error) : CoreError(std::move(error)) {}
+};
+
 // The characters of a session name that Pro Tools refuses (/ \ : * ? " < > |), in order,
 // repeats included.
 namespace ProToolsSessionName {
@@ -164,8 +176,9 @@ public:
     // --- Opening ---
     // Returns once Pro Tools reports the file as its open session; joins an open of the same
     // session, supersedes an open of another. Throws CoreError, or sk::CancellationError when
-    // superseded or cancelled.
-    QCoro::Task<void> openSession(std::filesystem::path url);
+    // superseded or cancelled. A stop requested on `stop` cancels the open the caller waits
+    // for, as cancelLoad does, whoever started it; one already requested starts nothing.
+    QCoro::Task<void> openSession(std::filesystem::path url, std::stop_token stop = {});
     std::optional<std::filesystem::path> failedSessionURL() const;
     std::optional<std::filesystem::path> retryLastOpen();
     void recordLoadedTracks(std::vector<std::string> audioTrackNames, std::vector<StereoTrackPair> stereoPairs);
@@ -177,6 +190,9 @@ public:
                                      std::stop_token stop = {});
     static CoreError loadErrorMessage(std::string_view sessionName, std::exception_ptr error, bool ptslListening,
                                       std::int64_t seconds);
+    // What the user reads when the connection to Pro Tools is lost, while the named session
+    // was being prepared or (no name) while a job read the open session.
+    static CoreError connectionLostError(std::optional<std::string_view> sessionName = std::nullopt);
     // Never throws: whether a Pro Tools process runs afterwards. A stop cuts the pauses of the
     // wait for the process short; the remaining checks still run.
     QCoro::Task<bool> launchProTools(std::optional<std::filesystem::path> document, std::stop_token stop = {});
@@ -186,9 +202,10 @@ public:
                                          ImportProgressHandler progress, std::stop_token stop = {});
     static void validateSessionName(std::string_view name);
     // The error the request met, or none; never throws.
+    // A stop ends the request's wait for its turn with Pro Tools (the readiness wait then ends).
     QCoro::Task<RequestError> requestCreate(std::string name, std::filesystem::path folder,
-                                            std::optional<ptk::PTSLSessionTemplate> templ);
-    QCoro::Task<RequestError> requestOpen(std::filesystem::path url);
+                                            std::optional<ptk::PTSLSessionTemplate> templ, std::stop_token stop = {});
+    QCoro::Task<RequestError> requestOpen(std::filesystem::path url, std::stop_token stop = {});
     QCoro::Task<ProToolsTemplateStaging::Staged> stageTemplate(std::filesystem::path templateFile);
     QCoro::Task<void> ensureProToolsRunning();
     QCoro::Task<bool> waitForPTSL();
@@ -212,7 +229,15 @@ private:
     QCoro::Task<void> watch(std::stop_token stop);
     QCoro::Task<void> handleWatcherEvent(ptk::ProToolsSessionEvent event, std::stop_token stop);
     QCoro::Task<SessionReading> readingThrough(std::shared_ptr<SessionProbing> probe);
+    // readSession, answering the last reading it took.
+    QCoro::Task<SessionReading> readSessionReading(int retries, std::uint64_t delayMs, bool clearWhenUnreadable,
+                                                   std::stop_token stop);
+    // The open session a job works on, read once; throws when there is none, naming a lost
+    // connection as such.
+    QCoro::Task<ptk::SessionInfo> requireOpenSession(std::stop_token stop);
     QCoro::Task<void> launchAndOpen(std::filesystem::path url, std::stop_token stop);
+    // Awaits the open in flight for one caller, whose stop cancels it.
+    QCoro::Task<void> awaitOpen(sk::TaskHandle<void> task, std::stop_token stop);
     void setPhaseIfCurrent(LoadPhase phase, std::int64_t attempt);
     SessionLoadFailure loadFailure(std::exception_ptr error, const std::filesystem::path& url) const;
     void setLoadedAudioTrackNames(std::vector<std::string> names);

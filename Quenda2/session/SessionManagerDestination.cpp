@@ -27,7 +27,6 @@ constexpr const char* didNotStartText =
     "Pro Tools didn\u2019t start. If it is still quitting, wait for it to close, then try again.";
 constexpr const char* notAnsweringText =
     "Pro Tools started but isn\u2019t answering yet. Wait for it to finish loading, then try again.";
-constexpr const char* noSessionText = "No session is open in Pro Tools";
 
 // The last component of a folder, also when it was given with a trailing separator.
 std::string lastComponent(const std::filesystem::path& folder)
@@ -197,10 +196,7 @@ QCoro::Task<void> SessionManager::prepareDestination(ImportDestination destinati
     std::optional<WaitProgress> reporting = waitProgress(plan, progress);
 
     if (std::holds_alternative<ImportDestination::CurrentSession>(destination.value)) {
-        const std::optional<ptk::SessionInfo> session = co_await readSession(0, 0, false);
-        if (!session) {
-            throw CoreError::invalidState(noSessionText);
-        }
+        co_await requireOpenSession(stop);
         co_return;
     }
 
@@ -208,7 +204,7 @@ QCoro::Task<void> SessionManager::prepareDestination(ImportDestination destinati
         const std::filesystem::path url = d->url;
         const std::optional<std::string> label = "Opening \u201C" + url.stem().string() + "\u201D";
         if (processIsAlive()) {
-            const RequestError request = co_await requestOpen(url);
+            const RequestError request = co_await requestOpen(url, stop);
             co_await waitForSession(url, request.error, label, reporting, stop);
             co_return;
         }
@@ -248,7 +244,7 @@ QCoro::Task<void> SessionManager::prepareDestination(ImportDestination destinati
 
     std::exception_ptr failure;
     try {
-        const RequestError request = co_await requestCreate(name, folder, templ);
+        const RequestError request = co_await requestCreate(name, folder, templ, stop);
         co_await waitForSession(file, request.error, label, reporting, stop);
     } catch (...) {
         failure = std::current_exception();
@@ -263,12 +259,12 @@ QCoro::Task<void> SessionManager::prepareDestination(ImportDestination destinati
 }
 
 QCoro::Task<SessionManager::RequestError> SessionManager::requestCreate(std::string name, std::filesystem::path folder,
-                                                                        std::optional<ptk::PTSLSessionTemplate> templ)
+                                                                        std::optional<ptk::PTSLSessionTemplate> templ,
+                                                                        std::stop_token stop)
 {
     try {
-        const std::stop_token noStop;
         co_await services_.sessionInfoRepository.createSession(name, folder, createSampleRate, createBitDepth, templ,
-                                                               noStop);
+                                                               stop);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         ptslCategoryLogger().notice("prepareDestination: createSession('", pub(name), "') returned '",
@@ -278,11 +274,10 @@ QCoro::Task<SessionManager::RequestError> SessionManager::requestCreate(std::str
     co_return RequestError{};
 }
 
-QCoro::Task<SessionManager::RequestError> SessionManager::requestOpen(std::filesystem::path url)
+QCoro::Task<SessionManager::RequestError> SessionManager::requestOpen(std::filesystem::path url, std::stop_token stop)
 {
     try {
-        const std::stop_token noStop;
-        co_await services_.sessionInfoRepository.openSession(url, noStop);
+        co_await services_.sessionInfoRepository.openSession(url, stop);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         ptslCategoryLogger().notice("prepareDestination: openSession('", pub(url.filename().string()), "') returned '",

@@ -22,6 +22,8 @@ namespace {
 
 constexpr auto launchPause = std::chrono::milliseconds(250);
 constexpr int launchPauses = 32;
+// Polls in a row whose read lost its connection before the wait takes the connection as gone.
+constexpr int lostReadsToGiveUp = 2;
 
 std::int64_t wholeSeconds(std::chrono::nanoseconds elapsed)
 {
@@ -47,6 +49,7 @@ QCoro::Task<void> SessionManager::waitForSession(std::filesystem::path url, std:
     std::optional<sk::MonotonicInstant> lastProbe; // none: never probed
     std::optional<std::string> dialogText;
     bool processMissing = false;
+    int lostReads = 0;
 
     const auto elapsed = [&] { return wholeSeconds(services_.clock.monotonicNow() - start); };
 
@@ -91,11 +94,13 @@ QCoro::Task<void> SessionManager::waitForSession(std::filesystem::path url, std:
             reportProgress();
             processMissing = true;
         } else {
-            const bool hasSession = co_await services_.sessionInfoRepository.hasOpenSession(stop);
-            if (hasSession) {
+            const ptk::SessionRead<bool> check = co_await services_.sessionInfoRepository.checkOpenSession(stop);
+            std::exception_ptr readFailure = check.failure;
+            if (check.value) {
                 const std::uint64_t ticket = takeTicket();
-                std::optional<ptk::SessionInfo> session =
-                    co_await services_.sessionInfoRepository.currentSessionInfo(stop);
+                ptk::SessionRead<std::optional<ptk::SessionInfo>> read =
+                    co_await services_.sessionInfoRepository.readCurrentSession(stop);
+                std::optional<ptk::SessionInfo>& session = read.value;
                 if (session && session->path && standardisedSessionURL(*session->path) == target) {
                     // A newer read that already published wins; the session is open either way.
                     publishReading(std::move(session), ticket);
@@ -103,6 +108,23 @@ QCoro::Task<void> SessionManager::waitForSession(std::filesystem::path url, std:
                                               pub(elapsed()), "s");
                     co_return;
                 }
+                readFailure = read.failure;
+            }
+            // A read that lost its connection says nothing about the session, and polling on
+            // would only end at the deadline with a wrong reason. Pro Tools runs and its PTSL
+            // port takes connections, yet the call failed as a lost one: once that happens on
+            // two polls in a row (one failure may be a connection being made again), the
+            // connection is gone. A port that refuses is Pro Tools still starting, or its
+            // service down: that is waited for as before.
+            if (isLostPTSLConnection(readFailure) && ptslIsListening()) {
+                ++lostReads;
+            } else {
+                lostReads = 0;
+            }
+            if (lostReads >= lostReadsToGiveUp) {
+                ptslCategoryLogger().error("waitForSession: lost the PTSL connection while waiting for '", pub(name),
+                                           "' (after ", pub(elapsed()), "s): ", pub(sk::describe(readFailure)));
+                throw ProToolsConnectionLost(connectionLostError(name));
             }
             const sk::MonotonicInstant now = services_.clock.monotonicNow();
             if (!lastProbe || now - *lastProbe >= secondsDuration(modalProbeInterval)) {
@@ -152,7 +174,15 @@ CoreError SessionManager::loadErrorMessage(std::string_view sessionName, std::ex
         return CoreError::automationFailed("Pro Tools didn't open '" + name + "' within " + std::to_string(seconds)
                                            + "s");
     }
-    return CoreError::automationFailed("The connection to Pro Tools was lost while \u201c" + name
+    return connectionLostError(name);
+}
+
+CoreError SessionManager::connectionLostError(std::optional<std::string_view> sessionName)
+{
+    if (!sessionName) {
+        return CoreError::automationFailed("The connection to Pro Tools was lost. Check Pro Tools, then try again.");
+    }
+    return CoreError::automationFailed("The connection to Pro Tools was lost while \u201c" + std::string(*sessionName)
                                        + "\u201d was being prepared. Check Pro Tools, then try again.");
 }
 

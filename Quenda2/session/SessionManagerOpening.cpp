@@ -30,25 +30,26 @@ std::string sessionName(const std::filesystem::path& url)
 
 } // namespace
 
-QCoro::Task<void> SessionManager::openSession(std::filesystem::path url)
+QCoro::Task<void> SessionManager::openSession(std::filesystem::path url, std::stop_token stop)
 {
     const std::filesystem::path target = standardisedSessionURL(url);
     for (;;) {
+        sk::throwIfCancelled(stop);
         if (!openInFlight_) {
             // The open runs in a task of its own: a caller that stops waiting does not stop it;
-            // only a superseding request or cancelLoad does.
+            // only a superseding request, cancelLoad or a waiting caller's stop does.
             QPointer<SessionManager> weak(this);
             const sk::TaskHandle<void> task =
-                sk::TaskHandle<void>::start(this, [weak, url](std::stop_token stop) -> QCoro::Task<void> {
+                sk::TaskHandle<void>::start(this, [weak, url](std::stop_token own) -> QCoro::Task<void> {
                     if (!weak) {
                         co_return;
                     }
-                    co_await weak->launchAndOpen(url, stop);
+                    co_await weak->launchAndOpen(url, own);
                 });
             openInFlight_ = OpenInFlight{target, task};
             std::exception_ptr failure;
             try {
-                co_await task.value();
+                co_await awaitOpen(task, stop);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -64,7 +65,7 @@ QCoro::Task<void> SessionManager::openSession(std::filesystem::path url)
             ptslCategoryLogger().notice("openSession: '", pub(sessionName(url)),
                                         "' is already opening \u2014 joining that open");
             const sk::TaskHandle<void> task = openInFlight_->task;
-            co_await task.value();
+            co_await awaitOpen(task, stop);
             co_return;
         }
         ptslCategoryLogger().notice("openSession: superseding the open of '", pub(sessionName(openInFlight_->url)),
@@ -81,6 +82,30 @@ QCoro::Task<void> SessionManager::openSession(std::filesystem::path url)
         }
         // Another request may have started an open meanwhile: look again.
     }
+}
+
+QCoro::Task<void> SessionManager::awaitOpen(sk::TaskHandle<void> task, std::stop_token stop)
+{
+    const QPointer<SessionManager> self(this);
+    std::exception_ptr failure;
+    try {
+        // The stop may come from any thread; cancelling a task may too.
+        const std::stop_callback relay(stop, [task] { task.cancel(); });
+        co_await task.value();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        co_return;
+    }
+    // Stopped by this caller, as cancelLoad stops an open: nothing is loading any more, unless
+    // another open has begun meanwhile.
+    if (self && stop.stop_requested() && sk::isCancellation(failure) && loadPhase_.isOpening()
+        && (!openInFlight_ || openInFlight_->task == task)) {
+        ptslCategoryLogger().notice("openSession: the caller stopped the open");
+        setLoadPhase(LoadPhase::idle());
+    }
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> SessionManager::launchAndOpen(std::filesystem::path url, std::stop_token stop)

@@ -67,10 +67,7 @@ QCoro::Task<AutomationOutcome> SessionManager::runOrganize(MultiTrackImportData 
     const std::vector<ImportPhase> plan = plannedPhases(data, true);
     logImportPhaseStarted(ImportPhase::preparingSession, 0, plan, progress);
 
-    const std::optional<ptk::SessionInfo> open = co_await readSession(0, 0, false);
-    if (!open) {
-        throw CoreError::invalidState("No session is open in Pro Tools");
-    }
+    const ptk::SessionInfo open = co_await requireOpenSession(stop);
 
     // Tracks are deleted by name, so only in the session they were reviewed in: the recorded
     // baseline when the dashboard read one, else the job's own session file.
@@ -90,12 +87,12 @@ QCoro::Task<AutomationOutcome> SessionManager::runOrganize(MultiTrackImportData 
             withheld = std::move(data.tracksToDelete);
             data.tracksToDelete.clear();
         } else {
-            const bool same = open->path && standardisedSessionURL(*open->path) == *baseline;
+            const bool same = open.path && standardisedSessionURL(*open.path) == *baseline;
             if (!same) {
                 ptslCategoryLogger().error("runOrganize: refusing to delete \u2014 baseline is '",
-                                           pub(baseline->filename().string()), "' but '", pub(open->name), "' is open");
+                                           pub(baseline->filename().string()), "' but '", pub(open.name), "' is open");
                 throw CoreError::invalidState(
-                    "The session open in Pro Tools (\u201C" + open->name
+                    "The session open in Pro Tools (\u201C" + open.name
                     + "\u201D) isn\u2019t the one these changes were read from, so Quenda won\u2019t delete tracks in "
                       "it. Reopen \u201C"
                     + baseline->stem().string() + "\u201D and organize again.");

@@ -25,6 +25,16 @@ void GRPCPTSLClient::adoptNewHost(std::optional<std::string> proToolsVersion)
     connection_->adoptNewHost(std::move(proToolsVersion));
 }
 
+std::stop_token GRPCPTSLClient::exchangeCallStop(std::stop_token stop)
+{
+    return connection_->exchangeCallStop(std::move(stop));
+}
+
+std::stop_token GRPCPTSLClient::callStop() const
+{
+    return connection_->callStop();
+}
+
 bool GRPCPTSLClient::hostIsAtLeast2025_06() const
 {
     return connection_->hostIsAtLeast2025_06();

@@ -64,6 +64,10 @@ public:
     }
 
     // --- PTSLClient ---
+    // The bound stop is the connection's: every send takes it, the re-registration and resend
+    // of a refused command included.
+    std::stop_token exchangeCallStop(std::stop_token stop) override;
+    std::stop_token callStop() const override;
     QCoro::Task<void> connect(std::string companyName, std::string applicationName) override;
     // Nothing to release: the registration is kept for the next unit of work.
     QCoro::Task<void> disconnect() override;

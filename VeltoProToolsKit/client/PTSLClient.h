@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,9 +31,22 @@ using ProToolsSessionEventStream = sk::AsyncChannel<ProToolsSessionEvent>::Consu
 
 // How every part of the program talks to Pro Tools' scripting service. All operations run on
 // the main thread; failures are thrown as PTSLError unless an operation says otherwise.
+//
+// The operations take no stop of their own: the job that runs binds its stop to the client for
+// its length (PTSLCallStop), and a stop requested on it cancels the call then waiting for Pro
+// Tools, which fails with connectionFailed (the cancelled fault) while the registration stays.
+// One job runs at a time; calls others make meanwhile (the session watch, the event feed's
+// unary calls) share the bound stop. The event stream itself does not.
 class PTSLClient {
 public:
     virtual ~PTSLClient() = default;
+
+    // Binds `stop` to every call made from now on and answers the stop bound before, so that
+    // bindings nest and restore (PTSLCallStop does both). A client without a transport of its
+    // own only keeps it.
+    virtual std::stop_token exchangeCallStop(std::stop_token stop) { return std::exchange(callStop_, std::move(stop)); }
+    // The stop bound now; a default token when none is.
+    virtual std::stop_token callStop() const { return callStop_; }
 
     virtual QCoro::Task<void> connect(std::string companyName, std::string applicationName) = 0;
     // Called when a unit of PTSL work is done, whether it succeeded or not. Never fails; the
@@ -91,6 +105,32 @@ public:
     virtual QCoro::Task<void> setTrackOpenState(std::vector<std::string> trackNames, bool open) = 0;
     // Starts at once; the stream may end with an error. Stopping the consumer ends the call.
     virtual ProToolsSessionEventStream sessionEvents() = 0;
+
+private:
+    std::stop_token callStop_;
+};
+
+// Binds a job's stop to the client for the scope's length and puts the one bound before back
+// when it ends:
+//
+//   const ptk::PTSLCallStop scope(client, stop);
+//   co_await client.sessionInfo(); // a stop requested on `stop` cancels the call
+//
+// Scopes nest when they end in the reverse order they began, as they do within one job.
+class PTSLCallStop {
+public:
+    PTSLCallStop(PTSLClient& client, std::stop_token stop)
+        : client_(client)
+        , previous_(client.exchangeCallStop(std::move(stop)))
+    {
+    }
+    ~PTSLCallStop() { client_.exchangeCallStop(std::move(previous_)); }
+    PTSLCallStop(const PTSLCallStop&) = delete;
+    PTSLCallStop& operator=(const PTSLCallStop&) = delete;
+
+private:
+    PTSLClient& client_;
+    std::stop_token previous_;
 };
 
 } // namespace ptk

@@ -243,6 +243,7 @@ QCoro::Task<void> PTSLConnection::registerConnection(std::string companyName, st
         std::exception_ptr failure;
         SendOptions options;
         options.insideHandshake = true;
+        options.stop = callStop_;
         Encode encode = [body] { return encodeBody(body); };
         try {
             response = co_await sendEncoded(PTSLCommand::registerConnection, std::move(encode), std::move(options));
@@ -290,6 +291,8 @@ QCoro::Task<void> PTSLConnection::learnHostVersion(PTSLResponse registration)
     if (!hostVersion_) {
         SendOptions options;
         options.insideHandshake = true;
+        options.stop = callStop_;
+        const std::stop_token stop = options.stop;
         Encode encode = [] { return encodeBody(std::optional<Empty>()); };
         try {
             const PTSLResponse reply =
@@ -300,6 +303,14 @@ QCoro::Task<void> PTSLConnection::learnHostVersion(PTSLResponse registration)
         } catch (const sk::CancellationError&) {
             throw;
         } catch (...) {
+            if (stop.stop_requested()) {
+                throwIfClosed();
+                // Stopped, not answered: the version is still to be learnt, so the next connect()
+                // runs the whole handshake again instead of keeping a half-made registration.
+                hostVersionProbed_ = false;
+                sessionId_.clear();
+                throw;
+            }
             // An older host without GetPTSLVersion, or an unreadable answer: the version stays unknown.
         }
         throwIfClosed();
@@ -329,7 +340,7 @@ QCoro::Task<PTSLResponse> PTSLConnection::sendEncoded(PTSLCommand command, Encod
     std::optional<PTSLResponse> answer;
     std::exception_ptr failure;
     try {
-        answer = co_await transport_->send(std::move(request));
+        answer = co_await transport_->send(std::move(request), options.stop);
     } catch (...) {
         failure = std::current_exception();
     }

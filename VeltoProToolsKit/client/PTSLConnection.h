@@ -27,6 +27,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ptk {
@@ -50,6 +51,8 @@ public:
         Tolerate tolerate;
         bool allowRetry = true;
         bool insideHandshake = false;
+        // Cancels the exchange (and the re-registration and resend it may lead to).
+        std::stop_token stop;
     };
 
     PTSLConnection(std::string host, std::int64_t port, std::shared_ptr<PTSLTransport> transport, std::string label,
@@ -75,6 +78,11 @@ public:
     // Throws sk::CancellationError once closed.
     void throwIfClosed() const;
 
+    // --- the stop of the job now running (see PTSLClient::exchangeCallStop) ---
+    // Every send made from now on takes it, until it is exchanged again; returns the one before.
+    std::stop_token exchangeCallStop(std::stop_token stop) { return std::exchange(callStop_, std::move(stop)); }
+    const std::stop_token& callStop() const { return callStop_; }
+
     // --- registration ---
     void adoptNewHost(std::optional<std::string> proToolsVersion);
     QCoro::Task<void> connect(std::string companyName, std::string applicationName);
@@ -88,7 +96,7 @@ public:
         // error passes through unchanged.
         return sendEncoded(
             command, [body = std::move(body)] { return encodeBody(body); },
-            SendOptions{std::move(tolerate), allowRetry, false});
+            SendOptions{std::move(tolerate), allowRetry, false, callStop_});
     }
     QCoro::Task<PTSLResponse> sendEmptyBody(PTSLCommand command);
     QCoro::Task<PTSLResponse> sendEncoded(PTSLCommand command, Encode encode, SendOptions options);
@@ -122,6 +130,7 @@ private:
     const std::string label_;
     sk::Sleeper& sleeper_;
     std::stop_source closing_;
+    std::stop_token callStop_;
 
     std::string sessionId_;
     std::int64_t taskCounter_ = 0;

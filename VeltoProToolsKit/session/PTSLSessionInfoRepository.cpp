@@ -186,11 +186,14 @@ QCoro::Task<bool> enterGate(CorePtr core, std::stop_token stop)
     co_return held;
 }
 
-QCoro::Task<std::optional<SessionInfo>> currentSessionInfo(CorePtr core, std::stop_token stop)
+using CurrentSessionRead = SessionRead<std::optional<SessionInfo>>;
+using OpenSessionRead = SessionRead<bool>;
+
+QCoro::Task<CurrentSessionRead> readCurrentSession(CorePtr core, std::stop_token stop)
 {
     const bool held = co_await enterGate(core, std::move(stop));
     if (!held) {
-        co_return std::nullopt;
+        co_return CurrentSessionRead{std::nullopt, nullptr};
     }
     const GateHold hold(core);
     std::exception_ptr failure;
@@ -199,7 +202,7 @@ QCoro::Task<std::optional<SessionInfo>> currentSessionInfo(CorePtr core, std::st
         SessionInfo info = co_await ask(core, core->client.sessionInfo());
         const std::string pathText = info.path ? info.path->string() : std::string("no path");
         ptslLogger().debug("currentSessionInfo → ", pub(info.name), " [", pub(pathText), "]");
-        co_return info;
+        co_return CurrentSessionRead{std::move(info), nullptr};
     } catch (const sk::CancellationError&) {
         throw;
     } catch (...) {
@@ -217,21 +220,27 @@ QCoro::Task<std::optional<SessionInfo>> currentSessionInfo(CorePtr core, std::st
                            sk::log::priv(sk::describe(failure)));
         break;
     }
-    co_return std::nullopt;
+    co_return CurrentSessionRead{std::nullopt, failure};
 }
 
-QCoro::Task<bool> hasOpenSession(CorePtr core, std::stop_token stop)
+QCoro::Task<std::optional<SessionInfo>> currentSessionInfo(CorePtr core, std::stop_token stop)
+{
+    CurrentSessionRead read = co_await readCurrentSession(std::move(core), std::move(stop));
+    co_return std::move(read.value);
+}
+
+QCoro::Task<OpenSessionRead> checkOpenSession(CorePtr core, std::stop_token stop)
 {
     const bool held = co_await enterGate(core, std::move(stop));
     if (!held) {
-        co_return false;
+        co_return OpenSessionRead{false, nullptr};
     }
     const GateHold hold(core);
     std::exception_ptr failure;
     try {
         co_await ask(core, core->registration());
         const std::string name = co_await ask(core, core->client.sessionName());
-        co_return !name.empty();
+        co_return OpenSessionRead{!name.empty(), nullptr};
     } catch (const sk::CancellationError&) {
         throw;
     } catch (...) {
@@ -249,7 +258,13 @@ QCoro::Task<bool> hasOpenSession(CorePtr core, std::stop_token stop)
                            sk::log::priv(sk::describe(failure)));
         break;
     }
-    co_return false;
+    co_return OpenSessionRead{false, failure};
+}
+
+QCoro::Task<bool> hasOpenSession(CorePtr core, std::stop_token stop)
+{
+    const OpenSessionRead read = co_await checkOpenSession(std::move(core), std::move(stop));
+    co_return read.value;
 }
 
 QCoro::Task<void> openSession(CorePtr core, fs::path sessionFile, std::stop_token stop)
@@ -463,6 +478,16 @@ QCoro::Task<std::optional<SessionInfo>> PTSLSessionInfoRepository::currentSessio
 QCoro::Task<bool> PTSLSessionInfoRepository::hasOpenSession(std::stop_token stop)
 {
     return ptk::hasOpenSession(core_, std::move(stop));
+}
+
+QCoro::Task<SessionRead<std::optional<SessionInfo>>> PTSLSessionInfoRepository::readCurrentSession(std::stop_token stop)
+{
+    return ptk::readCurrentSession(core_, std::move(stop));
+}
+
+QCoro::Task<SessionRead<bool>> PTSLSessionInfoRepository::checkOpenSession(std::stop_token stop)
+{
+    return ptk::checkOpenSession(core_, std::move(stop));
 }
 
 QCoro::Task<void> PTSLSessionInfoRepository::openSession(fs::path sessionFile, std::stop_token stop)

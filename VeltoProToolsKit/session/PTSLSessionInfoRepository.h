@@ -24,6 +24,8 @@ public:
 
     QCoro::Task<std::optional<SessionInfo>> currentSessionInfo(std::stop_token stop = {}) override;
     QCoro::Task<bool> hasOpenSession(std::stop_token stop = {}) override;
+    QCoro::Task<SessionRead<std::optional<SessionInfo>>> readCurrentSession(std::stop_token stop = {}) override;
+    QCoro::Task<SessionRead<bool>> checkOpenSession(std::stop_token stop = {}) override;
     QCoro::Task<void> openSession(std::filesystem::path sessionFile, std::stop_token stop = {}) override;
     QCoro::Task<void> createSession(std::string name, std::filesystem::path location, std::int64_t sampleRate,
                                     std::int64_t bitDepth, std::optional<PTSLSessionTemplate> templ,

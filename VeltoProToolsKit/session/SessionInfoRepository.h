@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <stop_token>
@@ -14,6 +15,14 @@
 #include <vector>
 
 namespace ptk {
+
+// An answer about the open session with the failure behind it: when Pro Tools could not be
+// asked or refused, the error of the PTSL step (a no-session refusal included); null when it
+// answered.
+template <class T> struct SessionRead {
+    T value;
+    std::exception_ptr failure;
+};
 
 // What the rest of the program asks Pro Tools about its open session. Main thread; a stop
 // requested while an operation waits for its turn cancels it (see each operation). Any
@@ -26,6 +35,10 @@ public:
     virtual QCoro::Task<std::optional<SessionInfo>> currentSessionInfo(std::stop_token stop = {}) = 0;
     // The cheap test: only the session name is asked. Fails only as said above.
     virtual QCoro::Task<bool> hasOpenSession(std::stop_token stop = {}) = 0;
+    // The same two answers with their failure, for a caller that must tell a lost connection
+    // from a closed session. A repository that cannot tell reports none (the default).
+    virtual QCoro::Task<SessionRead<std::optional<SessionInfo>>> readCurrentSession(std::stop_token stop = {});
+    virtual QCoro::Task<SessionRead<bool>> checkOpenSession(std::stop_token stop = {});
     // Sends nothing when `sessionFile` is already the open session.
     virtual QCoro::Task<void> openSession(std::filesystem::path sessionFile, std::stop_token stop = {}) = 0;
     // Rates of 44.1, 48, 88.2, 96, 176.4 or 192 kHz and depths of 16, 24 or 32 (float) bits;

@@ -190,15 +190,23 @@ int GRPCChannelPTSLTransport::port() const
     return core_->port;
 }
 
-QCoro::Task<PTSLResponse> GRPCChannelPTSLTransport::send(PTSLRequest request)
+QCoro::Task<PTSLResponse> GRPCChannelPTSLTransport::send(PTSLRequest request, std::stop_token stop)
 {
     sk::requireMainThread("GRPCChannelPTSLTransport::send");
+    if (stop.stop_requested()) {
+        // Before the channel is even made: a stopped caller costs Pro Tools nothing.
+        throw cancelledCallError();
+    }
     // Nothing of the transport is touched after the await: it may be gone by then.
     const auto call = std::make_shared<internal::UnaryCall>(request.command, core_->tracker);
     call->request = internal::makeRequestMessage(request);
     if (auto refused = core_->admit(call)) {
         throw std::move(*refused);
     }
+    // On whichever thread asks for the stop. gRPC cancels a call not yet started as soon as it
+    // starts, and one waiting for its connection as well as one waiting for its answer; the
+    // call then completes as cancelled and fails as every failed call does.
+    const std::stop_callback cancelOnStop(stop, [call] { call->context.TryCancel(); });
     co_await internal::UnaryCall::Awaiter(*call, *core_->stub, core_->loop.queue());
     co_return call->takeResult();
 }

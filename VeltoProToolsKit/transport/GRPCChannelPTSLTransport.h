@@ -14,7 +14,8 @@ namespace ptk {
 // program runs with, tests shorten them.
 struct GRPCTransportSettings {
     // A call made while no connection is up waits at most this long for one, then fails.
-    // Only getting the connection is limited: the answer is awaited without a deadline.
+    // Only getting the connection is limited: the answer is awaited without a deadline, until
+    // the caller stops the call.
     std::chrono::milliseconds connectionWait{30'000};
     // Calls waiting for a connection at once, at most; further calls fail at once.
     int maxWaitingCalls = 100;
@@ -44,7 +45,7 @@ public:
     const std::string& host() const;
     int port() const;
 
-    QCoro::Task<PTSLResponse> send(PTSLRequest request) override;
+    QCoro::Task<PTSLResponse> send(PTSLRequest request, std::stop_token stop = {}) override;
     PTSLResponseStream stream(PTSLRequest request) override;
 
 private:

@@ -6,8 +6,11 @@
 
 namespace ptk {
 
-QCoro::Task<PTSLResponse> UnavailablePTSLTransport::send(PTSLRequest)
+QCoro::Task<PTSLResponse> UnavailablePTSLTransport::send(PTSLRequest, std::stop_token stop)
 {
+    if (stop.stop_requested()) {
+        throw cancelledCallError();
+    }
     // Answers from the main thread's event loop, as a transport that had tried would.
     co_await sk::resumeOnMain();
     throw PTSLError::notConnected();

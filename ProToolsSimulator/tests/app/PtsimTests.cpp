@@ -160,6 +160,47 @@ TEST(PtsimTest, TheDemoOpensASessionWithTracksAndAnswersAsTheHostAsked)
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(processTimeoutMs));
     EXPECT_EQ(process.exitCode(), 0);
+    // AND the sessions folder it was given is the user's: it stays, with the demo in it
+    EXPECT_TRUE(std::filesystem::exists(sessions.path() / "Demo" / "Demo.ptx"));
+}
+
+// The entries of `folder` whose names start with `prefix`.
+std::vector<std::string> entriesStartingWith(const std::filesystem::path& folder, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    return names;
+}
+
+TEST(PtsimTest, TheDemoSessionsFolderItMadeForItselfGoesWhenItStops)
+{
+    // GIVEN a temporary folder of the test's own
+    test::TempFolder temporary;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", QString::fromStdString(temporary.path().string()));
+    // WHEN ptsim opens the demo without --sessions
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(ptsimExecutable(), {"--port", "0", "--demo"});
+    ASSERT_TRUE(process.waitForStarted(processTimeoutMs));
+    QString seen;
+    const QString session = awaitLine(process, QRegularExpression(R"(demo session open: (.*)\n)"), seen);
+    ASSERT_FALSE(session.isEmpty()) << seen.toStdString();
+    // THEN the demo is in a sessions folder it made there
+    ASSERT_EQ(entriesStartingWith(temporary.path(), "ptsim-sessions-").size(), 1u);
+    EXPECT_TRUE(session.startsWith(QString::fromStdString((temporary.path() / "ptsim-sessions-").string())))
+        << session.toStdString();
+    EXPECT_TRUE(std::filesystem::exists(session.toStdString()));
+
+    // WHEN it stops THEN that folder is gone with everything in it
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(processTimeoutMs));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(entriesStartingWith(temporary.path(), "ptsim-sessions-"), std::vector<std::string>{});
 }
 
 TEST(PtsimTest, InFrenchItKeepsFrenchAsItsLanguageAndPublishesItsBundle)

@@ -1,5 +1,6 @@
 #include <ProToolsSimulator/audio/BounceWriter.h>
 #include <ProToolsSimulator/tests/support/TempFolder.h>
+#include <ProToolsSimulator/tests/support/ToneFiles.h>
 #include <TestSupport/AudioProbe.h>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ struct Expected {
 };
 
 // Low (220 Hz) and Mid (440 Hz) play to Out 1-2, High (660 Hz) to Out 3-4, each with a clip over
-// the first second; the bounce takes Out 1-2 over that second.
+// the first second of its own tone file (amplitude 0.2); the bounce takes Out 1-2 over that second.
 class BounceWriterTest : public ::testing::Test {
 protected:
     BounceWriterTest()
@@ -36,8 +37,11 @@ protected:
                  {"Low", "Out 1-2"}, {"Mid", "Out 1-2"}, {"High", "Out 3-4"}}) {
             Track track = makeTrack(name);
             track.output = output;
-            session.clips.push_back({makeUuid(), name, track.id, makeUuid(), 0, 0, rate});
+            AudioFile file{makeUuid(), sources.path() / (name + ".wav"), 1, rate, rate};
+            test::writeSineFile(file, test::trackToneFrequency(session.tracks.size()));
+            session.clips.push_back({makeUuid(), name, track.id, file.id, 0, 0, rate});
             session.tracks.push_back(track);
+            session.files.push_back(file);
         }
         settings.fileName = "mix";
         settings.sources = {"Out 1-2"};
@@ -68,6 +72,7 @@ protected:
         return result;
     }
 
+    test::TempFolder sources; // the tracks' audio files
     Session session;
     BounceSettings settings;
     test::TempFolder folder;

@@ -3,6 +3,7 @@
 #include <ProToolsSimulator/tests/support/ExportMixFixture.h>
 #include <ProToolsSimulator/tests/support/ManualScheduler.h>
 #include <ProToolsSimulator/tests/support/SimulatorClient.h>
+#include <ProToolsSimulator/tests/support/TempFolder.h>
 #include <TestSupport/AudioProbe.h>
 
 #include <future>
@@ -115,16 +116,70 @@ TEST_F(ExportMixTest, RefusesWhatItCannotBounce)
     unknownSource["mix_source_list"][0]["name"] = "Bus 9";
     Json video = exportBody("x", "EM_WAV", "EF_Mono", "Bit24", "SR_48000");
     video["video_info"]["include_video"] = "TB_True";
+    // A file name that is a path: into the session's folder, and into a directory three deep in a
+    // folder of its own, where "../../../" would reach that folder.
+    const test::TempFolder outside;
+    const fs::path deep = outside.path() / "a" / "b" / "c";
+    fs::create_directories(deep);
+    const auto bodyNamed = [&](const std::string& fileName, bool toDirectory = false) {
+        Json body = exportBody(fileName, "EM_WAV", "EF_Mono", "Bit24", "SR_48000");
+        if (toDirectory) {
+            body["location_info"]["file_destination"] = "EM_FD_Directory";
+            body["location_info"]["directory"] = deep.string();
+        }
+        return body;
+    };
+    const std::string absolute = (outside.path() / "absolute").string();
     const std::vector<Case> cases = {
         {"unknown source", unknownSource, "Unknown mix source 'Bus 9' (output)"},
         {"unknown format", exportBody("x", "EM_WAV", "EF_Quad", "Bit24", "SR_48000"), "EF_Quad"},
         {"video", video, "video"},
+        {"a name climbing out of the session's folder", bodyNamed("../../../escaped"),
+         "Invalid file name '../../../escaped'"},
+        {"a name climbing out of the directory", bodyNamed("../../../escaped", true),
+         "Invalid file name '../../../escaped'"},
+        {"a name in a subfolder", bodyNamed("sub/mix", true), "Invalid file name 'sub/mix'"},
+        {"a name with a Windows separator", bodyNamed("..\\..\\escaped", true), "Invalid file name '..\\..\\escaped'"},
+        {"an absolute path", bodyNamed(absolute), "Invalid file name '" + absolute + "'"},
+        {"dot", bodyNamed(".", true), "Invalid file name '.'"},
+        {"dot dot", bodyNamed("..", true), "Invalid file name '..'"},
+        {"dot dot with the extension", bodyNamed("../escaped.wav", true), "Invalid file name '../escaped.wav'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const test::Answer answer = sim.send(ptsl::CId_ExportMix, c.body);
         EXPECT_EQ(answer.errorType(), "PT_InvalidParameter");
         EXPECT_NE(answer.errorMessage().find(c.named), std::string::npos) << answer.errorMessage();
+    }
+    // AND nothing was written, in the session's folder, the directory or above them
+    for (const fs::path& folder : {sim.sessionsFolder() / "Mix" / "Bounced Files", outside.path()}) {
+        if (fs::exists(folder)) {
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+                EXPECT_TRUE(entry.is_directory()) << entry.path();
+            }
+        }
+    }
+    for (const fs::path& file :
+         {sim.sessionsFolder() / "escaped.wav", sim.sessionsFolder().parent_path() / "escaped.wav"}) {
+        EXPECT_FALSE(fs::exists(file)) << file;
+    }
+}
+
+TEST_F(ExportMixTest, ANameThatIsOnlyANameIsTakenWhateverItsDots)
+{
+    struct Case {
+        const char* fileName;
+        const char* written;
+    };
+    const std::vector<Case> cases = {
+        {"Take 2 (v1.2)", "Take 2 (v1.2).wav"},
+        {"...final", "...final.wav"},
+        {"mix.wav", "mix.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        sim.expectOk(ptsl::CId_ExportMix, exportBody(c.fileName, "EM_WAV", "EF_Mono", "Bit24", "SR_48000"));
+        EXPECT_EQ(quenda::test::readWritten(bounced(c.written)).info.frames, mixRate);
     }
 }
 

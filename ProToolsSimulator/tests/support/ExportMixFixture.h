@@ -1,10 +1,12 @@
 #pragma once
 
-// A session for ExportMix tests: three audio tracks, Low, Mid and High (tones 220, 440 and 660 Hz),
-// each with a clip over the first second and its output on "Out 1-2".
+// A session for ExportMix tests: three audio tracks, Low, Mid and High, each with a clip over the
+// first second of its own file, a tone of 220, 440 and 660 Hz (amplitude 0.2), and its output on
+// "Out 1-2".
 
 #include <ProToolsSimulator/tests/support/ExportMixBody.h>
 #include <ProToolsSimulator/tests/support/SimulatorClient.h>
+#include <ProToolsSimulator/tests/support/ToneFiles.h>
 
 #include <filesystem>
 #include <string>
@@ -26,6 +28,7 @@ protected:
             for (const char* name : {"Low", "Mid", "High"}) {
                 Track track = makeTrack(name);
                 AudioFile file{makeUuid(), s.audioFolder() / (std::string(name) + ".wav"), 1, rate, rate};
+                writeSineFile(file, trackToneFrequency(s.tracks.size()));
                 s.clips.push_back({makeUuid(), name, track.id, file.id, 0, 0, rate});
                 s.tracks.push_back(track);
                 s.files.push_back(file);

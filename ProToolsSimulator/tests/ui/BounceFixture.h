@@ -7,6 +7,7 @@
 #include <ProToolsSimulator/simulator/BounceRun.h>
 #include <ProToolsSimulator/tests/support/ExportMixBody.h>
 #include <ProToolsSimulator/tests/support/ManualScheduler.h>
+#include <ProToolsSimulator/tests/support/ToneFiles.h>
 #include <ProToolsSimulator/tests/ui/InterfaceFixture.h>
 #include <ProToolsSimulator/ui/BounceMixDialog.h>
 #include <ProToolsSimulator/ui/BounceProgressPanel.h>
@@ -27,8 +28,8 @@ class BounceTest : public InterfaceTest {
 protected:
     static constexpr int rate = 48000;
 
-    // A session "Mix" with Low, Mid and High (tones 220, 440, 660 Hz), each with a clip over its
-    // first `seconds`.
+    // A session "Mix" with Low, Mid and High, each with a clip over the first `seconds` of its own
+    // file, a tone of 220, 440 and 660 Hz (amplitude 0.2).
     void openMixSession(long long seconds = 1)
     {
         scheduler.install(sim.proTools);
@@ -37,6 +38,7 @@ protected:
             for (const char* name : {"Low", "Mid", "High"}) {
                 Track track = makeTrack(name);
                 AudioFile file{makeUuid(), s.audioFolder() / (std::string(name) + ".wav"), 1, seconds * rate, rate};
+                writeSineFile(file, trackToneFrequency(s.tracks.size()));
                 s.clips.push_back({makeUuid(), name, track.id, file.id, 0, 0, seconds * rate});
                 s.tracks.push_back(track);
                 s.files.push_back(file);

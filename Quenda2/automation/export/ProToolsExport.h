@@ -185,8 +185,13 @@ public:
 
     // --- The export operation ---
     // The session's solo and mute state, read before the prints, with every solo then switched
-    // off in one command; none when the read failed (then nothing is switched off). Never throws.
-    QCoro::Task<std::optional<std::vector<ptk::TrackIsolationState>>> clearSolosBeforePrinting();
+    // off in one command; no snapshot when the read failed (then nothing is switched off), and
+    // `cleared` false whenever a solo of the user's may still be on. Never throws.
+    struct SoloClearing {
+        std::optional<std::vector<ptk::TrackIsolationState>> snapshot{};
+        bool cleared = false;
+    };
+    QCoro::Task<SoloClearing> clearSolosBeforePrinting();
     // With a snapshot: the session's solo and mute brought back to it, from a task the caller's
     // cancellation does not reach. Without one: nothing. Never throws.
     QCoro::Task<void> restoreClearedSolos(std::optional<std::vector<ptk::TrackIsolationState>> saved);
@@ -197,6 +202,9 @@ public:
                                                                    std::stop_token stop)>;
     // The routine the operation wraps; empty puts runExport back (tests of the operation alone).
     void setExportRoutine(ExportRoutine routine);
+    // The prints of an export whose user's solos could not be read or cleared: a soloed track may
+    // be heard in every one of them.
+    static std::string solosLeftOnWarning(const ExportOutcome& outcome);
     static constexpr std::string_view soloNotRestoredWarning =
         "Solo and mute were not restored \u2014 the session in Pro Tools changed during the export.";
     // An error's text for logs, records and the job: the description its type gives; a PTSLError

@@ -76,6 +76,18 @@ public:
     matchCreatedTracks(const std::vector<std::vector<std::string>>& candidates,
                        const std::vector<std::string>& created);
     static bool createdTrackMatches(std::string_view createdName, const std::vector<std::string>& candidates);
+    // Track name -> the session files its clips play, as Pro Tools' session report lists them.
+    using TrackSources = std::map<std::string, std::vector<std::string>>;
+    // Whether `sourceName`, a file the session plays, is the imported `file`: the same name, Pro
+    // Tools' numbered copy of it ("Kick_01.wav") or its conversion (another extension).
+    static bool isImportedFile(std::string_view sourceName, const std::filesystem::path& file);
+    // The matches a track's name does not confirm (`byName` false), confirmed by the clip the track
+    // holds: the created track that plays the item's file, the matched one first; none where no
+    // unclaimed created track does.
+    static std::vector<std::optional<std::size_t>>
+    confirmedByClips(const std::vector<std::optional<std::size_t>>& matches, const std::vector<bool>& byName,
+                     const std::vector<std::string>& created, const std::vector<std::filesystem::path>& files,
+                     const TrackSources& sources);
     // "Kick.1.2" -> "Kick".
     static std::string strippingCopyNumbers(std::string_view name);
     using NameLookup = std::function<std::optional<std::string>(const Instrument&)>;
@@ -104,6 +116,8 @@ public:
     // The names a created track may bear for this item: its file's name without extension, the
     // instrument's former name, its name.
     static std::vector<std::string> candidateNames(const ImportItem& item);
+    // The tracks' clips' files, read from Pro Tools' session report; none when it cannot be read.
+    QCoro::Task<std::optional<TrackSources>> readTrackSources();
 
     // --- Run state, template data, template matching and preset recall ---
     // The lists the Import calls of a run fill and its finishing tail reads; the import's run
@@ -117,8 +131,16 @@ public:
         std::vector<std::string> warnings{}; // for the user, in step order
         std::set<std::string> templateMatchedNames{};
         std::set<std::string> presetRecalledNames{};
+        // The tracks the run's Import calls put into the session, under their current names: what
+        // stays there should the run end early.
+        std::vector<std::string> createdTracks{};
+        // The placement helper track while it is in the session.
+        std::optional<std::string> anchorTrack{};
     };
     using ImportRunState = ImportWorkLists;
+    // What a run cut off had done: `applied` of `requested` tracks, what it skipped and warned
+    // about, and the helper track it could not take away.
+    static AutomationOutcome doneSoFar(std::int64_t requested, std::int64_t applied, const ImportWorkLists& lists);
     // (track name, template track) or (track name, track preset).
     using TrackRequest = std::pair<std::string, std::string>;
     // Steps of a job with routes, template or presets; for any other job they do nothing.

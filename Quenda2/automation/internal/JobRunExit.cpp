@@ -1,6 +1,7 @@
 #include <Quenda2/automation/JobRunExit.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/automation/windows/DAWWindowOps.h>
 #include <Quenda2/model/CoreError.h>
@@ -38,6 +39,8 @@ std::exception_ptr leavingError(const std::exception_ptr& failure, const std::st
     try {
         std::rethrow_exception(failure);
     } catch (const sk::CancellationError&) {
+        return failure;
+    } catch (const JobInterrupted&) {
         return failure;
     } catch (const CoreError&) {
         return failure;

@@ -1,5 +1,6 @@
 #include <Quenda2/automation/ProToolsAutomation.h>
 
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/export/ProToolsBounceDialogDriver.h>
 #include <Quenda2/automation/export/ProToolsExport.h>
 #include <Quenda2/automation/import/ProToolsImport.h>
@@ -33,7 +34,8 @@ ProToolsAutomation::ProToolsAutomation(ptk::PTSLClient& ptsl, AXUIAutomator& ui,
                 sleeper,
                 workspace,
                 clock,
-                ownDefaults_.get()}
+                ownDefaults_.get(),
+                std::make_shared<JobSessionGuard>(ptsl)}
     , keyboardSteps_(std::make_unique<KeyboardSteps>(services_))
     , palettePainting_(std::make_unique<PalettePainting>(services_))
     , trackNaming_(std::make_unique<TrackNaming>(services_))

@@ -71,8 +71,13 @@ public:
     };
     // Template data, route preflight, one read of the session's tracks, removed tracks, stereo
     // pairs, renames and colours, added tracks, presets, folders, order, then the finishing tail.
+    // Holds to the session open as it begins: a changed session or a lost Pro Tools ends it as a
+    // JobInterrupted that carries what was done.
     QCoro::Task<AutomationOutcome> organizeBody(MultiTrackImportData data, std::vector<ImportPhase> plan,
                                                 ImportProgressHandler progress, std::stop_token stop = {});
+    QCoro::Task<AutomationOutcome> organizeRun(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                               ImportProgressHandler progress, OrganizeRunState& state,
+                                               std::stop_token stop);
     // The tracks removed in the editor deleted from the session: removedNames and
     // deletionFailures. Never throws.
     QCoro::Task<void> deleteRemovedTracks(MultiTrackImportData data, std::vector<ImportPhase> plan,

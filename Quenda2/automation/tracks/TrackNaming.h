@@ -70,10 +70,12 @@ public:
     // The first session track whose name begins with the anchor prefix. Never throws.
     QCoro::Task<std::optional<std::string>> findAnchorTrack();
     // Three attempts 400 ms apart, one more under the name the session shows; a track that stays
-    // is renamed "qN DELETE ME" and a warning naming it is appended. Never throws; `stop` only
-    // shortens the pauses.
-    QCoro::Task<void> deleteAnchorTrack(std::string name, std::vector<std::string>& warnings,
-                                        std::stop_token stop = {});
+    // is renamed "qN DELETE ME" and a warning naming it is appended. The name of the track left in
+    // the session, none when it went. Never throws; `stop` only shortens the pauses.
+    QCoro::Task<std::optional<std::string>> deleteAnchorTrack(std::string name, std::vector<std::string>& warnings,
+                                                              std::stop_token stop = {});
+    // "A placement helper track is left in the session — delete “qN DELETE ME”".
+    static std::string leftoverAnchorWarning(const std::string& trackName);
     // " '00:00:10:00' (TLType_TimeCode)".
     static std::string timelineLocationText(const ptk::TimelineLocation& location);
 

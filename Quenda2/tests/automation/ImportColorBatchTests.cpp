@@ -20,6 +20,7 @@
 #include <exception>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -93,16 +94,23 @@ public:
 };
 
 // GIVEN a session Pro Tools reports over the fake client: an Import call appends `created` to
-// it and answers `importReply`; renames and selections act on it.
+// it and answers `importReply`, each created track playing the file `plays` gives it (by default
+// the call's file at its position); renames and selections act on it, and the session report
+// lists which file each track's clip plays.
 class ImportColorBatch : public ::testing::Test {
 protected:
     void SetUp() override
     {
         world.ptsl.onTrackList = [this] { return session; };
-        world.ptsl.onImportAudioFile = [this](const ptk::FakePTSLClient::ImportCall&) {
+        world.ptsl.onImportAudioFile = [this](const ptk::FakePTSLClient::ImportCall& call) {
             world.time.spend(importDuration);
-            for (const std::string& name : created) {
-                session.push_back(ptk::Track{.name = name});
+            for (std::size_t i = 0; i < created.size(); ++i) {
+                session.push_back(ptk::Track{.name = created[i]});
+                if (i < plays.size()) {
+                    clipFiles[created[i]] = plays[i];
+                } else if (i < call.files.size()) {
+                    clipFiles[created[i]] = call.files[i].filename().string();
+                }
             }
             readsAfterImport = true;
             return importReply;
@@ -112,12 +120,20 @@ protected:
                 readsAfterImport = false;
                 world.time.spend(readDuration);
             }
+            if (operation == "exportSessionInfoAsText") {
+                world.ptsl.reportResult = sessionReport();
+            }
         };
         world.ptsl.onRenameTargetTrack = [this](const std::string& current, const std::string& next) {
             for (ptk::Track& track : session) {
                 if (track.name == current) {
                     track.name = next;
                 }
+            }
+            if (const auto played = clipFiles.find(current); played != clipFiles.end()) {
+                const std::string file = played->second;
+                clipFiles.erase(played);
+                clipFiles[next] = file;
             }
         };
         world.ptsl.onSelectTracksByName = [this](const Strings& names, ptk::PTSLSelectionMode) { selection = names; };
@@ -151,6 +167,25 @@ protected:
         }
         EXPECT_TRUE(result->has_value());
         return result->value_or(Strings{});
+    }
+
+    // Pro Tools' session report: each track with the clip of the file it plays.
+    std::string sessionReport() const
+    {
+        std::string clips = "O N L I N E  C L I P S  I N  S E S S I O N\nCLIP NAME\tSource File\n";
+        std::string tracks = "T R A C K  L I S T I N G\n";
+        for (const ptk::Track& track : session) {
+            tracks +=
+                "TRACK NAME:\t" + track.name + "\nCHANNEL\tEVENT\tCLIP NAME\tSTART TIME\tEND TIME\tDURATION\tSTATE\n";
+            const auto played = clipFiles.find(track.name);
+            if (played != clipFiles.end() && !played->second.empty()) {
+                const std::string clip = "clip of " + track.name;
+                clips += clip + "\t" + played->second + "\n";
+                tracks += "1\t1\t" + clip + "\t0:00\t0:01\t0:01\tUnmuted\n";
+            }
+            tracks += "\n";
+        }
+        return clips + "\n\n" + tracks;
     }
 
     Strings lines() const { return world.automationLines(); }
@@ -196,6 +231,8 @@ protected:
     std::vector<ptk::Track> session;
     Strings selection;
     Strings created;
+    Strings plays; // the file each created track plays; empty: the call's file at its position
+    std::map<std::string, std::string> clipFiles; // track name -> file its clip plays
     Strings importReply;
     std::chrono::milliseconds importDuration{0};
     std::chrono::milliseconds readDuration{0};
@@ -341,11 +378,18 @@ TEST_F(ImportColorBatch, CreatedTracksAreMatchedByNameThenByPositionOnlyWhenTheC
         Strings created; // as Pro Tools lists them
         Strings result;
         Strings skipped;
-        Strings lines; // before the timing line
+        Strings lines;   // before the timing line
+        Strings plays{}; // the file each created track plays; empty: the call's at its position
+        Strings warnings{};
     };
-    const auto positional = [](const std::string& instrument, const std::string& track) {
-        return "importAudio: '" + instrument + "' matched positionally to '" + track
-               + "' (no name match; instrument order == creation order was the only evidence)";
+    const auto byClip = [](const std::string& instrument, const std::string& track) {
+        return "importAudio: '" + instrument + "' paired with '" + track + "' by the clip it holds (no name match)";
+    };
+    const auto unconfirmed = [](const std::string& track, const std::string& instrument, const std::string& file) {
+        return "importAudio: '" + track + "' not renamed to '" + instrument
+               + "' \u2014 its clip does not confirm it "
+                 "holds '"
+               + file + "'";
     };
     const Case cases[] = {
         {"by name whatever the creation order",
@@ -361,7 +405,7 @@ TEST_F(ImportColorBatch, CreatedTracksAreMatchedByNameThenByPositionOnlyWhenTheC
          {"Pad (Live)"},
          {"Pad"},
          {},
-         {positional("Pad", "Pad (Live)")}},
+         {byClip("Pad", "Pad (Live)")}},
         {"two files of one name",
          {item("Kick.wav", "Kick"), {item("Kick.wav", "Kick").instrument, "/Other/Kick.wav"}},
          {"Kick", "Kick.1"},
@@ -373,7 +417,36 @@ TEST_F(ImportColorBatch, CreatedTracksAreMatchedByNameThenByPositionOnlyWhenTheC
          {"Audio 1", "Kick", "Audio 2"},
          {"Snare", "Kick", "Hat"},
          {},
-         {positional("Snare", "Audio 1"), positional("Hat", "Audio 2")}},
+         {byClip("Snare", "Audio 1"), byClip("Hat", "Audio 2")},
+         {"Snare.wav", "Kick.wav", "Hat.wav"}},
+        // Pro Tools made the tracks in the reverse order and named them itself: the clips tell.
+        {"created in reverse under Pro Tools' names",
+         {item("Kick.wav", "Kick"), item("Snare.wav", "Snare")},
+         {"Audio 1", "Audio 2"},
+         {"Snare", "Kick"},
+         {},
+         {byClip("Kick", "Audio 2"), byClip("Snare", "Audio 1")},
+         {"Snare.wav", "Kick.wav"}},
+        // The position is the only evidence and the clip does not back it: no rename on a guess.
+        {"a clip that does not confirm the position",
+         {item("Kick.wav", "Kick")},
+         {"Audio 1"},
+         {"Audio 1"},
+         {"Kick"},
+         {"importAudio: no confident track match for 1 of 1 file(s) \u2014 Pro Tools created 1 track(s), 1 of them "
+          "unidentifiable [Audio 1]. Leaving Pro Tools' own naming on those: renaming a track on a guess is what "
+          "puts one instrument's name on another's audio.",
+          unconfirmed("Audio 1", "Kick", "Kick.wav")},
+         {"Click Track.wav"},
+         {"Not renamed \u2014 Audio 1: Quenda could not confirm that it holds Kick.wav"}},
+        // A numbered copy Pro Tools made in the session's folder is still the imported file.
+        {"Pro Tools' numbered copy of the file",
+         {item("Kick.wav", "Kick")},
+         {"Audio 1"},
+         {"Kick"},
+         {},
+         {byClip("Kick", "Audio 1")},
+         {"Kick_01.wav"}},
         {"three files, two tracks, one by name",
          {item("Kick.wav", "Kick"), item("Snare.wav", "Snare"), item("Hat.wav", "HiHat")},
          {"Kick", "Audio 1"},
@@ -391,6 +464,8 @@ TEST_F(ImportColorBatch, CreatedTracksAreMatchedByNameThenByPositionOnlyWhenTheC
         session = {ptk::Track{.name = "Click"}};
         lists = {};
         created = c.created;
+        plays = c.plays;
+        clipFiles.clear();
 
         const Strings result = importBatch(c.items);
 
@@ -399,8 +474,9 @@ TEST_F(ImportColorBatch, CreatedTracksAreMatchedByNameThenByPositionOnlyWhenTheC
         EXPECT_EQ(linesBeforeTiming(), c.lines);
         for (const std::string& line : c.lines) {
             EXPECT_EQ(levelOf(line),
-                      line.find("positionally") != std::string::npos ? sk::log::Level::notice : sk::log::Level::error);
+                      line.find("by the clip") != std::string::npos ? sk::log::Level::notice : sk::log::Level::error);
         }
+        EXPECT_EQ(lists.warnings, c.warnings);
         // Pro Tools shows the final names, and an unidentified track keeps its own
         Strings expectedSession{"Click"};
         expectedSession.insert(expectedSession.end(), c.result.begin(), c.result.end());
@@ -719,7 +795,8 @@ TEST_F(ImportColorBatch, ARefusedRenameKeepsProToolsNameAndTheBatchGoesOn)
     settings.stripSilenceByCategory = {{"kick", StripSilenceParams{}}};
     created = {"Audio 1", "Audio 2"};
     int renames = 0;
-    world.ptsl.onCall = [&](const std::string& operation) {
+    world.ptsl.onCall = [&, pairing = world.ptsl.onCall](const std::string& operation) {
+        pairing(operation);
         if (operation == "renameTargetTrack") {
             if (++renames <= 2) {
                 world.ptsl.fail("renameTargetTrack", refusal);

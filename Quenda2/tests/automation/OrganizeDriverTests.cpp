@@ -4,6 +4,8 @@
 // once both are done.
 
 #include "OrganizeDriverFixture.h"
+
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/organise/ProToolsOrganize.h>
 
 #include <Quenda2/model/CoreError.h>
@@ -85,11 +87,12 @@ TEST(OrganizeDriver, AJobWithNoTracksAndNothingRemovedReadsTheSessionOnceAndRetu
     // WHEN it is organised
     const auto ended = world.organize(MultiTrackImportData{});
 
-    // THEN it registered as the organise job, read the tracks once, let go once and returned zeros
+    // THEN it registered as the organise job, noted its session, read the tracks once, checked the
+    // session was still its own before saying it was done, let go once and returned zeros
     ASSERT_FALSE(ended.error) << textOf(ended.error);
     EXPECT_EQ(*ended.value, AutomationOutcome{});
     EXPECT_EQ(world.ptsl.registrations, Names{"Velto! / Quenda"});
-    EXPECT_EQ(world.ptsl.calls, (Names{"connect", "trackList", "disconnect"}));
+    EXPECT_EQ(world.ptsl.calls, (Names{"connect", "sessionInfo", "trackList", "sessionInfo", "disconnect"}));
     EXPECT_EQ(world.progress.reports, (Names{"connecting 0", "end"}));
     // AND the preflight had no route to look up; nothing was deleted or folded
     EXPECT_TRUE(world.discovery.calls.empty());
@@ -120,8 +123,10 @@ TEST(OrganizeDriver, AJobWithOnlyRemovedTracksDeletesThemAndReturnsRightAfter)
     AutomationOutcome expected;
     expected.deletionFailures = {"Ghost (not found)"};
     EXPECT_EQ(*ended.value, expected);
-    // AND nothing else touched the session: no folding, no template data, no rename, no colour
-    EXPECT_EQ(world.ptsl.calls, (Names{"connect", "trackList", "disconnect"}));
+    // AND nothing else touched the session: no folding, no template data, no rename, no colour;
+    // the session was checked before the deletion and at the end
+    EXPECT_EQ(world.ptsl.calls,
+              (Names{"connect", "sessionInfo", "trackList", "sessionInfo", "sessionInfo", "disconnect"}));
     EXPECT_EQ(world.progress.reports, (Names{"connecting 0", "deletingRemovedTracks 2", "end"}));
     EXPECT_EQ(
         world.linesAt("organize: ", sk::log::Level::notice),
@@ -149,7 +154,7 @@ TEST(OrganizeDriver, AMissingRouteEndsTheRunWithThePreflightsErrorBeforeTheSessi
                                             "them in the import screen \u2014 it offers this session\u2019s real "
                                             "routes \u2014 then run the import again."));
     // AND the tracks were never read nor deleted; Pro Tools was let go of once
-    EXPECT_EQ(world.ptsl.calls, (Names{"connect", "disconnect"}));
+    EXPECT_EQ(world.ptsl.calls, (Names{"connect", "sessionInfo", "disconnect"}));
     EXPECT_TRUE(world.events.empty());
     EXPECT_EQ(world.desktop->selfActivations(), 1U);
 }
@@ -248,6 +253,7 @@ TEST(OrganizeDriverFailures, EachFailureLeavesAsTheSessionManagerExpectsIt)
 {
     const ptk::PTSLError refused = ptk::PTSLError::connectionFailed("Pro Tools is not running");
     const ptk::PTSLError unanswered = ptk::PTSLError::timeout("Pro Tools did not answer");
+    const ptk::PTSLError notFound = ptk::PTSLError::commandFailed("Track list unavailable");
     const CoreError noSession = CoreError::invalidState("No session is open");
     const auto failing = [](std::string operation, std::exception_ptr error) {
         return [operation, error](ptk::FakePTSLClient& ptsl, std::stop_source&) { ptsl.fail(operation, error); };
@@ -260,14 +266,29 @@ TEST(OrganizeDriverFailures, EachFailureLeavesAsTheSessionManagerExpectsIt)
         {"registration refused: no disconnect", failing("connect", std::make_exception_ptr(refused)),
          coreError(CoreError::automationFailed("PTSL connect failed: " + textOf(refused))), {"connect"}},
         {"an error of the client becomes the organise job's failure",
+         failing("trackList", std::make_exception_ptr(notFound)),
+         coreError(CoreError::automationFailed("organize failed: " + textOf(notFound))),
+         {"connect", "sessionInfo", "trackList", "disconnect"}},
+        {"Pro Tools not answering ends the job as an interruption with nothing done",
          failing("trackList", std::make_exception_ptr(unanswered)),
-         coreError(CoreError::automationFailed("organize failed: " + textOf(unanswered))),
-         {"connect", "trackList", "disconnect"}},
+         [](const std::exception_ptr& error) {
+             ASSERT_TRUE(error);
+             try {
+                 std::rethrow_exception(error);
+             } catch (const JobInterrupted& interrupted) {
+                 EXPECT_EQ(interrupted.cause(), JobInterrupted::Cause::connectionLost);
+                 ASSERT_TRUE(interrupted.partial().has_value());
+                 EXPECT_EQ(interrupted.partial()->applied, 0);
+             } catch (...) {
+                 ADD_FAILURE() << "not an interruption: " << textOf(error);
+             }
+         },
+         {"connect", "sessionInfo", "trackList", "disconnect"}},
         {"any other error too", failing("trackList", std::make_exception_ptr(std::runtime_error("socket closed"))),
          coreError(CoreError::automationFailed("organize failed: socket closed")),
-         {"connect", "trackList", "disconnect"}},
+         {"connect", "sessionInfo", "trackList", "disconnect"}},
         {"a CoreError leaves unchanged", failing("trackList", std::make_exception_ptr(noSession)),
-         coreError(noSession), {"connect", "trackList", "disconnect"}},
+         coreError(noSession), {"connect", "sessionInfo", "trackList", "disconnect"}},
         {"a cancellation leaves unchanged, before the session is read",
          [](ptk::FakePTSLClient& ptsl, std::stop_source& stop) {
              ptsl.onCall = [&stop](const std::string& operation) {

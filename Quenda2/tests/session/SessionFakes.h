@@ -86,6 +86,7 @@ private:
 class FakeSessionInfoRepository final : public ptk::SessionInfoRepository {
 public:
     std::optional<ptk::SessionInfo> session;                  // what Pro Tools has open
+    std::exception_ptr readError;                             // set: every read fails with it (answering no session)
     std::exception_ptr openError;                             // thrown by openSession
     std::exception_ptr createError;                           // thrown by createSession
     std::function<void(const std::filesystem::path&)> onOpen; // e.g. makes the file the session
@@ -97,13 +98,23 @@ public:
     {
         calls.push_back("currentSessionInfo");
         // A copy: QCoro's co_return moves from a non-const lvalue, which would empty the field.
-        std::optional<ptk::SessionInfo> answer = session;
+        std::optional<ptk::SessionInfo> answer = readError ? std::nullopt : session;
         co_return answer;
     }
     QCoro::Task<bool> hasOpenSession(std::stop_token) override
     {
         calls.push_back("hasOpenSession");
-        co_return session.has_value();
+        co_return !readError && session.has_value();
+    }
+    QCoro::Task<ptk::SessionRead<std::optional<ptk::SessionInfo>>> readCurrentSession(std::stop_token stop) override
+    {
+        std::optional<ptk::SessionInfo> answer = co_await currentSessionInfo(std::move(stop));
+        co_return ptk::SessionRead<std::optional<ptk::SessionInfo>>{std::move(answer), readError};
+    }
+    QCoro::Task<ptk::SessionRead<bool>> checkOpenSession(std::stop_token stop) override
+    {
+        const bool open = co_await hasOpenSession(std::move(stop));
+        co_return ptk::SessionRead<bool>{open, readError};
     }
     QCoro::Task<void> openSession(std::filesystem::path sessionFile, std::stop_token) override
     {

@@ -2,8 +2,9 @@
 
 // The stage of the Bounce Mix dialog driver's simulator tests: Pro Tools in front with a session
 // "Song" whose Kick (220 Hz) plays into Out 1-2 and Snare (440 Hz) into Bus 1-2, each with a clip
-// over the first two seconds and 0.5 s to 1 s selected; a bystander behind Pro Tools that catches
-// any stray key or click; the production driver on the world's virtual time.
+// over the first two seconds of a file of its tone (amplitude 0.2), and 0.5 s to 1 s selected; a
+// bystander behind Pro Tools that catches any stray key or click; the production driver on the
+// world's virtual time.
 
 #include "tests/sim/ProToolsWorld.h"
 #include "tests/sim/RunToCompletion.h"
@@ -13,6 +14,7 @@
 #include <Quenda2/model/CoreError.h>
 
 #include <ProToolsSimulator/simulator/BounceRun.h>
+#include <ProToolsSimulator/tests/support/ToneFiles.h>
 #include <ProToolsSimulator/ui/BounceMixDialog.h>
 #include <ProToolsSimulator/ui/BounceProgressPanel.h>
 #include <TestSupport/AudioProbe.h>
@@ -42,9 +44,11 @@ struct BounceDialogStage {
     {
         pt.openSession("Song", {"Kick", "Snare"});
         pt.proTools.editSession([](ptsim::Session& session) {
-            for (ptsim::Track& track : session.tracks) {
+            for (std::size_t position = 0; position < session.tracks.size(); ++position) {
+                const ptsim::Track& track = session.tracks[position];
                 const ptsim::AudioFile file{ptsim::makeUuid(), session.audioFolder() / (track.name + ".wav"), 1,
                                             clipFrames, sessionRate};
+                ptsim::test::writeSineFile(file, ptsim::test::trackToneFrequency(position));
                 session.clips.push_back({ptsim::makeUuid(), track.name, track.id, file.id, 0, 0, clipFrames});
                 session.files.push_back(file);
             }

@@ -20,6 +20,7 @@
 #include <ProToolsSimulator/model/Session.h>
 #include <ProToolsSimulator/model/Track.h>
 #include <ProToolsSimulator/simulator/BounceRun.h>
+#include <ProToolsSimulator/tests/support/ToneFiles.h>
 #include <TestSupport/AudioProbe.h>
 
 #include <SystemKit/logging/Logger.h>
@@ -48,7 +49,8 @@ using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
 using Bounce = ProToolsExport::IsolatedBounceRequest;
 
-// The tracks in session order; the simulated mix sounds each as 220 Hz times its position + 1.
+// The tracks in session order, each a file of its own tone: 220 Hz times its position + 1, at
+// amplitude 0.2.
 inline const Strings trackNames{"Low", "Mid", "High"};
 inline const std::map<std::string, double> toneOf{{"Low", 220.0}, {"Mid", 440.0}, {"High", 660.0}};
 constexpr int sessionRate = 48000;
@@ -67,6 +69,7 @@ public:
                 ptsim::Track track = ptsim::makeTrack(name);
                 ptsim::AudioFile file{"file-" + name, session.audioFolder() / (name + ".wav"), 1, clipFrames,
                                       sessionRate};
+                ptsim::test::writeSineFile(file, toneOf.at(name));
                 session.clips.push_back({"clip-" + name, name, track.id, file.id, 0, 0, clipFrames});
                 session.tracks.push_back(track);
                 session.files.push_back(file);

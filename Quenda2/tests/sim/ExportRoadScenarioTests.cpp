@@ -3,8 +3,8 @@
 // one, a source the I/O Setup typed wrong, the job cancelled while Pro Tools renders, and the
 // session's solos unreadable before the prints.
 
-#include <Quenda2/automation/export/ProToolsExport.h>
 #include "tests/sim/ExportRoadWorld.h"
+#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/model/CoreError.h>
@@ -287,6 +287,10 @@ TEST(ExportRoadScenario, WithTheSolosUnreadableNoneIsClearedAndThePrintsRunWithT
         "export: couldn't read the session's solo/mute \u2014 printing with them as they are: commandFailed("))
         << unread.front();
     EXPECT_EQ(heardIn(w.output / "Keys.wav"), (Strings{"Piano", "Organ", "Vox"}));
+    // AND the result says so: the print was made with a solo of the user's possibly on
+    EXPECT_EQ(run.result->warnings,
+              Strings{"The session\u2019s solos could not be read or switched off before printing \u2014 a track "
+                      "soloed in Pro Tools may be heard in Keys."});
     // AND no solo was switched but Keys' own, and nothing was put back
     EXPECT_EQ(soloCommands(w), (Strings{"Piano, Organ on", "Piano, Organ off"}));
     EXPECT_EQ(linesContaining(w.lines(), "restored solo/mute"), Strings{});

@@ -7,7 +7,8 @@
 // The session "Road", in Edit window order: Kick and Snare play into "Drum Bus", which the aux
 // "Drums" listens to on its way to Out 1-2; the folder "Perc", closed, holds Shaker, also on
 // "Drum Bus"; Piano, Organ, Vox and Click play to Out 1-2. The user left Vox soloed and Click
-// muted. Every audio track holds one second of its own tone (220 Hz times its position + 1).
+// muted. Every audio track holds one second of its own tone (220 Hz times its position + 1, at
+// amplitude 0.2), a file of its own in the session's "Audio Files".
 
 #include "tests/sim/AutomationTestSupport.h"
 #include "tests/sim/QueueRoadWorld.h"
@@ -21,6 +22,7 @@
 #include <ProToolsSimulator/model/Session.h>
 #include <ProToolsSimulator/model/Track.h>
 #include <ProToolsSimulator/simulator/BounceRun.h>
+#include <ProToolsSimulator/tests/support/ToneFiles.h>
 
 #include <SystemKit/text/Text.h>
 
@@ -50,12 +52,12 @@ using Strings = std::vector<std::string>;
 inline const Strings roadTracks{"Kick", "Snare", "Drums", "Perc", "Shaker", "Piano", "Organ", "Vox", "Click"};
 inline const Strings audioTracks{"Kick", "Snare", "Shaker", "Piano", "Organ", "Vox", "Click"};
 
-// The tone the simulated mix sounds a track of the Road session with.
+// The tone of a track of the Road session, which its file holds.
 inline double toneOf(const std::string& track)
 {
     for (std::size_t position = 0; position < roadTracks.size(); ++position) {
         if (roadTracks[position] == track) {
-            return ptsim::toneFrequency(position);
+            return ptsim::test::trackToneFrequency(position);
         }
     }
     return 0.0;

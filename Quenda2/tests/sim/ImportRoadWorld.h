@@ -288,7 +288,8 @@ struct ImportRoadWorld {
         , sessions(pt, &automation)
         , runner(std::make_shared<SessionQueueJobRunner>(
               sessions.manager,
-              SessionQueueJobRunner::Services{pt.world.workspace, pt.world.time, pt.world.time, logsFolder()}))
+              SessionQueueJobRunner::Services{
+                  pt.world.workspace, pt.world.time, pt.world.time, logsFolder(), {&pt.ptsl()}}))
         , queue(std::make_unique<QueueManager>(QueueManager::Services{runner, std::make_shared<QueueStore>(queueFile()),
                                                                       persister, automation, *defaults,
                                                                       pt.world.workspace, pt.world.time}))

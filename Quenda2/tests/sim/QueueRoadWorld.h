@@ -3,8 +3,8 @@
 // The whole road of a queued job over the simulated Pro Tools: a queue manager over a real queue
 // file in a temporary store root and the shared background persister, its engine handing each
 // job to the production job runner, which opens sessions over PTSL through the session manager
-// and calls the automation: the production export over the simulator, stand-ins for organise and
-// import. Everything runs on the world's virtual time.
+// and calls the production automation over the simulator, recording each call. Everything runs
+// on the world's virtual time.
 
 #include "tests/sim/AutomationStage.h"
 #include "tests/sim/QuietDriver.h"
@@ -21,6 +21,8 @@
 #include <analytics/capture/Analytics.h>
 #include <analytics/tests/fakes/RecordingAnalyticsSink.h>
 
+#include <ProToolsSimulator/tests/support/ToneFiles.h>
+
 #include <SystemKit/defaults/UserDefaults.h>
 
 #include <TestSupport/Async.h>
@@ -34,7 +36,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -64,18 +65,7 @@ inline void PrintTo(const RoadCall& call, std::ostream* out)
     }
 }
 
-// What one organise call of the stand-in does: its progress reports, then its work, during which
-// Pro Tools may quit, then its error or its outcome.
-struct RoadScript {
-    std::vector<ImportProgress> importReports;
-    std::chrono::nanoseconds takes{0};                          // the work after the reports
-    std::optional<std::chrono::nanoseconds> proToolsQuitsAfter; // counted from the reports
-    std::exception_ptr error;
-    AutomationOutcome outcome;
-};
-
-// Records each call. Exports run the production automation over the world's Pro Tools; organise
-// answers with its next script (none left: a clean outcome at once), import at once.
+// Records each call and runs the production automation over the world's Pro Tools.
 class RoadAutomation final : public DAWAutomation {
 public:
     explicit RoadAutomation(ProToolsWorld& pt)
@@ -87,7 +77,6 @@ public:
     void readPublishedSessionFrom(const SessionManager& manager) { manager_ = &manager; }
 
     std::vector<RoadCall> calls;
-    std::deque<RoadScript> organizes;
     // Every progress report the exports sent, in order.
     std::vector<ExportProgress> exportReports;
     // Runs as each export reaches the automation, before it starts (a test arranging Pro Tools).
@@ -95,25 +84,24 @@ public:
     // Runs on each export progress report, before the job runner sees it.
     std::function<void(const ExportProgress&)> onExportProgress;
 
-    QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData, ImportProgressHandler, std::stop_token) override
+    QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData data, ImportProgressHandler progress,
+                                               std::stop_token stop) override
     {
         record("importAudio", {});
-        co_return AutomationOutcome{};
+        auto importing = stage_.automation.importAudio(std::move(data), std::move(progress), std::move(stop));
+        co_return co_await std::move(importing);
     }
-    QCoro::Task<RoutingRetryResult> rerunRoutingPass(std::vector<RouteAssignment>) override
+    QCoro::Task<RoutingRetryResult> rerunRoutingPass(std::vector<RouteAssignment> assignments) override
     {
-        co_return RoutingRetryResult{};
+        auto routing = stage_.automation.rerunRoutingPass(std::move(assignments));
+        co_return co_await std::move(routing);
     }
     QCoro::Task<AutomationOutcome> organize(MultiTrackImportData data, ImportProgressHandler progress,
-                                            std::stop_token) override
+                                            std::stop_token stop) override
     {
         record("organize", data.tracksToDelete);
-        const RoadScript script = next(organizes);
-        for (const ImportProgress& report : script.importReports) {
-            progress(report);
-        }
-        co_await work(script);
-        co_return script.outcome;
+        auto organizing = stage_.automation.organize(std::move(data), std::move(progress), std::move(stop));
+        co_return co_await std::move(organizing);
     }
     QCoro::Task<ExportOutcome> exportAudio(ExportData data, ExportProgressHandler progress,
                                            std::stop_token stop) override
@@ -136,15 +124,6 @@ public:
     }
 
 private:
-    static RoadScript next(std::deque<RoadScript>& scripts)
-    {
-        if (scripts.empty()) {
-            return {};
-        }
-        RoadScript script = std::move(scripts.front());
-        scripts.pop_front();
-        return script;
-    }
     void record(std::string operation, std::vector<std::string> tracksToDelete)
     {
         RoadCall call{std::move(operation), {}, {}, std::move(tracksToDelete)};
@@ -155,18 +134,6 @@ private:
             call.published = manager_->currentSession()->path->filename().string();
         }
         calls.push_back(std::move(call));
-    }
-    QCoro::Task<void> work(const RoadScript& script)
-    {
-        if (script.proToolsQuitsAfter) {
-            pt_.quitProToolsAfter(*script.proToolsQuitsAfter);
-        }
-        if (script.takes > std::chrono::nanoseconds(0)) {
-            co_await pt_.world.time.sleep(script.takes);
-        }
-        if (script.error) {
-            std::rethrow_exception(script.error);
-        }
     }
 
     ProToolsWorld& pt_;
@@ -191,11 +158,13 @@ inline std::filesystem::path writeSessionFile(const std::filesystem::path& folde
     return file;
 }
 
-// The track appended to the session with one clip over the session's first `frames` samples.
+// The track appended to the session with one clip over the session's first `frames` samples, of
+// a file of its own that holds its tone: 220 Hz times its position + 1, at amplitude 0.2.
 inline void addTrackWithClip(ptsim::Session& session, ptsim::Track track, long long frames)
 {
     const ptsim::AudioFile file{"file-" + track.id, session.audioFolder() / (track.name + ".wav"), 1, frames,
                                 session.sampleRate};
+    ptsim::test::writeSineFile(file, ptsim::test::trackToneFrequency(session.tracks.size()));
     session.clips.push_back({"clip-" + track.id, track.name, track.id, file.id, 0, 0, frames});
     session.files.push_back(file);
     session.tracks.push_back(std::move(track));
@@ -233,7 +202,8 @@ struct QueueRoadWorld {
         , sessions(pt, &automation)
         , runner(std::make_shared<SessionQueueJobRunner>(
               sessions.manager,
-              SessionQueueJobRunner::Services{pt.world.workspace, pt.world.time, pt.world.time, logsFolder()}))
+              SessionQueueJobRunner::Services{
+                  pt.world.workspace, pt.world.time, pt.world.time, logsFolder(), {&pt.ptsl()}}))
         , queue(makeManager())
     {
         automation.readPublishedSessionFrom(sessions.manager);

@@ -1,5 +1,7 @@
 #include <SystemKit/audio/internal/FFmpegInput.h>
 
+#include <SystemKit/audio/internal/FFmpegLog.h>
+
 extern "C" {
 #include <libavutil/avstring.h>
 #include <libavutil/mem.h>
@@ -96,6 +98,8 @@ AudioFileError ffmpegReadFailure(const std::filesystem::path& file, const std::s
 
 FFmpegInput::FFmpegInput(int descriptor, const std::filesystem::path& file) : source_{descriptor, 0}
 {
+    // FFmpeg's messages go to our log, never straight to standard error.
+    installFFmpegLog();
     try {
         auto* buffer = static_cast<unsigned char*>(av_malloc(ioBufferSize));
         if (buffer == nullptr) {

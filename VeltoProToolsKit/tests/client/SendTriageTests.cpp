@@ -309,6 +309,11 @@ TEST_F(SendTriage, TransportFailuresPassThroughAndDropTheRegistrationUnlessTrans
          connection("gRPC status cancelled (1)", Fault::cancelled),
          true,
          {"PTSL GetTrackList: transient connection failure (gRPC status cancelled (1)) — registration kept"}},
+        {"stopped by its caller",
+         std::make_exception_ptr(ptk::cancelledCallError()),
+         true,
+         {"PTSL GetTrackList: transient connection failure (" + ptk::cancelledCallError().text()
+          + ") — registration kept"}},
         {"lost connection", connection("Socket closed"), false, {}},
         // Classified by the fault the transport gives, not by the words of the text.
         {"transient words without a fault", connection("CANCELLED: tooManyWaiters"), false, {}},

@@ -1,6 +1,7 @@
 #include "tests/fakes/FakePTSLTransport.h"
 
 #include <SystemKit/coding/Codec.h>
+#include <SystemKit/concurrency/Cancellation.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -177,12 +178,24 @@ void FakePTSLTransport::record(const PTSLRequest& request, bool streamed)
     sent_.push_back({request, readBody(request.bodyJSON), streamed});
 }
 
-QCoro::Task<PTSLResponse> FakePTSLTransport::send(PTSLRequest request)
+QCoro::Task<PTSLResponse> FakePTSLTransport::send(PTSLRequest request, std::stop_token stop)
 {
+    if (stop.stop_requested()) {
+        throw cancelledCallError();
+    }
     record(request, false);
     Answer answer = takeAnswer(request.command);
     if (answer.held) {
-        co_await answer.held->wait();
+        try {
+            co_await answer.held->wait(stop);
+        } catch (const sk::CancellationError&) {
+            if (!stop.stop_requested()) {
+                throw; // the gate went without opening
+            }
+        }
+        if (stop.stop_requested()) {
+            throw cancelledCallError();
+        }
     }
     if (auto* error = std::get_if<std::exception_ptr>(&answer.outcome)) {
         std::rethrow_exception(*error);

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <stop_token>
 #include <string>
 #include <variant>
 #include <vector>
@@ -102,7 +103,9 @@ public:
     bool waitForCancelledStream(std::size_t index, std::chrono::milliseconds watchdog = std::chrono::seconds(5)) const;
 
     // --- PTSLTransport ---
-    QCoro::Task<PTSLResponse> send(PTSLRequest request) override;
+    // A stopped call fails as the real transport's does: one stopped before it is sent is not
+    // recorded and takes no answer; a held one stops waiting for its gate.
+    QCoro::Task<PTSLResponse> send(PTSLRequest request, std::stop_token stop = {}) override;
     PTSLResponseStream stream(PTSLRequest request) override;
 
 private:

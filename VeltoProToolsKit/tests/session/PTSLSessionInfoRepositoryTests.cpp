@@ -178,6 +178,33 @@ TEST(PTSLSessionInfoRepository, FailureTriagePerOperationAndStep)
     }
 }
 
+TEST(PTSLSessionInfoRepository, TheReadingsCarryTheFailureBehindTheirEmptyAnswer)
+{
+    for (const Failure& failure : failures()) {
+        for (const std::string step : {"connect", "sessionName", "sessionInfo"}) {
+            SCOPED_TRACE(std::string(failure.name) + " at " + step);
+            // GIVEN a client whose step fails
+            FakePTSLClient client;
+            const std::exception_ptr error = failure.make();
+            client.fail(step, error);
+            PTSLSessionInfoRepository repository(client, identity);
+
+            // WHEN both readings are taken
+            const ptk::SessionRead<bool> check = runTask(repository.checkOpenSession());
+            const ptk::SessionRead<std::optional<ptk::SessionInfo>> read = runTask(repository.readCurrentSession());
+
+            // THEN each answers as its plain operation does, with the failure of the step it met
+            const bool checkMeetsIt = step != "sessionInfo";
+            const bool readMeetsIt = step != "sessionName";
+            EXPECT_EQ(check.value, !checkMeetsIt);
+            EXPECT_EQ(check.failure ? sk::describe(check.failure) : "none",
+                      checkMeetsIt ? sk::describe(error) : "none");
+            EXPECT_EQ(read.value.has_value(), !readMeetsIt);
+            EXPECT_EQ(read.failure ? sk::describe(read.failure) : "none", readMeetsIt ? sk::describe(error) : "none");
+        }
+    }
+}
+
 TEST(PTSLSessionInfoRepository, AnswersWithoutLogLinesForTheEmptyNameAndLogsAMissingPath)
 {
     FakePTSLClient client;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stop_token>
+
 namespace {
 
 using ptk::PTSLError;
@@ -26,6 +28,16 @@ TEST(UnavailablePTSLTransport, SendFailsWithNotConnected)
     ptk::UnavailablePTSLTransport transport;
     const auto error = errorOf([&] { quenda::test::runTask(transport.send(request)); });
     EXPECT_EQ(error, PTSLError::notConnected());
+}
+
+TEST(UnavailablePTSLTransport, ACallAlreadyStoppedFailsAsACancelledCall)
+{
+    ptk::UnavailablePTSLTransport transport;
+    std::stop_source stopped;
+    stopped.request_stop();
+    const auto error = errorOf([&] { quenda::test::runTask(transport.send(request, stopped.get_token())); });
+    EXPECT_EQ(error, ptk::cancelledCallError());
+    EXPECT_EQ(error->fault(), PTSLError::Fault::cancelled);
 }
 
 TEST(UnavailablePTSLTransport, TheStreamFailsWithNotConnectedAtItsFirstRead)

@@ -3,6 +3,7 @@
 
 #include <Quenda2/automation/export/ProToolsExport.h>
 
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/model/CoreError.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
@@ -62,18 +63,7 @@ std::string ProToolsExport::describeError(const std::exception_ptr& error)
 
 bool ProToolsExport::isConnectionLoss(const std::exception_ptr& error)
 {
-    if (!error) {
-        return false;
-    }
-    try {
-        std::rethrow_exception(error);
-    } catch (const ptk::PTSLError& failure) {
-        return failure.kind() == ptk::PTSLError::Case::connectionFailed
-               || failure.kind() == ptk::PTSLError::Case::timeout
-               || failure.kind() == ptk::PTSLError::Case::notConnected;
-    } catch (...) {
-        return false;
-    }
+    return JobSessionGuard::isConnectionLoss(error);
 }
 
 } // namespace quenda

@@ -3,12 +3,11 @@
 #include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/queue/QueueSessionSwitch.h>
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/session/RouteResolution.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 
-#include <exception>
 #include <utility>
 
 namespace quenda {
@@ -17,18 +16,8 @@ using sk::log::pub;
 
 QCoro::Task<void> ProToolsExport::checkSessionUnchanged(ptk::SessionInfo expected)
 {
-    std::optional<ptk::SessionInfo> found;
-    std::exception_ptr failure;
-    try {
-        auto reading = ptsl_.sessionInfo();
-        found = co_await std::move(reading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // Pro Tools out of reach says nothing about which session is open.
-    if (isConnectionLoss(failure)) {
-        std::rethrow_exception(failure);
-    }
+    auto reading = JobSessionGuard::readOpenSession(ptsl_);
+    const std::optional<ptk::SessionInfo> found = co_await std::move(reading);
     if (isSameSession(found, expected)) {
         co_return;
     }
@@ -43,13 +32,7 @@ QCoro::Task<void> ProToolsExport::checkSessionUnchanged(ptk::SessionInfo expecte
 
 bool ProToolsExport::isSameSession(const std::optional<ptk::SessionInfo>& found, const ptk::SessionInfo& expected)
 {
-    if (!found) {
-        return false;
-    }
-    if (found->path && expected.path) {
-        return isSameSessionFile(*found->path, *expected.path);
-    }
-    return found->name == expected.name;
+    return JobSessionGuard::isSameSession(found, expected);
 }
 
 } // namespace quenda

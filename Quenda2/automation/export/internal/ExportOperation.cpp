@@ -14,6 +14,7 @@
 #include <SystemKit/concurrency/TaskHandle.h>
 #include <SystemKit/text/Text.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -87,9 +88,12 @@ QCoro::Task<ExportOutcome> ProToolsExport::exportAudio(ExportData data, ExportPr
         clearedIn.reset();
     }
     std::optional<std::vector<ptk::TrackIsolationState>> snapshot;
+    bool solosCleared = true;
     if (clearedIn) {
         auto clearing = clearSolosBeforePrinting();
-        snapshot = co_await std::move(clearing);
+        SoloClearing cleared = co_await std::move(clearing);
+        snapshot = std::move(cleared.snapshot);
+        solosCleared = cleared.cleared;
     }
 
     std::optional<ExportOutcome> outcome;
@@ -106,6 +110,12 @@ QCoro::Task<ExportOutcome> ProToolsExport::exportAudio(ExportData data, ExportPr
         failure = std::current_exception();
     }
 
+    if (outcome && !solosCleared) {
+        const std::string warning = solosLeftOnWarning(*outcome);
+        if (!warning.empty()) {
+            outcome->warnings.push_back(warning);
+        }
+    }
     if (snapshot) {
         bool restore = !isSessionChange(failure);
         if (restore) {
@@ -139,7 +149,7 @@ QCoro::Task<ExportOutcome> ProToolsExport::exportAudio(ExportData data, ExportPr
     co_return std::move(*outcome);
 }
 
-QCoro::Task<std::optional<std::vector<ptk::TrackIsolationState>>> ProToolsExport::clearSolosBeforePrinting()
+QCoro::Task<ProToolsExport::SoloClearing> ProToolsExport::clearSolosBeforePrinting()
 {
     std::vector<ptk::TrackIsolationState> snapshot;
     std::exception_ptr readFailure;
@@ -153,7 +163,7 @@ QCoro::Task<std::optional<std::vector<ptk::TrackIsolationState>>> ProToolsExport
         automationLogger().error(
             "export: couldn't read the session's solo/mute \u2014 printing with them as they are: ",
             pub(describeError(readFailure)));
-        co_return std::nullopt;
+        co_return SoloClearing{};
     }
 
     std::vector<std::string> soloed;
@@ -163,7 +173,7 @@ QCoro::Task<std::optional<std::vector<ptk::TrackIsolationState>>> ProToolsExport
         }
     }
     if (soloed.empty()) {
-        co_return std::optional(std::move(snapshot));
+        co_return SoloClearing{std::move(snapshot), true};
     }
 
     std::exception_ptr clearFailure;
@@ -181,7 +191,23 @@ QCoro::Task<std::optional<std::vector<ptk::TrackIsolationState>>> ProToolsExport
         automationLogger().notice("export: cleared ", pub(static_cast<std::int64_t>(soloed.size())),
                                   " solo(s) before printing [", pub(names), "] \u2014 restored afterwards");
     }
-    co_return std::optional(std::move(snapshot));
+    co_return SoloClearing{std::move(snapshot), !clearFailure};
+}
+
+std::string ProToolsExport::solosLeftOnWarning(const ExportOutcome& outcome)
+{
+    std::vector<std::string> written;
+    for (const ExportOutcome::BounceResult& result : outcome.results) {
+        if (!result.error && std::find(written.begin(), written.end(), result.printName) == written.end()) {
+            written.push_back(result.printName);
+        }
+    }
+    if (written.empty()) {
+        return {};
+    }
+    return "The session\u2019s solos could not be read or switched off before printing \u2014 a track soloed in "
+           "Pro Tools may be heard in "
+           + sk::text::joined(written, ", ") + ".";
 }
 
 QCoro::Task<void> ProToolsExport::restoreClearedSolos(std::optional<std::vector<ptk::TrackIsolationState>> saved)

@@ -2,8 +2,10 @@
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/JobRunExit.h>
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/importsteps/ImportSteps.h>
 #include <Quenda2/automation/routing/RoutingSteps.h>
+#include <Quenda2/automation/tracks/TrackNaming.h>
 #include <Quenda2/automation/windows/DAWWindowOps.h>
 #include <Quenda2/model/CoreError.h>
 
@@ -12,6 +14,7 @@
 #include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/concurrency/MainThread.h>
 #include <SystemKit/errors/Describe.h>
+#include <SystemKit/text/Text.h>
 
 #include <algorithm>
 #include <exception>
@@ -66,7 +69,53 @@ QCoro::Task<AutomationOutcome> ProToolsImport::importBody(MultiTrackImportData d
         co_return AutomationOutcome{};
     }
 
+    const auto requested = static_cast<std::int64_t>(data.tracks.size());
     ImportSteps::ImportRunState state;
+    JobSessionGuardScope holding(sessionGuard_);
+    std::exception_ptr failure;
+    try {
+        co_await sessionGuard_.arm("importAudio", stop);
+        auto running = importRun(std::move(data), std::move(plan), std::move(progress), state, stop);
+        co_return co_await std::move(running);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (std::optional<JobInterrupted> interrupted = JobSessionGuard::interruptionOf(failure)) {
+        const auto created = static_cast<std::int64_t>(state.createdTracks.size());
+        throw interrupted->withPartial(ImportSteps::doneSoFar(requested, created, state));
+    }
+    std::rethrow_exception(withWhatStays(failure, state));
+}
+
+std::exception_ptr ProToolsImport::withWhatStays(const std::exception_ptr& failure,
+                                                 const ImportSteps::ImportRunState& state)
+{
+    if (sk::isCancellation(failure) || (state.createdTracks.empty() && !state.anchorTrack)) {
+        return failure;
+    }
+    // Run again as it stands, the job would import these a second time: the user must know.
+    std::string stays;
+    if (!state.createdTracks.empty()) {
+        stays += " Already imported into the session: " + sk::text::joined(state.createdTracks, ", ") + ".";
+    }
+    if (state.anchorTrack) {
+        stays += " " + TrackNaming::leftoverAnchorWarning(*state.anchorTrack) + ".";
+    }
+    const std::exception_ptr leaving =
+        jobrun::leavingError(failure, "import failed: ", jobrun::describeFailure(failure));
+    try {
+        std::rethrow_exception(leaving);
+    } catch (const CoreError& error) {
+        return std::make_exception_ptr(CoreError(error.kind(), error.text() + stays));
+    } catch (...) {
+        return leaving;
+    }
+}
+
+QCoro::Task<AutomationOutcome> ProToolsImport::importRun(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                                         ImportProgressHandler progress,
+                                                         ImportSteps::ImportRunState& state, std::stop_token stop)
+{
     sk::throwIfCancelled(stop);
 
     logImportPhaseStarted(ImportPhase::importingTemplateData, 0, plan, progress);
@@ -88,6 +137,7 @@ QCoro::Task<AutomationOutcome> ProToolsImport::importBody(MultiTrackImportData d
     auto processing = importSteps_.processAudio(data.tracks, data, plan, progress, state, stop);
     std::vector<std::string> created = co_await std::move(processing);
 
+    // Copies, not moves: should the tail be cut off, the run state still says what was done.
     ImportSteps::TailInputs inputs;
     inputs.routeRequests = std::move(state.routeRequests);
     inputs.excludedNames = unionOf(state.templateMatchedNames, state.presetRecalledNames);
@@ -97,8 +147,8 @@ QCoro::Task<AutomationOutcome> ProToolsImport::importBody(MultiTrackImportData d
     inputs.normalizeTargets = std::move(created);
     inputs.stripSilenceItems = std::move(state.stripSilenceTracks);
     inputs.requested = static_cast<std::int64_t>(data.tracks.size());
-    inputs.skipped = std::move(state.skipped);
-    inputs.warnings = std::move(state.warnings);
+    inputs.skipped = state.skipped;
+    inputs.warnings = state.warnings;
     inputs.resetsKeyboardStateAfterPan = true;
     auto tail =
         importSteps_.runFinishingTail(std::move(inputs), std::move(data), std::move(plan), std::move(progress), stop);

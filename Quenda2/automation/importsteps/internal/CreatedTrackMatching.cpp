@@ -3,10 +3,15 @@
 
 #include <Quenda2/automation/importsteps/ImportSteps.h>
 
+#include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/tracks/TrackNaming.h>
 #include <Quenda2/model/CategoryEntries.h>
 #include <Quenda2/model/TextRules.h>
 
+#include <VeltoProToolsKit/client/PTSLClient.h>
+#include <VeltoProToolsKit/session/SessionInfoReportParser.h>
+
+#include <SystemKit/errors/Describe.h>
 #include <SystemKit/text/Text.h>
 
 #include <algorithm>
@@ -125,6 +130,88 @@ ImportSteps::matchCreatedTracks(const std::vector<std::vector<std::string>>& can
 bool ImportSteps::createdTrackMatches(std::string_view createdName, const std::vector<std::string>& candidates)
 {
     return passesNameTest(createdName, keysOf(candidates));
+}
+
+bool ImportSteps::isImportedFile(std::string_view sourceName, const std::filesystem::path& file)
+{
+    const std::string source = std::filesystem::path(std::string(sourceName)).stem().string();
+    const std::string imported = file.stem().string();
+    if (sk::text::equalCanonical(source, imported)) {
+        return true;
+    }
+    // Pro Tools numbers a copy whose name the session's audio folder holds already.
+    const std::size_t underscore = source.rfind('_');
+    if (underscore == std::string::npos || underscore + 1 == source.size()) {
+        return false;
+    }
+    const std::string number = source.substr(underscore + 1);
+    const bool digits = std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits && sk::text::equalCanonical(source.substr(0, underscore), imported);
+}
+
+std::vector<std::optional<std::size_t>>
+ImportSteps::confirmedByClips(const std::vector<std::optional<std::size_t>>& matches, const std::vector<bool>& byName,
+                              const std::vector<std::string>& created, const std::vector<std::filesystem::path>& files,
+                              const TrackSources& sources)
+{
+    std::vector<bool> taken(created.size(), false);
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        if (matches[i] && byName[i]) {
+            taken[*matches[i]] = true;
+        }
+    }
+    const auto plays = [&](std::size_t track, const std::filesystem::path& file) {
+        const auto listed = sources.find(created[track]);
+        if (listed == sources.end()) {
+            return false;
+        }
+        return std::any_of(listed->second.begin(), listed->second.end(),
+                           [&file](const std::string& source) { return isImportedFile(source, file); });
+    };
+    std::vector<std::optional<std::size_t>> confirmed = matches;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        if (!matches[i] || byName[i]) {
+            continue;
+        }
+        confirmed[i].reset();
+        std::vector<std::size_t> order{*matches[i]};
+        for (std::size_t track = 0; track < created.size(); ++track) {
+            if (track != *matches[i]) {
+                order.push_back(track);
+            }
+        }
+        for (const std::size_t track : order) {
+            if (!taken[track] && plays(track, files[i])) {
+                confirmed[i] = track;
+                taken[track] = true;
+                break;
+            }
+        }
+    }
+    return confirmed;
+}
+
+QCoro::Task<std::optional<ImportSteps::TrackSources>> ImportSteps::readTrackSources()
+{
+    std::string report;
+    try {
+        auto exporting = ptsl_.exportSessionInfoAsText();
+        report = co_await std::move(exporting);
+    } catch (...) {
+        automationLogger().error("importAudio: session report unreadable — no clip confirms a track: ",
+                                 sk::log::pub(sk::describe(std::current_exception())));
+        co_return std::nullopt;
+    }
+    // Only the files' names matter here, not where they are on disk.
+    const auto anywhere = [](const std::string&) { return true; };
+    TrackSources sources;
+    for (const ptk::SessionTrackImport& track : ptk::ProToolsSessionInfoParser::parse(report, {}, anywhere)) {
+        std::vector<std::string>& files = sources[track.name];
+        for (const ptk::SessionClipImport& clip : track.clips) {
+            files.push_back(clip.fileURL.path().filename().string());
+        }
+    }
+    co_return sources;
 }
 
 ImportSteps::NameLookup ImportSteps::templateTrackLookup(const MultiTrackImportData& data)

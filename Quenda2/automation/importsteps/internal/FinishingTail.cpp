@@ -1,6 +1,8 @@
 #include <Quenda2/automation/importsteps/ImportSteps.h>
 
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/routing/RoutingSteps.h>
+#include <Quenda2/automation/tracks/TrackNaming.h>
 #include <Quenda2/automation/windows/KeyboardSteps.h>
 
 #include <SystemKit/coding/EnumCoding.h>
@@ -38,9 +40,15 @@ QCoro::Task<AutomationOutcome> ImportSteps::runFinishingTail(TailInputs inputs, 
     const auto assignmentCount = static_cast<std::int64_t>(assignments.size());
     sk::throwIfCancelled(stop);
     logImportPhaseStarted(ImportPhase::routing, assignmentCount, plan, progress);
+    if (assignmentCount > 0) {
+        co_await sessionGuard_.check("routing");
+    }
     auto routingTask = routingSteps_.routingPass(std::move(assignments), stop);
     RoutingRetryResult routed = co_await std::move(routingTask);
 
+    if (!inputs.panRequests.empty()) {
+        co_await sessionGuard_.check("panning");
+    }
     auto panning = applyTrackPans(inputs.panRequests);
     const std::vector<std::string> unpanned = co_await std::move(panning);
     if (!unpanned.empty()) {
@@ -57,6 +65,7 @@ QCoro::Task<AutomationOutcome> ImportSteps::runFinishingTail(TailInputs inputs, 
     if (data.trackHeight) {
         const TrackHeight height = *data.trackHeight;
         logImportPhaseStarted(ImportPhase::applyingTrackHeight, 0, plan, progress);
+        co_await sessionGuard_.check("the track height");
         const sk::text::CanonicalSet& names = inputs.heightNames;
         auto gating = keyboardSteps_.keyboardStepGate(trackHeightLabel(height), keyboard, [this, height, &names, stop] {
             return keyboardSteps_.applyTrackHeightStep(height, names, stop);
@@ -66,6 +75,7 @@ QCoro::Task<AutomationOutcome> ImportSteps::runFinishingTail(TailInputs inputs, 
 
     if (data.normalizeCeilingDBFS) {
         logImportPhaseStarted(ImportPhase::normalizingLevels, 0, plan, progress);
+        co_await sessionGuard_.check("normalizing");
         if (keyboard.focusRefused) {
             keyboard.notApplied.push_back("Audio normalize" + std::string(skippedAfterRefusal));
         } else {
@@ -78,6 +88,7 @@ QCoro::Task<AutomationOutcome> ImportSteps::runFinishingTail(TailInputs inputs, 
     // The plan says whether the phase is reported; the work items whether anything is stripped.
     if (!inputs.stripSilenceItems.empty()) {
         logImportPhaseStarted(ImportPhase::strippingSilence, 0, plan, progress);
+        co_await sessionGuard_.check("strip silence");
         if (keyboard.focusRefused) {
             keyboard.notApplied.push_back("Strip silence" + std::string(skippedAfterRefusal));
         } else {
@@ -90,6 +101,7 @@ QCoro::Task<AutomationOutcome> ImportSteps::runFinishingTail(TailInputs inputs, 
     if (data.sessionMeter) {
         const SessionMeter meter = *data.sessionMeter;
         logImportPhaseStarted(ImportPhase::settingSessionMeter, 0, plan, progress);
+        co_await sessionGuard_.check("the session meter");
         auto gating = keyboardSteps_.keyboardStepGate(meterLabel(meter), keyboard, [this, meter, stop] {
             return keyboardSteps_.applySessionMeterStep(meter.beats, meter.noteValue, stop);
         });
@@ -100,11 +112,15 @@ QCoro::Task<AutomationOutcome> ImportSteps::runFinishingTail(TailInputs inputs, 
         // Only the label is rounded: Pro Tools gets the tempo as the job asks it.
         const double bpm = *data.sessionTempoBPM;
         logImportPhaseStarted(ImportPhase::settingSessionTempo, 0, plan, progress);
+        co_await sessionGuard_.check("the session tempo");
         auto gating = keyboardSteps_.keyboardStepGate(
             tempoLabel(bpm), keyboard, [this, bpm, stop] { return keyboardSteps_.applySessionTempoStep(bpm, stop); });
         co_await std::move(gating);
     }
 
+    // A step that failed as Pro Tools went away or the session changed became a warning; the job
+    // did not end as its outcome would say.
+    co_await sessionGuard_.check("the end of the run");
     logImportPlanFinished(plan, progress);
 
     AutomationOutcome outcome;
@@ -118,6 +134,19 @@ QCoro::Task<AutomationOutcome> ImportSteps::runFinishingTail(TailInputs inputs, 
     outcome.notApplied = std::move(keyboard.notApplied);
     outcome.deletionFailures = std::move(inputs.deletionFailures);
     co_return outcome;
+}
+
+AutomationOutcome ImportSteps::doneSoFar(std::int64_t requested, std::int64_t applied, const ImportWorkLists& lists)
+{
+    AutomationOutcome outcome;
+    outcome.requested = requested;
+    outcome.applied = applied;
+    outcome.skipped = lists.skipped;
+    outcome.warnings = lists.warnings;
+    if (lists.anchorTrack) {
+        outcome.warnings.push_back(TrackNaming::leftoverAnchorWarning(*lists.anchorTrack));
+    }
+    return outcome;
 }
 
 std::string ImportSteps::trackHeightLabel(TrackHeight height)

@@ -1,12 +1,13 @@
 // One PTSL Import call and what follows it: which of the tracks Pro Tools created belongs to which
 // instrument, their final names and colours, and the per-track work later steps of the run do.
 // The Import reply names no tracks, so the track list before and after the call is compared and a
-// track is paired with an instrument by name, by position only where the counts leave no doubt;
-// a track nobody can identify keeps Pro Tools' name rather than another instrument's.
+// track is paired with an instrument by name, else by the clip it holds; a track nobody can
+// identify keeps Pro Tools' name rather than another instrument's.
 
 #include <Quenda2/automation/importsteps/ImportSteps.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/tracks/TrackColouring.h>
 #include <Quenda2/automation/tracks/TrackNaming.h>
 #include <Quenda2/automation/windows/DAWWindowOps.h>
@@ -18,6 +19,7 @@
 #include <SystemKit/concurrency/MainThread.h>
 #include <SystemKit/errors/Describe.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -142,6 +144,7 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
     if (items.empty()) {
         co_return std::vector<std::string>{};
     }
+    co_await sessionGuard_.check("the Import call");
 
     if (anchorName) {
         std::exception_ptr refusal;
@@ -197,6 +200,7 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
         // While Pro Tools still selects what the call produced, the batch's one colour goes on all
         // of it with one click; the per-track colours below check and repeat it track by track.
         if (const std::optional<PaletteCell> cell = batchCell(items, settings.storedPalette)) {
+            co_await sessionGuard_.check("the batch colour");
             co_await sleeper_.sleep(beforeBatchColour, stop);
             co_await windowOps_.closeColorPalette(stop);
             // No stop for the click: with one the window's searches stop short and it could miss.
@@ -218,6 +222,7 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
         }
         lists.sessionTrackNames.insert(track.name);
     }
+    lists.createdTracks.insert(lists.createdTracks.end(), created.begin(), created.end());
     std::vector<std::string> result = created;
 
     if (!restamped.empty() && created.size() < items.size()) {
@@ -229,7 +234,32 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
     for (const ImportItem& item : items) {
         candidates.push_back(candidateNames(item));
     }
-    const std::vector<std::optional<std::size_t>> matches = matchCreatedTracks(candidates, created);
+    std::vector<std::optional<std::size_t>> matches = matchCreatedTracks(candidates, created);
+
+    // A pairing by position alone is a guess: only the clip the track holds confirms it.
+    std::vector<bool> byName(items.size(), false);
+    bool guessed = false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        byName[i] = matches[i] && createdTrackMatches(created[*matches[i]], candidates[i]);
+        guessed = guessed || (matches[i] && !byName[i]);
+    }
+    std::vector<std::optional<std::size_t>> unconfirmed(items.size());
+    if (guessed) {
+        auto reading = readTrackSources();
+        const std::optional<TrackSources> sources = co_await std::move(reading);
+        std::vector<std::filesystem::path> itemFiles;
+        for (const ImportItem& item : items) {
+            itemFiles.push_back(item.file);
+        }
+        const std::vector<std::optional<std::size_t>> confirmed =
+            confirmedByClips(matches, byName, created, itemFiles, sources.value_or(TrackSources{}));
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (matches[i] && !confirmed[i]) {
+                unconfirmed[i] = matches[i];
+            }
+        }
+        matches = confirmed;
+    }
 
     std::vector<bool> claimed(created.size(), false);
     std::size_t withoutTrack = 0;
@@ -258,6 +288,15 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
     std::vector<MatchedTrack> matched;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Instrument& instrument = items[i].instrument;
+        if (unconfirmed[i]) {
+            const std::string& unsure = created[*unconfirmed[i]];
+            automationLogger().error("importAudio: '", pub(unsure), "' not renamed to '", pub(instrument.name),
+                                     "' \u2014 its clip does not confirm it holds '", pub(pairFileName(items[i])), "'");
+            lists.warnings.push_back("Not renamed \u2014 " + unsure + ": Quenda could not confirm that it holds "
+                                     + pairFileName(items[i]));
+            lists.skipped.push_back(instrument.name);
+            continue;
+        }
         if (!matches[i]) {
             automationLogger().error("importAudio: no track for instrument '", pub(instrument.name), "' (candidates [",
                                      pub(sk::text::joined(candidates[i], " | ")), "]) \u2014 skipping");
@@ -265,10 +304,9 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
             continue;
         }
         const std::string& trackName = created[*matches[i]];
-        if (!createdTrackMatches(trackName, candidates[i])) {
-            automationLogger().notice("importAudio: '", pub(instrument.name), "' matched positionally to '",
-                                      pub(trackName),
-                                      "' (no name match; instrument order == creation order was the only evidence)");
+        if (!byName[i]) {
+            automationLogger().notice("importAudio: '", pub(instrument.name), "' paired with '", pub(trackName),
+                                      "' by the clip it holds (no name match)");
         }
         matched.push_back({&items[i], trackName, *matches[i]});
     }
@@ -289,6 +327,7 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
 
         // One refused rename costs that track its name, not the run: it stays as Pro Tools named
         // it, and everything recorded for it below follows that name.
+        co_await sessionGuard_.check("renaming '" + track.trackName + "'");
         std::string given;
         std::exception_ptr refusal;
         try {
@@ -305,6 +344,7 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
             given = track.trackName;
         }
         result[track.index] = given;
+        std::replace(lists.createdTracks.begin(), lists.createdTracks.end(), track.trackName, given);
 
         if (std::optional<std::string> templateTrack = lookUp(settings.templateFor, instrument)) {
             requests.templateRequests.emplace_back(given, std::move(*templateTrack));
@@ -346,6 +386,7 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
     }
 
     const bool paintedInWindow = !colours.paletteColours.empty();
+    co_await sessionGuard_.check("colouring the batch's tracks");
     auto colouring =
         colouring_.applyColourRequests(std::move(colours), std::string("importAudio"), settings.paletteCells,
                                        settings.storedPalette, lists.warnings, stop);

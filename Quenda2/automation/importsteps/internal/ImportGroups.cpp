@@ -6,6 +6,7 @@
 #include <Quenda2/automation/importsteps/ImportSteps.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/PhaseProgress.h>
 #include <Quenda2/automation/importsteps/ImportConversion.h>
 #include <Quenda2/automation/routing/RoutingSteps.h>
@@ -258,9 +259,11 @@ ImportSteps::importGroupsStage(ImportStageInputs inputs, MultiTrackImportData da
     std::optional<std::string> topOfSessionAnchor;
     switch (data.placeTracks) {
     case PlaceTracksType::topOfSession: {
+        co_await sessionGuard_.check("placing the helper track");
         auto creating = naming_.createAnchorTrack();
         topOfSessionAnchor = co_await std::move(creating);
         placementAnchor = topOfSessionAnchor;
+        lists.anchorTrack = topOfSessionAnchor;
         break;
     }
     case PlaceTracksType::bottomOfSession:
@@ -315,11 +318,13 @@ ImportSteps::importGroupsStage(ImportStageInputs inputs, MultiTrackImportData da
         failure = std::current_exception();
     }
 
-    // The anchor is ours alone: it leaves the user's session whatever ended the groups.
-    if (topOfSessionAnchor) {
+    // The anchor is ours alone: it leaves the user's session whatever ended the groups, as long as
+    // that session is still the one open and Pro Tools answers. Deleting it by name in another
+    // session could remove a track of the user's.
+    if (topOfSessionAnchor && !JobSessionGuard::interruptionOf(failure)) {
         lists.sessionTrackNames.erase(*topOfSessionAnchor);
         auto removing = naming_.deleteAnchorTrack(*topOfSessionAnchor, lists.warnings, stop);
-        co_await std::move(removing);
+        lists.anchorTrack = co_await std::move(removing);
     }
     if (failure) {
         std::rethrow_exception(failure);

@@ -4,6 +4,7 @@
 #include <Quenda2/automation/importsteps/ImportSteps.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/PhaseProgress.h>
 #include <Quenda2/automation/accessibility/AXUIAutomator.h>
 #include <Quenda2/automation/accessibility/ProToolsAX.h>
@@ -94,6 +95,7 @@ QCoro::Task<std::set<std::string>> ImportSteps::templateMatch(std::vector<TrackR
     if (requests.empty()) {
         co_return std::set<std::string>{};
     }
+    co_await sessionGuard_.check("matching template tracks");
 
     std::vector<ProToolsTemplateTrackMatcher::Request> matcherRequests;
     std::set<std::string> templates;
@@ -131,6 +133,7 @@ ImportSteps::recallTrackPresets(std::vector<TrackRequest> requests, std::optiona
     if (requests.empty()) {
         co_return recalled;
     }
+    co_await sessionGuard_.check("recalling track presets");
 
     const sk::FileURL searchFolder = presetsFolder ? sk::FileURL(std::filesystem::path(*presetsFolder))
                                                    : ProToolsTrackPresetRecall::defaultSearchFolder();

@@ -4,6 +4,7 @@
 #include <Quenda2/automation/organise/ProToolsOrganize.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/PhaseProgress.h>
 #include <Quenda2/automation/reorder/FolderPlacementPlan.h>
 #include <Quenda2/automation/routing/RoutingSteps.h>
@@ -64,6 +65,7 @@ QCoro::Task<void> ProToolsOrganize::arrangeTracks(MultiTrackImportData data, std
                 routed.push_back(organized);
             }
         }
+        co_await sessionGuard_.check("placing tracks in folders");
         auto placing = placeTracksInFolders(std::move(routed), data, plan, progress, stop);
         const std::vector<std::string> placementWarnings = co_await std::move(placing);
         append(state.warnings, placementWarnings);
@@ -73,6 +75,7 @@ QCoro::Task<void> ProToolsOrganize::arrangeTracks(MultiTrackImportData data, std
     state.keyboardState = KeyboardSteps::KeyboardStepState{};
     sk::throwIfCancelled(stop);
     logImportPhaseStarted(ImportPhase::orderingTracks, 0, plan, progress);
+    co_await sessionGuard_.check("ordering the tracks");
     auto reordering = reorderTracks(desiredTrackOrder(data.tracks, state.organizedTracks));
     const std::vector<std::string> orderWarnings = co_await std::move(reordering);
     append(state.warnings, orderWarnings);

@@ -6,6 +6,7 @@
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/JobRunExit.h>
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/importsteps/ImportSteps.h>
 #include <Quenda2/automation/routing/RoutingSteps.h>
 #include <Quenda2/automation/tracks/TrackNaming.h>
@@ -77,7 +78,30 @@ QCoro::Task<AutomationOutcome> ProToolsOrganize::organizeBody(MultiTrackImportDa
                                                               ImportProgressHandler progress, std::stop_token stop)
 {
     co_await sk::resumeOnMain();
+    const std::int64_t requested = count(data.tracks.size());
     OrganizeRunState state;
+    JobSessionGuardScope holding(sessionGuard_);
+    std::exception_ptr failure;
+    try {
+        co_await sessionGuard_.arm("organize", stop);
+        auto running = organizeRun(std::move(data), std::move(plan), std::move(progress), state, stop);
+        co_return co_await std::move(running);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (std::optional<JobInterrupted> interrupted = JobSessionGuard::interruptionOf(failure)) {
+        AutomationOutcome partial =
+            ImportSteps::doneSoFar(requested, count(state.organizedTracks.size() + state.createdTracks.size()), state);
+        partial.deletionFailures = state.deletionFailures;
+        throw interrupted->withPartial(std::move(partial));
+    }
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<AutomationOutcome> ProToolsOrganize::organizeRun(MultiTrackImportData data, std::vector<ImportPhase> plan,
+                                                             ImportProgressHandler progress, OrganizeRunState& state,
+                                                             std::stop_token stop)
+{
     sk::throwIfCancelled(stop);
 
     if (!data.tracks.empty()) {
@@ -110,6 +134,7 @@ QCoro::Task<AutomationOutcome> ProToolsOrganize::organizeBody(MultiTrackImportDa
     }
 
     if (data.tracks.empty()) {
+        co_await sessionGuard_.check("the end of the run");
         logImportPlanFinished(plan, progress);
         AutomationOutcome outcome;
         outcome.warnings = std::move(state.warnings);
@@ -147,9 +172,10 @@ QCoro::Task<AutomationOutcome> ProToolsOrganize::organizeBody(MultiTrackImportDa
     appendNames(inputs.normalizeTargets, state.importedAddedTracks);
     inputs.stripSilenceItems = std::move(state.stripSilenceTracks);
     inputs.requested = count(data.tracks.size());
-    inputs.skipped = std::move(state.skipped);
-    inputs.warnings = std::move(state.warnings);
-    inputs.deletionFailures = std::move(state.deletionFailures);
+    // Copies, not moves: should the tail be cut off, the run state still says what was done.
+    inputs.skipped = state.skipped;
+    inputs.warnings = state.warnings;
+    inputs.deletionFailures = state.deletionFailures;
     inputs.keyboardState = std::move(state.keyboardState);
     auto tail =
         importSteps_.runFinishingTail(std::move(inputs), std::move(data), std::move(plan), std::move(progress), stop);
@@ -167,6 +193,7 @@ QCoro::Task<void> ProToolsOrganize::deleteRemovedTracks(MultiTrackImportData dat
         co_return;
     }
 
+    co_await sessionGuard_.check("deleting the removed tracks");
     std::exception_ptr failure;
     try {
         auto deleting = deleteTracks(resolved.names);
@@ -226,6 +253,7 @@ QCoro::Task<void> ProToolsOrganize::combineStereoPairs(MultiTrackImportData data
             remaining.push_back(track);
         }
     }
+    co_await sessionGuard_.check("combining stereo pairs");
     auto combining = combinePairs(data.stereoPairs, std::move(remaining), stop);
     ProToolsStereoCombine::CombineResult result = co_await std::move(combining);
     appendNames(state.warnings, result.notes);

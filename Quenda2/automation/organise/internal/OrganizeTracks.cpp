@@ -6,6 +6,7 @@
 #include <Quenda2/automation/organise/ProToolsOrganize.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/PhaseProgress.h>
 #include <Quenda2/automation/importsteps/ImportSteps.h>
 #include <Quenda2/automation/tracks/TrackColouring.h>
@@ -94,6 +95,7 @@ QCoro::Task<void> ProToolsOrganize::organizeTracks(MultiTrackImportData data, st
     // of the way first; otherwise a swap or a chain would end in numbered names.
     std::map<std::string, std::string> setAside;
     for (const TrackNaming::RenamePair& pair : renameSetAsides(renames)) {
+        co_await sessionGuard_.check("renaming '" + pair.first + "'");
         try {
             co_await ptsl_.renameTargetTrack(pair.first, pair.second);
         } catch (...) {
@@ -128,6 +130,7 @@ QCoro::Task<void> ProToolsOrganize::organizeTracks(MultiTrackImportData data, st
         if (final != finalByPosition.end() && final->second != matched) {
             const auto aside = setAside.find(matched);
             const std::string from = aside == setAside.end() ? matched : aside->second;
+            co_await sessionGuard_.check("renaming '" + from + "'");
             std::exception_ptr refusal;
             try {
                 auto renaming = naming_.renameTrack(from, final->second, state.sessionTrackNames);
@@ -178,6 +181,9 @@ QCoro::Task<void> ProToolsOrganize::organizeTracks(MultiTrackImportData data, st
         reportPhaseProgress(ImportPhase::organizingTracks, "Applying colours\u2026", total, total, plan, progress);
     }
     const bool paintedInWindow = !colours.paletteColours.empty();
+    if (!colours.byIndex.empty() || paintedInWindow) {
+        co_await sessionGuard_.check("colouring the tracks");
+    }
     auto colouringTracks = colouring_.applyColourRequests(std::move(colours), std::string("organize"), paletteCells,
                                                           storedPalette, state.warnings);
     co_await std::move(colouringTracks);

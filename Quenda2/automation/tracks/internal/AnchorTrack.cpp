@@ -31,11 +31,6 @@ std::string freshAnchorName()
     return std::string(TrackNaming::anchorPrefix) + " " + uuid.left(6).toStdString();
 }
 
-std::string leftoverWarning(const std::string& trackName)
-{
-    return "A placement helper track is left in the session \u2014 delete \u201C" + trackName + "\u201D";
-}
-
 } // namespace
 
 QCoro::Task<std::optional<std::string>> TrackNaming::createAnchorTrack()
@@ -106,8 +101,8 @@ QCoro::Task<std::optional<std::string>> deleteOnce(ProToolsTrackDeletion& deleti
 
 } // namespace
 
-QCoro::Task<void> TrackNaming::deleteAnchorTrack(std::string name, std::vector<std::string>& warnings,
-                                                 std::stop_token stop)
+QCoro::Task<std::optional<std::string>>
+TrackNaming::deleteAnchorTrack(std::string name, std::vector<std::string>& warnings, std::stop_token stop)
 {
     co_await sk::resumeOnMain();
     ProToolsTrackDeletion deletion(ptsl_, windowOps_, sleeper_, workspace_);
@@ -117,7 +112,7 @@ QCoro::Task<void> TrackNaming::deleteAnchorTrack(std::string name, std::vector<s
             if (attempt > 1) {
                 automationLogger().notice("topOfSession: anchor '", pub(name), "' deleted on attempt ", pub(attempt));
             }
-            co_return;
+            co_return std::nullopt;
         }
         automationLogger().error("topOfSession: delete of anchor '", pub(name), "' failed on attempt ", pub(attempt),
                                  ": ", pub(*failure));
@@ -134,7 +129,7 @@ QCoro::Task<void> TrackNaming::deleteAnchorTrack(std::string name, std::vector<s
                                   "' \u2014 retrying the delete with that");
         lastTried = *found;
         if (!(co_await deleteOnce(deletion, lastTried)).has_value()) {
-            co_return;
+            co_return std::nullopt;
         }
     }
 
@@ -146,16 +141,22 @@ QCoro::Task<void> TrackNaming::deleteAnchorTrack(std::string name, std::vector<s
         renameFailure = std::current_exception();
     }
     if (!renameFailure) {
-        warnings.push_back(leftoverWarning(leftover));
+        warnings.push_back(leftoverAnchorWarning(leftover));
         automationLogger().error("topOfSession: anchor '", pub(name), "' could not be deleted \u2014 renamed to '",
                                  pub(leftover), "'");
-        co_return;
+        co_return leftover;
     }
     // The user must be told the name the track really bears, not one it never got.
-    warnings.push_back(leftoverWarning(lastTried));
+    warnings.push_back(leftoverAnchorWarning(lastTried));
     automationLogger().error("topOfSession: anchor '", pub(name), "' could not be deleted nor renamed to '",
                              pub(leftover), "' (", pub(sk::describe(renameFailure)), ") \u2014 left as '",
                              pub(lastTried), "'");
+    co_return lastTried;
+}
+
+std::string TrackNaming::leftoverAnchorWarning(const std::string& trackName)
+{
+    return "A placement helper track is left in the session \u2014 delete \u201C" + trackName + "\u201D";
 }
 
 std::string TrackNaming::timelineLocationText(const ptk::TimelineLocation& location)

@@ -1,6 +1,7 @@
 #include <Quenda2/automation/windows/PalettePainting.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/windows/DAWWindowOps.h>
 
 #include <VeltoProToolsKit/bodies/TrackBodies.h>
@@ -72,12 +73,22 @@ QCoro::Task<std::map<std::string, std::uint32_t>> colourReport(ptk::PTSLClient& 
 // A failed replace leaves the earlier selection in place, so nothing may be clicked for it.
 QCoro::Task<std::optional<std::string>> selectOnly(ptk::PTSLClient& ptsl, std::vector<std::string> names)
 {
+    std::exception_ptr failure;
+    std::string text;
     try {
         co_await ptsl.selectTracksByName(std::move(names), ptk::PTSLSelectionMode::replace);
     } catch (const std::exception& error) {
-        co_return std::string(error.what());
+        failure = std::current_exception();
+        text = error.what();
     }
-    co_return std::nullopt;
+    if (!failure) {
+        co_return std::nullopt;
+    }
+    // With Pro Tools out of reach every further track would fail the same way: the job ends here.
+    if (JobSessionGuard::isConnectionLoss(failure)) {
+        std::rethrow_exception(failure);
+    }
+    co_return text;
 }
 
 } // namespace
