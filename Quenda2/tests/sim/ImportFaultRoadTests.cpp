@@ -152,5 +152,72 @@ TEST(ImportFaultRoad, ProToolsQuittingOnItsOwnDuringAnImportPausesTheQueue)
     EXPECT_FALSE(w.pt.isRunning());
 }
 
+// An editor track standing for the session track `oldName`, to be called `name`.
+Instrument keptTrack(const std::string& oldName, const std::string& name, const std::string& type,
+                     std::optional<RouteOutput> route = std::nullopt)
+{
+    Instrument instrument;
+    instrument.oldName = oldName;
+    instrument.name = name;
+    instrument.type = type;
+    instrument.colorArgb = *ptsim::paletteColour(14);
+    instrument.outputRoute = std::move(route);
+    return instrument;
+}
+
+TEST(ImportFaultRoad, TracksMovedIntoAFolderWhileTheTrackListLagsEndUpThereAndAreCounted)
+{
+    // GIVEN a session with the routing folder Drums (fed by Bus 1-2) and Kick and Snare below it,
+    // a Pro Tools whose track list reports the old parents for the next three reads after a move,
+    // and an organise pass sending both drums into their folder
+    ImportRoadWorld w;
+    openSong(w, {routingFolder("Drums", "Bus 1-2"), track("Kick"), track("Snare")});
+    w.pt.proTools.faults().setLateParents(3);
+    MultiTrackImportData data;
+    data.routing = true;
+    data.moveTracks = true;
+    data.tracks = {keptTrack("Kick", "Kick", "Drums", folderRoute("Drums")),
+                   keptTrack("Snare", "Snare", "Drums", folderRoute("Drums"))};
+    const QueueJob job = w.enqueueOrganize("Song", std::move(data), w.openSessionFile());
+
+    // WHEN the queue runs it
+    const JobEnd end = w.run(job);
+
+    // THEN both drums sit in the folder and the job says it organised both
+    ASSERT_EQ(end.state, "completed") << end.failure;
+    ASSERT_TRUE(end.outcome.has_value());
+    EXPECT_EQ(end.outcome->applied, 2);
+    const std::map<std::string, std::string> parents = w.parents();
+    EXPECT_EQ(parents.at("Kick"), "Drums");
+    EXPECT_EQ(parents.at("Snare"), "Drums");
+    EXPECT_EQ(end.outcome->warnings, Names{}) << ::testing::PrintToString(end.outcome->warnings);
+}
+
+TEST(ImportFaultRoad, AReorderThroughAHelperFolderLosesNoTrackWhenDeletingAFolderTakesItsMembers)
+{
+    // GIVEN a session of four tracks, a Pro Tools that deletes a folder's members with it and whose
+    // track list reports the old parents for the next three reads after a move, and an organise
+    // pass that puts the tracks in the reverse order
+    ImportRoadWorld w;
+    openSong(w, {track("Kick"), track("Snare"), track("Bass"), track("Vox")});
+    w.pt.proTools.faults().setFolderDeletionTakesMembers(true);
+    w.pt.proTools.faults().setLateParents(3);
+    MultiTrackImportData data;
+    data.tracks = {keptTrack("Vox", "Vox", "Vocals"), keptTrack("Bass", "Bass", "Bass"),
+                   keptTrack("Snare", "Snare", "Drums"), keptTrack("Kick", "Kick", "Drums")};
+    const QueueJob job = w.enqueueOrganize("Song", std::move(data), w.openSessionFile());
+
+    // WHEN the queue runs it
+    const JobEnd end = w.run(job);
+
+    // THEN every track is still in the session, whatever the helper folder's deletion could take
+    ASSERT_EQ(end.state, "completed") << end.failure;
+    ASSERT_TRUE(end.outcome.has_value());
+    Names names = w.trackNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Names{"Bass", "Kick", "Snare", "Vox"})) << ::testing::PrintToString(w.trackNames());
+    EXPECT_EQ(end.outcome->applied, 4);
+}
+
 } // namespace
 } // namespace quenda::test

@@ -424,5 +424,38 @@ TEST(JobInterruptionRoad, CancelEndsAJobWhosePTSLCallsGoUnansweredWithinASecond)
     }
 }
 
+// The connection drops while the runner opens the job's session, Pro Tools still running: the
+// job is cut off as it is when the connection drops under the automation, not failed on its own.
+TEST(JobInterruptionRoad, AConnectionLostWhileTheJobsSessionOpensPausesTheQueue)
+{
+    // GIVEN Pro Tools running without a session, and an organise pass over "Song" on disk queued
+    // with another job behind it
+    ImportRoadWorld w;
+    const fs::path song = w.pt.saveSessionFile("Song", {"Kick"});
+    MultiTrackImportData data;
+    data.tracks = {keptAs("Kick", "Kick In", "Drums", 14)};
+    const QueueJob job = w.enqueueOrganize("Song", std::move(data), song);
+    const QueueJob next = w.enqueueOrganize("Next", MultiTrackImportData{}, song);
+    // AND every call dropped from the one that opens the session on
+    const auto dropped = std::make_shared<std::atomic<bool>>(false);
+    w.pt.proTools.server().setCallObserver([&w, dropped](const ptsim::CallRecord& call) {
+        if (call.command() == static_cast<int>(ptsl::CId_OpenSession) && !dropped->exchange(true)) {
+            w.pt.proTools.faults().setDropCalls(true);
+        }
+    });
+
+    // WHEN the queue runs
+    const JobEnd end = w.run(job);
+    w.pt.proTools.server().setCallObserver({});
+    w.pt.proTools.faults().setDropCalls(false);
+
+    // THEN the job failed as cut off by the lost connection, and the next one waits
+    ASSERT_TRUE(*dropped);
+    EXPECT_EQ(end.state, "failed");
+    EXPECT_EQ(end.failure, lostText);
+    EXPECT_EQ(w.endOf(next).state, "queued");
+    EXPECT_TRUE(w.pt.isRunning());
+}
+
 } // namespace
 } // namespace quenda::test
