@@ -16,6 +16,7 @@ class Workspace;
 namespace quenda {
 
 class AXUIAutomator;
+class ClipboardGuard;
 class DAWRouteDiscovery;
 class DAWRouting;
 class DAWWindowOps;
@@ -37,6 +38,9 @@ struct AutomationServices {
     sk::UserDefaults* defaults = nullptr;
     // The session the running import or organise holds to; one job runs at a time.
     std::shared_ptr<JobSessionGuard> sessionGuard{};
+    // Clips only Pro Tools' clipboard holds, kept for the automation's life; every Cut-based step
+    // finds it through the PTSL client (ClipboardGuard::of).
+    std::shared_ptr<ClipboardGuard> clipboard{};
 };
 
 // One part of the automation: a road or a set of steps, working through the automation's

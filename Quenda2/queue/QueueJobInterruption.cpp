@@ -12,6 +12,10 @@ std::string messageFor(QueueJobInterruption::Case kind, const std::string& from,
     case QueueJobInterruption::Case::connectionLost:
         return "The connection to Pro Tools was lost while this job was running. The queue is paused: check Pro "
                "Tools, then press Start to continue with the rest.";
+    case QueueJobInterruption::Case::sessionOpenInterrupted:
+        return "Opening \u201c" + from
+               + "\u201d for this job was interrupted. The queue is paused: press Start to "
+                 "continue with the rest.";
     case QueueJobInterruption::Case::sessionChanged:
         return "The session in Pro Tools changed from \u201c" + from + "\u201d to \u201c" + to.value_or("no session")
                + "\u201d while this job was running. The queue is paused: check the session, then press Start to "
@@ -40,6 +44,11 @@ QueueJobInterruption QueueJobInterruption::proToolsQuit(std::optional<QueueJobOu
 QueueJobInterruption QueueJobInterruption::connectionLost(std::optional<QueueJobOutcome> partial)
 {
     return {Case::connectionLost, {}, std::nullopt, std::move(partial)};
+}
+
+QueueJobInterruption QueueJobInterruption::sessionOpenInterrupted(std::string session)
+{
+    return {Case::sessionOpenInterrupted, std::move(session), std::nullopt, std::nullopt};
 }
 
 QueueJobInterruption QueueJobInterruption::sessionChanged(std::string from, std::optional<std::string> to,

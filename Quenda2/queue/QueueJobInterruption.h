@@ -1,7 +1,8 @@
 #pragma once
 
 // The error that ends a running job cut off from under it rather than failing on its own: Pro
-// Tools quit, the connection to it was lost, or the session open in Pro Tools changed. The queue marks the job failed
+// Tools quit, the connection to it was lost, the session open in Pro Tools changed, or the open of
+// the job's session was cancelled by someone other than the user's Stop. The queue marks the job failed
 // with its text and pauses instead of going on with the next job. `message()` (and `what()`) tells the user what
 // happened, that the queue is paused and what to do; the partial outcome is not part of it.
 
@@ -16,19 +17,21 @@ namespace quenda {
 
 class QueueJobInterruption : public sk::UserFacingError {
 public:
-    enum class Case { proToolsQuit, sessionChanged, connectionLost };
+    enum class Case { proToolsQuit, sessionChanged, connectionLost, sessionOpenInterrupted };
 
     // `partial`: what the job had done, when it is known (an export whose bounces failed as Pro
     // Tools went away).
     static QueueJobInterruption proToolsQuit(std::optional<QueueJobOutcome> partial = std::nullopt);
     // Pro Tools still runs but no longer answers its scripting service.
     static QueueJobInterruption connectionLost(std::optional<QueueJobOutcome> partial = std::nullopt);
+    // `session`: the job's session, whose open another caller cancelled or superseded.
+    static QueueJobInterruption sessionOpenInterrupted(std::string session);
     // `from`: the session the job expected; `to`: the one found instead, none when no session is open.
     static QueueJobInterruption sessionChanged(std::string from, std::optional<std::string> to,
                                                std::optional<QueueJobOutcome> partial = std::nullopt);
 
     Case kind() const { return kind_; }
-    const std::string& from() const { return from_; }            // empty but for sessionChanged
+    const std::string& from() const { return from_; }            // the job's session; empty for the Pro Tools cases
     const std::optional<std::string>& to() const { return to_; } // none but for sessionChanged
     const std::optional<QueueJobOutcome>& partial() const { return partial_; }
 

@@ -142,6 +142,9 @@ std::optional<QueueJob> QueueManager::nextQueuedJob(const Subset& subset) const
 
 std::optional<QueueJob> QueueManager::persistedJob(const QueueJob& job) const
 {
+    if (retryingJobID_ == job.id) {
+        return std::nullopt;
+    }
     const QueueJobStatus status = statusOf(job.id);
     if (const auto* failed = status.as<QueueJobStatus::Failed>()) {
         QueueJob stored = job;
@@ -274,6 +277,7 @@ void QueueManager::retryRouting(const QUuid& id)
     }
     // A copy: the status that holds the outcome is replaced just below.
     AutomationOutcome before = *outcome;
+    retryingJobID_ = id;
     setStatus(id, QueueJobStatus::running(JobProgress{0, retryDetail(before.failedRouteAssignments.size()), {}}));
 
     retryTask_ = sk::TaskHandle<void>::start(
@@ -292,7 +296,9 @@ void QueueManager::retryRouting(const QUuid& id)
             if (!self) {
                 co_return;
             }
+            self->retryingJobID_.reset();
             self->setStatus(id, std::move(after));
+            self->persist();
             self->retryTask_ = {};
         });
 }

@@ -158,6 +158,9 @@ private:
     std::set<QUuid> approvedSessionSwitches_;
     Subset lastRestriction_;
     sk::TaskHandle<void> retryTask_;
+    // The completed job whose routing is being retried: stored as the completed job it is, not as
+    // the running row it shows, so a restart never imports it again.
+    std::optional<QUuid> retryingJobID_;
 };
 
 } // namespace quenda

@@ -203,8 +203,7 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::exportJob(const ExportJobPay
                                                               JobProgressHandler progress, std::stop_token stop)
 {
     if (payload.sessionPath) {
-        co_await sessionManager_.openSession(fs::path(*payload.sessionPath));
-        sk::throwIfCancelled(stop);
+        co_await openJobSession(fs::path(*payload.sessionPath), payload.sessionName, stop);
     }
     ExportOutcome outcome = co_await sessionManager_.automation().exportAudio(
         payload.exportData, forwardingExport(std::move(progress), payload.exportData.printNames()), stop);
@@ -217,8 +216,7 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::organizeJob(const ImportJobP
     std::optional<fs::path> sessionFile;
     if (payload.sessionPath) {
         sessionFile = fs::path(*payload.sessionPath);
-        co_await sessionManager_.openSession(*sessionFile);
-        sk::throwIfCancelled(stop);
+        co_await openJobSession(*sessionFile, nameOf(*sessionFile), stop);
     }
     QCoro::Task<AutomationOutcome> organize =
         sessionManager_.runOrganize(payload.data, forwardingImport(std::move(progress)), sessionFile, stop);
@@ -242,10 +240,25 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::clearingImportMarker(QCoro::
     co_return QueueJobOutcome::importJob(std::move(*outcome));
 }
 
+QCoro::Task<void> SessionQueueJobRunner::openJobSession(fs::path url, std::string name, std::stop_token stop)
+{
+    bool cancelled = false;
+    try {
+        co_await sessionManager_.openSession(std::move(url), stop);
+    } catch (const sk::CancellationError&) {
+        cancelled = true;
+    }
+    sk::throwIfCancelled(stop);
+    // Only the user's Stop cancels a job. The screens open sessions through the same manager, and
+    // their cancel or a later open supersedes the job's: the job was cut off, not stopped.
+    if (cancelled) {
+        throw QueueJobInterruption::sessionOpenInterrupted(std::move(name));
+    }
+}
+
 QCoro::Task<void> SessionQueueJobRunner::requireQueuedSessionOpen(fs::path queued, std::stop_token stop)
 {
-    co_await sessionManager_.openSession(queued);
-    sk::throwIfCancelled(stop);
+    co_await openJobSession(queued, nameOf(queued), stop);
     co_await sessionManager_.refresh();
     sk::throwIfCancelled(stop);
     const std::optional<fs::path> open = openSessionPath();
@@ -277,8 +290,17 @@ QCoro::Task<AutomationOutcome> SessionQueueJobRunner::prepareAndImport(const Imp
                                                                        ImportProgressHandler report,
                                                                        std::stop_token stop)
 {
-    co_await sessionManager_.prepareDestination(payload.destination, plan, report, stop);
+    bool cancelled = false;
+    try {
+        co_await sessionManager_.prepareDestination(payload.destination, plan, report, stop);
+    } catch (const sk::CancellationError&) {
+        cancelled = true;
+    }
     sk::throwIfCancelled(stop);
+    if (cancelled) {
+        const std::optional<fs::path> destination = sessionFileURL(payload.destination);
+        throw QueueJobInterruption::sessionOpenInterrupted(destination ? nameOf(*destination) : "the session");
+    }
     co_return co_await sessionManager_.automation().importAudio(payload.data, report, stop);
 }
 

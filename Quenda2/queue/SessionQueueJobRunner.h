@@ -75,6 +75,9 @@ private:
                                                     ImportProgressHandler report, std::stop_token stop);
     // The work's outcome as the job's, with the import-phase marker cleared however it ended.
     QCoro::Task<QueueJobOutcome> clearingImportMarker(QCoro::Task<AutomationOutcome> work);
+    // Makes the job's session the open one; an open another caller cancelled or superseded ends
+    // the job as an interruption, the user's Stop as a cancellation.
+    QCoro::Task<void> openJobSession(std::filesystem::path url, std::string name, std::stop_token stop);
     void noteOpenedByQueue(const std::optional<SessionTarget>& target,
                            const std::optional<std::filesystem::path>& before);
     std::optional<std::filesystem::path> openSessionPath() const;

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace quenda::storefile {
 
@@ -117,6 +118,43 @@ void moveAside(const fs::path& file, std::string_view storeName)
                           "); it is kept and not written over in this run");
 }
 
+std::mutex writeStepHookMutex;
+std::function<int(internal::WriteStep)> writeStepHook;
+
+// Whether a test asked `step` to fail; errno then holds the error it chose.
+bool failsAt(internal::WriteStep step)
+{
+    std::function<int(internal::WriteStep)> hook;
+    {
+        std::lock_guard lock(writeStepHookMutex);
+        hook = writeStepHook;
+    }
+    const int injected = hook ? hook(step) : 0;
+    if (injected != 0) {
+        errno = injected;
+    }
+    return injected != 0;
+}
+
+// A rename is an entry of the folder: until the folder itself reaches the disk, a power cut can
+// bring back the old file, or none at all.
+void syncFolder(const fs::path& folder)
+{
+    const fs::path path = folder.empty() ? fs::path(".") : folder;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        throwErrno("cannot open the folder to sync it", path);
+    }
+    // Some file systems cannot sync a folder at all (EINVAL); there is nothing more to do then.
+    const bool synced = !failsAt(internal::WriteStep::syncFolder) && (::fsync(fd) == 0 || errno == EINVAL);
+    const int saved = errno;
+    ::close(fd);
+    if (!synced) {
+        errno = saved;
+        throwErrno("cannot sync the folder", path);
+    }
+}
+
 void writeAtomically(const fs::path& file, const sk::Data& bytes)
 {
     std::string pattern = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
@@ -135,7 +173,8 @@ void writeAtomically(const fs::path& file, const sk::Data& bytes)
     };
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        const ssize_t n =
+            failsAt(internal::WriteStep::writeBytes) ? -1 : ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -145,7 +184,7 @@ void writeAtomically(const fs::path& file, const sk::Data& bytes)
         written += static_cast<std::size_t>(n);
     }
     // The platform's atomic write leaves an ordinary file, readable as the user's files are.
-    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) {
+    if (::fchmod(fd, 0644) != 0 || failsAt(internal::WriteStep::syncFile) || ::fsync(fd) != 0) {
         fail("cannot finish the temporary file");
     }
     if (::close(fd) != 0) {
@@ -154,12 +193,19 @@ void writeAtomically(const fs::path& file, const sk::Data& bytes)
         throwErrno("cannot close the temporary file", temporary);
     }
     std::error_code error;
-    fs::rename(temporary, file, error);
+    if (failsAt(internal::WriteStep::rename)) {
+        error = std::error_code(errno, std::generic_category());
+    } else {
+        fs::rename(temporary, file, error);
+    }
     if (error) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
         throw fs::filesystem_error("cannot replace the file", temporary, file, error);
     }
+    // The new file is in place by now; a folder that cannot be synced is still a failed save, as
+    // the change may not survive a power cut.
+    syncFolder(file.parent_path());
 }
 
 } // namespace
@@ -202,6 +248,12 @@ void write(const fs::path& file, std::string_view storeName, const std::function
     } catch (...) {
         generalLogger().error(pub(storeName), ": save failed — ", pub(describe(std::current_exception())));
     }
+}
+
+void internal::setWriteStepHook(std::function<int(WriteStep)> hook)
+{
+    std::lock_guard lock(writeStepHookMutex);
+    writeStepHook = std::move(hook);
 }
 
 } // namespace quenda::storefile

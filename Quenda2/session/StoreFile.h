@@ -19,9 +19,10 @@ namespace quenda::storefile {
 bool read(const std::filesystem::path& file, std::string_view storeName,
           const std::function<void(std::span<const std::uint8_t>)>& decode);
 
-// Writes what `encode` gives atomically (a temporary file beside, then renamed over the old
-// one), creating the folder when missing. Never throws: a failure is logged under `storeName`
-// and the previous file stays whole.
+// Writes what `encode` gives atomically (a temporary file beside, synced, then renamed over the
+// old one, and the folder synced so that the rename survives a power cut), creating the folder
+// when missing. Never throws: a failure is logged under `storeName` and the previous file stays
+// whole (a folder that cannot be synced is logged too, though the new file is then in place).
 void write(const std::filesystem::path& file, std::string_view storeName, const std::function<sk::Data()>& encode);
 
 // Whether saves to `file` are refused for the rest of the run (its unreadable content could not
@@ -29,3 +30,14 @@ void write(const std::filesystem::path& file, std::string_view storeName, const 
 bool isHeldBack(const std::filesystem::path& file);
 
 } // namespace quenda::storefile
+
+namespace quenda::storefile::internal {
+
+// The steps of a write once its temporary file exists, in order.
+enum class WriteStep { writeBytes, syncFile, rename, syncFolder };
+
+// For tests only: called before each step; a nonzero errno it returns fails that step as the
+// system would. An empty hook (the default) lets every step run.
+void setWriteStepHook(std::function<int(WriteStep)> hook);
+
+} // namespace quenda::storefile::internal

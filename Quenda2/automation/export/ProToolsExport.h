@@ -29,6 +29,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -145,6 +146,8 @@ public:
         std::filesystem::path bounceDirectory{};
         std::filesystem::path outputDirectory{};
         PrintImportPosition importPosition = PrintImportPosition::sessionStart;
+        // The export's session: the print's isolation is taken off only while it is still open.
+        std::optional<ptk::SessionInfo> session{};
     };
     // Isolates, renders through ExportMix or, for a bypassing request, the Bounce Mix dialog,
     // finishes the file and takes the isolation off on every way out. The notes of the bounce.
@@ -178,6 +181,32 @@ public:
     // Moves the regular files beginning with the prefix; true when some moved and none failed.
     static bool relocateBouncedFiles(const std::string& prefix, const std::filesystem::path& from,
                                      const std::filesystem::path& to);
+    // How a bounced file changes folders: a rename, and where the rename cannot cross volumes, a
+    // copy. Tests put in their own, to break a copy off half way without a second volume.
+    using FileStep =
+        std::function<void(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error)>;
+    struct FileMoves {
+        FileStep rename{};
+        FileStep copy{};
+    };
+    // std::filesystem's rename and copy.
+    static FileMoves systemFileMoves();
+    // Members left empty take the system's (tests).
+    void setFileMoves(FileMoves moves);
+    const FileMoves& fileMoves() const { return fileMoves_; }
+    // One file of a bounce as the relocation left it.
+    struct RelocatedFile {
+        std::string name{};
+        std::error_code error{}; // none: it is in the output folder now
+        bool copyFailed = false; // a copy across volumes broke off: removed, the file stays behind
+    };
+    // As above, file by file, in listing order; none when the staging folder cannot be read. A copy
+    // lands under a temporary name and takes the file's own name only once it is complete.
+    static std::vector<RelocatedFile> relocateBouncedFiles(const std::string& prefix, const std::filesystem::path& from,
+                                                           const std::filesystem::path& to, const FileMoves& moves);
+    // The custom output folder the export asked for when it cannot be used (not absolute), so
+    // that the files go to the staging folder instead.
+    static std::optional<std::string> unusableCustomFolder(const ExportData& data);
     // The bounced AIFF or WAV brought to full scale (on) or down to it (overload). Never throws:
     // a failure is logged and its description returned, the file left as the bounce wrote it.
     QCoro::Task<std::optional<std::string>> normalizeBouncedFile(std::filesystem::path folder, std::string fileName,
@@ -325,6 +354,7 @@ public:
 private:
     BouncePass bouncePass_;
     ExportRoutine exportRoutine_;
+    FileMoves fileMoves_ = systemFileMoves();
 };
 
 } // namespace quenda

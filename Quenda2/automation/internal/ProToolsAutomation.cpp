@@ -7,6 +7,7 @@
 #include <Quenda2/automation/importsteps/ImportSteps.h>
 #include <Quenda2/automation/organise/ProToolsOrganize.h>
 #include <Quenda2/automation/routing/RoutingSteps.h>
+#include <Quenda2/automation/tracks/ClipboardGuard.h>
 #include <Quenda2/automation/tracks/TrackColouring.h>
 #include <Quenda2/automation/tracks/TrackNaming.h>
 #include <Quenda2/automation/windows/KeyboardSteps.h>
@@ -35,7 +36,8 @@ ProToolsAutomation::ProToolsAutomation(ptk::PTSLClient& ptsl, AXUIAutomator& ui,
                 workspace,
                 clock,
                 ownDefaults_.get(),
-                std::make_shared<JobSessionGuard>(ptsl)}
+                std::make_shared<JobSessionGuard>(ptsl),
+                ClipboardGuard::of(ptsl)}
     , keyboardSteps_(std::make_unique<KeyboardSteps>(services_))
     , palettePainting_(std::make_unique<PalettePainting>(services_))
     , trackNaming_(std::make_unique<TrackNaming>(services_))

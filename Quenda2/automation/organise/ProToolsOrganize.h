@@ -75,6 +75,9 @@ public:
     // JobInterrupted that carries what was done.
     QCoro::Task<AutomationOutcome> organizeBody(MultiTrackImportData data, std::vector<ImportPhase> plan,
                                                 ImportProgressHandler progress, std::stop_token stop = {});
+    // The tracks still under the temporary names they were set aside as (original -> temporary)
+    // get their names back; one that cannot is named in a warning.
+    QCoro::Task<void> undoSetAsides(std::map<std::string, std::string> pending, OrganizeRunState& state);
     QCoro::Task<AutomationOutcome> organizeRun(MultiTrackImportData data, std::vector<ImportPhase> plan,
                                                ImportProgressHandler progress, OrganizeRunState& state,
                                                std::stop_token stop);

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -32,6 +33,8 @@
 #include <vector>
 
 namespace quenda {
+
+class ClipboardGuard;
 
 class ProToolsTemplateTrackMatcher {
 public:
@@ -90,7 +93,9 @@ public:
     // --- The run ---
     // Group by group; after each, progress goes to templateMatchProgress with
     // `plan` and `progress`. A stop is checked before each group and each clip move, and ends the
-    // run's pauses early. Never throws.
+    // run's pauses early. While the clipboard guard holds clips (left there by this run or by an
+    // earlier step) every group stays as imported and the warnings say where those clips are.
+    // Never throws.
     QCoro::Task<Result> match(std::vector<Request> requests, std::vector<ImportPhase> plan,
                               ImportProgressCallback progress, std::stop_token stop = {});
     // One template track's imported tracks. Never throws.
@@ -123,7 +128,8 @@ public:
 
     // --- Clip moves and clean-up ---
     // Cut from `source`, paste onto `destination` (tried twice). Throws the failing PTSL error;
-    // ClipsOnClipboard when the paste back failed as well.
+    // ClipsOnClipboard when the paste back failed as well (the guard then holds them);
+    // CoreError::automationFailed, cutting nothing, while the guard holds clips.
     virtual QCoro::Task<void> moveClips(std::string source, std::string destination);
     // Samples 0 to 2147483647 on this one track. Throws the failing PTSL error.
     QCoro::Task<void> selectWholeTrack(std::string name);
@@ -166,9 +172,10 @@ protected:
     const sk::Clock& clock_;
     sk::Workspace& workspace_;
     std::stop_token stop_;
-    // The imported track whose clips moveClips left on the clipboard; from then on nothing in
-    // this run cuts (no clip move, deletions keep the clipboard).
-    std::optional<std::string> clipsOnClipboard_;
+    // Clips that only Pro Tools' clipboard holds, whichever step left them there: the client's
+    // guard, shared with every other Cut-based step for the automation's life. While it holds
+    // any, nothing here cuts (no clip move, deletions keep the clipboard).
+    std::shared_ptr<ClipboardGuard> clipboard_;
 };
 
 } // namespace quenda

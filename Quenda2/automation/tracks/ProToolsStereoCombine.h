@@ -15,11 +15,14 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <vector>
 
 namespace quenda {
+
+class ClipboardGuard;
 
 // Mono left/right track pairs: found by their names, their source files interleaved for the
 // editor, and folded into stereo tracks in Pro Tools. Main thread.
@@ -29,7 +32,14 @@ public:
         bool operator()(const sk::FileURL& a, const sk::FileURL& b) const { return a.native() < b.native(); }
     };
     struct CombineResult {
+        // The pairs folded into one stereo track, each under the name that track has: the pair's
+        // base, or the temporary name when the final rename failed.
         std::vector<StereoTrackPair> merged;
+        std::vector<std::string> notes;
+    };
+    // One folded pair: the stereo track's name and the notes of a merge that succeeded with a warning.
+    struct PairMerge {
+        std::string name;
         std::vector<std::string> notes;
     };
     struct SessionPairs {
@@ -51,8 +61,11 @@ public:
     // Never throws; a stop ends it early with what it has.
     QCoro::Task<CombineResult> combine(std::vector<StereoTrackPair> pairs, std::vector<ptk::Track> tracks,
                                        std::stop_token stop = {});
-    // Folds one pair; the notes of a merge that succeeded with a warning. Throws the failed step's error.
-    QCoro::Task<std::vector<std::string>> mergePair(StereoTrackPair pair);
+    // Folds one pair; the mono tracks go only once the session report shows the clips on the new
+    // stereo track. Throws the failed step's error. A pair with clips is not begun while the
+    // client's clipboard guard holds clips (a Cut would replace them), and clips it cannot put
+    // back go into that guard.
+    QCoro::Task<PairMerge> mergePair(StereoTrackPair pair);
 
     // --- Finding pairs (no Pro Tools needed) ---
     static std::vector<StereoTrackPair> detectPairs(const std::vector<std::string>& names);
@@ -68,6 +81,7 @@ private:
     DAWWindowOps& windowOps_;
     sk::Sleeper& sleeper_;
     sk::Workspace& workspace_;
+    std::shared_ptr<ClipboardGuard> clipboard_;
 };
 
 } // namespace quenda

@@ -10,24 +10,29 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quenda {
 
+class ClipboardGuard;
+
 // Deletes tracks by name: PTSL's DeleteTracks from Pro Tools 2025.10, else per track through the
-// Track menu, the track emptied of its clips first and the track list checked until it is gone.
-// Main thread; built by its callers for each use.
+// Track menu, the track emptied of its clips first (unless the session report lists it without
+// any) and the track list checked until it is gone. Clips it cannot put back onto a surviving
+// track are held on the clipboard by the client's ClipboardGuard. Main thread; built by its
+// callers for each use.
 class ProToolsTrackDeletion {
 public:
     ProToolsTrackDeletion(ptk::PTSLClient& ptsl, DAWWindowOps& windowOps, sk::Sleeper& sleeper = sk::systemSleeper(),
                           sk::Workspace& workspace = sk::Workspace::shared());
 
     // Deletes the tracks with exactly these names (empty names dropped). Throws the client's
-    // error on the PTSL path, PTSLError::commandFailed on the legacy path. With `keepClipboard`
-    // the legacy path cuts nothing: it deletes the tracks whole, so that clips a caller could not
-    // put back stay on Pro Tools' clipboard.
+    // error on the PTSL path, PTSLError::commandFailed on the legacy path. With `keepClipboard`,
+    // or while the clipboard guard holds clips an earlier step could not put back, the legacy
+    // path cuts nothing: it deletes the tracks whole, so that those clips stay on the clipboard.
     QCoro::Task<void> deleteTracks(std::vector<std::string> names, bool keepClipboard = false);
 
     // Steps a slider by its increment and decrement actions towards `target`; the value it ends
@@ -38,6 +43,7 @@ private:
     // Whole timeline (samples 0 to 2147483647) on this one track.
     QCoro::Task<void> selectWholeTrack(const std::string& name);
     // Cuts the track's clips to the clipboard; true when the Cut went through. Never throws.
+    // Only for a track that may hold clips: a Cut of an empty one puts nothing there to paste back.
     QCoro::Task<bool> clearTrackClips(const std::string& name);
     // Track ▸ Delete until the track list no longer has the name, three attempts. Never throws.
     QCoro::Task<bool> deleteWithRetries(const std::string& name);
@@ -48,6 +54,7 @@ private:
     DAWWindowOps& windowOps_;
     sk::Sleeper& sleeper_;
     sk::Workspace& workspace_;
+    std::shared_ptr<ClipboardGuard> clipboard_;
 };
 
 } // namespace quenda

@@ -46,7 +46,7 @@ public:
     struct ColourRequests {
         std::vector<std::pair<std::string, std::int64_t>> byIndex{}; // Pro Tools' palette; -1 is None
         std::vector<PalettePainting::PaintItem> paletteColours{};    // through the Color Palette window
-        std::vector<std::string> paletteNones{};                     // None through the window
+        std::vector<std::string> paletteNoneTracks{};                // None through the window
     };
     // Where one track's colour goes: nothing for an instrument without a colour (opaque black)
     // unless `colouring` is off, which asks for None; a colour that shows as None asks for None;

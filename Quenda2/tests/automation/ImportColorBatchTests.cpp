@@ -722,13 +722,32 @@ TEST_F(ImportColorBatch, TheBatchColourWaitsAroundItsClickAndTheTimingLineSplits
     // WHEN a batch of the one colour runs
     importBatch({item("Kick.wav", "Kick", colour), item("Snare.wav", "Snare", colour)});
 
-    // THEN 300 ms after the call the palette is closed, the import's selection clicked and the
-    // palette closed again; 200 ms later naming begins; the window painting checks each track and
-    // the palette window is closed, 300 ms before the batch ends
-    EXPECT_EQ(ops.events, (Strings{"1534ms close", "1534ms cell 1_5 import-selection", "1534ms close",
+    // THEN 300 ms after the list read that shows the new tracks the palette is closed, the
+    // import's selection clicked and the palette closed again; 200 ms later naming begins; the
+    // window painting checks each track and the palette window is closed, 300 ms before the batch
+    // ends
+    EXPECT_EQ(ops.events, (Strings{"1590ms close", "1590ms cell 1_5 import-selection", "1590ms close",
                                    "1990ms cell 1_5 Tracks", "2190ms close"}));
-    EXPECT_EQ(lines().back(), "import batch: 2 file(s) \u2014 import 1734ms, name+colour 756ms");
+    EXPECT_EQ(lines().back(), "import batch: 2 file(s) \u2014 import 1790ms, name+colour 700ms");
     EXPECT_EQ(levelOf(lines().back()), sk::log::Level::notice);
+}
+
+TEST_F(ImportColorBatch, ACallThatMadeNoTrackClicksNoColourOnWhatIsSelected)
+{
+    // GIVEN no PTSL palette, the user's Lead selected, and an Import call that creates no track
+    const std::uint32_t colour = builtIn(1, 5);
+    session = {ptk::Track{.name = "Lead"}};
+    selection = {"Lead"};
+    created = {};
+
+    // WHEN a batch of one colour runs
+    importBatch({item("Kick.wav", "Kick", colour)});
+
+    // THEN no cell was clicked for Pro Tools' selection: the user's track keeps its colour
+    for (const std::string& event : ops.events) {
+        EXPECT_EQ(event.find("import-selection"), std::string::npos) << event;
+    }
+    EXPECT_EQ(lists.skipped, Strings{"Kick"});
 }
 
 TEST_F(ImportColorBatch, ACancelledWaitOnlyShortensThePauses)

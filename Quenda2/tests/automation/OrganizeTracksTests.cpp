@@ -50,6 +50,33 @@ struct NamingCase {
     std::set<std::string> refused{}; // names Pro Tools refuses to give a track
 };
 
+TEST_F(OrganizeTracks, AStopAfterTheSetAsidesGivesTheTracksTheirNamesBack)
+{
+    // GIVEN a swap of Kick and Snare, and the job's Stop pressed as the last track is set aside
+    givenSession({"Kick", "Snare"}, {}, {});
+    data.tracks = {editorTrack("Kick", "Snare"), editorTrack("Snare", "Kick")};
+    std::stop_source stop;
+    world.ptsl.onRenameTargetTrack = [&, rename = world.ptsl.onRenameTargetTrack](const std::string& current,
+                                                                                  const std::string& next) {
+        if (rename) {
+            rename(current, next);
+        }
+        if (next == "Snare-qn") {
+            stop.request_stop();
+        }
+    };
+
+    // WHEN the tracks are organised
+    const auto ran = organizeTracks(stop.get_token());
+
+    // THEN the step ends cancelled with both tracks under their own names again: no "-qn" is left
+    ASSERT_TRUE(ran.error);
+    EXPECT_THROW(std::rethrow_exception(ran.error), sk::CancellationError);
+    EXPECT_EQ(renames(),
+              (Names{"Kick \u2192 Kick-qn", "Snare \u2192 Snare-qn", "Kick-qn \u2192 Kick", "Snare-qn \u2192 Snare"}));
+    EXPECT_EQ(sessionNames(), (Names{"Kick", "Snare"}));
+}
+
 TEST_F(OrganizeTracks, EachEditorTrackFindsItsSessionTrackAndIsRenamedToAFreeName)
 {
     const StereoTrackPair guitars{"Gtr", "Gtr L", "Gtr R", true};

@@ -4,7 +4,11 @@
 
 #include <Quenda2/automation/PhaseProgress.h>
 #include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/routing/ProToolsRouting.h>
 #include <Quenda2/automation/templates/ProToolsTemplateTrackMatcher.h>
+#include <Quenda2/automation/tracks/ClipboardGuard.h>
 #include <Quenda2/automation/windows/ProToolsWindowOps.h>
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/platform/SystemInfo.h>
@@ -154,7 +158,7 @@ public:
         if (onMove) {
             onMove();
         }
-        if (clipsOnClipboard_) {
+        if (clipboard_->isHeld()) {
             throw CoreError::automationFailed("no Cut");
         }
         if (failingMoves.contains(source)) {
@@ -164,7 +168,7 @@ public:
         session_.clips.erase(source);
         if (strandedMoves.contains(source)) {
             session_.clipboard = moving;
-            clipsOnClipboard_ = source;
+            co_await clipboard_->strand(std::vector<std::string>(1, source));
             throw ClipsOnClipboard("Paste failed");
         }
         auto& onto = session_.clips[destination];
@@ -598,6 +602,86 @@ INSTANTIATE_TEST_SUITE_P(
                 .finalTracks = {"Kick Tmpl", "Kick Tmpl.dup1", "Gtr", "Keys", "Vox", "Synth", "Bass Tmpl"},
                 .finalClips = baseClips}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- Clips left on the clipboard, beyond the run ---
+
+const std::vector<std::string> gtrOnTheClipboard{
+    "Match template: the clips of \u201cGtr\u201d are on Pro Tools' clipboard and must be pasted back by hand before "
+    "anything else is cut or copied",
+    "Match template: Keys were left as imported, so that nothing is cut before those clips are pasted back"};
+
+class StrandedRunTest : public TemplateTrackMatcherTest {
+protected:
+    StrandedRunTest()
+    {
+        session.tracks = baseTracks();
+        session.clips = baseClips;
+    }
+
+    // A run on `run` that leaves Gtr's clips on the clipboard.
+    void strandGtr(ScriptedMatcher& on)
+    {
+        on.strandedMoves = {"Gtr"};
+        run(on.match(std::vector<Matcher::Request>(1, Matcher::Request{"Gtr", "Kick Tmpl"}), plan, {}, {}));
+        ASSERT_EQ(session.clipboard, (std::vector<std::string>{"g1", "g2"}));
+        on.steps.clear();
+    }
+
+    Matcher::Result matchKeys(ScriptedMatcher& on)
+    {
+        return run(on.match(std::vector<Matcher::Request>(1, Matcher::Request{"Keys", "Bass Tmpl"}), plan, {}, {}));
+    }
+};
+
+TEST_F(StrandedRunTest, ClipsAnEarlierRunLeftOnTheClipboardHoldBackTheNextRun)
+{
+    // GIVEN a run that left Gtr's clips on the clipboard
+    strandGtr(matcher);
+    // WHEN the next run, in the same session, is asked to move Keys
+    const Matcher::Result result = matchKeys(matcher);
+    // THEN nothing is duplicated or moved, and the user is told where Gtr's clips are
+    EXPECT_TRUE(result.moved.empty());
+    EXPECT_EQ(result.warnings, gtrOnTheClipboard);
+    EXPECT_TRUE(matcher.steps.empty());
+    EXPECT_EQ(session.clips["Keys"], std::vector<std::string>{"k1"});
+    EXPECT_EQ(session.clipboard, (std::vector<std::string>{"g1", "g2"}));
+}
+
+TEST_F(StrandedRunTest, AnotherSessionOpenEndsTheHold)
+{
+    strandGtr(matcher);
+    // GIVEN another session open in Pro Tools
+    ptsl.sessionInfoResult = ptk::SessionInfo{"Other", std::filesystem::path("/Sessions/Other/Other.ptx"), 48000, 24};
+    // WHEN the next run is asked to move Keys THEN it does
+    const Matcher::Result result = matchKeys(matcher);
+    EXPECT_EQ(result.moved, std::set<std::string>{"Keys"});
+    EXPECT_TRUE(result.warnings.empty());
+    EXPECT_NE(std::find(matcher.steps.begin(), matcher.steps.end(), "move Keys > Bass Tmpl.dup1"), matcher.steps.end());
+}
+
+TEST_F(StrandedRunTest, TheHoldOutlivesTheMatcherForAsLongAsTheAutomationLives)
+{
+    // GIVEN the automation on a Pro Tools client of its own
+    ptk::FakePTSLClient other;
+    other.onTrackList = [this] { return session.tracks; };
+    AXUIAutomator ui;
+    ProToolsRouting routing{windowOps, &other, world.time, world.workspace};
+    ProToolsRouteDiscovery discovery{windowOps, world.time, world.time, world.workspace};
+    ProToolsAutomation automation{other, ui, routing, discovery, windowOps, world.time, world.workspace, world.time};
+    // AND a matcher on it, now gone, whose run left Gtr's clips on the clipboard
+    {
+        ScriptedMatcher first{other, windowOps, world.time, world.workspace, session};
+        strandGtr(first);
+    }
+    // WHEN a matcher built later on the same client is asked to move Keys
+    ScriptedMatcher second{other, windowOps, world.time, world.workspace, session};
+    const Matcher::Result result = matchKeys(second);
+    // THEN it is held back too
+    EXPECT_TRUE(result.moved.empty());
+    EXPECT_EQ(result.warnings, gtrOnTheClipboard);
+    EXPECT_TRUE(second.steps.empty());
+    EXPECT_EQ(session.clips["Keys"], std::vector<std::string>{"k1"});
+}
 
 TEST_F(TemplateTrackMatcherTest, NothingToMatchReturnsAtOnceWithoutAWord)
 {

@@ -46,6 +46,13 @@ TEST(QueueJobInterruption, TellsTheUserWhatHappenedThatTheQueueIsPausedAndWhatTo
         {"no session is open", QueueJobInterruption::sessionChanged("Song", std::nullopt),
          "The session in Pro Tools changed from \u201cSong\u201d to \u201cno session\u201d while this job was running. "
          "The queue is paused: check the session, then press Start to continue."},
+        {"the connection to Pro Tools is lost", QueueJobInterruption::connectionLost(partialExport()),
+         "The connection to Pro Tools was lost while this job was running. The queue is paused: check Pro Tools, "
+         "then press Start to continue with the rest."},
+        {"the open of the job's session is cancelled by another caller",
+         QueueJobInterruption::sessionOpenInterrupted("Song"),
+         "Opening \u201cSong\u201d for this job was interrupted. The queue is paused: press Start to continue with "
+         "the rest."},
         {"a partial outcome does not change the text",
          QueueJobInterruption::sessionChanged("Song", std::nullopt, partialExport()),
          "The session in Pro Tools changed from \u201cSong\u201d to \u201cno session\u201d while this job was running. "

@@ -47,7 +47,7 @@ TEST_F(QueueManagerTest, CancelJobActsOnlyOnTheRunningActiveJob)
 
 // --- Routing retry ---
 
-TEST_F(QueueManagerTest, RetryRoutingShowsTheRetryThenMergesTheRerunWithoutWriting)
+TEST_F(QueueManagerTest, RetryRoutingShowsTheRetryThenMergesTheRerunAndWritesTheEnd)
 {
     struct Case {
         std::int64_t failed;
@@ -80,21 +80,47 @@ TEST_F(QueueManagerTest, RetryRoutingShowsTheRetryThenMergesTheRerunWithoutWriti
         automation_.gate->open();
         test::drainEvents();
 
-        // THEN the outcome has the new failures and the others counted as routed; nothing is written
+        // THEN the outcome has the new failures and the others counted as routed; the retry's end
+        // is written, the completed job left out of the store as every completed job is
         AutomationOutcome expected = before;
         expected.routingFailures = {"Track 1 not routed (again)"};
         expected.routedTrackCount = before.routedTrackCount + (c.failed - 1);
         expected.failedRouteAssignments = {before.failedRouteAssignments.front()};
         EXPECT_EQ(manager->statusOf(job.id), QueueJobStatus::completed(QueueJobOutcome::importJob(expected)));
         EXPECT_EQ(manager->completionSummary(), "1 of 1 done.");
-        EXPECT_EQ(writes(), 0);
+        EXPECT_EQ(writes(), 1);
+        EXPECT_TRUE(store_->load().empty());
 
         // AND a second retry may begin
         manager->retryRouting(job.id);
         EXPECT_TRUE(manager->statusOf(job.id).is<QueueJobStatus::Running>());
         automation_.gate->open();
-        test::drainEvents();
+        settle(); // its end is written before the next case counts writes
     }
+}
+
+TEST_F(QueueManagerTest, AQueueWriteDuringARoutingRetryStoresTheJobAsTheCompletedJobItIs)
+{
+    // GIVEN a finished import whose routing retry is held
+    automation_.gate = std::make_shared<sk::AsyncLatch>();
+    const AutomationOutcome before = importWithFailedRoutes(2);
+    const QueueJob job = importJob("Drums");
+    auto manager = managerWith({{job, QueueJobStatus::completed(QueueJobOutcome::importJob(before))}});
+    manager->retryRouting(job.id);
+    ASSERT_TRUE(manager->statusOf(job.id).is<QueueJobStatus::Running>());
+
+    // WHEN another job is queued meanwhile, which writes the queue
+    const QueueJob other =
+        manager->enqueue(QueueJobKind::importJob(ImportJobPayload{}), "Later", "", QUuid::createUuid());
+    settle();
+
+    // THEN the store holds the new job alone: the retried import is not stored as waiting, so a
+    // restart would not import it a second time
+    std::vector<QueueJob> stored = store_->load();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front().id, other.id);
+    automation_.gate->open();
+    test::drainEvents();
 }
 
 TEST_F(QueueManagerTest, RetryRoutingDoesNothingWhenItsConditionsDoNotHold)

@@ -7,6 +7,7 @@
 #include <Quenda2/session/RouteResolution.h>
 
 #include <SystemKit/concurrency/Cancellation.h>
+#include <SystemKit/concurrency/MainThread.h>
 
 #include <QObject>
 
@@ -159,6 +160,25 @@ TEST(SessionQueueJobRunnerRun, ACancelledJobStopsBeforeItsWorkAndWaitsForNothing
     // THEN it ends cancelled at once, having exported nothing
     EXPECT_EQ(result.describe(), "cancelled");
     EXPECT_EQ(result.seconds, 0);
+    EXPECT_TRUE(world.automation.calls.empty());
+}
+
+TEST(SessionQueueJobRunnerRun, AnOpenCancelledByAnotherCallerEndsTheJobAsAnInterruptionNotAStop)
+{
+    // GIVEN an export of "Mix", not open, whose open the load status view cancels while the job
+    // waits for it
+    RunnerWorld world;
+    const std::filesystem::path mix = world.files.file("Mix/Mix.ptx");
+    world.repository.onOpen = [&world](const std::filesystem::path&) {
+        sk::postToMain([&world] { world.manager.cancelLoad(); });
+    };
+
+    // WHEN the job runs, its own stop never requested
+    const RunResult result = runJob(world, exportJob(mix));
+
+    // THEN it is cut off rather than cancelled: the queue pauses and keeps it, and nothing was
+    // exported
+    EXPECT_EQ(result.describe(), "open of Mix interrupted");
     EXPECT_TRUE(world.automation.calls.empty());
 }
 

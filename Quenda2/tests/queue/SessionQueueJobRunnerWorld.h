@@ -181,6 +181,9 @@ struct RunResult {
                 }
                 return "Pro Tools quit";
             }
+            if (interruption.kind() == QueueJobInterruption::Case::sessionOpenInterrupted) {
+                return "open of " + interruption.from() + " interrupted";
+            }
             return "session changed from " + interruption.from() + " to " + interruption.to().value_or("none");
         } catch (const std::exception& other) {
             return other.what();

@@ -2,6 +2,7 @@
 #include <Quenda2/session/BackgroundPersister.h>
 #include <Quenda2/session/PrintLibraryStore.h>
 #include <Quenda2/session/RecentSessionsStore.h>
+#include <Quenda2/session/StoreFile.h>
 
 #include "SessionTestSupport.h"
 #include "StoreTestSupport.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -54,6 +56,18 @@ RecentSession recent(std::string name, AppState operation = AppState::export_)
 {
     return {QUuid::createUuid(), name, "/sessions/" + name + "/" + name + ".ptx", operation, 12, sk::Date{725760000.5}};
 }
+
+// Makes one step of the stores' writes fail with an I/O error for as long as it lives.
+class FailingWriteStep {
+public:
+    explicit FailingWriteStep(storefile::internal::WriteStep failing)
+    {
+        storefile::internal::setWriteStepHook([failing](auto step) { return step == failing ? EIO : 0; });
+    }
+    ~FailingWriteStep() { storefile::internal::setWriteStepHook(nullptr); }
+    FailingWriteStep(const FailingWriteStep&) = delete;
+    FailingWriteStep& operator=(const FailingWriteStep&) = delete;
+};
 
 TEST_F(StoresTest, LiveInTheApplicationsFolderUnderApplicationSupportOrTheTemporaryFolder)
 {
@@ -227,10 +241,12 @@ TEST_F(StoresTest, ASaveRecreatesTheFolderWhenItWasRemoved)
 
 TEST_F(StoresTest, AFailedSaveKeepsThePreviousFileAndTheNextSaveProceeds)
 {
+    using storefile::internal::WriteStep;
     struct Case {
         const char* what;
         std::function<void()> save;
         std::string expectedStart;
+        std::string mentioned = "";
     };
     const RecentSessionsStore recents;
     const PrintLibraryStore prints;
@@ -239,6 +255,18 @@ TEST_F(StoresTest, AFailedSaveKeepsThePreviousFileAndTheNextSaveProceeds)
          "PrintLibraryStore: save failed — "},
         {"a text that is not UTF-8", [&] { recents.save({recent("Song\xc3")}); },
          "RecentSessionsStore: save failed — "},
+        {"the disk fails while the bytes are written",
+         [&] {
+             const FailingWriteStep failing(WriteStep::writeBytes);
+             prints.save({.favorites = {print("Vocals")}});
+         },
+         "PrintLibraryStore: save failed — ", "cannot write the temporary file"},
+        {"the disk fails at the rename",
+         [&] {
+             const FailingWriteStep failing(WriteStep::rename);
+             recents.save({recent("Song B")});
+         },
+         "RecentSessionsStore: save failed — ", "cannot replace the file"},
     };
     prints.save(fullLibrary());
     recents.save({recent("Song A")});
@@ -248,20 +276,40 @@ TEST_F(StoresTest, AFailedSaveKeepsThePreviousFileAndTheNextSaveProceeds)
         const sk::Data before = readBytes(prints.fileURL);
         const sk::Data recentsBefore = readBytes(recents.fileURL);
 
-        c.save();
+        EXPECT_NO_THROW(c.save());
 
         EXPECT_EQ(readBytes(prints.fileURL), before);
         EXPECT_EQ(readBytes(recents.fileURL), recentsBefore);
         ASSERT_EQ(log_.lines().size(), 1u);
         EXPECT_TRUE(log_.lines()[0].starts_with(c.expectedStart)) << log_.lines()[0];
         EXPECT_GT(log_.lines()[0].size(), c.expectedStart.size());
+        EXPECT_NE(log_.lines()[0].find(c.mentioned), std::string::npos) << log_.lines()[0];
+        // no temporary file is left beside
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 2);
     }
-    // no temporary file is left beside
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 2);
 
     prints.save({.favorites = {print("Vocals")}});
     ASSERT_EQ(prints.load().favorites.size(), 1u);
     EXPECT_EQ(prints.load().favorites[0].name, "Vocals");
+}
+
+TEST_F(StoresTest, ASaveWhoseFolderCannotBeSyncedIsLoggedWithTheNewFileInPlace)
+{
+    // GIVEN a saved library, and a disk that fails to sync the stores' folder
+    const PrintLibraryStore store;
+    store.save(fullLibrary());
+    const FailingWriteStep failing(storefile::internal::WriteStep::syncFolder);
+
+    // WHEN the library is saved again
+    EXPECT_NO_THROW(store.save({.favorites = {print("Vocals")}}));
+
+    // THEN the new file is in place, alone, and the save is logged as not durable
+    ASSERT_EQ(store.load().favorites.size(), 1u);
+    EXPECT_EQ(store.load().favorites[0].name, "Vocals");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1);
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_TRUE(log_.lines()[0].starts_with("PrintLibraryStore: save failed — ")) << log_.lines()[0];
+    EXPECT_NE(log_.lines()[0].find("cannot sync the folder"), std::string::npos) << log_.lines()[0];
 }
 
 TEST_F(StoresTest, TheFolderCannotBeMadeWhereAFileStands)

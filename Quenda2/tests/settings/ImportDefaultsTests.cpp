@@ -18,7 +18,7 @@ using namespace quenda;
 using sk::coding::Array;
 using sk::coding::Object;
 using sk::coding::Value;
-using Kind = ProToolsTemplateContent::TemplateTrackKind;
+using TrackKind = ProToolsTemplateContent::TemplateTrackKind;
 using TemplateTrack = ProToolsTemplateContent::TemplateTrack;
 
 Value readFixture(std::string_view name)
@@ -168,8 +168,9 @@ TEST(ImportDefaults, OlderTemplateTrackNamesAreWrittenBackAsTemplateTracksOnly)
     const auto read = sk::coding::fromJson<ImportDefaults>(R"({"templateTrackNames": ["Kick", "Snare"]})");
 
     ASSERT_EQ(read.templateTracks.size(), 2u);
-    EXPECT_EQ(read.templateTracks[1],
-              (TemplateTrack{.name = "Snare", .colorArgb = 0xFF000000, .folder = std::nullopt, .kind = Kind::audio}));
+    EXPECT_EQ(
+        read.templateTracks[1],
+        (TemplateTrack{.name = "Snare", .colorArgb = 0xFF000000, .folder = std::nullopt, .kind = TrackKind::audio}));
     const Value written = writtenForm(read);
     EXPECT_FALSE(written.as<Object>()->contains("templateTrackNames"));
     EXPECT_EQ(member(written, "templateTracks").as<Array>()->size(), 2u);
@@ -345,10 +346,10 @@ TEST(ImportDefaults, SnappingColoursMovesEachCategoryColourToItsPaletteCell)
 TEST(ImportDefaults, AudioTemplateTracksAreTheAudioTracksInTemplateOrder)
 {
     ImportDefaults defaults;
-    defaults.templateTracks = {TemplateTrack{.name = "Verb", .kind = Kind::aux},
-                               TemplateTrack{.name = "Kick", .kind = Kind::audio},
-                               TemplateTrack{.name = "Drums VCA", .kind = Kind::vca},
-                               TemplateTrack{.name = "Snare", .folder = "Drums", .kind = Kind::audio}};
+    defaults.templateTracks = {TemplateTrack{.name = "Verb", .kind = TrackKind::aux},
+                               TemplateTrack{.name = "Kick", .kind = TrackKind::audio},
+                               TemplateTrack{.name = "Drums VCA", .kind = TrackKind::vca},
+                               TemplateTrack{.name = "Snare", .folder = "Drums", .kind = TrackKind::audio}};
 
     EXPECT_EQ(defaults.audioTemplateTracks(),
               (std::vector<TemplateTrack>{defaults.templateTracks[1], defaults.templateTracks[3]}));

@@ -5,6 +5,7 @@
 #include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/host/Commands.h>
+#include <ProToolsSimulator/report/SessionInfoReport.h>
 
 #include <VeltoProToolsKit/tests/fakes/FakePTSLClient.h>
 
@@ -264,7 +265,7 @@ TEST_F(StereoCombineTest, AFailureAtEachStepLosesNoClip)
              return std::vector<std::string>{"“Gtr” was merged, but the stereo track is still called “" + temporary
                                              + "”."};
          },
-         false,
+         true,
          {"Kick", temporaryPrefix, "Bass"},
          false},
     };
@@ -301,6 +302,28 @@ TEST_F(StereoCombineTest, AFailureAtEachStepLosesNoClip)
                                                         {8 * rate, rate, "Gtr.R.wav"}}));
         }
     }
+}
+
+TEST_F(StereoCombineTest, APairWhoseRenameFailsIsMergedUnderTheNameItsTrackHas)
+{
+    // GIVEN the final rename failing
+    pt().proTools.faults().failNthCall(ptsim::command::renameTargetTrack, 1);
+    const Audio before = audio();
+
+    const auto result = combine({gtr});
+
+    // THEN the mono tracks are gone and the pair counts as merged, under the temporary name the
+    // stereo track still has, so that the run goes on with a name that is in the session
+    const std::vector<std::string> names = trackNames();
+    ASSERT_EQ(names.size(), 3u);
+    const std::string& temporary = names[1];
+    EXPECT_EQ(temporary.rfind(temporaryPrefix, 0), 0u) << temporary;
+    EXPECT_EQ(result.merged, (std::vector<StereoTrackPair>{{temporary, "Gtr.L", "Gtr.R", true}}));
+    EXPECT_EQ(result.notes,
+              std::vector<std::string>{"“Gtr” was merged, but the stereo track is still called “" + temporary + "”."});
+    EXPECT_EQ(session().findTrack(temporary)->format, ptsim::TrackFormat::stereo);
+    EXPECT_EQ(clipsOf(temporary).size(), 5u);
+    EXPECT_EQ(audio(), before);
 }
 
 TEST_F(StereoCombineTest, ThreePairsWithTheSecondFailingMergeTheOthersInOrder)
@@ -351,10 +374,34 @@ protected:
     void SetUp() override
     {
         pt.openSession("Scripted", {"Gtr.L", "Gtr.R", "A.L", "A.R"});
+        pt.proTools.editSession([](ptsim::Session& s) {
+            ptsim::AudioFile file{ptsim::makeUuid(), s.audioFolder() / "Gtr.L.wav", 1, 60 * rate, 48000};
+            s.clips.push_back({"l", "Gtr.L_01", s.findTrack("Gtr.L")->id, file.id, rate, 0, rate});
+            s.files.push_back(file);
+        });
         fake.onSelectTracksByName = [this](const std::vector<std::string>& names, ptk::PTSLSelectionMode) {
+            // The fake's paste moves nothing: where it is to arrive, the clip is put on the new
+            // track (made in the simulated Pro Tools when it is first selected).
+            if (pasteArrives && names.size() == 1 && names.front().rfind(temporaryPrefix, 0) == 0) {
+                pt.proTools.editSession([&names](ptsim::Session& s) {
+                    if (s.findTrack(names.front()) == nullptr) {
+                        s.tracks.push_back(
+                            ptsim::makeTrack(names.front(), ptsim::TrackType::audio, ptsim::TrackFormat::stereo));
+                        s.clips.push_back({"n", "Gtr.L_01", s.tracks.back().id, s.files.front().id, rate, 0, rate});
+                    }
+                });
+            }
             pt.select(names);
         };
+        // The session report is the simulated Pro Tools' own.
+        fake.onCall = [this](const std::string& operation) {
+            if (operation == "exportSessionInfoAsText") {
+                fake.reportResult = ptsim::sessionInfoReport(*pt.proTools.session(), ptsim::SessionInfoOptions{});
+            }
+        };
     }
+
+    std::vector<std::string> trackNames() const { return pt.trackNames(); }
 
     ProToolsStereoCombine::CombineResult combine(std::vector<StereoTrackPair> pairs)
     {
@@ -375,6 +422,7 @@ protected:
     ProToolsWorld pt;
     ProToolsWindowOps ops{pt.world.time, pt.world.workspace};
     ptk::FakePTSLClient fake;
+    bool pasteArrives = true;
     const StereoTrackPair gtr{"Gtr", "Gtr.L", "Gtr.R", true};
     const StereoTrackPair a{"A", "A.L", "A.R", true};
 };
@@ -395,6 +443,32 @@ TEST_F(ScriptedStereoCombineTest, WithoutCreatedNamesTheTemporaryNameIsSelectedA
                             [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }));
     EXPECT_EQ(fake.calls.back(), "renameTargetTrack");
     EXPECT_EQ(result.merged, std::vector<StereoTrackPair>{gtr});
+}
+
+TEST_F(ScriptedStereoCombineTest, APasteThatReportsSuccessButBringsNoClipsKeepsTheMonoTracks)
+{
+    // GIVEN a paste that answers success but puts nothing on the new track
+    pasteArrives = false;
+
+    const auto result = combine({gtr});
+
+    // THEN the pair is not merged: its mono tracks stay, the note says so
+    EXPECT_TRUE(result.merged.empty());
+    EXPECT_EQ(result.notes, std::vector<std::string>{"“Gtr” wasn’t merged (Gtr.L + Gtr.R) — Pro Tools’ paste didn’t "
+                                                     "reach the new stereo track, so the clips were put back and its "
+                                                     "tracks left as they were."});
+    EXPECT_EQ(trackNames(), (std::vector<std::string>{"Gtr.L", "Gtr.R", "A.L", "A.R"}));
+    // AND the clips were pasted back onto the pair, the new track removed and nothing renamed
+    ASSERT_GE(fake.selectedNames.size(), 3u);
+    EXPECT_EQ(fake.selectedNames[2], (std::vector<std::string>{"Gtr.L", "Gtr.R"}));
+    EXPECT_EQ(std::count(fake.calls.begin(), fake.calls.end(), "paste"), 2);
+    const std::string& temporary = fake.selectedNames[1].front();
+    EXPECT_EQ(fake.selectedNames.back(), std::vector<std::string>{temporary});
+    EXPECT_EQ(std::count(fake.calls.begin(), fake.calls.end(), "renameTargetTrack"), 0);
+    for (const std::vector<std::string>& selected : fake.selectedNames) {
+        EXPECT_NE(selected, std::vector<std::string>{"Gtr.L"});
+        EXPECT_NE(selected, std::vector<std::string>{"Gtr.R"});
+    }
 }
 
 TEST_F(ScriptedStereoCombineTest, ACancelledStepEndsTheRunWithoutANote)

@@ -5,10 +5,14 @@
 
 #include "tests/sim/TemplateMatcherSimFixture.h"
 
+#include <Quenda2/automation/tracks/ProToolsStereoCombine.h>
+#include <Quenda2/automation/tracks/ProToolsTrackDeletion.h>
 #include <Quenda2/automation/windows/ProToolsAXDialogs.h>
 
 #include <ProToolsSimulator/host/Commands.h>
 #include <ProToolsSimulator/ui/TrackWidthMenu.h>
+
+#include <TestSupport/Async.h>
 
 #include <set>
 
@@ -128,6 +132,100 @@ TEST_F(TemplateClipMoveTest, AFailedCutIsThrownAtOnceWithNoPaste)
     expectNoClipVanished();
 }
 
+// --- Clips left on the clipboard, for every later step ---
+
+class StrandedClipsTest : public TemplateClipMoveTest {
+protected:
+    // Gtr's clips left on the clipboard: every paste of the move fails, the paste back too.
+    void strandGtr()
+    {
+        pt.proTools.faults().failCalls(command::paste, {1, 2, 3});
+        ASSERT_TRUE(move());
+        ASSERT_EQ(clipboard(), std::vector<std::string>({"Gtr_01", "Gtr_02"}));
+        pt.proTools.faults().failCalls(command::paste, {});
+    }
+
+    // Deletes the tracks with a deletion of its own, as a later step builds it: what it threw.
+    std::optional<std::string> deleteAlone(std::vector<std::string> names)
+    {
+        ProToolsTrackDeletion deletion(pt.ptsl(), ops, opsTime, pt.world.workspace);
+        return run(catching(deletion.deleteTracks(std::move(names))))->result.value_or("did not finish");
+    }
+
+    ProToolsStereoCombine::CombineResult combineAlone(StereoTrackPair pair)
+    {
+        const std::vector<ptk::Track> tracks = runTask(pt.ptsl().trackList());
+        ProToolsStereoCombine combine(pt.ptsl(), ops, opsTime, pt.world.workspace);
+        return run(combine.combine(std::vector<StereoTrackPair>(1, pair), tracks))
+            ->result.value_or(ProToolsStereoCombine::CombineResult{});
+    }
+
+    // The user putting Gtr's clips back by hand.
+    void pasteGtrBackByHand()
+    {
+        pt.proTools.editSession([](ptsim::Session& session) {
+            const std::string gtr = session.findTrack("Gtr")->id;
+            session.clips.push_back(ptsim::Clip{"clip-g1", "Gtr_01", gtr, "file-1", 1000, 0, 48000, {}});
+            session.clips.push_back(ptsim::Clip{"clip-g2", "Gtr_02", gtr, "file-1", 96000, 0, 24000, {}});
+        });
+    }
+};
+
+TEST_F(StrandedClipsTest, LaterStepsOfTheirOwnCutNothingWhileTheClipsAreOnTheClipboard)
+{
+    strandGtr();
+
+    // WHEN a later step deletes Keys with a deletion of its own
+    // THEN Keys goes whole, without a Cut: the clipboard still holds Gtr's clips
+    EXPECT_EQ(deleteAlone({"Keys"}), std::nullopt);
+    EXPECT_EQ(trackNames(), std::vector<std::string>({"Kick", "Bass", "Gtr"}));
+    EXPECT_EQ(clipboard(), std::vector<std::string>({"Gtr_01", "Gtr_02"}));
+
+    // AND WHEN a stereo combine would fold Kick and Bass, whose Cut would replace them
+    const StereoTrackPair duo{"Duo", "Kick", "Bass", true};
+    const ProToolsStereoCombine::CombineResult combined = combineAlone(duo);
+    // THEN the pair is left as it was, and the note says where the clips are
+    EXPECT_TRUE(combined.merged.empty());
+    EXPECT_EQ(combined.notes,
+              std::vector<std::string>({"\u201CDuo\u201D wasn\u2019t merged (Kick + Bass) \u2014 nothing "
+                                        "is cut while the clips of \u201CGtr\u201D are on Pro Tools\u2019 "
+                                        "clipboard; paste them back first."}));
+    EXPECT_EQ(trackNames(), std::vector<std::string>({"Kick", "Bass", "Gtr"}));
+    EXPECT_EQ(clipsByTrack()["Kick"], std::vector<std::string>({"Kick_01"}));
+    EXPECT_EQ(clipboard(), std::vector<std::string>({"Gtr_01", "Gtr_02"}));
+
+    // AND WHEN the matcher is asked for another move THEN it refuses too
+    EXPECT_EQ(move("Kick", "Bass"), "no Cut while the clips of \u201CGtr\u201D are on Pro Tools' clipboard");
+    EXPECT_EQ(clipsByTrack()["Kick"], std::vector<std::string>({"Kick_01"}));
+    EXPECT_EQ(clipboard(), std::vector<std::string>({"Gtr_01", "Gtr_02"}));
+}
+
+TEST_F(StrandedClipsTest, ClipsBackOnTheirTrackEndTheHold)
+{
+    strandGtr();
+    // GIVEN the user pasted Gtr's clips back onto it
+    pasteGtrBackByHand();
+    // WHEN a later step deletes Keys THEN it is emptied first as usual
+    EXPECT_EQ(deleteAlone({"Keys"}), std::nullopt);
+    EXPECT_EQ(clipboard(), std::vector<std::string>({"Keys_01"}));
+    EXPECT_EQ(clipsByTrack()["Gtr"], std::vector<std::string>({"Gtr_01", "Gtr_02"}));
+}
+
+TEST_F(StrandedClipsTest, AnotherSessionOpenEndsTheHold)
+{
+    strandGtr();
+    // GIVEN another session open, with a track X holding a clip
+    pt.openSession("Other", {"X", "Y"});
+    pt.proTools.editSession([](ptsim::Session& session) {
+        session.files.push_back(ptsim::AudioFile{"file-x", session.audioFolder() / "x.wav", 1, 480000, 48000});
+        session.clips.push_back(ptsim::Clip{"clip-x1", "X_01", session.findTrack("X")->id, "file-x", 0, 0, 48000, {}});
+    });
+    // WHEN a step deletes X THEN it is emptied first as usual
+    EXPECT_EQ(deleteAlone({"X"}), std::nullopt);
+    EXPECT_EQ(trackNames(), std::vector<std::string>({"Y"}));
+    EXPECT_EQ(clipboard(), std::vector<std::string>({"X_01"}));
+}
+
 // --- Deleting the emptied track ---
 
 TEST_F(TemplateClipMoveTest, AnEmptiedTrackIsDeletedOnTheFirstAttemptWithoutALine)
@@ -148,9 +246,10 @@ TEST_F(TemplateClipMoveTest, AnEmptiedTrackIsDeletedOnTheFirstAttemptWithoutALin
 TEST_F(TemplateClipMoveTest, ADeletionThatFailsOnceSucceedsOnTheSecondAttempt)
 {
     // GIVEN Gtr emptied, and the first deletion's track selections all failing (its three
-    // tries through the Track menu; the emptying selection before them goes through)
+    // tries through the Track menu; the session report lists Gtr without clips, so it is not
+    // emptied again)
     ASSERT_EQ(move(), std::nullopt);
-    pt.proTools.faults().failCalls(command::selectTracksByName, {2, 3, 4});
+    pt.proTools.faults().failCalls(command::selectTracksByName, {1, 2, 3});
 
     // WHEN the emptied Gtr is deleted
     const auto deleted = run(matcher.deleteAndConfirm("Gtr"));

@@ -187,7 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Gtr"},
                    {},
                    {"Kick", "Bass", "Gtr", "Keys", "Click"},
-                   {{"Kick", {}}, {"Bass", {}}, {"Gtr", {"Gtr_01", "Gtr_02"}}, {"Keys", {"Keys_01"}}, {"Click", {}}}},
+                   {{"Kick", {}}, {"Bass", {}}, {"Gtr", {"Gtr_01", "Gtr_02"}}, {"Keys", {"Keys_01"}}, {"Click", {}}},
+                   // what the move pasted: the emptied Gtr goes without a Cut of its own
+                   {"Gtr_01", "Gtr_02"}},
         SpoiltCase{"aCopyThatKeepsItsWidth",
                    [](ptsim::ProTools&, ptsim::ProToolsInterface& ui) {
                        ptsim::setTrackWidthBehaviour(ui, {0, {}, false, {"Bass.dup2"}});
@@ -197,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Match template: the copies for Keys couldn't be made stereo \u2014 those tracks were left as "
                     "imported"},
                    {"Kick", "Bass", "Gtr", "Keys"},
-                   clipsAsImported},
+                   clipsAsImported,
+                   {"Gtr_01", "Gtr_02"}},
         SpoiltCase{"anInterfaceInFrench",
                    [](ptsim::ProTools&, ptsim::ProToolsInterface& ui) {
                        ptsim::showMenuBarIn(ui, ptsim::MenuLanguage::french);

@@ -2,6 +2,7 @@
 // version gate, the legacy path's emptying, retries and failures, and the clips a surviving
 // track gets back.
 
+#include "tests/sim/AutomationStage.h"
 #include "tests/sim/ForwardingWindowOps.h"
 #include "tests/sim/ProToolsWorld.h"
 #include "tests/sim/RunToCompletion.h"
@@ -139,6 +140,24 @@ protected:
 
     std::vector<std::string> lines() const { return automationLines(capture); }
 
+    // B back in the session when a case deleted it, with one clip of its own to cut.
+    void restoreB()
+    {
+        pt.proTools.editSession([](ptsim::Session& session) {
+            if (session.findTrack("B")) {
+                return;
+            }
+            session.tracks.push_back(ptsim::makeTrack("B"));
+            ptsim::Clip clip;
+            clip.id = "B1";
+            clip.name = "B_01";
+            clip.trackId = session.tracks.back().id;
+            clip.start = 1000;
+            clip.length = 48000;
+            session.clips.push_back(clip);
+        });
+    }
+
     sk::log::ScopedCapture capture;
     ProToolsWorld pt;
     sk::VirtualTime opsTime;
@@ -261,11 +280,7 @@ TEST_F(TrackDeletionTest, EmptyingFailuresAreLoggedAndTheTrackIsStillDeleted)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         capture.sink().clear();
-        pt.proTools.editSession([](ptsim::Session& session) {
-            if (!session.findTrack("B")) {
-                session.tracks.push_back(ptsim::makeTrack("B"));
-            }
-        });
+        restoreB();
         // GIVEN the emptying step's call failing once
         pt.proTools.faults().failNthCall(c.command, 1);
         // WHEN B is deleted THEN it is gone, and the one trace is the debug line
@@ -296,11 +311,7 @@ TEST_F(TrackDeletionTest, ATrackGoneOnlyAtTheSecondAttemptLogsAttemptTwo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         capture.sink().clear();
-        pt.proTools.editSession([](ptsim::Session& session) {
-            if (!session.findTrack("B")) {
-                session.tracks.push_back(ptsim::makeTrack("B"));
-            }
-        });
+        restoreB();
         // GIVEN B's first attempt failing WHEN it is deleted THEN the second removes it
         c.failFirstAttempt();
         EXPECT_EQ(run({"B"}), std::nullopt);
@@ -340,6 +351,30 @@ TEST_F(TrackDeletionTest, ATrackThatSurvivesGetsItsClipsBackAndTheOthersGo)
                                                  "legacy delete: pasted the clips of 'B' back", removed("C", 1)}));
 }
 
+TEST_F(TrackDeletionTest, AnEmptyTrackIsNotCutSoItsSurvivalClaimsNothingOnTheClipboard)
+{
+    // GIVEN B holding no clips, and Track \u25B8 Delete unavailable whenever B is selected
+    pt.proTools.editSession([](ptsim::Session& session) {
+        const std::string b = session.findTrack("B")->id;
+        std::erase_if(session.clips, [&b](const ptsim::Clip& clip) { return clip.trackId == b; });
+    });
+    refusing.refusals["B"] = 1000;
+    // WHEN B and C are deleted
+    const auto error = run({"B", "C"});
+    // THEN B alone is reported, with no word of clips on the clipboard: nothing of B's was cut,
+    // so nothing was pasted back
+    EXPECT_EQ(error, "Could not delete Pro Tools track(s): B");
+    EXPECT_EQ(trackNames(), std::vector<std::string>({"A", "B"}));
+    EXPECT_EQ(lines(), std::vector<std::string>({attemptFailed("B", 1, unavailable), attemptFailed("B", 2, unavailable),
+                                                 attemptFailed("B", 3, unavailable), removed("C", 1)}));
+    // AND C was emptied as usual before it went: its clip is what the clipboard holds
+    EXPECT_EQ(clipboard(), std::vector<std::string>({"C_01"}));
+
+    // AND WHEN A is deleted later THEN it is emptied as usual too: nothing holds the clipboard
+    EXPECT_EQ(run({"A"}), std::nullopt);
+    EXPECT_EQ(clipboard(), std::vector<std::string>({"A_01"}));
+}
+
 TEST_F(TrackDeletionTest, ATrackThatCannotBeSelectedIsNeitherEmptiedNorDeleted)
 {
     pt.proTools.faults().failCallsNaming(command::selectTracksByName, "B");
@@ -351,7 +386,9 @@ TEST_F(TrackDeletionTest, ATrackThatCannotBeSelectedIsNeitherEmptiedNorDeleted)
 
 TEST_F(TrackDeletionTest, APasteBackThatFailsStopsEveryLaterCutAndSaysWhereTheClipsAre)
 {
-    // GIVEN B surviving its attempts and the paste that would restore its clips failing
+    // GIVEN the automation on this Pro Tools (its services keep the clipboard guard), B surviving
+    // its attempts and the paste that would restore its clips failing
+    AutomationStage automation{pt.ptsl(), refusing, opsTime, pt.world.workspace};
     refusing.refusals["B"] = 1000;
     pt.proTools.faults().failNthCall(command::paste, 1);
     // WHEN B and C are deleted
@@ -367,6 +404,12 @@ TEST_F(TrackDeletionTest, APasteBackThatFailsStopsEveryLaterCutAndSaysWhereTheCl
     EXPECT_EQ(logged.back(), removed("C", 1));
     EXPECT_TRUE(std::none_of(logged.begin(), logged.end(),
                              [](const std::string& line) { return startsWith(line, "legacy delete: clear 'C'"); }));
+
+    // AND WHEN A is deleted by a later deletion THEN it is not emptied either, and the clipboard
+    // still holds B's clips
+    EXPECT_EQ(run({"A"}), std::nullopt);
+    EXPECT_EQ(trackNames(), std::vector<std::string>({"B"}));
+    EXPECT_EQ(clipboard(), std::vector<std::string>({"B_01", "B_02"}));
 }
 
 } // namespace

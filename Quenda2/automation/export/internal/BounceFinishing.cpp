@@ -72,6 +72,22 @@ std::vector<fs::path> bouncedFiles(const fs::path& folder, const std::string& fi
     return files;
 }
 
+std::string quotedFolder(const fs::path& folder)
+{
+    return "\u201c" + folder.string() + "\u201d";
+}
+
+// Where the file really is, for a file the outcome would otherwise place in the output folder.
+std::string notMovedNote(const std::string& name, const fs::path& output, const fs::path& staging)
+{
+    std::error_code error;
+    if (!fs::is_directory(output, error)) {
+        return name + " could not be moved to " + quotedFolder(output)
+               + ", a folder that could not be created \u2014 it is in " + quotedFolder(staging) + ".";
+    }
+    return name + " could not be moved to " + quotedFolder(output) + " \u2014 it is in " + quotedFolder(staging) + ".";
+}
+
 } // namespace
 
 QCoro::Task<std::vector<std::string>> ProToolsExport::finishBouncedFile(IsolatedBounceRequest bounce, bool sameFolder,
@@ -141,10 +157,22 @@ QCoro::Task<std::vector<std::string>> ProToolsExport::finishBouncedFile(Isolated
 
     fs::path folder = bounce.bounceDirectory;
     if (!sameFolder) {
-        const bool moved = relocateBouncedFiles(fileName, bounce.bounceDirectory, bounce.outputDirectory);
-        // A move that failed for another entry may still have taken the audio itself along.
-        if (moved || isRegularFile(bounce.outputDirectory / written.front().filename())) {
+        const std::vector<RelocatedFile> relocated =
+            relocateBouncedFiles(fileName, bounce.bounceDirectory, bounce.outputDirectory, fileMoves());
+        // Only the audio's own fate counts: a move that failed for another entry may still have
+        // taken the audio along, and a file of its name already in the output folder proves nothing.
+        const std::string audioName = written.front().filename().string();
+        const auto audio = std::find_if(relocated.begin(), relocated.end(),
+                                        [&](const RelocatedFile& file) { return file.name == audioName; });
+        if (audio != relocated.end() && !audio->error) {
             folder = bounce.outputDirectory;
+        } else if (audio != relocated.end() && audio->copyFailed) {
+            // A print cut short on its way is no print: the complete file stays in the staging folder.
+            throw CoreError::automationFailed(audioName + " could not be copied to "
+                                              + quotedFolder(bounce.outputDirectory) + " (" + audio->error.message()
+                                              + ") \u2014 it is in " + quotedFolder(bounce.bounceDirectory) + ".");
+        } else {
+            notes.push_back(notMovedNote(audioName, bounce.outputDirectory, bounce.bounceDirectory));
         }
     }
 

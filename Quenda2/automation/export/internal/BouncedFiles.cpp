@@ -5,6 +5,7 @@
 
 #include <SystemKit/text/Text.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <exception>
@@ -50,16 +51,40 @@ std::vector<fs::directory_entry> listing(const fs::path& folder, std::error_code
     return entries;
 }
 
-// Moves one file, copying it across volumes where a rename cannot reach.
-void moveFile(const fs::path& from, const fs::path& to, std::error_code& error)
+// Where a copy across volumes is written until it is complete: beside the destination, under a
+// hidden name no bounce begins with, so that a copy cut short is never taken for the file.
+fs::path partialCopyOf(const fs::path& to)
 {
-    fs::rename(from, to, error);
+    return to.parent_path() / ("." + to.filename().string() + ".partial");
+}
+
+// Moves one file, copying it across volumes where a rename cannot reach. A copy that breaks off
+// (a full disk, a drive unplugged) is removed and the file stays where it was.
+void moveFile(const fs::path& from, const fs::path& to, const ProToolsExport::FileMoves& moves, std::error_code& error,
+              bool& copyFailed)
+{
+    moves.rename(from, to, error);
     if (error != std::errc::cross_device_link) {
         return;
     }
     error.clear();
-    if (fs::copy_file(from, to, fs::copy_options::overwrite_existing, error) && !error) {
-        fs::remove(from, error);
+    const fs::path partial = partialCopyOf(to);
+    moves.copy(from, partial, error);
+    if (!error) {
+        moves.rename(partial, to, error); // within one folder: never across volumes
+    }
+    if (error) {
+        copyFailed = true;
+        std::error_code cleanup;
+        fs::remove(partial, cleanup);
+        return;
+    }
+    std::error_code removal;
+    fs::remove(from, removal);
+    if (removal) {
+        // The complete copy is where it belongs; the original is only left over.
+        automationLogger().error("relocateBouncedFiles: '", pub(from.filename().string()),
+                                 "' copied, but the original could not be removed: ", pub(removal.message()));
     }
 }
 
@@ -89,8 +114,8 @@ std::vector<fs::path> ProToolsExport::findUnaskedMp3Sidecars(const fs::path& bou
     return sidecars;
 }
 
-QCoro::Task<std::vector<std::string>> ProToolsExport::removeUnaskedMp3(fs::path bounceDirectory,
-                                                                       std::string fileName, sk::Date start)
+QCoro::Task<std::vector<std::string>> ProToolsExport::removeUnaskedMp3(fs::path bounceDirectory, std::string fileName,
+                                                                       sk::Date start)
 {
     std::vector<std::string> notes;
     const std::vector<fs::path> sidecars = findUnaskedMp3Sidecars(bounceDirectory, fileName, start);
@@ -138,21 +163,33 @@ QCoro::Task<std::vector<std::string>> ProToolsExport::removeUnaskedMp3(fs::path 
 
 bool ProToolsExport::relocateBouncedFiles(const std::string& prefix, const fs::path& from, const fs::path& to)
 {
+    const std::vector<RelocatedFile> files = relocateBouncedFiles(prefix, from, to, systemFileMoves());
+    const bool failed =
+        std::any_of(files.begin(), files.end(), [](const RelocatedFile& file) { return bool(file.error); });
+    return !files.empty() && !failed;
+}
+
+std::vector<ProToolsExport::RelocatedFile> ProToolsExport::relocateBouncedFiles(const std::string& prefix,
+                                                                                const fs::path& from,
+                                                                                const fs::path& to,
+                                                                                const FileMoves& moves)
+{
+    std::vector<RelocatedFile> files;
     std::error_code listError;
     const std::vector<fs::directory_entry> entries = listing(from, listError);
     if (listError) {
         automationLogger().error("relocateBouncedFiles: can't read '", pub(from.string()), "'");
-        return false;
+        return files;
     }
-    int moved = 0;
-    bool failed = false;
     for (const fs::directory_entry& entry : entries) {
         const std::string name = entry.path().filename().string();
         if (!name.starts_with(prefix) || !isRegularFile(entry)) {
             continue; // folders are never moved
         }
         const fs::path destination = to / name;
-        std::error_code error;
+        RelocatedFile file;
+        file.name = name;
+        std::error_code& error = file.error;
         // A file of the same name is replaced, never kept beside the new one. Only an entry
         // removable on its own goes: a folder full of the user's files stays and the move fails.
         std::error_code lookError;
@@ -160,17 +197,34 @@ bool ProToolsExport::relocateBouncedFiles(const std::string& prefix, const fs::p
             fs::remove(destination, error);
         }
         if (!error) {
-            moveFile(entry.path(), destination, error);
+            moveFile(entry.path(), destination, moves, error, file.copyFailed);
         }
         if (error) {
             automationLogger().error("relocateBouncedFiles: '", pub(name), "' \u2192 '", pub(to.string()),
                                      "' failed: ", pub(error.message()));
-            failed = true;
-            continue;
         }
-        ++moved;
+        files.push_back(std::move(file));
     }
-    return moved > 0 && !failed;
+    return files;
+}
+
+ProToolsExport::FileMoves ProToolsExport::systemFileMoves()
+{
+    FileMoves moves;
+    moves.rename = [](const fs::path& from, const fs::path& to, std::error_code& error) {
+        fs::rename(from, to, error);
+    };
+    moves.copy = [](const fs::path& from, const fs::path& to, std::error_code& error) {
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    };
+    return moves;
+}
+
+void ProToolsExport::setFileMoves(FileMoves moves)
+{
+    const FileMoves system = systemFileMoves();
+    fileMoves_.rename = moves.rename ? std::move(moves.rename) : system.rename;
+    fileMoves_.copy = moves.copy ? std::move(moves.copy) : system.copy;
 }
 
 } // namespace quenda

@@ -10,12 +10,11 @@ namespace quenda {
 QCoro::Task<void> ProToolsExport::bounceTarget(ExportRun& run, PrintTurn& turn, FormatBounceRequest request,
                                                BounceTarget target, std::stop_token stop)
 {
-    // Before anything is counted nothing can have changed since the session was read at the
-    // start; from then on every target checks that the same session is still open.
-    if (run.completed > 0) {
-        auto guarding = checkSessionUnchanged(run.session);
-        co_await guarding;
-    }
+    // The reads before the first bounce (the Edit window, I/O Setup, the strips) take seconds: every
+    // target, the first too, checks that the export's session is still the open one before its
+    // isolation is written.
+    auto guarding = checkSessionUnchanged(run.session);
+    co_await guarding;
 
     const std::string name = bounceFileName(run.data.baseFileName, run.data.fileSuffixes, run.data.namingStyle,
                                             turn.print, target.track, request.suffix);
@@ -40,6 +39,7 @@ QCoro::Task<void> ProToolsExport::bounceTarget(ExportRun& run, PrintTurn& turn, 
     bounce.bounceDirectory = run.stagingFolder;
     bounce.outputDirectory = run.outputFolder;
     bounce.importPosition = run.data.addToProjectPosition;
+    bounce.session = run.session;
 
     std::vector<std::string> notes;
     std::exception_ptr failure;

@@ -89,6 +89,20 @@ void ExportRun::recordWrittenFile(const PrintTurn& turn, const std::string& form
                                + "' not in the session \u2014 bounced from " + *mainOutputDescription);
         }
     }
+    if (const std::optional<std::string> custom = ProToolsExport::unusableCustomFolder(data)) {
+        // The user asked for another folder: say where the file went instead.
+        std::string written = fileName;
+        for (const FormatBounceRequest& request : turn.requests) {
+            if (ProToolsExport::formatLabel(request) == formatLabel) {
+                written += "." + std::string(fileExtension(request.audioFormat));
+                break;
+            }
+        }
+        const std::string note = written + " could not go to \u201c" + *custom
+                                 + "\u201d, which is not an absolute folder path \u2014 it is in \u201c"
+                                 + stagingFolder.string() + "\u201d.";
+        warnings.push_back(ProToolsExport::printNoteLine(note, turn.print, formatLabel));
+    }
     ExportOutcome::BounceResult result;
     result.printName = turn.print.name;
     result.formatLabel = formatLabel;
@@ -126,8 +140,7 @@ void ExportRun::report(const PrintTurn& turn, const std::string& currentFormat) 
     progress(value);
 }
 
-std::string ProToolsExport::printNoteLine(const std::string& note, const Print& print,
-                                          const std::string& formatLabel)
+std::string ProToolsExport::printNoteLine(const std::string& note, const Print& print, const std::string& formatLabel)
 {
     return print.displayName() + " (" + formatLabel + "): " + note;
 }

@@ -11,6 +11,7 @@
 #include <VeltoProToolsKit/client/PTSLClient.h>
 
 #include <SystemKit/files/SecurityScopedAccess.h>
+#include <SystemKit/text/Text.h>
 
 #include <exception>
 #include <system_error>
@@ -196,6 +197,18 @@ Print ProToolsExport::masterPrint(const ExportData& data)
     master.fromShortcut = false;
     master.isSetSoloExport = false;
     return master;
+}
+
+std::optional<std::string> ProToolsExport::unusableCustomFolder(const ExportData& data)
+{
+    const std::optional<ExportLocation>& location = data.location;
+    if (!location || location->isSessionFolder || sk::text::trimmingWhitespace(location->customDirectory).empty()) {
+        return std::nullopt;
+    }
+    if (std::filesystem::path(location->customDirectory).is_absolute()) {
+        return std::nullopt;
+    }
+    return location->customDirectory;
 }
 
 bool ProToolsExport::isPlainOutputRoute(const std::optional<RouteOutput>& route)

@@ -116,8 +116,21 @@ QCoro::Task<std::vector<std::string>> ProToolsExport::isolatedBounce(IsolatedBou
         }
     }
 
-    auto undoing = undoPrintIsolation(bounce.isolationNames, bounce.soloMode, bounce.fileName);
-    co_await std::move(undoing);
+    // Solos and mutes written into another session would change tracks the export never touched.
+    bool undo = !bounce.isolationNames.empty();
+    if (undo && bounce.session) {
+        auto checking = sessionStillOpen(*bounce.session);
+        undo = co_await std::move(checking);
+        if (!undo) {
+            automationLogger().error("isolatedBounce '", pub(bounce.fileName), "': the print's ",
+                                     pub(bounce.soloMode ? "solo" : "mute"), " is left on \u2014 '",
+                                     pub(bounce.session->name), "' is no longer the session open in Pro Tools");
+        }
+    }
+    if (undo) {
+        auto undoing = undoPrintIsolation(bounce.isolationNames, bounce.soloMode, bounce.fileName);
+        co_await std::move(undoing);
+    }
     if (failure) {
         std::rethrow_exception(failure);
     }

@@ -196,7 +196,20 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
             "creating a track for them");
     }
 
-    if (settings.notTrackPresetMode && settings.colouring && settings.paletteCells.empty()) {
+    const std::vector<ptk::Track> tracksAfter = co_await ptsl_.trackList();
+
+    std::vector<std::string> created;
+    for (const ptk::Track& track : tracksAfter) {
+        if (!namesBefore.contains(track.name)) {
+            created.push_back(track.name);
+        }
+        lists.sessionTrackNames.insert(track.name);
+    }
+    lists.createdTracks.insert(lists.createdTracks.end(), created.begin(), created.end());
+    std::vector<std::string> result = created;
+    // Only a call that made tracks leaves them selected: after one that made none the selection is
+    // still the anchor, a folder or the user's own tracks, which the click would recolour.
+    if (settings.notTrackPresetMode && settings.colouring && settings.paletteCells.empty() && !created.empty()) {
         // While Pro Tools still selects what the call produced, the batch's one colour goes on all
         // of it with one click; the per-track colours below check and repeat it track by track.
         if (const std::optional<PaletteCell> cell = batchCell(items, settings.storedPalette)) {
@@ -213,17 +226,6 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
 
     const std::int64_t importMs = wholeMilliseconds(clock_.monotonicNow() - importStart);
     const sk::MonotonicInstant namingStart = clock_.monotonicNow();
-    const std::vector<ptk::Track> tracksAfter = co_await ptsl_.trackList();
-
-    std::vector<std::string> created;
-    for (const ptk::Track& track : tracksAfter) {
-        if (!namesBefore.contains(track.name)) {
-            created.push_back(track.name);
-        }
-        lists.sessionTrackNames.insert(track.name);
-    }
-    lists.createdTracks.insert(lists.createdTracks.end(), created.begin(), created.end());
-    std::vector<std::string> result = created;
 
     if (!restamped.empty() && created.size() < items.size()) {
         restampedFilesWarning(count(restamped.size()), lists.warnings);

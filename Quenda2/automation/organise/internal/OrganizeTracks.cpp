@@ -113,64 +113,87 @@ QCoro::Task<void> ProToolsOrganize::organizeTracks(MultiTrackImportData data, st
     const bool colouring = data.colourStyle != ColourStyle::none;
     TrackColouring::ColourRequests colours;
     const std::int64_t total = sizeCount(tracks.size());
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
-        sk::throwIfCancelled(stop);
-        const Instrument& instrument = tracks[i];
-        reportPhaseProgress(ImportPhase::organizingTracks,
-                            "Organizing tracks (" + std::to_string(i + 1) + " of " + std::to_string(total) + ")\u2026",
-                            sizeCount(i + 1), total, plan, progress);
-        if (!matches[i]) {
-            state.addedTracks.push_back(instrument);
-            continue;
-        }
-
-        const std::string& matched = *matches[i];
-        std::string name = matched;
-        const auto final = finalByPosition.find(i);
-        if (final != finalByPosition.end() && final->second != matched) {
-            const auto aside = setAside.find(matched);
-            const std::string from = aside == setAside.end() ? matched : aside->second;
-            co_await sessionGuard_.check("renaming '" + from + "'");
-            std::exception_ptr refusal;
-            try {
-                auto renaming = naming_.renameTrack(from, final->second, state.sessionTrackNames);
-                name = co_await std::move(renaming);
-            } catch (...) {
-                refusal = std::current_exception();
+    std::exception_ptr leaving;
+    try {
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            sk::throwIfCancelled(stop);
+            const Instrument& instrument = tracks[i];
+            reportPhaseProgress(ImportPhase::organizingTracks,
+                                "Organizing tracks (" + std::to_string(i + 1) + " of " + std::to_string(total)
+                                    + ")\u2026",
+                                sizeCount(i + 1), total, plan, progress);
+            if (!matches[i]) {
+                state.addedTracks.push_back(instrument);
+                continue;
             }
-            if (refusal) {
-                automationLogger().error("organize: rename '", pub(matched), "' \u2192 '", pub(final->second),
-                                         "' failed: ", pub(sk::describe(refusal)));
-                state.warnings.push_back("Rename \u2014 " + matched + " \u2192 " + final->second);
-                if (from != matched) {
-                    // Back from its temporary name; should that fail too, the track keeps it.
-                    try {
-                        co_await ptsl_.renameTargetTrack(from, matched);
-                        state.sessionTrackNames.erase(from);
-                        state.sessionTrackNames.insert(matched);
-                    } catch (...) {
-                        name = from;
+
+            const std::string& matched = *matches[i];
+            std::string name = matched;
+            const auto final = finalByPosition.find(i);
+            if (final != finalByPosition.end() && final->second != matched) {
+                const auto aside = setAside.find(matched);
+                const std::string from = aside == setAside.end() ? matched : aside->second;
+                co_await sessionGuard_.check("renaming '" + from + "'");
+                std::exception_ptr refusal;
+                try {
+                    auto renaming = naming_.renameTrack(from, final->second, state.sessionTrackNames);
+                    name = co_await std::move(renaming);
+                } catch (...) {
+                    refusal = std::current_exception();
+                }
+                if (aside != setAside.end()) {
+                    setAside.erase(aside); // renamed on, or back below: no longer pending
+                }
+                if (refusal) {
+                    automationLogger().error("organize: rename '", pub(matched), "' \u2192 '", pub(final->second),
+                                             "' failed: ", pub(sk::describe(refusal)));
+                    bool backFailed = false;
+                    if (from != matched) {
+                        // Back from its temporary name; should that fail too, the track keeps it.
+                        try {
+                            co_await ptsl_.renameTargetTrack(from, matched);
+                            state.sessionTrackNames.erase(from);
+                            state.sessionTrackNames.insert(matched);
+                        } catch (...) {
+                            name = from;
+                            backFailed = true;
+                        }
                     }
+                    // The user looks for the track under the name it really bears.
+                    state.warnings.push_back("Rename \u2014 " + matched + " \u2192 " + final->second
+                                             + (backFailed ? " (the track is now called " + from + ")" : ""));
                 }
             }
-        }
-        state.organizedTracks.emplace_back(instrument, name);
+            state.organizedTracks.emplace_back(instrument, name);
 
-        if (std::optional<std::string> templateTrack = templateFor(instrument)) {
-            state.templateRequests.emplace_back(name, std::move(*templateTrack));
+            if (std::optional<std::string> templateTrack = templateFor(instrument)) {
+                state.templateRequests.emplace_back(name, std::move(*templateTrack));
+            }
+            std::optional<std::string> preset = presetFor(instrument);
+            const bool hasPreset = preset.has_value();
+            if (preset) {
+                state.presetRequests.emplace_back(name, std::move(*preset));
+            }
+            // A recalled preset brings its own colour.
+            if (!hasPreset) {
+                TrackColouring::requestTrackColour(instrument, name, colouring, paletteCells, storedPalette, colours);
+            }
+            if (data.routing && instrument.outputRoute) {
+                state.routeRequests.push_back({name, RouteOutput::cleanedName(instrument.outputRoute->name)});
+            }
         }
-        std::optional<std::string> preset = presetFor(instrument);
-        const bool hasPreset = preset.has_value();
-        if (preset) {
-            state.presetRequests.emplace_back(name, std::move(*preset));
+
+    } catch (...) {
+        leaving = std::current_exception();
+    }
+    if (leaving) {
+        // A cancellation or a failure must not leave tracks under the temporary names they were
+        // set aside as. Not in another session, though, nor with Pro Tools out of reach.
+        if (!JobSessionGuard::interruptionOf(leaving)) {
+            auto undoing = undoSetAsides(setAside, state);
+            co_await std::move(undoing);
         }
-        // A recalled preset brings its own colour.
-        if (!hasPreset) {
-            TrackColouring::requestTrackColour(instrument, name, colouring, paletteCells, storedPalette, colours);
-        }
-        if (data.routing && instrument.outputRoute) {
-            state.routeRequests.push_back({name, RouteOutput::cleanedName(instrument.outputRoute->name)});
-        }
+        std::rethrow_exception(leaving);
     }
 
     const std::vector<ImportSteps::StripSilenceEntry> tunings =
@@ -190,6 +213,21 @@ QCoro::Task<void> ProToolsOrganize::organizeTracks(MultiTrackImportData data, st
     if (paintedInWindow) {
         // Not cut short by a stop: the window must be gone before anything else touches Pro Tools.
         co_await sleeper_.sleep(afterPalettePainting, std::stop_token{});
+    }
+}
+
+QCoro::Task<void> ProToolsOrganize::undoSetAsides(std::map<std::string, std::string> pending, OrganizeRunState& state)
+{
+    for (const auto& [original, temporary] : pending) {
+        try {
+            co_await ptsl_.renameTargetTrack(temporary, original);
+            state.sessionTrackNames.erase(temporary);
+            state.sessionTrackNames.insert(original);
+        } catch (...) {
+            automationLogger().error("organize: '", pub(temporary), "' could not get its name '", pub(original),
+                                     "' back: ", pub(sk::describe(std::current_exception())));
+            state.warnings.push_back("Rename \u2014 " + original + " is now called " + temporary);
+        }
     }
 }
 

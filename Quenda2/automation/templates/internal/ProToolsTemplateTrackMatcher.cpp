@@ -2,6 +2,7 @@
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/PhaseProgress.h>
+#include <Quenda2/automation/tracks/ClipboardGuard.h>
 #include <Quenda2/automation/windows/ProToolsLanguageGate.h>
 
 #include <SystemKit/errors/Describe.h>
@@ -90,9 +91,9 @@ bool leftOnClipboard(const std::exception_ptr& failure)
     }
 }
 
-std::string clipsOnClipboardWarning(const std::string& imported)
+std::string clipsOnClipboardWarning(const std::vector<std::string>& imported)
 {
-    return label() + ": the clips of " + curly(imported)
+    return label() + ": the clips of " + ClipboardGuard::quotedList(imported)
            + " are on Pro Tools' clipboard and must be pasted back by hand before anything else is cut or copied";
 }
 
@@ -112,6 +113,7 @@ ProToolsTemplateTrackMatcher::ProToolsTemplateTrackMatcher(ptk::PTSLClient& ptsl
     , sleeper_(sleeper)
     , clock_(clock)
     , workspace_(workspace)
+    , clipboard_(ClipboardGuard::of(ptsl))
 {
 }
 
@@ -126,11 +128,18 @@ QCoro::Task<ProToolsTemplateTrackMatcher::Result> ProToolsTemplateTrackMatcher::
                                                                                       std::stop_token stop)
 {
     stop_ = std::move(stop);
-    clipsOnClipboard_.reset();
     Result result;
     const std::vector<Group> groups = groupRequests(requests);
     if (groups.empty()) {
         co_return result;
+    }
+    // Clips an earlier step left on the clipboard: every group stays as imported (matchGroup
+    // says so for its tracks), and the user is told where those clips are first.
+    auto holding = clipboard_->held();
+    if (const std::vector<std::string> held = co_await std::move(holding); !held.empty()) {
+        automationLogger().error("templateMatch: the clips of [", pub(logList(held)),
+                                 "] are on Pro Tools' clipboard \u2014 no track is moved");
+        result.warnings.push_back(clipsOnClipboardWarning(held));
     }
     const bool english = co_await ProToolsLanguageGate::check(workspace_);
     if (!english) {
@@ -219,7 +228,7 @@ ProToolsTemplateTrackMatcher::matchGroup(std::string templateName, std::vector<s
 {
     Result result;
     const auto named = static_cast<std::int64_t>(tracks.size());
-    if (clipsOnClipboard_) {
+    if (clipboard_->isHeld()) {
         result.warnings.push_back(heldBackWarning(tracks));
         co_return result;
     }
@@ -417,9 +426,11 @@ QCoro::Task<void> ProToolsTemplateTrackMatcher::movePairs(std::vector<Pair> pair
                 continue;
             }
             // The clips exist only on the clipboard now: the copy stays, and nothing further is
-            // cut in this run, so the remaining pairs stay as imported.
-            clipsOnClipboard_ = imported;
-            result.warnings.push_back(clipsOnClipboardWarning(imported));
+            // cut while the guard holds them, so the remaining pairs stay as imported.
+            if (!clipboard_->isHeld()) {
+                co_await clipboard_->strand(std::vector<std::string>(1, imported));
+            }
+            result.warnings.push_back(clipsOnClipboardWarning(std::vector<std::string>(1, imported)));
             std::vector<std::string> heldBack;
             std::vector<std::string> unusedCopies;
             for (std::size_t rest = index + 1; rest < pairs.size(); ++rest) {

@@ -3,6 +3,7 @@
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/accessibility/AXUIAutomator.h>
 #include <Quenda2/automation/accessibility/ProToolsAX.h>
+#include <Quenda2/automation/tracks/ClipboardGuard.h>
 #include <Quenda2/automation/tracks/ProToolsTrackDeletion.h>
 #include <Quenda2/automation/windows/ProToolsAXDialogs.h>
 #include <Quenda2/model/CoreError.h>
@@ -17,7 +18,8 @@
 // Clips travel from an imported track to its template copy through Pro Tools' clipboard (PTSL's
 // Cut and Paste). While they are on the clipboard the next Cut would destroy them, so a move
 // whose paste back fails leaves them there, keeps the copy, and no further Cut (not even the one
-// the legacy track deletion makes) happens in this matcher's run.
+// the legacy track deletion makes) happens while the client's clipboard guard holds them: in this
+// run, in later runs and in every other Cut-based step.
 namespace quenda {
 
 namespace {
@@ -51,9 +53,10 @@ QCoro::Task<void> ProToolsTemplateTrackMatcher::selectWholeTrack(std::string nam
 
 QCoro::Task<void> ProToolsTemplateTrackMatcher::moveClips(std::string source, std::string destination)
 {
-    if (clipsOnClipboard_) {
-        throw CoreError::automationFailed("no Cut while the clips of \u201C" + *clipsOnClipboard_
-                                          + "\u201D are on Pro Tools' clipboard");
+    auto holding = clipboard_->held();
+    if (const std::vector<std::string> held = co_await std::move(holding); !held.empty()) {
+        throw CoreError::automationFailed("no Cut while the clips of " + ClipboardGuard::quotedList(held)
+                                          + " are on Pro Tools' clipboard");
     }
     co_await selectWholeTrack(source);
     co_await ptsl_.cut();
@@ -92,7 +95,7 @@ QCoro::Task<void> ProToolsTemplateTrackMatcher::moveClips(std::string source, st
             // pasted them back.
             automationLogger().error("templateMatch: pasting back onto '", pub(source), "' failed (",
                                      pub(sk::describe(backFailure)), ") \u2014 its clips are on Pro Tools' clipboard");
-            clipsOnClipboard_ = source;
+            co_await clipboard_->strand(std::vector<std::string>(1, source));
             throw ClipsOnClipboard(sk::describe(failure));
         }
         std::rethrow_exception(failure);
@@ -113,7 +116,7 @@ QCoro::Task<bool> ProToolsTemplateTrackMatcher::deleteAndConfirm(std::string nam
     for (long attempt = 1; attempt <= deleteAttempts; ++attempt) {
         ProToolsTrackDeletion deletion(ptsl_, windowOps_, sleeper_, workspace_);
         try {
-            co_await deletion.deleteTracks(std::vector<std::string>(1, name), clipsOnClipboard_.has_value());
+            co_await deletion.deleteTracks(std::vector<std::string>(1, name), clipboard_->isHeld());
         } catch (...) {
             // The track list below decides.
         }
@@ -139,7 +142,7 @@ QCoro::Task<void> ProToolsTemplateTrackMatcher::removeEmptyCopies(std::vector<st
     ProToolsTrackDeletion deletion(ptsl_, windowOps_, sleeper_, workspace_);
     std::exception_ptr failure;
     try {
-        co_await deletion.deleteTracks(names, clipsOnClipboard_.has_value());
+        co_await deletion.deleteTracks(names, clipboard_->isHeld());
     } catch (...) {
         failure = std::current_exception();
     }

@@ -41,7 +41,7 @@ void TrackColouring::requestTrackColour(const Instrument& instrument, const std:
     }
     if (none) {
         if (paletteCells.empty()) {
-            requests.paletteNones.push_back(trackName);
+            requests.paletteNoneTracks.push_back(trackName);
         } else {
             requests.byIndex.emplace_back(trackName, noneIndex);
         }
@@ -66,7 +66,7 @@ QCoro::Task<void> TrackColouring::applyColourRequests(ColourRequests requests, s
         automationLogger().error(pub(area), ": palette track colour unverified for '", pub(name), "'");
         warnings.push_back("Colour \u2014 " + name);
     }
-    auto paintingNone = painting_.paintNoneViaPalette(std::move(requests.paletteNones), storedPalette, stop);
+    auto paintingNone = painting_.paintNoneViaPalette(std::move(requests.paletteNoneTracks), storedPalette, stop);
     const std::vector<std::string> noneUnverified = co_await std::move(paintingNone);
     for (const std::string& name : noneUnverified) {
         automationLogger().error(pub(area), ": palette 'None' unverified for '", pub(name), "'");

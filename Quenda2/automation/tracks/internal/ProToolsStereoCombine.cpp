@@ -1,6 +1,7 @@
 #include <Quenda2/automation/tracks/ProToolsStereoCombine.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/tracks/ClipboardGuard.h>
 #include <Quenda2/automation/tracks/ProToolsTrackDeletion.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
@@ -13,15 +14,18 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
 
 // Folding mono pairs into stereo tracks. Each pair goes through a new stereo track with a
 // temporary name: its clips are cut from the two mono tracks and pasted there, the mono tracks
-// are deleted and the new track takes the pair's name. Whatever fails, the user's clips are never
-// left only on the clipboard without a word: after the Cut they go back onto the mono tracks
-// before anything is deleted, and when that cannot be done every track stays.
+// are deleted once the session report shows the clips on the new track, and the new track takes
+// the pair's name. Whatever fails, the user's clips are never left only on the clipboard without
+// a word: after the Cut they go back onto the mono tracks before anything is deleted, and when
+// that cannot be done every track stays and the client's clipboard guard holds them, so that no
+// later Cut replaces them.
 namespace quenda {
 
 namespace {
@@ -30,8 +34,9 @@ using sk::log::pub;
 
 constexpr std::string_view temporaryPrefix = "Quenda Stereo Merge ";
 
-// A pair that failed after changing the session: the note says where things are, the cause is
-// the step's own error (for the log line and for telling a cancellation apart).
+// A pair that failed with a note of its own (mostly after changing the session: the note says
+// where things are); the cause is the step's own error (for the log line and for telling a
+// cancellation apart).
 class PairLeftChanged : public std::exception {
 public:
     PairLeftChanged(std::vector<std::string> notes, std::exception_ptr cause)
@@ -95,6 +100,20 @@ std::string clipsOnClipboardNote(const StereoTrackPair& pair)
            + ") — its clips were cut but couldn’t be put back; paste them from Pro Tools’ clipboard.";
 }
 
+std::string pasteNotArrivedNote(const StereoTrackPair& pair)
+{
+    return inQuotes(pair.base) + " wasn’t merged (" + pair.left + " + " + pair.right
+           + ") — Pro Tools’ paste didn’t reach the new stereo track, so the clips were put back and its tracks "
+             "left as they were.";
+}
+
+std::string heldBackNote(const StereoTrackPair& pair, const std::vector<std::string>& held)
+{
+    return inQuotes(pair.base) + " wasn’t merged (" + pair.left + " + " + pair.right
+           + ") — nothing is cut while the clips of " + ClipboardGuard::quotedList(held)
+           + " are on Pro Tools’ clipboard; paste them back first.";
+}
+
 std::string stillTemporaryNote(const StereoTrackPair& pair, const std::string& newName)
 {
     return inQuotes(pair.base) + " was merged, but the stereo track is still called " + inQuotes(newName) + ".";
@@ -130,6 +149,7 @@ ProToolsStereoCombine::ProToolsStereoCombine(ptk::PTSLClient& ptsl, DAWWindowOps
     , windowOps_(windowOps)
     , sleeper_(sleeper)
     , workspace_(workspace)
+    , clipboard_(ClipboardGuard::of(ptsl))
 {
 }
 
@@ -169,9 +189,11 @@ ProToolsStereoCombine::combine(std::vector<StereoTrackPair> pairs, std::vector<p
         }
         std::exception_ptr failure;
         try {
-            std::vector<std::string> notes = co_await mergePair(pair);
-            result.notes.insert(result.notes.end(), notes.begin(), notes.end());
-            result.merged.push_back(pair);
+            const PairMerge merge = co_await mergePair(pair);
+            result.notes.insert(result.notes.end(), merge.notes.begin(), merge.notes.end());
+            StereoTrackPair merged = pair;
+            merged.base = merge.name; // the organise run goes on with the name the track has
+            result.merged.push_back(std::move(merged));
             continue;
         } catch (...) {
             failure = std::current_exception();
@@ -198,8 +220,19 @@ ProToolsStereoCombine::combine(std::vector<StereoTrackPair> pairs, std::vector<p
     co_return result;
 }
 
-QCoro::Task<std::vector<std::string>> ProToolsStereoCombine::mergePair(StereoTrackPair pair)
+QCoro::Task<ProToolsStereoCombine::PairMerge> ProToolsStereoCombine::mergePair(StereoTrackPair pair)
 {
+    if (pair.hasClips) {
+        // Clips an earlier step could not put back: this pair's Cut would replace them.
+        auto holding = clipboard_->held();
+        const std::vector<std::string> held = co_await std::move(holding);
+        if (!held.empty()) {
+            throw PairLeftChanged(
+                namesOf(heldBackNote(pair, held)),
+                std::make_exception_ptr(ptk::PTSLError::commandFailed(
+                    "no Cut while the clips of " + sk::text::joined(held, ", ") + " are on Pro Tools' clipboard")));
+        }
+    }
     const std::string temporary = temporaryName();
     const std::vector<std::string> created = co_await ptsl_.createNewTracks(
         1, temporary, ptk::PTSLTrackFormat::stereo, ptk::PTSLNewTrackType::audio, ptk::PTSLTrackTimebase::samples,
@@ -228,23 +261,43 @@ QCoro::Task<std::vector<std::string>> ProToolsStereoCombine::mergePair(StereoTra
         } catch (...) {
             failure = std::current_exception();
         }
+        // A paste that reports success is not trusted: the monos go only once the session report
+        // shows clips on the new track.
+        bool notArrived = false;
+        if (!failure) {
+            auto counting = clipsPerTrack(ptsl_);
+            const std::optional<std::map<std::string, std::size_t>> counts = co_await std::move(counting);
+            const auto found = counts ? counts->find(newName) : std::map<std::string, std::size_t>::const_iterator();
+            if (!counts || found == counts->end() || found->second == 0) {
+                notArrived = true;
+                failure = std::make_exception_ptr(ptk::PTSLError::commandFailed(
+                    counts ? "the paste left no clips on '" + newName + "'"
+                           : std::string("the session report that would show the pasted clips was unreadable")));
+            }
+        }
         if (failure) {
             if (cut) {
-                // The cut clips are only on the clipboard: put them back where they came from (the
-                // timeline selection is still the Cut's) before the new track may go.
+                // The cut clips are only on the clipboard: put them back where they came from
+                // (the whole timeline, as the Cut took it) before the new track may go.
                 bool putBack = true;
                 try {
+                    co_await ptsl_.setTimelineSelectionWithRolls("0", "2147483647", "0",
+                                                                 ptk::PTSLTimelineLocationType::samples);
                     co_await ptsl_.selectTracksByName(pairNames, ptk::PTSLSelectionMode::replace);
                     co_await ptsl_.paste();
                 } catch (...) {
                     putBack = false;
                 }
                 if (!putBack) {
+                    co_await clipboard_->strand(pairNames);
                     throw PairLeftChanged(namesOf(clipsOnClipboardNote(pair)), failure);
                 }
             }
             if (!co_await deleted(deletion, newName)) {
                 throw PairLeftChanged(namesOf(strayTrackNote(pair, newName)), failure);
+            }
+            if (notArrived) {
+                throw PairLeftChanged(namesOf(pasteNotArrivedNote(pair)), failure);
             }
             std::rethrow_exception(failure);
         }
@@ -288,12 +341,20 @@ QCoro::Task<std::vector<std::string>> ProToolsStereoCombine::mergePair(StereoTra
     } catch (...) {
         renameFailure = std::current_exception();
     }
+    PairMerge merge;
     if (renameFailure) {
+        // The monos are gone or empty: the pair is merged, under the name its track still has.
+        automationLogger().error("stereoCombine: '", pub(pair.base), "' merged but '", pub(newName),
+                                 "' couldn't be renamed: ", pub(sk::describe(renameFailure)));
         notes.insert(notes.begin(), stillTemporaryNote(pair, newName));
-        throw PairLeftChanged(std::move(notes), renameFailure);
+        merge.name = newName;
+        merge.notes = std::move(notes);
+        co_return merge;
     }
     automationLogger().notice("stereoCombine: '", pub(newName), "' renamed to '", pub(pair.base), "'");
-    co_return notes;
+    merge.name = pair.base;
+    merge.notes = std::move(notes);
+    co_return merge;
 }
 
 } // namespace quenda

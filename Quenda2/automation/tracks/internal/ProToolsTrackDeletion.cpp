@@ -3,6 +3,7 @@
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/accessibility/AXUIAutomator.h>
 #include <Quenda2/automation/accessibility/ProToolsAX.h>
+#include <Quenda2/automation/tracks/ClipboardGuard.h>
 
 #include <VeltoProToolsKit/client/GRPCPTSLClient.h>
 #include <VeltoProToolsKit/client/PTSLError.h>
@@ -16,11 +17,14 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <map>
 
 // Pro Tools deletes tracks over PTSL only from 2025.10. Before that the Track menu does it, one
 // selected track at a time, and only the track list tells whether it happened. The track is
 // emptied first, its clips cut to Pro Tools' clipboard; a track that then survives gets them back
-// before the next Cut could overwrite them.
+// before the next Cut could overwrite them. A track the session report lists without clips is not
+// cut: its Cut would leave nothing to paste back. Clips that cannot be put back are held by the
+// client's ClipboardGuard, and while it holds any no track is emptied, in this call or a later one.
 namespace quenda {
 
 namespace {
@@ -53,6 +57,16 @@ std::string joined(const std::vector<std::string>& names)
     return text;
 }
 
+// Whether a Cut of the track may take clips: not when the report lists it with none.
+bool mayHoldClips(const std::optional<std::map<std::string, std::size_t>>& clipCounts, const std::string& name)
+{
+    if (!clipCounts) {
+        return true;
+    }
+    const auto found = clipCounts->find(name);
+    return found == clipCounts->end() || found->second > 0;
+}
+
 // The slider's value rounded half away from zero; none unless it is a finite number in int's range.
 std::optional<int> roundedValue(const sk::ax::Element& slider)
 {
@@ -76,6 +90,7 @@ ProToolsTrackDeletion::ProToolsTrackDeletion(ptk::PTSLClient& ptsl, DAWWindowOps
     , windowOps_(windowOps)
     , sleeper_(sleeper)
     , workspace_(workspace)
+    , clipboard_(ClipboardGuard::of(ptsl))
 {
 }
 
@@ -93,13 +108,23 @@ QCoro::Task<void> ProToolsTrackDeletion::deleteTracks(std::vector<std::string> n
                                        ProToolsAX::gestureActivationPollMs, {}, workspace_, sleeper_)) {
         throw ptk::PTSLError::commandFailed("Pro Tools did not come to the front for legacy track deletion");
     }
+    // Clips an earlier step could not put back: no track is emptied, its Cut would replace them.
+    auto holding = clipboard_->held();
+    const std::vector<std::string> heldBefore = co_await std::move(holding);
+    const bool emptying = !keepClipboard && heldBefore.empty();
+    // What each track holds, read once: one listed without clips is deleted without a Cut.
+    std::optional<std::map<std::string, std::size_t>> clipCounts;
+    if (emptying) {
+        auto counting = clipsPerTrack(ptsl_);
+        clipCounts = co_await std::move(counting);
+    }
     std::vector<std::string> failures;
     // Set once a surviving track's clips could not be pasted back: they stay on the clipboard,
     // so no later track is emptied (its Cut would replace them); those tracks are deleted whole.
     std::optional<std::string> clipsOnClipboard;
     for (const std::string& name : names) {
         bool cut = false;
-        if (!clipsOnClipboard && !keepClipboard) {
+        if (emptying && !clipsOnClipboard && mayHoldClips(clipCounts, name)) {
             cut = co_await clearTrackClips(name);
         }
         if (co_await deleteWithRetries(name)) {
@@ -110,6 +135,7 @@ QCoro::Task<void> ProToolsTrackDeletion::deleteTracks(std::vector<std::string> n
         if (cut) {
             if (!co_await pasteClipsBack(name)) {
                 clipsOnClipboard = name;
+                co_await clipboard_->strand(std::vector<std::string>(1, name));
             }
         }
     }
@@ -119,6 +145,8 @@ QCoro::Task<void> ProToolsTrackDeletion::deleteTracks(std::vector<std::string> n
     std::string text = "Could not delete Pro Tools track(s): " + joined(failures);
     if (clipsOnClipboard) {
         text += " \u2014 the clips of " + *clipsOnClipboard + " are on Pro Tools' clipboard";
+    } else if (!heldBefore.empty()) {
+        text += " \u2014 the clips of " + joined(heldBefore) + " are on Pro Tools' clipboard";
     }
     throw ptk::PTSLError::commandFailed(text);
 }

@@ -58,7 +58,7 @@ struct DrumWorld : ExportRoutineWorld {
     }
 };
 
-TEST(ExportBounceStep, TheSessionIsCheckedBeforeEveryTargetOnceABounceIsCounted)
+TEST(ExportBounceStep, TheSessionIsCheckedBeforeEveryTargetTheFirstToo)
 {
     struct Case {
         const char* what;
@@ -68,7 +68,7 @@ TEST(ExportBounceStep, TheSessionIsCheckedBeforeEveryTargetOnceABounceIsCounted)
         std::vector<std::int64_t> readsAtBounces; // the set-up's own read is the first
     };
     const std::vector<Case> cases{
-        {"one print in two formats", {namedPrint("Kick", 0, {"Kick"})}, true, false, {1, 2}},
+        {"one print in two formats", {namedPrint("Kick", 0, {"Kick"})}, true, false, {2, 3}},
         {"a skipped print before",
          {namedPrint("Gone", 0, {"Conga"}), namedPrint("Kick", 1, {"Kick"})},
          false,
@@ -78,7 +78,7 @@ TEST(ExportBounceStep, TheSessionIsCheckedBeforeEveryTargetOnceABounceIsCounted)
          {namedPrint("Kick", 0, {"Kick"}), namedPrint("Snare", 1, {"Snare"})},
          false,
          true,
-         {1, 2}},
+         {2, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,6 +102,39 @@ TEST(ExportBounceStep, TheSessionIsCheckedBeforeEveryTargetOnceABounceIsCounted)
 
         EXPECT_EQ(world.sessionReadsAtEachBounce, c.readsAtBounces);
     }
+}
+
+TEST(ExportBounceStep, ASessionChangedBeforeTheFirstBounceEndsTheRunWithNothingIsolated)
+{
+    // GIVEN the user opening "Other" while the export reads the session before its first bounce
+    DrumWorld world;
+    const ptk::SessionInfo other{"Other", std::filesystem::path("/Sessions/Other/Other.ptx"), 48000, 24};
+    int reads = 0;
+    world.ptsl.onCall = [&](const std::string& operation) {
+        if (operation == "sessionInfo" && ++reads == 2) {
+            world.ptsl.sessionInfoResult = other;
+        }
+    };
+    int bounces = 0;
+    world.onBounce = [&](const Bounce& bounce) {
+        ++bounces;
+        ExportRoutineWorld::writeBouncedFile(bounce);
+        return Names{};
+    };
+
+    // WHEN the export of Kick runs
+    std::exception_ptr failure;
+    try {
+        world.run(ExportRoutineWorld::exportOf({namedPrint("Kick", 0, {"Kick"})}));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    // THEN it ends with the change before anything was soloed or bounced
+    ASSERT_TRUE(failure);
+    EXPECT_THROW(std::rethrow_exception(failure), SessionChangedDuringExport);
+    EXPECT_EQ(bounces, 0);
+    EXPECT_EQ(std::count(world.ptsl.calls.begin(), world.ptsl.calls.end(), "setTrackSoloState"), 0);
 }
 
 TEST(ExportBounceStep, AnotherSessionOrALostConnectionEndsTheRunBeforeTheNextBounce)
