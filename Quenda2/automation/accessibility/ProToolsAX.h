@@ -3,11 +3,13 @@
 // The accessibility operations on Pro Tools' own windows. This part: which Pro Tools is driven,
 // and bringing it to the front before keys are sent. Main thread.
 
+#include <SystemKit/events/EventPosting.h>
 #include <SystemKit/time/Sleeper.h>
 #include <SystemKit/workspace/Workspace.h>
 
 #include <QCoro/QCoroTask>
 
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -23,6 +25,14 @@ std::string proToolsBundleIdentifier(sk::Workspace& workspace = sk::Workspace::s
 // Empties the cache, as at the start of the process (tests).
 void forgetProToolsBundleIdentifier();
 
+// The process of the Pro Tools being driven: the first running application of its edition, the one
+// activateRunningProTools asks forward. None when it does not run.
+std::optional<sk::ProcessId> drivenProToolsPid(sk::Workspace& workspace = sk::Workspace::shared());
+// Whether the frontmost application is that very process. Keys and clicks through the HID tap go
+// to whatever is in front, so any Pro Tools will not do: with the other edition in front they
+// would reach the session nobody is driving.
+bool drivenProToolsIsFrontmost(sk::Workspace& workspace = sk::Workspace::shared());
+
 // Asks the first running application of the driven Pro Tools to come forward; neither awaited nor
 // checked. Nothing when it does not run.
 void activateRunningProTools(sk::Workspace& workspace = sk::Workspace::shared());
@@ -37,7 +47,7 @@ inline constexpr int gestureActivationWaitMs = 666;
 inline constexpr int gestureActivationPollMs = 100;
 
 // Brings Pro Tools to the front before keyboard work: up to `attempts` requests (at least one),
-// each followed by up to `waitMs` of polls every `pollMs`. True when Pro Tools is in front; false
+// each followed by up to `waitMs` of polls every `pollMs`. True when the driven Pro Tools is in front; false
 // when it did not come (logged) or the stop was requested during a wait (not logged). Callers send
 // no keys on false.
 QCoro::Task<bool> activate(int attempts, int waitMs, int pollMs, std::stop_token stop = {},

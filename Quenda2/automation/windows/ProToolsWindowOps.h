@@ -15,19 +15,22 @@
 #include <string>
 #include <vector>
 
+namespace sk {
+class UserDefaults;
+}
+
 namespace quenda {
 
 // The one DAWWindowOps: Pro Tools driven through its menus, windows and keys. One instance for
 // the life of the process, on the main thread (mainCounterText reads off it, under its own lock).
 class ProToolsWindowOps final : public DAWWindowOps {
 public:
-    // The number of columns of the palette grid Pro Tools shows.
-    using PaletteColumns = std::function<int()>;
-
-    // Waits on `sleeper`, asks `workspace` which application is in front; `paletteColumns`
-    // defaults to the built-in palette's 23.
+    // Waits on `sleeper`, asks `workspace` which application is in front. The palette grid is laid
+    // out as the palette stored in `defaults` (ProToolsPalette::storedPalette), read at each click;
+    // without defaults, or with none stored, as the built-in palette.
     explicit ProToolsWindowOps(sk::Sleeper& sleeper = sk::systemSleeper(),
-                               sk::Workspace& workspace = sk::Workspace::shared(), PaletteColumns paletteColumns = {});
+                               sk::Workspace& workspace = sk::Workspace::shared(),
+                               const sk::UserDefaults* defaults = nullptr);
     ~ProToolsWindowOps() override;
     ProToolsWindowOps(const ProToolsWindowOps&) = delete;
     ProToolsWindowOps& operator=(const ProToolsWindowOps&) = delete;
@@ -69,6 +72,9 @@ public:
     QCoro::Task<bool> confirmScrollToTrackDialog(sk::ax::Element dialog, std::string name, std::string label,
                                                  std::stop_token stop = {});
 
+    // The defaults the palette is kept in, once the application gives its own; they outlive this.
+    void setUserDefaults(const sk::UserDefaults& defaults) { defaults_ = &defaults; }
+
     // --- Color Palette's inner steps ---
     QCoro::Task<bool> alignApplyToPopUp(PaletteApplyTarget target, sk::ax::Element window, std::stop_token stop = {});
     bool clickPaletteCell(const sk::ax::Element& window, int row, int column, std::stop_token stop = {});
@@ -81,7 +87,7 @@ private:
 
     sk::Sleeper& sleeper_;
     sk::Workspace& workspace_;
-    PaletteColumns paletteColumns_;
+    const sk::UserDefaults* defaults_ = nullptr;
 
     bool indexViewDisabledThisSession_ = false;
     std::mutex mainCounterMutex_; // guards cachedMainCounter_, read off the main thread

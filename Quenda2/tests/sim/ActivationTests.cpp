@@ -19,6 +19,7 @@ using quenda::test::millisecondsAt;
 namespace AX = quenda::ProToolsAX;
 
 constexpr const char* release = "com.avid.ProTools";
+constexpr const char* developer = "com.avid.ProToolsDeveloper";
 constexpr const char* companion = "com.avid.link";
 
 std::string notInFront(int attempt, int attempts, int waitMs, const std::string& front)
@@ -237,6 +238,45 @@ TEST(ProToolsActivation, ActivatingTheRunningProToolsAsksTheDrivenEditionOnly)
 
     EXPECT_EQ(world.activationRequests(developerPid), 1u);
     EXPECT_EQ(world.activationRequests(releasePid), 0u);
+}
+
+TEST(ProToolsActivation, TheOtherEditionInFrontIsNotTheDrivenProTools)
+{
+    struct Row {
+        const char* name;
+        Activation driven; // how the driven edition answers the request
+        bool inFront;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"the driven edition comes", Activation::immediate, true, {}},
+        {"the driven edition refuses",
+         Activation::refused,
+         false,
+         {notInFront(1, 1, 200, developer), gaveUp(1, 200, developer)}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // GIVEN both editions running, the release driven, and the developer build brought to the front
+        sk::log::ScopedCapture capture;
+        AutomationWorld world;
+        const auto releasePid = world.launch(release);
+        const auto developerPid = world.launch(developer);
+        ASSERT_EQ(AX::proToolsBundleIdentifier(world.workspace), release);
+        world.desktop->setActivation(releasePid, row.driven);
+        world.desktop->bringToFront(developerPid);
+
+        // WHEN Pro Tools is activated for keys
+        auto result = activate(world, 1, 200, 100);
+
+        // THEN only the driven edition in front counts, and only it was asked forward
+        ASSERT_TRUE(result->done);
+        EXPECT_EQ(result->result, row.inFront);
+        EXPECT_EQ(AX::drivenProToolsIsFrontmost(world.workspace), row.inFront);
+        EXPECT_EQ(world.activationRequests(releasePid), 1u);
+        EXPECT_EQ(world.activationRequests(developerPid), 0u);
+        EXPECT_EQ(automationLines(capture), row.lines);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <Quenda2/automation/windows/ProToolsAXReaders.h>
 #include <Quenda2/automation/windows/ProToolsWindowOps.h>
+#include <Quenda2/routing/ProToolsPalette.h>
 
 #include <ProToolsSimulator/model/ColorPalette.h>
 #include <ProToolsSimulator/model/Track.h>
@@ -9,10 +10,14 @@
 
 #include <SystemKit/accessibility/ElementAccess.h>
 #include <SystemKit/accessibility/Names.h>
+#include <SystemKit/defaults/UserDefaults.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace quenda::test {
 namespace {
@@ -545,7 +550,7 @@ TEST_F(ColorPaletteTest, ClicksLandWhereTheGeometrySays)
         bool hasView;
         bool viewHasRows;
         std::optional<ptsim::WindowFrame> viewFrame;
-        int columnsOfStoredPalette;
+        int storedColours; // the stored palette's size; 0: none stored, the built-in 23 columns
         int row;
         int column;
         const char* way;
@@ -553,13 +558,20 @@ TEST_F(ColorPaletteTest, ClicksLandWhereTheGeometrySays)
     };
     const ptsim::WindowFrame narrow{{8, 50}, {460, 60}};
     const std::vector<Case> cases = {
-        {"fixed1_1", false, false, std::nullopt, 23, 1, 1, "via V1's fixed geometry", {20, 65}},
-        {"fixed3_23", false, false, std::nullopt, 23, 3, 23, "via V1's fixed geometry", {526, 99}},
+        {"fixed1_1", false, false, std::nullopt, 0, 1, 1, "via V1's fixed geometry", {20, 65}},
+        {"fixed3_23", false, false, std::nullopt, 0, 3, 23, "via V1's fixed geometry", {526, 99}},
         // The view's corner plus (5 − 0.5) × 460 / 23 and (2 − 0.5) × 60 / 3.
-        {"grid2_5", true, false, narrow, 23, 2, 5, "via the table's grid", {8 + 90, 50 + 30}},
-        {"row4SkipsTheGrid", true, false, narrow, 23, 4, 5, "via V1's fixed geometry", {20 + 4 * 23, 65 + 3 * 17}},
-        {"row4SkipsTheTable", true, true, std::nullopt, 23, 4, 1, "via V1's fixed geometry", {20, 65 + 3 * 17}},
-        {"columnBeyondTheCount", true, false, narrow, 20, 1, 21, "via V1's fixed geometry", {20 + 20 * 23, 65}},
+        {"grid2_5", true, false, narrow, 0, 2, 5, "via the table's grid", {8 + 90, 50 + 30}},
+        {"builtInSizeStored", true, false, narrow, 69, 2, 5, "via the table's grid", {8 + 90, 50 + 30}},
+        // 28 colours lie in rows of ceil(28 / 3) = 10: (5 − 0.5) × 460 / 10.
+        {"gridOf28StoredColours", true, false, narrow, 28, 2, 5, "via the table's grid", {8 + 207, 50 + 30}},
+        {"lastCellOf28StoredColours", true, false, narrow, 28, 3, 8, "via the table's grid", {8 + 345, 50 + 50}},
+        // 4 colours in rows of 2: (2 − 0.5) × 460 / 2.
+        {"gridOf4StoredColours", true, false, narrow, 4, 1, 2, "via the table's grid", {8 + 345, 50 + 10}},
+        {"row4SkipsTheGrid", true, false, narrow, 0, 4, 5, "via V1's fixed geometry", {20 + 4 * 23, 65 + 3 * 17}},
+        {"row4SkipsTheTable", true, true, std::nullopt, 0, 4, 1, "via V1's fixed geometry", {20, 65 + 3 * 17}},
+        // 60 colours: rows of 20, so column 21 is beyond the grid.
+        {"columnBeyondTheCount", true, false, narrow, 60, 1, 21, "via V1's fixed geometry", {20 + 20 * 23, 65}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -570,8 +582,16 @@ TEST_F(ColorPaletteTest, ClicksLandWhereTheGeometrySays)
         install(options);
         toggleByHand();
         capture.sink().clear();
-        const int columns = c.columnsOfStoredPalette;
-        ProToolsWindowOps ops(pt.world.time, pt.world.workspace, [columns] { return columns; });
+        // GIVEN the palette Pro Tools last reported, stored once the window operations exist
+        const auto defaults = sk::UserDefaults::inMemory();
+        ProToolsWindowOps ops(pt.world.time, pt.world.workspace, defaults.get());
+        std::vector<std::string> stored;
+        for (int i = 0; i < c.storedColours; ++i) {
+            stored.push_back(ptsim::colourText(0xFF000000u + static_cast<std::uint32_t>(i) * 0x010203u));
+        }
+        if (!stored.empty()) {
+            defaults->setStringArray(ProToolsPalette::storedPaletteKey, stored);
+        }
 
         // WHEN the cell is clicked in the open window
         const bool clicked = ops.clickPaletteCell(pt.element(*palette->window()), c.row, c.column);

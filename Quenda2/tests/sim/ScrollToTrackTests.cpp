@@ -187,6 +187,28 @@ void namelessBystanderTakesTheFront(Stage& s)
     bystanderTakesTheFront(s);
 }
 
+// The Pro Tools edition nobody drives, beside the one driven, takes the front before keys go.
+void otherEditionTakesTheFront(Stage& s)
+{
+    s.bystander = s.pt.world.desktop->addBystander("com.avid.ProToolsDeveloper", "Pro Tools", {1300, 600}, {400, 300});
+    bystanderTakesTheFront(s);
+}
+
+// Key events reaching Pro Tools for Select All (down, up) and a capital D (Shift down, D down, D up,
+// Shift up): the thief takes the front between the first and the second character of "Drums".
+constexpr std::size_t selectAllAndFirstCharacter = 6;
+
+void bystanderTakesTheFrontWhileTyping(Stage& s)
+{
+    s.pt.world.desktop->stealFocusAfterKeys(s.pt.pid, selectAllAndFirstCharacter, s.bystander);
+}
+
+void otherEditionTakesTheFrontWhileTyping(Stage& s)
+{
+    s.bystander = s.pt.world.desktop->addBystander("com.avid.ProToolsDeveloper", "Pro Tools", {1300, 600}, {400, 300});
+    bystanderTakesTheFrontWhileTyping(s);
+}
+
 // Once the dialog is up and before typing, Pro Tools puts up its Session Notes notice; answering it
 // closes the Scroll dialog too.
 void sessionNotesTakingTheDialog(Stage& s)
@@ -359,6 +381,40 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    false,
                    0},
+        ScrollCase{"otherEditionTakesTheFrontBeforeTyping",
+                   {},
+                   otherEditionTakesTheFront,
+                   CoreError::automationFailed(
+                       "Scroll to Track: 'com.avid.ProToolsDeveloper' took the front while the dialog was opening — "
+                       "keep Pro Tools in front during an import (running from Xcode and clicking its console does "
+                       "this)"),
+                   {prefixed("Pro Tools lost the front to com.avid.ProToolsDeveloper before typing — not typing into "
+                             "another app")},
+                   {},
+                   false,
+                   0},
+        ScrollCase{"bystanderTakesTheFrontWhileTyping",
+                   {},
+                   bystanderTakesTheFrontWhileTyping,
+                   std::nullopt,
+                   {prefixed("[hidKeycodes] typing withheld — Pro Tools is not in front "
+                             "(frontmost=com.example.Bystander)"),
+                    prefixed("[hidKeycodes] the name was not typed in full — not confirming it"),
+                    prefixed("[pidKeycodes] dialog closed \u2713")},
+                   {prefixed("[hidKeycodes] dialog closed \u2713")},
+                   true,
+                   0},
+        ScrollCase{"otherEditionTakesTheFrontWhileTyping",
+                   {},
+                   otherEditionTakesTheFrontWhileTyping,
+                   std::nullopt,
+                   {prefixed("[hidKeycodes] typing withheld — Pro Tools is not in front "
+                             "(frontmost=com.avid.ProToolsDeveloper)"),
+                    prefixed("[hidKeycodes] the name was not typed in full — not confirming it"),
+                    prefixed("[pidKeycodes] dialog closed \u2713")},
+                   {prefixed("[hidKeycodes] dialog closed \u2713")},
+                   true,
+                   0},
         ScrollCase{
             "noticeClosesTheDialogWithIt",
             {},
@@ -370,10 +426,11 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             0},
         ScrollCase{"noticeHoldsTheKeyboardWhenConfirming",
-                   with([](Behaviour& b) {
-                       b.defaultButton = false;
-                       b.okButton = false;
-                   }),
+                   with(
+                       [](Behaviour& b) {
+                           b.defaultButton = false;
+                           b.okButton = false;
+                       }),
                    noticeWhileTyping,
                    std::nullopt,
                    {prefixed("[hidKeycodes] a Pro Tools notice had the keyboard — closed it instead of pressing "
@@ -504,7 +561,7 @@ TEST(ScrollToTrackFocus, AFieldWithoutAReadableFrameIsFocusedWithoutAClick)
         EXPECT_EQ(error, std::nullopt) << error->text();
         EXPECT_EQ(s.clicksSent() > 0, attribute == nullptr);
         EXPECT_TRUE(loggedLine(automationLines(s.capture),
-                            prefixed("frontmost=com.avid.ProTools focusedIsField=true focusedRole=AXTextField")))
+                               prefixed("frontmost=com.avid.ProTools focusedIsField=true focusedRole=AXTextField")))
             << ::testing::PrintToString(automationLines(s.capture));
         EXPECT_TRUE(s.pt.ui->isTrackInView("Drums"));
         EXPECT_EQ(s.countScrollDialogs(), 0u);

@@ -791,6 +791,34 @@ TEST_F(WindowOps, ScrollKeysReachProToolsOnly)
     }
 }
 
+TEST_F(WindowOps, NoSecondScrollKeyOnceAnotherAppTookTheFront)
+{
+    // Another application, or the Pro Tools edition nobody drives, which takes the keys meant for Pro Tools.
+    for (const char* thief : {"com.example.Bystander", "com.avid.ProToolsDeveloper"}) {
+        SCOPED_TRACE(thief);
+        {
+            const std::lock_guard lock(proToolsKeys.mutex);
+            proToolsKeys.keys.clear();
+        }
+        capture.sink().clear();
+        // GIVEN Pro Tools in front, and the thief taking the front once the first scroll key has reached Pro Tools
+        const sk::ProcessId other = pt.world.desktop->addBystander(thief, "Thief", {0, 0}, {4000, 3000});
+        pt.world.desktop->bringToFront(pt.pid);
+        pt.world.desktop->stealFocusAfterKeys(pt.pid, 2, other);
+        // WHEN the automation sends the scroll keys
+        const auto scroll = start(ops.scrollIntoView(false), pt.world.time);
+        finish(scroll, pt);
+        // THEN Pro Tools got Control-P alone, the thief nothing, and the gesture reports it did not happen
+        EXPECT_FALSE(*scroll->result);
+        EXPECT_EQ(proToolsKeys.events(), (std::vector<sk::PostedEvent>{sk::PostedEvent::key(
+                                             sk::EventType::keyDown, sk::keyCode::p, sk::eventFlags::control)}));
+        EXPECT_TRUE(pt.world.desktop->receivedBy(other).empty());
+        EXPECT_EQ(lines(), std::vector<std::string>{"scrollIntoView: Pro Tools lost the front after the first scroll "
+                                                    "key — not sending the second"});
+        pt.world.desktop->removeApplication(other);
+    }
+}
+
 TEST_F(WindowOps, NoKeysWhenProToolsCannotBeActivated)
 {
     // GIVEN a bystander in front and Pro Tools refusing to come forward

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace quenda::ProToolsAX {
 
@@ -19,12 +20,6 @@ std::optional<std::string>& cachedBundleIdentifier()
 {
     static std::optional<std::string> identifier;
     return identifier;
-}
-
-bool proToolsInFront(sk::Workspace& workspace)
-{
-    const std::optional<sk::RunningApplication> front = workspace.frontmostApplication();
-    return front && ProToolsAppIdentity::isKnownBundleIdentifier(front->bundleIdentifier);
 }
 
 std::string frontmostIdentifier(sk::Workspace& workspace)
@@ -55,6 +50,26 @@ std::string proToolsBundleIdentifier(sk::Workspace& workspace)
 void forgetProToolsBundleIdentifier()
 {
     cachedBundleIdentifier().reset();
+}
+
+std::optional<sk::ProcessId> drivenProToolsPid(sk::Workspace& workspace)
+{
+    const std::vector<sk::RunningApplication> running =
+        workspace.runningApplications(proToolsBundleIdentifier(workspace));
+    if (running.empty()) {
+        return std::nullopt;
+    }
+    return static_cast<sk::ProcessId>(running.front().pid);
+}
+
+bool drivenProToolsIsFrontmost(sk::Workspace& workspace)
+{
+    const std::optional<sk::RunningApplication> front = workspace.frontmostApplication();
+    if (!front || front->pid <= 0) {
+        return false;
+    }
+    const std::optional<sk::ProcessId> driven = drivenProToolsPid(workspace);
+    return driven && front->pid == *driven;
 }
 
 void activateRunningProTools(sk::Workspace& workspace)
@@ -91,7 +106,7 @@ QCoro::Task<bool> activate(int attempts, int waitMs, int pollMs, std::stop_token
     // A poll of no time would never use the wait up: it counts as 1 ms.
     const int pollStep = std::max(pollMs, 1);
     requestActivation(workspace);
-    if (proToolsInFront(workspace)) {
+    if (drivenProToolsIsFrontmost(workspace)) {
         co_return true;
     }
     int attempt = 1;
@@ -105,7 +120,7 @@ QCoro::Task<bool> activate(int attempts, int waitMs, int pollMs, std::stop_token
                     co_return false;
                 }
                 elapsed += pollStep;
-                if (proToolsInFront(workspace)) {
+                if (drivenProToolsIsFrontmost(workspace)) {
                     co_return true;
                 }
                 if (elapsed >= waitMs) {
@@ -125,7 +140,7 @@ QCoro::Task<bool> activate(int attempts, int waitMs, int pollMs, std::stop_token
         }
         ++attempt;
         requestActivation(workspace);
-        if (proToolsInFront(workspace)) {
+        if (drivenProToolsIsFrontmost(workspace)) {
             co_return true;
         }
         isLast = attempt == lastAttempt;

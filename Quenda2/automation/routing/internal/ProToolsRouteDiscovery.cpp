@@ -1,5 +1,6 @@
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 
+#include <Quenda2/automation/accessibility/ProToolsAX.h>
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 
 #include <algorithm>
@@ -23,8 +24,8 @@ ProToolsRouteDiscovery::~ProToolsRouteDiscovery() = default;
 
 bool ProToolsRouteDiscovery::proToolsIsFrontmost()
 {
-    const std::optional<sk::RunningApplication> front = workspace_.frontmostApplication();
-    return front && ProToolsAppIdentity::isKnownBundleIdentifier(front->bundleIdentifier);
+    // The edition being driven, not any Pro Tools: keys for one must never reach the other.
+    return ProToolsAX::drivenProToolsIsFrontmost(workspace_);
 }
 
 void ProToolsRouteDiscovery::bringThisApplicationBack()

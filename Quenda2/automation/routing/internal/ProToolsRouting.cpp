@@ -70,8 +70,8 @@ std::optional<std::string> frontmostBundleIdentifier(sk::Workspace& workspace)
 
 bool proToolsInFront(sk::Workspace& workspace)
 {
-    const auto front = frontmostBundleIdentifier(workspace);
-    return front && ProToolsAppIdentity::isKnownBundleIdentifier(*front);
+    // The edition being driven, not any Pro Tools: keys for one must never reach the other.
+    return ProToolsAX::drivenProToolsIsFrontmost(workspace);
 }
 
 // The process of the Pro Tools being driven, when the workspace lists it.

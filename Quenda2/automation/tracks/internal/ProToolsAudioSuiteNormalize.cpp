@@ -325,8 +325,8 @@ QCoro::Task<bool> ProToolsAudioSuiteNormalize::activate(std::stop_token stop)
 
 bool ProToolsAudioSuiteNormalize::proToolsInFront()
 {
-    const std::optional<sk::RunningApplication> front = workspace_.frontmostApplication();
-    return front && ProToolsAppIdentity::isKnownBundleIdentifier(front->bundleIdentifier);
+    // The edition being driven, not any Pro Tools: keys for one must never reach the other.
+    return ProToolsAX::drivenProToolsIsFrontmost(workspace_);
 }
 
 std::optional<sk::ProcessId> ProToolsAudioSuiteNormalize::proToolsPid()

@@ -3,7 +3,7 @@
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/accessibility/AXElementSearch.h>
 #include <Quenda2/automation/accessibility/AXUIAutomator.h>
-#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
+#include <Quenda2/automation/accessibility/ProToolsAX.h>
 
 #include <SystemKit/accessibility/ElementAccess.h>
 #include <SystemKit/accessibility/Names.h>
@@ -105,10 +105,10 @@ bool isOrphanPopUp(const sk::ax::Element& window)
     return buttonTitles(window).empty();
 }
 
+// The Pro Tools being driven, by its process: the other edition in front would take the key.
 bool proToolsInFront(sk::Workspace& workspace)
 {
-    const std::optional<sk::RunningApplication> front = workspace.frontmostApplication();
-    return front && ProToolsAppIdentity::isKnownBundleIdentifier(front->bundleIdentifier);
+    return drivenProToolsIsFrontmost(workspace);
 }
 
 // Escape to Pro Tools' process when its pid is known; otherwise through the HID tap, but only while

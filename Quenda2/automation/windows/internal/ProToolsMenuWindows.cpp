@@ -3,7 +3,7 @@
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/accessibility/AXElementSearch.h>
 #include <Quenda2/automation/accessibility/AXUIAutomator.h>
-#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
+#include <Quenda2/automation/accessibility/ProToolsAX.h>
 #include <Quenda2/automation/windows/ProToolsAXReaders.h>
 
 #include <SystemKit/accessibility/ElementAccess.h>
@@ -75,11 +75,10 @@ std::string elementText(const Element& element)
     return AX::axStringValue(element).value_or("");
 }
 
+// The Pro Tools being driven, by its process: Escape into the other edition would close its menu.
 bool proToolsInFront(sk::Workspace& workspace)
 {
-    const std::optional<sk::RunningApplication> front = workspace.frontmostApplication();
-    return front && !front->bundleIdentifier.empty()
-           && ProToolsAppIdentity::isKnownBundleIdentifier(front->bundleIdentifier);
+    return ProToolsAX::drivenProToolsIsFrontmost(workspace);
 }
 
 std::vector<Element> menuWindows(const Element& application)

@@ -4,7 +4,6 @@
 #include <Quenda2/automation/accessibility/AXElementSearch.h>
 #include <Quenda2/automation/accessibility/AXUIAutomator.h>
 #include <Quenda2/automation/accessibility/ProToolsAX.h>
-#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/automation/windows/ProToolsAXDialogs.h>
 #include <Quenda2/automation/windows/ProToolsAXReaders.h>
 
@@ -123,10 +122,10 @@ std::string_view logName(PaletteApplyTarget target)
     return "Tracks";
 }
 
-ProToolsWindowOps::ProToolsWindowOps(sk::Sleeper& sleeper, sk::Workspace& workspace, PaletteColumns paletteColumns)
+ProToolsWindowOps::ProToolsWindowOps(sk::Sleeper& sleeper, sk::Workspace& workspace, const sk::UserDefaults* defaults)
     : sleeper_(sleeper)
     , workspace_(workspace)
-    , paletteColumns_(std::move(paletteColumns))
+    , defaults_(defaults)
 {
 }
 
@@ -139,8 +138,7 @@ std::optional<sk::ax::Element> ProToolsWindowOps::proToolsApplication()
 
 bool ProToolsWindowOps::proToolsIsFrontmost()
 {
-    const std::optional<sk::RunningApplication> front = workspace_.frontmostApplication();
-    return front && ProToolsAppIdentity::isKnownBundleIdentifier(front->bundleIdentifier);
+    return ProToolsAX::drivenProToolsIsFrontmost(workspace_);
 }
 
 void ProToolsWindowOps::invalidateRoutingPopUpCache()
@@ -409,6 +407,12 @@ QCoro::Task<bool> ProToolsWindowOps::scrollIntoView(bool reverse, std::stop_toke
     [[maybe_unused]] const AXUIAutomator::EventSource& source = AX::hidEventSource();
     AX::pressKey(keys[0], sk::eventFlags::control);
     co_await sleeper_.sleep(60ms, stop);
+    // The front may change in the pause, and the second key goes through the tap as well.
+    if (!proToolsIsFrontmost()) {
+        automationLogger().error("scrollIntoView: Pro Tools lost the front after the first scroll key — not sending "
+                                 "the second");
+        co_return false;
+    }
     AX::pressKey(keys[1], sk::eventFlags::control);
     co_return true;
 }

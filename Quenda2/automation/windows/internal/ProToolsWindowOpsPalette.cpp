@@ -167,8 +167,9 @@ bool ProToolsWindowOps::clickPaletteCell(const sk::ax::Element& window, int row,
         const auto origin = AX::axPosition(*view);
         const auto size = AX::axSize(*view);
         if (origin && isUsable(size)) {
-            const int columns =
-                paletteColumns_ ? paletteColumns_() : ProToolsPalette::columnsPerRow(std::span<const std::uint32_t>{});
+            // The caller's cell lies in the stored palette's rows, so the grid is cut as they are.
+            const int columns = defaults_ ? ProToolsPalette::columnsPerRow(*defaults_)
+                                          : ProToolsPalette::columnsPerRow(std::span<const std::uint32_t>{});
             if (columns >= column && row <= paletteRows) {
                 const double x = origin->x + (column - 0.5) * size->width / columns;
                 const double y = origin->y + (row - 0.5) * size->height / paletteRows;

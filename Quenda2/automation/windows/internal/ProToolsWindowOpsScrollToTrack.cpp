@@ -4,7 +4,6 @@
 #include <Quenda2/automation/accessibility/AXElementSearch.h>
 #include <Quenda2/automation/accessibility/AXUIAutomator.h>
 #include <Quenda2/automation/accessibility/ProToolsAX.h>
-#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/automation/windows/ProToolsAXDialogs.h>
 #include <Quenda2/model/CoreError.h>
 
@@ -12,8 +11,13 @@
 #include <SystemKit/accessibility/Names.h>
 #include <SystemKit/text/Text.h>
 
+#include <QString>
+#include <QTextBoundaryFinder>
+
 #include <chrono>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 // Scroll to Track: the Track menu's dialog brings a named track into view in the Edit window, as a
 // user would do it. The routing and preset work rely on goToTrack returning only once the dialog
@@ -91,6 +95,26 @@ std::string frontmostIdentifier(sk::Workspace& workspace)
     return front && !front->bundleIdentifier.empty() ? front->bundleIdentifier : std::string("unknown");
 }
 
+// The name as the characters a user would type, each an extended grapheme cluster, so that no
+// character is split between two keystrokes.
+std::vector<std::string> typedCharacters(const std::string& text)
+{
+    const QString string = QString::fromStdString(text);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, string);
+    std::vector<std::string> characters;
+    qsizetype start = 0;
+    while (start < string.size()) {
+        finder.setPosition(start);
+        qsizetype end = finder.toNextBoundary();
+        if (end <= start) {
+            end = string.size();
+        }
+        characters.push_back(string.mid(start, end - start).toStdString());
+        start = end;
+    }
+    return characters;
+}
+
 long characterCount(const ax::Element& field)
 {
     const auto count = ax::numberAttribute(field, characterCountAttribute);
@@ -98,11 +122,11 @@ long characterCount(const ax::Element& field)
 }
 
 // Keys posted to the HID tap reach whichever application is in front, so each burst goes only while
-// that is Pro Tools; a withheld burst is logged and the step goes on without it.
+// that is the Pro Tools being driven (the other edition would take them just as well); a withheld
+// burst is logged and the step goes on without it.
 bool keysMayGoToTap(sk::Workspace& workspace, const std::string& name, std::string_view label, std::string_view keys)
 {
-    const std::optional<sk::RunningApplication> front = workspace.frontmostApplication();
-    if (front && ProToolsAppIdentity::isKnownBundleIdentifier(front->bundleIdentifier)) {
+    if (ProToolsAX::drivenProToolsIsFrontmost(workspace)) {
         return true;
     }
     automationLogger().notice("goToTrack('", pub(name), "'): [", pub(label), "] ", pub(keys),
@@ -383,15 +407,28 @@ QCoro::Task<void> ProToolsWindowOps::goToTrack(std::string name, std::stop_token
         AXUIAutomator::pressKey(sk::keyCode::a, sk::eventFlags::command);
     }
     co_await sleeper_.sleep(afterSelectAll, stop);
-    if (keysMayGoToTap(workspace_, name, hid, "typing")) {
-        AXUIAutomator::typeText(name, std::nullopt, sleeper_);
+    // The characters follow one another at a typing pace, long enough for another application to
+    // take the front: each goes only after its own look at the front.
+    bool typedInFull = true;
+    for (const std::string& character : typedCharacters(name)) {
+        if (!keysMayGoToTap(workspace_, name, hid, "typing")) {
+            typedInFull = false;
+            break;
+        }
+        AXUIAutomator::typeText(character, std::nullopt, sleeper_);
     }
     co_await sleeper_.sleep(afterTyping, stop);
     automationLogger().debug("goToTrack('", pub(name), "'): [hidKeycodes] chars=", pub(characterCount(*field)),
                              " (diagnostic)");
-    const bool byHid = co_await confirmScrollToTrackDialog(*dialog, name, hid, stop);
-    if (byHid) {
-        co_return;
+    // A name typed only in part would scroll to another track: the process gets it whole instead.
+    if (typedInFull) {
+        const bool byHid = co_await confirmScrollToTrackDialog(*dialog, name, hid, stop);
+        if (byHid) {
+            co_return;
+        }
+    } else {
+        automationLogger().notice("goToTrack('", pub(name), "'): [", pub(hid),
+                                  "] the name was not typed in full — not confirming it");
     }
 
     // 12. Keys to Pro Tools' process, which reach it whatever is in front.
