@@ -23,6 +23,10 @@ namespace ptk {
 class PTSLClient;
 }
 
+namespace sk {
+class Workspace;
+}
+
 namespace quenda {
 
 // The error a job ends with when it was cut off from its session: another session (or none) is
@@ -58,7 +62,7 @@ private:
 
 class JobSessionGuard {
 public:
-    explicit JobSessionGuard(ptk::PTSLClient& ptsl);
+    JobSessionGuard(ptk::PTSLClient& ptsl, sk::Workspace& workspace);
 
     // Holds to the session open now for `job` ("importAudio", "organize") until disarm. With no
     // session readable, the guard stays disarmed and the job meets the fault on its own; with
@@ -68,8 +72,8 @@ public:
     bool isArmed() const { return expected_.has_value(); }
 
     // Before `step` writes: throws JobInterrupted when the open session is no longer the job's
-    // or Pro Tools cannot be reached, a cancellation when the job's stop was requested. Does
-    // nothing while disarmed.
+    // or Pro Tools cannot be reached (at once when it no longer runs: a call would first wait for a
+    // connection), a cancellation when the job's stop was requested. Does nothing while disarmed.
     QCoro::Task<void> check(std::string_view step);
 
     // The session open now; none when none is open or it cannot be read for a reason other than
@@ -86,9 +90,11 @@ public:
 
 private:
     ptk::PTSLClient& ptsl_;
+    sk::Workspace& workspace_;
     std::string job_;
     std::stop_token stop_;
     std::optional<ptk::SessionInfo> expected_;
+    bool proToolsWasRunning_ = false; // as the workspace saw it when the guard was armed
 };
 
 // Disarms the guard whichever way the job's body ends.

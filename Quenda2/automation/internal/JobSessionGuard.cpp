@@ -1,6 +1,7 @@
 #include <Quenda2/automation/JobSessionGuard.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/queue/QueueSessionSwitch.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
@@ -47,13 +48,16 @@ JobInterrupted JobInterrupted::withPartial(AutomationOutcome partial) const
     return copy;
 }
 
-JobSessionGuard::JobSessionGuard(ptk::PTSLClient& ptsl) : ptsl_(ptsl) {}
+JobSessionGuard::JobSessionGuard(ptk::PTSLClient& ptsl, sk::Workspace& workspace) : ptsl_(ptsl), workspace_(workspace)
+{
+}
 
 QCoro::Task<void> JobSessionGuard::arm(std::string job, std::stop_token stop)
 {
     job_ = std::move(job);
     stop_ = std::move(stop);
     expected_.reset();
+    proToolsWasRunning_ = !ProToolsAppIdentity::runningBundleIdentifiers(workspace_).empty();
     sk::throwIfCancelled(stop_);
     std::exception_ptr failure;
     try {
@@ -82,6 +86,10 @@ QCoro::Task<void> JobSessionGuard::check(std::string_view step)
     sk::throwIfCancelled(stop_);
     const ptk::SessionInfo expected = *expected_;
     const std::string job = job_;
+    if (proToolsWasRunning_ && ProToolsAppIdentity::runningBundleIdentifiers(workspace_).empty()) {
+        automationLogger().error(pub(job), ": Pro Tools is no longer running before ", pub(step));
+        throw JobInterrupted::connectionLost("Pro Tools is not running");
+    }
     std::optional<ptk::SessionInfo> found;
     std::exception_ptr failure;
     try {

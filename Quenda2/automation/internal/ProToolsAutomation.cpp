@@ -36,7 +36,7 @@ ProToolsAutomation::ProToolsAutomation(ptk::PTSLClient& ptsl, AXUIAutomator& ui,
                 workspace,
                 clock,
                 ownDefaults_.get(),
-                std::make_shared<JobSessionGuard>(ptsl),
+                std::make_shared<JobSessionGuard>(ptsl, workspace),
                 ClipboardGuard::of(ptsl)}
     , keyboardSteps_(std::make_unique<KeyboardSteps>(services_))
     , palettePainting_(std::make_unique<PalettePainting>(services_))

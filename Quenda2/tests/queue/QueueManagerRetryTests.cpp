@@ -95,6 +95,7 @@ TEST_F(QueueManagerTest, RetryRoutingShowsTheRetryThenMergesTheRerunAndWritesThe
         manager->retryRouting(job.id);
         EXPECT_TRUE(manager->statusOf(job.id).is<QueueJobStatus::Running>());
         automation_.gate->open();
+        test::drainEvents();
         settle(); // its end is written before the next case counts writes
     }
 }
