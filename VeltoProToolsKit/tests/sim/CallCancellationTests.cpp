@@ -2,15 +2,10 @@
 // the caller gets the cancelled call's failure at once, and the registration stays for the
 // calls that follow.
 #include "ClientSimFixture.h"
+#include "SilentPort.h"
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 #include <VeltoProToolsKit/transport/PTSLTransport.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <stop_token>
@@ -38,36 +33,6 @@ PTSLRequest sessionNameRequest(const std::string& connectionId, std::int64_t tas
 {
     return {taskId, PTSLCommand::getSessionName, connectionId, "", PTSLHeaderVersion::v2025_10};
 }
-
-// A port that accepts connections and never answers: it shows whether anybody connected.
-class SilentPort {
-public:
-    SilentPort()
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), length), 0);
-        EXPECT_EQ(::listen(fd_, 8), 0);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentPort() { ::close(fd_); }
-    SilentPort(const SilentPort&) = delete;
-    SilentPort& operator=(const SilentPort&) = delete;
-    int port() const { return port_; }
-    bool connectionArrives(std::chrono::milliseconds within) const
-    {
-        pollfd p{fd_, POLLIN, 0};
-        return ::poll(&p, 1, static_cast<int>(within.count())) == 1;
-    }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 struct CallCancellation : ::testing::Test {
     SimulatedHost sim{host2025_10};
@@ -103,7 +68,7 @@ TEST_F(CallCancellation, AHeldCallStoppedByItsCallerFailsAtOnceAndTheNextCallGet
 TEST_F(CallCancellation, ACallWhoseStopIsAlreadyRequestedFailsAtOnceWithoutConnecting)
 {
     // GIVEN a transport to a port that would accept a connection
-    SilentPort port;
+    ptk::test::SilentPort port;
     GRPCChannelPTSLTransport transport("127.0.0.1", port.port(), {}, sim.time);
     job.request_stop();
 

@@ -1,3 +1,5 @@
+#include "SilentPort.h"
+
 #include <VeltoProToolsKit/client/PTSLError.h>
 #include <VeltoProToolsKit/transport/GRPCChannelPTSLTransport.h>
 
@@ -8,12 +10,6 @@
 #include <TestSupport/Async.h>
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <future>
 #include <optional>
@@ -86,37 +82,9 @@ protected:
 
 // ---- the connection -------------------------------------------------------------------------
 
-// A bare listening socket that never answers: it shows whether anybody connected.
-class Listener {
-public:
-    Listener()
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), length), 0);
-        EXPECT_EQ(::listen(fd_, 8), 0);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
-    ~Listener() { ::close(fd_); }
-    int port() const { return port_; }
-    bool connectionArrives(std::chrono::milliseconds within)
-    {
-        pollfd p{fd_, POLLIN, 0};
-        return ::poll(&p, 1, static_cast<int>(within.count())) == 1;
-    }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
 TEST_F(TransportTest, OpensNoConnectionUntilTheFirstSendAndEndsThatCallWhenDestroyed)
 {
-    Listener listener;
+    ptk::test::SilentPort listener;
     // GIVEN a transport to a listening port
     makeTransport(listener.port());
     quenda::test::drainEvents();

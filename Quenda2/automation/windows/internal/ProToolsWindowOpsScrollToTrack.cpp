@@ -6,13 +6,11 @@
 #include <Quenda2/automation/accessibility/ProToolsAX.h>
 #include <Quenda2/automation/windows/ProToolsAXDialogs.h>
 #include <Quenda2/model/CoreError.h>
+#include <Quenda2/model/TextRules.h>
 
 #include <SystemKit/accessibility/ElementAccess.h>
 #include <SystemKit/accessibility/Names.h>
 #include <SystemKit/text/Text.h>
-
-#include <QString>
-#include <QTextBoundaryFinder>
 
 #include <chrono>
 #include <cstddef>
@@ -93,26 +91,6 @@ std::string frontmostIdentifier(sk::Workspace& workspace)
 {
     const std::optional<sk::RunningApplication> front = workspace.frontmostApplication();
     return front && !front->bundleIdentifier.empty() ? front->bundleIdentifier : std::string("unknown");
-}
-
-// The name as the characters a user would type, each an extended grapheme cluster, so that no
-// character is split between two keystrokes.
-std::vector<std::string> typedCharacters(const std::string& text)
-{
-    const QString string = QString::fromStdString(text);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, string);
-    std::vector<std::string> characters;
-    qsizetype start = 0;
-    while (start < string.size()) {
-        finder.setPosition(start);
-        qsizetype end = finder.toNextBoundary();
-        if (end <= start) {
-            end = string.size();
-        }
-        characters.push_back(string.mid(start, end - start).toStdString());
-        start = end;
-    }
-    return characters;
 }
 
 long characterCount(const ax::Element& field)
@@ -410,7 +388,8 @@ QCoro::Task<void> ProToolsWindowOps::goToTrack(std::string name, std::stop_token
     // The characters follow one another at a typing pace, long enough for another application to
     // take the front: each goes only after its own look at the front.
     bool typedInFull = true;
-    for (const std::string& character : typedCharacters(name)) {
+    // One extended grapheme cluster per keystroke, so that no character is split between two.
+    for (const std::string& character : graphemeClusters(name)) {
         if (!keysMayGoToTap(workspace_, name, hid, "typing")) {
             typedInFull = false;
             break;
