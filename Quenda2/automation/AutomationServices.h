@@ -24,7 +24,7 @@ class JobSessionGuard;
 class ProToolsBounceDialogDriving;
 
 // What every road of the automation works through, set once when the automation is built and
-// never replaced; the user defaults are the one exception, given by the application after start.
+// never replaced.
 struct AutomationServices {
     ptk::PTSLClient& ptsl;
     AXUIAutomator& ui;
@@ -35,7 +35,8 @@ struct AutomationServices {
     sk::Sleeper& sleeper;
     sk::Workspace& workspace;
     const sk::Clock& clock;
-    sk::UserDefaults* defaults = nullptr;
+    // The application's own: the host palette is kept there between runs.
+    sk::UserDefaults& defaults;
     // The session the running import or organise holds to; one job runs at a time.
     std::shared_ptr<JobSessionGuard> sessionGuard{};
     // Clips only Pro Tools' clipboard holds, kept for the automation's life; every Cut-based step
@@ -55,9 +56,8 @@ public:
     DAWRouting& routing() const { return routing_; }
     DAWRouteDiscovery& routeDiscovery() const { return routeDiscovery_; }
     DAWWindowOps& windowOps() const { return windowOps_; }
-    // Where the host palette is kept; the automation's own in-memory set until the application
-    // gives its defaults.
-    sk::UserDefaults& userDefaults() const { return *services_.defaults; }
+    // Where the host palette is kept.
+    sk::UserDefaults& userDefaults() const { return services_.defaults; }
 
 protected:
     explicit AutomationPart(const AutomationServices& services)

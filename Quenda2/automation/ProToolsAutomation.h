@@ -32,7 +32,7 @@ class TrackNaming;
 class ProToolsAutomation final : public DAWAutomation {
 public:
     ProToolsAutomation(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing, DAWRouteDiscovery& routeDiscovery,
-                       DAWWindowOps& windowOps, sk::Sleeper& sleeper = sk::systemSleeper(),
+                       DAWWindowOps& windowOps, sk::UserDefaults& defaults, sk::Sleeper& sleeper = sk::systemSleeper(),
                        sk::Workspace& workspace = sk::Workspace::shared(), const sk::Clock& clock = sk::systemClock(),
                        std::shared_ptr<ProToolsBounceDialogDriving> bounceDialog = nullptr);
     ~ProToolsAutomation() override;
@@ -42,7 +42,7 @@ public:
     // The same, shared: whichever thread lets go of it last, it is torn down on the main thread.
     static std::shared_ptr<ProToolsAutomation>
     makeShared(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing, DAWRouteDiscovery& routeDiscovery,
-               DAWWindowOps& windowOps, sk::Sleeper& sleeper = sk::systemSleeper(),
+               DAWWindowOps& windowOps, sk::UserDefaults& defaults, sk::Sleeper& sleeper = sk::systemSleeper(),
                sk::Workspace& workspace = sk::Workspace::shared(), const sk::Clock& clock = sk::systemClock(),
                std::shared_ptr<ProToolsBounceDialogDriving> bounceDialog = nullptr);
 
@@ -63,9 +63,8 @@ public:
     DAWWindowOps& windowOps() const { return services_.windowOps; }
     // Without one given, a ProToolsBounceDialogDriver over `ui`, the sleeper and the workspace.
     ProToolsBounceDialogDriving& bounceDialog() const { return *services_.bounceDialog; }
-    // The user defaults the palette is kept in; an in-memory set until the application gives its own.
-    void setUserDefaults(sk::UserDefaults& defaults) { services_.defaults = &defaults; }
-    sk::UserDefaults& userDefaults() const { return *services_.defaults; }
+    // The user defaults the host palette is kept in, handed to the window operations too.
+    sk::UserDefaults& userDefaults() const { return services_.defaults; }
 
     // --- The parts, each with its run state and the places a test may put its own work in ---
     KeyboardSteps& keyboardSteps() const { return *keyboardSteps_; }
@@ -79,7 +78,6 @@ public:
     ProToolsExport& exporting() const { return *exporting_; }
 
 private:
-    std::unique_ptr<sk::UserDefaults> ownDefaults_;
     AutomationServices services_;
     std::unique_ptr<KeyboardSteps> keyboardSteps_;
     std::unique_ptr<PalettePainting> palettePainting_;

@@ -21,11 +21,11 @@
 namespace quenda {
 
 ProToolsAutomation::ProToolsAutomation(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing,
-                                       DAWRouteDiscovery& routeDiscovery, DAWWindowOps& windowOps, sk::Sleeper& sleeper,
-                                       sk::Workspace& workspace, const sk::Clock& clock,
+                                       DAWRouteDiscovery& routeDiscovery, DAWWindowOps& windowOps,
+                                       sk::UserDefaults& defaults, sk::Sleeper& sleeper, sk::Workspace& workspace,
+                                       const sk::Clock& clock,
                                        std::shared_ptr<ProToolsBounceDialogDriving> bounceDialog)
-    : ownDefaults_(sk::UserDefaults::inMemory())
-    , services_{ptsl,
+    : services_{ptsl,
                 ui,
                 routing,
                 routeDiscovery,
@@ -35,7 +35,7 @@ ProToolsAutomation::ProToolsAutomation(ptk::PTSLClient& ptsl, AXUIAutomator& ui,
                 sleeper,
                 workspace,
                 clock,
-                ownDefaults_.get(),
+                defaults,
                 std::make_shared<JobSessionGuard>(ptsl, workspace),
                 ClipboardGuard::of(ptsl)}
     , keyboardSteps_(std::make_unique<KeyboardSteps>(services_))
@@ -50,14 +50,15 @@ ProToolsAutomation::ProToolsAutomation(ptk::PTSLClient& ptsl, AXUIAutomator& ui,
           std::make_unique<ProToolsOrganize>(services_, *trackNaming_, *trackColouring_, *routingSteps_, *importSteps_))
     , exporting_(std::make_unique<ProToolsExport>(services_))
 {
+    windowOps.keepPaletteIn(defaults);
 }
 
 ProToolsAutomation::~ProToolsAutomation() = default;
 
 std::shared_ptr<ProToolsAutomation>
 ProToolsAutomation::makeShared(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRouting& routing,
-                               DAWRouteDiscovery& routeDiscovery, DAWWindowOps& windowOps, sk::Sleeper& sleeper,
-                               sk::Workspace& workspace, const sk::Clock& clock,
+                               DAWRouteDiscovery& routeDiscovery, DAWWindowOps& windowOps, sk::UserDefaults& defaults,
+                               sk::Sleeper& sleeper, sk::Workspace& workspace, const sk::Clock& clock,
                                std::shared_ptr<ProToolsBounceDialogDriving> bounceDialog)
 {
     const auto tearDownOnMain = [](ProToolsAutomation* automation) {
@@ -68,7 +69,7 @@ ProToolsAutomation::makeShared(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRout
         }
     };
     return std::shared_ptr<ProToolsAutomation>(new ProToolsAutomation(ptsl, ui, routing, routeDiscovery, windowOps,
-                                                                      sleeper, workspace, clock,
+                                                                      defaults, sleeper, workspace, clock,
                                                                       std::move(bounceDialog)),
                                                tearDownOnMain);
 }

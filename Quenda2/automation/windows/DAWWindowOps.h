@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+namespace sk {
+class UserDefaults;
+}
+
 namespace quenda {
 
 // What a click on the Color Palette colours.
@@ -64,6 +68,9 @@ public:
                                              std::stop_token stop = {}) = 0;
     virtual QCoro::Task<bool> colorSelectionNone(PaletteApplyTarget target, std::stop_token stop = {}) = 0;
     virtual QCoro::Task<bool> closeColorPalette(std::stop_token stop = {}) = 0;
+    // The defaults the host palette is kept in, which a cell's place in the window follows. The
+    // automation hands over its own when it is built; they outlive these operations.
+    virtual void keepPaletteIn(const sk::UserDefaults& defaults) { static_cast<void>(defaults); }
 
 protected:
     DAWWindowOps() = default;

@@ -27,7 +27,8 @@ class ProToolsWindowOps final : public DAWWindowOps {
 public:
     // Waits on `sleeper`, asks `workspace` which application is in front. The palette grid is laid
     // out as the palette stored in `defaults` (ProToolsPalette::storedPalette), read at each click;
-    // without defaults, or with none stored, as the built-in palette.
+    // without defaults (until an automation built over these hands over its own), or with none
+    // stored, as the built-in palette.
     explicit ProToolsWindowOps(sk::Sleeper& sleeper = sk::systemSleeper(),
                                sk::Workspace& workspace = sk::Workspace::shared(),
                                const sk::UserDefaults* defaults = nullptr);
@@ -72,8 +73,7 @@ public:
     QCoro::Task<bool> confirmScrollToTrackDialog(sk::ax::Element dialog, std::string name, std::string label,
                                                  std::stop_token stop = {});
 
-    // The defaults the palette is kept in, once the application gives its own; they outlive this.
-    void setUserDefaults(const sk::UserDefaults& defaults) { defaults_ = &defaults; }
+    void keepPaletteIn(const sk::UserDefaults& defaults) override { defaults_ = &defaults; }
 
     // --- Color Palette's inner steps ---
     QCoro::Task<bool> alignApplyToPopUp(PaletteApplyTarget target, sk::ax::Element window, std::stop_token stop = {});

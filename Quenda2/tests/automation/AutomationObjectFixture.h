@@ -14,6 +14,7 @@
 
 #include <VeltoProToolsKit/tests/fakes/FakePTSLClient.h>
 
+#include <SystemKit/defaults/UserDefaults.h>
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/time/VirtualTime.h>
 #include <SystemKit/workspace/Workspace.h>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,19 +61,20 @@ struct AutomationTestServices {
     sk::Workspace workspace{std::filesystem::path(registrations.path().toStdString())};
     ptk::FakePTSLClient ptsl;
     AXUIAutomator ui;
+    std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
     ProToolsWindowOps windowOps{time, workspace};
     ProToolsRouting routing{windowOps, &ptsl, time, workspace};
 };
 
 struct AutomationObject : AutomationTestServices {
     ProToolsRouteDiscovery routeDiscovery{windowOps, time, time, workspace};
-    ProToolsAutomation automation{ptsl, ui, routing, routeDiscovery, windowOps, time, workspace, time};
+    ProToolsAutomation automation{ptsl, ui, routing, routeDiscovery, windowOps, *defaults, time, workspace, time};
 };
 
 // The same over a route discovery that answers as the test scripts it.
 struct ScriptedRoutesAutomationObject : AutomationTestServices {
     FakeRouteDiscovery routeDiscovery;
-    ProToolsAutomation automation{ptsl, ui, routing, routeDiscovery, windowOps, time, workspace, time};
+    ProToolsAutomation automation{ptsl, ui, routing, routeDiscovery, windowOps, *defaults, time, workspace, time};
 };
 
 } // namespace quenda::test

@@ -93,7 +93,7 @@ private:
 // The automation of AutomationObject, with the scripted dialog, and the bounce's two folders.
 struct BounceWorld : AutomationObject {
     std::shared_ptr<ScriptedBounceDialog> dialog = std::make_shared<ScriptedBounceDialog>(ptsl.calls);
-    ProToolsAutomation bouncing{ptsl, ui, routing, routeDiscovery, windowOps, time, workspace, time, dialog};
+    ProToolsAutomation bouncing{ptsl, ui, routing, routeDiscovery, windowOps, *defaults, time, workspace, time, dialog};
     QTemporaryDir folders;
     fs::path staging = fs::path(folders.path().toStdString()) / "Bounced Files";
     fs::path output = fs::path(folders.path().toStdString()) / "Export";

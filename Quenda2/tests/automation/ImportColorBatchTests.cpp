@@ -238,8 +238,9 @@ protected:
     std::chrono::milliseconds readDuration{0};
     bool readsAfterImport = false; // the next list read is the one right after the Import call
     RecordingWindowOps ops{world.windowOps, world.time, session, selection};
-    ProToolsAutomation automation{world.ptsl, world.ui,   world.routing,   world.routeDiscovery,
-                                  ops,        world.time, world.workspace, world.time};
+    ProToolsAutomation automation{world.ptsl, world.ui,        world.routing, world.routeDiscovery,
+                                  ops,        *world.defaults, world.time,    world.workspace,
+                                  world.time};
     ImportSteps::ImportCallSettings settings;
     ImportSteps::ImportRequests requests;
     ImportSteps::ImportWorkLists lists;

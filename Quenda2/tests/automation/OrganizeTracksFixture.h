@@ -100,8 +100,7 @@ protected:
     OrganizeTracksFixture()
     {
         SystemInfo::overrideApplicationSupport(root.path());
-        automation.setUserDefaults(*defaults);
-        window.storedPalette = [this] { return ProToolsPalette::storedPalette(*defaults); };
+        window.storedPalette = [this] { return ProToolsPalette::storedPalette(defaults); };
         world.ptsl.colorPaletteResult = palette;
         // Pro Tools refuses a rename onto a name another track bears (in any letter case), of a
         // track it does not have, and onto the names a test tells it to refuse.
@@ -284,11 +283,11 @@ protected:
 
     testsupport::TemporaryFolder root;
     AutomationObject world;
-    std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
+    sk::UserDefaults& defaults = *world.defaults;
     Names selection;
     PaletteWindow window{world.windowOps, world.time, world.ptsl.trackListResult, selection};
-    ProToolsAutomation automation{world.ptsl, world.ui,   world.routing,   world.routeDiscovery,
-                                  window,     world.time, world.workspace, world.time};
+    ProToolsAutomation automation{world.ptsl, world.ui,        world.routing, world.routeDiscovery, window, defaults,
+                                  world.time, world.workspace, world.time};
     MultiTrackImportData data;
     std::optional<std::vector<ImportPhase>> plan; // unset: the organise plan of `data`
     RunState state;

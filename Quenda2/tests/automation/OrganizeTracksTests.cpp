@@ -313,8 +313,7 @@ TEST_F(OrganizeTracks, EachTrackGetsItsColourByIndexOrThroughTheWindowAsTheStyle
         world.ptsl.calls.clear();
         window.events.clear();
         state = {};
-        defaults = sk::UserDefaults::inMemory();
-        automation.setUserDefaults(*defaults);
+        defaults.remove(ProToolsPalette::storedPaletteKey);
         data.colourStyle = c.style;
         data.tracks = {editorTrack("Kick", "Kick", reddish), editorTrack("Snare", "Snare"),
                        editorTrack("Hat", "Hat", ProToolsPalette::noneColour), editorTrack("Bass", "Bass", bluish)};

@@ -32,8 +32,9 @@ TEST(ProToolsAutomationTeardown, TheLastReferenceLetGoOnAnotherThreadTearsItDown
 {
     // GIVEN a shared automation whose only reference a background thread holds
     test::AutomationObject world;
-    auto automation = ProToolsAutomation::makeShared(world.ptsl, world.ui, world.routing, world.routeDiscovery,
-                                                     world.windowOps, world.time, world.workspace, world.time);
+    auto automation =
+        ProToolsAutomation::makeShared(world.ptsl, world.ui, world.routing, world.routeDiscovery, world.windowOps,
+                                       *world.defaults, world.time, world.workspace, world.time);
     auto probe = std::make_shared<TeardownProbe>();
     const auto onMainThread = probe->onMainThread;
     const auto destroyed = probe->destroyed;
@@ -57,8 +58,9 @@ TEST(ProToolsAutomationTeardown, TheLastReferenceLetGoOnAnotherThreadTearsItDown
 TEST(ProToolsAutomationTeardown, LetGoOnTheMainThreadItIsTornDownAtOnce)
 {
     test::AutomationObject world;
-    auto automation = ProToolsAutomation::makeShared(world.ptsl, world.ui, world.routing, world.routeDiscovery,
-                                                     world.windowOps, world.time, world.workspace, world.time);
+    auto automation =
+        ProToolsAutomation::makeShared(world.ptsl, world.ui, world.routing, world.routeDiscovery, world.windowOps,
+                                       *world.defaults, world.time, world.workspace, world.time);
     auto probe = std::make_shared<TeardownProbe>();
     const auto destroyed = probe->destroyed;
     automation->importSteps().setStripPass(

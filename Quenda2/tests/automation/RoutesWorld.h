@@ -52,7 +52,7 @@ inline MultiTrackImportData routedJob(std::vector<Instrument> tracks, bool routi
 struct RoutesWorld : AutomationObject {
     FakeRouting fakeRouting;
     FakeRouteDiscovery discovery;
-    ProToolsAutomation subject{ptsl, ui, fakeRouting, discovery, windowOps, time, workspace, time};
+    ProToolsAutomation subject{ptsl, ui, fakeRouting, discovery, windowOps, *defaults, time, workspace, time};
 };
 
 } // namespace quenda::test

@@ -19,6 +19,7 @@
 #include <VeltoProToolsKit/client/PTSLError.h>
 #include <VeltoProToolsKit/tests/fakes/FakePTSLClient.h>
 
+#include <SystemKit/defaults/UserDefaults.h>
 #include <SystemKit/errors/Describe.h>
 #include <SystemKit/logging/Logger.h>
 
@@ -667,7 +668,9 @@ TEST_F(StrandedRunTest, TheHoldOutlivesTheMatcherForAsLongAsTheAutomationLives)
     AXUIAutomator ui;
     ProToolsRouting routing{windowOps, &other, world.time, world.workspace};
     ProToolsRouteDiscovery discovery{windowOps, world.time, world.time, world.workspace};
-    ProToolsAutomation automation{other, ui, routing, discovery, windowOps, world.time, world.workspace, world.time};
+    const auto defaults = sk::UserDefaults::inMemory();
+    ProToolsAutomation automation{other,     ui,         routing,         discovery, windowOps,
+                                  *defaults, world.time, world.workspace, world.time};
     // AND a matcher on it, now gone, whose run left Gtr's clips on the clipboard
     {
         ScriptedMatcher first{other, windowOps, world.time, world.workspace, session};

@@ -133,8 +133,9 @@ protected:
     ElementId window = tree.add(Element::applicationId, {"AXWindow", "Edit: Demo"});
     test::AutomationObject world;
     PanWindowOps windowOps{world.windowOps};
-    ProToolsAutomation automation{world.ptsl, world.ui,   world.routing,   world.routeDiscovery,
-                                  windowOps,  world.time, world.workspace, world.time};
+    ProToolsAutomation automation{world.ptsl,           world.ui,        world.routing,
+                                  world.routeDiscovery, windowOps,       *world.defaults,
+                                  world.time,           world.workspace, world.time};
     Strings actions;
 };
 

@@ -141,8 +141,9 @@ protected:
     test::AutomationObject world;
     Timeline timeline{world.time};
     SettleRecorder windowOps{world.windowOps, timeline};
-    ProToolsAutomation automation{world.ptsl, world.ui,   world.routing,   world.routeDiscovery,
-                                  windowOps,  world.time, world.workspace, world.time};
+    ProToolsAutomation automation{world.ptsl,           world.ui,        world.routing,
+                                  world.routeDiscovery, windowOps,       *world.defaults,
+                                  world.time,           world.workspace, world.time};
     std::map<std::string, int> failuresLeft;
     std::deque<Strings> notices;
     bool cancelsRecall = false;

@@ -1,5 +1,9 @@
 #include "tests/sim/ProToolsWorld.h"
 
+#include <Quenda2/automation/ProToolsAutomation.h>
+#include <Quenda2/automation/accessibility/AXUIAutomator.h>
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
+#include <Quenda2/automation/routing/ProToolsRouting.h>
 #include <Quenda2/automation/windows/ProToolsAXReaders.h>
 #include <Quenda2/automation/windows/ProToolsWindowOps.h>
 #include <Quenda2/routing/ProToolsPalette.h>
@@ -605,6 +609,41 @@ TEST_F(ColorPaletteTest, ClicksLandWhereTheGeometrySays)
                   (std::vector<sk::ax::Point>{{corner.x + c.fromCorner.x, corner.y + c.fromCorner.y}}));
         toggleByHand();
     }
+}
+
+TEST_F(ColorPaletteTest, TheAutomationHandsItsDefaultsToTheWindowOperationsItDrives)
+{
+    // GIVEN window operations built without defaults, and an automation built over them with the
+    // application's, where Pro Tools last reported 28 colours (rows of 10)
+    Options options;
+    options.hasView = true;
+    options.viewHasRows = false;
+    options.viewFrame = ptsim::WindowFrame{{8, 50}, {460, 60}};
+    install(options);
+    toggleByHand();
+    capture.sink().clear();
+    ProToolsWindowOps ops(pt.world.time, pt.world.workspace);
+    const auto defaults = sk::UserDefaults::inMemory();
+    std::vector<std::string> stored;
+    for (int i = 0; i < 28; ++i) {
+        stored.push_back(ptsim::colourText(0xFF000000u + static_cast<std::uint32_t>(i) * 0x010203u));
+    }
+    defaults->setStringArray(ProToolsPalette::storedPaletteKey, stored);
+    AXUIAutomator ui;
+    ProToolsRouting routing{ops, &pt.ptsl(), pt.world.time, pt.world.workspace};
+    ProToolsRouteDiscovery discovery{ops, pt.world.time, pt.world.time, pt.world.workspace};
+    const ProToolsAutomation automation{
+        pt.ptsl(), ui, routing, discovery, ops, *defaults, pt.world.time, pt.world.workspace, pt.world.time};
+
+    // WHEN cell 2_5 is clicked
+    const bool clicked = ops.clickPaletteCell(pt.element(*palette->window()), 2, 5);
+
+    // THEN the grid is cut as the stored palette's rows: (5 − 0.5) × 460 / 10, not / 23
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(&automation.userDefaults(), defaults.get());
+    const sk::ax::Point corner = palette->frame().position;
+    EXPECT_EQ(palette->clicks(), (std::vector<sk::ax::Point>{{corner.x + 8 + 207, corner.y + 50 + 30}}));
+    toggleByHand();
 }
 
 TEST(ColorPaletteWindowOps, NothingIsClickedWhileAnotherApplicationIsInFront)

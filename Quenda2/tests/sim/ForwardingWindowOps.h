@@ -62,6 +62,7 @@ public:
         return ops_.colorSelectionNone(t, s);
     }
     QCoro::Task<bool> closeColorPalette(std::stop_token s) override { return ops_.closeColorPalette(s); }
+    void keepPaletteIn(const sk::UserDefaults& defaults) override { ops_.keepPaletteIn(defaults); }
 
 protected:
     DAWWindowOps& ops_;

@@ -291,10 +291,9 @@ struct ImportRoadWorld {
               SessionQueueJobRunner::Services{
                   pt.world.workspace, pt.world.time, pt.world.time, logsFolder(), {&pt.ptsl()}}))
         , queue(std::make_unique<QueueManager>(QueueManager::Services{runner, std::make_shared<QueueStore>(queueFile()),
-                                                                      persister, automation, *defaults,
+                                                                      persister, automation, defaults,
                                                                       pt.world.workspace, pt.world.time}))
     {
-        automation.setUserDefaults(*defaults);
     }
     ~ImportRoadWorld()
     {
@@ -463,10 +462,11 @@ struct ImportRoadWorld {
     QTemporaryDir storeRoot;
     QTemporaryDir created; // where new sessions are made
     MainThreadActivity activity;
-    std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
     ProToolsWindowOps ops{pt.world.time, pt.world.workspace};
     AutomationStage stage{pt.ptsl(), ops, pt.world.time, pt.world.workspace};
     ProToolsAutomation& automation = stage.automation;
+    // The application's defaults: the queue's and the automation's palette alike.
+    sk::UserDefaults& defaults = *stage.defaults;
     SessionManagerWorld sessions;
     std::shared_ptr<SessionQueueJobRunner> runner;
     std::shared_ptr<BackgroundPersister> persister = std::make_shared<BackgroundPersister>();

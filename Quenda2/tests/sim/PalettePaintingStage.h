@@ -20,6 +20,7 @@
 #include <ProToolsSimulator/model/Track.h>
 #include <ProToolsSimulator/ui/ColorPaletteWindow.h>
 
+#include <SystemKit/defaults/UserDefaults.h>
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/text/Text.h>
 #include <SystemKit/time/VirtualTime.h>
@@ -134,8 +135,8 @@ protected:
         pt.openSession("Paint", {"Kick", "Snare", "Bass", "Vox"});
         pt.select({"Bass"});
         install();
-        automation = std::make_unique<ProToolsAutomation>(pt.ptsl(), ui, routing, discovery, journalling, opsTime,
-                                                          pt.world.workspace, opsTime);
+        automation = std::make_unique<ProToolsAutomation>(pt.ptsl(), ui, routing, discovery, journalling, *defaults,
+                                                          opsTime, pt.world.workspace, opsTime);
     }
 
     void install(ptsim::ColorPaletteWindow::Options options = {})
@@ -223,6 +224,7 @@ protected:
     sk::log::ScopedCapture capture;
     ProToolsWorld pt;
     sk::VirtualTime opsTime;
+    std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
     ProToolsWindowOps ops{opsTime, pt.world.workspace};
     JournallingOps journalling{ops, pt, opsTime};
     ProToolsRouting routing{ops, nullptr, opsTime, pt.world.workspace};

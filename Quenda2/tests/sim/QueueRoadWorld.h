@@ -75,6 +75,8 @@ public:
     {
     }
     void readPublishedSessionFrom(const SessionManager& manager) { manager_ = &manager; }
+    // The defaults the automation keeps the host palette in: the application's one set.
+    sk::UserDefaults& defaults() { return *stage_.defaults; }
 
     std::vector<RoadCall> calls;
     // Every progress report the exports sent, in order.
@@ -219,7 +221,7 @@ struct QueueRoadWorld {
     std::unique_ptr<QueueManager> makeManager()
     {
         return std::make_unique<QueueManager>(QueueManager::Services{runner, std::make_shared<QueueStore>(queueFile()),
-                                                                     persister, automation, *defaults,
+                                                                     persister, automation, automation.defaults(),
                                                                      pt.world.workspace, pt.world.time});
     }
     std::filesystem::path queueFile() const
@@ -299,7 +301,6 @@ struct QueueRoadWorld {
     SessionManagerWorld sessions;
     std::shared_ptr<SessionQueueJobRunner> runner;
     std::shared_ptr<BackgroundPersister> persister = std::make_shared<BackgroundPersister>();
-    std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
     std::unique_ptr<QueueManager> queue;
 };
 
