@@ -78,19 +78,40 @@ void MixRender::operator()(float* const* planes, int planeCount, std::int64_t fr
         return;
     }
 
+    const std::int64_t count =
+        std::min(ring_index_load(&mix.trackCount, std::memory_order_acquire), MixCells::laneSlots);
+    if (live) {
+        // The player withdraws the leave to play before it sets gains for other tracks, so gains
+        // read while the leave still stands afterwards belong to the audio in the rings.
+        for (std::int64_t i = 0; i < count; ++i) {
+            const auto slot = static_cast<std::size_t>(i);
+            mix.incomingGains[slot] = mix.gains[slot].load(std::memory_order_acquire);
+        }
+        live = isLive();
+        if (live) {
+            std::copy_n(mix.incomingGains.begin(), count, mix.heardGains.begin());
+            mix.heardLanes = count;
+        } else if (g0 == 0.0F) {
+            arming.markIdle();
+            return;
+        }
+    }
+
     // Towards 1 while live, towards 0 otherwise; a gain already at its target stays there.
     const float change = rampStep * static_cast<float>(n);
     const float g1 = live ? std::min(g0 + change, 1.0F) : std::max(g0 - change, 0.0F);
 
+    // Fading out, the lanes go on as they were last heard; a lane added since then stays silent,
+    // its ring not yet filled for its track.
+    const std::int64_t lanes = std::min(count, mix.heardLanes);
     const int outputs = std::min(planeCount, channels);
-    const std::int64_t lanes =
-        std::min(ring_index_load(&mix.trackCount, std::memory_order_acquire), MixCells::laneSlots);
     const std::int64_t samples = static_cast<std::int64_t>(channels) * n;
     float* scratch = mix.mixScratch.get();
     for (std::int64_t i = 0; i < lanes; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
         // Every lane is read, muted or not, so that all stay in step with the position.
-        mix.renderViews[static_cast<std::size_t>(i)].readOrSilence(scratch, samples);
-        const float gain = mix.gains[static_cast<std::size_t>(i)].load(std::memory_order_relaxed);
+        mix.renderViews[slot].readOrSilence(scratch, samples);
+        const float gain = mix.heardGains[slot];
         if (gain != 0.0F) {
             addLane(scratch, gain, planes, outputs, channels, n);
         }

@@ -27,6 +27,8 @@ struct MixCells {
 
     // Slot i is written only when lane i's ring is made, while i is not below `trackCount`.
     std::array<SampleRingBuffer::RenderView, laneSlots> renderViews{};
+    // Stored with release, loaded with acquire: a render that reads a gain set after a
+    // repositioning began also sees that its leave to play is gone.
     std::array<std::atomic<float>, laneSlots> gains;
     std::unique_ptr<float[]> mixScratch; // interleaved, one lane at a time
     std::int64_t scratchCount = 0;
@@ -37,6 +39,13 @@ struct MixCells {
     RingIndexCell playingFlag{0};
     RenderArming arming;
     std::atomic<float> renderGain{0}; // the master gain: the render's, and the player's while stopped
+
+    // Render only: the lanes and gains of the last pass that played live. A fade-out goes on
+    // reading what the rings held before a change of tracks, so it mixes them as they were heard,
+    // not with the gains the player has meanwhile set for the tracks that take the lanes next.
+    std::array<float, laneSlots> heardGains{};
+    std::array<float, laneSlots> incomingGains{};
+    std::int64_t heardLanes = 0;
 };
 
 // The render function of the output: copies and one raw pointer, so it allocates nothing, takes no

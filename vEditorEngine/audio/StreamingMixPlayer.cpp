@@ -170,7 +170,7 @@ void StreamingMixPlayer::Impl::setTracks(const std::vector<Track>& tracks)
 
     const std::int64_t number = beginRepositioning();
     for (std::int64_t i = 0; i < laneCount; ++i) {
-        cells->gains[static_cast<std::size_t>(i)].store(1.0F, std::memory_order_relaxed);
+        cells->gains[static_cast<std::size_t>(i)].store(1.0F, std::memory_order_release);
     }
     ring_index_store(&cells->trackCount, laneCount, std::memory_order_release);
 
@@ -329,7 +329,7 @@ void StreamingMixPlayer::setGains(const TrackGains& gains)
     for (const auto& [id, gain] : gains) {
         const auto found = d.laneIndexByID.find(id);
         if (found != d.laneIndexByID.end() && found->second < static_cast<std::int64_t>(d.rings.size())) {
-            d.cells->gains[static_cast<std::size_t>(found->second)].store(gain, std::memory_order_relaxed);
+            d.cells->gains[static_cast<std::size_t>(found->second)].store(gain, std::memory_order_release);
         }
     }
 }

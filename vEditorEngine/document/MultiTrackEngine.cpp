@@ -215,8 +215,12 @@ void MultiTrackEngine::setRedoActionName(OptionalText name)
 
 void MultiTrackEngine::reset()
 {
-    // A load still running belongs to the document being emptied: it adds nothing from now on.
+    // A load still running belongs to the document being emptied: it adds nothing from now on, and
+    // the undo group it opened closes with that document, so the next document's edits are steps
+    // of their own.
     ++documentGeneration_;
+    undoGroupDepth_ = 0;
+    undoGroupActionName_.reset();
 
     const bool wasRestoring = std::exchange(isRestoringUndo_, true);
     setTracks({});

@@ -175,7 +175,10 @@ QCoro::Task<void> MultiTrackEngine::addTrack(sk::FileURL url, std::string name, 
             }
         }
     }
-    endUndoGroup();
+    // After a reset its group is already closed, and the open one is a newer load's.
+    if (documentGeneration_ == generation) {
+        endUndoGroup();
+    }
 }
 
 QCoro::Task<void> MultiTrackEngine::loadAudioFiles(std::vector<TrackPlacement> placements, std::stop_token stop)
@@ -251,7 +254,7 @@ QCoro::Task<void> MultiTrackEngine::loadAudioFiles(std::vector<TrackPlacement> p
             ++cursor;
         }
     }
-    if (self) {
+    if (isCurrent()) {
         endUndoGroup();
     }
 }

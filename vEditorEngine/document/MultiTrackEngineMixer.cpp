@@ -105,6 +105,10 @@ bool containsAll(const TrackIDSet& set, const TrackIDSet& members)
 
 void MultiTrackEngine::setFaderDB(const QUuid& track, float dB)
 {
+    // A level that is no number has no place on the fader, nor in the undo history.
+    if (!std::isfinite(dB)) {
+        return;
+    }
     if (std::none_of(tracks_.begin(), tracks_.end(), [&](const Track& t) { return t.id == track; })) {
         return;
     }
@@ -118,6 +122,10 @@ void MultiTrackEngine::setFaderDB(const QUuid& track, float dB)
 
 void MultiTrackEngine::setNormalizeTargetDBFS(std::optional<float> target)
 {
+    // A target that is no number would make every gain, and so the whole mix, NaN or infinite.
+    if (target && !std::isfinite(*target)) {
+        return;
+    }
     const bool changed = differs(normalizeTargetDBFS_, target);
     normalizeTargetDBFS_ = target;
     if (changed) {

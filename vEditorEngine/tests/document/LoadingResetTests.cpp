@@ -112,6 +112,53 @@ TEST_F(LoadingReset, AnAdditionDecodingDuringAResetAddsNothingAndRecordsNothing)
     expectAFreshLoadLandsAlone();
 }
 
+TEST_F(LoadingReset, TheNextDocumentsEditsAreTheirOwnStepsWhileAStaleLoadStillDecodes)
+{
+    struct Case {
+        const char* name;
+        bool batch; // loadAudioFiles, else addTrack
+    };
+    for (const Case c : {Case{"batch", true}, Case{"addition", false}}) {
+        SCOPED_TRACE(c.name);
+        remake(3);
+        decodes->runsAtOnce = false;
+        loader->models["/a/Old.wav"] = levelModel(10);
+        loader->models["/a/New.wav"] = levelModel(10);
+        // GIVEN a load of the old document still decoding after a reset
+        auto stale = c.batch ? engine->loadAudioFiles({placementOf("Old", "/a/Old.wav")})
+                             : engine->addTrack(sk::FileURL("/a/Old.wav"), "Old", 0, {}, false, false);
+        settle();
+        ASSERT_EQ(decodes->heldCount(), 1U);
+        engine->reset();
+
+        // WHEN a marker is added to the new document
+        engine->addMarker(3);
+        settle();
+
+        // THEN it is an undo step of its own, named for it, and undoes at once
+        EXPECT_EQ(engine->undoGroupDepth(), 0);
+        ASSERT_TRUE(engine->canUndo());
+        EXPECT_EQ(engine->undoActionName(), OptionalText("Marker"));
+        engine->undo();
+        EXPECT_TRUE(engine->markers().empty());
+
+        // AND a new load started before the stale one ends keeps its own group open until it is done
+        auto fresh = engine->loadAudioFiles({placementOf("New", "/a/New.wav")});
+        settle();
+        ASSERT_EQ(decodes->heldCount(), 2U);
+        decodes->release(0);
+        settle();
+        EXPECT_EQ(engine->undoGroupDepth(), 1) << "the stale load's end closed the new load's group";
+        finish(fresh);
+        finish(stale);
+        EXPECT_EQ(names(), (std::vector<std::string>{"New"}));
+        EXPECT_EQ(engine->undoGroupDepth(), 0);
+        EXPECT_EQ(engine->undoActionName(), OptionalText("Add Tracks"));
+        engine->undo();
+        EXPECT_TRUE(engine->tracks().empty());
+    }
+}
+
 TEST_F(LoadingReset, AFlushPublishesOnlyTheTracksQueuedForTheCurrentDocument)
 {
     loader->models["/a/Old.wav"] = levelModel(10);

@@ -332,23 +332,27 @@ TEST_F(Normalisation, GainsFollowTheFaderMuteAndSolo)
     EXPECT_EQ(gainOf("Quiet"), 1.0F);
 }
 
-TEST_F(Normalisation, OnlyAChangedTargetRecomputesTheGains)
+TEST_F(Normalisation, OnlyAChangedFiniteTargetRecomputesTheGains)
 {
     struct Case {
         const char* what;
         std::optional<float> before;
         std::optional<float> after;
         bool recomputes;
+        std::optional<float> kept; // the target afterwards
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     const std::vector<Case> cases = {
-        {"none to none", std::nullopt, std::nullopt, false},
-        {"same number", -3.0F, -3.0F, false},
-        {"another number", -3.0F, -1.0F, true},
-        {"none to a number", std::nullopt, -3.0F, true},
-        {"a number to none", -3.0F, std::nullopt, true},
-        {"NaN to NaN", nan, nan, true},
-        {"a number to NaN", -3.0F, nan, true},
+        {"none to none", std::nullopt, std::nullopt, false, std::nullopt},
+        {"same number", -3.0F, -3.0F, false, -3.0F},
+        {"another number", -3.0F, -1.0F, true, -1.0F},
+        {"none to a number", std::nullopt, -3.0F, true, -3.0F},
+        {"a number to none", -3.0F, std::nullopt, true, std::nullopt},
+        {"a number to NaN", -3.0F, nan, false, -3.0F},
+        {"none to NaN", std::nullopt, nan, false, std::nullopt},
+        {"a number to infinity", -3.0F, inf, false, -3.0F},
+        {"a number to minus infinity", -3.0F, -inf, false, -3.0F},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -358,7 +362,26 @@ TEST_F(Normalisation, OnlyAChangedTargetRecomputesTheGains)
         engine->setNormalizeTargetDBFS(c.after);
 
         EXPECT_EQ(player->calls.size(), c.recomputes ? 1U : 0U);
-        EXPECT_EQ(engine->normalizeTargetDBFS().has_value(), c.after.has_value());
+        EXPECT_EQ(engine->normalizeTargetDBFS(), c.kept);
+        for (const auto& [track, gain] : player->gains) {
+            EXPECT_TRUE(std::isfinite(gain));
+        }
+    }
+}
+
+TEST_F(Mixer, ANonFiniteFaderLevelIsRefused)
+{
+    givenTracks({trackOf("A", {clipOf("A", 0, 1, peakModel(std::vector<float>(100, 0.5F)))})});
+    engine->setFaderDB(id("A"), -6);
+    for (const float level : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(level);
+        player->calls.clear();
+
+        engine->setFaderDB(id("A"), level);
+
+        EXPECT_EQ(engine->faderDB().at(id("A")), -6.0F);
+        EXPECT_TRUE(player->calls.empty());
     }
 }
 
