@@ -11,6 +11,7 @@ packages=(
   libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler
   nlohmann-json3-dev libplist-dev libsndfile1-dev libsoxr-dev
   libavformat-dev libavcodec-dev qt6-multimedia-dev shared-mime-info
+  pulseaudio pulseaudio-utils
   libkissfft-dev libopencv-dnn-dev python3-onnx
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev

@@ -42,6 +42,10 @@ public:
     virtual void stop() = 0;
     // Any thread: the mix player's prefetch queue asks it before resetting a ring.
     virtual bool isRunning() const = 0;
+    // Seconds from the render of a frame to its being heard: what the output has rendered and
+    // the device not yet played. 0 while stopped. Any thread, so that a player can tell what is
+    // heard from what it has rendered ahead.
+    virtual double latency() const = 0;
 
 signals:
     // On the main thread: the device the output would now route to, or that device's rate, differs

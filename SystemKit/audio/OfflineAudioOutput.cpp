@@ -20,6 +20,7 @@ struct OfflineAudioOutput::State {
     std::unique_ptr<QObject> subscription;
     RenderFunction render;
     std::atomic<bool> running{false};
+    std::atomic<double> latency{0};
     double sampleRate = 0;
     int channels = 0;
     int startCount = 0;
@@ -125,6 +126,16 @@ void OfflineAudioOutput::stop()
 bool OfflineAudioOutput::isRunning() const
 {
     return state_->running;
+}
+
+double OfflineAudioOutput::latency() const
+{
+    return state_->running ? state_->latency.load() : 0.0;
+}
+
+void OfflineAudioOutput::setLatency(double seconds)
+{
+    state_->latency = seconds;
 }
 
 std::int64_t OfflineAudioOutput::pull(std::int64_t frames)

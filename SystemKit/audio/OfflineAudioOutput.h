@@ -1,8 +1,8 @@
 #pragma once
 
 // An output whose passes the test drives: it renders when pulled, on the pulling thread, or every
-// period of a virtual time, and keeps what it rendered. Devices, rates, a failing start and
-// configuration changes are scripted.
+// period of a virtual time, and keeps what it rendered. Devices, rates, latency, a failing start
+// and configuration changes are scripted.
 
 #include <SystemKit/audio/AudioOutput.h>
 #include <SystemKit/audio/OutputDevices.h>
@@ -36,6 +36,8 @@ public:
     std::optional<std::string> start(const std::string& deviceId, double sampleRate, int channels) override;
     void stop() override;
     bool isRunning() const override;
+    // What setLatency() said while running, else 0.
+    double latency() const override;
 
     // Renders `frames` frames now on the calling thread, in passes of at most maxRenderFrames, and
     // keeps them. Nothing while stopped. Returns the frames rendered.
@@ -58,6 +60,10 @@ public:
     double runningSampleRate() const;
     int runningChannels() const;
     int startCount() const;
+
+    // The latency the output reports while it runs, as a device that plays this far behind the
+    // passes would (0 unless told). Any thread.
+    void setLatency(double seconds);
 
     // The next start fails with this text.
     void failNextStart(std::string text);

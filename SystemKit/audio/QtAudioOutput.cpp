@@ -9,15 +9,28 @@
 #include <QAudioSink>
 #include <QMediaDevices>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace sk::audio {
 
 namespace {
+
+// What the sink is asked to hold ahead of the device; the sound server may grant less. Enough to
+// ride out a late top-up, short enough that a transport change is heard soon.
+constexpr std::chrono::milliseconds bufferTarget{50};
+// How often the output's thread tops the sink up. Qt's own pull mode reads whole 20 ms periods
+// only, once one fits: the render then runs in bursts, its fades last a period, and with some
+// buffer sizes the sink starves for good. Writing whatever the sink takes, often, keeps render
+// passes small and even.
+constexpr std::chrono::milliseconds feedPeriod{2};
 
 std::string describe(QAudio::Error error)
 {
@@ -113,6 +126,7 @@ public:
     }
 
     bool isRunning() const override { return running_.load(); }
+    double latency() const override { return latency_.load(); }
 
 private:
     // Runs `work` on the output's thread and returns when it is done.
@@ -121,43 +135,84 @@ private:
         QMetaObject::invokeMethod(host_.get(), work, Qt::BlockingQueuedConnection);
     }
 
-    // Output thread.
+    // Output thread. The sink runs in push mode: a timer of this thread renders what it takes.
     std::optional<std::string> startSink(const QAudioDevice& device, const QAudioFormat& format, int channels)
     {
         device_ = std::make_unique<internal::RenderDevice>(render_, channels);
         device_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        bytesPerFrame_ = device_->bytesPerFrame();
+        sampleRate_ = format.sampleRate();
+        chunk_.assign(static_cast<std::size_t>(AudioOutput::maxRenderFrames * bytesPerFrame_), 0);
         sink_ = std::make_unique<QAudioSink>(device, format);
+        sink_->setBufferSize(static_cast<qsizetype>(
+            format.bytesForDuration(std::chrono::duration_cast<std::chrono::microseconds>(bufferTarget).count())));
         QAudioSink* sink = sink_.get();
         QObject::connect(sink, &QAudioSink::stateChanged, host_.get(), [this, sink](QAudio::State state) {
             // A sink that stops by itself lost its device or its server.
             if (state == QAudio::StoppedState && sink->error() != QAudio::NoError && running_.exchange(false)) {
+                latency_ = 0;
                 postConfigurationChange();
             }
         });
-        sink->start(device_.get());
-        if (sink->error() != QAudio::NoError || sink->state() == QAudio::StoppedState) {
+        stream_ = sink->start();
+        if (stream_ == nullptr || sink->error() != QAudio::NoError || sink->state() == QAudio::StoppedState) {
             const std::string reason = describe(sink->error());
             stopSink();
             return "the audio output could not start: " + reason;
         }
+        written_ = 0;
+        feeder_ = std::make_unique<QTimer>();
+        feeder_->setTimerType(Qt::PreciseTimer);
+        QObject::connect(feeder_.get(), &QTimer::timeout, host_.get(), [this] { feed(); });
+        feeder_->start(feedPeriod);
         running_ = true;
+        feed();
         return std::nullopt;
+    }
+
+    // Output thread: renders as much as the sink has room for, in passes of at most
+    // maxRenderFrames, and notes how far the device plays behind.
+    void feed()
+    {
+        if (!running_.load(std::memory_order_relaxed)) {
+            return;
+        }
+        for (qint64 room = sink_->bytesFree() / bytesPerFrame_ * bytesPerFrame_; room > 0;) {
+            const qint64 bytes = std::min<qint64>(room, static_cast<qint64>(chunk_.size()));
+            const qint64 rendered = device_->read(chunk_.data(), bytes);
+            if (rendered <= 0) {
+                break;
+            }
+            const qint64 taken = stream_->write(chunk_.data(), rendered);
+            written_ += std::max<qint64>(taken, 0) / bytesPerFrame_;
+            room -= rendered;
+            if (taken < rendered) {
+                break;
+            }
+        }
+        // The sink counts what the device has played, its own latency and the time since the
+        // server last said taken into account.
+        const double played = static_cast<double>(sink_->processedUSecs()) * 1e-6 * sampleRate_;
+        latency_ = std::max(0.0, static_cast<double>(written_) - played) / sampleRate_;
     }
 
     // Output thread: after it no render pass runs, whoever calls the device; only then does the
     // output read as stopped, so that a thread that sees it stopped sees no pass in flight.
     void stopSink()
     {
+        running_ = false;
+        feeder_.reset();
         if (sink_) {
             QObject::disconnect(sink_.get(), nullptr, host_.get(), nullptr);
             sink_->stop();
             sink_.reset();
+            stream_ = nullptr;
         }
         if (device_) {
             device_->shutOff();
             device_.reset();
         }
-        running_ = false;
+        latency_ = 0;
     }
 
     void postConfigurationChange()
@@ -170,11 +225,19 @@ private:
     std::unique_ptr<QObject> subscription_;
     RenderFunction render_;
     QThread thread_;
-    // Lives on thread_; the sink and its device are made, used and ended there only.
+    // Lives on thread_; the sink, its stream, the render device and the timer that feeds the
+    // stream are made, used and ended there only.
     std::unique_ptr<QObject> host_;
     std::unique_ptr<internal::RenderDevice> device_;
     std::unique_ptr<QAudioSink> sink_;
+    QIODevice* stream_ = nullptr; // the sink's
+    std::unique_ptr<QTimer> feeder_;
+    std::vector<char> chunk_;
+    qint64 bytesPerFrame_ = 0;
+    double sampleRate_ = 0;
+    qint64 written_ = 0; // frames, since the start
     std::atomic<bool> running_{false};
+    std::atomic<double> latency_{0};
 };
 
 } // namespace

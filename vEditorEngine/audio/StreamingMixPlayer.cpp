@@ -3,6 +3,7 @@
 #include <vEditorEngine/audio/AudioEngineOutputDevice.h>
 #include <vEditorEngine/audio/MixRender.h>
 #include <vEditorEngine/audio/TrackPrefetcher.h>
+#include <vEditorEngine/audio/internal/HeardPosition.h>
 
 #include <SystemKit/audio/AudioOutput.h>
 #include <SystemKit/concurrency/SerialQueue.h>
@@ -12,6 +13,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -49,6 +51,39 @@ std::int64_t framesAt(double seconds, double rate)
     return static_cast<std::int64_t>(frames);
 }
 
+// The output's render function: the mix in slices of at most a millisecond, so that a fade takes
+// its 5 ms however long the output's passes are, and a render gone silent says so within a
+// millisecond of its fade's end. Each slice is noted for the position heard.
+struct SlicedMixRender {
+    static constexpr int maxPlanes = 8; // the most channels a configuration has
+
+    MixRender mix;
+    internal::HeardPosition* heard = nullptr;
+    std::int64_t sliceFrames = 48;
+
+    void operator()(float* const* planes, int planeCount, std::int64_t frames) const noexcept
+    {
+        const std::int64_t slice = planeCount <= maxPlanes ? sliceFrames : frames;
+        std::array<float*, maxPlanes> part{};
+        for (std::int64_t offset = 0; offset < frames;) {
+            const std::int64_t n = std::min(slice, frames - offset);
+            float* const* target = planes;
+            if (planeCount <= maxPlanes) {
+                for (int c = 0; c < planeCount; ++c) {
+                    part[static_cast<std::size_t>(c)] = planes[c] != nullptr ? planes[c] + offset : nullptr;
+                }
+                target = part.data();
+            }
+            heard->passBegins();
+            const std::int64_t before = ring_index_load(&mix.cells->positionFrames, std::memory_order_relaxed);
+            mix(target, planeCount, n);
+            const std::int64_t after = ring_index_load(&mix.cells->positionFrames, std::memory_order_relaxed);
+            heard->passEnds(n, after - before == n);
+            offset += n;
+        }
+    }
+};
+
 } // namespace
 
 struct StreamingMixPlayer::Impl {
@@ -72,6 +107,10 @@ struct StreamingMixPlayer::Impl {
     float rampStep = 0;
     std::map<QUuid, std::int64_t> laneIndexByID;
     std::int64_t repositionings = 0;
+    internal::HeardPosition heard;
+    // The position of the latest seek or stop: the time never reads earlier while the place left
+    // is still on its way to the listener.
+    RingIndexCell floorFrames{0};
 
     double rate() const { return outputRate.load(std::memory_order_relaxed); }
     std::string deviceId() const { return desiredOutputUID.value_or(std::string()); }
@@ -100,7 +139,11 @@ struct StreamingMixPlayer::Impl {
         return TrackPrefetcher::make(*queue, rate(), channels, config.prefetchChunkFrames, resetPermission(arming()));
     }
 
-    void installRender() { output->setRenderFunction(MixRender{cells.get(), channels, rampStep}); }
+    void installRender()
+    {
+        const std::int64_t slice = std::max<std::int64_t>(1, std::llround(rate() / 1000));
+        output->setRenderFunction(SlicedMixRender{MixRender{cells.get(), channels, rampStep}, &heard, slice});
+    }
 
     // A new repositioning: the render goes silent until this one's lanes are in place.
     std::int64_t beginRepositioning()
@@ -215,7 +258,11 @@ void StreamingMixPlayer::Impl::rebuildGraph(double newRate)
     prefetcher = makePrefetcher();
     rings.clear();
     installRender();
-    ring_index_store(&cells->positionFrames, framesAt(seconds, newRate));
+    const std::int64_t position = framesAt(seconds, newRate);
+    ring_index_store(&cells->positionFrames, position);
+    // Nothing rendered at the old rate is on its way any more.
+    heard.forget();
+    ring_index_store(&floorFrames, position);
     const std::vector<Track> tracks = currentTracks;
     setTracks(tracks);
 }
@@ -258,6 +305,7 @@ void StreamingMixPlayer::Impl::play()
 void StreamingMixPlayer::Impl::reposition(std::int64_t frame)
 {
     const std::int64_t number = beginRepositioning();
+    ring_index_store(&floorFrames, frame);
     ring_index_store(&cells->positionFrames, frame);
     prefetcher->wake(frame, readyFor(number));
 }
@@ -312,10 +360,13 @@ bool StreamingMixPlayer::isPlaying() const
 
 double StreamingMixPlayer::currentTime() const
 {
-    const MixCells& cells = *impl_->cells;
+    const Impl& d = *impl_;
+    const MixCells& cells = *d.cells;
+    const double rate = d.rate();
+    const std::int64_t heard = d.heard.heard(cells.positionFrames, std::llround(d.output->latency() * rate));
     const std::int64_t frames =
-        std::min(ring_index_load(&cells.positionFrames), ring_index_load(&cells.durationFrames));
-    return static_cast<double>(frames) / impl_->rate();
+        std::min(std::max(heard, ring_index_load(&d.floorFrames)), ring_index_load(&cells.durationFrames));
+    return static_cast<double>(std::max<std::int64_t>(frames, 0)) / rate;
 }
 
 void StreamingMixPlayer::setTracks(const std::vector<Track>& tracks)

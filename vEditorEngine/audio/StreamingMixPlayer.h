@@ -3,7 +3,8 @@
 // Plays the editor's whole timeline: one lane per track, each lane's audio decoded ahead by the
 // track prefetcher into a ring, and the output's render function mixing the rings with their gains.
 // A master gain ramps over 5 ms on every transport change, and the render stays silent until the
-// prefetcher has put the lanes in place.
+// prefetcher has put the lanes in place. The time it reports is the time heard: the rendered
+// position less what the output still holds of it, never before the latest seek or stop.
 
 #include <vEditorEngine/audio/MixerConfiguration.h>
 #include <vEditorEngine/audio/MultiTrackPlaying.h>

@@ -1,7 +1,8 @@
 #pragma once
 
-// What a Qt audio sink reads from in pull mode: every read renders the stream on the spot. Planes
-// and the interleaving buffer are made with the device, so a read allocates nothing.
+// What the Qt output renders through: every read renders the stream on the spot, interleaved as
+// the sink takes it. Planes and the interleaving buffer are made with the device, so a read
+// allocates nothing.
 
 #include <SystemKit/audio/AudioOutput.h>
 

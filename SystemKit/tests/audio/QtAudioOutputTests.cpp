@@ -1,23 +1,17 @@
-// The Qt output: what its sink reads (rendered on the spot, in bounded passes, always as much as
-// asked), and one run on the machine's real default output where the system lists one.
+// What the Qt output renders through: rendered on the spot, in bounded passes, always as much as
+// asked. Its runs on a sound server are in QtAudioOutputSoundServerTests.cpp.
 
-#include <SystemKit/audio/QtAudioOutput.h>
+#include <SystemKit/audio/AudioOutput.h>
 #include <SystemKit/audio/internal/RenderDevice.h>
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <future>
 #include <vector>
 
 namespace {
 
-using namespace std::chrono_literals;
 using sk::audio::AudioOutput;
 using sk::audio::internal::RenderDevice;
 
@@ -92,46 +86,6 @@ TEST(QtAudioOutputRenderDevice, DeliversSilenceWithoutARenderFunctionOrOnceShutO
     device.shutOff();
     EXPECT_EQ(readFloats(device, 512 * 8), std::vector<float>(1024, 0.0F));
     EXPECT_TRUE(render.passes.empty());
-}
-
-TEST(QtAudioOutput, PlaysOnTheDefaultOutputAndStops)
-{
-    // Without a session's runtime folder the sound server's client would make one of its own in
-    // /tmp and leave it there.
-    const QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && qEnvironmentVariableIsEmpty("PULSE_RUNTIME_PATH")) {
-        qputenv("PULSE_RUNTIME_PATH", runtime.path().toUtf8());
-    }
-    if (sk::audio::makeSystemOutputDeviceSource()->outputs().empty()) {
-        GTEST_SKIP() << "this machine lists no audio output";
-    }
-    auto output = sk::audio::makeQtAudioOutput();
-    std::atomic<int> passes{0};
-    std::atomic<std::int64_t> largestPass{0};
-    std::atomic<int> channelsSeen{0};
-    std::promise<void> rendered;
-    output->setRenderFunction([&](float* const*, int channels, std::int64_t frames) {
-        channelsSeen = channels;
-        largestPass = std::max<std::int64_t>(largestPass, frames);
-        if (passes.fetch_add(1) == 0) {
-            rendered.set_value();
-        }
-    });
-    const double rate = output->deviceSampleRate() > 0 ? output->deviceSampleRate() : 48000;
-
-    const std::optional<std::string> failure = output->start("", rate, 2);
-
-    ASSERT_EQ(failure, std::nullopt);
-    EXPECT_TRUE(output->isRunning());
-    EXPECT_FALSE(output->routedDeviceId().empty());
-    ASSERT_EQ(rendered.get_future().wait_for(10s), std::future_status::ready) << "the sink never read";
-    output->stop();
-    EXPECT_FALSE(output->isRunning());
-    const int passesAtStop = passes;
-    output.reset();
-    EXPECT_EQ(passes.load(), passesAtStop) << "no render pass after stop() returned";
-    EXPECT_EQ(channelsSeen.load(), 2);
-    EXPECT_LE(largestPass.load(), AudioOutput::maxRenderFrames);
 }
 
 } // namespace

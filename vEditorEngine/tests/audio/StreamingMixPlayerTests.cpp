@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -86,38 +87,72 @@ TEST_F(MixPlayerTest, MixesEveryLaneTimesItsGainAndAZeroGainMutes)
     EXPECT_EQ(planes[1].back(), -0.1875F);
 }
 
-TEST_F(MixPlayerTest, PlayAndPauseRampTheMasterGainOverExactly5Milliseconds)
+TEST_F(MixPlayerTest, PlayAndPauseRampTheMasterGainOverExactly5MillisecondsWhateverTheOutputsPasses)
 {
-    StreamingMixPlayer& p = makePlayer();
-    p.setTracks({trackOf(levelFile("half.wav", 0.5F, -0.25F), 10)});
-    settle();
+    for (const std::int64_t pass : {120, 480}) {
+        player.reset(); // a player gone takes its render function off the output
+        StreamingMixPlayer& p = makePlayer();
+        p.setTracks({trackOf(levelFile("half.wav", 0.5F, -0.25F), 10)});
+        settle();
 
-    p.play();
-    auto planes = pulled(480); // 240 frames are 5 ms at 48 kHz
-    for (std::size_t k = 0; k < 240; ++k) {
-        const float gain = static_cast<float>(k) / 240.0F;
-        ASSERT_NEAR(planes[0][k], 0.5F * gain, mixTolerance) << "frame " << k;
-        ASSERT_NEAR(planes[1][k], -0.25F * gain, mixTolerance) << "frame " << k;
-    }
-    for (std::size_t k = 240; k < 480; ++k) {
-        ASSERT_EQ(planes[0][k], 0.5F) << "frame " << k;
-    }
+        p.play();
+        auto planes = pulled(480, pass); // 240 frames are 5 ms at 48 kHz
+        for (std::size_t k = 0; k < 240; ++k) {
+            const float gain = static_cast<float>(k) / 240.0F;
+            ASSERT_NEAR(planes[0][k], 0.5F * gain, mixTolerance) << "frame " << k << " in passes of " << pass;
+            ASSERT_NEAR(planes[1][k], -0.25F * gain, mixTolerance) << "frame " << k << " in passes of " << pass;
+        }
+        for (std::size_t k = 240; k < 480; ++k) {
+            ASSERT_EQ(planes[0][k], 0.5F) << "frame " << k << " in passes of " << pass;
+        }
 
-    p.pause();
-    EXPECT_FALSE(p.isPlaying());
-    planes = pulled(480);
-    for (std::size_t k = 0; k < 240; ++k) {
-        const float gain = 1.0F - static_cast<float>(k) / 240.0F;
-        ASSERT_NEAR(planes[0][k], 0.5F * gain, mixTolerance) << "frame " << k;
-        ASSERT_NEAR(planes[1][k], -0.25F * gain, mixTolerance) << "frame " << k;
+        p.pause();
+        EXPECT_FALSE(p.isPlaying());
+        planes = pulled(480, pass);
+        for (std::size_t k = 0; k < 240; ++k) {
+            const float gain = 1.0F - static_cast<float>(k) / 240.0F;
+            ASSERT_NEAR(planes[0][k], 0.5F * gain, mixTolerance) << "frame " << k << " in passes of " << pass;
+            ASSERT_NEAR(planes[1][k], -0.25F * gain, mixTolerance) << "frame " << k << " in passes of " << pass;
+        }
+        for (std::size_t k = 240; k < 480; ++k) {
+            ASSERT_EQ(planes[0][k], 0.0F) << "frame " << k << " in passes of " << pass;
+        }
+        // The fade played on; after it the position stands.
+        EXPECT_DOUBLE_EQ(p.currentTime(), 720 / test::rate);
+        pulled(4800, pass);
+        EXPECT_DOUBLE_EQ(p.currentTime(), 720 / test::rate);
     }
-    for (std::size_t k = 240; k < 480; ++k) {
-        ASSERT_EQ(planes[0][k], 0.0F) << "frame " << k;
+}
+
+TEST_F(MixPlayerTest, TheTimeIsWhatIsHeardThroughTheOutputsLatencyNeverBeforeASeekOrStop)
+{
+    output->setLatency(0.01); // 480 frames between a frame's render and its being heard
+    StreamingMixPlayer& p = playingCountingTrack();
+
+    struct Step {
+        const char* what;
+        std::function<void()> action;
+        std::int64_t rendered; // frames pulled after the action
+        std::int64_t heard;    // the timeline frame the time then reads
+    };
+    const std::vector<Step> steps{
+        {"playing: the latency behind the render", [] {}, 4800, 4800 - 480},
+        {"paused: the fade-out on its way", [&] { p.pause(); }, 240, 5040 - 480},
+        {"paused: half of it heard", [] {}, 240, 5040 - 240},
+        {"paused: all of it heard, the time stands", [] {}, 4800, 5040},
+        {"playing again: the silence before it is heard first", [&] { p.play(); }, 240, 5040},
+        {"playing again: then what follows", [] {}, 480, 5760 - 480},
+        {"sought: the new place at once", [&] { p.seek(1.0); }, 0, 48000},
+        {"sought: not before it while the old place fades out", [] {}, 480, 48000},
+        {"sought: nor while the new place is on its way", [&] { settle(); }, 480, 48000},
+        {"sought: then on from it", [] {}, 240, 48000 + 240},
+        {"stopped: the start at once", [&] { p.stop(); }, 0, 0},
+    };
+    for (const Step& step : steps) {
+        step.action();
+        pulled(step.rendered);
+        EXPECT_DOUBLE_EQ(p.currentTime(), static_cast<double>(step.heard) / test::rate) << step.what;
     }
-    // The fade played on; after it the position stands.
-    EXPECT_DOUBLE_EQ(p.currentTime(), 720 / test::rate);
-    pulled(4800);
-    EXPECT_DOUBLE_EQ(p.currentTime(), 720 / test::rate);
 }
 
 TEST_F(MixPlayerTest, PauseThenPlayResumesWhereItWasWithoutRepositioning)
@@ -195,6 +230,39 @@ TEST_P(SeekWhilePlayingTest, FadesOutStaysSilentUntilArmedAndFadesInAtTheNewPlac
 
 // Ahead, and back to an earlier time as the timeline's loop jumps.
 INSTANTIATE_TEST_SUITE_P(AheadAndBack, SeekWhilePlayingTest, ::testing::Values(1.0, 0.05));
+
+TEST_F(MixPlayerTest, ASeekInPassesOf10MillisecondsFadesFor5AndIsSilentOnlyUntilTheLanesAreInPlace)
+{
+    StreamingMixPlayer& p = playingCountingTrack();
+    const auto period = [&] {
+        time.advance(10ms);
+        return pullLeft(480, 480);
+    };
+    for (int i = 0; i < 20; ++i) {
+        period(); // 0.2 s
+    }
+
+    p.seek(1.0);
+    // The next pass fades out and goes silent in its first slices; 12 ms after the seek the
+    // prefetcher finds the render silent, puts the lane in place and arms.
+    auto left = period();
+    for (std::size_t k = 0; k < 240; ++k) {
+        ASSERT_NEAR(left[k],
+                    countedFrame(9600 + static_cast<std::int64_t>(k)) * (1.0F - static_cast<float>(k) / 240.0F),
+                    mixTolerance)
+            << "frame " << k;
+    }
+    for (std::size_t k = 240; k < 480; ++k) {
+        ASSERT_EQ(left[k], 0.0F) << "frame " << k;
+    }
+    left = period();
+    for (std::size_t k = 0; k < 240; ++k) {
+        ASSERT_NEAR(left[k], countedFrame(48000 + static_cast<std::int64_t>(k)) * static_cast<float>(k) / 240.0F,
+                    mixTolerance)
+            << "frame " << k << ": the pass after the lane is in place fades in";
+    }
+    EXPECT_EQ(left[300], countedFrame(48300));
+}
 
 TEST_F(MixPlayerTest, OfTwoSeeksWithin12MillisecondsOnlyTheLaterArms)
 {

@@ -1,0 +1,208 @@
+// The Qt output on a sound server of the test's own (SoundServer.h): what it renders is what the
+// sink plays, on every channel, in order, until it stops and again once restarted; the latency it
+// reports is how far the recording runs behind the render.
+
+#include "SoundServer.h"
+
+#include <SystemKit/audio/QtAudioOutput.h>
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using sk::audio::AudioOutput;
+using sk::audio::test::SoundServer;
+
+constexpr int rate = SoundServer::sampleRate;
+
+// Frame n of the render is (n + 1) / 2^20 on the left and minus half of it on the right: exact in
+// floats, never silent, a level of its own per channel, and every played frame tells which it was.
+float numbered(std::int64_t frame, int channel)
+{
+    const float value = std::ldexp(static_cast<float>(frame + 1), -20);
+    return channel == 0 ? value : -0.5F * value;
+}
+
+// The render frame a recorded frame was, or -1 when it is silent or no rendered frame.
+std::int64_t renderedFrameOf(const std::vector<float>& recording, std::int64_t frame)
+{
+    const float left = recording[static_cast<std::size_t>(2 * frame)];
+    const float right = recording[static_cast<std::size_t>(2 * frame + 1)];
+    const float number = std::ldexp(left, 20);
+    if (left == 0.0F || right != -0.5F * left || number != std::round(number)) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(number) - 1;
+}
+
+// What the recording holds from a frame on: the render frames heard, which must follow one another
+// (silence may come between, as when the sink ran dry, but never a frame out of place).
+struct Heard {
+    std::int64_t first = -1;
+    std::int64_t last = -1;
+    std::int64_t count = 0;
+    std::int64_t outOfPlace = 0;
+    std::int64_t lastAt = -1; // the recorded frame where `last` was heard
+};
+
+Heard heardFrom(const std::vector<float>& recording, std::int64_t from)
+{
+    Heard heard;
+    const auto frames = static_cast<std::int64_t>(recording.size()) / 2;
+    for (std::int64_t k = from; k < frames; ++k) {
+        const bool silent = recording[static_cast<std::size_t>(2 * k)] == 0.0F
+                            && recording[static_cast<std::size_t>(2 * k + 1)] == 0.0F;
+        if (silent) {
+            continue;
+        }
+        const std::int64_t frame = renderedFrameOf(recording, k);
+        if (frame < 0 || (heard.count > 0 && frame != heard.last + 1)) {
+            ++heard.outOfPlace;
+            continue;
+        }
+        heard.first = heard.count == 0 ? frame : heard.first;
+        heard.last = frame;
+        heard.lastAt = k;
+        ++heard.count;
+    }
+    return heard;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+class QtAudioOutputOnASoundServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server = sk::audio::test::soundServer();
+        if (server == nullptr && !sk::audio::test::soundServerInstalled()) {
+            GTEST_SKIP() << sk::audio::test::soundServerFailure();
+        }
+        ASSERT_NE(server, nullptr) << sk::audio::test::soundServerFailure();
+    }
+
+    // Renders the numbered frames, counting frames and passes.
+    void installRender(AudioOutput& output)
+    {
+        output.setRenderFunction([this](float* const* planes, int channels, std::int64_t frames) {
+            const std::int64_t first = rendered.load();
+            for (int c = 0; c < channels; ++c) {
+                for (std::int64_t i = 0; i < frames; ++i) {
+                    planes[c][i] = numbered(first + i, c);
+                }
+            }
+            channelsSeen = channels;
+            largestPass = std::max<std::int64_t>(largestPass, frames);
+            ++passes;
+            rendered += frames;
+        });
+    }
+
+    // Waits until the recording from `from` holds `frames` heard frames; meanwhile compares the
+    // latency the output reports with how far the recording runs behind the render.
+    Heard playUntilHeard(const AudioOutput& output, std::int64_t from, std::int64_t frames)
+    {
+        Heard heard;
+        const bool done = QTest::qWaitFor(
+            [&] {
+                const auto now = SoundServer::Clock::now();
+                const std::int64_t renderedNow = rendered.load();
+                const double reported = output.latency();
+                const std::vector<float> recording = server->recording();
+                heard = heardFrom(recording, from);
+                const std::int64_t arrived = server->framesArrivedBy(now);
+                if (arrived > from && arrived <= static_cast<std::int64_t>(recording.size() / 2)) {
+                    const std::int64_t frame = renderedFrameOf(recording, arrived - 1);
+                    if (frame >= 0 && heard.count > 960) {
+                        const double behind = static_cast<double>(renderedNow - frame - 1) / rate;
+                        latencyErrors.push_back(reported - behind);
+                        recordedBehind.push_back(behind);
+                    }
+                }
+                return heard.count >= frames;
+            },
+            5000);
+        EXPECT_TRUE(done) << "heard " << heard.count << " of " << frames << " frames";
+        return heard;
+    }
+
+    SoundServer* server = nullptr;
+    std::atomic<std::int64_t> rendered{0};
+    std::atomic<int> passes{0};
+    std::atomic<std::int64_t> largestPass{0};
+    std::atomic<int> channelsSeen{0};
+    std::vector<double> latencyErrors;
+    std::vector<double> recordedBehind;
+};
+
+TEST_F(QtAudioOutputOnASoundServer, PlaysEveryChannelInOrderUntilStoppedAndAgainOnceRestarted)
+{
+    auto output = sk::audio::makeQtAudioOutput();
+    installRender(*output);
+    const std::int64_t mark = server->recordedFrames();
+
+    ASSERT_EQ(output->start("", rate, 2), std::nullopt);
+    EXPECT_TRUE(output->isRunning());
+    EXPECT_EQ(output->routedDeviceId(), SoundServer::sinkName);
+    EXPECT_EQ(output->deviceSampleRate(), rate);
+    const Heard first = playUntilHeard(*output, mark, rate / 4);
+
+    output->stop();
+    EXPECT_FALSE(output->isRunning());
+    EXPECT_EQ(output->latency(), 0) << "nothing is on its way once stopped";
+    const std::int64_t renderedAtStop = rendered;
+    const int passesAtStop = passes;
+    // The sink plays what it holds, or drops it; either way the recording falls silent.
+    std::int64_t silentSince = -1;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<float> recording = server->recording();
+            const Heard heard = heardFrom(recording, mark);
+            silentSince = heard.lastAt + 1;
+            return static_cast<std::int64_t>(recording.size() / 2) - silentSince >= rate / 10;
+        },
+        5000));
+    EXPECT_EQ(passes.load(), passesAtStop) << "no render pass after stop() returned";
+
+    const Heard untilStop = heardFrom(server->recording(), mark);
+    EXPECT_LE(untilStop.first, rate / 50) << "the first frames reach the sink";
+    EXPECT_EQ(untilStop.outOfPlace, 0) << "every channel plays its own frames, in order, at their level";
+    EXPECT_GE(untilStop.last, first.last);
+    EXPECT_LT(untilStop.last, renderedAtStop);
+    EXPECT_EQ(channelsSeen.load(), 2);
+    EXPECT_LE(largestPass.load(), AudioOutput::maxRenderFrames);
+
+    ASSERT_EQ(output->start("", rate, 2), std::nullopt);
+    const Heard again = playUntilHeard(*output, silentSince, rate / 10);
+    EXPECT_GE(again.first, renderedAtStop) << "a restart plays what it renders from then on";
+    EXPECT_EQ(again.outOfPlace, 0);
+    output.reset();
+    const int passesAtEnd = passes;
+    QTest::qWait(50);
+    EXPECT_EQ(passes.load(), passesAtEnd) << "no render pass once the output is gone";
+
+    ASSERT_FALSE(latencyErrors.empty());
+    const double error = median(latencyErrors);
+    std::cout << "[ measured ] the recording runs " << median(recordedBehind) * 1000
+              << " ms behind the render (median); the reported latency is off by " << error * 1000 << " ms\n";
+    // The recorder's own delay (its 5 ms fragments and the pipe) makes the recording look later.
+    EXPECT_NEAR(error, 0.0, 0.02) << "the reported latency is how far the sink plays behind the render";
+}
+
+} // namespace
