@@ -39,7 +39,7 @@ Instrument track(std::string name, bool routed = false)
     return instrument;
 }
 
-QueueJob importJob(std::vector<Instrument> tracks, std::vector<std::string> toDelete = {},
+QueueJob planImportJob(std::vector<Instrument> tracks, std::vector<std::string> toDelete = {},
                    ImportDestination destination = ImportDestination::currentSession(), bool organize = false,
                    ImportationType importAt = ImportationType::sessionStart,
                    PlaceTracksType placement = PlaceTracksType::topOfSession)
@@ -54,7 +54,7 @@ QueueJob importJob(std::vector<Instrument> tracks, std::vector<std::string> toDe
     return jobOf(QueueJobKind::importJob(std::move(payload)));
 }
 
-QueueJob exportJob(std::vector<std::string> printNames, std::vector<AudioFormat> formats,
+QueueJob planExportJob(std::vector<std::string> printNames, std::vector<AudioFormat> formats,
                    std::optional<std::string> sessionPath = std::nullopt,
                    std::optional<ExportLocation> location = std::nullopt)
 {
@@ -108,7 +108,7 @@ TEST(QueueJobPlan, DestinationSummaries)
 TEST(QueueJobPlan, AnImportPlansItsTracksThenTheTracksToRemove)
 {
     // GIVEN an import of Kick and Snare that also removes Old Vox
-    const QueueJob job = importJob({track("Kick"), track("Snare", true)}, {"Old Vox"});
+    const QueueJob job = planImportJob({track("Kick"), track("Snare", true)}, {"Old Vox"});
 
     // WHEN its plan is read
     const std::vector<QueueJobItem> steps = quenda::planSteps(job);
@@ -126,7 +126,7 @@ TEST(QueueJobPlan, AnImportPlansItsTracksThenTheTracksToRemove)
 
 TEST(QueueJobPlan, AnOrganisePassPlansLikeAnImport)
 {
-    const QueueJob job = importJob({track("Bass")}, {"Scratch", "Click"}, ImportDestination::currentSession(), true);
+    const QueueJob job = planImportJob({track("Bass")}, {"Scratch", "Click"}, ImportDestination::currentSession(), true);
 
     EXPECT_EQ(names(quenda::planSteps(job)),
               (std::vector<std::string>{"Bass", "Remove \u2014 Scratch", "Remove \u2014 Click"}));
@@ -147,7 +147,7 @@ TEST(QueueJobPlan, AnExportPlansEveryPrintInEveryFormatOfTheExport)
         {{}, {AudioFormat::wav}, {}},
     };
     for (const auto& c : cases) {
-        const std::vector<QueueJobItem> steps = quenda::planSteps(exportJob(c.prints, c.formats));
+        const std::vector<QueueJobItem> steps = quenda::planSteps(planExportJob(c.prints, c.formats));
         EXPECT_EQ(names(steps), c.steps);
         for (const QueueJobItem& step : steps) {
             EXPECT_EQ(step.state, QueueJobItem::State::pending);
@@ -159,7 +159,7 @@ TEST(QueueJobPlan, AnExportPlansEveryPrintInEveryFormatOfTheExport)
 TEST(QueueJobPlan, APrintsOwnFormatsDoNotChangeThePlan)
 {
     // GIVEN an export in WAV whose one print would render in AIFF and MP3 on its own
-    QueueJob job = exportJob({"Mix"}, {AudioFormat::wav});
+    QueueJob job = planExportJob({"Mix"}, {AudioFormat::wav});
     MultipleAudioFormat aiff;
     aiff.audioFormat = AudioFormat::aiff;
     MultipleAudioFormat mp3;
@@ -173,7 +173,7 @@ TEST(QueueJobPlan, APrintsOwnFormatsDoNotChangeThePlan)
 
 TEST(QueueJobPlan, PlanningTwiceGivesFreshIds)
 {
-    const QueueJob job = importJob({track("Kick")});
+    const QueueJob job = planImportJob({track("Kick")});
 
     const auto first = quenda::planSteps(job);
     const auto second = quenda::planSteps(job);
@@ -190,20 +190,20 @@ TEST(QueueJobPlan, ImportDetails)
         QueueJob job;
         const char* detail;
     } cases[] = {
-        {importJob({track("A", true), track("B"), track("C", true), track("D"), track("E")}),
+        {planImportJob({track("A", true), track("B"), track("C", true), track("D"), track("E")}),
          "Current session \u00B7 Session Start \u00B7 Top of Session \u00B7 2 routed"},
-        {importJob({track("A")}), "Current session \u00B7 Session Start \u00B7 Top of Session"},
-        {importJob({}, {}, newSong, false, ImportationType::selection, PlaceTracksType::bottomOfSession),
+        {planImportJob({track("A")}), "Current session \u00B7 Session Start \u00B7 Top of Session"},
+        {planImportJob({}, {}, newSong, false, ImportationType::selection, PlaceTracksType::bottomOfSession),
          "New session \u201CSong\u201D \u00B7 Selection \u00B7 Bottom of Session"},
-        {importJob({track("A", true)}, {}, existing, false, ImportationType::marker, PlaceTracksType::inRoutingFolder),
+        {planImportJob({track("A", true)}, {}, existing, false, ImportationType::marker, PlaceTracksType::inRoutingFolder),
          "Live \u00B7 Marker \u00B7 In Routing Folder \u00B7 1 routed"},
-        {importJob({}, {}, existing, false, ImportationType::spot, PlaceTracksType::belowATrack),
+        {planImportJob({}, {}, existing, false, ImportationType::spot, PlaceTracksType::belowATrack),
          "Live \u00B7 Spot \u00B7 Below a Track"},
         // An organise pass neither positions nor places anything.
-        {importJob({track("A", true), track("B", true), track("C", true)}, {"Old"}, newSong, true,
+        {planImportJob({track("A", true), track("B", true), track("C", true)}, {"Old"}, newSong, true,
                    ImportationType::spot, PlaceTracksType::belowATrack),
          "New session \u201CSong\u201D \u00B7 3 routed"},
-        {importJob({track("A")}, {}, ImportDestination::currentSession(), true), "Current session"},
+        {planImportJob({track("A")}, {}, ImportDestination::currentSession(), true), "Current session"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(quenda::planDetail(c.job), c.detail);
@@ -222,7 +222,7 @@ TEST(QueueJobPlan, ExportDetails)
         {{}, "Song"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(quenda::planDetail(exportJob({"Mix"}, c.formats)), c.detail);
+        EXPECT_EQ(quenda::planDetail(planExportJob({"Mix"}, c.formats)), c.detail);
     }
 }
 
@@ -238,21 +238,21 @@ TEST(QueueJobPlan, OutputFolders)
         QueueJob job;
         std::optional<std::filesystem::path> folder;
     } cases[] = {
-        {"import", importJob({track("A")}), none},
-        {"organise", importJob({track("A")}, {}, ImportDestination::currentSession(), true), none},
-        {"custom folder", exportJob({"Mix"}, {}, session, custom("/Deliveries/Song")), "/Deliveries/Song"},
-        {"custom folder without session", exportJob({"Mix"}, {}, std::nullopt, custom("/Deliveries")), "/Deliveries"},
-        {"session folder", exportJob({"Mix"}, {}, session, sessionFolder), bounced},
-        {"custom location, empty folder", exportJob({"Mix"}, {}, session, custom("")), bounced},
-        {"no location", exportJob({"Mix"}, {}, session), bounced},
-        {"custom location, empty folder, no session", exportJob({"Mix"}, {}, std::nullopt, custom("")), none},
-        {"session folder, no session", exportJob({"Mix"}, {}, std::nullopt, sessionFolder), none},
-        {"nothing", exportJob({"Mix"}, {}), none},
+        {"import", planImportJob({track("A")}), none},
+        {"organise", planImportJob({track("A")}, {}, ImportDestination::currentSession(), true), none},
+        {"custom folder", planExportJob({"Mix"}, {}, session, custom("/Deliveries/Song")), "/Deliveries/Song"},
+        {"custom folder without session", planExportJob({"Mix"}, {}, std::nullopt, custom("/Deliveries")), "/Deliveries"},
+        {"session folder", planExportJob({"Mix"}, {}, session, sessionFolder), bounced},
+        {"custom location, empty folder", planExportJob({"Mix"}, {}, session, custom("")), bounced},
+        {"no location", planExportJob({"Mix"}, {}, session), bounced},
+        {"custom location, empty folder, no session", planExportJob({"Mix"}, {}, std::nullopt, custom("")), none},
+        {"session folder, no session", planExportJob({"Mix"}, {}, std::nullopt, sessionFolder), none},
+        {"nothing", planExportJob({"Mix"}, {}), none},
         // A location that is not absolute says nothing about where the files are.
-        {"relative custom folder", exportJob({"Mix"}, {}, session, custom("Deliveries")), bounced},
-        {"relative custom folder, no session", exportJob({"Mix"}, {}, std::nullopt, custom("Deliveries")), none},
-        {"empty session path", exportJob({"Mix"}, {}, std::string()), none},
-        {"relative session path", exportJob({"Mix"}, {}, std::string("Song.ptx")), none},
+        {"relative custom folder", planExportJob({"Mix"}, {}, session, custom("Deliveries")), bounced},
+        {"relative custom folder, no session", planExportJob({"Mix"}, {}, std::nullopt, custom("Deliveries")), none},
+        {"empty session path", planExportJob({"Mix"}, {}, std::string()), none},
+        {"relative session path", planExportJob({"Mix"}, {}, std::string("Song.ptx")), none},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(quenda::outputFolder(c.job), c.folder) << c.name;

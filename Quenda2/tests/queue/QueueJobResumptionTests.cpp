@@ -79,13 +79,13 @@ QueueJob job(QueueJobKind kind)
     return queued;
 }
 
-QueueJob exportJob(std::optional<std::string> sessionPath)
+QueueJob resumptionExportJob(std::optional<std::string> sessionPath)
 {
     return job(QueueJobKind::export_(ExportJobPayload{"Song", std::move(sessionPath), songExport()}));
 }
 
 // Spotted at one minute, tracks on top, with an anchor track left over from an earlier choice.
-QueueJob importJob(ImportDestination destination, bool isOrganize, std::optional<std::string> sessionPath,
+QueueJob resumptionImportJob(ImportDestination destination, bool isOrganize, std::optional<std::string> sessionPath,
                    PlaceTracksType placement = PlaceTracksType::topOfSession)
 {
     ImportJobPayload payload;
@@ -136,37 +136,37 @@ TEST(QueueJobResumption, IsBuiltFromTheJobsKindPayloadAndDestination)
         QueueJob job;
         std::optional<QueueJobResumption> expected;
     } cases[] = {
-        {"an export job opens its session and carries its settings and nothing of an import", exportJob(songPath),
+        {"an export job opens its session and carries its settings and nothing of an import", resumptionExportJob(songPath),
          exportExpectation(songPath)},
-        {"an export job without a session file opens nothing", exportJob(std::nullopt),
+        {"an export job without a session file opens nothing", resumptionExportJob(std::nullopt),
          exportExpectation(std::nullopt)},
         {"an organise job without a session file cannot be reopened",
-         importJob(ImportDestination::currentSession(), true, std::nullopt), std::nullopt},
+         resumptionImportJob(ImportDestination::currentSession(), true, std::nullopt), std::nullopt},
         {"an organise job reopens its session with the choices but not the tracks",
-         importJob(ImportDestination::currentSession(), true, songPath),
+         resumptionImportJob(ImportDestination::currentSession(), true, songPath),
          importExpectation(AppState::organize, songPath)},
         {"an import into the current session without a session file opens nothing",
-         importJob(ImportDestination::currentSession(), false, std::nullopt),
+         resumptionImportJob(ImportDestination::currentSession(), false, std::nullopt),
          importExpectation(AppState::import_, std::nullopt)},
         {"an import into the current session opens the session it was queued from",
-         importJob(ImportDestination::currentSession(), false, songPath),
+         resumptionImportJob(ImportDestination::currentSession(), false, songPath),
          importExpectation(AppState::import_, songPath)},
         {"an import into an existing session opens that session, not the one it was queued from",
-         importJob(ImportDestination::existingSession("/Sessions/Other/Other.ptx"), false, songPath),
+         resumptionImportJob(ImportDestination::existingSession("/Sessions/Other/Other.ptx"), false, songPath),
          importExpectation(AppState::import_, "/Sessions/Other/Other.ptx")},
         {"an import into a new session opens nothing: the job creates it",
-         importJob(ImportDestination::newSession("New", "/Sessions"), false, songPath),
+         resumptionImportJob(ImportDestination::newSession("New", "/Sessions"), false, songPath),
          importExpectation(AppState::import_, std::nullopt)},
         {"an import into a session from a template opens nothing",
-         importJob(ImportDestination::fromTemplate("Music", "Band", "New", "/Sessions"), false, songPath),
+         resumptionImportJob(ImportDestination::fromTemplate("Music", "Band", "New", "/Sessions"), false, songPath),
          importExpectation(AppState::import_, std::nullopt)},
         {"an import into a session from a template file opens nothing",
-         importJob(ImportDestination::templateFile("/Templates/Band.ptxt", "New", "/Sessions"), false, songPath),
+         resumptionImportJob(ImportDestination::templateFile("/Templates/Band.ptxt", "New", "/Sessions"), false, songPath),
          importExpectation(AppState::import_, std::nullopt)},
         {"an empty session path names no session: an import opens nothing",
-         importJob(ImportDestination::currentSession(), false, ""), importExpectation(AppState::import_, std::nullopt)},
+         resumptionImportJob(ImportDestination::currentSession(), false, ""), importExpectation(AppState::import_, std::nullopt)},
         {"an empty session path names no session: an organise job cannot be reopened",
-         importJob(ImportDestination::currentSession(), true, ""), std::nullopt},
+         resumptionImportJob(ImportDestination::currentSession(), true, ""), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,7 +194,7 @@ TEST(QueueJobResumption, KeepsTheAnchorTrackOnlyWhenTheTracksGoBelowIt)
         for (const bool isOrganize : {false, true}) {
             // WHEN it is reopened
             const auto resumption = QueueJobResumption::make(
-                importJob(ImportDestination::currentSession(), isOrganize, songPath, c.placement));
+                resumptionImportJob(ImportDestination::currentSession(), isOrganize, songPath, c.placement));
             // THEN the placement comes back, with the anchor only below a track
             ASSERT_TRUE(resumption.has_value());
             EXPECT_EQ(resumption->placeTracksType, c.placement);
@@ -207,7 +207,7 @@ TEST(QueueJobResumption, TheFirstOfTwoTracksWithOneNameKeepsItsRouteAndTemplateT
 {
     // GIVEN an import with two tracks named "Vox" (the second in decomposed form), each with its
     // own route and template track, and a third that has neither
-    QueueJob queued = importJob(ImportDestination::currentSession(), false, songPath);
+    QueueJob queued = resumptionImportJob(ImportDestination::currentSession(), false, songPath);
     auto& payload = std::get<ImportJobPayload>(queued.kind.value);
     payload.data.tracks = {track("Vox Café", bus("Vox Bus"), "LEAD"), track("Vox Cafe\u0301", bus("FX Bus"), "DOUBLE"),
                            track("Vox Café", std::nullopt, std::nullopt)};

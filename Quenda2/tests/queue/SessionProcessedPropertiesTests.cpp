@@ -29,7 +29,7 @@ using sk::coding::Array;
 using sk::coding::Object;
 using sk::coding::Value;
 
-QueueJob importJob(bool organize, ImportDestination destination = ImportDestination::currentSession())
+QueueJob processedImportJob(bool organize, ImportDestination destination = ImportDestination::currentSession())
 {
     ImportJobPayload payload;
     payload.data.tracks.resize(3);
@@ -43,7 +43,7 @@ QueueJob importJob(bool organize, ImportDestination destination = ImportDestinat
     return job;
 }
 
-QueueJob exportJob(ExportData data)
+QueueJob processedExportJob(ExportData data)
 {
     QueueJob job;
     job.title = "Export";
@@ -62,7 +62,7 @@ ExportData twoPrintsToDisk()
     return data;
 }
 
-AutomationOutcome importOutcome()
+AutomationOutcome processedImportOutcome()
 {
     AutomationOutcome outcome;
     outcome.skipped = {"Kick", "Snare"};
@@ -73,7 +73,7 @@ AutomationOutcome importOutcome()
     return outcome;
 }
 
-ExportOutcome exportOutcome()
+ExportOutcome processedExportOutcome()
 {
     ExportOutcome outcome;
     outcome.results.resize(5);
@@ -117,20 +117,20 @@ struct StatusCase {
 TEST(SessionProcessedProperties, EachEndOfAJobGivesItsWireProperties)
 {
     const std::vector<StatusCase> cases{
-        {"no status", importJob(false), std::nullopt, nullptr, 5, std::nullopt},
-        {"queued", importJob(false), QueueJobStatus::queued(), nullptr, 5, std::nullopt},
-        {"running", exportJob(twoPrintsToDisk()), QueueJobStatus::running({0.5, "Bouncing", {}}), nullptr, 5,
+        {"no status", processedImportJob(false), std::nullopt, nullptr, 5, std::nullopt},
+        {"queued", processedImportJob(false), QueueJobStatus::queued(), nullptr, 5, std::nullopt},
+        {"running", processedExportJob(twoPrintsToDisk()), QueueJobStatus::running({0.5, "Bouncing", {}}), nullptr, 5,
          std::nullopt},
-        {"import completed with problems", importJob(false),
-         QueueJobStatus::completed(QueueJobOutcome::importJob(importOutcome())), nullptr, 61.9,
+        {"import completed with problems", processedImportJob(false),
+         QueueJobStatus::completed(QueueJobOutcome::importJob(processedImportOutcome())), nullptr, 61.9,
          with(props({{"type", "import"},
                      {"outcome", "completed"},
                      {"duration_s", std::int64_t{61}},
                      {"items_failed", std::int64_t{4}},
                      {"items_warning", std::int64_t{2}}}),
               importKeys)},
-        {"organise failed with a partial outcome", importJob(true),
-         QueueJobStatus::failed("Pro Tools timed out", QueueJobOutcome::importJob(importOutcome())),
+        {"organise failed with a partial outcome", processedImportJob(true),
+         QueueJobStatus::failed("Pro Tools timed out", QueueJobOutcome::importJob(processedImportOutcome())),
          errorOf(ptk::PTSLError::timeout("The command timed out")), 12,
          with(props({{"type", "organize"},
                      {"outcome", "failed"},
@@ -139,7 +139,7 @@ TEST(SessionProcessedProperties, EachEndOfAJobGivesItsWireProperties)
                      {"items_warning", std::int64_t{2}},
                      {"error_code", "ptsl.timeout"}}),
               importKeys)},
-        {"import failed without a partial outcome", importJob(false), QueueJobStatus::failed("Invalid state: x"),
+        {"import failed without a partial outcome", processedImportJob(false), QueueJobStatus::failed("Invalid state: x"),
          errorOf(CoreError::invalidState("x")), -3.5,
          with(props({{"type", "import"},
                      {"outcome", "failed"},
@@ -148,8 +148,8 @@ TEST(SessionProcessedProperties, EachEndOfAJobGivesItsWireProperties)
                      {"items_warning", std::int64_t{0}},
                      {"error_code", "core.invalid_state"}}),
               importKeys)},
-        {"export completed", exportJob(twoPrintsToDisk()),
-         QueueJobStatus::completed(QueueJobOutcome::export_(exportOutcome())), nullptr, 30,
+        {"export completed", processedExportJob(twoPrintsToDisk()),
+         QueueJobStatus::completed(QueueJobOutcome::export_(processedExportOutcome())), nullptr, 30,
          props({{"type", "export"},
                 {"outcome", "completed"},
                 {"duration_s", std::int64_t{30}},
@@ -158,7 +158,7 @@ TEST(SessionProcessedProperties, EachEndOfAJobGivesItsWireProperties)
                 {"print_count", std::int64_t{2}},
                 {"formats", Array{Value("wav")}},
                 {"delivery", "local"}})},
-        {"export cancelled", exportJob(twoPrintsToDisk()), QueueJobStatus::cancelled(), nullptr, 2,
+        {"export cancelled", processedExportJob(twoPrintsToDisk()), QueueJobStatus::cancelled(), nullptr, 2,
          props({{"type", "export"},
                 {"outcome", "cancelled"},
                 {"duration_s", std::int64_t{2}},
@@ -167,7 +167,7 @@ TEST(SessionProcessedProperties, EachEndOfAJobGivesItsWireProperties)
                 {"print_count", std::int64_t{2}},
                 {"formats", Array{Value("wav")}},
                 {"delivery", "local"}})},
-        {"import cancelled with the cancellation", importJob(false), QueueJobStatus::cancelled(),
+        {"import cancelled with the cancellation", processedImportJob(false), QueueJobStatus::cancelled(),
          errorOf(sk::CancellationError{}), 2,
          with(props({{"type", "import"},
                      {"outcome", "cancelled"},
@@ -254,7 +254,7 @@ TEST(SessionProcessedProperties, ImportRunsNameTheirDestinationPlacementAndOptio
                                                                 {ImportMode::trackPreset, "trackPreset"},
                                                                 {ImportMode::matchTemplate, "matchTemplate"}};
     for (std::size_t i = 0; i < placements.size(); ++i) {
-        auto job = importJob(false);
+        auto job = processedImportJob(false);
         auto& data = std::get<ImportJobPayload>(job.kind.value).data;
         data.placeTracks = placements[i].first;
         data.importMode = modes[i % modes.size()].first;
@@ -314,7 +314,7 @@ TEST(SessionProcessedProperties, ExportRunsCountPrintsFormatsAndDelivery)
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const auto job = exportJob(c.data);
+        const auto job = processedExportJob(c.data);
         const auto run = SessionProcessed::exportRun(job.kind);
         ASSERT_TRUE(run.has_value());
         EXPECT_EQ(run->printCount, c.printCount);
@@ -327,7 +327,7 @@ TEST(SessionProcessedProperties, ExportRunsCountPrintsFormatsAndDelivery)
 TEST(SessionProcessedProperties, DurationsOutsideTheIntegerRangeDoNotWrap)
 {
     // GIVEN a completed job whose measured duration is not usable as it is
-    const auto job = importJob(false);
+    const auto job = processedImportJob(false);
     const auto status = QueueJobStatus::completed(QueueJobOutcome::importJob({}));
     const std::vector<std::pair<double, std::int64_t>> cases{
         {std::nan(""), 0},
@@ -349,10 +349,10 @@ TEST(SessionProcessedProperties, TheFirstJobOfTheQueueThatCompletesReachesTheFir
     const sk::Date launch{790'000'000};
     defaults->setDate(std::string(analytics::LaunchHistory::firstLaunchKey), launch);
     const std::vector<std::pair<QueueJob, QueueJobStatus>> ended{
-        {importJob(false), QueueJobStatus::failed("Pro Tools is not reachable")},
-        {exportJob(twoPrintsToDisk()), QueueJobStatus::cancelled()},
-        {importJob(true), QueueJobStatus::completed(QueueJobOutcome::importJob(importOutcome()))},
-        {exportJob(twoPrintsToDisk()), QueueJobStatus::completed(QueueJobOutcome::export_(exportOutcome()))},
+        {processedImportJob(false), QueueJobStatus::failed("Pro Tools is not reachable")},
+        {processedExportJob(twoPrintsToDisk()), QueueJobStatus::cancelled()},
+        {processedImportJob(true), QueueJobStatus::completed(QueueJobOutcome::importJob(processedImportOutcome()))},
+        {processedExportJob(twoPrintsToDisk()), QueueJobStatus::completed(QueueJobOutcome::export_(processedExportOutcome()))},
     };
 
     // WHEN each job's properties go to the milestone, as the queue hands them on, a minute apart

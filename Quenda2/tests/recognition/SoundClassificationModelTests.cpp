@@ -51,7 +51,7 @@ std::vector<std::string> audioLog(const sk::log::ScopedCapture& capture)
 
 // The model answers each window with one logit per call: the first for the sine, the second for
 // the noise (the self-check's order).
-FakeInferenceModel answering(std::vector<std::vector<float>> perCall)
+FakeInferenceModel answeringPerCall(std::vector<std::vector<float>> perCall)
 {
     auto calls = std::make_shared<std::size_t>(0);
     return FakeInferenceModel({waveformInput()}, {output("logits")},
@@ -239,7 +239,7 @@ TEST(SoundClassificationModel, TheSelfCheckRefusesLogitsThatBarelyMoveOrChangeLe
         {{{}, {}}, "SoundClassificationModel: self-check failed — logit count is not stable across inputs (0 vs 0)."},
     };
     for (const auto& c : cases) {
-        auto fake = answering(c.perCall);
+        auto fake = answeringPerCall(c.perCall);
         const sk::log::ScopedCapture capture;
         const CoreError error = coreErrorOf([&] { model::selfCheck(fake); });
         EXPECT_EQ(error.kind(), CoreError::Kind::invalidState);
@@ -251,7 +251,7 @@ TEST(SoundClassificationModel, TheSelfCheckRefusesLogitsThatBarelyMoveOrChangeLe
 TEST(SoundClassificationModel, TheSelfCheckPassesOnTheSmallestDeltaAboveItsLimit)
 {
     const float justAbove = std::nextafter(0.0001F, 1.0F);
-    auto fake = answering({{justAbove}, {0}});
+    auto fake = answeringPerCall({{justAbove}, {0}});
     const sk::log::ScopedCapture capture;
     model::selfCheck(fake);
     EXPECT_EQ(audioLog(capture), (std::vector<std::string>{"Recognition self-check passed (sine vs noise max logit "
