@@ -15,6 +15,7 @@ packages=(
   libkissfft-dev libopencv-dnn-dev python3-onnx
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
+  qt6-httpserver-dev libsodium-dev
 )
 
 exec "$(dirname "$0")/install-packages.sh" "${packages[@]}"
