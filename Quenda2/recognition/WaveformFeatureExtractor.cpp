@@ -1,12 +1,9 @@
 #include <Quenda2/recognition/WaveformFeatureExtractor.h>
 
 #include <Quenda2/model/CoreError.h>
+#include <Quenda2/recognition/internal/MonoDecoder.h>
 #include <Quenda2/recognition/internal/PlaneLoops.h>
-
-#include <SystemKit/errors/Describe.h>
-#include <SystemKit/text/Text.h>
-
-#include <soxr.h>
+#include <Quenda2/recognition/internal/SignalMeters.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,82 +19,63 @@
 namespace quenda {
 
 namespace fs = std::filesystem;
-using sk::audio::AudioBuffer;
 using sk::audio::AudioFileError;
 using sk::audio::AudioFileReader;
 using sk::inference::ElementType;
 using sk::inference::Tensor;
 
+namespace extraction {
 namespace {
 
-const std::string prefix = "WaveformFeatureExtractor: ";
-
-[[noreturn]] void fail(const std::string& text)
+// How many frames the file's bytes can carry, so that a damaged header cannot ask for an absurd
+// amount of memory: stored samples take at least a byte each; coded ones (FLAC, MP3, AAC, ...) are
+// taken to pack at most 16 samples into a byte. Infinite when the size cannot be had.
+double framesTheFileCarries(const AudioFileReader& reader)
 {
-    throw CoreError::invalidState(prefix + text);
-}
-
-std::string rateText(double rate)
-{
-    return sk::text::formatDouble(rate);
-}
-
-AudioFileReader openReader(const sk::FileURL& file, const std::string& name)
-{
-    try {
-        return AudioFileReader(file.path());
-    } catch (...) {
-        fail("cannot open '" + name + "': " + sk::describe(std::current_exception()));
+    std::error_code error;
+    const auto bytes = fs::file_size(reader.path(), error);
+    if (error) {
+        return std::numeric_limits<double>::infinity();
     }
+    const int bits = reader.formatSettings().bitsPerChannel;
+    const double samplesPerByte = bits > 0 ? 1.0 / std::max(bits / 8, 1) : 16.0;
+    return static_cast<double>(bytes) * samplesPerByte / std::max(reader.channelCount(), 1);
 }
 
-struct SoxrDeleter {
-    void operator()(soxr_t converter) const { soxr_delete(converter); }
-};
-using Converter = std::unique_ptr<soxr, SoxrDeleter>;
-
-// A streaming converter to 32 kHz mono floats: high quality, or very high quality where the input
-// is to be band-limited as well.
-Converter makeConverter(double rate, bool bandLimit)
+// The frames of one read: a full chunk, or fewer where the file cannot hold that many (its length
+// when that is exact, or what its stored samples' bytes can carry), so that a small file declaring
+// many channels is read through small buffers. The reads are the same either way.
+std::int64_t chunkFramesOf(const AudioFileReader& reader)
 {
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(bandLimit ? SOXR_VHQ : SOXR_HQ, 0);
-    soxr_error_t error = nullptr;
-    Converter converter(
-        soxr_create(rate, WaveformFeatureExtractor::modelSampleRate, 1, &error, &io, &quality, nullptr));
-    if (!converter || error != nullptr) {
-        fail("no converter from " + rateText(rate) + " Hz to 32 kHz mono.");
+    double frames = WaveformFeatureExtractor::readChunkFrames;
+    if (!reader.frameCountIsEstimate()) {
+        frames = std::min(frames, static_cast<double>(std::max<std::int64_t>(reader.frameCount(), 1)));
     }
-    return converter;
+    const bool stored =
+        reader.decoder() == AudioFileReader::Decoder::sndfile && reader.formatSettings().bitsPerChannel > 0;
+    if (stored) {
+        frames = std::min(frames, std::max(std::floor(framesTheFileCarries(reader)), 1.0));
+    }
+    return static_cast<std::int64_t>(frames);
 }
 
-// How many samples the result may be expected to hold: the declared length at 32 kHz with room to
-// spare, but never more than the file's bytes can carry, so that a damaged header cannot ask for
-// an absurd amount of memory. Stored samples take at least a byte each; coded ones (FLAC, MP3,
-// AAC, ...) are taken to pack at most 16 samples into a byte.
+// How many samples the whole decode may be expected to hold: the declared length at 32 kHz with
+// room to spare, but never more than the file's bytes can carry.
 std::size_t expectedSamples(const AudioFileReader& reader, double rate)
 {
     const double ratio = WaveformFeatureExtractor::modelSampleRate / rate;
     const double declared = std::ceil(static_cast<double>(reader.frameCount()) * ratio);
-    std::error_code error;
-    const auto bytes = fs::file_size(reader.path(), error);
-    double held = std::numeric_limits<double>::infinity();
-    if (!error) {
-        const int bits = reader.formatSettings().bitsPerChannel;
-        const double samplesPerByte = bits > 0 ? 1.0 / std::max(bits / 8, 1) : 16.0;
-        const double frames = static_cast<double>(bytes) * samplesPerByte / std::max(reader.channelCount(), 1);
-        held = std::ceil(frames * ratio);
-    }
+    const double held = std::ceil(framesTheFileCarries(reader) * ratio);
     const double spare = static_cast<double>(WaveformFeatureExtractor::toleratedShortfallFrames);
     const double expected = std::min(declared, held) + spare;
     return static_cast<std::size_t>(std::min(expected, 1e15));
 }
 
-// Appends to the result, which may have to grow beyond what was reserved.
-void append(std::vector<float>& result, const float* samples, std::size_t count)
+// Appends to the whole decode, which may have to grow beyond what was reserved.
+void appendDecoded(std::vector<float>& result, std::span<const float> samples)
 {
     try {
-        result.insert(result.end(), samples, samples + count);
+        result.insert(result.end(), samples.begin(), samples.end());
     } catch (const std::bad_alloc&) {
         fail("cannot allocate output buffer.");
     } catch (const std::length_error&) {
@@ -105,39 +83,78 @@ void append(std::vector<float>& result, const float* samples, std::size_t count)
     }
 }
 
-// Runs one chunk through the converter (null input: the end), appending what comes out, until
-// the chunk is consumed or, at the end, until nothing more comes.
-void convert(soxr_t converter, const float* input, std::size_t count, float* output, std::size_t capacity,
-             std::vector<float>& result, const std::string& name)
+// What a first pass through the file finds: the stretches of its 32 kHz signal that trimming
+// keeps (none when nothing is audible) and how many file frames were read.
+struct Survey {
+    std::vector<SampleRun> kept;
+    std::int64_t framesRead = 0;
+};
+
+// Decodes the whole file once, keeping only its peak and frame energies.
+Survey surveyFile(AudioFileReader& reader, bool bandLimit, const std::string& name)
 {
-    std::size_t consumed = 0;
-    for (;;) {
-        std::size_t taken = 0;
-        std::size_t produced = 0;
-        const soxr_error_t error =
-            input != nullptr
-                ? soxr_process(converter, input + consumed, count - consumed, &taken, output, capacity, &produced)
-                : soxr_process(converter, nullptr, 0, nullptr, output, capacity, &produced);
-        if (error != nullptr) {
-            fail("resample failed for '" + name + "': " + error);
+    Survey survey;
+    const std::int64_t declaredLength = reader.frameCount();
+    const bool lengthIsEstimate = reader.frameCountIsEstimate();
+    if (declaredLength < 1) {
+        return survey;
+    }
+    MonoDecoder decoder(reader, bandLimit, name);
+    float peak = 0;
+    FrameEnergyMeter energies;
+    decoder.decode({&wholeSignal, 1}, [&](std::int64_t, std::span<const float> samples) {
+        const float chunkPeak = planes::maxMagnitude(samples.data(), samples.size());
+        peak = peak < chunkPeak ? chunkPeak : peak;
+        energies.add(samples);
+    });
+    decoder.requireWholeFile(declaredLength, lengthIsEstimate);
+    survey.framesRead = decoder.source().framesRead();
+    const std::int64_t length = energies.sampleCount();
+    if (length == 0 || !(peak >= WaveformFeatureExtractor::audiblePeak)) {
+        return survey;
+    }
+    if (length < static_cast<std::int64_t>(energyFrameLength)) {
+        survey.kept = {{0, length}}; // too short to trim
+    } else {
+        survey.kept = loudRuns(energies.finish(), length, WaveformFeatureExtractor::trimMarginDb);
+    }
+    return survey;
+}
+
+// The ranges of the signal that make up [from, to) of the trimmed signal (the kept stretches
+// joined end to end), appended in order, each going to its place in the trimmed signal.
+void appendRanges(const std::vector<SampleRun>& kept, std::int64_t from, std::int64_t to,
+                  std::vector<SignalRange>& ranges)
+{
+    std::int64_t joined = 0; // where the run starts in the trimmed signal
+    for (const SampleRun& run : kept) {
+        const std::int64_t runEnd = joined + (run.to - run.from);
+        const std::int64_t start = std::max(from, joined);
+        const std::int64_t end = std::min(to, runEnd);
+        if (start < end) {
+            ranges.push_back({run.from + (start - joined), run.from + (end - joined), start});
         }
-        append(result, output, produced);
-        consumed += taken;
-        if (input == nullptr ? produced == 0 : consumed >= count) {
+        if (runEnd >= to) {
             return;
         }
-        if (taken == 0 && produced == 0) {
-            fail("resample failed for '" + name + "': the converter took no input.");
-        }
+        joined = runEnd;
     }
 }
 
-} // namespace
+// A stretch of the trimmed signal that a window is made from, filled by the second pass.
+struct WindowStretch {
+    std::int64_t start = 0;
+    std::vector<float> samples;
+};
 
-WaveformFeatureExtractor::ConverterSource::ConverterSource(AudioFileReader& file)
+} // namespace
+} // namespace extraction
+
+WaveformFeatureExtractor::ConverterSource::ConverterSource(AudioFileReader& file, std::int64_t endFrame)
     : file_(file)
-    , buffer_(file.channelCount(), readChunkFrames)
-    , mono_(1, readChunkFrames)
+    , endFrame_(endFrame)
+    , buffer_(file.channelCount(), extraction::chunkFramesOf(file))
+    , mono_(1, buffer_.frameCapacity())
 {
 }
 
@@ -146,9 +163,10 @@ std::span<const float> WaveformFeatureExtractor::ConverterSource::next()
     if (atEOF_) {
         return {};
     }
+    const std::int64_t wanted = std::min(buffer_.frameCapacity(), endFrame_ - file_.position());
     std::int64_t frames = 0;
     try {
-        frames = file_.read(buffer_);
+        frames = wanted > 0 ? file_.read(buffer_, wanted) : 0;
     } catch (const AudioFileError& error) {
         readError_ = error;
     } catch (const std::exception& error) {
@@ -173,84 +191,111 @@ std::span<const float> WaveformFeatureExtractor::ConverterSource::next()
     return {mono, count};
 }
 
+void WaveformFeatureExtractor::ConverterSource::seek(std::int64_t frame)
+{
+    if (readError_) {
+        return; // a failed source stays ended
+    }
+    try {
+        file_.seek(frame);
+        atEOF_ = false;
+    } catch (const AudioFileError& error) {
+        readError_ = error;
+        atEOF_ = true;
+    } catch (const std::exception& error) {
+        readError_ = AudioFileError(AudioFileError::Kind::read, error.what());
+        atEOF_ = true;
+    }
+}
+
 std::vector<float> WaveformFeatureExtractor::decodeMono32k(const sk::FileURL& file, bool bandLimit)
 {
     const std::string name = file.path().filename().string();
-    AudioFileReader reader = openReader(file, name);
+    AudioFileReader reader = extraction::openReader(file, name);
     const std::int64_t declaredLength = reader.frameCount();
     const bool lengthIsEstimate = reader.frameCountIsEstimate();
     if (declaredLength < 1) {
         return {};
     }
-    const double rate = reader.sampleRate();
-    if (!std::isfinite(rate) || rate <= 0) {
-        fail("cannot build mono format at " + rateText(rate) + " Hz.");
-    }
-    // Every rate goes through the converter, 32 kHz too, so that all input sees the same filter.
-    const Converter converter = makeConverter(rate, bandLimit);
-
-    std::optional<ConverterSource> source;
-    try {
-        source.emplace(reader);
-    } catch (const std::bad_alloc&) {
-        fail("cannot allocate read buffers.");
-    }
-    const double scaledChunk = std::floor(readChunkFrames * modelSampleRate / rate) + converterHeadroomFrames;
-    if (scaledChunk > std::numeric_limits<std::uint32_t>::max()) {
-        fail("cannot allocate output buffer.");
-    }
-    const auto capacity = static_cast<std::size_t>(scaledChunk);
-    // Not zero-filled: only what the converter writes is ever touched.
-    const std::unique_ptr<float[]> output(new (std::nothrow) float[capacity]);
-    if (!output) {
-        fail("cannot allocate output buffer.");
-    }
-
+    extraction::MonoDecoder decoder(reader, bandLimit, name);
     std::vector<float> result;
     try {
-        result.reserve(expectedSamples(reader, rate));
+        result.reserve(extraction::expectedSamples(reader, reader.sampleRate()));
     } catch (const std::bad_alloc&) {
-        fail("cannot allocate output buffer.");
+        extraction::fail("cannot allocate output buffer.");
     } catch (const std::length_error&) {
-        fail("cannot allocate output buffer.");
+        extraction::fail("cannot allocate output buffer.");
     }
-    for (;;) {
-        const std::span<const float> chunk = source->next();
-        if (chunk.empty()) {
-            break;
-        }
-        convert(converter.get(), chunk.data(), chunk.size(), output.get(), capacity, result, name);
-    }
-    convert(converter.get(), nullptr, 0, output.get(), capacity, result, name);
-
-    // An estimated length (raw AAC, MP3) is settled by a clean end of the stream: the reader then
-    // knows the true one. A declared length must be met within the tolerance.
-    const std::int64_t length = lengthIsEstimate ? reader.frameCount() : declaredLength;
-    if (length - source->framesRead() > toleratedShortfallFrames) {
-        const auto& readError = source->readError();
-        fail("decode stopped after " + std::to_string(source->framesRead()) + " of " + std::to_string(length)
-             + " frames of '" + name + "'" + (readError ? ": " + readError->message() : std::string(".")));
-    }
+    decoder.decode({&extraction::wholeSignal, 1},
+                   [&](std::int64_t, std::span<const float> samples) { extraction::appendDecoded(result, samples); });
+    decoder.requireWholeFile(declaredLength, lengthIsEstimate);
     return result;
 }
 
 WaveformFeatureExtractor::Windows WaveformFeatureExtractor::windows(const sk::FileURL& file, ElementType dataType,
                                                                     bool bandLimit, bool detectLowFrequency)
 {
-    std::vector<float> trimmed;
-    {
-        const std::vector<float> samples = decodeMono32k(file, bandLimit);
-        if (!samples.empty() && planes::maxMagnitude(samples.data(), samples.size()) >= audiblePeak) {
-            trimmed = trimSilentFrames(samples, trimMarginDb);
+    const std::string name = file.path().filename().string();
+    AudioFileReader reader = extraction::openReader(file, name);
+    const extraction::Survey survey = extraction::surveyFile(reader, bandLimit, name);
+    if (survey.kept.empty()) {
+        extraction::fail("'" + name + "' has no audible audio to classify.");
+    }
+    std::int64_t length = 0; // of the trimmed signal
+    for (const extraction::SampleRun& run : survey.kept) {
+        length += run.to - run.from;
+    }
+
+    // The stretches of the trimmed signal the windows are made from: a short clip whole, or the
+    // samples from each window start up to 320,000 later or the end.
+    const bool isShortClip = length < shortClipLimit;
+    std::vector<extraction::WindowStretch> stretches;
+    if (isShortClip) {
+        stretches.push_back({0, std::vector<float>(static_cast<std::size_t>(length))});
+    } else {
+        for (const std::int64_t start : windowStarts(length, windowLength, longSignalWindows)) {
+            const std::int64_t end = std::min(start + windowLength, length);
+            stretches.push_back({start, std::vector<float>(static_cast<std::size_t>(end - start))});
         }
     }
-    if (trimmed.empty()) {
-        fail("'" + file.path().filename().string() + "' has no audible audio to classify.");
+    // The low-frequency measure takes the whole trimmed signal; otherwise only the stretches are
+    // decoded again.
+    std::vector<extraction::SignalRange> ranges;
+    if (detectLowFrequency) {
+        extraction::appendRanges(survey.kept, 0, length, ranges);
+    } else {
+        for (const extraction::WindowStretch& stretch : stretches) {
+            extraction::appendRanges(survey.kept, stretch.start,
+                                     stretch.start + static_cast<std::int64_t>(stretch.samples.size()), ranges);
+        }
+    }
+    std::optional<extraction::LowFrequencyMeter> lowFrequencies;
+    if (detectLowFrequency) {
+        lowFrequencies.emplace(modelSampleRate);
+    }
+    extraction::MonoDecoder decoder(reader, bandLimit, name, survey.framesRead);
+    decoder.decode(ranges, [&](std::int64_t at, std::span<const float> samples) {
+        if (lowFrequencies) {
+            lowFrequencies->add(samples);
+        }
+        const std::int64_t end = at + static_cast<std::int64_t>(samples.size());
+        for (extraction::WindowStretch& stretch : stretches) {
+            const std::int64_t from = std::max(at, stretch.start);
+            const std::int64_t to = std::min(end, stretch.start + static_cast<std::int64_t>(stretch.samples.size()));
+            if (from < to) {
+                std::copy(samples.begin() + (from - at), samples.begin() + (to - at),
+                          stretch.samples.begin() + (from - stretch.start));
+            }
+        }
+    });
+    if (const auto& readError = decoder.source().readError()) {
+        extraction::fail("decode stopped after " + std::to_string(reader.position()) + " of "
+                         + std::to_string(survey.framesRead) + " frames of '" + name + "': " + readError->message());
     }
 
     Windows result;
-    if (detectLowFrequency) {
-        const auto shares = lowFrequencyShares(trimmed, modelSampleRate);
+    if (lowFrequencies) {
+        const auto shares = lowFrequencies->finish();
         result.isLowFrequencyHeavy = shares && shares->below300 > 0.8F && shares->below150 >= 0.5F;
     }
     // The 7,700 Hz low-pass when band-limiting; otherwise the samples as they are, uncopied.
@@ -263,9 +308,8 @@ WaveformFeatureExtractor::Windows WaveformFeatureExtractor::windows(const sk::Fi
         return filtered;
     };
 
-    const auto length = static_cast<std::int64_t>(trimmed.size());
-    if (length < shortClipLimit) {
-        const std::span<const float> clip = condition(trimmed);
+    if (isShortClip) {
+        const std::span<const float> clip = condition(stretches.front().samples);
         std::vector<float> window(static_cast<std::size_t>(windowLength));
         for (const std::int64_t offset : windowOffsets(length, windowLength, shortClipPlacements)) {
             std::fill(window.begin(), window.end(), 0.0F);
@@ -276,11 +320,8 @@ WaveformFeatureExtractor::Windows WaveformFeatureExtractor::windows(const sk::Fi
         result.isShortClip = true;
         return result;
     }
-    const std::span<const float> signal(trimmed);
-    for (const std::int64_t start : windowStarts(length, windowLength, longSignalWindows)) {
-        const std::span<const float> part = signal.subspan(
-            static_cast<std::size_t>(start), static_cast<std::size_t>(std::min(start + windowLength, length) - start));
-        result.windows.push_back(makeMultiArray(condition(part), 0, windowLength, dataType));
+    for (const extraction::WindowStretch& stretch : stretches) {
+        result.windows.push_back(makeMultiArray(condition(stretch.samples), 0, windowLength, dataType));
     }
     return result;
 }
@@ -293,16 +334,16 @@ Tensor WaveformFeatureExtractor::makeMultiArray(std::span<const float> samples, 
     try {
         tensor = Tensor({1, length}, dataType);
     } catch (const std::bad_alloc& error) {
-        fail(std::string("cannot allocate MLMultiArray: ") + error.what());
+        extraction::fail(std::string("cannot allocate MLMultiArray: ") + error.what());
     } catch (const std::invalid_argument& error) {
         // A type of no fixed width cannot be made at all; it is refused below like any other.
         if (isFloat) {
-            fail(std::string("cannot allocate MLMultiArray: ") + error.what());
+            extraction::fail(std::string("cannot allocate MLMultiArray: ") + error.what());
         }
     }
     if (!isFloat) {
-        fail("unsupported model input dataType (raw " + std::to_string(static_cast<int>(dataType))
-             + "); expected float32 or float16.");
+        extraction::fail("unsupported model input dataType (raw " + std::to_string(static_cast<int>(dataType))
+                         + "); expected float32 or float16.");
     }
     const auto from = static_cast<std::size_t>(std::max<std::int64_t>(start, 0));
     const std::size_t available = samples.size() > from ? samples.size() - from : 0;

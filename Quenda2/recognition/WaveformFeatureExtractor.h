@@ -10,6 +10,7 @@
 #include <SystemKit/inference/Tensor.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -49,6 +50,10 @@ public:
     // Decodes, refuses silence, trims, optionally measures the low frequencies, windows and
     // packs. `bandLimit` is passed to the decoder and also switches the 7,700 Hz low-pass on.
     // Throws CoreError.
+    // The windows are those of the whole decoded file, but the file is never held whole: a first
+    // pass through it keeps only its peak and frame energies, which say what trimming keeps and so
+    // where the windows lie; a second decodes just the spans the windows (or the low-frequency
+    // measure) take, seeking over the rest.
     static Windows windows(const sk::FileURL& file, sk::inference::ElementType dataType, bool bandLimit,
                            bool detectLowFrequency);
 
@@ -69,22 +74,30 @@ public:
     static std::vector<std::int64_t> windowStarts(std::int64_t signalLength, std::int64_t windowLength,
                                                   int maximumCount);
 
-    // Feeds the rate converter from the file, one chunk of up to 65,536 frames at a time, mixed
-    // down to mono as the equal-weight average of all channels. Lives for one decode.
+    // Feeds the rate converter from the file, one chunk of up to 65,536 frames at a time (fewer
+    // when the file cannot hold that many), mixed down to mono as the equal-weight average of all
+    // channels, from the file's position up to `endFrame`. Lives for one decode.
     class ConverterSource {
     public:
-        explicit ConverterSource(sk::audio::AudioFileReader& file);
+        explicit ConverterSource(sk::audio::AudioFileReader& file,
+                                 std::int64_t endFrame = std::numeric_limits<std::int64_t>::max());
 
         // The next chunk's mono samples, or empty once the file is exhausted or a read failed
         // (and from then on).
         std::span<const float> next();
+        // Moves the file to `frame` and reads on from there; a seek that fails is kept as the
+        // read error and ends the source.
+        void seek(std::int64_t frame);
 
+        // The most frames one chunk holds.
+        std::int64_t chunkCapacity() const { return buffer_.frameCapacity(); }
         bool atEOF() const { return atEOF_; }
         const std::optional<sk::audio::AudioFileError>& readError() const { return readError_; }
         std::int64_t framesRead() const { return framesRead_; }
 
     private:
         sk::audio::AudioFileReader& file_;
+        std::int64_t endFrame_;
         sk::audio::AudioBuffer buffer_;
         sk::audio::AudioBuffer mono_;
         bool atEOF_ = false;

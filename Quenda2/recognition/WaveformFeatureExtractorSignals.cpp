@@ -3,28 +3,20 @@
 
 #include <Quenda2/recognition/WaveformFeatureExtractor.h>
 
+#include <Quenda2/recognition/internal/SignalMeters.h>
+
 #include <SystemKit/audio/FloatVectors.h>
 
-#include <kiss_fftr.h>
-
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <memory>
 #include <numbers>
 
 namespace quenda {
 
 namespace {
 
-constexpr std::size_t energyFrame = 2048;
-constexpr std::size_t energyHop = 512;
-constexpr std::size_t spectrumSize = 2048;
-constexpr std::size_t spectrumHop = 512;
-constexpr std::size_t spectrumBins = spectrumSize / 2; // bins 0 … 1,023; the Nyquist bin is not counted
 constexpr int lowPassTaps = 321;
 constexpr double kaiserBeta = 9;
-constexpr double countedFrameShare = 0.0025;
 
 // The modified Bessel function of order 0 as its power series, to k = 30 at most.
 double besselI0(double x)
@@ -41,25 +33,6 @@ double besselI0(double x)
     }
     return sum;
 }
-
-// The periodic Hann window of the spectrum frames: 0.5 · (1 − cos(2π i / N)).
-const std::array<float, spectrumSize>& hannWindow()
-{
-    static const std::array<float, spectrumSize> window = [] {
-        std::array<float, spectrumSize> values{};
-        for (std::size_t i = 0; i < spectrumSize; ++i) {
-            values[i] = static_cast<float>(
-                0.5
-                * (1 - std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(spectrumSize))));
-        }
-        return values;
-    }();
-    return window;
-}
-
-struct FftDeleter {
-    void operator()(kiss_fftr_cfg config) const { kiss_fftr_free(config); }
-};
 
 // output[i] = Σ_p input[i + p] · taps[p] for i < count: sixteen outputs at a time, each summed over
 // the taps in order as a scalar loop would.
@@ -99,67 +72,25 @@ void correlate(const float* input, const std::vector<float>& taps, float* output
 
 std::vector<float> WaveformFeatureExtractor::frameEnergies(std::span<const float> signal)
 {
-    // Frame k covers the four blocks of 512 from block k − 2 on: each block's sum of squares is
-    // taken once and shared by the four frames that cover it.
-    const std::size_t n = signal.size();
-    const std::size_t frames = n / energyHop + 1;
-    const std::size_t blocks = (n + energyHop - 1) / energyHop;
-    std::vector<double> blockSums(blocks);
-    for (std::size_t b = 0; b < blocks; ++b) {
-        const std::size_t end = std::min(n, (b + 1) * energyHop);
-        double sum = 0;
-        for (std::size_t i = b * energyHop; i < end; ++i) {
-            sum += static_cast<double>(signal[i]) * signal[i];
-        }
-        blockSums[b] = sum;
-    }
-    std::vector<float> energies(frames);
-    for (std::size_t k = 0; k < frames; ++k) {
-        double sum = 0;
-        for (std::size_t b = k >= 2 ? k - 2 : 0; b < std::min(blocks, k + 2); ++b) {
-            sum += blockSums[b];
-        }
-        energies[k] = static_cast<float>(sum / static_cast<double>(energyFrame));
-    }
-    return energies;
+    extraction::FrameEnergyMeter meter;
+    meter.add(signal);
+    return meter.finish();
 }
 
 std::vector<float> WaveformFeatureExtractor::trimSilentFrames(std::span<const float> signal, double marginDb)
 {
     const std::size_t n = signal.size();
-    if (n < energyFrame) {
+    if (n < extraction::energyFrameLength) {
         return {signal.begin(), signal.end()};
     }
-    const std::vector<float> energies = frameEnergies(signal);
-    const float loudest = *std::max_element(energies.begin(), energies.end());
-    if (!(loudest > 0)) {
-        return {};
-    }
-    const double threshold = static_cast<double>(loudest) * std::pow(10.0, -marginDb / 10);
-    const auto isLoud = [&](float energy) { return static_cast<double>(energy) > threshold; };
-    const auto loudCount = std::count_if(energies.begin(), energies.end(), isLoud);
-    if (loudCount == 0) {
-        return {};
-    }
-    if (static_cast<std::size_t>(loudCount) == energies.size()) {
-        return {signal.begin(), signal.end()};
-    }
+    const auto runs = extraction::loudRuns(frameEnergies(signal), static_cast<std::int64_t>(n), marginDb);
     std::vector<float> kept;
-    const std::size_t frames = energies.size();
-    for (std::size_t l = 0; l < frames;) {
-        if (!isLoud(energies[l])) {
-            ++l;
-            continue;
-        }
-        std::size_t k = l;
-        while (k < frames && isLoud(energies[k])) {
-            ++k;
-        }
-        const std::size_t from = std::min(n, energyHop * l);
-        const std::size_t to = std::min(n, energyHop * k);
-        kept.insert(kept.end(), signal.begin() + static_cast<std::ptrdiff_t>(from),
-                    signal.begin() + static_cast<std::ptrdiff_t>(to));
-        l = k;
+    if (runs.size() == 1 && runs.front() == extraction::SampleRun{0, static_cast<std::int64_t>(n)}) {
+        kept.assign(signal.begin(), signal.end()); // every frame loud
+        return kept;
+    }
+    for (const extraction::SampleRun& run : runs) {
+        kept.insert(kept.end(), signal.begin() + run.from, signal.begin() + run.to);
     }
     return kept;
 }
@@ -167,76 +98,12 @@ std::vector<float> WaveformFeatureExtractor::trimSilentFrames(std::span<const fl
 std::optional<WaveformFeatureExtractor::LowFrequencyShares>
 WaveformFeatureExtractor::lowFrequencyShares(std::span<const float> signal, double sampleRate)
 {
-    if (signal.size() < spectrumSize || !(sampleRate > 0)) {
+    if (signal.size() < extraction::spectrumLength || !(sampleRate > 0)) {
         return std::nullopt;
     }
-    const std::unique_ptr<kiss_fftr_state, FftDeleter> fft(
-        kiss_fftr_alloc(static_cast<int>(spectrumSize), 0, nullptr, nullptr));
-    if (!fft) {
-        return std::nullopt;
-    }
-    const double binWidth = sampleRate / static_cast<double>(spectrumSize);
-    const auto lastBin = [&](double frequency) {
-        return static_cast<std::size_t>(
-            std::min(std::floor(frequency / binWidth), static_cast<double>(spectrumBins - 1)));
-    };
-    const std::size_t last150 = lastBin(150);
-    const std::size_t last300 = lastBin(300);
-
-    struct FramePowers {
-        double total = 0;
-        double below150 = 0;
-        double below300 = 0;
-    };
-    const std::size_t frames = (signal.size() - spectrumSize) / spectrumHop + 1;
-    std::vector<FramePowers> powers(frames);
-    const auto& window = hannWindow();
-    std::array<float, spectrumSize> windowed{};
-    std::array<kiss_fft_cpx, spectrumSize / 2 + 1> spectrum{};
-    for (std::size_t f = 0; f < frames; ++f) {
-        const float* frame = signal.data() + f * spectrumHop;
-        for (std::size_t i = 0; i < spectrumSize; ++i) {
-            windowed[i] = frame[i] * window[i];
-        }
-        kiss_fftr(fft.get(), windowed.data(), spectrum.data());
-        // Bin 0's power is its real part squared alone: the packed form keeps the Nyquist term in
-        // its imaginary slot, and that term is set to zero.
-        FramePowers& frameP = powers[f];
-        double sum = static_cast<double>(spectrum[0].r) * spectrum[0].r;
-        for (std::size_t k = 0; k < spectrumBins; ++k) {
-            if (k > 0) {
-                sum += static_cast<double>(spectrum[k].r) * spectrum[k].r
-                       + static_cast<double>(spectrum[k].i) * spectrum[k].i;
-            }
-            if (k == last150) {
-                frameP.below150 = sum;
-            }
-            if (k == last300) {
-                frameP.below300 = sum;
-            }
-        }
-        frameP.total = sum;
-    }
-
-    double largest = 0;
-    for (const FramePowers& frame : powers) {
-        largest = std::max(largest, frame.total);
-    }
-    if (!(largest > 0)) {
-        return std::nullopt;
-    }
-    double share150 = 0;
-    double share300 = 0;
-    std::size_t counted = 0;
-    for (const FramePowers& frame : powers) {
-        if (frame.total > countedFrameShare * largest) {
-            share150 += frame.below150 / frame.total;
-            share300 += frame.below300 / frame.total;
-            ++counted;
-        }
-    }
-    const auto count = static_cast<double>(counted);
-    return LowFrequencyShares{static_cast<float>(share150 / count), static_cast<float>(share300 / count)};
+    extraction::LowFrequencyMeter meter(sampleRate);
+    meter.add(signal);
+    return meter.finish();
 }
 
 std::vector<float> WaveformFeatureExtractor::kaiserLowPassTaps(int tapCount, double cutoff, double sampleRate,

@@ -1,7 +1,9 @@
 #include <SystemKit/audio/AudioFile.h>
 
+#include <SystemKit/audio/AudioFileLimits.h>
 #include <SystemKit/audio/internal/Decoder.h>
 #include <SystemKit/audio/internal/SndfileDecoder.h>
+#include <SystemKit/text/Text.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -18,6 +21,26 @@ namespace sk::audio {
 
 namespace fs = std::filesystem;
 using internal::quotedName;
+
+void internal::refuseUnreadableFormat(const fs::path& file, double sampleRate, int channelCount)
+{
+    const std::string refused = "The file " + quotedName(file) + " could not be opened as audio: ";
+    if (!(sampleRate >= minimumFileSampleRate && sampleRate <= maximumFileSampleRate)) {
+        const bool whole =
+            std::isfinite(sampleRate) && std::fabs(sampleRate) < 1e15 && std::trunc(sampleRate) == sampleRate;
+        const std::string rate =
+            whole ? text::formatInteger(static_cast<std::int64_t>(sampleRate)) : text::formatDouble(sampleRate);
+        throw AudioFileError(AudioFileError::Kind::cannotOpen, refused + "its sample rate of " + rate
+                                                                   + " Hz lies outside "
+                                                                   + std::to_string(minimumFileSampleRate) + " to "
+                                                                   + std::to_string(maximumFileSampleRate) + " Hz.");
+    }
+    if (channelCount < 1 || channelCount > maximumFileChannelCount) {
+        throw AudioFileError(AudioFileError::Kind::cannotOpen, refused + "it declares " + std::to_string(channelCount)
+                                                                   + " channels, and a file has 1 to "
+                                                                   + std::to_string(maximumFileChannelCount) + ".");
+    }
+}
 
 AudioFormatSettings AudioFormatSettings::withChannelCount(int channels) const
 {
@@ -98,6 +121,8 @@ std::unique_ptr<internal::Decoder> openDecoder(const fs::path& file)
     const int descriptor = openRegularFile(file);
     internal::SndfileOpening opening = internal::openWithSndfile(descriptor, file);
     if (opening.decoder) {
+        // Refused here, the decoder closes the file with it: no other decoder is asked.
+        internal::refuseUnreadableFormat(file, opening.decoder->sampleRate(), opening.decoder->channelCount());
         return std::move(opening.decoder);
     }
     // libsndfile knows the file but finds no channels in it: no other decoder would do better.

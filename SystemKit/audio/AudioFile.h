@@ -26,7 +26,7 @@ namespace sk::audio {
 class AudioFileError : public sk::UserFacingError {
 public:
     enum class Kind {
-        cannotOpen, // no reader knows the file, or it is no regular file
+        cannotOpen, // no reader knows the file, it is no regular file, or its format is out of range
         noChannels, // the file declares no channels
         read,       // reading or seeking failed part-way
         write,      // the output could not be created, written or finished
@@ -105,7 +105,8 @@ public:
     enum class Decoder { sndfile, ffmpeg };
 
     // Opens a regular file by path. Throws std::filesystem::filesystem_error when the file cannot
-    // be opened, AudioFileError (cannotOpen, noChannels) when it is no audio either decoder reads.
+    // be opened, AudioFileError (cannotOpen, noChannels) when it is no audio either decoder reads,
+    // including audio declaring a rate or channel count outside AudioFileLimits.h (cannotOpen).
     explicit AudioFileReader(const std::filesystem::path& file);
     ~AudioFileReader();
     AudioFileReader(AudioFileReader&&) noexcept;

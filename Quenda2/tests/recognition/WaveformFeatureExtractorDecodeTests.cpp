@@ -15,6 +15,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -342,6 +343,38 @@ TEST_F(WaveformDecoding, ReservesNoMoreThanTheFileCanHoldWhateverItsHeaderClaims
     EXPECT_EQ(windowsFailure(path), decodeStopped(path, 68719476735));
 }
 
+TEST_F(WaveformDecoding, RefusesFilesDeclaringRatesOrChannelsNoAudioHasWithTheLayersError)
+{
+    // A 16 KB WAV claiming 1 Hz would be 262 million samples at 32 kHz; an 8 KB one claiming
+    // 1,024 channels a read buffer of 1,024 planes. Both are refused as they are opened, before
+    // anything is sized from them.
+    struct Case {
+        const char* name;
+        int channels;
+        int rate;
+        long long frames;
+    };
+    const Case cases[] = {{"one hertz.wav", 1, 1, 8192}, {"many channels.wav", 1024, 48000, 4}};
+    for (const Case& c : cases) {
+        Wave wave;
+        wave.channels = c.channels;
+        wave.sampleRate = c.rate;
+        wave.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        wave.samples.assign(static_cast<std::size_t>(c.frames * c.channels), 0.5F);
+        const fs::path path = write(c.name, wave);
+        std::string reason;
+        try {
+            AudioFileReader reader(path);
+        } catch (const sk::audio::AudioFileError& error) {
+            EXPECT_EQ(error.kind(), sk::audio::AudioFileError::Kind::cannotOpen) << c.name;
+            reason = error.what();
+        }
+        ASSERT_FALSE(reason.empty()) << c.name << " opened";
+        EXPECT_EQ(windowsFailure(path),
+                  "WaveformFeatureExtractor: cannot open '" + std::string(c.name) + "': " + reason);
+    }
+}
+
 TEST_F(WaveformDecoding, RefusesAnInputOfIntegers)
 {
     EXPECT_EQ(windowsFailure(write("tone.wav", tone(32000, 32000, 440, 0.5F)), ElementType::int32),
@@ -429,6 +462,131 @@ TEST_F(WaveformDecoding, BandLimitsAShortClipWholeAndALongSignalWindowByWindow)
     ASSERT_EQ(shortResult.windows.size(), 5U);
     EXPECT_EQ(valuesOf(shortResult.windows[3]),
               placed(WaveformFeatureExtractor::lowPass(clip.samples, 32000, 7700), 192000));
+}
+
+// Sound on every channel (a swept tone over noise, a little different per channel) with
+// stretches of digital silence, given in seconds.
+Wave soundWithSilences(int rate, int channels, double seconds, const std::vector<std::pair<double, double>>& silences)
+{
+    Wave wave;
+    wave.sampleRate = rate;
+    wave.channels = channels;
+    wave.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    const auto frames = static_cast<std::size_t>(seconds * rate);
+    wave.samples.resize(frames * static_cast<std::size_t>(channels));
+    std::uint32_t noise = 17; // xorshift: cheap noise of ±0.05
+    double phase = 0;
+    double step = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        if (i % 256 == 0) {
+            step = 2 * std::numbers::pi * (700 + 500 * std::sin(static_cast<double>(i) / (3.0 * rate))) / rate;
+        }
+        phase += step;
+        const auto value = static_cast<float>(0.4 * std::sin(phase));
+        for (int channel = 0; channel < channels; ++channel) {
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            wave.samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)] =
+                value * (1.0F - 0.3F * static_cast<float>(channel))
+                + (static_cast<float>(noise) / 4294967296.0F - 0.5F) * 0.1F;
+        }
+    }
+    for (const auto& [from, to] : silences) {
+        const auto first = wave.samples.begin() + static_cast<std::ptrdiff_t>(from * rate) * channels;
+        const auto last = wave.samples.begin() + static_cast<std::ptrdiff_t>(std::min(to, seconds) * rate) * channels;
+        std::fill(first, last, 0.0F);
+    }
+    return wave;
+}
+
+// The windows and flags as made from the whole file decoded in memory, trimmed and cut with the
+// signal routines alone.
+struct WholeFileWindows {
+    std::vector<std::vector<float>> windows;
+    bool isShortClip = false;
+    bool isLowFrequencyHeavy = false;
+};
+
+WholeFileWindows fromTheWholeDecode(const fs::path& path, bool bandLimit, bool detectLowFrequency)
+{
+    const std::vector<float> samples = WaveformFeatureExtractor::decodeMono32k(path, bandLimit);
+    const std::vector<float> trimmed = WaveformFeatureExtractor::trimSilentFrames(samples, 35);
+    const auto condition = [&](std::vector<float> part) {
+        return bandLimit ? WaveformFeatureExtractor::lowPass(part, 32000, 7700) : part;
+    };
+    WholeFileWindows result;
+    if (detectLowFrequency) {
+        const auto shares = WaveformFeatureExtractor::lowFrequencyShares(trimmed, 32000);
+        result.isLowFrequencyHeavy = shares && shares->below300 > 0.8F && shares->below150 >= 0.5F;
+    }
+    const auto length = static_cast<std::int64_t>(trimmed.size());
+    if (length < 96000) {
+        result.isShortClip = true;
+        const std::vector<float> clip = condition(trimmed);
+        for (const std::int64_t offset : WaveformFeatureExtractor::windowOffsets(length, 320000, 5)) {
+            result.windows.push_back(
+                placed(clip, static_cast<std::size_t>(std::min<std::int64_t>(offset, 320000 - length))));
+        }
+        return result;
+    }
+    for (const std::int64_t start : WaveformFeatureExtractor::windowStarts(length, 320000, 3)) {
+        std::vector<float> window =
+            condition({trimmed.begin() + start, trimmed.begin() + std::min<std::int64_t>(start + 320000, length)});
+        window.resize(320000, 0.0F);
+        result.windows.push_back(std::move(window));
+    }
+    return result;
+}
+
+struct WholeDecodeCase {
+    const char* label;
+    int rate;
+    int channels;
+    double seconds;
+    std::vector<std::pair<double, double>> silences;
+    bool bandLimit;
+    bool detectLowFrequency;
+    // Where the file is sought and the converter started afresh, it rounds a little differently
+    // than where it ran on; at 32 kHz it changes nothing.
+    float tolerance;
+};
+
+TEST_F(WaveformDecoding, MakesTheWindowsOfTheWholeDecodeWithoutHoldingTheFile)
+{
+    // clang-format off
+    const WholeDecodeCase cases[] = {
+        {"32 kHz, sound throughout", 32000, 1, 45, {}, false, false, 0},
+        {"44.1 kHz stereo, two silences joined over", 44100, 2, 50, {{12, 18}, {35, 44}}, false, false, 1e-6F},
+        {"the same band-limited, low frequencies measured", 44100, 2, 50, {{12, 18}, {35, 44}}, true, true, 1e-6F},
+        {"48 kHz, two seconds of sound in half a minute", 48000, 1, 30, {{0, 20}, {22, 30}}, false, false, 1e-6F},
+        {"22.05 kHz band-limited, sound throughout", 22050, 1, 40, {}, true, false, 1e-6F},
+    };
+    // clang-format on
+    for (const WholeDecodeCase& row : cases) {
+        // Rows of one rate share their file.
+        const fs::path path = in(std::to_string(row.rate) + " Hz.wav");
+        if (!fs::exists(path)) {
+            quenda::test::writeWave(path, soundWithSilences(row.rate, row.channels, row.seconds, row.silences));
+        }
+        const WholeFileWindows expected = fromTheWholeDecode(path, row.bandLimit, row.detectLowFrequency);
+
+        const auto result =
+            WaveformFeatureExtractor::windows(path, ElementType::float32, row.bandLimit, row.detectLowFrequency);
+
+        EXPECT_EQ(result.isShortClip, expected.isShortClip) << row.label;
+        EXPECT_EQ(result.isLowFrequencyHeavy, expected.isLowFrequencyHeavy) << row.label;
+        ASSERT_EQ(result.windows.size(), expected.windows.size()) << row.label;
+        for (std::size_t k = 0; k < expected.windows.size(); ++k) {
+            const auto got = result.windows[k].floats();
+            ASSERT_EQ(got.size(), expected.windows[k].size());
+            float largest = 0;
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                largest = std::max(largest, std::fabs(got[i] - expected.windows[k][i]));
+            }
+            EXPECT_LE(largest, row.tolerance) << row.label << ", window " << k;
+        }
+    }
 }
 
 struct LowFrequencyCase {

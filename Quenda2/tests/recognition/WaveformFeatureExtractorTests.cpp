@@ -3,6 +3,7 @@
 
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/recognition/WaveformFeatureExtractor.h>
+#include <Quenda2/recognition/internal/SignalMeters.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <limits>
 #include <numbers>
 #include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,44 @@ TEST(WaveformLowFrequencyShares, GiveNothingForShortSilentOrRatelessSignals)
     EXPECT_TRUE(WaveformFeatureExtractor::lowFrequencyShares(sine(60, 2048), 32000).has_value());
     EXPECT_FALSE(WaveformFeatureExtractor::lowFrequencyShares(std::vector<float>(8000, 0.0F), 32000).has_value());
     EXPECT_FALSE(WaveformFeatureExtractor::lowFrequencyShares(sine(60, 8000), 0).has_value());
+}
+
+TEST(WaveformSignalMeters, MeasureASignalInChunksAsTheRoutinesMeasureItWhole)
+{
+    // GIVEN a hum and a tone with a near-silent stretch, as a decode hands it on in chunks of
+    // every awkward size (within a block, across blocks and frames, longer than a whole read)
+    std::vector<float> signal = sine(60, 40000);
+    const std::vector<float> tone = sine(1000, 90000, 0.3F);
+    signal.insert(signal.end(), 30000, 1e-6F);
+    signal.insert(signal.end(), tone.begin(), tone.end());
+    const std::size_t chunkSizes[] = {1, 511, 512, 513, 7, 2047, 2048, 2049, 70000, 3};
+    quenda::extraction::FrameEnergyMeter energies;
+    quenda::extraction::LowFrequencyMeter lowFrequencies(32000);
+    for (std::size_t at = 0, k = 0; at < signal.size(); ++k) {
+        const std::size_t size = std::min(chunkSizes[k % std::size(chunkSizes)], signal.size() - at);
+        const std::span<const float> chunk(signal.data() + at, size);
+        energies.add(chunk);
+        lowFrequencies.add(chunk);
+        at += size;
+    }
+
+    // WHEN the meters finish / THEN they give exactly what the routines give for the whole signal
+    const std::vector<float> expectedEnergies = WaveformFeatureExtractor::frameEnergies(signal);
+    const std::vector<float> measured = energies.finish();
+    EXPECT_EQ(measured, expectedEnergies);
+    const auto runs = quenda::extraction::loudRuns(measured, static_cast<std::int64_t>(signal.size()),
+                                                   WaveformFeatureExtractor::trimMarginDb);
+    std::vector<float> kept;
+    for (const auto& run : runs) {
+        kept.insert(kept.end(), signal.begin() + run.from, signal.begin() + run.to);
+    }
+    ASSERT_EQ(runs.size(), 2U) << "the near-silent stretch is cut out";
+    EXPECT_EQ(kept, WaveformFeatureExtractor::trimSilentFrames(signal, WaveformFeatureExtractor::trimMarginDb));
+    const auto shares = lowFrequencies.finish();
+    const auto expectedShares = WaveformFeatureExtractor::lowFrequencyShares(signal, 32000);
+    ASSERT_TRUE(shares.has_value() && expectedShares.has_value());
+    EXPECT_EQ(shares->below150, expectedShares->below150);
+    EXPECT_EQ(shares->below300, expectedShares->below300);
 }
 
 TEST(WaveformPacking, ConvertsToHalvesAndFillsTheRestWithZeros)

@@ -30,6 +30,11 @@ public:
     virtual std::int64_t read(float* const* planes, std::int64_t frames) = 0;
 };
 
+// Throws AudioFileError (cannotOpen) naming the file when the rate or channel count it declares
+// lies outside what the layer reads (AudioFileLimits.h); each decoder asks before it sizes any
+// buffer from them.
+void refuseUnreadableFormat(const std::filesystem::path& file, double sampleRate, int channelCount);
+
 // FFmpeg for a regular file libsndfile could not open: local files only, demuxed as MP4/M4A,
 // raw AAC or ASF and nothing else. Takes `descriptor`, open for reading on `file`: the decoder
 // keeps it, or it is closed when this throws AudioFileError (cannotOpen) because FFmpeg cannot

@@ -251,11 +251,16 @@ private:
             skipTo(frame);
             return;
         }
-        if (input_->isMov() && seekInTime(frame)) {
+        const bool isMov = input_->isMov();
+        if (isMov && seekInTime(frame)) {
             return;
         }
-        // Raw AAC and ASF carry no times exact to the sample: decode from the start.
-        restart();
+        // Raw AAC and ASF carry no times exact to the sample: decode from the start, or on from
+        // here to a frame ahead, which gives the same samples. A failed seek in time has moved
+        // the demuxer, so an MP4 starts again.
+        if (isMov || frame < position_) {
+            restart();
+        }
         skipTo(frame);
     }
 

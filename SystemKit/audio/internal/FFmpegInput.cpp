@@ -1,5 +1,6 @@
 #include <SystemKit/audio/internal/FFmpegInput.h>
 
+#include <SystemKit/audio/internal/Decoder.h>
 #include <SystemKit/audio/internal/FFmpegLog.h>
 
 extern "C" {
@@ -155,6 +156,7 @@ FFmpegInput::FFmpegInput(int descriptor, const std::filesystem::path& file) : so
         if (parameters->sample_rate <= 0) {
             throw ffmpegCannotOpen(file);
         }
+        refuseUnreadableFormat(file, parameters->sample_rate, parameters->ch_layout.nb_channels);
         codec_ = avcodec_alloc_context3(decoder);
         if (codec_ == nullptr) {
             throw std::bad_alloc();

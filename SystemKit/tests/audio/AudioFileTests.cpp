@@ -264,6 +264,91 @@ TEST_F(AudioFileTest, FilesThatAreNoAudioAreRefusedByKind)
     }
 }
 
+// The ALAC configuration box of an M4A ("alac", 36 bytes, in the sample description), whose
+// channel count and rate FFmpeg takes for the stream's, set to other values.
+void declareInAlacConfiguration(const fs::path& file, int channels, std::uint32_t rate)
+{
+    std::string bytes = sk::audio::test::readBytes(file);
+    const std::size_t box = bytes.find(std::string("\0\0\0\x24", 4) + "alac");
+    ASSERT_NE(box, std::string::npos);
+    bytes[box + 21] = static_cast<char>(channels);
+    for (int i = 0; i < 4; ++i) {
+        bytes[box + 32 + static_cast<std::size_t>(i)] = static_cast<char>(rate >> (24 - 8 * i));
+    }
+    sk::audio::test::writeBytes(file, bytes);
+}
+
+TEST_F(AudioFileTest, RatesAndChannelCountsNoAudioFileHasAreRefusedBeforeAnythingIsRead)
+{
+    // GIVEN small files whose headers declare rates and channel counts at and beyond the bounds:
+    // a 16 KB WAV at 1 Hz stands for over two hours, an 8 KB one of 1,024 channels for a frame
+    // buffer of 1,024 planes
+    struct Case {
+        const char* name;
+        int channels;
+        int sampleRate;
+        std::int64_t frames;
+        const char* refusal; // what follows the file's name; none where the file is read
+    };
+    const std::string rateRefusal = " could not be opened as audio: its sample rate of ";
+    // clang-format off
+    const Case cases[] = {
+        {"1 Hz.wav", 1, 1, 8192, "1 Hz lies outside 1000 to 768000 Hz."},
+        {"999 Hz.wav", 1, 999, 100, "999 Hz lies outside 1000 to 768000 Hz."},
+        {"1000 Hz.wav", 1, 1000, 100, nullptr},
+        {"768000 Hz.wav", 2, 768000, 100, nullptr},
+        {"768001 Hz.wav", 1, 768001, 100, "768001 Hz lies outside 1000 to 768000 Hz."},
+        {"1024 channels.wav", 1024, 48000, 4, "1024 channels, and a file has 1 to 64."},
+        {"65 channels.wav", 65, 48000, 4, "65 channels, and a file has 1 to 64."},
+        {"64 channels.wav", 64, 48000, 4, nullptr},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeSndfileTone(in(c.name), SF_FORMAT_WAV | SF_FORMAT_PCM_16, c.channels, c.sampleRate, c.frames))
+            << c.name;
+    }
+    // and M4As (read by FFmpeg) whose ALAC configuration declares 1 Hz or 100 channels
+    sk::audio::test::Tone tone;
+    tone.channels = 1;
+    tone.frames = 4096;
+    for (const char* name : {"1 Hz.m4a", "100 channels.m4a"}) {
+        sk::audio::test::writeEncodedTone(in(name), EncodedFormat::m4aAlac16, tone);
+    }
+    declareInAlacConfiguration(in("1 Hz.m4a"), 1, 1);
+    declareInAlacConfiguration(in("100 channels.m4a"), 100, 44100);
+
+    const auto refusalOf = [&](const std::string& name) -> std::string {
+        try {
+            AudioFileReader reader(in(name));
+            return "opened at " + std::to_string(reader.sampleRate()) + " Hz, " + std::to_string(reader.channelCount());
+        } catch (const AudioFileError& error) {
+            EXPECT_EQ(error.kind(), AudioFileError::Kind::cannotOpen) << name;
+            EXPECT_EQ(error.status(), 0) << name;
+            return error.message();
+        }
+    };
+    // WHEN each is opened / THEN those beyond the bounds are refused with the layer's error, whichever
+    // decoder would read them, and those at the bounds are read as declared
+    for (const Case& c : cases) {
+        const std::string quoted = "The file \u201c" + std::string(c.name) + "\u201d";
+        if (c.refusal == nullptr) {
+            AudioFileReader reader(in(c.name));
+            EXPECT_EQ(reader.sampleRate(), c.sampleRate) << c.name;
+            EXPECT_EQ(reader.channelCount(), c.channels) << c.name;
+            EXPECT_EQ(readToEnd(reader).front().size(), static_cast<std::size_t>(c.frames)) << c.name;
+        } else if (c.channels > 64) {
+            EXPECT_EQ(refusalOf(c.name), quoted + " could not be opened as audio: it declares " + c.refusal);
+        } else {
+            EXPECT_EQ(refusalOf(c.name), quoted + rateRefusal + c.refusal);
+        }
+    }
+    EXPECT_EQ(refusalOf("1 Hz.m4a"),
+              "The file \u201c1 Hz.m4a\u201d" + rateRefusal + "1 Hz lies outside 1000 to 768000 Hz.");
+    EXPECT_EQ(refusalOf("100 channels.m4a"),
+              "The file \u201c100 channels.m4a\u201d could not be opened as audio: it declares 100 channels, and a "
+              "file has 1 to 64.");
+}
+
 TEST_F(AudioFileTest, AMissingFileFailsWithTheFileSystemsError)
 {
     try {
