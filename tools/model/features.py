@@ -2,10 +2,11 @@
 """Cuts every rendered clip into the windows the application would cut and runs them through
 the fixed front end once, so training never recomputes spectra.
 
-Training clips keep every long-signal window and two of a short clip's five placements; held-out
-clips keep every window, since they are judged as the application judges a file: by the mean of
-its windows' logits. Output: <work>/features/<font>.npz with the log-mel features (float16), the
-class of each window, the clip it came from and the frames its audio covers.
+Every clip keeps every window, since clips are judged as the application judges a file: by the
+mean of its windows' logits. Training fits on every long-signal window and two of a short clip's
+five placements (`fit` marks them). Output: <work>/features/<font>.npz with the log-mel features
+(float16), the class of each window, the clip it came from, the frames its audio covers, whether
+it is a placement of a short clip, and the `fit` mark.
 """
 
 import argparse
@@ -21,7 +22,7 @@ BATCH = 16
 
 
 def font_windows(clips_dir, font, held_out, rng):
-    windows, labels, clip_ids, spans = [], [], [], []
+    windows, labels, clip_ids, spans, short_flags, fit = [], [], [], [], [], []
     clip_id = 0
     for label, cls in enumerate(CLASSES):
         with np.load(os.path.join(clips_dir, font, f"{cls}.npz")) as archive:
@@ -30,15 +31,18 @@ def font_windows(clips_dir, font, held_out, rng):
                 if cut is None:
                     continue
                 items, short = cut
+                chosen = set(range(len(items)))
                 if short and not held_out:
-                    items = [items[i] for i in sorted(rng.choice(len(items), size=min(2, len(items)), replace=False))]
-                for window, begin, end in items:
+                    chosen = set(rng.choice(len(items), size=min(2, len(items)), replace=False).tolist())
+                for i, (window, begin, end) in enumerate(items):
                     windows.append(window)
                     labels.append(label)
                     clip_ids.append(clip_id)
                     spans.append((begin // HOP, min(FRAMES, -(-end // HOP))))
+                    short_flags.append(short)
+                    fit.append(i in chosen and not held_out)
                 clip_id += 1
-    return windows, np.array(labels), np.array(clip_ids), np.array(spans)
+    return windows, np.array(labels), np.array(clip_ids), np.array(spans), np.array(short_flags), np.array(fit)
 
 
 def main():
@@ -56,14 +60,15 @@ def main():
     rng = np.random.default_rng(args.seed)
     for font in manifest["train"] + manifest["held_out"]:
         held_out = font in manifest["held_out"]
-        windows, labels, clip_ids, spans = font_windows(clips_dir, font, held_out, rng)
+        windows, labels, clip_ids, spans, short, fit = font_windows(clips_dir, font, held_out, rng)
         features = np.empty((len(windows), 1, front.mel.out_channels, FRAMES), dtype=np.float16)
         with torch.no_grad():
             for at in range(0, len(windows), BATCH):
                 batch = torch.from_numpy(np.stack(windows[at:at + BATCH]))
                 features[at:at + BATCH] = front(batch).numpy().astype(np.float16)
-        np.savez(os.path.join(out_dir, f"{font}.npz"), features=features, labels=labels, clips=clip_ids, spans=spans)
-        print(f"features: {font}: {len(windows)} windows of {clip_ids.max() + 1} clips")
+        np.savez(os.path.join(out_dir, f"{font}.npz"), features=features, labels=labels, clips=clip_ids, spans=spans,
+                 short=short, fit=fit)
+        print(f"features: {font}: {len(windows)} windows of {clip_ids.max() + 1} clips, {int(fit.sum())} fitted on")
 
 
 if __name__ == "__main__":

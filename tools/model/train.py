@@ -1,10 +1,22 @@
 #!/usr/bin/python3
-"""Fits the classifier on the training fonts' features, judges it on the held-out fonts, and
-exports the front end and the classifier as one ONNX graph that OpenCV's DNN module runs.
+"""Fits the classifier on the training fonts' features, calibrates its logits on training data,
+judges it on the held-out fonts, and exports the front end and the classifier as one ONNX graph
+that OpenCV's DNN module runs.
 
-The schedule is fixed (no epoch is picked by its held-out score), so the held-out figures are an
-honest estimate for sound fonts the model never heard. The export is refused unless OpenCV's
-output matches PyTorch's within 1e-3 for batches of one and five windows.
+Nothing is chosen on the held-out fonts. The schedule is fixed (no epoch is picked by any
+score). The calibration is fitted on cross-font predictions of the training fonts: a classifier
+fitted on one training font judges the clips of the other, as the shipped one meets a font it
+never heard, and a per-class scale and bias of the logits is fitted to those predictions and
+then tightened until the verdicts the application would act on reach their precision targets
+there. The scale and bias are folded into the final linear layer, so the graph's interface stays
+as it is. The export is refused unless OpenCV's output matches PyTorch's within 1e-3 for
+batches of one and five windows.
+
+  train.py --work W --fit all|without-<font>   fits one classifier into W/fits/ (train.sh runs
+                                               the three at once)
+  train.py --work W --model M [--final F]      fits what W/fits/ lacks, calibrates, judges and
+                                               exports F (`all`, or a one-font fit calibrated on
+                                               its own predictions of the other font)
 """
 
 import argparse
@@ -16,10 +28,17 @@ import numpy as np
 import torch
 from torch import nn
 
+from acting import acting_report, clip_view, print_acting
 from common import CLASSES, FRAMES, LOG_FLOOR, Classifier, WaveformModel, clip_windows, worker_count
 
 CROP = 256
 PARITY_TOLERANCE = 1e-3
+# What the cross-font predictions must reach at the acting threshold. Above the goal for the
+# held-out fonts (95 % overall, 90 % for every class), since those fonts lie further from the
+# training fonts than the two training fonts lie from each other.
+TARGET_PRECISION = 0.97
+TARGET_CLASS_PRECISION = 0.93
+FEWEST_VERDICTS = 10  # a class with fewer acted-on verdicts is not tightened for its precision
 
 
 def load_font(work, font):
@@ -41,12 +60,22 @@ def crop_starts(rng, spans):
 
 def augment(rng, batch, fill):
     bands = np.linspace(-1.0, 1.0, batch.shape[2])[:, None]
+    index = np.arange(batch.shape[2])[:, None]
+    floor = np.float32(np.log(LOG_FLOOR))
     for x in batch:
         # a different instrument maker's EQ: a smooth curve of up to about ±8 dB over the bands,
         # and a level change, on the frames that hold sound
         curve = rng.uniform(-1, 1) * bands + rng.uniform(-0.8, 0.8) * (bands ** 2 - 1 / 3) + rng.uniform(-1, 1)
         sounding = x[0] > np.log(LOG_FLOOR) + 0.5
-        x[0] += np.where(sounding, curve, 0).astype(np.float32)
+        # another font's samples: a few resonances and dips of up to about ±3 dB, a few bands wide
+        for _ in range(int(rng.integers(0, 4))):
+            curve = curve + rng.uniform(-0.7, 0.7) * np.exp(-0.5 * ((index - rng.uniform(0, batch.shape[2]))
+                                                                    / rng.uniform(1.5, 6)) ** 2)
+        # a font's low-rate samples: the top of the spectrum rolled off above a random band
+        if rng.random() < 0.3:
+            cutoff = rng.uniform(36, batch.shape[2])
+            curve = curve - rng.uniform(0.15, 0.8) * np.maximum(0, index - cutoff)
+        x[0] = np.maximum(floor, x[0] + np.where(sounding, curve, 0).astype(np.float32))
         shift = int(rng.integers(-2, 3))  # a slightly different register or formant
         if shift:
             x[0] = np.roll(x[0], shift, axis=0)
@@ -65,7 +94,8 @@ def augment(rng, batch, fill):
     return batch
 
 
-def fit(train, epochs, batch_size, seed, widths):
+def fit(train, epochs, batch_size, seed, widths, name, threads=None):
+    """`threads`, when given, says before each epoch how many threads the fitting may use."""
     torch.manual_seed(seed)
     rng = np.random.default_rng(seed)
     features, labels, spans = train["features"], train["labels"], train["spans"]
@@ -78,6 +108,8 @@ def fit(train, epochs, batch_size, seed, widths):
     schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, max_lr=3e-3, total_steps=steps, pct_start=0.15)
     loss_of = nn.CrossEntropyLoss()
     for epoch in range(epochs):
+        if threads:
+            torch.set_num_threads(threads())
         model.train()
         order = rng.permutation(len(labels))
         starts = crop_starts(rng, spans)
@@ -96,39 +128,141 @@ def fit(train, epochs, batch_size, seed, widths):
             total += float(loss) * len(index)
             correct += int((logits.argmax(1) == y).sum())
             seen += len(index)
-        print(f"train: epoch {epoch + 1}/{epochs} loss {total / seen:.3f} accuracy {correct / seen:.3f} "
-              f"({time.time() - began:.0f} s)", flush=True)
+        print(f"train {name}: epoch {epoch + 1}/{epochs} loss {total / seen:.3f} accuracy {correct / seen:.3f} "
+              f"({time.time() - began:.0f} s, {torch.get_num_threads()} threads)", flush=True)
     return model.eval()
 
 
-def clip_logits(model, data):
-    """The mean of each clip's window logits, as the application averages them."""
+def fitted_windows(parts):
+    """The windows fitting sees, from the features of one or more fonts."""
+    keys = ("features", "labels", "spans")
+    return {key: np.concatenate([p[key][p["fit"]] for p in parts]) for key in keys}
+
+
+def fit_named(args, manifest, name, siblings=()):
+    """Fits `all` (both training fonts) or `without-<font>` (the other training font only) and
+    saves it in the work folder's fits/. While the fits named in `siblings` run beside it, it
+    keeps to its share of the threads; it takes the others' as they finish."""
+    fonts = manifest["train"] if name == "all" else [f for f in manifest["train"] if f != name[len("without-"):]]
+    if name != "all" and len(fonts) != len(manifest["train"]) - 1:
+        raise SystemExit(f"train: no training font in {name}")
+    train = fitted_windows([load_font(args.work, font) for font in fonts])
+    print(f"train {name}: {len(train['labels'])} windows from {', '.join(fonts)}", flush=True)
+    widths = tuple(int(w) for w in args.widths.split(","))
+    began = time.time()
+    folder = os.path.join(args.work, "fits")
+
+    def threads():
+        running = sum(not os.path.exists(os.path.join(folder, f"{s}.pt")) for s in siblings)
+        return max(1, args.threads - running * (args.threads // (len(siblings) + 1)))
+
+    model = fit(train, args.epochs, args.batch, args.seed, widths, name, threads if siblings else None)
+    os.makedirs(os.path.join(args.work, "fits"), exist_ok=True)
+    torch.save({"widths": widths, "state": model.state_dict(), "fonts": fonts, "seconds": time.time() - began},
+               os.path.join(args.work, "fits", f"{name}.pt"))
+
+
+def load_fit(work, name):
+    saved = torch.load(os.path.join(work, "fits", f"{name}.pt"))
+    model = Classifier(widths=saved["widths"])
+    model.load_state_dict(saved["state"])
+    return model.eval(), saved
+
+
+def window_logits(model, data):
     logits = []
     with torch.no_grad():
         for at in range(0, len(data["labels"]), 64):
             logits.append(model(torch.from_numpy(data["features"][at:at + 64].astype(np.float32))).numpy())
-    logits = np.concatenate(logits)
-    clips = data["clips"]
-    count = clips.max() + 1
-    means = np.zeros((count, len(CLASSES)))
-    np.add.at(means, clips, logits)
-    means /= np.bincount(clips, minlength=count)[:, None]
-    truth = np.zeros(count, dtype=np.int64)
-    truth[clips] = data["labels"]
-    return means, truth
+    return np.concatenate(logits).astype(np.float64)
 
 
-def judge(model, held_out):
+def scaled_view(raw, scale, bias):
+    """A clip view of window logits `raw` (with the clip, label and short arrays of their font)
+    after the per-class scale and bias."""
+    return clip_view(raw["logits"] * scale + bias, raw["clips"], raw["labels"], raw["short"])
+
+
+def joined_raw(raws):
+    joined, offset = {"logits": [], "clips": [], "labels": [], "short": []}, 0
+    for raw in raws:
+        joined["logits"].append(raw["logits"])
+        joined["clips"].append(raw["clips"] + offset)
+        joined["labels"].append(raw["labels"])
+        joined["short"].append(raw["short"])
+        offset += int(raw["clips"].max()) + 1
+    return {key: np.concatenate(value) for key, value in joined.items()}
+
+
+def raw_of(model, data):
+    return {"logits": window_logits(model, data), "clips": data["clips"], "labels": data["labels"],
+            "short": data["short"]}
+
+
+def calibrate(raw):
+    """The per-class scale and bias of the logits, fitted on cross-font predictions `raw`: first
+    by the likelihood of the clips' classes under the softmax of their scaled mean logits, then
+    tightened (a lower bias for the least precise class below its target, else a lower scale for
+    all) until the verdicts acted on meet the precision targets. Returns them and the steps."""
+    view = scaled_view(raw, 1.0, 0.0)
+    means = torch.from_numpy(view["means"])
+    truth = torch.from_numpy(view["truth"])
+    log_scale = torch.zeros(len(CLASSES), dtype=torch.float64, requires_grad=True)
+    bias = torch.zeros(len(CLASSES), dtype=torch.float64, requires_grad=True)
+    optimiser = torch.optim.LBFGS([log_scale, bias], lr=0.5, max_iter=500, line_search_fn="strong_wolfe")
+
+    def closure():
+        optimiser.zero_grad()
+        loss = nn.functional.cross_entropy(means * log_scale.exp() + bias, truth)
+        loss = loss + 1e-3 * (log_scale.square().sum() + bias.square().sum())
+        loss.backward()
+        return loss
+
+    optimiser.step(closure)
+    scale = log_scale.detach().exp().numpy()
+    bias = bias.detach().numpy()
+    steps = []
+    for _ in range(1000):
+        report = acting_report(scaled_view(raw, scale, bias))
+        below = [(figures["precision"], k) for k, figures in enumerate(report["per_class"].values())
+                 if figures["verdicts"] >= FEWEST_VERDICTS and figures["precision"] < TARGET_CLASS_PRECISION]
+        if below:
+            k = min(below)[1]
+            bias[k] -= 0.05
+            steps.append(f"bias {CLASSES[k]}")
+        elif report["precision"] is not None and report["precision"] < TARGET_PRECISION:
+            scale *= 0.98
+            steps.append("scale")
+        else:
+            break
+    return scale, bias, steps
+
+
+def fold_into_head(model, scale, bias):
+    """A copy of the classifier whose linear layer gives the scaled and biased logits."""
+    folded = Classifier(widths=tuple(m[0].out_channels for m in model.features))
+    folded.load_state_dict(model.state_dict())
+    with torch.no_grad():
+        s = torch.from_numpy(scale.astype(np.float32))
+        folded.head.weight.mul_(s[:, None])
+        folded.head.bias.copy_(folded.head.bias * s + torch.from_numpy(bias.astype(np.float32)))
+    return folded.eval()
+
+
+def judge(raws):
+    """Accuracy (the top class of the mean logits) and the verdicts acted on, per font and over
+    all of them, of the per-font window logits `raws`."""
     report = {}
-    all_truth, all_guess = [], []
-    for font, data in held_out.items():
-        means, truth = clip_logits(model, data)
-        guess = means.argmax(1)
-        all_truth.append(truth)
-        all_guess.append(guess)
-        report[font] = confusion_report(truth, guess)
-    report["all"] = confusion_report(np.concatenate(all_truth), np.concatenate(all_guess))
+    for font, raw in raws.items():
+        report[font] = judged(scaled_view(raw, 1.0, 0.0))
+    report["all"] = judged(scaled_view(joined_raw(raws.values()), 1.0, 0.0))
     return report
+
+
+def judged(view):
+    figures = confusion_report(view["truth"], view["means"].argmax(1))
+    figures["acted_on"] = acting_report(view)
+    return figures
 
 
 def confusion_report(truth, guess):
@@ -139,14 +273,15 @@ def confusion_report(truth, guess):
             "mean_class_accuracy": float(per_class.mean()), "clips": int(len(truth))}
 
 
-def print_report(report):
+def print_report(report, what="held-out"):
     for font, figures in report.items():
-        print(f"held-out {font}: {figures['clips']} clips, mean class accuracy {figures['mean_class_accuracy']:.3f}")
+        print(f"{what} {font}: {figures['clips']} clips, mean class accuracy {figures['mean_class_accuracy']:.3f}")
         print("  " + " ".join(f"{c} {a:.2f}" for c, a in figures["per_class"].items()))
-    print("confusion (rows: true class, columns: predicted), all held-out clips:")
+    print(f"confusion (rows: true class, columns: predicted), all {what} clips:")
     print("           " + " ".join(f"{c[:5]:>5}" for c in CLASSES))
     for cls, row in zip(CLASSES, report["all"]["confusion"]):
         print(f"  {cls:>9} " + " ".join(f"{v:5d}" for v in row))
+    print_acting(f"{what} all", report["all"]["acted_on"])
 
 
 def export(model, path, sample_windows):
@@ -183,25 +318,66 @@ def export(model, path, sample_windows):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--work", required=True)
-    parser.add_argument("--model", required=True, help="where to write the ONNX file")
+    parser.add_argument("--model", help="where to write the ONNX file")
+    parser.add_argument("--fit", help="only fit this classifier: all, or without-<training font>")
     parser.add_argument("--epochs", type=int, default=30)
     parser.add_argument("--batch", type=int, default=48)
     parser.add_argument("--seed", type=int, default=11)
     parser.add_argument("--widths", default="16,32,64,96", help="channels of the four convolution blocks")
+    parser.add_argument("--threads", type=int, default=worker_count(), help="threads of all the fits at once")
+    parser.add_argument("--final", default="all", help="the fit that ships: all, or without-<training font>")
+    parser.add_argument("--beside", default="", help="with --fit: the fits running at the same time, comma-separated")
     args = parser.parse_args()
-    torch.set_num_threads(worker_count())
+    torch.set_num_threads(args.threads)
     with open(os.path.join(args.work, "clips", "manifest.json")) as f:
         manifest = json.load(f)
-    parts = [load_font(args.work, font) for font in manifest["train"]]
-    train = {key: np.concatenate([p[key] for p in parts]) for key in ("features", "labels", "spans")}
-    print(f"train: {len(train['labels'])} windows from {', '.join(manifest['train'])}")
-    widths = tuple(int(w) for w in args.widths.split(","))
-    model = fit(train, args.epochs, args.batch, args.seed, widths)
-    torch.save({"widths": widths, "state": model.state_dict()}, os.path.join(args.work, "classifier.pt"))
-    held_out = {font: load_font(args.work, font) for font in manifest["held_out"]}
-    report = judge(model, held_out)
+    names = ["all"] + [f"without-{font}" for font in manifest["train"]]
+    if args.final not in names:
+        raise SystemExit(f"train: --final takes one of {', '.join(names)}")
+    if args.fit:
+        if args.fit not in names:
+            raise SystemExit(f"train: --fit takes one of {', '.join(names)}")
+        siblings = [s for s in args.beside.split(",") if s]
+        if siblings:
+            torch.set_num_threads(max(1, args.threads // (len(siblings) + 1)))
+        fit_named(args, manifest, args.fit, siblings)
+        return
+    if not args.model:
+        raise SystemExit("train: --model or --fit is needed")
+    # the cross-font predictions the calibration is fitted on: each training font judged by the
+    # classifier fitted on the other; a classifier of one training font ships calibrated on its
+    # own predictions of the other font
+    judged_fonts = manifest["train"] if args.final == "all" else [args.final[len("without-"):]]
+    needed = [f"without-{font}" for font in judged_fonts] + ([args.final] if args.final == "all" else [])
+    for name in needed:
+        if not os.path.exists(os.path.join(args.work, "fits", f"{name}.pt")):
+            fit_named(args, manifest, name)
+    fits = {name: load_fit(args.work, name) for name in needed}
+    own = {font: raw_of(fits[f"without-{font}"][0], load_font(args.work, font)) for font in judged_fonts}
+    scale, bias, steps = calibrate(joined_raw(own.values()))
+    print("calibration: scale " + " ".join(f"{c} {v:.3f}" for c, v in zip(CLASSES, scale)))
+    print("calibration: bias  " + " ".join(f"{c} {v:+.3f}" for c, v in zip(CLASSES, bias)))
+    print(f"calibration: {len(steps)} tightening steps ({', '.join(sorted(set(steps))) or 'none'})")
+    cross_report = {font: judged(scaled_view(raw, scale, bias)) for font, raw in own.items()}
+    cross_report["all"] = judged(scaled_view(joined_raw(own.values()), scale, bias))
+    uncalibrated = {font: judged(scaled_view(raw, 1.0, 0.0)) for font, raw in own.items()}
+    uncalibrated["all"] = judged(scaled_view(joined_raw(own.values()), 1.0, 0.0))
+    print_acting("cross-font before calibration", uncalibrated["all"]["acted_on"])
+    print_report(cross_report, "cross-font")
+
+    model = fold_into_head(fits[args.final][0], scale, bias)
+    torch.save({"widths": fits[args.final][1]["widths"], "state": model.state_dict()},
+               os.path.join(args.work, "classifier.pt"))
+    held_out = {font: raw_of(model, load_font(args.work, font)) for font in manifest["held_out"]}
+    report = judge(held_out)
     with open(os.path.join(args.work, "report.json"), "w") as f:
-        json.dump(report, f, indent=1)
+        json.dump({"final": args.final, "held_out": report, "cross_font": cross_report, "cross_font_uncalibrated": uncalibrated,
+                   "calibration": {"scale": scale.round(5).tolist(), "bias": bias.round(5).tolist(),
+                                   "tightening_steps": len(steps),
+                                   "targets": {"precision": TARGET_PRECISION,
+                                               "class_precision": TARGET_CLASS_PRECISION}},
+                   "fit_seconds": {name: round(saved["seconds"]) for name, (_, saved) in fits.items()}},
+                  f, indent=1)
     print_report(report)
     font = manifest["held_out"][0]
     with np.load(os.path.join(args.work, "clips", font, f"{CLASSES[0]}.npz")) as archive:

@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
 # Retrains the instrument model from scratch: renders the clips, computes their features, fits
-# and judges the classifier, exports the ONNX graph into the application's resources, and renders
-# the held-out clips the application's tests replay. Every step is seeded; a rerun gives the same
+# the classifier and the two cross-font classifiers its calibration is fitted on (all three at
+# once), calibrates and judges it, exports the ONNX graph into the application's resources,
+# judges the exported file as the application runs it, and renders the held-out clips the
+# application's tests replay. Every step is seeded; a rerun gives the same
 # figures to within what the synthesisers' and the fitting's last bits move them.
 #
-#   tools/model/train.sh [work folder]     (default: a fresh temporary folder, removed at the end)
+#   tools/model/train.sh [work folder [final fit]]
+#
+# The work folder defaults to a fresh temporary folder, removed at the end. The final fit is the
+# classifier exported: `all` (both training fonts, calibrated on the two cross-font fits; the
+# default, and the only one that ships) or `without-<font>` (the other training font only,
+# calibrated on its own predictions of that font; one fit instead of three, for trials).
+#
+# QUENDA_MODEL_OUT and QUENDA_FIXTURES_OUT, when set, take the exported file and the held-out
+# clips elsewhere than the application's resources and tests (to judge a run before it replaces
+# the shipped model).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 "$here/install-deps.sh"
 
+final=${2:-all}
 if [[ $# -gt 0 ]]; then
   work=$1
   mkdir -p "$work"
@@ -19,8 +31,8 @@ else
   trap 'rm -rf "$work"' EXIT
 fi
 
-model="$root/Quenda2/resources/models/quenda_model_recognize.onnx"
-fixtures="$root/Quenda2/tests/fixtures/heldout"
+model=${QUENDA_MODEL_OUT:-$root/Quenda2/resources/models/quenda_model_recognize.onnx}
+fixtures=${QUENDA_FIXTURES_OUT:-$root/Quenda2/tests/fixtures/heldout}
 python=/usr/bin/python3
 export PYTHONHASHSEED=0 PYTHONDONTWRITEBYTECODE=1
 
@@ -34,6 +46,30 @@ step() {
 }
 step render render.py --work "$work"
 step features features.py --work "$work"
-step fit train.py --work "$work" --model "$model"
+fits() {
+  local names=("$final") font
+  if [[ $final == all ]]; then
+    for font in $("$python" -c 'import json, sys; print(" ".join(json.load(open(sys.argv[1]))["train"]))' \
+                    "$work/clips/manifest.json"); do
+      names+=("without-$font")
+    done
+  fi
+  rm -rf "$work/fits"
+  local pids=() name others
+  for name in "${names[@]}"; do
+    others=$(printf '%s\n' "${names[@]}" | grep -vx "$name" | paste -sd, -)
+    (cd "$here" && "$python" train.py --work "$work" --fit "$name" --beside "$others") > "$work/fit-$name.log" 2>&1 &
+    pids+=($!)
+  done
+  local failed=0 pid
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  tail -n 1 "$work"/fit-*.log
+  return $failed
+}
+at=$SECONDS
+fits
+echo "train.sh: fits took $((SECONDS - at)) s"
+step judge train.py --work "$work" --model "$model" --final "$final"
+step measure measure.py --work "$work" --model "$model" --report "$work/measured.json"
 step fixtures fixtures.py --work "$work" --out "$fixtures"
 echo "train.sh: done in $(((SECONDS - began) / 60)) min $(((SECONDS - began) % 60)) s; figures in $work/report.json"

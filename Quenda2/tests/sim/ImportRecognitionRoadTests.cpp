@@ -37,15 +37,18 @@ Names recognitionLines(const sk::log::ScopedCapture& capture)
     return found;
 }
 
-// A held-out clip of the model's tests and the class the model is sure it is.
+// A held-out clip of the model's tests and the class the model hears in it, surely enough for the
+// application to act on it.
 struct SureClip {
     fs::path file;
     std::string label;
     std::string category;
 };
 
-// The first `count` held-out clips whose recorded verdict is their own class at 95% or more,
-// every window agreeing, among the classes an import colours.
+// The first `count` held-out clips, each of a different category an import colours, whose
+// recorded verdict the application acts on with room to spare: 92% or more (the threshold is
+// 90%), every window agreeing. The verdict is the one recorded, right or wrong: what matters
+// here is that the import follows what the model hears, not what the model is good at.
 std::vector<SureClip> sureClips(std::size_t count)
 {
     static const std::map<std::string, std::string> categories{
@@ -65,8 +68,9 @@ std::vector<SureClip> sureClips(std::size_t count)
         const bool agreeing = std::all_of(windows.begin(), windows.end(), [&](const std::vector<float>& logits) {
             return std::max_element(logits.begin(), logits.end()) - logits.begin() == topIndex;
         });
-        if (sure.size() < count && agreeing && label == clip.at("class")
-            && *std::max_element(confidences.begin(), confidences.end()) >= 0.95F && categories.count(label) != 0) {
+        const bool taken = std::any_of(sure.begin(), sure.end(), [&](const SureClip& s) { return s.label == label; });
+        if (sure.size() < count && agreeing && !taken
+            && *std::max_element(confidences.begin(), confidences.end()) >= 0.92F && categories.count(label) != 0) {
             sure.push_back({folder / clip.at("file").get<std::string>(), label, categories.at(label)});
         }
     }
@@ -82,7 +86,7 @@ TEST(ImportRecognitionRoad, TracksAreNamedByTheClassifierAndNamesThatSettleNothi
     w.pt.openSession("Song", {"Click"});
     SourceAudio audio;
     const std::vector<SureClip> sure = sureClips(2);
-    ASSERT_EQ(sure.size(), 2U) << "the held-out clips hold two the model is sure of";
+    ASSERT_EQ(sure.size(), 2U) << "the held-out clips hold two of different categories the model is sure of";
     sk::log::ScopedCapture capture;
 
     // WHEN the import screen makes the job's tracks from the files
