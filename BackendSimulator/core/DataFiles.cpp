@@ -96,4 +96,28 @@ Secrets loadSecrets(const std::filesystem::path& dataFolder, const SecretOverrid
     return secrets;
 }
 
+nlohmann::ordered_json readJsonDocument(const std::optional<std::filesystem::path>& file, const char* resource,
+                                        const std::string& description)
+{
+    std::string text;
+    if (file) {
+        const auto content = readWholeFile(*file);
+        if (!content) {
+            throw std::runtime_error("no such file: " + file->string());
+        }
+        text = *content;
+    } else {
+        QFile builtIn(resource);
+        if (!builtIn.open(QIODevice::ReadOnly)) {
+            throw std::runtime_error(description + " are missing from the program");
+        }
+        text = builtIn.readAll().toStdString();
+    }
+    nlohmann::ordered_json document = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (document.is_discarded()) {
+        throw std::runtime_error((file ? file->string() : description) + " is not JSON");
+    }
+    return document;
+}
+
 } // namespace backendsim

@@ -18,6 +18,11 @@ void ensurePrivateFolder(const std::filesystem::path& folder);
 void writeFileAtomically(const std::filesystem::path& file, const std::string& content);
 // None when the file does not exist; throws std::runtime_error when it cannot be read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& file);
+// The JSON document in `file`, or without one the program's own `resource` (a Qt resource path)
+// that `description` names in errors. Throws std::runtime_error when either is missing or is not
+// JSON.
+nlohmann::ordered_json readJsonDocument(const std::optional<std::filesystem::path>& file, const char* resource,
+                                        const std::string& description);
 
 // Keys of one data folder, made on its first use and kept in "secrets.json" there, so that
 // tokens and hashes stay valid across restarts. Options given on the command line take

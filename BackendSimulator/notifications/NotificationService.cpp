@@ -2,8 +2,6 @@
 
 #include <BackendSimulator/core/DataFiles.h>
 
-#include <QFile>
-
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
@@ -53,25 +51,7 @@ Json readNotifications(const Json& listBody)
 
 Json loadNotifications(const std::optional<std::filesystem::path>& file)
 {
-    std::string text;
-    if (file) {
-        const auto content = readWholeFile(*file);
-        if (!content) {
-            throw std::runtime_error("no such file: " + file->string());
-        }
-        text = *content;
-    } else {
-        QFile resource(":/backendsim/notifications.json");
-        if (!resource.open(QIODevice::ReadOnly)) {
-            throw std::runtime_error("the sample notifications are missing from the program");
-        }
-        text = resource.readAll().toStdString();
-    }
-    const Json document = Json::parse(text, nullptr, false);
-    if (document.is_discarded()) {
-        throw std::runtime_error((file ? file->string() : std::string("the sample notifications")) + " is not JSON");
-    }
-    return readNotifications(document);
+    return readNotifications(readJsonDocument(file, ":/backendsim/notifications.json", "the sample notifications"));
 }
 
 NotificationService::NotificationService(TokenCheck checkToken, bool anonymous, Json entries)

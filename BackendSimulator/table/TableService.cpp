@@ -3,8 +3,6 @@
 #include <BackendSimulator/core/DataFiles.h>
 #include <BackendSimulator/table/internal/TableQuery.h>
 
-#include <QFile>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -181,24 +179,7 @@ Tables readTables(const Json& document)
 
 Tables loadTables(const std::optional<std::filesystem::path>& file)
 {
-    std::string text;
-    if (file) {
-        const auto content = readWholeFile(*file);
-        if (!content) {
-            throw std::runtime_error("no such file: " + file->string());
-        }
-        text = *content;
-    } else {
-        QFile resource(":/backendsim/tables.json");
-        if (!resource.open(QIODevice::ReadOnly)) {
-            throw std::runtime_error("the default tables are missing from the program");
-        }
-        text = resource.readAll().toStdString();
-    }
-    const Json document = Json::parse(text, nullptr, false);
-    if (document.is_discarded()) {
-        throw std::runtime_error((file ? file->string() : std::string("the default tables")) + " is not JSON");
-    }
+    const Json document = readJsonDocument(file, ":/backendsim/tables.json", "the default tables");
     try {
         return readTables(document);
     } catch (const Json::exception& error) {
