@@ -1,5 +1,5 @@
 # Every dependency comes from Debian packages installed by scripts/install-deps.sh.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Qml Quick Test Multimedia)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Qml Quick Test Multimedia Network)
 # Qt Test writes each test target's build and source folders into its compile line, for
 # QFINDTESTDATA, which no test uses (fixtures are found relative to the executable). Those
 # absolute paths differ between clones, and would keep any clone from reusing the objects
@@ -7,7 +7,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Qml Quick Test Multimedia)
 get_target_property(qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
 list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
 set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_test_definitions}")
-find_package(QCoro6 REQUIRED COMPONENTS Core)
+find_package(QCoro6 REQUIRED COMPONENTS Core Network)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)

@@ -15,7 +15,9 @@ packages=(
   libkissfft-dev libopencv-dnn-dev python3-onnx
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
+  zlib1g-dev libzip-dev
   qt6-httpserver-dev libsodium-dev
+  qtkeychain-qt6-dev gnome-keyring dbus
 )
 
 exec "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -112,6 +112,9 @@ std::string usageText()
            "Notifications:\n"
            "  --notifications-anonymous  serve them without a bearer token\n"
            "  --notifications-list-missing  the list endpoint answers 404 (clients fall back to latest)\n"
+           "Analytics capture:\n"
+           "  --capture-key KEY        the only project key the capture endpoints accept (default: any\n"
+           "                           well-formed key)\n"
            "Faults to start with (all can be changed through /_sim):\n"
            "  --delay MS               wait this long before each answer\n"
            "  --fail STATUS[:COUNT[:PREFIX]]  answer STATUS to the next COUNT requests (default 1)\n"
@@ -219,6 +222,12 @@ std::variant<Settings, OptionsExit> parseOptions(const std::vector<std::string>&
             } else {
                 settings.notificationsFile = path;
             }
+        } else if (name == "--capture-key") {
+            const auto text = value();
+            if (!text || text->empty()) {
+                return usageError(name + " needs a value");
+            }
+            settings.captureKey = *text;
         } else if (name == "--anon-key" || name == "--admin-key" || name == "--jwt-secret") {
             const auto text = value();
             if (!text || text->empty()) {

@@ -57,6 +57,8 @@ struct Settings {
     bool notificationsAnonymous = false;
     bool notificationsListMissing = false;
 
+    std::optional<std::string> captureKey; // none: any well-formed project key
+
     std::chrono::milliseconds delay{0};
     std::vector<StartFailure> failures;
     bool dropConnections = false;

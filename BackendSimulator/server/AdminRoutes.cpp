@@ -16,6 +16,8 @@
 //   PUT    /_sim/tables                  the tables served from now on (as --table reads them)
 //   GET    /_sim/requests                the last requests of the main port (keys redacted)
 //   DELETE /_sim/requests                forget them
+//   GET    /_sim/captures                the analytics events taken, oldest first
+//   DELETE /_sim/captures                forget them
 
 #include <BackendSimulator/server/BackendSimulator.h>
 
@@ -169,6 +171,13 @@ HttpResponse BackendSimulator::adminRoute(const HttpRequest& request)
     }
     if (is("DELETE", "/requests")) {
         journal_.clear();
+        return ok();
+    }
+    if (is("GET", "/captures")) {
+        return adminAnswer(200, Json{{"captures", captures_->captures()}});
+    }
+    if (is("DELETE", "/captures")) {
+        captures_->clear();
         return ok();
     }
     return adminRefusal(404, "not_found", "no test control " + method + " /_sim" + route);

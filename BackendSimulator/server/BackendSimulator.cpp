@@ -58,6 +58,7 @@ BackendSimulator::BackendSimulator(Settings settings, const sk::Clock& clock, Lo
     tables_ = std::make_unique<TableService>(secrets_.anonKey, checkToken, loadTables(settings_.tableFile));
     notifications_ = std::make_unique<NotificationService>(checkToken, settings_.notificationsAnonymous,
                                                            loadNotifications(settings_.notificationsFile));
+    captures_ = std::make_unique<CaptureService>(settings_.captureKey);
 
     faults_.setDelay(settings_.delay);
     for (const StartFailure& failure : settings_.failures) {
@@ -153,7 +154,9 @@ HttpResponse BackendSimulator::route(const HttpRequest& request)
                                       std::string_view(path).substr(std::string_view("/api/app/notifications").size()),
                                       faults_.notificationsListMissing);
     }
-    // The analytics capture endpoints will be routed here.
+    if (CaptureService::serves(path)) {
+        return captures_->handle(request);
+    }
     return HttpResponse::json(404, Json{{"message", "no Route matched with those values"}});
 }
 
@@ -177,6 +180,9 @@ HttpResponse BackendSimulator::failureResponse(const HttpRequest& request, const
                                        {"hint", nullptr},
                                        {"message", message}},
                                   "application/json; charset=utf-8");
+    }
+    if (CaptureService::serves(request.path)) {
+        return CaptureService::refusal(rule.status, rule.errorCode.value_or("simulated_failure"), message);
     }
     return HttpResponse::json(rule.status,
                               Json{{"error", rule.errorCode.value_or("simulated_failure")}, {"message", message}});

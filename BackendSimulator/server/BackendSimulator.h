@@ -5,12 +5,13 @@
 //
 // One origin serves everything: "http://127.0.0.1:<port>" is both the backend's address
 // (SUPABASE_URL: /auth/v1, /rest/v1) and the web origin of the notifications (/api/app/...).
-// The analytics capture endpoints (/batch/, /i/v0/e/) will join them here; they are not served
-// yet and answer 404 like any unknown route.
+// The analytics capture endpoints (/batch/, /i/v0/e/ and their older names) take events as the
+// analytics service does, without the gateway's key check: their key is in the body.
 
 #include <BackendSimulator/auth/AccountStore.h>
 #include <BackendSimulator/auth/AuthService.h>
 #include <BackendSimulator/auth/Outbox.h>
+#include <BackendSimulator/capture/CaptureService.h>
 #include <BackendSimulator/control/FaultControls.h>
 #include <BackendSimulator/core/DataFiles.h>
 #include <BackendSimulator/core/Settings.h>
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<AuthService> auth_;
     std::unique_ptr<TableService> tables_;
     std::unique_ptr<NotificationService> notifications_;
+    std::unique_ptr<CaptureService> captures_;
     FaultControls faults_;
     std::unique_ptr<HttpListener> listener_;
     std::deque<Json> journal_;

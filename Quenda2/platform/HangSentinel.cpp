@@ -1,5 +1,10 @@
 #include <Quenda2/platform/HangSentinel.h>
 
+#include <Quenda2/platform/AppLog.h>
+#include <Quenda2/platform/SystemInfo.h>
+#include <Quenda2/platform/internal/DiagnosticFiles.h>
+
+#include <SystemKit/concurrency/MainThread.h>
 #include <SystemKit/time/Clock.h>
 
 #include <QByteArray>
@@ -7,14 +12,19 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 namespace quenda::HangSentinel {
 
@@ -102,7 +112,145 @@ std::optional<std::string> readImportPhase(const std::filesystem::path& folder)
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    return file.readAll().toStdString();
+    const QByteArray bytes = file.readAll();
+    std::string text = diagnostics::trimmedWhitespace(diagnostics::decodeUtf8Lossy(bytes.toStdString()));
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+EpisodeTracker::Step EpisodeTracker::step(sk::Date now, bool answered, double threshold)
+{
+    if (answered) {
+        if (hasReported && pingSentAt) {
+            hasReported = false;
+            const auto seconds = static_cast<std::int64_t>(now.secondsSince(*pingSentAt));
+            pingSentAt = now;
+            return {Step::Kind::recovered, seconds};
+        }
+        pingSentAt = now;
+        return {};
+    }
+    if (!pingSentAt) {
+        return {};
+    }
+    const double waited = now.secondsSince(*pingSentAt);
+    if (waited >= threshold && !hasReported) {
+        hasReported = true;
+        return {Step::Kind::hangDetected, static_cast<std::int64_t>(waited)};
+    }
+    return {};
+}
+
+struct Watchdog::Flags {
+    mutable std::mutex mutex;
+    bool answered = true;
+};
+
+Watchdog::Watchdog(Environment environment) : environment_(std::move(environment)), flags_(std::make_shared<Flags>())
+{
+    if (!environment_.sleep) {
+        environment_.sleep = [](std::chrono::nanoseconds d) { std::this_thread::sleep_for(d); };
+    }
+    if (!environment_.logsFolder) {
+        environment_.logsFolder = [] { return SystemInfo::logsDirectory(); };
+    }
+    if (!environment_.postToMainThread) {
+        environment_.postToMainThread = [](std::function<void()> job) { sk::postToMain(std::move(job)); };
+    }
+}
+
+bool Watchdog::mainThreadAnswered() const
+{
+    std::lock_guard lock(flags_->mutex);
+    return flags_->answered;
+}
+
+void Watchdog::observe()
+{
+    const bool answered = mainThreadAnswered();
+    const sk::Date now = environment_.clock->now();
+    const EpisodeTracker::Step step = tracker_.step(now, answered, hangThreshold);
+    if (step.kind == EpisodeTracker::Step::Kind::recovered) {
+        AppLog::general().error("HangSentinel: main thread recovered after ", sk::log::pub(step.seconds), "s");
+        std::error_code ignored;
+        std::filesystem::remove(environment_.logsFolder() / hangFileName, ignored);
+    } else if (step.kind == EpisodeTracker::Step::Kind::hangDetected) {
+        writeHangReport(step.seconds, environment_.logsFolder(), environment_.clock->now());
+    }
+    if (answered) {
+        {
+            std::lock_guard lock(flags_->mutex);
+            flags_->answered = false;
+        }
+        // The ping holds the flags, not the watchdog: it may run after a test's watchdog is gone.
+        environment_.postToMainThread([flags = flags_] {
+            std::lock_guard lock(flags->mutex);
+            flags->answered = true;
+        });
+    }
+}
+
+void Watchdog::run(std::stop_token stop)
+{
+    while (!stop.stop_requested()) {
+        observe();
+        environment_.sleep(observationInterval);
+    }
+}
+
+namespace {
+
+std::mutex& startMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+bool startedFlag = false;
+
+} // namespace
+
+void start()
+{
+    {
+        std::lock_guard lock(startMutex());
+        if (startedFlag) {
+            return;
+        }
+        startedFlag = true;
+    }
+    // Lives for the process: the thread is never stopped or joined.
+    auto* watchdog = new Watchdog(Watchdog::Environment{});
+    std::thread([watchdog] {
+        char name[16] = {};
+        std::memcpy(name, threadName, std::min(sizeof name - 1, std::strlen(threadName)));
+        ::pthread_setname_np(::pthread_self(), name);
+        // Utility work: below the threads that serve the user.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 5);
+        watchdog->run(std::stop_token{});
+    }).detach();
+}
+
+bool isStarted()
+{
+    std::lock_guard lock(startMutex());
+    return startedFlag;
+}
+
+std::string hangReportLine(sk::Date now, std::int64_t pid, std::int64_t seconds,
+                           const std::optional<std::string>& importPhase)
+{
+    return iso8601(now) + " pid " + std::to_string(pid) + " main thread unresponsive for " + std::to_string(seconds)
+           + "s \u2014 " + (importPhase ? *importPhase : std::string("no import active"));
+}
+
+void writeHangReport(std::int64_t seconds, const std::filesystem::path& folder, sk::Date now)
+{
+    const std::string line = hangReportLine(now, ::getpid(), seconds, readImportPhase(folder));
+    diagnostics::createFolder(folder);
+    diagnostics::writeFileAtomically(folder / hangFileName, line);
+    AppLog::general().fault("HangSentinel: ", sk::log::pub(line));
 }
 
 } // namespace quenda::HangSentinel

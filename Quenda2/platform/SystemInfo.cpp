@@ -1,5 +1,8 @@
 #include <Quenda2/platform/SystemInfo.h>
 
+#include <Quenda2/automation/accessibility/ProToolsAX.h>
+
+#include <SystemKit/coding/Plist.h>
 #include <SystemKit/workspace/Workspace.h>
 
 #include <QStandardPaths>
@@ -9,6 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 
@@ -150,6 +155,99 @@ std::filesystem::path uniqueFolderIn(const std::filesystem::path& root)
         throw failed("The folder could not be created", folder, errno);
     }
     return folder;
+}
+
+std::optional<sk::RunningApplication> runningProTools(sk::Workspace& workspace)
+{
+    if (auto front = workspace.frontmostApplication()) {
+        for (const std::string_view id : proToolsBundleIdentifiers) {
+            if (front->bundleIdentifier == id) {
+                return front;
+            }
+        }
+    }
+    for (const std::string_view id : proToolsBundleIdentifiers) {
+        auto running = workspace.runningApplications(id);
+        if (!running.empty()) {
+            return running.front();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<sk::RunningApplication> runningProTools()
+{
+    return runningProTools(sk::Workspace::shared());
+}
+
+std::optional<std::string> bundleShortVersion(sk::Workspace& workspace, std::string_view bundleIdentifier)
+{
+    if (const auto running = runningProTools(workspace)) {
+        if (auto version = lsappinfoBundleVersion(running->pid, workspace)) {
+            return version;
+        }
+    }
+    const auto location = workspace.urlForApplication(bundleIdentifier);
+    if (!location) {
+        return std::nullopt;
+    }
+    std::ifstream in(*location / "Contents" / "Info.plist", std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        const sk::coding::Value info = sk::coding::readPlist(bytes);
+        if (const auto* dictionary = info.as<sk::coding::Object>()) {
+            if (const auto* value = dictionary->find("CFBundleShortVersionString")) {
+                if (const auto* text = value->as<std::string>()) {
+                    return *text;
+                }
+            }
+        }
+    } catch (const std::exception&) {
+        // Not a property list: no version.
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> bundleShortVersion()
+{
+    auto& workspace = sk::Workspace::shared();
+    return bundleShortVersion(workspace, ProToolsAX::proToolsBundleIdentifier(workspace));
+}
+
+namespace {
+
+std::mutex hapticMutex;
+HapticPerformer hapticPerformer;
+
+} // namespace
+
+HapticPerformer installHapticPerformer(HapticPerformer performer)
+{
+    std::lock_guard lock(hapticMutex);
+    std::swap(hapticPerformer, performer);
+    return performer;
+}
+
+void hapticTap(double lower, double upper, double previous, double current)
+{
+    if (previous == current) {
+        return;
+    }
+    const bool arrived = (current <= lower && previous > lower) || (current >= upper && previous < upper);
+    if (!arrived) {
+        return;
+    }
+    HapticPerformer performer;
+    {
+        std::lock_guard lock(hapticMutex);
+        performer = hapticPerformer;
+    }
+    if (performer) {
+        performer();
+    }
 }
 
 void overrideApplicationSupport(std::optional<std::filesystem::path> folder)

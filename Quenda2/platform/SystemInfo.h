@@ -6,9 +6,14 @@
 #include <optional>
 #include <string>
 
+#include <array>
+#include <functional>
+#include <string_view>
+
 namespace sk {
 class Workspace;
-}
+struct RunningApplication;
+} // namespace sk
 
 namespace quenda::SystemInfo {
 
@@ -63,6 +68,27 @@ void removeImportTempDirectory();
 // user's own, not a link or another user's folder planted to catch our files. Throws
 // std::filesystem::filesystem_error.
 std::filesystem::path uniqueFolderIn(const std::filesystem::path& root);
+
+// Pro Tools' bundle identifiers, in order of preference.
+inline constexpr std::array<std::string_view, 2> proToolsBundleIdentifiers{"com.avid.ProTools",
+                                                                           "com.avid.ProToolsDeveloper"};
+
+// The running Pro Tools: the frontmost application when it is one, else the first running one
+// of the release edition, else of the developer edition. Main thread.
+std::optional<sk::RunningApplication> runningProTools(sk::Workspace& workspace);
+std::optional<sk::RunningApplication> runningProTools();
+
+// The version of the Pro Tools in use: the running instance's build version, else the
+// "CFBundleShortVersionString" of the installed bundle of `bundleIdentifier` (its
+// Contents/Info.plist). None when neither can be read. Main thread.
+std::optional<std::string> bundleShortVersion(sk::Workspace& workspace, std::string_view bundleIdentifier);
+std::optional<std::string> bundleShortVersion();
+
+// A tick for a slider whose value has just arrived at a bound of its range. There is no haptic
+// device here: the performer is whatever is installed (nothing by default); tests count ticks.
+void hapticTap(double lower, double upper, double previous, double current);
+using HapticPerformer = std::function<void()>;
+HapticPerformer installHapticPerformer(HapticPerformer performer);
 
 // Application Support is the XDG data folder; tests point it elsewhere for the whole process
 // (nullopt restores the system's).

@@ -106,7 +106,12 @@ std::optional<Level> levelNamed(std::string_view name)
 
 std::string Entry::message(bool redactPrivate) const
 {
+    std::size_t length = 0;
+    for (const Piece& part : pieces) {
+        length += part.isPrivate && redactPrivate ? std::string_view("<private>").size() : part.text.size();
+    }
     std::string out;
+    out.reserve(length);
     for (const Piece& piece : pieces) {
         out += piece.isPrivate && redactPrivate ? std::string_view("<private>") : std::string_view(piece.text);
     }
@@ -136,6 +141,96 @@ Logger::Logger(std::string subsystem, std::string category)
 {
 }
 
+namespace {
+
+void dispatch(const SinkList& sinks, const Entry& entry)
+{
+    for (const auto& sink : sinks) {
+        try {
+            sink->write(entry);
+        } catch (...) {
+            // Logging never throws into the code that logs.
+        }
+    }
+}
+
+// Each thread fills one entry again and again: its strings keep their buffers, so a line costs
+// no allocation once the thread has logged a few. A sink that logs from inside write() gets an
+// entry of its own, and so does a thread that logs after its thread-local objects have gone.
+thread_local bool reusableEntryGone = false;
+
+struct ReusableEntry {
+    Entry entry;
+    bool inUse = false;
+    ~ReusableEntry() { reusableEntryGone = true; }
+};
+
+thread_local ReusableEntry reusableEntry;
+
+// Beyond these the buffers are given back rather than kept for the next line.
+constexpr std::size_t keptParts = 32;
+constexpr std::size_t keptTextCapacity = 1024;
+
+template <class Views>
+void fill(Entry& entry, Level level, const std::string& subsystem, const std::string& category, const Views& parts)
+{
+    entry.time = Date::fromSystemTime(std::chrono::system_clock::now());
+    entry.level = level;
+    entry.subsystem.assign(subsystem);
+    entry.category.assign(category);
+    entry.pieces.resize(parts.size());
+    auto target = entry.pieces.begin();
+    for (const auto& part : parts) {
+        target->text.assign(part.text);
+        target->isPrivate = part.isPrivate;
+        ++target;
+    }
+}
+
+void trim(Entry& entry)
+{
+    if (entry.pieces.size() > keptParts) {
+        entry.pieces.resize(keptParts);
+        entry.pieces.shrink_to_fit();
+    }
+    for (Piece& part : entry.pieces) {
+        if (part.text.capacity() > keptTextCapacity) {
+            std::string().swap(part.text);
+        } else {
+            part.text.clear(); // the buffer stays, the text does not
+        }
+    }
+}
+
+} // namespace
+
+void Logger::writeViews(Level level, std::initializer_list<PartView> parts) const
+{
+    const auto sinks = registry().snapshot();
+    if (sinks->empty()) {
+        return;
+    }
+    if (reusableEntryGone || reusableEntry.inUse) {
+        Entry entry;
+        fill(entry, level, subsystem_, category_, parts);
+        dispatch(*sinks, entry);
+        return;
+    }
+    ReusableEntry& reusable = reusableEntry;
+    struct Release {
+        ReusableEntry& held;
+        ~Release()
+        {
+            trim(held.entry);
+            held.inUse = false;
+        }
+    };
+    reusable.inUse = true;
+    const Release release{reusable};
+    fill(reusable.entry, level, subsystem_, category_, parts);
+    dispatch(*sinks, reusable.entry);
+}
+
 void Logger::write(Level level, std::vector<Piece> pieces) const
 {
     const auto sinks = registry().snapshot();
@@ -144,13 +239,7 @@ void Logger::write(Level level, std::vector<Piece> pieces) const
     }
     const Entry entry{Date::fromSystemTime(std::chrono::system_clock::now()), level, subsystem_, category_,
                       std::move(pieces)};
-    for (const auto& sink : *sinks) {
-        try {
-            sink->write(entry);
-        } catch (...) {
-            // Logging never throws into the code that logs.
-        }
-    }
+    dispatch(*sinks, entry);
 }
 
 } // namespace sk::log

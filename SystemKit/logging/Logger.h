@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -173,14 +174,21 @@ public:
     const std::string& category() const { return category_; }
 
 private:
-    template <std::size_t N> static Piece piece(const char (&literal)[N]) { return {std::string(literal), false}; }
-    static Piece piece(const Marked& m) { return {m.text, m.isPrivate}; }
+    // A part of a message as the call site holds it: views of its literals and of its marked
+    // values, which live until the call returns, so that nothing is copied before a sink asks.
+    struct PartView {
+        std::string_view text;
+        bool isPrivate;
+    };
+    static PartView part(const char* literal) { return {std::string_view(literal), false}; }
+    static PartView part(const Marked& m) { return {m.text, m.isPrivate}; }
+    void writeViews(Level level, std::initializer_list<PartView> parts) const;
 
     // Not "emit": Qt defines that word away.
     template <class... Args> void send(Level level, const Args&... a) const
     {
         if (isEnabled(level)) {
-            write(level, std::vector<Piece>{piece(a)...});
+            writeViews(level, {part(a)...});
         }
     }
 

@@ -1,4 +1,5 @@
 #include <SystemKit/logging/ConsoleSink.h>
+#include <SystemKit/logging/LogStore.h>
 #include <SystemKit/logging/Logger.h>
 
 #include <TestSupport/Locale.h>
@@ -233,6 +234,62 @@ TEST(Logger, SinkRegistryIgnoresDuplicatesAndUnknownsAndSurvivesAThrowingSink)
     ptslLog().info("gone");
 
     EXPECT_EQ(sink->lines(), std::vector<std::string>{"once"});
+}
+
+TEST(Logger, ASinkThatLogsFromInsideItsWriteGetsAnEntryOfItsOwn)
+{
+    // GIVEN a sink that logs a line of its own while it is handed one
+    struct Echoing : sk::log::Sink {
+        void write(const sk::log::Entry& entry) override
+        {
+            seen.push_back(entry.message(false));
+            if (seen.size() == 1) {
+                ptslLog().notice("echo of ", pub(std::string(200, 'e')));
+            }
+            seen.push_back(entry.message(false)); // the outer entry, after the inner line went out
+        }
+        std::vector<std::string> seen;
+    };
+    auto echoing = std::make_shared<Echoing>();
+    sk::log::addSink(echoing);
+    // WHEN one line is logged, with a longer one before it on this thread
+    ptslLog().notice("warm ", pub(std::string(300, 'w')));
+    echoing->seen.clear();
+    ptslLog().notice("outer ", pub(1));
+    sk::log::removeSink(echoing);
+    // THEN the inner line did not overwrite the outer one, and no text of the earlier line shows
+    const std::string echo = "echo of " + std::string(200, 'e');
+    EXPECT_EQ(echoing->seen, (std::vector<std::string>{"outer 1", echo, echo, "outer 1"}));
+}
+
+TEST(LogStore, AFullStoreKeepsTheLatestEntriesInOrderAndComposesEachInItsSlot)
+{
+    // GIVEN a store of three slots
+    auto store = std::make_shared<sk::log::LogStore>(3);
+    sk::log::addSink(store);
+    const sk::Date before = sk::Date::fromSystemTime(std::chrono::system_clock::now()).addingSeconds(-1);
+    // WHEN five lines of different lengths are logged, one with a private value
+    ptslLog().notice("one ", pub(std::string(500, 'x')));
+    ptslLog().notice("two");
+    ptslLog().notice("three ", priv("secret"));
+    ptslLog().error("four");
+    ptslLog().notice("five ", pub(5));
+    sk::log::removeSink(store);
+    // THEN the oldest two gave their slots to the newest, the private value is redacted, and a
+    // short message in a slot that held a long one is only itself
+    const auto stored = store->entriesSince(before);
+    std::vector<std::string> messages;
+    for (const auto& entry : stored) {
+        messages.push_back(entry.message);
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{"three <private>", "four", "five 5"}));
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[1].level, Level::error);
+    EXPECT_EQ(stored[0].subsystem, "com.velto.VeltoProToolsKit");
+    EXPECT_EQ(stored[0].category, "ptsl");
+    EXPECT_EQ(store->size(), 3u);
+    EXPECT_TRUE(
+        store->entriesSince(sk::Date::fromSystemTime(std::chrono::system_clock::now()).addingSeconds(60)).empty());
 }
 
 TEST(Logger, ManyThreadsLogWhileSinksComeAndGo)

@@ -336,6 +336,16 @@ void BackendSimProcess::setTables(const nlohmann::json& tables)
     admin("PUT", "/tables", tables);
 }
 
+nlohmann::json BackendSimProcess::captures() const
+{
+    return admin("GET", "/captures")["captures"];
+}
+
+void BackendSimProcess::clearCaptures()
+{
+    admin("DELETE", "/captures");
+}
+
 void BackendSimProcess::resetFaults()
 {
     admin("POST", "/reset");

@@ -20,6 +20,7 @@
 //   backend.expireAllTokens();                                // access tokens signed so far expire
 //   backend.advanceClock(std::chrono::seconds(3601));         // the server's time jumps
 //   backend.restart();                                        // same data folder and port
+//   const nlohmann::json events = backend.captures();         // what the analytics client sent
 //
 // Options are backendsim's (`backendsim --help`); --fast-hash is added unless the arguments say
 // otherwise with `slowHashing`. Controls throw std::runtime_error when backendsim refuses them.
@@ -94,6 +95,12 @@ public:
     // The newest mail's code and link to the address; throw std::runtime_error when there is none.
     std::string latestCode(const std::string& to) const;
     std::string latestLink(const std::string& to) const;
+
+    // --- Its analytics captures ------------------------------------------------------------
+    // The events the capture endpoints took, oldest first: each {"event", "distinct_id",
+    // "properties", "api_key", "path"} and, when sent, "timestamp", "uuid", "sent_at".
+    nlohmann::json captures() const;
+    void clearCaptures();
 
     // --- Requests --------------------------------------------------------------------------
     // A raw request to the main port; nothing is added but Host, Connection and Content-Length.

@@ -1,0 +1,277 @@
+#include <Quenda2/account/SupabaseQueries.h>
+
+#include <Quenda2/account/AppConfig.h>
+#include <Quenda2/account/backend/ClientErrors.h>
+#include <Quenda2/account/backend/KeychainSessionStorage.h>
+#include <Quenda2/account/backend/SupabaseClient.h>
+#include <Quenda2/account/internal/AccountLog.h>
+#include <Quenda2/account/internal/FailureNames.h>
+
+#include <SystemKit/concurrency/Cancellation.h>
+#include <SystemKit/text/Text.h>
+
+#include <QUuid>
+
+namespace quenda {
+
+using account::backendLog;
+using backend::AuthApiError;
+using backend::AuthSessionMissingError;
+using backend::AuthWeakPasswordError;
+using backend::SupabaseClient;
+using backend::TransportError;
+using sk::log::pub;
+
+namespace {
+
+bool isTransportFailureOf(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TransportError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool isConfigurationFailureOf(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const MissingSecretError&) {
+        return true;
+    } catch (const backend::InsecureBackendAddressError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::optional<std::string> metadataString(const sk::coding::Object* metadata, std::string_view key)
+{
+    if (metadata == nullptr) {
+        return std::nullopt;
+    }
+    const std::string* text = backend::stringMember(*metadata, key);
+    return text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+} // namespace
+
+std::string_view toString(SupabaseQueries::RefreshVerdict verdict)
+{
+    return verdict == SupabaseQueries::RefreshVerdict::rejected ? "rejected" : "unreachable";
+}
+
+SupabaseQueries::Environment SupabaseQueries::Environment::standard()
+{
+    Environment environment;
+    environment.requiredValue = [](const std::string& key) { return AppConfig::requiredValue(key); };
+    environment.makeStorage = [] {
+        return std::make_shared<backend::KeychainSessionStorage>(SupabaseClient::defaultKeychainService);
+    };
+    return environment;
+}
+
+SupabaseQueries::SupabaseQueries() : SupabaseQueries(Environment::standard()) {}
+
+SupabaseQueries::SupabaseQueries(Environment environment) : environment_(std::move(environment))
+{
+    const Environment standard = Environment::standard();
+    if (!environment_.requiredValue) {
+        environment_.requiredValue = standard.requiredValue;
+    }
+    if (!environment_.makeStorage) {
+        environment_.makeStorage = standard.makeStorage;
+    }
+    if (environment_.clock == nullptr) {
+        environment_.clock = &sk::systemClock();
+    }
+}
+
+SupabaseQueries::~SupabaseQueries() = default;
+
+backend::SessionStorage& SupabaseQueries::storage()
+{
+    if (!storage_) {
+        storage_ = environment_.makeStorage();
+    }
+    return *storage_;
+}
+
+QCoro::Task<SupabaseClient*> SupabaseQueries::client()
+{
+    if (client_) {
+        co_return client_.get();
+    }
+    if (building_.isFinished()) {
+        building_ = sk::TaskHandle<void>::start(
+            [this, alive = std::weak_ptr<bool>(alive_)](std::stop_token) -> QCoro::Task<void> {
+                if (alive.expired()) {
+                    throw sk::CancellationError();
+                }
+                try {
+                    const std::string address = environment_.requiredValue("SUPABASE_URL");
+                    QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+                    if (!url.isValid() || url.scheme().isEmpty()) {
+                        url = QUrl::fromLocalFile(QString::fromUtf8("/"));
+                    }
+                    SupabaseClient::Options options;
+                    options.url = url;
+                    options.apiKey = environment_.requiredValue("SUPABASE_ANON_KEY");
+                    options.storageKey = QString::fromLatin1(storageKey);
+                    options.clock = environment_.clock;
+                    options.requestTimeout = environment_.requestTimeout;
+                    storage();
+                    options.storage = storage_;
+                    auto made = std::make_unique<SupabaseClient>(std::move(options));
+                    const std::shared_ptr<backend::SessionStorage> store = storage_;
+                    co_await adoptLegacyLogin(*store, SupabaseClient::defaultStorageKey(url));
+                    if (alive.expired()) {
+                        throw sk::CancellationError();
+                    }
+                    client_ = std::move(made);
+                } catch (const sk::CancellationError&) {
+                    throw;
+                } catch (const std::exception& failure) {
+                    // Not a stop of the program: every operation reports it as a backend it cannot reach.
+                    backendLog().error(pub(failure.what()));
+                    throw;
+                }
+            });
+    }
+    const sk::TaskHandle<void> building = building_;
+    co_await building.value();
+    co_return client_.get();
+}
+
+QCoro::Task<void> SupabaseQueries::adoptLegacyLogin(backend::SessionStorage& storage, QString defaultKey)
+{
+    std::exception_ptr failure;
+    try {
+        if (co_await storage.read(QString::fromLatin1(storageKey))) {
+            co_return;
+        }
+        const std::optional<QByteArray> legacy = co_await storage.read(defaultKey);
+        if (!legacy) {
+            co_return;
+        }
+        co_await storage.write(QString::fromLatin1(storageKey), *legacy);
+        backendLog().info("Auth: adopted the login stored under the SDK's default Keychain key");
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        backendLog().error("Auth: could not adopt the legacy Keychain login: ", pub(account::failureTypeName(failure)));
+    }
+}
+
+BackendUserSession SupabaseQueries::userSession(const backend::AuthSession& session)
+{
+    return userSession(session.user, session.accessToken);
+}
+
+BackendUserSession SupabaseQueries::userSession(const backend::AuthUser& user, std::string accessToken)
+{
+    BackendUserSession result;
+    const QUuid uuid = QUuid::fromString(QString::fromStdString(user.id));
+    result.userId =
+        uuid.isNull() ? sk::text::uppercased(user.id) : uuid.toString(QUuid::WithoutBraces).toUpper().toStdString();
+    result.email = user.email.value_or(std::string());
+    const sk::coding::Object* userMetadata = user.userMetadata();
+    result.name = metadataString(userMetadata, "full_name");
+    if (!result.name) {
+        result.name = metadataString(userMetadata, "name");
+    }
+    result.accessToken = std::move(accessToken);
+    result.accountCreatedAt = user.createdAt;
+    const sk::coding::Object* appMetadata = user.appMetadata();
+    result.authProvider = metadataString(appMetadata, "provider");
+    if (appMetadata != nullptr) {
+        if (const auto* providers = appMetadata->find("providers"); providers != nullptr) {
+            if (const auto* list = providers->as<sk::coding::Array>()) {
+                for (const auto& element : *list) {
+                    if (const auto* text = element.as<std::string>()) {
+                        result.authProviders.push_back(*text);
+                    }
+                }
+            }
+        }
+    }
+    result.emailVerified = backend::stringMember(user.raw, "email_confirmed_at") != nullptr;
+    result.lastSignInAt = user.lastSignInAt;
+    return result;
+}
+
+BackendAuthError SupabaseQueries::classifyAuthError(const std::exception_ptr& failure, BackendAuthError fallback)
+{
+    if (isTransportFailureOf(failure) || isConfigurationFailureOf(failure)) {
+        return BackendAuthError::network();
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AuthWeakPasswordError& error) {
+        return BackendAuthError::weakPassword(error.what());
+    } catch (const AuthApiError& error) {
+        const std::string code = error.code().value_or(std::string());
+        if (code == "user_already_exists" || code == "email_exists") {
+            return BackendAuthError::emailTaken();
+        }
+        if (code == "otp_expired" || code == "otp_disabled" || code == "validation_failed") {
+            return BackendAuthError::invalidCode();
+        }
+        if (code == "over_email_send_rate_limit") {
+            return BackendAuthError::rateLimited();
+        }
+        if (code == "weak_password") {
+            return BackendAuthError::weakPassword(error.what());
+        }
+        return fallback;
+    } catch (...) {
+        return fallback;
+    }
+}
+
+bool SupabaseQueries::isTransportFailure(const std::exception_ptr& failure)
+{
+    return isTransportFailureOf(failure);
+}
+
+bool SupabaseQueries::isConfigurationFailure(const std::exception_ptr& failure)
+{
+    return isConfigurationFailureOf(failure);
+}
+
+SupabaseQueries::RefreshVerdict SupabaseQueries::refreshVerdict(const std::exception_ptr& failure)
+{
+    return backend::isRefusedRefresh(failure) ? RefreshVerdict::rejected : RefreshVerdict::unreachable;
+}
+
+BackendAuthError SupabaseQueries::transportOr(const std::exception_ptr& failure, BackendAuthError other)
+{
+    return isTransportFailureOf(failure) || isConfigurationFailureOf(failure) ? BackendAuthError::network()
+                                                                              : std::move(other);
+}
+
+} // namespace quenda
+
+quenda::SupabaseQueries::LoginButtonJSON
+sk::coding::Codec<quenda::SupabaseQueries::LoginButtonJSON>::decode(const Decoder& decoder)
+{
+    const auto object = decoder.object();
+    return {object.required<std::string>("url"), object.required<bool>("is_active")};
+}
+
+quenda::SupabaseQueries::DynamicComponents
+sk::coding::Codec<quenda::SupabaseQueries::DynamicComponents>::decode(const Decoder& decoder)
+{
+    const auto object = decoder.object();
+    return {object.optional<quenda::SupabaseQueries::LoginButtonJSON>("login_button")};
+}
+
+quenda::SupabaseQueries::UtilsRow sk::coding::Codec<quenda::SupabaseQueries::UtilsRow>::decode(const Decoder& decoder)
+{
+    const auto object = decoder.object();
+    return {object.required<quenda::SupabaseQueries::DynamicComponents>("dynamic_components")};
+}

@@ -1,0 +1,114 @@
+// The session store on the Secret Service. Run through with-keyring.sh, which gives each test a
+// private D-Bus session with an unlocked keyring (or, for the tests named WithoutSecretService, a
+// bus that nothing answers).
+#include <Quenda2/account/SupabaseQueries.h>
+#include <Quenda2/account/backend/AuthWire.h>
+#include <Quenda2/account/backend/KeychainSessionStorage.h>
+#include <Quenda2/account/backend/SupabaseClient.h>
+
+#include <SystemKit/coding/Json.h>
+#include <SystemKit/logging/Logger.h>
+
+#include <TestSupport/Async.h>
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFile>
+
+namespace quenda::test {
+namespace {
+
+using backend::KeychainSessionStorage;
+
+const QString keychainTestService = QStringLiteral("com.velto.Quenda2.tests.keychain");
+
+// A stored session as the client writes it, valid for another hour.
+QByteArray storedSessionValidForAnHour()
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const std::string json = R"({"access_token":"header.payload.signature","token_type":"bearer","expires_in":3600,)"
+                             R"("expires_at":)"
+                             + std::to_string(now + 3600)
+                             + R"(,"refresh_token":"rt-kept-in-the-keyring","user":{"id":"0b1e7d5c-3f2a-4c55-9e11-)"
+                               R"(2b7f6a8d9c01","email":"ana@example.com","created_at":"2026-08-20T10:00:00Z"}})";
+    return QByteArray::fromStdString(json);
+}
+
+TEST(KeychainSessionStorageTests, itemsOutliveTheStoreObjectOnTheSecretService)
+{
+    {
+        KeychainSessionStorage storage(keychainTestService);
+        runTask(storage.write(QStringLiteral("item"), "secret bytes\x01\x02"));
+        EXPECT_EQ(runTask(storage.read(QStringLiteral("item"))), QByteArray("secret bytes\x01\x02"));
+        EXPECT_FALSE(storage.isMemoryOnly());
+        EXPECT_TRUE(storage.persistenceNotice().isEmpty());
+    }
+    KeychainSessionStorage later(keychainTestService);
+    EXPECT_EQ(runTask(later.read(QStringLiteral("item"))), QByteArray("secret bytes\x01\x02"));
+    runTask(later.remove(QStringLiteral("item")));
+    runTask(later.remove(QStringLiteral("item")));
+    EXPECT_EQ(runTask(later.read(QStringLiteral("item"))), std::nullopt);
+    EXPECT_FALSE(later.isMemoryOnly());
+}
+
+TEST(KeychainSessionStorageTests, aLoginUnderTheDefaultKeyIsAdoptedAndRestoredAtLaunchOffline)
+{
+    sk::log::ScopedCapture log;
+    const QString address = QStringLiteral("http://127.0.0.1:9"); // nothing listens: offline
+    {
+        KeychainSessionStorage legacy(backend::SupabaseClient::defaultKeychainService);
+        runTask(legacy.write(backend::SupabaseClient::defaultStorageKey(QUrl(address)), storedSessionValidForAnHour()));
+    }
+    SupabaseQueries::Environment environment = SupabaseQueries::Environment::standard();
+    environment.requiredValue = [&](const std::string& key) {
+        return key == "SUPABASE_URL" ? address.toStdString() : std::string("anon-key");
+    };
+    SupabaseQueries queries(environment);
+
+    const SessionRestore restore = runTask(queries.restoreSession());
+
+    ASSERT_EQ(restore.kind(), SessionRestore::Case::live);
+    EXPECT_EQ(restore.session()->userId, "0B1E7D5C-3F2A-4C55-9E11-2B7F6A8D9C01");
+    EXPECT_EQ(log.lines("com.velto.Quenda2", "network"),
+              std::vector<std::string>{"Auth: adopted the login stored under the SDK's default Keychain key"});
+    KeychainSessionStorage check(backend::SupabaseClient::defaultKeychainService);
+    EXPECT_TRUE(runTask(check.read(QString::fromLatin1(SupabaseQueries::storageKey))));
+    EXPECT_TRUE(runTask(check.read(backend::SupabaseClient::defaultStorageKey(QUrl(address))))) << "left in place";
+}
+
+TEST(KeychainSessionStorageTests, WithoutSecretServiceTheSignInIsKeptInMemoryForTheRunOnly)
+{
+    sk::log::ScopedCapture log;
+    KeychainSessionStorage storage(keychainTestService);
+    int noticeChanges = 0;
+    QObject::connect(&storage, &backend::SessionStorage::persistenceNoticeChanged, [&] { ++noticeChanges; });
+
+    runTask(storage.write(QStringLiteral("session"), "refresh-token-that-must-not-reach-the-disk"));
+
+    EXPECT_TRUE(storage.isMemoryOnly());
+    EXPECT_EQ(storage.persistenceNotice(), KeychainSessionStorage::memoryOnlyNotice);
+    EXPECT_EQ(noticeChanges, 1);
+    EXPECT_EQ(runTask(storage.read(QStringLiteral("session"))),
+              QByteArray("refresh-token-that-must-not-reach-the-disk"));
+    const auto lines = log.lines("com.velto.Quenda2", "network");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("Auth: no Secret Service keeps the sign-in ("));
+    EXPECT_TRUE(lines[0].ends_with(") — it is kept in memory for this run only"));
+    EXPECT_EQ(lines[0].find("refresh-token"), std::string::npos);
+
+    KeychainSessionStorage nextRun(keychainTestService);
+    EXPECT_EQ(runTask(nextRun.read(QStringLiteral("session"))), std::nullopt);
+    // Nothing was written in the clear anywhere under the home folder.
+    QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("refresh-token-that-must-not-reach-the-disk"))
+            << file.fileName().toStdString();
+    }
+}
+
+} // namespace
+} // namespace quenda::test
