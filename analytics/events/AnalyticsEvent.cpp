@@ -1,5 +1,7 @@
 #include <analytics/events/AnalyticsEvent.h>
 
+#include <SystemKit/text/Text.h>
+
 #include <array>
 
 namespace analytics {
@@ -52,6 +54,16 @@ AnalyticsProperties dropAbsentValues(std::vector<std::pair<std::string, std::opt
         }
     }
     return out;
+}
+
+std::map<std::string, std::string> analyticsSuperProperties(const std::string& appVersion,
+                                                            const OperatingSystemVersion& system)
+{
+    return {{"product", "quenda"},
+            {"surface", "app"},
+            {"app_version", appVersion},
+            {"os_version", sk::text::formatInteger(system.major) + "." + sk::text::formatInteger(system.minor) + "."
+                               + sk::text::formatInteger(system.patch)}};
 }
 
 std::string AnalyticsEvent::name() const

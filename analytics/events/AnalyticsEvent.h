@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,6 +106,20 @@ std::string_view rawValue(AnalyticsEvent::SignupMethod method);
 std::string_view rawValue(AnalyticsEvent::Severity severity);
 std::optional<AnalyticsEvent::SignupMethod> signupMethodFromRaw(std::string_view raw);
 std::optional<AnalyticsEvent::Severity> severityFromRaw(std::string_view raw);
+
+// The running system's version as three numbers.
+struct OperatingSystemVersion {
+    std::int64_t major = 0;
+    std::int64_t minor = 0;
+    std::int64_t patch = 0;
+    friend bool operator==(const OperatingSystemVersion&, const OperatingSystemVersion&) = default;
+};
+
+// The super properties registered at the start of analytics: "product" = "quenda", "surface" =
+// "app", "app_version" = `appVersion` and "os_version" = the three numbers joined by "." (a patch
+// of 0 is kept).
+std::map<std::string, std::string> analyticsSuperProperties(const std::string& appVersion,
+                                                            const OperatingSystemVersion& system);
 
 // A dictionary from entries whose values may be absent: the absent ones are left out, the
 // others keep their order.
