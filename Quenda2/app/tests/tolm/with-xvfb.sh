@@ -1,0 +1,14 @@
+#!/bin/sh
+# Runs a test of the fixture harness's renders on a private X server (Xvfb, a free display
+# number) with Mesa's software OpenGL; listing the tests needs no display.
+set -eu
+
+for argument in "$@"; do
+  case "$argument" in
+    --gtest_list_tests) exec "$@" ;;
+  esac
+done
+
+export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
+unset WAYLAND_DISPLAY
+exec xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" "$@"

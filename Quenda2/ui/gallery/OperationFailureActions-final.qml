@@ -1,0 +1,19 @@
+import QtQuick
+import Quenda.UI
+
+// Failure actions, recoverable: false.
+Rectangle {
+    width: 380
+    height: 130
+    color: Theme.windowBackground
+
+    OperationFailureActions {
+        x: 24
+        y: 20
+        width: 332
+        message: "Pro Tools stopped answering while the session opened."
+        reassurance: "Your Pro Tools session was not modified."
+        isRecoverable: false
+        backTitle: "Back to Home"
+    }
+}

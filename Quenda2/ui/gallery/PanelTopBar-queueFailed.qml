@@ -1,0 +1,25 @@
+import QtQuick
+import Quenda.UI
+
+// Two failed jobs and nothing waiting: the yellow failed count, "Queue" in the primary colour.
+Rectangle {
+    color: Theme.windowBackground
+    implicitWidth: 720
+    implicitHeight: bar.implicitHeight
+
+    PanelTopBarPreview {
+        id: preview
+        jobStatuses: ["failed", "failed", "completed"]
+    }
+
+    PanelTopBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        queue: preview.queue
+        queueAction: function() {}
+        exportSource: preview.exportSource
+        importSource: preview.importSource
+        engine: preview.engine
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import Quenda.UI
+import QtQuick.Controls
+
+// The toolbar's queue button, in the bordered look: "Queue" and, while there is activity, its
+// badge (a spinner, the failed count with a warning symbol, or the waiting count). All of it comes
+// from QueueToolbarButtonModel.
+QuendaBorderedStyle {
+    id: control
+
+    required property QueueToolbarButtonModel viewModel
+
+    text: viewModel.title
+    focusPolicy: Qt.NoFocus
+    hoverEnabled: true
+    inheritedForeground: viewModel.labelColor
+    onClicked: viewModel.trigger()
+
+    Behavior on inheritedForeground {
+        ColorAnimation {
+            duration: control.viewModel.highlightAnimationDuration
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Theme.easeOutCurve
+        }
+    }
+
+    Accessible.name: viewModel.accessibilityLabel
+    ToolTip.visible: hovered
+    ToolTip.text: viewModel.toolTip
+    // The application's tooltip delay.
+    ToolTip.delay: 100
+
+    contentItem: Row {
+        spacing: control.viewModel.spacing
+
+        Text {
+            objectName: "queueTitle"
+            anchors.verticalCenter: parent.verticalCenter
+            text: control.text
+            font: control.font
+            color: control.inheritedForeground
+        }
+
+        Item {
+            id: badge
+            objectName: "queueBadge"
+            anchors.verticalCenter: parent.verticalCenter
+            opacity: control.viewModel.hasActivity ? 1 : 0
+            visible: opacity > 0
+            implicitWidth: badgeContent.implicitWidth
+            implicitHeight: badgeContent.implicitHeight
+            Accessible.ignored: true
+
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: control.viewModel.activityAnimationDuration
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: Theme.easeOutCurve
+                }
+            }
+
+            Row {
+                id: badgeContent
+
+                Item {
+                    objectName: "queueSpinner"
+                    visible: control.viewModel.showsSpinner
+                    implicitWidth: control.viewModel.spinnerFrame
+                    implicitHeight: control.viewModel.spinnerFrame
+
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        width: parent.width
+                        height: parent.height
+                        scale: control.viewModel.spinnerScale
+                        running: parent.visible
+                    }
+                }
+
+                Row {
+                    objectName: "queueFailedBadge"
+                    visible: control.viewModel.showsFailedCount
+                    spacing: 2
+
+                    Text {
+                        objectName: "queueFailedCount"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: control.viewModel.failedText
+                        font: control.font
+                        color: control.viewModel.failedColor
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: Theme.symbol("exclamationmark.triangle.fill")
+                        font.family: Theme.iconFontFamily
+                        font.pixelSize: Theme.captionFontSize
+                        color: control.viewModel.failedColor
+                    }
+                }
+
+                Text {
+                    objectName: "queueWaitingCount"
+                    visible: control.viewModel.showsWaitingCount
+                    text: control.viewModel.waitingText
+                    font: control.font
+                    color: control.inheritedForeground
+                }
+            }
+        }
+    }
+}

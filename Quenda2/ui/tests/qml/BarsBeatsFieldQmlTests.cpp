@@ -1,0 +1,141 @@
+#include "support/QmlFixture.h"
+#include <Quenda2/ui/BarsBeatsField.h>
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+using quenda::ui::BarsBeatsFieldModel;
+using quenda::ui::test::QmlFixture;
+
+namespace {
+
+QQuickItem* barsBeatsQmlItemNamed(QQuickItem* item, const QString& objectName)
+{
+    if (item == nullptr || item->objectName() == objectName) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = barsBeatsQmlItemNamed(child, objectName)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+const QByteArray barsBeatsQmlScreen = R"(
+import QtQuick
+import Quenda.UI
+
+Item {
+    objectName: "screen"
+    property string value: initialValue
+    width: 240
+    height: 90
+    BarsBeatsField {
+        objectName: "field"
+        x: 10
+        y: 10
+        label: "End"
+        text: parent.value
+        onTextChanged: parent.value = text
+    }
+}
+)";
+
+struct BarsBeatsQmlScreen {
+    QmlFixture qml;
+    QQuickItem* root = nullptr;
+
+    explicit BarsBeatsQmlScreen(const QString& initial = QString())
+    {
+        qml.setContextProperty(QStringLiteral("initialValue"), QVariant(initial));
+        root = qml.loadInline(barsBeatsQmlScreen);
+    }
+    // The cells come from a Repeater, whose items have a visual parent only.
+    QQuickItem* item(const QString& objectName)
+    {
+        QQuickItem* found = barsBeatsQmlItemNamed(qml.window()->contentItem(), objectName);
+        EXPECT_NE(found, nullptr) << objectName.toStdString();
+        return found;
+    }
+    QQuickItem* cell(int index) { return item(QStringLiteral("cell%1").arg(index)); }
+    QString cellText(int index)
+    {
+        QQuickItem* found = cell(index);
+        return found != nullptr ? found->property("text").toString() : QStringLiteral("<no cell>");
+    }
+    QString screenValue() const { return root->property("value").toString(); }
+    bool cellHasFocus(int index)
+    {
+        for (QQuickItem* item = qml.window()->activeFocusItem(); item != nullptr; item = item->parentItem()) {
+            if (item == cell(index)) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(BarsBeatsFieldQmlTests, showsThreeCellsOfTheirOwnWidthsBetweenBars)
+{
+    BarsBeatsQmlScreen screen(QStringLiteral("12|3|480"));
+    ASSERT_NE(screen.root, nullptr);
+    const qreal widths[] = {44, 30, 40};
+    const char* texts[] = {"12", "3", "480"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(screen.cell(i), nullptr);
+        EXPECT_EQ(screen.cell(i)->width(), widths[i]) << i;
+        EXPECT_EQ(screen.cellText(i), texts[i]) << i;
+    }
+    ASSERT_NE(screen.item(QStringLiteral("separator1")), nullptr);
+    EXPECT_EQ(screen.item(QStringLiteral("separator1"))->property("text").toString(), "|");
+    EXPECT_EQ(screen.qml.find(QStringLiteral("caption"))->property("text").toString(), "End");
+}
+
+TEST(BarsBeatsFieldQmlTests, aBarTypedAfterTheDigitsMovesOnToTheNextCell)
+{
+    BarsBeatsQmlScreen screen;
+    screen.qml.focus(screen.cell(0));
+    screen.qml.typeText(QStringLiteral("4|"));
+    EXPECT_EQ(screen.screenValue(), "4|1|000");
+    EXPECT_EQ(screen.cellText(0), "4");
+    EXPECT_TRUE(screen.cellHasFocus(1));
+
+    screen.qml.typeText(QStringLiteral("3|"));
+    EXPECT_TRUE(screen.cellHasFocus(2));
+    screen.qml.typeText(QStringLiteral("48|"));
+    EXPECT_EQ(screen.screenValue(), "4|3|048");
+    EXPECT_TRUE(screen.cellHasFocus(2));
+}
+
+TEST(BarsBeatsFieldQmlTests, aCellKeepsOnlyTheDigitsItHoldsAndFocusStays)
+{
+    BarsBeatsQmlScreen screen;
+    screen.qml.focus(screen.cell(0));
+    screen.qml.typeText(QStringLiteral("12345"));
+    EXPECT_EQ(screen.cellText(0), "1234");
+    EXPECT_EQ(screen.screenValue(), "1234|1|000");
+    EXPECT_TRUE(screen.cellHasFocus(0));
+}
+
+TEST(BarsBeatsFieldQmlTests, anUnreadableTextShowsTheRawFieldOfItsWidth)
+{
+    BarsBeatsQmlScreen screen(QStringLiteral("1||000"));
+    QQuickItem* raw = screen.qml.find(QStringLiteral("rawField"));
+    ASSERT_TRUE(raw->isVisible());
+    EXPECT_EQ(raw->width(), 130);
+    EXPECT_EQ(raw->property("placeholderText").toString(), "1|1|000");
+
+    screen.qml.focus(raw);
+    screen.qml.keyClick(Qt::Key_Home);
+    screen.qml.keyClick(Qt::Key_Right);
+    screen.qml.keyClick(Qt::Key_Right);
+    screen.qml.typeText(QStringLiteral("2"));
+    EXPECT_EQ(screen.screenValue(), "1|2|000");
+    EXPECT_FALSE(raw->isVisible());
+    EXPECT_EQ(screen.cellText(1), "2");
+}

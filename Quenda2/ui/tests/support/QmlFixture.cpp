@@ -1,0 +1,338 @@
+#include "QmlFixture.h"
+
+#include <Quenda2/ui/UiEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QMutex>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlError>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest/QTest>
+
+// The module's types and files come with its static plugin.
+Q_IMPORT_QML_PLUGIN(QuendaUIPlugin)
+
+namespace quenda::ui::test {
+
+namespace {
+
+// Platform chatter that says nothing about the QML under test (the offscreen and xcb plugins
+// report what they do not support).
+bool qmlFixtureIgnored(const QMessageLogContext& context)
+{
+    const char* category = context.category != nullptr ? context.category : "";
+    return qstrncmp(category, "qt.qpa.", 7) == 0;
+}
+
+} // namespace
+
+struct QmlFixture::Trap {
+    QMutex mutex;
+    QStringList messages;
+    std::vector<QRegularExpression> expected;
+    QtMessageHandler previous = nullptr;
+
+    void record(const QString& text)
+    {
+        QMutexLocker lock(&mutex);
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            if (it->match(text).hasMatch()) {
+                expected.erase(it);
+                return;
+            }
+        }
+        messages.append(text);
+    }
+};
+
+namespace {
+
+QmlFixture::Trap* qmlFixtureActiveTrap = nullptr;
+
+void qmlFixtureMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    QmlFixture::Trap* trap = qmlFixtureActiveTrap;
+    if (trap != nullptr && type != QtDebugMsg && type != QtInfoMsg && !qmlFixtureIgnored(context)) {
+        trap->record(message);
+    }
+    if (trap != nullptr && trap->previous != nullptr) {
+        trap->previous(type, context, message);
+    }
+}
+
+} // namespace
+
+QmlFixture::QmlFixture() : m_trap(std::make_unique<Trap>())
+{
+    EXPECT_EQ(qmlFixtureActiveTrap, nullptr) << "one QmlFixture at a time";
+    qmlFixtureActiveTrap = m_trap.get();
+    m_trap->previous = qInstallMessageHandler(qmlFixtureMessageHandler);
+
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->setOutputWarningsToStandardError(false);
+    QObject::connect(m_engine.get(), &QQmlEngine::warnings, m_engine.get(),
+                     [trap = m_trap.get()](const QList<QQmlError>& warnings) {
+                         for (const QQmlError& warning : warnings) {
+                             trap->record(warning.toString());
+                         }
+                     });
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->setColor(Qt::black);
+}
+
+QmlFixture::~QmlFixture()
+{
+    delete m_root.data();
+    m_window.reset();
+    m_engine.reset();
+    checkNoMessages();
+    {
+        QMutexLocker lock(&m_trap->mutex);
+        for (const QRegularExpression& pattern : m_trap->expected) {
+            ADD_FAILURE() << "an expected message never came: " << pattern.pattern().toStdString();
+        }
+    }
+    qInstallMessageHandler(m_trap->previous);
+    qmlFixtureActiveTrap = nullptr;
+}
+
+UiEnvironment* QmlFixture::environment()
+{
+    return UiEnvironment::forWindow(m_window.get());
+}
+
+void QmlFixture::setContextProperty(const QString& name, QObject* object)
+{
+    m_engine->rootContext()->setContextProperty(name, object);
+}
+
+void QmlFixture::setContextProperty(const QString& name, const QVariant& value)
+{
+    m_engine->rootContext()->setContextProperty(name, value);
+}
+
+QQuickItem* QmlFixture::load(const QUrl& url)
+{
+    QQmlComponent component(m_engine.get(), url);
+    if (component.isError()) {
+        ADD_FAILURE() << "QML did not load: " << component.errorString().toStdString();
+        return nullptr;
+    }
+    QObject* object = component.beginCreate(m_engine->rootContext());
+    if (object == nullptr) {
+        ADD_FAILURE() << "QML did not create: " << component.errorString().toStdString();
+        return nullptr;
+    }
+    if (!m_initialProperties.isEmpty()) {
+        component.setInitialProperties(object, m_initialProperties);
+    }
+    QQuickItem* item = qobject_cast<QQuickItem*>(object);
+    if (item == nullptr) {
+        component.completeCreate();
+        ADD_FAILURE() << "the root object is not an Item: " << object->metaObject()->className();
+        delete object;
+        return nullptr;
+    }
+    // In the window before the bindings settle, so that what the window passes down is there at once.
+    item->setParentItem(m_window->contentItem());
+    component.completeCreate();
+    if (component.isError()) {
+        ADD_FAILURE() << "QML did not complete: " << component.errorString().toStdString();
+    }
+    return place(item);
+}
+
+QQuickItem* QmlFixture::loadInline(const QByteArray& qml)
+{
+    QQmlComponent component(m_engine.get());
+    component.setData(qml, QUrl(QStringLiteral("qrc:/quenda-test/Inline.qml")));
+    if (component.isError()) {
+        ADD_FAILURE() << "QML did not load: " << component.errorString().toStdString();
+        return nullptr;
+    }
+    QObject* object = component.beginCreate(m_engine->rootContext());
+    if (object == nullptr) {
+        ADD_FAILURE() << "QML did not create: " << component.errorString().toStdString();
+        return nullptr;
+    }
+    if (!m_initialProperties.isEmpty()) {
+        component.setInitialProperties(object, m_initialProperties);
+    }
+    QQuickItem* item = qobject_cast<QQuickItem*>(object);
+    if (item == nullptr) {
+        component.completeCreate();
+        ADD_FAILURE() << "the root object is not an Item: " << object->metaObject()->className();
+        delete object;
+        return nullptr;
+    }
+    item->setParentItem(m_window->contentItem());
+    component.completeCreate();
+    return place(item);
+}
+
+QQuickItem* QmlFixture::place(QObject* object)
+{
+    auto* item = qobject_cast<QQuickItem*>(object);
+    delete m_root.data();
+    m_root = item;
+    const qreal width = item->width() > 0 ? item->width() : item->implicitWidth();
+    const qreal height = item->height() > 0 ? item->height() : item->implicitHeight();
+    item->setSize(QSizeF(width, height));
+    m_window->resize(std::max(1, qRound(width)), std::max(1, qRound(height)));
+    m_window->show();
+    return item;
+}
+
+QObject* QmlFixture::findObject(const QString& objectName) const
+{
+    if (m_root == nullptr) {
+        ADD_FAILURE() << "nothing is loaded";
+        return nullptr;
+    }
+    if (m_root->objectName() == objectName) {
+        return m_root;
+    }
+    // Items of a Control (its contentItem and background) are children of the control item.
+    QObject* found = m_root->findChild<QObject*>(objectName);
+    if (found == nullptr) {
+        const QList<QQuickItem*> items = m_window->contentItem()->findChildren<QQuickItem*>(objectName);
+        if (!items.isEmpty()) {
+            found = items.front();
+        }
+    }
+    if (found == nullptr) {
+        ADD_FAILURE() << "no object named \"" << objectName.toStdString() << "\"";
+    }
+    return found;
+}
+
+QQuickItem* QmlFixture::find(const QString& objectName) const
+{
+    QObject* object = findObject(objectName);
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (object != nullptr && item == nullptr) {
+        ADD_FAILURE() << "\"" << objectName.toStdString() << "\" is not an Item";
+    }
+    return item;
+}
+
+namespace {
+
+QPoint qmlFixtureScenePoint(QQuickItem* item, std::optional<QPointF> at)
+{
+    const QPointF local = at.value_or(QPointF(item->width() / 2, item->height() / 2));
+    return item->mapToScene(local).toPoint();
+}
+
+} // namespace
+
+void QmlFixture::click(QQuickItem* item, Qt::MouseButton button, std::optional<QPointF> at)
+{
+    if (item == nullptr) {
+        ADD_FAILURE() << "click on no item";
+        return;
+    }
+    QTest::mouseClick(m_window.get(), button, Qt::NoModifier, qmlFixtureScenePoint(item, at));
+}
+
+void QmlFixture::press(QQuickItem* item, std::optional<QPointF> at)
+{
+    if (item == nullptr) {
+        ADD_FAILURE() << "press on no item";
+        return;
+    }
+    QTest::mousePress(m_window.get(), Qt::LeftButton, Qt::NoModifier, qmlFixtureScenePoint(item, at));
+}
+
+void QmlFixture::release(QQuickItem* item, std::optional<QPointF> at)
+{
+    if (item == nullptr) {
+        ADD_FAILURE() << "release on no item";
+        return;
+    }
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, Qt::NoModifier, qmlFixtureScenePoint(item, at));
+}
+
+void QmlFixture::hover(QQuickItem* item, std::optional<QPointF> at)
+{
+    if (item == nullptr) {
+        ADD_FAILURE() << "hover over no item";
+        return;
+    }
+    QTest::mouseMove(m_window.get(), qmlFixtureScenePoint(item, at));
+}
+
+void QmlFixture::focus(QQuickItem* item)
+{
+    if (!m_window->isActive()) {
+        QSignalSpy activated(m_window.get(), &QWindow::activeChanged);
+        m_window->requestActivate();
+        while (!m_window->isActive()) {
+            if (!activated.wait(static_cast<int>(watchdog.count()))) {
+                ADD_FAILURE() << "the window never became active";
+                return;
+            }
+        }
+    }
+    if (item != nullptr) {
+        item->forceActiveFocus(Qt::OtherFocusReason);
+    }
+}
+
+void QmlFixture::keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    focus(nullptr);
+    QTest::keyClick(m_window.get(), key, modifiers);
+}
+
+void QmlFixture::typeText(const QString& text)
+{
+    focus(nullptr);
+    for (const QChar character : text) {
+        const auto key = static_cast<Qt::Key>(character.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Click, m_window.get(), key, QString(character), Qt::NoModifier);
+    }
+}
+
+bool QmlFixture::waitFor(QSignalSpy& spy, std::chrono::milliseconds limit)
+{
+    if (!spy.isEmpty()) {
+        return true;
+    }
+    return spy.wait(static_cast<int>(limit.count()));
+}
+
+QImage QmlFixture::grab()
+{
+    return m_window->grabWindow();
+}
+
+void QmlFixture::expectMessage(const QRegularExpression& pattern)
+{
+    QMutexLocker lock(&m_trap->mutex);
+    m_trap->expected.push_back(pattern);
+}
+
+QStringList QmlFixture::messages() const
+{
+    QMutexLocker lock(&m_trap->mutex);
+    return m_trap->messages;
+}
+
+void QmlFixture::checkNoMessages()
+{
+    QStringList messages;
+    {
+        QMutexLocker lock(&m_trap->mutex);
+        messages.swap(m_trap->messages);
+    }
+    for (const QString& message : messages) {
+        ADD_FAILURE() << "QML reported: " << message.toStdString();
+    }
+}
+
+} // namespace quenda::ui::test

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace quenda::ui {
+class UiEnvironment;
+}
+
+namespace quenda::ui::test {
+
+// Loads one QML file (or inline QML) of the module Quenda.UI into a window of its own, with the
+// fakes a test injects, and fails the test on any QML warning or error (and any qWarning or
+// worse) while it lives. It finds items by objectName, sends mouse and key events, and waits on
+// signals (the time-out only guards against a hang).
+//
+//     QmlFixture qml;
+//     qml.setInitialProperties({{"model", QVariant::fromValue(&fakeModel)}});
+//     QQuickItem* root = qml.loadInline("import Quenda.UI\nQuendaCTAStyle { text: \"Go\" }");
+//     qml.click(root);
+//     EXPECT_EQ(fakeModel.clicks(), 1);
+class QmlFixture {
+public:
+    static constexpr std::chrono::milliseconds watchdog{5000};
+
+    QmlFixture();
+    ~QmlFixture();
+    QmlFixture(const QmlFixture&) = delete;
+    QmlFixture& operator=(const QmlFixture&) = delete;
+
+    QQmlEngine& engine() { return *m_engine; }
+    QQuickWindow* window() const { return m_window.get(); }
+    // The window's environment (reduce motion, panel chrome, ...): set it before loading.
+    UiEnvironment* environment();
+
+    // Injection: properties of the root object given at creation (required properties too), and
+    // context properties seen by every file the engine loads.
+    void setInitialProperties(const QVariantMap& properties) { m_initialProperties = properties; }
+    void setContextProperty(const QString& name, QObject* object);
+    void setContextProperty(const QString& name, const QVariant& value);
+
+    // Loads the file (e.g. QUrl("qrc:/qt/qml/Quenda/UI/QuendaButton.qml")) or the inline text
+    // into the window, sized to its implicit size unless it has one, and shows the window. A load
+    // error fails the test and returns null.
+    QQuickItem* load(const QUrl& url);
+    QQuickItem* loadInline(const QByteArray& qml);
+    QQuickItem* root() const { return m_root; }
+
+    // The item below the root (or the root) with this objectName; fails the test when none.
+    QQuickItem* find(const QString& objectName) const;
+    template <typename T> T* find(const QString& objectName) const { return qobject_cast<T*>(findObject(objectName)); }
+    QObject* findObject(const QString& objectName) const;
+
+    // Input, at the item's centre unless a point (in the item's coordinates) is given.
+    void click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton, std::optional<QPointF> at = {});
+    void press(QQuickItem* item, std::optional<QPointF> at = {});
+    void release(QQuickItem* item, std::optional<QPointF> at = {});
+    void hover(QQuickItem* item, std::optional<QPointF> at = {});
+    void keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void typeText(const QString& text);
+    // Gives the item the active focus (and the window the activation it needs for keys).
+    void focus(QQuickItem* item);
+
+    // Waits until `signal` of `object` is emitted (or has been since the spy was made); false on
+    // the watchdog.
+    static bool waitFor(QSignalSpy& spy, std::chrono::milliseconds limit = watchdog);
+    template <typename Func>
+    static bool waitFor(const typename QtPrivate::FunctionPointer<Func>::Object* object, Func signal,
+                        std::chrono::milliseconds limit = watchdog)
+    {
+        QSignalSpy spy(object, signal);
+        return waitFor(spy, limit);
+    }
+
+    // Renders the window and returns its image (needs a display with OpenGL: the "Drawing" tests).
+    QImage grab();
+
+    // A message the test provokes on purpose: the next one matching is taken and does not fail.
+    void expectMessage(const QRegularExpression& pattern);
+    // The failing messages so far (the destructor fails the test if any remain).
+    QStringList messages() const;
+    // Fails the test now if any message came, and forgets them.
+    void checkNoMessages();
+
+    // The messages caught while the fixture lives (its message handler reaches it).
+    struct Trap;
+
+private:
+    QQuickItem* place(QObject* object);
+    void sendMouse(QEvent::Type type, QQuickItem* item, Qt::MouseButton button, std::optional<QPointF> at);
+
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QPointer<QQuickItem> m_root;
+    QVariantMap m_initialProperties;
+    std::unique_ptr<Trap> m_trap;
+};
+
+} // namespace quenda::ui::test
