@@ -416,6 +416,8 @@ QQmlEngine& engine()
     auto& state = hostState();
     if (!state.engine) {
         state.engine = std::make_unique<QQmlEngine>();
+        // The engine goes before the application does, with what it built and cached.
+        qAddPostRoutine([] { hostState().engine.reset(); });
     }
     return *state.engine;
 }

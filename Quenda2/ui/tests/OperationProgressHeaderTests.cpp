@@ -22,6 +22,13 @@ namespace {
 constexpr const char* headerElaboration = "Pro Tools is still working.";
 
 // One step of a header's life, and whether the elaboration shows after it.
+// The clock a header sleeps on, outliving it: the wait a header's end cancels finishes on the loop
+// before the clock goes.
+struct HeaderClock {
+    ~HeaderClock() { time.runUntilIdle(); }
+    sk::VirtualTime time;
+};
+
 struct HeaderAdvance {
     std::chrono::seconds by;
 };
@@ -85,7 +92,8 @@ TEST(OperationProgressHeaderTests, theElaborationShowsOnlyAfterOnePhaseLastedEig
     };
     for (const HeaderTimeline& timeline : timelines) {
         SCOPED_TRACE(timeline.name);
-        sk::VirtualTime time;
+        HeaderClock clock;
+        sk::VirtualTime& time = clock.time;
         OperationProgressHeaderModel header(time);
         header.setPhase("A");
         header.setElaboration(headerElaboration);
@@ -100,7 +108,8 @@ TEST(OperationProgressHeaderTests, theElaborationShowsOnlyAfterOnePhaseLastedEig
 
 TEST(OperationProgressHeaderTests, theTimerRunsOnlyWhileTheHeaderIsOnScreen)
 {
-    sk::VirtualTime time;
+    HeaderClock clock;
+    sk::VirtualTime& time = clock.time;
     auto header = std::make_unique<OperationProgressHeaderModel>(time);
     header->setPhase("Opening");
     header->setElaboration(headerElaboration);
@@ -122,7 +131,8 @@ TEST(OperationProgressHeaderTests, theTimerRunsOnlyWhileTheHeaderIsOnScreen)
 
 TEST(OperationProgressHeaderTests, qmlCreatedHeadersSleepOnTheSleeperSetForThem)
 {
-    sk::VirtualTime time;
+    HeaderClock clock;
+    sk::VirtualTime& time = clock.time;
     sk::Sleeper* previous = OperationProgressHeaderModel::setSleeperForNewHeaders(&time);
     OperationProgressHeaderModel header;
     OperationProgressHeaderModel::setSleeperForNewHeaders(previous);
@@ -156,7 +166,8 @@ TEST(OperationProgressHeaderTests, barPercentAndSpinnerFollowTheFraction)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        sk::VirtualTime time;
+        HeaderClock clock;
+        sk::VirtualTime& time = clock.time;
         OperationProgressHeaderModel header(time);
         header.setPhase("Analyzing");
         header.setFraction(c.fraction);
@@ -170,7 +181,8 @@ TEST(OperationProgressHeaderTests, barPercentAndSpinnerFollowTheFraction)
 
 TEST(OperationProgressHeaderTests, theSpokenLabelAddsTheElaborationOnlyWhileItShows)
 {
-    sk::VirtualTime time;
+    HeaderClock clock;
+    sk::VirtualTime& time = clock.time;
     OperationProgressHeaderModel header(time);
     header.setPhase("Analyzing track 3 of 5\u2026");
     header.setFraction(0.4);
@@ -188,7 +200,8 @@ TEST(OperationProgressHeaderTests, theSpokenLabelAddsTheElaborationOnlyWhileItSh
 
 TEST(OperationProgressHeaderTests, qmlFractionsAreNumbersOrUndefined)
 {
-    sk::VirtualTime time;
+    HeaderClock clock;
+    sk::VirtualTime& time = clock.time;
     OperationProgressHeaderModel header(time);
     header.setFractionVariant(0.25);
     EXPECT_EQ(header.fraction(), 0.25);

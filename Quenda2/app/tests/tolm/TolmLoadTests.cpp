@@ -61,7 +61,9 @@ TEST_F(TolmLoadTest, ALoadDropsEveryEarlierFixtureForThoseThePatchRegisters)
 
     EXPECT_EQ(reply, (json{{"ok", true}, {"fixtures", {"patched-a", "patched-b"}}}));
     EXPECT_EQ(tolmAsk("{\"op\":\"list\"}\n")["fixtures"], json::array({"patched-a", "patched-b"}));
-    const auto view = (*TolmRegistry::shared().factory("patched-b"))(TolmHost::engine());
+    const TolmFactory* factory = TolmRegistry::shared().factory("patched-b");
+    ASSERT_NE(factory, nullptr);
+    const auto view = (*factory)(TolmHost::engine());
     EXPECT_EQ(view->objectName(), "patched-b");
 }
 
