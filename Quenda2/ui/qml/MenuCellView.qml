@@ -1,0 +1,171 @@
+import QtQml
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quenda.UI
+
+// A pop-up choice drawn as a flat rounded cell showing the current choice; the whole cell opens
+// a menu of all choices. The screen owns the choice: bind `selection` and write back the value
+// of `selectionWritten`.
+PlainMenuChrome {
+    id: cell
+
+    property var items: []
+    property var selection
+    property var itemTitle
+    property bool isLoading: false
+    property string loadingLabel: "Loading…"
+    property string emptyLabel: "No options"
+    property var isUnset
+    property var isDisabled
+    property var itemHelp
+    property var itemIcon
+    readonly property MenuCellModel viewModel: cellModel
+
+    signal selectionWritten(var item)
+
+    MenuCellModel {
+        id: cellModel
+        items: cell.items
+        selection: cell.selection
+        itemTitle: cell.itemTitle
+        isLoading: cell.isLoading
+        loadingLabel: cell.loadingLabel
+        emptyLabel: cell.emptyLabel
+        isUnset: cell.isUnset
+        isDisabled: cell.isDisabled
+        itemHelp: cell.itemHelp
+        itemIcon: cell.itemIcon
+        onSelectionWritten: (item) => cell.selectionWritten(item)
+    }
+
+    menu: cellMenu
+    Layout.fillWidth: true
+
+    ToolTip.visible: cell.hovered && cellModel.cellHelp !== ""
+    ToolTip.text: cellModel.cellHelp
+    Accessible.name: cellModel.cellTitle
+
+    contentItem: Item {
+        objectName: "menuCell"
+        implicitWidth: cellRow.implicitWidth + 2 * cellModel.horizontalPadding
+        implicitHeight: cellRow.implicitHeight + 2 * cellModel.verticalPadding
+
+        Rectangle {
+            anchors.fill: parent
+            radius: cellModel.cornerRadius
+            color: cellModel.fill
+            border.width: cellModel.borderWidth
+            border.color: cellModel.borderColor
+            antialiasing: true
+        }
+
+        RowLayout {
+            id: cellRow
+            anchors.fill: parent
+            anchors.leftMargin: cellModel.horizontalPadding
+            anchors.rightMargin: cellModel.horizontalPadding
+            anchors.topMargin: cellModel.verticalPadding
+            anchors.bottomMargin: cellModel.verticalPadding
+            spacing: cellModel.spacing
+
+            Text {
+                objectName: "menuCellIcon"
+                visible: cellModel.showsIcons && cellModel.cellIcon !== ""
+                font.family: Theme.iconFontFamily
+                font.pixelSize: Theme.bodyFontSize
+                color: Theme.textSecondary
+                text: visible ? Theme.symbol(cellModel.cellIcon) : ""
+                Layout.alignment: Qt.AlignVCenter
+            }
+
+            Text {
+                objectName: "menuCellTitle"
+                text: cellModel.cellTitle
+                font: Theme.bodyFont
+                color: cellModel.cellTitleColor
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                Layout.alignment: Qt.AlignVCenter
+            }
+
+            Text {
+                objectName: "menuCellChevron"
+                font.family: Theme.iconFontFamily
+                font.pixelSize: Theme.caption2FontSize
+                color: Theme.textSecondary
+                text: Theme.symbol("chevron.up.chevron.down")
+                Layout.alignment: Qt.AlignVCenter | Qt.AlignRight
+            }
+        }
+    }
+
+    Menu {
+        id: cellMenu
+        objectName: "menuCellMenu"
+
+        background: Rectangle {
+            implicitWidth: Math.max(cell.width, 160)
+            color: Theme.controlBackground
+            border.color: Theme.separator
+            radius: 6
+        }
+
+        Instantiator {
+            model: cellModel
+            delegate: MenuItem {
+                id: entry
+                objectName: "menuCellEntry" + index
+                enabled: model.enabled
+                hoverEnabled: true
+                indicator: null
+                arrow: null
+                onTriggered: cellModel.choose(index)
+
+                ToolTip.visible: entry.hovered && model.help !== ""
+                ToolTip.text: model.help
+
+                contentItem: Row {
+                    spacing: 6
+                    opacity: entry.enabled ? 1 : 0.4
+
+                    Text {
+                        objectName: "menuCellCheckmark" + index
+                        width: 14
+                        font.family: Theme.iconFontFamily
+                        font.pixelSize: Theme.bodyFontSize
+                        color: Theme.textPrimary
+                        text: Theme.symbol("checkmark")
+                        visible: !model.isPlaceholder
+                        opacity: model.checked ? 1 : 0
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Text {
+                        visible: model.isToggle && model.icon !== ""
+                        font.family: Theme.iconFontFamily
+                        font.pixelSize: Theme.bodyFontSize
+                        color: Theme.textPrimary
+                        text: visible ? Theme.symbol(model.icon) : ""
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Text {
+                        text: model.title
+                        font: Theme.bodyFont
+                        color: Theme.textPrimary
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+
+                background: Rectangle {
+                    implicitHeight: 24
+                    radius: 4
+                    color: entry.highlighted ? Theme.withOpacity(Theme.controlAccent, 0.8) : "transparent"
+                }
+            }
+            onObjectAdded: (index, object) => cellMenu.insertItem(index, object)
+            onObjectRemoved: (index, object) => cellMenu.removeItem(object)
+        }
+    }
+}
