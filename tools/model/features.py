@@ -21,8 +21,18 @@ from common import CLASSES, FRAMES, HOP, FrontEnd, clip_windows, worker_count
 BATCH = 16
 
 
-def font_windows(clips_dir, font, held_out, rng):
-    windows, labels, clip_ids, spans, short_flags, fit = [], [], [], [], [], []
+def font_features(clips_dir, font, held_out, rng, front):
+    """The features of every window of a font's clips and what each window is. The windows are
+    turned into features a batch at a time as they are cut: a font's windows as samples would
+    take some ten gigabytes."""
+    chunks, pending = [], []
+    labels, clip_ids, spans, short_flags, fit = [], [], [], [], []
+
+    def flush():
+        with torch.no_grad():
+            chunks.append(front(torch.from_numpy(np.stack(pending))).numpy().astype(np.float16))
+        pending.clear()
+
     clip_id = 0
     for label, cls in enumerate(CLASSES):
         with np.load(os.path.join(clips_dir, font, f"{cls}.npz")) as archive:
@@ -35,14 +45,20 @@ def font_windows(clips_dir, font, held_out, rng):
                 if short and not held_out:
                     chosen = set(rng.choice(len(items), size=min(2, len(items)), replace=False).tolist())
                 for i, (window, begin, end) in enumerate(items):
-                    windows.append(window)
+                    pending.append(window)
+                    if len(pending) == BATCH:
+                        flush()
                     labels.append(label)
                     clip_ids.append(clip_id)
                     spans.append((begin // HOP, min(FRAMES, -(-end // HOP))))
                     short_flags.append(short)
                     fit.append(i in chosen and not held_out)
                 clip_id += 1
-    return windows, np.array(labels), np.array(clip_ids), np.array(spans), np.array(short_flags), np.array(fit)
+    if pending:
+        flush()
+    features = np.concatenate(chunks) if chunks else np.empty((0, 1, front.mel.out_channels, FRAMES), np.float16)
+    return (features, np.array(labels), np.array(clip_ids), np.array(spans), np.array(short_flags),
+            np.array(fit))
 
 
 def main():
@@ -60,15 +76,10 @@ def main():
     rng = np.random.default_rng(args.seed)
     for font in manifest["train"] + manifest["held_out"]:
         held_out = font in manifest["held_out"]
-        windows, labels, clip_ids, spans, short, fit = font_windows(clips_dir, font, held_out, rng)
-        features = np.empty((len(windows), 1, front.mel.out_channels, FRAMES), dtype=np.float16)
-        with torch.no_grad():
-            for at in range(0, len(windows), BATCH):
-                batch = torch.from_numpy(np.stack(windows[at:at + BATCH]))
-                features[at:at + BATCH] = front(batch).numpy().astype(np.float16)
+        features, labels, clip_ids, spans, short, fit = font_features(clips_dir, font, held_out, rng, front)
         np.savez(os.path.join(out_dir, f"{font}.npz"), features=features, labels=labels, clips=clip_ids, spans=spans,
                  short=short, fit=fit)
-        print(f"features: {font}: {len(windows)} windows of {clip_ids.max() + 1} clips, {int(fit.sum())} fitted on")
+        print(f"features: {font}: {len(labels)} windows of {clip_ids.max() + 1} clips, {int(fit.sum())} fitted on")
 
 
 if __name__ == "__main__":

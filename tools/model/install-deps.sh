@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   python3 python3-torch python3-onnx python3-numpy python3-mido
   fluidsynth sox libsox-fmt-all espeak-ng timidity
-  fluid-soundfont-gm musescore-general-soundfont timgm6mb-soundfont freepats
+  fluid-soundfont-gm musescore-general-soundfont csound-soundfont timgm6mb-soundfont freepats
   python3-opencv
 )
 

@@ -4,8 +4,8 @@
 Every clip is a phrase generated as MIDI and played by one General MIDI sound font (fluidsynth,
 or timidity for freepats, which is a set of patches rather than a sound font), or for part of
 the vocal class a sung-pitch phrase of espeak-ng. Each clip then goes through sox for gain, an EQ
-tilt and sometimes reverb, and gets noise added at a random level. Two fonts make the training
-set; the two others are held out and only ever judged.
+tilt and sometimes reverb, and gets noise added at a random level. Three fonts make the training
+set; two others are held out and only ever judged.
 
 Output: <work>/clips/<font>/<class>.npz, one float32 array per clip (32 kHz mono), and
 <work>/clips/manifest.json. The phrases and the mixes are seeded, so a rerun renders the same
@@ -29,12 +29,17 @@ from common import CLASSES, SAMPLE_RATE, worker_count
 TRAIN_FONTS = {
     "fluidr3": ("fluidsynth", "/usr/share/sounds/sf2/FluidR3_GM.sf2"),
     "musescore": ("fluidsynth", "/usr/share/sounds/sf3/MuseScore_General_Full.sf3"),
+    # small, old samples, far from the other two (csound-soundfont)
+    "csound": ("fluidsynth", "/usr/share/sounds/sf2/sf_GMbank.sf2"),
 }
 HELD_OUT_FONTS = {
     "timgm6mb": ("fluidsynth", "/usr/share/sounds/sf2/TimGM6mb.sf2"),
     "freepats": ("timidity", "/etc/timidity/freepats.cfg"),
 }
 FREEPATS_TONES = "/usr/share/midi/freepats/Tone_000"
+# Each font's block of render seeds, in the order the fonts came in. A font added later takes the
+# next block, so it changes no other font's music and never replays the phrases of another font.
+SEED_BLOCKS = ["fluidr3", "musescore", "freepats", "timgm6mb", "csound"]
 
 # General MIDI programmes of each class (0-based programme numbers).
 PROGRAMS = {
@@ -327,9 +332,9 @@ def main():
     tasks = []
     for held_out, fonts, count in ((False, TRAIN_FONTS, args.train_per_class),
                                    (True, HELD_OUT_FONTS, args.held_out_per_class)):
-        for f_index, font in enumerate(sorted(fonts)):
+        for font in sorted(fonts):
             for c_index, cls in enumerate(CLASSES):
-                seed = args.seed + 1000 * (2 * held_out + f_index) + c_index
+                seed = args.seed + 1000 * SEED_BLOCKS.index(font) + c_index
                 tasks.append((font, cls, count, seed, held_out, out_dir))
     manifest = {"train": sorted(TRAIN_FONTS), "held_out": sorted(HELD_OUT_FONTS), "counts": {}}
     with multiprocessing.Pool(worker_count()) as pool:

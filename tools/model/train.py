@@ -4,19 +4,19 @@ judges it on the held-out fonts, and exports the front end and the classifier as
 that OpenCV's DNN module runs.
 
 Nothing is chosen on the held-out fonts. The schedule is fixed (no epoch is picked by any
-score). The calibration is fitted on cross-font predictions of the training fonts: a classifier
-fitted on one training font judges the clips of the other, as the shipped one meets a font it
-never heard, and a per-class scale and bias of the logits is fitted to those predictions and
-then tightened until the verdicts the application would act on reach their precision targets
-there. The scale and bias are folded into the final linear layer, so the graph's interface stays
+score). The calibration is fitted on cross-font predictions of the training fonts, one font left
+out at a time: a classifier fitted on every training font but one judges the clips of the one
+left out, as the shipped one meets a font it never heard, and a per-class scale and bias of the
+logits is fitted to the predictions of every font so judged and then tightened until the
+verdicts the application would act on reach their precision targets there. The scale and bias are folded into the final linear layer, so the graph's interface stays
 as it is. The export is refused unless OpenCV's output matches PyTorch's within 1e-3 for
 batches of one and five windows.
 
   train.py --work W --fit all|without-<font>   fits one classifier into W/fits/ (train.sh runs
-                                               the three at once)
+                                               them all at once)
   train.py --work W --model M [--final F]      fits what W/fits/ lacks, calibrates, judges and
-                                               exports F (`all`, or a one-font fit calibrated on
-                                               its own predictions of the other font)
+                                               exports F (`all`, or a fit without one font
+                                               calibrated on its own predictions of that font)
 """
 
 import argparse
@@ -34,8 +34,8 @@ from common import CLASSES, FRAMES, LOG_FLOOR, Classifier, WaveformModel, clip_w
 CROP = 256
 PARITY_TOLERANCE = 1e-3
 # What the cross-font predictions must reach at the acting threshold. Above the goal for the
-# held-out fonts (95 % overall, 90 % for every class), since those fonts lie further from the
-# training fonts than the two training fonts lie from each other.
+# held-out fonts (95 % overall, 90 % for every class), since those fonts may lie further from the
+# training fonts than the training fonts lie from each other.
 TARGET_PRECISION = 0.97
 TARGET_CLASS_PRECISION = 0.93
 FEWEST_VERDICTS = 10  # a class with fewer acted-on verdicts is not tightened for its precision
@@ -140,8 +140,8 @@ def fitted_windows(parts):
 
 
 def fit_named(args, manifest, name, siblings=()):
-    """Fits `all` (both training fonts) or `without-<font>` (the other training font only) and
-    saves it in the work folder's fits/. While the fits named in `siblings` run beside it, it
+    """Fits `all` (every training font) or `without-<font>` (every training font but that one)
+    and saves it in the work folder's fits/. While the fits named in `siblings` run beside it, it
     keeps to its share of the threads; it takes the others' as they finish."""
     fonts = manifest["train"] if name == "all" else [f for f in manifest["train"] if f != name[len("without-"):]]
     if name != "all" and len(fonts) != len(manifest["train"]) - 1:
@@ -153,8 +153,12 @@ def fit_named(args, manifest, name, siblings=()):
     folder = os.path.join(args.work, "fits")
 
     def threads():
-        running = sum(not os.path.exists(os.path.join(folder, f"{s}.pt")) for s in siblings)
-        return max(1, args.threads - running * (args.threads // (len(siblings) + 1)))
+        # the threads are shared out among the fits still running, the largest (`all`) first
+        # for what does not divide evenly, so that together they never ask for more than there are
+        running = [name] + [s for s in siblings if not os.path.exists(os.path.join(folder, f"{s}.pt"))]
+        running.sort(key=lambda n: (n != "all", n))
+        share, left = divmod(args.threads, len(running))
+        return max(1, share + (running.index(name) < left))
 
     model = fit(train, args.epochs, args.batch, args.seed, widths, name, threads if siblings else None)
     os.makedirs(os.path.join(args.work, "fits"), exist_ok=True)
@@ -338,15 +342,13 @@ def main():
         if args.fit not in names:
             raise SystemExit(f"train: --fit takes one of {', '.join(names)}")
         siblings = [s for s in args.beside.split(",") if s]
-        if siblings:
-            torch.set_num_threads(max(1, args.threads // (len(siblings) + 1)))
         fit_named(args, manifest, args.fit, siblings)
         return
     if not args.model:
         raise SystemExit("train: --model or --fit is needed")
     # the cross-font predictions the calibration is fitted on: each training font judged by the
-    # classifier fitted on the other; a classifier of one training font ships calibrated on its
-    # own predictions of the other font
+    # classifier fitted on every other training font; a fit without one font ships calibrated on
+    # its own predictions of that font
     judged_fonts = manifest["train"] if args.final == "all" else [args.final[len("without-"):]]
     needed = [f"without-{font}" for font in judged_fonts] + ([args.final] if args.final == "all" else [])
     for name in needed:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Retrains the instrument model from scratch: renders the clips, computes their features, fits
-# the classifier and the two cross-font classifiers its calibration is fitted on (all three at
-# once), calibrates and judges it, exports the ONNX graph into the application's resources,
+# the classifier and the cross-font classifiers its calibration is fitted on, one without each
+# training font (all of them at once), calibrates and judges it, exports the ONNX graph into the application's resources,
 # judges the exported file as the application runs it, and renders the held-out clips the
 # application's tests replay. Every step is seeded; a rerun gives the same
 # figures to within what the synthesisers' and the fitting's last bits move them.
@@ -9,9 +9,9 @@
 #   tools/model/train.sh [work folder [final fit]]
 #
 # The work folder defaults to a fresh temporary folder, removed at the end. The final fit is the
-# classifier exported: `all` (both training fonts, calibrated on the two cross-font fits; the
-# default, and the only one that ships) or `without-<font>` (the other training font only,
-# calibrated on its own predictions of that font; one fit instead of three, for trials).
+# classifier exported: `all` (every training font, calibrated on the fits that each leave one
+# font out; the default, and the only one that ships) or `without-<font>` (the other training
+# fonts, calibrated on its own predictions of the font left out; one fit, for trials).
 #
 # QUENDA_MODEL_OUT and QUENDA_FIXTURES_OUT, when set, take the exported file and the held-out
 # clips elsewhere than the application's resources and tests (to judge a run before it replaces
