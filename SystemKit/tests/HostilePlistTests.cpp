@@ -1,56 +1,14 @@
 // Property lists built to hurt the reader: references that multiply one object, references
 // that loop, and XML whose markup hides or fakes nesting. Each is generated here, small.
 #include <SystemKit/coding/Plist.h>
+#include <TestSupport/AllocationCounting.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QUENDA_COUNTS_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define QUENDA_COUNTS_ALLOCATIONS 0
-#endif
-#endif
-#ifndef QUENDA_COUNTS_ALLOCATIONS
-#define QUENDA_COUNTS_ALLOCATIONS 1
-#endif
-
-#if QUENDA_COUNTS_ALLOCATIONS
-// Counts the bytes this thread asks of operator new while a test looks; this executable only.
-// The other forms of new and delete in the standard library forward to these. Sanitizer builds
-// keep their own allocator untouched, and there the tests check the refusal alone.
-namespace {
-constinit thread_local std::size_t* countedBytes = nullptr;
-}
-
-void* operator new(std::size_t size)
-{
-    if (countedBytes) {
-        *countedBytes += size;
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#endif
 
 namespace {
 
@@ -59,21 +17,8 @@ using namespace sk::coding;
 // Bytes allocated while `read` runs on this thread; nullopt where they are not counted.
 template <class F> std::optional<std::size_t> bytesAllocatedBy(F&& read)
 {
-#if QUENDA_COUNTS_ALLOCATIONS
-    std::size_t total = 0;
-    countedBytes = &total;
-    try {
-        read();
-    } catch (...) {
-        countedBytes = nullptr;
-        throw;
-    }
-    countedBytes = nullptr;
-    return total;
-#else
-    read();
-    return std::nullopt;
-#endif
+    const std::optional<quenda::test::AllocationTally> tally = quenda::test::allocationsDuring(read);
+    return tally ? std::optional<std::size_t>(tally->bytes) : std::nullopt;
 }
 
 // The decoding error `bytes` is refused with; fails the test if it reads.

@@ -19,11 +19,25 @@ ToolbarIconButton {
         id: busMenu
         objectName: "assignBusMenu"
 
+        background: Rectangle {
+            implicitWidth: 180
+            color: Theme.controlBackground
+            border.color: Theme.separator
+            radius: 6
+        }
+
         MenuItem {
             id: clearItem
             objectName: "clearRoutingItem"
+            indicator: null
+            arrow: null
             text: root.viewModel.clearTitle
             onTriggered: root.viewModel.clearRouting()
+            background: Rectangle {
+                implicitHeight: 24
+                radius: 4
+                color: clearItem.highlighted ? Theme.withOpacity(Theme.controlAccent, 0.8) : "transparent"
+            }
             contentItem: Row {
                 spacing: 6
                 Text {
@@ -31,13 +45,13 @@ ToolbarIconButton {
                     text: Theme.symbol(root.viewModel.clearSymbol)
                     font.family: Theme.iconFontFamily
                     font.pixelSize: Theme.bodyFontSize
-                    color: clearItem.palette.windowText
+                    color: Theme.textPrimary
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: clearItem.text
                     font: clearItem.font
-                    color: clearItem.palette.windowText
+                    color: Theme.textPrimary
                 }
             }
         }
@@ -46,11 +60,25 @@ ToolbarIconButton {
         Instantiator {
             model: root.viewModel
             delegate: MenuItem {
+                id: routeItem
                 required property int index
                 required property string title
                 objectName: "routeItem"
+                indicator: null
+                arrow: null
                 text: title
                 onTriggered: root.viewModel.assign(index)
+                contentItem: Text {
+                    text: routeItem.text
+                    font: routeItem.font
+                    color: Theme.textPrimary
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    implicitHeight: 24
+                    radius: 4
+                    color: routeItem.highlighted ? Theme.withOpacity(Theme.controlAccent, 0.8) : "transparent"
+                }
             }
             onObjectAdded: (index, object) => busMenu.insertItem(index + 2, object)
             onObjectRemoved: (index, object) => busMenu.removeItem(object)

@@ -81,13 +81,56 @@ Item {
             color: Theme.controlBackground
             border.color: Theme.separator
         }
+        // The style's own indicator and list are a light theme's: both are drawn here instead.
+        indicator: Text {
+            x: popUp.width - width - 4
+            anchors.verticalCenter: parent.verticalCenter
+            text: Theme.symbol("chevron.up.chevron.down")
+            font.family: Theme.iconFontFamily
+            font.pixelSize: Theme.bodyFontSize
+            color: Theme.textSecondary
+        }
+        rightPadding: indicator.width + 8
+        popup: Popup {
+            objectName: "pickerList"
+            x: popUp.width - width
+            y: popUp.height + 2
+            width: Math.max(popUp.width, 160)
+            padding: 4
+            implicitHeight: Math.min(contentItem.implicitHeight + topPadding + bottomPadding, 320)
+            contentItem: ListView {
+                clip: true
+                implicitHeight: contentHeight
+                model: popUp.delegateModel
+                currentIndex: popUp.highlightedIndex
+            }
+            background: Rectangle {
+                color: Theme.controlBackground
+                border.color: Theme.separator
+                radius: 6
+            }
+        }
         delegate: ItemDelegate {
+            id: entry
             required property int index
             required property string title
             objectName: "pickerEntry" + index
             width: ListView.view ? ListView.view.width : implicitWidth
             text: title
             highlighted: popUp.highlightedIndex === index
+            contentItem: Text {
+                leftPadding: 4
+                text: entry.text
+                font: Theme.bodyFont
+                color: Theme.textPrimary
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+            }
+            background: Rectangle {
+                implicitHeight: 24
+                radius: 4
+                color: entry.highlighted ? Theme.withOpacity(Theme.controlAccent, 0.8) : "transparent"
+            }
         }
     }
 }

@@ -3,58 +3,16 @@
 #include "MixPlayerTestSupport.h"
 
 #include <SystemKit/concurrency/SerialQueue.h>
+#include <TestSupport/AllocationCounting.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <future>
-#include <new>
 #include <optional>
 #include <thread>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VE_COUNTS_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define VE_COUNTS_ALLOCATIONS 0
-#endif
-#endif
-#ifndef VE_COUNTS_ALLOCATIONS
-#define VE_COUNTS_ALLOCATIONS 1
-#endif
-
-#if VE_COUNTS_ALLOCATIONS
-// Counts the allocations this thread asks of operator new while a test looks; this executable's
-// only replacement. The other forms of new and delete in the standard library forward to these.
-// Sanitizer builds keep their own allocator, and there the count is not taken.
-namespace {
-constinit thread_local std::int64_t* countedAllocations = nullptr;
-}
-
-void* operator new(std::size_t size)
-{
-    if (countedAllocations != nullptr) {
-        ++*countedAllocations;
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#endif
 
 namespace ve {
 namespace {
@@ -66,16 +24,8 @@ using test::trackOf;
 // Allocations made on this thread while `body` runs; none where they are not counted.
 template <class Body> std::optional<std::int64_t> allocationsDuring(Body&& body)
 {
-#if VE_COUNTS_ALLOCATIONS
-    std::int64_t count = 0;
-    countedAllocations = &count;
-    body();
-    countedAllocations = nullptr;
-    return count;
-#else
-    body();
-    return std::nullopt;
-#endif
+    const std::optional<quenda::test::AllocationTally> tally = quenda::test::allocationsDuring(body);
+    return tally ? std::optional<std::int64_t>(tally->count) : std::nullopt;
 }
 
 TEST_F(MixPlayerTest, RenderPassesOver512LanesAllocateNothing)
