@@ -1,5 +1,4 @@
 #include <Quenda2/notifications/InAppNotification.h>
-#include <Quenda2/notifications/internal/NotificationIDCoding.h>
 
 #include <SystemKit/text/Text.h>
 
@@ -130,7 +129,7 @@ InAppNotification Codec<InAppNotification>::decode(const Decoder& d)
 {
     const ObjectDecoder o = d.object();
     InAppNotification notification;
-    notification.id = quenda::internal::decodeNotificationID(o);
+    notification.id = o.required<std::int64_t>("id");
     notification.delivery = o.required<InAppNotification::Delivery>("delivery");
     notification.content = o.required<InAppNotification::Content>("content");
     return notification;

@@ -3,7 +3,6 @@
 // JSON type fails the object holding it, and with it the list element or the single body.
 
 #include <Quenda2/notifications/InAppNotification.h>
-#include <Quenda2/notifications/internal/NotificationIDCoding.h>
 
 #include <SystemKit/coding/Codec.h>
 #include <SystemKit/text/Text.h>
@@ -30,7 +29,7 @@ template <> struct Codec<InAppNotification::Wire> {
     {
         const ObjectDecoder o = d.object();
         InAppNotification::Wire wire;
-        wire.id = quenda::internal::decodeNotificationID(o);
+        wire.id = o.required<std::int64_t>("id");
         wire.delivery = o.optional<std::string>("delivery");
         wire.type = o.optional<std::string>("type");
         wire.title = o.optional<std::string>("title");

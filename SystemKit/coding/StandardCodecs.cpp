@@ -51,7 +51,11 @@ std::int64_t decodeInteger(const Decoder& d, std::string_view typeName, double l
 {
     const Value& v = d.value();
     if (const auto* n = v.as<std::int64_t>()) {
-        if (static_cast<double>(*n) >= lowest && static_cast<double>(*n) < beyondHighest) {
+        // Compared as integers: the double nearest INT64_MAX is 2^63 itself, so comparing it as a
+        // double would refuse the largest Int64.
+        const bool aboveLowest = lowest <= -0x1.0p63 || *n >= static_cast<std::int64_t>(lowest);
+        const bool belowBeyond = beyondHighest >= 0x1.0p63 || *n < static_cast<std::int64_t>(beyondHighest);
+        if (aboveLowest && belowBeyond) {
             return *n;
         }
         d.dataCorrupted("Number " + std::to_string(*n) + " does not fit in " + std::string(typeName) + ".");

@@ -284,6 +284,11 @@ TEST(Codec, IntegersAreRangeChecked)
     EXPECT_EQ(decode<std::uint32_t>(Value(4294967295.0)), 4294967295u);
     EXPECT_EQ(decode<std::int64_t>(Value(std::numeric_limits<std::int64_t>::min())),
               std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(decode<std::int64_t>(Value(std::numeric_limits<std::int64_t>::max())),
+              std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(decode<std::int64_t>(Value(std::numeric_limits<std::int64_t>::max() - 1)),
+              std::numeric_limits<std::int64_t>::max() - 1);
+    EXPECT_EQ(decode<std::int32_t>(Value(std::int64_t{2147483647})), 2147483647);
     EXPECT_EQ(decode<std::uint64_t>(Value(7)), 7u);
     EXPECT_EQ(decode<std::int16_t>(Value(-2.0f)), -2);
 
@@ -297,6 +302,8 @@ TEST(Codec, IntegersAreRangeChecked)
         {[] { decode<std::int8_t>(Value(-129)); }, K::dataCorrupted},
         {[] { decode<std::uint32_t>(Value(-1)); }, K::dataCorrupted},
         {[] { decode<std::uint32_t>(Value(4294967296)); }, K::dataCorrupted},
+        {[] { decode<std::int32_t>(Value(std::int64_t{2147483648})); }, K::dataCorrupted},
+        {[] { decode<std::int32_t>(Value(std::int64_t{-2147483649})); }, K::dataCorrupted},
         {[] { decode<int>(Value(3.5)); }, K::dataCorrupted},
         {[] { decode<std::int64_t>(Value(9223372036854775808.0)); }, K::dataCorrupted},
         {[] { decode<std::uint64_t>(Value(-1)); }, K::dataCorrupted},
