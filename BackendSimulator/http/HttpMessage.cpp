@@ -1,25 +1,13 @@
 #include <BackendSimulator/http/HttpMessage.h>
 
+#include <SystemKit/text/PercentEncoding.h>
+
 #include <algorithm>
 #include <cctype>
 
 namespace backendsim {
 
 namespace {
-
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 std::optional<std::string> firstValue(const NameValues& pairs, std::string_view name, bool ignoreCase)
 {
@@ -88,22 +76,7 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const
 
 std::string percentDecode(std::string_view text, bool plusIsSpace)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '%' && i + 2 < text.size()) {
-            const int high = hexDigitValue(text[i + 1]);
-            const int low = hexDigitValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(plusIsSpace && c == '+' ? ' ' : c);
-    }
-    return out;
+    return sk::text::percentDecoded(text, plusIsSpace);
 }
 
 std::string percentEncode(std::string_view text)

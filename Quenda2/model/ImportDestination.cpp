@@ -1,6 +1,7 @@
 #include <Quenda2/model/ImportDestination.h>
 
 #include <SystemKit/coding/EnumCoding.h>
+#include <SystemKit/text/PercentEncoding.h>
 #include <SystemKit/text/Text.h>
 
 #include <algorithm>
@@ -40,20 +41,6 @@ namespace {
 
 using quenda::ImportDestination;
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // The absolute URL text of a local path: "/Sessions/My Song" → "file:///Sessions/My%20Song".
 // Bytes outside the characters a URL path may hold are percent-encoded.
 std::string fileURLText(const std::filesystem::path& path)
@@ -88,18 +75,7 @@ std::filesystem::path pathOfURL(const Decoder& d, std::string_view url)
     if (!url.starts_with('/')) {
         d.dataCorrupted("Invalid URL string.");
     }
-    std::string path;
-    for (std::size_t i = 0; i < url.size(); ++i) {
-        const int high = url[i] == '%' && i + 2 < url.size() ? hexValue(url[i + 1]) : -1;
-        const int low = high >= 0 ? hexValue(url[i + 2]) : -1;
-        if (low >= 0) {
-            path += static_cast<char>(high << 4 | low);
-            i += 2;
-        } else {
-            path += url[i];
-        }
-    }
-    return path;
+    return sk::text::percentDecoded(url);
 }
 
 struct FileURL {

@@ -1,6 +1,7 @@
 #include <SystemKit/coding/StandardCodecs.h>
 #include <SystemKit/coding/internal/Base64.h>
 #include <SystemKit/coding/internal/NumberText.h>
+#include <SystemKit/text/PercentEncoding.h>
 
 #include <cmath>
 
@@ -27,20 +28,6 @@ std::optional<double> realOf(const Value& v)
     default:
         return std::nullopt;
     }
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 } // namespace
@@ -203,8 +190,8 @@ QUuid Codec<QUuid>::decode(const Decoder& d)
             ++at;
             continue;
         }
-        int high = hexDigit((*text)[at]);
-        int low = hexDigit((*text)[at + 1]);
+        int high = sk::text::hexDigitValue((*text)[at]);
+        int low = sk::text::hexDigitValue((*text)[at + 1]);
         valid = high >= 0 && low >= 0;
         bytes[out++] = static_cast<std::uint8_t>(high << 4 | low);
         at += 2;

@@ -1,3 +1,4 @@
+#include <SystemKit/text/PercentEncoding.h>
 #include <SystemKit/text/Text.h>
 
 #include <TestSupport/Locale.h>
@@ -410,4 +411,31 @@ TEST(Text, NonEmptyPiecesSplitAtAnySeparatorAndLeaveOutEmptyPieces)
         SCOPED_TRACE(std::string(c.text));
         EXPECT_EQ(sk::text::nonEmptyPieces(c.text, c.separators), c.expected);
     }
+}
+
+TEST(Text, PercentDecodingReplacesEachEscapeAndLeavesBrokenOnesAlone)
+{
+    const struct {
+        std::string_view text;
+        bool plusIsSpace;
+        std::string_view expected;
+    } cases[] = {
+        {"My%20Song", false, "My Song"},
+        {"%e2%80%94", false, "\xE2\x80\x94"},
+        {"%41%4a%4A", false, "AJJ"},
+        {"100%", false, "100%"},
+        {"%4", false, "%4"},
+        {"%G1x", false, "%G1x"},
+        {"%%41", false, "%A"},
+        {"a+b%2B", false, "a+b+"},
+        {"a+b%2B", true, "a b+"},
+        {"%00", false, std::string_view("\0", 1)},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(sk::text::percentDecoded(c.text, c.plusIsSpace), c.expected);
+    }
+    static_assert(sk::text::hexDigitValue('f') == 15 && sk::text::hexDigitValue('F') == 15);
+    static_assert(sk::text::hexDigitValue('9') == 9 && sk::text::hexDigitValue('g') == -1);
 }

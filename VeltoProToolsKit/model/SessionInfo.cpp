@@ -1,8 +1,9 @@
 #include <VeltoProToolsKit/model/SessionInfo.h>
 
-#include <VeltoProToolsKit/model/internal/HexDigit.h>
-
+#include <SystemKit/text/PercentEncoding.h>
 #include <SystemKit/text/Text.h>
+
+#include <algorithm>
 
 namespace ptk {
 namespace {
@@ -21,21 +22,10 @@ std::optional<std::string> pathOfFileURL(std::string_view url)
     if (!url.starts_with('/')) {
         return std::nullopt;
     }
-    std::string path;
-    path.reserve(url.size());
-    for (std::size_t i = 0; i < url.size(); ++i) {
-        const int high = url[i] == '%' && i + 2 < url.size() ? internal::hexDigit(url[i + 1]) : -1;
-        const int low = high >= 0 ? internal::hexDigit(url[i + 2]) : -1;
-        if (low >= 0) {
-            path += static_cast<char>(high << 4 | low);
-            i += 2;
-        } else if (url[i] == '?' || url[i] == '#') {
-            break;
-        } else {
-            path += url[i];
-        }
-    }
-    return path;
+    // The query and fragment end the path; they are found before decoding, so an encoded "?"
+    // stays part of a name.
+    url = url.substr(0, std::min(url.find('?'), url.find('#')));
+    return sk::text::percentDecoded(url);
 }
 
 std::filesystem::path decodeStoredPath(const sk::coding::Decoder& d)

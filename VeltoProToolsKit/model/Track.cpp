@@ -1,7 +1,7 @@
 #include <VeltoProToolsKit/model/Track.h>
 
+#include <SystemKit/text/PercentEncoding.h>
 #include <VeltoProToolsKit/model/internal/Hashing.h>
-#include <VeltoProToolsKit/model/internal/HexDigit.h>
 #include <VeltoProToolsKit/model/internal/PTSLRecord.h>
 
 #include <SystemKit/text/Text.h>
@@ -23,7 +23,7 @@ std::optional<std::uint32_t> parseHex32(std::string_view text)
     }
     std::uint64_t value = 0;
     for (char c : text) {
-        const int digit = internal::hexDigit(c);
+        const int digit = sk::text::hexDigitValue(c);
         if (digit < 0) {
             return std::nullopt;
         }
