@@ -21,6 +21,7 @@ packages=(
   qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qt5compat-graphicaleffects
   qt6-shadertools-dev qt6-5compat-dev qt6-declarative-private-dev
   fonts-material-design-icons-iconfont fonts-inter xvfb xauth libgl1-mesa-dri qt6-qpa-plugins python3 fonts-dejavu-core
+  libcmark-gfm-dev libcmark-gfm-extensions-dev qt6-webengine-dev qml6-module-qtwebengine qt6-webchannel-dev qml6-module-qtwebchannel
 )
 
 exec "$(dirname "$0")/install-packages.sh" "${packages[@]}"

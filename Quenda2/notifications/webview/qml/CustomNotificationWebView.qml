@@ -1,0 +1,82 @@
+import QtQuick
+import QtWebEngine
+import QtWebChannel
+import Quenda.UI
+import Quenda.NotificationWebView
+
+// The page of a custom notification. Every decision (what to load, when to load again, which
+// navigation goes on, which link leaves the page) is the model's; this file carries it out.
+Item {
+    id: root
+
+    required property CustomNotificationWebViewModel model
+
+    implicitWidth: 480
+    implicitHeight: 360
+
+    WebChannel {
+        id: channel
+    }
+
+    WebEngineView {
+        id: webView
+        objectName: "notificationWebView"
+        anchors.fill: parent
+        backgroundColor: Theme.windowBackground
+        webChannel: channel
+        // The channel lives in the script world of our own page script only: scripts of the
+        // notification's HTML run in the main world and cannot reach the handler.
+        webChannelWorld: WebEngineScript.ApplicationWorld
+        settings.javascriptCanOpenWindows: false
+        settings.localContentCanAccessFileUrls: false
+        settings.localContentCanAccessRemoteUrls: false
+        settings.focusOnNavigationEnabled: false
+
+        onNavigationRequested: function (request) {
+            const linkActivated = request.navigationType === WebEngineNavigationRequest.LinkClickedNavigation
+            if (root.model.acceptNavigation(request.url, linkActivated, request.isMainFrame))
+                request.accept()
+            else
+                request.reject()
+        }
+        onNewWindowRequested: function (request) {
+            // Not opened in any view: the request is refused.
+            root.model.refuseNewWindow(request.requestedUrl)
+        }
+        // No magnification of the user's own: the page zoom is the model's.
+        onZoomFactorChanged: {
+            if (zoomFactor !== root.model.zoom && !isNaN(root.model.zoom))
+                zoomFactor = root.model.zoom
+            root.model.pageZoomChanged(zoomFactor)
+        }
+    }
+
+    Connections {
+        target: root.model
+        function onLoadRequested(html, script, zoom) {
+            webView.userScripts.clear()
+            const pageScript = WebEngine.script()
+            pageScript.name = root.model.messageHandlerName
+            pageScript.sourceCode = script
+            pageScript.injectionPoint = WebEngineScript.DocumentReady
+            pageScript.worldId = WebEngineScript.ApplicationWorld
+            pageScript.runsOnSubFrames = false
+            webView.userScripts.insert(pageScript)
+            webView.zoomFactor = zoom
+            webView.loadHtml(html, "")
+        }
+        function onZoomRequested(zoom) {
+            webView.zoomFactor = zoom
+        }
+    }
+
+    Component.onCompleted: {
+        channel.registerObject(root.model.messageHandlerName, root.model.messageHandler)
+        root.model.viewReady(webView.zoomFactor)
+    }
+    // The handler leaves with the view: no message reaches the model after it is gone.
+    Component.onDestruction: {
+        if (root.model)
+            channel.deregisterObject(root.model.messageHandler)
+    }
+}

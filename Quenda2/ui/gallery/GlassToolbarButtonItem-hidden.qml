@@ -1,0 +1,24 @@
+import QtQuick
+import Quenda.UI
+
+// The add button hidden: its place in the toolbar stays empty.
+Rectangle {
+    color: Theme.barMaterial
+    implicitWidth: toolbar.implicitWidth + 24
+    implicitHeight: 44
+
+    Row {
+        id: toolbar
+        x: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 6
+        ToolbarIconButton { symbol: "gearshape"; title: "Settings" }
+        GlassToolbarButtonItem {
+            title: "Add Route"
+            systemImage: "plus"
+            help: "Add a route"
+            isVisible: false
+        }
+        ToolbarIconButton { symbol: "trash"; title: "Delete" }
+    }
+}
