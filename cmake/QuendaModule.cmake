@@ -36,7 +36,7 @@ function(quenda_module name)
 endfunction()
 
 # quenda_tests(<target> LABEL unit|sim|ui SOURCES ... [LINKS ...] [FIXTURES ...] [GUI]
-#              [PRECOMPILE <set>] [UNITY])
+#              [PRECOMPILE <set>] [UNITY] [SERIAL])
 #   One test executable of a module; each GoogleTest case (or, with QUENDA_TEST_SHARDS, each
 #   shard) becomes a CTest test carrying the label and requiring the CTest fixtures named (files
 #   a setup test writes before the first of them runs). GUI gives the test main a
@@ -45,12 +45,18 @@ endfunction()
 #   each batch one translation unit: most of a test file's compile is the templates it
 #   instantiates (GoogleTest's, the JSON library's, the standard library's), which a batch
 #   instantiates and emits once. A name at a test file's namespace scope is then seen by the
-#   files after it in its batch, so such names must differ between the target's files.
+#   files after it in its batch, so such names must differ between the target's files. SERIAL
+#   runs each of its tests alone, for tests that play or record in real time against a sound
+#   server: other tests' load would starve them of the processor and break their timing.
 function(quenda_tests target)
   if(NOT QUENDA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI;UNITY" "LABEL;PRECOMPILE" "SOURCES;LINKS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;UNITY;SERIAL" "LABEL;PRECOMPILE" "SOURCES;LINKS;FIXTURES" ${ARGN})
+  set(serial_property)
+  if(ARG_SERIAL)
+    set(serial_property RUN_SERIAL TRUE)
+  endif()
   if(NOT ARG_LABEL MATCHES "^(unit|sim|ui)$")
     message(FATAL_ERROR "quenda_tests(${target}): LABEL must be unit, sim or ui")
   endif()
@@ -82,7 +88,8 @@ function(quenda_tests target)
       add_test(NAME ${target}.shard${shard} COMMAND ${target})
       set_tests_properties(${target}.shard${shard} PROPERTIES
         LABELS ${ARG_LABEL}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${QUENDA_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${QUENDA_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}"
+        ${serial_property})
       if(ARG_FIXTURES)
         set_tests_properties(${target}.shard${shard} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
       endif()
@@ -95,7 +102,7 @@ function(quenda_tests target)
     endif()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${fixture_properties}
+      PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${fixture_properties} ${serial_property}
       DISCOVERY_TIMEOUT 30)
   endif()
 endfunction()
