@@ -1,5 +1,7 @@
 #include <Quenda2/account/AuthManager.h>
 
+#include <Quenda2/account/AppConfig.h>
+
 #include <Quenda2/account/ConnectivityMonitor.h>
 #include <Quenda2/account/internal/AccountLog.h>
 
@@ -73,6 +75,9 @@ AuthError AuthManager::mapBackendError(const std::exception_ptr& failure, bool i
 {
     try {
         std::rethrow_exception(failure);
+    } catch (const MissingSecretError&) {
+        // The configuration's own sentence is the failure the screen shows.
+        throw;
     } catch (const BackendAuthError& error) {
         switch (error.kind()) {
         case BackendAuthError::Case::weakPassword:

@@ -35,6 +35,17 @@ bool isTransportFailureOf(const std::exception_ptr& failure)
     }
 }
 
+// A missing required key reaches the screen as itself: its sentence tells the user what to set.
+void rethrowIfMissingSecret(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const MissingSecretError&) {
+        throw;
+    } catch (...) {
+    }
+}
+
 bool isConfigurationFailureOf(const std::exception_ptr& failure)
 {
     try {
@@ -206,6 +217,7 @@ BackendUserSession SupabaseQueries::userSession(const backend::AuthUser& user, s
 
 BackendAuthError SupabaseQueries::classifyAuthError(const std::exception_ptr& failure, BackendAuthError fallback)
 {
+    rethrowIfMissingSecret(failure);
     if (isTransportFailureOf(failure) || isConfigurationFailureOf(failure)) {
         return BackendAuthError::network();
     }
@@ -250,6 +262,7 @@ SupabaseQueries::RefreshVerdict SupabaseQueries::refreshVerdict(const std::excep
 
 BackendAuthError SupabaseQueries::transportOr(const std::exception_ptr& failure, BackendAuthError other)
 {
+    rethrowIfMissingSecret(failure);
     return isTransportFailureOf(failure) || isConfigurationFailureOf(failure) ? BackendAuthError::network()
                                                                               : std::move(other);
 }

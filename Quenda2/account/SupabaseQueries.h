@@ -90,6 +90,7 @@ public:
     static QCoro::Task<void> adoptLegacyLogin(backend::SessionStorage& storage, QString defaultKey);
     static BackendUserSession userSession(const backend::AuthSession& session);
     static BackendUserSession userSession(const backend::AuthUser& user, std::string accessToken);
+    // A MissingSecretError is thrown again as it is rather than classified.
     static BackendAuthError classifyAuthError(const std::exception_ptr& failure, BackendAuthError fallback);
     static RefreshVerdict refreshVerdict(const std::exception_ptr& failure);
 

@@ -2,6 +2,7 @@
 
 #include <analytics/tests/fakes/PropertyLists.h>
 
+#include <Quenda2/account/AppConfig.h>
 #include <Quenda2/account/ConnectivityMonitor.h>
 
 #include <TestSupport/Async.h>
@@ -71,6 +72,28 @@ TEST(AuthManagerTests, backendFailuresMapToTheScreensErrorsAndChangeNothing)
         EXPECT_FALSE(world.manager->isSignedIn());
         EXPECT_EQ(world.manager->profile(), std::nullopt);
     }
+}
+
+TEST(AuthManagerTests, aMissingSecretFailsEachOperationWithItsOwnSentence)
+{
+    AuthManagerWorld world;
+    const auto missing = [] { return std::make_exception_ptr(MissingSecretError("SUPABASE_URL")); };
+    world.backend.signInScript.answers = {missing()};
+    world.backend.verifyScript.answers = {missing()};
+    world.backend.signUpScript.answers = {missing()};
+    for (const auto& operation : std::vector<std::function<QCoro::Task<void>()>>{
+             [&]() -> QCoro::Task<void> { co_await world.manager->signIn("ana@example.com", "secret"); },
+             [&]() -> QCoro::Task<void> { co_await world.manager->verifyCode("ana@example.com", "123456"); },
+             [&]() -> QCoro::Task<void> { co_await world.manager->signUp("Ana", "Lima", "a@b.c", "pw"); }}) {
+        try {
+            runTask(operation());
+            ADD_FAILURE() << "the operation succeeded";
+        } catch (const sk::UserFacingError& error) {
+            EXPECT_EQ(error.message(), "Missing required secret 'SUPABASE_URL'. Provide it via the environment or the "
+                                       "bundled Secrets.plist.");
+        }
+    }
+    EXPECT_FALSE(world.manager->isSignedIn());
 }
 
 // --- Sign-up, verification, sign-in ---------------------------------------------------------

@@ -78,8 +78,6 @@ TEST(SupabaseQueriesMappingTests, failuresAreClassifiedByTheirErrorCode)
     const std::vector<ClassifyCase> cases{
         {"no answer", [] { return std::make_exception_ptr(backend::TransportError(1, "refused")); },
          BackendAuthError::Case::network},
-        {"missing configuration", [] { return std::make_exception_ptr(MissingSecretError("SUPABASE_URL")); },
-         BackendAuthError::Case::network},
         {"weak password error",
          [] { return std::make_exception_ptr(backend::AuthWeakPasswordError(422, "Too short", {"length"})); },
          BackendAuthError::Case::weakPassword},
@@ -169,7 +167,13 @@ TEST(SupabaseQueriesMappingTests, aStoreThatRefusesTheAdoptionIsLoggedAndLeftAlo
                   "Auth: could not adopt the legacy Keychain login: quenda::backend::SessionStorageError"});
 }
 
-TEST(SupabaseQueriesMappingTests, anUnconfiguredBackendIsAHandledNetworkFailureWithTheSentenceLogged)
+TEST(SupabaseQueriesMappingTests, aMissingSecretIsThrownAgainRatherThanClassified)
+{
+    const auto failure = std::make_exception_ptr(MissingSecretError("SUPABASE_ANON_KEY"));
+    EXPECT_THROW(SupabaseQueries::classifyAuthError(failure, BackendAuthError::unknown()), MissingSecretError);
+}
+
+TEST(SupabaseQueriesMappingTests, anUnconfiguredBackendFailsWithTheSentenceAndLogsIt)
 {
     sk::log::ScopedCapture log;
     SupabaseQueries::Environment environment;
@@ -180,8 +184,10 @@ TEST(SupabaseQueriesMappingTests, anUnconfiguredBackendIsAHandledNetworkFailureW
     try {
         runTask(queries.signIn("ana@example.com", "pw"));
         ADD_FAILURE() << "signed in without a backend";
-    } catch (const BackendAuthError& error) {
-        EXPECT_EQ(error.kind(), BackendAuthError::Case::network);
+    } catch (const MissingSecretError& error) {
+        EXPECT_EQ(
+            error.message(),
+            "Missing required secret 'SUPABASE_URL'. Provide it via the environment or the bundled Secrets.plist.");
     }
     EXPECT_EQ(runTask(queries.restoreSession()), SessionRestore::signedOut());
     EXPECT_EQ(runTask(queries.loginButton()), std::nullopt);

@@ -31,6 +31,10 @@ Item {
         settings.localContentCanAccessFileUrls: false
         settings.localContentCanAccessRemoteUrls: false
         settings.focusOnNavigationEnabled: false
+        // What the notification's page writes to its console is the page's business, not the
+        // program's warnings. A reply of the channel that reaches a page loaded after the one
+        // that asked also ends there, harmlessly.
+        onJavaScriptConsoleMessage: (level, message, lineNumber, sourceID) => {}
 
         onNavigationRequested: function (request) {
             const linkActivated = request.navigationType === WebEngineNavigationRequest.LinkClickedNavigation

@@ -1,0 +1,49 @@
+#include <Quenda2/shell/SettingsWindowController.h>
+
+#include <QQmlContext>
+#include <QQmlEngine>
+
+namespace quenda::shell {
+
+SettingsWindowController::SettingsWindowController(QObject* parent) : QObject(parent) {}
+
+SettingsWindowController::~SettingsWindowController()
+{
+    delete window_.data();
+}
+
+void SettingsWindowController::setWindowComponent(QQmlComponent* component)
+{
+    if (component != component_) {
+        component_ = component;
+        emit windowComponentChanged();
+    }
+}
+
+void SettingsWindowController::open()
+{
+    if (window_ == nullptr) {
+        if (component_ == nullptr) {
+            qWarning("The settings window has no component to make it from.");
+            return;
+        }
+        QQmlContext* context = qmlContext(this);
+        QObject* made = component_->create(context != nullptr ? context : component_->creationContext());
+        auto* window = qobject_cast<QWindow*>(made);
+        if (window == nullptr) {
+            qWarning("The settings window's component made no window: %s", qPrintable(component_->errorString()));
+            delete made;
+            return;
+        }
+        window->setObjectName(identifier);
+        window->setTitle(title);
+        window_ = window;
+        emit windowChanged();
+    }
+    window_->setWindowStates(window_->windowStates() & ~Qt::WindowMinimized);
+    window_->show();
+    window_->raise();
+    window_->requestActivate();
+}
+
+} // namespace quenda::shell

@@ -1,0 +1,54 @@
+import QtQuick
+import Quenda.UI
+
+// A gate's header: the symbol on its tinted tile, the bold title and the explanation, both
+// wrapping rather than truncated.
+Column {
+    id: header
+
+    property string symbolName
+    property string title
+    property string explanation
+    // The large-title size; the theme has no large-title font yet.
+    readonly property int largeTitleFontSize: 26
+
+    spacing: 12
+
+    Rectangle {
+        objectName: "gateIconTile"
+        width: 25 + 2 * 11
+        height: 25 + 2 * 11
+        radius: 10
+        color: Theme.withOpacity(Theme.textTertiary, 0.18)
+        Text {
+            anchors.centerIn: parent
+            font.family: Theme.iconFontFamily
+            font.pixelSize: Theme.title3FontSize
+            color: Theme.textPrimary
+            text: Theme.symbol(header.symbolName)
+        }
+    }
+
+    Column {
+        width: header.width
+        spacing: 4
+        Text {
+            objectName: "gateTitle"
+            width: parent.width
+            text: header.title
+            font.family: Theme.fontFamily
+            font.pixelSize: header.largeTitleFontSize
+            font.bold: true
+            color: Theme.textPrimary
+            wrapMode: Text.WordWrap
+        }
+        Text {
+            objectName: "gateExplanation"
+            width: parent.width
+            text: header.explanation
+            font: Theme.subheadlineFont
+            color: Theme.textSecondary
+            wrapMode: Text.WordWrap
+        }
+    }
+}

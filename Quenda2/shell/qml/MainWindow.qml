@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import Quenda.UI
+import Quenda.Shell
+
+// The application's one main window: the root scene in its content, the menu bar above it, the
+// login or dashboard size the root scene asks for (`rootScene.windowSizeClass`), and the single
+// "Settings" window the menu opens.
+ApplicationWindow {
+    id: mainWindow
+    objectName: "main"
+
+    required property QtObject rootScene
+    // The root scene's file, relative to this module; tests give a stand-in.
+    property url sceneSource: Qt.resolvedUrl("AuthenticationView.qml")
+    readonly property alias sizing: sizing
+    readonly property alias settingsWindow: settings
+    readonly property alias editCommands: editCommands
+
+    title: "Quenda"
+    visible: true
+    color: Theme.windowBackground
+    UiEnvironment.usesPanelChrome: false
+
+    palette.window: Theme.windowBackground
+    palette.windowText: Theme.textPrimary
+    palette.base: Theme.controlBackground
+    palette.text: Theme.textPrimary
+    palette.button: Theme.controlBackground
+    palette.buttonText: Theme.textPrimary
+    palette.highlight: Theme.controlAccent
+    palette.highlightedText: Theme.textPrimary
+    palette.light: Theme.controlBackground
+    palette.mid: Theme.separator
+    palette.dark: Theme.separator
+
+    menuBar: MainWindowMenuBar {
+        id: menus
+        editCommands: editCommands
+        onSettingsChosen: settings.open()
+        onQuitChosen: Qt.quit()
+    }
+
+    WindowSizingModel {
+        id: sizing
+        windowSizeClass: mainWindow.rootScene.windowSizeClass ?? WindowSizingModel.login
+        // The sign-in screens (the unauthenticated state) may make the login window taller.
+        loginHeightAllowed: mainWindow.rootScene.authState === 4
+        reduceMotion: mainWindow.UiEnvironment.reduceMotion
+        chromeHeight: menus.height
+    }
+
+    EditCommandsModel {
+        id: editCommands
+    }
+
+    SettingsWindowController {
+        id: settings
+        windowComponent: Component {
+            SettingsWindow {}
+        }
+    }
+
+    // The sign-in screens report the content height they need.
+    Connections {
+        target: mainWindow.rootScene
+        ignoreUnknownSignals: true
+        function onLoginContentHeightReported(height) {
+            sizing.fitLoginHeight(height)
+        }
+    }
+
+    MainWindowProbe {
+        objectName: "mainWindowProbe"
+        anchors.fill: parent
+        onAdopted: window => sizing.adoptWindow(window)
+    }
+
+    MainWindowContent {
+        objectName: "mainWindowContent"
+        anchors.fill: parent
+        rootScene: mainWindow.rootScene
+        sceneSource: mainWindow.sceneSource
+        frozenContentSize: sizing.frozenContentSize
+    }
+
+    Component.onCompleted: {
+        // Opened at the login size (assigned once: the sizing moves the window from here on).
+        width = sizing.loginContentSize.width
+        height = sizing.loginContentSize.height + menus.height
+        AppDelegate.applicationDidFinishLaunching()
+    }
+}

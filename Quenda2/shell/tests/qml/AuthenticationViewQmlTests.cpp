@@ -1,0 +1,202 @@
+// The root scene's QML over the real view model and fake services: each state shows its screen,
+// the gates' buttons reach their models, the main content shows the user and asks about Pro Tools.
+#include "support/QmlFixture.h"
+
+#include "../LaunchGateFakes.h"
+
+#include <Quenda2/account/ConnectivityMonitor.h>
+#include <Quenda2/shell/AuthenticationViewModel.h>
+#include <Quenda2/ui/UiEnvironment.h>
+
+#include <SystemKit/defaults/UserDefaults.h>
+#include <SystemKit/time/VirtualTime.h>
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+
+#include <memory>
+
+namespace {
+
+using quenda::shell::AuthenticationViewModel;
+using quenda::shell::AuthState;
+using quenda::ui::test::QmlFixture;
+using namespace quenda::shell::launchtest;
+using namespace std::chrono_literals;
+
+const QUrl rootSceneFile(QStringLiteral("qrc:/qt/qml/Quenda/Shell/AuthenticationView.qml"));
+
+class RootSceneQmlWorld : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager.userProfile = quenda::UserProfile{"u1", "sam@example.com", "Sam Rivera"};
+        model = std::make_unique<AuthenticationViewModel>(AuthenticationViewModel::Services{
+            .authManager = manager,
+            .auth = auth.operations(),
+            .permissions = permissions,
+            .connectivity = connectivity,
+            .analytics = {},
+            .detection = detection,
+            .defaults = *defaults,
+            .sleeper = time,
+            .isTranslocated = [this] { return translocated; },
+            .bundlePath = QStringLiteral("/opt/quenda/bin/quenda"),
+            .subject = QStringLiteral("Quenda"),
+            .terminate = [this] { ++terminations; },
+        });
+    }
+    void TearDown() override
+    {
+        qml.reset();
+        model.reset();
+        time.runUntilIdle();
+    }
+
+    QQuickItem* load(bool reduceMotion = false)
+    {
+        qml = std::make_unique<QmlFixture>();
+        qml->environment()->setReduceMotion(reduceMotion);
+        qml->setInitialProperties({{"viewModel", QVariant::fromValue(model.get())}});
+        QQuickItem* root = qml->load(rootSceneFile);
+        time.runUntilIdle();
+        return root;
+    }
+    // Screens come through loaders and the alert through the overlay, outside the root's object
+    // tree: items are looked up in the window's visual tree.
+    static QQuickItem* itemNamed(QQuickItem* item, const QString& name)
+    {
+        if (item->objectName() == name) {
+            return item;
+        }
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = itemNamed(child, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    QQuickItem* item(const char* objectName) const
+    {
+        return itemNamed(qml->window()->contentItem(), QString::fromLatin1(objectName));
+    }
+    QQuickItem* find(const char* objectName) const
+    {
+        QQuickItem* found = item(objectName);
+        EXPECT_NE(found, nullptr) << "no item named " << objectName;
+        return found;
+    }
+    bool shows(const char* objectName) const
+    {
+        QQuickItem* found = item(objectName);
+        return found != nullptr && found->isVisible();
+    }
+    bool exists(const char* objectName) const { return item(objectName) != nullptr; }
+
+    sk::VirtualTime time;
+    std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
+    GateAuthManager manager;
+    GateAuthOperations auth;
+    GatePermissions permissions;
+    quenda::ConnectivityMonitor connectivity{quenda::ConnectivityMonitor::Source::manual};
+    GateDetection detection;
+    bool translocated = false;
+    int terminations = 0;
+    std::unique_ptr<AuthenticationViewModel> model;
+    std::unique_ptr<QmlFixture> qml;
+};
+
+TEST_F(RootSceneQmlWorld, TheCheckingScreenStaysWhileTheStoredSignInIsAskedAbout)
+{
+    sk::AsyncLatch restore;
+    auth.restoreGate = &restore;
+    permissions.trusted = true;
+    ASSERT_NE(load(), nullptr);
+    EXPECT_EQ(auth.restores, 1);
+    EXPECT_TRUE(shows("checkingScreen"));
+    EXPECT_EQ(find("checkingLabel")->property("text").toString(), QStringLiteral("Checking your session…"));
+    restore.open();
+    time.runUntilIdle();
+    EXPECT_EQ(model->authState(), AuthState::unauthenticated);
+    EXPECT_FALSE(exists("checkingScreen"));
+}
+
+TEST_F(RootSceneQmlWorld, TheAccessibilityGateWaitsThenTheChecksRunAgain)
+{
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion);
+        permissions = {};
+        auth.restores = 0;
+        model->enterState(AuthState::checking);
+        ASSERT_NE(load(reduceMotion), nullptr);
+        ASSERT_EQ(model->authState(), AuthState::needsAccessibility);
+        EXPECT_TRUE(shows("accessibilityGate"));
+        EXPECT_EQ(permissions.requests, 1);
+        EXPECT_EQ(find("gateStepText3")->property("text").toString(), QStringLiteral("Turn on Quenda"));
+        EXPECT_EQ(find("accessibilityGate")->width(), 340);
+        EXPECT_EQ(find("accessibilityGate")->height(), 495);
+
+        qml->click(find("gateButton"));
+        EXPECT_EQ(permissions.settingsOpened, 1);
+
+        permissions.trusted = true;
+        time.advance(500ms);
+        time.runUntilIdle();
+        EXPECT_EQ(model->authState(), AuthState::unauthenticated);
+        EXPECT_EQ(auth.restores, 1);
+        EXPECT_FALSE(exists("accessibilityGate"));
+        EXPECT_TRUE(shows("signInState"));
+        qml.reset();
+        time.runUntilIdle();
+    }
+}
+
+TEST_F(RootSceneQmlWorld, TheRelocationGateQuitsAndShowsWhereTheProgramRuns)
+{
+    translocated = true;
+    ASSERT_NE(load(), nullptr);
+    EXPECT_TRUE(shows("relocationGate"));
+    EXPECT_EQ(find("relocationFooter")->property("text").toString(), QStringLiteral("/opt/quenda/bin/quenda"));
+    qml->click(find("gateButton"));
+    EXPECT_EQ(terminations, 1);
+}
+
+TEST_F(RootSceneQmlWorld, TheMainContentShowsTheUserAndAsksAboutProToolsOnce)
+{
+    permissions.trusted = true;
+    auth.restoreResult = true;
+    ASSERT_NE(load(), nullptr);
+    ASSERT_EQ(model->authState(), AuthState::authenticated);
+    EXPECT_TRUE(shows("mainContent"));
+    EXPECT_EQ(find("mainContentName")->property("text").toString(), QStringLiteral("Sam Rivera"));
+    EXPECT_EQ(find("mainContentEmail")->property("text").toString(), QStringLiteral("sam@example.com"));
+
+    EXPECT_TRUE(shows("autoLaunchTitle"));
+    EXPECT_EQ(find("autoLaunchTitle")->property("text").toString(), QStringLiteral("Open Pro Tools automatically?"));
+    qml->click(find("autoLaunchNotNowButton"));
+    time.runUntilIdle();
+    EXPECT_EQ(defaults->string("Quenda2.settings.proToolsAutoLaunch"), std::optional<std::string>("disabled"));
+    EXPECT_FALSE(model->autoLaunch()->isAsking());
+    EXPECT_EQ(detection.launchesStarted, 0);
+    EXPECT_FALSE(shows("autoLaunchTitle"));
+
+    qml->click(find("signOutButton"));
+    time.runUntilIdle();
+    EXPECT_EQ(manager.signOuts, 1);
+    EXPECT_EQ(model->authState(), AuthState::unauthenticated);
+    EXPECT_TRUE(shows("signInState"));
+}
+
+TEST_F(RootSceneQmlWorld, OpeningAutomaticallyStoresTheChoiceAndStartsProTools)
+{
+    permissions.trusted = true;
+    auth.restoreResult = true;
+    ASSERT_NE(load(), nullptr);
+    qml->click(find("autoLaunchOpenButton"));
+    time.runUntilIdle();
+    EXPECT_EQ(defaults->string("Quenda2.settings.proToolsAutoLaunch"), std::optional<std::string>("enabled"));
+    EXPECT_EQ(detection.launchesFinished, 1);
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+#include "MainWindowQmlChatter.h"
+#include "support/QmlFixture.h"
+
+#include <Quenda2/shell/AppMenus.h>
+#include <Quenda2/shell/EditCommandsModel.h>
+#include <Quenda2/shell/MainWindow.h>
+#include <Quenda2/shell/SettingsWindowController.h>
+#include <Quenda2/shell/WindowSizingModel.h>
+#include <Quenda2/ui/UiEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using quenda::shell::AppNotificationCenter;
+using quenda::shell::EditCommandsModel;
+using quenda::shell::MainWindow;
+using quenda::shell::TimelineUndoActions;
+using quenda::shell::TimelineUndoRegistry;
+using quenda::shell::WindowResizeAnimator;
+using quenda::shell::WindowSizingModel;
+using quenda::ui::test::QmlFixture;
+
+namespace {
+
+// A root scene and a scene file standing in for the sign-in, gates and main content.
+struct MainWindowRig {
+    QmlFixture qml;
+    MainWindowQmlPlatformChatter chatter;
+    QTemporaryDir folder;
+    std::unique_ptr<QObject> rootScene;
+    std::unique_ptr<QQuickWindow> window;
+
+    explicit MainWindowRig(bool reduceMotion = true)
+    {
+        MainWindow::reset();
+        QFile scene(folder.filePath("StandInScene.qml"));
+        EXPECT_TRUE(scene.open(QIODevice::WriteOnly));
+        scene.write(R"(
+import QtQuick
+import QtQuick.Controls
+Item {
+    objectName: "standInScene"
+    required property QtObject viewModel
+    TextField { objectName: "standInField"; x: 20; y: 20; width: 200 }
+}
+)");
+        scene.close();
+
+        QQmlComponent sceneModel(&qml.engine());
+        sceneModel.setData(R"(
+import QtQml
+QtObject {
+    property int windowSizeClass: 0
+    property int authState: 0
+    signal loginContentHeightReported(real height)
+}
+)",
+                           QUrl("qrc:/quenda-test/RootScene.qml"));
+        rootScene.reset(sceneModel.create());
+        EXPECT_NE(rootScene, nullptr) << sceneModel.errorString().toStdString();
+
+        QQmlComponent component(&qml.engine(), QUrl("qrc:/qt/qml/Quenda/Shell/MainWindow.qml"));
+        EXPECT_FALSE(component.isError()) << component.errorString().toStdString();
+        QObject* made = component.createWithInitialProperties(
+            {{"rootScene", QVariant::fromValue(rootScene.get())},
+             {"sceneSource", QUrl::fromLocalFile(folder.filePath("StandInScene.qml"))}});
+        EXPECT_NE(made, nullptr) << component.errorString().toStdString();
+        window.reset(qobject_cast<QQuickWindow*>(made));
+        if (window != nullptr) {
+            quenda::ui::UiEnvironment::forWindow(window.get())->setReduceMotion(reduceMotion);
+        }
+    }
+    ~MainWindowRig()
+    {
+        window.reset();
+        rootScene.reset();
+        MainWindow::reset();
+    }
+
+    WindowSizingModel* sizing() const { return window->property("sizing").value<WindowSizingModel*>(); }
+    QObject* find(const char* name) const { return window->findChild<QObject*>(QString::fromUtf8(name)); }
+    // The probe adopts the window one turn after it is placed.
+    bool waitForAdoption() const
+    {
+        if (sizing()->hasWindow()) {
+            return true;
+        }
+        return QmlFixture::waitFor(sizing(), &WindowSizingModel::windowChanged);
+    }
+    double menuBarHeight() const { return sizing()->chromeHeight(); }
+    QSizeF contentSize() const { return {double(window->width()), window->height() - menuBarHeight()}; }
+};
+
+int mainWindowQmlSettingsWindows()
+{
+    int count = 0;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        count += window->objectName() == "preferences" && window->isVisible() ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(MainWindowQmlTests, theWindowHostsTheRootSceneAdoptsItselfAndTakesTheLoginSize)
+{
+    MainWindowRig rig;
+    ASSERT_NE(rig.window, nullptr);
+    ASSERT_TRUE(rig.waitForAdoption());
+    EXPECT_EQ(MainWindow::current(), rig.window.get());
+    EXPECT_GT(rig.menuBarHeight(), 0);
+    EXPECT_EQ(rig.contentSize(), QSizeF(340, 495));
+    EXPECT_EQ(rig.window->minimumSize(), rig.window->maximumSize()) << "the login window is fixed";
+
+    QObject* scene = rig.find("standInScene");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->property("viewModel").value<QObject*>(), rig.rootScene.get());
+}
+
+TEST(MainWindowQmlTests, theRootScenesSizeClassFliesTheWindowToTheDashboardAndBack)
+{
+    MainWindowRig rig;
+    ASSERT_TRUE(rig.waitForAdoption());
+    ASSERT_TRUE(rig.sizing()->reduceMotion());
+    WindowResizeAnimator& animator = rig.sizing()->animator();
+
+    rig.rootScene->setProperty("windowSizeClass", 1);
+    EXPECT_EQ(rig.sizing()->windowSizeClass(), WindowSizingModel::dashboard);
+    ASSERT_TRUE(QmlFixture::waitFor(&animator, &WindowResizeAnimator::animationFinished));
+    EXPECT_EQ(rig.contentSize(), QSizeF(1250, 726));
+    EXPECT_FALSE(rig.sizing()->hasFrozenSize());
+    EXPECT_GT(rig.window->maximumWidth(), 100000) << "resizable";
+
+    rig.rootScene->setProperty("windowSizeClass", 0);
+    ASSERT_TRUE(QmlFixture::waitFor(&animator, &WindowResizeAnimator::animationFinished));
+    EXPECT_EQ(rig.contentSize(), QSizeF(340, 495));
+
+    // The sign-in screens ask for a taller window.
+    rig.rootScene->setProperty("authState", 4);
+    QMetaObject::invokeMethod(rig.rootScene.get(), "loginContentHeightReported", Q_ARG(double, 560.4));
+    ASSERT_TRUE(QmlFixture::waitFor(&animator, &WindowResizeAnimator::animationFinished));
+    EXPECT_EQ(rig.contentSize(), QSizeF(340, 561));
+}
+
+TEST(MainWindowQmlTests, settingsTwiceLeavesOneSettingsWindow)
+{
+    MainWindowRig rig;
+    QObject* action = rig.find("settingsAction");
+    ASSERT_NE(action, nullptr);
+    QMetaObject::invokeMethod(action, "trigger");
+    QMetaObject::invokeMethod(action, "trigger");
+    EXPECT_EQ(mainWindowQmlSettingsWindows(), 1);
+    auto* settings = rig.window->property("settingsWindow").value<quenda::shell::SettingsWindowController*>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(settings->window(), nullptr);
+    EXPECT_EQ(settings->window()->title(), "Settings");
+}
+
+TEST(MainWindowQmlTests, replayOnboardingPostsItsNotificationOncePerChoice)
+{
+    MainWindowRig rig;
+    QSignalSpy posted(AppNotificationCenter::shared(), &AppNotificationCenter::posted);
+    QMetaObject::invokeMethod(rig.find("replayOnboardingAction"), "trigger");
+    ASSERT_EQ(posted.count(), 1);
+    EXPECT_EQ(posted.at(0).at(0).toString(), "qnShowOnboarding");
+}
+
+TEST(MainWindowQmlTests, undoGoesToTheTextFieldBeingEditedBeforeTheTimeline)
+{
+    MainWindowRig rig;
+    ASSERT_TRUE(rig.waitForAdoption());
+    TimelineUndoActions timeline;
+    int timelineUndos = 0;
+    timeline.setActions([&] { ++timelineUndos; }, {});
+    timeline.setCanUndo(true);
+    timeline.setUndoActionName(QStringLiteral("Move Clip"));
+    TimelineUndoRegistry::shared()->setTimelineUndo(&timeline);
+    QObject* undo = rig.find("undoAction");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->property("text").toString(), "Undo Move Clip");
+
+    auto* field = qobject_cast<QQuickItem*>(rig.find("standInField"));
+    ASSERT_NE(field, nullptr);
+    QSignalSpy active(rig.window.get(), &QWindow::activeChanged);
+    rig.window->requestActivate();
+    if (!rig.window->isActive()) {
+        ASSERT_TRUE(active.wait(5000));
+    }
+    field->forceActiveFocus();
+    QMetaObject::invokeMethod(field, "insert", Q_ARG(int, 0), Q_ARG(QString, "Vox"));
+    ASSERT_EQ(field->property("text").toString(), "Vox");
+
+    QMetaObject::invokeMethod(undo, "trigger");
+    EXPECT_EQ(field->property("text").toString(), "");
+    EXPECT_EQ(timelineUndos, 0) << "the timeline is untouched while a field is edited";
+
+    field->setFocus(false);
+    rig.window->contentItem()->forceActiveFocus();
+    QMetaObject::invokeMethod(undo, "trigger");
+    EXPECT_EQ(timelineUndos, 1);
+    TimelineUndoRegistry::shared()->setTimelineUndo(nullptr);
+}

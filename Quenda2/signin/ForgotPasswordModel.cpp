@@ -1,0 +1,125 @@
+#include <Quenda2/signin/ForgotPasswordModel.h>
+
+#include <Quenda2/signin/SignInRules.h>
+
+#include <SystemKit/concurrency/Cancellation.h>
+
+namespace quenda::signin {
+
+ForgotPasswordModel::ForgotPasswordModel(QObject* parent) : QObject(parent) {}
+
+void ForgotPasswordModel::setFlow(SignInFlowModel* flow)
+{
+    if (flow != flow_) {
+        flow_ = flow;
+        emit flowChanged();
+    }
+}
+
+void ForgotPasswordModel::setEmail(const QString& value)
+{
+    if (value != email_) {
+        email_ = value;
+        emit emailChanged();
+        emit sendStateChanged();
+    }
+}
+
+bool ForgotPasswordModel::isEmailValid() const
+{
+    return !email_.isEmpty() && matchesEmailPattern(email_);
+}
+
+QString ForgotPasswordModel::subtitle() const
+{
+    return didSend_ ? tr("Check your inbox for the reset link.")
+                    : tr("Enter your email and we'll send you a reset link.");
+}
+
+QString ForgotPasswordModel::confirmation() const
+{
+    return tr("If an account exists for %1, a reset link is on its way.").arg(email_);
+}
+
+QVariantMap ForgotPasswordModel::texts() const
+{
+    return {
+        {QStringLiteral("title"), tr("Reset password")},
+        {QStringLiteral("emailPlaceholder"), tr("Email")},
+        {QStringLiteral("send"), tr("Send reset link")},
+        {QStringLiteral("remembered"), tr("Remembered it?")},
+        {QStringLiteral("signIn"), tr("Sign In")},
+        {QStringLiteral("confirmationSymbol"), QStringLiteral("envelope.badge")},
+    };
+}
+
+void ForgotPasswordModel::setSending(bool value)
+{
+    if (value != isSending_) {
+        isSending_ = value;
+        emit sendStateChanged();
+    }
+}
+
+void ForgotPasswordModel::setDidSend(bool value)
+{
+    if (value != didSend_) {
+        didSend_ = value;
+        emit sendStateChanged();
+    }
+}
+
+void ForgotPasswordModel::setError(std::optional<QString> message)
+{
+    errorMessage_ = std::move(message);
+    emit errorChanged();
+}
+
+void ForgotPasswordModel::sendResetLink()
+{
+    sendTask_.cancel();
+    if (!isEmailValid() || !flow_ || !flow_->authManager()) {
+        return;
+    }
+    sendTask_ =
+        sk::TaskHandle<void>::start([self = QPointer(this), manager = QPointer(flow_->authManager())](
+                                        std::stop_token stop) { return runSend(self, manager, std::move(stop)); });
+}
+
+QCoro::Task<void> ForgotPasswordModel::runSend(QPointer<ForgotPasswordModel> self, QPointer<AuthManaging> manager,
+                                               std::stop_token stop)
+{
+    if (!self || !manager) {
+        co_return;
+    }
+    self->setSending(true);
+    const std::string email = self->email_.toStdString();
+    std::exception_ptr failure;
+    try {
+        co_await manager->requestPasswordReset(email);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        // Stored even when a newer submission overtook this one.
+        if (!sk::isCancellation(failure)) {
+            self->setError(failureSentence(failure));
+        }
+    } else if (!stop.stop_requested()) {
+        self->setError(std::nullopt);
+        self->setDidSend(true);
+    }
+    self->setSending(false);
+}
+
+void ForgotPasswordModel::showSignIn()
+{
+    if (flow_) {
+        flow_->showScreen(AuthScreen::signin);
+    }
+}
+
+} // namespace quenda::signin

@@ -1,0 +1,33 @@
+import QtQuick
+import Quenda.UI
+import Quenda.SignIn
+
+// An address with a blank before it: the button stays disabled.
+Rectangle {
+    implicitWidth: 340
+    implicitHeight: screen.implicitHeight + 46
+    color: Theme.windowBackground
+
+    SignInPreviewManager {
+        id: manager
+        offersWebSignIn: false
+    }
+    SignInFlowModel {
+        id: flow
+        authManager: manager
+        Component.onCompleted: flow.codeSent("ada@example.com")
+    }
+
+    ForgotPasswordView {
+        id: screen
+        x: 23
+        y: 23
+        width: 294
+        flowModel: flow
+        entranceAnimated: false
+        model: ForgotPasswordPreview {
+            flow: flow
+            email: " ada@example.com"
+        }
+    }
+}

@@ -1,0 +1,24 @@
+import QtQuick
+import Quenda.UI
+import Quenda.SignIn
+
+// Two equal entries: the button is enabled.
+Rectangle {
+    implicitWidth: screen.implicitWidth
+    implicitHeight: screen.implicitHeight
+    color: Theme.dialogBackground
+
+    SignInPreviewManager {
+        id: manager
+    }
+    ResetPasswordView {
+        id: screen
+        authManager: manager
+        entranceAnimated: false
+        model: ResetPasswordPreview {
+            authManager: manager
+            password: "new secret"
+            confirmPassword: "new secret"
+        }
+    }
+}

@@ -1,0 +1,34 @@
+import QtQuick
+import Quenda.UI
+import Quenda.SignIn
+
+// A refused code.
+Rectangle {
+    implicitWidth: 340
+    implicitHeight: screen.implicitHeight + 46
+    color: Theme.windowBackground
+
+    SignInPreviewManager {
+        id: manager
+        offersWebSignIn: false
+    }
+    SignInFlowModel {
+        id: flow
+        authManager: manager
+        Component.onCompleted: flow.codeSent("ada@example.com")
+    }
+
+    VerifyCodeView {
+        id: screen
+        x: 23
+        y: 23
+        width: 294
+        flowModel: flow
+        entranceAnimated: false
+        model: VerificationCodePreview {
+            flow: flow
+            // After the texts, whose edits would clear it.
+            Component.onCompleted: previewError = "That code isn't right or has expired. Check the email and try again."
+        }
+    }
+}

@@ -1,0 +1,37 @@
+import QtQuick
+import Quenda.UI
+import Quenda.SignIn
+
+// A short code submitted.
+Rectangle {
+    // The message arrives after the first layout: room for it.
+    property var gallerySizes: [[340, 315]]
+    implicitWidth: 340
+    implicitHeight: screen.implicitHeight + 46
+    color: Theme.windowBackground
+
+    SignInPreviewManager {
+        id: manager
+        offersWebSignIn: false
+    }
+    SignInFlowModel {
+        id: flow
+        authManager: manager
+        Component.onCompleted: flow.codeSent("ada@example.com")
+    }
+
+    VerifyCodeView {
+        id: screen
+        x: 23
+        y: 23
+        width: 294
+        flowModel: flow
+        entranceAnimated: false
+        model: VerificationCodePreview {
+            flow: flow
+            code: "7081"
+            // After the texts, whose edits would clear it.
+            Component.onCompleted: previewError = "Please enter the full 6-digit code."
+        }
+    }
+}

@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quenda.UI
+
+// One password row of the sign-up card: the field (masked while `hidden`), and, when asked for,
+// the eye button that switches both rows. Return submits.
+RowLayout {
+    id: row
+
+    property alias field: input
+    property string placeholder
+    property string value
+    property bool hidden: true
+    property bool showsEye: false
+    property string eyeSymbolName: "eye"
+    property string eyeHelp
+    signal edited(string text)
+    signal submitted()
+    signal eyeClicked()
+
+    AuthTextField {
+        id: input
+        objectName: row.objectName + "Field"
+        Layout.fillWidth: true
+        secure: row.hidden
+        placeholderText: row.placeholder
+        text: row.value
+        onTextEdited: row.edited(text)
+        onAccepted: row.submitted()
+    }
+    AuthPlainButton {
+        id: eye
+        objectName: "eyeButton"
+        visible: row.showsEye
+        contentItem: Text {
+            text: Theme.symbol(row.eyeSymbolName)
+            color: Theme.textSecondary
+            font.family: Theme.iconFontFamily
+            font.pixelSize: 14
+        }
+        hoverEnabled: true
+        ToolTip.text: row.eyeHelp
+        ToolTip.visible: eye.hovered
+        ToolTip.delay: 100
+        onClicked: row.eyeClicked()
+    }
+}
