@@ -129,4 +129,15 @@ void SignInFlowModel::reportContentHeight()
     }
 }
 
+void SignInFlowModel::openWebLogin(const QUrl& url)
+{
+    if (url.isEmpty()) {
+        return;
+    }
+    if (manager_ != nullptr) {
+        manager_->beginWebSignIn();
+    }
+    linkOpener().open(url);
+}
+
 } // namespace quenda::signin

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -58,6 +59,8 @@ public:
     void setAuthManagerObject(QObject* manager);
     sk::Sleeper& sleeper() const { return *sleeper_; }
     LinkOpener& linkOpener() const { return *linkOpener_; }
+    // Opens the web sign-in page; the manager then accepts the sign-in link that page sends back.
+    void openWebLogin(const QUrl& url);
 
     AuthScreen authScreen() const { return screen_; }
     Screen currentScreen() const { return static_cast<Screen>(screen_); }

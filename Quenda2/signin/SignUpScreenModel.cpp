@@ -219,13 +219,9 @@ void SignUpScreenModel::showSignIn()
 
 void SignUpScreenModel::openWebLogin()
 {
-    if (webLoginURL_.isEmpty() || !flow_) {
-        return;
+    if (flow_) {
+        flow_->openWebLogin(webLoginURL_);
     }
-    if (AuthManaging* manager = flow_->authManager()) {
-        manager->beginWebSignIn();
-    }
-    flow_->linkOpener().open(webLoginURL_);
 }
 
 } // namespace quenda::signin
