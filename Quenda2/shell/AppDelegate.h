@@ -6,6 +6,8 @@
 // delete) and the theme is always dark, so only the tooltip delay is a real value: 100 ms, read
 // by the tooltips. After launch the click-away filter is installed. Main thread only.
 
+#include <Quenda2/ui/Theme.h>
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -21,13 +23,11 @@ class AppDelegate : public QObject {
     Q_PROPERTY(int toolTipDelay READ toolTipDelay CONSTANT)
 
 public:
-    // The delay before a tooltip first shows, in milliseconds.
-    static constexpr int initialToolTipDelay = 100;
-
     static AppDelegate* shared();
     static AppDelegate* create(QQmlEngine*, QJSEngine*);
 
-    int toolTipDelay() const { return initialToolTipDelay; }
+    // The delay before a tooltip first shows, in milliseconds: the theme's, which every tooltip uses.
+    int toolTipDelay() const { return ui::Theme::toolTipDelay(); }
 
     // Before the first window: nothing to do here beyond recording that it ran (see above).
     Q_INVOKABLE void applicationWillFinishLaunching();

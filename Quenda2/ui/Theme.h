@@ -67,6 +67,8 @@ class Theme : public QObject {
     Q_PROPERTY(int title3FontSize READ title3FontSize CONSTANT)
     Q_PROPERTY(int title2FontSize READ title2FontSize CONSTANT)
     Q_PROPERTY(int titleFontSize READ titleFontSize CONSTANT)
+    Q_PROPERTY(int largeTitleFontSize READ largeTitleFontSize CONSTANT)
+    Q_PROPERTY(int toolTipDelay READ toolTipDelay CONSTANT)
     // Animations: the springs and the hover ease.
     Q_PROPERTY(quenda::ui::SpringParameters* entranceSpring READ entranceSpring CONSTANT)
     Q_PROPERTY(quenda::ui::SpringParameters* quickSpring READ quickSpring CONSTANT)
@@ -119,6 +121,9 @@ public:
     static int title3FontSize() { return 15; }
     static int title2FontSize() { return 17; }
     static int titleFontSize() { return 22; }
+    static int largeTitleFontSize() { return 26; }
+    // Milliseconds before a tooltip first shows: the application shortens the platform's delay.
+    static int toolTipDelay() { return 100; }
 
     static SpringResponse entranceSpringResponse() { return {0.45, 0.72}; }
     static SpringResponse quickSpringResponse() { return {0.4, 0.72}; }

@@ -9,8 +9,6 @@ Column {
     property string symbolName
     property string title
     property string explanation
-    // The large-title size; the theme has no large-title font yet.
-    readonly property int largeTitleFontSize: 26
 
     spacing: 12
 
@@ -37,7 +35,7 @@ Column {
             width: parent.width
             text: header.title
             font.family: Theme.fontFamily
-            font.pixelSize: header.largeTitleFontSize
+            font.pixelSize: Theme.largeTitleFontSize
             font.bold: true
             color: Theme.textPrimary
             wrapMode: Text.WordWrap

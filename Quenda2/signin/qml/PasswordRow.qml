@@ -42,7 +42,7 @@ RowLayout {
         hoverEnabled: true
         ToolTip.text: row.eyeHelp
         ToolTip.visible: eye.hovered
-        ToolTip.delay: 100
+        ToolTip.delay: Theme.toolTipDelay
         onClicked: row.eyeClicked()
     }
 }

@@ -24,7 +24,7 @@ TextField {
     Accessible.name: box.hint
     ToolTip.text: box.hint
     ToolTip.visible: box.showsHint && box.hovered && box.hint.length > 0
-    ToolTip.delay: 100
+    ToolTip.delay: Theme.toolTipDelay
 
     background: Rectangle {
         radius: Theme.textFieldCornerRadius

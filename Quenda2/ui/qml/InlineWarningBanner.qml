@@ -90,7 +90,7 @@ Item {
             ToolTip.visible: hovered && root.action !== null && root.action.help.length > 0
             ToolTip.text: root.action ? root.action.help : ""
             // The application's tooltip delay.
-            ToolTip.delay: 100
+            ToolTip.delay: Theme.toolTipDelay
         }
     }
 }

@@ -28,7 +28,7 @@ QuendaBorderedStyle {
     ToolTip.visible: hovered
     ToolTip.text: viewModel.toolTip
     // The application's tooltip delay.
-    ToolTip.delay: 100
+    ToolTip.delay: Theme.toolTipDelay
 
     contentItem: Row {
         spacing: control.viewModel.spacing

@@ -138,7 +138,7 @@ Item {
                 ToolTip.visible: hovered
                 ToolTip.text: help
                 // The application's tooltip delay.
-                ToolTip.delay: 100
+                ToolTip.delay: Theme.toolTipDelay
 
                 background: Rectangle {
                     objectName: "hoverHighlight"

@@ -56,5 +56,5 @@ Item {
     ToolTip.visible: hover.hovered && root.toolTipText.length > 0
     ToolTip.text: root.toolTipText
     // The application's tooltip delay.
-    ToolTip.delay: 100
+    ToolTip.delay: Theme.toolTipDelay
 }
