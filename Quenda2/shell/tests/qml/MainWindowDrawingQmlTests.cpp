@@ -1,4 +1,3 @@
-#include "MainWindowQmlChatter.h"
 #include "support/QmlFixture.h"
 
 #include <Quenda2/shell/MainWindow.h>
@@ -22,7 +21,6 @@ TEST(MainWindowDrawingTests, theLoginWindowIsDrawnDarkAtItsSize)
 {
     MainWindow::reset();
     QmlFixture qml;
-    MainWindowQmlPlatformChatter chatter;
     QQmlComponent sceneModel(&qml.engine());
     sceneModel.setData("import QtQml\nQtObject { property int windowSizeClass: 0 }", QUrl("qrc:/quenda-test/Root.qml"));
     std::unique_ptr<QObject> rootScene(sceneModel.create());

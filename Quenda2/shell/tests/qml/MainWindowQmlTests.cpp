@@ -1,4 +1,3 @@
-#include "MainWindowQmlChatter.h"
 #include "support/QmlFixture.h"
 
 #include <Quenda2/shell/AppMenus.h>
@@ -33,7 +32,6 @@ namespace {
 // A root scene and a scene file standing in for the sign-in, gates and main content.
 struct MainWindowRig {
     QmlFixture qml;
-    MainWindowQmlPlatformChatter chatter;
     QTemporaryDir folder;
     std::unique_ptr<QObject> rootScene;
     std::unique_ptr<QQuickWindow> window;

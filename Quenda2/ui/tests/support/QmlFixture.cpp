@@ -20,11 +20,14 @@ namespace quenda::ui::test {
 namespace {
 
 // Platform chatter that says nothing about the QML under test (the offscreen and xcb plugins
-// report what they do not support).
-bool qmlFixtureIgnored(const QMessageLogContext& context)
+// report what they do not support; the offscreen one cannot pass a window's size limits on or
+// raise a window, and says so each time in the default category).
+bool qmlFixtureIgnored(const QMessageLogContext& context, const QString& message)
 {
     const char* category = context.category != nullptr ? context.category : "";
-    return qstrncmp(category, "qt.qpa.", 7) == 0;
+    return qstrncmp(category, "qt.qpa.", 7) == 0
+        || message == QLatin1String("This plugin does not support propagateSizeHints()")
+        || message == QLatin1String("This plugin does not support raise()");
 }
 
 } // namespace
@@ -55,7 +58,7 @@ QmlFixture::Trap* qmlFixtureActiveTrap = nullptr;
 void qmlFixtureMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     QmlFixture::Trap* trap = qmlFixtureActiveTrap;
-    if (trap != nullptr && type != QtDebugMsg && type != QtInfoMsg && !qmlFixtureIgnored(context)) {
+    if (trap != nullptr && type != QtDebugMsg && type != QtInfoMsg && !qmlFixtureIgnored(context, message)) {
         trap->record(message);
     }
     if (trap != nullptr && trap->previous != nullptr) {
