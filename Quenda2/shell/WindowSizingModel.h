@@ -38,6 +38,9 @@ class WindowSizingModel : public QObject {
     Q_PROPERTY(QSizeF frozenContentSize READ frozenContentSize NOTIFY frozenSizeChanged)
     // The size a new window opens at, before it is adopted.
     Q_PROPERTY(QSizeF loginContentSize READ qmlLoginContentSize CONSTANT)
+    // Whether the window is being resized now. Nothing on screen binds to it: it is read from
+    // outside (the test driver), so it has no change signal.
+    Q_PROPERTY(bool resizing READ isResizing)
 
 public:
     // The root scene's size class: 0 outside the main content, 1 with it.
@@ -70,6 +73,7 @@ public:
     QSizeF frozenContentSize() const { return sizeClass_ == dashboard ? frozenSize() : QSizeF(); }
 
     WindowResizeAnimator& animator() { return animator_; }
+    bool isResizing() const { return animator_.isAnimating(); }
 
     // The main window, once adopted: sized at once for the current size class.
     Q_INVOKABLE void adoptWindow(QWindow* window);

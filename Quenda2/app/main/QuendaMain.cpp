@@ -7,6 +7,8 @@
 //       then exits), else to this instance's root scene once it runs
 //   quenda --tolm-socket <path> [--tolm-fixtures <folder>]
 //       development builds only: the fixture harness instead of the application
+//   quenda --test-driver <socket path>
+//       development builds only: a test that listens there drives the windows
 
 #include "LinkHandover.h"
 #include "LinkInbox.h"
@@ -25,6 +27,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#endif
+
+#if defined(QUENDA_TEST_DRIVER)
+#include <app/driver/TestDriver.h>
 #endif
 
 #include <QFile>
@@ -121,6 +127,17 @@ int main(int argc, char** argv)
         return 1;
     }
 
+#if defined(QUENDA_TEST_DRIVER)
+    std::unique_ptr<quenda::app::TestDriver> testDriver;
+    if (const QString socket = quenda::app::TestDriver::socketArgument(QGuiApplication::arguments());
+        !socket.isEmpty()) {
+        testDriver = quenda::app::TestDriver::connect(socket);
+        if (!testDriver) {
+            return 1;
+        }
+    }
+#endif
+
     quitOnStopSignals(&application);
     quenda::app::LinkInbox inbox;
     LinkHandover handover(handoverFolder, inbox);
@@ -153,6 +170,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quenda: error: the main window could not be loaded\n");
         return 1;
     }
+#if defined(QUENDA_TEST_DRIVER)
+    if (testDriver) {
+        testDriver->attach(engine);
+    }
+#endif
     if (!link.isEmpty()) {
         // Once the event loop runs, as a link handed over later would arrive.
         QTimer::singleShot(0, &inbox, [&inbox, link] { inbox.deliver(link); });

@@ -43,6 +43,7 @@ ApplicationWindow {
 
     WindowSizingModel {
         id: sizing
+        objectName: "windowSizing"
         windowSizeClass: mainWindow.rootScene.windowSizeClass ?? WindowSizingModel.login
         // The sign-in screens (the unauthenticated state) may make the login window taller.
         loginHeightAllowed: mainWindow.rootScene.authState === 4

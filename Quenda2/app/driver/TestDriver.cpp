@@ -1,0 +1,455 @@
+#include "TestDriver.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLocalSocket>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPointingDevice>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <cstdio>
+#include <list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quenda::app {
+
+namespace {
+
+using json = nlohmann::json;
+
+// A folder only we may enter or change: ours, not a link, no access for group or others.
+bool isPrivateFolderOfOurs(const QString& folder)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(folder).constData(), &status) != 0) {
+        return false;
+    }
+    return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+}
+
+bool peerIsOurUser(qintptr socket)
+{
+    struct ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(static_cast<int>(socket), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
+        return false;
+    }
+    return credentials.uid == ::geteuid();
+}
+
+// Whether a search may return this object: an item only while it is visible.
+bool isShown(QObject* object)
+{
+    if (auto* item = qobject_cast<QQuickItem*>(object)) {
+        return item->isVisible();
+    }
+    if (auto* window = qobject_cast<QQuickWindow*>(object)) {
+        return window->isVisible();
+    }
+    return true;
+}
+
+QObject* findShownIn(QObject* scope, const QString& name);
+
+QObject* findShownInItems(QQuickItem* item, const QString& name)
+{
+    for (QQuickItem* child : item->childItems()) {
+        if (child->objectName() == name && child->isVisible()) {
+            return child;
+        }
+        if (child->isVisible()) {
+            if (QObject* found = findShownInItems(child, name)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The first shown object of this name inside the scope: the scene's visible items first (so that
+// what a person sees wins over a hidden twin), then the objects the scope owns.
+QObject* findShownIn(QObject* scope, const QString& name)
+{
+    QQuickItem* sceneRoot = nullptr;
+    if (auto* window = qobject_cast<QQuickWindow*>(scope)) {
+        sceneRoot = window->contentItem();
+    } else if (auto* item = qobject_cast<QQuickItem*>(scope)) {
+        sceneRoot = item;
+    }
+    if (sceneRoot != nullptr) {
+        if (QObject* found = findShownInItems(sceneRoot, name)) {
+            return found;
+        }
+    }
+    for (QObject* candidate : scope->findChildren<QObject*>(name)) {
+        if (isShown(candidate)) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+json toJson(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    default:
+        return value.toString().toStdString();
+    }
+}
+
+bool equalsJson(const QVariant& value, const json& expected)
+{
+    if (expected.is_boolean()) {
+        return value.toBool() == expected.get<bool>();
+    }
+    if (expected.is_number()) {
+        return value.toDouble() == expected.get<double>();
+    }
+    if (expected.is_string()) {
+        return value.toString().toStdString() == expected.get<std::string>();
+    }
+    return false;
+}
+
+int qtKeyOf(const std::string& name)
+{
+    if (name == "Return") {
+        return Qt::Key_Return;
+    }
+    if (name == "Tab") {
+        return Qt::Key_Tab;
+    }
+    if (name == "Escape") {
+        return Qt::Key_Escape;
+    }
+    if (name == "Backspace") {
+        return Qt::Key_Backspace;
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestDriver::Connection : public QObject {
+public:
+    explicit Connection(std::unique_ptr<QLocalSocket> socket) : socket_(std::move(socket))
+    {
+        QObject::connect(socket_.get(), &QLocalSocket::readyRead, this, [this] { readRequests(); });
+        backstop_.setInterval(100);
+        QObject::connect(&backstop_, &QTimer::timeout, this, [this] { checkWaits(); });
+    }
+
+    void attach(QQmlApplicationEngine& engine)
+    {
+        engine_ = &engine;
+        for (QObject* root : engine.rootObjects()) {
+            if (auto* window = qobject_cast<QQuickWindow*>(root)) {
+                // Swapped on the render thread; looked at on ours.
+                QObject::connect(
+                    window, &QQuickWindow::frameSwapped, this, [this] { onFrame(); }, Qt::QueuedConnection);
+            }
+        }
+        readRequests();
+    }
+
+private:
+    struct Wait {
+        json id;
+        QStringList path;
+        std::optional<std::string> property;
+        json expected;
+        QDeadlineTimer deadline;
+    };
+
+    void send(const json& message)
+    {
+        const std::string line = message.dump() + "\n";
+        socket_->write(line.data(), static_cast<qint64>(line.size()));
+        socket_->flush();
+    }
+
+    void reply(const json& id, json body)
+    {
+        body["id"] = id;
+        body["ok"] = true;
+        send(body);
+    }
+
+    void fail(const json& id, const std::string& error) { send({{"id", id}, {"ok", false}, {"error", error}}); }
+
+    void onFrame()
+    {
+        if (!firstFrameSent_) {
+            firstFrameSent_ = true;
+            send({{"event", "firstFrame"}});
+        }
+        checkWaits();
+    }
+
+    QObject* find(const QStringList& path) const
+    {
+        if (engine_ == nullptr || path.isEmpty()) {
+            return nullptr;
+        }
+        for (QObject* root : engine_->rootObjects()) {
+            QObject* scope = root;
+            if (root->objectName() == path.front()) {
+                if (!isShown(root)) {
+                    continue;
+                }
+            } else {
+                scope = findShownIn(root, path.front());
+            }
+            for (qsizetype i = 1; scope != nullptr && i < path.size(); ++i) {
+                scope = findShownIn(scope, path[i]);
+            }
+            if (scope != nullptr) {
+                return scope;
+            }
+        }
+        return nullptr;
+    }
+
+    void readRequests()
+    {
+        if (engine_ == nullptr) {
+            return;
+        }
+        while (socket_->canReadLine()) {
+            const QByteArray line = socket_->readLine().trimmed();
+            if (line.isEmpty()) {
+                continue;
+            }
+            json request = json::parse(line.constData(), line.constData() + line.size(), nullptr, false);
+            if (!request.is_object()) {
+                fail(nullptr, "a request is one JSON object per line");
+                continue;
+            }
+            handle(request);
+        }
+    }
+
+    static QStringList pathOf(const json& request)
+    {
+        return QString::fromStdString(request.value("object", std::string())).split(u'/', Qt::SkipEmptyParts);
+    }
+
+    void handle(const json& request)
+    {
+        const json id = request.value("id", json());
+        const std::string op = request.value("op", std::string());
+        const QStringList path = pathOf(request);
+        if (op == "wait") {
+            Wait wait{id, path, std::nullopt, request.value("equals", json()),
+                      QDeadlineTimer(request.value("timeout", 10000))};
+            if (request.contains("property")) {
+                wait.property = request["property"].get<std::string>();
+            }
+            waits_.push_back(std::move(wait));
+            checkWaits();
+            return;
+        }
+        QObject* object = find(path);
+        if (op == "grab") {
+            auto* window = qobject_cast<QQuickWindow*>(object != nullptr ? object : firstWindow());
+            if (window == nullptr
+                || !window->grabWindow().save(QString::fromStdString(request.value("path", "")), "PNG")) {
+                fail(id, "the window could not be saved");
+                return;
+            }
+            reply(id, {});
+            return;
+        }
+        if (object == nullptr) {
+            fail(id, "nothing shown is named " + path.join(u'/').toStdString());
+            return;
+        }
+        if (op == "click") {
+            click(id, object);
+        } else if (op == "type") {
+            type(id, object, QString::fromStdString(request.value("text", std::string())));
+        } else if (op == "key") {
+            const int key = qtKeyOf(request.value("key", std::string()));
+            auto* item = qobject_cast<QQuickItem*>(object);
+            if (key == 0 || item == nullptr) {
+                fail(id, "no such key, or not an item");
+                return;
+            }
+            item->forceActiveFocus();
+            pressKey(item, key, {});
+            reply(id, {});
+        } else if (op == "read") {
+            const std::string property = request.value("property", std::string("text"));
+            reply(id, {{"value", toJson(object->property(property.c_str()))}});
+        } else if (op == "trigger") {
+            if (!QMetaObject::invokeMethod(object, "trigger")) {
+                fail(id, path.join(u'/').toStdString() + " cannot be triggered");
+                return;
+            }
+            reply(id, {});
+        } else {
+            fail(id, "unknown op " + op);
+        }
+    }
+
+    QQuickWindow* firstWindow() const
+    {
+        for (QObject* root : engine_->rootObjects()) {
+            if (auto* window = qobject_cast<QQuickWindow*>(root)) {
+                return window;
+            }
+        }
+        return nullptr;
+    }
+
+    void click(const json& id, QObject* object)
+    {
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (item == nullptr || item->window() == nullptr) {
+            fail(id, "not an item in a window");
+            return;
+        }
+        if (!item->isEnabled()) {
+            fail(id, item->objectName().toStdString() + " is disabled");
+            return;
+        }
+        QQuickWindow* window = item->window();
+        const QPointF point = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        const QPointF global = window->mapToGlobal(point);
+        const QPointingDevice* mouse = QPointingDevice::primaryPointingDevice();
+        QMouseEvent move(QEvent::MouseMove, point, point, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier, mouse);
+        QCoreApplication::sendEvent(window, &move);
+        QMouseEvent press(QEvent::MouseButtonPress, point, point, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier, mouse);
+        QCoreApplication::sendEvent(window, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, point, point, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier, mouse);
+        QCoreApplication::sendEvent(window, &release);
+        reply(id, {});
+    }
+
+    static void pressKey(QQuickItem* item, int key, const QString& text)
+    {
+        QQuickWindow* window = item->window();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QObject* target = window != nullptr ? static_cast<QObject*>(window) : item;
+        QCoreApplication::sendEvent(target, &press);
+        QCoreApplication::sendEvent(target, &release);
+    }
+
+    void type(const json& id, QObject* object, const QString& text)
+    {
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (item == nullptr) {
+            fail(id, "not an item");
+            return;
+        }
+        item->forceActiveFocus();
+        for (const QChar character : text) {
+            const char16_t unit = character.toUpper().unicode();
+            const int key = unit < 0x80 ? int(unit) : int(Qt::Key_unknown);
+            pressKey(item, key, QString(character));
+        }
+        reply(id, {});
+    }
+
+    void checkWaits()
+    {
+        for (auto wait = waits_.begin(); wait != waits_.end();) {
+            QObject* object = find(wait->path);
+            const bool met =
+                object != nullptr
+                && (!wait->property || equalsJson(object->property(wait->property->c_str()), wait->expected));
+            if (met) {
+                reply(wait->id, {});
+                wait = waits_.erase(wait);
+            } else if (wait->deadline.hasExpired()) {
+                std::string what = "timed out waiting for " + wait->path.join(u'/').toStdString();
+                if (object != nullptr && wait->property) {
+                    what += " (" + *wait->property + " is " + toJson(object->property(wait->property->c_str())).dump()
+                            + ")";
+                }
+                fail(wait->id, what);
+                wait = waits_.erase(wait);
+            } else {
+                ++wait;
+            }
+        }
+        if (waits_.empty()) {
+            backstop_.stop();
+        } else if (!backstop_.isActive()) {
+            backstop_.start();
+        }
+    }
+
+    std::unique_ptr<QLocalSocket> socket_;
+    QPointer<QQmlApplicationEngine> engine_;
+    std::list<Wait> waits_;
+    // What changes without a new frame (a property no one draws) is looked at now and then.
+    QTimer backstop_;
+    bool firstFrameSent_ = false;
+};
+
+QString TestDriver::socketArgument(const QStringList& arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--test-driver"));
+    return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1] : QString();
+}
+
+std::unique_ptr<TestDriver> TestDriver::connect(const QString& socketPath)
+{
+    const QString folder = QFileInfo(socketPath).absolutePath();
+    if (!isPrivateFolderOfOurs(folder)) {
+        std::fprintf(stderr, "quenda: test driver: %s is not a private folder of this user\n", qPrintable(folder));
+        return nullptr;
+    }
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(socketPath);
+    if (!socket->waitForConnected(5000)) {
+        std::fprintf(stderr, "quenda: test driver: cannot connect to %s: %s\n", qPrintable(socketPath),
+                     qPrintable(socket->errorString()));
+        return nullptr;
+    }
+    if (!peerIsOurUser(socket->socketDescriptor())) {
+        std::fprintf(stderr, "quenda: test driver: the listener at %s is another user\n", qPrintable(socketPath));
+        return nullptr;
+    }
+    return std::unique_ptr<TestDriver>(new TestDriver(std::make_unique<Connection>(std::move(socket))));
+}
+
+TestDriver::TestDriver(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+TestDriver::~TestDriver() = default;
+
+void TestDriver::attach(QQmlApplicationEngine& engine)
+{
+    connection_->attach(engine);
+}
+
+} // namespace quenda::app

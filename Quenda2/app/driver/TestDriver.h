@@ -1,0 +1,56 @@
+#pragma once
+
+// The test driver: lets a test that started this process drive its windows as a person would, so
+// that the whole application can be run against the simulators and checked from outside. Only
+// development builds carry it (QUENDA_TEST_DRIVER).
+//
+//   quenda --test-driver <socket path>
+//
+// The process connects to the Unix-domain socket the test listens on, in a folder only its user
+// may enter (0700, owned by us), and speaks with it only when the listener is the same user. On
+// the connection, newline-ended JSON both ways:
+//
+//   → {"id": 1, "op": "wait", "object": "signUpView/emailField", "timeout": 10000}
+//   ← {"id": 1, "ok": true}                      (or "ok": false with an "error" sentence)
+//
+// An object is named by a path of objectNames, each segment searched inside the first visible
+// match of the one before it (items through the scene, other objects through their owners).
+// Ops: "wait" (until the object exists and is visible; with "property" and "equals", until that
+// property equals the value), "click" (a press and release at its centre), "type" (focus it and
+// type "text" key by key), "key" ("key": "Return", "Tab", "Escape", "Backspace"), "read" (its
+// "property", default "text"), "trigger" (an Action's trigger()), "grab" (the window into the
+// PNG at "path"). The process tells the test, unasked: {"event": "firstFrame"} when its first
+// window has shown its first frame.
+
+#include <QString>
+
+#include <memory>
+
+class QQmlApplicationEngine;
+
+namespace quenda::app {
+
+class TestDriver {
+public:
+    // The socket path of "--test-driver <path>" among the arguments, or an empty string.
+    static QString socketArgument(const QStringList& arguments);
+
+    // Connects to the test; returns null (after a line on standard error) when the path is not
+    // in a private folder of ours, nothing listens there, or the listener is another user.
+    static std::unique_ptr<TestDriver> connect(const QString& socketPath);
+
+    ~TestDriver();
+    TestDriver(const TestDriver&) = delete;
+    TestDriver& operator=(const TestDriver&) = delete;
+
+    // Drives the windows of this engine (its root objects), from now on.
+    void attach(QQmlApplicationEngine& engine);
+
+    class Connection;
+
+private:
+    explicit TestDriver(std::unique_ptr<Connection> connection);
+    std::unique_ptr<Connection> connection_;
+};
+
+} // namespace quenda::app

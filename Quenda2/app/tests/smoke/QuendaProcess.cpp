@@ -1,0 +1,248 @@
+#include "QuendaProcess.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include <csignal>
+#include <stdexcept>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quenda::smoke {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+int millisecondsUntil(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::max<long long>(left, 0));
+}
+
+} // namespace
+
+fs::path makePrivateFolder(const fs::path& parent, const std::string& name)
+{
+    const fs::path folder = parent / name;
+    fs::create_directories(folder);
+    ::chmod(folder.c_str(), 0700);
+    return folder;
+}
+
+fs::path builtProgram(const char* relative)
+{
+    return fs::weakly_canonical(fs::path(QCoreApplication::applicationDirPath().toStdString()) / relative);
+}
+
+PtsimProcess::PtsimProcess(const fs::path& program, const fs::path& runtime)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+    process_.setProcessEnvironment(environment);
+    process_.setProgram(QString::fromStdString(program.string()));
+    process_.setStandardErrorFile(QString::fromStdString((runtime / "ptsim.log").string()));
+    process_.setArguments({"--demo", "--port", "0"});
+    process_.start();
+    if (!process_.waitForStarted(10000)) {
+        throw std::runtime_error("ptsim did not start");
+    }
+    static const QRegularExpression listening(R"(listening on 127\.0\.0\.1:(\d+))");
+    QByteArray seen;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < deadline) {
+        if (const auto match = listening.match(QString::fromUtf8(seen)); match.hasMatch()) {
+            port_ = match.captured(1).toInt();
+            return;
+        }
+        if (!process_.waitForReadyRead(millisecondsUntil(deadline)) && process_.state() == QProcess::NotRunning) {
+            break;
+        }
+        seen += process_.readAllStandardOutput();
+    }
+    throw std::runtime_error("ptsim did not listen: " + seen.toStdString());
+}
+
+PtsimProcess::~PtsimProcess()
+{
+    process_.terminate();
+    if (!process_.waitForFinished(10000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
+
+DriverConnection::DriverConnection(std::unique_ptr<QLocalSocket> socket) : socket_(std::move(socket)) {}
+
+json DriverConnection::nextMessage(Clock::time_point deadline)
+{
+    while (!socket_->canReadLine()) {
+        if (Clock::now() >= deadline || socket_->state() != QLocalSocket::ConnectedState) {
+            throw std::runtime_error("the application sent nothing in time (or hung up)");
+        }
+        socket_->waitForReadyRead(std::min(millisecondsUntil(deadline), 200));
+    }
+    const QByteArray line = socket_->readLine();
+    return json::parse(line.constData(), line.constData() + line.size());
+}
+
+json DriverConnection::call(json request, std::chrono::milliseconds timeout)
+{
+    const long long id = nextId_++;
+    request["id"] = id;
+    const std::string line = request.dump() + "\n";
+    socket_->write(line.data(), static_cast<qint64>(line.size()));
+    socket_->flush();
+    const auto deadline = Clock::now() + timeout + std::chrono::seconds(5);
+    for (;;) {
+        json message = nextMessage(deadline);
+        if (message.contains("event")) {
+            events_.push_back(std::move(message));
+            continue;
+        }
+        if (message.value("id", json()) != json(id)) {
+            continue;
+        }
+        if (!message.value("ok", false)) {
+            throw std::runtime_error(request.dump() + ": " + message.value("error", std::string("failed")));
+        }
+        return message;
+    }
+}
+
+void DriverConnection::awaitEvent(const std::string& name, std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        for (auto event = events_.begin(); event != events_.end(); ++event) {
+            if (event->value("event", std::string()) == name) {
+                events_.erase(event);
+                return;
+            }
+        }
+        json message = nextMessage(deadline);
+        if (message.contains("event")) {
+            events_.push_back(std::move(message));
+        }
+    }
+}
+
+void DriverConnection::waitFor(const std::string& object, std::chrono::milliseconds timeout)
+{
+    call({{"op", "wait"}, {"object", object}, {"timeout", timeout.count()}}, timeout);
+}
+
+void DriverConnection::click(const std::string& object)
+{
+    call({{"op", "click"}, {"object", object}});
+}
+
+void DriverConnection::type(const std::string& object, const std::string& text)
+{
+    call({{"op", "type"}, {"object", object}, {"text", text}});
+}
+
+std::string DriverConnection::read(const std::string& object, const std::string& property)
+{
+    const json value = call({{"op", "read"}, {"object", object}, {"property", property}})["value"];
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+void DriverConnection::trigger(const std::string& object)
+{
+    call({{"op", "trigger"}, {"object", object}});
+}
+
+void DriverConnection::grab(const fs::path& png)
+{
+    call({{"op", "grab"}, {"path", png.string()}});
+}
+
+std::vector<std::pair<QString, QString>> standInConfiguration(const backendsim::test::BackendSimProcess& backend,
+                                                              int ptslPort)
+{
+    return {
+        {"SUPABASE_URL", QString::fromStdString(backend.baseUrl())},
+        {"SUPABASE_ANON_KEY", QString::fromStdString(backend.anonKey())},
+        {"QUENDA_WEB_ORIGIN", QString::fromStdString(backend.baseUrl())},
+        {"QUENDA_PTSL_PORT", QString::number(ptslPort)},
+    };
+}
+
+QuendaProcess::QuendaProcess(const fs::path& program, const fs::path& runtime,
+                             const std::vector<std::pair<QString, QString>>& environment)
+{
+    const fs::path driverFolder = makePrivateFolder(runtime, "test-driver");
+    const QString socketPath = QString::fromStdString((driverFolder / "socket").string());
+    QLocalServer::removeServer(socketPath);
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_.listen(socketPath)) {
+        throw std::runtime_error("cannot listen for the test driver: " + server_.errorString().toStdString());
+    }
+
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+    for (const auto& [name, value] : environment) {
+        variables.insert(name, value);
+    }
+    process_.setProcessEnvironment(variables);
+    process_.setProgram(QString::fromStdString(program.string()));
+    process_.setArguments({"--test-driver", socketPath});
+    // Into a file: an unread pipe would stop a process that logs a lot.
+    log_ = runtime / (program.filename().string() + ".log");
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.setStandardOutputFile(QString::fromStdString(log_.string()));
+    // A group of its own, so that the test can tell whether anything it started outlives it.
+    process_.setChildProcessModifier([] { ::setpgid(0, 0); });
+    startedAt_ = Clock::now();
+    process_.start();
+    if (!process_.waitForStarted(10000)) {
+        throw std::runtime_error(program.string() + " did not start");
+    }
+    group_ = process_.processId();
+    if (!server_.waitForNewConnection(60000)) {
+        throw std::runtime_error(program.string() + " did not connect its test driver: " + standardError());
+    }
+    driver_ = std::make_unique<DriverConnection>(std::unique_ptr<QLocalSocket>(server_.nextPendingConnection()));
+}
+
+QuendaProcess::~QuendaProcess()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(10000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    if (group_ > 0) {
+        ::kill(static_cast<pid_t>(-group_), SIGKILL);
+    }
+}
+
+int QuendaProcess::awaitExit(std::chrono::milliseconds timeout)
+{
+    if (!process_.waitForFinished(static_cast<int>(timeout.count()))) {
+        return -1;
+    }
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+bool QuendaProcess::groupHasProcesses() const
+{
+    return group_ > 0 && ::kill(static_cast<pid_t>(-group_), 0) == 0;
+}
+
+std::string QuendaProcess::standardError()
+{
+    QFile file(QString::fromStdString(log_.string()));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+} // namespace quenda::smoke

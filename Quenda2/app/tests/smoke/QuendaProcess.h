@@ -1,0 +1,101 @@
+#pragma once
+
+// The application and the simulated Pro Tools as processes of a test, and the test's end of the
+// application's test driver (see app/driver/TestDriver.h): requests go out as JSON lines, and the
+// calls wait for their answers on the socket.
+
+#include <BackendSimulator/tests/support/BackendSimProcess.h>
+
+#include <nlohmann/json.hpp>
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QString>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quenda::smoke {
+
+// A program of the build, given relative to the running executable's folder.
+std::filesystem::path builtProgram(const char* relative);
+
+// ptsim with its demo session, on a free port, listed as the running Pro Tools in `runtime`.
+class PtsimProcess {
+public:
+    PtsimProcess(const std::filesystem::path& program, const std::filesystem::path& runtime);
+    ~PtsimProcess();
+    int port() const { return port_; }
+    bool isRunning() const { return process_.state() != QProcess::NotRunning; }
+
+private:
+    QProcess process_;
+    int port_ = 0;
+};
+
+class DriverConnection {
+public:
+    explicit DriverConnection(std::unique_ptr<QLocalSocket> socket);
+
+    // Sends one request and returns its answer; throws std::runtime_error when the answer is not
+    // ok (with its sentence) or none comes in time.
+    nlohmann::json call(nlohmann::json request, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Waits for an event the application sends unasked ("firstFrame").
+    void awaitEvent(const std::string& name, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+    void waitFor(const std::string& object, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    void click(const std::string& object);
+    void type(const std::string& object, const std::string& text);
+    std::string read(const std::string& object, const std::string& property = "text");
+    void trigger(const std::string& object);
+    void grab(const std::filesystem::path& png);
+
+private:
+    nlohmann::json nextMessage(std::chrono::steady_clock::time_point deadline);
+
+    std::unique_ptr<QLocalSocket> socket_;
+    std::vector<nlohmann::json> events_;
+    long long nextId_ = 1;
+};
+
+// The configuration that points quenda at the two stand-ins.
+std::vector<std::pair<QString, QString>> standInConfiguration(const backendsim::test::BackendSimProcess& backend,
+                                                              int ptslPort);
+
+// A program that speaks the test driver (quenda, or the start-up benchmark's empty window),
+// started in a process group of its own with `runtime` as its runtime folder, the test driver
+// connected.
+class QuendaProcess {
+public:
+    QuendaProcess(const std::filesystem::path& program, const std::filesystem::path& runtime,
+                  const std::vector<std::pair<QString, QString>>& environment);
+    ~QuendaProcess();
+
+    DriverConnection& driver() { return *driver_; }
+    // Waits for the process to end; its exit status, or -1 when it crashed or did not end in time.
+    int awaitExit(std::chrono::milliseconds timeout);
+    // Whether any process of its group is still alive (what it started included).
+    bool groupHasProcesses() const;
+    // What it wrote to standard output and error.
+    std::string standardError();
+    // Just before the process was started, for the start-up benchmark.
+    std::chrono::steady_clock::time_point startedAt() const { return startedAt_; }
+
+private:
+    QProcess process_;
+    QLocalServer server_;
+    std::unique_ptr<DriverConnection> driver_;
+    qint64 group_ = 0;
+    std::filesystem::path log_;
+    std::chrono::steady_clock::time_point startedAt_;
+};
+
+// A private folder (0700) for runtime files.
+std::filesystem::path makePrivateFolder(const std::filesystem::path& parent, const std::string& name);
+
+} // namespace quenda::smoke

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Runs a test of the whole application on a desktop of its own: a private X server (Xvfb, a free
+# display number) with Mesa's software OpenGL, a private D-Bus session with an unlocked GNOME
+# keyring, and a fresh home and runtime folder, so no run touches the user's desktop, keyring or
+# settings. Listing the tests needs none of it.
+set -eu
+
+for argument in "$@"; do
+  case "$argument" in
+    --gtest_list_tests) exec "$@" ;;
+  esac
+done
+
+home=$(mktemp -d "${TMPDIR:-/tmp}/quenda-desktop.XXXXXX")
+trap 'rm -rf "$home"' EXIT INT TERM
+mkdir -p "$home/data" "$home/config" "$home/cache" "$home/run"
+chmod 700 "$home/run"
+export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+  XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
+unset WAYLAND_DISPLAY DISPLAY
+
+status=0
+xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" dbus-run-session -- sh -c '
+  printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
+  exec "$@"' sh "$@" || status=$?
+exit "$status"
