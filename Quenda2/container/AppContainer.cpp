@@ -325,6 +325,8 @@ AppContainer::~AppContainer()
 {
     // The token provider's tasks hold the container weakly; none reaches the backend after this.
     alive_.reset();
+    // Session queries in flight outlive the probe's client, which goes with the container.
+    sessionProbe_->cancel();
 }
 
 void AppContainer::runStartUpActions()

@@ -143,8 +143,8 @@ public:
     static void setSharedDependenciesForTesting(std::function<Dependencies()> make);
 
     explicit AppContainer(Dependencies dependencies);
-    // The services' work in flight holds their clients by reference: a container that is ever
-    // destroyed (tests) lets the main loop run its pending work out first.
+    // Only tests destroy one. Session queries still in flight then stop calling the probe's
+    // client, which goes with the container.
     ~AppContainer() override;
     AppContainer(const AppContainer&) = delete;
     AppContainer& operator=(const AppContainer&) = delete;

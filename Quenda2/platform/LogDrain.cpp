@@ -59,29 +59,41 @@ bool LogDrain::isLooping() const
 
 QCoro::Task<void> LogDrain::start()
 {
-    // The frame keeps the drain alive until it resumes here, so the jobs take `this`: a job never
-    // holds the last reference (an actor must not be destroyed by its own job). Jobs are named
-    // before they are awaited: GCC 12 destroys a temporary inside a co_await expression twice.
-    const auto keep = shared_from_this();
+    // Nothing in flight holds the drain: it ends with its owner, whose release stops the loop
+    // and runs the jobs still queued, while its clock and sleeper still exist. The jobs take
+    // `this` (the actor's destructor runs them before the members go) and so never hold the last
+    // reference (an actor must not be destroyed by its own job). Jobs are named before they are
+    // awaited: GCC 12 destroys a temporary inside a co_await expression twice.
+    const std::weak_ptr<LogDrain> weak = weak_from_this();
     auto clean = [this] { cleanOnce(); };
     co_await actor_.run(std::move(clean));
+    const auto self = weak.lock();
+    if (!self) {
+        co_return; // gone during the cleanup: no loop for a drain that no longer exists
+    }
     if (!loopStarted_) {
         loopStarted_ = true;
-        loop_ =
-            sk::TaskHandle<void>::start([weak = weak_from_this(), sleeper = environment_.sleeper](
-                                            std::stop_token stop) { return runLoop(weak, sleeper, std::move(stop)); });
+        loop_ = sk::TaskHandle<void>::start([weak, sleeper = environment_.sleeper](std::stop_token stop) {
+            return runLoop(weak, sleeper, std::move(stop));
+        });
     }
 }
 
 QCoro::Task<void> LogDrain::runLoop(std::weak_ptr<LogDrain> weak, sk::Sleeper* sleeper, std::stop_token stop)
 {
     while (!stop.stop_requested()) {
+        std::optional<QCoro::Task<void>> pass;
         {
-            auto drain = weak.lock();
+            const auto drain = weak.lock();
             if (!drain) {
                 co_return;
             }
-            co_await drain->drainOnce();
+            pass.emplace(drain->drainOnce()); // queued at once; awaited without holding the drain
+        }
+        co_await std::move(*pass);
+        // A drain that ended during the pass stopped the loop; its sleeper may have gone with it.
+        if (stop.stop_requested()) {
+            co_return;
         }
         if (co_await sleeper->sleep(drainPeriod, stop) == sk::SleepResult::cancelled) {
             co_return;
@@ -91,14 +103,12 @@ QCoro::Task<void> LogDrain::runLoop(std::weak_ptr<LogDrain> weak, sk::Sleeper* s
 
 QCoro::Task<void> LogDrain::drainOnce()
 {
-    const auto keep = shared_from_this();
     auto drain = [this] { drainNow(); };
-    co_await actor_.run(std::move(drain));
+    return actor_.run(std::move(drain));
 }
 
 QCoro::Task<void> LogDrain::exportLogs(fs::path destination)
 {
-    const auto keep = shared_from_this();
     auto exportJob = [this, destination = std::move(destination)] {
         drainNow();
         const fs::path folder = logsFolder();
@@ -108,7 +118,7 @@ QCoro::Task<void> LogDrain::exportLogs(fs::path destination)
         }
         writeArchive(folder, destination);
     };
-    co_await actor_.run(std::move(exportJob));
+    return actor_.run(std::move(exportJob));
 }
 
 bool LogDrain::drainBlocking(std::chrono::milliseconds limit)

@@ -33,6 +33,9 @@ struct LogLine {
 // folder, compresses the days that are over, keeps the compressed ones within their limits and
 // packs the folder for an export. Its jobs run one at a time on its own thread; callers await
 // them from the main thread. The static operations are the pieces those jobs are made of.
+//
+// Work in flight never keeps the drain: it ends when its owners let go, and its clock, sleeper
+// and folder need outlive only them.
 class LogDrain : public std::enable_shared_from_this<LogDrain> {
 public:
     static constexpr std::string_view programSubsystem = "com.velto.Quenda2";
@@ -52,6 +55,8 @@ public:
 
     static std::shared_ptr<LogDrain> make();
     static std::shared_ptr<LogDrain> make(Environment environment);
+    // Stops the loop and runs the jobs still queued (blocking); their callers still get their
+    // outcome afterwards.
     ~LogDrain();
 
     // Main thread. Runs the retention cleanup once per drain, then starts the repeating drain

@@ -3,6 +3,7 @@
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/platform/AppIdentity.h>
 
+#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/errors/Describe.h>
 #include <VeltoProToolsKit/client/PTSLError.h>
 
@@ -16,17 +17,25 @@ using sk::log::pub;
 namespace {
 
 // The attempt works on the client alone, so a query already queued runs safely to its end
-// even when the probe that queued it is gone.
-QCoro::Task<SessionReading> attempt(ptk::PTSLClient& client)
+// even when the probe that queued it is gone. Once `cancelled` is requested the client may be
+// gone: the attempt calls it no more after any of its steps.
+QCoro::Task<SessionReading> attempt(ptk::PTSLClient& client, std::stop_token cancelled)
 {
+    if (cancelled.stop_requested()) {
+        co_return SessionReading::unreadable();
+    }
     std::optional<ptk::SessionInfo> session;
     std::exception_ptr failure;
     try {
         const sk::AppIdentity identity = applicationIdentity();
         co_await client.connect(identity.organisation, identity.applicationName);
+        sk::throwIfCancelled(cancelled);
         session = co_await client.sessionInfo();
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (cancelled.stop_requested()) {
+        co_return session ? SessionReading::open(std::move(*session)) : SessionReading::unreadable();
     }
     // Pro Tools keeps a registration per client: end it after every query, whatever happened.
     try {
@@ -54,22 +63,28 @@ QCoro::Task<SessionReading> PTSLSessionProbe::read()
 {
     const sk::TaskHandle<SessionReading> previous = tail_;
     ptk::PTSLClient& client = client_;
-    tail_ = sk::TaskHandle<SessionReading>::start([previous, &client](std::stop_token) -> QCoro::Task<SessionReading> {
-        if (previous) {
-            try {
-                co_await previous.value(); // only its end matters, not its reading
-            } catch (...) {
+    tail_ = sk::TaskHandle<SessionReading>::start(
+        [previous, &client, cancelled = cancelled_.get_token()](std::stop_token) -> QCoro::Task<SessionReading> {
+            if (previous) {
+                try {
+                    co_await previous.value(); // only its end matters, not its reading
+                } catch (...) {
+                }
             }
-        }
-        co_return co_await attempt(client);
-    });
+            co_return co_await attempt(client, cancelled);
+        });
     const sk::TaskHandle<SessionReading> mine = tail_;
     co_return co_await mine.value();
 }
 
 QCoro::Task<SessionReading> PTSLSessionProbe::query()
 {
-    return attempt(client_);
+    return attempt(client_, cancelled_.get_token());
+}
+
+void PTSLSessionProbe::cancel()
+{
+    cancelled_.request_stop();
 }
 
 SessionReading PTSLSessionProbe::readingForError(std::exception_ptr error)

@@ -1,7 +1,8 @@
-// The service container: the order of its start-up, the PTSL clients it hands on, and what it
-// reads from the user defaults. Every test builds a container of its own over in-memory defaults,
-// temporary folders, virtual time and a private workspace; none touches the shared instance,
-// except the one that checks it in a child process.
+// The service container: the order of its start-up, the PTSL clients it hands on, what it reads
+// from the user defaults, and that the work of its services ends with it. Every test builds a
+// container of its own over in-memory defaults, temporary folders, virtual time and a private
+// workspace, all gone with the test; none touches the shared instance, except the one that checks
+// it in a child process.
 
 #include <Quenda2/container/AppContainer.h>
 
@@ -10,15 +11,22 @@
 #include <Quenda2/account/backend/SessionStorage.h>
 #include <Quenda2/automation/accessibility/ProToolsHostTracker.h>
 #include <Quenda2/notifications/InAppNotificationStore.h>
+#include <Quenda2/platform/LogDrain.h>
+#include <Quenda2/platform/LogFileSink.h>
 #include <Quenda2/platform/PermissionsService.h>
 #include <Quenda2/platform/SystemInfo.h>
 #include <Quenda2/recognition/StereoPairMerger.h>
+#include <Quenda2/session/SessionManager.h>
+#include <Quenda2/session/SessionReading.h>
 
 #include <VeltoProToolsKit/client/GRPCPTSLClient.h>
 #include <VeltoProToolsKit/transport/PTSLTransport.h>
 
+#include <SystemKit/concurrency/AsyncLatch.h>
+#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/defaults/UserDefaults.h>
 #include <SystemKit/logging/Logger.h>
+#include <SystemKit/time/VirtualTime.h>
 
 #include "tests/support/WorkspaceWorld.h"
 
@@ -28,6 +36,7 @@
 
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -41,12 +50,48 @@ namespace {
 namespace fs = std::filesystem;
 using quenda::AppContainer;
 
-// The containers' time. It outlives every test of the process: the log drain's loop, which a
-// drain in flight keeps alive past its container, may still sleep on it afterwards.
-sk::VirtualTime& containerTestTime()
+// Pro Tools' scripting service that answers nothing until the test lets it, and then refuses
+// every call as an absent one does; a stopped call fails as stopped.
+class ContainerHeldTransport final : public ptk::PTSLTransport {
+public:
+    QCoro::Task<ptk::PTSLResponse> send(ptk::PTSLRequest, std::stop_token stop) override
+    {
+        ++sent;
+        const std::shared_ptr<sk::AsyncLatch> answer = answers;
+        bool stopped = false;
+        try {
+            co_await answer->wait(stop);
+        } catch (const sk::CancellationError&) {
+            stopped = true;
+        }
+        if (stopped) {
+            throw ptk::cancelledCallError();
+        }
+        throw ptk::PTSLError::notConnected();
+    }
+    ptk::PTSLResponseStream stream(ptk::PTSLRequest) override
+    {
+        auto [producer, consumer] = sk::AsyncChannel<ptk::PTSLResponse>::make();
+        producer.fail(std::make_exception_ptr(ptk::PTSLError::notConnected()));
+        return std::move(consumer);
+    }
+
+    std::shared_ptr<sk::AsyncLatch> answers = std::make_shared<sk::AsyncLatch>();
+    int sent = 0;
+};
+
+// Runs the main loop until `done` holds; false when the watchdog (real time, only against
+// hangs) ran out first.
+template <class Condition> bool containerEventsUntil(Condition done)
 {
-    static auto* const time = new sk::VirtualTime();
-    return *time;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            return false;
+        }
+        quenda::test::drainEvents(1);
+    }
+    return true;
 }
 
 // One container's surroundings; what the start-up actions did is recorded in `steps`.
@@ -70,10 +115,15 @@ struct ContainerWorld {
         AppContainer::Dependencies made;
         made.defaults = defaults.get();
         made.workspace = &world.workspace;
-        made.clock = &containerTestTime();
-        made.sleeper = &containerTestTime();
+        made.clock = time.get();
+        made.sleeper = time.get();
         made.ptslPort = 1; // nothing listens there
-        made.makeTransport = [](const std::string&, int) { return std::make_shared<ptk::UnavailablePTSLTransport>(); };
+        made.makeTransport = [transport = transport](const std::string&, int) -> std::shared_ptr<ptk::PTSLTransport> {
+            if (transport) {
+                return transport;
+            }
+            return std::make_shared<ptk::UnavailablePTSLTransport>();
+        };
         made.webOrigin = "http://127.0.0.1:1";
         made.logsDirectory = root / "Logs";
         made.storesDirectory = root / "stores";
@@ -84,7 +134,7 @@ struct ContainerWorld {
             throw quenda::MissingSecretError(key);
         };
         made.backend.makeStorage = [] { return std::make_shared<quenda::backend::InMemorySessionStorage>(); };
-        made.backend.clock = &containerTestTime();
+        made.backend.clock = time.get();
         made.connectivitySource = quenda::ConnectivityMonitor::Source::manual;
         made.installCrashCapture = [this] {
             steps.push_back("crash capture");
@@ -106,12 +156,16 @@ struct ContainerWorld {
     // Destroys the container and lets what it started run out on virtual time.
     void tearDown(std::unique_ptr<AppContainer>& container)
     {
-        containerTestTime().runUntilIdle();
         container.reset();
-        containerTestTime().runUntilIdle();
+        time->runUntilIdle();
         quenda::test::drainEvents();
     }
 
+    // The container's time, gone with the world (a test may end it sooner). First, so that it is
+    // the last to go.
+    std::unique_ptr<sk::VirtualTime> time = std::make_unique<sk::VirtualTime>();
+    // The PTSL transport of the container; none: one with nothing behind it.
+    std::shared_ptr<ptk::PTSLTransport> transport;
     QTemporaryDir folder;
     fs::path root;
     quenda::test::WorkspaceWorld world;
@@ -298,6 +352,57 @@ TEST(AppContainer, TheNotificationStoreReadsAndTidiesTheStandardDefaults)
         EXPECT_FALSE(world.defaults->contains("Quenda2.notifications.last")) << c.name;
         world.tearDown(container);
     }
+}
+
+TEST(AppContainer, ASessionQueryUnderWayWhenTheContainerGoesNeverCallsItsClientAgain)
+{
+    // GIVEN a container whose first session read waits for Pro Tools, and a second read queued
+    // behind it
+    ContainerWorld world;
+    auto transport = std::make_shared<ContainerHeldTransport>();
+    world.transport = transport;
+    auto container = std::make_unique<AppContainer>(world.dependencies());
+    ASSERT_TRUE(containerEventsUntil([&] { return transport->sent > 0; }));
+    QCoro::Task<quenda::SessionReading> queued = container->sessionManager().takeReading();
+    world.time->runUntilIdle();
+    const int sentWhileAlive = transport->sent;
+
+    // WHEN the container goes, its time after it, and only then Pro Tools answers
+    container.reset();
+    world.time->runUntilIdle();
+    world.time.reset();
+    transport->answers->open();
+
+    // THEN both reads end with a reading and nothing more reaches Pro Tools: no query called the
+    // client it was asked through once that had gone
+    EXPECT_EQ(quenda::test::runTask(std::move(queued)), quenda::SessionReading::unreadable());
+    quenda::test::drainEvents();
+    EXPECT_EQ(transport->sent, sentWhileAlive);
+}
+
+TEST(AppContainer, TheLogDrainEndsWithItsContainerEvenWhileADrainIsUnderWay)
+{
+    // GIVEN a container whose day files are being drained every 30 seconds, and one more drain
+    // under way
+    ContainerWorld world;
+    auto container = std::make_unique<AppContainer>(world.dependencies());
+    auto& sink = dynamic_cast<quenda::LogFileSink&>(container->diagnostics());
+    ASSERT_TRUE(containerEventsUntil([&] { return sink.drain()->isLooping(); }));
+    const std::weak_ptr<quenda::LogDrain> drain = sink.drain();
+    QCoro::Task<void> underWay = sink.drain()->drainOnce();
+
+    // WHEN the container goes
+    container.reset();
+
+    // THEN the drain went with it, and its loop sleeps no more on the container's time
+    EXPECT_TRUE(drain.expired());
+    world.time->runUntilIdle();
+    EXPECT_EQ(world.time->pendingSleepCount(), 0U);
+
+    // AND the drain under way ends quietly once the time is gone too
+    world.time.reset();
+    EXPECT_NO_THROW(quenda::test::runTask(std::move(underWay)));
+    quenda::test::drainEvents();
 }
 
 // Crash capture and the shared instance reach the whole process: each runs in a child.

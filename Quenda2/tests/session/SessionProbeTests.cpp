@@ -115,6 +115,30 @@ TEST(PTSLSessionProbe, AQueryUnderWayEndsNormallyWhenTheProbeIsGone)
     EXPECT_EQ(client.calls, (Calls{"connect", "sessionInfo", "disconnect"}));
 }
 
+TEST(PTSLSessionProbe, ACancelledProbesQueriesCallTheClientNoMore)
+{
+    // GIVEN a query held in connect, a second one queued behind it
+    ptk::FakePTSLClient client;
+    PTSLSessionProbe probe(client);
+    const auto hold = client.hold("connect");
+    const auto underWay = startRead(probe);
+    drainEvents();
+    const auto queued = startRead(probe);
+    drainEvents();
+
+    // WHEN the probe is cancelled (its client is about to go), then Pro Tools answers, then
+    // another read is asked for
+    probe.cancel();
+    hold->open();
+
+    // THEN every read ends with a reading and the client saw only the first connect
+    EXPECT_EQ(runTask(underWay.value()), SessionReading::unreadable());
+    EXPECT_EQ(runTask(queued.value()), SessionReading::unreadable());
+    EXPECT_EQ(runTask(probe.read()), SessionReading::unreadable());
+    EXPECT_EQ(runTask(probe.query()), SessionReading::unreadable());
+    EXPECT_EQ(client.calls, (Calls{"connect"}));
+}
+
 TEST(PTSLSessionProbe, EveryOutcomeIsAReadingWithOneDisconnectAndItsLogLine)
 {
     const struct {
