@@ -91,10 +91,23 @@ QString AuthenticationViewModel::signOutLabel() const
     return tr("Sign Out");
 }
 
+namespace {
+// A file of the sign-in screens' module, whose screens the root scene shows without naming them.
+QUrl rootSceneSignInFile(const QString& name)
+{
+    const QString resource = QStringLiteral(":/qt/qml/Quenda/SignIn/") + name;
+    return QFile::exists(resource) ? QUrl(QStringLiteral("qrc") + resource) : QUrl();
+}
+} // namespace
+
 QUrl AuthenticationViewModel::signInFlowSource() const
 {
-    static const QString resource = QStringLiteral(":/qt/qml/Quenda/SignIn/SignInFlowView.qml");
-    return QFile::exists(resource) ? QUrl(QStringLiteral("qrc") + resource) : QUrl();
+    return rootSceneSignInFile(QStringLiteral("SignInFlowView.qml"));
+}
+
+QUrl AuthenticationViewModel::resetPasswordSource() const
+{
+    return rootSceneSignInFile(QStringLiteral("ResetPasswordView.qml"));
 }
 
 void AuthenticationViewModel::start()

@@ -63,6 +63,7 @@ class AuthenticationViewModel : public QObject {
     Q_PROPERTY(QString userEmail READ userEmail NOTIFY profileChanged)
     Q_PROPERTY(QString signOutLabel READ signOutLabel CONSTANT)
     Q_PROPERTY(QUrl signInFlowSource READ signInFlowSource CONSTANT)
+    Q_PROPERTY(QUrl resetPasswordSource READ resetPasswordSource CONSTANT)
 
 public:
     // AuthState for QML, whose enumerators must begin with a capital letter.
@@ -129,6 +130,9 @@ public:
     QString signOutLabel() const;
     // The sign-in screens' file in the Quenda.SignIn module; empty while the module has none.
     QUrl signInFlowSource() const;
+    // The password-reset sheet's file in the Quenda.SignIn module (built with `authManager`,
+    // `finished` calls finishPasswordReset); empty while the module has none.
+    QUrl resetPasswordSource() const;
     // Links waiting for the launch checks to pass, oldest first.
     const std::vector<QUrl>& heldLinks() const { return heldLinks_; }
 

@@ -56,6 +56,8 @@ struct Services {
     // The stored sign-in is asked about until the preview goes.
     sk::AsyncLatch restoreAnswer;
     bool translocated = false;
+    // Whether the recovery link is taken (the password-reset sheet).
+    bool acceptsRecoveryLink = false;
 };
 
 } // namespace preview
@@ -71,7 +73,7 @@ AuthenticationViewPreview::AuthenticationViewPreview(QObject* parent)
         co_return false;
     };
     auth.handleSignInLink = [](QString) -> QCoro::Task<bool> { co_return false; };
-    auth.handleRecoveryLink = [](QString) -> QCoro::Task<bool> { co_return false; };
+    auth.handleRecoveryLink = [&s](QString) -> QCoro::Task<bool> { co_return s.acceptsRecoveryLink; };
     auth.revalidateStoredLogin = []() -> QCoro::Task<bool> { co_return true; };
     auth.isSessionUnverified = [] { return false; };
     s.defaults->setString(std::string(ProToolsAutoLaunchModel::preferenceKey),
@@ -110,6 +112,10 @@ void AuthenticationViewPreview::setState(const QString& state)
     } else if (state == QStringLiteral("needsAccessibility")) {
         s.permissions.trusted = false;
         viewModel_->enterState(AuthState::needsAccessibility);
+    } else if (state == QStringLiteral("resettingPassword")) {
+        s.acceptsRecoveryLink = true;
+        viewModel_->enterState(AuthState::unauthenticated);
+        viewModel_->openURL(QUrl(QStringLiteral("quenda2://reset-password")));
     } else if (state == QStringLiteral("authenticated") || state == QStringLiteral("autoLaunchPrompt")) {
         if (state == QStringLiteral("autoLaunchPrompt")) {
             s.defaults->remove(ProToolsAutoLaunchModel::preferenceKey);

@@ -2,8 +2,9 @@
 
 // The root scene with stand-in services, held in one state, for the gallery: "checking" (the
 // stored sign-in is still being asked about), "needsRelocation", "needsAccessibility" (never
-// granted), "authenticated" (the auto-launch already declined) and "autoLaunchPrompt" (the main
-// content asking about Pro Tools). No backend, no Pro Tools, no timer of its own. Main thread.
+// granted), "authenticated" (the auto-launch already declined), "autoLaunchPrompt" (the main
+// content asking about Pro Tools) and "resettingPassword" (the password-reset sheet over the
+// sign-in screens, after a recovery link). No backend, no Pro Tools, no timer of its own. Main thread.
 
 #include <Quenda2/shell/AuthenticationViewModel.h>
 

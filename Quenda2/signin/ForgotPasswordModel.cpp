@@ -1,8 +1,7 @@
 #include <Quenda2/signin/ForgotPasswordModel.h>
 
+#include <Quenda2/signin/AccountRequest.h>
 #include <Quenda2/signin/SignInRules.h>
-
-#include <SystemKit/concurrency/Cancellation.h>
 
 namespace quenda::signin {
 
@@ -89,30 +88,17 @@ void ForgotPasswordModel::sendResetLink()
 QCoro::Task<void> ForgotPasswordModel::runSend(QPointer<ForgotPasswordModel> self, QPointer<AuthManaging> manager,
                                                std::stop_token stop)
 {
-    if (!self || !manager) {
-        co_return;
-    }
-    self->setSending(true);
-    const std::string email = self->email_.toStdString();
-    std::exception_ptr failure;
-    try {
-        co_await manager->requestPasswordReset(email);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        co_return;
-    }
-    if (failure) {
-        // Stored even when a newer submission overtook this one.
-        if (!sk::isCancellation(failure)) {
-            self->setError(failureSentence(failure));
-        }
-    } else if (!stop.stop_requested()) {
-        self->setError(std::nullopt);
-        self->setDidSend(true);
-    }
-    self->setSending(false);
+    // A failure is stored even when a newer submission overtook this send.
+    return runAccountRequest(
+        accountRequestScreen(self, &ForgotPasswordModel::setSending, &ForgotPasswordModel::setError),
+        std::move(manager), std::move(stop),
+        [self](AuthManaging& account) { return account.requestPasswordReset(self->email_.toStdString()); },
+        [self] {
+            if (self) {
+                self->setError(std::nullopt);
+                self->setDidSend(true);
+            }
+        });
 }
 
 void ForgotPasswordModel::showSignIn()

@@ -1,8 +1,8 @@
 #include <Quenda2/signin/ResetPasswordModel.h>
 
+#include <Quenda2/signin/AccountRequest.h>
 #include <Quenda2/signin/SignInRules.h>
 
-#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/text/Text.h>
 
 namespace quenda::signin {
@@ -98,32 +98,17 @@ void ResetPasswordModel::save()
 QCoro::Task<void> ResetPasswordModel::runSave(QPointer<ResetPasswordModel> self, QPointer<AuthManaging> manager,
                                               std::stop_token stop)
 {
-    if (!self || !manager) {
-        co_return;
-    }
-    self->setSaving(true);
-    const std::string password = self->password_.toStdString();
-    std::exception_ptr failure;
-    try {
-        co_await manager->updatePassword(password);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        co_return;
-    }
-    if (failure) {
-        if (!sk::isCancellation(failure)) {
-            self->setError(failureSentence(failure));
-        }
-    } else if (!stop.stop_requested()) {
-        self->setError(std::nullopt);
-        emit self->finished();
-    }
-    // The sheet may have gone with `finished`.
-    if (self) {
-        self->setSaving(false);
-    }
+    // `finished` may take the sheet away; the request then leaves it alone.
+    return runAccountRequest(
+        accountRequestScreen(self, &ResetPasswordModel::setSaving, &ResetPasswordModel::setError), std::move(manager),
+        std::move(stop),
+        [self](AuthManaging& account) { return account.updatePassword(self->password_.toStdString()); },
+        [self] {
+            if (self) {
+                self->setError(std::nullopt);
+                emit self->finished();
+            }
+        });
 }
 
 } // namespace quenda::signin

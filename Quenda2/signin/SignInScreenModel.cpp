@@ -1,9 +1,8 @@
 #include <Quenda2/signin/SignInScreenModel.h>
 
+#include <Quenda2/signin/AccountRequest.h>
 #include <Quenda2/signin/LinkOpener.h>
 #include <Quenda2/signin/SignInRules.h>
-
-#include <SystemKit/concurrency/Cancellation.h>
 
 namespace quenda::signin {
 
@@ -62,6 +61,20 @@ QVariantMap SignInScreenModel::texts() const
     };
 }
 
+QVariantMap SignInScreenModel::glow()
+{
+    // Around the card's outline: two strokes, rearranged every 0.4 s, each layer easing into the
+    // new arrangement over its own time; in and out with the busy animation (0.3 s).
+    return {
+        {QStringLiteral("cornerRadius"), 20},
+        {QStringLiteral("lineWidths"), QVariantList{2, 4}},
+        {QStringLiteral("blurs"), QVariantList{2, 8}},
+        {QStringLiteral("updateInterval"), 0.4},
+        {QStringLiteral("animationDurations"), QVariantList{0.5, 0.6, 0.8, 1.0}},
+        {QStringLiteral("fadeDuration"), 300},
+    };
+}
+
 void SignInScreenModel::setSigningIn(bool value)
 {
     if (value != isSigningIn_) {
@@ -111,31 +124,20 @@ void SignInScreenModel::submit()
 QCoro::Task<void> SignInScreenModel::runSignIn(QPointer<SignInScreenModel> self, QPointer<SignInFlowModel> flow,
                                                QPointer<AuthManaging> manager, std::stop_token stop)
 {
-    if (!self || !manager) {
-        co_return;
-    }
-    self->setSigningIn(true);
-    const std::string email = self->email_.toStdString();
-    const std::string password = self->password_.toStdString();
-    std::exception_ptr failure;
-    try {
-        co_await manager->signIn(email, password);
-        sk::throwIfCancelled(stop);
-        if (self) {
-            self->setErrorMessage({});
-        }
-        if (flow) {
-            flow->signedIn();
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self) {
-        if (failure && !sk::isCancellation(failure)) {
-            self->setErrorMessage(failureSentence(failure));
-        }
-        self->setSigningIn(false);
-    }
+    return runAccountRequest(
+        accountRequestScreen(self, &SignInScreenModel::setSigningIn, &SignInScreenModel::setErrorMessage),
+        std::move(manager), std::move(stop),
+        [self](AuthManaging& account) {
+            return account.signIn(self->email_.toStdString(), self->password_.toStdString());
+        },
+        [self, flow] {
+            if (self) {
+                self->setErrorMessage({});
+            }
+            if (flow) {
+                flow->signedIn();
+            }
+        });
 }
 
 void SignInScreenModel::showForgotPassword()

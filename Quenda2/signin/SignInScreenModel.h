@@ -35,6 +35,9 @@ class SignInScreenModel : public QObject {
     // The glow runs around the card while a sign-in is in flight, unless motion is reduced.
     Q_PROPERTY(bool showsGlow READ showsGlow NOTIFY isSigningInChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY isSigningInChanged)
+    // The glow's look: { cornerRadius, lineWidths, blurs, updateInterval (s), animationDurations (s),
+    // fadeDuration (ms, the busy animation's) }.
+    Q_PROPERTY(QVariantMap glow READ glow CONSTANT)
     // The entrance: header, fields, button, sign-up row, each after its delay (ms).
     Q_PROPERTY(QVariantList entranceDelays READ entranceDelays CONSTANT)
     Q_PROPERTY(double entranceRise READ entranceRise CONSTANT)
@@ -61,6 +64,7 @@ public:
     QVariantList entranceDelays() const { return {0, 40, 80, 120}; }
     double entranceRise() const { return 8; }
     QVariantMap texts() const;
+    static QVariantMap glow();
 
     // The screen came on screen: asks for the web sign-in address.
     Q_INVOKABLE void appear();

@@ -1,9 +1,9 @@
 #include <Quenda2/signin/SignUpScreenModel.h>
 
+#include <Quenda2/signin/AccountRequest.h>
 #include <Quenda2/signin/LinkOpener.h>
 #include <Quenda2/signin/SignInRules.h>
 
-#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/text/Text.h>
 
 namespace quenda::signin {
@@ -178,36 +178,27 @@ QCoro::Task<void> SignUpScreenModel::runSignUp(QPointer<SignUpScreenModel> self,
                                                QPointer<AuthManaging> manager, QString firstName, QString lastName,
                                                QString email, std::stop_token stop)
 {
-    if (!self || !manager) {
-        co_return;
-    }
-    self->setSigningUp(true);
-    const std::string password = self->password_.toStdString();
-    std::exception_ptr failure;
-    try {
-        const bool signedIn =
-            co_await manager->signUp(firstName.toStdString(), lastName.toStdString(), email.toStdString(), password);
-        sk::throwIfCancelled(stop);
-        if (self && self->errorMessage_) {
-            self->setError(std::nullopt);
-        }
-        if (flow) {
+    return runAccountRequest(
+        accountRequestScreen(self, &SignUpScreenModel::setSigningUp, &SignUpScreenModel::setError), std::move(manager),
+        std::move(stop),
+        [self, firstName, lastName, email](AuthManaging& account) {
+            return account.signUp(firstName.toStdString(), lastName.toStdString(), email.toStdString(),
+                                  self->password_.toStdString());
+        },
+        [self, flow, email](bool signedIn) {
+            if (self && self->errorMessage_) {
+                self->setError(std::nullopt);
+            }
+            if (!flow) {
+                return;
+            }
             if (signedIn) {
                 flow->signedIn();
             } else {
                 flow->codeSent(email);
                 flow->showScreen(AuthScreen::verifyEmail);
             }
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self) {
-        if (failure && !sk::isCancellation(failure)) {
-            self->setError(failureSentence(failure));
-        }
-        self->setSigningUp(false);
-    }
+        });
 }
 
 void SignUpScreenModel::showSignIn()

@@ -1,8 +1,8 @@
 #include <Quenda2/signin/VerificationCodeModel.h>
 
+#include <Quenda2/signin/AccountRequest.h>
 #include <Quenda2/signin/SignInRules.h>
 
-#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/time/Sleeper.h>
 
 namespace quenda::signin {
@@ -153,30 +153,25 @@ QCoro::Task<void> VerificationCodeModel::runVerification(QPointer<VerificationCo
                                                          QPointer<SignInFlowModel> flow, QPointer<AuthManaging> manager,
                                                          QString email, std::stop_token stop)
 {
-    if (!self || !manager) {
-        co_return;
-    }
-    self->setVerifying(true);
-    const std::string code = self->code_.toStdString();
-    std::exception_ptr failure;
-    try {
-        co_await manager->verifyCode(email.toStdString(), code);
-        sk::throwIfCancelled(stop);
-        if (flow) {
-            flow->signedIn();
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self) {
-        if (failure && !sk::isCancellation(failure)) {
-            self->setError(failureSentence(failure));
-            self->emptyingAfterFailure_ = true;
-            self->setCode(QString());
-            self->emptyingAfterFailure_ = false;
-        }
-        self->setVerifying(false);
-    }
+    return runAccountRequest(
+        accountRequestScreen(self, &VerificationCodeModel::setVerifying, &VerificationCodeModel::showFailedCode),
+        std::move(manager), std::move(stop),
+        [self, email](AuthManaging& account) {
+            return account.verifyCode(email.toStdString(), self->code_.toStdString());
+        },
+        [flow] {
+            if (flow) {
+                flow->signedIn();
+            }
+        });
+}
+
+void VerificationCodeModel::showFailedCode(const QString& sentence)
+{
+    setError(sentence);
+    emptyingAfterFailure_ = true;
+    setCode(QString());
+    emptyingAfterFailure_ = false;
 }
 
 void VerificationCodeModel::resend()

@@ -92,6 +92,8 @@ private:
                                              QPointer<AuthManaging> manager, QString email, std::stop_token stop);
     static QCoro::Task<void> runResend(QPointer<VerificationCodeModel> self, QPointer<AuthManaging> manager,
                                        sk::Sleeper* sleeper, QString email, std::stop_token stop);
+    // A failed verification: its sentence, and the boxes emptied for the next try.
+    void showFailedCode(const QString& sentence);
 
     QPointer<SignInFlowModel> flow_;
     QString code_;

@@ -57,6 +57,7 @@ constexpr std::array symbolEntries{
     SymbolEntry{"circle", 0xe836},                             // radio_button_unchecked
     SymbolEntry{"circle.dashed", 0xe9c0},                      // motion_photos_off
     SymbolEntry{"circle.fill", 0xef4a},                        // circle
+    SymbolEntry{"clock", 0xe8b5},                              // schedule
     SymbolEntry{"clock.arrow.circlepath", 0xe889},             // history
     SymbolEntry{"command", 0xeae7},                            // keyboard_command_key
     SymbolEntry{"crashes.log", 0xe868},                        // bug_report

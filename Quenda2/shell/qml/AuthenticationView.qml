@@ -4,7 +4,7 @@ import Quenda.Shell
 
 // The root scene of the main window: the screen of the view model's state (checking, the
 // relocation gate, the Accessibility gate, the sign-in screens or the main content) with its
-// transition. Starting the scene starts the launch checks.
+// transition, and the password-reset sheet over it. Starting the scene starts the launch checks.
 Item {
     id: root
 
@@ -13,6 +13,8 @@ Item {
     readonly property int shownState: viewModel.authState
     // Changes between the login-sized screens fade over 0.3 s with reduced motion, else swap.
     readonly property int plainDuration: reduceMotion ? 300 : 0
+    // Off in the gallery, which shows the password-reset sheet at rest.
+    property bool sheetAnimated: true
 
     objectName: "authenticationView"
     implicitWidth: 340
@@ -112,5 +114,12 @@ Item {
         removeDuration: 300
         removeEasing: root.reduceMotion ? Easing.InOutQuad : Easing.OutCubic
         content: AuthenticationViewMainContent { viewModel: root.viewModel }
+    }
+
+    // Over whatever is shown while a password-recovery link is being acted on.
+    AuthenticationViewResetSheet {
+        objectName: "resetPasswordSheet"
+        viewModel: root.viewModel
+        animated: root.sheetAnimated
     }
 }

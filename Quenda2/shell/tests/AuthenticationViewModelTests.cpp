@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -388,6 +389,31 @@ TEST_F(RootSceneWorld, LinksActOnlyOnceTheLaunchChecksHavePassed)
         model.reset();
         time.runUntilIdle();
     }
+}
+
+TEST_F(RootSceneWorld, TheResetSheetIsTheSignInModulesAndFinishingItSignsIn)
+{
+    permissions.trusted = true;
+    auth.acceptsRecoveryLink = true;
+    started();
+    ASSERT_EQ(model->authState(), AuthState::unauthenticated);
+    // The sheet's file, which QML builds with the manager the view model hands over.
+    const QUrl sheet = model->resetPasswordSource();
+    EXPECT_EQ(sheet, QUrl(QStringLiteral("qrc:/qt/qml/Quenda/SignIn/ResetPasswordView.qml")));
+    EXPECT_TRUE(QFile::exists(QLatin1Char(':') + sheet.path()));
+    EXPECT_EQ(model->authManagerObject(), &manager);
+
+    QSignalSpy sheetChanges(model.get(), &AuthenticationViewModel::isResettingPasswordChanged);
+    model->openURL(QUrl(QStringLiteral("quenda2://reset-password#access_token=x")));
+    time.runUntilIdle();
+    ASSERT_TRUE(model->isResettingPassword());
+    EXPECT_EQ(sheetChanges.size(), 1);
+
+    model->finishPasswordReset();
+    time.runUntilIdle();
+    EXPECT_FALSE(model->isResettingPassword());
+    EXPECT_EQ(sheetChanges.size(), 2);
+    EXPECT_EQ(model->authState(), AuthState::authenticated);
 }
 
 TEST_F(RootSceneWorld, AHeldLinkActsOnceTheGateHasPassed)

@@ -3,13 +3,15 @@ import QtQuick.Layouts
 import Quenda.UI
 
 // The card of the account screens: its children stacked, centred, `spacing` apart and `padding`
-// inside a rounded fill of the thick material. While `glowing`, an ember outline breathes around it.
+// inside a rounded fill of the thick material. While `glowing`, the intelligence-style glow runs
+// around its outline (a card with a `glow` look only; never with reduced motion).
 Rectangle {
     id: card
 
     property real spacing: 5
     property real padding: 11
     property bool glowing: false
+    property var glow: null
     // A field card inside a form card: the material over the material reads a shade lighter.
     property bool nested: false
     default property alias content: column.data
@@ -26,29 +28,21 @@ Rectangle {
         spacing: card.spacing
     }
 
-    Rectangle {
-        objectName: "glow"
+    // The glowing outline, built only for a card that has one (`glow`: the look, as the screen's
+    // model gives it).
+    Loader {
+        objectName: "glowLoader"
         anchors.fill: parent
-        anchors.margins: -2
-        radius: card.radius + 2
-        color: "transparent"
-        border.width: 2
-        border.color: Theme.ember
-        opacity: card.glowing ? glowPulse.level : 0
-        visible: opacity > 0
-        enabled: false
-        Behavior on opacity {
-            NumberAnimation { duration: 300; easing.type: Easing.InOutQuad }
-        }
-        QtObject {
-            id: glowPulse
-            property real level: 0.9
-        }
-        SequentialAnimation {
-            running: card.glowing
-            loops: Animation.Infinite
-            NumberAnimation { target: glowPulse; property: "level"; to: 0.35; duration: 500; easing.type: Easing.InOutQuad }
-            NumberAnimation { target: glowPulse; property: "level"; to: 0.9; duration: 600; easing.type: Easing.InOutQuad }
+        active: card.glow !== null
+        sourceComponent: IntelligenceStrokeView {
+            objectName: "glow"
+            cornerRadius: card.radius
+            lineWidths: card.glow.lineWidths
+            blurs: card.glow.blurs
+            updateInterval: card.glow.updateInterval
+            animationDurations: card.glow.animationDurations
+            fadeDuration: card.glow.fadeDuration
+            shown: card.glowing
         }
     }
 }

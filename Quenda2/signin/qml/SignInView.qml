@@ -50,6 +50,7 @@ ColumnLayout {
         spacing: 17
         padding: 20
         glowing: root.model.showsGlow
+        glow: root.model.glow
 
         ColumnLayout {
             id: fieldsBlock

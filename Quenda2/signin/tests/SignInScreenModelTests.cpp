@@ -5,6 +5,7 @@
 #include <Quenda2/account/AppConfig.h>
 #include <Quenda2/model/AuthError.h>
 #include <Quenda2/signin/SignInScreenModel.h>
+#include <Quenda2/ui/IntelligenceStrokeView.h>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,22 @@ TEST(SignInScreenModelTests, theWebSignInShowsWhenOfferedAndOpensItsPage)
     with.openWebLogin();
     EXPECT_EQ(world.opener.opened, std::vector<QUrl>{page});
     EXPECT_EQ(world.manager.callsOf("beginWebSignIn").size(), 1u);
+}
+
+TEST(SignInScreenModelTests, theGlowAroundTheCardTakesTheScreensValues)
+{
+    const QVariantMap glow = SignInScreenModel::glow();
+    EXPECT_EQ(glow.value("cornerRadius").toDouble(), 20) << "the card's outline";
+    EXPECT_EQ(glow.value("updateInterval").toDouble(), 0.4);
+    EXPECT_EQ(glow.value("fadeDuration").toInt(), 300) << "the busy animation";
+    quenda::ui::IntelligenceStrokeModel stroke;
+    stroke.setLineWidthsFromQml(glow.value("lineWidths").toList());
+    stroke.setBlursFromQml(glow.value("blurs").toList());
+    stroke.setAnimationDurationsFromQml(glow.value("animationDurations").toList());
+    using Layer = quenda::ui::IntelligenceStrokeModel::Layer;
+    EXPECT_EQ(stroke.layers(),
+              (std::vector<Layer>{{2, 2, std::chrono::milliseconds(500)}, {4, 8, std::chrono::milliseconds(600)}}));
+    EXPECT_EQ(stroke.animationDurations(), (std::vector<double>{0.5, 0.6, 0.8, 1.0}));
 }
 
 } // namespace

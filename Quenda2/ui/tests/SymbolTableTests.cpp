@@ -63,6 +63,9 @@ TEST(SymbolTableTests, EverySymbolNamedInTheApplicationsQmlHasAnEntry)
             QRegularExpressionMatchIterator matches = pattern->globalMatch(text);
             while (matches.hasNext()) {
                 const QString name = matches.next().captured(1);
+                if (name.isEmpty()) {
+                    continue; // a property's default of no symbol
+                }
                 ++named;
                 EXPECT_TRUE(SymbolTable::contains(name))
                     << "\"" << name.toStdString() << "\" in " << root.relativeFilePath(path).toStdString()

@@ -1,5 +1,6 @@
 // The root scene's QML over the real view model and fake services: each state shows its screen,
-// the gates' buttons reach their models, the main content shows the user and asks about Pro Tools.
+// the gates' buttons reach their models, the main content shows the user and asks about Pro Tools,
+// and a recovery link brings the password-reset sheet over whatever is shown.
 #include "support/QmlFixture.h"
 
 #include "../LaunchGateFakes.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QSignalSpy>
 
 #include <memory>
 
@@ -200,3 +202,54 @@ TEST_F(RootSceneQmlWorld, OpeningAutomaticallyStoresTheChoiceAndStartsProTools)
 }
 
 } // namespace
+
+TEST_F(RootSceneQmlWorld, ARecoveryLinkPresentsTheResetSheetAndSavingItMovesToTheMainContent)
+{
+    for (const bool signedIn : {false, true}) {
+        SCOPED_TRACE(signedIn ? "over the main content" : "over the sign-in screens");
+        permissions.trusted = true;
+        auth.restoreResult = signedIn;
+        auth.acceptsRecoveryLink = true;
+        model->enterState(AuthState::checking);
+        ASSERT_NE(load(true), nullptr);
+        ASSERT_EQ(model->authState(), signedIn ? AuthState::authenticated : AuthState::unauthenticated);
+        EXPECT_FALSE(shows("resetPasswordSheetBackground"));
+        EXPECT_FALSE(exists("saveButton"));
+
+        model->openURL(QUrl(QStringLiteral("quenda2://reset-password#access_token=x")));
+        time.runUntilIdle();
+        ASSERT_TRUE(model->isResettingPassword());
+        auto* sheet = qml->findObject(QStringLiteral("resetPasswordSheet"));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(sheet->property("opened").toBool() || sheet->property("visible").toBool());
+        EXPECT_TRUE(shows("resetPasswordSheetBackground"));
+        EXPECT_TRUE(shows(signedIn ? "mainContentState" : "signInState")) << "the sheet stands over the screen";
+        ASSERT_TRUE(shows("saveButton"));
+        EXPECT_FALSE(find("saveButton")->isEnabled());
+
+        // The sign-in screens have a password field too: the sheet's are looked up in the sheet.
+        auto* sheetContent = sheet->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(sheetContent, nullptr);
+        QQuickItem* password = itemNamed(sheetContent, QStringLiteral("passwordField"));
+        QQuickItem* confirmation = itemNamed(sheetContent, QStringLiteral("confirmField"));
+        ASSERT_NE(password, nullptr);
+        ASSERT_NE(confirmation, nullptr);
+        EXPECT_TRUE(password->hasActiveFocus()) << "the new password takes the keyboard at once";
+        qml->focus(password);
+        qml->typeText(QStringLiteral("secret7"));
+        qml->focus(confirmation);
+        qml->typeText(QStringLiteral("secret7"));
+        ASSERT_TRUE(find("saveButton")->isEnabled());
+
+        QSignalSpy closed(sheet, SIGNAL(closed()));
+        qml->click(find("saveButton"));
+        time.runUntilIdle();
+        EXPECT_FALSE(model->isResettingPassword());
+        EXPECT_EQ(model->authState(), AuthState::authenticated);
+        ASSERT_TRUE(QmlFixture::waitFor(closed));
+        EXPECT_FALSE(exists("saveButton")) << "the screen goes with the sheet";
+        EXPECT_TRUE(shows("mainContentState"));
+        qml.reset();
+        time.runUntilIdle();
+    }
+}
