@@ -53,7 +53,7 @@ struct StartupWorld {
         driver.type("verifyCodeView/codeInput", backend.latestCode("bench@example.com"));
         driver.waitFor("autoLaunchPrompt/autoLaunchNotNowButton");
         driver.click("autoLaunchPrompt/autoLaunchNotNowButton");
-        driver.waitFor("mainContent");
+        driver.waitFor("mainContent/contentView");
         driver.trigger("quitAction");
         app.awaitExit(std::chrono::seconds(30));
         signedUp = true;
@@ -123,7 +123,7 @@ void BM_StartupToSignedInMainWindow(benchmark::State& state)
         const double empty = emptyWindowFirstFrame(world);
         quenda::smoke::QuendaProcess app(builtProgram(QUENDA_BENCH_QUENDA_RELATIVE), world.runtime,
                                          world.configuration);
-        app.driver().waitFor("mainContent");
+        app.driver().waitFor("mainContent/contentView");
         const double seconds = secondsSince(app.startedAt());
         state.SetIterationTime(seconds);
         state.counters["empty_window_ms"] = empty * 1000;

@@ -1,3 +1,4 @@
+#include <ProToolsSimulator/commands/CommandError.h>
 #include <ProToolsSimulator/commands/Context.h>
 #include <ProToolsSimulator/commands/Enumerations.h>
 #include <ProToolsSimulator/commands/Replies.h>
@@ -72,6 +73,9 @@ std::string sessionPath(Context& context)
 {
     expectEmptyBody(context);
     const Session& session = context.session();
+    if (context.faults.sessionPathUnavailable()) {
+        throw CommandError(errorType::unknownError, "The session path could not be determined.");
+    }
     return OrderedJson{{"session_path", {{"path", session.sessionFile().string()}, {"info", {{"is_online", true}}}}}}
         .dump();
 }

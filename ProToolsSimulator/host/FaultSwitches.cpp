@@ -38,6 +38,18 @@ void FaultSwitches::setNoOpenSession(bool on)
     noOpenSession_ = on;
 }
 
+void FaultSwitches::setSessionPathUnavailable(bool on)
+{
+    std::lock_guard lock(mutex_);
+    sessionPathUnavailable_ = on;
+}
+
+bool FaultSwitches::sessionPathUnavailable() const
+{
+    std::lock_guard lock(mutex_);
+    return sessionPathUnavailable_;
+}
+
 void FaultSwitches::setHostBusy(bool on, std::vector<int> commands)
 {
     std::lock_guard lock(mutex_);

@@ -53,6 +53,9 @@ public:
 
     // PT_NoOpenedSession for every command that needs a session, even with one open.
     void setNoOpenSession(bool on);
+    // Scenario: GetSessionPath is refused with PT_UnknownError while the other session queries
+    // answer (the open session has no path Pro Tools will tell).
+    void setSessionPathUnavailable(bool on);
     // PT_HostIsBusy for the listed commands (none listed: every command).
     void setHostBusy(bool on, std::vector<int> commands = {});
     // The failed status with no error payload.
@@ -121,6 +124,7 @@ public:
     std::optional<MixSourceType> mixSourceTypedWrong(const std::string& path) const;
 
     bool noOpenSession() const;
+    bool sessionPathUnavailable() const;
     bool hostBusy(int command) const;
     bool failWithoutPayload(int command) const;
     bool dropCall(int command) const;
@@ -139,6 +143,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::pair<int, std::optional<int>>> refusedHeaders_;
     bool noOpenSession_ = false;
+    bool sessionPathUnavailable_ = false;
     CommandScope hostBusy_;
     CommandScope failWithoutPayload_;
     CommandScope dropCalls_;

@@ -1,5 +1,6 @@
 #include <Quenda2/settings/ImportCategoryDefault.h>
 
+#include <Quenda2/settings/ImportCategoryResolution.h>
 #include <Quenda2/settings/InstrumentVocabulary.h>
 
 #include <SystemKit/text/Text.h>
@@ -100,3 +101,24 @@ quenda::ImportCategoryDefault Codec<quenda::ImportCategoryDefault>::decode(const
 }
 
 } // namespace sk::coding
+
+namespace quenda {
+
+ImportCategoryDefault::OrderKey
+ImportCategoryDefault::categoryOrderKey(std::string_view categoryName, const std::vector<std::string>& instrumentWords,
+                                        std::int64_t position, const std::vector<ImportCategoryDefault>& categories)
+{
+    if (categories.empty()) {
+        return {notFound, notFound, position};
+    }
+    const auto [category, instrument] = ImportCategoryResolver::categoryRank(categoryName, instrumentWords, categories);
+    const auto keyOf = [](std::size_t rank) {
+        return rank == ImportCategoryResolver::unranked ? notFound : static_cast<std::int64_t>(rank);
+    };
+    if (category == ImportCategoryResolver::unranked) {
+        return {notFound, notFound, position};
+    }
+    return {keyOf(category), keyOf(instrument), position};
+}
+
+} // namespace quenda

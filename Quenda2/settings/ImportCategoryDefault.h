@@ -5,8 +5,10 @@
 
 #include <SystemKit/coding/Codec.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +61,50 @@ struct ImportCategoryDefault {
     static std::vector<FileRow> matches(std::vector<FileRow> rows,
                                         const std::function<std::vector<std::string>(const FileRow&)>& wordsOf,
                                         const std::vector<ImportCategoryDefault>& categories);
+
+    // --- Lane order ---------------------------------------------------------------------------
+
+    // Where an item goes in category order: the list position of its category, the position of
+    // the first of that category's instruments among its words, its input position; a position
+    // not found is `notFound`, after every real one.
+    struct OrderKey {
+        std::int64_t category;
+        std::int64_t instrument;
+        std::int64_t position;
+        auto operator<=>(const OrderKey&) const = default;
+    };
+    static constexpr std::int64_t notFound = std::numeric_limits<std::int64_t>::max();
+
+    static OrderKey categoryOrderKey(std::string_view categoryName, const std::vector<std::string>& instrumentWords,
+                                     std::int64_t position, const std::vector<ImportCategoryDefault>& categories);
+    template <class Item, class CategoryOf, class WordsOf>
+    static OrderKey categoryOrderKey(const Item& item, std::int64_t position, CategoryOf categoryOf, WordsOf wordsOf,
+                                     const std::vector<ImportCategoryDefault>& categories)
+    {
+        return categoryOrderKey(categoryOf(item), wordsOf(item), position, categories);
+    }
+
+    // The items of the first configured category first, then of the second and so on, items of
+    // no configured category last; within a category by their instrument words, else input order.
+    // `categoryOf(item)` gives a category name, `wordsOf(item)` its instrument words.
+    template <class Item, class CategoryOf, class WordsOf>
+    static std::vector<Item> orderedByCategory(std::vector<Item> items, CategoryOf categoryOf, WordsOf wordsOf,
+                                               const std::vector<ImportCategoryDefault>& categories)
+    {
+        std::vector<std::pair<OrderKey, std::size_t>> keys;
+        keys.reserve(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const auto position = static_cast<std::int64_t>(i);
+            keys.emplace_back(categoryOrderKey(items[i], position, categoryOf, wordsOf, categories), i);
+        }
+        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Item> ordered;
+        ordered.reserve(items.size());
+        for (const auto& key : keys) {
+            ordered.push_back(std::move(items[key.second]));
+        }
+        return ordered;
+    }
 
     // All nine fields; texts by canonical equivalence, the strip parameters numerically.
     bool operator==(const ImportCategoryDefault& other) const;

@@ -56,6 +56,19 @@ TEST_F(FaultSwitchTest, ErrorPayloadSwitchesApplyToTheirCommandsUntilTurnedOff)
     }
 }
 
+TEST_F(FaultSwitchTest, AnUnavailableSessionPathRefusesOnlyGetSessionPath)
+{
+    // WHEN the session path is made unavailable THEN GetSessionPath is refused, the name still answers
+    sim.proTools.faults().setSessionPathUnavailable(true);
+    const test::Answer refused = sim.send(ptsl::CId_GetSessionPath);
+    EXPECT_EQ(refused.status, ptsl::TStatus_Failed);
+    EXPECT_EQ(refused.errorType(), "PT_UnknownError");
+    EXPECT_EQ(sim.expectOk(ptsl::CId_GetSessionName).value("session_name", ""), "Faults");
+    // WHEN it is available again THEN the path answers
+    sim.proTools.faults().setSessionPathUnavailable(false);
+    EXPECT_TRUE(sim.send(ptsl::CId_GetSessionPath).ok());
+}
+
 TEST_F(FaultSwitchTest, AFailedStatusCanComeWithoutAnyErrorPayload)
 {
     sim.proTools.faults().setFailWithoutPayload(true, {ptsl::CId_GetTrackList});

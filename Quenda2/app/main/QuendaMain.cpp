@@ -160,11 +160,15 @@ int main(int argc, char** argv)
     }
 
     quenda::AppContainer& container = quenda::AppContainer::shared();
-    const std::unique_ptr<QObject> rootScene = quenda::app::makeRootScene(container, inbox);
+    const quenda::app::RootScene rootScene = quenda::app::makeRootScene(container, inbox);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.setInitialProperties({{QStringLiteral("rootScene"), QVariant::fromValue(rootScene.get())}});
+    engine.setInitialProperties({
+        {QStringLiteral("rootScene"), QVariant::fromValue(rootScene.authentication.get())},
+        {QStringLiteral("contentModel"), QVariant::fromValue(rootScene.content.get())},
+        {QStringLiteral("contentWindow"), QVariant::fromValue(rootScene.contentWindow.get())},
+    });
     engine.load(QUrl(QStringLiteral("qrc") + mainWindowResource));
     if (engine.rootObjects().isEmpty()) {
         std::fprintf(stderr, "quenda: error: the main window could not be loaded\n");

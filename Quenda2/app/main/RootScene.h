@@ -15,8 +15,15 @@ namespace quenda::app {
 
 class LinkInbox;
 
-// The scene's view model (quenda::shell::AuthenticationViewModel), which the main window takes
-// as its `rootScene`. The container and the inbox must outlive it.
-std::unique_ptr<QObject> makeRootScene(AppContainer& container, LinkInbox& inbox);
+// What the main window shows: the root scene's view model (quenda::shell::AuthenticationViewModel,
+// the window's `rootScene`), the signed-in content's (quenda::content::ContentViewModel, its
+// `contentModel`) and the window as that content sees it (quenda::shell::MainContentWindow, its
+// `contentWindow`). The container and the inbox must outlive them.
+struct RootScene {
+    std::unique_ptr<QObject> contentWindow;
+    std::unique_ptr<QObject> content;
+    std::unique_ptr<QObject> authentication;
+};
+RootScene makeRootScene(AppContainer& container, LinkInbox& inbox);
 
 } // namespace quenda::app

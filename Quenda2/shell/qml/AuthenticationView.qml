@@ -9,6 +9,8 @@ Item {
     id: root
 
     required property AuthenticationViewModel viewModel
+    // The signed-in content's view model (ContentViewModel); none: a placeholder main content.
+    property QtObject contentModel: null
     readonly property bool reduceMotion: UiEnvironment.reduceMotion
     readonly property int shownState: viewModel.authState
     // Changes between the login-sized screens fade over 0.3 s with reduced motion, else swap.
@@ -113,7 +115,10 @@ Item {
         insertEasing: Easing.OutCubic
         removeDuration: 300
         removeEasing: root.reduceMotion ? Easing.InOutQuad : Easing.OutCubic
-        content: AuthenticationViewMainContent { viewModel: root.viewModel }
+        content: AuthenticationViewMainContent {
+            viewModel: root.viewModel
+            contentModel: root.contentModel
+        }
     }
 
     // Over whatever is shown while a password-recovery link is being acted on.

@@ -1,18 +1,33 @@
 import QtQuick
 import Quenda.UI
 import Quenda.Shell
+import Quenda.Content
 
-// The main content until the dashboard arrives: who is signed in and a way to sign out, with
-// the Pro Tools auto-launch prompt over it. The main content shows no panel chrome.
+// The main content: the signed-in content (ContentView over `contentModel`), with the Pro Tools
+// auto-launch prompt over it. Without a content model (the gallery, the root scene's tests) it
+// shows who is signed in and a way to sign out. The main content shows no panel chrome.
 Rectangle {
     id: content
 
     required property AuthenticationViewModel viewModel
+    property QtObject contentModel: null
 
     objectName: "mainContent"
     color: Theme.windowBackground
 
+    Loader {
+        objectName: "contentViewLoader"
+        anchors.fill: parent
+        active: content.contentModel !== null
+        sourceComponent: Component {
+            ContentView {
+                viewModel: content.contentModel
+            }
+        }
+    }
+
     Column {
+        visible: content.contentModel === null
         anchors.centerIn: parent
         spacing: 12
 

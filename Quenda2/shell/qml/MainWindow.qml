@@ -11,6 +11,10 @@ ApplicationWindow {
     objectName: "main"
 
     required property QtObject rootScene
+    // The signed-in content's view model and the window as that content sees it; without them
+    // (the gallery, tests) the main content is a placeholder.
+    property QtObject contentModel: null
+    property MainContentWindow contentWindow: null
     // The root scene's file, relative to this module; tests give a stand-in.
     property url sceneSource: Qt.resolvedUrl("AuthenticationView.qml")
     readonly property alias sizing: sizing
@@ -74,13 +78,46 @@ ApplicationWindow {
     MainWindowProbe {
         objectName: "mainWindowProbe"
         anchors.fill: parent
-        onAdopted: window => sizing.adoptWindow(window)
+        onAdopted: window => {
+            sizing.adoptWindow(window)
+            if (mainWindow.contentWindow !== null)
+                mainWindow.contentWindow.adoptWindow(window)
+        }
+    }
+
+    Binding {
+        when: mainWindow.contentWindow !== null
+        target: mainWindow.contentWindow
+        property: "chromeHeight"
+        value: menus.height
+    }
+
+    // The signed-in content asks for the settings window, and sets the window's minimum.
+    Connections {
+        target: mainWindow.contentWindow
+        function onSettingsRequested() {
+            settings.open()
+        }
+    }
+    Connections {
+        target: mainWindow.contentModel
+        ignoreUnknownSignals: true
+        function onMinimumContentSizeChanged() {
+            mainWindow.reportContentMinimum()
+        }
+    }
+    function reportContentMinimum() {
+        if (contentModel === null)
+            return
+        sizing.reportDashboardMinWidth(contentModel.minimumContentWidth)
+        sizing.reportDashboardMinHeight(contentModel.minimumContentHeight)
     }
 
     MainWindowContent {
         objectName: "mainWindowContent"
         anchors.fill: parent
         rootScene: mainWindow.rootScene
+        contentModel: mainWindow.contentModel
         sceneSource: mainWindow.sceneSource
         frozenContentSize: sizing.frozenContentSize
     }
@@ -89,6 +126,7 @@ ApplicationWindow {
         // Opened at the login size (assigned once: the sizing moves the window from here on).
         width = sizing.loginContentSize.width
         height = sizing.loginContentSize.height + menus.height
+        reportContentMinimum()
         AppDelegate.applicationDidFinishLaunching()
     }
 }

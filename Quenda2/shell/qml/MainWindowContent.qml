@@ -9,6 +9,8 @@ Item {
     id: content
 
     required property QtObject rootScene
+    // Handed to the scene as its `contentModel` when it takes one.
+    property QtObject contentModel: null
     property url sceneSource
     property Component scene: null
     property size frozenContentSize: Qt.size(0, 0)
@@ -32,6 +34,8 @@ Item {
         onLoaded: {
             if (content.scene !== null && item.hasOwnProperty("viewModel"))
                 item.viewModel = content.rootScene
+            if (item.hasOwnProperty("contentModel"))
+                item.contentModel = Qt.binding(() => content.contentModel)
         }
     }
 

@@ -27,7 +27,7 @@ fs::path smokeOutputFolder()
     return folder;
 }
 
-TEST(QuendaSmoke, SignsUpWithTheMailedCodeReachesTheMainWindowAndQuitsLeavingNothingRunning)
+TEST(QuendaSmoke, SignsUpWithTheMailedCodeReachesTheDashboardWithTheDemoSessionAndQuitsLeavingNothingRunning)
 {
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
@@ -70,9 +70,15 @@ TEST(QuendaSmoke, SignsUpWithTheMailedCodeReachesTheMainWindowAndQuitsLeavingNot
         step("5-auto-launch-prompt");
         driver.click("autoLaunchPrompt/autoLaunchNotNowButton");
 
-        driver.waitFor("mainContent/mainContentEmail");
-        EXPECT_EQ(driver.read("mainContent/mainContentEmail"), email);
-        step("6-main-window");
+        // The dashboard, with the simulated Pro Tools' demo session open.
+        driver.call({{"op", "wait"},
+                     {"object", "mainContent/organizePTStatus/cardTitle"},
+                     {"property", "text"},
+                     {"equals", "Demo"}});
+        EXPECT_EQ(driver.read("mainContent/organizePTStatus/cardSubtitle"), "48 kHz · 24-bit");
+        EXPECT_EQ(driver.read("mainContent/exportPTStatus/cardTitle"), "Demo");
+        driver.call({{"op", "wait"}, {"object", "windowSizing"}, {"property", "resizing"}, {"equals", false}});
+        step("6-dashboard");
 
         driver.trigger("quitAction");
     } catch (const std::exception& failure) {

@@ -1,0 +1,138 @@
+#include <Quenda2/content/ContentViewPreview.h>
+
+#include <vEditorEngine/document/MultiTrackEngine.h>
+
+#include <SystemKit/defaults/UserDefaults.h>
+
+#include <algorithm>
+
+namespace quenda::content {
+
+void PreviewContentQueue::removeJob(const QUuid& id)
+{
+    removeJobs({id});
+}
+
+void PreviewContentQueue::removeJobs(const std::set<QUuid>& ids)
+{
+    std::erase_if(jobs_, [&ids](const QueueJob& job) { return ids.contains(job.id); });
+    emit jobsChanged();
+}
+
+void PreviewContentQueue::enqueue(QueueJobKind kind, std::string title, std::string subtitle, QUuid id)
+{
+    QueueJob job;
+    job.id = id;
+    job.title = std::move(title);
+    job.subtitle = std::move(subtitle);
+    job.kind = std::move(kind);
+    jobs_.push_back(std::move(job));
+    statuses_[id] = QueueJobStatus{};
+    emit jobsChanged();
+    emit statusesChanged();
+}
+
+void PreviewContentQueue::startJobs(std::set<QUuid> ids)
+{
+    if (processing_) {
+        return;
+    }
+    startedSubsets.push_back(std::move(ids));
+}
+
+void PreviewContentQueue::removeUnlessRunning(const QUuid& id)
+{
+    removalRequests.push_back(id);
+    if (runningJob_ == id) {
+        return;
+    }
+    removeJob(id);
+}
+
+void PreviewContentQueue::publishJobs(std::vector<QueueJob> jobs)
+{
+    jobs_ = std::move(jobs);
+    emit jobsChanged();
+}
+
+void PreviewContentQueue::publishProcessing(bool processing, std::optional<QUuid> runningJob)
+{
+    processing_ = processing;
+    runningJob_ = runningJob;
+    emit isProcessingChanged();
+}
+
+void PreviewContentQueue::publishSummary(std::optional<std::string> summary)
+{
+    summary_ = std::move(summary);
+    emit completionSummaryChanged();
+}
+
+ContentViewPreview::ContentViewPreview(QObject* parent)
+    : QObject(parent)
+    , defaults_(sk::UserDefaults::inMemory())
+    , queue_(std::make_unique<PreviewContentQueue>())
+{
+    PreviewContentQueue& queue = *queue_;
+    viewModel_ = std::make_unique<ContentViewModel>(ContentViewModel::Services{
+        .queue = queue,
+        .enqueue = [&queue](QueueJobKind kind, std::string title, std::string subtitle,
+                            QUuid id) { queue.enqueue(std::move(kind), std::move(title), std::move(subtitle), id); },
+        .startJobs = [&queue](std::set<QUuid> ids) { queue.startJobs(std::move(ids)); },
+        .removeUnlessRunning = [&queue](const QUuid& id) { queue.removeUnlessRunning(id); },
+        .sessionIsOpen = [] { return false; },
+        .defaults = *defaults_,
+        .makeEngine =
+            [] { return std::make_unique<ve::MultiTrackEngine>(nullptr, std::make_shared<SilentMixPlayer>(), 256, 1); },
+        .recordScreen = [](const std::string&) {},
+    });
+}
+
+ContentViewPreview::~ContentViewPreview() = default;
+
+void ContentViewPreview::setScreen(int screen)
+{
+    const AppState state = ContentScreen::state(screen);
+    if (state == AppState::processing) {
+        viewModel_->openQueue();
+    } else {
+        viewModel_->navigate(state);
+    }
+    emit screenChanged();
+}
+
+void ContentViewPreview::setTrackNames(const QStringList& names)
+{
+    ve::TrackList tracks;
+    for (const QString& name : names) {
+        tracks.emplace_back(QUuid::createUuid(), name.toStdString(), std::vector<ve::TrackClip>{},
+                            static_cast<std::int64_t>(tracks.size()), ve::TrackCategory{});
+    }
+    viewModel_->engine()->setTracks(std::move(tracks));
+    emit screenChanged();
+}
+
+void ContentViewPreview::setJobTitles(const QStringList& titles)
+{
+    std::vector<QueueJob> jobs;
+    for (const QString& title : titles) {
+        QueueJob job;
+        job.id = QUuid::createUuid();
+        job.title = title.toStdString();
+        jobs.push_back(std::move(job));
+    }
+    queue_->publishJobs(std::move(jobs));
+    emit screenChanged();
+}
+
+void ContentViewPreview::setCommitMessage(const QString& message)
+{
+    if (message.isEmpty()) {
+        viewModel_->dismissCommitMessage();
+    } else {
+        viewModel_->showCommitMessage(message);
+    }
+    emit screenChanged();
+}
+
+} // namespace quenda::content

@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Controls
+import Quenda.UI
+import Quenda.Content
+
+// The main window's toolbar: the queue button, then, as the screen calls for them, the prints
+// tools, the refresh, the routing tools and the end of the tour, then the bell and Settings.
+Rectangle {
+    id: bar
+
+    required property ContentViewModel content
+    property Component notificationBell: null
+    readonly property ContentToolbarModel model: toolbarModel
+
+    implicitHeight: 40
+    color: Theme.windowBackground
+
+    ContentToolbarModel {
+        id: toolbarModel
+        content: bar.content
+    }
+
+    Row {
+        anchors.left: parent.left
+        anchors.leftMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+
+        QueueToolbarButton {
+            objectName: "queueButton"
+            viewModel: QueueToolbarButtonModel {
+                queue: bar.content.queue
+                isViewingQueue: toolbarModel.isViewingQueue
+                onTriggered: bar.content.openQueue()
+            }
+        }
+    }
+
+    Row {
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+
+        Row {
+            objectName: "printTools"
+            visible: toolbarModel.showsExportPrintTools
+            spacing: 8
+
+            ToolbarIconButton {
+                objectName: "selectAllPrints"
+                symbol: toolbarModel.selectAllSymbol
+                title: toolbarModel.selectAllTitle
+                toolTipText: toolbarModel.selectAllHelp
+                onClicked: toolbarModel.setAllPrintsSelected(!toolbarModel.allPrintsSelected)
+            }
+            ToolbarIconButton {
+                objectName: "deletePrints"
+                symbol: toolbarModel.deleteSymbol
+                title: toolbarModel.deleteTitle
+                isEnabled: toolbarModel.canDeletePrints
+                onClicked: toolbarModel.deleteSelectedPrints()
+            }
+            ToolbarDivider {}
+        }
+
+        Row {
+            objectName: "refreshTools"
+            visible: toolbarModel.showsRefreshButton
+            spacing: 8
+
+            RefreshExportButton {
+                objectName: "refreshButton"
+                viewModel: RefreshExportButtonModel {
+                    source: bar.content.exportRefresh
+                }
+            }
+            ToolbarDivider {}
+        }
+
+        Row {
+            objectName: "routingTools"
+            visible: toolbarModel.showsRoutingTools
+            spacing: 8
+
+            RoutingSelectionCounter {
+                anchors.verticalCenter: parent.verticalCenter
+                viewModel: RoutingSelectionCounterModel {
+                    source: bar.content.importRouting
+                }
+            }
+            SelectAllRoutingButton {
+                viewModel: SelectAllRoutingButtonModel {
+                    source: bar.content.importRouting
+                    engine: bar.content.engine
+                }
+            }
+            AssignBusMenu {
+                viewModel: AssignBusMenuModel {
+                    source: bar.content.importRouting
+                }
+            }
+            ToolbarDivider {}
+        }
+
+        QuendaButton {
+            objectName: "endOnboardingButton"
+            visible: toolbarModel.offersEndOnboarding
+            buttonStyle: ButtonStyleModel.SystemBordered
+            text: toolbarModel.endOnboardingTitle
+            focusPolicy: Qt.NoFocus
+            onClicked: toolbarModel.endOnboarding()
+            Accessible.name: toolbarModel.endOnboardingAccessibilityLabel
+            ToolTip.visible: hovered
+            ToolTip.text: toolbarModel.endOnboardingHelp
+            ToolTip.delay: Theme.toolTipDelay
+        }
+
+        Loader {
+            objectName: "notificationBell"
+            active: toolbarModel.showsNotificationBell && bar.notificationBell !== null
+            visible: active
+            sourceComponent: bar.notificationBell
+        }
+
+        SettingsToolbarButton {
+            objectName: "settingsButton"
+            viewModel: SettingsToolbarButtonModel {
+                onTriggered: bar.content.openSettings()
+            }
+        }
+    }
+}

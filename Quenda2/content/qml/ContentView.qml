@@ -1,0 +1,155 @@
+import QtQuick
+import QtQuick.Controls
+import Quenda.UI
+import Quenda.Content
+import Quenda.Dashboard
+
+// The main window's content once signed in: the toolbar, the one screen shown, the commit toast
+// and the preset alert, with the tour and the notification popups laid over them when those
+// plug in. Everything it shows and decides comes from ContentViewModel.
+Item {
+    id: root
+
+    required property ContentViewModel viewModel
+    // The dashboard screen, given `viewModel`. The dashboard module's own screen takes the
+    // placeholder's place here once it exists.
+    property Component dashboardScreen: root.viewModel.dashboard !== null ? dashboardView : dashboardPlaceholder
+    // Laid over every screen: the notification popups (shown only while `viewModel.canPresentPopup`)
+    // and the guided tour's views. None until those arrive.
+    property Component notificationPresenter: null
+    property Component tourOverlay: null
+    // The notification bell of the toolbar.
+    property Component notificationBell: null
+
+    objectName: "contentView"
+    implicitWidth: viewModel.idealContentWidth
+    implicitHeight: viewModel.idealContentHeight
+    UiEnvironment.homeExit: viewModel.homeExit
+    UiEnvironment.usesPanelChrome: false
+
+    Binding {
+        target: root.viewModel
+        property: "reduceMotion"
+        value: root.UiEnvironment.reduceMotion
+    }
+
+    onWidthChanged: viewModel.updateLayoutWidth(width)
+    Component.onCompleted: {
+        viewModel.updateLayoutWidth(width)
+        viewModel.appeared()
+    }
+    Component.onDestruction: viewModel.disappeared()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.windowBackground
+    }
+
+    ContentToolbar {
+        id: toolbar
+        objectName: "contentToolbar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        content: root.viewModel
+        notificationBell: root.notificationBell
+    }
+
+    Item {
+        id: screens
+        objectName: "contentScreens"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: toolbar.bottom
+        anchors.bottom: parent.bottom
+        clip: true
+
+        ContentScreenSlot {
+            objectName: "dashboardSlot"
+            anchors.fill: parent
+            viewModel: root.viewModel
+            screen: ContentScreen.Dashboard
+            content: root.dashboardScreen
+            z: 0
+        }
+        ContentScreenSlot {
+            objectName: "sessionSlot"
+            anchors.fill: parent
+            viewModel: root.viewModel
+            // Organise and import are one screen over the same editor.
+            screen: ContentScreen.Organize
+            content: Component {
+                SessionScreenPlaceholder {
+                    viewModel: root.viewModel
+                }
+            }
+            z: 1
+        }
+        ContentScreenSlot {
+            objectName: "exportSlot"
+            anchors.fill: parent
+            viewModel: root.viewModel
+            screen: ContentScreen.Export
+            content: Component {
+                ExportScreenPlaceholder {
+                    viewModel: root.viewModel
+                }
+            }
+            z: 1
+        }
+        ContentScreenSlot {
+            objectName: "processingSlot"
+            anchors.fill: parent
+            viewModel: root.viewModel
+            screen: ContentScreen.Processing
+            content: Component {
+                ProcessingScreenPlaceholder {
+                    viewModel: root.viewModel
+                }
+            }
+            z: 1
+        }
+    }
+
+    CommitToast {
+        objectName: "commitToast"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        shown: root.viewModel.hasCommitMessage
+        message: root.viewModel.commitMessage
+        onDismissed: root.viewModel.dismissCommitMessage()
+    }
+
+    Loader {
+        objectName: "notificationPresenter"
+        anchors.fill: parent
+        active: root.notificationPresenter !== null
+        sourceComponent: root.notificationPresenter
+    }
+
+    Loader {
+        objectName: "tourOverlay"
+        anchors.fill: parent
+        active: root.tourOverlay !== null
+        sourceComponent: root.tourOverlay
+    }
+
+    PresetErrorAlert {
+        objectName: "presetAlert"
+        viewModel: root.viewModel
+    }
+
+    Component {
+        id: dashboardView
+        DashboardView {
+            viewModel: root.viewModel.dashboard
+        }
+    }
+    Component {
+        id: dashboardPlaceholder
+        DashboardScreenPlaceholder {
+            viewModel: root.viewModel
+        }
+    }
+}

@@ -1,0 +1,223 @@
+// Committed imports become queue jobs; reopened jobs come back on their screen with their work.
+#include "ContentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace quenda;
+using namespace quenda::content;
+using quenda::content::test::ContentHarness;
+
+namespace {
+
+ImportJobPayload jobsImportPayload(bool organize, ImportDestination destination,
+                                   std::optional<std::string> sessionPath = "/sessions/Song.ptx")
+{
+    ImportJobPayload payload;
+    payload.isOrganize = organize;
+    payload.destination = std::move(destination);
+    payload.sessionPath = std::move(sessionPath);
+    Instrument bass;
+    bass.name = "Bass";
+    bass.filePath = "/audio/bass.wav";
+    payload.data.tracks.push_back(bass);
+    return payload;
+}
+
+QueueJob jobsQueued(ContentHarness& h, QueueJobKind kind)
+{
+    const QUuid id = QUuid::createUuid();
+    h.queue.enqueue(std::move(kind), "Job", "Sub", id);
+    return h.queue.jobs().back();
+}
+
+} // namespace
+
+TEST(ContentJobsTests, RunningAnImportNowQueuesItAndStartsOnlyThatJob)
+{
+    ContentHarness h;
+    h.content->runImportNow(jobsImportPayload(false, ImportDestination{}), "Import Song", "3 tracks");
+
+    ASSERT_EQ(h.queue.jobs().size(), 1u);
+    const QueueJob& job = h.queue.jobs().front();
+    EXPECT_EQ(job.title, "Import Song");
+    EXPECT_EQ(job.subtitle, "3 tracks");
+    ASSERT_NE(job.kind.importPayload(), nullptr);
+    EXPECT_FALSE(job.kind.importPayload()->isOrganize);
+    ASSERT_EQ(h.queue.startedSubsets.size(), 1u);
+    EXPECT_EQ(h.queue.startedSubsets.front(), (std::set<QUuid>{job.id}));
+}
+
+TEST(ContentJobsTests, RunningAnImportNowWhileTheQueueRunsOnlyQueuesIt)
+{
+    ContentHarness h;
+    h.queue.publishProcessing(true);
+    h.content->runImportNow(jobsImportPayload(false, ImportDestination{}), "Import", "");
+    EXPECT_EQ(h.queue.jobs().size(), 1u);
+    EXPECT_TRUE(h.queue.startedSubsets.empty());
+}
+
+TEST(ContentJobsTests, QueuingAnImportStartsNothing)
+{
+    ContentHarness h;
+    h.content->enqueueImport(jobsImportPayload(true, ImportDestination{}), "Organise", "");
+    h.content->enqueueImport(jobsImportPayload(true, ImportDestination{}), "Organise again", "");
+    ASSERT_EQ(h.queue.jobs().size(), 2u);
+    EXPECT_NE(h.queue.jobs()[0].id, h.queue.jobs()[1].id);
+    EXPECT_TRUE(h.queue.startedSubsets.empty());
+}
+
+TEST(ContentJobsTests, ReopeningAnExportJobRestoresItAndTakesItOffTheQueue)
+{
+    struct Case {
+        bool running;
+        bool staysQueued;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        ContentHarness h;
+        ExportJobPayload payload;
+        payload.sessionName = "Song";
+        payload.exportData.prints.push_back(Print{});
+        const QueueJob job = jobsQueued(h, QueueJobKind::export_(payload));
+        if (c.running) {
+            h.queue.publishProcessing(true, job.id);
+        }
+        h.content->openQueue();
+
+        h.content->resumeJob(job);
+
+        EXPECT_EQ(h.content->currentState(), AppState::export_);
+        EXPECT_FALSE(h.content->screenChangeAnimated());
+        EXPECT_EQ(h.exportModel->enterCount(), 1);
+        EXPECT_EQ(h.exportModel->syncCount(), 1);
+        ASSERT_TRUE(h.exportModel->restored());
+        EXPECT_EQ(h.exportModel->restored()->prints.size(), 1u);
+        EXPECT_EQ(h.queue.jobs().size(), c.staysQueued ? 1u : 0u);
+        // Reopening is not a trip back from the queue.
+        EXPECT_FALSE(h.content->queueReturn());
+    }
+}
+
+TEST(ContentJobsTests, ReopeningAnOrganiseJobWithoutASessionToOpenShowsAnEmptyEditor)
+{
+    ContentHarness h;
+    h.giveTracks(2);
+    // Made in a new session: there is nothing to open first.
+    const QueueJob job = jobsQueued(h, QueueJobKind::importJob(jobsImportPayload(
+                                           true, ImportDestination{ImportDestination::NewSession{"New", "/tmp"}})));
+    h.content->resumeJob(job);
+    ContentHarness::settle();
+
+    EXPECT_EQ(h.content->currentState(), AppState::organize);
+    EXPECT_TRUE(h.engine().tracks().empty());
+    EXPECT_EQ(h.importModel->resetCount(), 1);
+    EXPECT_EQ(h.resumer->organizeCalls, 0);
+    EXPECT_EQ(h.queue.jobs().size(), 1u);
+}
+
+TEST(ContentJobsTests, ReopeningAnOrganiseJobOpensItsSessionThenLeavesTheQueue)
+{
+    ContentHarness h;
+    const QueueJob job = jobsQueued(h, QueueJobKind::importJob(jobsImportPayload(true, ImportDestination{})));
+    h.content->resumeJob(job);
+    ContentHarness::settle();
+    ASSERT_EQ(h.resumer->organizeCalls, 1);
+    EXPECT_EQ(h.resumer->lastSession, std::filesystem::path("/sessions/Song.ptx"));
+    EXPECT_EQ(h.queue.jobs().size(), 1u); // not before the resume is done
+
+    h.resumer->gate->open();
+    ContentHarness::settle();
+
+    EXPECT_EQ(h.queue.jobs().size(), 0u);
+    EXPECT_EQ(h.content->importSubScreen(), ImportScreens::Editor);
+}
+
+TEST(ContentJobsTests, ReopeningAnImportJobEndsOnItsSessionSettings)
+{
+    ContentHarness h;
+    const QueueJob job = jobsQueued(h, QueueJobKind::importJob(jobsImportPayload(false, ImportDestination{})));
+    h.content->resumeJob(job);
+    ContentHarness::settle();
+    EXPECT_EQ(h.content->currentState(), AppState::import_);
+    EXPECT_EQ(h.content->importSubScreen(), ImportScreens::Editor);
+
+    h.resumer->gate->open();
+    ContentHarness::settle();
+
+    EXPECT_EQ(h.resumer->importCalls, 1);
+    EXPECT_EQ(h.content->importSubScreen(), ImportScreens::SessionSettings);
+    EXPECT_TRUE(h.queue.jobs().empty());
+}
+
+TEST(ContentJobsTests, AResumeThatFailsLeavesTheJobQueued)
+{
+    ContentHarness h;
+    const QueueJob job = jobsQueued(h, QueueJobKind::importJob(jobsImportPayload(false, ImportDestination{})));
+    h.content->resumeJob(job);
+    ContentHarness::settle();
+    h.resumer->answer = false;
+    h.resumer->gate->open();
+    ContentHarness::settle();
+    EXPECT_EQ(h.queue.jobs().size(), 1u);
+    EXPECT_EQ(h.content->importSubScreen(), ImportScreens::Editor);
+}
+
+TEST(ContentJobsTests, LeavingTheEditorWhileItsResumeOpensTheSessionCancelsIt)
+{
+    ContentHarness h;
+    const QueueJob job = jobsQueued(h, QueueJobKind::importJob(jobsImportPayload(true, ImportDestination{})));
+    h.content->resumeJob(job);
+    ContentHarness::settle();
+    ASSERT_EQ(h.resumer->organizeCalls, 1);
+
+    h.content->setScreen(AppState::dashboard);
+    h.resumer->gate->open();
+    ContentHarness::settle();
+
+    EXPECT_TRUE(h.resumer->sawStop);
+    EXPECT_EQ(h.queue.jobs().size(), 1u);
+    EXPECT_EQ(h.content->currentState(), AppState::dashboard);
+}
+
+TEST(ContentJobsTests, AJobThatCannotBeReopenedIsIgnored)
+{
+    ContentHarness h;
+    // An organise pass with no session file has nothing to show its tracks from.
+    const QueueJob job =
+        jobsQueued(h, QueueJobKind::importJob(jobsImportPayload(true, ImportDestination{}, std::nullopt)));
+    h.content->openQueue();
+    h.content->resumeJob(job);
+    EXPECT_EQ(h.content->currentState(), AppState::processing);
+    EXPECT_EQ(h.queue.jobs().size(), 1u);
+}
+
+TEST(ContentJobsTests, TheCommitToastShowsTheScreensTextUntilDismissed)
+{
+    ContentHarness h;
+    EXPECT_FALSE(h.content->hasCommitMessage());
+    h.content->showCommitMessage("3 prints queued");
+    EXPECT_TRUE(h.content->hasCommitMessage());
+    EXPECT_EQ(h.content->commitMessage(), "3 prints queued");
+    h.content->dismissCommitMessage();
+    EXPECT_FALSE(h.content->hasCommitMessage());
+}
+
+TEST(ContentJobsTests, APresetFailureShowsTheAlertUntilDismissed)
+{
+    ContentHarness h;
+    EXPECT_FALSE(h.content->showsPresetAlert());
+    h.exportModel->setPresetError(QStringLiteral("The file is not a preset."));
+    EXPECT_TRUE(h.content->showsPresetAlert());
+    EXPECT_EQ(h.content->presetAlertTitle(), "Couldn't use that preset");
+    EXPECT_EQ(h.content->presetAlertMessage(), "The file is not a preset.");
+    h.content->dismissPresetAlert();
+    EXPECT_FALSE(h.content->showsPresetAlert());
+    EXPECT_EQ(h.content->presetAlertMessage(), "");
+}
+
+TEST(ContentJobsTests, AFinishedQueueRunIsToldToTheTourOnlyWithASummary)
+{
+    ContentHarness h;
+    h.queue.publishSummary("2 jobs done");
+    h.queue.publishSummary(std::nullopt);
+    EXPECT_EQ(h.tour.notes, (std::vector<std::string>{"queueFinished"}));
+}

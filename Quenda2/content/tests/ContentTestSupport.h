@@ -1,0 +1,213 @@
+#pragma once
+
+// The main window content over stand-ins: a queue in memory, a session whose presence the test
+// sets, a tour the test puts on screen, a resumer that waits until the test lets it finish, a
+// window that records its frames, and later steps that run only when the test drains them.
+
+#include <Quenda2/content/ContentViewModel.h>
+#include <Quenda2/content/ContentViewPreview.h>
+
+#include <vEditorEngine/document/MultiTrackEngine.h>
+
+#include <SystemKit/concurrency/AsyncLatch.h>
+#include <SystemKit/defaults/UserDefaults.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenda::content::test {
+
+class FakeContentTour final : public ContentTour {
+public:
+    bool onScreen = false;
+    bool activeBlock = false;
+    bool offersEnd = false;
+    bool stepOpensSettings = false;
+    bool stepNamesSection = false;
+    std::optional<TourFlowBreak> pending;
+    std::vector<AppState> navigations;
+    std::vector<std::string> notes;
+
+    bool isOnScreen() const override { return onScreen; }
+    bool hasActiveBlock() const override { return activeBlock; }
+    bool offersEndOnboarding() const override { return offersEnd; }
+    bool currentStepOpensSettings() const override { return stepOpensSettings; }
+    bool currentStepNamesSettingsSection() const override { return stepNamesSection; }
+    void requestFlowBreak(TourFlowBreak flowBreak) override { pending = std::move(flowBreak); }
+    void finishTour() override { notes.push_back("finishTour"); }
+    void advanceStep() override { notes.push_back("advanceStep"); }
+    void noteNavigation(AppState screen) override { navigations.push_back(screen); }
+    void noteImportPane(ImportScreens::Value pane) override { notes.push_back("importPane " + std::to_string(pane)); }
+    void noteExportPane(ExportScreens::Value pane) override { notes.push_back("exportPane " + std::to_string(pane)); }
+    void noteQueueFinished() override { notes.push_back("queueFinished"); }
+
+    void publish() { emit changed(); }
+};
+
+// Each resume waits on the gate; the answer is what the test sets.
+class GatedJobResumer final : public JobResuming {
+public:
+    std::shared_ptr<sk::AsyncLatch> gate = std::make_shared<sk::AsyncLatch>();
+    bool answer = true;
+    int organizeCalls = 0;
+    int importCalls = 0;
+    std::optional<std::filesystem::path> lastSession;
+    bool sawStop = false;
+
+    QCoro::Task<bool> resumeOrganize(std::filesystem::path session, QueueJob, QueueJobResumption,
+                                     std::stop_token stop) override
+    {
+        ++organizeCalls;
+        lastSession = session;
+        auto held = gate;
+        co_await held->wait();
+        sawStop = stop.stop_requested();
+        co_return answer && !stop.stop_requested();
+    }
+    QCoro::Task<bool> resumeImport(QueueJobResumption, std::stop_token stop) override
+    {
+        ++importCalls;
+        auto held = gate;
+        co_await held->wait();
+        sawStop = stop.stop_requested();
+        co_return answer && !stop.stop_requested();
+    }
+};
+
+class FakeContentWindow final : public ContentWindow {
+public:
+    static constexpr double titleBarHeight = 28;
+
+    QRectF currentFrame{200, 100, 600, 700 + titleBarHeight};
+    std::optional<QRectF> screenArea = QRectF(0, 25, 1440, 875);
+    bool liveResize = false;
+    struct Move {
+        QRectF frame;
+        bool animated;
+    };
+    std::vector<Move> moves;
+    int titleBarRepairs = 0;
+
+    QRectF frame() const override { return currentFrame; }
+    QRectF contentLayoutRect() const override
+    {
+        return QRectF(0, 0, currentFrame.width(), currentFrame.height() - titleBarHeight);
+    }
+    void setFrame(const QRectF& frame, bool animate) override
+    {
+        currentFrame = frame;
+        moves.push_back({frame, animate});
+    }
+    std::optional<QRectF> visibleScreenArea() const override { return screenArea; }
+    bool isInLiveResize() const override { return liveResize; }
+    void repairTitleBar() override { ++titleBarRepairs; }
+    void setContentSize(double width, double height) { currentFrame.setSize(QSizeF(width, height + titleBarHeight)); }
+};
+
+// A content model over the stand-ins above. Later steps wait in `posted` until drain().
+struct ContentHarness {
+    std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
+    PreviewContentQueue queue;
+    PreviewContentSession session;
+    FakeContentTour tour;
+    FakeContentWindow windowState;
+    bool hasWindow = false;
+    std::deque<std::function<void()>> posted;
+    std::vector<std::string> screens;
+    std::vector<QUrl> openedURLs;
+    int analysisResets = 0;
+    int settingsOpened = 0;
+    AudioNormalize normalize;
+    std::shared_ptr<SilentMixPlayer> player = std::make_shared<SilentMixPlayer>();
+    GatedJobResumer* resumer = nullptr;
+    PlaceholderImportSessionModel* importModel = nullptr;
+    PlaceholderExportSessionModel* exportModel = nullptr;
+    std::unique_ptr<ContentViewModel> content;
+
+    ContentHarness()
+    {
+        content = std::make_unique<ContentViewModel>(ContentViewModel::Services{
+            .queue = queue,
+            .enqueue = [this](QueueJobKind kind, std::string title, std::string subtitle,
+                              QUuid id) { queue.enqueue(std::move(kind), std::move(title), std::move(subtitle), id); },
+            .startJobs = [this](std::set<QUuid> ids) { queue.startJobs(std::move(ids)); },
+            .removeUnlessRunning = [this](const QUuid& id) { queue.removeUnlessRunning(id); },
+            .sessionManager = &session,
+            .sessionIsOpen = [this] { return session.open; },
+            .resetAnalysis = [this] { ++analysisResets; },
+            .defaults = *defaults,
+            .audioNormalize = [this] { return normalize; },
+            .makeEngine = [this] { return std::make_unique<ve::MultiTrackEngine>(nullptr, player, 256, 1); },
+            .makeImportModel =
+                [this] {
+                    auto model = std::make_unique<PlaceholderImportSessionModel>();
+                    importModel = model.get();
+                    return model;
+                },
+            .makeExportModel =
+                [this] {
+                    auto model = std::make_unique<PlaceholderExportSessionModel>([this] { return session.open; });
+                    exportModel = model.get();
+                    return model;
+                },
+            .makeResumer =
+                [this](HomeViewModel&, ve::MultiTrackEngine&, ImportSessionModel&) {
+                    auto made = std::make_unique<GatedJobResumer>();
+                    resumer = made.get();
+                    return made;
+                },
+            .tour = &tour,
+            .openURL = [this](const QUrl& url) { openedURLs.push_back(url); },
+            .openSettingsWindow = [this] { ++settingsOpened; },
+            .recordScreen = [this](const std::string& name) { screens.push_back(name); },
+            .window = [this]() -> ContentWindow* { return hasWindow ? &windowState : nullptr; },
+            .post = [this](std::function<void()> step) { posted.push_back(std::move(step)); },
+        });
+    }
+
+    ~ContentHarness()
+    {
+        content.reset();
+        settle();
+    }
+
+    // Runs the later steps, including those they post in turn.
+    void drain()
+    {
+        while (!posted.empty()) {
+            auto step = std::move(posted.front());
+            posted.pop_front();
+            step();
+        }
+    }
+
+    // Lets the main loop run the tasks that are ready.
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+    }
+
+    ve::MultiTrackEngine& engine() { return *content->engine(); }
+
+    void giveTracks(int count)
+    {
+        ve::TrackList tracks;
+        for (int i = 0; i < count; ++i) {
+            tracks.emplace_back(QUuid::createUuid(), "Track " + std::to_string(i + 1), std::vector<ve::TrackClip>{},
+                                static_cast<std::int64_t>(i), ve::TrackCategory{});
+        }
+        engine().setTracks(std::move(tracks));
+    }
+};
+
+} // namespace quenda::content::test

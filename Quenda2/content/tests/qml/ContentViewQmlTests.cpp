@@ -1,0 +1,144 @@
+// The main window's content loaded offscreen over stand-in services: each screen shows without a
+// warning, the toolbar's queue button and the screens' actions move between them.
+#include "support/QmlFixture.h"
+
+#include <Quenda2/content/ContentViewPreview.h>
+#include <Quenda2/ui/UiEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+
+using namespace quenda;
+using namespace quenda::content;
+using quenda::ui::test::QmlFixture;
+
+namespace {
+
+QQuickItem* loadContentView(QmlFixture& qml, ContentViewPreview& preview)
+{
+    qml.environment()->setReduceMotion(true);
+    qml.setInitialProperties({{"viewModel", QVariant::fromValue(preview.viewModel())}});
+    return qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenda/Content/ContentView.qml")));
+}
+
+bool slotShown(QmlFixture& qml, const char* slot)
+{
+    auto* item = qml.find(slot);
+    return item && item->isVisible();
+}
+
+} // namespace
+
+TEST(ContentViewQmlTests, EveryScreenLoadsWithoutWarnings)
+{
+    struct Case {
+        ContentScreen::Value screen;
+        const char* slot;
+        const char* placeholder;
+    };
+    const Case cases[] = {
+        {ContentScreen::Dashboard, "dashboardSlot", "dashboardPlaceholder"},
+        {ContentScreen::Organize, "sessionSlot", "sessionPlaceholder"},
+        {ContentScreen::Import, "sessionSlot", "sessionPlaceholder"},
+        {ContentScreen::Export, "exportSlot", "exportPlaceholder"},
+        {ContentScreen::Processing, "processingSlot", "processingPlaceholder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        ContentViewPreview preview;
+        preview.setScreen(c.screen);
+        QmlFixture qml;
+        ASSERT_NE(loadContentView(qml, preview), nullptr);
+        EXPECT_TRUE(slotShown(qml, c.slot));
+        EXPECT_NE(qml.find(c.placeholder), nullptr);
+        EXPECT_NE(qml.find("queueButton"), nullptr);
+        EXPECT_NE(qml.find("settingsButton"), nullptr);
+    }
+}
+
+TEST(ContentViewQmlTests, TheQueueButtonOpensTheQueueAndBackReturns)
+{
+    ContentViewPreview preview;
+    preview.setScreen(ContentScreen::Export);
+    QmlFixture qml;
+    ASSERT_NE(loadContentView(qml, preview), nullptr);
+
+    qml.click(qml.find("queueButton"));
+
+    EXPECT_EQ(preview.viewModel()->currentState(), AppState::processing);
+    EXPECT_TRUE(slotShown(qml, "processingSlot"));
+    auto* back = qml.find("queueBackButton");
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->isVisible());
+
+    qml.click(back);
+
+    EXPECT_EQ(preview.viewModel()->currentState(), AppState::export_);
+    EXPECT_FALSE(preview.viewModel()->hasQueueReturn());
+}
+
+TEST(ContentViewQmlTests, TheDashboardsEntryPointsOpenTheirScreens)
+{
+    struct Case {
+        const char* button;
+        AppState screen;
+    };
+    for (const Case c : {Case{"startOrganize", AppState::organize}, Case{"startImport", AppState::import_},
+                         Case{"startExport", AppState::export_}}) {
+        SCOPED_TRACE(c.button);
+        ContentViewPreview preview;
+        QmlFixture qml;
+        ASSERT_NE(loadContentView(qml, preview), nullptr);
+        qml.click(qml.find(c.button));
+        EXPECT_EQ(preview.viewModel()->currentState(), c.screen);
+    }
+}
+
+TEST(ContentViewQmlTests, TheToolbarShowsTheToolsOfTheScreen)
+{
+    struct Case {
+        ContentScreen::Value screen;
+        bool printTools;
+        bool refresh;
+    };
+    for (const Case c : {Case{ContentScreen::Dashboard, false, false}, Case{ContentScreen::Export, true, true},
+                         Case{ContentScreen::Processing, false, false}}) {
+        ContentViewPreview preview;
+        preview.setScreen(c.screen);
+        QmlFixture qml;
+        ASSERT_NE(loadContentView(qml, preview), nullptr);
+        EXPECT_EQ(qml.find("printTools")->isVisible(), c.printTools);
+        EXPECT_EQ(qml.find("refreshTools")->isVisible(), c.refresh);
+        EXPECT_FALSE(qml.find("routingTools")->isVisible());
+        EXPECT_FALSE(qml.find("endOnboardingButton")->isVisible());
+    }
+}
+
+TEST(ContentViewQmlTests, TheCommitToastShowsTheTextAndItsCloseButtonDismissesIt)
+{
+    ContentViewPreview preview;
+    QmlFixture qml;
+    ASSERT_NE(loadContentView(qml, preview), nullptr);
+
+    preview.viewModel()->showCommitMessage(QStringLiteral("Import queued"));
+
+    EXPECT_EQ(qml.find("commitToastText")->property("text").toString(), "Import queued");
+    qml.click(qml.find("commitToastDismiss"));
+    EXPECT_FALSE(preview.viewModel()->hasCommitMessage());
+}
+
+TEST(ContentViewQmlTests, ThePresetAlertShowsTheMessageUntilOK)
+{
+    ContentViewPreview preview;
+    QmlFixture qml;
+    ASSERT_NE(loadContentView(qml, preview), nullptr);
+
+    preview.viewModel()->exportModel().setPresetError(QStringLiteral("The file is not a preset."));
+
+    auto* message = qml.find("presetAlertMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->property("text").toString(), "The file is not a preset.");
+    qml.click(qml.find("presetAlertOK"));
+    EXPECT_FALSE(preview.viewModel()->showsPresetAlert());
+}

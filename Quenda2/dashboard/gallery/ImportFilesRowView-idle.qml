@@ -1,0 +1,15 @@
+import QtQuick
+import Quenda.UI
+import Quenda.Dashboard
+
+// The drop zone at rest.
+Rectangle {
+    implicitWidth: 360
+    implicitHeight: 170
+    color: Theme.windowBackground
+
+    ImportFilesRowView {
+        x: 20; y: 10; width: 320; height: 150
+        model: ImportFilesRowModel {}
+    }
+}

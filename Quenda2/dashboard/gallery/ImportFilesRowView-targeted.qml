@@ -1,0 +1,15 @@
+import QtQuick
+import Quenda.UI
+import Quenda.Dashboard
+
+// A drag with files over the zone.
+Rectangle {
+    implicitWidth: 360
+    implicitHeight: 170
+    color: Theme.windowBackground
+
+    ImportFilesRowView {
+        x: 20; y: 10; width: 320; height: 150
+        model: ImportFilesRowModel { Component.onCompleted: previewTargeted(true) }
+    }
+}

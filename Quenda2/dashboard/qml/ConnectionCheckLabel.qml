@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quenda.UI
+
+// The result of a manual Pro Tools check, shown for a few seconds beside the refresh button.
+RowLayout {
+    id: label
+
+    property string symbolName: ""
+    property string text: ""
+
+    spacing: 4
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
+    ToolTip.visible: watch.hovered
+    ToolTip.text: text
+    ToolTip.delay: Theme.toolTipDelay
+
+    Text {
+        font.family: Theme.iconFontFamily
+        font.pixelSize: Theme.subheadlineFontSize + 2
+        color: Theme.textSecondary
+        text: label.symbolName.length > 0 ? Theme.symbol(label.symbolName) : ""
+    }
+    Text {
+        objectName: "checkText"
+        Layout.maximumWidth: 420
+        font: Theme.subheadlineFont
+        color: Theme.textSecondary
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        text: label.text
+    }
+    HoverHandler { id: watch }
+}

@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Quenda.UI
+
+// The small round "xmark" button of a recent session card.
+T.Button {
+    id: remove
+
+    property string accessibleLabel: ""
+
+    objectName: "recentRemoveButton"
+    padding: 5
+    implicitWidth: 28
+    implicitHeight: 28
+    hoverEnabled: true
+    background: null
+    Accessible.name: accessibleLabel
+    ToolTip.visible: hovered
+    ToolTip.text: "Remove from Recents"
+    ToolTip.delay: Theme.toolTipDelay
+
+    contentItem: Rectangle {
+        implicitWidth: 18
+        implicitHeight: 18
+        radius: 9
+        color: Theme.barMaterial
+        border.width: 1
+        border.color: Theme.withOpacity(Theme.textSecondary, 0.25)
+        Text {
+            anchors.centerIn: parent
+            font.family: Theme.iconFontFamily
+            font.pixelSize: 10
+            font.bold: true
+            color: Theme.textSecondary
+            text: Theme.symbol("xmark")
+        }
+    }
+    ClickableCursor {}
+}

@@ -1,0 +1,111 @@
+// The dashboard screen loaded offscreen over fake services: clicks reach its view model.
+#include "support/QmlFixture.h"
+
+#include <Quenda2/dashboard/DashboardViewModel.h>
+#include <Quenda2/ui/UiEnvironment.h>
+
+#include <SystemKit/defaults/UserDefaults.h>
+#include <SystemKit/time/VirtualTime.h>
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+
+using namespace quenda;
+using namespace quenda::dashboard;
+using quenda::ui::test::QmlFixture;
+
+namespace {
+
+class DashboardQmlPicker final : public DashboardFilePicker {
+public:
+    void open(const DashboardFileRequest&, ui::FileImportPicker::Completion done) override
+    {
+        ++opened;
+        done(std::nullopt);
+    }
+    int opened = 0;
+};
+
+} // namespace
+
+TEST(DashboardViewQmlTests, RowsCardsAndTheRefreshButtonReachTheViewModel)
+{
+    sk::VirtualTime time;
+    auto defaults = sk::UserDefaults::inMemory();
+    DashboardQmlPicker picker;
+    int refreshes = 0;
+    std::vector<AppState> screens;
+    std::optional<ptk::SessionInfo> session = ptk::SessionInfo{"Mix", std::filesystem::path("/S/Mix.ptx"), 48000, 24};
+    DashboardServices services;
+    services.currentSession = [&] { return session; };
+    services.isProToolsRunning = [] { return true; };
+    services.refreshSession = [&]() -> QCoro::Task<void> {
+        ++refreshes;
+        co_return;
+    };
+    services.navigate = [&](AppState state) { screens.push_back(state); };
+    services.runLoad = [](DashboardServices::LoadOperation) {};
+    services.loadSession = [](std::filesystem::path, AppState, std::stop_token) -> QCoro::Task<void> { co_return; };
+    services.defaults = defaults.get();
+    services.sleeper = &time;
+    services.clock = &time;
+    services.picker = &picker;
+    auto dashboard = std::make_unique<DashboardViewModel>(std::move(services));
+
+    {
+        QmlFixture qml;
+        qml.environment()->setReduceMotion(true);
+        qml.setInitialProperties({{"viewModel", QVariant::fromValue(dashboard.get())}});
+        QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/DashboardView.qml"));
+        ASSERT_NE(root, nullptr);
+        root->setSize({1280, 800});
+        EXPECT_TRUE(dashboard->isRegular());
+
+        qml.click(qml.find("organizeOpenSession"));
+        EXPECT_EQ(picker.opened, 1);
+        qml.click(qml.find("exportPTStatus"));
+        EXPECT_EQ(screens, std::vector<AppState>{AppState::export_});
+        qml.click(qml.find("organizePTStatus"));
+        EXPECT_EQ(screens.back(), AppState::organize);
+
+        qml.click(qml.find("refreshButton"));
+        time.runUntilIdle();
+        EXPECT_EQ(refreshes, 1);
+        EXPECT_TRUE(dashboard->showsCheckLabel());
+        EXPECT_EQ(dashboard->checkText(), QStringLiteral("Reading \u201CMix\u201D."));
+
+        ASSERT_TRUE(dashboard->dropZone()->drop({QUrl::fromLocalFile("/tmp/a.wav")}));
+        EXPECT_EQ(screens.back(), AppState::import_);
+
+        root->setSize({640, 800});
+        EXPECT_TRUE(dashboard->isNarrow());
+        EXPECT_FALSE(qml.find("recentSessionsShelf")->isVisible());
+    }
+    dashboard.reset();
+    time.runUntilIdle();
+}
+
+TEST(DashboardViewQmlTests, ThePromptAndTheAlertAnswerTheirButtons)
+{
+    sk::VirtualTime time;
+    DashboardServices services;
+    services.isProToolsRunning = [] { return false; };
+    services.sleeper = &time;
+    DashboardViewModel dashboard(std::move(services));
+    QmlFixture qml;
+    qml.setInitialProperties({{"viewModel", QVariant::fromValue(&dashboard)}});
+    QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/DashboardView.qml"));
+    ASSERT_NE(root, nullptr);
+    RecentSession recent;
+    recent.name = "Mix";
+    recent.operation = AppState::organize;
+    dashboard.requestOpenRecent(recent);
+    ASSERT_TRUE(qml.find("proToolsPrompt")->isVisible());
+    qml.click(qml.find("proToolsPrompt")->findChild<QQuickItem*>("sheetCancel"));
+    EXPECT_FALSE(dashboard.showsProToolsPrompt());
+    dashboard.handleOrganizeSessionPick(std::nullopt, QStringLiteral("The file could not be read."));
+    ASSERT_TRUE(qml.find("errorAlert")->isVisible());
+    qml.click(qml.find("errorAlert")->findChild<QQuickItem*>("sheetConfirm"));
+    EXPECT_FALSE(dashboard.showsError());
+}

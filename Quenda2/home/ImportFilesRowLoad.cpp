@@ -1,0 +1,348 @@
+#include <Quenda2/home/ImportFilesRowLoad.h>
+
+#include <Quenda2/container/AppContainer.h>
+#include <Quenda2/platform/AppLog.h>
+#include <Quenda2/recognition/AudioFileDiscovery.h>
+#include <Quenda2/recognition/RecognitionManager.h>
+#include <Quenda2/recognition/RecognizedCategory.h>
+#include <Quenda2/recognition/StereoContentService.h>
+#include <Quenda2/recognition/TrackNamingService.h>
+#include <Quenda2/settings/SettingsManager.h>
+
+#include <vEditorEngine/document/MultiTrackEngine.h>
+
+#include <SystemKit/concurrency/ThreadedJobs.h>
+#include <SystemKit/text/FileNameOrder.h>
+#include <SystemKit/time/Sleeper.h>
+
+#include <QPointer>
+#include <QUuid>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+#include <system_error>
+#include <unordered_set>
+#include <utility>
+
+namespace quenda {
+namespace {
+
+namespace fs = std::filesystem;
+using sk::log::pub;
+
+constexpr auto dropSettleWait = std::chrono::milliseconds(400);
+
+// Folders the file browser shows as one item: their contents are not the user's files.
+constexpr std::array<std::string_view, 7> dropPackageExtensions = {".app",       ".bundle", ".framework", ".plugin",
+                                                                   ".aaxplugin", ".vst3",   ".component"};
+
+bool dropIsPackage(const fs::path& path)
+{
+    const std::string name = path.filename().native();
+    return std::any_of(dropPackageExtensions.begin(), dropPackageExtensions.end(), [&](std::string_view suffix) {
+        if (name.size() < suffix.size()) {
+            return false;
+        }
+        return std::equal(
+            suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            });
+    });
+}
+
+bool dropIsHidden(const fs::path& path)
+{
+    const std::string name = path.filename().native();
+    return !name.empty() && name.front() == '.';
+}
+
+bool dropNameLess(const fs::path& a, const fs::path& b)
+{
+    return sk::text::localizedStandardLess(a.native(), b.native());
+}
+
+// The walk itself, on a worker thread: each folder's entries in the file browser's order, depth
+// first, never through a link to a folder, until `limit` audio files are found or `stop` comes.
+ImportFilesRowLoad::Collection dropCollect(const std::vector<sk::FileURL>& chosen, std::size_t limit,
+                                           const std::stop_token& stop)
+{
+    ImportFilesRowLoad::Collection collection;
+    std::unordered_set<std::string> seen;
+    // False once the collection is full or stopped.
+    const auto add = [&](const fs::path& path) {
+        if (collection.files.size() >= limit) {
+            collection.truncated = true;
+            return false;
+        }
+        if (seen.insert(path.lexically_normal().native()).second) {
+            collection.files.emplace_back(path);
+        }
+        return true;
+    };
+    const auto sortedEntries = [](const fs::path& folder) {
+        std::vector<fs::path> entries;
+        std::error_code error;
+        fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+        for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+            if (!dropIsHidden(it->path())) {
+                entries.push_back(it->path());
+            }
+        }
+        std::sort(entries.begin(), entries.end(), dropNameLess);
+        return entries;
+    };
+    // Walks one chosen folder (a link the user chose is the folder they meant); false once full
+    // or stopped.
+    const auto walk = [&](const fs::path& root) {
+        struct Open {
+            std::vector<fs::path> entries;
+            std::size_t next = 0;
+        };
+        std::vector<Open> open;
+        open.push_back({sortedEntries(root)});
+        while (!open.empty()) {
+            if (stop.stop_requested()) {
+                collection.cancelled = true;
+                return false;
+            }
+            Open& current = open.back();
+            if (current.next >= current.entries.size()) {
+                open.pop_back();
+                continue;
+            }
+            const fs::path entry = current.entries[current.next++];
+            std::error_code error;
+            const fs::file_status own = fs::symlink_status(entry, error);
+            if (error) {
+                continue;
+            }
+            if (fs::is_directory(own)) {
+                if (!dropIsPackage(entry)) {
+                    open.push_back({sortedEntries(entry)});
+                }
+                continue;
+            }
+            if (fs::is_symlink(own) && fs::is_directory(entry, error)) {
+                continue; // a link to a folder is never walked: it could loop or lead outside
+            }
+            if (isAudioFile(entry) && !add(entry)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const sk::FileURL& url : chosen) {
+        if (stop.stop_requested()) {
+            collection.cancelled = true;
+            break;
+        }
+        std::error_code error;
+        if (fs::is_directory(url.path(), error)) {
+            if (!walk(url.path())) {
+                break;
+            }
+            continue;
+        }
+        if (isAudioFile(url) && !add(url.path())) {
+            break;
+        }
+    }
+    std::stable_sort(collection.files.begin(), collection.files.end(), [](const sk::FileURL& a, const sk::FileURL& b) {
+        return sk::text::localizedStandardLess(a.native(), b.native());
+    });
+    return collection;
+}
+
+class ImmediateDroppedItem final : public DroppedItemProvider {
+public:
+    explicit ImmediateDroppedItem(QUrl url) : url_(std::move(url)) {}
+    QCoro::Task<Item> loadFileURLItem() override { co_return Item(url_); }
+
+private:
+    QUrl url_;
+};
+
+} // namespace
+
+std::shared_ptr<DroppedItemProvider> DroppedItemProvider::ofURL(QUrl url)
+{
+    return std::make_shared<ImmediateDroppedItem>(std::move(url));
+}
+
+ImportFilesRowLoad::Services ImportFilesRowLoad::Services::from(const AppContainer& container,
+                                                                ve::MultiTrackEngine& engine)
+{
+    return Services{engine,
+                    container.recognitionManager(),
+                    container.settingsManager(),
+                    container.stereoContentService(),
+                    container.trackNamingService(),
+                    container.sleeper()};
+}
+
+std::string ImportFilesRowLoad::limitNote(std::size_t taken)
+{
+    return "Took the first " + std::to_string(taken) + " audio files; the selection holds more.";
+}
+
+QCoro::Task<ImportFilesRowLoad::Collection>
+ImportFilesRowLoad::collectAudioFilesBounded(std::vector<sk::FileURL> chosen, std::size_t limit, std::stop_token stop)
+{
+    std::vector<std::function<Collection()>> jobs;
+    jobs.emplace_back([chosen = std::move(chosen), limit, stop] { return dropCollect(chosen, limit, stop); });
+    std::vector<Collection> done = co_await sk::runOnThreads(std::move(jobs), 1, "Drop collection");
+    co_return std::move(done.front());
+}
+
+QCoro::Task<ImportFilesRowLoad::Outcome>
+ImportFilesRowLoad::loadChosenFiles(Services services, std::vector<sk::FileURL> urls, std::stop_token stop)
+{
+    co_await services.sleeper.sleep(dropSettleWait, stop);
+    if (stop.stop_requested()) {
+        co_return Outcome{};
+    }
+    co_return co_await loadAudio(services, std::move(urls), stop);
+}
+
+QCoro::Task<ImportFilesRowLoad::Outcome>
+ImportFilesRowLoad::loadDroppedItems(Services services, std::vector<std::shared_ptr<DroppedItemProvider>> providers,
+                                     std::stop_token stop)
+{
+    co_await services.sleeper.sleep(dropSettleWait, stop);
+    std::vector<sk::FileURL> resolved;
+    for (const std::shared_ptr<DroppedItemProvider>& provider : providers) {
+        if (auto url = co_await loadFileURL(provider)) {
+            resolved.push_back(std::move(*url));
+        }
+    }
+    if (stop.stop_requested()) {
+        AppLog::audio().notice("ImportFilesRow: drop cancelled while resolving file URLs (",
+                               pub(static_cast<std::int64_t>(resolved.size())), " of ",
+                               pub(static_cast<std::int64_t>(providers.size())), " resolved) \u2014 abandoning load");
+        co_return Outcome{};
+    }
+    co_return co_await loadAudio(services, std::move(resolved), stop);
+}
+
+QCoro::Task<std::optional<sk::FileURL>> ImportFilesRowLoad::loadFileURL(std::shared_ptr<DroppedItemProvider> provider)
+{
+    if (!provider) {
+        co_return std::nullopt;
+    }
+    DroppedItemProvider::Item item;
+    try {
+        item = co_await provider->loadFileURLItem();
+    } catch (...) {
+        co_return std::nullopt; // an item that cannot be read is skipped
+    }
+    QUrl url;
+    if (const auto* data = std::get_if<QByteArray>(&item)) {
+        url = QUrl::fromEncoded(*data);
+    } else if (const auto* given = std::get_if<QUrl>(&item)) {
+        url = *given;
+    }
+    if (!url.isValid() || !url.isLocalFile()) {
+        co_return std::nullopt;
+    }
+    co_return sk::FileURL(url.toLocalFile().toStdString());
+}
+
+QCoro::Task<ImportFilesRowLoad::Outcome> ImportFilesRowLoad::loadAudio(Services services, std::vector<sk::FileURL> urls,
+                                                                       std::stop_token stop)
+{
+    const sk::log::Logger& log = AppLog::audio();
+    Outcome outcome;
+    if (urls.empty()) {
+        log.notice("ImportFilesRow: drop resolved 0 usable files \u2014 editor stays empty");
+        co_return outcome;
+    }
+    // Linux has no security-scoped resources: every URL is read as it is.
+
+    const QPointer<ve::MultiTrackEngine> engine(&services.engine);
+    const std::size_t selected = urls.size();
+    Collection collection = co_await collectAudioFilesBounded(std::move(urls), services.audioFileLimit, stop);
+    if (collection.cancelled || stop.stop_requested()) {
+        log.notice("ImportFilesRow: load cancelled while gathering audio files (",
+                   pub(static_cast<std::int64_t>(collection.files.size())), " found) \u2014 abandoning load");
+        co_return outcome;
+    }
+    std::vector<sk::FileURL> audioFiles = std::move(collection.files);
+    if (audioFiles.empty()) {
+        log.notice(
+            "ImportFilesRow: selection held no audio files (empty or non-audio folder) \u2014 editor stays empty");
+        co_return outcome;
+    }
+    if (collection.truncated) {
+        outcome.limitNote = limitNote(audioFiles.size());
+        log.notice("ImportFilesRow: ", pub(*outcome.limitNote));
+    }
+    if (audioFiles.size() != selected) {
+        log.info("ImportFilesRow: expanded ", pub(static_cast<std::int64_t>(selected)), " selected item(s) into ",
+                 pub(static_cast<std::int64_t>(audioFiles.size())), " audio file(s)");
+    }
+
+    const std::vector<sk::FileURL> files = co_await services.stereoContentService.resolve(audioFiles);
+    if (stop.stop_requested()) {
+        log.notice("ImportFilesRow: load cancelled after stereo-content resolve (",
+                   pub(static_cast<std::int64_t>(audioFiles.size())), " file(s)) \u2014 abandoning before recognition");
+        co_return outcome;
+    }
+    co_await services.recognitionManager.classifyBatch(files);
+    if (stop.stop_requested()) {
+        log.notice("ImportFilesRow: load cancelled after recognition (", pub(static_cast<std::int64_t>(files.size())),
+                   " file(s)) \u2014 abandoning before tracks land");
+        co_return outcome;
+    }
+    if (!engine) {
+        co_return outcome;
+    }
+
+    // From here on the tracks land even when the task is cancelled.
+    const ImportDefaults defaults = services.settingsManager.importDefaults();
+    struct DropItem {
+        sk::FileURL file;
+        std::string name;
+        ve::TrackCategory category;
+    };
+    std::vector<DropItem> items;
+    std::vector<std::string> fileNames;
+    std::vector<std::optional<std::string>> hints;
+    items.reserve(files.size());
+    for (const sk::FileURL& file : files) {
+        const RecognizedCategory::Appearance appearance = RecognizedCategory::appearance(
+            services.recognitionManager.classification(file), defaults.categories, defaults.naming.colourStyle);
+        items.push_back({file, {}, {appearance.name, appearance.colorArgb & 0x00FFFFFFu}});
+        fileNames.push_back(file.path().filename().string());
+        hints.push_back(appearance.name == "Unclassified" ? std::nullopt : std::optional<std::string>(appearance.name));
+    }
+    const std::vector<std::string> names =
+        services.trackNamingService.trackNames(fileNames, defaults.naming.rename, defaults.naming.namingStyle, hints);
+    for (std::size_t i = 0; i < items.size() && i < names.size(); ++i) {
+        items[i].name = names[i];
+    }
+    items = ImportCategoryDefault::orderedByCategory(
+        std::move(items), [](const DropItem& item) { return item.category.name; },
+        [&](const DropItem& item) {
+            const auto result = services.recognitionManager.classification(item.file);
+            return result ? result->instruments : std::vector<std::string>{};
+        },
+        defaults.categories);
+    std::vector<ve::TrackPlacement> placements;
+    placements.reserve(items.size());
+    for (DropItem& item : items) {
+        placements.push_back(
+            ve::TrackPlacement{std::move(item.name),
+                               std::move(item.category),
+                               {ve::ClipPlacement{QUuid::createUuid(), item.file, 0, 0, std::nullopt, std::nullopt}}});
+    }
+    outcome.tracksRequested = placements.size();
+    co_await engine->loadAudioFiles(std::move(placements));
+    co_return outcome;
+}
+
+} // namespace quenda
