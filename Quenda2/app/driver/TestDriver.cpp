@@ -104,6 +104,24 @@ QObject* findShownIn(QObject* scope, const QString& name)
     return nullptr;
 }
 
+// A property, or a property of an object a property holds ("viewModel.trackCount").
+QVariant propertyAt(QObject* object, const std::string& path)
+{
+    QVariant value;
+    std::size_t start = 0;
+    while (object != nullptr) {
+        const std::size_t dot = path.find('.', start);
+        const std::string name = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        value = object->property(name.c_str());
+        if (dot == std::string::npos) {
+            return value;
+        }
+        object = value.value<QObject*>();
+        start = dot + 1;
+    }
+    return {};
+}
+
 json toJson(const QVariant& value)
 {
     switch (value.metaType().id()) {
@@ -305,7 +323,7 @@ private:
             reply(id, {});
         } else if (op == "read") {
             const std::string property = request.value("property", std::string("text"));
-            reply(id, {{"value", toJson(object->property(property.c_str()))}});
+            reply(id, {{"value", toJson(propertyAt(object, property))}});
         } else if (op == "trigger") {
             if (!QMetaObject::invokeMethod(object, "trigger")) {
                 fail(id, path.join(u'/').toStdString() + " cannot be triggered");
@@ -383,17 +401,15 @@ private:
     {
         for (auto wait = waits_.begin(); wait != waits_.end();) {
             QObject* object = find(wait->path);
-            const bool met =
-                object != nullptr
-                && (!wait->property || equalsJson(object->property(wait->property->c_str()), wait->expected));
+            const bool met = object != nullptr
+                             && (!wait->property || equalsJson(propertyAt(object, *wait->property), wait->expected));
             if (met) {
                 reply(wait->id, {});
                 wait = waits_.erase(wait);
             } else if (wait->deadline.hasExpired()) {
                 std::string what = "timed out waiting for " + wait->path.join(u'/').toStdString();
                 if (object != nullptr && wait->property) {
-                    what += " (" + *wait->property + " is " + toJson(object->property(wait->property->c_str())).dump()
-                            + ")";
+                    what += " (" + *wait->property + " is " + toJson(propertyAt(object, *wait->property)).dump() + ")";
                 }
                 fail(wait->id, what);
                 wait = waits_.erase(wait);

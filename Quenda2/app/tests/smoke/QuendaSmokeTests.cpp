@@ -80,6 +80,20 @@ TEST(QuendaSmoke, SignsUpWithTheMailedCodeReachesTheDashboardWithTheDemoSessionA
         driver.call({{"op", "wait"}, {"object", "windowSizing"}, {"property", "resizing"}, {"equals", false}});
         step("6-dashboard");
 
+        // Organise on the open session: the session loads into the editor (the demo's four
+        // audio tracks), and the organise screen shows what exists of it.
+        driver.click("mainContent/organizePTStatus");
+        driver.waitFor("mainContent/sessionPlaceholder");
+        driver.call({{"op", "wait"},
+                     {"object", "mainContent/contentView"},
+                     {"property", "viewModel.trackCount"},
+                     {"equals", 4}});
+        step("7-organise");
+        // The queue, from there.
+        driver.click("mainContent/contentToolbar/queueButton");
+        driver.waitFor("mainContent/processingPlaceholder");
+        step("8-queue");
+
         driver.trigger("quitAction");
     } catch (const std::exception& failure) {
         try {
