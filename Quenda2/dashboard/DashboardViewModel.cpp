@@ -31,6 +31,16 @@ std::filesystem::path dashboardPathOf(const QUrl& url)
     return std::filesystem::path(url.toLocalFile().toStdString());
 }
 
+// The Pro Tools session document type: its .ptx files.
+ui::FileImportRequest dashboardSessionRequest()
+{
+    ui::FileImportRequest request;
+    request.allowedContentTypes = {
+        uikit::ContentType::forFilenameExtension(QStringLiteral("ptx")).value_or(uikit::ContentType::data())};
+    request.nameFilters = {QStringLiteral("Pro Tools Session (*.ptx)")};
+    return request;
+}
+
 } // namespace
 
 DashboardWidth dashboardWidth(double width)
@@ -183,7 +193,6 @@ ProToolsConnection DashboardViewModel::connection() const
 
 void DashboardViewModel::setWindowWidth(double width)
 {
-    const bool wasNarrow = isNarrow();
     windowWidth_ = width;
     const bool mini = isNarrow();
     organizeCard_->setIsMini(mini);
@@ -191,7 +200,6 @@ void DashboardViewModel::setWindowWidth(double width)
     organizeRow_->setIsMini(mini);
     exportRow_->setIsMini(mini);
     dropZone_->setMinHeight(mini ? 120 : 128);
-    Q_UNUSED(wasNarrow);
     emit layoutChanged();
 }
 
@@ -273,6 +281,9 @@ QCoro::Task<void> DashboardViewModel::refreshConnection()
 
 void DashboardViewModel::setLastCheck(std::optional<ProToolsConnection> check)
 {
+    if (check) {
+        shownCheck_ = check;
+    }
     lastCheck_ = std::move(check);
     emit lastCheckChanged();
 }
@@ -412,14 +423,12 @@ void DashboardViewModel::openPicker(DashboardColumn column)
     emit pickersChanged();
     const ui::FilePickerLocation slot = column == DashboardColumn::organize ? ui::FilePickerLocation::organizeSession
                                                                             : ui::FilePickerLocation::exportSession;
-    DashboardFileRequest request;
-    request.nameFilters = DashboardFilePicker::sessionNameFilters();
-    request.allowsMultipleSelection = false;
+    ui::FileImportRequest request = dashboardSessionRequest();
     if (services_.defaults) {
-        request.folder = ui::RememberedFileDialogDirectory::rememberedURL(slot, *services_.defaults);
+        request.startingFolder = ui::RememberedFileDialogDirectory::rememberedURL(slot, *services_.defaults);
     }
     request.presenter = presenter_ ? presenter_.data() : this;
-    DashboardFilePicker& panel = services_.picker ? *services_.picker : DashboardFilePicker::shared();
+    ui::FileImportPicker& panel = services_.picker ? *services_.picker : ui::FileImportPicker::shared();
     QPointer<DashboardViewModel> self(this);
     panel.open(request, [self, column](std::optional<QList<QUrl>> urls) {
         if (!self) {

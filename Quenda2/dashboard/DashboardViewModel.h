@@ -6,7 +6,6 @@
 // hand every load to the session loader's one task. Main thread.
 
 #include <Quenda2/dashboard/DashboardCards.h>
-#include <Quenda2/dashboard/DashboardFilePicker.h>
 #include <Quenda2/dashboard/ImportFilesRowModel.h>
 #include <Quenda2/dashboard/ProToolsStatusRefreshModel.h>
 #include <Quenda2/dashboard/RecentSessionsShelfModel.h>
@@ -74,7 +73,7 @@ struct DashboardServices {
     sk::UserDefaults* defaults = nullptr; // the remembered picker folders
     sk::Sleeper* sleeper = nullptr;       // the check label's five seconds
     sk::Clock* clock = nullptr;           // "today" of the recent sessions
-    DashboardFilePicker* picker = nullptr;
+    ui::FileImportPicker* picker = nullptr;
 
     // The application's: the container's session manager, recents, settings, stereo-content and
     // naming services, the window's loader and editor engine. The references must outlive the
@@ -128,6 +127,10 @@ class DashboardViewModel : public QObject {
     Q_PROPERTY(double headingToContent READ headingToContent NOTIFY layoutChanged)
     Q_PROPERTY(double dropZoneHeight READ dropZoneHeight NOTIFY layoutChanged)
 
+    // Whether width-class changes (the standard spring) and check results (the hover ease-out)
+    // animate: not with reduce motion on.
+    Q_PROPERTY(bool animatesChanges READ animatesChanges NOTIFY reduceMotionChanged)
+
     Q_PROPERTY(bool showsCheckLabel READ showsCheckLabel NOTIFY lastCheckChanged)
     Q_PROPERTY(QString checkSymbol READ checkSymbol NOTIFY lastCheckChanged)
     Q_PROPERTY(QString checkText READ checkText NOTIFY lastCheckChanged)
@@ -176,14 +179,17 @@ public:
     double headingToContent() const { return isNarrow() ? 10 : 12; }
     double dropZoneHeight() const { return isNarrow() ? 120 : 150; }
     bool reduceMotion() const { return reduceMotion_; }
+    bool animatesChanges() const { return !reduceMotion_; }
     void setReduceMotion(bool reduceMotion);
     QObject* presenter() const { return presenter_; }
     void setPresenter(QObject* presenter);
 
     const std::optional<ProToolsConnection>& lastCheck() const { return lastCheck_; }
     bool showsCheckLabel() const { return lastCheck_.has_value(); }
-    QString checkSymbol() const { return lastCheck_ ? checkSymbol(lastCheck_->kind) : QString(); }
-    QString checkText() const { return lastCheck_ ? checkText(*lastCheck_) : QString(); }
+    // The label's content: that of the last check, kept once the check has gone so that the
+    // label fades out with its words.
+    QString checkSymbol() const { return shownCheck_ ? checkSymbol(shownCheck_->kind) : QString(); }
+    QString checkText() const { return shownCheck_ ? checkText(*shownCheck_) : QString(); }
     int connectionProbe() const { return connectionProbe_; }
 
     CurrentSessionActionModel* organizeCard() const { return organizeCard_; }
@@ -259,6 +265,7 @@ private:
     bool reduceMotion_ = false;
     QPointer<QObject> presenter_;
     std::optional<ProToolsConnection> lastCheck_;
+    std::optional<ProToolsConnection> shownCheck_;
     int connectionProbe_ = 0;
     bool isShown_ = false;
     sk::TaskHandle<void> clearTask_;

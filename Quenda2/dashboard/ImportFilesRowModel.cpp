@@ -107,15 +107,15 @@ void ImportFilesRowModel::click(QObject* presenter)
     }
     isFinderPresent_ = true;
     emit changed();
-    DashboardFileRequest request;
-    request.nameFilters = DashboardFilePicker::audioNameFilters();
+    ui::FileImportRequest request;
+    request.allowedContentTypes = {uikit::ContentType::audio()};
     request.allowsMultipleSelection = true;
     if (defaults) {
-        request.folder =
+        request.startingFolder =
             ui::RememberedFileDialogDirectory::rememberedURL(ui::FilePickerLocation::audioFiles, *defaults);
     }
     request.presenter = presenter ? presenter : this;
-    DashboardFilePicker& panel = picker ? *picker : DashboardFilePicker::shared();
+    ui::FileImportPicker& panel = picker ? *picker : ui::FileImportPicker::shared();
     QPointer<ImportFilesRowModel> self(this);
     panel.open(request, [self](std::optional<QList<QUrl>> urls) {
         if (self) {

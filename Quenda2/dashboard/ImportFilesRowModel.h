@@ -5,8 +5,8 @@
 // what it took (the checkmark stays until a later drag enters and leaves), and once it has taken
 // files tells its host (onFinish) and hands it the load to run (runLoad). It does no file work.
 
-#include <Quenda2/dashboard/DashboardFilePicker.h>
 #include <Quenda2/dashboard/HomeButtons.h>
+#include <Quenda2/ui/FileImportModel.h>
 
 #include <QList>
 #include <QObject>
@@ -105,7 +105,7 @@ public:
     std::function<void(DropZoneLoad)> runLoad;
     // Where the remembered folder lives (none: nothing remembered) and the panel (none: shared).
     sk::UserDefaults* defaults = nullptr;
-    DashboardFilePicker* picker = nullptr;
+    ui::FileImportPicker* picker = nullptr;
 
     // Two zones are the same when their elements and heights are (the hooks do not count).
     bool sameInputs(const ImportFilesRowModel& other) const

@@ -78,13 +78,23 @@ void FileDialogImportPicker::open(const FileImportRequest& request, Completion d
             break;
         }
     }
-    // FileDialog.OpenFile is 0, OpenFiles 1.
-    dialog->setProperty("fileMode", request.allowsMultipleSelection ? 1 : 0);
-    dialog->setProperty("nameFilters", nameFilters(request.allowedContentTypes));
+    configure(*dialog, request);
     auto* relay = new FileImportDialogRelay(dialog, std::move(done));
     connect(dialog, SIGNAL(accepted()), relay, SLOT(accepted()));
     connect(dialog, SIGNAL(rejected()), relay, SLOT(rejected()));
     QMetaObject::invokeMethod(dialog, "open");
+}
+
+void FileDialogImportPicker::configure(QObject& dialog, const FileImportRequest& request)
+{
+    // FileDialog.OpenFile is 0, OpenFiles 1.
+    dialog.setProperty("fileMode", request.allowsMultipleSelection ? 1 : 0);
+    dialog.setProperty("nameFilters",
+                       request.nameFilters.isEmpty() ? nameFilters(request.allowedContentTypes) : request.nameFilters);
+    if (request.startingFolder) {
+        dialog.setProperty("currentFolder",
+                           QUrl::fromLocalFile(QString::fromStdString(request.startingFolder->string())));
+    }
 }
 
 FileImportDialogRelay::FileImportDialogRelay(QObject* dialog, FileImportPicker::Completion done)
@@ -239,7 +249,7 @@ void FileImportModel::click()
     setPresented(true);
     FileImportPicker& picker = picker_ ? *picker_ : FileImportPicker::shared();
     const QList<uikit::ContentType> types = kitTypes();
-    picker.open({types, multiple_, this},
+    picker.open({types, multiple_, this, std::nullopt, {}},
                 [self = QPointer<FileImportModel>(this), types](std::optional<QList<QUrl>> chosen) {
                     if (!self) {
                         return;

@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -25,6 +26,10 @@ struct FileImportRequest {
     QList<uikit::ContentType> allowedContentTypes; // never empty: the generic item when none given
     bool allowsMultipleSelection = false;
     QObject* presenter = nullptr; // the object the panel is shown for (its QML engine and window)
+    // Optional, the caller's: the folder the panel opens in (none: the panel chooses) and the
+    // name filters it offers, e.g. "Pro Tools Session (*.ptx)" (empty: those of the allowed types).
+    std::optional<std::filesystem::path> startingFolder;
+    QStringList nameFilters;
 };
 
 // The open panel. `done` runs once, with the chosen files, or none when the panel was cancelled
@@ -43,8 +48,9 @@ public:
     static void setShared(FileImportPicker* picker);
 };
 
-// Qt Quick Dialogs' FileDialog, made in the presenter's QML engine, without a title, prompt or
-// starting folder of its own; name filters from the allowed types' file-name patterns.
+// Qt Quick Dialogs' FileDialog, made in the presenter's QML engine, without a title or prompt of
+// its own; it opens in the request's starting folder, if any, and offers the request's name
+// filters, else those of the allowed types' file-name patterns.
 class FileDialogImportPicker final : public FileImportPicker {
     Q_OBJECT
 public:
@@ -53,6 +59,9 @@ public:
 
     // "Files (*.wav *.aiff ...)" for the allowed types; empty when any item is allowed.
     static QStringList nameFilters(const QList<uikit::ContentType>& allowed);
+    // Sets a FileDialog's selection mode, name filters and, when the request has one, its
+    // starting folder.
+    static void configure(QObject& dialog, const FileImportRequest& request);
 };
 
 // Hands one FileDialog's answer to its completion, once; a dialog gone without one is a failure.

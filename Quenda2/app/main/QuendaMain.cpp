@@ -160,9 +160,10 @@ int main(int argc, char** argv)
     }
 
     quenda::AppContainer& container = quenda::AppContainer::shared();
-    const quenda::app::RootScene rootScene = quenda::app::makeRootScene(container, inbox);
+    quenda::app::RootScene rootScene = quenda::app::makeRootScene(container, inbox);
 
-    QQmlApplicationEngine engine;
+    auto engineOwner = std::make_unique<QQmlApplicationEngine>();
+    QQmlApplicationEngine& engine = *engineOwner;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({
         {QStringLiteral("rootScene"), QVariant::fromValue(rootScene.authentication.get())},
@@ -183,5 +184,17 @@ int main(int argc, char** argv)
         // Once the event loop runs, as a link handed over later would arrive.
         QTimer::singleShot(0, &inbox, [&inbox, link] { inbox.deliver(link); });
     }
-    return QGuiApplication::exec();
+    const int status = QGuiApplication::exec();
+    // The window goes before the models it shows, and the models before the event loop: what
+    // they cancel on the way (a sleeping tempo detection, a load under way) ends on the events
+    // they post, which run here rather than never.
+    engineOwner.reset();
+    rootScene.authentication.reset();
+    rootScene.content.reset();
+    rootScene.contentWindow.reset();
+    for (int round = 0; round < 16; ++round) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+    }
+    return status;
 }

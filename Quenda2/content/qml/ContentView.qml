@@ -33,6 +33,15 @@ Item {
         value: root.UiEnvironment.reduceMotion
     }
 
+    // A screen change under a still pointer leaves the tooltip of what was clicked open (the
+    // attached tooltips share one popup, which outlives the item that opened it): close it.
+    Connections {
+        target: root.viewModel
+        function onCurrentScreenChanged() {
+            root.ToolTip.toolTip.close()
+        }
+    }
+
     onWidthChanged: viewModel.updateLayoutWidth(width)
     Component.onCompleted: {
         viewModel.updateLayoutWidth(width)

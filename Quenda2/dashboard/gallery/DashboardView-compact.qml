@@ -18,5 +18,6 @@ Rectangle {
     DashboardView {
         anchors.fill: parent
         viewModel: preview.viewModel
+        animated: false
     }
 }

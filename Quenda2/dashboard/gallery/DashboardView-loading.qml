@@ -17,5 +17,6 @@ Rectangle {
     DashboardView {
         anchors.fill: parent
         viewModel: preview.viewModel
+        animated: false
     }
 }

@@ -15,5 +15,6 @@ Rectangle {
     DashboardView {
         anchors.fill: parent
         viewModel: preview.viewModel
+        animated: false
     }
 }

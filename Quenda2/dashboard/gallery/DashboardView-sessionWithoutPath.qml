@@ -19,5 +19,6 @@ Rectangle {
     DashboardView {
         anchors.fill: parent
         viewModel: preview.viewModel
+        animated: false
     }
 }

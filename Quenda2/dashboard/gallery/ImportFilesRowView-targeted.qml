@@ -10,6 +10,7 @@ Rectangle {
 
     ImportFilesRowView {
         x: 20; y: 10; width: 320; height: 150
+        animated: false
         model: ImportFilesRowModel { Component.onCompleted: previewTargeted(true) }
     }
 }

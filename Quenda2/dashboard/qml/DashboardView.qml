@@ -10,9 +10,44 @@ Item {
     id: dashboard
 
     required property DashboardViewModel viewModel
+    // False shows every change at rest at once (the gallery's stills).
+    property bool animated: true
 
     implicitWidth: 1280
     implicitHeight: 760
+
+    // Width-class changes move with the standard spring, check results with the hover ease-out;
+    // with reduce motion on, both show at once.
+    readonly property bool animatesChanges: animated && viewModel.animatesChanges
+
+    // The layout's numbers, following the view model through the spring.
+    property real margin: viewModel.margin
+    property real columnSpacing: viewModel.columnSpacing
+    property real headingToContent: viewModel.headingToContent
+    property real dropZoneHeight: viewModel.dropZoneHeight
+    // How far the title and the recents are in (1) or out (0): they enter and leave by fading
+    // combined with a move from the top edge (title) or the bottom edge (recents).
+    property real titlePresence: viewModel.showsTitle ? 1 : 0
+    property real recentsPresence: viewModel.showsRecents ? 1 : 0
+
+    component LayoutSpring: SpringAnimation {
+        spring: Theme.quickSpring.spring
+        damping: Theme.quickSpring.damping
+        mass: Theme.quickSpring.mass
+        epsilon: 0.25
+    }
+    component PresenceSpring: SpringAnimation {
+        spring: Theme.quickSpring.spring
+        damping: Theme.quickSpring.damping
+        mass: Theme.quickSpring.mass
+        epsilon: 0.005
+    }
+    Behavior on margin { enabled: dashboard.animatesChanges; LayoutSpring {} }
+    Behavior on columnSpacing { enabled: dashboard.animatesChanges; LayoutSpring {} }
+    Behavior on headingToContent { enabled: dashboard.animatesChanges; LayoutSpring {} }
+    Behavior on dropZoneHeight { enabled: dashboard.animatesChanges; LayoutSpring {} }
+    Behavior on titlePresence { enabled: dashboard.animatesChanges; PresenceSpring {} }
+    Behavior on recentsPresence { enabled: dashboard.animatesChanges; PresenceSpring {} }
 
     Binding {
         target: dashboard.viewModel
@@ -35,16 +70,16 @@ Item {
         objectName: "dashboardScroll"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: Math.max(content.implicitHeight + 2 * dashboard.viewModel.margin, height)
+        contentHeight: Math.max(content.implicitHeight + 2 * dashboard.margin, height)
         boundsBehavior: contentHeight > height ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
             id: content
-            x: dashboard.viewModel.margin
-            y: dashboard.viewModel.margin
-            width: scroller.width - 2 * dashboard.viewModel.margin
+            x: dashboard.margin
+            y: dashboard.margin
+            width: scroller.width - 2 * dashboard.margin
             spacing: 0
 
             // Header row.
@@ -53,8 +88,11 @@ Item {
                 Layout.bottomMargin: 20
                 spacing: 12
                 Text {
+                    id: title
                     objectName: "dashboardTitle"
-                    visible: dashboard.viewModel.showsTitle
+                    visible: opacity > 0
+                    opacity: Math.max(0, Math.min(1, dashboard.titlePresence))
+                    transform: Translate { y: -(1 - dashboard.titlePresence) * title.height }
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.largeTitleFontSize
                     font.bold: true
@@ -70,7 +108,7 @@ Item {
                     symbolName: dashboard.viewModel.checkSymbol
                     text: dashboard.viewModel.checkText
                     Behavior on opacity {
-                        enabled: !dashboard.UiEnvironment.reduceMotion
+                        enabled: dashboard.animatesChanges
                         NumberAnimation { duration: Theme.quickEaseOutDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
                     }
                 }
@@ -87,8 +125,8 @@ Item {
                 flow: dashboard.viewModel.columnsSideBySide ? GridLayout.LeftToRight : GridLayout.TopToBottom
                 columns: dashboard.viewModel.columnsSideBySide ? 5 : 1
                 rows: dashboard.viewModel.columnsSideBySide ? 1 : 5
-                columnSpacing: dashboard.viewModel.columnSpacing
-                rowSpacing: dashboard.viewModel.columnSpacing
+                columnSpacing: dashboard.columnSpacing
+                rowSpacing: dashboard.columnSpacing
 
                 StartWorkflowSection {
                     objectName: "startImportColumn"
@@ -97,11 +135,12 @@ Item {
                     Layout.alignment: Qt.AlignTop
                     title: "Import Audio"
                     subtitle: "Tracks are recognized, named and colored for you"
-                    headingToContent: dashboard.viewModel.headingToContent
+                    headingToContent: dashboard.headingToContent
                     ImportFilesRowView {
                         objectName: "workflowDropZone"
                         Layout.fillWidth: true
-                        Layout.preferredHeight: dashboard.viewModel.dropZoneHeight
+                        Layout.preferredHeight: dashboard.dropZoneHeight
+                        animated: dashboard.animated
                         model: dashboard.viewModel.dropZone
                     }
                 }
@@ -113,7 +152,7 @@ Item {
                     Layout.alignment: Qt.AlignTop
                     title: "Organize Session"
                     subtitle: "Rename, reorder and recolor tracks"
-                    headingToContent: dashboard.viewModel.headingToContent
+                    headingToContent: dashboard.headingToContent
                     CurrentSessionAction {
                         objectName: "organizePTStatus"
                         Layout.fillWidth: true
@@ -133,7 +172,7 @@ Item {
                     Layout.alignment: Qt.AlignTop
                     title: "Export Deliverables"
                     subtitle: "Bounce stems and mixes"
-                    headingToContent: dashboard.viewModel.headingToContent
+                    headingToContent: dashboard.headingToContent
                     CurrentSessionAction {
                         objectName: "exportPTStatus"
                         Layout.fillWidth: true
@@ -149,15 +188,18 @@ Item {
 
             // Recents, in wide windows only.
             Item {
-                visible: dashboard.viewModel.showsRecents
+                visible: shelf.visible
                 Layout.fillWidth: true
                 Layout.preferredHeight: 32
                 Layout.fillHeight: true
                 Layout.minimumHeight: 32
             }
             RecentSessionsShelf {
+                id: shelf
                 objectName: "recentSessionsShelf"
-                visible: dashboard.viewModel.showsRecents
+                visible: opacity > 0
+                opacity: Math.max(0, Math.min(1, dashboard.recentsPresence))
+                transform: Translate { y: (1 - dashboard.recentsPresence) * shelf.height }
                 Layout.fillWidth: true
                 model: dashboard.viewModel.recents
             }

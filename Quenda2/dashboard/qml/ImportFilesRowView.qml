@@ -9,6 +9,8 @@ PressableCardButtonStyle {
     id: zone
 
     required property ImportFilesRowModel model
+    // False shows every change at rest at once (the gallery's stills).
+    property bool animated: true
 
     isEnabled: true
     onClicked: zone.model.click(zone)
@@ -27,6 +29,7 @@ PressableCardButtonStyle {
             border.width: zone.model.outlineWidth
             border.color: zone.model.outlineAccent ? Theme.ember : Theme.withOpacity(Theme.textSecondary, 0.22)
             Behavior on color {
+                enabled: zone.animated
                 ColorAnimation { duration: zone.model.isTargeted ? 200 : Theme.quickEaseOutDuration; easing.type: Easing.InOutQuad }
             }
         }
@@ -60,7 +63,7 @@ PressableCardButtonStyle {
                     color: Theme.textSecondary
                     opacity: zone.model.subtitleOpacity
                     text: zone.model.subtitle
-                    Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                    Behavior on opacity { enabled: zone.animated; NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
                 }
             }
         }

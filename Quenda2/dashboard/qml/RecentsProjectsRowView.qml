@@ -106,6 +106,9 @@ PressableCardButtonStyle {
                 color: Theme.withOpacity(Theme.textPrimary, 0.07)
                 border.width: 1
                 border.color: cardLook.outlineLit ? Theme.ember : Theme.withOpacity(Theme.textSecondary, 0.25)
+                Behavior on border.color {
+                    ColorAnimation { duration: Theme.quickEaseOutDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
+                }
                 Text {
                     id: badgeText
                     anchors.centerIn: parent

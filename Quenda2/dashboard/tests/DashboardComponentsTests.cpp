@@ -11,6 +11,8 @@
 #include <SystemKit/defaults/UserDefaults.h>
 #include <SystemKit/time/VirtualTime.h>
 
+#include "DashboardTestPicker.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -40,18 +42,6 @@ const HomeButtonRow homeButtonRows[] = {
      "Waiting for a session to open"},
     {HomeButton::ExportOpenExistingSession, "Open a Session\u2026", "folder", "Browse for a .ptx on disk",
      "Browse for a .ptx on disk"},
-};
-
-class FakeDashboardPicker final : public DashboardFilePicker {
-public:
-    void open(const DashboardFileRequest& request, ui::FileImportPicker::Completion done) override
-    {
-        requests.push_back(request);
-        pending = std::move(done);
-    }
-    void answer(std::optional<QList<QUrl>> urls) { std::exchange(pending, nullptr)(std::move(urls)); }
-    std::vector<DashboardFileRequest> requests;
-    ui::FileImportPicker::Completion pending;
 };
 
 } // namespace
@@ -203,7 +193,7 @@ TEST(ImportFilesRowTests, ChosenFilesRememberTheirFolderAndRunTheHooksOnce)
 {
     QTemporaryDir folder;
     auto defaults = sk::UserDefaults::inMemory();
-    FakeDashboardPicker picker;
+    test::DashboardTestPicker picker;
     ImportFilesRowModel zone;
     zone.defaults = defaults.get();
     zone.picker = &picker;
@@ -215,7 +205,9 @@ TEST(ImportFilesRowTests, ChosenFilesRememberTheirFolderAndRunTheHooksOnce)
     zone.click();
     ASSERT_EQ(picker.requests.size(), 1u);
     EXPECT_TRUE(picker.requests[0].allowsMultipleSelection);
-    EXPECT_FALSE(picker.requests[0].folder);
+    EXPECT_EQ(picker.requests[0].allowedContentTypes, QList<uikit::ContentType>{uikit::ContentType::audio()});
+    EXPECT_TRUE(picker.requests[0].nameFilters.isEmpty()) << "the panel offers the audio types' patterns";
+    EXPECT_FALSE(picker.requests[0].startingFolder);
     EXPECT_TRUE(zone.isFinderPresent());
     zone.click(); // the panel is already open
     EXPECT_EQ(picker.requests.size(), 1u);
@@ -240,7 +232,21 @@ TEST(ImportFilesRowTests, ChosenFilesRememberTheirFolderAndRunTheHooksOnce)
     EXPECT_EQ(std::filesystem::weakly_canonical(*remembered),
               std::filesystem::weakly_canonical(folder.path().toStdString()));
     zone.click();
-    EXPECT_EQ(picker.requests.back().folder, remembered) << "the next panel opens there";
+    EXPECT_EQ(picker.requests.back().startingFolder, remembered) << "the next panel opens there";
+}
+
+TEST(ImportFilesRowTests, AZoneWithoutAPickerOfItsOwnUsesTheSharedOne)
+{
+    test::DashboardTestPicker picker;
+    ui::FileImportPicker::setShared(&picker);
+    ImportFilesRowModel zone;
+    QObject presenter;
+    zone.click(&presenter);
+    ui::FileImportPicker::setShared(nullptr);
+    ASSERT_EQ(picker.requests.size(), 1u);
+    EXPECT_EQ(picker.requests[0].presenter, &presenter);
+    picker.answer(QList<QUrl>{QUrl::fromLocalFile("/elsewhere/a.wav")});
+    EXPECT_EQ(zone.dropState(), DropState::Dropped);
 }
 
 TEST(ImportFilesRowTests, ZonesWithTheSameElementAndHeightAreTheSame)

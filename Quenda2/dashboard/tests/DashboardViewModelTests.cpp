@@ -8,6 +8,8 @@
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/time/VirtualTime.h>
 
+#include "DashboardTestPicker.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -19,23 +21,11 @@ using namespace quenda::dashboard;
 
 namespace {
 
-class DashboardTestPicker final : public DashboardFilePicker {
-public:
-    void open(const DashboardFileRequest& request, ui::FileImportPicker::Completion done) override
-    {
-        requests.push_back(request);
-        pending = std::move(done);
-    }
-    void answer(std::optional<QList<QUrl>> urls) { std::exchange(pending, nullptr)(std::move(urls)); }
-    std::vector<DashboardFileRequest> requests;
-    ui::FileImportPicker::Completion pending;
-};
-
 // A fake Pro Tools and session loader the test drives.
 struct DashboardWorld {
     sk::VirtualTime time;
     std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
-    DashboardTestPicker picker;
+    test::DashboardTestPicker picker;
     std::optional<ptk::SessionInfo> session;
     bool running = false;
     int refreshes = 0;
@@ -241,6 +231,9 @@ TEST(DashboardViewModelTests, ACheckLabelLastsFiveSecondsAfterTheLastCheck)
     EXPECT_TRUE(dashboard->showsCheckLabel()) << "the second check keeps the label";
     world.time.advance(std::chrono::seconds(2));
     EXPECT_FALSE(dashboard->showsCheckLabel());
+    EXPECT_EQ(dashboard->checkText(), QStringLiteral("Reading \u201CMix\u201D."))
+        << "the label fades out with its words";
+    EXPECT_EQ(dashboard->checkSymbol(), QStringLiteral("checkmark.circle"));
     EXPECT_EQ(dashboard->connectionProbe(), 2);
     dashboard.reset();
     world.time.runUntilIdle();
@@ -279,7 +272,8 @@ TEST(DashboardViewModelTests, PickersRememberTheirFoldersApartAndLoad)
     DashboardViewModel dashboard(world.services());
     dashboard.showOrganizeSessionPicker();
     ASSERT_EQ(world.picker.requests.size(), 1u);
-    EXPECT_EQ(world.picker.requests[0].nameFilters, DashboardFilePicker::sessionNameFilters());
+    EXPECT_EQ(world.picker.requests[0].nameFilters, QStringList{QStringLiteral("Pro Tools Session (*.ptx)")});
+    EXPECT_FALSE(world.picker.requests[0].allowsMultipleSelection);
     EXPECT_TRUE(dashboard.isOrganizeSessionPickerVisible());
     world.picker.answer(std::nullopt);
     EXPECT_FALSE(dashboard.isOrganizeSessionPickerVisible());
@@ -293,16 +287,16 @@ TEST(DashboardViewModelTests, PickersRememberTheirFoldersApartAndLoad)
     ASSERT_EQ(world.loads.size(), 1u);
 
     dashboard.showExportSessionPicker();
-    EXPECT_FALSE(world.picker.requests.back().folder) << "the export picker remembers apart";
+    EXPECT_FALSE(world.picker.requests.back().startingFolder) << "the export picker remembers apart";
     world.picker.answer(QList<QUrl>{QUrl::fromLocalFile(exportFolder.filePath("Film.ptx"))});
     dashboard.showOrganizeSessionPicker();
-    ASSERT_TRUE(world.picker.requests.back().folder);
-    EXPECT_EQ(std::filesystem::weakly_canonical(*world.picker.requests.back().folder),
+    ASSERT_TRUE(world.picker.requests.back().startingFolder);
+    EXPECT_EQ(std::filesystem::weakly_canonical(*world.picker.requests.back().startingFolder),
               std::filesystem::weakly_canonical(organizeFolder.path().toStdString()));
     world.picker.answer(std::nullopt);
     dashboard.showExportSessionPicker();
-    ASSERT_TRUE(world.picker.requests.back().folder);
-    EXPECT_EQ(std::filesystem::weakly_canonical(*world.picker.requests.back().folder),
+    ASSERT_TRUE(world.picker.requests.back().startingFolder);
+    EXPECT_EQ(std::filesystem::weakly_canonical(*world.picker.requests.back().startingFolder),
               std::filesystem::weakly_canonical(exportFolder.path().toStdString()));
     world.picker.answer(std::nullopt);
     world.loadTask.cancel();

@@ -17,9 +17,9 @@ using quenda::ui::test::QmlFixture;
 
 namespace {
 
-class DashboardQmlPicker final : public DashboardFilePicker {
+class DashboardQmlPicker final : public ui::FileImportPicker {
 public:
-    void open(const DashboardFileRequest&, ui::FileImportPicker::Completion done) override
+    void open(const ui::FileImportRequest&, Completion done) override
     {
         ++opened;
         done(std::nullopt);
@@ -108,4 +108,40 @@ TEST(DashboardViewQmlTests, ThePromptAndTheAlertAnswerTheirButtons)
     ASSERT_TRUE(qml.find("errorAlert")->isVisible());
     qml.click(qml.find("errorAlert")->findChild<QQuickItem*>("sheetConfirm"));
     EXPECT_FALSE(dashboard.showsError());
+}
+
+TEST(DashboardViewQmlTests, TheTitleAndTheRecentsLeaveWithTheirTransitionUnlessReduceMotion)
+{
+    for (const bool reduceMotion : {true, false}) {
+        SCOPED_TRACE(reduceMotion ? "reduce motion" : "motion");
+        sk::VirtualTime time;
+        DashboardServices services;
+        services.isProToolsRunning = [] { return true; };
+        services.sleeper = &time;
+        DashboardViewModel dashboard(std::move(services));
+        QmlFixture qml;
+        qml.environment()->setReduceMotion(reduceMotion);
+        qml.setInitialProperties({{"viewModel", QVariant::fromValue(&dashboard)}});
+        QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/DashboardView.qml"));
+        ASSERT_NE(root, nullptr);
+        root->setSize({1280, 800});
+        QQuickItem* title = qml.find("dashboardTitle");
+        QQuickItem* shelf = qml.find("recentSessionsShelf");
+        ASSERT_TRUE(title->isVisible());
+        ASSERT_TRUE(shelf->isVisible());
+
+        root->setSize({900, 800}); // compact: neither the title nor the recents
+        EXPECT_FALSE(dashboard.isRegular());
+        // Without reduce motion both are still on their way out, fading and moving.
+        EXPECT_EQ(title->isVisible(), !reduceMotion);
+        EXPECT_EQ(shelf->isVisible(), !reduceMotion);
+        if (!reduceMotion) {
+            ASSERT_TRUE(QmlFixture::waitFor(title, &QQuickItem::visibleChanged));
+            EXPECT_FALSE(title->isVisible());
+            if (shelf->isVisible()) {
+                ASSERT_TRUE(QmlFixture::waitFor(shelf, &QQuickItem::visibleChanged));
+            }
+            EXPECT_FALSE(shelf->isVisible());
+        }
+    }
 }
