@@ -1,14 +1,22 @@
 import QtQuick
 import Quenda.UI
 import Quenda.Content
+import Quenda.Dashboard
 
-// The main window's content on the dashboard screen, over stand-in services.
+// The main window's content on the dashboard screen, over stand-in services: a session open,
+// three recent sessions.
 Item {
     implicitWidth: 1250
     implicitHeight: 726
 
     ContentViewPreview {
         id: preview
+    }
+    DashboardPreview {
+        id: dashboard
+        connection: "session"
+        sessionName: "Demo"
+        recentsCount: 3
     }
 
     // Built once the preview is on its screen, so it shows that screen at rest.
@@ -19,6 +27,12 @@ Item {
         sourceComponent: Component {
             ContentView {
                 viewModel: preview.viewModel
+                dashboardScreen: Component {
+                    DashboardView {
+                        viewModel: dashboard.viewModel
+                        animated: false
+                    }
+                }
             }
         }
     }
