@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -85,25 +86,37 @@ double emptyWindowFirstFrame(StartupWorld& world)
     return secondsSince(window.startedAt());
 }
 
-void BM_StartupToRootSceneFirstFrame(benchmark::State& state)
+// Each repetition: the empty window's first frame, then the application's start until `reached`
+// says it has shown what the road ends on.
+void timeStartupAgainstEmptyWindow(benchmark::State& state, bool signedIn,
+                                   const std::function<void(quenda::smoke::DriverConnection&)>& reached)
 {
     if (bench::quickApplication() == nullptr) {
         state.SkipWithError("needs a Qt GUI application");
         return;
     }
     auto& world = startupWorld();
+    if (signedIn) {
+        world.signUpOnce();
+    }
     for (auto _ : state) {
         const double empty = emptyWindowFirstFrame(world);
-        // A fresh runtime folder would not change this start: signed out, the root scene's first
-        // frame is its checking screen, shown before any stored session is looked at.
         quenda::smoke::QuendaProcess app(builtProgram(QUENDA_BENCH_QUENDA_RELATIVE), world.runtime,
                                          world.configuration);
-        app.driver().awaitEvent("firstFrame");
+        reached(app.driver());
         const double seconds = secondsSince(app.startedAt());
         state.SetIterationTime(seconds);
         state.counters["empty_window_ms"] = empty * 1000;
         state.counters["ratio"] = seconds / empty;
     }
+}
+
+// Signed out, the root scene's first frame is its checking screen, shown before any stored
+// session is looked at.
+void BM_StartupToRootSceneFirstFrame(benchmark::State& state)
+{
+    timeStartupAgainstEmptyWindow(state, false,
+                                  [](quenda::smoke::DriverConnection& driver) { driver.awaitEvent("firstFrame"); });
 }
 BENCHMARK(BM_StartupToRootSceneFirstFrame)
     ->UseManualTime()
@@ -113,22 +126,8 @@ BENCHMARK(BM_StartupToRootSceneFirstFrame)
 
 void BM_StartupToSignedInMainWindow(benchmark::State& state)
 {
-    if (bench::quickApplication() == nullptr) {
-        state.SkipWithError("needs a Qt GUI application");
-        return;
-    }
-    auto& world = startupWorld();
-    world.signUpOnce();
-    for (auto _ : state) {
-        const double empty = emptyWindowFirstFrame(world);
-        quenda::smoke::QuendaProcess app(builtProgram(QUENDA_BENCH_QUENDA_RELATIVE), world.runtime,
-                                         world.configuration);
-        app.driver().waitFor("mainContent/contentView");
-        const double seconds = secondsSince(app.startedAt());
-        state.SetIterationTime(seconds);
-        state.counters["empty_window_ms"] = empty * 1000;
-        state.counters["ratio"] = seconds / empty;
-    }
+    timeStartupAgainstEmptyWindow(
+        state, true, [](quenda::smoke::DriverConnection& driver) { driver.waitFor("mainContent/contentView"); });
 }
 BENCHMARK(BM_StartupToSignedInMainWindow)
     ->UseManualTime()

@@ -49,23 +49,10 @@ void PreviewContentQueue::removeUnlessRunning(const QUuid& id)
     removeJob(id);
 }
 
-void PreviewContentQueue::publishJobs(std::vector<QueueJob> jobs)
-{
-    jobs_ = std::move(jobs);
-    emit jobsChanged();
-}
-
 void PreviewContentQueue::publishProcessing(bool processing, std::optional<QUuid> runningJob)
 {
-    processing_ = processing;
     runningJob_ = runningJob;
-    emit isProcessingChanged();
-}
-
-void PreviewContentQueue::publishSummary(std::optional<std::string> summary)
-{
-    summary_ = std::move(summary);
-    emit completionSummaryChanged();
+    HeldQueue::publishProcessing(processing);
 }
 
 ContentViewPreview::ContentViewPreview(QObject* parent)

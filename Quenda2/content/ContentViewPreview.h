@@ -6,7 +6,7 @@
 // screen and page it is given.
 
 #include <Quenda2/content/ContentViewModel.h>
-#include <Quenda2/queue/QueueManaging.h>
+#include <Quenda2/queue/HeldQueue.h>
 
 #include <vEditorEngine/audio/MultiTrackPlaying.h>
 
@@ -26,35 +26,17 @@ class UserDefaults;
 
 namespace quenda::content {
 
-class PreviewContentQueue : public QueueManaging {
+class PreviewContentQueue : public HeldQueue {
     Q_OBJECT
 
 public:
-    using QueueManaging::QueueManaging;
+    using HeldQueue::HeldQueue;
 
-    const std::vector<QueueJob>& jobs() const override { return jobs_; }
-    const std::map<QUuid, QueueJobStatus>& statuses() const override { return statuses_; }
-    bool isProcessing() const override { return processing_; }
-    const std::optional<std::string>& completionSummary() const override { return summary_; }
     std::int64_t queuedCount() const override { return static_cast<std::int64_t>(jobs_.size()); }
-    double overallFraction() const override { return 0; }
-    std::string statusLine() const override { return {}; }
-    std::vector<std::pair<SessionModule, std::int64_t>> moduleCounts() const override { return {}; }
-    bool offersRunChoice() const override { return false; }
-    const std::optional<QueueSessionSwitch>& pendingSessionSwitch() const override { return pendingSwitch_; }
-    void start() override {}
-    void startModule(SessionModule) override {}
-    void stop() override {}
-    void cancelJob(const QUuid&) override {}
     void removeJob(const QUuid& id) override;
     void removeJobs(const std::set<QUuid>& ids) override;
-    void moveJobs(const std::set<std::int64_t>&, std::int64_t) override {}
     void clearFinished() override { ++clearFinishedCount; }
-    void retryRouting(const QUuid&) override {}
-    void revealOutput(const QUuid&) override {}
     void dismissCompletionSummary() override { publishSummary(std::nullopt); }
-    void approveSessionSwitch() override {}
-    void declineSessionSwitch() override {}
 
     // The operations the content calls beyond QueueManaging, as QueueManager does them here:
     // enqueue appends a queued job; start records the subset (and runs nothing) unless the queue
@@ -63,21 +45,15 @@ public:
     void startJobs(std::set<QUuid> ids);
     void removeUnlessRunning(const QUuid& id);
 
-    void publishJobs(std::vector<QueueJob> jobs);
+    // Also which job runs (the one removeUnlessRunning spares).
     void publishProcessing(bool processing, std::optional<QUuid> runningJob = std::nullopt);
-    void publishSummary(std::optional<std::string> summary);
 
     std::vector<std::set<QUuid>> startedSubsets;
     std::vector<QUuid> removalRequests;
     int clearFinishedCount = 0;
 
 private:
-    std::vector<QueueJob> jobs_;
-    std::map<QUuid, QueueJobStatus> statuses_;
-    bool processing_ = false;
     std::optional<QUuid> runningJob_;
-    std::optional<std::string> summary_;
-    std::optional<QueueSessionSwitch> pendingSwitch_;
 };
 
 // Whether a session is open, as the test or preview sets it, told through the signal the

@@ -1,43 +1,14 @@
 #include <Quenda2/ui/PanelTopBarPreview.h>
 
+#include <Quenda2/queue/HeldQueue.h>
+
 #include <algorithm>
 
 namespace quenda::ui {
 
 namespace {
 
-class PreviewBarQueue final : public QueueManaging {
-public:
-    const std::vector<QueueJob>& jobs() const override { return jobList; }
-    const std::map<QUuid, QueueJobStatus>& statuses() const override { return statusMap; }
-    bool isProcessing() const override { return processing; }
-    const std::optional<std::string>& completionSummary() const override { return summary; }
-    std::int64_t queuedCount() const override { return 0; }
-    double overallFraction() const override { return 0; }
-    std::string statusLine() const override { return {}; }
-    std::vector<std::pair<SessionModule, std::int64_t>> moduleCounts() const override { return {}; }
-    bool offersRunChoice() const override { return false; }
-    const std::optional<QueueSessionSwitch>& pendingSessionSwitch() const override { return pendingSwitch; }
-    void start() override {}
-    void startModule(SessionModule) override {}
-    void stop() override {}
-    void cancelJob(const QUuid&) override {}
-    void removeJob(const QUuid&) override {}
-    void removeJobs(const std::set<QUuid>&) override {}
-    void moveJobs(const std::set<std::int64_t>&, std::int64_t) override {}
-    void clearFinished() override {}
-    void retryRouting(const QUuid&) override {}
-    void revealOutput(const QUuid&) override {}
-    void dismissCompletionSummary() override {}
-    void approveSessionSwitch() override {}
-    void declineSessionSwitch() override {}
-
-    std::vector<QueueJob> jobList;
-    std::map<QUuid, QueueJobStatus> statusMap;
-    bool processing = false;
-    std::optional<std::string> summary;
-    std::optional<QueueSessionSwitch> pendingSwitch;
-};
+using PreviewBarQueue = HeldQueue;
 
 class PreviewBarExport final : public ExportRefreshSource {
 public:
@@ -171,21 +142,20 @@ void PanelTopBarPreview::setDiscoveringRoutes(bool discovering)
 void PanelTopBarPreview::publish()
 {
     PreviewBarQueue& queue = parts_->queue;
-    queue.jobList.clear();
-    queue.statusMap.clear();
+    std::vector<QueueJob> jobs;
+    std::map<QUuid, QueueJobStatus> statuses;
     for (const QString& name : jobStatuses_) {
         QueueJob job;
         job.id = QUuid::createUuid();
         job.title = "Preview job";
         if (const auto status = previewBarStatus(name)) {
-            queue.statusMap.emplace(job.id, *status);
+            statuses.emplace(job.id, *status);
         }
-        queue.jobList.push_back(std::move(job));
+        jobs.push_back(std::move(job));
     }
-    queue.processing = processing_;
-    emit queue.jobsChanged();
-    emit queue.statusesChanged();
-    emit queue.isProcessingChanged();
+    queue.publishJobs(std::move(jobs));
+    queue.publishStatuses(std::move(statuses));
+    queue.publishProcessing(processing_);
 
     parts_->exportModel.open = openSession_;
     parts_->exportModel.loading = routesLoading_;

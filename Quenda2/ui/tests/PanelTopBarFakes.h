@@ -6,7 +6,7 @@
 #include <Quenda2/ui/RefreshExportButton.h>
 #include <Quenda2/ui/RoutingToolbarButtons.h>
 
-#include <Quenda2/queue/QueueManaging.h>
+#include <Quenda2/queue/HeldQueue.h>
 
 #include <SystemKit/concurrency/AsyncLatch.h>
 
@@ -18,55 +18,7 @@
 
 namespace quenda::ui::test {
 
-class FakeToolbarQueue : public QueueManaging {
-public:
-    const std::vector<QueueJob>& jobs() const override { return jobs_; }
-    const std::map<QUuid, QueueJobStatus>& statuses() const override { return statuses_; }
-    bool isProcessing() const override { return processing_; }
-    const std::optional<std::string>& completionSummary() const override { return summary_; }
-    std::int64_t queuedCount() const override { return 0; }
-    double overallFraction() const override { return 0; }
-    std::string statusLine() const override { return {}; }
-    std::vector<std::pair<SessionModule, std::int64_t>> moduleCounts() const override { return {}; }
-    bool offersRunChoice() const override { return false; }
-    const std::optional<QueueSessionSwitch>& pendingSessionSwitch() const override { return pendingSwitch_; }
-    void start() override {}
-    void startModule(SessionModule) override {}
-    void stop() override {}
-    void cancelJob(const QUuid&) override {}
-    void removeJob(const QUuid&) override {}
-    void removeJobs(const std::set<QUuid>&) override {}
-    void moveJobs(const std::set<std::int64_t>&, std::int64_t) override {}
-    void clearFinished() override {}
-    void retryRouting(const QUuid&) override {}
-    void revealOutput(const QUuid&) override {}
-    void dismissCompletionSummary() override {}
-    void approveSessionSwitch() override {}
-    void declineSessionSwitch() override {}
-
-    void publishJobs(std::vector<QueueJob> jobs)
-    {
-        jobs_ = std::move(jobs);
-        emit jobsChanged();
-    }
-    void publishStatuses(std::map<QUuid, QueueJobStatus> statuses)
-    {
-        statuses_ = std::move(statuses);
-        emit statusesChanged();
-    }
-    void publishProcessing(bool processing)
-    {
-        processing_ = processing;
-        emit isProcessingChanged();
-    }
-
-private:
-    std::vector<QueueJob> jobs_;
-    std::map<QUuid, QueueJobStatus> statuses_;
-    bool processing_ = false;
-    std::optional<std::string> summary_;
-    std::optional<QueueSessionSwitch> pendingSwitch_;
-};
+using FakeToolbarQueue = HeldQueue;
 
 // The two re-reads log their calls; each waits for its gate while the test holds it closed.
 class FakeExportRefresh : public ExportRefreshSource {
