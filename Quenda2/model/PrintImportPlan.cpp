@@ -10,14 +10,14 @@ namespace {
 constexpr std::string_view openQuote = "\u201C";
 constexpr std::string_view closeQuote = "\u201D";
 
-bool sameText(const std::string& a, const std::string& b)
+bool samePlanText(const std::string& a, const std::string& b)
 {
     return sk::text::equalCanonical(a, b);
 }
 
 bool sameTexts(const std::vector<std::string>& a, const std::vector<std::string>& b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameText);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), samePlanText);
 }
 
 std::string quoted(const std::string& text)
@@ -40,17 +40,17 @@ std::string sentence(std::string_view lead, const std::vector<Item>& items, Entr
 
 bool PrintImportPlan::Report::Renamed::operator==(const Renamed& other) const
 {
-    return sameText(requested, other.requested) && sameText(assigned, other.assigned);
+    return samePlanText(requested, other.requested) && samePlanText(assigned, other.assigned);
 }
 
 bool PrintImportPlan::Report::PrintTracks::operator==(const PrintTracks& other) const
 {
-    return sameText(print, other.print) && sameTexts(tracks, other.tracks);
+    return samePlanText(print, other.print) && sameTexts(tracks, other.tracks);
 }
 
 bool PrintImportPlan::Report::PrintRoute::operator==(const PrintRoute& other) const
 {
-    return sameText(print, other.print) && sameText(route, other.route);
+    return samePlanText(print, other.print) && samePlanText(route, other.route);
 }
 
 bool PrintImportPlan::Report::operator==(const Report& other) const

@@ -12,6 +12,8 @@
 #include <Quenda2/session/RecentSessionsStore.h>
 #include <Quenda2/session/RecentsManager.h>
 
+#include <SystemKit/logging/Logger.h>
+
 #include <functional>
 #include <map>
 #include <string>
