@@ -52,7 +52,7 @@ Item {
             required property int index
             objectName: "intelligenceStrokeLayer" + index
             stroke: view.model
-            spec: modelData
+            layerStroke: modelData
             blurred: view.blurred
             cornerRadius: view.cornerRadius
             outlineWidth: view.width

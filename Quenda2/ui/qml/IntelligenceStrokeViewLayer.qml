@@ -11,12 +11,12 @@ Item {
 
     required property IntelligenceStrokeModel stroke
     // { lineWidth, blur, duration, padding, blurRadius, blurSamples, blurDeviation }
-    required property var spec
+    required property var layerStroke
     property bool blurred: false
     property real cornerRadius: 0
     property real outlineWidth: 0
     property real outlineHeight: 0
-    readonly property real padding: spec.padding
+    readonly property real padding: layerStroke.padding
     readonly property var stops: stroke.conicalStops
 
     x: -padding
@@ -40,18 +40,18 @@ Item {
                 centerX: ring.width / 2
                 centerY: ring.height / 2
                 angle: 0
-                IntelligenceStrokeViewStop { stops: strokeLayer.stops; slot: 0; duration: strokeLayer.spec.duration }
-                IntelligenceStrokeViewStop { stops: strokeLayer.stops; slot: 1; duration: strokeLayer.spec.duration }
-                IntelligenceStrokeViewStop { stops: strokeLayer.stops; slot: 2; duration: strokeLayer.spec.duration }
-                IntelligenceStrokeViewStop { stops: strokeLayer.stops; slot: 3; duration: strokeLayer.spec.duration }
-                IntelligenceStrokeViewStop { stops: strokeLayer.stops; slot: 4; duration: strokeLayer.spec.duration }
-                IntelligenceStrokeViewStop { stops: strokeLayer.stops; slot: 5; duration: strokeLayer.spec.duration }
-                IntelligenceStrokeViewStop { stops: strokeLayer.stops; slot: 6; duration: strokeLayer.spec.duration }
-                IntelligenceStrokeViewStop { stops: strokeLayer.stops; slot: 7; duration: strokeLayer.spec.duration }
+                IntelligenceStrokeViewStop { stops: strokeLayer.stops; slot: 0; duration: strokeLayer.layerStroke.duration }
+                IntelligenceStrokeViewStop { stops: strokeLayer.stops; slot: 1; duration: strokeLayer.layerStroke.duration }
+                IntelligenceStrokeViewStop { stops: strokeLayer.stops; slot: 2; duration: strokeLayer.layerStroke.duration }
+                IntelligenceStrokeViewStop { stops: strokeLayer.stops; slot: 3; duration: strokeLayer.layerStroke.duration }
+                IntelligenceStrokeViewStop { stops: strokeLayer.stops; slot: 4; duration: strokeLayer.layerStroke.duration }
+                IntelligenceStrokeViewStop { stops: strokeLayer.stops; slot: 5; duration: strokeLayer.layerStroke.duration }
+                IntelligenceStrokeViewStop { stops: strokeLayer.stops; slot: 6; duration: strokeLayer.layerStroke.duration }
+                IntelligenceStrokeViewStop { stops: strokeLayer.stops; slot: 7; duration: strokeLayer.layerStroke.duration }
             }
             PathSvg {
                 path: strokeLayer.stroke.ringPathFor(strokeLayer.outlineWidth, strokeLayer.outlineHeight,
-                                                     strokeLayer.cornerRadius, strokeLayer.spec.lineWidth,
+                                                     strokeLayer.cornerRadius, strokeLayer.layerStroke.lineWidth,
                                                      strokeLayer.padding)
             }
         }
@@ -63,9 +63,9 @@ Item {
         active: strokeLayer.blurred
         sourceComponent: Effects.GaussianBlur {
             source: ring
-            radius: strokeLayer.spec.blurRadius
-            samples: strokeLayer.spec.blurSamples
-            deviation: strokeLayer.spec.blurDeviation
+            radius: strokeLayer.layerStroke.blurRadius
+            samples: strokeLayer.layerStroke.blurSamples
+            deviation: strokeLayer.layerStroke.blurDeviation
         }
     }
 }
