@@ -36,13 +36,14 @@ TEST(ContentViewQmlTests, EveryScreenLoadsWithoutWarnings)
         ContentScreen::Value screen;
         const char* slot;
         const char* placeholder;
+        const char* placeholderType;
     };
     const Case cases[] = {
-        {ContentScreen::Dashboard, "dashboardSlot", "dashboardPlaceholder"},
-        {ContentScreen::Organize, "sessionSlot", "sessionPlaceholder"},
-        {ContentScreen::Import, "sessionSlot", "sessionPlaceholder"},
-        {ContentScreen::Export, "exportSlot", "exportPlaceholder"},
-        {ContentScreen::Processing, "processingSlot", "processingPlaceholder"},
+        {ContentScreen::Dashboard, "dashboardSlot", "dashboardPlaceholder", "DashboardScreenPlaceholder"},
+        {ContentScreen::Organize, "sessionSlot", "sessionPlaceholder", "SessionScreenPlaceholder"},
+        {ContentScreen::Import, "sessionSlot", "sessionPlaceholder", "SessionScreenPlaceholder"},
+        {ContentScreen::Export, "exportSlot", "exportPlaceholder", "ExportScreenPlaceholder"},
+        {ContentScreen::Processing, "processingSlot", "processingPlaceholder", "ProcessingScreenPlaceholder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
@@ -52,6 +53,7 @@ TEST(ContentViewQmlTests, EveryScreenLoadsWithoutWarnings)
         ASSERT_NE(loadContentView(qml, preview), nullptr);
         EXPECT_TRUE(slotShown(qml, c.slot));
         EXPECT_NE(qml.find(c.placeholder), nullptr);
+        EXPECT_TRUE(QmlFixture::qmlTypesBelow(qml.window()->contentItem()).contains(c.placeholderType));
         EXPECT_NE(qml.find("queueButton"), nullptr);
         EXPECT_NE(qml.find("settingsButton"), nullptr);
     }

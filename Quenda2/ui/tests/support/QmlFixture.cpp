@@ -26,8 +26,8 @@ bool qmlFixtureIgnored(const QMessageLogContext& context, const QString& message
 {
     const char* category = context.category != nullptr ? context.category : "";
     return qstrncmp(category, "qt.qpa.", 7) == 0
-        || message == QLatin1String("This plugin does not support propagateSizeHints()")
-        || message == QLatin1String("This plugin does not support raise()");
+           || message == QLatin1String("This plugin does not support propagateSizeHints()")
+           || message == QLatin1String("This plugin does not support raise()");
 }
 
 } // namespace
@@ -338,4 +338,38 @@ void QmlFixture::checkNoMessages()
     }
 }
 
+namespace {
+
+void collectQmlTypes(QObject* object, std::set<QObject*>& seen, std::set<std::string>& types)
+{
+    if (!seen.insert(object).second) {
+        return;
+    }
+    for (const QMetaObject* meta = object->metaObject(); meta != nullptr; meta = meta->superClass()) {
+        std::string name = meta->className();
+        if (const auto cut = name.find("_QMLTYPE_"); cut != std::string::npos) {
+            types.insert(name.substr(0, cut));
+        }
+    }
+    for (QObject* child : object->children()) {
+        collectQmlTypes(child, seen, types);
+    }
+    if (auto* item = qobject_cast<QQuickItem*>(object)) {
+        for (QQuickItem* child : item->childItems()) {
+            collectQmlTypes(child, seen, types);
+        }
+    }
+}
+
+} // namespace
+
+std::set<std::string> QmlFixture::qmlTypesBelow(QObject* root)
+{
+    std::set<QObject*> seen;
+    std::set<std::string> types;
+    if (root != nullptr) {
+        collectQmlTypes(root, seen, types);
+    }
+    return types;
+}
 } // namespace quenda::ui::test

@@ -15,6 +15,8 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace quenda::ui {
@@ -77,6 +79,10 @@ public:
 
     // Waits until `signal` of `object` is emitted (or has been since the spy was made); false on
     // the watchdog.
+    // The QML types (file names without ".qml", with the types they build on) of `root` and of
+    // everything below it, visual children and owned objects alike.
+    static std::set<std::string> qmlTypesBelow(QObject* root);
+
     static bool waitFor(QSignalSpy& spy, std::chrono::milliseconds limit = watchdog);
     template <typename Func>
     static bool waitFor(const typename QtPrivate::FunctionPointer<Func>::Object* object, Func signal,

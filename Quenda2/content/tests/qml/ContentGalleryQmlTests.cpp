@@ -1,0 +1,41 @@
+// Each gallery fixture of the main window's content loads without a warning and shows the
+// components it is there to show.
+#include "support/QmlFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+
+#include <string>
+#include <vector>
+
+using quenda::ui::test::QmlFixture;
+
+TEST(ContentGalleryQmlTests, EachFixtureShowsItsScreenWithTheToolbarToastAndAlert)
+{
+    struct Case {
+        const char* fixture;
+        std::vector<std::string> components;
+    };
+    const std::vector<std::string> frame = {"ContentView",       "ContentToolbar", "ToolbarDivider",
+                                            "ContentScreenSlot", "CommitToast",    "PresetErrorAlert"};
+    const Case cases[] = {
+        {"ContentView-dashboard", {"DashboardView"}},
+        {"ContentView-organize", {"SessionScreenPlaceholder", "ScreenPlaceholderFrame"}},
+        {"ContentView-import", {"SessionScreenPlaceholder", "ScreenPlaceholderFrame"}},
+        {"ContentView-export", {"ExportScreenPlaceholder", "ScreenPlaceholderFrame"}},
+        {"ContentView-processing", {"ProcessingScreenPlaceholder", "ScreenPlaceholderFrame"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        QmlFixture qml;
+        QQuickItem* root = qml.load(QUrl(QStringLiteral("qrc:/quenda/gallery/%1.qml").arg(QLatin1String(c.fixture))));
+        ASSERT_NE(root, nullptr);
+        const auto types = QmlFixture::qmlTypesBelow(root);
+        for (const std::vector<std::string>* list : {&frame, &c.components}) {
+            for (const std::string& component : *list) {
+                EXPECT_TRUE(types.contains(component)) << component;
+            }
+        }
+    }
+}
