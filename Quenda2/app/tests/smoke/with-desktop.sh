@@ -2,25 +2,19 @@
 # Runs a test of the whole application on a desktop of its own: a private X server (Xvfb, a free
 # display number) with Mesa's software OpenGL, a private D-Bus session with an unlocked GNOME
 # keyring, and a fresh home and runtime folder, so no run touches the user's desktop, keyring or
-# settings. Listing the tests needs none of it.
+# settings. The X server is the fixture harness's wrapper's, on a screen the main window fits.
 set -eu
-
-for argument in "$@"; do
-  case "$argument" in
-    --gtest_list_tests) exec "$@" ;;
-  esac
-done
 
 home=$(mktemp -d "${TMPDIR:-/tmp}/quenda-desktop.XXXXXX")
 trap 'rm -rf "$home"' EXIT INT TERM
 mkdir -p "$home/data" "$home/config" "$home/cache" "$home/run"
 chmod 700 "$home/run"
 export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
-  XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
-unset WAYLAND_DISPLAY DISPLAY
+  XDG_RUNTIME_DIR="$home/run" QUENDA_XVFB_SCREEN=1600x1000x24
+unset DISPLAY
 
 status=0
-xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" dbus-run-session -- sh -c '
+dbus-run-session -- sh -c '
   printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
-  exec "$@"' sh "$@" || status=$?
+  exec "$0" "$@"' "$(dirname "$0")/../tolm/with-xvfb.sh" "$@" || status=$?
 exit "$status"

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs a test of the fixture harness's renders on a private X server (Xvfb, a free display
-# number) with Mesa's software OpenGL; listing the tests needs no display.
+# number; its screen QUENDA_XVFB_SCREEN, 800x600x24 unless set) with Mesa's software OpenGL;
+# listing the tests needs no display.
 set -eu
 
 for argument in "$@"; do
@@ -11,4 +12,4 @@ done
 
 export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
 unset WAYLAND_DISPLAY
-exec xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" "$@"
+exec xvfb-run -a -s "-screen 0 ${QUENDA_XVFB_SCREEN:-800x600x24} -nolisten tcp" "$@"
