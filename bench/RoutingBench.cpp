@@ -22,6 +22,7 @@
 //       --benchmark_report_aggregates_only=true   (one command line)
 #include "AcrossProcesses.h"
 #include "BenchSupport.h"
+#include "ProToolsChild.h"
 
 #include <Quenda2/automation/accessibility/AXUIAutomator.h>
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
@@ -114,137 +115,26 @@ std::vector<ptsim::Track> routingTracks()
     return tracks;
 }
 
-// In the child: Pro Tools with the session open and the Edit window's I/O view on, on a desktop
-// served as ptsim serves its own (a client that connects joins the desktop in front). Tells the
-// parent the socket's path and Pro Tools' pid, then answers its message-count questions until it
-// closes its end.
+// In the child: Pro Tools with the routing session (see ProToolsChild.h).
 int serveProTools(int parent)
 {
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    char folderName[] = "/tmp/quenda-bench-routing-XXXXXX";
-    if (::mkdtemp(folderName) == nullptr) {
-        return 1;
-    }
-    {
-        ptsim::ProTools proTools;
-        ptsim::NewSession wanted;
-        wanted.name = "Routing";
-        wanted.location = folderName;
-        proTools.createSession(wanted);
-        proTools.editSession([](ptsim::Session& session) {
+    return bench::serveProToolsSession(
+        parent, "Routing",
+        [](ptsim::Session& session) {
             session.io = routingIO();
             session.tracks = routingTracks();
-        });
-        auto desktop = std::make_shared<ptsim::SimulatedDesktop>();
-        const auto selfPid = static_cast<sk::ProcessId>(::getpid());
-        const auto input = std::make_shared<ptsim::ForwardedInput>();
-        desktop->addApplication("com.avid.ProTools", "Pro Tools", input, selfPid);
-        const auto ui = std::make_shared<ptsim::ProToolsInterface>(desktop->tree(), selfPid, proTools);
-        input->target = ui;
-        desktop->bringToFront(selfPid);
-        ui->setViewSwitch({"View", "Edit Window Views", "I/O"}, true);
-        {
-            sk::DesktopServer::ClientCallbacks callbacks;
-            callbacks.connected = [desktop](sk::ProcessId pid, const std::string& bundleIdentifier,
-                                            const std::string& name) {
-                if (!desktop->hasApplication(pid)) {
-                    desktop->addApplication(bundleIdentifier, name, {}, pid);
-                }
-                desktop->bringToFront(pid);
-            };
-            callbacks.disconnected = [desktop, selfPid](sk::ProcessId pid) {
-                if (pid != selfPid) {
-                    desktop->removeApplication(pid);
-                }
-            };
-            sk::DesktopServer server(desktop->tree(), desktop, desktop, std::move(callbacks), folderName);
-            const auto line = server.socketPath().string() + "\n" + std::to_string(selfPid) + "\n";
-            if (::write(parent, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
-                return 1;
-            }
-            bench::answerMessageCounts(parent, *desktop->tree());
-        }
-        ui->quit();
-    }
-    std::filesystem::remove_all(folderName);
-    return 0;
+        },
+        false);
 }
 [[maybe_unused]] const bool registered = bench::registerChildService(serverVariable, serveProTools);
 
-// Real time, with the time spent in the caller's own short waits added up. Sleeps of a second or
-// more are the budgets' timers, which run beside the work rather than in its way.
-class PauseCountingSleeper final : public sk::Sleeper {
-public:
-    QCoro::Task<sk::SleepResult> sleep(std::chrono::nanoseconds duration, std::stop_token stop = {}) override
-    {
-        const auto started = std::chrono::steady_clock::now();
-        const auto result = co_await sk::systemSleeper().sleep(duration, std::move(stop));
-        count(duration, std::chrono::steady_clock::now() - started);
-        co_return result;
-    }
-    QCoro::Task<sk::SleepResult> sleepUntil(sk::MonotonicInstant deadline, std::stop_token stop = {}) override
-    {
-        const auto duration = deadline - sk::systemClock().monotonicNow();
-        const auto started = std::chrono::steady_clock::now();
-        const auto result = co_await sk::systemSleeper().sleepUntil(deadline, std::move(stop));
-        count(duration, std::chrono::steady_clock::now() - started);
-        co_return result;
-    }
-    void pause(std::chrono::nanoseconds duration) override
-    {
-        const auto started = std::chrono::steady_clock::now();
-        sk::systemSleeper().pause(duration);
-        count(duration, std::chrono::steady_clock::now() - started);
-    }
-
-    std::chrono::nanoseconds paused() const
-    {
-        const std::lock_guard lock(mutex_);
-        return paused_;
-    }
-    void reset()
-    {
-        const std::lock_guard lock(mutex_);
-        paused_ = {};
-    }
-
-private:
-    void count(std::chrono::nanoseconds asked, std::chrono::nanoseconds spent)
-    {
-        if (asked < 1s) {
-            const std::lock_guard lock(mutex_);
-            paused_ += spent;
-        }
-    }
-
-    mutable std::mutex mutex_;
-    std::chrono::nanoseconds paused_{};
-};
-
+using bench::PauseCountingSleeper;
 // The child's desktop, installed in this process for the whole run.
-struct ProToolsServer {
-    ProToolsServer()
-    {
-        bench::ensureApplication();
-        const std::string path = child.readLine(std::chrono::seconds(60));
-        proToolsPid = std::stoll(child.readLine());
-        connection = sk::DesktopConnection::connect(path, "com.example.bench", "Bench");
-        if (!connection) {
-            throw std::runtime_error("no connection to the desktop server");
-        }
-    }
-    ~ProToolsServer() { connection.reset(); }
-
-    long long messages() const { return bench::askMessageCount(child); }
-
-    bench::SelfChild child{serverVariable};
-    std::shared_ptr<sk::DesktopConnection> connection;
-    qint64 proToolsPid = 0;
-};
+using ProToolsServer = bench::ProToolsChild;
 
 ProToolsServer& server()
 {
-    static ProToolsServer instance;
+    static ProToolsServer instance{serverVariable, false};
     return instance;
 }
 

@@ -1,4 +1,5 @@
 #include <Quenda2/content/ContentViewModel.h>
+#include <Quenda2/content/ExportWorkflowModel.h>
 
 #include <Quenda2/container/AppContainer.h>
 #include <Quenda2/dashboard/DashboardViewModel.h>
@@ -58,6 +59,11 @@ ContentViewModel::Services ContentViewModel::Services::from(AppContainer& contai
         .notifications = &container.inAppNotifications(),
         .defaults = container.userDefaults(),
         .audioNormalize = [&container] { return container.settingsManager().importDefaults().audioNormalize; },
+        .makeExportModel =
+            [&container] {
+                return std::unique_ptr<ExportSessionModel>(
+                    std::make_unique<ExportWorkflowModel>(ExportWorkflowModel::dependencies(container)));
+            },
         .sessionLoadInputs =
             [&container](ve::MultiTrackEngine& engine) { return SessionLoadInputs::from(container, engine); },
         .makeDashboard =

@@ -4,6 +4,8 @@
 
 #include <SystemKit/text/Text.h>
 
+#include <utility>
+
 namespace quenda {
 namespace {
 
@@ -20,18 +22,22 @@ bool matchesCategoryBus(const std::string& busName, const std::string& name)
 
 DraftCategoryOffer folderModeOffer(const ExportCategory& category, const std::vector<ptk::Track>& tracks)
 {
-    std::map<std::string, const ptk::Track*> byLowerName;
+    // The category's few folder names are looked up among the tracks in one pass, rather than
+    // every track name being filed first.
+    std::set<std::string> wanted;
+    for (const auto& folder : category.folders) {
+        wanted.insert(sk::text::lowercased(folder));
+    }
+    std::set<std::string> found;
     for (const auto& track : tracks) {
-        byLowerName[sk::text::lowercased(track.name)] = &track; // the later one wins
+        if (std::string lower = sk::text::lowercased(track.name); wanted.contains(lower)) {
+            found.insert(std::move(lower));
+        }
     }
 
     DraftCategoryOffer offer{.category = category};
-    std::set<std::string> found;
     for (const auto& folder : category.folders) {
-        const auto hit = byLowerName.find(sk::text::lowercased(folder));
-        if (hit != byLowerName.end()) {
-            found.insert(sk::text::lowercased(hit->second->name));
-        } else {
+        if (!found.contains(sk::text::lowercased(folder))) {
             offer.missing.push_back(folder);
         }
     }
@@ -115,22 +121,29 @@ DraftCategoryOffer categoryTracks(const ExportCategory& category, ExportCategory
 std::vector<ptk::Track> folderMemberTracks(const std::set<std::string>& folderNames,
                                            const std::vector<ptk::Track>& tracks)
 {
+    // Each name lower-cased once: the closure below passes over the tracks several times.
+    std::vector<std::pair<std::string, std::string>> lowered; // (name, parent)
+    lowered.reserve(tracks.size());
+    for (const auto& track : tracks) {
+        lowered.emplace_back(sk::text::lowercased(track.name), sk::text::lowercased(track.parent));
+    }
+
     std::set<std::string> folders = folderNames;
     for (bool grew = true; grew;) {
         grew = false;
-        for (const auto& track : tracks) {
-            if (isFolderTrackForCategories(track) && !track.parent.empty()
-                && folders.contains(sk::text::lowercased(track.parent))) {
-                grew = folders.insert(sk::text::lowercased(track.name)).second || grew;
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            const auto& [name, parent] = lowered[i];
+            if (isFolderTrackForCategories(tracks[i]) && !parent.empty() && folders.contains(parent)) {
+                grew = folders.insert(name).second || grew;
             }
         }
     }
 
     std::vector<ptk::Track> members;
-    for (const auto& track : tracks) {
-        if (folders.contains(sk::text::lowercased(track.name))
-            || (!track.parent.empty() && folders.contains(sk::text::lowercased(track.parent)))) {
-            members.push_back(track);
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const auto& [name, parent] = lowered[i];
+        if (folders.contains(name) || (!parent.empty() && folders.contains(parent))) {
+            members.push_back(tracks[i]);
         }
     }
     return members;

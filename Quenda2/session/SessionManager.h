@@ -135,6 +135,7 @@ public:
     const std::optional<std::filesystem::path>& lastAttemptedSessionURL() const { return lastAttemptedSessionURL_; }
     const std::optional<OpenInFlight>& openInFlight() const { return openInFlight_; }
     DAWAutomation& automation() const { return services_.automation; }
+    ptk::SessionInfoRepository& sessionInfoRepository() const { return services_.sessionInfoRepository; }
 
     // --- Construction values the container (or a test) may change before startWatching ---
     std::optional<double> safetyPollInterval = 5.0; // seconds; none or <= 0: no safety poll

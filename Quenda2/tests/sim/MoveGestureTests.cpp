@@ -241,7 +241,7 @@ std::string gestureLinePrefix(const std::string& destination)
     return "reorder: '" + destination + "' gesture — scroll+settle ";
 }
 
-struct LandingCase {
+struct GestureLandingCase {
     const char* name;
     Names group;
     std::string destination;
@@ -263,7 +263,7 @@ TEST(MoveGesture, TheGroupLandsWhereTheMoveToEntrySays)
         };
     };
     const Layout kickInDrums = movedInto(startingLayout, {"Kick"}, "Drums");
-    const std::vector<LandingCase> cases{
+    const std::vector<GestureLandingCase> cases{
         {"two top-level tracks into a folder",
          {"Kick", "Snare"},
          "Drums",
@@ -320,7 +320,7 @@ TEST(MoveGesture, TheGroupLandsWhereTheMoveToEntrySays)
          {"reorder: the menu did not close on its own after committing 'Drums'", "menu window(s) would not close"},
          true},
     };
-    for (const LandingCase& c : cases) {
+    for (const GestureLandingCase& c : cases) {
         SCOPED_TRACE(c.name);
         // GIVEN the starting session with Pro Tools in front
         GestureWorld world;

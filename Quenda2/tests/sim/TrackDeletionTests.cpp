@@ -41,7 +41,7 @@ std::string attemptFailed(const std::string& name, int attempt, const std::strin
     return "legacy delete: '" + name + "' attempt " + std::to_string(attempt) + " failed \u2192 " + why;
 }
 
-bool startsWith(const std::string& text, const std::string& prefix)
+bool deletionStartsWith(const std::string& text, const std::string& prefix)
 {
     return text.rfind(prefix, 0) == 0;
 }
@@ -225,7 +225,7 @@ TEST_F(TrackDeletionPTSLTest, AFailingDeleteTracksReachesTheCallerAsPTSLsOwnErro
     // WHEN tracks are deleted THEN Pro Tools' error is thrown, not the legacy list, and nothing changed
     const auto error = run({"A", "B"});
     ASSERT_TRUE(error);
-    EXPECT_FALSE(startsWith(*error, "Could not delete Pro Tools track(s)"));
+    EXPECT_FALSE(deletionStartsWith(*error, "Could not delete Pro Tools track(s)"));
     EXPECT_EQ(trackNames(), std::vector<std::string>({"A", "B", "C"}));
     EXPECT_TRUE(lines().empty());
 }
@@ -288,7 +288,7 @@ TEST_F(TrackDeletionTest, EmptyingFailuresAreLoggedAndTheTrackIsStillDeleted)
         EXPECT_EQ(trackNames(), std::vector<std::string>({"A", "C"}));
         const auto logged = lines();
         ASSERT_EQ(logged.size(), 2u);
-        EXPECT_TRUE(startsWith(logged[0], c.trace)) << logged[0];
+        EXPECT_TRUE(deletionStartsWith(logged[0], c.trace)) << logged[0];
         EXPECT_NE(logged[0].find("; continuing because the track may already be empty"), std::string::npos);
         EXPECT_EQ(logged[1], removed("B", 1));
     }
@@ -323,7 +323,7 @@ TEST_F(TrackDeletionTest, ATrackGoneOnlyAtTheSecondAttemptLogsAttemptTwo)
         }
         ASSERT_EQ(logged.size(), 2u);
         if (c.why.empty()) {
-            EXPECT_TRUE(startsWith(logged[0], "legacy delete: 'B' attempt 1 failed \u2192 ")) << logged[0];
+            EXPECT_TRUE(deletionStartsWith(logged[0], "legacy delete: 'B' attempt 1 failed \u2192 ")) << logged[0];
         } else {
             EXPECT_EQ(logged[0], c.why);
         }
@@ -403,7 +403,7 @@ TEST_F(TrackDeletionTest, APasteBackThatFailsStopsEveryLaterCutAndSaysWhereTheCl
     ASSERT_FALSE(logged.empty());
     EXPECT_EQ(logged.back(), removed("C", 1));
     EXPECT_TRUE(std::none_of(logged.begin(), logged.end(),
-                             [](const std::string& line) { return startsWith(line, "legacy delete: clear 'C'"); }));
+                             [](const std::string& line) { return deletionStartsWith(line, "legacy delete: clear 'C'"); }));
 
     // AND WHEN A is deleted by a later deletion THEN it is not emptied either, and the clipboard
     // still holds B's clips
