@@ -7,6 +7,7 @@
 #include <Quenda2/queue/QueueManager.h>
 #include <Quenda2/recognition/RecognitionManager.h>
 #include <Quenda2/recognition/StereoContentService.h>
+#include <Quenda2/session/RecentsManager.h>
 #include <Quenda2/session/SessionManager.h>
 #include <Quenda2/settings/SettingsManager.h>
 
@@ -64,6 +65,11 @@ ContentViewModel::Services ContentViewModel::Services::from(AppContainer& contai
                 return std::unique_ptr<ExportSessionModel>(
                     std::make_unique<ExportWorkflowModel>(ExportWorkflowModel::dependencies(container)));
             },
+        .exportDependencies = [&container] { return ExportWorkflowModel::dependencies(container); },
+        .recordRecent =
+            [&container](const ptk::SessionInfo& session, AppState operation, std::uint64_t tracks) {
+                container.recentsManager().record(session, operation, tracks);
+            },
         .sessionLoadInputs =
             [&container](ve::MultiTrackEngine& engine) { return SessionLoadInputs::from(container, engine); },
         .makeDashboard =
@@ -110,6 +116,7 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
             [this](const QString& note) { showCommitMessage(note); });
     }
     lastSessionIsOpen_ = sessionIsOpen();
+    makeExportScreenHost();
 
     connect(&sizer_, &ContentWindowSizer::layoutWidthChanged, this, [this](bool animated) {
         layoutWidthAnimated_ = animated;
@@ -121,6 +128,8 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
         emit transitionChanged();
     });
     connect(exportModel_.get(), &ExportSessionModel::presetErrorChanged, this, &ContentViewModel::presetErrorChanged);
+    connect(this, &ContentViewModel::exportSubScreenChanged, exportScreen_,
+            &exportscreens::ExportScreenHost::noteSubScreenChanged);
     connect(engine_.get(), &ve::MultiTrackEngine::tracksChanged, this, [this] {
         refreshHomeExit();
         emit tracksChanged();
@@ -140,6 +149,28 @@ ContentViewModel::~ContentViewModel()
 {
     // A load in flight holds the engine weakly; it stops here rather than after the engine goes.
     sessionLoader_->cancelLoad();
+}
+
+void ContentViewModel::makeExportScreenHost()
+{
+    ProToolsExportSessionViewModel* model = nullptr;
+    if (auto* workflow = dynamic_cast<ExportWorkflowModel*>(exportModel_.get())) {
+        model = &workflow->model();
+    } else {
+        ownExportScreenModel_ = std::make_unique<ProToolsExportSessionViewModel>();
+        model = ownExportScreenModel_.get();
+    }
+    exportscreens::ExportScreenHost::Services services;
+    services.dependencies = services_.exportDependencies;
+    services.queuedCount = [this] { return services_.queue.queuedCount(); };
+    services.subScreen = [this] { return exportSubScreen_; };
+    services.setSubScreen = [this](int page) { setExportSubScreen(page); };
+    services.setScreen = [this](AppState screen) { setScreen(screen); };
+    services.showQueued = [this](const QString& text) { showCommitMessage(text); };
+    services.recordRecent = services_.recordRecent;
+    services.tour.hasActiveBlock = [this] { return tour_->hasActiveBlock(); };
+    services.tour.advanceStep = [this] { tour_->advanceStep(); };
+    exportScreen_ = new exportscreens::ExportScreenHost(*model, std::move(services), this);
 }
 
 // --- State ---

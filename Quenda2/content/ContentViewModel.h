@@ -17,6 +17,7 @@
 #include <Quenda2/content/ContentScreens.h>
 #include <Quenda2/content/ContentSizing.h>
 #include <Quenda2/content/ContentTour.h>
+#include <Quenda2/export/ExportScreenController.h>
 #include <Quenda2/home/HomeViewModel.h>
 #include <Quenda2/queue/QueueJob.h>
 #include <Quenda2/queue/QueueManaging.h>
@@ -82,6 +83,8 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(quenda::QueueManaging* queue READ queue CONSTANT)
     Q_PROPERTY(quenda::ui::ImportRoutingSource* importRouting READ importRouting CONSTANT)
     Q_PROPERTY(quenda::ui::ExportRefreshSource* exportRefresh READ exportRefresh CONSTANT)
+    // What the export screen is given: the export model, its services, the page and the moves.
+    Q_PROPERTY(quenda::exportscreens::ExportScreenHost* exportScreen READ exportScreen CONSTANT)
     Q_PROPERTY(ve::MultiTrackEngine* engine READ engine CONSTANT)
     Q_PROPERTY(QObject* notifications READ notificationsObject CONSTANT)
     Q_PROPERTY(quenda::content::ContentTour* tour READ tour CONSTANT)
@@ -125,6 +128,11 @@ public:
         // The screens' models; empty: the placeholders.
         std::function<std::unique_ptr<ImportSessionModel>()> makeImportModel{};
         std::function<std::unique_ptr<ExportSessionModel>()> makeExportModel{};
+        // Fresh services for the export model, built each time the export screen appears (its
+        // commit sink among them); empty: the model keeps what it was configured with.
+        std::function<ProToolsExportSessionViewModel::Dependencies()> exportDependencies{};
+        // RecentsManager::record; empty: nothing is recorded.
+        std::function<void(const ptk::SessionInfo&, AppState, std::uint64_t)> recordRecent{};
         // What a session load works with, over the given engine (the resumer's loads).
         std::function<SessionLoadInputs(ve::MultiTrackEngine&)> sessionLoadInputs{};
         // The resumer of queued jobs; empty: SessionLoaderJobResumer over sessionLoadInputs.
@@ -192,6 +200,7 @@ public:
     ExportSessionModel& exportModel() const { return *exportModel_; }
     ui::ImportRoutingSource* importRouting() const { return importModel_.get(); }
     ui::ExportRefreshSource* exportRefresh() const { return exportModel_.get(); }
+    exportscreens::ExportScreenHost* exportScreen() const { return exportScreen_; }
     ve::MultiTrackEngine* engine() const { return engine_.get(); }
     HomeViewModel& sessionLoader() const { return *sessionLoader_; }
     QObject* notificationsObject() const;
@@ -275,6 +284,7 @@ private:
     void onDefaultsChanged(const QString& key);
     void onCompletionSummaryChanged();
     void refreshHomeExit();
+    void makeExportScreenHost();
     void startResume(const QueueJob& job, const QueueJobResumption& resumption);
 
     Services services_;
@@ -282,6 +292,9 @@ private:
     ContentTour* tour_ = nullptr;
     std::unique_ptr<ve::MultiTrackEngine> engine_;
     std::unique_ptr<ExportSessionModel> exportModel_;
+    // The export screen's model when the export model is not the workflow model (the placeholder).
+    std::unique_ptr<ProToolsExportSessionViewModel> ownExportScreenModel_;
+    exportscreens::ExportScreenHost* exportScreen_ = nullptr; // a child
     std::unique_ptr<ImportSessionModel> importModel_;
     std::unique_ptr<HomeViewModel> sessionLoader_;
     std::unique_ptr<JobResuming> resumer_;

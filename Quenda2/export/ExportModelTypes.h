@@ -7,6 +7,7 @@
 #include <Quenda2/exportmodel/ProToolsExportSessionViewModel.h>
 
 #include <QObject>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 namespace quenda::exportscreens {

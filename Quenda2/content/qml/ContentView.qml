@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Quenda.UI
 import Quenda.Content
 import Quenda.Dashboard
+import Quenda.Export
 
 // The main window's content once signed in: the toolbar, the one screen shown, the commit toast
 // and the preset alert, with the tour and the notification popups laid over them when those
@@ -100,8 +101,8 @@ Item {
             viewModel: root.viewModel
             screen: ContentScreen.Export
             content: Component {
-                ExportScreenPlaceholder {
-                    viewModel: root.viewModel
+                ExportSessionView {
+                    host: root.viewModel.exportScreen
                 }
             }
             z: 1

@@ -23,7 +23,7 @@ TEST(ContentGalleryQmlTests, EachFixtureShowsItsScreenWithTheToolbarToastAndAler
         {"ContentView-dashboard", {"DashboardView"}},
         {"ContentView-organize", {"SessionScreenPlaceholder", "ScreenPlaceholderFrame"}},
         {"ContentView-import", {"SessionScreenPlaceholder", "ScreenPlaceholderFrame"}},
-        {"ContentView-export", {"ExportScreenPlaceholder", "ScreenPlaceholderFrame"}},
+        {"ContentView-export", {"ExportSessionView", "BottomNavigationBarView"}},
         {"ContentView-processing", {"ProcessingScreenPlaceholder", "ScreenPlaceholderFrame"}},
     };
     for (const Case& c : cases) {

@@ -42,7 +42,7 @@ TEST(ContentViewQmlTests, EveryScreenLoadsWithoutWarnings)
         {ContentScreen::Dashboard, "dashboardSlot", "dashboardPlaceholder", "DashboardScreenPlaceholder"},
         {ContentScreen::Organize, "sessionSlot", "sessionPlaceholder", "SessionScreenPlaceholder"},
         {ContentScreen::Import, "sessionSlot", "sessionPlaceholder", "SessionScreenPlaceholder"},
-        {ContentScreen::Export, "exportSlot", "exportPlaceholder", "ExportScreenPlaceholder"},
+        {ContentScreen::Export, "exportSlot", "exportSessionView", "ExportSessionView"},
         {ContentScreen::Processing, "processingSlot", "processingPlaceholder", "ProcessingScreenPlaceholder"},
     };
     for (const Case& c : cases) {

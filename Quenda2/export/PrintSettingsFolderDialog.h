@@ -1,0 +1,37 @@
+#pragma once
+
+// The desktop's folder chooser for the print settings' destination: Qt Quick Dialogs'
+// FolderDialog behind the Quenda.UI picker interface. The stock picker of Quenda.UI opens a file
+// dialog, in which no folder can be chosen, so a folder request to it comes here instead.
+
+#include <Quenda2/ui/FileImportModel.h>
+
+namespace quenda::exportscreens {
+
+class PrintSettingsFolderDialog final : public ui::FileImportPicker {
+    Q_OBJECT
+public:
+    using FileImportPicker::FileImportPicker;
+    void open(const ui::FileImportRequest& request, Completion done) override;
+
+    // The picker a folder request goes to: `picker`, unless it is the stock file dialog.
+    static ui::FileImportPicker& forFolders(ui::FileImportPicker& picker);
+};
+
+// Hands one FolderDialog's answer to its completion, once; a dialog gone without one is a failure.
+class PrintSettingsFolderDialogRelay : public QObject {
+    Q_OBJECT
+public:
+    PrintSettingsFolderDialogRelay(QObject* dialog, ui::FileImportPicker::Completion done);
+    ~PrintSettingsFolderDialogRelay() override;
+public slots:
+    void accepted();
+    void rejected();
+
+private:
+    void finish(std::optional<QList<QUrl>> urls);
+    QObject* dialog_;
+    ui::FileImportPicker::Completion done_;
+};
+
+} // namespace quenda::exportscreens

@@ -1,0 +1,21 @@
+import QtQuick
+import Quenda.UI
+import Quenda.Export
+
+// The range read from Pro Tools.
+Rectangle {
+    implicitWidth: 300
+    implicitHeight: 80
+    color: Theme.windowBackground
+
+    PrintTrackPickerPreview {
+        id: preview
+        scenario: "selectionRange"
+    }
+    PrintSelectionRangeSection {
+        x: 16
+        y: 16
+        width: parent.width - 2 * 16
+        sheet: preview.sheet
+    }
+}

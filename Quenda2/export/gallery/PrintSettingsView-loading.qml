@@ -1,0 +1,18 @@
+import QtQuick
+import Quenda.UI
+import Quenda.Export
+
+Item {
+    implicitWidth: 640
+    implicitHeight: 1100
+
+    PrintSettingsPreview {
+        id: preview
+        scenario: "loading"
+    }
+    PrintSettingsView {
+        anchors.fill: parent
+        model: preview.model
+        layoutWidth: LayoutWidth.Regular
+    }
+}

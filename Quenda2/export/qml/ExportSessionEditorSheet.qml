@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import Quenda.UI
+import Quenda.Export
+
+// The print editor as a sheet over the export screen, shown while the model's editor is
+// presented; closing it (Escape, or the editor's Cancel and save) sets that false. The editor is
+// built anew for each presentation.
+Popup {
+    id: editorSheet
+
+    required property ExportScreenController controller
+
+    modal: true
+    focus: true
+    anchors.centerIn: parent
+    padding: 0
+    // As large as the editor asks, within the screen less a margin all round.
+    width: Math.min(implicitWidth, parent ? parent.width - 48 : implicitWidth)
+    height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
+    closePolicy: Popup.CloseOnEscape
+    visible: controller.isEditorPresented
+    onClosed: if (controller.isEditorPresented) controller.isEditorPresented = false
+
+    Overlay.modal: Rectangle {
+        color: Theme.withOpacity(Theme.windowBackground, 0.6)
+    }
+
+    background: Rectangle {
+        color: Theme.dialogBackground
+        radius: Theme.dialogCornerRadius
+        border.color: Theme.separator
+        border.width: 1
+    }
+
+    contentItem: Loader {
+        id: editorLoader
+        objectName: "exportEditorLoader"
+        active: editorSheet.visible
+        sourceComponent: Component {
+            PrintEditorSheet {
+                model: editorSheet.controller.model
+                onCloseRequested: editorSheet.controller.isEditorPresented = false
+            }
+        }
+    }
+}

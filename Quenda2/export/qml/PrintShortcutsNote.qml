@@ -1,0 +1,71 @@
+import QtQuick
+import Quenda.UI
+import Quenda.Export
+
+// What the global print shortcuts do: the actions by name, and where their keys are set.
+Column {
+    id: note
+
+    readonly property PrintShortcutsNoteModel viewModel: noteModel
+
+    PrintShortcutsNoteModel { id: noteModel }
+
+    objectName: "printShortcutsNote"
+    width: noteModel.width
+    padding: 14
+    spacing: 8
+
+    Text {
+        objectName: "noteHeading"
+        width: note.width - 28
+        wrapMode: Text.WordWrap
+        text: noteModel.heading
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.subheadlineFontSize
+        font.weight: Font.DemiBold
+        color: Theme.textPrimary
+    }
+    Text {
+        objectName: "noteIntro"
+        width: note.width - 28
+        wrapMode: Text.WordWrap
+        text: noteModel.intro
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.captionFontSize
+        color: Theme.textSecondary
+    }
+    Column {
+        spacing: 4
+        Repeater {
+            objectName: "noteActions"
+            model: noteModel.actionTitles
+            delegate: Row {
+                required property string modelData
+                spacing: 6
+                Text {
+                    anchors.baseline: actionTitle.baseline
+                    font.family: Theme.iconFontFamily
+                    font.pixelSize: 9
+                    color: Theme.ember
+                    text: Theme.symbol("command")
+                }
+                Text {
+                    id: actionTitle
+                    text: modelData
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.captionFontSize
+                    color: Theme.textPrimary
+                }
+            }
+        }
+    }
+    Text {
+        objectName: "noteFooter"
+        width: note.width - 28
+        wrapMode: Text.WordWrap
+        text: noteModel.footer
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.captionFontSize
+        color: Theme.textSecondary
+    }
+}

@@ -1,0 +1,86 @@
+import QtQuick
+import Quenda.UI
+import Quenda.Export
+
+// One section of the prints list: its table header, then its rows (and, for the custom
+// section, the create row) in a part that folds away when the section is collapsed.
+Column {
+    id: section
+
+    required property PrintsListViewModel viewModel
+    required property PrintsListRows rows
+    property string title
+    property string accessibleLabel
+    property bool expanded: true
+    property bool showsCreateRow: false
+    property real createRowTopPadding: 0
+
+    signal toggled()
+    signal createRequested()
+
+    spacing: 0
+
+    // The row item of `printID`, or null.
+    function rowFor(printID) {
+        for (let i = 0; i < rowRepeater.count; ++i) {
+            const row = rowRepeater.itemAt(i)
+            if (row && row.printId === printID)
+                return row
+        }
+        return null
+    }
+
+    PrintsListHeader {
+        objectName: "sectionHeader"
+        width: section.width
+        viewModel: section.viewModel
+        title: section.title
+        accessibleLabel: section.accessibleLabel
+        expanded: section.expanded
+        onToggled: section.toggled()
+    }
+
+    Collapsible {
+        id: fold
+        objectName: "sectionFold"
+        // Only folding and unfolding spring; rows coming and going change the height at once.
+        property bool folding: false
+        width: section.width
+        expanded: section.expanded
+        onExpandedChanged: folding = !section.viewModel.reduceMotion
+        Behavior on implicitHeight {
+            enabled: fold.folding
+            SpringAnimation {
+                spring: Theme.quickSpring.spring
+                damping: Theme.quickSpring.damping
+                mass: Theme.quickSpring.mass
+                epsilon: 0.25
+                onRunningChanged: if (!running) fold.folding = false
+            }
+        }
+        content: Column {
+            spacing: 0
+
+            Repeater {
+                id: rowRepeater
+                model: section.rows
+                delegate: PrintRow {
+                    width: section.width
+                    viewModel: section.viewModel
+                }
+            }
+            Item {
+                width: section.width
+                height: section.createRowTopPadding
+                visible: section.showsCreateRow
+            }
+            CreatePrintRow {
+                objectName: section.showsCreateRow ? "createRow" : ""
+                width: section.width
+                visible: section.showsCreateRow
+                onCreate: section.createRequested()
+                OnboardingAnchor.name: section.showsCreateRow ? "exportCreatePrint" : ""
+            }
+        }
+    }
+}

@@ -1,0 +1,165 @@
+// The export screen loaded offscreen over a staged model: it shows the page, the bar and the
+// load's states without a warning, its bar's buttons run the controller's actions, the
+// confirmation's buttons act, and the editor sheet follows the model.
+#include "support/QmlFixture.h"
+
+#include <Quenda2/export/ExportScreenController.h>
+#include <Quenda2/ui/UiEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+
+using namespace quenda;
+using namespace quenda::exportscreens;
+using quenda::ui::test::QmlFixture;
+
+namespace {
+
+QQuickItem* loadExportSessionView(QmlFixture& qml, ExportScreenPreview& preview)
+{
+    qml.environment()->setReduceMotion(true);
+    qml.setInitialProperties({{"host", QVariant::fromValue(preview.host())}});
+    return qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenda/Export/ExportSessionView.qml")));
+}
+
+bool exportItemShown(QmlFixture& qml, const char* name)
+{
+    QQuickItem* item = qml.find(name);
+    return item && item->isVisible();
+}
+
+ExportScreenController* exportControllerOf(QQuickItem* root)
+{
+    return root->property("controller").value<ExportScreenController*>();
+}
+
+} // namespace
+
+TEST(ExportSessionViewQmlTests, EachStageShowsItsPartWithoutWarnings)
+{
+    struct Case {
+        const char* stage;
+        bool content;
+        bool loading;
+        bool failure;
+    };
+    for (const Case& c :
+         {Case{"ready", true, false, false}, Case{"loading", false, true, false}, Case{"failed", false, false, true}}) {
+        SCOPED_TRACE(c.stage);
+        ExportScreenPreview preview;
+        preview.setStage(QString::fromLatin1(c.stage));
+        QmlFixture qml;
+        QQuickItem* root = loadExportSessionView(qml, preview);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(exportItemShown(qml, "exportContent"), c.content);
+        EXPECT_EQ(exportItemShown(qml, "exportLoading"), c.loading);
+        EXPECT_EQ(exportItemShown(qml, "exportFailure"), c.failure);
+        EXPECT_TRUE(exportItemShown(qml, "exportBottomBar"));
+    }
+}
+
+TEST(ExportSessionViewQmlTests, ThePagesFollowTheBarsForwardButton)
+{
+    ExportScreenPreview preview;
+    QmlFixture qml;
+    QQuickItem* root = loadExportSessionView(qml, preview);
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(exportItemShown(qml, "printsListView"));
+    EXPECT_TRUE(exportItemShown(qml, "exportPrintsSlot"));
+    EXPECT_FALSE(exportItemShown(qml, "exportSettingsSlot"));
+
+    qml.click(qml.find("bottomBarPrimaryButton"));
+
+    EXPECT_EQ(preview.subScreen(), 1);
+    EXPECT_TRUE(exportItemShown(qml, "printSettingsView"));
+    EXPECT_TRUE(exportItemShown(qml, "exportSettingsSlot"));
+}
+
+TEST(ExportSessionViewQmlTests, PrintAsksWhileJobsWaitAndItsButtonsRunOrCancel)
+{
+    struct Case {
+        const char* button;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"exportConfirmPrintThisOnly", {"runNow Song 2 prints", "screen processing"}},
+        {"exportConfirmProcessAll", {"runAll Song 2 prints", "screen processing"}},
+        {"exportConfirmCancel", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ExportScreenPreview preview;
+        preview.setQueuedCount(1);
+        preview.setSubScreen(1);
+        QmlFixture qml;
+        QQuickItem* root = loadExportSessionView(qml, preview);
+        ASSERT_NE(root, nullptr);
+
+        qml.click(qml.find("bottomBarPrimaryButton"));
+        ExportScreenController* controller = exportControllerOf(root);
+        ASSERT_TRUE(controller->isConfirmingPrint());
+        QQuickItem* message = qml.find("exportConfirmMessage");
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->property("text").toString(), QStringLiteral("1 job already in the queue."));
+
+        qml.click(qml.find(c.button));
+
+        EXPECT_FALSE(controller->isConfirmingPrint());
+        EXPECT_EQ(preview.calls(), c.calls);
+    }
+}
+
+TEST(ExportSessionViewQmlTests, AddToQueueHandsTheJobOverAndShowsTheToastText)
+{
+    ExportScreenPreview preview;
+    // The bar offers it on its last page.
+    preview.setSubScreen(1);
+    QmlFixture qml;
+    ASSERT_NE(loadExportSessionView(qml, preview), nullptr);
+
+    qml.click(qml.find("bottomBarSecondaryButton"));
+
+    EXPECT_EQ(preview.calls(),
+              (QStringList{"enqueue Song 2 prints", "toast Added \u201CSong\u201D to the queue", "screen dashboard"}));
+}
+
+TEST(ExportSessionViewQmlTests, APrintThatHandsNothingOverShowsWhyAboveTheBar)
+{
+    ExportScreenPreview preview;
+    preview.setSwitchedToSession(QStringLiteral("Other Song"));
+    QmlFixture qml;
+    QQuickItem* root = loadExportSessionView(qml, preview);
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(exportItemShown(qml, "exportHandOffProblem"));
+
+    exportControllerOf(root)->startPrint(false);
+
+    EXPECT_TRUE(exportItemShown(qml, "exportHandOffProblem"));
+    EXPECT_TRUE(preview.calls().isEmpty());
+    QQuickItem* problem = qml.find("exportHandOffProblem");
+    qml.click(problem->findChild<QQuickItem*>(QStringLiteral("bannerAction")));
+    EXPECT_FALSE(exportItemShown(qml, "exportHandOffProblem"));
+}
+
+TEST(ExportSessionViewQmlTests, TheEditorSheetFollowsTheModelAndClosingItClosesTheEditor)
+{
+    ExportScreenPreview preview;
+    QmlFixture qml;
+    ASSERT_NE(loadExportSessionView(qml, preview), nullptr);
+    QObject* loader = qml.findObject("exportEditorLoader");
+    ASSERT_NE(loader, nullptr);
+    EXPECT_FALSE(loader->property("active").toBool());
+
+    preview.setEditorOpen(true);
+    ASSERT_TRUE(loader->property("active").toBool());
+    QQuickItem* editor = loader->property("item").value<QQuickItem*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->objectName(), QStringLiteral("printEditorSheet"));
+
+    // The editor's Cancel.
+    QMetaObject::invokeMethod(editor, "cancel");
+
+    EXPECT_FALSE(preview.model().isEditorPresented());
+    EXPECT_FALSE(loader->property("active").toBool());
+}

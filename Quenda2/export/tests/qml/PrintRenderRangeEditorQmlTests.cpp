@@ -1,0 +1,90 @@
+#include "support/QmlFixture.h"
+#include "tests/PickerCheckStateTestWorld.h"
+
+#include <Quenda2/export/PrintSelectionRangeSectionModel.h>
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+
+namespace {
+
+using quenda::exportscreens::PrintSelectionRangeSectionModel;
+using quenda::exportscreens::PrintEditorSheet::RangeKind;
+using quenda::exportscreens::test::PickerWorld;
+using quenda::exportscreens::test::sectionItemNamed;
+using quenda::exportscreens::test::sectionItemsNamed;
+using quenda::ui::test::QmlFixture;
+
+QQuickItem* loadRangeEditor(QmlFixture& qml, PickerWorld& world)
+{
+    qml.environment()->setReduceMotion(true);
+    qml.setInitialProperties({{"sheet", QVariant::fromValue(world.sheet.get())}});
+    QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Export/PrintRenderRangeEditor.qml"));
+    if (root) {
+        root->setSize({380, 200});
+        qml.window()->resize(380, 200);
+    }
+    return root;
+}
+
+TEST(PrintRenderRangeEditorQmlTests, EachKindShowsItsEditor)
+{
+    PickerWorld world;
+    world.model.setMarkers({{1, "Verse"}, {2, "Chorus"}});
+    world.editDraft([](quenda::PrintDraft& draft) {
+        draft.range = quenda::PrintTimeRange{"00:00:10:00", "00:00:20:00"};
+    });
+    QmlFixture qml;
+    QQuickItem* root = loadRangeEditor(qml, world);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(sectionItemNamed(root, "startField")->property("text").toString(), "00:00:10:00");
+    EXPECT_EQ(sectionItemNamed(root, "endField")->property("text").toString(), "00:00:20:00");
+
+    world.sheet->chooseRangeKind(RangeKind::beats);
+    ASSERT_NE(sectionItemNamed(root, "beatsFields"), nullptr);
+    EXPECT_EQ(sectionItemNamed(root, "startField")->property("text").toString(), "");
+
+    world.sheet->chooseRangeKind(RangeKind::markers);
+    EXPECT_TRUE(sectionItemNamed(root, "fromPicker")->isVisible());
+    EXPECT_FALSE(sectionItemNamed(root, "noMarkersNote")->isVisible());
+    world.model.setIsLoadingMarkers(true);
+    EXPECT_TRUE(sectionItemNamed(root, "markersLoading")->isVisible());
+    EXPECT_FALSE(sectionItemNamed(root, "markerSection")->isVisible());
+}
+
+QCoro::Task<PrintSelectionRangeSectionModel::Selection> rangeQmlSelectionAnswer()
+{
+    co_return std::make_pair(std::string("0:12.480"), std::string("0:47.003"));
+}
+
+TEST(PrintRenderRangeEditorQmlTests, ChoosingSelectionReadsItAndShowsTheRange)
+{
+    PickerWorld world;
+    QmlFixture qml;
+    QQuickItem* root = loadRangeEditor(qml, world);
+    ASSERT_NE(root, nullptr);
+    auto* reader = root->property("selectionReader").value<PrintSelectionRangeSectionModel*>();
+    ASSERT_NE(reader, nullptr);
+    int reads = 0;
+    reader->setReader([&reads](quenda::ProToolsExportSessionViewModel&) {
+        ++reads;
+        return rangeQmlSelectionAnswer();
+    });
+
+    QSignalSpy finished(reader, &PrintSelectionRangeSectionModel::readFinished);
+    world.sheet->chooseRangeKind(RangeKind::selection);
+    EXPECT_TRUE(sectionItemNamed(root, "readingRow")->isVisible());
+    EXPECT_FALSE(sectionItemNamed(root, "readAgainButton")->isEnabled());
+    ASSERT_TRUE(QmlFixture::waitFor(finished));
+    EXPECT_EQ(sectionItemNamed(root, "selectionStatus")->property("text").toString(), "0:12.480 \u2013 0:47.003");
+    EXPECT_TRUE(sectionItemNamed(root, "readAgainButton")->isEnabled());
+
+    QSignalSpy again(reader, &PrintSelectionRangeSectionModel::readFinished);
+    qml.click(sectionItemNamed(root, "readAgainButton"));
+    ASSERT_TRUE(QmlFixture::waitFor(again));
+    EXPECT_EQ(reads, 2);
+    EXPECT_FALSE(world.sheet->isReadingSelection());
+}
+
+} // namespace
