@@ -2,3 +2,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(QuendaUIPlugin)
+#ifdef QUENDA_BENCH_EXPORT_SCREENS
+Q_IMPORT_QML_PLUGIN(QuendaExportPlugin)
+#endif

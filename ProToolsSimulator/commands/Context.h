@@ -9,6 +9,8 @@
 #include <ProToolsSimulator/ptsl/Reply.h>
 #include <ProToolsSimulator/ptsl/StreamController.h>
 
+#include <SystemKit/time/Clock.h>
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -55,6 +57,10 @@ struct Context {
     ProToolsState& state;
     std::vector<SessionEvent> events; // published once the command is done
     std::vector<PTSLError> warnings;  // sent with a completed status
+    const sk::Clock* clock = nullptr; // Pro Tools' clock; none: time stands at 0
+
+    // The clock's wall time in seconds.
+    double now() const { return clock != nullptr ? clock->now().secondsSinceReferenceDate : 0.0; }
 
     Vocabulary vocabulary() const { return host.vocabulary(); }
     // The request body read into its published message, as this host reads it.

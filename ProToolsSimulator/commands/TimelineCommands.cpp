@@ -415,6 +415,7 @@ std::string paste(Context& context)
 std::string transportState(Context& context)
 {
     expectEmptyBody(context);
+    advancePlayback(context.session(), context.now());
     const bodies::TransportState state = schemaValue(context.session().transport);
     return OrderedJson{{"current_setting", spell(state, Vocabulary::legacy)}}.dump();
 }
@@ -423,8 +424,12 @@ std::string togglePlayState(Context& context)
 {
     expectEmptyBody(context);
     Session& session = context.session();
-    session.transport =
-        session.transport == TransportState::stopped ? TransportState::playing : TransportState::stopped;
+    advancePlayback(session, context.now());
+    if (session.transport == TransportState::stopped) {
+        startPlayback(session, context.now());
+    } else {
+        stopPlayback(session);
+    }
     return {};
 }
 

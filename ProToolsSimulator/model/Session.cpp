@@ -1,6 +1,7 @@
 #include <ProToolsSimulator/model/Session.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 
@@ -250,6 +251,35 @@ std::string makeUuid()
                   static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0xFFFF),
                   static_cast<unsigned>(low >> 48), static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFull));
     return text;
+}
+
+void startPlayback(Session& session, double now)
+{
+    session.transport = TransportState::playing;
+    session.rollFrom = session.selection.in;
+    session.rolledAt = now;
+    session.playhead = session.rollFrom;
+}
+
+void stopPlayback(Session& session)
+{
+    session.transport = TransportState::stopped;
+    session.playhead = session.selection.in;
+}
+
+void advancePlayback(Session& session, double now)
+{
+    if (session.transport == TransportState::stopped) {
+        session.playhead = session.selection.in;
+        return;
+    }
+    const double speed = session.transport == TransportState::playingHalfSpeed ? 0.5 : 1.0;
+    const double elapsed = std::max(now - session.rolledAt, 0.0);
+    session.playhead = session.rollFrom + std::llround(elapsed * speed * session.sampleRate);
+    const TimelineSelection& selection = session.selection;
+    if (!selection.isEmpty() && session.rollFrom < selection.out && session.playhead >= selection.out) {
+        stopPlayback(session);
+    }
 }
 
 } // namespace ptsim

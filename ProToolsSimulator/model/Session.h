@@ -42,6 +42,11 @@ struct Session {
     IOSetup io = IOSetup::defaults();
     TimeSignature meter;  // from bar 1
     double tempo = 120.0; // beats per minute, constant over the session
+    // The playhead: while the transport rolls it moves on from `rollFrom` (samples), which it left
+    // at `rolledAt` (the clock's wall time, seconds); `playhead` is where it stood when last moved.
+    long long rollFrom = 0;
+    double rolledAt = 0;
+    long long playhead = 0;
 
     std::filesystem::path sessionFile() const { return folder / (name + ".ptx"); }
     std::filesystem::path audioFolder() const { return folder / "Audio Files"; }
@@ -71,6 +76,14 @@ struct Session {
     // Deletes the track; a folder's members move up to its own parent, or go with it.
     void deleteTrack(const std::string& trackId, bool withMembers);
 };
+
+// The transport as time passes (`now`: the clock's wall time, seconds). Playback starts at the
+// selection's start; with a selection of some length it stops by itself at the selection's end.
+// Once stopped the playhead is back at the selection's start, as Pro Tools leaves it when the
+// insertion does not follow playback.
+void startPlayback(Session& session, double now);
+void stopPlayback(Session& session);
+void advancePlayback(Session& session, double now);
 
 // A new random (version 4) UUID in lower-case text.
 std::string makeUuid();

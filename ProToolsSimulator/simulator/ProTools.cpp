@@ -130,6 +130,7 @@ Reply ProTools::answer(const CallRecord& call, const CommandHandler* handler)
     }
     Reply reply = answerInState(call, handler);
     notifyObservers();
+    followPlayback();
     return reply;
 }
 
@@ -150,6 +151,7 @@ Reply ProTools::answerInState(const CallRecord& call, const CommandHandler* hand
     }
     const CommandHandler& run = handler != nullptr ? *handler : found->second;
     Context context{call, host_, faults_, state_, {}, {}};
+    context.clock = &clock();
     Reply reply;
     try {
         reply = Reply::completed(run(context));

@@ -104,6 +104,9 @@ public:
     using Scheduler = std::function<void(std::chrono::nanoseconds delay, std::function<void()> work)>;
     void setScheduler(Scheduler scheduler);
     void runAfter(std::chrono::nanoseconds delay, std::function<void()> work);
+    // While the transport rolls, the playhead moves on every 50 ms of the clock (the Main Counter
+    // shows it, and playback ends at the selection's end). Only with a scheduler.
+    void followPlayback();
     // Bounces, whichever way they are asked for (ExportMix or the Bounce Mix dialog).
     BounceRunner& bounces();
     // What Pro Tools quitting on its own (a crash in the middle of a bounce) does to the program
@@ -172,6 +175,7 @@ private:
     mutable std::mutex timingMutex_;
     const sk::Clock* clock_ = &sk::systemClock();
     Scheduler scheduler_;
+    bool playbackTicking_ = false; // a playback step is scheduled (timingMutex_)
     std::function<void()> quitHandler_;
     std::unique_ptr<BounceRunner> bounces_;
 

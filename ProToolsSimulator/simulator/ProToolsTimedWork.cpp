@@ -77,4 +77,31 @@ void ProTools::quitOnItsOwn()
     }
 }
 
+void ProTools::followPlayback()
+{
+    bool rolling = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (state_.session) {
+            advancePlayback(*state_.session, clock().now().secondsSinceReferenceDate);
+            rolling = state_.session->transport != TransportState::stopped;
+        }
+    }
+    {
+        std::lock_guard lock(timingMutex_);
+        if (!rolling || playbackTicking_ || !scheduler_) {
+            return;
+        }
+        playbackTicking_ = true;
+    }
+    runAfter(std::chrono::milliseconds(50), [this] {
+        {
+            std::lock_guard lock(timingMutex_);
+            playbackTicking_ = false;
+        }
+        followPlayback();
+        notifyObservers();
+    });
+}
+
 } // namespace ptsim

@@ -113,7 +113,8 @@ SessionView SessionView::of(const Session& session)
                                     track.panLeft, track.panRight});
         }
     }
-    view.insertionPoint = counterText(session.selection.in, session.sampleRate);
+    view.insertionPoint = counterText(
+        session.transport == TransportState::stopped ? session.selection.in : session.playhead, session.sampleRate);
     return view;
 }
 

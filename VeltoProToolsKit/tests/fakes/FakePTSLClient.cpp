@@ -220,24 +220,41 @@ QCoro::Task<void> FakePTSLClient::exportMix(BodyExportMix body)
 QCoro::Task<void> FakePTSLClient::setTimelineSelection(std::string inPoint, std::string outPoint)
 {
     co_await enter("setTimelineSelection", "setTimelineSelection " + inPoint + " " + outPoint);
+    if (onSetTimelineSelection) {
+        onSetTimelineSelection(inPoint, outPoint);
+    }
 }
-QCoro::Task<std::optional<SelectionRange>> FakePTSLClient::timelineSelectionIn(PTSLTimelineLocationType)
+QCoro::Task<std::optional<SelectionRange>> FakePTSLClient::timelineSelectionIn(PTSLTimelineLocationType locationType)
 {
     co_await enter("timelineSelectionIn");
+    if (onTimelineSelectionIn) {
+        co_return onTimelineSelectionIn(locationType);
+    }
     co_return std::nullopt;
 }
-QCoro::Task<void> FakePTSLClient::setTimelineSelectionWithRolls(std::string, std::string, std::string,
-                                                                std::optional<PTSLTimelineLocationType>)
+QCoro::Task<void> FakePTSLClient::setTimelineSelectionWithRolls(std::string inPoint, std::string outPoint,
+                                                                std::string playStart,
+                                                                std::optional<PTSLTimelineLocationType> locationType)
 {
+    selectionWrites.push_back({inPoint, outPoint, playStart, locationType});
     co_await enter("setTimelineSelectionWithRolls");
+    if (onSetTimelineSelection) {
+        onSetTimelineSelection(inPoint, outPoint);
+    }
 }
 QCoro::Task<void> FakePTSLClient::setTrackSoloState(std::vector<std::string> trackNames, bool enabled)
 {
     co_await enter("setTrackSoloState", "setTrackSoloState " + stateRecord(trackNames, enabled));
+    if (onSetTrackSoloState) {
+        onSetTrackSoloState(trackNames, enabled);
+    }
 }
 QCoro::Task<void> FakePTSLClient::setTrackMuteState(std::vector<std::string> trackNames, bool enabled)
 {
     co_await enter("setTrackMuteState", "setTrackMuteState " + stateRecord(trackNames, enabled));
+    if (onSetTrackMuteState) {
+        onSetTrackMuteState(trackNames, enabled);
+    }
 }
 QCoro::Task<std::vector<TrackIsolationState>> FakePTSLClient::isolationSnapshot()
 {
@@ -248,10 +265,16 @@ QCoro::Task<std::vector<TrackIsolationState>> FakePTSLClient::isolationSnapshot(
 QCoro::Task<void> FakePTSLClient::togglePlayState()
 {
     co_await enter("togglePlayState");
+    if (onTogglePlayState) {
+        onTogglePlayState();
+    }
 }
 QCoro::Task<PTSLTransportState> FakePTSLClient::transportState()
 {
     co_await enter("transportState");
+    if (onTransportState) {
+        co_return onTransportState();
+    }
     co_return PTSLTransportState::stopped();
 }
 QCoro::Task<void> FakePTSLClient::renameTargetTrack(std::string currentName, std::string newName)

@@ -85,6 +85,29 @@ public:
     // Runs when a renameTargetTrack call succeeds, with the current and the new name.
     std::function<void(const std::string&, const std::string&)> onRenameTargetTrack;
 
+    // Answers every transportState call that is not failed; unset: stopped.
+    std::function<PTSLTransportState()> onTransportState;
+    // Answers every timelineSelectionIn call that is not failed, with the units asked for;
+    // unset: no selection.
+    std::function<std::optional<SelectionRange>(PTSLTimelineLocationType)> onTimelineSelectionIn;
+    // Run when a togglePlayState, setTrackSoloState or setTrackMuteState call succeeds (a test
+    // keeping a session's transport and isolation as Pro Tools would).
+    std::function<void()> onTogglePlayState;
+    std::function<void(const std::vector<std::string>&, bool)> onSetTrackSoloState;
+    std::function<void(const std::vector<std::string>&, bool)> onSetTrackMuteState;
+    // One setTimelineSelectionWithRolls call as it came in.
+    struct SelectionWrite {
+        std::string inPoint;
+        std::string outPoint;
+        std::string playStart;
+        std::optional<PTSLTimelineLocationType> locationType;
+    };
+    // Every setTimelineSelectionWithRolls call, in order, failed ones included.
+    std::vector<SelectionWrite> selectionWrites;
+    // Runs when a setTimelineSelection or setTimelineSelectionWithRolls call succeeds, with its
+    // in and out points.
+    std::function<void(const std::string&, const std::string&)> onSetTimelineSelection;
+
     // --- record ---
     // Operation names in the order the calls began; openSession and createSession add their
     // arguments: "openSession /a/b.ptx", "createSession Name /folder sr48000 bit24 -",

@@ -94,6 +94,51 @@ TEST(QuendaSmoke, SignsUpWithTheMailedCodeReachesTheDashboardWithTheDemoSessionA
         driver.waitFor("mainContent/processingPlaceholder");
         step("8-queue");
 
+        // Export on the open session: the session is read, a full-mix print is made in the print
+        // editor, and Print hands it to the queue, which the processing screen then shows.
+        // A screen slides in from the trailing edge: clicks wait until it is in place.
+        driver.call({{"op", "wait"}, {"object", "windowSizing"}, {"property", "resizing"}, {"equals", false}});
+        driver.call(
+            {{"op", "wait"}, {"object", "mainContent/processingPlaceholder"}, {"property", "parent.x"}, {"equals", 0}});
+        driver.click("mainContent/processingPlaceholder/queueHomeButton");
+        driver.call({{"op", "wait"},
+                     {"object", "mainContent/contentView"},
+                     {"property", "viewModel.currentScreen"},
+                     {"equals", 0}});
+        driver.call({{"op", "wait"}, {"object", "windowSizing"}, {"property", "resizing"}, {"equals", false}});
+        driver.click("mainContent/exportPTStatus");
+        driver.call({{"op", "wait"}, {"object", "windowSizing"}, {"property", "resizing"}, {"equals", false}});
+        driver.call({{"op", "wait"},
+                     {"object", "mainContent/exportSessionView"},
+                     {"property", "controller.isReady"},
+                     {"equals", true}});
+        driver.call(
+            {{"op", "wait"}, {"object", "mainContent/exportSessionView"}, {"property", "parent.x"}, {"equals", 0}});
+        step("9-export");
+        driver.click("mainContent/exportSessionView/createButton");
+        driver.waitFor("printEditorSheet/saveButton");
+        driver.click("printEditorSheet/modeControl/segment2");
+        step("10-print-editor");
+        driver.click("printEditorSheet/saveButton");
+        driver.call({{"op", "wait"},
+                     {"object", "mainContent/exportSessionView"},
+                     {"property", "controller.isEditorPresented"},
+                     {"equals", false}});
+        // The new print is selected: the bar's forward button leads to the print settings, and
+        // there it reads Print.
+        driver.click("mainContent/exportSessionView/exportBottomBar/bottomBarPrimaryButton");
+        driver.call({{"op", "wait"},
+                     {"object", "mainContent/exportSessionView/exportBottomBar/bottomBarPrimaryButton"},
+                     {"property", "enabled"},
+                     {"equals", true}});
+        step("11-print-settings");
+        driver.click("mainContent/exportSessionView/exportBottomBar/bottomBarPrimaryButton");
+        driver.waitFor("mainContent/processingPlaceholder/reopenJob");
+        driver.call(
+            {{"op", "wait"}, {"object", "mainContent/processingPlaceholder"}, {"property", "parent.x"}, {"equals", 0}});
+        EXPECT_EQ(driver.read("mainContent/processingPlaceholder", "detail"), "");
+        step("12-export-queued");
+
         driver.trigger("quitAction");
     } catch (const std::exception& failure) {
         try {
