@@ -64,6 +64,19 @@ QCoro::Task<void> waitUntilPreviewStopped(ptk::PTSLClient& ptsl, sk::Sleeper& sl
     previewLog().notice("PrintPreview: transport still not reporting stopped after 600ms");
 }
 
+QCoro::Task<void> haltPreviewTransport(ptk::PTSLClient& ptsl, sk::Sleeper& sleeper)
+{
+    std::optional<ptk::PTSLTransportState> state;
+    try {
+        state = co_await readPreviewTransportState(ptsl);
+    } catch (...) {
+    }
+    if (!state || state->kind() != ptk::PTSLTransportState::Case::stopped) {
+        co_await ptsl.togglePlayState();
+    }
+    co_await waitUntilPreviewStopped(ptsl, sleeper);
+}
+
 QCoro::Task<void> applyPreviewIsolation(const PreviewIsolationPlan& plan, ptk::PTSLClient& ptsl)
 {
     const std::vector<PreviewIsolationWrite> writes = plan.writes();
@@ -148,7 +161,7 @@ bool previewUnreachable(const std::exception_ptr& error)
     }
 }
 
-// Steps 4 to 6 of the restore: transport, solos and mutes, selection and playhead. False when
+// The undoing of a restore: transport, solos and mutes, selection and playhead. False when
 // Pro Tools could not be reached for the solos and mutes, which then may still be set.
 QCoro::Task<bool> undoPreviewRecord(const PreviewRestoreRecord& record, ptk::PTSLClient& ptsl, sk::Sleeper& sleeper)
 {

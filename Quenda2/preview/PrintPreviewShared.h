@@ -70,6 +70,9 @@ std::string previewErrorText(const std::exception_ptr& error);
 QCoro::Task<ptk::PTSLTransportState> readPreviewTransportState(ptk::PTSLClient& ptsl);
 // Up to six reads 100 ms apart until the transport reports stopped. Never fails.
 QCoro::Task<void> waitUntilPreviewStopped(ptk::PTSLClient& ptsl, sk::Sleeper& sleeper);
+// Stops the transport unless it reads as stopped (an unreadable state counts as rolling), then
+// waits until it reports stopped. Throws what the toggle throws.
+QCoro::Task<void> haltPreviewTransport(ptk::PTSLClient& ptsl, sk::Sleeper& sleeper);
 // The plan's writes in order; the first failure ends it with its error.
 QCoro::Task<void> applyPreviewIsolation(const PreviewIsolationPlan& plan, ptk::PTSLClient& ptsl);
 

@@ -27,15 +27,7 @@ QCoro::Task<void> PrintPreviewController::pauseTransport()
     try {
         co_await ptsl.connect("Velto!", "Quenda");
         co_await PrintPreviewShared::settlePending(shared, ptsl);
-        std::optional<ptk::PTSLTransportState> state;
-        try {
-            state = co_await readPreviewTransportState(ptsl);
-        } catch (...) {
-        }
-        if (!state || state->kind() != ptk::PTSLTransportState::Case::stopped) {
-            co_await ptsl.togglePlayState();
-        }
-        co_await waitUntilPreviewStopped(ptsl, sleeper);
+        co_await haltPreviewTransport(ptsl, sleeper);
     } catch (...) {
         previewLog().error("PrintPreview: couldn't pause the transport: ",
                            pub(previewErrorText(std::current_exception())));
@@ -121,15 +113,7 @@ QCoro::Task<void> PrintPreviewController::performScrub(double offset)
         co_await ptsl.connect("Velto!", "Quenda");
         co_await PrintPreviewShared::settlePending(shared, ptsl);
         if (wasPlaying) {
-            std::optional<ptk::PTSLTransportState> state;
-            try {
-                state = co_await readPreviewTransportState(ptsl);
-            } catch (...) {
-            }
-            if (!state || state->kind() != ptk::PTSLTransportState::Case::stopped) {
-                co_await ptsl.togglePlayState();
-            }
-            co_await waitUntilPreviewStopped(ptsl, sleeper);
+            co_await haltPreviewTransport(ptsl, sleeper);
         }
         if (!self) {
             co_return;
