@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QSignalSpy>
 
 using namespace quenda;
 using namespace quenda::dashboard;
@@ -144,4 +145,37 @@ TEST(DashboardViewQmlTests, TheTitleAndTheRecentsLeaveWithTheirTransitionUnlessR
             EXPECT_FALSE(shelf->isVisible());
         }
     }
+}
+
+TEST(DashboardViewQmlTests, TheMessageSheetCancelsOnEscapeOrAClickBesideItAndHidesAnEmptyCancelButton)
+{
+    QmlFixture qml;
+    qml.setInitialProperties({{"title", QStringLiteral("Pro Tools isn't running")},
+                              {"message", QStringLiteral("Open it to load the session.")},
+                              {"confirmTitle", QStringLiteral("Open Pro Tools")},
+                              {"cancelTitle", QStringLiteral("Cancel")},
+                              {"width", 800},
+                              {"height", 600}});
+    QQuickItem* sheet = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/DashboardMessageSheet.qml"));
+    ASSERT_NE(sheet, nullptr);
+    QSignalSpy confirmed(sheet, SIGNAL(confirmed()));
+    QSignalSpy cancelled(sheet, SIGNAL(cancelled()));
+    EXPECT_EQ(qml.find("sheetTitle")->property("text").toString(), QStringLiteral("Pro Tools isn't running"));
+    EXPECT_EQ(qml.find("sheetMessage")->property("text").toString(), QStringLiteral("Open it to load the session."));
+
+    // A click on the card is not a click beside it.
+    qml.click(qml.find("sheetMessage"));
+    EXPECT_EQ(cancelled.count(), 0);
+    qml.click(sheet, Qt::LeftButton, QPointF(10, 10));
+    EXPECT_EQ(cancelled.count(), 1);
+    qml.focus(sheet);
+    qml.keyClick(Qt::Key_Escape);
+    EXPECT_EQ(cancelled.count(), 2);
+    qml.click(qml.find("sheetConfirm"));
+    EXPECT_EQ(confirmed.count(), 1);
+
+    // An alert has one button: no empty cancel button beside it.
+    EXPECT_TRUE(qml.find("sheetCancel")->isVisible());
+    sheet->setProperty("cancelTitle", QString());
+    EXPECT_FALSE(qml.find("sheetCancel")->isVisible());
 }
