@@ -65,23 +65,8 @@ std::optional<ModeChoice> modeChoiceFromKey(std::string_view key)
 
 MultipleAudioFormat defaultOverrideFormat()
 {
-    MultipleAudioFormat format;
-    format.audioFormat = AudioFormat::wav;
-    format.includeMp3 = false;
-    format.includeAudioTail = true;
-    format.addToProject = false;
-    format.includeAutomations = false;
-    format.bypassEffects = false;
-    format.bounceSecondCyclePass = false;
-    format.normalize = Normalize::off;
-    format.fileFormat = FileFormat::interleaved;
-    format.mp3Quality = MP3Quality::high;
-    format.bitDepth = 24;
-    format.sampleRate = 44100;
-    format.routeOutput = std::nullopt;
-    format.addFormatToFileName = std::nullopt;
-    format.formatSuffixStyle = std::nullopt;
-    return format;
+    // The same new format the model adds to a draft or to the run's settings.
+    return newExportAudioFormat();
 }
 
 QColor pickerRowFill(bool isChosen, bool isHovered)
