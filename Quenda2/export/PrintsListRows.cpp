@@ -123,6 +123,7 @@ PrintsListRow makePrintsListRow(const Print& print, const PrintsListRowContext& 
     row.isFullMix = printrow::isFullMix(print);
     row.isMute = print.mode == Mode::mute;
     row.individualFiles = print.format.individualTracks;
+    row.isSetSoloExport = print.isSetSoloExport;
 
     row.checkboxGlyph = printrow::checkboxGlyph(context.isSelected);
     // Black lettering at 82 % on white at 85 % (full mix), the system yellow (solo) or orange (mute).
@@ -154,7 +155,8 @@ PrintsListRow makePrintsListRow(const Print& print, const PrintsListRowContext& 
         : row.individualFiles
             ? QStringLiteral("Individual files — one per track. Click to sum into a single file.")
             : QStringLiteral("Single file — tracks summed together. Click to render one file per track.");
-    row.formatHelp = hint; // with the words shown; the row prefixes them when they are hidden
+    row.formatHelp = hint;
+    row.formatHelpCompact = row.formatWords + QStringLiteral(". ") + hint;
     row.formatAccessibleLabel =
         row.individualFiles ? QStringLiteral("Individual files") : QStringLiteral("Single file");
     row.formatAccessibleHint = row.isMute ? QStringLiteral("Unavailable for mute prints")
@@ -188,6 +190,9 @@ PrintsListRow makePrintsListRow(const Print& print, const PrintsListRowContext& 
     }
 
     row.trackCountText = printrow::trackCountText(print, context.heardTrackCount);
+    row.hasTracks = !print.tracks.empty();
+    row.trackGroups = printrow::trackGroupsForPanel(printrow::trackGroups(print));
+    row.isTracksExpanded = context.isTracksExpanded;
     row.accessibleLabel = row.displayName + QStringLiteral(", ") + row.trackCountText;
 
     row.showsFavoriteItem = print.favorite || !print.categories.empty();
@@ -216,11 +221,21 @@ PrintsListRow makePrintsListRow(const Print& print, const PrintsListRowContext& 
         row.mixSourceOptionHelps << (option ? QStringLiteral("Mix source — ")
                                                   + prowText(RouteOutput::cleanedName(option->name))
                                             : QString::fromUtf8(printrow::noBusText));
+        row.mixSourceMenuHelps << (option ? QString() : QString::fromUtf8(printrow::noBusText));
+        if (!option) {
+            row.mixSourceEmptyIndex = static_cast<int>(i);
+        }
         if (row.mixSourceSelectedIndex < 0 && prowSameOption(option, current)) {
             row.mixSourceSelectedIndex = static_cast<int>(i);
         }
     }
     row.showsNoRoutesEntry = context.routes.empty();
+
+    row.isPreviewActive = context.preview.isActive;
+    row.previewShowsSpinner = printrow::previewShowsSpinner(context.preview);
+    row.previewSymbol = printrow::previewSymbol(context.preview);
+    row.previewHelp = printrow::previewHelp(context.preview);
+    row.showWaveformPanel = context.showWaveformPanel;
     return row;
 }
 
@@ -260,6 +275,8 @@ QVariant PrintsListRows::data(const QModelIndex& index, int role) const
         return row.isMute;
     case IndividualFilesRole:
         return row.individualFiles;
+    case IsSetSoloExportRole:
+        return row.isSetSoloExport;
     case CheckboxGlyphRole:
         return row.checkboxGlyph;
     case ModeLetterRole:
@@ -278,6 +295,8 @@ QVariant PrintsListRows::data(const QModelIndex& index, int role) const
         return row.formatWords;
     case FormatHelpRole:
         return row.formatHelp;
+    case FormatHelpCompactRole:
+        return row.formatHelpCompact;
     case FormatAccessibleLabelRole:
         return row.formatAccessibleLabel;
     case FormatAccessibleHintRole:
@@ -296,6 +315,12 @@ QVariant PrintsListRows::data(const QModelIndex& index, int role) const
         return row.rangeStyle == PrintRangeStyle::time;
     case TrackCountTextRole:
         return row.trackCountText;
+    case HasTracksRole:
+        return row.hasTracks;
+    case TrackGroupsRole:
+        return row.trackGroups;
+    case IsTracksExpandedRole:
+        return row.isTracksExpanded;
     case AccessibleLabelRole:
         return row.accessibleLabel;
     case ShowsFavoriteItemRole:
@@ -328,6 +353,20 @@ QVariant PrintsListRows::data(const QModelIndex& index, int role) const
         return row.mixSourceSelectedIndex;
     case ShowsNoRoutesEntryRole:
         return row.showsNoRoutesEntry;
+    case MixSourceMenuHelpsRole:
+        return row.mixSourceMenuHelps;
+    case MixSourceEmptyIndexRole:
+        return row.mixSourceEmptyIndex;
+    case IsPreviewActiveRole:
+        return row.isPreviewActive;
+    case PreviewShowsSpinnerRole:
+        return row.previewShowsSpinner;
+    case PreviewSymbolRole:
+        return row.previewSymbol;
+    case PreviewHelpRole:
+        return row.previewHelp;
+    case ShowWaveformPanelRole:
+        return row.showWaveformPanel;
     default:
         return {};
     }
@@ -347,6 +386,7 @@ QHash<int, QByteArray> PrintsListRows::roleNames() const
         {IsFullMixRole, "isFullMix"},
         {IsMuteRole, "isMute"},
         {IndividualFilesRole, "individualFiles"},
+        {IsSetSoloExportRole, "isSetSoloExport"},
         {CheckboxGlyphRole, "checkboxGlyph"},
         {ModeLetterRole, "modeLetter"},
         {ModeBadgeColorRole, "modeBadgeColor"},
@@ -356,6 +396,7 @@ QHash<int, QByteArray> PrintsListRows::roleNames() const
         {ModeAccessibleHintRole, "modeAccessibleHint"},
         {FormatWordsRole, "formatWords"},
         {FormatHelpRole, "formatHelp"},
+        {FormatHelpCompactRole, "formatHelpCompact"},
         {FormatAccessibleLabelRole, "formatAccessibleLabel"},
         {FormatAccessibleHintRole, "formatAccessibleHint"},
         {AudioFormatTextRole, "audioFormatText"},
@@ -365,6 +406,9 @@ QHash<int, QByteArray> PrintsListRows::roleNames() const
         {RangeIsWholeSessionRole, "rangeIsWholeSession"},
         {RangeIsTimeRole, "rangeIsTime"},
         {TrackCountTextRole, "trackCountText"},
+        {HasTracksRole, "hasTracks"},
+        {TrackGroupsRole, "trackGroups"},
+        {IsTracksExpandedRole, "isTracksExpanded"},
         {AccessibleLabelRole, "accessibleLabel"},
         {ShowsFavoriteItemRole, "showsFavoriteItem"},
         {FavoriteItemTitleRole, "favoriteItemTitle"},
@@ -381,6 +425,13 @@ QHash<int, QByteArray> PrintsListRows::roleNames() const
         {MixSourceOptionHelpsRole, "mixSourceOptionHelps"},
         {MixSourceSelectedIndexRole, "mixSourceSelectedIndex"},
         {ShowsNoRoutesEntryRole, "showsNoRoutesEntry"},
+        {MixSourceMenuHelpsRole, "mixSourceMenuHelps"},
+        {MixSourceEmptyIndexRole, "mixSourceEmptyIndex"},
+        {IsPreviewActiveRole, "isPreviewActive"},
+        {PreviewShowsSpinnerRole, "previewShowsSpinner"},
+        {PreviewSymbolRole, "previewSymbol"},
+        {PreviewHelpRole, "previewHelp"},
+        {ShowWaveformPanelRole, "showWaveformPanel"},
     };
 }
 

@@ -3,6 +3,8 @@
 // The rows of one section of the prints list: every text, flag and choice a row shows, computed
 // here from the print and what the list knows around it, so that the row's QML only lays out.
 
+#include <Quenda2/export/PrintRowPreview.h>
+#include <Quenda2/export/PrintRowTracks.h>
 #include <Quenda2/export/PrintsListColumns.h>
 #include <Quenda2/model/ExportFormat.h>
 #include <Quenda2/model/Print.h>
@@ -13,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
@@ -35,6 +38,10 @@ struct PrintsListRowContext {
     std::optional<RouteOutput> projectMixSource{};
     bool isJustCreated = false;
     std::int64_t position = 0; // in its section, from 0
+    // The list's preview as this row sees it, and the row's two panels.
+    PrintRowPreviewState preview{};
+    bool isTracksExpanded = false;
+    bool showWaveformPanel = false;
 };
 
 // How the range cell is drawn.
@@ -52,6 +59,7 @@ struct PrintsListRow {
     bool isFullMix = false;
     bool isMute = false;
     bool individualFiles = false;
+    bool isSetSoloExport = true;
     QString checkboxGlyph;
     QString modeLetter;
     QColor modeBadgeColor;
@@ -60,7 +68,8 @@ struct PrintsListRow {
     QString modeAccessibleLabel;
     QString modeAccessibleHint;
     QString formatWords;
-    QString formatHelp;
+    QString formatHelp;        // while the format words show
+    QString formatHelpCompact; // the words, ". " and the hint, while they are hidden
     QString formatAccessibleLabel;
     QString formatAccessibleHint;
     QString audioFormatText;
@@ -69,6 +78,9 @@ struct PrintsListRow {
     QString rangeHelp;
     PrintRangeStyle rangeStyle = PrintRangeStyle::wholeSession;
     QString trackCountText;
+    bool hasTracks = false; // the tracks pill opens the panel only when there are tracks
+    QVariantList trackGroups;
+    bool isTracksExpanded = false;
     QString accessibleLabel;
     bool showsFavoriteItem = false;
     QString favoriteItemTitle;
@@ -86,7 +98,15 @@ struct PrintsListRow {
     QStringList mixSourceOptionLabels;
     QStringList mixSourceOptionHelps;
     int mixSourceSelectedIndex = -1;
+    // The wide menu's help per option: the no-bus text for the empty option, none for a route.
+    QStringList mixSourceMenuHelps;
+    int mixSourceEmptyIndex = -1;
     bool showsNoRoutesEntry = false;
+    bool isPreviewActive = false;
+    bool previewShowsSpinner = false;
+    QString previewSymbol;
+    QString previewHelp;
+    bool showWaveformPanel = false;
 
     bool operator==(const PrintsListRow&) const = default;
 };
@@ -131,6 +151,7 @@ public:
         IsFullMixRole,
         IsMuteRole,
         IndividualFilesRole,
+        IsSetSoloExportRole,
         CheckboxGlyphRole,
         ModeLetterRole,
         ModeBadgeColorRole,
@@ -140,6 +161,7 @@ public:
         ModeAccessibleHintRole,
         FormatWordsRole,
         FormatHelpRole,
+        FormatHelpCompactRole,
         FormatAccessibleLabelRole,
         FormatAccessibleHintRole,
         AudioFormatTextRole,
@@ -149,6 +171,9 @@ public:
         RangeIsWholeSessionRole,
         RangeIsTimeRole,
         TrackCountTextRole,
+        HasTracksRole,
+        TrackGroupsRole,
+        IsTracksExpandedRole,
         AccessibleLabelRole,
         ShowsFavoriteItemRole,
         FavoriteItemTitleRole,
@@ -165,6 +190,13 @@ public:
         MixSourceOptionHelpsRole,
         MixSourceSelectedIndexRole,
         ShowsNoRoutesEntryRole,
+        MixSourceMenuHelpsRole,
+        MixSourceEmptyIndexRole,
+        IsPreviewActiveRole,
+        PreviewShowsSpinnerRole,
+        PreviewSymbolRole,
+        PreviewHelpRole,
+        ShowWaveformPanelRole,
     };
     Q_ENUM(Role)
 

@@ -28,6 +28,7 @@ PrintsListViewModel::PrintsListViewModel(QObject* parent)
     , favoriteRows_(new PrintsListRows(this))
     , customRows_(new PrintsListRows(this))
     , sleeper_(&sk::systemSleeper())
+    , clock_(&sk::systemClock())
 {
 }
 
@@ -35,6 +36,12 @@ PrintsListViewModel::~PrintsListViewModel()
 {
     revealTask_.cancel();
     reloadTask_.cancel();
+    for (const QMetaObject::Connection& connection : previewConnections_) {
+        disconnect(connection);
+    }
+    // Leaving the list ends its preview; the restore runs on without the controller.
+    delete preview_;
+    preview_ = nullptr;
 }
 
 void PrintsListViewModel::setModel(ProToolsExportSessionViewModel* model)
@@ -63,6 +70,7 @@ void PrintsListViewModel::setModel(ProToolsExportSessionViewModel* model)
         connections_.push_back(connect(model, &M::isEditorPresentedChanged, this, [this] {
             emit editorPresentedChanged();
             emit keyboardDeleteChanged();
+            emit spaceCommandChanged();
         }));
         connections_.push_back(
             connect(model, &M::printImportReportChanged, this, &PrintsListViewModel::importReportChanged));
@@ -77,6 +85,7 @@ void PrintsListViewModel::setModel(ProToolsExportSessionViewModel* model)
         connections_.push_back(
             connect(model, &M::isCustomExpandedChanged, this, &PrintsListViewModel::expansionChanged));
     }
+    makePreview();
     lastAnyPrintHasRange_ = anyPrintHasRange();
     rebuildRows();
     emit modelChanged();
@@ -182,6 +191,10 @@ void PrintsListViewModel::rebuildRows()
                 }
                 context.isJustCreated = justCreatedID_ == print.id;
                 context.position = static_cast<std::int64_t>(i);
+                context.preview = PrintRowPreviewState::of(preview_, print.id);
+                const RowPanels& panels = panelsFor(print.id);
+                context.isTracksExpanded = panels.tracksExpanded;
+                context.showWaveformPanel = panels.waveformShown;
                 rows.push_back(makePrintsListRow(print, context));
             }
             return rows;
@@ -194,6 +207,7 @@ void PrintsListViewModel::rebuildRows()
     auto listed = [this](const std::optional<QUuid>& id) {
         return id && (favoriteRows_->row(*id) || customRows_->row(*id));
     };
+    std::erase_if(rowPanels_, [&](const auto& entry) { return !listed(entry.first); });
     if (renamingID_ && !listed(renamingID_)) {
         renamingID_.reset();
         emit renamingChanged();
@@ -205,6 +219,7 @@ void PrintsListViewModel::rebuildRows()
     emit listChanged();
     emit keyboardDeleteChanged();
     emit bannersChanged();
+    emit spaceCommandChanged();
 
     const bool hasRange = anyPrintHasRange();
     if (hasRange != lastAnyPrintHasRange_) {

@@ -9,8 +9,10 @@
 #include <Quenda2/export/PrintsListColumns.h>
 #include <Quenda2/export/PrintsListRows.h>
 #include <Quenda2/exportmodel/ProToolsExportSessionViewModel.h>
+#include <Quenda2/preview/PrintPreviewController.h>
 
 #include <SystemKit/concurrency/TaskHandle.h>
+#include <SystemKit/time/Clock.h>
 #include <SystemKit/time/Sleeper.h>
 
 #include <QObject>
@@ -21,10 +23,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <vector>
 
 namespace quenda::exportscreens {
+
+// What the space bar does in the prints list, in the order the list chooses.
+enum class PrintsListSpaceCommand { none, pausePreview, previewSelectedPrint, resumePreview };
 
 class PrintsListViewModel : public QObject {
     Q_OBJECT
@@ -75,12 +81,20 @@ class PrintsListViewModel : public QObject {
     Q_PROPERTY(QString importReportTitle READ importReportTitle CONSTANT)
     Q_PROPERTY(QString importReportMessage READ importReportMessage NOTIFY importReportChanged)
     Q_PROPERTY(QString importReportButtonTitle READ importReportButtonTitle CONSTANT)
+    Q_PROPERTY(quenda::PrintPreviewController* preview READ preview NOTIFY previewChanged)
+    Q_PROPERTY(bool hasSpaceCommand READ hasSpaceCommand NOTIFY spaceCommandChanged)
+    Q_PROPERTY(QString spaceCommandTitle READ spaceCommandTitle NOTIFY spaceCommandChanged)
+    // Pro Tools could not be reached to undo a preview: the session may still hold its solos or
+    // mutes (one line while that lasts, none otherwise).
+    Q_PROPERTY(QStringList previewRestoreMessages READ previewRestoreMessages NOTIFY bannersChanged)
 
 public:
     // The waits of the reveal of a created print: before scrolling and lighting its outline, and
     // how long the outline stays lit.
     static constexpr std::chrono::milliseconds revealDelay{350};
     static constexpr std::chrono::milliseconds outlineDuration{1600};
+    // How long the preview bar's collapse runs before the controller's panel closes.
+    static constexpr std::chrono::milliseconds closePanelDelay{280};
 
     explicit PrintsListViewModel(QObject* parent = nullptr);
     ~PrintsListViewModel() override;
@@ -88,7 +102,9 @@ public:
     ProToolsExportSessionViewModel* model() const { return model_; }
     void setModel(ProToolsExportSessionViewModel* model);
     // Where the reveal waits; the process's real sleeper unless a test gives its own.
+    // Set both before the model: the preview controller is made with them.
     void setSleeper(sk::Sleeper* sleeper) { sleeper_ = sleeper ? sleeper : &sk::systemSleeper(); }
+    void setClock(sk::Clock* clock) { clock_ = clock ? clock : &sk::systemClock(); }
 
     PrintsListRows* favoriteRows() const { return favoriteRows_; }
     PrintsListRows* customRows() const { return customRows_; }
@@ -186,6 +202,24 @@ public:
     Q_INVOKABLE void reload();
     Q_INVOKABLE void dismissImportReport();
 
+    // --- The preview ---
+    // The list's controller; none without a model.
+    PrintPreviewController* preview() const { return preview_; }
+    // The row's preview button: starting a preview of another print folds this row's tracks
+    // panel first; the controller decides between start, pause, resume and stop.
+    Q_INVOKABLE void togglePreview(const QString& printID);
+    // The row's tracks pill (only for a print with tracks): opening the panel closes the row's
+    // preview panel.
+    Q_INVOKABLE void toggleTracks(const QString& printID);
+    // The bar's stop button: the bar folds at once, the controller's panel closes once the fold
+    // has run (at once under reduced motion).
+    Q_INVOKABLE void closePreviewBar(const QString& printID);
+    PrintsListSpaceCommand spaceCommand() const;
+    bool hasSpaceCommand() const { return spaceCommand() != PrintsListSpaceCommand::none; }
+    QString spaceCommandTitle() const;
+    Q_INVOKABLE void performSpaceCommand();
+    QStringList previewRestoreMessages() const;
+
 Q_SIGNALS:
     void modelChanged();
     void listChanged();
@@ -205,6 +239,8 @@ Q_SIGNALS:
     // Scroll so that the row of this print is centred.
     void revealRequested(const QString& printID);
     void reloadFinished();
+    void previewChanged();
+    void spaceCommandChanged();
 
 private:
     void rebuildRows();
@@ -216,12 +252,27 @@ private:
                                        QPointer<ProToolsExportSessionViewModel> model, std::stop_token stop);
     const Print* printWithID(const QString& printID) const;
     void setJustCreatedID(std::optional<QUuid> id);
+    // The preview (PrintsListViewModelPreview.cpp).
+    struct RowPanels {
+        bool tracksExpanded = false;
+        bool waveformShown = false;
+        bool panelShown = false; // the last seen isPreviewPanelShown, whose changes the bar follows
+    };
+    void makePreview();
+    RowPanels& panelsFor(const QUuid& id);
+    void schedulePreviewObservation();
+    void observePreview();
 
     QPointer<ProToolsExportSessionViewModel> model_;
     std::vector<QMetaObject::Connection> connections_;
     PrintsListRows* favoriteRows_;
     PrintsListRows* customRows_;
     sk::Sleeper* sleeper_;
+    sk::Clock* clock_;
+    PrintPreviewController* preview_ = nullptr; // a child
+    std::vector<QMetaObject::Connection> previewConnections_;
+    std::map<QUuid, RowPanels> rowPanels_;
+    bool previewObservationQueued_ = false;
     PrintsTableColumns columns_ = PrintsTableColumns::allShown();
     bool animatesColumns_ = false;
     bool reduceMotion_ = false;

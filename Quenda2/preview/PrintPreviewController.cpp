@@ -436,6 +436,28 @@ void PrintPreviewController::retryPendingRestore()
     });
 }
 
+void PrintPreviewController::stageForGallery(const GalleryStage& stage)
+{
+    shownPrint_ = stage.print;
+    setActivePrintID(stage.print ? std::optional<QUuid>(stage.print->id) : std::nullopt);
+    setPanelPrintID(stage.print ? std::optional<QUuid>(stage.print->id) : std::nullopt);
+    windowDuration_ = stage.windowDuration;
+    clockStart_ = std::nullopt;
+    clockBase_ = stage.time;
+    frozenTime_ = stage.time;
+    announceClock();
+    setEnvelope(stage.envelope);
+    setPlaying(stage.isPlaying);
+    setPhase(stage.phase);
+    if (stage.pendingRestore) {
+        PreviewRestoreRecord record;
+        record.applied = PreviewIsolationPlan{};
+        shared_->setPending(record);
+    } else if (shared_->pending) {
+        shared_->setPending(std::nullopt);
+    }
+}
+
 void PrintPreviewController::enqueueWork(std::function<QCoro::Task<void>()> body)
 {
     shared_->enqueue(std::move(body));

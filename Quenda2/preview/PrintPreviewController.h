@@ -138,6 +138,20 @@ public:
     Q_INVOKABLE void start(const QString& printId);
     Q_INVOKABLE void closePanel(const QString& printId);
 
+    // What a gallery fixture shows without Pro Tools: the published state written as a preview
+    // would leave it (the clock stands at `time`), with nothing queued and no task started. The
+    // application's own flows never call it.
+    struct GalleryStage {
+        Phase phase = Phase::idle;
+        std::optional<Print> print{}; // active, and shown in the panel
+        bool isPlaying = false;
+        std::vector<float> envelope{};
+        double windowDuration = 0;
+        double time = 0;
+        bool pendingRestore = false;
+    };
+    void stageForGallery(const GalleryStage& stage);
+
     // Appends a body to the serial work chain; it runs after every body queued before it.
     void enqueueWork(std::function<QCoro::Task<void>()> body);
     // Completes once every body queued so far has run (tests, and the list's teardown).

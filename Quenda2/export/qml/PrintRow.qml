@@ -3,10 +3,11 @@ import QtQuick.Controls
 import Quenda.UI
 import Quenda.Export
 
-// One row of the prints table: the selection box, the name (double-click renames) with its
-// track count, the mode badge, the file layout, the audio formats, the range, the mix source and
-// the actions menu. The row changes nothing itself: every action goes to the list's view model,
-// which changes the print through the export model.
+// One row of the prints table: the selection box, the name with its tracks pill, the mode badge,
+// the file layout, the audio formats, the range, the mix source, the actions menu and the preview
+// button; under the line, the tracks panel and the preview bar, at most one of them open. The
+// row changes nothing itself: every action goes to the list's view model, which changes the
+// print through the export model and the preview through the list's controller.
 Item {
     id: row
 
@@ -22,15 +23,19 @@ Item {
     required property bool isFullMix
     required property bool isMute
     required property bool individualFiles
+    required property bool isSetSoloExport
     required property string checkboxGlyph
     required property string modeLetter
     required property color modeBadgeColor
     required property color modeLetterColor
     required property string modeHelp
     required property string modeAccessibleLabel
+    required property string modeAccessibleHint
     required property string formatWords
     required property string formatHelp
+    required property string formatHelpCompact
     required property string formatAccessibleLabel
+    required property string formatAccessibleHint
     required property string audioFormatText
     required property string audioFormatHelp
     required property string rangeText
@@ -38,6 +43,9 @@ Item {
     required property bool rangeIsWholeSession
     required property bool rangeIsTime
     required property string trackCountText
+    required property bool hasTracks
+    required property var trackGroups
+    required property bool isTracksExpanded
     required property string accessibleLabel
     required property bool showsFavoriteItem
     required property string favoriteItemTitle
@@ -49,14 +57,21 @@ Item {
     required property string mixSourceLabel
     required property var mixSourceOptionLabels
     required property var mixSourceOptionHelps
+    required property var mixSourceMenuHelps
     required property int mixSourceSelectedIndex
+    required property int mixSourceEmptyIndex
     required property bool showsNoRoutesEntry
+    required property bool previewShowsSpinner
+    required property string previewSymbol
+    required property string previewHelp
+    required property bool showWaveformPanel
 
-    readonly property bool isRenaming: viewModel.renamingPrintID === printId
     readonly property bool hovered: rowHover.hovered
+    // The bar reads the controller only in the row whose print the controller's panel shows.
+    readonly property bool hostsPreviewBar: viewModel.preview !== null && viewModel.preview.panelPrintId === printId
 
     objectName: "printRow-" + printId
-    implicitHeight: line.height + 18
+    implicitHeight: stack.implicitHeight + 18
     Accessible.role: Accessible.Button
     Accessible.name: accessibleLabel
     Accessible.selectable: true
@@ -95,242 +110,119 @@ Item {
         }
     }
 
-    Row {
-        id: line
+    Column {
+        id: stack
         x: 12
         y: 9
-        spacing: 3
+        width: Math.max(row.width - 24, 0)
 
-        Text {
-            objectName: "selectionBox"
-            width: 22
-            anchors.verticalCenter: parent.verticalCenter
-            font.family: Theme.iconFontFamily
-            font.pixelSize: Theme.title3FontSize + 2
-            color: row.isSelected ? Theme.ember : Theme.textSecondary
-            text: row.checkboxGlyph
-        }
+        Item {
+            objectName: "rowLine"
+            width: parent.width
+            height: Math.max(line.height, actions.height)
 
-        Column {
-            id: nameBlock
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
-            width: Math.min(190, Math.max(row.viewModel.pinsName ? 190 : 120, nameText.implicitWidth))
+            Row {
+                id: line
+                // The flexible space before the actions keeps its minimum; a list too narrow for
+                // every cell cuts the line there rather than running under the actions.
+                width: Math.min(implicitWidth, parent.width - actions.width - (row.viewModel.showsSourceMenu ? 16 : 8))
+                clip: width < implicitWidth
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 3
 
-            Item {
-                width: parent.width
-                height: Math.max(nameText.implicitHeight, row.isRenaming ? nameField.implicitHeight : 0)
                 Text {
-                    id: nameText
-                    objectName: "printName"
-                    width: parent.width
-                    visible: !row.isRenaming
-                    text: row.displayName
-                    elide: Text.ElideMiddle
-                    maximumLineCount: 1
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.bodyFontSize
-                    font.weight: Font.DemiBold
-                    color: Theme.textPrimary
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: (mouse) => row.viewModel.select(row.printId, (mouse.modifiers & Qt.ShiftModifier) !== 0)
-                        onDoubleClicked: row.viewModel.beginRename(row.printId)
-                    }
-                }
-                TextField {
-                    id: nameField
-                    objectName: "printNameField"
-                    width: parent.width
-                    visible: row.isRenaming
-                    placeholderText: row.displayName
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.bodyFontSize
-                    font.weight: Font.DemiBold
-                    padding: 2
-                    onVisibleChanged: if (visible) { text = row.storedName; forceActiveFocus(); selectAll() }
-                    Keys.onReturnPressed: row.viewModel.commitRename(row.printId, text)
-                    Keys.onEnterPressed: row.viewModel.commitRename(row.printId, text)
-                    Keys.onEscapePressed: row.viewModel.cancelRename()
-                    onActiveFocusChanged: if (!activeFocus && visible) row.viewModel.commitRename(row.printId, text)
-                }
-            }
-            Text {
-                objectName: "trackCount"
-                text: row.trackCountText
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.captionFontSize
-                color: Theme.textSecondary
-            }
-        }
-
-        PrintRowDivider { visible: row.viewModel.showsFormatWords }
-
-        Row {
-            objectName: "settingsCells"
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 12
-            OnboardingAnchor.name: row.isOnboardingFocus ? "exportPrintMeta" : ""
-
-            Item {
-                width: 44
-                height: 22
-                Rectangle {
-                    id: modeBadge
-                    objectName: "modeBadge"
+                    objectName: "selectionBox"
                     width: 22
-                    height: 22
-                    radius: 6
-                    color: row.modeBadgeColor
-                    border.width: modeHover.hovered && !row.isFullMix ? 1.5 : 0
-                    border.color: Theme.withOpacity(Theme.textPrimary, 0.55)
-                    Accessible.role: Accessible.Button
-                    Accessible.name: row.modeAccessibleLabel
-                    ToolTip.text: row.modeHelp
-                    ToolTip.visible: modeHover.hovered
-                    ToolTip.delay: Theme.toolTipDelay
-                    Text {
-                        anchors.centerIn: parent
-                        text: row.modeLetter
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 12
-                        font.weight: Font.Black
-                        color: row.modeLetterColor
-                    }
-                    HoverHandler { id: modeHover; enabled: !row.isFullMix }
-                    MouseArea {
-                        objectName: "modeButton"
-                        anchors.fill: parent
-                        enabled: !row.isFullMix
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: row.viewModel.toggleMode(row.printId)
-                    }
-                }
-            }
-
-            Item {
-                width: row.viewModel.showsFormatWords ? 184 : 30
-                height: 22
-                Rectangle {
-                    id: formatCapsule
-                    objectName: "formatButton"
-                    readonly property bool highlighted: formatHover.hovered && !row.isMute
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(parent.width, formatLabel.implicitWidth + 14)
-                    height: formatLabel.implicitHeight + 4
-                    radius: height / 2
-                    opacity: row.isMute ? 0.45 : 1
-                    color: Theme.withOpacity(Theme.textPrimary, highlighted ? 0.10 : 0.05)
-                    Accessible.role: Accessible.Button
-                    Accessible.name: row.formatAccessibleLabel
-                    ToolTip.text: row.viewModel.showsFormatWords ? row.formatHelp : row.formatWords + ". " + row.formatHelp
-                    ToolTip.visible: formatHover.hovered
-                    ToolTip.delay: Theme.toolTipDelay
-                    Row {
-                        id: formatLabel
-                        x: 7
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 5
-                        PrintRowLayoutGlyph {
-                            anchors.verticalCenter: parent.verticalCenter
-                            individual: row.individualFiles
-                            color: formatCapsule.highlighted ? Theme.textPrimary : Theme.textSecondary
-                        }
-                        Text {
-                            visible: row.viewModel.showsFormatWords
-                            width: visible ? Math.min(implicitWidth, 184 - 14 - 5 - 14) : 0
-                            text: row.formatWords
-                            elide: Text.ElideMiddle
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.subheadlineFontSize
-                            color: formatCapsule.highlighted ? Theme.textPrimary : Theme.textSecondary
-                        }
-                    }
-                    HoverHandler { id: formatHover }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: row.viewModel.toggleIndividualTracks(row.printId)
-                    }
-                }
-            }
-
-            Text {
-                objectName: "audioFormatCell"
-                visible: row.viewModel.showsAudioFormat
-                width: 112
-                anchors.verticalCenter: parent.verticalCenter
-                text: row.audioFormatText
-                elide: Text.ElideMiddle
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.subheadlineFontSize
-                color: Theme.textSecondary
-                ToolTip.text: row.audioFormatHelp
-                ToolTip.visible: audioHover.hovered
-                ToolTip.delay: Theme.toolTipDelay
-                HoverHandler { id: audioHover }
-            }
-
-            Text {
-                objectName: "rangeCell"
-                visible: row.viewModel.showsRangeAlways
-                width: 190
-                anchors.verticalCenter: parent.verticalCenter
-                text: row.rangeText
-                elide: Text.ElideMiddle
-                font.family: row.rangeIsTime ? Theme.monospacedBodyFont.family : Theme.fontFamily
-                font.pixelSize: Theme.subheadlineFontSize
-                color: row.rangeIsWholeSession ? Theme.withOpacity(Theme.textPrimary, 0.4) : Theme.textSecondary
-                ToolTip.text: row.rangeHelp
-                ToolTip.visible: rangeHover.hovered && row.rangeHelp.length > 0
-                ToolTip.delay: Theme.toolTipDelay
-                HoverHandler { id: rangeHover }
-            }
-        }
-
-        PrintRowDivider { visible: row.viewModel.showsFormatWords }
-
-        PrintRowMixSource {
-            anchors.verticalCenter: parent.verticalCenter
-            viewModel: row.viewModel
-            printId: row.printId
-            routesLoading: row.routesLoading
-            warning: row.mixSourceWarning
-            help: row.mixSourceHelp
-            label: row.mixSourceLabel
-            optionLabels: row.mixSourceOptionLabels
-            optionHelps: row.mixSourceOptionHelps
-            selectedIndex: row.mixSourceSelectedIndex
-            showsNoRoutesEntry: row.showsNoRoutesEntry
-        }
-    }
-
-    Row {
-        objectName: "rowActions"
-        anchors.right: parent.right
-        anchors.rightMargin: 12
-        anchors.verticalCenter: line.verticalCenter
-        spacing: 12
-        OnboardingAnchor.name: row.isOnboardingFocus ? "exportPrintActions" : ""
-
-        PlainMenuChrome {
-            objectName: "moreActionsButton"
-            menu: actionsMenu
-            Accessible.name: "More actions"
-            ToolTip.text: "More actions for this print"
-            ToolTip.visible: hovered
-            ToolTip.delay: Theme.toolTipDelay
-            contentItem: Item {
-                implicitWidth: 24
-                implicitHeight: 22
-                Text {
-                    anchors.centerIn: parent
                     font.family: Theme.iconFontFamily
-                    font.pixelSize: 16
-                    color: Theme.textSecondary
-                    text: Theme.symbol("ellipsis.circle")
+                    font.pixelSize: Theme.title3FontSize + 2
+                    color: row.isSelected ? Theme.ember : Theme.textSecondary
+                    text: row.checkboxGlyph
                 }
+                PrintRowNameBlock {
+                    anchors.verticalCenter: parent.verticalCenter
+                    row: row
+                }
+                PrintRowDivider { visible: row.viewModel.showsFormatWords }
+                PrintRowSettingsCells {
+                    anchors.verticalCenter: parent.verticalCenter
+                    row: row
+                }
+                PrintRowDivider { visible: row.viewModel.showsFormatWords }
+                PrintRowMixSource {
+                    anchors.verticalCenter: parent.verticalCenter
+                    listModel: row.viewModel
+                    printId: row.printId
+                    routesLoading: row.routesLoading
+                    warning: row.mixSourceWarning
+                    help: row.mixSourceHelp
+                    label: row.mixSourceLabel
+                    optionLabels: row.mixSourceOptionLabels
+                    optionHelps: row.mixSourceOptionHelps
+                    menuHelps: row.mixSourceMenuHelps
+                    selectedIndex: row.mixSourceSelectedIndex
+                    emptyIndex: row.mixSourceEmptyIndex
+                    showsNoRoutesEntry: row.showsNoRoutesEntry
+                }
+            }
+
+            Row {
+                id: actions
+                objectName: "rowActions"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 12
+                OnboardingAnchor.name: row.isOnboardingFocus ? "exportPrintActions" : ""
+
+                PlainMenuChrome {
+                    objectName: "moreActionsButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    menu: actionsMenu
+                    Accessible.name: "More actions"
+                    ToolTip.text: "More actions for this print"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: Theme.toolTipDelay
+                    contentItem: Item {
+                        implicitWidth: 24
+                        implicitHeight: 22
+                        Text {
+                            anchors.centerIn: parent
+                            font.family: Theme.iconFontFamily
+                            font.pixelSize: 16
+                            color: Theme.textSecondary
+                            text: Theme.symbol("ellipsis.circle")
+                        }
+                    }
+                }
+                PrintRowPreviewButton {
+                    anchors.verticalCenter: parent.verticalCenter
+                    showsSpinner: row.previewShowsSpinner
+                    symbolName: row.previewSymbol
+                    help: row.previewHelp
+                    onClicked: row.viewModel.togglePreview(row.printId)
+                }
+            }
+        }
+
+        PrintRowFold {
+            objectName: "tracksFold"
+            width: parent.width
+            expanded: row.isTracksExpanded
+            reduceMotion: row.viewModel.reduceMotion
+            content: PrintRowTracksPanel {
+                groups: row.trackGroups
+            }
+        }
+
+        PrintRowFold {
+            objectName: "previewFold"
+            width: parent.width
+            expanded: row.showWaveformPanel
+            reduceMotion: row.viewModel.reduceMotion
+            content: PrintPreviewBarView {
+                controller: row.hostsPreviewBar ? row.viewModel.preview : null
+                isSetSoloExport: row.isSetSoloExport
+                onCloseRequested: row.viewModel.closePreviewBar(row.printId)
             }
         }
     }

@@ -28,6 +28,7 @@ Shape {
         fillColor: "transparent"
         capStyle: ShapePath.RoundCap
         joinStyle: ShapePath.RoundJoin
+        miterLimit: 10
         startX: 0; startY: 0.12 * glyph.h
         PathLine { x: (glyph.individual ? 0.62 : 0.48) * glyph.w; y: 0.12 * glyph.h }
         PathLine { x: glyph.individual ? 0.62 * glyph.w : 0.72 * glyph.w; y: glyph.individual ? 0.12 * glyph.h : 0.5 * glyph.h }

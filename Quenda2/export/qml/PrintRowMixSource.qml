@@ -3,13 +3,14 @@ import QtQuick.Controls
 import Quenda.UI
 import Quenda.Export
 
-// The mix-source cell of a print row: wide, the status slot and a menu cell with the current
-// source; compact, one icon (the warning when there is one). Both open the same menu of the
-// session's routes; disabled while the routes are being read.
-Item {
+// The mix-source cell of a print row: wide, the status slot (the warning when there is one) and
+// a menu cell of the options with the current source; compact, one icon (the warning, else the
+// branch) opening a menu of the same options. It shimmers and cannot be opened while the routes
+// are being read.
+LoadingShimmer {
     id: cell
 
-    required property PrintsListViewModel viewModel
+    required property PrintsListViewModel listModel
     property string printId
     property bool routesLoading: false
     property string warning
@@ -17,89 +18,95 @@ Item {
     property string label
     property var optionLabels: []
     property var optionHelps: []
+    property var menuHelps: []
     property int selectedIndex: -1
+    property int emptyIndex: -1
     property bool showsNoRoutesEntry: false
 
-    readonly property bool wide: viewModel.showsSourceMenu
+    readonly property bool wide: listModel.showsSourceMenu
+    // The menu cell's items are the options' positions; the current source may be none of them.
+    readonly property var optionIndices: optionLabels.map((label, index) => index)
 
-    implicitWidth: wide ? 12 + 6 + 160 : 22
-    implicitHeight: 22
-    width: implicitWidth
-    height: implicitHeight
+    objectName: "mixSourceCell"
+    active: routesLoading
     enabled: !routesLoading
-    opacity: routesLoading ? 0.5 : 1
 
-    Row {
-        visible: cell.wide
-        spacing: 6
-        height: parent.height
+    LoadingShimmerPlaceholder {
+        shimmer: cell
+        width: cell.wide ? 12 + 6 + 160 : 22
+        height: cell.wide ? Math.max(22, menuCell.implicitHeight) : 22
 
-        Item {
-            width: 12
-            height: 22
-            PrintRowWarningIcon {
-                anchors.centerIn: parent
-                visible: cell.warning.length > 0
-                warning: cell.warning
+        Row {
+            objectName: "mixSourceWide"
+            // Either presentation arrives and leaves scaled from 0.9 about its centre with a fade.
+            opacity: cell.wide ? 1 : 0
+            scale: cell.wide ? 1 : 0.9
+            visible: opacity > 0
+            Behavior on opacity { enabled: !cell.listModel.reduceMotion; NumberAnimation { duration: Theme.quickSpring.settlingDuration; easing.type: Easing.OutCubic } }
+            Behavior on scale { enabled: !cell.listModel.reduceMotion; NumberAnimation { duration: Theme.quickSpring.settlingDuration; easing.type: Easing.OutCubic } }
+            spacing: 6
+            height: parent.height
+
+            Item {
+                width: 12
+                height: 22
+                PrintRowWarningIcon {
+                    anchors.centerIn: parent
+                    visible: cell.warning.length > 0
+                    warning: cell.warning
+                }
+            }
+            MenuCellView {
+                id: menuCell
+                objectName: "mixSourceMenuCell"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 160
+                items: cell.optionIndices
+                selection: cell.selectedIndex
+                itemTitle: (index) => index >= 0 && index < cell.optionLabels.length ? cell.optionLabels[index] : cell.label
+                isUnset: (index) => index >= 0 && index === cell.emptyIndex
+                itemHelp: (index) => index >= 0 && index < cell.menuHelps.length ? cell.menuHelps[index] : ""
+                isLoading: cell.routesLoading
+                loadingLabel: "Reading routes…"
+                emptyLabel: "No routes available"
+                onSelectionWritten: (index) => cell.listModel.chooseMixSource(cell.printId, index)
             }
         }
+
         PlainMenuChrome {
-            objectName: "mixSourceMenuCell"
+            objectName: "mixSourceCompactButton"
             anchors.verticalCenter: parent.verticalCenter
-            width: 160
-            menu: sourceMenu
-            contentItem: Row {
-                spacing: 4
-                Text {
-                    width: 160 - 4 - chevron.implicitWidth
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: cell.routesLoading ? "Reading routes…" : cell.label
-                    elide: Text.ElideMiddle
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.subheadlineFontSize
-                    color: cell.selectedIndex < 0 || cell.label === "No mapped output" ? Theme.textSecondary : Theme.textPrimary
+            opacity: cell.wide ? 0 : 1
+            scale: cell.wide ? 0.9 : 1
+            visible: opacity > 0
+            Behavior on opacity { enabled: !cell.listModel.reduceMotion; NumberAnimation { duration: Theme.quickSpring.settlingDuration; easing.type: Easing.OutCubic } }
+            Behavior on scale { enabled: !cell.listModel.reduceMotion; NumberAnimation { duration: Theme.quickSpring.settlingDuration; easing.type: Easing.OutCubic } }
+            menu: compactMenu
+            ToolTip.text: cell.warning.length > 0 ? cell.warning : cell.help
+            ToolTip.visible: hovered
+            ToolTip.delay: Theme.toolTipDelay
+            contentItem: Item {
+                implicitWidth: 22
+                implicitHeight: 22
+                PrintRowWarningIcon {
+                    anchors.centerIn: parent
+                    visible: cell.warning.length > 0
+                    warning: cell.warning
                 }
                 Text {
-                    id: chevron
-                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.centerIn: parent
+                    visible: cell.warning.length === 0
                     font.family: Theme.iconFontFamily
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.caption2FontSize + 4
                     color: Theme.textSecondary
-                    text: Theme.symbol("chevron.up.chevron.down")
+                    text: Theme.symbol("arrow.triangle.branch")
                 }
-            }
-        }
-    }
-
-    PlainMenuChrome {
-        objectName: "mixSourceCompactButton"
-        anchors.verticalCenter: parent.verticalCenter
-        visible: !cell.wide
-        menu: sourceMenu
-        ToolTip.text: cell.warning.length > 0 ? cell.warning : cell.help
-        ToolTip.visible: hovered
-        ToolTip.delay: Theme.toolTipDelay
-        contentItem: Item {
-            implicitWidth: 22
-            implicitHeight: 22
-            PrintRowWarningIcon {
-                anchors.centerIn: parent
-                visible: cell.warning.length > 0
-                warning: cell.warning
-            }
-            Text {
-                anchors.centerIn: parent
-                visible: cell.warning.length === 0
-                font.family: Theme.iconFontFamily
-                font.pixelSize: Theme.caption2FontSize + 4
-                color: Theme.textSecondary
-                text: Theme.symbol("arrow.triangle.branch")
             }
         }
     }
 
     Menu {
-        id: sourceMenu
+        id: compactMenu
         objectName: "mixSourceMenu"
 
         MenuItem {
@@ -122,10 +129,13 @@ Item {
                 text: modelData
                 checkable: true
                 checked: index === cell.selectedIndex
-                onTriggered: cell.viewModel.chooseMixSource(cell.printId, index)
+                ToolTip.text: index < cell.optionHelps.length ? cell.optionHelps[index] : ""
+                ToolTip.visible: hovered
+                ToolTip.delay: Theme.toolTipDelay
+                onTriggered: cell.listModel.chooseMixSource(cell.printId, index)
             }
-            onObjectAdded: (index, object) => sourceMenu.insertItem(index + 2, object)
-            onObjectRemoved: (index, object) => sourceMenu.removeItem(object)
+            onObjectAdded: (index, object) => compactMenu.insertItem(index + 2, object)
+            onObjectRemoved: (index, object) => compactMenu.removeItem(object)
         }
     }
 }

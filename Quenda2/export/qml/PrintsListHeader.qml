@@ -3,7 +3,8 @@ import Quenda.UI
 import Quenda.Export
 
 // The header of one section of the prints table: the disclosure chevron with the section's
-// title and count, which folds the section, then the titles of the columns the rows show.
+// title and count, which folds the section, then the titles of the columns the rows show, and
+// "Preview" over the rows' actions.
 Column {
     id: header
 
@@ -16,87 +17,102 @@ Column {
 
     spacing: 6
 
-    Row {
-        id: line
+    Item {
         objectName: "headerLine"
         x: 12
         width: header.width - 24
-        height: Math.max(titleButton.height, 18)
-        spacing: 3
+        height: line.height
 
-        Item {
-            id: titleButton
-            objectName: "headerTitleButton"
-            anchors.verticalCenter: parent.verticalCenter
-            width: titleRow.width
-            height: titleRow.height
-            Accessible.role: Accessible.Button
-            Accessible.name: header.accessibleLabel
-            Accessible.description: header.expanded ? "Expanded" : "Collapsed"
+        Row {
+            id: line
+            width: Math.min(implicitWidth, parent.width - previewTitle.width - (header.viewModel.showsSourceMenu ? 16 : 8))
+            clip: width < implicitWidth
+            height: Math.max(titleButton.height, 18)
+            spacing: 3
 
-            Row {
-                id: titleRow
-                spacing: 3
-                Item {
-                    width: 22
-                    height: chevron.implicitHeight
-                    anchors.verticalCenter: parent.verticalCenter
-                    Text {
-                        id: chevron
-                        objectName: "headerChevron"
-                        font.family: Theme.iconFontFamily
-                        font.pixelSize: Theme.captionFontSize + 2
-                        color: Theme.textSecondary
-                        text: Theme.symbol("chevron.right")
-                        rotation: header.expanded ? 90 : 0
-                        Behavior on rotation {
-                            enabled: !header.viewModel.reduceMotion
-                            SpringAnimation {
-                                spring: Theme.quickSpring.spring
-                                damping: Theme.quickSpring.damping
-                                mass: Theme.quickSpring.mass
-                                epsilon: 0.25
+            Item {
+                id: titleButton
+                objectName: "headerTitleButton"
+                anchors.verticalCenter: parent.verticalCenter
+                width: titleRow.width
+                height: titleRow.height
+                Accessible.role: Accessible.Button
+                Accessible.name: header.accessibleLabel
+                Accessible.description: header.expanded ? "Expanded" : "Collapsed"
+
+                Row {
+                    id: titleRow
+                    spacing: 3
+                    Item {
+                        width: 22
+                        height: chevron.implicitHeight
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text {
+                            id: chevron
+                            objectName: "headerChevron"
+                            font.family: Theme.iconFontFamily
+                            font.pixelSize: Theme.captionFontSize + 2
+                            font.weight: Font.DemiBold
+                            color: Theme.textSecondary
+                            text: Theme.symbol("chevron.right")
+                            rotation: header.expanded ? 90 : 0
+                            Behavior on rotation {
+                                enabled: !header.viewModel.reduceMotion
+                                SpringAnimation {
+                                    spring: Theme.quickSpring.spring
+                                    damping: Theme.quickSpring.damping
+                                    mass: Theme.quickSpring.mass
+                                    epsilon: 0.25
+                                }
                             }
                         }
                     }
+                    Text {
+                        objectName: "headerTitle"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(190, Math.max(header.viewModel.pinsName ? 190 : 120, implicitWidth))
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        text: header.title
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.subheadlineFontSize
+                        font.weight: Font.DemiBold
+                        color: Theme.textSecondary
+                    }
                 }
-                Text {
-                    objectName: "headerTitle"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(190, Math.max(header.viewModel.pinsName ? 190 : 120, implicitWidth))
-                    elide: Text.ElideRight
-                    text: header.title
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.subheadlineFontSize
-                    font.weight: Font.DemiBold
-                    color: Theme.textSecondary
-                }
+                TapHandler { onTapped: header.toggled() }
+                ClickableCursor {}
             }
-            TapHandler { onTapped: header.toggled() }
-            ClickableCursor {}
-        }
 
-        Item {
-            width: 1; height: 1
-            visible: header.viewModel.showsFormatWords
+            Item {
+                width: 1; height: 1
+                visible: header.viewModel.showsFormatWords
+            }
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 12
+                PrintsListColumnTitle { text: "Mode"; width: 44 }
+                PrintsListColumnTitle { text: "Type"; width: header.viewModel.showsFormatWords ? 184 : 30 }
+                PrintsListColumnTitle { text: "Audio Format"; width: 112; visible: header.viewModel.showsAudioFormat }
+                PrintsListColumnTitle { text: "Range"; width: 190; visible: header.viewModel.showsRangeAlways }
+            }
+            Item {
+                width: 1; height: 1
+                visible: header.viewModel.showsFormatWords
+            }
+            PrintsListColumnTitle {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Mix source"
+                width: header.viewModel.showsSourceMenu ? 160 : 22
+            }
         }
-        Row {
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 12
-            PrintsListColumnTitle { text: "Mode"; width: 44 }
-            PrintsListColumnTitle { text: "Type"; width: header.viewModel.showsFormatWords ? 184 : 30 }
-            PrintsListColumnTitle { text: "Audio Format"; width: 112; visible: header.viewModel.showsAudioFormat }
-            PrintsListColumnTitle { text: "Range"; width: 190; visible: header.viewModel.showsRangeAlways }
-        }
-        Item {
-            width: 1; height: 1
-            visible: header.viewModel.showsFormatWords
-        }
+        // After the flexible space, over the rows' actions.
         PrintsListColumnTitle {
+            id: previewTitle
+            objectName: "previewColumnTitle"
+            anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            text: "Mix source"
-            width: header.viewModel.showsSourceMenu ? 160 : 22
-            elide: Text.ElideRight
+            text: "Preview"
         }
     }
 

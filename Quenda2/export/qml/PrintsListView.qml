@@ -5,8 +5,10 @@ import Quenda.Export
 
 // The export screen's list of prints: the session-switch and problems banners, the favourite and
 // custom sections with their table headers and rows, the create row at the foot of the custom
-// section (or under the empty state), the Delete key's confirmation and the report of imported
-// prints. Everything it shows and decides comes from PrintsListViewModel.
+// section (or under the empty state), the notice of a preview whose changes may still be in the
+// session, the Delete key's confirmation, the space bar's preview command and the report of
+// imported prints. The list owns the preview of its prints: leaving it stops a preview and puts
+// the session back. Everything it shows and decides comes from PrintsListViewModel.
 Item {
     id: root
 
@@ -85,6 +87,13 @@ Item {
                 }
             }
             Item { width: 1; height: 4; visible: listModel.sessionSwitchMessages.length > 0 }
+
+            InlineWarningBanner {
+                objectName: "previewRestoreBanner"
+                width: parent.width
+                messages: listModel.previewRestoreMessages
+            }
+            Item { width: 1; height: 4; visible: listModel.previewRestoreMessages.length > 0 }
 
             InlineWarningBanner {
                 objectName: "problemsBanner"
@@ -172,6 +181,15 @@ Item {
         sequences: ["Delete", "Backspace"]
         enabled: listModel.canDeleteWithKeyboard && KeyRouting.barKeysAllowed
         onActivated: listModel.requestKeyboardDelete()
+    }
+
+    // The space bar pauses a playing preview, previews the one selected print, or resumes a
+    // paused preview; it does nothing else.
+    Shortcut {
+        objectName: "spaceCommand"
+        sequence: "Space"
+        enabled: listModel.hasSpaceCommand && KeyRouting.barKeysAllowed
+        onActivated: listModel.performSpaceCommand()
     }
 
     PrintsListConfirmDialog {

@@ -37,21 +37,7 @@ struct PrintsListQmlWorld {
     {
         return itemNamed(root, QStringLiteral("printRow-") + print.id.toString(QUuid::WithoutBraces));
     }
-    static QQuickItem* itemNamed(QQuickItem* item, const QString& name)
-    {
-        if (!item) {
-            return nullptr;
-        }
-        if (item->objectName() == name) {
-            return item;
-        }
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = itemNamed(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
+    static QQuickItem* itemNamed(QQuickItem* item, const QString& name) { return QmlFixture::findIn(item, name); }
     static QQuickItem* inside(QQuickItem* item, const char* name) { return itemNamed(item, QString::fromLatin1(name)); }
     // A click at the item's centre with modifiers, through the window.
     void clickWith(QQuickItem* item, Qt::KeyboardModifiers modifiers)

@@ -223,6 +223,22 @@ QQuickItem* QmlFixture::find(const QString& objectName) const
     return item;
 }
 
+QQuickItem* QmlFixture::findIn(QQuickItem* scope, const QString& objectName)
+{
+    if (scope == nullptr) {
+        return nullptr;
+    }
+    if (scope->objectName() == objectName) {
+        return scope;
+    }
+    for (QQuickItem* child : scope->childItems()) {
+        if (QQuickItem* found = findIn(child, objectName)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 namespace {
 
 QPoint qmlFixtureScenePoint(QQuickItem* item, std::optional<QPointF> at)

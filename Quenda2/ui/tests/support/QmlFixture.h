@@ -66,6 +66,10 @@ public:
     QQuickItem* find(const QString& objectName) const;
     template <typename T> T* find(const QString& objectName) const { return qobject_cast<T*>(findObject(objectName)); }
     QObject* findObject(const QString& objectName) const;
+    // The first item of that objectName in `scope`'s item tree (depth first, `scope` itself
+    // included), visible or not; null when `scope` is null or none is named so. For items a
+    // repeater or a loader made, which are not QObject children of the root.
+    static QQuickItem* findIn(QQuickItem* scope, const QString& objectName);
 
     // Input, at the item's centre unless a point (in the item's coordinates) is given.
     void click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton, std::optional<QPointF> at = {});

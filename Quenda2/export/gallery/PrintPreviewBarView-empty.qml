@@ -1,0 +1,23 @@
+import QtQuick
+import Quenda.UI
+import Quenda.Export
+
+// The preview bar on its own, in the "previewEmpty" scene of the prints list's preview data.
+Rectangle {
+    implicitWidth: 720
+    implicitHeight: 64
+    color: Theme.windowBackground
+
+    PrintsListPreview {
+        id: preview
+        scene: "previewEmpty"
+    }
+    PrintPreviewBarView {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        controller: preview.controller
+        isSetSoloExport: true
+    }
+}

@@ -1,0 +1,23 @@
+import QtQuick
+import Quenda.UI
+import Quenda.Export
+
+// The prints list with a preview that could not reach Pro Tools.
+Rectangle {
+    implicitWidth: 1180
+    implicitHeight: 620
+    color: Theme.windowBackground
+    // The panels at rest, as they stand once their fold has run.
+    UiEnvironment.reduceMotion: true
+
+    PrintsListPreview {
+        id: preview
+        scene: "previewFailed"
+    }
+    PrintsListView {
+        id: list
+        anchors.fill: parent
+        model: preview.model
+        Component.onCompleted: preview.stagePreview(list.viewModel)
+    }
+}

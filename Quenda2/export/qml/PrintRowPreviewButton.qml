@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
+import Quenda.UI
+import Quenda.Export
+
+// The row's preview button: play or pause in white on an accent square, or a white spinner while
+// the row's preview is being set up.
+T.Button {
+    id: button
+
+    property bool showsSpinner: false
+    property string symbolName: "play.fill"
+    property string help
+
+    objectName: "previewButton"
+    implicitWidth: 30
+    implicitHeight: 30
+    padding: 0
+    hoverEnabled: true
+    focusPolicy: Qt.NoFocus
+    Accessible.name: help
+    ToolTip.visible: hovered && help !== ""
+    ToolTip.text: help
+    ToolTip.delay: Theme.toolTipDelay
+
+    background: Rectangle {
+        radius: 8
+        color: Theme.ember
+        opacity: button.pressed ? 0.8 : 1
+    }
+    contentItem: Item {
+        Text {
+            objectName: "previewGlyph"
+            anchors.centerIn: parent
+            visible: !button.showsSpinner
+            text: Theme.symbol(button.symbolName)
+            font.family: Theme.iconFontFamily
+            font.pixelSize: 13 + 3
+            color: "white"
+        }
+        Basic.BusyIndicator {
+            objectName: "previewButtonSpinner"
+            anchors.centerIn: parent
+            visible: button.showsSpinner
+            running: visible
+            width: 16
+            height: 16
+            padding: 0
+            palette.dark: "white"
+            Accessible.ignored: true
+        }
+    }
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Quenda.UI
+import Quenda.Export
+
+// The tracks disclosure under a print's name: its track count and a chevron that turns down
+// while the row's tracks panel is open; disabled for a print without tracks.
+T.Button {
+    id: pill
+
+    property string countText
+    property bool expanded: false
+    property bool reduceMotion: false
+    readonly property color tint: expanded ? Theme.ember : hovered ? Theme.textPrimary : Theme.textSecondary
+
+    objectName: "tracksPill"
+    padding: 0
+    leftPadding: 7
+    rightPadding: 7
+    topPadding: 2
+    bottomPadding: 2
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    hoverEnabled: true
+    focusPolicy: Qt.NoFocus
+    Accessible.name: countText
+
+    contentItem: Row {
+        spacing: 4
+        Text {
+            objectName: "tracksPillText"
+            anchors.verticalCenter: parent.verticalCenter
+            text: pill.countText
+            font: Theme.subheadlineFont
+            color: pill.tint
+            Behavior on color {
+                enabled: !pill.reduceMotion
+                ColorAnimation { duration: 120; easing.type: Easing.OutQuad }
+            }
+        }
+        Text {
+            objectName: "tracksPillChevron"
+            anchors.verticalCenter: parent.verticalCenter
+            text: Theme.symbol("chevron.right")
+            font.family: Theme.iconFontFamily
+            font.pixelSize: Theme.caption2FontSize
+            font.weight: Font.DemiBold
+            color: pill.tint
+            rotation: pill.expanded ? 90 : 0
+            Behavior on rotation {
+                enabled: !pill.reduceMotion
+                SpringAnimation {
+                    spring: Theme.quickSpring.spring
+                    damping: Theme.quickSpring.damping
+                    mass: Theme.quickSpring.mass
+                    epsilon: 0.25
+                }
+            }
+        }
+    }
+    background: Rectangle {
+        radius: height / 2
+        color: pill.expanded ? Theme.withOpacity(Theme.ember, 0.15)
+                             : Theme.withOpacity(Theme.textPrimary, pill.hovered ? 0.10 : 0.05)
+        Behavior on color {
+            enabled: !pill.reduceMotion
+            ColorAnimation { duration: 120; easing.type: Easing.OutQuad }
+        }
+    }
+}
