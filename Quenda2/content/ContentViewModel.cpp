@@ -134,7 +134,6 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
         refreshHomeExit();
         emit tracksChanged();
     });
-    connect(&services_.queue, &QueueManaging::jobsChanged, this, &ContentViewModel::queueJobsChanged);
     connect(&services_.queue, &QueueManaging::completionSummaryChanged, this,
             &ContentViewModel::onCompletionSummaryChanged);
     if (services_.sessionManager) {
@@ -237,15 +236,6 @@ QStringList ContentViewModel::trackNames() const
     return names;
 }
 
-QStringList ContentViewModel::queueJobTitles() const
-{
-    QStringList titles;
-    for (const QueueJob& job : services_.queue.jobs()) {
-        titles.push_back(QString::fromStdString(job.title));
-    }
-    return titles;
-}
-
 bool ContentViewModel::homeExitNeedsConfirmation() const
 {
     return isSessionScreen(currentState_) && !engine_->tracks().empty();
@@ -329,9 +319,9 @@ void ContentViewModel::setScreen(AppState screen)
     setCurrentState(screen, true);
 }
 
-void ContentViewModel::writeScreenFromQueue(int screen)
+void ContentViewModel::writeScreenFromQueue(int screen, bool animated)
 {
-    setCurrentState(ContentScreen::state(screen), false);
+    setCurrentState(ContentScreen::state(screen), animated);
 }
 
 void ContentViewModel::leaveSessionScreens(AppState from, AppState to)
@@ -439,13 +429,15 @@ void ContentViewModel::runImportNow(ImportJobPayload payload, std::string title,
     services_.startJobs({id});
 }
 
-void ContentViewModel::resumeJobAt(int index)
+void ContentViewModel::resumeQueuedJob(const QString& jobID)
 {
-    const std::vector<QueueJob>& jobs = services_.queue.jobs();
-    if (index < 0 || index >= static_cast<int>(jobs.size())) {
-        return;
+    const QUuid id = QUuid::fromString(jobID);
+    for (const QueueJob& job : services_.queue.jobs()) {
+        if (job.id == id) {
+            resumeJob(QueueJob(job));
+            return;
+        }
     }
-    resumeJob(QueueJob(jobs[static_cast<std::size_t>(index)]));
 }
 
 void ContentViewModel::resumeJob(const QueueJob& job)

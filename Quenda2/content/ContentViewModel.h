@@ -92,7 +92,6 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(QObject* dashboard READ dashboard CONSTANT)
     Q_PROPERTY(int trackCount READ trackCount NOTIFY tracksChanged)
     Q_PROPERTY(QStringList trackNames READ trackNames NOTIFY tracksChanged)
-    Q_PROPERTY(QStringList queueJobTitles READ queueJobTitles NOTIFY queueJobsChanged)
 
 public:
     // The stored preferences the main window reads (shared with the settings panes).
@@ -208,7 +207,6 @@ public:
     QObject* dashboard() const { return dashboard_.get(); }
     int trackCount() const;
     QStringList trackNames() const;
-    QStringList queueJobTitles() const;
     // Organise or import with at least one track in the editor: going home loses work.
     bool homeExitNeedsConfirmation() const;
 
@@ -219,8 +217,9 @@ public:
     // The organise, import and export screens' binding: leaves the session screens, no preparation.
     Q_INVOKABLE void setScreen(int screen) { setScreen(ContentScreen::state(screen)); }
     void setScreen(AppState screen);
-    // The processing screen's plain binding: the screen changes with nothing prepared or reset.
-    Q_INVOKABLE void writeScreenFromQueue(int screen);
+    // The processing screen's plain binding: the screen changes with nothing prepared or reset,
+    // at once or (going home) inside the standard spring.
+    Q_INVOKABLE void writeScreenFromQueue(int screen, bool animated = false);
     void leaveSessionScreens(AppState from, AppState to);
     // The processing screen's back action; nothing without a remembered screen.
     Q_INVOKABLE void returnFromQueue();
@@ -237,7 +236,9 @@ public:
     void enqueueImport(ImportJobPayload payload, std::string title, std::string subtitle);
     // The processing screen's reopen of a job.
     void resumeJob(const QueueJob& job);
-    Q_INVOKABLE void resumeJobAt(int index);
+    // The processing screen's reopen of the job with this id (braces optional); nothing for an id
+    // the queue does not hold.
+    Q_INVOKABLE void resumeQueuedJob(const QString& jobID);
     void resumeFinished(const QueueJobResumption& resumption, const QUuid& jobID);
 
     // --- Toast, alert, links ---
@@ -274,7 +275,6 @@ signals:
     void sessionPresenceChanged();
     void tourChanged();
     void tracksChanged();
-    void queueJobsChanged();
 
 private:
     void prepareScreen(AppState screen);

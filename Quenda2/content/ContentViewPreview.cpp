@@ -99,6 +99,15 @@ void ContentViewPreview::setTrackNames(const QStringList& names)
     emit screenChanged();
 }
 
+QStringList ContentViewPreview::jobTitles() const
+{
+    QStringList titles;
+    for (const QueueJob& job : queue_->jobs()) {
+        titles.push_back(QString::fromStdString(job.title));
+    }
+    return titles;
+}
+
 void ContentViewPreview::setJobTitles(const QStringList& titles)
 {
     std::vector<QueueJob> jobs;

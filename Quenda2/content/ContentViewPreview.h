@@ -119,7 +119,7 @@ public:
     void setImportSubScreen(int page) { viewModel_->setImportSubScreen(page); }
     QStringList trackNames() const { return viewModel_->trackNames(); }
     void setTrackNames(const QStringList& names);
-    QStringList jobTitles() const { return viewModel_->queueJobTitles(); }
+    QStringList jobTitles() const;
     void setJobTitles(const QStringList& titles);
     QString commitMessage() const { return viewModel_->commitMessage(); }
     void setCommitMessage(const QString& message);

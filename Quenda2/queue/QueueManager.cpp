@@ -26,12 +26,6 @@ std::string retryDetail(std::size_t failedCount)
     return "Retrying routing (" + std::to_string(failedCount) + " track" + (failedCount == 1 ? "" : "s") + ")…";
 }
 
-bool isFinished(const QueueJobStatus& status)
-{
-    return status.is<QueueJobStatus::Completed>() || status.is<QueueJobStatus::Failed>()
-           || status.is<QueueJobStatus::Cancelled>();
-}
-
 } // namespace
 
 QueueManager::QueueManager(Services services, QObject* parent)
@@ -56,8 +50,7 @@ QueueManager::~QueueManager() = default;
 
 QueueJobStatus QueueManager::statusOf(const QUuid& id) const
 {
-    const auto found = statuses_.find(id);
-    return found == statuses_.end() ? QueueJobStatus::queued() : found->second;
+    return QueueRules::statusOf(statuses_, id);
 }
 
 bool QueueManager::contains(const QUuid& id) const
@@ -67,43 +60,22 @@ bool QueueManager::contains(const QUuid& id) const
 
 bool QueueManager::isQueued(const QUuid& id) const
 {
-    const auto found = statuses_.find(id);
-    return found == statuses_.end() || found->second.is<QueueJobStatus::Queued>();
+    return statusOf(id).is<QueueJobStatus::Queued>();
 }
 
 std::int64_t QueueManager::queuedCount() const
 {
-    return std::count_if(jobs_.begin(), jobs_.end(), [this](const QueueJob& job) { return isQueued(job.id); });
+    return QueueRules::queuedCount(jobs_, statuses_);
 }
 
 double QueueManager::overallFraction() const
 {
-    if (jobs_.empty()) {
-        return 0;
-    }
-    double done = 0;
-    for (const QueueJob& job : jobs_) {
-        const auto found = statuses_.find(job.id);
-        if (found == statuses_.end()) {
-            continue;
-        }
-        if (isFinished(found->second)) {
-            done += 1;
-        } else if (const auto* running = found->second.as<QueueJobStatus::Running>()) {
-            done += running->progress.fraction;
-        }
-    }
-    return done / static_cast<double>(jobs_.size());
+    return QueueRules::overallFraction(jobs_, statuses_);
 }
 
 std::string QueueManager::statusLine() const
 {
-    std::vector<QueueJobStatus> inOrder;
-    inOrder.reserve(jobs_.size());
-    for (const QueueJob& job : jobs_) {
-        inOrder.push_back(statusOf(job.id));
-    }
-    return QueueRules::progressText(inOrder, isProcessing_);
+    return QueueRules::statusLine(jobs_, statuses_, isProcessing_);
 }
 
 std::vector<QueueJob> QueueManager::queuedJobs() const
@@ -257,7 +229,7 @@ void QueueManager::clearFinished()
 {
     std::set<QUuid> finished;
     for (const auto& [id, status] : statuses_) {
-        if (isFinished(status)) {
+        if (QueueRules::isFinished(status)) {
             finished.insert(id);
         }
     }

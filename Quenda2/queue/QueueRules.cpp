@@ -1,5 +1,6 @@
 #include <Quenda2/queue/QueueRules.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace quenda::QueueRules {
@@ -21,6 +22,57 @@ std::string joined(const std::vector<std::string>& parts)
 }
 
 } // namespace
+
+bool isFinished(const QueueJobStatus& status)
+{
+    return status.is<QueueJobStatus::Completed>() || status.is<QueueJobStatus::Failed>()
+           || status.is<QueueJobStatus::Cancelled>();
+}
+
+QueueJobStatus statusOf(const std::map<QUuid, QueueJobStatus>& statuses, const QUuid& id)
+{
+    const auto found = statuses.find(id);
+    return found == statuses.end() ? QueueJobStatus::queued() : found->second;
+}
+
+std::int64_t queuedCount(const std::vector<QueueJob>& jobs, const std::map<QUuid, QueueJobStatus>& statuses)
+{
+    return std::count_if(jobs.begin(), jobs.end(), [&statuses](const QueueJob& job) {
+        const auto found = statuses.find(job.id);
+        return found == statuses.end() || found->second.is<QueueJobStatus::Queued>();
+    });
+}
+
+double overallFraction(const std::vector<QueueJob>& jobs, const std::map<QUuid, QueueJobStatus>& statuses)
+{
+    if (jobs.empty()) {
+        return 0;
+    }
+    double done = 0;
+    for (const QueueJob& job : jobs) {
+        const auto found = statuses.find(job.id);
+        if (found == statuses.end()) {
+            continue;
+        }
+        if (isFinished(found->second)) {
+            done += 1;
+        } else if (const auto* running = found->second.as<QueueJobStatus::Running>()) {
+            done += running->progress.fraction;
+        }
+    }
+    return done / static_cast<double>(jobs.size());
+}
+
+std::string statusLine(const std::vector<QueueJob>& jobs, const std::map<QUuid, QueueJobStatus>& statuses,
+                       bool processing)
+{
+    std::vector<QueueJobStatus> inOrder;
+    inOrder.reserve(jobs.size());
+    for (const QueueJob& job : jobs) {
+        inOrder.push_back(statusOf(statuses, job.id));
+    }
+    return progressText(inOrder, processing);
+}
 
 std::string progressText(const std::vector<QueueJobStatus>& statuses, bool processing)
 {

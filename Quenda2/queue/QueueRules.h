@@ -1,15 +1,32 @@
 #pragma once
 
-// The wording of the queue: its one-line status and the summary shown when a run ends. Pure.
+// The wording of the queue: its one-line status and the summary shown when a run ends; and what
+// the queue's counts are, read from its jobs and their statuses. Pure.
 
+#include <Quenda2/queue/QueueJob.h>
 #include <Quenda2/queue/QueueJobStatus.h>
 
+#include <QUuid>
+
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quenda::QueueRules {
+
+// Completed, failed or cancelled.
+bool isFinished(const QueueJobStatus& status);
+// A job's status; queued when the job has none.
+QueueJobStatus statusOf(const std::map<QUuid, QueueJobStatus>& statuses, const QUuid& id);
+// The jobs whose status is queued (or missing).
+std::int64_t queuedCount(const std::vector<QueueJob>& jobs, const std::map<QUuid, QueueJobStatus>& statuses);
+// 0 without jobs; else (finished jobs + the running jobs' fractions) ÷ the number of jobs.
+double overallFraction(const std::vector<QueueJob>& jobs, const std::map<QUuid, QueueJobStatus>& statuses);
+// progressText over the jobs' statuses in queue order.
+std::string statusLine(const std::vector<QueueJob>& jobs, const std::map<QUuid, QueueJobStatus>& statuses,
+                       bool processing);
 
 // One status per job of the queue, in queue order (queued for a job without one), and whether
 // the queue is processing: "Nothing processing", "Processing 1 of 4…", "1 of 4 done.",

@@ -4,6 +4,7 @@ import Quenda.UI
 import Quenda.Content
 import Quenda.Dashboard
 import Quenda.Export
+import Quenda.Processing
 
 // The main window's content once signed in: the toolbar, the one screen shown, the commit toast
 // and the preset alert, with the tour and the notification popups laid over them when those
@@ -113,8 +114,13 @@ Item {
             viewModel: root.viewModel
             screen: ContentScreen.Processing
             content: Component {
-                ProcessingScreenPlaceholder {
-                    viewModel: root.viewModel
+                ProcessingView {
+                    queue: root.viewModel.queue
+                    // Back only while the content remembers the screen the queue was opened from.
+                    offersBack: root.viewModel.hasQueueReturn
+                    onBackRequested: root.viewModel.returnFromQueue()
+                    onResumeRequested: (jobID) => root.viewModel.resumeQueuedJob(jobID)
+                    onHomeRequested: root.viewModel.writeScreenFromQueue(ContentScreen.Dashboard, true)
                 }
             }
             z: 1

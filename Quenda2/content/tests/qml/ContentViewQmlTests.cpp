@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QQuickWindow>
+
+#include <vector>
 
 using namespace quenda;
 using namespace quenda::content;
@@ -20,6 +23,23 @@ QQuickItem* loadContentView(QmlFixture& qml, ContentViewPreview& preview)
     qml.environment()->setReduceMotion(true);
     qml.setInitialProperties({{"viewModel", QVariant::fromValue(preview.viewModel())}});
     return qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenda/Content/ContentView.qml")));
+}
+
+// The queue screen's rows are its list's delegates: found through the item tree.
+QQuickItem* contentItemNamed(QQuickItem* item, const QString& name)
+{
+    if (item == nullptr) {
+        return nullptr;
+    }
+    if (item->objectName() == name && item->isVisible()) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = contentItemNamed(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 bool slotShown(QmlFixture& qml, const char* slot)
@@ -43,7 +63,7 @@ TEST(ContentViewQmlTests, EveryScreenLoadsWithoutWarnings)
         {ContentScreen::Organize, "sessionSlot", "sessionPlaceholder", "SessionScreenPlaceholder"},
         {ContentScreen::Import, "sessionSlot", "sessionPlaceholder", "SessionScreenPlaceholder"},
         {ContentScreen::Export, "exportSlot", "exportSessionView", "ExportSessionView"},
-        {ContentScreen::Processing, "processingSlot", "processingPlaceholder", "ProcessingScreenPlaceholder"},
+        {ContentScreen::Processing, "processingSlot", "processingView", "ProcessingView"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
@@ -70,7 +90,10 @@ TEST(ContentViewQmlTests, TheQueueButtonOpensTheQueueAndBackReturns)
 
     EXPECT_EQ(preview.viewModel()->currentState(), AppState::processing);
     EXPECT_TRUE(slotShown(qml, "processingSlot"));
-    auto* back = qml.find("queueBackButton");
+    // The processing screen's own bar (the export screen's is still leaving).
+    auto* processing = qml.find("processingView");
+    ASSERT_NE(processing, nullptr);
+    auto* back = processing->findChild<QQuickItem*>("bottomBarBackButton");
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->isVisible());
 
@@ -143,4 +166,38 @@ TEST(ContentViewQmlTests, ThePresetAlertShowsTheMessageUntilOK)
     EXPECT_EQ(message->property("text").toString(), "The file is not a preset.");
     qml.click(qml.find("presetAlertOK"));
     EXPECT_FALSE(preview.viewModel()->showsPresetAlert());
+}
+
+TEST(ContentViewQmlTests, TheQueueScreenReopensAJobWhereItWasLeft)
+{
+    ContentViewPreview preview;
+    const QUuid id = QUuid::createUuid();
+    preview.queue().enqueue(QueueJobKind::export_(ExportJobPayload{}), "Song", "1 print", id);
+    preview.setScreen(ContentScreen::Processing);
+    QmlFixture qml;
+    ASSERT_NE(loadContentView(qml, preview), nullptr);
+    QmlFixture::waitFor(qml.window(), &QQuickWindow::frameSwapped);
+    auto* processing = qml.find("processingView");
+    ASSERT_NE(processing, nullptr);
+    // Opened from the dashboard: there is no screen to go back to.
+    EXPECT_FALSE(processing->findChild<QQuickItem*>("bottomBarBackButton")->isVisible());
+
+    qml.click(contentItemNamed(processing, QStringLiteral("jobReopenButton")));
+
+    EXPECT_EQ(preview.viewModel()->currentState(), AppState::export_);
+    EXPECT_EQ(preview.queue().removalRequests, std::vector<QUuid>{id});
+}
+
+TEST(ContentViewQmlTests, TheEmptyQueuesWayHomeShowsTheDashboard)
+{
+    ContentViewPreview preview;
+    preview.setScreen(ContentScreen::Processing);
+    QmlFixture qml;
+    ASSERT_NE(loadContentView(qml, preview), nullptr);
+    QmlFixture::waitFor(qml.window(), &QQuickWindow::frameSwapped);
+
+    qml.click(contentItemNamed(qml.find("processingView"), QStringLiteral("backToHomeButton")));
+
+    EXPECT_EQ(preview.viewModel()->currentState(), AppState::dashboard);
+    EXPECT_TRUE(preview.viewModel()->screenChangeAnimated());
 }

@@ -1,0 +1,41 @@
+import QtQuick
+import Quenda.UI
+import Quenda.Processing
+
+// A running export: its phase with the progress, and its steps opened by the progress update.
+Rectangle {
+    implicitWidth: 760
+    implicitHeight: 320
+    color: Theme.windowBackground
+    // Drawn at rest: no springs.
+    UiEnvironment.reduceMotion: true
+
+    ProcessingPreview {
+        id: preview
+        scene: "rowRunning"
+    }
+    ProcessingViewModel {
+        id: screen
+        queue: preview.queue
+    }
+
+    Column {
+        x: 30
+        y: 30
+        width: parent.width - 60
+        Repeater {
+            model: screen.jobs
+            delegate: QueueJobRow {
+                width: parent.width
+                viewModel: screen
+            }
+        }
+    }
+
+    // Once the row is in its window, where motion is reduced.
+    Timer {
+        running: true
+        interval: 0
+        onTriggered: preview.advance()
+    }
+}

@@ -1,0 +1,359 @@
+// The queue screen loaded offscreen over an in-memory queue and driven through its controls: Start
+// and Stop, a row's stop (an export at once, an import or organise job after its question), remove,
+// the move arrows, the selection removed from a row's menu, "Clear finished" emptying the queue,
+// Reopen, the disclosure, the summary's close button, "Back to Home", Back, and the session
+// switch prompt's buttons.
+#include "support/QmlFixture.h"
+
+#include "../ProcessingTestJobs.h"
+
+#include <Quenda2/processing/ProcessingPreview.h>
+#include <Quenda2/processing/ProcessingViewModel.h>
+#include <Quenda2/ui/UiEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+#include <functional>
+
+#include <string>
+#include <vector>
+
+using namespace quenda;
+using namespace quenda::processing;
+using quenda::ui::test::QmlFixture;
+
+namespace {
+
+QQuickItem* processingItemNamed(QQuickItem* item, const QString& name)
+{
+    if (item == nullptr) {
+        return nullptr;
+    }
+    if (item->objectName() == name && item->isVisible()) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = processingItemNamed(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+struct ProcessingQmlWorld {
+    // `prepare` changes the scene's queue before the screen is loaded.
+    explicit ProcessingQmlWorld(const char* scene, bool offersBack = false,
+                                const std::function<void(ProcessingPreviewQueue&)>& prepare = {})
+    {
+        ProcessingPreview::fill(queue, QString::fromLatin1(scene));
+        if (prepare) {
+            prepare(queue);
+        }
+        qml.environment()->setReduceMotion(true);
+        qml.setInitialProperties(
+            {{"queue", QVariant::fromValue(static_cast<QObject*>(&queue))}, {"offersBack", offersBack}});
+        root = qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenda/Processing/ProcessingView.qml")));
+        if (root) {
+            screen = root->property("viewModel").value<ProcessingViewModel*>();
+            // The first frame: the positioners have laid out their rows by then.
+            QmlFixture::waitFor(qml.window(), &QQuickWindow::frameSwapped);
+        }
+    }
+
+    // Rows and what is inside them live in the list's item tree (the rows are its delegates).
+    QQuickItem* row(int index) const
+    {
+        return processingItemNamed(qml.window()->contentItem(), QStringLiteral("queueJobRow-%1").arg(index));
+    }
+    static QQuickItem* inside(QQuickItem* item, const char* name)
+    {
+        return processingItemNamed(item, QString::fromLatin1(name));
+    }
+    QQuickItem* inRow(int index, const char* name) const { return inside(row(index), name); }
+    // A click with modifiers at a point of the item, through the window.
+    void clickWith(QQuickItem* item, Qt::KeyboardModifiers modifiers, QPointF at)
+    {
+        QTest::mouseClick(qml.window(), Qt::LeftButton, modifiers, item->mapToScene(at).toPoint());
+    }
+    // The header's title area, clear of its controls.
+    void clickHeader(int index, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QQuickItem* header = inRow(index, "jobHeader");
+        ASSERT_NE(header, nullptr);
+        clickWith(header, modifiers, QPointF(header->width() * 0.3, header->height() / 2));
+    }
+    QString dialogTitle(const char* dialog) const
+    {
+        QObject* popup = qml.findObject(QString::fromLatin1(dialog));
+        QObject* title = popup ? popup->findChild<QObject*>(QStringLiteral("dialogTitle")) : nullptr;
+        return title ? title->property("text").toString() : QString();
+    }
+    bool dialogShown(const char* dialog) const
+    {
+        QObject* popup = qml.findObject(QString::fromLatin1(dialog));
+        return popup && popup->property("visible").toBool();
+    }
+    const QueueJob& job(std::size_t index) const { return queue.jobs().at(index); }
+    // The next frame, after a change the list lays out (new rows, an opened menu).
+    void nextFrame() { QmlFixture::waitFor(qml.window(), &QQuickWindow::frameSwapped); }
+
+    ProcessingPreviewQueue queue;
+    QmlFixture qml;
+    QQuickItem* root = nullptr;
+    ProcessingViewModel* screen = nullptr;
+};
+
+} // namespace
+
+TEST(ProcessingViewQmlTests, StartRunsTheQueueAndStopStopsIt)
+{
+    ProcessingQmlWorld world("idle");
+    ASSERT_NE(world.root, nullptr);
+    QQuickItem* run = world.qml.find(QStringLiteral("bottomBarPrimaryButton"));
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->property("text").toString(), "Start");
+    EXPECT_EQ(world.qml.find(QStringLiteral("bottomBarStatusText"))->property("text").toString(), "4 queued");
+
+    world.qml.click(run);
+    EXPECT_EQ(world.queue.operations(), std::vector<std::string>{"start"});
+    EXPECT_EQ(run->property("text").toString(), "Stop");
+    EXPECT_EQ(world.qml.find(QStringLiteral("processingTitle"))->property("text").toString(), "Processing");
+    EXPECT_EQ(world.inRow(0, "jobMovePair"), nullptr);
+
+    world.qml.click(run);
+    EXPECT_EQ(world.queue.operations(), (std::vector<std::string>{"start", "stop"}));
+    EXPECT_EQ(run->property("text").toString(), "Start");
+}
+
+TEST(ProcessingViewQmlTests, ARunningExportsStopButtonStopsItAtOnce)
+{
+    ProcessingQmlWorld world("processing");
+    ASSERT_NE(world.root, nullptr);
+    QQuickItem* stop = world.inRow(1, "jobStopButton");
+    ASSERT_NE(stop, nullptr);
+
+    world.qml.click(stop);
+
+    EXPECT_EQ(world.queue.operations(), std::vector<std::string>{"cancelJob"});
+    EXPECT_EQ(world.queue.calls.back().ids, std::vector<QUuid>{world.job(1).id});
+    EXPECT_FALSE(world.dialogShown("stopConfirmation"));
+}
+
+TEST(ProcessingViewQmlTests, ARunningImportAsksFirstAndKeepRunningLeavesItRunning)
+{
+    ProcessingQmlWorld world("stopConfirmation");
+    ASSERT_NE(world.root, nullptr);
+    world.qml.click(world.inRow(0, "jobStopButton"));
+
+    ASSERT_TRUE(world.dialogShown("stopConfirmation"));
+    EXPECT_EQ(world.dialogTitle("stopConfirmation"), "Stop importing?");
+    world.qml.click(world.qml.find(QStringLiteral("stopConfirmationKeepRunning")));
+
+    EXPECT_FALSE(world.dialogShown("stopConfirmation"));
+    EXPECT_TRUE(world.queue.calls.empty());
+    EXPECT_TRUE(world.queue.statuses().at(world.job(0).id).is<QueueJobStatus::Running>());
+}
+
+TEST(ProcessingViewQmlTests, ARunningOrganiseJobAsksStopOrganizingAndStopCancelsIt)
+{
+    const QueueJob organise = test::importJob(true);
+    ProcessingQmlWorld world("empty", false, [&organise](ProcessingPreviewQueue& queue) {
+        queue.publishProcessing(true);
+        queue.publishStatuses({{organise.id, QueueJobStatus::running(test::progressOf(0.2))}});
+        queue.publishJobs({organise});
+    });
+    ASSERT_NE(world.root, nullptr);
+
+    world.qml.click(world.inRow(0, "jobStopButton"));
+    ASSERT_TRUE(world.dialogShown("stopConfirmation"));
+    EXPECT_EQ(world.dialogTitle("stopConfirmation"), "Stop organizing?");
+    world.qml.click(world.qml.find(QStringLiteral("stopConfirmationStop")));
+
+    EXPECT_FALSE(world.dialogShown("stopConfirmation"));
+    EXPECT_EQ(world.queue.operations(), std::vector<std::string>{"cancelJob"});
+    EXPECT_TRUE(world.queue.statuses().at(organise.id).is<QueueJobStatus::Cancelled>());
+}
+
+TEST(ProcessingViewQmlTests, TheRemoveButtonAndTheArrowsChangeTheQueue)
+{
+    ProcessingQmlWorld world("idle");
+    ASSERT_NE(world.root, nullptr);
+    const QUuid first = world.job(0).id;
+    const QUuid second = world.job(1).id;
+    QQuickItem* up = world.inRow(0, "jobMoveUp");
+    ASSERT_NE(up, nullptr);
+    EXPECT_FALSE(up->isEnabled());
+
+    world.qml.click(world.inRow(0, "jobMoveDown"));
+    ASSERT_EQ(world.queue.operations(), std::vector<std::string>{"moveJobs"});
+    EXPECT_EQ(world.job(0).id, second);
+    EXPECT_EQ(world.job(1).id, first);
+
+    world.qml.click(world.inRow(1, "jobMoveUp"));
+    EXPECT_EQ(world.job(0).id, first);
+
+    world.qml.click(world.inRow(0, "jobRemoveButton"));
+    EXPECT_EQ(world.queue.operations().back(), "removeJob");
+    EXPECT_EQ(world.queue.jobs().size(), 3u);
+    EXPECT_EQ(world.job(0).id, second);
+}
+
+TEST(ProcessingViewQmlTests, ShiftAndCommandClicksSelectAndTheRowsMenuRemovesTheSelection)
+{
+    ProcessingQmlWorld world("idle");
+    ASSERT_NE(world.root, nullptr);
+    const QUuid kept = world.job(2).id;
+    world.clickHeader(0, Qt::ShiftModifier);
+    world.clickHeader(1, Qt::ControlModifier);
+    EXPECT_EQ(world.screen->selectionCount(), 2);
+    EXPECT_TRUE(world.inRow(0, "selectionBorder") != nullptr);
+
+    QQuickItem* row = world.row(0);
+    world.qml.click(row, Qt::RightButton, QPointF(row->width() * 0.3, 10));
+    world.nextFrame();
+    QQuickItem* item = world.inside(world.qml.window()->contentItem(), "menuRemoveSelected");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->property("text").toString(), "Remove 2 Selected from Queue");
+    world.qml.click(item);
+
+    EXPECT_EQ(world.queue.operations(), std::vector<std::string>{"removeJobs"});
+    EXPECT_EQ(world.queue.jobs().size(), 2u);
+    EXPECT_EQ(world.job(0).id, kept);
+    EXPECT_EQ(world.screen->selectionCount(), 0);
+}
+
+TEST(ProcessingViewQmlTests, APlainHeaderClickAndTheDisclosureOpenAndCloseTheSteps)
+{
+    ProcessingQmlWorld world("idle");
+    ASSERT_NE(world.root, nullptr);
+    QQuickItem* steps = world.inRow(1, "jobSteps");
+    ASSERT_NE(steps, nullptr);
+    EXPECT_EQ(steps->height(), 0);
+    EXPECT_EQ(world.row(1)->property("disclosureLabel").toString(), "Expand plan");
+
+    world.clickHeader(1);
+    EXPECT_GT(steps->height(), 0);
+    EXPECT_NE(world.inRow(1, "planDetail"), nullptr);
+
+    EXPECT_EQ(world.row(1)->property("disclosureLabel").toString(), "Collapse plan");
+    world.qml.click(world.inRow(1, "jobDisclosure"));
+    EXPECT_EQ(steps->height(), 0);
+}
+
+TEST(ProcessingViewQmlTests, ClearFinishedThatEmptiesTheQueueGoesHome)
+{
+    ProcessingQmlWorld world("finished");
+    ASSERT_NE(world.root, nullptr);
+    QSignalSpy home(world.root, SIGNAL(homeRequested()));
+    QQuickItem* clear = world.qml.find(QStringLiteral("bottomBarSecondaryButton"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_TRUE(clear->isEnabled());
+    EXPECT_FALSE(world.qml.find(QStringLiteral("bottomBarPrimaryButton"))->isEnabled());
+
+    world.qml.click(clear);
+
+    EXPECT_EQ(world.queue.operations(), std::vector<std::string>{"clearFinished"});
+    EXPECT_EQ(home.count(), 1);
+    EXPECT_FALSE(world.screen->hasJobs());
+}
+
+TEST(ProcessingViewQmlTests, ReopenAsksTheHostToResumeTheJob)
+{
+    ProcessingQmlWorld world("idle");
+    ASSERT_NE(world.root, nullptr);
+    QSignalSpy resumed(world.root, SIGNAL(resumeRequested(QString)));
+
+    world.qml.click(world.inRow(1, "jobReopenButton"));
+
+    ASSERT_EQ(resumed.count(), 1);
+    EXPECT_EQ(resumed.front().front().toString(), world.job(1).id.toString(QUuid::WithoutBraces));
+}
+
+TEST(ProcessingViewQmlTests, RetryRoutingAndRevealReachTheQueue)
+{
+    ProcessingQmlWorld world("finished");
+    ASSERT_NE(world.root, nullptr);
+    EXPECT_EQ(world.inRow(1, "jobRevealButton"), nullptr);
+
+    world.qml.click(world.inRow(1, "jobRetryRoutingButton"));
+    world.qml.click(world.inRow(0, "jobRevealButton"));
+
+    EXPECT_EQ(world.queue.operations(), (std::vector<std::string>{"retryRouting", "revealOutput"}));
+    EXPECT_EQ(world.queue.calls[0].ids, std::vector<QUuid>{world.job(1).id});
+    EXPECT_EQ(world.queue.calls[1].ids, std::vector<QUuid>{world.job(0).id});
+}
+
+TEST(ProcessingViewQmlTests, TheSummaryBannersCloseButtonDismissesIt)
+{
+    ProcessingQmlWorld world("summary");
+    ASSERT_NE(world.root, nullptr);
+    QQuickItem* banner = world.qml.find(QStringLiteral("summaryBanner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(world.inside(banner, "summaryText")->property("text").toString(),
+              "3 of 5 complete \u00b7 1 failed \u00b7 cancelled");
+
+    world.qml.click(world.inside(banner, "summaryDismissButton"));
+
+    EXPECT_EQ(world.queue.operations(), std::vector<std::string>{"dismissCompletionSummary"});
+    EXPECT_FALSE(world.screen->showsSummaryBanner());
+}
+
+TEST(ProcessingViewQmlTests, TheEmptyQueueOffersTheWayHome)
+{
+    ProcessingQmlWorld world("empty");
+    ASSERT_NE(world.root, nullptr);
+    QSignalSpy home(world.root, SIGNAL(homeRequested()));
+    EXPECT_EQ(world.qml.find(QStringLiteral("processingTitle"))->property("text").toString(), "Queue");
+    EXPECT_FALSE(world.qml.find(QStringLiteral("bottomBarPrimaryButton"))->isEnabled());
+    EXPECT_FALSE(world.qml.find(QStringLiteral("bottomBarSecondaryButton"))->isEnabled());
+    EXPECT_FALSE(world.qml.find(QStringLiteral("bottomBarStatusText"))->isVisible());
+
+    world.qml.click(world.qml.find(QStringLiteral("backToHomeButton")));
+
+    EXPECT_EQ(home.count(), 1);
+}
+
+TEST(ProcessingViewQmlTests, BackAndEscapeReturnWhenTheHostOffersIt)
+{
+    ProcessingQmlWorld world("idle", true);
+    ASSERT_NE(world.root, nullptr);
+    QSignalSpy back(world.root, SIGNAL(backRequested()));
+    QQuickItem* button = world.qml.find(QStringLiteral("bottomBarBackButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+
+    world.qml.click(button);
+    world.qml.focus(world.root);
+    world.qml.keyClick(Qt::Key_Escape);
+
+    EXPECT_EQ(back.count(), 2);
+}
+
+TEST(ProcessingViewQmlTests, TheSwitchPromptsButtonsApproveOrDecline)
+{
+    for (const bool approve : {true, false}) {
+        SCOPED_TRACE(approve ? "open" : "not now");
+        ProcessingQmlWorld world("sessionSwitch");
+        ASSERT_NE(world.root, nullptr);
+        ASSERT_TRUE(world.dialogShown("sessionSwitchPrompt"));
+        EXPECT_EQ(world.dialogTitle("sessionSwitchPrompt"), "Open \u201cMidnight Drive\u201d?");
+        QQuickItem* open = world.qml.find(QStringLiteral("sessionSwitchOpen"));
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(open->property("text").toString(), "Open \u201cMidnight Drive\u201d");
+
+        world.qml.click(approve ? open : world.qml.find(QStringLiteral("sessionSwitchNotNow")));
+
+        EXPECT_FALSE(world.dialogShown("sessionSwitchPrompt"));
+        if (approve) {
+            EXPECT_EQ(world.queue.operations(), (std::vector<std::string>{"approveSessionSwitch", "start"}));
+            EXPECT_TRUE(world.screen->isProcessing());
+        } else {
+            EXPECT_EQ(world.queue.operations(), std::vector<std::string>{"declineSessionSwitch"});
+            EXPECT_FALSE(world.screen->isProcessing());
+        }
+    }
+}
