@@ -44,7 +44,7 @@ std::vector<std::string> ExportData::printNames() const
     std::vector<std::string> names;
     names.reserve(prints.size() + 1);
     for (const Print& print : prints) {
-        names.push_back(print.name);
+        names.push_back(print.displayName());
     }
     if (includeMaster) {
         names.emplace_back(masterPrintName);

@@ -79,7 +79,7 @@ std::vector<QueueJobItem> planSteps(const ExportJobPayload& payload)
     lines.reserve(data.prints.size() * data.multipleAudioFormats.size());
     for (const Print& print : data.prints) {
         for (const MultipleAudioFormat& format : data.multipleAudioFormats) {
-            lines.push_back(pendingLine(print.name + std::string(dash) + std::string(label(format.audioFormat))));
+            lines.push_back(pendingLine(print.displayName() + std::string(dash) + std::string(label(format.audioFormat))));
         }
     }
     return lines;

@@ -89,7 +89,7 @@ TEST(ExportData, PrintNamesListThePrintsInOrderThenTheMasterWhenIncluded)
         {"no prints, master", {}, true, {"Master"}},
         {"prints in order, no master", {"Drums", "Bass", "Vox"}, false, {"Drums", "Bass", "Vox"}},
         {"prints then the master", {"Drums", "Bass"}, true, {"Drums", "Bass", "Master"}},
-        {"an empty name kept as stored", {"", "Bass"}, false, {"", "Bass"}},
+        {"an unnamed print by the name it is shown and bounced under", {"", "Bass"}, false, {"Print 1", "Bass"}},
         {"a print named Master beside the master", {"Master"}, true, {"Master", "Master"}},
     };
     for (const Case& c : cases) {

@@ -104,7 +104,7 @@ void ExportRun::recordWrittenFile(const PrintTurn& turn, const std::string& form
         warnings.push_back(ProToolsExport::printNoteLine(note, turn.print, formatLabel));
     }
     ExportOutcome::BounceResult result;
-    result.printName = turn.print.name;
+    result.printName = turn.displayName;
     result.formatLabel = formatLabel;
     result.fileName = fileName;
     results.push_back(std::move(result));
@@ -116,7 +116,7 @@ void ExportRun::recordFailedFile(const PrintTurn& turn, const std::string& forma
                                  const std::string& errorText)
 {
     ExportOutcome::BounceResult result;
-    result.printName = turn.print.name;
+    result.printName = turn.displayName;
     result.formatLabel = formatLabel;
     result.fileName = fileName;
     result.error = errorText;

@@ -250,7 +250,7 @@ TEST(ExportBounceStep, APrintPlayingAnOnlineTrackIsBouncedInRealTime)
     EXPECT_EQ(realtime, (std::vector<bool>{true, false, true, false}));
 }
 
-TEST(ExportBounceStep, NotesBecomeWarningsAndTheResultKeepsThePrintsOwnName)
+TEST(ExportBounceStep, NotesBecomeWarningsAndTheResultNamesThePrintAsItIsShown)
 {
     // GIVEN an unnamed print at index 2 whose bounce returns two notes, and a named one without notes
     DrumWorld world;
@@ -267,7 +267,7 @@ TEST(ExportBounceStep, NotesBecomeWarningsAndTheResultKeepsThePrintsOwnName)
     EXPECT_EQ(outcome.warnings,
               (Names{"Print 3 (" + wavLabel + "): first note", "Print 3 (" + wavLabel + "): second note"}));
     ASSERT_EQ(outcome.results.size(), 2u);
-    EXPECT_EQ(outcome.results[0].printName, "");
+    EXPECT_EQ(outcome.results[0].printName, "Print 3");
     EXPECT_EQ(outcome.results[0].formatLabel, wavLabel);
     EXPECT_EQ(outcome.results[0].fileName, "Print 3");
     EXPECT_FALSE(outcome.results[0].error.has_value());

@@ -150,7 +150,7 @@ TEST(ExportResults, AFailedFileIsAResultWithItsErrorAndTheOutcomeHoldsEverything
     const ExportOutcome outcome = recording.run.outcome();
     EXPECT_EQ(outcome.requestedBounces, 2);
     ASSERT_EQ(outcome.results.size(), 2U);
-    EXPECT_EQ(outcome.results[0].printName, "") << "the stored name, not the display name";
+    EXPECT_EQ(outcome.results[0].printName, "Print 1") << "an unnamed print by its display name, as its file";
     EXPECT_EQ(outcome.results[1].fileName, "Print 1_1");
     EXPECT_EQ(outcome.results[1].error, "commandFailed(\"Unknown mix source 'X'\")");
     EXPECT_NE(outcome.results[0].id, outcome.results[1].id);
