@@ -202,6 +202,7 @@ private:
         std::optional<std::string> property;
         json expected;
         QDeadlineTimer deadline;
+        bool absent = false;
     };
 
     void send(const json& message)
@@ -288,6 +289,7 @@ private:
             if (request.contains("property")) {
                 wait.property = request["property"].get<std::string>();
             }
+            wait.absent = request.value("absent", false);
             waits_.push_back(std::move(wait));
             checkWaits();
             return;
@@ -401,13 +403,17 @@ private:
     {
         for (auto wait = waits_.begin(); wait != waits_.end();) {
             QObject* object = find(wait->path);
-            const bool met = object != nullptr
-                             && (!wait->property || equalsJson(propertyAt(object, *wait->property), wait->expected));
+            const bool met = wait->absent ? object == nullptr
+                                          : object != nullptr
+                                                && (!wait->property
+                                                    || equalsJson(propertyAt(object, *wait->property), wait->expected));
             if (met) {
                 reply(wait->id, {});
                 wait = waits_.erase(wait);
             } else if (wait->deadline.hasExpired()) {
-                std::string what = "timed out waiting for " + wait->path.join(u'/').toStdString();
+                std::string what =
+                    std::string(wait->absent ? "timed out waiting for the end of " : "timed out waiting for ")
+                    + wait->path.join(u'/').toStdString();
                 if (object != nullptr && wait->property) {
                     what += " (" + *wait->property + " is " + toJson(propertyAt(object, *wait->property)).dump() + ")";
                 }

@@ -17,7 +17,7 @@
 // match of the one before it (items through the scene, other objects through their owners).
 // Ops: "wait" (until the object exists and is visible; with "property" and "equals", until that
 // property equals the value; a property may name one of an object a property holds, as
-// "viewModel.trackCount"), "click" (a press and release at its centre), "type" (focus it and
+// "viewModel.trackCount"; with "absent": true, until no visible object has that path), "click" (a press and release at its centre), "type" (focus it and
 // type "text" key by key), "key" ("key": "Return", "Tab", "Escape", "Backspace"), "read" (its
 // "property", default "text"), "trigger" (an Action's trigger()), "grab" (the window into the
 // PNG at "path"). The process tells the test, unasked: {"event": "firstFrame"} when its first

@@ -1,11 +1,15 @@
 #include "QuendaProcess.h"
 
 #include <QCoreApplication>
+
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <sndfile.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -36,19 +40,84 @@ fs::path makePrivateFolder(const fs::path& parent, const std::string& name)
     return folder;
 }
 
+fs::path writeRecordingOpener(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    const fs::path opener = folder / "xdg-open";
+    {
+        std::ofstream script(opener);
+        // The log's path comes through the environment, so that no quoting of it is needed here.
+        script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$QUENDA_SMOKE_OPENED_LOG\"\n";
+    }
+    fs::permissions(opener, fs::perms::owner_all);
+    return folder;
+}
+
+std::string readText(const fs::path& file)
+{
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+AudioFileFacts audioFileFacts(const fs::path& file)
+{
+    AudioFileFacts facts;
+    facts.name = file.filename().string();
+    SF_INFO info{};
+    SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
+    if (sound == nullptr) {
+        facts.format = std::string("unreadable: ") + sf_strerror(nullptr);
+        return facts;
+    }
+    sf_close(sound);
+    const int major = info.format & SF_FORMAT_TYPEMASK;
+    const int minor = info.format & SF_FORMAT_SUBMASK;
+    const std::string container = major == SF_FORMAT_WAV ? "WAV" : major == SF_FORMAT_AIFF ? "AIFF" : "";
+    const std::string encoding = minor == SF_FORMAT_PCM_16   ? "16-bit PCM"
+                                 : minor == SF_FORMAT_PCM_24 ? "24-bit PCM"
+                                 : minor == SF_FORMAT_PCM_32 ? "32-bit PCM"
+                                 : minor == SF_FORMAT_FLOAT  ? "32-bit float"
+                                                             : "";
+    if (minor == SF_FORMAT_MPEG_LAYER_III) {
+        facts.format = "MP3";
+    } else if (!container.empty() && !encoding.empty()) {
+        facts.format = container + " " + encoding;
+    } else {
+        facts.format = "format " + std::to_string(info.format);
+    }
+    facts.sampleRate = info.samplerate;
+    facts.channels = info.channels;
+    facts.frames = static_cast<long long>(info.frames);
+    return facts;
+}
+
+std::string describe(const std::vector<AudioFileFacts>& files)
+{
+    std::string text;
+    for (const AudioFileFacts& file : files) {
+        text += file.name + ": " + file.format + ", " + std::to_string(file.sampleRate) + " Hz, "
+                + std::to_string(file.channels) + " ch, " + std::to_string(file.frames) + " frames\n";
+    }
+    return text;
+}
+
 fs::path builtProgram(const char* relative)
 {
     return fs::weakly_canonical(fs::path(QCoreApplication::applicationDirPath().toStdString()) / relative);
 }
 
-PtsimProcess::PtsimProcess(const fs::path& program, const fs::path& runtime)
+PtsimProcess::PtsimProcess(const fs::path& program, const fs::path& runtime, const fs::path& sessions)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
     process_.setProcessEnvironment(environment);
     process_.setProgram(QString::fromStdString(program.string()));
     process_.setStandardErrorFile(QString::fromStdString((runtime / "ptsim.log").string()));
-    process_.setArguments({"--demo", "--port", "0"});
+    QStringList arguments{"--demo", "--port", "0"};
+    if (!sessions.empty()) {
+        arguments << "--sessions" << QString::fromStdString(sessions.string());
+    }
+    process_.setArguments(arguments);
     process_.start();
     if (!process_.waitForStarted(10000)) {
         throw std::runtime_error("ptsim did not start");

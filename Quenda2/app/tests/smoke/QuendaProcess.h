@@ -25,10 +25,12 @@ namespace quenda::smoke {
 // A program of the build, given relative to the running executable's folder.
 std::filesystem::path builtProgram(const char* relative);
 
-// ptsim with its demo session, on a free port, listed as the running Pro Tools in `runtime`.
+// ptsim with its demo session, on a free port, listed as the running Pro Tools in `runtime`; the
+// demo's sessions live in `sessions` when one is given (a folder of ptsim's own otherwise).
 class PtsimProcess {
 public:
-    PtsimProcess(const std::filesystem::path& program, const std::filesystem::path& runtime);
+    PtsimProcess(const std::filesystem::path& program, const std::filesystem::path& runtime,
+                 const std::filesystem::path& sessions = {});
     ~PtsimProcess();
     int port() const { return port_; }
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
@@ -94,6 +96,24 @@ private:
     std::filesystem::path log_;
     std::chrono::steady_clock::time_point startedAt_;
 };
+
+// An `xdg-open` in `folder` that appends each address it is given, one per line, to the file
+// named by $QUENDA_SMOKE_OPENED_LOG; the folder to put first on a program's path. Returns `folder`.
+std::filesystem::path writeRecordingOpener(const std::filesystem::path& folder);
+// A file's whole text; empty when it cannot be read.
+std::string readText(const std::filesystem::path& file);
+
+// What a bounced audio file is, as libsndfile reads it.
+struct AudioFileFacts {
+    std::string name;
+    std::string format; // "WAV 24-bit PCM", "AIFF 16-bit PCM", "MP3", or what libsndfile said
+    int sampleRate = 0;
+    int channels = 0;
+    long long frames = 0;
+};
+AudioFileFacts audioFileFacts(const std::filesystem::path& file);
+// One line per file, for a failure's message.
+std::string describe(const std::vector<AudioFileFacts>& files);
 
 // A private folder (0700) for runtime files.
 std::filesystem::path makePrivateFolder(const std::filesystem::path& parent, const std::string& name);

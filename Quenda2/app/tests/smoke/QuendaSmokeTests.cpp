@@ -9,9 +9,11 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -27,19 +29,41 @@ fs::path smokeOutputFolder()
     return folder;
 }
 
-TEST(QuendaSmoke, SignsUpWithTheMailedCodeReachesTheDashboardWithTheDemoSessionAndQuitsLeavingNothingRunning)
+TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueueAndQuitsLeavingNothingRunning)
 {
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     const fs::path runtime = makePrivateFolder(scratch.path().toStdString(), "runtime");
     const fs::path shots = smokeOutputFolder();
 
+    // The demo session where the test can read what Pro Tools bounced into it.
+    const fs::path sessions = fs::path(scratch.path().toStdString()) / "sessions";
+    const fs::path bounced = sessions / "Demo" / "Bounced Files";
+    // The desktop's opener, as quenda finds it on its path: it writes down what it was asked to show.
+    const fs::path revealLog = fs::path(scratch.path().toStdString()) / "opened.txt";
+    const fs::path bin = quenda::smoke::writeRecordingOpener(fs::path(scratch.path().toStdString()) / "bin");
+
     backendsim::test::BackendSimProcess backend;
-    quenda::smoke::PtsimProcess proTools(builtProgram(QUENDA_SMOKE_PTSIM_RELATIVE), runtime);
-    quenda::smoke::QuendaProcess app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime,
-                                     quenda::smoke::standInConfiguration(backend, proTools.port()));
+    quenda::smoke::PtsimProcess proTools(builtProgram(QUENDA_SMOKE_PTSIM_RELATIVE), runtime, sessions);
+    auto configuration = quenda::smoke::standInConfiguration(backend, proTools.port());
+    configuration.emplace_back("PATH", QString::fromStdString(bin.string()) + ":" + qEnvironmentVariable("PATH"));
+    configuration.emplace_back("QUENDA_SMOKE_OPENED_LOG", QString::fromStdString(revealLog.string()));
+    quenda::smoke::QuendaProcess app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration);
     auto& driver = app.driver();
     const auto step = [&](const std::string& name) { driver.grab(shots / (name + ".png")); };
+    const auto waitUntil = [&](const std::string& object, const std::string& property, const nlohmann::json& value) {
+        driver.call({{"op", "wait"}, {"object", object}, {"property", property}, {"equals", value}});
+    };
+    // The window no longer resizing: what is clicked next stays where it is.
+    const auto windowSettled = [&] { waitUntil("windowSizing", "resizing", false); };
+    // A screen slides in from the trailing edge: clicks wait until it is in place.
+    const auto inPlace = [&](const std::string& screen) { waitUntil(screen, "parent.x", 0); };
+    const auto onScreen = [&](int screen) { waitUntil("mainContent/contentView", "viewModel.currentScreen", screen); };
+    // The export screen, read and in place.
+    const auto exportReady = [&] {
+        waitUntil("mainContent/exportSessionView", "controller.isReady", true);
+        inPlace("mainContent/exportSessionView");
+    };
 
     try {
         driver.awaitEvent("firstFrame");
@@ -66,7 +90,7 @@ TEST(QuendaSmoke, SignsUpWithTheMailedCodeReachesTheDashboardWithTheDemoSessionA
         // Signed in, the main window grows to its size; the first time, it asks whether to open
         // Pro Tools by itself.
         driver.waitFor("autoLaunchPrompt/autoLaunchNotNowButton");
-        driver.call({{"op", "wait"}, {"object", "windowSizing"}, {"property", "resizing"}, {"equals", false}});
+        windowSettled();
         step("5-auto-launch-prompt");
         driver.click("autoLaunchPrompt/autoLaunchNotNowButton");
 
@@ -77,7 +101,7 @@ TEST(QuendaSmoke, SignsUpWithTheMailedCodeReachesTheDashboardWithTheDemoSessionA
                      {"equals", "Demo"}});
         EXPECT_EQ(driver.read("mainContent/organizePTStatus/cardSubtitle"), "48 kHz · 24-bit");
         EXPECT_EQ(driver.read("mainContent/exportPTStatus/cardTitle"), "Demo");
-        driver.call({{"op", "wait"}, {"object", "windowSizing"}, {"property", "resizing"}, {"equals", false}});
+        windowSettled();
         step("6-dashboard");
 
         // Organise on the open session: the session loads into the editor (the demo's four
@@ -89,31 +113,21 @@ TEST(QuendaSmoke, SignsUpWithTheMailedCodeReachesTheDashboardWithTheDemoSessionA
                      {"property", "viewModel.trackCount"},
                      {"equals", 4}});
         step("7-organise");
-        // The queue, from there.
+        // The queue, from there: nothing queued yet.
         driver.click("mainContent/contentToolbar/queueButton");
-        driver.waitFor("mainContent/processingPlaceholder");
+        driver.waitFor("mainContent/processingView/processingEmptyState");
         step("8-queue");
 
         // Export on the open session: the session is read, a full-mix print is made in the print
-        // editor, and Print hands it to the queue, which the processing screen then shows.
-        // A screen slides in from the trailing edge: clicks wait until it is in place.
-        driver.call({{"op", "wait"}, {"object", "windowSizing"}, {"property", "resizing"}, {"equals", false}});
-        driver.call(
-            {{"op", "wait"}, {"object", "mainContent/processingPlaceholder"}, {"property", "parent.x"}, {"equals", 0}});
-        driver.click("mainContent/processingPlaceholder/queueHomeButton");
-        driver.call({{"op", "wait"},
-                     {"object", "mainContent/contentView"},
-                     {"property", "viewModel.currentScreen"},
-                     {"equals", 0}});
-        driver.call({{"op", "wait"}, {"object", "windowSizing"}, {"property", "resizing"}, {"equals", false}});
+        // editor, previewed in Pro Tools, and Print hands it to the queue.
+        windowSettled();
+        inPlace("mainContent/processingView");
+        driver.click("mainContent/processingView/backToHomeButton");
+        onScreen(0);
+        windowSettled();
         driver.click("mainContent/exportPTStatus");
-        driver.call({{"op", "wait"}, {"object", "windowSizing"}, {"property", "resizing"}, {"equals", false}});
-        driver.call({{"op", "wait"},
-                     {"object", "mainContent/exportSessionView"},
-                     {"property", "controller.isReady"},
-                     {"equals", true}});
-        driver.call(
-            {{"op", "wait"}, {"object", "mainContent/exportSessionView"}, {"property", "parent.x"}, {"equals", 0}});
+        windowSettled();
+        exportReady();
         step("9-export");
         driver.click("mainContent/exportSessionView/createButton");
         driver.waitFor("printEditorSheet/saveButton");
@@ -124,6 +138,31 @@ TEST(QuendaSmoke, SignsUpWithTheMailedCodeReachesTheDashboardWithTheDemoSessionA
                      {"object", "mainContent/exportSessionView"},
                      {"property", "controller.isEditorPresented"},
                      {"equals", false}});
+
+        // The preview: the simulated Pro Tools plays the whole mix, the bar under the row shows its
+        // envelope and clock; stopping it puts the session's solos, mutes and selection back.
+        const std::string printsList = "mainContent/exportSessionView/printsListView";
+        driver.click("mainContent/exportSessionView/previewButton");
+        driver.call({{"op", "wait"},
+                     {"object", "mainContent/exportSessionView/previewBar"},
+                     {"property", "viewModel.isPlaying"},
+                     {"equals", true}});
+        driver.call({{"op", "wait"},
+                     {"object", "mainContent/exportSessionView/previewBar"},
+                     {"property", "viewModel.showsEnvelope"},
+                     {"equals", true}});
+        EXPECT_EQ(driver.read("mainContent/exportSessionView/previewButton", "help"), "Pause preview");
+        // The bar unfolds under its row: the stop button is clicked where it comes to rest.
+        driver.call({{"op", "wait"},
+                     {"object", "mainContent/exportSessionView/previewFold"},
+                     {"property", "folding"},
+                     {"equals", false}});
+        step("11-preview");
+        driver.click("mainContent/exportSessionView/previewStopButton");
+        driver.call(
+            {{"op", "wait"}, {"object", printsList}, {"property", "viewModel.preview.phase"}, {"equals", "idle"}});
+        EXPECT_EQ(driver.read("mainContent/exportSessionView/previewButton", "help"), "Preview this print");
+
         // The new print is selected: the bar's forward button leads to the print settings, and
         // there it reads Print.
         driver.click("mainContent/exportSessionView/exportBottomBar/bottomBarPrimaryButton");
@@ -131,14 +170,84 @@ TEST(QuendaSmoke, SignsUpWithTheMailedCodeReachesTheDashboardWithTheDemoSessionA
                      {"object", "mainContent/exportSessionView/exportBottomBar/bottomBarPrimaryButton"},
                      {"property", "enabled"},
                      {"equals", true}});
-        step("11-print-settings");
+        step("12-print-settings");
         driver.click("mainContent/exportSessionView/exportBottomBar/bottomBarPrimaryButton");
-        driver.waitFor("mainContent/processingPlaceholder/reopenJob");
-        driver.call(
-            {{"op", "wait"}, {"object", "mainContent/processingPlaceholder"}, {"property", "parent.x"}, {"equals", 0}});
-        EXPECT_EQ(driver.read("mainContent/processingPlaceholder", "detail"), "");
-        step("12-export-queued");
 
+        // The processing screen: Print has started the job, and each print's step completes.
+        const std::string queue = "mainContent/processingView";
+        driver.waitFor(queue + "/queueJobRow-0");
+        inPlace(queue);
+        step("13-export-processing");
+        driver.call({{"op", "wait"},
+                     {"object", queue},
+                     {"property", "viewModel.statusLine"},
+                     {"equals", "All 1 session complete."}},
+                    120s);
+        EXPECT_EQ(driver.read(queue + "/queueJobRow-0/statusBadge"), "Completed");
+        EXPECT_EQ(driver.read(queue + "/processingBottomBar/bottomBarPrimaryButton"), "Start");
+        step("14-export-completed");
+
+        // Reveal hands the session's bounce folder to the desktop (here a stand-in opener that
+        // writes down what it was given).
+        driver.click(queue + "/queueJobRow-0/jobRevealButton");
+        const auto revealDeadline = std::chrono::steady_clock::now() + 10s;
+        while (!fs::exists(revealLog) && std::chrono::steady_clock::now() < revealDeadline) {
+            std::this_thread::sleep_for(20ms);
+        }
+        const QString opened = QString::fromStdString(quenda::smoke::readText(revealLog)).trimmed();
+        EXPECT_EQ(QUrl(opened).toLocalFile().toStdString(), bounced.string());
+
+        // What Pro Tools bounced: the full mix of the demo's 4 s, as the export settings ask for
+        // it (a 48 kHz, 24-bit stereo WAV), named by the print; an unnamed print is numbered by its
+        // place among the prints the job bounces.
+        std::vector<quenda::smoke::AudioFileFacts> files;
+        for (const auto& entry : fs::directory_iterator(bounced)) {
+            files.push_back(quenda::smoke::audioFileFacts(entry.path()));
+        }
+        ASSERT_EQ(files.size(), 1u) << quenda::smoke::describe(files);
+        EXPECT_EQ(files[0].name, "Print 1.wav") << quenda::smoke::describe(files);
+        EXPECT_EQ(files[0].format, "WAV 24-bit PCM") << quenda::smoke::describe(files);
+        EXPECT_EQ(files[0].sampleRate, 48000);
+        EXPECT_EQ(files[0].channels, 2);
+        EXPECT_EQ(files[0].frames, 4 * 48000) << quenda::smoke::describe(files);
+
+        // Clearing the finished job empties the queue, which goes home by itself.
+        driver.click(queue + "/processingBottomBar/bottomBarSecondaryButton");
+        onScreen(0);
+
+        // A job added to the queue and reopened: Add to Queue leaves it waiting; Reopen brings its
+        // prints back into the export screen and takes it off the queue. The queue slides away over
+        // the dashboard first.
+        driver.call({{"op", "wait"}, {"object", "mainContent/processingView"}, {"absent", true}});
+        windowSettled();
+        driver.click("mainContent/exportPTStatus");
+        exportReady();
+        if (driver.read(printsList, "viewModel.selectedCount") == "0") {
+            driver.click(printsList + "/rowClickArea");
+        }
+        driver.click("mainContent/exportSessionView/exportBottomBar/bottomBarPrimaryButton");
+        // Add to Queue comes into the bar with the print settings: it is clicked once in place.
+        driver.call({{"op", "wait"},
+                     {"object", "mainContent/exportSessionView/exportBottomBar/bottomBarSecondaryButton"},
+                     {"property", "parent.opacity"},
+                     {"equals", 1}});
+        EXPECT_EQ(driver.read("mainContent/exportSessionView/exportBottomBar/bottomBarSecondaryButton"),
+                  "Add to Queue");
+        driver.click("mainContent/exportSessionView/exportBottomBar/bottomBarSecondaryButton");
+        onScreen(0);
+        driver.call({{"op", "wait"}, {"object", "mainContent/exportSessionView"}, {"absent", true}});
+        windowSettled();
+        driver.click("mainContent/contentToolbar/queueButton");
+        driver.waitFor(queue + "/queueJobRow-0/jobReopenButton");
+        inPlace(queue);
+        EXPECT_EQ(driver.read(queue + "/queueJobRow-0/statusBadge"), "Queued");
+        step("15-queued-job");
+        driver.click(queue + "/queueJobRow-0/jobReopenButton");
+        exportReady();
+        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.currentScreen"), "2");
+        step("16-job-reopened");
+        driver.click("mainContent/contentToolbar/queueButton");
+        driver.waitFor(queue + "/processingEmptyState");
         driver.trigger("quitAction");
     } catch (const std::exception& failure) {
         try {
@@ -148,6 +257,11 @@ TEST(QuendaSmoke, SignsUpWithTheMailedCodeReachesTheDashboardWithTheDemoSessionA
         FAIL() << failure.what() << "\n--- quenda's output:\n" << app.standardError();
     }
     EXPECT_EQ(app.awaitExit(30s), 0) << app.standardError();
+    // The preview rolled Pro Tools and, once stopped, put its selection back.
+    const std::string log = app.standardError();
+    EXPECT_NE(log.find("PrintPreview: 'Full Mix' rolling"), std::string::npos) << log;
+    EXPECT_NE(log.find("PrintPreview: playhead back to zero, selection restored to"), std::string::npos) << log;
+    EXPECT_EQ(log.find("solo/mute may be left set"), std::string::npos) << log;
     EXPECT_FALSE(app.groupHasProcesses()) << "a process quenda started is still running";
     EXPECT_TRUE(proTools.isRunning());
 }
