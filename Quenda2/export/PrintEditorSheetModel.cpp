@@ -1,5 +1,7 @@
 #include <Quenda2/export/PrintEditorSheetModel.h>
 
+#include <Quenda2/ui/TrackLayoutGlyph.h>
+#include <Quenda2/ui/TrackLayoutGlyphImageProvider.h>
 #include <Quenda2/ui/VPicker.h>
 
 #include <SystemKit/coding/EnumCoding.h>
@@ -346,12 +348,29 @@ bool PrintEditorSheetModel::isLayoutKeyDisabled(const QString& key) const
     return viewModel_ && layout && PrintEditorSheet::isLayoutDisabled(*layout, viewModel_->draft().mode);
 }
 
-QString PrintEditorSheetModel::layoutSymbolForKey(const QString& key)
+namespace {
+
+bool printEditorLayoutKeyIsIndividual(const QString& key)
 {
     const auto layout = printEditorLayoutFromKey(key);
-    const bool individual =
-        layout && (*layout == PrintLayout::individualInterleaved || *layout == PrintLayout::individualMono);
-    return individual ? QStringLiteral("square.stack.3d.up") : QStringLiteral("waveform");
+    return layout && (*layout == PrintLayout::individualInterleaved || *layout == PrintLayout::individualMono);
+}
+
+} // namespace
+
+QString PrintEditorSheetModel::layoutImageForKey(const QString& key)
+{
+    const bool individual = printEditorLayoutKeyIsIndividual(key);
+    if (!ui::TrackLayoutGlyph::menuImage(individual, layoutGlyphHeight).hasImage())
+        return {};
+    return QStringLiteral("image://%1/%2/%3")
+        .arg(QLatin1String(ui::TrackLayoutGlyphImageProvider::providerId),
+             individual ? QStringLiteral("individual") : QStringLiteral("single"), QString::number(layoutGlyphHeight));
+}
+
+QString PrintEditorSheetModel::layoutSymbolForKey(const QString& key)
+{
+    return ui::TrackLayoutGlyph::fallbackSymbol(printEditorLayoutKeyIsIndividual(key));
 }
 
 bool PrintEditorSheetModel::showsMuteCaption() const

@@ -153,8 +153,12 @@ public:
     void chooseLayoutKey(const QString& key);
     Q_INVOKABLE static QString layoutTitleForKey(const QString& key);
     Q_INVOKABLE bool isLayoutKeyDisabled(const QString& key) const;
-    // The menu icon: the grouped or individual glyph's symbol.
+    // The menu image: the individual or grouped track layout glyph, 10 points high; empty when
+    // it cannot be drawn, and the menu shows the symbol instead.
+    Q_INVOKABLE static QString layoutImageForKey(const QString& key);
+    // The symbol that stands in for the glyph.
     Q_INVOKABLE static QString layoutSymbolForKey(const QString& key);
+    static constexpr double layoutGlyphHeight = 10;
     bool showsMuteCaption() const;
     bool showsFullMixCaption() const;
     static QString muteCaption() { return QStringLiteral("Mute prints render one summed file."); }

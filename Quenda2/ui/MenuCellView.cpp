@@ -1,8 +1,10 @@
 #include <Quenda2/ui/MenuCellView.h>
 
 #include <Quenda2/ui/Theme.h>
+#include <Quenda2/ui/TrackLayoutGlyphImageProvider.h>
 
 #include <QJSEngine>
+#include <QQmlEngine>
 
 namespace quenda::ui {
 
@@ -114,6 +116,19 @@ void MenuCellModel::setItemIcon(OptionalTextFunction function)
     refreshEntries();
 }
 
+void MenuCellModel::setItemImage(OptionalTextFunction function)
+{
+    image_ = std::move(function);
+    refreshEntries();
+}
+
+QString MenuCellModel::tintedImage(const QString& image, const QColor& color)
+{
+    if (image.isEmpty())
+        return {};
+    return image + QLatin1Char('/') + color.name(QColor::HexArgb).mid(1);
+}
+
 QJSValue MenuCellModel::callScript(const QJSValue& function, const QVariant& item) const
 {
     QJSEngine* engine = qjsEngine(this);
@@ -164,6 +179,17 @@ void MenuCellModel::setItemIconScript(const QJSValue& function)
     setItemIcon([this](const QVariant& item) {
         const QJSValue icon = callScript(iconScript_, item);
         return icon.isNull() || icon.isUndefined() ? QString() : icon.toString();
+    });
+}
+
+void MenuCellModel::setItemImageScript(const QJSValue& function)
+{
+    imageScript_ = function;
+    if (!function.isCallable())
+        return setItemImage({});
+    setItemImage([this](const QVariant& item) {
+        const QJSValue image = callScript(imageScript_, item);
+        return image.isNull() || image.isUndefined() ? QString() : image.toString();
     });
 }
 
@@ -218,6 +244,12 @@ bool MenuCellModel::choose(int row)
     return true;
 }
 
+void MenuCellModel::classBegin()
+{
+    if (QQmlEngine* engine = qmlEngine(this))
+        TrackLayoutGlyphImageProvider::install(*engine);
+}
+
 int MenuCellModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
@@ -241,6 +273,8 @@ QVariant MenuCellModel::data(const QModelIndex& index, int role) const
         case CheckedRole:
         case IsToggleRole:
             return false;
+        case ImageRole:
+            return QString();
         default:
             return QString();
         }
@@ -257,6 +291,8 @@ QVariant MenuCellModel::data(const QModelIndex& index, int role) const
         return help_ ? help_(item) : QString();
     case IconRole:
         return icon_ ? icon_(item) : QString();
+    case ImageRole:
+        return image_ ? image_(item) : QString();
     case IsPlaceholderRole:
         return false;
     case IsToggleRole:
@@ -271,7 +307,7 @@ QHash<int, QByteArray> MenuCellModel::roleNames() const
     return {
         {TitleRole, "title"},       {CheckedRole, "checked"}, {EnabledRole, "enabled"},
         {HelpRole, "help"},         {IconRole, "icon"},       {IsPlaceholderRole, "isPlaceholder"},
-        {IsToggleRole, "isToggle"},
+        {IsToggleRole, "isToggle"}, {ImageRole, "image"},
     };
 }
 

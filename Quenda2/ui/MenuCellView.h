@@ -7,6 +7,7 @@
 #include <QAbstractListModel>
 #include <QColor>
 #include <QJSValue>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -15,8 +16,9 @@
 
 namespace quenda::ui {
 
-class MenuCellModel : public QAbstractListModel {
+class MenuCellModel : public QAbstractListModel, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QVariantList items READ items WRITE setItems NOTIFY itemsChanged)
     Q_PROPERTY(QVariant selection READ selection WRITE setSelection NOTIFY selectionChanged)
@@ -30,11 +32,13 @@ class MenuCellModel : public QAbstractListModel {
     Q_PROPERTY(QJSValue isDisabled READ isDisabledScript WRITE setIsDisabledScript NOTIFY entriesChanged)
     Q_PROPERTY(QJSValue itemHelp READ itemHelpScript WRITE setItemHelpScript NOTIFY entriesChanged)
     Q_PROPERTY(QJSValue itemIcon READ itemIconScript WRITE setItemIconScript NOTIFY entriesChanged)
+    Q_PROPERTY(QJSValue itemImage READ itemImageScript WRITE setItemImageScript NOTIFY entriesChanged)
     // The cell.
     Q_PROPERTY(QString cellTitle READ cellTitle NOTIFY cellChanged)
     Q_PROPERTY(bool cellTitleDimmed READ cellTitleDimmed NOTIFY cellChanged)
     Q_PROPERTY(QString cellHelp READ cellHelp NOTIFY cellChanged)
     Q_PROPERTY(QString cellIcon READ cellIcon NOTIFY cellChanged)
+    Q_PROPERTY(QString cellImage READ cellImage NOTIFY cellChanged)
     Q_PROPERTY(bool showsIcons READ showsIcons NOTIFY entriesChanged)
     Q_PROPERTY(QColor cellTitleColor READ cellTitleColor NOTIFY cellChanged)
     // The cell's fixed look.
@@ -42,6 +46,7 @@ class MenuCellModel : public QAbstractListModel {
     Q_PROPERTY(double horizontalPadding READ horizontalPadding CONSTANT)
     Q_PROPERTY(double verticalPadding READ verticalPadding CONSTANT)
     Q_PROPERTY(double cornerRadius READ cornerRadius CONSTANT)
+    Q_PROPERTY(double imageScale READ imageScale CONSTANT)
     Q_PROPERTY(double borderWidth READ borderWidth CONSTANT)
     Q_PROPERTY(QColor fill READ fill CONSTANT)
     Q_PROPERTY(QColor borderColor READ borderColor CONSTANT)
@@ -57,6 +62,7 @@ public:
         IconRole,
         IsPlaceholderRole, // the loading or empty entry, which chooses nothing
         IsToggleRole,      // entries with an image are toggles; the others are buttons
+        ImageRole,
     };
     Q_ENUM(Role)
 
@@ -84,6 +90,10 @@ public:
     void setIsDisabled(PredicateFunction function);
     void setItemHelp(OptionalTextFunction function);
     void setItemIcon(OptionalTextFunction function); // a symbol name per item; null = no images
+    // An image in place of an item's symbol: the URL of a template image (empty = the symbol).
+    // Template images are tinted by tintedImage, so they come from a provider that takes the
+    // colour as the last path segment (see TrackLayoutGlyphImageProvider).
+    void setItemImage(OptionalTextFunction function);
 
     QJSValue itemTitleScript() const { return titleScript_; }
     void setItemTitleScript(const QJSValue& function);
@@ -95,18 +105,31 @@ public:
     void setItemHelpScript(const QJSValue& function);
     QJSValue itemIconScript() const { return iconScript_; }
     void setItemIconScript(const QJSValue& function);
+    QJSValue itemImageScript() const { return imageScript_; }
+    void setItemImageScript(const QJSValue& function);
 
     QString cellTitle() const { return titleOf(selection_); }
     bool cellTitleDimmed() const { return unset_ && unset_(selection_); }
     QString cellHelp() const { return help_ ? help_(selection_) : QString(); }
     QString cellIcon() const { return icon_ ? icon_(selection_) : QString(); }
+    QString cellImage() const { return image_ ? image_(selection_) : QString(); }
     bool showsIcons() const { return static_cast<bool>(icon_); }
+    // The template image's source drawn in `color` (empty for no image).
+    Q_INVOKABLE static QString tintedImage(const QString& image, const QColor& color);
+    // Template images hold two pixels per point.
+    static double imageScale() { return 2; }
     QColor cellTitleColor() const;
 
     // Picks the entry at row. Button entries write their item even when it is already the
     // selection; toggle entries write only when turned on; placeholder and disabled entries and
     // rows out of range write nothing. Returns whether a value was written.
     Q_INVOKABLE bool choose(int row);
+
+    // Made by QML: gives the engine the providers of the template images menus show, before
+    // any image of the cell loads. Qt 6.4 initialises a static QML plugin for the first engine
+    // of a process only, so this is where every engine (application, gallery, tests) gets them.
+    void classBegin() override;
+    void componentComplete() override {}
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -147,11 +170,13 @@ private:
     PredicateFunction disabled_;
     OptionalTextFunction help_;
     OptionalTextFunction icon_;
+    OptionalTextFunction image_;
     QJSValue titleScript_;
     QJSValue unsetScript_;
     QJSValue disabledScript_;
     QJSValue helpScript_;
     QJSValue iconScript_;
+    QJSValue imageScript_;
 };
 
 } // namespace quenda::ui

@@ -40,6 +40,7 @@ ColumnLayout {
             itemTitle: (item) => group.editor.layoutTitleForKey(item)
             isDisabled: (item) => group.editor.isLayoutKeyDisabled(item)
             itemIcon: (item) => group.editor.layoutSymbolForKey(item)
+            itemImage: (item) => group.editor.layoutImageForKey(item)
             onSelectionWritten: (item) => group.editor.layout = item
         }
     }

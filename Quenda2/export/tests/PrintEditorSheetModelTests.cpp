@@ -272,9 +272,12 @@ TEST(PrintEditorSheetModelTests, TheTypeMenuListsFourLayoutsAndDisablesIndividua
     const QStringList titles{"1 file (Interleaved)", "1 file (Mono)", "Individual files (Interleaved)",
                              "Individual files (Mono)"};
     const QStringList symbols{"waveform", "waveform", "square.stack.3d.up", "square.stack.3d.up"};
+    const QStringList images{"image://trackLayoutGlyph/single/10", "image://trackLayoutGlyph/single/10",
+                             "image://trackLayoutGlyph/individual/10", "image://trackLayoutGlyph/individual/10"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(PrintEditorSheetModel::layoutTitleForKey(items[i]), titles[i]);
         EXPECT_EQ(PrintEditorSheetModel::layoutSymbolForKey(items[i]), symbols[i]);
+        EXPECT_EQ(PrintEditorSheetModel::layoutImageForKey(items[i]), images[i]);
         EXPECT_FALSE(world.sheetModel->isLayoutKeyDisabled(items[i]));
     }
     world.sheetModel->chooseLayoutKey("individualMono");

@@ -20,6 +20,8 @@ PlainMenuChrome {
     property var isDisabled
     property var itemHelp
     property var itemIcon
+    // An item's template image (a URL, empty for none), shown in place of its icon.
+    property var itemImage
     readonly property MenuCellModel viewModel: cellModel
 
     signal selectionWritten(var item)
@@ -36,6 +38,7 @@ PlainMenuChrome {
         isDisabled: cell.isDisabled
         itemHelp: cell.itemHelp
         itemIcon: cell.itemIcon
+        itemImage: cell.itemImage
         onSelectionWritten: (item) => cell.selectionWritten(item)
     }
 
@@ -69,9 +72,20 @@ PlainMenuChrome {
             anchors.bottomMargin: cellModel.verticalPadding
             spacing: cellModel.spacing
 
+            Image {
+                objectName: "menuCellImage"
+                visible: cellModel.cellImage !== ""
+                source: cellModel.tintedImage(cellModel.cellImage, Theme.textSecondary)
+                width: sourceSize.width / cellModel.imageScale
+                height: sourceSize.height / cellModel.imageScale
+                Layout.preferredWidth: width
+                Layout.preferredHeight: height
+                Layout.alignment: Qt.AlignVCenter
+            }
+
             Text {
                 objectName: "menuCellIcon"
-                visible: cellModel.showsIcons && cellModel.cellIcon !== ""
+                visible: cellModel.showsIcons && cellModel.cellIcon !== "" && cellModel.cellImage === ""
                 font.family: Theme.iconFontFamily
                 font.pixelSize: Theme.bodyFontSize
                 color: Theme.textSecondary
@@ -142,8 +156,17 @@ PlainMenuChrome {
                         opacity: model.checked ? 1 : 0
                         anchors.verticalCenter: parent.verticalCenter
                     }
+                    Image {
+                        objectName: "menuCellEntryImage" + index
+                        visible: model.image !== ""
+                        source: cellModel.tintedImage(model.image, Theme.textPrimary)
+                        width: sourceSize.width / cellModel.imageScale
+                        height: sourceSize.height / cellModel.imageScale
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                     Text {
-                        visible: model.isToggle && model.icon !== ""
+                        objectName: "menuCellEntryIcon" + index
+                        visible: model.isToggle && model.icon !== "" && model.image === ""
                         font.family: Theme.iconFontFamily
                         font.pixelSize: Theme.bodyFontSize
                         color: Theme.textPrimary

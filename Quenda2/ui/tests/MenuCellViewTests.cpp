@@ -192,6 +192,31 @@ TEST(MenuCellView, IconsMakeToggleEntriesAndShowOnTheCell)
     EXPECT_EQ(model.data(model.index(1), MenuCellModel::IconRole).toString(), "music.note");
 }
 
+TEST(MenuCellView, ImagesShowOnTheCellAndEntriesWithoutChangingTheirKind)
+{
+    MenuCellModel model;
+    model.setItems(menuCellFormats());
+    model.setSelection(QStringLiteral("aiff"));
+    EXPECT_EQ(model.cellImage(), "");
+    EXPECT_EQ(model.data(model.index(0), MenuCellModel::ImageRole).toString(), "");
+    model.setItemImage([](const QVariant& item) {
+        return item == QStringLiteral("mp3") ? QString() : QStringLiteral("image://glyph/") + item.toString();
+    });
+    EXPECT_EQ(model.cellImage(), "image://glyph/aiff");
+    EXPECT_EQ(model.data(model.index(0), MenuCellModel::ImageRole).toString(), "image://glyph/wav");
+    EXPECT_EQ(model.data(model.index(2), MenuCellModel::ImageRole).toString(), "");
+    EXPECT_FALSE(menuCellRole(model, 0, MenuCellModel::IsToggleRole)) << "only symbols make toggles";
+}
+
+TEST(MenuCellView, TintedImagesNameTheColourAsTheLastSegment)
+{
+    EXPECT_EQ(MenuCellModel::tintedImage(QStringLiteral("image://glyph/single/10"), QColor(0x12, 0x34, 0x56)),
+              "image://glyph/single/10/ff123456");
+    EXPECT_EQ(MenuCellModel::tintedImage(QStringLiteral("image://glyph/single/10"), QColor(255, 255, 255, 128)),
+              "image://glyph/single/10/80ffffff");
+    EXPECT_EQ(MenuCellModel::tintedImage(QString(), Qt::white), "");
+}
+
 TEST(MenuCellView, LookAndSymbols)
 {
     EXPECT_EQ(MenuCellModel::fill(), Theme::withOpacity(Theme::textPrimary(), 0.03));

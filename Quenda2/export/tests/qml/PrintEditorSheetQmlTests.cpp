@@ -1,6 +1,6 @@
 // The print editor sheet on screen: its title and buttons, saving and cancelling by click and by
 // key, the favourite alert, the name field's commit points, the sections' disclosure, the mode
-// control and captions, and the arrangement by width class.
+// control and captions, the type menu's glyph, and the arrangement by width class.
 
 #include "support/QmlFixture.h"
 
@@ -227,6 +227,28 @@ TEST(PrintEditorSheetQmlTests, ChoosingMuteShowsItsCaption)
     EXPECT_EQ(screen.model.draft().mode, quenda::Mode::mute);
     EXPECT_TRUE(caption->isVisible());
     EXPECT_FALSE(screen.qml.find("fullMixCaption")->isVisible());
+}
+
+TEST(PrintEditorSheetQmlTests, TheTypeMenuShowsTheTrackLayoutGlyphOfTheChosenLayout)
+{
+    PrintEditorSheetScreen screen;
+    ASSERT_NE(screen.root, nullptr);
+    QQuickItem* menu = screen.qml.find("layoutMenu");
+    ASSERT_NE(menu, nullptr);
+    const struct {
+        const char* layout;
+        const char* glyph;
+    } cases[] = {{"individualMono", "/individual/10/"}, {"interleaved", "/single/10/"}};
+    for (const auto& c : cases) {
+        screen.editor->chooseLayoutKey(c.layout);
+        QQuickItem* image = QmlFixture::findIn(menu, "menuCellImage");
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->isVisible()) << c.layout;
+        EXPECT_TRUE(image->property("source").toUrl().path().startsWith(c.glyph)) << c.layout;
+        EXPECT_EQ(image->property("status").toInt(), 1) << c.layout << ": Image.Ready";
+        EXPECT_DOUBLE_EQ(image->width(), 12.5) << c.layout;
+        EXPECT_FALSE(QmlFixture::findIn(menu, "menuCellIcon")->isVisible()) << c.layout;
+    }
 }
 
 TEST(PrintEditorSheetQmlTests, TheWidthClassArrangesTheBody)

@@ -1,6 +1,7 @@
 #include "support/QmlFixture.h"
 
 #include <Quenda2/ui/MenuCellView.h>
+#include <Quenda2/ui/Theme.h>
 
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -127,6 +128,70 @@ MenuCellView {
     EXPECT_TRUE(title->property("truncated").toBool());
     const QPointF chevronRight = chevron->mapToItem(cell, QPointF(chevron->width(), 0));
     EXPECT_DOUBLE_EQ(chevronRight.x(), cell->width() - MenuCellModel::horizontalPadding());
+}
+
+// Two items with the track layout glyph as their image, one with only its symbol.
+QByteArray menuCellImagesQml(const char* selection)
+{
+    return QByteArray(R"(
+import QtQuick
+import Quenda.UI
+Item {
+    implicitWidth: 300
+    implicitHeight: 300
+    MenuCellView {
+        objectName: "cell"
+        width: 220
+        items: ["individual", "single", "plain"]
+        selection: ")")
+           + selection + R"("
+        itemIcon: (item) => item === "individual" ? "square.stack.3d.up" : "waveform"
+        itemImage: (item) => item === "plain" ? "" : "image://trackLayoutGlyph/" + item + "/10"
+    }
+}
+)";
+}
+
+TEST(MenuCellViewQmlTests, AnItemsImageTakesThePlaceOfItsIcon)
+{
+    const struct {
+        const char* selection;
+        bool cellShowsImage;
+    } cases[] = {{"individual", true}, {"plain", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selection);
+        QmlFixture qml;
+        ASSERT_NE(qml.loadInline(menuCellImagesQml(c.selection)), nullptr);
+        QQuickItem* cell = qml.find("cell");
+        QQuickItem* cellImage = qml.find("menuCellImage");
+        QQuickItem* cellIcon = qml.find("menuCellIcon");
+        ASSERT_TRUE(cell && cellImage && cellIcon);
+        EXPECT_EQ(cellImage->isVisible(), c.cellShowsImage);
+        EXPECT_EQ(cellIcon->isVisible(), !c.cellShowsImage);
+        if (c.cellShowsImage) {
+            // Drawn in the cell's secondary text colour, at the glyph's size in points.
+            EXPECT_EQ(
+                cellImage->property("source").toUrl(),
+                QUrl(MenuCellModel::tintedImage("image://trackLayoutGlyph/individual/10", Theme::textSecondary())));
+            EXPECT_EQ(cellImage->property("status").toInt(), 1) << "Image.Ready";
+            EXPECT_DOUBLE_EQ(cellImage->width(), 12.5);
+            EXPECT_DOUBLE_EQ(cellImage->height(), 10);
+        }
+
+        ASSERT_NE(openMenuCell(qml, cell), nullptr);
+        const bool entryShowsImage[] = {true, true, false};
+        for (int row = 0; row < 3; ++row) {
+            QQuickItem* image = qml.find("menuCellEntryImage" + QString::number(row));
+            QQuickItem* icon = qml.find("menuCellEntryIcon" + QString::number(row));
+            ASSERT_TRUE(image && icon) << row;
+            EXPECT_EQ(image->isVisible(), entryShowsImage[row]) << row;
+            EXPECT_EQ(icon->isVisible(), !entryShowsImage[row]) << row;
+            if (entryShowsImage[row]) {
+                EXPECT_EQ(image->property("status").toInt(), 1) << row;
+                EXPECT_DOUBLE_EQ(image->width(), 12.5) << row;
+            }
+        }
+    }
 }
 
 } // namespace
