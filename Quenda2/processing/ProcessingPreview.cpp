@@ -139,19 +139,20 @@ struct PreviewScene {
     std::optional<std::string> summary;
     std::optional<QueueSessionSwitch> sessionSwitch;
 
-    const QueueJob& add(QueueJob job, std::optional<QueueJobStatus> status = QueueJobStatus::queued())
+    // A copy of the job added: a later add may move the list's elements.
+    QueueJob add(QueueJob job, std::optional<QueueJobStatus> status = QueueJobStatus::queued())
     {
         if (status) {
             statuses[job.id] = *status;
         }
-        jobs.push_back(std::move(job));
-        return jobs.back();
+        jobs.push_back(job);
+        return job;
     }
 };
 
 void previewFinishedJobs(PreviewScene& scene)
 {
-    const QueueJob& exported =
+    const QueueJob exported =
         scene.add(previewExportJob("Midnight Drive", {"Full Mix", "Instrumental", "Drums"}, {AudioFormat::wav}));
     scene.statuses[exported.id] = QueueJobStatus::completed(QueueJobOutcome::export_(previewBounced(exported)));
     scene.add(previewImportJob("Backline Overdubs", previewTracks(), false),
@@ -170,7 +171,7 @@ PreviewScene previewScene(const QString& name)
 {
     PreviewScene scene;
     if (name == QLatin1String("idle") || name == QLatin1String("sessionSwitch")) {
-        const QueueJob& first =
+        const QueueJob first =
             scene.add(previewExportJob("Midnight Drive", previewPrints(), {AudioFormat::wav, AudioFormat::mp3}));
         scene.add(previewImportJob("Backline Overdubs", previewTracks(), false,
                                    ImportDestination::newSession("Backline Overdubs", "/Users/sam/Music/Sessions")));
@@ -183,10 +184,10 @@ PreviewScene previewScene(const QString& name)
         }
     } else if (name == QLatin1String("processing")) {
         scene.processing = true;
-        const QueueJob& done =
+        const QueueJob done =
             scene.add(previewExportJob("Midnight Drive", {"Full Mix", "Instrumental"}, {AudioFormat::wav}));
         scene.statuses[done.id] = QueueJobStatus::completed(QueueJobOutcome::export_(previewBounced(done)));
-        const QueueJob& running = scene.add(previewExportJob("Radio Edit", previewPrints(), {AudioFormat::wav}));
+        const QueueJob running = scene.add(previewExportJob("Radio Edit", previewPrints(), {AudioFormat::wav}));
         scene.statuses[running.id] =
             QueueJobStatus::running(previewProgress(running, 3, 0.58, "Bouncing \u201cBass\u201d \u2014 WAV (4 of 6)"));
         scene.add(previewImportJob("Backline Overdubs", previewTracks(), false));
@@ -198,7 +199,7 @@ PreviewScene previewScene(const QString& name)
         }
     } else if (name == QLatin1String("stopConfirmation")) {
         scene.processing = true;
-        const QueueJob& running = scene.add(previewImportJob("Backline Overdubs", previewTracks(), false));
+        const QueueJob running = scene.add(previewImportJob("Backline Overdubs", previewTracks(), false));
         scene.statuses[running.id] =
             QueueJobStatus::running(previewProgress(running, 2, 0.3, "Importing \u201cOverheads\u201d"));
         scene.add(previewExportJob("Midnight Drive", previewPrints(), {AudioFormat::wav}));
@@ -207,7 +208,7 @@ PreviewScene previewScene(const QString& name)
                                    ImportDestination::newSession("Backline Overdubs", "/Users/sam/Music/Sessions")));
     } else if (name == QLatin1String("rowRunning")) {
         scene.processing = true;
-        const QueueJob& running = scene.add(previewExportJob("Radio Edit", previewPrints(), {AudioFormat::wav}));
+        const QueueJob running = scene.add(previewExportJob("Radio Edit", previewPrints(), {AudioFormat::wav}));
         scene.statuses[running.id] =
             QueueJobStatus::running(previewProgress(running, 3, 0.58, "Bouncing \u201cBass\u201d \u2014 WAV (4 of 6)"));
     } else if (name.startsWith(QLatin1String("row"))) {

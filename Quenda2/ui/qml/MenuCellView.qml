@@ -75,6 +75,8 @@ PlainMenuChrome {
             Image {
                 objectName: "menuCellImage"
                 visible: cellModel.cellImage !== ""
+                // Drawn for this cell and colour: nothing to share through the image cache.
+                cache: false
                 source: cellModel.tintedImage(cellModel.cellImage, Theme.textSecondary)
                 width: sourceSize.width / cellModel.imageScale
                 height: sourceSize.height / cellModel.imageScale
@@ -159,6 +161,7 @@ PlainMenuChrome {
                     Image {
                         objectName: "menuCellEntryImage" + index
                         visible: model.image !== ""
+                        cache: false
                         source: cellModel.tintedImage(model.image, Theme.textPrimary)
                         width: sourceSize.width / cellModel.imageScale
                         height: sourceSize.height / cellModel.imageScale
