@@ -4,6 +4,8 @@ import Quenda.Export
 
 // Editing "Drum Stem" (its tracks ticked, a timecode range) with the range section open.
 Item {
+    // Captured at rest: the range section's height does not spring.
+    UiEnvironment.reduceMotion: true
     implicitWidth: sheet.implicitWidth
     implicitHeight: sheet.implicitHeight
 

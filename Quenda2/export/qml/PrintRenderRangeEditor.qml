@@ -41,18 +41,24 @@ Item {
 
     Component {
         id: timeFields
-        Row {
+        // Start and end side by side, or the end under the start where the sheet's column is
+        // too narrow for both.
+        Grid {
             objectName: "timeFields"
-            spacing: rangeModel.editorSpacing
+            columns: editor.width >= timeFieldsStart.implicitWidth + rangeModel.editorSpacing + timeFieldsEnd.implicitWidth ? 2 : 1
+            columnSpacing: rangeModel.editorSpacing
+            rowSpacing: rangeModel.editorSpacing
             PrintEditorSheetRangeField { id: timeStart; sheet: editor.sheet; end: "start" }
             PrintEditorSheetRangeField { id: timeStop; sheet: editor.sheet; end: "stop" }
             TimecodeField {
+                id: timeFieldsStart
                 objectName: "startField"
                 label: rangeModel.startLabel
                 text: timeStart.text
                 onTextChanged: timeStart.text = text
             }
             TimecodeField {
+                id: timeFieldsEnd
                 objectName: "endField"
                 label: rangeModel.endLabel
                 text: timeStop.text
@@ -63,18 +69,24 @@ Item {
 
     Component {
         id: beatsFields
-        Row {
+        // Start and end side by side, or the end under the start where the sheet's column is
+        // too narrow for both.
+        Grid {
             objectName: "beatsFields"
-            spacing: rangeModel.editorSpacing
+            columns: editor.width >= beatsFieldsStart.implicitWidth + rangeModel.editorSpacing + beatsFieldsEnd.implicitWidth ? 2 : 1
+            columnSpacing: rangeModel.editorSpacing
+            rowSpacing: rangeModel.editorSpacing
             PrintEditorSheetRangeField { id: beatsStart; sheet: editor.sheet; end: "start" }
             PrintEditorSheetRangeField { id: beatsStop; sheet: editor.sheet; end: "stop" }
             BarsBeatsField {
+                id: beatsFieldsStart
                 objectName: "startField"
                 label: rangeModel.startLabel
                 text: beatsStart.text
                 onTextChanged: beatsStart.text = text
             }
             BarsBeatsField {
+                id: beatsFieldsEnd
                 objectName: "endField"
                 label: rangeModel.endLabel
                 text: beatsStop.text

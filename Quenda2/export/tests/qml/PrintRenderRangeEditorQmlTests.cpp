@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QQuickItem>
+
+#include <string>
 
 namespace {
 
@@ -88,3 +91,37 @@ TEST(PrintRenderRangeEditorQmlTests, ChoosingSelectionReadsItAndShowsTheRange)
 }
 
 } // namespace
+
+TEST(PrintRenderRangeEditorQmlTests, TheEndGoesUnderTheStartWhereTheColumnIsTooNarrowForBoth)
+{
+    PickerWorld world;
+    QmlFixture qml;
+    QQuickItem* root = loadRangeEditor(qml, world);
+    ASSERT_NE(root, nullptr);
+    for (const char* kind : {"time", "beats"}) {
+        SCOPED_TRACE(kind);
+        if (std::string(kind) == "beats") {
+            world.sheet->chooseRangeKind(RangeKind::beats);
+        }
+        QQuickItem* start = sectionItemNamed(root, "startField");
+        QQuickItem* end = sectionItemNamed(root, "endField");
+        ASSERT_NE(start, nullptr);
+        ASSERT_NE(end, nullptr);
+        const double both =
+            start->implicitWidth() + quenda::exportscreens::PrintEditorSheet::editorSpacing + end->implicitWidth();
+
+        // Wide enough: side by side.
+        root->setWidth(both + 40);
+        QCoreApplication::processEvents();
+        EXPECT_GT(end->x(), start->x());
+        EXPECT_EQ(end->y(), start->y());
+
+        // Too narrow: the end under the start, both within the editor's width and height.
+        root->setWidth(both - 40);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(end->x(), start->x());
+        EXPECT_GT(end->y(), start->y());
+        EXPECT_LE(end->x() + end->width(), root->width());
+        EXPECT_LE(end->y() + end->height(), root->implicitHeight());
+    }
+}
