@@ -65,31 +65,39 @@ ChannelReading analyse(const float* x, std::int64_t n, double rate)
     const auto& table = windowTable();
     const double k = tabled ? 4.0 : 3.0;
     const double limit = 0.48 * rate;
-    std::array<double, 4> raw{};
-    for (std::size_t b = 0; b < bandProbes.size(); ++b) {
-        for (double f : bandProbes[b]) {
-            if (f > limit) {
-                continue;
-            }
-            const double c = 2.0 * std::cos(2.0 * std::numbers::pi * f / rate);
-            double s1 = 0; // s[n-1]
-            double s2 = 0; // s[n-2]
-            for (std::int64_t i = 0; i < n; ++i) {
-                double w;
-                if (tabled) {
-                    w = table[static_cast<std::size_t>(i)];
-                } else {
-                    const double t = 2.0 * static_cast<double>(i) / static_cast<double>(n - 1) - 1.0;
-                    w = std::max(0.0, 1.0 - t * t);
-                }
-                const double y = (x[i] - mean) * w;
-                const double s0 = c * s1 - s2 + y;
-                s2 = s1;
-                s1 = s0;
-            }
-            const double power = std::max(0.0, s1 * s1 + s2 * s2 - c * s1 * s2);
-            raw[b] = std::max(raw[b], std::sqrt(power) * k / static_cast<double>(n));
+    // All sixteen probes run side by side over one pass of the samples: each sample is centred
+    // and windowed once, and the probes' updates are independent lanes the compiler vectorises.
+    constexpr std::size_t probes = 16;
+    std::array<double, probes> coefficient{};
+    std::array<double, probes> s1{}; // s[n-1]
+    std::array<double, probes> s2{}; // s[n-2]
+    for (std::size_t p = 0; p < probes; ++p) {
+        coefficient[p] = 2.0 * std::cos(2.0 * std::numbers::pi * bandProbes[p / 4][p % 4] / rate);
+    }
+    const double span = static_cast<double>(n - 1);
+    for (std::int64_t i = 0; i < n; ++i) {
+        double w;
+        if (tabled) {
+            w = table[static_cast<std::size_t>(i)];
+        } else {
+            const double t = 2.0 * static_cast<double>(i) / span - 1.0;
+            w = std::max(0.0, 1.0 - t * t);
         }
+        const double y = (x[i] - mean) * w;
+        for (std::size_t p = 0; p < probes; ++p) {
+            const double s0 = coefficient[p] * s1[p] - s2[p] + y;
+            s2[p] = s1[p];
+            s1[p] = s0;
+        }
+    }
+    std::array<double, 4> raw{};
+    for (std::size_t p = 0; p < probes; ++p) {
+        if (bandProbes[p / 4][p % 4] > limit) {
+            continue;
+        }
+        const double c = coefficient[p];
+        const double power = std::max(0.0, s1[p] * s1[p] + s2[p] * s2[p] - c * s1[p] * s2[p]);
+        raw[p / 4] = std::max(raw[p / 4], std::sqrt(power) * k / static_cast<double>(n));
     }
     const double level = onboardingMeterLevel(std::sqrt(out.sumOfSquares / static_cast<double>(n)));
     const double m = *std::max_element(raw.begin(), raw.end());
