@@ -1,11 +1,12 @@
 #include <Quenda2/onboarding/OnboardingVoice.h>
 
+#include <Quenda2/onboarding/OnboardingResources.h>
+
 #include <SystemKit/audio/AudioFile.h>
 #include <SystemKit/audio/AudioOutput.h>
 #include <SystemKit/time/Clock.h>
 #include <SystemKit/time/Sleeper.h>
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
 
@@ -404,21 +405,7 @@ void OnboardingVoice::configurationChanged()
 
 OnboardingVoice::ClipLocator OnboardingVoice::installedClips()
 {
-    return [](const std::string& name) -> std::optional<std::filesystem::path> {
-        if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
-            return std::nullopt;
-        }
-        const std::filesystem::path appDir = QCoreApplication::applicationDirPath().toStdString();
-        for (const auto& folder : {appDir / "../share/quenda/onboarding/narration",
-                                   appDir / "../../share/quenda/onboarding/narration"}) {
-            std::error_code error;
-            const auto file = folder / (name + ".m4a");
-            if (std::filesystem::is_regular_file(file, error)) {
-                return file;
-            }
-        }
-        return std::nullopt;
-    };
+    return [](const std::string& name) { return onboardingResourceFile("narration", name); };
 }
 
 } // namespace quenda::onboarding
