@@ -272,3 +272,25 @@ TEST(DemoMaterials, AddressesOtherThanHttpsOrThisMachineAreRefused)
               "https://example.com/storage/v1/object/public/onboarding/material/onboarding/quenda/Quenda_Export.zip");
     EXPECT_FALSE(DemoMaterials::packURLs(QString())[0].has_value());
 }
+
+TEST(DemoMaterials, APackLargerThanTheCapIsRefusedByItsDeclaredLength)
+{
+    Storage storage;
+    backendsim::test::BackendSimProcess backend(
+        QStringList{QStringLiteral("--storage"), QString::fromStdString(storage.root().string())});
+    QTemporaryDir scratch;
+    QNetworkAccessManager network;
+    NetworkDemoPackFetcher fetcher(network, {1000, std::chrono::milliseconds(30'000)});
+    const QUrl url(QString::fromStdString(backend.baseUrl() + bucketPath + demopacks::packObjectPaths()[0]));
+    const fs::path into = fs::path(scratch.path().toStdString()) / "pack.download";
+    const DemoPackDownload got = quenda::test::runTask(fetcher.fetch(url, into));
+    EXPECT_FALSE(got.complete);
+    EXPECT_FALSE(got.status.has_value());
+    EXPECT_EQ(got.error, "the pack is larger than allowed");
+    EXPECT_LE(fs::file_size(into), 1000u);
+
+    const DemoPackDownload refused = quenda::test::runTask(
+        fetcher.fetch(QUrl(QStringLiteral("http://example.com/pack.zip")), into));
+    EXPECT_FALSE(refused.complete);
+    EXPECT_EQ(refused.error, "not an https address");
+}
