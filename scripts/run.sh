@@ -69,7 +69,7 @@ case "${1:-}" in
   ;;
 esac
 
-build_targets ptsim backendsim quenda
+build_targets ptsim backendsim quenda quenda-demo-packs
 
 # Everything of this run lives in one private folder, removed at the end.
 run_dir=$(mktemp -d "${TMPDIR:-/tmp}/quenda-run.XXXXXX")
@@ -143,7 +143,9 @@ export XDG_RUNTIME_DIR="$run_dir/runtime"
 helpers+=($!)
 ptsl_port=$(helper_line "$run_dir/ptsim.out" "ptsim: Pro Tools simulator (PTSL) listening on 127.0.0.1:" "${helpers[-1]}")
 
-"$backendsim" --port 0 >"$run_dir/backendsim.out" 2>"$run_dir/backendsim.err" &
+# The onboarding's demo packs, served from the stand-in's storage bucket "onboarding".
+"$build/tools/demo-packs/quenda-demo-packs" "$run_dir/storage/onboarding"
+"$backendsim" --port 0 --storage "$run_dir/storage" >"$run_dir/backendsim.out" 2>"$run_dir/backendsim.err" &
 helpers+=($!)
 backend_url=$(helper_line "$run_dir/backendsim.out" "listening on " "${helpers[-1]}")
 anon_key=$(helper_line "$run_dir/backendsim.out" "anon key " "${helpers[-1]}")
@@ -157,6 +159,7 @@ echo "run.sh:   (the newest: ls -t \"$outbox\" | head -1; the code is its X-Back
 # In the background, so that a signal to this script reaches its trap at once; the helpers stop
 # when quenda ends, however it ends.
 SUPABASE_URL="$backend_url" SUPABASE_ANON_KEY="$anon_key" QUENDA_WEB_ORIGIN="$backend_url" \
+  QUENDA_STORAGE_URL="$backend_url/storage/v1/object/public/onboarding" \
   QUENDA_PTSL_PORT="$ptsl_port" "$quenda" "$@" &
 quenda_pid=$!
 status=0

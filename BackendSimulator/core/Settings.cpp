@@ -112,6 +112,9 @@ std::string usageText()
            "Notifications:\n"
            "  --notifications-anonymous  serve them without a bearer token\n"
            "  --notifications-list-missing  the list endpoint answers 404 (clients fall back to latest)\n"
+           "Storage:\n"
+           "  --storage FOLDER         serve public objects: <FOLDER>/<bucket>/<path> at\n"
+           "                           /storage/v1/object/public/<bucket>/<path>\n"
            "Analytics capture:\n"
            "  --capture-key KEY        the only project key the capture endpoints accept (default: any\n"
            "                           well-formed key)\n"
@@ -206,17 +209,21 @@ std::variant<Settings, OptionsExit> parseOptions(const std::vector<std::string>&
                 return usageError("not a port number: " + *text);
             }
             (name == "--port" ? settings.port : settings.adminPort) = static_cast<std::uint16_t>(*port);
-        } else if (name == "--data" || name == "--outbox" || name == "--table" || name == "--notifications") {
+        } else if (name == "--data" || name == "--outbox" || name == "--table" || name == "--notifications"
+                   || name == "--storage") {
             const auto text = value();
             if (!text || text->empty()) {
                 return usageError(name
-                                  + (name == "--data" || name == "--outbox" ? " needs a folder" : " needs a file"));
+                                  + (name == "--data" || name == "--outbox" || name == "--storage" ? " needs a folder"
+                                                                                                    : " needs a file"));
             }
             const std::filesystem::path path = std::filesystem::absolute(*text);
             if (name == "--data") {
                 data = path;
             } else if (name == "--outbox") {
                 settings.outboxFolder = path;
+            } else if (name == "--storage") {
+                settings.storageFolder = path;
             } else if (name == "--table") {
                 settings.tableFile = path;
             } else {

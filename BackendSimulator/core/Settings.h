@@ -33,6 +33,7 @@ struct Settings {
     std::optional<std::filesystem::path> outboxFolder; // default: <data>/outbox
     std::optional<std::filesystem::path> tableFile;
     std::optional<std::filesystem::path> notificationsFile;
+    std::optional<std::filesystem::path> storageFolder; // public objects: <folder>/<bucket>/<path>
 
     std::optional<std::string> anonKey;
     std::optional<std::string> adminKey;

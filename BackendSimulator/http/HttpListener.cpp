@@ -77,6 +77,10 @@ void respondTo(QTcpSocket* socket, QHttpServerResponder& responder, const HttpRe
         socket->abort();
         return;
     }
+    if (response.stream) {
+        response.stream(*socket);
+        return;
+    }
     writeResponse(responder, response, headOnly);
 }
 

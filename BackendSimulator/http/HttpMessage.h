@@ -5,11 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+class QTcpSocket;
 
 namespace backendsim {
 
@@ -41,6 +44,8 @@ struct HttpResponse {
     std::string body;
     // Drop the connection without answering (a fault the tests ask for).
     bool dropConnection = false;
+    // Writes the answer on the connection itself (a fault: a body cut off or without end).
+    std::function<void(QTcpSocket&)> stream;
 
     static HttpResponse json(int status, const Json& body, std::string_view contentType = "application/json");
     static HttpResponse empty(int status);

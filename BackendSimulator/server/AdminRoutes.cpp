@@ -18,6 +18,8 @@
 //   DELETE /_sim/requests                forget them
 //   GET    /_sim/captures                the analytics events taken, oldest first
 //   DELETE /_sim/captures                forget them
+//   POST   /_sim/storage                 {"body": "truncated" | "endless" | "none", "count": N}: the
+//                                        next object answers break off their body or never end it
 
 #include <BackendSimulator/server/BackendSimulator.h>
 
@@ -87,6 +89,7 @@ HttpResponse BackendSimulator::adminRoute(const HttpRequest& request)
     }
     if (is("POST", "/reset")) {
         faults_.reset();
+        storage_->setBodyFault(StorageService::BodyFault::none, 0);
         applyRefusal(Refusal::none);
         return ok();
     }
@@ -179,6 +182,9 @@ HttpResponse BackendSimulator::adminRoute(const HttpRequest& request)
     if (is("DELETE", "/captures")) {
         captures_->clear();
         return ok();
+    }
+    if (is("POST", "/storage")) {
+        return storage_->control(body);
     }
     return adminRefusal(404, "not_found", "no test control " + method + " /_sim" + route);
 }

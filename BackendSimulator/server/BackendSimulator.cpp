@@ -59,6 +59,7 @@ BackendSimulator::BackendSimulator(Settings settings, const sk::Clock& clock, Lo
     notifications_ = std::make_unique<NotificationService>(checkToken, settings_.notificationsAnonymous,
                                                            loadNotifications(settings_.notificationsFile));
     captures_ = std::make_unique<CaptureService>(settings_.captureKey);
+    storage_ = std::make_unique<StorageService>(settings_.storageFolder);
 
     faults_.setDelay(settings_.delay);
     for (const StartFailure& failure : settings_.failures) {
@@ -156,6 +157,9 @@ HttpResponse BackendSimulator::route(const HttpRequest& request)
     }
     if (CaptureService::serves(path)) {
         return captures_->handle(request);
+    }
+    if (StorageService::serves(path)) {
+        return storage_->handle(request);
     }
     return HttpResponse::json(404, Json{{"message", "no Route matched with those values"}});
 }

@@ -18,6 +18,7 @@
 #include <BackendSimulator/core/SimClock.h>
 #include <BackendSimulator/http/HttpListener.h>
 #include <BackendSimulator/notifications/NotificationService.h>
+#include <BackendSimulator/storage/StorageService.h>
 #include <BackendSimulator/table/TableService.h>
 
 #include <SystemKit/time/Clock.h>
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<TableService> tables_;
     std::unique_ptr<NotificationService> notifications_;
     std::unique_ptr<CaptureService> captures_;
+    std::unique_ptr<StorageService> storage_;
     FaultControls faults_;
     std::unique_ptr<HttpListener> listener_;
     std::deque<Json> journal_;

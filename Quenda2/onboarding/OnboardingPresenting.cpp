@@ -1,0 +1,85 @@
+#include <Quenda2/onboarding/OnboardingPresenting.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace quenda::onboarding {
+
+void ClipLessPresenterPanel::present(const std::string&, const std::string&, PresenterStyle,
+                                     std::function<void()> clipEnded)
+{
+    const int mine = ++*generation_;
+    std::weak_ptr<int> generation = generation_;
+    QTimer::singleShot(0, QCoreApplication::instance(), [generation, mine, clipEnded = std::move(clipEnded)] {
+        const auto current = generation.lock();
+        if (current && *current == mine && clipEnded) {
+            clipEnded();
+        }
+    });
+}
+
+void ClipLessPresenterPanel::hide(double)
+{
+    ++*generation_;
+}
+
+namespace {
+
+class EventMonitor final : public QObject {
+public:
+    EventMonitor(std::function<bool()> escape, std::function<void()> pressed)
+        : escape_(std::move(escape))
+        , pressed_(std::move(pressed))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~EventMonitor() override
+    {
+        if (QCoreApplication::instance()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The application object sees each event once per receiver on its way up; only windows'
+        // own deliveries count, so a key is not offered twice.
+        if (!watched->isWindowType()) {
+            return false;
+        }
+        if (escape_ && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape) {
+                return escape_();
+            }
+        }
+        if (pressed_ && event->type() == QEvent::MouseButtonPress) {
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                pressed_();
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> escape_;
+    std::function<void()> pressed_;
+};
+
+} // namespace
+
+std::shared_ptr<void> ApplicationEventMonitors::addEscapeMonitor(std::function<bool()> escape)
+{
+    return std::make_shared<EventMonitor>(std::move(escape), nullptr);
+}
+
+std::shared_ptr<void> ApplicationEventMonitors::addClickMonitor(std::function<void()> pressed)
+{
+    return std::make_shared<EventMonitor>(nullptr, std::move(pressed));
+}
+
+} // namespace quenda::onboarding

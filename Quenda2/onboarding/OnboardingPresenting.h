@@ -1,0 +1,57 @@
+#pragma once
+
+// What the tour asks of the floating presenter panel and of the application's event stream. The
+// panel plays a step's clip and says when it ended; the monitors see every key-down and
+// left-button press delivered to this application. Main thread.
+
+#include <Quenda2/onboarding/OnboardingStep.h>
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace quenda::onboarding {
+
+class OnboardingPresenting {
+public:
+    virtual ~OnboardingPresenting() = default;
+    // Shows the named clip with its label; `clipEnded` runs once when the clip has played through.
+    virtual void present(const std::string& videoName, const std::string& label, PresenterStyle style,
+                         std::function<void()> clipEnded)
+        = 0;
+    // No longer presented; a pending end of an earlier presentation is dropped.
+    virtual void hide(double fadeSeconds) = 0;
+};
+
+// The panel while it has no clips to play: each presentation's clip is missing, so its end is
+// reported on the next turn of the event loop and a step waiting for it can go on.
+class ClipLessPresenterPanel final : public OnboardingPresenting {
+public:
+    void present(const std::string& videoName, const std::string& label, PresenterStyle style,
+                 std::function<void()> clipEnded) override;
+    void hide(double fadeSeconds) override;
+
+private:
+    std::shared_ptr<int> generation_ = std::make_shared<int>(0);
+};
+
+class OnboardingEventMonitors {
+public:
+    virtual ~OnboardingEventMonitors() = default;
+    // While the returned handle lives, each Escape key-down is offered to `escape`, which consumes
+    // the event by returning true; every other key passes.
+    virtual std::shared_ptr<void> addEscapeMonitor(std::function<bool()> escape) = 0;
+    // While the handle lives, `pressed` sees each left-button press; the press passes on.
+    virtual std::shared_ptr<void> addClickMonitor(std::function<void()> pressed) = 0;
+};
+
+// The monitors as an event filter on the application object.
+class ApplicationEventMonitors final : public OnboardingEventMonitors {
+public:
+    std::shared_ptr<void> addEscapeMonitor(std::function<bool()> escape) override;
+    std::shared_ptr<void> addClickMonitor(std::function<void()> pressed) override;
+};
+
+} // namespace quenda::onboarding
