@@ -1,22 +1,8 @@
 #include <vEditorEngine/controls/PlayheadDriving.h>
 
-#include <QElapsedTimer>
+#include <vEditorEngine/controls/ControlsSupport.h>
 
 namespace ve {
-
-namespace {
-
-double driverNowSeconds()
-{
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
-}
-
-} // namespace
 
 FrameClockPlayheadDriver::FrameClockPlayheadDriver(QQuickItem* view, float preferredFPS)
     : view_(view)
@@ -54,7 +40,7 @@ void FrameClockPlayheadDriver::frame()
     }
     // Keep the frames coming while running.
     window_->update();
-    const double now = driverNowSeconds();
+    const double now = controlsSteadySeconds();
     // A small slack, so a display at exactly the preferred rate does not drop every other frame.
     if (preferredFPS_ > 0 && lastTick_ >= 0 && now - lastTick_ < 0.9 / preferredFPS_) {
         return;

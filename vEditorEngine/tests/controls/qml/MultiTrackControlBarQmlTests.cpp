@@ -1,0 +1,168 @@
+// The control bar loaded offscreen over a preview engine: every control clicked, the LCD and its
+// unit badge, the grid and signature menus, the tempo field, hover fills, disabled opacity and the
+// compact width; and every gallery fixture of the editor's controls loads without a warning.
+
+#include "support/QmlFixture.h"
+
+#include <vEditorEngine/controls/EditorControlsPreview.h>
+#include <vEditorEngine/controls/MultiTrackControlBarModel.h>
+#include <vEditorEngine/document/MultiTrackEngine.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
+
+using quenda::ui::test::QmlFixture;
+
+namespace ve {
+namespace {
+
+class ControlBarQml : public ::testing::Test {
+protected:
+    QQuickItem* load(int width = 1100)
+    {
+        qml.setInitialProperties({{"engine", QVariant::fromValue(preview.engineObject())}});
+        // Tall enough for the menus that open below the bar.
+        root = qml.loadInline(QByteArray(R"(import QtQuick
+import VEditor
+Item {
+    required property QtObject engine
+    readonly property alias model: bar.model
+    width: )") + QByteArray::number(width)
+                              + R"(; height: 420
+    MultiTrackControlBar { id: bar; width: parent.width; engine: parent.engine; seekInterval: 10 }
+})");
+        return root;
+    }
+    QQuickItem* item(const char* name) const { return QmlFixture::findIn(root, name); }
+    QString lcdText() const { return item("lcdReadout")->property("text").toString(); }
+    MultiTrackControlBarModel* model() const { return root->property("model").value<MultiTrackControlBarModel*>(); }
+
+    EditorControlsPreview preview;
+    QmlFixture qml;
+    QQuickItem* root = nullptr;
+};
+
+TEST_F(ControlBarQml, TheBarAsTheEditScreenShowsItCountingSeconds)
+{
+    preview.setTrackCount(2);
+    ASSERT_NE(load(), nullptr);
+    EXPECT_EQ(lcdText(), "00:00.00");
+    EXPECT_EQ(model()->badgeText(), "SEC");
+    EXPECT_FALSE(item("stopButton")->isEnabled());
+    EXPECT_DOUBLE_EQ(item("stopButton")->opacity(), 0.35);
+    EXPECT_FALSE(item("backButton")->isEnabled());
+    EXPECT_TRUE(item("forwardButton")->isEnabled());
+    EXPECT_FALSE(item("loopToggle")->isEnabled());
+    EXPECT_EQ(item("gridMenu")->property("text").toString(), "Grid 1 s");
+    EXPECT_FALSE(item("tempoField")->isVisible()); // only in bars and beats
+    EXPECT_FALSE(item("addMarkerButton")->isVisible());
+}
+
+TEST_F(ControlBarQml, EveryTransportControlActsOnTheEngine)
+{
+    preview.setTrackCount(1);
+    ASSERT_NE(load(), nullptr);
+    qml.click(item("forwardButton"));
+    EXPECT_EQ(preview.position(), 10);
+    EXPECT_EQ(lcdText(), "00:10.00"); // idle, the seek shows at once
+    qml.click(item("backButton"));
+    EXPECT_EQ(preview.position(), 0);
+    qml.click(item("playPauseButton"));
+    EXPECT_TRUE(preview.playing());
+    EXPECT_TRUE(item("stopButton")->isEnabled());
+    qml.click(item("stopButton"));
+    EXPECT_FALSE(preview.playing());
+
+    preview.setSelectionStart(2);
+    preview.setSelectionEnd(5);
+    ASSERT_TRUE(item("loopToggle")->isEnabled());
+    qml.click(item("loopToggle"));
+    EXPECT_TRUE(preview.engine().isLooping());
+    EXPECT_EQ(preview.position(), 2);
+    qml.click(item("snapToggle"));
+    EXPECT_FALSE(preview.engine().isSnapEnabled());
+}
+
+TEST_F(ControlBarQml, TheBadgeSwitchesToBarsAndBeatsWithTempoAndSignature)
+{
+    preview.setTrackCount(1);
+    ASSERT_NE(load(), nullptr);
+    qml.click(item("lcdUnitBadge"));
+    EXPECT_EQ(lcdText(), "1|1|000");
+    EXPECT_TRUE(model()->isMusical());
+    EXPECT_EQ(item("gridMenu")->property("text").toString(), "Grid 1/4");
+    EXPECT_EQ(item("signatureMenu")->property("text").toString(), "4/4");
+    ASSERT_TRUE(item("tempoField")->isVisible());
+    EXPECT_EQ(item("tempoField")->property("text").toString(), "120");
+    EXPECT_TRUE(item("bpmLabel")->isVisible());
+
+    qml.focus(item("tempoField"));
+    item("tempoField")->setProperty("text", QString());
+    qml.typeText("90");
+    qml.keyClick(Qt::Key_Return);
+    EXPECT_EQ(preview.engine().tempo().bpm, 90);
+
+    model()->chooseSignature(3);
+    EXPECT_EQ(item("signatureMenu")->property("text").toString(), "6/8");
+    preview.setPosition(1); // three eighths at 90 BPM
+    EXPECT_EQ(lcdText(), "1|4|000");
+
+    qml.click(item("lcdUnitBadge"));
+    EXPECT_FALSE(model()->isMusical());
+    EXPECT_FALSE(item("tempoField")->isVisible());
+}
+
+TEST_F(ControlBarQml, TheGridMenuChoosesFromItsRows)
+{
+    ASSERT_NE(load(), nullptr);
+    qml.click(item("gridMenu"));
+    QQuickItem* half = QmlFixture::findIn(qml.window()->contentItem(), "row:0.5 s");
+    ASSERT_NE(half, nullptr);
+    qml.click(half);
+    EXPECT_EQ(preview.engine().snapInterval(), 0.5);
+    EXPECT_EQ(item("gridMenu")->property("text").toString(), "Grid 0.5 s");
+}
+
+TEST_F(ControlBarQml, HoverFillsOnlyAnEnabledControl)
+{
+    preview.setTrackCount(1);
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* forward = item("forwardButton");
+    qml.hover(root, QPointF(2, 300));
+    qml.hover(forward);
+    EXPECT_TRUE(forward->property("isHovering").toBool());
+    QQuickItem* stop = item("stopButton");
+    qml.hover(stop);
+    EXPECT_FALSE(stop->property("isHovering").toBool());
+}
+
+TEST_F(ControlBarQml, BelowSevenHundredSixtyPointsTheMenusNarrowAndBpmGoes)
+{
+    preview.setMusical(true);
+    ASSERT_NE(load(700), nullptr);
+    EXPECT_TRUE(model()->isCompact());
+    EXPECT_DOUBLE_EQ(item("gridMenu")->width(), 62);
+    EXPECT_FALSE(item("bpmLabel")->isVisible());
+    root->setWidth(1000);
+    EXPECT_FALSE(model()->isCompact());
+    EXPECT_DOUBLE_EQ(item("gridMenu")->width(), 88);
+}
+
+TEST(EditorGalleryQml, EveryFixtureOfTheEditorsControlsLoadsWithoutWarnings)
+{
+    const QStringList fixtures = QDir(QStringLiteral(":/quenda/gallery"))
+                                     .entryList({QStringLiteral("MultiTrackControlBar-*.qml"),
+                                                 QStringLiteral("MuteSoloPicker-*.qml"),
+                                                 QStringLiteral("SelectionLength-*.qml")});
+    ASSERT_GE(fixtures.size(), 7);
+    for (const QString& fixture : fixtures) {
+        SCOPED_TRACE(fixture.toStdString());
+        QmlFixture qml;
+        EXPECT_NE(qml.load(QUrl(QStringLiteral("qrc:/quenda/gallery/") + fixture)), nullptr);
+    }
+}
+
+} // namespace
+} // namespace ve
