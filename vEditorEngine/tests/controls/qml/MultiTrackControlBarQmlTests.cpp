@@ -4,6 +4,7 @@
 
 #include "support/QmlFixture.h"
 
+#include <vEditorEngine/controls/EditorControlFrames.h>
 #include <vEditorEngine/controls/EditorControlsPreview.h>
 #include <vEditorEngine/controls/MultiTrackControlBarModel.h>
 #include <vEditorEngine/document/MultiTrackEngine.h>
@@ -12,6 +13,10 @@
 
 #include <QDir>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+#include <set>
 
 using quenda::ui::test::QmlFixture;
 
@@ -148,6 +153,86 @@ TEST_F(ControlBarQml, BelowSevenHundredSixtyPointsTheMenusNarrowAndBpmGoes)
     root->setWidth(1000);
     EXPECT_FALSE(model()->isCompact());
     EXPECT_DOUBLE_EQ(item("gridMenu")->width(), 88);
+}
+
+TEST_F(ControlBarQml, MarkerAndAccessoryControlsActOnTheEngine)
+{
+    preview.setTrackCount(1);
+    qml.setInitialProperties({{"engine", QVariant::fromValue(preview.engineObject())}});
+    root = qml.loadInline(R"(import QtQuick
+import VEditor
+Item {
+    required property QtObject engine
+    readonly property alias model: bar.model
+    width: 1200; height: 420
+    MultiTrackControlBar {
+        id: bar
+        width: parent.width
+        engine: parent.engine
+        enableMarkers: true
+        accessory: Component { Item { objectName: "hostAccessory"; width: 20; height: 20 } }
+    }
+})");
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(item("previousMarkerButton")->isEnabled());
+    EXPECT_FALSE(item("deleteMarkerButton")->isEnabled());
+    preview.setPosition(4);
+    qml.click(item("addMarkerButton"));
+    preview.setPosition(8);
+    qml.click(item("addMarkerButton"));
+    EXPECT_EQ(preview.engine().markers().size(), 2U);
+    qml.click(item("previousMarkerButton"));
+    EXPECT_EQ(preview.position(), 4);
+    qml.click(item("nextMarkerButton"));
+    EXPECT_EQ(preview.position(), 8);
+    qml.click(item("deleteMarkerButton"));
+    EXPECT_EQ(preview.engine().markers().size(), 1U);
+
+    ASSERT_NE(item("hostAccessory"), nullptr);
+    EXPECT_FALSE(item("deleteClipButton")->isVisible());
+    preview.engine().setSelectedClipID(preview.engine().tracks().front().clips.front().id);
+    ASSERT_TRUE(item("deleteClipButton")->isVisible());
+    qml.click(item("deleteClipButton"));
+    EXPECT_EQ(preview.engine().duration(), 0);
+}
+
+TEST_F(ControlBarQml, TheSignatureMenuAndTheWandActOnTheEngine)
+{
+    preview.setTrackCount(1);
+    preview.setMusical(true);
+    ASSERT_NE(load(), nullptr);
+    qml.click(item("signatureMenu"));
+    QQuickItem* sixEight = QmlFixture::findIn(qml.window()->contentItem(), "row:6/8");
+    ASSERT_NE(sixEight, nullptr);
+    qml.click(sixEight);
+    EXPECT_EQ(preview.engine().tempo().signature, TimeSignature(6, 8));
+    EXPECT_EQ(item("signatureMenu")->property("text").toString(), "6/8");
+
+    ASSERT_TRUE(item("detectTempoButton")->isEnabled());
+    EXPECT_EQ(item("detectTempoButton")->property("tooltip").toString(), "Detect Tempo from the loaded audio");
+    preview.setDetecting(true);
+    EXPECT_FALSE(item("detectTempoButton")->isVisible());
+    EXPECT_TRUE(item("detectingIndicator")->isVisible());
+}
+
+TEST_F(ControlBarQml, TheBarReportsTheFramesOfItsNamedParts)
+{
+    ASSERT_NE(load(), nullptr);
+    EditorControlFrameMap* map = EditorControlFrameMap::of(qml.window());
+    const auto names = [&] {
+        qml.window()->update();
+        QSignalSpy frame(qml.window(), &QQuickWindow::afterAnimating);
+        frame.wait(2000);
+        std::set<QString> result;
+        for (const auto& [name, rect] : map->frames()) {
+            EXPECT_GT(rect.width(), 0) << name.toStdString();
+            result.insert(name);
+        }
+        return result;
+    };
+    EXPECT_EQ(names(), (std::set<QString>{"grid", "lcd", "trailing", "transport"}));
+    model()->setMusical(true);
+    EXPECT_EQ(names(), (std::set<QString>{"grid", "lcd", "tempo", "trailing", "transport"}));
 }
 
 TEST(EditorGalleryQml, EveryFixtureOfTheEditorsControlsLoadsWithoutWarnings)
