@@ -14,6 +14,12 @@ const quenda::uikit::SpringAnimationValues& rollValues()
     return values;
 }
 
+const quenda::uikit::SpringAnimationValues& digitValues()
+{
+    static const quenda::uikit::SpringAnimationValues values = quenda::uikit::springAnimationValues({0.3, 0.85});
+    return values;
+}
+
 QColor styleWhiteAt(double opacity)
 {
     QColor c(Qt::white);
@@ -63,6 +69,16 @@ double EditorStyle::rollDamping()
 double EditorStyle::rollMass()
 {
     return rollValues().mass;
+}
+
+double EditorStyle::digitSpring()
+{
+    return digitValues().spring;
+}
+
+double EditorStyle::digitDamping()
+{
+    return digitValues().damping;
 }
 
 QString EditorStyle::symbol(const QString& name)

@@ -29,6 +29,9 @@ class EditorStyle : public QObject {
     Q_PROPERTY(double rollSpring READ rollSpring CONSTANT)
     Q_PROPERTY(double rollDamping READ rollDamping CONSTANT)
     Q_PROPERTY(double rollMass READ rollMass CONSTANT)
+    // The declarative readout's digits (response 0.3 s, damping fraction 0.85).
+    Q_PROPERTY(double digitSpring READ digitSpring CONSTANT)
+    Q_PROPERTY(double digitDamping READ digitDamping CONSTANT)
 
 public:
     using QObject::QObject;
@@ -45,6 +48,8 @@ public:
     static double rollSpring();
     static double rollDamping();
     static double rollMass();
+    static double digitSpring();
+    static double digitDamping();
 
     // The glyph of a system symbol name ("play.fill") in the icon font.
     Q_INVOKABLE static QString symbol(const QString& name);

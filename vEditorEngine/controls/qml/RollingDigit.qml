@@ -5,36 +5,45 @@ import VEditor
 // the previous one leaves through the top, on a spring; without, it changes in place.
 Item {
     id: cell
+    objectName: "rollingDigit"
 
     property int value: 0
     property bool animates: true
     property font font
     property color color: EditorStyle.primary
     readonly property int digit: TimecodeDigits.clampedDigit(value)
-    property int previous: digit
+    // The digit shown before the last change, and the one shown now.
+    property int previous: 0
+    property int current: 0
     property real offset: 0
+    property bool ready: false
 
     implicitWidth: shown.implicitWidth
     implicitHeight: shown.implicitHeight
     clip: animates
 
+    Component.onCompleted: {
+        current = digit
+        ready = true
+    }
     onDigitChanged: {
-        if (!animates)
+        previous = current
+        current = digit
+        if (!animates || !ready)
             return
         roll.stop()
         offset = height
         roll.start()
     }
 
-    NumberAnimation {
+    SpringAnimation {
         id: roll
         target: cell
         property: "offset"
         to: 0
-        duration: 450
-        easing.type: Easing.OutBack
-        easing.overshoot: 0.6
-        onFinished: cell.previous = cell.digit
+        spring: EditorStyle.digitSpring
+        damping: EditorStyle.digitDamping
+        epsilon: 0.05
     }
 
     Text {

@@ -12,19 +12,38 @@ Row {
     property color color: EditorStyle.primary
     readonly property var groups: TimecodeDigits.groups(time, format)
 
-    // Counted models: a cell keeps its identity by its position while its digit changes.
+    // One cell per digit position: a cell keeps its identity while its digit changes, and a new
+    // leading digit (minutes 9 to 10) adds a cell at the end, so the first one rolls 9 to 1.
+    function fit(cells, count) {
+        while (cells.count < count)
+            cells.append({slot: cells.count})
+        while (cells.count > count)
+            cells.remove(cells.count - 1)
+    }
+    function fitAll() {
+        fit(leftCells, groups[0].length)
+        fit(middleCells, groups[1].length)
+        fit(rightCells, groups[2].length)
+    }
+    onGroupsChanged: fitAll()
+    Component.onCompleted: fitAll()
+
+    ListModel { id: leftCells }
+    ListModel { id: middleCells }
+    ListModel { id: rightCells }
+
     Repeater {
-        model: view.groups[0].length
+        model: leftCells
         delegate: RollingDigit { required property int index; value: view.groups[0][index] || 0; font: view.font; color: view.color }
     }
     Text { text: ":"; font: view.font; color: view.color }
     Repeater {
-        model: view.groups[1].length
+        model: middleCells
         delegate: RollingDigit { required property int index; value: view.groups[1][index] || 0; font: view.font; color: view.color }
     }
     Text { text: "."; font: view.font; color: view.color }
     Repeater {
-        model: view.groups[2].length
+        model: rightCells
         delegate: RollingDigit {
             required property int index
             value: view.groups[2][index] || 0

@@ -42,6 +42,20 @@ TEST(ReadoutsQmlTests, TheDeclarativeReadoutShowsMinutesSecondsAndFraction)
     EXPECT_EQ(readoutsTextsOf(view, "rollingDigitText"), "00000");
 }
 
+TEST(ReadoutsQmlTests, FromNineToTenMinutesTheFirstCellKeepsItsIdentityAndASecondIsAdded)
+{
+    QmlFixture qml;
+    QQuickItem* view = qml.loadInline("import VEditor\nTimecodeView { time: 590 }");
+    ASSERT_NE(view, nullptr);
+    QQuickItem* first = QmlFixture::findIn(view, "rollingDigit");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->property("digit").toInt(), 9);
+    view->setProperty("time", 600.0);
+    EXPECT_EQ(readoutsTextsOf(view, "rollingDigitText"), "100000");
+    EXPECT_EQ(QmlFixture::findIn(view, "rollingDigit"), first);
+    EXPECT_EQ(first->property("digit").toInt(), 1);
+}
+
 TEST(ReadoutsQmlTests, ARollingDigitHoldsItsValueToOneDigit)
 {
     QmlFixture qml;
