@@ -106,6 +106,12 @@ void MultiTrackControlBarModel::reportBarWidth(double width)
     emit changed();
 }
 
+void MultiTrackControlBarModel::setReduceMotion(bool reduce)
+{
+    reduceMotion_ = reduce;
+    emit changed();
+}
+
 bool MultiTrackControlBarModel::isCompactWidth(double width)
 {
     return width > 0 && width < compactWidth;

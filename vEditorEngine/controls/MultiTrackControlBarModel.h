@@ -29,6 +29,8 @@ class MultiTrackControlBarModel : public QObject {
     Q_PROPERTY(bool hasAccessory READ hasAccessory WRITE setHasAccessory NOTIFY changed)
     Q_PROPERTY(double barWidth READ barWidth WRITE reportBarWidth NOTIFY changed)
     Q_PROPERTY(bool isCompact READ isCompact NOTIFY changed)
+    // The system's reduce-motion setting, from the host: hover fills then change at once.
+    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY changed)
 
     // Transport.
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY changed)
@@ -98,6 +100,8 @@ public:
     void reportBarWidth(double width);
     bool isCompact() const;
     static bool isCompactWidth(double width);
+    bool reduceMotion() const { return reduceMotion_; }
+    void setReduceMotion(bool reduce);
 
     bool isPlaying() const;
     bool stopEnabled() const;
@@ -172,6 +176,7 @@ private:
     bool showsZoomSliders_ = false;
     bool hasAccessory_ = false;
     double barWidth_ = 0;
+    bool reduceMotion_ = false;
 };
 
 } // namespace ve

@@ -57,6 +57,7 @@ Item {
             seekInterval: 10
             enableMarkers: false
             showsZoomSliders: false
+            reduceMotion: screen.UiEnvironment.reduceMotion
         }
     }
 }

@@ -8,12 +8,15 @@ ControlSegment {
     required property MultiTrackControlBarModel bar
 
     BarIconButton {
+
+        reduceMotion: segment.bar.reduceMotion
         objectName: "addMarkerButton"
         symbol: "mappin"
         tooltip: "Add marker"
         onClicked: segment.bar.addMarker()
     }
     BarIconButton {
+        reduceMotion: segment.bar.reduceMotion
         objectName: "previousMarkerButton"
         symbol: "chevron.backward.2"
         tooltip: "Previous marker"
@@ -21,6 +24,7 @@ ControlSegment {
         onClicked: segment.bar.previousMarker()
     }
     BarIconButton {
+        reduceMotion: segment.bar.reduceMotion
         objectName: "nextMarkerButton"
         symbol: "chevron.forward.2"
         tooltip: "Next marker"
@@ -28,6 +32,7 @@ ControlSegment {
         onClicked: segment.bar.nextMarker()
     }
     BarIconButton {
+        reduceMotion: segment.bar.reduceMotion
         objectName: "deleteMarkerButton"
         symbol: "mappin.slash"
         tooltip: "Delete nearest marker"

@@ -21,6 +21,7 @@ Rectangle {
     property real verticalZoomFrom: 0.5
     property real verticalZoomTo: 3
     property Component accessory: null
+    property bool reduceMotion: false
     readonly property MultiTrackControlBarModel model: barModel
 
     objectName: "multiTrackControlBar"
@@ -31,6 +32,7 @@ Rectangle {
         id: barModel
         engine: bar.engine
         hasAccessory: bar.accessory !== null
+        reduceMotion: bar.reduceMotion
         barWidth: scroller.width
     }
 

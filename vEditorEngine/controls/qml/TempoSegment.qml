@@ -70,6 +70,7 @@ ControlSegment {
             HoverHandler { id: detectingHover }
         }
         BarIconButton {
+            reduceMotion: segment.bar.reduceMotion
             objectName: "detectTempoButton"
             anchors.fill: parent
             visible: !segment.bar.isDetectingTempo

@@ -14,6 +14,7 @@ Row {
     ControlSegment {
         anchors.verticalCenter: parent.verticalCenter
         BarIconButton {
+            reduceMotion: group.bar.reduceMotion
             objectName: "snapToggle"
             symbol: "rectangle.split.3x3"
             tooltip: "Snap to grid"
@@ -85,6 +86,7 @@ Row {
         visible: group.barView.accessory !== null
         EditorControlFrame.name: visible ? "accessory" : ""
         BarIconButton {
+            reduceMotion: group.bar.reduceMotion
             objectName: "deleteClipButton"
             visible: group.bar.showsDeleteClip
             symbol: "trash"

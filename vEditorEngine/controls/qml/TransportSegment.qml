@@ -8,6 +8,8 @@ ControlSegment {
     required property MultiTrackControlBarModel bar
 
     BarIconButton {
+
+        reduceMotion: segment.bar.reduceMotion
         objectName: "stopButton"
         symbol: "stop.fill"
         tooltip: "Stop"
@@ -15,6 +17,7 @@ ControlSegment {
         onClicked: segment.bar.stop()
     }
     BarIconButton {
+        reduceMotion: segment.bar.reduceMotion
         objectName: "backButton"
         symbol: "backward.fill"
         tooltip: segment.bar.backTooltip
@@ -22,12 +25,14 @@ ControlSegment {
         onClicked: segment.bar.seekBack()
     }
     BarIconButton {
+        reduceMotion: segment.bar.reduceMotion
         objectName: "playPauseButton"
         symbol: segment.bar.playPauseSymbol
         tooltip: segment.bar.playPauseTooltip
         onClicked: segment.bar.playPause()
     }
     BarIconButton {
+        reduceMotion: segment.bar.reduceMotion
         objectName: "forwardButton"
         symbol: "forward.fill"
         tooltip: segment.bar.forwardTooltip
@@ -35,6 +40,7 @@ ControlSegment {
         onClicked: segment.bar.seekForward()
     }
     BarIconButton {
+        reduceMotion: segment.bar.reduceMotion
         objectName: "loopToggle"
         symbol: "repeat"
         tooltip: segment.bar.loopTooltip

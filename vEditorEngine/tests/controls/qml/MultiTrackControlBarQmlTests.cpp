@@ -143,6 +143,22 @@ TEST_F(ControlBarQml, HoverFillsOnlyAnEnabledControl)
     EXPECT_FALSE(stop->property("isHovering").toBool());
 }
 
+TEST_F(ControlBarQml, WithReduceMotionTheHoverFillShowsAndHidesAtOnce)
+{
+    preview.setTrackCount(1);
+    ASSERT_NE(load(), nullptr);
+    model()->setReduceMotion(true);
+    QQuickItem* forward = item("forwardButton");
+    QQuickItem* fill = QmlFixture::findIn(forward, "barControlFill");
+    ASSERT_NE(fill, nullptr);
+    qml.hover(root, QPointF(2, 300));
+    EXPECT_EQ(fill->property("color").value<QColor>().alpha(), 0);
+    qml.hover(forward);
+    EXPECT_GT(fill->property("color").value<QColor>().alpha(), 0); // no ease to wait for
+    qml.hover(root, QPointF(2, 300));
+    EXPECT_EQ(fill->property("color").value<QColor>().alpha(), 0);
+}
+
 TEST_F(ControlBarQml, BelowSevenHundredSixtyPointsTheMenusNarrowAndBpmGoes)
 {
     preview.setMusical(true);
