@@ -3,7 +3,7 @@
 // The program's determinate progress bar: what it draws and speaks for a fraction. The QML
 // component (qml/EmberProgressBar.qml) only lays out the capsules and animates the width.
 
-#include "Springs.h"
+#include "SpringParameters.h"
 
 #include <QObject>
 #include <QString>

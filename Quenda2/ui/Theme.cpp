@@ -1,10 +1,6 @@
 #include "Theme.h"
 
-#include "SymbolTable.h"
-
-#include <QFontDatabase>
-#include <QGuiApplication>
-#include <QLoggingCategory>
+#include <uikit-helpers/symbols/SymbolTable.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +8,6 @@
 namespace quenda::ui {
 
 namespace {
-
-Q_LOGGING_CATEGORY(themeLog, "quenda.ui.theme")
-
-// Debian's copy of the Material Design icon font (fonts-material-design-icons-iconfont).
-constexpr const char* materialIconsPath =
-    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
-constexpr const char* materialIconsFamily = "Material Icons";
 
 double themeSrgbToLinear(double c)
 {
@@ -123,21 +112,7 @@ QString Theme::fontFamily()
 
 QString Theme::iconFontFamily()
 {
-    // Loaded once for the process; fontconfig usually knows the family already, and the file
-    // makes it certain for a program started without the system's font configuration.
-    static const QString family = [] {
-        if (qGuiApp == nullptr) {
-            return QString::fromLatin1(materialIconsFamily);
-        }
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(materialIconsPath));
-        const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-        if (families.isEmpty()) {
-            qCWarning(themeLog) << "the icon font could not be loaded from" << materialIconsPath;
-            return QString::fromLatin1(materialIconsFamily);
-        }
-        return families.front();
-    }();
-    return family;
+    return SymbolTable::fontFamily();
 }
 
 QFont Theme::bodyFont()
@@ -218,12 +193,7 @@ QColor Theme::withOpacity(const QColor& color, double opacity)
 
 QString Theme::symbol(const QString& name)
 {
-    const std::optional<char32_t> codePoint = SymbolTable::codePoint(name);
-    if (!codePoint) {
-        qCWarning(themeLog) << "no icon for the symbol" << name;
-        return {};
-    }
-    return QString::fromUcs4(&*codePoint, 1);
+    return SymbolTable::glyph(name);
 }
 
 } // namespace quenda::ui

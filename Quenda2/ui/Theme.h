@@ -6,7 +6,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "Springs.h"
+#include "SpringParameters.h"
 
 class QQmlEngine;
 class QJSEngine;

@@ -1,39 +1,63 @@
 import QtQuick
 import Quenda.UI
 import Quenda.Content
+import VEditor
 
-// The organise and import screen until it arrives: its two pages and the editor's tracks.
-ScreenPlaceholderFrame {
+// The organise and import screen until it arrives: its two pages and the editor's tracks, with the
+// editor's control bar above the organise editor page as the edit screen configures it (no
+// markers, no zoom sliders, seeks of 10 seconds).
+Item {
     id: screen
 
     required property ContentViewModel viewModel
     readonly property bool isImport: viewModel.currentScreen === ContentScreen.Import
+    readonly property bool isEditorPage: viewModel.importSubScreen === ImportScreens.Editor
 
     objectName: "sessionPlaceholder"
-    title: isImport ? "Import" : "Organise"
-    detail: viewModel.importSubScreen === ImportScreens.Editor ? "Editor" : "Session Settings"
-    body: Repeater {
-        model: screen.viewModel.trackNames
-        delegate: Text {
-            required property string modelData
-            anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-            text: modelData
-            font: Theme.bodyFont
-            color: Theme.textSecondary
+
+    ScreenPlaceholderFrame {
+        width: screen.width
+        height: screen.height
+        title: screen.isImport ? "Import" : "Organise"
+        detail: screen.isEditorPage ? "Editor" : "Session Settings"
+        body: Repeater {
+            model: screen.viewModel.trackNames
+            delegate: Text {
+                required property string modelData
+                anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+                text: modelData
+                font: Theme.bodyFont
+                color: Theme.textSecondary
+            }
+        }
+
+        QuendaButton {
+            objectName: "pageButton"
+            buttonStyle: ButtonStyleModel.SystemBordered
+            text: screen.isEditorPage ? "Session Settings" : "Editor"
+            onClicked: screen.viewModel.importSubScreen = screen.isEditorPage ? ImportScreens.SessionSettings
+                                                                              : ImportScreens.Editor
+        }
+        QuendaButton {
+            objectName: "sessionHomeButton"
+            buttonStyle: ButtonStyleModel.SystemBordered
+            text: "Dashboard"
+            onClicked: screen.viewModel.requestGoHome()
         }
     }
 
-    QuendaButton {
-        objectName: "pageButton"
-        buttonStyle: ButtonStyleModel.SystemBordered
-        text: screen.viewModel.importSubScreen === ImportScreens.Editor ? "Session Settings" : "Editor"
-        onClicked: screen.viewModel.importSubScreen = screen.viewModel.importSubScreen === ImportScreens.Editor
-                   ? ImportScreens.SessionSettings : ImportScreens.Editor
-    }
-    QuendaButton {
-        objectName: "sessionHomeButton"
-        buttonStyle: ButtonStyleModel.SystemBordered
-        text: "Dashboard"
-        onClicked: screen.viewModel.requestGoHome()
+    Loader {
+        objectName: "controlBarSlot"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        active: !screen.isImport && screen.isEditorPage
+        sourceComponent: MultiTrackControlBar {
+            engine: screen.viewModel.engine
+            seekInterval: 10
+            enableMarkers: false
+            showsZoomSliders: false
+            reduceMotion: screen.UiEnvironment.reduceMotion
+        }
     }
 }

@@ -2,7 +2,7 @@
 #include "ContentTestSupport.h"
 
 #include <Quenda2/content/ContentToolbarModel.h>
-#include <Quenda2/ui/SymbolTable.h>
+#include <uikit-helpers/symbols/SymbolTable.h>
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <Quenda2/dashboard/ProToolsStatusRefreshModel.h>
 #include <Quenda2/dashboard/RecentSessionsShelfModel.h>
 #include <Quenda2/ui/RememberedFileDialogDirectory.h>
-#include <Quenda2/ui/SymbolTable.h>
+#include <uikit-helpers/symbols/SymbolTable.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
 #include <SystemKit/time/VirtualTime.h>

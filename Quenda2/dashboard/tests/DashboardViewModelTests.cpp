@@ -1,7 +1,7 @@
 // The dashboard's texts, its connection check and its actions, over fake services.
 #include <Quenda2/dashboard/DashboardViewModel.h>
 #include <Quenda2/ui/RememberedFileDialogDirectory.h>
-#include <Quenda2/ui/SymbolTable.h>
+#include <uikit-helpers/symbols/SymbolTable.h>
 
 #include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/defaults/UserDefaults.h>

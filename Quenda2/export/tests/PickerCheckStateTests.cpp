@@ -1,6 +1,6 @@
 #include <Quenda2/export/PickerCheckState.h>
 
-#include <Quenda2/ui/SymbolTable.h>
+#include <uikit-helpers/symbols/SymbolTable.h>
 #include <Quenda2/ui/Theme.h>
 
 #include <gtest/gtest.h>

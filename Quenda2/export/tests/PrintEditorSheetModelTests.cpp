@@ -6,7 +6,7 @@
 #include "PrintEditorSheetFakeTimer.h"
 
 #include <Quenda2/export/PrintEditorSheetModel.h>
-#include <Quenda2/ui/SymbolTable.h>
+#include <uikit-helpers/symbols/SymbolTable.h>
 #include <Quenda2/ui/VPicker.h>
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The create-print row's state and texts, and the print-shortcuts note.
 #include <Quenda2/export/CreatePrintRowModel.h>
 #include <Quenda2/export/PrintShortcutsNoteModel.h>
-#include <Quenda2/ui/SymbolTable.h>
+#include <uikit-helpers/symbols/SymbolTable.h>
 #include <Quenda2/ui/Theme.h>
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The rows of the prints list: every text and rule a row shows, and the list model's updates.
 #include <Quenda2/export/PrintsListRows.h>
-#include <Quenda2/ui/SymbolTable.h>
+#include <uikit-helpers/symbols/SymbolTable.h>
 
 #include <gtest/gtest.h>
 

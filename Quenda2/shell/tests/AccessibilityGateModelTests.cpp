@@ -4,7 +4,7 @@
 
 #include <Quenda2/shell/AccessibilityGateModel.h>
 #include <Quenda2/ui/ButtonStyles.h>
-#include <Quenda2/ui/SymbolTable.h>
+#include <uikit-helpers/symbols/SymbolTable.h>
 
 #include <SystemKit/time/VirtualTime.h>
 

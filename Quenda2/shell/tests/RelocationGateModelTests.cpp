@@ -1,6 +1,6 @@
 // The relocation gate's texts and its one way out.
 #include <Quenda2/shell/RelocationGateModel.h>
-#include <Quenda2/ui/SymbolTable.h>
+#include <uikit-helpers/symbols/SymbolTable.h>
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <Quenda2/model/AuthError.h>
 #include <Quenda2/signin/SignUpScreenModel.h>
-#include <Quenda2/ui/SymbolTable.h>
+#include <uikit-helpers/symbols/SymbolTable.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include <Quenda2/ui/BottomNavigationBarModel.h>
-#include <Quenda2/ui/SymbolTable.h>
+#include <uikit-helpers/symbols/SymbolTable.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <Quenda2/ui/HomeExit.h>
 #include <Quenda2/ui/HomeExitConfirmationButton.h>
 #include <Quenda2/ui/HomeExitConfirmationModel.h>
-#include <Quenda2/ui/SymbolTable.h>
+#include <uikit-helpers/symbols/SymbolTable.h>
 
 #include <gtest/gtest.h>
 

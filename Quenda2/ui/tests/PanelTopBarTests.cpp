@@ -1,5 +1,5 @@
 #include <Quenda2/ui/PanelTopBar.h>
-#include <Quenda2/ui/SymbolTable.h>
+#include <uikit-helpers/symbols/SymbolTable.h>
 
 #include "PanelTopBarFakes.h"
 

@@ -1,7 +1,7 @@
 #include <Quenda2/ui/SessionLoadStatus.h>
 #include <Quenda2/ui/SessionLoadStatusModel.h>
 #include <Quenda2/ui/SessionLoadStatusSource.h>
-#include <Quenda2/ui/SymbolTable.h>
+#include <uikit-helpers/symbols/SymbolTable.h>
 
 #include <SystemKit/concurrency/AsyncLatch.h>
 

@@ -1,4 +1,4 @@
-#include <Quenda2/ui/SymbolTable.h>
+#include <uikit-helpers/symbols/SymbolTable.h>
 #include <Quenda2/ui/Theme.h>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include <Quenda2/ui/Springs.h>
+#include <uikit-helpers/animation/Springs.h>
 #include <Quenda2/ui/Theme.h>
 
 #include <gtest/gtest.h>

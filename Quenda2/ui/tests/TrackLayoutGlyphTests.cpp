@@ -1,7 +1,7 @@
 #include <Quenda2/ui/TrackLayoutGlyph.h>
 #include <Quenda2/ui/TrackLayoutGlyphImageProvider.h>
 
-#include <Quenda2/ui/SymbolTable.h>
+#include <uikit-helpers/symbols/SymbolTable.h>
 
 #include <QPainterPath>
 

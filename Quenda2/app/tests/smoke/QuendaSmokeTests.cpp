@@ -113,6 +113,35 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
                      {"property", "viewModel.trackCount"},
                      {"equals", 4}});
         step("7-organise");
+        // The editor's control bar above the organise editor page, as the edit screen sets it up:
+        // a fresh preference counts bars and beats; its badge switches the LCD to seconds.
+        const std::string controlBar = "mainContent/sessionPlaceholder/multiTrackControlBar";
+        const std::string lcd = controlBar + "/lcdReadout";
+        driver.waitFor(lcd);
+        EXPECT_EQ(driver.read(lcd), "1|1|000");
+        EXPECT_EQ(driver.read(controlBar + "/gridMenu"), "Grid 1/4");
+        EXPECT_EQ(driver.read(controlBar + "/signatureMenu"), "4/4");
+        step("7a-organise-bars-and-beats");
+        driver.click(controlBar + "/lcdUnitBadge");
+        waitUntil(lcd, "text", "00:00.00");
+        // A half-second grid.
+        driver.click(controlBar + "/gridMenu");
+        waitUntil(controlBar + "/gridMenu/gridMenuMenu", "opened", true);
+        driver.click("row:0.5 s");
+        waitUntil(controlBar + "/gridMenu", "text", "Grid 0.5 s");
+        step("7b-organise-half-second-grid");
+        // A second of playback on the desktop's sound server: the LCD's seconds advance.
+        driver.click(controlBar + "/playPauseButton");
+        waitUntil(controlBar, "model.isPlaying", true);
+        const auto playedUntil = std::chrono::steady_clock::now() + 15s;
+        std::string reading = driver.read(lcd);
+        while (reading < "00:01.00" && std::chrono::steady_clock::now() < playedUntil) {
+            reading = driver.read(lcd);
+        }
+        EXPECT_GE(reading, "00:01.00");
+        step("7c-organise-playing");
+        driver.click(controlBar + "/playPauseButton");
+        waitUntil(controlBar, "model.isPlaying", false);
         // The queue, from there: nothing queued yet.
         driver.click("mainContent/contentToolbar/queueButton");
         driver.waitFor("mainContent/processingView/processingEmptyState");

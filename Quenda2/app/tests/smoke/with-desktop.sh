@@ -14,7 +14,21 @@ export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XD
 unset DISPLAY
 
 status=0
+# A sound server of the desktop's own (PulseAudio on a null sink in the private runtime folder),
+# so playback runs at the speed of real output without reaching the machine's speakers.
 dbus-run-session -- sh -c '
   printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
-  exec "$0" "$@"' "$(dirname "$0")/../tolm/with-xvfb.sh" "$@" || status=$?
+  sound=
+  if command -v pulseaudio >/dev/null 2>&1; then
+    pulseaudio --daemonize=no --system=no -n --exit-idle-time=-1 --use-pid-file=no --realtime=no \
+      --high-priority=no --disable-shm=yes --log-target=stderr --log-level=error \
+      -L module-null-sink -L module-native-protocol-unix >/dev/null 2>&1 &
+    sound=$!
+    # The programs under test may be given runtime folders of their own: name the server.
+    export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+  fi
+  status=0
+  "$0" "$@" || status=$?
+  if [ -n "$sound" ]; then kill "$sound" 2>/dev/null || true; wait "$sound" 2>/dev/null || true; fi
+  exit "$status"' "$(dirname "$0")/../tolm/with-xvfb.sh" "$@" || status=$?
 exit "$status"

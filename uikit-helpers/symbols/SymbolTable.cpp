@@ -1,12 +1,23 @@
-#include "SymbolTable.h"
+#include <uikit-helpers/symbols/SymbolTable.h>
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-namespace quenda::ui {
+namespace quenda::uikit {
 
 namespace {
+
+Q_LOGGING_CATEGORY(symbolsLog, "quenda.uikit.symbols")
+
+// Debian's copy of the Material Design icon font (fonts-material-design-icons-iconfont).
+constexpr const char* materialIconsPath =
+    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+constexpr const char* materialIconsFamily = "Material Icons";
 
 struct SymbolEntry {
     std::string_view name;
@@ -86,6 +97,7 @@ constexpr std::array symbolEntries{
     SymbolEntry{"macpro.gen2", 0xe30a},                        // computer
     SymbolEntry{"macpro.gen3", 0xe30a},                        // computer
     SymbolEntry{"magnifyingglass", 0xe8b6},                    // search
+    SymbolEntry{"mappin", 0xe55f},                             // place
     SymbolEntry{"mappin.slash", 0xe0c7},                       // location_off
     SymbolEntry{"minus", 0xe15b},                              // remove
     SymbolEntry{"minus.circle", 0xe15d},                       // remove_circle_outline
@@ -159,6 +171,35 @@ std::optional<char32_t> SymbolTable::codePoint(const QString& name)
     return found->codePoint;
 }
 
+QString SymbolTable::glyph(const QString& name)
+{
+    const std::optional<char32_t> found = codePoint(name);
+    if (!found) {
+        qCWarning(symbolsLog) << "no icon for the symbol" << name;
+        return {};
+    }
+    return QString::fromUcs4(&*found, 1);
+}
+
+QString SymbolTable::fontFamily()
+{
+    // Loaded once for the process; fontconfig usually knows the family already, and the file
+    // makes it certain for a program started without the system's font configuration.
+    static const QString family = [] {
+        if (qGuiApp == nullptr) {
+            return QString::fromLatin1(materialIconsFamily);
+        }
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(materialIconsPath));
+        const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+        if (families.isEmpty()) {
+            qCWarning(symbolsLog) << "the icon font could not be loaded from" << materialIconsPath;
+            return QString::fromLatin1(materialIconsFamily);
+        }
+        return families.front();
+    }();
+    return family;
+}
+
 QStringList SymbolTable::names()
 {
     QStringList result;
@@ -168,4 +209,4 @@ QStringList SymbolTable::names()
     return result;
 }
 
-} // namespace quenda::ui
+} // namespace quenda::uikit

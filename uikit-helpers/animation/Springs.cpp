@@ -1,15 +1,22 @@
-#include "Springs.h"
+#include <uikit-helpers/animation/Springs.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace quenda::ui {
+namespace quenda::uikit {
 
 SpringPhysics springPhysics(SpringResponse spring)
 {
     const double omega = 2 * std::numbers::pi / spring.response;
     return {omega * omega, 2 * spring.dampingFraction * omega, 1.0};
+}
+
+SpringResponse springResponse(SpringPhysics physics)
+{
+    // omega = sqrt(k / m) and zeta = c / (2 sqrt(k m)); the response is the undamped period.
+    const double omega = std::sqrt(physics.stiffness / physics.mass);
+    return {2 * std::numbers::pi / omega, physics.damping / (2 * std::sqrt(physics.stiffness * physics.mass))};
 }
 
 SpringAnimationValues springAnimationValues(SpringResponse spring)
@@ -61,16 +68,4 @@ double springSettlingSeconds(SpringResponse spring, double tolerance)
     return std::log(envelope / tolerance) / (zeta * omega);
 }
 
-SpringParameters::SpringParameters(SpringResponse spring, QObject* parent)
-    : QObject(parent)
-    , m_spring(spring)
-    , m_values(springAnimationValues(spring))
-{
-}
-
-int SpringParameters::settlingDuration() const
-{
-    return static_cast<int>(std::round(springSettlingSeconds(m_spring) * 1000));
-}
-
-} // namespace quenda::ui
+} // namespace quenda::uikit

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QObject>
-#include <QtQml/qqmlregistration.h>
+// Springs as SwiftUI gives them, converted once for Qt Quick: the screens of the application and
+// the editor's views animate with the same numbers.
 
-namespace quenda::ui {
+
+namespace quenda::uikit {
 
 // A spring given as SwiftUI gives it: the response (the period of the undamped oscillation, in
 // seconds) and the damping fraction (1 is critically damped), on a unit mass.
@@ -31,6 +32,8 @@ struct SpringAnimationValues {
 inline constexpr double springAnimationStepSeconds = 0.016;
 
 SpringPhysics springPhysics(SpringResponse spring);
+// The same spring given by its physics (mass, stiffness, damping), as Core Animation takes it.
+SpringResponse springResponse(SpringPhysics physics);
 SpringAnimationValues springAnimationValues(SpringResponse spring);
 // The unit step response of the spring (from 0 at rest towards 1) at time t seconds.
 double springStepResponse(SpringResponse spring, double t);
@@ -38,32 +41,17 @@ double springStepResponse(SpringResponse spring, double t);
 // of the oscillation falls below it. The duration of a plain ease that stands in for the spring.
 double springSettlingSeconds(SpringResponse spring, double tolerance = 0.01);
 
-// One spring of the theme as QML reads it: SpringAnimation { spring: Theme.quickSpring.spring;
-// damping: Theme.quickSpring.damping; mass: Theme.quickSpring.mass; epsilon: ... }.
-class SpringParameters : public QObject {
-    Q_OBJECT
-    QML_ANONYMOUS
-    Q_PROPERTY(double response READ response CONSTANT)
-    Q_PROPERTY(double dampingFraction READ dampingFraction CONSTANT)
-    Q_PROPERTY(double spring READ spring CONSTANT)
-    Q_PROPERTY(double damping READ damping CONSTANT)
-    Q_PROPERTY(double mass READ mass CONSTANT)
-    Q_PROPERTY(int settlingDuration READ settlingDuration CONSTANT)
+} // namespace quenda::uikit
 
-public:
-    SpringParameters(SpringResponse spring, QObject* parent = nullptr);
-
-    double response() const { return m_spring.response; }
-    double dampingFraction() const { return m_spring.dampingFraction; }
-    double spring() const { return m_values.spring; }
-    double damping() const { return m_values.damping; }
-    double mass() const { return m_values.mass; }
-    // Milliseconds, for the plain eases that replace the spring when motion is reduced.
-    int settlingDuration() const;
-
-private:
-    SpringResponse m_spring;
-    SpringAnimationValues m_values;
-};
-
+// The application's screens name them in their own namespace.
+namespace quenda::ui {
+using uikit::SpringAnimationValues;
+using uikit::springAnimationStepSeconds;
+using uikit::springAnimationValues;
+using uikit::SpringPhysics;
+using uikit::springPhysics;
+using uikit::SpringResponse;
+using uikit::springResponse;
+using uikit::springSettlingSeconds;
+using uikit::springStepResponse;
 } // namespace quenda::ui

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import VEditor
+
+// A borderless menu of the control bar: its label, and rows of {title, checked} that report the
+// row chosen. A checked row carries a check mark.
+AbstractButton {
+    id: control
+
+    property var rows: []
+    property string tooltip
+    property string accessibleValue
+    property real menuWidth: 88
+    signal chosen(int row)
+
+    implicitWidth: menuWidth
+    implicitHeight: 24
+    focusPolicy: Qt.NoFocus
+    Accessible.name: tooltip
+    Accessible.description: accessibleValue
+    ToolTip.text: tooltip
+    ToolTip.visible: hovered && tooltip !== ""
+    ToolTip.delay: 700
+    hoverEnabled: true
+
+    contentItem: Text {
+        text: control.text
+        font.family: EditorStyle.textFontFamily
+        font.pixelSize: 11
+        font.weight: Font.DemiBold
+        color: EditorStyle.primary
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignLeft
+        verticalAlignment: Text.AlignVCenter
+    }
+    background: Item {}
+
+    onClicked: menu.open()
+
+    Menu {
+        id: menu
+        objectName: control.objectName + "Menu"
+        y: control.height
+        Repeater {
+            model: control.rows
+            delegate: MenuItem {
+                id: row
+                required property var modelData
+                required property int index
+                objectName: "row:" + modelData.title
+                text: modelData.title
+                checkable: true
+                checked: modelData.checked
+                onTriggered: control.chosen(index)
+                // No submenus: no arrow image (the style's image would outlive the window).
+                arrow: Item {}
+                // The check mark is the symbol font's, as in every menu of the bar.
+                indicator: Text {
+                    x: row.leftPadding
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: row.checked
+                    text: EditorStyle.symbol("checkmark")
+                    font.family: EditorStyle.iconFontFamily
+                    font.pixelSize: 14
+                    color: row.palette.windowText
+                }
+            }
+        }
+    }
+
+    LinkCursor { enabled: control.enabled }
+}
