@@ -3,6 +3,7 @@
 #include <BackendSimulator/auth/Jwt.h>
 #include <BackendSimulator/auth/internal/Params.h>
 #include <BackendSimulator/core/Crypto.h>
+#include <BackendSimulator/core/TextPatterns.h>
 
 #include <cmath>
 #include <regex>
@@ -189,9 +190,7 @@ std::string AuthService::validEmail(const std::string& email) const
     if (email.size() > 255) {
         throw AuthError(400, "validation_failed", "An email address is too long");
     }
-    static const std::regex format(
-        R"(^[a-zA-Z0-9.!#$%&'*+/=?^_`{|}~-]+@[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?(?:\.[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?)*$)");
-    if (!std::regex_match(email, format)) {
+    if (!isEmailShape(email)) {
         throw AuthError(400, "validation_failed", "Unable to validate email address: invalid format");
     }
     return asciiLower(email);
@@ -256,8 +255,7 @@ std::optional<AuthService::Pkce> AuthService::pkceParams(const Json& params) con
     if (challenge.size() < 43 || challenge.size() > 128) {
         throw AuthError(400, "validation_failed", "code challenge has to be between 43 and 128 characters");
     }
-    static const std::regex characters(R"(^[A-Za-z0-9._~-]+$)");
-    if (!std::regex_match(challenge, characters)) {
+    if (!isAsciiWord(challenge, "._~-")) {
         throw AuthError(400, "validation_failed",
                         "code challenge can only contain alphanumeric characters, hyphens, periods, underscores and "
                         "tildes");
