@@ -23,6 +23,12 @@ const char* BackendAuthError::what() const noexcept
     return "unknown";
 }
 
+StoredLoginNotRemovedError::StoredLoginNotRemovedError()
+    : sk::UserFacingError("You're signed out, but your sign-in couldn't be removed from the keyring. Quenda won't use "
+                          "it again; you can delete it in your keyring app.")
+{
+}
+
 UserProfile profileFrom(const BackendUserSession& session)
 {
     return UserProfile{session.userId, session.email, session.name};

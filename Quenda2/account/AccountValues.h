@@ -5,6 +5,7 @@
 // failures of backend calls and the outcome of restoring the stored sign-in.
 
 #include <SystemKit/coding/Codec.h>
+#include <SystemKit/errors/UserFacingError.h>
 #include <SystemKit/time/Date.h>
 
 #include <QUrl>
@@ -75,6 +76,13 @@ private:
 
     Case kind_;
     std::string text_;
+};
+
+// A sign-out whose stored sign-in the keyring would not remove. The program no longer uses it: it
+// is not restored at a later launch.
+class StoredLoginNotRemovedError : public sk::UserFacingError {
+public:
+    StoredLoginNotRemovedError();
 };
 
 // The outcome of restoring the stored sign-in at launch.

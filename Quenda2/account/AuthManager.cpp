@@ -187,6 +187,9 @@ QCoro::Task<void> AuthManager::signOut()
     }
     try {
         std::rethrow_exception(failure);
+    } catch (const StoredLoginNotRemovedError&) {
+        managerLog().error("auth: signed out, but the keyring kept the stored login");
+        throw;
     } catch (const BackendAuthError& error) {
         managerLog().error("auth: signed out on this machine, but the backend could not be told (",
                            sk::log::pub(error.what()), ")");

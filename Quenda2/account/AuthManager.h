@@ -86,7 +86,7 @@ public:
     QCoro::Task<std::optional<QUrl>> webLoginButton() override;
     void beginWebSignIn() override;
     // A sign-out the backend could not be told of still signs out here, then fails with
-    // SignOutNotSentError.
+    // SignOutNotSentError; one whose stored sign-in the keyring kept, with StoredLoginNotRemovedError.
     QCoro::Task<void> signOut() override;
     QCoro::Task<void> requestPasswordReset(std::string email) override;
     QCoro::Task<void> updatePassword(std::string newPassword) override;

@@ -10,6 +10,10 @@
 #include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/text/Text.h>
 
+#include <Quenda2/platform/SystemInfo.h>
+
+#include <QCryptographicHash>
+#include <QFile>
 #include <QUuid>
 
 namespace quenda {
@@ -82,6 +86,7 @@ SupabaseQueries::Environment SupabaseQueries::Environment::standard()
     environment.makeStorage = [] {
         return std::make_shared<backend::KeychainSessionStorage>(SupabaseClient::defaultKeychainService);
     };
+    environment.signedOutRecord = SystemInfo::storesDirectory() / "signed-out-login";
     return environment;
 }
 
@@ -89,12 +94,13 @@ SupabaseQueries::SupabaseQueries() : SupabaseQueries(Environment::standard()) {}
 
 SupabaseQueries::SupabaseQueries(Environment environment) : environment_(std::move(environment))
 {
-    const Environment standard = Environment::standard();
     if (!environment_.requiredValue) {
-        environment_.requiredValue = standard.requiredValue;
+        environment_.requiredValue = [](const std::string& key) { return AppConfig::requiredValue(key); };
     }
     if (!environment_.makeStorage) {
-        environment_.makeStorage = standard.makeStorage;
+        environment_.makeStorage = [] {
+            return std::make_shared<backend::KeychainSessionStorage>(SupabaseClient::defaultKeychainService);
+        };
     }
     if (environment_.clock == nullptr) {
         environment_.clock = &sk::systemClock();
@@ -176,6 +182,64 @@ QCoro::Task<void> SupabaseQueries::adoptLegacyLogin(backend::SessionStorage& sto
     if (failure) {
         backendLog().error("Auth: could not adopt the legacy Keychain login: ", pub(account::failureTypeName(failure)));
     }
+}
+
+QCoro::Task<std::optional<QByteArray>> SupabaseQueries::storedItem()
+{
+    std::optional<QByteArray> item;
+    try {
+        item = co_await storage().read(QString::fromLatin1(storageKey));
+    } catch (const std::exception&) {
+        item.reset();
+    }
+    co_return item;
+}
+
+namespace {
+
+QByteArray itemDigest(const QByteArray& item)
+{
+    return QCryptographicHash::hash(item, QCryptographicHash::Sha256).toHex();
+}
+
+} // namespace
+
+void SupabaseQueries::recordSignedOut(const std::optional<QByteArray>& item) const
+{
+    if (!item || environment_.signedOutRecord.empty()) {
+        return;
+    }
+    QFile record(QString::fromStdString(environment_.signedOutRecord.string()));
+    if (!record.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || !record.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || record.write(itemDigest(*item)) < 0) {
+        backendLog().error("Auth: could not note the sign-out the keyring kept (", pub(record.errorString()), ")");
+    }
+}
+
+QCoro::Task<bool> SupabaseQueries::isSignedOutItem()
+{
+    if (environment_.signedOutRecord.empty()) {
+        co_return false;
+    }
+    QFile record(QString::fromStdString(environment_.signedOutRecord.string()));
+    if (!record.open(QIODevice::ReadOnly)) {
+        co_return false;
+    }
+    const QByteArray digest = record.read(128);
+    record.close();
+    const std::optional<QByteArray> item = co_await storedItem();
+    if (!item || itemDigest(*item) != digest) {
+        QFile::remove(record.fileName());
+        co_return false;
+    }
+    backendLog().info("Auth: the stored login is one the user signed out of — not restored");
+    try {
+        co_await storage().remove(QString::fromLatin1(storageKey));
+        QFile::remove(record.fileName());
+    } catch (const std::exception&) {
+    }
+    co_return true;
 }
 
 BackendUserSession SupabaseQueries::userSession(const backend::AuthSession& session)

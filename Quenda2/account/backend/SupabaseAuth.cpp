@@ -148,8 +148,12 @@ QCoro::Task<AuthSession> SupabaseClient::performRefresh(std::string refreshToken
             throw;
         }
     }
-    // The backend refused the stored session for good: it cannot be used again.
-    co_await removeStoredSession();
+    // The backend refused the stored session for good: it cannot be used again. Should the store
+    // keep it, the backend refuses it again next time.
+    try {
+        co_await removeStoredSession();
+    } catch (const SessionStorageError&) {
+    }
     throw AuthSessionMissingError();
 }
 

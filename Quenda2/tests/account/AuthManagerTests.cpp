@@ -204,6 +204,24 @@ TEST(AuthManagerTests, signOutThatCannotReachTheBackendStillSignsOutHereAndSaysS
     EXPECT_EQ(world.handoffUserID(), std::nullopt);
 }
 
+TEST(AuthManagerTests, signOutWhoseStoredLoginTheKeyringKeptSignsOutHereAndSaysSo)
+{
+    AuthManagerWorld world;
+    world.backend.signInScript.answer(sampleSession());
+    world.backend.signOutScript.fail(StoredLoginNotRemovedError());
+    runTask(world.manager->signIn("ana@example.com", "pw"));
+
+    try {
+        runTask(world.manager->signOut());
+        ADD_FAILURE() << "the sign-out reported success";
+    } catch (const StoredLoginNotRemovedError& error) {
+        EXPECT_EQ(error.message(), "You're signed out, but your sign-in couldn't be removed from the keyring. Quenda "
+                                   "won't use it again; you can delete it in your keyring app.");
+    }
+    EXPECT_FALSE(world.manager->isSignedIn());
+    EXPECT_EQ(world.manager->profile(), std::nullopt);
+}
+
 // --- Recovery and password update -----------------------------------------------------------
 
 TEST(AuthManagerTests, recoveryLinkSetsTheProfileAndTheSavedPasswordSignsIn)

@@ -194,6 +194,33 @@ TEST(AccountFlowTests, aSignOutWhileOfflineEndsTheSessionHereAndSaysTheServerWas
     EXPECT_EQ(refresh.status, 200);
 }
 
+TEST(AccountFlowTests, aSignOutWhoseStoredLoginTheKeyringKeptSaysSoAndIsNotRestoredAtTheNextLaunch)
+{
+    AccountBackendWorld world({"--autoconfirm"});
+    ASSERT_TRUE(runTask(world.manager->signUp("Ada", "Lovelace", adaEmail, adaPassword)));
+    world.store->refusesRemovals = true;
+
+    EXPECT_THROW(runTask(world.manager->signOut()), StoredLoginNotRemovedError);
+    EXPECT_FALSE(world.manager->isSignedIn());
+    ASSERT_TRUE(world.storedSession()) << "the keyring kept it";
+
+    // Offline, the stored login would otherwise be restored without asking the backend.
+    world.server.refuseConnections();
+    world.launch();
+    EXPECT_FALSE(runTask(world.manager->restoreAtLaunch()));
+    EXPECT_TRUE(world.storedSession()) << "the keyring still refuses";
+    world.store->refusesRemovals = false;
+    world.launch();
+    EXPECT_FALSE(runTask(world.manager->restoreAtLaunch()));
+    EXPECT_FALSE(world.storedSession()) << "removed once the keyring lets it go";
+
+    // A later sign-in is restored as usual.
+    world.server.acceptConnections();
+    runTask(world.manager->signIn(adaEmail, adaPassword));
+    world.launch();
+    EXPECT_TRUE(runTask(world.manager->restoreAtLaunch()));
+}
+
 TEST(AccountFlowTests, noTokenReachesTheLogExceptByItsLength)
 {
     AccountBackendWorld world({"--autoconfirm"});
