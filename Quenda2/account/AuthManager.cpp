@@ -207,6 +207,7 @@ QCoro::Task<void> AuthManager::requestPasswordReset(std::string email)
     } catch (...) {
         throw mapBackendError(std::current_exception(), false);
     }
+    setRecoveryLinkNotice({});
 }
 
 QCoro::Task<void> AuthManager::updatePassword(std::string newPassword)

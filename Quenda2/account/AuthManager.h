@@ -54,6 +54,8 @@ public:
     // An account this young when the web sign-in completes was made by it.
     static constexpr double newAccountSeconds = 600;
     static constexpr const char* passwordResetRedirect = "quenda2://reset-password";
+    // The notice of a password-reset link that could not be used.
+    static const QString unusableRecoveryLinkNotice;
 
     struct Services {
         SupabaseRepository& supabase;

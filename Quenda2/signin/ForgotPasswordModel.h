@@ -70,6 +70,7 @@ protected:
     void setSending(bool value);
     void setDidSend(bool value);
     void setError(std::optional<QString> message);
+    void followRecoveryLinkNotice();
 
 private:
     static QCoro::Task<void> runSend(QPointer<ForgotPasswordModel> self, QPointer<AuthManaging> manager,
@@ -78,6 +79,7 @@ private:
     QPointer<SignInFlowModel> flow_;
     QString email_;
     std::optional<QString> errorMessage_;
+    QMetaObject::Connection noticeConnection_;
     bool didSend_ = false;
     bool isSending_ = false;
     sk::TaskHandle<void> sendTask_;

@@ -3,6 +3,7 @@
 #include <Quenda2/account/backend/SupabaseClient.h>
 
 #include <Quenda2/account/backend/ClientErrors.h>
+#include <Quenda2/account/internal/AccountLog.h>
 
 #include <QUrlQuery>
 
@@ -226,12 +227,21 @@ QCoro::Task<AuthSession> SupabaseClient::sessionFromLink(QUrl link)
         throw AuthInvalidLinkError("no sign-in e-mail was requested from this machine");
     }
     const QByteArray verifier = stored->split('/').front();
-    co_await options_.storage->remove(verifierKey);
     Object body;
     body.append("auth_code", code);
     body.append("code_verifier", verifier.toStdString());
     const QUrl url = endpoint(QString::fromUtf8("/auth/v1/token"), grantQuery("pkce"));
-    co_return co_await requireSessionAnswer(authCall("POST", url, std::move(body), std::nullopt));
+    // The verifier stays until a code is redeemed with it: any program or page can open a link
+    // with a code of its own, which must not use up the one the mailed link needs.
+    const AuthSession session = co_await requireSessionAnswer(authCall("POST", url, std::move(body), std::nullopt));
+    try {
+        co_await options_.storage->remove(verifierKey);
+    } catch (const SessionStorageError& failure) {
+        // Spent at the backend already: a second exchange with it is refused there.
+        account::backendLog().error("Auth: the used code verifier stays in the store (", sk::log::pub(failure.what()),
+                                    ")");
+    }
+    co_return session;
 }
 
 QCoro::Task<AuthUser> SupabaseClient::updatePassword(std::string password)

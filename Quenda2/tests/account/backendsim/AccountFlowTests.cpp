@@ -120,6 +120,29 @@ TEST(AccountFlowTests, thePasswordResetLinkOpensARecoverySessionThatTheNewPasswo
         << "the code is single-use";
 }
 
+TEST(AccountFlowTests, aStrayResetLinkIsRefusedWithANoticeAndTheMailedLinkStillWorks)
+{
+    AccountBackendWorld world({"--autoconfirm"});
+    ASSERT_TRUE(runTask(world.manager->signUp("Ada", "Lovelace", adaEmail, adaPassword)));
+    runTask(world.manager->signOut());
+    runTask(world.manager->requestPasswordReset(adaEmail));
+    const QUrl mailLink(QString::fromStdString(world.server.latestLink(adaEmail)));
+    const auto answer = world.server.request("GET", mailLink.path(QUrl::FullyEncoded).toStdString() + "?"
+                                                        + mailLink.query(QUrl::FullyEncoded).toStdString());
+    ASSERT_EQ(answer.status, 303);
+    const std::string location = answer.header("location").value_or("");
+
+    // Any program or web page can open a link of this form.
+    EXPECT_FALSE(runTask(world.manager->handleRecoveryLink(
+        QStringLiteral("quenda2://reset-password?code=2f1c6a0e-7b1d-4b4e-9a55-3c1f0e2d4b6a"))));
+    EXPECT_EQ(world.manager->recoveryLinkNotice(), AuthManager::unusableRecoveryLinkNotice);
+    EXPECT_EQ(world.manager->profile(), std::nullopt);
+
+    EXPECT_TRUE(runTask(world.manager->handleRecoveryLink(QString::fromStdString(location))));
+    EXPECT_TRUE(world.manager->recoveryLinkNotice().isEmpty());
+    EXPECT_EQ(world.manager->profile()->email, adaEmail);
+}
+
 TEST(AccountFlowTests, aRecoveryLinkThisMachineDidNotAskForIsRefused)
 {
     AccountBackendWorld world({"--autoconfirm"});
