@@ -88,7 +88,7 @@ public:
 // The outcome of restoring the stored sign-in at launch.
 class SessionRestore {
 public:
-    enum class Case { live, unreachable, signedOut };
+    enum class Case { live, unreachable, signedOut, recoveryPending };
 
     // The stored sign-in is current (still valid, or refreshed with the backend).
     static SessionRestore live(BackendUserSession session) { return SessionRestore(Case::live, std::move(session)); }
@@ -98,9 +98,15 @@ public:
         return SessionRestore(Case::unreachable, std::move(session));
     }
     static SessionRestore signedOut() { return SessionRestore(Case::signedOut, std::nullopt); }
+    // The stored session came from a password-reset link and no new password was saved with it:
+    // the reset goes on, nobody is signed in.
+    static SessionRestore recoveryPending(BackendUserSession session)
+    {
+        return SessionRestore(Case::recoveryPending, std::move(session));
+    }
 
     Case kind() const { return kind_; }
-    // Set for `live` and `unreachable`.
+    // Set for `live`, `unreachable` and `recoveryPending`.
     const std::optional<BackendUserSession>& session() const { return session_; }
 
     bool operator==(const SessionRestore&) const = default;

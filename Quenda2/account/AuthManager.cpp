@@ -253,6 +253,12 @@ QCoro::Task<bool> AuthManager::restoreAtLaunch()
         setSessionUnverified(true);
         startRevalidation();
         co_return true;
+    case SessionRestore::Case::recoveryPending:
+        // The reset the user left goes on: the profile is the reset's, and nobody is signed in.
+        managerLog().info("auth: a password reset is pending from the last run");
+        setProfile(profileFrom(*restore.session()));
+        setSignedIn(false);
+        co_return false;
     case SessionRestore::Case::signedOut:
         break;
     }
@@ -283,6 +289,8 @@ QCoro::Task<bool> AuthManager::revalidateStoredLogin()
         co_return true;
     case SessionRestore::Case::unreachable:
         co_return false;
+    case SessionRestore::Case::recoveryPending:
+        co_return true; // a reset link has settled the state meanwhile
     case SessionRestore::Case::signedOut:
         break;
     }

@@ -105,6 +105,9 @@ public:
 
     // Whether a web sign-in started by the button is still waiting for its link.
     bool isWebSignInPending() const;
+    // A password-reset link (in this run or the last) gave a profile, and no new password has
+    // signed the user in yet: the reset sheet belongs on screen.
+    bool isRecoveryPending() const { return profile_.has_value() && !isSignedIn_; }
 
     friend bool operator==(const AuthManager& a, const AuthManager& b)
     {

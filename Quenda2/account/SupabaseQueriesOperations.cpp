@@ -192,7 +192,11 @@ QCoro::Task<SessionRestore> SupabaseQueries::restoreSession()
     SupabaseClient* backend = nullptr;
     try {
         backend = co_await client();
-        co_return SessionRestore::live(userSession(co_await backend->currentSession()));
+        const BackendUserSession session = userSession(co_await backend->currentSession());
+        if (co_await backend->isRecoveryPending()) {
+            co_return SessionRestore::recoveryPending(session);
+        }
+        co_return SessionRestore::live(session);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -214,6 +218,15 @@ QCoro::Task<SessionRestore> SupabaseQueries::restoreSession()
     }
     if (!stored) {
         co_return SessionRestore::signedOut();
+    }
+    bool recovery = false;
+    try {
+        recovery = (co_await storage().read(QString::fromLatin1(storageKey) + QString::fromUtf8("-recovery"))).has_value();
+    } catch (...) {
+        recovery = false;
+    }
+    if (recovery) {
+        co_return SessionRestore::recoveryPending(userSession(*stored));
     }
     co_return SessionRestore::unreachable(userSession(*stored));
 }

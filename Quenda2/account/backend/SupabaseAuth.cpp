@@ -78,7 +78,10 @@ QCoro::Task<AuthSession> SupabaseClient::signInWithPassword(std::string email, s
     body.append("email", email);
     body.append("password", password);
     const QUrl url = endpoint(QString::fromUtf8("/auth/v1/token"), grantQuery("password"));
-    co_return co_await requireSessionAnswer(authCall("POST", url, withSecurityMeta(std::move(body)), std::nullopt));
+    AuthSession session =
+        co_await requireSessionAnswer(authCall("POST", url, withSecurityMeta(std::move(body)), std::nullopt));
+    co_await endRecovery();
+    co_return session;
 }
 
 QCoro::Task<SupabaseClient::SignUpResult> SupabaseClient::signUp(std::string email, std::string password,
@@ -93,6 +96,7 @@ QCoro::Task<SupabaseClient::SignUpResult> SupabaseClient::signUp(std::string ema
     body.append("code_challenge_method", "s256");
     const Value answer = co_await authCall("POST", endpoint(QString::fromUtf8("/auth/v1/signup")),
                                            withSecurityMeta(std::move(body)), std::nullopt);
+    co_await endRecovery();
     SignUpResult result;
     try {
         result.session = sessionFromBody(answer, now());
@@ -123,6 +127,7 @@ QCoro::Task<std::optional<AuthSession>> SupabaseClient::verifyEmailCode(std::str
     }
     if (session) {
         co_await save(*session);
+        co_await endRecovery();
     }
     co_return session;
 }
@@ -160,7 +165,24 @@ QCoro::Task<AuthSession> SupabaseClient::performRefresh(std::string refreshToken
 
 QCoro::Task<AuthSession> SupabaseClient::refreshSession(std::string refreshToken)
 {
-    co_return co_await performRefresh(std::move(refreshToken), false);
+    AuthSession session = co_await performRefresh(std::move(refreshToken), false);
+    co_await endRecovery();
+    co_return session;
+}
+
+QCoro::Task<void> SupabaseClient::endRecovery()
+{
+    try {
+        co_await options_.storage->remove(recoveryItemKey());
+    } catch (const SessionStorageError& failure) {
+        account::backendLog().error("Auth: the password-reset mark stays in the store (", sk::log::pub(failure.what()),
+                                    ")");
+    }
+}
+
+QCoro::Task<bool> SupabaseClient::isRecoveryPending()
+{
+    co_return (co_await options_.storage->read(recoveryItemKey())).has_value();
 }
 
 QCoro::Task<AuthSession> SupabaseClient::refreshStored(std::string refreshToken)
@@ -226,7 +248,9 @@ QCoro::Task<AuthSession> SupabaseClient::sessionFromLink(QUrl link)
     if (!stored || stored->isEmpty()) {
         throw AuthInvalidLinkError("no sign-in e-mail was requested from this machine");
     }
-    const QByteArray verifier = stored->split('/').front();
+    const QList<QByteArray> parts = stored->split('/');
+    const QByteArray verifier = parts.front();
+    const bool isRecovery = parts.size() > 1 && parts.at(1) == "PASSWORD_RECOVERY";
     Object body;
     body.append("auth_code", code);
     body.append("code_verifier", verifier.toStdString());
@@ -240,6 +264,13 @@ QCoro::Task<AuthSession> SupabaseClient::sessionFromLink(QUrl link)
         // Spent at the backend already: a second exchange with it is refused there.
         account::backendLog().error("Auth: the used code verifier stays in the store (", sk::log::pub(failure.what()),
                                     ")");
+    }
+    if (isRecovery) {
+        // Until a new password is saved, this session lets the user do that and nothing else: a
+        // later launch brings back the reset, not a sign-in.
+        co_await options_.storage->write(recoveryItemKey(), QByteArrayLiteral("1"));
+    } else {
+        co_await endRecovery();
     }
     co_return session;
 }
@@ -272,6 +303,7 @@ QCoro::Task<AuthUser> SupabaseClient::updatePassword(std::string password)
         throw AuthUnexpectedAnswerError(200, error.what());
     }
     co_await save(session);
+    co_await endRecovery();
     co_return session.user;
 }
 
@@ -279,6 +311,7 @@ QCoro::Task<void> SupabaseClient::signOut()
 {
     std::optional<AuthSession> stored = co_await storedSession();
     if (!stored) {
+        co_await endRecovery();
         co_await removeStoredSession();
         co_return;
     }
@@ -308,6 +341,7 @@ QCoro::Task<void> SupabaseClient::signOut()
         failure = nullptr;
     }
     // Signed out on this machine whatever the backend said: the stored session goes either way.
+    co_await endRecovery();
     co_await removeStoredSession();
     if (failure) {
         std::rethrow_exception(failure);

@@ -143,6 +143,57 @@ TEST(AccountFlowTests, aStrayResetLinkIsRefusedWithANoticeAndTheMailedLinkStillW
     EXPECT_EQ(world.manager->profile()->email, adaEmail);
 }
 
+TEST(AccountFlowTests, aResetLeftOnTheNewPasswordSheetComesBackAtTheNextLaunchInsteadOfASignIn)
+{
+    AccountBackendWorld world({"--autoconfirm"});
+    ASSERT_TRUE(runTask(world.manager->signUp("Ada", "Lovelace", adaEmail, adaPassword)));
+    runTask(world.manager->signOut());
+    runTask(world.manager->requestPasswordReset(adaEmail));
+    const QUrl mailLink(QString::fromStdString(world.server.latestLink(adaEmail)));
+    const auto answer = world.server.request("GET", mailLink.path(QUrl::FullyEncoded).toStdString() + "?"
+                                                        + mailLink.query(QUrl::FullyEncoded).toStdString());
+    ASSERT_TRUE(runTask(world.manager->handleRecoveryLink(QString::fromStdString(answer.header("location").value_or("")))));
+
+    // The user quits on "Set a new password" and starts again.
+    world.launch();
+    EXPECT_FALSE(runTask(world.manager->restoreAtLaunch()));
+    EXPECT_FALSE(world.manager->isSignedIn());
+    EXPECT_TRUE(world.manager->isRecoveryPending());
+    EXPECT_EQ(world.manager->profile()->email, adaEmail);
+    world.server.refuseConnections();
+    world.launch();
+    EXPECT_FALSE(runTask(world.manager->restoreAtLaunch())) << "offline too";
+    EXPECT_TRUE(world.manager->isRecoveryPending());
+    world.server.acceptConnections();
+
+    runTask(world.manager->updatePassword("the recovered passphrase"));
+    EXPECT_TRUE(world.manager->isSignedIn());
+    world.launch();
+    EXPECT_TRUE(runTask(world.manager->restoreAtLaunch())) << "an ordinary sign-in once the password is set";
+    EXPECT_FALSE(world.manager->isRecoveryPending());
+}
+
+TEST(AccountFlowTests, aResetLeftUnfinishedEndsWithASignOut)
+{
+    AccountBackendWorld world({"--autoconfirm"});
+    ASSERT_TRUE(runTask(world.manager->signUp("Ada", "Lovelace", adaEmail, adaPassword)));
+    runTask(world.manager->signOut());
+    runTask(world.manager->requestPasswordReset(adaEmail));
+    const QUrl mailLink(QString::fromStdString(world.server.latestLink(adaEmail)));
+    const auto answer = world.server.request("GET", mailLink.path(QUrl::FullyEncoded).toStdString() + "?"
+                                                        + mailLink.query(QUrl::FullyEncoded).toStdString());
+    ASSERT_TRUE(runTask(world.manager->handleRecoveryLink(QString::fromStdString(answer.header("location").value_or("")))));
+    world.launch();
+    EXPECT_FALSE(runTask(world.manager->restoreAtLaunch()));
+
+    runTask(world.manager->signOut());
+    EXPECT_FALSE(world.manager->isRecoveryPending());
+    world.launch();
+    EXPECT_FALSE(runTask(world.manager->restoreAtLaunch()));
+    EXPECT_FALSE(world.manager->isRecoveryPending());
+    EXPECT_FALSE(world.storedSession());
+}
+
 TEST(AccountFlowTests, aRecoveryLinkThisMachineDidNotAskForIsRefused)
 {
     AccountBackendWorld world({"--autoconfirm"});
