@@ -17,6 +17,8 @@ const char* BackendAuthError::what() const noexcept
         return "invalidCode";
     case Case::rateLimited:
         return "rateLimited";
+    case Case::serverFailure:
+        return "serverFailure";
     case Case::unknown:
         break;
     }

@@ -53,7 +53,18 @@ struct WebLoginButton {
 // the sign-in error the user reads. `what()` names the case, for logs.
 class BackendAuthError : public std::exception {
 public:
-    enum class Case { weakPassword, invalidCredentials, network, emailTaken, invalidCode, rateLimited, unknown };
+    enum class Case {
+        weakPassword,
+        invalidCredentials,
+        network,
+        emailTaken,
+        invalidCode,
+        rateLimited,
+        // The backend answered that it failed itself (HTTP 500 and the like), or with what no
+        // client can read: no verdict on what was sent.
+        serverFailure,
+        unknown
+    };
 
     static BackendAuthError weakPassword(std::string text)
     {
@@ -64,6 +75,7 @@ public:
     static BackendAuthError emailTaken() { return BackendAuthError(Case::emailTaken); }
     static BackendAuthError invalidCode() { return BackendAuthError(Case::invalidCode); }
     static BackendAuthError rateLimited() { return BackendAuthError(Case::rateLimited); }
+    static BackendAuthError serverFailure() { return BackendAuthError(Case::serverFailure); }
     static BackendAuthError unknown() { return BackendAuthError(Case::unknown); }
 
     Case kind() const { return kind_; }

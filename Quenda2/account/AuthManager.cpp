@@ -92,6 +92,9 @@ AuthError AuthManager::mapBackendError(const std::exception_ptr& failure, bool i
             return AuthError(AuthError::Kind::invalidCode);
         case BackendAuthError::Case::rateLimited:
             return AuthError(AuthError::Kind::rateLimited);
+        case BackendAuthError::Case::serverFailure:
+            // Not the user's credentials: the unknown case's sentence, at sign-in too.
+            return AuthError(AuthError::Kind::unknown);
         case BackendAuthError::Case::unknown:
             break;
         }

@@ -63,6 +63,29 @@ bool isConfigurationFailureOf(const std::exception_ptr& failure)
     }
 }
 
+// What the answer's status alone says, whatever the operation: too many requests, or a backend
+// that failed itself.
+std::optional<BackendAuthError> statusVerdict(const std::exception_ptr& failure)
+{
+    int status = 0;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AuthApiError& error) {
+        status = error.status();
+    } catch (const backend::AuthUnexpectedAnswerError& error) {
+        status = error.status();
+    } catch (...) {
+        return std::nullopt;
+    }
+    if (status == 429) {
+        return BackendAuthError::rateLimited();
+    }
+    if (status >= 500) {
+        return BackendAuthError::serverFailure();
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> metadataString(const sk::coding::Object* metadata, std::string_view key)
 {
     if (metadata == nullptr) {
@@ -303,9 +326,9 @@ BackendAuthError SupabaseQueries::classifyAuthError(const std::exception_ptr& fa
         if (code == "weak_password") {
             return BackendAuthError::weakPassword(error.what());
         }
-        return fallback;
+        return statusVerdict(failure).value_or(std::move(fallback));
     } catch (...) {
-        return fallback;
+        return statusVerdict(failure).value_or(std::move(fallback));
     }
 }
 
@@ -327,8 +350,10 @@ SupabaseQueries::RefreshVerdict SupabaseQueries::refreshVerdict(const std::excep
 BackendAuthError SupabaseQueries::transportOr(const std::exception_ptr& failure, BackendAuthError other)
 {
     rethrowIfMissingSecret(failure);
-    return isTransportFailureOf(failure) || isConfigurationFailureOf(failure) ? BackendAuthError::network()
-                                                                              : std::move(other);
+    if (isTransportFailureOf(failure) || isConfigurationFailureOf(failure)) {
+        return BackendAuthError::network();
+    }
+    return statusVerdict(failure).value_or(std::move(other));
 }
 
 } // namespace quenda

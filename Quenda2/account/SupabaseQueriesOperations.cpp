@@ -221,7 +221,8 @@ QCoro::Task<SessionRestore> SupabaseQueries::restoreSession()
     }
     bool recovery = false;
     try {
-        recovery = (co_await storage().read(QString::fromLatin1(storageKey) + QString::fromUtf8("-recovery"))).has_value();
+        recovery =
+            (co_await storage().read(QString::fromLatin1(storageKey) + QString::fromUtf8("-recovery"))).has_value();
     } catch (...) {
         recovery = false;
     }

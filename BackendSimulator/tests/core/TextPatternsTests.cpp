@@ -28,7 +28,7 @@ TEST(TextPatternsTest, LikeTakesRunsSingleCharactersAndCase)
         {"a.c", "abc", false, false}, // a dot is itself
         {"a+c", "aac", false, false},
         {"%two%", "line one\nline two", false, true}, // a run crosses line breaks
-        {"caf_", "caf\u00e9", false, true},          // "_" is one character, not one byte
+        {"caf_", "caf\u00e9", false, true},           // "_" is one character, not one byte
         {"**a", "aaa", false, true},
         {"%a%a%", "xax", false, false},
     };
@@ -65,9 +65,9 @@ TEST(TextPatternsTest, ShapesOfAddressesDatesAndIds)
     EXPECT_TRUE(isEmailShape("a.b+c!#$%&'*/=?^_`{|}~-@localhost"));
     EXPECT_TRUE(isEmailShape("ada@" + std::string(63, 'x') + ".com"));
     EXPECT_FALSE(isEmailShape("ada@" + std::string(64, 'x') + ".com"));
-    for (const char* refused : {"", "@example.com", "ada@", "ada@@example.com", "ada@-example.com", "ada@example-.com",
-                                "ada@example..com", "ada@example.com.", "ada lovelace@example.com",
-                                "ada@exa_mple.com", "ad\u00e9@example.com"}) {
+    for (const char* refused :
+         {"", "@example.com", "ada@", "ada@@example.com", "ada@-example.com", "ada@example-.com", "ada@example..com",
+          "ada@example.com.", "ada lovelace@example.com", "ada@exa_mple.com", "ad\u00e9@example.com"}) {
         EXPECT_FALSE(isEmailShape(refused)) << refused;
     }
     EXPECT_TRUE(isIsoDateShape("2024-01-01"));

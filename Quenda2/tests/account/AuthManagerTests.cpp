@@ -42,6 +42,8 @@ TEST(AuthManagerTests, backendFailuresMapToTheScreensErrorsAndChangeNothing)
          AuthError(AuthError::Kind::invalidCode), AuthError(AuthError::Kind::invalidCode)},
         {"rate limited", [] { return std::make_exception_ptr(Backend::rateLimited()); },
          AuthError(AuthError::Kind::rateLimited), AuthError(AuthError::Kind::rateLimited)},
+        {"server failure", [] { return std::make_exception_ptr(Backend::serverFailure()); },
+         AuthError(AuthError::Kind::unknown), AuthError(AuthError::Kind::unknown)},
         {"unknown", [] { return std::make_exception_ptr(Backend::unknown()); },
          AuthError(AuthError::Kind::invalidCredentials), AuthError(AuthError::Kind::unknown)},
         {"not a backend error", [] { return std::make_exception_ptr(std::runtime_error("boom")); },

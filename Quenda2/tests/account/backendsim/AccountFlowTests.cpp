@@ -152,7 +152,8 @@ TEST(AccountFlowTests, aResetLeftOnTheNewPasswordSheetComesBackAtTheNextLaunchIn
     const QUrl mailLink(QString::fromStdString(world.server.latestLink(adaEmail)));
     const auto answer = world.server.request("GET", mailLink.path(QUrl::FullyEncoded).toStdString() + "?"
                                                         + mailLink.query(QUrl::FullyEncoded).toStdString());
-    ASSERT_TRUE(runTask(world.manager->handleRecoveryLink(QString::fromStdString(answer.header("location").value_or("")))));
+    ASSERT_TRUE(
+        runTask(world.manager->handleRecoveryLink(QString::fromStdString(answer.header("location").value_or("")))));
 
     // The user quits on "Set a new password" and starts again.
     world.launch();
@@ -182,7 +183,8 @@ TEST(AccountFlowTests, aResetLeftUnfinishedEndsWithASignOut)
     const QUrl mailLink(QString::fromStdString(world.server.latestLink(adaEmail)));
     const auto answer = world.server.request("GET", mailLink.path(QUrl::FullyEncoded).toStdString() + "?"
                                                         + mailLink.query(QUrl::FullyEncoded).toStdString());
-    ASSERT_TRUE(runTask(world.manager->handleRecoveryLink(QString::fromStdString(answer.header("location").value_or("")))));
+    ASSERT_TRUE(
+        runTask(world.manager->handleRecoveryLink(QString::fromStdString(answer.header("location").value_or("")))));
     world.launch();
     EXPECT_FALSE(runTask(world.manager->restoreAtLaunch()));
 

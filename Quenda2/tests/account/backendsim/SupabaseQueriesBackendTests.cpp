@@ -121,6 +121,20 @@ const std::vector<FailureCase>& backendFailureCases()
          },
          [](AccountBackendWorld& w) { return signInGrace(w); },
          Case::network},
+        {"sign-in while the service fails itself",
+         {},
+         [](AccountBackendWorld& w) {
+             w.server.failNext(500, 1, "/auth/v1/token", {{"error_code", "unexpected_failure"}});
+         },
+         [](AccountBackendWorld& w) { return signInGrace(w); },
+         Case::serverFailure},
+        {"sign-in refused as too many requests",
+         {},
+         [](AccountBackendWorld& w) {
+             w.server.failNext(429, 1, "/auth/v1/token", {{"error_code", "over_request_rate_limit"}});
+         },
+         [](AccountBackendWorld& w) { return signInGrace(w); },
+         Case::rateLimited},
         {"sign-in while the service is unavailable",
          {},
          [](AccountBackendWorld& w) { w.server.failNext(503); },
