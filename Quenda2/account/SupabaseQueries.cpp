@@ -70,6 +70,8 @@ std::optional<BackendAuthError> statusVerdict(const std::exception_ptr& failure)
     int status = 0;
     try {
         std::rethrow_exception(failure);
+    } catch (const backend::ReplyTooLargeError&) {
+        return BackendAuthError::serverFailure();
     } catch (const AuthApiError& error) {
         status = error.status();
     } catch (const backend::AuthUnexpectedAnswerError& error) {

@@ -128,6 +128,13 @@ const std::vector<FailureCase>& backendFailureCases()
          },
          [](AccountBackendWorld& w) { return signInGrace(w); },
          Case::serverFailure},
+        {"sign-in answered with more than 4 MiB",
+         {},
+         [](AccountBackendWorld& w) {
+             w.server.failNext(200, 1, "/auth/v1/token", {{"body", {{"padding", std::string(5 * 1024 * 1024, ' ')}}}});
+         },
+         [](AccountBackendWorld& w) { return signInGrace(w); },
+         Case::serverFailure},
         {"sign-in refused as too many requests",
          {},
          [](AccountBackendWorld& w) {
