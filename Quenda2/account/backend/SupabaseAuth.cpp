@@ -56,6 +56,17 @@ bool isExpiredAccessToken(const std::exception_ptr& failure)
     }
 }
 
+bool isGatewayRefusal(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AuthApiError& error) {
+        return !error.code() && (error.status() == 401 || error.status() == 403);
+    } catch (...) {
+        return false;
+    }
+}
+
 bool isIgnorableSignOutAnswer(const std::exception_ptr& failure)
 {
     // The backend no longer knows the session: there is nothing left to end.
@@ -150,15 +161,23 @@ QCoro::Task<AuthSession> SupabaseClient::performRefresh(std::string refreshToken
         co_return co_await requireSessionAnswer(authCall("POST", url, std::move(body), std::nullopt));
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
+        if (isGatewayRefusal(failure)) {
+            account::backendLog().error("Auth: the backend's gateway refused the refresh without an error code "
+                                        "(a wrong or rotated project key?); the stored sign-in is kept");
+        }
         if (!isStored || !isRefusedRefresh(failure)) {
             throw;
         }
     }
-    // The backend refused the stored session for good: it cannot be used again. Should the store
-    // keep it, the backend refuses it again next time.
+    // The backend refused the stored session for good: it cannot be used again. It goes only
+    // while it is still the one refused: a sign-out and a new sign-in meanwhile stored another.
+    // Should the store keep it, the backend refuses it again next time.
     try {
-        co_await removeStoredSession();
-    } catch (const SessionStorageError&) {
+        const std::optional<AuthSession> current = co_await storedSession();
+        if (current && current->refreshToken == refreshToken) {
+            co_await removeStoredSession();
+        }
+    } catch (const std::exception&) {
     }
     throw AuthSessionMissingError();
 }

@@ -144,7 +144,8 @@ std::string makePkceVerifier();
 std::string pkceChallenge(const std::string& verifier);
 
 // Whether a failed refresh means the backend refused the session (as opposed to giving no
-// verdict): an API answer from 400 to 499 other than 408 and 429, or a missing session.
+// verdict): an API answer with an error code from 400 to 499 other than 408 and 429, or a
+// missing session.
 bool isRefusedRefresh(const std::exception_ptr& failure);
 
 } // namespace quenda::backend

@@ -20,8 +20,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace quenda::test {
 
@@ -43,6 +45,14 @@ private:
 // A store that, like a keyring that refuses a deletion, may keep what it is told to remove.
 class KeyringLikeStorage final : public backend::InMemorySessionStorage {
 public:
+    QCoro::Task<std::optional<QByteArray>> read(QString key) override
+    {
+        std::optional<QByteArray> data = item(key);
+        if (auto hook = std::exchange(afterNextRead, nullptr)) {
+            hook();
+        }
+        co_return data;
+    }
     QCoro::Task<void> remove(QString key) override
     {
         if (refusesRemovals) {
@@ -53,6 +63,8 @@ public:
     }
 
     bool refusesRemovals = false;
+    // Runs once, after the next read has taken its item.
+    std::function<void()> afterNextRead;
 };
 
 // How one run of the program is built.
