@@ -6,7 +6,6 @@
 #include <BackendSimulator/core/TextPatterns.h>
 
 #include <cmath>
-#include <regex>
 
 namespace backendsim {
 
@@ -30,31 +29,6 @@ std::vector<std::string> requiredCharacterSets(PasswordCharacters characters)
         break;
     }
     return {};
-}
-
-// A redirect pattern as the service reads its allow list: "*" stays within one part of the
-// host or path (it stops at "." and "/"), "**" matches anything.
-bool redirectMatches(const std::string& pattern, const std::string& url)
-{
-    std::string expression = "^";
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const char c = pattern[i];
-        if (c == '*') {
-            if (i + 1 < pattern.size() && pattern[i + 1] == '*') {
-                expression += ".*";
-                ++i;
-            } else {
-                expression += "[^./]*";
-            }
-        } else if (std::isalnum(static_cast<unsigned char>(c))) {
-            expression.push_back(c);
-        } else {
-            expression += '\\';
-            expression.push_back(c);
-        }
-    }
-    expression += "$";
-    return std::regex_match(url, std::regex(expression));
 }
 
 const char* mailSubject(const std::string& type)
@@ -305,8 +279,13 @@ std::string AuthService::allowedRedirect(const std::optional<std::string>& reque
     if (*requested == settings_.siteUrl) {
         return *requested;
     }
+    // No address of an app or a site is this long: such a request gets the site.
+    constexpr std::size_t maximumRedirectLength = 2048;
+    if (requested->size() > maximumRedirectLength) {
+        return settings_.siteUrl;
+    }
     for (const std::string& pattern : settings_.redirectAllowList) {
-        if (redirectMatches(pattern, *requested)) {
+        if (redirectPatternMatches(pattern, *requested)) {
             return *requested;
         }
     }

@@ -1,5 +1,6 @@
 #include <BackendSimulator/core/TextPatterns.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace backendsim {
@@ -151,6 +152,30 @@ bool redirectPatternMatches(std::string_view pattern, std::string_view url)
         }
     }
     return tokensMatch(tokens, url, false);
+}
+
+std::size_t jsonNestingDepth(std::string_view text)
+{
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
 }
 
 bool isAsciiWord(std::string_view text, std::string_view others)

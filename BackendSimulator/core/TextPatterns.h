@@ -4,6 +4,7 @@
 // regular expression, no recursion, and at most text length × pattern length steps, so that no
 // request can exhaust the stack or the processor with a long or crafted text.
 
+#include <cstddef>
 #include <string_view>
 
 namespace backendsim {
@@ -15,6 +16,11 @@ bool likeMatches(std::string_view pattern, std::string_view text, bool ignoreCas
 // A redirect allow-list pattern as the authentication service reads it: "*" is a run of
 // characters within one part of the host or path (it stops at "." and "/"), "**" is any run.
 bool redirectPatternMatches(std::string_view pattern, std::string_view url);
+
+// How deep the arrays and objects of a JSON text nest (brackets inside strings do not count),
+// read without parsing, so that a request can be refused before a parser or a copy of the
+// value recurses that deep.
+std::size_t jsonNestingDepth(std::string_view text);
 
 // Whether every character of `text` is an ASCII letter, digit or one of `others`.
 bool isAsciiWord(std::string_view text, std::string_view others);

@@ -295,7 +295,9 @@ std::optional<bool> compareFilterValue(const Json& value, const std::string& op,
         if (op != "eq" && op != "neq") {
             throw noOperator(value, op);
         }
-        const Json parsed = Json::parse(text, nullptr, false);
+        // As deep as a request body may nest: comparing recurses per level.
+        const Json parsed =
+            jsonNestingDepth(text) > 512 ? Json(Json::value_t::discarded) : Json::parse(text, nullptr, false);
         if (parsed.is_discarded()) {
             throw TableError(400, "22P02", "invalid input syntax for type json", "Token \"" + text + "\" is invalid.");
         }
