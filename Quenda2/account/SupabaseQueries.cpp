@@ -254,7 +254,11 @@ QCoro::Task<bool> SupabaseQueries::isSignedOutItem()
     const QByteArray digest = record.read(128);
     record.close();
     const std::optional<QByteArray> item = co_await storedItem();
-    if (!item || itemDigest(*item) != digest) {
+    if (!item) {
+        // Gone, or a keyring that does not answer now: the record stays for a launch that finds it.
+        co_return false;
+    }
+    if (itemDigest(*item) != digest) {
         QFile::remove(record.fileName());
         co_return false;
     }

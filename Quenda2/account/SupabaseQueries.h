@@ -110,7 +110,7 @@ private:
     // Notes that the user signed out of `item` although the store still holds it.
     void recordSignedOut(const std::optional<QByteArray>& item) const;
     // Whether the stored item is one the user signed out of; tries once more to remove it. A
-    // record that names another item is dropped.
+    // record that names another item is dropped; one whose item cannot be read now is kept.
     QCoro::Task<bool> isSignedOutItem();
 
     Environment environment_;
