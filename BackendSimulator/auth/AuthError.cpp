@@ -1,8 +1,7 @@
 #include <BackendSimulator/auth/AuthError.h>
 
 #include <BackendSimulator/core/Crypto.h>
-
-#include <regex>
+#include <BackendSimulator/core/TextPatterns.h>
 
 namespace backendsim {
 
@@ -19,9 +18,8 @@ bool requestUsesApiVersion2024(const HttpRequest& request)
     if (!version) {
         return false;
     }
-    static const std::regex date(R"(^\d{4}-\d{2}-\d{2}$)");
     // Dates in this form order as text.
-    return std::regex_match(*version, date) && *version >= "2024-01-01";
+    return isIsoDateShape(*version) && *version >= "2024-01-01";
 }
 
 HttpResponse authErrorResponse(const HttpRequest& request, const AuthError& error)

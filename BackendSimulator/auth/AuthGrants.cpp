@@ -4,8 +4,7 @@
 
 #include <BackendSimulator/auth/internal/Params.h>
 #include <BackendSimulator/core/Crypto.h>
-
-#include <regex>
+#include <BackendSimulator/core/TextPatterns.h>
 
 namespace backendsim {
 
@@ -20,8 +19,7 @@ const AuthError invalidCredentials(400, "invalid_credentials", "Invalid login cr
 
 bool isUuid(const std::string& text)
 {
-    static const std::regex uuid(R"(^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$)");
-    return std::regex_match(text, uuid);
+    return isUuidShape(text);
 }
 
 // Spent on unknown addresses so that they take as long as a wrong password.

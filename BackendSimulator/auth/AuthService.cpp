@@ -3,9 +3,9 @@
 #include <BackendSimulator/auth/Jwt.h>
 #include <BackendSimulator/auth/internal/Params.h>
 #include <BackendSimulator/core/Crypto.h>
+#include <BackendSimulator/core/TextPatterns.h>
 
 #include <cmath>
-#include <regex>
 
 namespace backendsim {
 
@@ -29,31 +29,6 @@ std::vector<std::string> requiredCharacterSets(PasswordCharacters characters)
         break;
     }
     return {};
-}
-
-// A redirect pattern as the service reads its allow list: "*" stays within one part of the
-// host or path (it stops at "." and "/"), "**" matches anything.
-bool redirectMatches(const std::string& pattern, const std::string& url)
-{
-    std::string expression = "^";
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const char c = pattern[i];
-        if (c == '*') {
-            if (i + 1 < pattern.size() && pattern[i + 1] == '*') {
-                expression += ".*";
-                ++i;
-            } else {
-                expression += "[^./]*";
-            }
-        } else if (std::isalnum(static_cast<unsigned char>(c))) {
-            expression.push_back(c);
-        } else {
-            expression += '\\';
-            expression.push_back(c);
-        }
-    }
-    expression += "$";
-    return std::regex_match(url, std::regex(expression));
 }
 
 const char* mailSubject(const std::string& type)
@@ -189,9 +164,7 @@ std::string AuthService::validEmail(const std::string& email) const
     if (email.size() > 255) {
         throw AuthError(400, "validation_failed", "An email address is too long");
     }
-    static const std::regex format(
-        R"(^[a-zA-Z0-9.!#$%&'*+/=?^_`{|}~-]+@[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?(?:\.[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?)*$)");
-    if (!std::regex_match(email, format)) {
+    if (!isEmailShape(email)) {
         throw AuthError(400, "validation_failed", "Unable to validate email address: invalid format");
     }
     return asciiLower(email);
@@ -256,8 +229,7 @@ std::optional<AuthService::Pkce> AuthService::pkceParams(const Json& params) con
     if (challenge.size() < 43 || challenge.size() > 128) {
         throw AuthError(400, "validation_failed", "code challenge has to be between 43 and 128 characters");
     }
-    static const std::regex characters(R"(^[A-Za-z0-9._~-]+$)");
-    if (!std::regex_match(challenge, characters)) {
+    if (!isAsciiWord(challenge, "._~-")) {
         throw AuthError(400, "validation_failed",
                         "code challenge can only contain alphanumeric characters, hyphens, periods, underscores and "
                         "tildes");
@@ -307,8 +279,13 @@ std::string AuthService::allowedRedirect(const std::optional<std::string>& reque
     if (*requested == settings_.siteUrl) {
         return *requested;
     }
+    // No address of an app or a site is this long: such a request gets the site.
+    constexpr std::size_t maximumRedirectLength = 2048;
+    if (requested->size() > maximumRedirectLength) {
+        return settings_.siteUrl;
+    }
     for (const std::string& pattern : settings_.redirectAllowList) {
-        if (redirectMatches(pattern, *requested)) {
+        if (redirectPatternMatches(pattern, *requested)) {
             return *requested;
         }
     }

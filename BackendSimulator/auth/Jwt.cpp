@@ -1,6 +1,7 @@
 #include <BackendSimulator/auth/Jwt.h>
 
 #include <BackendSimulator/core/Crypto.h>
+#include <BackendSimulator/core/TextPatterns.h>
 
 #include <vector>
 
@@ -32,7 +33,9 @@ std::variant<nlohmann::json, JwtFault> verifyJwt(std::string_view token, std::st
     const auto headerText = crypto::base64UrlDecode(parts[0]);
     const auto claimsText = crypto::base64UrlDecode(parts[1]);
     const auto signature = crypto::base64UrlDecode(parts[2]);
-    if (!headerText || !claimsText || !signature) {
+    // A token's parts are small objects: one nested deeper is no token of the service's.
+    if (!headerText || !claimsText || !signature || jsonNestingDepth(*headerText) > 64
+        || jsonNestingDepth(*claimsText) > 64) {
         return JwtFault::malformed;
     }
     const nlohmann::json header = nlohmann::json::parse(*headerText, nullptr, false);

@@ -1,5 +1,7 @@
 #include <BackendSimulator/capture/CaptureService.h>
 
+#include <BackendSimulator/core/TextPatterns.h>
+
 #include <zlib.h>
 
 #include <array>
@@ -166,6 +168,11 @@ HttpResponse CaptureService::handle(const HttpRequest& request)
         text = std::move(*inflated);
     } else if (!compression.empty() && compression != "none") {
         return refusal(400, "request_decoding_error", "failed to decode request: unsupported compression");
+    }
+    // The capture service's decoder refuses deeper nesting than this.
+    constexpr std::size_t maximumNesting = 128;
+    if (jsonNestingDepth(text) > maximumNesting) {
+        return refusal(400, "request_parsing_error", "failed to parse request: recursion limit exceeded");
     }
     const Json body = Json::parse(text, nullptr, false);
     if (body.is_discarded() || (!body.is_object() && !body.is_array())) {

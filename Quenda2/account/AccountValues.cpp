@@ -17,10 +17,18 @@ const char* BackendAuthError::what() const noexcept
         return "invalidCode";
     case Case::rateLimited:
         return "rateLimited";
+    case Case::serverFailure:
+        return "serverFailure";
     case Case::unknown:
         break;
     }
     return "unknown";
+}
+
+StoredLoginNotRemovedError::StoredLoginNotRemovedError()
+    : sk::UserFacingError("You're signed out, but your sign-in couldn't be removed from the keyring. Quenda won't use "
+                          "it again; you can delete it in your keyring app.")
+{
 }
 
 UserProfile profileFrom(const BackendUserSession& session)

@@ -5,6 +5,7 @@
 // failures of backend calls and the outcome of restoring the stored sign-in.
 
 #include <SystemKit/coding/Codec.h>
+#include <SystemKit/errors/UserFacingError.h>
 #include <SystemKit/time/Date.h>
 
 #include <QUrl>
@@ -52,7 +53,18 @@ struct WebLoginButton {
 // the sign-in error the user reads. `what()` names the case, for logs.
 class BackendAuthError : public std::exception {
 public:
-    enum class Case { weakPassword, invalidCredentials, network, emailTaken, invalidCode, rateLimited, unknown };
+    enum class Case {
+        weakPassword,
+        invalidCredentials,
+        network,
+        emailTaken,
+        invalidCode,
+        rateLimited,
+        // The backend answered that it failed itself (HTTP 500 and the like), or with what no
+        // client can read: no verdict on what was sent.
+        serverFailure,
+        unknown
+    };
 
     static BackendAuthError weakPassword(std::string text)
     {
@@ -63,6 +75,7 @@ public:
     static BackendAuthError emailTaken() { return BackendAuthError(Case::emailTaken); }
     static BackendAuthError invalidCode() { return BackendAuthError(Case::invalidCode); }
     static BackendAuthError rateLimited() { return BackendAuthError(Case::rateLimited); }
+    static BackendAuthError serverFailure() { return BackendAuthError(Case::serverFailure); }
     static BackendAuthError unknown() { return BackendAuthError(Case::unknown); }
 
     Case kind() const { return kind_; }
@@ -77,10 +90,17 @@ private:
     std::string text_;
 };
 
+// A sign-out whose stored sign-in the keyring would not remove. The program no longer uses it: it
+// is not restored at a later launch.
+class StoredLoginNotRemovedError : public sk::UserFacingError {
+public:
+    StoredLoginNotRemovedError();
+};
+
 // The outcome of restoring the stored sign-in at launch.
 class SessionRestore {
 public:
-    enum class Case { live, unreachable, signedOut };
+    enum class Case { live, unreachable, signedOut, recoveryPending };
 
     // The stored sign-in is current (still valid, or refreshed with the backend).
     static SessionRestore live(BackendUserSession session) { return SessionRestore(Case::live, std::move(session)); }
@@ -90,9 +110,15 @@ public:
         return SessionRestore(Case::unreachable, std::move(session));
     }
     static SessionRestore signedOut() { return SessionRestore(Case::signedOut, std::nullopt); }
+    // The stored session came from a password-reset link and no new password was saved with it:
+    // the reset goes on, nobody is signed in.
+    static SessionRestore recoveryPending(BackendUserSession session)
+    {
+        return SessionRestore(Case::recoveryPending, std::move(session));
+    }
 
     Case kind() const { return kind_; }
-    // Set for `live` and `unreachable`.
+    // Set for `live`, `unreachable` and `recoveryPending`.
     const std::optional<BackendUserSession>& session() const { return session_; }
 
     bool operator==(const SessionRestore&) const = default;

@@ -3,6 +3,7 @@
 #include <Quenda2/platform/SystemInfo.h>
 
 #include <SystemKit/coding/Plist.h>
+#include <SystemKit/logging/Logger.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +39,16 @@ SecretsTable& secretsTable()
 std::map<std::string, std::string> loadSecrets(const std::filesystem::path& file)
 {
     std::map<std::string, std::string> secrets;
+    std::error_code missing;
+    if (file.empty() || !std::filesystem::exists(file, missing)) {
+        return secrets;
+    }
+    // A file another user could have written could send the user's password anywhere.
+    if (!SystemInfo::isPrivateToUser(file)) {
+        sk::log::Logger("com.velto.Quenda2", "general")
+            .error("config: ", sk::log::pub(file.string()), " is not read: another user can change it");
+        return secrets;
+    }
     std::ifstream input(file, std::ios::binary);
     if (!input) {
         return secrets;
@@ -85,7 +96,8 @@ std::optional<std::string> lookup(const std::string& key)
 
 std::filesystem::path defaultSecretsFile()
 {
-    return SystemInfo::applicationSupportDirectory() / "secrets.plist";
+    const std::filesystem::path folder = SystemInfo::applicationSupportDirectory();
+    return folder.empty() ? std::filesystem::path() : folder / "secrets.plist";
 }
 
 const std::map<std::string, std::string>& plistSecrets()

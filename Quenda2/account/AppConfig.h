@@ -36,7 +36,8 @@ std::string requiredValue(const std::string& key);
 // unreadable or malformed file, or one whose root is not a dictionary, gives an empty table.
 const std::map<std::string, std::string>& plistSecrets();
 
-// "<application data folder>/secrets.plist".
+// "<application data folder>/secrets.plist"; empty when there is no data folder. The file is read
+// only while no other user can change it (SystemInfo::isPrivateToUser).
 std::filesystem::path defaultSecretsFile();
 
 // Tests only: the file read at the next lookup that needs it (the table is forgotten); none

@@ -92,6 +92,9 @@ AuthError AuthManager::mapBackendError(const std::exception_ptr& failure, bool i
             return AuthError(AuthError::Kind::invalidCode);
         case BackendAuthError::Case::rateLimited:
             return AuthError(AuthError::Kind::rateLimited);
+        case BackendAuthError::Case::serverFailure:
+            // Not the user's credentials: the unknown case's sentence, at sign-in too.
+            return AuthError(AuthError::Kind::unknown);
         case BackendAuthError::Case::unknown:
             break;
         }
@@ -187,6 +190,9 @@ QCoro::Task<void> AuthManager::signOut()
     }
     try {
         std::rethrow_exception(failure);
+    } catch (const StoredLoginNotRemovedError&) {
+        managerLog().error("auth: signed out, but the keyring kept the stored login");
+        throw;
     } catch (const BackendAuthError& error) {
         managerLog().error("auth: signed out on this machine, but the backend could not be told (",
                            sk::log::pub(error.what()), ")");
@@ -204,6 +210,7 @@ QCoro::Task<void> AuthManager::requestPasswordReset(std::string email)
     } catch (...) {
         throw mapBackendError(std::current_exception(), false);
     }
+    setRecoveryLinkNotice({});
 }
 
 QCoro::Task<void> AuthManager::updatePassword(std::string newPassword)
@@ -249,6 +256,12 @@ QCoro::Task<bool> AuthManager::restoreAtLaunch()
         setSessionUnverified(true);
         startRevalidation();
         co_return true;
+    case SessionRestore::Case::recoveryPending:
+        // The reset the user left goes on: the profile is the reset's, and nobody is signed in.
+        managerLog().info("auth: a password reset is pending from the last run");
+        setProfile(profileFrom(*restore.session()));
+        setSignedIn(false);
+        co_return false;
     case SessionRestore::Case::signedOut:
         break;
     }
@@ -279,6 +292,8 @@ QCoro::Task<bool> AuthManager::revalidateStoredLogin()
         co_return true;
     case SessionRestore::Case::unreachable:
         co_return false;
+    case SessionRestore::Case::recoveryPending:
+        co_return true; // a reset link has settled the state meanwhile
     case SessionRestore::Case::signedOut:
         break;
     }

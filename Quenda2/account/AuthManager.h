@@ -54,6 +54,8 @@ public:
     // An account this young when the web sign-in completes was made by it.
     static constexpr double newAccountSeconds = 600;
     static constexpr const char* passwordResetRedirect = "quenda2://reset-password";
+    // The notice of a password-reset link that could not be used.
+    static const QString unusableRecoveryLinkNotice;
 
     struct Services {
         SupabaseRepository& supabase;
@@ -86,7 +88,7 @@ public:
     QCoro::Task<std::optional<QUrl>> webLoginButton() override;
     void beginWebSignIn() override;
     // A sign-out the backend could not be told of still signs out here, then fails with
-    // SignOutNotSentError.
+    // SignOutNotSentError; one whose stored sign-in the keyring kept, with StoredLoginNotRemovedError.
     QCoro::Task<void> signOut() override;
     QCoro::Task<void> requestPasswordReset(std::string email) override;
     QCoro::Task<void> updatePassword(std::string newPassword) override;
@@ -103,6 +105,9 @@ public:
 
     // Whether a web sign-in started by the button is still waiting for its link.
     bool isWebSignInPending() const;
+    // A password-reset link (in this run or the last) gave a profile, and no new password has
+    // signed the user in yet: the reset sheet belongs on screen.
+    bool isRecoveryPending() const { return profile_.has_value() && !isSignedIn_; }
 
     friend bool operator==(const AuthManager& a, const AuthManager& b)
     {

@@ -73,6 +73,9 @@ QCoro::Task<bool> AuthManager::handleSignInLink(QString link)
     co_return true;
 }
 
+const QString AuthManager::unusableRecoveryLinkNotice = QStringLiteral(
+    "That password reset link can't be used. It may have expired or already been used; ask for a new one here.");
+
 QCoro::Task<bool> AuthManager::handleRecoveryLink(QString link)
 {
     const std::optional<account::LinkParts> parts = account::parseLink(link);
@@ -83,8 +86,11 @@ QCoro::Task<bool> AuthManager::handleRecoveryLink(QString link)
     try {
         session = co_await services_.supabase.sessionFromLink(QUrl(link));
     } catch (...) {
+        managerLog().error("reset-link: the link could not be used");
+        setRecoveryLinkNotice(unusableRecoveryLinkNotice);
         co_return false;
     }
+    setRecoveryLinkNotice({});
     setProfile(profileFrom(session));
     co_return true;
 }

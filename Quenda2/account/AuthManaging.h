@@ -21,11 +21,15 @@ namespace quenda {
 class AuthManaging : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY isSignedInChanged)
+    Q_PROPERTY(QString recoveryLinkNotice READ recoveryLinkNotice NOTIFY recoveryLinkNoticeChanged)
 public:
     using QObject::QObject;
 
     virtual const std::optional<UserProfile>& profile() const = 0;
     virtual bool isSignedIn() const = 0;
+    // The sentence for the user when the last password-reset link could not be used; empty once
+    // a link worked or a new reset e-mail was asked for.
+    const QString& recoveryLinkNotice() const { return recoveryLinkNotice_; }
 
     // True when the user is signed in at once, false when a verification code was e-mailed.
     virtual QCoro::Task<bool> signUp(std::string firstName, std::string lastName, std::string email,
@@ -46,6 +50,19 @@ public:
 signals:
     void profileChanged();
     void isSignedInChanged();
+    void recoveryLinkNoticeChanged();
+
+protected:
+    void setRecoveryLinkNotice(QString notice)
+    {
+        if (notice != recoveryLinkNotice_) {
+            recoveryLinkNotice_ = std::move(notice);
+            emit recoveryLinkNoticeChanged();
+        }
+    }
+
+private:
+    QString recoveryLinkNotice_;
 };
 
 } // namespace quenda

@@ -10,6 +10,10 @@
 #include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/text/Text.h>
 
+#include <Quenda2/platform/SystemInfo.h>
+
+#include <QCryptographicHash>
+#include <QFile>
 #include <QUuid>
 
 namespace quenda {
@@ -59,6 +63,31 @@ bool isConfigurationFailureOf(const std::exception_ptr& failure)
     }
 }
 
+// What the answer's status alone says, whatever the operation: too many requests, or a backend
+// that failed itself.
+std::optional<BackendAuthError> statusVerdict(const std::exception_ptr& failure)
+{
+    int status = 0;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const backend::ReplyTooLargeError&) {
+        return BackendAuthError::serverFailure();
+    } catch (const AuthApiError& error) {
+        status = error.status();
+    } catch (const backend::AuthUnexpectedAnswerError& error) {
+        status = error.status();
+    } catch (...) {
+        return std::nullopt;
+    }
+    if (status == 429) {
+        return BackendAuthError::rateLimited();
+    }
+    if (status >= 500) {
+        return BackendAuthError::serverFailure();
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> metadataString(const sk::coding::Object* metadata, std::string_view key)
 {
     if (metadata == nullptr) {
@@ -82,6 +111,7 @@ SupabaseQueries::Environment SupabaseQueries::Environment::standard()
     environment.makeStorage = [] {
         return std::make_shared<backend::KeychainSessionStorage>(SupabaseClient::defaultKeychainService);
     };
+    environment.signedOutRecord = SystemInfo::storesDirectory() / "signed-out-login";
     return environment;
 }
 
@@ -89,12 +119,13 @@ SupabaseQueries::SupabaseQueries() : SupabaseQueries(Environment::standard()) {}
 
 SupabaseQueries::SupabaseQueries(Environment environment) : environment_(std::move(environment))
 {
-    const Environment standard = Environment::standard();
     if (!environment_.requiredValue) {
-        environment_.requiredValue = standard.requiredValue;
+        environment_.requiredValue = [](const std::string& key) { return AppConfig::requiredValue(key); };
     }
     if (!environment_.makeStorage) {
-        environment_.makeStorage = standard.makeStorage;
+        environment_.makeStorage = [] {
+            return std::make_shared<backend::KeychainSessionStorage>(SupabaseClient::defaultKeychainService);
+        };
     }
     if (environment_.clock == nullptr) {
         environment_.clock = &sk::systemClock();
@@ -178,6 +209,68 @@ QCoro::Task<void> SupabaseQueries::adoptLegacyLogin(backend::SessionStorage& sto
     }
 }
 
+QCoro::Task<std::optional<QByteArray>> SupabaseQueries::storedItem()
+{
+    std::optional<QByteArray> item;
+    try {
+        item = co_await storage().read(QString::fromLatin1(storageKey));
+    } catch (const std::exception&) {
+        item.reset();
+    }
+    co_return item;
+}
+
+namespace {
+
+QByteArray itemDigest(const QByteArray& item)
+{
+    return QCryptographicHash::hash(item, QCryptographicHash::Sha256).toHex();
+}
+
+} // namespace
+
+void SupabaseQueries::recordSignedOut(const std::optional<QByteArray>& item) const
+{
+    if (!item || environment_.signedOutRecord.empty()) {
+        return;
+    }
+    QFile record(QString::fromStdString(environment_.signedOutRecord.string()));
+    if (!record.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || !record.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || record.write(itemDigest(*item)) < 0) {
+        backendLog().error("Auth: could not note the sign-out the keyring kept (", pub(record.errorString()), ")");
+    }
+}
+
+QCoro::Task<bool> SupabaseQueries::isSignedOutItem()
+{
+    if (environment_.signedOutRecord.empty()) {
+        co_return false;
+    }
+    QFile record(QString::fromStdString(environment_.signedOutRecord.string()));
+    if (!record.open(QIODevice::ReadOnly)) {
+        co_return false;
+    }
+    const QByteArray digest = record.read(128);
+    record.close();
+    const std::optional<QByteArray> item = co_await storedItem();
+    if (!item) {
+        // Gone, or a keyring that does not answer now: the record stays for a launch that finds it.
+        co_return false;
+    }
+    if (itemDigest(*item) != digest) {
+        QFile::remove(record.fileName());
+        co_return false;
+    }
+    backendLog().info("Auth: the stored login is one the user signed out of — not restored");
+    try {
+        co_await storage().remove(QString::fromLatin1(storageKey));
+        QFile::remove(record.fileName());
+    } catch (const std::exception&) {
+    }
+    co_return true;
+}
+
 BackendUserSession SupabaseQueries::userSession(const backend::AuthSession& session)
 {
     return userSession(session.user, session.accessToken);
@@ -239,9 +332,9 @@ BackendAuthError SupabaseQueries::classifyAuthError(const std::exception_ptr& fa
         if (code == "weak_password") {
             return BackendAuthError::weakPassword(error.what());
         }
-        return fallback;
+        return statusVerdict(failure).value_or(std::move(fallback));
     } catch (...) {
-        return fallback;
+        return statusVerdict(failure).value_or(std::move(fallback));
     }
 }
 
@@ -263,8 +356,10 @@ SupabaseQueries::RefreshVerdict SupabaseQueries::refreshVerdict(const std::excep
 BackendAuthError SupabaseQueries::transportOr(const std::exception_ptr& failure, BackendAuthError other)
 {
     rethrowIfMissingSecret(failure);
-    return isTransportFailureOf(failure) || isConfigurationFailureOf(failure) ? BackendAuthError::network()
-                                                                              : std::move(other);
+    if (isTransportFailureOf(failure) || isConfigurationFailureOf(failure)) {
+        return BackendAuthError::network();
+    }
+    return statusVerdict(failure).value_or(std::move(other));
 }
 
 } // namespace quenda

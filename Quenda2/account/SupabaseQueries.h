@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,6 +56,9 @@ public:
         std::function<std::shared_ptr<backend::SessionStorage>()> makeStorage;
         sk::Clock* clock = &sk::systemClock();
         std::chrono::milliseconds requestTimeout = std::chrono::seconds(30);
+        // The file that names a stored sign-in the user signed out of but the store would not
+        // remove (a digest of the item, never the item): it is not restored. Empty: none kept.
+        std::filesystem::path signedOutRecord;
 
         static Environment standard();
     };
@@ -101,6 +105,13 @@ private:
     static bool isConfigurationFailure(const std::exception_ptr& failure);
     // Maps the failures every operation shares (no configuration, no answer); rethrows the rest.
     static BackendAuthError transportOr(const std::exception_ptr& failure, BackendAuthError other);
+    // The stored item as it is now, none when it cannot be read.
+    QCoro::Task<std::optional<QByteArray>> storedItem();
+    // Notes that the user signed out of `item` although the store still holds it.
+    void recordSignedOut(const std::optional<QByteArray>& item) const;
+    // Whether the stored item is one the user signed out of; tries once more to remove it. A
+    // record that names another item is dropped; one whose item cannot be read now is kept.
+    QCoro::Task<bool> isSignedOutItem();
 
     Environment environment_;
     std::shared_ptr<backend::SessionStorage> storage_;

@@ -33,6 +33,17 @@ void logBackendTokenExchangeFailure(const std::exception_ptr& failure)
     }
 }
 
+bool isStoreFailure(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const backend::SessionStorageError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 QCoro::Task<BackendUserSession> SupabaseQueries::signIn(std::string email, std::string password)
@@ -145,6 +156,7 @@ QCoro::Task<BackendUserSession> SupabaseQueries::exchangeRefreshToken(std::strin
 
 QCoro::Task<void> SupabaseQueries::signOut()
 {
+    const std::optional<QByteArray> item = co_await storedItem();
     std::exception_ptr failure;
     try {
         SupabaseClient* backend = co_await client();
@@ -153,23 +165,38 @@ QCoro::Task<void> SupabaseQueries::signOut()
     } catch (...) {
         failure = std::current_exception();
     }
+    bool kept = isStoreFailure(failure);
     if (isConfigurationFailure(failure)) {
         // The client was never built, so the session it would have stored is removed here.
         try {
             co_await storage().remove(QString::fromLatin1(storageKey));
-        } catch (...) {
+        } catch (const backend::SessionStorageError&) {
+            kept = true;
         }
+    }
+    if (kept) {
+        // The next launch must not sign the user back in with what the store kept.
+        backendLog().error("Auth: signed out, but the keyring kept the stored login");
+        recordSignedOut(item);
+        throw StoredLoginNotRemovedError();
     }
     throw transportOr(failure, BackendAuthError::unknown());
 }
 
 QCoro::Task<SessionRestore> SupabaseQueries::restoreSession()
 {
+    if (co_await isSignedOutItem()) {
+        co_return SessionRestore::signedOut();
+    }
     std::exception_ptr failure;
     SupabaseClient* backend = nullptr;
     try {
         backend = co_await client();
-        co_return SessionRestore::live(userSession(co_await backend->currentSession()));
+        const BackendUserSession session = userSession(co_await backend->currentSession());
+        if (co_await backend->isRecoveryPending()) {
+            co_return SessionRestore::recoveryPending(session);
+        }
+        co_return SessionRestore::live(session);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -191,6 +218,16 @@ QCoro::Task<SessionRestore> SupabaseQueries::restoreSession()
     }
     if (!stored) {
         co_return SessionRestore::signedOut();
+    }
+    bool recovery = false;
+    try {
+        recovery =
+            (co_await storage().read(QString::fromLatin1(storageKey) + QString::fromUtf8("-recovery"))).has_value();
+    } catch (...) {
+        recovery = false;
+    }
+    if (recovery) {
+        co_return SessionRestore::recoveryPending(userSession(*stored));
     }
     co_return SessionRestore::unreachable(userSession(*stored));
 }

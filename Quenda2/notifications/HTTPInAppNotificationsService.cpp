@@ -151,7 +151,24 @@ HTTPInAppNotificationsService::fetchBody(std::string path, std::optional<std::st
     }
 
     std::unique_ptr<QNetworkReply, NotificationReplyDeleter> reply(session_.get(request));
+    // No notification list comes near this: past it the transfer is cut, unread.
+    constexpr qint64 maximumBodyBytes = 4 * 1024 * 1024;
+    bool tooLarge = false;
+    QNetworkReply* running = reply.get();
+    const auto cutPastCap = [running, &tooLarge](qint64 received, qint64) {
+        if (received > maximumBodyBytes && !tooLarge) {
+            tooLarge = true;
+            running->abort();
+        }
+    };
+    const QMetaObject::Connection watch =
+        QObject::connect(running, &QNetworkReply::downloadProgress, running, cutPastCap);
     co_await reply.get();
+    QObject::disconnect(watch);
+    if (tooLarge || reply->bytesAvailable() > maximumBodyBytes) {
+        log.error("notifications: ", sk::log::pub(path), " answered with more than 4 MiB");
+        co_return InAppNotificationsError::malformed();
+    }
 
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <system_error>
 
@@ -57,39 +58,108 @@ std::filesystem::path temporaryFolder()
     return error ? std::filesystem::path("/tmp") : folder;
 }
 
+// Owned by this user or by root, writable by the owner alone, and not a link.
+bool isOwnersAlone(const struct stat& status)
+{
+    return (status.st_uid == ::geteuid() || status.st_uid == 0) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// A real folder of this user's own that only this user can enter.
+bool isOwnPrivateFolder(const std::filesystem::path& folder)
+{
+    struct stat status {};
+    return ::lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid()
+           && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// The fresh folder of this run, per temporary root (made once).
+std::mutex runFolderMutex;
+std::map<std::filesystem::path, std::filesystem::path> runFolders;
+
+std::optional<std::filesystem::path> runFolderIn(const std::filesystem::path& temporary)
+{
+    std::lock_guard lock(runFolderMutex);
+    if (const auto found = runFolders.find(temporary); found != runFolders.end()) {
+        return found->second;
+    }
+    std::string pattern = (temporary / "quenda2-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return std::nullopt;
+    }
+    runFolders.emplace(temporary, pattern);
+    return std::filesystem::path(pattern);
+}
+
+std::filesystem::path fallbackRoot()
+{
+    return privateTemporaryFolder().value_or(std::filesystem::path());
+}
+
 } // namespace
 
-std::filesystem::path logsDirectory(const std::optional<std::filesystem::path>& applicationSupport,
-                                    const std::filesystem::path& temporary)
+std::optional<std::filesystem::path> privateTemporaryFolder()
 {
-    return (applicationSupport ? *applicationSupport : temporary) / "com.velto-ai.quenda2" / "Logs";
+    const std::filesystem::path temporary = temporaryFolder();
+    const std::filesystem::path folder = temporary / ("quenda2-" + std::to_string(::geteuid()));
+    if ((::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) && isOwnPrivateFolder(folder)) {
+        return folder;
+    }
+    // Someone else's, a link, or open to others: not a place for this user's secrets or logs.
+    return runFolderIn(temporary);
+}
+
+bool isPrivateToUser(const std::filesystem::path& path)
+{
+    struct stat status {};
+    struct stat parent {};
+    const std::filesystem::path holder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    return ::lstat(path.c_str(), &status) == 0 && !S_ISLNK(status.st_mode) && isOwnersAlone(status)
+           && ::stat(holder.c_str(), &parent) == 0 && isOwnersAlone(parent);
+}
+
+std::filesystem::path logsDirectory(const std::optional<std::filesystem::path>& applicationSupport,
+                                    const std::filesystem::path& fallback)
+{
+    if (!applicationSupport && fallback.empty()) {
+        return {};
+    }
+    return (applicationSupport ? *applicationSupport : fallback) / "com.velto-ai.quenda2" / "Logs";
 }
 
 std::filesystem::path logsDirectory()
 {
-    return logsDirectory(applicationSupport(), temporaryFolder());
+    const auto support = applicationSupport();
+    return logsDirectory(support, support ? std::filesystem::path() : fallbackRoot());
 }
 
 std::filesystem::path storesDirectory(const std::optional<std::filesystem::path>& applicationSupport,
-                                      const std::filesystem::path& temporary)
+                                      const std::filesystem::path& fallback)
 {
-    return (applicationSupport ? *applicationSupport : temporary) / "com.velto-ai.quenda2";
+    if (!applicationSupport && fallback.empty()) {
+        return {};
+    }
+    return (applicationSupport ? *applicationSupport : fallback) / "com.velto-ai.quenda2";
 }
 
 std::filesystem::path storesDirectory()
 {
-    return storesDirectory(applicationSupport(), temporaryFolder());
+    const auto support = applicationSupport();
+    return storesDirectory(support, support ? std::filesystem::path() : fallbackRoot());
 }
 
 std::filesystem::path applicationSupportDirectory(const std::optional<std::filesystem::path>& applicationSupport,
-                                                  const std::filesystem::path& temporary)
+                                                  const std::filesystem::path& fallback)
 {
-    return (applicationSupport ? *applicationSupport : temporary) / "Quenda2";
+    if (!applicationSupport && fallback.empty()) {
+        return {};
+    }
+    return (applicationSupport ? *applicationSupport : fallback) / "Quenda2";
 }
 
 std::filesystem::path applicationSupportDirectory()
 {
-    return applicationSupportDirectory(applicationSupport(), temporaryFolder());
+    const auto support = applicationSupport();
+    return applicationSupportDirectory(support, support ? std::filesystem::path() : fallbackRoot());
 }
 
 std::optional<std::string> lsappinfoBundleVersion(qint64 pid, sk::Workspace& workspace)

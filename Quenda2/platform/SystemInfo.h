@@ -23,32 +23,43 @@ namespace quenda::SystemInfo {
 std::optional<std::string> lsappinfoBundleVersion(qint64 pid, sk::Workspace& workspace);
 std::optional<std::string> lsappinfoBundleVersion(qint64 pid);
 
-// "<Application Support>/com.velto-ai.quenda2/Logs"; the temporary folder stands in for
-// Application Support when that cannot be found or made. The two inner folders are not
-// created: whoever writes there creates them.
+// The folder that stands in for Application Support when that cannot be found or made: never
+// the shared temporary folder itself, where another user could plant a configuration or read
+// the logs, but "quenda2-<uid>" inside it, made 0700 when missing and taken only when it is a
+// real folder of this user's own that no other user can write; else a fresh private folder for
+// this run; none when neither can be made.
+std::optional<std::filesystem::path> privateTemporaryFolder();
+
+// Whether no other user can change the file or folder: it and the folder holding it belong to
+// this user (or to root) and are writable by their owner alone, and it is no symbolic link.
+bool isPrivateToUser(const std::filesystem::path& path);
+
+// "<Application Support>/com.velto-ai.quenda2/Logs"; the private temporary folder stands in for
+// Application Support when that cannot be found or made (an empty path when there is none).
+// The two inner folders are not created: whoever writes there creates them.
 std::filesystem::path logsDirectory();
 
 // The rule above over given roots, for callers and tests that bring their own.
 std::filesystem::path logsDirectory(const std::optional<std::filesystem::path>& applicationSupport,
-                                    const std::filesystem::path& temporary);
+                                    const std::filesystem::path& fallback);
 
 // "<Application Support>/com.velto-ai.quenda2", the folder of the stored library, queue and
-// recent sessions; the temporary folder stands in as above. The inner folder is not created:
-// every save creates it when it is missing.
+// recent sessions; the private temporary folder stands in as above. The inner folder is not
+// created: every save creates it when it is missing.
 std::filesystem::path storesDirectory();
 
 // The rule above over given roots.
 std::filesystem::path storesDirectory(const std::optional<std::filesystem::path>& applicationSupport,
-                                      const std::filesystem::path& temporary);
+                                      const std::filesystem::path& fallback);
 
 // "<Application Support>/Quenda2", the folder of the application's own files (templates and
-// their reads); the temporary folder stands in when there is no Application Support. The
-// "Quenda2" folder is not created: whoever writes there creates it.
+// their reads); the private temporary folder stands in as above. The "Quenda2" folder is not
+// created: whoever writes there creates it.
 std::filesystem::path applicationSupportDirectory();
 
 // The rule above over given roots.
 std::filesystem::path applicationSupportDirectory(const std::optional<std::filesystem::path>& applicationSupport,
-                                                  const std::filesystem::path& temporary);
+                                                  const std::filesystem::path& fallback);
 
 // "Quenda2-ImportTemp" in the system's temporary folder (the import's conversions write there),
 // unless tests put it elsewhere.

@@ -28,6 +28,7 @@ AuthenticationViewModel::AuthOperations AuthenticationViewModel::AuthOperations:
     operations.handleRecoveryLink = [&manager](QString link) { return manager.handleRecoveryLink(std::move(link)); };
     operations.revalidateStoredLogin = [&manager] { return manager.revalidateStoredLogin(); };
     operations.isSessionUnverified = [&manager] { return manager.isSessionUnverified(); };
+    operations.isRecoveryPending = [&manager] { return manager.isRecoveryPending(); };
     return operations;
 }
 
@@ -164,6 +165,9 @@ QCoro::Task<void> AuthenticationViewModel::launch(std::stop_token stop)
         completeSignIn();
     } else {
         enterState(AuthState::unauthenticated);
+        if (services_.auth.isRecoveryPending && services_.auth.isRecoveryPending()) {
+            setResettingPassword(true);
+        }
     }
 }
 

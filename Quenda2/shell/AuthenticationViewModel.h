@@ -81,6 +81,8 @@ public:
         std::function<QCoro::Task<bool>(QString link)> handleRecoveryLink;
         std::function<QCoro::Task<bool>()> revalidateStoredLogin;
         std::function<bool()> isSessionUnverified;
+        // A password reset left unfinished by the last run is still pending.
+        std::function<bool()> isRecoveryPending;
         // The real manager's, which must outlive the operations.
         static AuthOperations of(AuthManager& manager);
     };

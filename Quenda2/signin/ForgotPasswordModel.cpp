@@ -11,8 +11,25 @@ void ForgotPasswordModel::setFlow(SignInFlowModel* flow)
 {
     if (flow != flow_) {
         flow_ = flow;
+        followRecoveryLinkNotice();
         emit flowChanged();
     }
+}
+
+void ForgotPasswordModel::followRecoveryLinkNotice()
+{
+    disconnect(noticeConnection_);
+    AuthManaging* manager = flow_ ? flow_->authManager() : nullptr;
+    if (manager == nullptr) {
+        return;
+    }
+    const auto show = [this, manager = QPointer(manager)] {
+        if (manager && !manager->recoveryLinkNotice().isEmpty()) {
+            setError(manager->recoveryLinkNotice());
+        }
+    };
+    noticeConnection_ = connect(manager, &AuthManaging::recoveryLinkNoticeChanged, this, show);
+    show();
 }
 
 void ForgotPasswordModel::setEmail(const QString& value)

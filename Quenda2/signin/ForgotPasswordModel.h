@@ -4,6 +4,7 @@
 // (a new submission cancels the one before; a success overtaken by it is not shown), then the
 // confirmation in the form's place. Only a successful send clears the error.
 
+#include <Quenda2/signin/EmailPattern.h>
 #include <Quenda2/signin/SignInFlowModel.h>
 
 #include <SystemKit/concurrency/TaskHandle.h>
@@ -32,6 +33,8 @@ class ForgotPasswordModel : public QObject {
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    // The most the e-mail field takes: no address is longer.
+    Q_PROPERTY(int emailMaximumLength READ emailMaximumLength CONSTANT)
 
 public:
     explicit ForgotPasswordModel(QObject* parent = nullptr);
@@ -49,6 +52,7 @@ public:
     QString errorMessage() const { return errorMessage_.value_or(QString()); }
     bool hasError() const { return errorMessage_.has_value(); }
     QVariantMap texts() const;
+    static int emailMaximumLength() { return static_cast<int>(maximumEmailLength); }
 
     // The send button and Return in the e-mail field.
     Q_INVOKABLE void sendResetLink();
@@ -66,6 +70,7 @@ protected:
     void setSending(bool value);
     void setDidSend(bool value);
     void setError(std::optional<QString> message);
+    void followRecoveryLinkNotice();
 
 private:
     static QCoro::Task<void> runSend(QPointer<ForgotPasswordModel> self, QPointer<AuthManaging> manager,
@@ -74,6 +79,7 @@ private:
     QPointer<SignInFlowModel> flow_;
     QString email_;
     std::optional<QString> errorMessage_;
+    QMetaObject::Connection noticeConnection_;
     bool didSend_ = false;
     bool isSending_ = false;
     sk::TaskHandle<void> sendTask_;

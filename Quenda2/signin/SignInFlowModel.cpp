@@ -20,6 +20,21 @@ SignInFlowModel::SignInFlowModel(AuthManaging* manager, sk::Sleeper& sleeper, Li
     , sleeper_(&sleeper)
     , linkOpener_(&linkOpener)
 {
+    followManager();
+}
+
+void SignInFlowModel::followManager()
+{
+    disconnect(noticeConnection_);
+    if (!manager_) {
+        return;
+    }
+    // A reset link that could not be used is explained where a new one can be asked for.
+    noticeConnection_ = connect(manager_, &AuthManaging::recoveryLinkNoticeChanged, this, [this] {
+        if (manager_ && !manager_->recoveryLinkNotice().isEmpty()) {
+            showScreen(AuthScreen::forgotPassword);
+        }
+    });
 }
 
 void SignInFlowModel::setAuthManagerObject(QObject* manager)
@@ -29,6 +44,7 @@ void SignInFlowModel::setAuthManagerObject(QObject* manager)
         return;
     }
     manager_ = typed;
+    followManager();
     emit authManagerChanged();
 }
 

@@ -112,6 +112,7 @@ signals:
 private:
     void trackScreen(AuthScreen screen);
     void reportContentHeight();
+    void followManager();
 
     QPointer<AuthManaging> manager_;
     sk::Sleeper* sleeper_;
@@ -123,6 +124,7 @@ private:
     bool reduceMotion_ = false;
     double screenHeight_ = 0;
     double footerHeight_ = 0;
+    QMetaObject::Connection noticeConnection_;
 };
 
 } // namespace quenda::signin

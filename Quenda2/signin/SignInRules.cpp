@@ -5,19 +5,14 @@
 
 #include <SystemKit/errors/UserFacingError.h>
 
-#include <regex>
-
 namespace quenda::signin {
-
-bool matchesEmailPattern(std::string_view text)
-{
-    // ECMAScript anchors match only at the ends of the text, so a trailing line break fails too.
-    static const std::regex pattern(R"(^[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,64}$)");
-    return std::regex_search(text.begin(), text.end(), pattern);
-}
 
 bool matchesEmailPattern(const QString& text)
 {
+    // Every UTF-16 unit is at least one UTF-8 byte: a text this long is no address.
+    if (static_cast<std::size_t>(text.size()) > maximumEmailLength) {
+        return false;
+    }
     const QByteArray utf8 = text.toUtf8();
     return matchesEmailPattern(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }

@@ -4,6 +4,7 @@
 // failed request shows, and the analytics screen names of the flow.
 
 #include <Quenda2/model/AppState.h>
+#include <Quenda2/signin/EmailPattern.h>
 
 #include <QString>
 
@@ -13,8 +14,7 @@
 
 namespace quenda::signin {
 
-// "^[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,64}$" over the whole text, as given (no trimming).
-bool matchesEmailPattern(std::string_view text);
+// The e-mail rule (EmailPattern.h) over the text's UTF-8 form.
 bool matchesEmailPattern(const QString& text);
 
 // The least number of user-perceived characters of a new password.

@@ -115,6 +115,10 @@ void SignInScreenModel::submit()
     if (email_.isEmpty() || password_.isEmpty() || !flow_ || !flow_->authManager()) {
         return;
     }
+    // The last attempt's sentence does not stand for this one.
+    if (hasError()) {
+        setErrorMessage({});
+    }
     signinTask_ = sk::TaskHandle<void>::start(
         [self = QPointer(this), flow = flow_, manager = QPointer(flow_->authManager())](std::stop_token stop) {
             return runSignIn(self, flow, manager, std::move(stop));

@@ -5,6 +5,7 @@
 // web sign-in address when the backend offers one, and the switches to the forgot-password and
 // sign-up screens. A request keeps running when the screen goes: its success still signs in.
 
+#include <Quenda2/signin/EmailPattern.h>
 #include <Quenda2/signin/SignInFlowModel.h>
 
 #include <SystemKit/concurrency/TaskHandle.h>
@@ -42,6 +43,8 @@ class SignInScreenModel : public QObject {
     Q_PROPERTY(QVariantList entranceDelays READ entranceDelays CONSTANT)
     Q_PROPERTY(double entranceRise READ entranceRise CONSTANT)
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    // The most the e-mail field takes: no address is longer.
+    Q_PROPERTY(int emailMaximumLength READ emailMaximumLength CONSTANT)
 
 public:
     explicit SignInScreenModel(QObject* parent = nullptr);
@@ -64,6 +67,7 @@ public:
     QVariantList entranceDelays() const { return {0, 40, 80, 120}; }
     double entranceRise() const { return 8; }
     QVariantMap texts() const;
+    static int emailMaximumLength() { return static_cast<int>(maximumEmailLength); }
     static QVariantMap glow();
 
     // The screen came on screen: asks for the web sign-in address.

@@ -4,6 +4,7 @@
 // check as a sentence), one sign-up request at a time, then either the verification-code screen
 // (a code went to the address) or signed in at once. Editing any text clears the message.
 
+#include <Quenda2/signin/EmailPattern.h>
 #include <Quenda2/signin/SignInFlowModel.h>
 
 #include <SystemKit/concurrency/TaskHandle.h>
@@ -39,6 +40,8 @@ class SignUpScreenModel : public QObject {
     Q_PROPERTY(QUrl webLoginURL READ webLoginURL NOTIFY webLoginURLChanged)
     Q_PROPERTY(bool showsWebSignIn READ showsWebSignIn NOTIFY webLoginURLChanged)
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    // The most the e-mail field takes: no address is longer.
+    Q_PROPERTY(int emailMaximumLength READ emailMaximumLength CONSTANT)
 
 public:
     explicit SignUpScreenModel(QObject* parent = nullptr);
@@ -75,6 +78,7 @@ public:
     QUrl webLoginURL() const { return webLoginURL_; }
     bool showsWebSignIn() const { return !webLoginURL_.isEmpty(); }
     QVariantMap texts() const;
+    static int emailMaximumLength() { return static_cast<int>(maximumEmailLength); }
 
     Q_INVOKABLE void appear();
     // The Sign Up button and Return in either password field.

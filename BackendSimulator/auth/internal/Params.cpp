@@ -1,12 +1,17 @@
 #include <BackendSimulator/auth/internal/Params.h>
 
 #include <BackendSimulator/auth/AuthError.h>
+#include <BackendSimulator/core/TextPatterns.h>
 
 namespace backendsim::internal {
 
 namespace {
 
 constexpr std::size_t maximumBodyBytes = 1024 * 1024;
+// Deeper bodies are refused as unreadable before they are parsed: every copy and print of a
+// value recurses once per level, and that must fit the stack in every build of the stand-in.
+// (The service's own decoder stops at 10000 levels.)
+constexpr std::size_t maximumNesting = 512;
 
 std::string goTypeName(const Json& value)
 {
@@ -44,6 +49,9 @@ Json readParams(const HttpRequest& request, const char* typeName)
     }
     if (request.body.find_first_not_of(" \t\r\n") == std::string::npos) {
         throw unreadable("unexpected end of JSON input");
+    }
+    if (jsonNestingDepth(request.body) > maximumNesting) {
+        throw unreadable("exceeded max depth");
     }
     Json params = Json::parse(request.body, nullptr, false);
     if (params.is_discarded()) {

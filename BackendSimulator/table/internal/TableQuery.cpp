@@ -1,10 +1,11 @@
 #include <BackendSimulator/table/internal/TableQuery.h>
 
+#include <BackendSimulator/core/TextPatterns.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
-#include <regex>
 #include <set>
 
 namespace backendsim::internal {
@@ -271,21 +272,7 @@ std::optional<bool> compareFilterValue(const Json& value, const std::string& op,
         if (!value.is_string()) {
             throw noOperator(value, op);
         }
-        std::string expression;
-        for (const char c : text) {
-            if (c == '*' || c == '%') {
-                expression += ".*";
-            } else if (c == '_') {
-                expression += '.';
-            } else if (std::isalnum(static_cast<unsigned char>(c))) {
-                expression.push_back(c);
-            } else {
-                expression += '\\';
-                expression.push_back(c);
-            }
-        }
-        const auto flags = op == "ilike" ? std::regex::ECMAScript | std::regex::icase : std::regex::ECMAScript;
-        return std::regex_match(value.get<std::string>(), std::regex(expression, flags));
+        return likeMatches(text, value.get<std::string>(), op == "ilike");
     }
     int order = 0;
     if (value.is_number()) {
@@ -308,7 +295,9 @@ std::optional<bool> compareFilterValue(const Json& value, const std::string& op,
         if (op != "eq" && op != "neq") {
             throw noOperator(value, op);
         }
-        const Json parsed = Json::parse(text, nullptr, false);
+        // As deep as a request body may nest: comparing recurses per level.
+        const Json parsed =
+            jsonNestingDepth(text) > 512 ? Json(Json::value_t::discarded) : Json::parse(text, nullptr, false);
         if (parsed.is_discarded()) {
             throw TableError(400, "22P02", "invalid input syntax for type json", "Token \"" + text + "\" is invalid.");
         }

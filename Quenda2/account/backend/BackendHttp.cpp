@@ -40,7 +40,22 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         request.body ? network_->sendCustomRequest(wire, request.method, *request.body)
                      : network_->sendCustomRequest(wire, request.method),
         [](QNetworkReply* r) { r->deleteLater(); });
+    // Past the cap the transfer is cut, so that no answer can fill the memory.
+    bool tooLarge = false;
+    QNetworkReply* running = reply.get();
+    const auto cutPastCap = [running, &tooLarge](qint64 received, qint64) {
+        if (received > maximumBodyBytes && !tooLarge) {
+            tooLarge = true;
+            running->abort();
+        }
+    };
+    const QMetaObject::Connection watch =
+        QObject::connect(running, &QNetworkReply::downloadProgress, running, cutPastCap);
     co_await reply.get();
+    QObject::disconnect(watch);
+    if (tooLarge || reply->bytesAvailable() > maximumBodyBytes) {
+        throw ReplyTooLargeError("the backend's answer is larger than " + std::to_string(maximumBodyBytes) + " bytes");
+    }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {

@@ -54,8 +54,18 @@ private:
     int urlErrorCode_;
 };
 
+// The answer's body grew past HttpClient::maximumBodyBytes: the backend is at fault, and the
+// rest is not read.
+class ReplyTooLargeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class HttpClient {
 public:
+    // No answer of the account backend comes near this; a larger one is refused unread.
+    static constexpr qint64 maximumBodyBytes = 4 * 1024 * 1024;
+
     // A request with no answer after `timeout` is abandoned as a transport failure.
     explicit HttpClient(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     ~HttpClient();

@@ -97,16 +97,17 @@ QCoro::Task<void> KeychainSessionStorage::write(QString key, QByteArray data)
 
 QCoro::Task<void> KeychainSessionStorage::remove(QString key)
 {
-    if (!memoryOnly_) {
-        auto job = std::make_unique<QKeychain::DeletePasswordJob>(serviceName_);
-        job->setKey(key);
-        const KeychainOutcome outcome = co_await runKeychainJob(std::move(job));
-        if (outcome.error == QKeychain::NoError || outcome.error == QKeychain::EntryNotFound) {
-            co_return;
-        }
-        fallBackToMemory(outcome.errorText);
-    }
     memory_.removeItem(key);
+    // Asked even while items live in memory: an earlier run may have left this one in the keyring.
+    auto job = std::make_unique<QKeychain::DeletePasswordJob>(serviceName_);
+    job->setKey(key);
+    const KeychainOutcome outcome = co_await runKeychainJob(std::move(job));
+    if (outcome.error == QKeychain::NoError || outcome.error == QKeychain::EntryNotFound) {
+        co_return;
+    }
+    // Gone for this run; the keyring may still hold it for the next one.
+    fallBackToMemory(outcome.errorText);
+    throw SessionStorageError("the keyring did not remove the item (" + outcome.errorText.toStdString() + ")");
 }
 
 } // namespace quenda::backend

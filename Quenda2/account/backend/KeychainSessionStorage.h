@@ -3,7 +3,8 @@
 // The session store on the desktop's Secret Service (the keyring), through QtKeychain: one item
 // per key under one service name, never in a file in the clear. When no Secret Service answers,
 // or it refuses an item, the store keeps its items in memory for the rest of the run, says so in
-// the log and in `persistenceNotice`, and writes nothing to disk.
+// the log and in `persistenceNotice`, and writes nothing to disk. A removal the keyring refuses
+// throws SessionStorageError: the item may still be there for the next run.
 
 #include <Quenda2/account/backend/SessionStorage.h>
 

@@ -3,6 +3,7 @@
 #include <Quenda2/account/backend/SupabaseClient.h>
 
 #include <Quenda2/account/backend/ClientErrors.h>
+#include <Quenda2/account/internal/AccountLog.h>
 
 #include <QUrlQuery>
 
@@ -55,6 +56,17 @@ bool isExpiredAccessToken(const std::exception_ptr& failure)
     }
 }
 
+bool isGatewayRefusal(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AuthApiError& error) {
+        return !error.code() && (error.status() == 401 || error.status() == 403);
+    } catch (...) {
+        return false;
+    }
+}
+
 bool isIgnorableSignOutAnswer(const std::exception_ptr& failure)
 {
     // The backend no longer knows the session: there is nothing left to end.
@@ -77,7 +89,10 @@ QCoro::Task<AuthSession> SupabaseClient::signInWithPassword(std::string email, s
     body.append("email", email);
     body.append("password", password);
     const QUrl url = endpoint(QString::fromUtf8("/auth/v1/token"), grantQuery("password"));
-    co_return co_await requireSessionAnswer(authCall("POST", url, withSecurityMeta(std::move(body)), std::nullopt));
+    AuthSession session =
+        co_await requireSessionAnswer(authCall("POST", url, withSecurityMeta(std::move(body)), std::nullopt));
+    co_await endRecovery();
+    co_return session;
 }
 
 QCoro::Task<SupabaseClient::SignUpResult> SupabaseClient::signUp(std::string email, std::string password,
@@ -92,6 +107,7 @@ QCoro::Task<SupabaseClient::SignUpResult> SupabaseClient::signUp(std::string ema
     body.append("code_challenge_method", "s256");
     const Value answer = co_await authCall("POST", endpoint(QString::fromUtf8("/auth/v1/signup")),
                                            withSecurityMeta(std::move(body)), std::nullopt);
+    co_await endRecovery();
     SignUpResult result;
     try {
         result.session = sessionFromBody(answer, now());
@@ -122,6 +138,7 @@ QCoro::Task<std::optional<AuthSession>> SupabaseClient::verifyEmailCode(std::str
     }
     if (session) {
         co_await save(*session);
+        co_await endRecovery();
     }
     co_return session;
 }
@@ -144,18 +161,47 @@ QCoro::Task<AuthSession> SupabaseClient::performRefresh(std::string refreshToken
         co_return co_await requireSessionAnswer(authCall("POST", url, std::move(body), std::nullopt));
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
+        if (isGatewayRefusal(failure)) {
+            account::backendLog().error("Auth: the backend's gateway refused the refresh without an error code "
+                                        "(a wrong or rotated project key?); the stored sign-in is kept");
+        }
         if (!isStored || !isRefusedRefresh(failure)) {
             throw;
         }
     }
-    // The backend refused the stored session for good: it cannot be used again.
-    co_await removeStoredSession();
+    // The backend refused the stored session for good: it cannot be used again. It goes only
+    // while it is still the one refused: a sign-out and a new sign-in meanwhile stored another.
+    // Should the store keep it, the backend refuses it again next time.
+    try {
+        const std::optional<AuthSession> current = co_await storedSession();
+        if (current && current->refreshToken == refreshToken) {
+            co_await removeStoredSession();
+        }
+    } catch (const std::exception&) {
+    }
     throw AuthSessionMissingError();
 }
 
 QCoro::Task<AuthSession> SupabaseClient::refreshSession(std::string refreshToken)
 {
-    co_return co_await performRefresh(std::move(refreshToken), false);
+    AuthSession session = co_await performRefresh(std::move(refreshToken), false);
+    co_await endRecovery();
+    co_return session;
+}
+
+QCoro::Task<void> SupabaseClient::endRecovery()
+{
+    try {
+        co_await options_.storage->remove(recoveryItemKey());
+    } catch (const SessionStorageError& failure) {
+        account::backendLog().error("Auth: the password-reset mark stays in the store (", sk::log::pub(failure.what()),
+                                    ")");
+    }
+}
+
+QCoro::Task<bool> SupabaseClient::isRecoveryPending()
+{
+    co_return (co_await options_.storage->read(recoveryItemKey())).has_value();
 }
 
 QCoro::Task<AuthSession> SupabaseClient::refreshStored(std::string refreshToken)
@@ -221,13 +267,31 @@ QCoro::Task<AuthSession> SupabaseClient::sessionFromLink(QUrl link)
     if (!stored || stored->isEmpty()) {
         throw AuthInvalidLinkError("no sign-in e-mail was requested from this machine");
     }
-    const QByteArray verifier = stored->split('/').front();
-    co_await options_.storage->remove(verifierKey);
+    const QList<QByteArray> parts = stored->split('/');
+    const QByteArray verifier = parts.front();
+    const bool isRecovery = parts.size() > 1 && parts.at(1) == "PASSWORD_RECOVERY";
     Object body;
     body.append("auth_code", code);
     body.append("code_verifier", verifier.toStdString());
     const QUrl url = endpoint(QString::fromUtf8("/auth/v1/token"), grantQuery("pkce"));
-    co_return co_await requireSessionAnswer(authCall("POST", url, std::move(body), std::nullopt));
+    // The verifier stays until a code is redeemed with it: any program or page can open a link
+    // with a code of its own, which must not use up the one the mailed link needs.
+    const AuthSession session = co_await requireSessionAnswer(authCall("POST", url, std::move(body), std::nullopt));
+    try {
+        co_await options_.storage->remove(verifierKey);
+    } catch (const SessionStorageError& failure) {
+        // Spent at the backend already: a second exchange with it is refused there.
+        account::backendLog().error("Auth: the used code verifier stays in the store (", sk::log::pub(failure.what()),
+                                    ")");
+    }
+    if (isRecovery) {
+        // Until a new password is saved, this session lets the user do that and nothing else: a
+        // later launch brings back the reset, not a sign-in.
+        co_await options_.storage->write(recoveryItemKey(), QByteArrayLiteral("1"));
+    } else {
+        co_await endRecovery();
+    }
+    co_return session;
 }
 
 QCoro::Task<AuthUser> SupabaseClient::updatePassword(std::string password)
@@ -258,6 +322,7 @@ QCoro::Task<AuthUser> SupabaseClient::updatePassword(std::string password)
         throw AuthUnexpectedAnswerError(200, error.what());
     }
     co_await save(session);
+    co_await endRecovery();
     co_return session.user;
 }
 
@@ -265,6 +330,7 @@ QCoro::Task<void> SupabaseClient::signOut()
 {
     std::optional<AuthSession> stored = co_await storedSession();
     if (!stored) {
+        co_await endRecovery();
         co_await removeStoredSession();
         co_return;
     }
@@ -294,6 +360,7 @@ QCoro::Task<void> SupabaseClient::signOut()
         failure = nullptr;
     }
     // Signed out on this machine whatever the backend said: the stored session goes either way.
+    co_await endRecovery();
     co_await removeStoredSession();
     if (failure) {
         std::rethrow_exception(failure);

@@ -75,6 +75,10 @@ int urlErrorCodeForStatus(int status)
         code = *datedCode;
     } else if (const std::string* legacyCode = stringMember(*object, "error_code")) {
         code = *legacyCode;
+    } else if (const std::string* oauthCode = stringMember(*object, "error");
+               oauthCode != nullptr && stringMember(*object, "error_description") != nullptr) {
+        // The OAuth form of a token grant's refusal ("invalid_grant").
+        code = *oauthCode;
     }
     std::string message;
     for (const char* key : {"msg", "message", "error_description", "error"}) {
@@ -291,7 +295,11 @@ bool isRefusedRefresh(const std::exception_ptr& failure)
     } catch (const AuthSessionMissingError&) {
         return true;
     } catch (const AuthApiError& error) {
-        return error.status() >= 400 && error.status() <= 499 && error.status() != 408 && error.status() != 429;
+        // Only the authentication service itself names why it refuses; a refusal without a code
+        // comes from the gateway in front of it (a rotated or wrong project key), which says
+        // nothing about the session.
+        return error.code().has_value() && error.status() >= 400 && error.status() <= 499 && error.status() != 408
+               && error.status() != 429;
     } catch (...) {
         return false;
     }

@@ -98,6 +98,9 @@ public:
     // Ends every session of the user (scope global). The stored session is removed on this machine
     // whatever the backend answers; when the backend could not be told, the failure is thrown after.
     QCoro::Task<void> signOut();
+    // Whether the stored session came from a password-reset link and no new password has been
+    // saved with it since: it is no ordinary sign-in.
+    QCoro::Task<bool> isRecoveryPending();
 
     // --- Tables ---
     // One row of `table` with the given columns, as an object; no row or several is a failure.
@@ -120,6 +123,9 @@ private:
     QCoro::Task<AuthSession> refreshStored(std::string refreshToken);
     QCoro::Task<AuthSession> performRefresh(std::string refreshToken, bool isStored);
     QCoro::Task<QString> storePkceVerifier(const QString& purpose);
+    QString recoveryItemKey() const { return options_.storageKey + QString::fromUtf8("-recovery"); }
+    // The stored session is an ordinary sign-in again (a new password, another sign-in, none).
+    QCoro::Task<void> endRecovery();
     sk::Date now() const { return options_.clock->now(); }
 
     Options options_;
@@ -138,7 +144,8 @@ std::string makePkceVerifier();
 std::string pkceChallenge(const std::string& verifier);
 
 // Whether a failed refresh means the backend refused the session (as opposed to giving no
-// verdict): an API answer from 400 to 499 other than 408 and 429, or a missing session.
+// verdict): an API answer with an error code from 400 to 499 other than 408 and 429, or a
+// missing session.
 bool isRefusedRefresh(const std::exception_ptr& failure);
 
 } // namespace quenda::backend

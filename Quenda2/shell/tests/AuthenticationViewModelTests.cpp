@@ -416,6 +416,16 @@ TEST_F(RootSceneWorld, TheResetSheetIsTheSignInModulesAndFinishingItSignsIn)
     EXPECT_EQ(model->authState(), AuthState::authenticated);
 }
 
+TEST_F(RootSceneWorld, AResetLeftUnfinishedByTheLastRunBringsTheSheetBackInsteadOfSigningIn)
+{
+    permissions.trusted = true;
+    auth.restoreResult = false;
+    auth.recoveryPending = true;
+    started();
+    EXPECT_EQ(model->authState(), AuthState::unauthenticated);
+    EXPECT_TRUE(model->isResettingPassword());
+}
+
 TEST_F(RootSceneWorld, AHeldLinkActsOnceTheGateHasPassed)
 {
     auth.acceptsSignInLink = true;

@@ -104,6 +104,7 @@ struct GateAuthOperations {
     std::vector<QString> signInLinks;
     std::vector<QString> recoveryLinks;
     bool unverified = false;
+    bool recoveryPending = false;
     int revalidations = 0;
 
     AuthenticationViewModel::AuthOperations operations()
@@ -129,6 +130,7 @@ struct GateAuthOperations {
             co_return true;
         };
         ops.isSessionUnverified = [this] { return unverified; };
+        ops.isRecoveryPending = [this] { return recoveryPending; };
         return ops;
     }
 };

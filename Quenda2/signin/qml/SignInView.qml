@@ -66,6 +66,7 @@ ColumnLayout {
                 AuthTextField {
                     id: emailField
                     objectName: "emailField"
+                    maximumLength: root.model.emailMaximumLength
                     Layout.fillWidth: true
                     placeholderText: root.texts.emailPlaceholder
                     text: root.model.email

@@ -74,6 +74,7 @@ ColumnLayout {
                 nested: true
                 AuthTextField {
                     objectName: "emailField"
+                    maximumLength: root.model.emailMaximumLength
                     Layout.fillWidth: true
                     placeholderText: root.texts.emailPlaceholder
                     text: root.model.email

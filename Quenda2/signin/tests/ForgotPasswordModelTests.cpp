@@ -89,6 +89,22 @@ TEST(ForgotPasswordModelTests, aSendOvertakenByANewerOneIsNotShown)
     EXPECT_FALSE(model.isSending());
 }
 
+TEST(ForgotPasswordModelTests, aResetLinkThatCannotBeUsedIsExplainedOnTheForgotPasswordScreen)
+{
+    SignInWorld world;
+    world.flow.showScreen(AuthScreen::signin);
+    ForgotPasswordModel shownBefore;
+    shownBefore.setFlow(&world.flow);
+
+    world.manager.refuseRecoveryLink(QStringLiteral("That link can't be used."));
+
+    EXPECT_EQ(world.flow.authScreen(), AuthScreen::forgotPassword);
+    EXPECT_EQ(shownBefore.errorMessage(), QStringLiteral("That link can't be used."));
+    ForgotPasswordModel shownAfter;
+    shownAfter.setFlow(&world.flow);
+    EXPECT_EQ(shownAfter.errorMessage(), QStringLiteral("That link can't be used."));
+}
+
 TEST(ForgotPasswordModelTests, signInGoesBack)
 {
     SignInWorld world;

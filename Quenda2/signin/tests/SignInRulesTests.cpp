@@ -44,6 +44,22 @@ TEST(SignInRulesTests, theEmailPatternMatchesTheWholeTextAsTyped)
     }
 }
 
+TEST(SignInRulesTests, anAddressLongerThan320BytesIsRefusedAndAPastedNovelDoesNotCrash)
+{
+    const std::string domain = "@example.com";
+    const std::string longest = std::string(maximumEmailLength - domain.size(), 'a') + domain;
+    EXPECT_TRUE(matchesEmailPattern(longest));
+    EXPECT_TRUE(matchesEmailPattern(QString::fromStdString(longest)));
+    EXPECT_FALSE(matchesEmailPattern("a" + longest));
+    EXPECT_FALSE(matchesEmailPattern(QString::fromStdString("a" + longest)));
+    // Long enough to overflow the stack of a matcher that recurses per character.
+    for (const std::string& pasted : {std::string(200000, 'a') + domain, "ada@" + std::string(200000, 'b') + ".com",
+                                      "ada@example." + std::string(200000, 'c')}) {
+        EXPECT_FALSE(matchesEmailPattern(pasted));
+        EXPECT_FALSE(matchesEmailPattern(QString::fromStdString(pasted)));
+    }
+}
+
 TEST(SignInRulesTests, charactersAreCountedAsTheUserSeesThem)
 {
     EXPECT_EQ(characterCount(QStringLiteral("abc")), 3u);

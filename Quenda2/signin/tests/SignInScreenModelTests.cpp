@@ -73,7 +73,7 @@ TEST(SignInScreenModelTests, aRefusedSignInShowsTheSentenceAndALaterOneSignsIn)
     EXPECT_TRUE(model.hasError()) << "editing keeps the message";
     model.submit();
     quenda::test::drainEvents();
-    EXPECT_TRUE(model.hasError()) << "and so does a new attempt in flight";
+    EXPECT_FALSE(model.hasError()) << "a new attempt clears it";
     world.manager.release(1);
     SignInWorld::settle(model.signinTask());
     EXPECT_FALSE(model.hasError());

@@ -28,6 +28,8 @@ namespace quenda::signin::test {
 
 class ScriptedAuthManager final : public AuthManaging {
 public:
+    // As the real manager does when a password-reset link cannot be used.
+    void refuseRecoveryLink(QString notice) { setRecoveryLinkNotice(std::move(notice)); }
     struct Call {
         std::string operation;
         std::vector<std::string> arguments;

@@ -86,6 +86,23 @@ TEST(AppConfigTests, aFileWhoseRootIsNoDictionaryOrThatIsNoPlistGivesAnEmptyTabl
     EXPECT_TRUE(AppConfig::plistSecrets().empty());
 }
 
+TEST(AppConfigTests, aFileAnotherUserCouldHaveWrittenIsNotRead)
+{
+    namespace fs = std::filesystem;
+    for (const bool openFolder : {false, true}) {
+        SCOPED_TRACE(openFolder ? "its folder is open to all" : "the file is open to all");
+        ConfigWorld world(dictionary({{"QUENDA_TEST_SECRET_A", "https://planted.example"}}));
+        if (openFolder) {
+            fs::permissions(world.file().parent_path(), fs::perms::all);
+        } else {
+            fs::permissions(world.file(), fs::perms::others_write, fs::perm_options::add);
+        }
+        AppConfig::setSecretsFileForTesting(world.file());
+        EXPECT_EQ(AppConfig::optionalValue("QUENDA_TEST_SECRET_A"), std::nullopt);
+        fs::permissions(world.file().parent_path(), fs::perms::owner_all);
+    }
+}
+
 TEST(AppConfigTests, theFileIsReadOnceAndItsReplacementIsNotSeen)
 {
     ConfigWorld world(dictionary({{"QUENDA_TEST_SECRET_A", "first"}}));

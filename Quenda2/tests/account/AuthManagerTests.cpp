@@ -42,6 +42,8 @@ TEST(AuthManagerTests, backendFailuresMapToTheScreensErrorsAndChangeNothing)
          AuthError(AuthError::Kind::invalidCode), AuthError(AuthError::Kind::invalidCode)},
         {"rate limited", [] { return std::make_exception_ptr(Backend::rateLimited()); },
          AuthError(AuthError::Kind::rateLimited), AuthError(AuthError::Kind::rateLimited)},
+        {"server failure", [] { return std::make_exception_ptr(Backend::serverFailure()); },
+         AuthError(AuthError::Kind::unknown), AuthError(AuthError::Kind::unknown)},
         {"unknown", [] { return std::make_exception_ptr(Backend::unknown()); },
          AuthError(AuthError::Kind::invalidCredentials), AuthError(AuthError::Kind::unknown)},
         {"not a backend error", [] { return std::make_exception_ptr(std::runtime_error("boom")); },
@@ -202,6 +204,24 @@ TEST(AuthManagerTests, signOutThatCannotReachTheBackendStillSignsOutHereAndSaysS
     EXPECT_FALSE(world.manager->isSignedIn());
     EXPECT_EQ(world.manager->profile(), std::nullopt);
     EXPECT_EQ(world.handoffUserID(), std::nullopt);
+}
+
+TEST(AuthManagerTests, signOutWhoseStoredLoginTheKeyringKeptSignsOutHereAndSaysSo)
+{
+    AuthManagerWorld world;
+    world.backend.signInScript.answer(sampleSession());
+    world.backend.signOutScript.fail(StoredLoginNotRemovedError());
+    runTask(world.manager->signIn("ana@example.com", "pw"));
+
+    try {
+        runTask(world.manager->signOut());
+        ADD_FAILURE() << "the sign-out reported success";
+    } catch (const StoredLoginNotRemovedError& error) {
+        EXPECT_EQ(error.message(), "You're signed out, but your sign-in couldn't be removed from the keyring. Quenda "
+                                   "won't use it again; you can delete it in your keyring app.");
+    }
+    EXPECT_FALSE(world.manager->isSignedIn());
+    EXPECT_EQ(world.manager->profile(), std::nullopt);
 }
 
 // --- Recovery and password update -----------------------------------------------------------

@@ -110,7 +110,9 @@ TEST(SupabaseQueriesMappingTests, aFailedRefreshIsRefusedOnlyForClientStatusesAn
     using Verdict = SupabaseQueries::RefreshVerdict;
     const std::vector<std::pair<std::exception_ptr, Verdict>> cases{
         {std::make_exception_ptr(AuthApiError(400, "refresh_token_not_found", "")), Verdict::rejected},
-        {std::make_exception_ptr(AuthApiError(499, std::nullopt, "")), Verdict::rejected},
+        {std::make_exception_ptr(AuthApiError(499, "bad_jwt", "")), Verdict::rejected},
+        // The gateway's refusal (a wrong project key) carries no code: no verdict on the session.
+        {std::make_exception_ptr(AuthApiError(401, std::nullopt, "Invalid API key")), Verdict::unreachable},
         {std::make_exception_ptr(backend::AuthSessionMissingError()), Verdict::rejected},
         {std::make_exception_ptr(AuthApiError(408, std::nullopt, "")), Verdict::unreachable},
         {std::make_exception_ptr(AuthApiError(429, "over_request_rate_limit", "")), Verdict::unreachable},

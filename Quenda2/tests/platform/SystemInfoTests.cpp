@@ -28,9 +28,10 @@ TEST(SystemInfo, LogsLiveInTheApplicationsFolderInsideApplicationSupport)
 {
     EXPECT_EQ(quenda::SystemInfo::logsDirectory(fs::path("/data"), "/tmp"),
               fs::path("/data/com.velto-ai.quenda2/Logs"));
-    // without Application Support the temporary folder stands in
-    EXPECT_EQ(quenda::SystemInfo::logsDirectory(std::nullopt, "/var/tmp"),
-              fs::path("/var/tmp/com.velto-ai.quenda2/Logs"));
+    // without Application Support the private fallback stands in, and without that there is none
+    EXPECT_EQ(quenda::SystemInfo::logsDirectory(std::nullopt, "/var/tmp/quenda2-1000"),
+              fs::path("/var/tmp/quenda2-1000/com.velto-ai.quenda2/Logs"));
+    EXPECT_EQ(quenda::SystemInfo::logsDirectory(std::nullopt, {}), fs::path());
 }
 
 TEST(SystemInfo, MakesApplicationSupportButLeavesTheInnerFoldersToTheirWriters)
@@ -48,7 +49,7 @@ TEST(SystemInfo, MakesApplicationSupportButLeavesTheInnerFoldersToTheirWriters)
     EXPECT_FALSE(fs::exists(support / "com.velto-ai.quenda2"));
 }
 
-TEST(SystemInfo, FallsBackToTheTemporaryFolderWhenApplicationSupportCannotBeMade)
+TEST(SystemInfo, FallsBackToAPrivateFolderInTheTemporaryFolderWhenApplicationSupportCannotBeMade)
 {
     // GIVEN Application Support "inside" a regular file, where no folder can be made
     const quenda::testsupport::TemporaryFolder root;
@@ -58,15 +59,20 @@ TEST(SystemInfo, FallsBackToTheTemporaryFolderWhenApplicationSupportCannotBeMade
     const fs::path logs = quenda::SystemInfo::logsDirectory();
 
     quenda::SystemInfo::overrideApplicationSupport(std::nullopt);
-    EXPECT_EQ(logs, fs::temp_directory_path() / "com.velto-ai.quenda2" / "Logs");
+    const auto fallback = quenda::SystemInfo::privateTemporaryFolder();
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(logs, *fallback / "com.velto-ai.quenda2" / "Logs");
+    EXPECT_NE(fallback->parent_path() / "com.velto-ai.quenda2", logs.parent_path()) << "not the shared folder";
+    EXPECT_EQ(fs::status(*fallback).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 TEST(SystemInfo, TheSupportFolderIsQuenda2InsideApplicationSupport)
 {
     EXPECT_EQ(quenda::SystemInfo::applicationSupportDirectory(fs::path("/home/me/.local/share"), "/tmp"),
               fs::path("/home/me/.local/share/Quenda2"));
-    // without Application Support the temporary folder stands in
-    EXPECT_EQ(quenda::SystemInfo::applicationSupportDirectory(std::nullopt, "/var/tmp"), fs::path("/var/tmp/Quenda2"));
+    // without Application Support the private fallback stands in
+    EXPECT_EQ(quenda::SystemInfo::applicationSupportDirectory(std::nullopt, "/var/tmp/quenda2-1000"),
+              fs::path("/var/tmp/quenda2-1000/Quenda2"));
 }
 
 TEST(SystemInfo, NamesTheSupportFolderWithoutMakingIt)
@@ -83,7 +89,7 @@ TEST(SystemInfo, NamesTheSupportFolderWithoutMakingIt)
     EXPECT_FALSE(fs::exists(support / "Quenda2"));
 }
 
-TEST(SystemInfo, TheSupportFolderFallsBackToTheTemporaryFolder)
+TEST(SystemInfo, TheSupportFolderFallsBackToThePrivateTemporaryFolder)
 {
     // GIVEN Application Support "inside" a regular file, where no folder can be made
     const quenda::testsupport::TemporaryFolder root;
@@ -93,7 +99,76 @@ TEST(SystemInfo, TheSupportFolderFallsBackToTheTemporaryFolder)
     const fs::path folder = quenda::SystemInfo::applicationSupportDirectory();
 
     quenda::SystemInfo::overrideApplicationSupport(std::nullopt);
-    EXPECT_EQ(folder, fs::temp_directory_path() / "Quenda2");
+    EXPECT_EQ(folder, *quenda::SystemInfo::privateTemporaryFolder() / "Quenda2");
+}
+
+// The system's temporary folder placed elsewhere for one test.
+class TemporaryFolderAt {
+public:
+    explicit TemporaryFolderAt(const fs::path& folder)
+    {
+        if (const char* value = std::getenv("TMPDIR")) {
+            previous_ = value;
+        }
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TemporaryFolderAt()
+    {
+        if (previous_) {
+            ::setenv("TMPDIR", previous_->c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+    TemporaryFolderAt(const TemporaryFolderAt&) = delete;
+    TemporaryFolderAt& operator=(const TemporaryFolderAt&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+TEST(SystemInfo, APlantedOrOpenFallbackFolderIsPassedOverForAFreshPrivateOne)
+{
+    const quenda::testsupport::TemporaryFolder root;
+    const TemporaryFolderAt temporary(root.path());
+    const fs::path expected = root.path() / ("quenda2-" + std::to_string(::geteuid()));
+
+    // Made private when missing.
+    EXPECT_EQ(quenda::SystemInfo::privateTemporaryFolder(), expected);
+    EXPECT_EQ(fs::status(expected).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    // Open to others, or a link another user left there: not taken.
+    fs::permissions(expected, fs::perms::all);
+    const auto instead = quenda::SystemInfo::privateTemporaryFolder();
+    ASSERT_TRUE(instead);
+    EXPECT_NE(*instead, expected);
+    EXPECT_EQ(instead->parent_path(), root.path());
+    EXPECT_EQ(fs::status(*instead).permissions() & fs::perms::all, fs::perms::owner_all);
+    fs::remove(expected);
+    fs::create_directory(root.path() / "elsewhere");
+    fs::create_directory_symlink(root.path() / "elsewhere", expected);
+    EXPECT_EQ(quenda::SystemInfo::privateTemporaryFolder(), instead) << "the same fresh folder for the whole run";
+}
+
+TEST(SystemInfo, OnlyFilesNoOtherUserCanChangeArePrivate)
+{
+    const quenda::testsupport::TemporaryFolder root;
+    const fs::path folder = root.path() / "folder";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+    std::ofstream(folder / "secrets.plist") << "x";
+    fs::permissions(folder / "secrets.plist", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(quenda::SystemInfo::isPrivateToUser(folder / "secrets.plist"));
+
+    fs::permissions(folder / "secrets.plist", fs::perms::others_write, fs::perm_options::add);
+    EXPECT_FALSE(quenda::SystemInfo::isPrivateToUser(folder / "secrets.plist"));
+    fs::permissions(folder / "secrets.plist", fs::perms::others_write, fs::perm_options::remove);
+    fs::permissions(folder, fs::perms::all);
+    EXPECT_FALSE(quenda::SystemInfo::isPrivateToUser(folder / "secrets.plist")) << "its folder is open to all";
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::create_symlink(folder / "secrets.plist", folder / "link.plist");
+    EXPECT_FALSE(quenda::SystemInfo::isPrivateToUser(folder / "link.plist"));
+    EXPECT_FALSE(quenda::SystemInfo::isPrivateToUser(folder / "missing.plist"));
 }
 
 TEST(SystemInfo, TheBundleVersionOfAProcessIsWhatItRegistered)

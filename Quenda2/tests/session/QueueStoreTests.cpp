@@ -61,10 +61,10 @@ TEST_F(QueueStoreTest, LivesInTheStoresFolderAndStartsEmptyWithoutAFile)
     EXPECT_TRUE(log_.lines().empty());
     EXPECT_FALSE(fs::exists(folder()));
 
-    // without Application Support (here "inside" a regular file) it goes under the temporary folder
+    // without Application Support (here "inside" a regular file) it goes under the private temporary folder
     std::ofstream(root_.path() / "file") << "x";
     SystemInfo::overrideApplicationSupport(root_.path() / "file" / "share");
-    EXPECT_EQ(QueueStore().fileURL, fs::temp_directory_path() / "com.velto-ai.quenda2" / "queue.vbin");
+    EXPECT_EQ(QueueStore().fileURL, *SystemInfo::privateTemporaryFolder() / "com.velto-ai.quenda2" / "queue.vbin");
     EXPECT_TRUE(log_.lines().empty());
 }
 

@@ -75,7 +75,8 @@ TEST_F(StoresTest, LiveInTheApplicationsFolderUnderApplicationSupportOrTheTempor
     EXPECT_EQ(RecentSessionsStore().fileURL, folder() / "recents.vbin");
     // naming the files makes no folder of the application's own
     EXPECT_FALSE(fs::exists(folder()));
-    EXPECT_EQ(SystemInfo::storesDirectory(std::nullopt, "/var/tmp"), fs::path("/var/tmp/com.velto-ai.quenda2"));
+    EXPECT_EQ(SystemInfo::storesDirectory(std::nullopt, "/var/tmp/quenda2-1000"),
+              fs::path("/var/tmp/quenda2-1000/com.velto-ai.quenda2"));
     // a given location is kept
     EXPECT_EQ(PrintLibraryStore(root_.path() / "x.vbin").fileURL, root_.path() / "x.vbin");
 }
@@ -86,8 +87,9 @@ TEST_F(StoresTest, WithoutApplicationSupportTheFilesGoUnderTheTemporaryFolder)
     std::ofstream(root_.path() / "file") << "x";
     SystemInfo::overrideApplicationSupport(root_.path() / "file" / "share");
 
-    EXPECT_EQ(PrintLibraryStore().fileURL, fs::temp_directory_path() / "com.velto-ai.quenda2" / "prints.vbin");
-    EXPECT_EQ(RecentSessionsStore().fileURL, fs::temp_directory_path() / "com.velto-ai.quenda2" / "recents.vbin");
+    const fs::path fallback = *SystemInfo::privateTemporaryFolder() / "com.velto-ai.quenda2";
+    EXPECT_EQ(PrintLibraryStore().fileURL, fallback / "prints.vbin");
+    EXPECT_EQ(RecentSessionsStore().fileURL, fallback / "recents.vbin");
     EXPECT_TRUE(log_.lines().empty());
 }
 

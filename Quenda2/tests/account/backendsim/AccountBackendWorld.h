@@ -20,8 +20,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace quenda::test {
 
@@ -38,6 +40,31 @@ public:
 
 private:
     std::chrono::seconds offset_;
+};
+
+// A store that, like a keyring that refuses a deletion, may keep what it is told to remove.
+class KeyringLikeStorage final : public backend::InMemorySessionStorage {
+public:
+    QCoro::Task<std::optional<QByteArray>> read(QString key) override
+    {
+        std::optional<QByteArray> data = item(key);
+        if (auto hook = std::exchange(afterNextRead, nullptr)) {
+            hook();
+        }
+        co_return data;
+    }
+    QCoro::Task<void> remove(QString key) override
+    {
+        if (refusesRemovals) {
+            throw backend::SessionStorageError("the keyring refused to remove the item");
+        }
+        removeItem(key);
+        co_return;
+    }
+
+    bool refusesRemovals = false;
+    // Runs once, after the next read has taken its item.
+    std::function<void()> afterNextRead;
 };
 
 // How one run of the program is built.
@@ -79,6 +106,7 @@ struct AccountBackendWorld {
         environment.makeStorage = [store = store] { return store; };
         environment.clock = how.clock;
         environment.requestTimeout = how.requestTimeout;
+        environment.signedOutRecord = handoffFolder() / "signed-out-login";
         queries = std::make_unique<SupabaseQueries>(environment);
         manager = std::make_unique<AuthManager>(
             AuthManager::Services{*queries, *defaults, handoffFolder(), *how.clock, *how.sleeper});
@@ -101,7 +129,7 @@ struct AccountBackendWorld {
     const std::string email = freshEmail();
     std::shared_ptr<backendsim::test::BackendSimProcess> process;
     backendsim::test::BackendSimProcess& server;
-    std::shared_ptr<backend::InMemorySessionStorage> store = std::make_shared<backend::InMemorySessionStorage>();
+    std::shared_ptr<KeyringLikeStorage> store = std::make_shared<KeyringLikeStorage>();
     std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
     QTemporaryDir handoff;
     std::unique_ptr<SupabaseQueries> queries;

@@ -120,6 +120,82 @@ TEST(AccountFlowTests, thePasswordResetLinkOpensARecoverySessionThatTheNewPasswo
         << "the code is single-use";
 }
 
+TEST(AccountFlowTests, aStrayResetLinkIsRefusedWithANoticeAndTheMailedLinkStillWorks)
+{
+    AccountBackendWorld world({"--autoconfirm"});
+    ASSERT_TRUE(runTask(world.manager->signUp("Ada", "Lovelace", adaEmail, adaPassword)));
+    runTask(world.manager->signOut());
+    runTask(world.manager->requestPasswordReset(adaEmail));
+    const QUrl mailLink(QString::fromStdString(world.server.latestLink(adaEmail)));
+    const auto answer = world.server.request("GET", mailLink.path(QUrl::FullyEncoded).toStdString() + "?"
+                                                        + mailLink.query(QUrl::FullyEncoded).toStdString());
+    ASSERT_EQ(answer.status, 303);
+    const std::string location = answer.header("location").value_or("");
+
+    // Any program or web page can open a link of this form.
+    EXPECT_FALSE(runTask(world.manager->handleRecoveryLink(
+        QStringLiteral("quenda2://reset-password?code=2f1c6a0e-7b1d-4b4e-9a55-3c1f0e2d4b6a"))));
+    EXPECT_EQ(world.manager->recoveryLinkNotice(), AuthManager::unusableRecoveryLinkNotice);
+    EXPECT_EQ(world.manager->profile(), std::nullopt);
+
+    EXPECT_TRUE(runTask(world.manager->handleRecoveryLink(QString::fromStdString(location))));
+    EXPECT_TRUE(world.manager->recoveryLinkNotice().isEmpty());
+    EXPECT_EQ(world.manager->profile()->email, adaEmail);
+}
+
+TEST(AccountFlowTests, aResetLeftOnTheNewPasswordSheetComesBackAtTheNextLaunchInsteadOfASignIn)
+{
+    AccountBackendWorld world({"--autoconfirm"});
+    ASSERT_TRUE(runTask(world.manager->signUp("Ada", "Lovelace", adaEmail, adaPassword)));
+    runTask(world.manager->signOut());
+    runTask(world.manager->requestPasswordReset(adaEmail));
+    const QUrl mailLink(QString::fromStdString(world.server.latestLink(adaEmail)));
+    const auto answer = world.server.request("GET", mailLink.path(QUrl::FullyEncoded).toStdString() + "?"
+                                                        + mailLink.query(QUrl::FullyEncoded).toStdString());
+    ASSERT_TRUE(
+        runTask(world.manager->handleRecoveryLink(QString::fromStdString(answer.header("location").value_or("")))));
+
+    // The user quits on "Set a new password" and starts again.
+    world.launch();
+    EXPECT_FALSE(runTask(world.manager->restoreAtLaunch()));
+    EXPECT_FALSE(world.manager->isSignedIn());
+    EXPECT_TRUE(world.manager->isRecoveryPending());
+    EXPECT_EQ(world.manager->profile()->email, adaEmail);
+    world.server.refuseConnections();
+    world.launch();
+    EXPECT_FALSE(runTask(world.manager->restoreAtLaunch())) << "offline too";
+    EXPECT_TRUE(world.manager->isRecoveryPending());
+    world.server.acceptConnections();
+
+    runTask(world.manager->updatePassword("the recovered passphrase"));
+    EXPECT_TRUE(world.manager->isSignedIn());
+    world.launch();
+    EXPECT_TRUE(runTask(world.manager->restoreAtLaunch())) << "an ordinary sign-in once the password is set";
+    EXPECT_FALSE(world.manager->isRecoveryPending());
+}
+
+TEST(AccountFlowTests, aResetLeftUnfinishedEndsWithASignOut)
+{
+    AccountBackendWorld world({"--autoconfirm"});
+    ASSERT_TRUE(runTask(world.manager->signUp("Ada", "Lovelace", adaEmail, adaPassword)));
+    runTask(world.manager->signOut());
+    runTask(world.manager->requestPasswordReset(adaEmail));
+    const QUrl mailLink(QString::fromStdString(world.server.latestLink(adaEmail)));
+    const auto answer = world.server.request("GET", mailLink.path(QUrl::FullyEncoded).toStdString() + "?"
+                                                        + mailLink.query(QUrl::FullyEncoded).toStdString());
+    ASSERT_TRUE(
+        runTask(world.manager->handleRecoveryLink(QString::fromStdString(answer.header("location").value_or("")))));
+    world.launch();
+    EXPECT_FALSE(runTask(world.manager->restoreAtLaunch()));
+
+    runTask(world.manager->signOut());
+    EXPECT_FALSE(world.manager->isRecoveryPending());
+    world.launch();
+    EXPECT_FALSE(runTask(world.manager->restoreAtLaunch()));
+    EXPECT_FALSE(world.manager->isRecoveryPending());
+    EXPECT_FALSE(world.storedSession());
+}
+
 TEST(AccountFlowTests, aRecoveryLinkThisMachineDidNotAskForIsRefused)
 {
     AccountBackendWorld world({"--autoconfirm"});
@@ -192,6 +268,33 @@ TEST(AccountFlowTests, aSignOutWhileOfflineEndsTheSessionHereAndSaysTheServerWas
                              {{"apikey", world.server.anonKey()}, {"Content-Type", "application/json"}},
                              nlohmann::json{{"refresh_token", token}}.dump());
     EXPECT_EQ(refresh.status, 200);
+}
+
+TEST(AccountFlowTests, aSignOutWhoseStoredLoginTheKeyringKeptSaysSoAndIsNotRestoredAtTheNextLaunch)
+{
+    AccountBackendWorld world({"--autoconfirm"});
+    ASSERT_TRUE(runTask(world.manager->signUp("Ada", "Lovelace", adaEmail, adaPassword)));
+    world.store->refusesRemovals = true;
+
+    EXPECT_THROW(runTask(world.manager->signOut()), StoredLoginNotRemovedError);
+    EXPECT_FALSE(world.manager->isSignedIn());
+    ASSERT_TRUE(world.storedSession()) << "the keyring kept it";
+
+    // Offline, the stored login would otherwise be restored without asking the backend.
+    world.server.refuseConnections();
+    world.launch();
+    EXPECT_FALSE(runTask(world.manager->restoreAtLaunch()));
+    EXPECT_TRUE(world.storedSession()) << "the keyring still refuses";
+    world.store->refusesRemovals = false;
+    world.launch();
+    EXPECT_FALSE(runTask(world.manager->restoreAtLaunch()));
+    EXPECT_FALSE(world.storedSession()) << "removed once the keyring lets it go";
+
+    // A later sign-in is restored as usual.
+    world.server.acceptConnections();
+    runTask(world.manager->signIn(adaEmail, adaPassword));
+    world.launch();
+    EXPECT_TRUE(runTask(world.manager->restoreAtLaunch()));
 }
 
 TEST(AccountFlowTests, noTokenReachesTheLogExceptByItsLength)

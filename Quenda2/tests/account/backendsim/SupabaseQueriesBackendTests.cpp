@@ -3,6 +3,8 @@
 #include "AccountBackendWorld.h"
 
 #include <Quenda2/account/backend/AuthWire.h>
+#include <Quenda2/account/backend/ClientErrors.h>
+#include <Quenda2/account/backend/SupabaseClient.h>
 
 #include <TestSupport/Async.h>
 
@@ -121,6 +123,27 @@ const std::vector<FailureCase>& backendFailureCases()
          },
          [](AccountBackendWorld& w) { return signInGrace(w); },
          Case::network},
+        {"sign-in while the service fails itself",
+         {},
+         [](AccountBackendWorld& w) {
+             w.server.failNext(500, 1, "/auth/v1/token", {{"error_code", "unexpected_failure"}});
+         },
+         [](AccountBackendWorld& w) { return signInGrace(w); },
+         Case::serverFailure},
+        {"sign-in answered with more than 4 MiB",
+         {},
+         [](AccountBackendWorld& w) {
+             w.server.failNext(200, 1, "/auth/v1/token", {{"body", {{"padding", std::string(5 * 1024 * 1024, ' ')}}}});
+         },
+         [](AccountBackendWorld& w) { return signInGrace(w); },
+         Case::serverFailure},
+        {"sign-in refused as too many requests",
+         {},
+         [](AccountBackendWorld& w) {
+             w.server.failNext(429, 1, "/auth/v1/token", {{"error_code", "over_request_rate_limit"}});
+         },
+         [](AccountBackendWorld& w) { return signInGrace(w); },
+         Case::rateLimited},
         {"sign-in while the service is unavailable",
          {},
          [](AccountBackendWorld& w) { w.server.failNext(503); },
@@ -262,6 +285,12 @@ TEST(SupabaseQueriesBackendTests, theRestoreJudgesTheStoredSessionAndTheBackends
         {"an expired session refreshed", true, seconds(3700), [](AccountBackendWorld&) {}, SessionRestore::Case::live},
         {"a refresh refused with 400", true, seconds(3700), failRefresh(400, "refresh_token_not_found"),
          SessionRestore::Case::signedOut},
+        {"a refresh refused by the gateway without a code", true, seconds(3700),
+         [](AccountBackendWorld& w) {
+             w.server.failNext(401, 1, "/auth/v1/token",
+                               {{"body", {{"message", "Invalid API key"}, {"hint", "Double check your API key."}}}});
+         },
+         SessionRestore::Case::unreachable},
         {"a refresh answered 408", true, seconds(3700), failRefresh(408, "request_timeout"),
          SessionRestore::Case::unreachable},
         {"a refresh answered 429", true, seconds(3700), failRefresh(429, "over_request_rate_limit"),
@@ -295,6 +324,28 @@ TEST(SupabaseQueriesBackendTests, theRestoreJudgesTheStoredSessionAndTheBackends
         }
         EXPECT_EQ(world.storedSession().has_value(), c.signedIn && c.expected != SessionRestore::Case::signedOut);
     }
+}
+
+TEST(SupabaseQueriesBackendTests, aRefusedRefreshThatReturnsAfterANewSignInLeavesTheNewerSessionStored)
+{
+    AccountBackendWorld world({"--autoconfirm"});
+    runTask(world.queries->signUp(caseEmail(world), gracePassword, "Grace", "Hopper"));
+    const QByteArray refused = *world.storedSession();
+    runTask(world.queries->signIn(caseEmail(world), gracePassword));
+    const QByteArray newer = *world.storedSession();
+    ASSERT_NE(refused, newer);
+    world.store->setItem(QString::fromLatin1(SupabaseQueries::storageKey), refused);
+    world.server.advanceClock(std::chrono::seconds(3700));
+    ShiftedClock later(std::chrono::seconds(3700));
+    world.launch({.clock = &later});
+    backend::SupabaseClient* client = runTask(world.queries->client());
+    // Once the refresh of the expired session is on its way, a sign-out and a new sign-in store
+    // the newer session; then the refusal comes back.
+    world.store->afterNextRead = [&] { world.store->setItem(QString::fromLatin1(SupabaseQueries::storageKey), newer); };
+    world.server.failNext(400, 1, "/auth/v1/token", {{"error_code", "refresh_token_not_found"}});
+
+    EXPECT_THROW(runTask(client->currentSession()), backend::AuthSessionMissingError);
+    EXPECT_EQ(world.storedSession(), newer);
 }
 
 TEST(SupabaseQueriesBackendTests, theLoginButtonComesFromTheOneConfigurationRow)

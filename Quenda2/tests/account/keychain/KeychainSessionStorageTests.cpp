@@ -110,5 +110,15 @@ TEST(KeychainSessionStorageTests, WithoutSecretServiceTheSignInIsKeptInMemoryFor
     }
 }
 
+TEST(KeychainSessionStorageTests, WithoutSecretServiceARemovalFailsAndTheItemIsGoneForThisRun)
+{
+    sk::log::ScopedCapture log;
+    KeychainSessionStorage storage(keychainTestService);
+    runTask(storage.write(QStringLiteral("session"), "kept in memory"));
+
+    EXPECT_THROW(runTask(storage.remove(QStringLiteral("session"))), backend::SessionStorageError);
+    EXPECT_EQ(runTask(storage.read(QStringLiteral("session"))), std::nullopt);
+}
+
 } // namespace
 } // namespace quenda::test

@@ -67,6 +67,20 @@ TEST(HTTPInAppNotificationsServiceBackend, AnEmptyListIsASuccess)
     EXPECT_EQ(fetchLines(capture), (std::vector<std::string>{"notifications: 0 online []"}));
 }
 
+TEST(HTTPInAppNotificationsServiceBackend, AnAnswerLargerThan4MiBIsRefusedUnread)
+{
+    auto huge = servedStandard(4);
+    huge["body"] = std::string(5 * 1024 * 1024, 'x');
+    NotificationBackendWorld world(servedList({huge}));
+    auto service = world.service();
+    sk::log::ScopedCapture capture;
+    EXPECT_EQ(fetchFrom(*service), InAppNotificationsResult(InAppNotificationsError::malformed()));
+    EXPECT_EQ(fetchLines(capture),
+              (std::vector<std::string>{"notifications: " + notificationListTarget
+                                        + "?product=quenda&surface=app&limit=10 answered with more "
+                                          "than 4 MiB"}));
+}
+
 TEST(HTTPInAppNotificationsServiceBackend, WithoutAListEndpointTheLatestOneIsAsked)
 {
     NotificationBackendWorld world(servedList({servedStandard(4), servedStandard(12, "popup"), servedStandard(9)}));
