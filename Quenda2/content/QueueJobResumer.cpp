@@ -1,4 +1,4 @@
-#include <Quenda2/content/ContentJobResumer.h>
+#include <Quenda2/content/QueueJobResumer.h>
 
 #include <Quenda2/content/ContentScreenModels.h>
 #include <Quenda2/platform/AppLog.h>
@@ -14,7 +14,7 @@ namespace quenda::content {
 
 using sk::log::pub;
 
-SessionLoaderJobResumer::SessionLoaderJobResumer(HomeViewModel& loader, std::function<SessionLoadInputs()> inputs,
+QueueJobResumer::QueueJobResumer(HomeViewModel& loader, std::function<SessionLoadInputs()> inputs,
                                                  ImportSessionModel& importModel)
     : loader_(loader)
     , inputs_(std::move(inputs))
@@ -22,7 +22,7 @@ SessionLoaderJobResumer::SessionLoaderJobResumer(HomeViewModel& loader, std::fun
 {
 }
 
-QCoro::Task<bool> SessionLoaderJobResumer::resumeOrganize(std::filesystem::path session, QueueJob /*job*/,
+QCoro::Task<bool> QueueJobResumer::resumeOrganize(std::filesystem::path session, QueueJob /*job*/,
                                                           QueueJobResumption resumption, std::stop_token stop)
 {
     const QPointer<ImportSessionModel> model(&importModel_);
@@ -34,7 +34,7 @@ QCoro::Task<bool> SessionLoaderJobResumer::resumeOrganize(std::filesystem::path 
     co_return true;
 }
 
-QCoro::Task<bool> SessionLoaderJobResumer::resumeImport(QueueJobResumption resumption, std::stop_token stop)
+QCoro::Task<bool> QueueJobResumer::resumeImport(QueueJobResumption resumption, std::stop_token stop)
 {
     const QPointer<ImportSessionModel> model(&importModel_);
     SessionLoadInputs inputs = inputs_();
@@ -67,7 +67,7 @@ QCoro::Task<bool> SessionLoaderJobResumer::resumeImport(QueueJobResumption resum
     co_return true;
 }
 
-std::vector<ve::TrackPlacement> SessionLoaderJobResumer::placements(const std::vector<Instrument>& tracks)
+std::vector<ve::TrackPlacement> QueueJobResumer::placements(const std::vector<Instrument>& tracks)
 {
     std::vector<ve::TrackPlacement> lanes;
     lanes.reserve(tracks.size());

@@ -29,11 +29,11 @@ public:
     virtual QCoro::Task<bool> resumeImport(QueueJobResumption resumption, std::stop_token stop) = 0;
 };
 
-class SessionLoaderJobResumer final : public JobResuming {
+class QueueJobResumer final : public JobResuming {
 public:
     // Everything must outlive the resumer; `inputs` gives a session load its services and the
     // current import defaults.
-    SessionLoaderJobResumer(HomeViewModel& loader, std::function<SessionLoadInputs()> inputs,
+    QueueJobResumer(HomeViewModel& loader, std::function<SessionLoadInputs()> inputs,
                             ImportSessionModel& importModel);
 
     QCoro::Task<bool> resumeOrganize(std::filesystem::path session, QueueJob job, QueueJobResumption resumption,
