@@ -178,8 +178,28 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
         if (!self) {
             co_return;
         }
-
+        std::optional<QueueJobStatus> failedOutcome;
         if (ending.outcome) {
+            // An outcome is not always a completion: a stop the automation took as a lost bounce
+            // is a cancellation, and an export that made no file failed.
+            QueueJobStatus ended = QueueRules::endingStatus(std::move(*ending.outcome), task.isCancelled());
+            ending.outcome.reset();
+            if (ended.is<QueueJobStatus::Completed>()) {
+                ending.outcome = std::get<QueueJobStatus::Completed>(std::move(ended.value)).outcome;
+            } else if (ended.is<QueueJobStatus::Cancelled>()) {
+                ending.error = std::make_exception_ptr(sk::CancellationError());
+            } else {
+                failedOutcome = std::move(ended);
+            }
+        }
+
+        if (failedOutcome) {
+            setStatus(id, std::move(*failedOutcome));
+            ++counts.failed;
+            persist();
+            activeJobTask_ = {};
+            reportProcessed(*job, nullptr, secondsSoFar());
+        } else if (ending.outcome) {
             setStatus(id, QueueJobStatus::completed(std::move(*ending.outcome)));
             ++counts.completed;
             persist();
