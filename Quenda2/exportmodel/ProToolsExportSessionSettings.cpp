@@ -259,6 +259,14 @@ std::vector<std::string> ProToolsExportSessionViewModel::printIssuesSummary() co
 
 std::optional<std::string> ProToolsExportSessionViewModel::commitProblem() const
 {
+    // While the session is read, the prints, tracks and session on screen may still be the last
+    // session's: a job made now could name one session and carry another's prints.
+    if (phase_.kind == Phase::Kind::loadingSession) {
+        return "Reading the session\u2026";
+    }
+    if (phase_.kind == Phase::Kind::failed) {
+        return phase_.message;
+    }
     const bool anySelected = std::any_of(prints_.begin(), prints_.end(),
                                          [this](const Print& print) { return selectedPrintIDs_.contains(print.id); });
     if (!anySelected) {

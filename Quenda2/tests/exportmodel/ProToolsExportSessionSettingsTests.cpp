@@ -309,6 +309,25 @@ TEST(ExportModelSettings, PrintsWithMissingSourcesAreNamedUpToThree)
 
 // --- Checks before a commit ----------------------------------------------------------------------------
 
+TEST(ExportModelSettings, NoJobIsMadeWhileTheSessionIsReadOrAfterItsReadFailed)
+{
+    // GIVEN a selected print and a format: nothing stands in the way once the session is read
+    SettingsWorld world;
+    world.loadedFromOpen();
+    const Print run = settingsPrint("Run");
+    world.list({run});
+    ASSERT_FALSE(world.model->commitProblem().has_value());
+
+    // WHEN the session is read again (the prints and tracks may still be the last session's)
+    world.model->setPhase(Model::Phase::loadingSession());
+    // THEN Print and Add to Queue have a problem to show
+    EXPECT_EQ(world.model->commitProblem(), "Reading the session\u2026");
+
+    // AND a read that failed says why
+    world.model->setPhase(Model::Phase::failed("Export isn\u2019t configured."));
+    EXPECT_EQ(world.model->commitProblem(), "Export isn\u2019t configured.");
+}
+
 TEST(ExportModelSettings, TheCommitProblemNamesTheFirstThingInTheWay)
 {
     SettingsWorld world;
