@@ -358,16 +358,35 @@ TEST(PrintsListViewModelTests, ADestroyedListLeavesItsRevealAlone)
     ProToolsExportSessionViewModel model;
     model.setSessionPrints({plvPrint("A")});
     model.setPrints(model.sessionPrints());
+    const QUuid created = model.prints()[0].id;
     {
+        // GIVEN a list whose reveal of a new print waits on its delay
         PrintsListViewModel list;
         list.setSleeper(&time);
         list.setModel(&model);
-        model.setLastCreatedPrintID(model.prints()[0].id);
+        model.setLastCreatedPrintID(created);
         ASSERT_TRUE(time.waitForPendingSleeps(1));
     }
+    // AND, once that list is gone, another list over the same model
+    PrintsListViewModel survivor;
+    survivor.setSleeper(&time);
+    survivor.setModel(&model);
+    QSignalSpy revealed(&survivor, &PrintsListViewModel::revealRequested);
+
+    // WHEN the dead list's delay and outline time pass
     time.advance(2s);
     time.runUntilIdle();
-    SUCCEED();
+    time.advance(5s);
+    time.runUntilIdle();
+
+    // THEN its reveal ended with it: no sleep is left, the other list saw no reveal nor outline,
+    // and the model keeps its prints and its newly created print
+    EXPECT_EQ(time.pendingSleepCount(), 0U);
+    EXPECT_EQ(revealed.count(), 0);
+    EXPECT_TRUE(survivor.justCreatedID().isEmpty());
+    EXPECT_EQ(model.lastCreatedPrintID(), std::optional<QUuid>(created));
+    ASSERT_EQ(model.prints().size(), 1U);
+    EXPECT_EQ(model.prints()[0].name, "A");
 }
 
 TEST(PrintsListViewModelTests, BannersImportReportAndReload)
