@@ -214,6 +214,7 @@ QCoro::Task<void> ProToolsExportSessionViewModel::rereadRouting()
     const std::size_t foundCount = found.size();
     if (!found.empty() || knownRoutes == 0) {
         setRoutes(std::move(found));
+        routingReadFor_ = loadedSession_;
     }
     reresolveMixSourceDefault();
     if (knownRoutes > 0) {
@@ -225,6 +226,16 @@ QCoro::Task<void> ProToolsExportSessionViewModel::rereadRouting()
 
 QCoro::Task<void> ProToolsExportSessionViewModel::ensureRoutesRead()
 {
+    // Routing read from another session would judge this one against the other's I/O Setup: a
+    // bus this session lacks would raise no warning.
+    const bool otherSession = routingReadFor_.has_value() != loadedSession_.has_value()
+                              || (routingReadFor_ && !isSameSession(*routingReadFor_, *loadedSession_));
+    if (!routes_.empty() && otherSession) {
+        setRoutes({});
+        setFolderInputs({});
+        setTrackOutputs({});
+        setTrackIO({});
+    }
     if (routes_.empty()) {
         co_await rereadRouting();
     }

@@ -609,6 +609,8 @@ private:
     std::optional<std::vector<MultipleAudioFormat>> formatsAsSeeded_;
     bool isRefreshingTracks_ = false;
     std::optional<std::string> proToolsReadNotice_;
+    // The session the routing (routes, folder inputs, track outputs and I/O) was read from.
+    std::optional<ptk::SessionInfo> routingReadFor_;
 };
 
 class PrintDraftStore : public QObject {

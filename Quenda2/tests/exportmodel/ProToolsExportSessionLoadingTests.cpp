@@ -249,6 +249,27 @@ TEST(ExportModelLoad, KnownRoutesAreNotReadAgainOnReload)
     EXPECT_TRUE(world.routeDiscovery.calls.empty());
 }
 
+TEST(ExportModelLoad, ALoadOfAnotherSessionReadsItsOwnRouting)
+{
+    // GIVEN routing read from "Song", whose I/O Setup has a bus "Stems"
+    ExportLoadWorld world;
+    world.openSong();
+    world.routeDiscovery.catalogue.routes = {RouteOutput{"Out 1-2", RouteOutputType::output, {}},
+                                             RouteOutput{"Stems", RouteOutputType::bus, {}}};
+    world.load();
+    ASSERT_EQ(world.model->routes().size(), 2U);
+
+    // WHEN Pro Tools switches to "Other", which has no such bus, and the export screen loads again
+    world.openSong("Other");
+    world.withCatalogue();
+    world.routeDiscovery.calls.clear();
+    world.run(world.model->loadSession());
+
+    // THEN the routing is read again, and "Other" is judged by its own routes
+    EXPECT_FALSE(world.routeDiscovery.calls.empty());
+    EXPECT_EQ(world.model->routes(), (std::vector<RouteOutput>{RouteOutput{"Out 1-2", RouteOutputType::output, {}}}));
+}
+
 TEST(ExportModelLoad, LogsTheTimingsOfItsThreeStages)
 {
     ExportLoadWorld world;
