@@ -170,6 +170,9 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
                      {"object", "mainContent/exportSessionView/exportBottomBar/bottomBarPrimaryButton"},
                      {"property", "enabled"},
                      {"equals", true}});
+        // The print settings slide and fade in: the picture waits for them to come to rest.
+        waitUntil("mainContent/exportSessionView/exportSettingsSlot/pageLoader", "x", 0);
+        waitUntil("mainContent/exportSessionView/exportSettingsSlot/pageLoader", "opacity", 1);
         step("12-print-settings");
         driver.click("mainContent/exportSessionView/exportBottomBar/bottomBarPrimaryButton");
 
