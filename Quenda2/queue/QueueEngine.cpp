@@ -17,6 +17,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace quenda {
@@ -219,7 +220,13 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             reportProcessed(*job, nullptr, secondsSoFar());
             counts.cancelled = true;
         } else if (const auto interruption = thrownAs<QueueJobInterruption>(ending.error)) {
-            setStatus(id, QueueJobStatus::failed(interruption->message(), interruption->partial()));
+            // "press Start to continue" only while a job is left for Start to take.
+            const std::vector<QueueJob> waiting = queuedJobs();
+            const bool othersWait = std::any_of(waiting.begin(), waiting.end(),
+                                                [&id](const QueueJob& queued) { return queued.id != id; });
+            setStatus(id, QueueJobStatus::failed(othersWait ? interruption->message()
+                                                            : interruption->messageWithNothingWaiting(),
+                                                 interruption->partial()));
             ++counts.failed;
             persist();
             activeJobTask_ = {};

@@ -248,6 +248,26 @@ TEST_F(QueueEngineTest, AJobThatEndsByItsOwnResultAfterAStopIsRecordedAndTheNext
     }
 }
 
+TEST_F(QueueEngineTest, AnInterruptedLastJobSaysWhatHappenedWithoutAskingForAStartThatWouldDoNothing)
+{
+    // GIVEN one queued job, which Pro Tools quitting cuts off
+    const QueueJobInterruption quit = QueueJobInterruption::proToolsQuit();
+    const QueueJob a = exportJob("A");
+    scripted_->scripts["A"].error = std::make_exception_ptr(quit);
+    auto manager = managerWith({{a, std::nullopt}});
+
+    // WHEN the queue runs
+    manager->start();
+    settleRun();
+
+    // THEN the job failed saying Pro Tools quit, and nothing tells the user to press Start
+    const QueueJobStatus status = manager->statusOf(a.id);
+    const auto* failed = status.as<QueueJobStatus::Failed>();
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->message, "Pro Tools quit while this job was running.");
+    EXPECT_EQ(manager->queuedCount(), 0);
+}
+
 TEST_F(QueueEngineTest, AnExportThatMadeNoFileFailsAndOneStoppedMidBounceIsCancelledNotComplete)
 {
     const ExportOutcome lost{.requestedBounces = 1,
