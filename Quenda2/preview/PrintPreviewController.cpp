@@ -8,6 +8,9 @@
 
 #include <SystemKit/text/Text.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +21,9 @@ namespace quenda {
 using sk::log::pub;
 
 namespace {
+
+// Restores queued by controllers that are gone (see settleClosingRestores).
+int closingRestores = 0;
 
 // The matching form of a track name: canonical, lower-cased.
 std::string previewMatchingForm(const std::string& name)
@@ -65,6 +71,26 @@ PrintPreviewController::PrintPreviewController(ProToolsExportSessionViewModel* v
     }
 }
 
+int PrintPreviewController::closingRestoresUnderWay()
+{
+    return closingRestores;
+}
+
+bool PrintPreviewController::settleClosingRestores(std::chrono::milliseconds bound)
+{
+    QDeadlineTimer deadline(bound);
+    while (closingRestores > 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+    }
+    if (closingRestores > 0) {
+        previewLog().error("PrintPreview: quit before the preview's solos, mutes, selection and transport were put "
+                           "back \u2014 Pro Tools could not be reached in time");
+        return false;
+    }
+    return true;
+}
+
 PrintPreviewController::~PrintPreviewController()
 {
     disconnect(printEdits_);
@@ -75,7 +101,13 @@ PrintPreviewController::~PrintPreviewController()
             previewLog().notice("PrintPreview: stopping '", pub(shownPrint_->name), "'");
         }
         std::shared_ptr<PrintPreviewShared> shared = shared_;
-        shared_->enqueue([shared] { return PrintPreviewShared::restoreSession(shared); });
+        ++closingRestores;
+        shared_->enqueue([shared]() -> QCoro::Task<void> {
+            struct Counted {
+                ~Counted() { --closingRestores; }
+            } counted;
+            co_await PrintPreviewShared::restoreSession(shared);
+        });
     }
     pollTask_.cancel();
     sensorTask_.cancel();
