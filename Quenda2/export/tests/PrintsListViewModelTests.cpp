@@ -233,6 +233,29 @@ TEST(PrintsListViewModelTests, RenameCommitsCancelsAndIgnoresOtherRows)
     EXPECT_EQ(plvListed(world.model, c2).name, "Bass");
 }
 
+TEST(PrintsListViewModelTests, ARenameKeepsTheFirstTwoHundredCharactersWithoutSplittingOne)
+{
+    // GIVEN a row being renamed, and a pasted name of 151 plain letters and 100 letters that take
+    // two UTF-16 units each (the 200th unit is the first half of one)
+    const Print vox = plvPrint("Vox");
+    PrintsListWorld world({}, {vox});
+    QString pasted(151, QLatin1Char('a'));
+    for (int i = 0; i < 100; ++i) {
+        pasted += QString::fromUtf8("\U0001D11E"); // 𝄞
+    }
+    EXPECT_EQ(world.list.property("maxNameLength").toInt(), 200);
+
+    // WHEN it is committed
+    world.list.beginRename(plvID(vox));
+    world.list.commitRename(plvID(vox), pasted);
+
+    // THEN the name is cut to the field's limit, on a whole character
+    const QString stored = QString::fromStdString(plvListed(world.model, vox).name);
+    EXPECT_EQ(stored.size(), 199);
+    EXPECT_TRUE(stored.startsWith(QString(151, QLatin1Char('a'))));
+    EXPECT_FALSE(stored.back().isHighSurrogate());
+}
+
 TEST(PrintsListViewModelTests, KeyboardDeleteAsksThenDeletesTheSelection)
 {
     const Print c1 = plvPrint("A"), c2 = plvPrint("B"), c3 = plvPrint("C"), c4 = plvPrint("D");
