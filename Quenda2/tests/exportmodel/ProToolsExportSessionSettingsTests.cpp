@@ -307,6 +307,30 @@ TEST(ExportModelSettings, PrintsWithMissingSourcesAreNamedUpToThree)
     }
 }
 
+TEST(ExportModelSettings, APrintWhoseTracksAllLeftTheSessionSaysOnItsRowAndInTheSummaryThatItWillBeSkipped)
+{
+    // GIVEN a session with Kick and Bass, a print of two tracks the session no longer has, one of a
+    // track it has, and one of every track (no list of its own)
+    SettingsWorld world;
+    world.model->setSessionTracks({exportTrack("Kick"), exportTrack("Bass")});
+    Print gone = settingsPrint("Old Drums");
+    gone.tracks = {exportTrack("Snare"), exportTrack("Tom")};
+    Print kept = settingsPrint("Kick");
+    kept.tracks = {exportTrack("kick")};
+    const Print whole = settingsPrint("Full Mix");
+    world.list({gone, kept, whole});
+
+    // THEN only the first says, on its row and in the summary, that it cannot be printed
+    EXPECT_EQ(world.model->printMixSourceWarning(gone),
+              "None of its tracks are in this session, so this print can\u2019t be printed: it\u2019ll be skipped.");
+    EXPECT_FALSE(world.model->printMixSourceWarning(kept).has_value());
+    EXPECT_FALSE(world.model->printMixSourceWarning(whole).has_value());
+    const std::vector<std::string> summary = world.model->printIssuesSummary();
+    ASSERT_FALSE(summary.empty());
+    EXPECT_EQ(summary.front(),
+              "1 print can\u2019t be printed: none of its tracks are in this session. It\u2019ll be skipped.");
+}
+
 // --- Checks before a commit ----------------------------------------------------------------------------
 
 TEST(ExportModelSettings, NoJobIsMadeWhileTheSessionIsReadOrAfterItsReadFailed)
