@@ -197,6 +197,10 @@ std::vector<std::string> ProToolsExportSessionViewModel::printIssuesSummary() co
     });
 
     std::vector<std::string> paragraphs;
+    if (routingReadNotice_ && !routesKnown() && !routesLoading_) {
+        paragraphs.emplace_back("The session\u2019s routing couldn\u2019t be read, so no print\u2019s mix source was "
+                                "checked: a print may fail or be skipped.");
+    }
     if (tracksGone == 1) {
         paragraphs.emplace_back("1 print can\u2019t be printed: none of its tracks are in this session. It\u2019ll be "
                                 "skipped.");
