@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 namespace quenda {
@@ -66,6 +67,24 @@ PrintPreviewController::PrintPreviewController(ProToolsExportSessionViewModel* v
         printEdits_ = connect(viewModel, &ProToolsExportSessionViewModel::printsChanged, this, [this] {
             if (viewModel_) {
                 printsChanged(viewModel_->prints());
+            }
+        });
+        // Another session opened in Pro Tools while a preview plays: the preview ends there, and
+        // its restore waits for its own session.
+        connect(viewModel, &ProToolsExportSessionViewModel::openSessionChanged, this, [this] {
+            if (!viewModel_ || !activePrintID_ || !shared_->record.session) {
+                return;
+            }
+            const std::optional<ptk::SessionInfo>& open = viewModel_->openSession();
+            const std::string identity = !open                                    ? std::string()
+                                         : open->path && !open->path->empty() ? open->path->string()
+                                                                              : open->name;
+            const auto normal = [](const std::string& text) {
+                return std::filesystem::path(text).lexically_normal().string();
+            };
+            if (normal(identity) != normal(*shared_->record.session)) {
+                previewLog().notice("PrintPreview: another session is open in Pro Tools \u2014 ending the preview");
+                stop();
             }
         });
     }

@@ -574,6 +574,29 @@ TEST(PrintPreviewControllerTests, AStopWhileAnotherSessionIsOpenWritesNothingInt
     w.expectSessionAsBefore();
 }
 
+TEST(PrintPreviewControllerTests, APreviewEndsWhenAnotherSessionIsOpenedAndSendsNothingIntoIt)
+{
+    // GIVEN a preview playing in "Song"
+    PreviewUnitWorld w;
+    w.startAndRoll(previewPrint("Drums", {"Kick", "Snare"}));
+    ASSERT_TRUE(w.controller->activePrintID().has_value());
+    const auto changed = w.ptsl.isolationSnapshotResult;
+
+    // WHEN Pro Tools opens "Other"
+    w.ptsl.sessionInfoResult.path = std::filesystem::path("/Sessions/Other/Other.ptx");
+    ptk::SessionInfo other = *w.repository.session;
+    other.name = "Other";
+    other.path = std::filesystem::path("/Sessions/Other/Other.ptx");
+    w.model->setOpenSession(other);
+    w.rolling = false;
+    w.run();
+
+    // THEN the preview is over, and what it changed waits for "Song", untouched in "Other"
+    EXPECT_FALSE(w.controller->activePrintID().has_value());
+    EXPECT_TRUE(w.controller->sessionMayHoldPreviewChanges());
+    EXPECT_EQ(w.ptsl.isolationSnapshotResult, changed);
+}
+
 // --- Edits of the shown print -------------------------------------------------------------------
 
 TEST(PrintPreviewControllerTests, EditsOfTheShownPrint)
