@@ -107,7 +107,7 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
     if (services_.makeResumer) {
         resumer_ = services_.makeResumer(*sessionLoader_, *engine_, *importModel_);
     } else if (services_.sessionLoadInputs) {
-        resumer_ = std::make_unique<SessionLoaderJobResumer>(
+        resumer_ = std::make_unique<QueueJobResumer>(
             *sessionLoader_, [this] { return services_.sessionLoadInputs(*engine_); }, *importModel_);
     }
     if (services_.makeDashboard) {

@@ -12,7 +12,7 @@
 // The tour, the notifications presenter and the print shortcuts plug in through ContentTour and
 // the services below; without them nothing of theirs shows.
 
-#include <Quenda2/content/ContentJobResumer.h>
+#include <Quenda2/content/QueueJobResumer.h>
 #include <Quenda2/content/ContentScreenModels.h>
 #include <Quenda2/content/ContentScreens.h>
 #include <Quenda2/content/ContentSizing.h>
@@ -134,7 +134,7 @@ public:
         std::function<void(const ptk::SessionInfo&, AppState, std::uint64_t)> recordRecent{};
         // What a session load works with, over the given engine (the resumer's loads).
         std::function<SessionLoadInputs(ve::MultiTrackEngine&)> sessionLoadInputs{};
-        // The resumer of queued jobs; empty: SessionLoaderJobResumer over sessionLoadInputs.
+        // The resumer of queued jobs; empty: QueueJobResumer over sessionLoadInputs.
         std::function<std::unique_ptr<JobResuming>(HomeViewModel& loader, ve::MultiTrackEngine& engine,
                                                    ImportSessionModel& importModel)>
             makeResumer{};

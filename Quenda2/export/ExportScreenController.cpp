@@ -187,7 +187,7 @@ void ExportScreenController::connectModel()
     // Everything the commit problem and the notices read.
     for (auto signal : {&M::printsChanged, &M::selectedPrintIDsChanged, &M::settingsChanged, &M::routesChanged,
                         &M::routesLoadingChanged, &M::sessionTracksChanged, &M::loadedSessionChanged,
-                        &M::openSessionChanged, &M::proToolsReadNoticeChanged}) {
+                        &M::openSessionChanged, &M::proToolsReadNoticeChanged, &M::routingReadNoticeChanged}) {
         modelConnections_.push_back(connect(model, signal, this, barAndNotices));
     }
     modelConnections_.push_back(connect(model, &M::isEditorPresentedChanged, this, [this] {
@@ -355,6 +355,9 @@ QStringList ExportScreenController::notices() const
     }
     if (const QString read = proToolsReadNotice(); !read.isEmpty()) {
         lines.push_back(read);
+    }
+    if (const ProToolsExportSessionViewModel* model = modelObject(); model && model->routingReadNotice()) {
+        lines.push_back(QString::fromStdString(*model->routingReadNotice()));
     }
     if (const QString switched = sessionSwitchNotice(); !switched.isEmpty()) {
         lines.push_back(switched);

@@ -547,7 +547,7 @@ int PrintEditorSheetModel::formatOverrideCount() const
 void PrintEditorSheetModel::mirrorName(const QString& text)
 {
     if (state_) {
-        state_->nameBuffer()->setText(text);
+        state_->nameBuffer()->setText(cappedPrintName(text));
     }
 }
 

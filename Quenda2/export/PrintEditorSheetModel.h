@@ -7,6 +7,7 @@
 // memory locations change. The shared state and bindings live in its PrintEditorSheetState,
 // which the sections take. The sheet opens cheaply: nothing here walks the session's tracks.
 
+#include <Quenda2/export/PrintNameLimit.h>
 #include <Quenda2/export/PrintEditorSheetState.h>
 
 #include <QObject>
@@ -86,6 +87,7 @@ class PrintEditorSheetModel : public QObject {
 
     // The general group.
     Q_PROPERTY(QString namePlaceholder READ namePlaceholder NOTIFY namePlaceholderChanged)
+    Q_PROPERTY(int maxNameLength READ maxNameLength CONSTANT)
     Q_PROPERTY(QString initialName READ initialName NOTIFY viewModelChanged)
     Q_PROPERTY(QStringList layoutItems READ layoutItems CONSTANT)
     Q_PROPERTY(QString layout READ layoutKey WRITE chooseLayoutKey NOTIFY draftChanged)
@@ -191,6 +193,8 @@ public:
 
     // --- Actions ----------------------------------------------------------------------------
     // Every change of the name field's text.
+    static int maxNameLength() { return maxPrintNameLength; }
+    // Past maxNameLength the name is cut (a paste the field did not stop).
     Q_INVOKABLE void mirrorName(const QString& text);
     Q_INVOKABLE void submitName();
     Q_INVOKABLE void toggleFavorite();

@@ -525,7 +525,7 @@ void PrintsListViewModel::commitRename(const QString& printID, const QString& te
     }
     renamingID_.reset();
     emit renamingChanged();
-    rename(printID, text);
+    rename(printID, cappedPrintName(text));
 }
 
 void PrintsListViewModel::cancelRename()

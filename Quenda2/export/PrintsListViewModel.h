@@ -6,6 +6,7 @@
 // just created, the reload of the session and the report of imported prints. The QML lays this
 // out; every rule and text is here.
 
+#include <Quenda2/export/PrintNameLimit.h>
 #include <Quenda2/export/PrintsListColumns.h>
 #include <Quenda2/export/PrintsListRows.h>
 #include <Quenda2/exportmodel/ProToolsExportSessionViewModel.h>
@@ -36,6 +37,7 @@ class PrintsListViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(quenda::ProToolsExportSessionViewModel* model READ model WRITE setModel NOTIFY modelChanged)
+    Q_PROPERTY(int maxNameLength READ maxNameLength CONSTANT)
     Q_PROPERTY(quenda::exportscreens::PrintsListRows* favoriteRows READ favoriteRows CONSTANT)
     Q_PROPERTY(quenda::exportscreens::PrintsListRows* customRows READ customRows CONSTANT)
     Q_PROPERTY(bool hasPrints READ hasPrints NOTIFY listChanged)
@@ -189,7 +191,9 @@ public:
     // as it is (the model trims it), Escape cancels.
     QString renamingPrintID() const;
     Q_INVOKABLE void beginRename(const QString& printID);
+    // The name past maxNameLength characters is cut.
     Q_INVOKABLE void commitRename(const QString& printID, const QString& text);
+    static int maxNameLength() { return maxPrintNameLength; }
     Q_INVOKABLE void cancelRename();
     Q_INVOKABLE void createPrint();
 

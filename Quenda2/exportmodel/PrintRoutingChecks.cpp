@@ -75,6 +75,20 @@ std::optional<std::string> routingIssue(const Print& print, ExportCategorySource
            + " isn\u2019t available in this session, so this print can\u2019t be printed.";
 }
 
+std::optional<std::string> trackPresenceIssue(const Print& print, const std::set<std::string>& sessionTrackNames)
+{
+    if (print.tracks.empty() || sessionTrackNames.empty()) {
+        return std::nullopt;
+    }
+    for (const ptk::Track& track : print.tracks) {
+        if (sessionTrackNames.contains(sk::text::lowercased(track.name))) {
+            return std::nullopt;
+        }
+    }
+    return std::string(print.tracks.size() == 1 ? "Its track isn\u2019t" : "None of its tracks are")
+           + " in this session, so this print can\u2019t be printed: it\u2019ll be skipped.";
+}
+
 bool mixSourceChecksApply(const std::optional<std::string>& runningBundleVersion)
 {
     if (!runningBundleVersion) {

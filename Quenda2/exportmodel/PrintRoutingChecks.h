@@ -26,6 +26,11 @@ std::optional<std::string> routingIssue(const Print& print, ExportCategorySource
                                         const std::set<std::string>& sessionTrackNames,
                                         const std::vector<RouteOutput>& routes, bool routesLoading);
 
+// The sentence that tells that none of the tracks the print lists is in the session, which the
+// export would skip; none for a print that lists no tracks, and while the session's tracks are not
+// known (`sessionTrackNames` empty). Names compare as `routingIssue` takes them, lower-cased.
+std::optional<std::string> trackPresenceIssue(const Print& print, const std::set<std::string>& sessionTrackNames);
+
 // Whether per-print mix sources are checked against the running Pro Tools: false only for a
 // version that reads as older than 26.11, which renders with its own default mix whatever the
 // print names. `runningBundleVersion` is the bundle version of the running Pro Tools

@@ -216,9 +216,17 @@ void ProToolsExportSessionViewModel::saveDraft()
     print.id = editing ? editing->id : QUuid::createUuid();
     print.index = editing ? editing->index : static_cast<std::int64_t>(prints_.size());
     const std::string trimmed = sk::text::trimmingWhitespace(current.name);
+    // A new favourite must not take the name of one the library holds but this session does not
+    // list: the library keeps one favourite per name, and the new one would vanish.
+    std::vector<Print> hiddenFavorites;
+    if (favorite && !(editing && editing->favorite) && deps_->printLibrary) {
+        hiddenFavorites = deps_->printLibrary->favorites();
+    }
     if (!editing) {
-        print.name = uniquePrintName(trimmed, prints_);
-    } else if (trimmed == editing->name) {
+        std::vector<Print> taken = prints_;
+        taken.insert(taken.end(), hiddenFavorites.begin(), hiddenFavorites.end());
+        print.name = uniquePrintName(trimmed, taken);
+    } else if (trimmed == editing->name && hiddenFavorites.empty()) {
         print.name = trimmed;
     } else {
         // A rename must not take another listed print's name: saving would replace that print
@@ -226,6 +234,8 @@ void ProToolsExportSessionViewModel::saveDraft()
         std::vector<Print> others;
         std::copy_if(prints_.begin(), prints_.end(), std::back_inserter(others),
                      [&](const Print& listed) { return listed.id != editing->id; });
+        std::copy_if(hiddenFavorites.begin(), hiddenFavorites.end(), std::back_inserter(others),
+                     [&](const Print& stored) { return stored.id != editing->id; });
         print.name = uniquePrintName(trimmed, others);
     }
     print.format.channel = current.layout == PrintLayout::mono || current.layout == PrintLayout::individualMono

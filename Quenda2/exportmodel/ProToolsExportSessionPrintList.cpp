@@ -127,6 +127,12 @@ void ProToolsExportSessionViewModel::toggleFavorite(const QUuid& id)
         Print favorite = print;
         favorite.favorite = true;
         favorite.tracks.clear();
+        // The library keeps one favourite per name: one it holds under this name (not listed in
+        // this session) would swallow the starred print, so the star takes a free name instead.
+        std::vector<Print> taken = library.favorites();
+        std::copy_if(prints_.begin(), prints_.end(), std::back_inserter(taken),
+                     [&](const Print& other) { return other.id != print.id; });
+        favorite.name = uniquePrintName(print.name, taken);
         library.setFavorite(favorite, true);
     }
     rebuildPrintList();

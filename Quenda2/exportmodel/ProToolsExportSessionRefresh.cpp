@@ -12,6 +12,7 @@
 #include <VeltoProToolsKit/client/PTSLClient.h>
 
 #include <SystemKit/errors/Describe.h>
+#include <SystemKit/text/Text.h>
 #include <SystemKit/time/Clock.h>
 
 #include <QPointer>
@@ -166,6 +167,7 @@ QCoro::Task<void> ProToolsExportSessionViewModel::rereadRouting()
             catalogue = co_await readRoutingCatalogue(*deps.routeDiscovery);
         } catch (...) {
             catalogue = RoutingCatalogue{};
+            catalogue.routes.missing.push_back(sk::describe(std::current_exception()));
         }
         if (!self) {
             co_return;
@@ -213,7 +215,19 @@ QCoro::Task<void> ProToolsExportSessionViewModel::rereadRouting()
     std::vector<RouteOutput>& found = catalogue.routes.routes;
     const std::size_t foundCount = found.size();
     if (!found.empty() || knownRoutes == 0) {
+        // An empty read is no catalogue: every check that needs the routes would pass. What the
+        // read could not get is kept for the user, with the warning that nothing was checked.
+        std::optional<std::string> notice;
+        if (found.empty() && deps.routeDiscovery) {
+            std::string text = "Quenda couldn\u2019t read this session\u2019s routing from Pro Tools\u2019 I/O Setup";
+            if (!catalogue.routes.missing.empty()) {
+                text += " (" + sk::text::joined(catalogue.routes.missing, "; ") + ")";
+            }
+            notice = text + ", so mix sources and routing sources aren\u2019t checked before printing.";
+        }
+        setRoutingReadNotice(std::move(notice));
         setRoutes(std::move(found));
+        routingReadFor_ = loadedSession_;
     }
     reresolveMixSourceDefault();
     if (knownRoutes > 0) {
@@ -225,6 +239,16 @@ QCoro::Task<void> ProToolsExportSessionViewModel::rereadRouting()
 
 QCoro::Task<void> ProToolsExportSessionViewModel::ensureRoutesRead()
 {
+    // Routing read from another session would judge this one against the other's I/O Setup: a
+    // bus this session lacks would raise no warning.
+    const bool otherSession = routingReadFor_.has_value() != loadedSession_.has_value()
+                              || (routingReadFor_ && !isSameSession(*routingReadFor_, *loadedSession_));
+    if (!routes_.empty() && otherSession) {
+        setRoutes({});
+        setFolderInputs({});
+        setTrackOutputs({});
+        setTrackIO({});
+    }
     if (routes_.empty()) {
         co_await rereadRouting();
     }

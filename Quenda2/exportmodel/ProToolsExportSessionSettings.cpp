@@ -159,6 +159,9 @@ std::optional<std::string> ProToolsExportSessionViewModel::mixSourceWarning() co
 
 std::optional<std::string> ProToolsExportSessionViewModel::printMixSourceWarning(const Print& print) const
 {
+    if (std::optional<std::string> gone = trackPresenceIssue(print, sessionTrackNameSet())) {
+        return gone;
+    }
     if (std::optional<std::string> issue =
             routingIssue(print, categorySourceMode(), sessionTrackNameSet(), routes_, routesLoading_)) {
         return issue;
@@ -184,11 +187,28 @@ std::vector<std::string> ProToolsExportSessionViewModel::printIssuesSummary() co
 {
     const ExportCategorySourceMode sourceMode = categorySourceMode();
     const std::set<std::string> trackNames = sessionTrackNameSet();
+    // A print whose tracks all left the session is told apart: its routing may be fine.
+    const auto tracksGone = std::count_if(prints_.begin(), prints_.end(), [&](const Print& print) {
+        return trackPresenceIssue(print, trackNames).has_value();
+    });
     const auto unprintable = std::count_if(prints_.begin(), prints_.end(), [&](const Print& print) {
-        return routingIssue(print, sourceMode, trackNames, routes_, routesLoading_).has_value();
+        return !trackPresenceIssue(print, trackNames)
+               && routingIssue(print, sourceMode, trackNames, routes_, routesLoading_).has_value();
     });
 
     std::vector<std::string> paragraphs;
+    if (routingReadNotice_ && !routesKnown() && !routesLoading_) {
+        paragraphs.emplace_back("The session\u2019s routing couldn\u2019t be read, so no print\u2019s mix source was "
+                                "checked: a print may fail or be skipped.");
+    }
+    if (tracksGone == 1) {
+        paragraphs.emplace_back("1 print can\u2019t be printed: none of its tracks are in this session. It\u2019ll be "
+                                "skipped.");
+    } else if (tracksGone > 1) {
+        paragraphs.push_back(settingsCount(static_cast<std::size_t>(tracksGone))
+                             + " prints can\u2019t be printed: none of their tracks are in this session. "
+                               "They\u2019ll be skipped.");
+    }
     if (!routesKnown()) {
         if (unprintable == 1) {
             paragraphs.emplace_back("1 print can\u2019t be printed: its routing folders aren\u2019t in this session, "
@@ -259,6 +279,14 @@ std::vector<std::string> ProToolsExportSessionViewModel::printIssuesSummary() co
 
 std::optional<std::string> ProToolsExportSessionViewModel::commitProblem() const
 {
+    // While the session is read, the prints, tracks and session on screen may still be the last
+    // session's: a job made now could name one session and carry another's prints.
+    if (phase_.kind == Phase::Kind::loadingSession) {
+        return "Reading the session\u2026";
+    }
+    if (phase_.kind == Phase::Kind::failed) {
+        return phase_.message;
+    }
     const bool anySelected = std::any_of(prints_.begin(), prints_.end(),
                                          [this](const Print& print) { return selectedPrintIDs_.contains(print.id); });
     if (!anySelected) {

@@ -174,6 +174,11 @@ void ProToolsExportSessionViewModel::setProToolsReadNotice(std::optional<std::st
     publishExportState(this, proToolsReadNotice_, std::move(notice),
                        &ProToolsExportSessionViewModel::proToolsReadNoticeChanged);
 }
+void ProToolsExportSessionViewModel::setRoutingReadNotice(std::optional<std::string> notice)
+{
+    publishExportState(this, routingReadNotice_, std::move(notice),
+                       &ProToolsExportSessionViewModel::routingReadNoticeChanged);
+}
 
 // --- Bookkeeping ------------------------------------------------------------------------------------
 

@@ -281,6 +281,10 @@ public:
     // after a read that worked.
     const std::optional<std::string>& proToolsReadNotice() const { return proToolsReadNotice_; }
     void setProToolsReadNotice(std::optional<std::string> notice);
+    // Set while the last routing read found no routes: what it could not read, and that nothing
+    // that needs the routes was checked.
+    const std::optional<std::string>& routingReadNotice() const { return routingReadNotice_; }
+    void setRoutingReadNotice(std::optional<std::string> notice);
 
     // --- Bookkeeping (no screen reads these directly) ---------------------------------------------
 
@@ -544,6 +548,7 @@ Q_SIGNALS:
     void openSessionChanged();
     void printImportReportChanged();
     void proToolsReadNoticeChanged();
+    void routingReadNoticeChanged();
 
 private:
     // Rebuilds draftTrackOutline and, leaving `active`, widens the draft by its hidden tracks.
@@ -609,6 +614,9 @@ private:
     std::optional<std::vector<MultipleAudioFormat>> formatsAsSeeded_;
     bool isRefreshingTracks_ = false;
     std::optional<std::string> proToolsReadNotice_;
+    std::optional<std::string> routingReadNotice_;
+    // The session the routing (routes, folder inputs, track outputs and I/O) was read from.
+    std::optional<ptk::SessionInfo> routingReadFor_;
 };
 
 class PrintDraftStore : public QObject {

@@ -8,9 +8,13 @@
 
 #include <SystemKit/text/Text.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 namespace quenda {
@@ -18,6 +22,9 @@ namespace quenda {
 using sk::log::pub;
 
 namespace {
+
+// Restores queued by controllers that are gone (see settleClosingRestores).
+int closingRestores = 0;
 
 // The matching form of a track name: canonical, lower-cased.
 std::string previewMatchingForm(const std::string& name)
@@ -62,7 +69,45 @@ PrintPreviewController::PrintPreviewController(ProToolsExportSessionViewModel* v
                 printsChanged(viewModel_->prints());
             }
         });
+        // Another session opened in Pro Tools while a preview plays: the preview ends there, and
+        // its restore waits for its own session.
+        connect(viewModel, &ProToolsExportSessionViewModel::openSessionChanged, this, [this] {
+            if (!viewModel_ || !activePrintID_ || !shared_->record.session) {
+                return;
+            }
+            const std::optional<ptk::SessionInfo>& open = viewModel_->openSession();
+            const std::string identity = !open                                    ? std::string()
+                                         : open->path && !open->path->empty() ? open->path->string()
+                                                                              : open->name;
+            const auto normal = [](const std::string& text) {
+                return std::filesystem::path(text).lexically_normal().string();
+            };
+            if (normal(identity) != normal(*shared_->record.session)) {
+                previewLog().notice("PrintPreview: another session is open in Pro Tools \u2014 ending the preview");
+                stop();
+            }
+        });
     }
+}
+
+int PrintPreviewController::closingRestoresUnderWay()
+{
+    return closingRestores;
+}
+
+bool PrintPreviewController::settleClosingRestores(std::chrono::milliseconds bound)
+{
+    QDeadlineTimer deadline(bound);
+    while (closingRestores > 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+    }
+    if (closingRestores > 0) {
+        previewLog().error("PrintPreview: quit before the preview's solos, mutes, selection and transport were put "
+                           "back \u2014 Pro Tools could not be reached in time");
+        return false;
+    }
+    return true;
 }
 
 PrintPreviewController::~PrintPreviewController()
@@ -75,7 +120,13 @@ PrintPreviewController::~PrintPreviewController()
             previewLog().notice("PrintPreview: stopping '", pub(shownPrint_->name), "'");
         }
         std::shared_ptr<PrintPreviewShared> shared = shared_;
-        shared_->enqueue([shared] { return PrintPreviewShared::restoreSession(shared); });
+        ++closingRestores;
+        shared_->enqueue([shared]() -> QCoro::Task<void> {
+            struct Counted {
+                ~Counted() { --closingRestores; }
+            } counted;
+            co_await PrintPreviewShared::restoreSession(shared);
+        });
     }
     pollTask_.cancel();
     sensorTask_.cancel();

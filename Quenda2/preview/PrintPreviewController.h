@@ -18,6 +18,8 @@
 
 #include <SystemKit/concurrency/TaskHandle.h>
 #include <SystemKit/time/Clock.h>
+
+#include <chrono>
 #include <SystemKit/time/Sleeper.h>
 
 #include <QList>
@@ -88,6 +90,13 @@ public:
     ~PrintPreviewController() override;
     PrintPreviewController(const PrintPreviewController&) = delete;
     PrintPreviewController& operator=(const PrintPreviewController&) = delete;
+
+    // How many restores of previews ended with their controller have still to run. Main thread.
+    static int closingRestoresUnderWay();
+    // At quit, once the window (and with it every controller) is gone and while the export models
+    // still live: runs the event loop until those restores have run, for at most `bound`. False
+    // (and a log line) when one could not finish in time.
+    static bool settleClosingRestores(std::chrono::milliseconds bound);
 
     // --- Published state ---
     const std::optional<QUuid>& activePrintID() const { return activePrintID_; }

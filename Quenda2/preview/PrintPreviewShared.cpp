@@ -277,6 +277,17 @@ QCoro::Task<void> PrintPreviewShared::restoreSession(std::shared_ptr<PrintPrevie
     co_await settlePending(self, ptsl);
     const PreviewRestoreRecord taken = std::move(self->record);
     self->record = {};
+    // Solos, mutes and the selection are undone by track name: sent into another session (the
+    // user may have opened one while the preview played) they would change that session.
+    if (taken.session) {
+        const std::optional<std::string> open = co_await openSessionIdentity(ptsl);
+        if (!open || *open != *taken.session) {
+            previewLog().notice("PrintPreview: another session is open \u2014 the preview's changes are kept to be "
+                                "put back when its own session is open again");
+            self->setPending(taken);
+            co_return;
+        }
+    }
     // The registration outlives Pro Tools: a connect can succeed and the writes still find it gone.
     if (!co_await undoPreviewRecord(taken, ptsl, *self->sleeper)) {
         self->setPending(taken);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The rows of the queue screen, one per job in queue order, each carrying everything its
-// QueueJobRow draws. Rows are known by their job's id: a new list of jobs inserts, removes and
+// QueueJobRowView draws. Rows are known by their job's id: a new list of jobs inserts, removes and
 // moves rows (never a reset), and a new status changes only the row whose status differs, so a
 // progress update of one job among hundreds touches one row. What a row shows of its open steps
 // and its one automatic opening per run is kept here by job id, so it survives progress updates,

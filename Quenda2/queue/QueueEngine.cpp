@@ -17,6 +17,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace quenda {
@@ -178,8 +179,28 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
         if (!self) {
             co_return;
         }
-
+        std::optional<QueueJobStatus> failedOutcome;
         if (ending.outcome) {
+            // An outcome is not always a completion: a stop the automation took as a lost bounce
+            // is a cancellation, and an export that made no file failed.
+            QueueJobStatus ended = QueueRules::endingStatus(std::move(*ending.outcome), task.isCancelled());
+            ending.outcome.reset();
+            if (ended.is<QueueJobStatus::Completed>()) {
+                ending.outcome = std::get<QueueJobStatus::Completed>(std::move(ended.value)).outcome;
+            } else if (ended.is<QueueJobStatus::Cancelled>()) {
+                ending.error = std::make_exception_ptr(sk::CancellationError());
+            } else {
+                failedOutcome = std::move(ended);
+            }
+        }
+
+        if (failedOutcome) {
+            setStatus(id, std::move(*failedOutcome));
+            ++counts.failed;
+            persist();
+            activeJobTask_ = {};
+            reportProcessed(*job, nullptr, secondsSoFar());
+        } else if (ending.outcome) {
             setStatus(id, QueueJobStatus::completed(std::move(*ending.outcome)));
             ++counts.completed;
             persist();
@@ -199,7 +220,13 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             reportProcessed(*job, nullptr, secondsSoFar());
             counts.cancelled = true;
         } else if (const auto interruption = thrownAs<QueueJobInterruption>(ending.error)) {
-            setStatus(id, QueueJobStatus::failed(interruption->message(), interruption->partial()));
+            // "press Start to continue" only while a job is left for Start to take.
+            const std::vector<QueueJob> waiting = queuedJobs();
+            const bool othersWait = std::any_of(waiting.begin(), waiting.end(),
+                                                [&id](const QueueJob& queued) { return queued.id != id; });
+            setStatus(id, QueueJobStatus::failed(othersWait ? interruption->message()
+                                                            : interruption->messageWithNothingWaiting(),
+                                                 interruption->partial()));
             ++counts.failed;
             persist();
             activeJobTask_ = {};

@@ -36,6 +36,15 @@ QueueJobInterruption::QueueJobInterruption(Case kind, std::string from, std::opt
 {
 }
 
+std::string QueueJobInterruption::messageWithNothingWaiting() const
+{
+    std::string text = message();
+    if (const std::size_t paused = text.find(" The queue is paused"); paused != std::string::npos) {
+        text.erase(paused);
+    }
+    return text;
+}
+
 QueueJobInterruption QueueJobInterruption::proToolsQuit(std::optional<QueueJobOutcome> partial)
 {
     return {Case::proToolsQuit, {}, std::nullopt, std::move(partial)};

@@ -34,6 +34,8 @@ public:
     const std::string& from() const { return from_; }            // the job's session; empty for the Pro Tools cases
     const std::optional<std::string>& to() const { return to_; } // none but for sessionChanged
     const std::optional<QueueJobOutcome>& partial() const { return partial_; }
+    // What happened alone, for a queue with no job left to go on with: Start would do nothing.
+    std::string messageWithNothingWaiting() const;
 
 private:
     QueueJobInterruption(Case kind, std::string from, std::optional<std::string> to,

@@ -74,6 +74,34 @@ std::string statusLine(const std::vector<QueueJob>& jobs, const std::map<QUuid, 
     return progressText(inOrder, processing);
 }
 
+QueueJobStatus endingStatus(QueueJobOutcome outcome, bool stopped)
+{
+    const auto* exported = std::get_if<ExportOutcome>(&outcome.value);
+    if (!exported) {
+        return QueueJobStatus::completed(std::move(outcome));
+    }
+    if (stopped && exported->failedCount() > 0) {
+        return QueueJobStatus::cancelled();
+    }
+    const bool madeNothing = exported->renderedCount() == 0
+                             && (exported->requestedBounces > 0 || exported->failedCount() > 0
+                                 || !exported->skippedPrints.empty());
+    if (!madeNothing) {
+        return QueueJobStatus::completed(std::move(outcome));
+    }
+    std::string message = "No file was rendered.";
+    if (exported->failedCount() == 0 && !exported->skippedPrints.empty()) {
+        message = "No file was rendered: every print was skipped.";
+    }
+    for (const ExportOutcome::BounceResult& result : exported->results) {
+        if (result.error && !result.error->empty()) {
+            message += " " + *result.error;
+            break;
+        }
+    }
+    return QueueJobStatus::failed(std::move(message), std::move(outcome));
+}
+
 std::string progressText(const std::vector<QueueJobStatus>& statuses, bool processing)
 {
     const auto count = static_cast<std::int64_t>(statuses.size());

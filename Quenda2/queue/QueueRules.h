@@ -28,6 +28,11 @@ double overallFraction(const std::vector<QueueJob>& jobs, const std::map<QUuid, 
 std::string statusLine(const std::vector<QueueJob>& jobs, const std::map<QUuid, QueueJobStatus>& statuses,
                        bool processing);
 
+// How a job that returned an outcome ended. An export that made no file failed, with `outcome` as
+// what it did; one whose stop was requested (`stopped`) and that lost a bounce to it was
+// cancelled; every other outcome completed.
+QueueJobStatus endingStatus(QueueJobOutcome outcome, bool stopped);
+
 // One status per job of the queue, in queue order (queued for a job without one), and whether
 // the queue is processing: "Nothing processing", "Processing 1 of 4…", "1 of 4 done.",
 // "All 3 sessions complete." or "2 of 5 complete · 1 failed · 2 cancelled.".

@@ -17,6 +17,7 @@
 #include <Quenda2/container/AppContainer.h>
 #include <Quenda2/platform/AppIdentity.h>
 #include <Quenda2/platform/AppLog.h>
+#include <Quenda2/preview/PrintPreviewController.h>
 
 #include <SystemKit/accessibility/DesktopAttachment.h>
 #include <SystemKit/platform/AppIdentity.h>
@@ -189,6 +190,9 @@ int main(int argc, char** argv)
     // they cancel on the way (a sleeping tempo detection, a load under way) ends on the events
     // they post, which run here rather than never.
     engineOwner.reset();
+    // A preview playing at quit ends with the window; putting Pro Tools back (transport, solos,
+    // mutes, selection) needs the export model, which must wait for it.
+    quenda::PrintPreviewController::settleClosingRestores(std::chrono::seconds(3));
     rootScene.authentication.reset();
     rootScene.content.reset();
     rootScene.contentWindow.reset();

@@ -239,6 +239,9 @@ public:
     // An error's text for logs, records and the job: the description its type gives; a PTSLError
     // as its case name and ("message"), e.g. commandFailed("Unknown mix source 'Bus 9'").
     static std::string describeError(const std::exception_ptr& error);
+    // What the job's row says of a bounce that failed: the file and the cause in words for the
+    // user, e.g. "The bounce of “Full Mix.wav” could not be written: the folder is read-only."
+    static std::string bounceFailureSentence(const std::exception_ptr& error, const std::string& file);
 
     // --- The export routine ---
     // Every print of the export bounced in every format request; the outcome. Throws the errors
@@ -348,8 +351,10 @@ public:
     replacementMixSources(const ptk::ExportSource& candidate, const std::vector<ptk::ExportSource>& current);
     // A PTSLError of the cases connectionFailed, timeout or notConnected.
     static bool isConnectionLoss(const std::exception_ptr& error);
-    // Deletes the file when there is one, and logs it. Never throws.
-    static void removePartialBounce(const std::filesystem::path& file);
+    // Deletes the file when there is one, and logs it with `why` it was incomplete. True when a
+    // file was removed. Never throws.
+    static bool removePartialBounce(const std::filesystem::path& file,
+                                    std::string_view why = "Pro Tools quit while writing it");
 
 private:
     BouncePass bouncePass_;

@@ -4,8 +4,9 @@ import Quenda.UI
 import Quenda.Export
 
 // The print editor as a sheet over the export screen, shown while the model's editor is
-// presented; closing it (Escape, or the editor's Cancel and save) sets that false. The editor is
-// built anew for each presentation.
+// presented; closing it (the editor's Cancel, with its Escape shortcut, and save) sets that false.
+// The sheet never closes itself: Escape is the editor's to give to Cancel, or to leave alone
+// while it is the way home. The editor is built anew for each presentation.
 Popup {
     id: editorSheet
 
@@ -18,7 +19,7 @@ Popup {
     // As large as the editor asks, within the screen less a margin all round.
     width: Math.min(implicitWidth, parent ? parent.width - 48 : implicitWidth)
     height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
-    closePolicy: Popup.CloseOnEscape
+    closePolicy: Popup.NoAutoClose
     visible: controller.isEditorPresented
     onClosed: if (controller.isEditorPresented) controller.isEditorPresented = false
 

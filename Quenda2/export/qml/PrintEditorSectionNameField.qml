@@ -13,6 +13,7 @@ TextField {
     objectName: "nameField"
     text: editor.initialName
     placeholderText: editor.namePlaceholder
+    maximumLength: editor.maxNameLength
     // Typed or pasted text only: showing the draft's name at first is no edit.
     onTextEdited: editor.mirrorName(text)
     onAccepted: editor.submitName()

@@ -42,6 +42,7 @@ Column {
             width: parent.width
             visible: block.isRenaming
             placeholderText: block.row.displayName
+            maximumLength: block.viewModel.maxNameLength
             font: Theme.headlineFont
             padding: 2
             onVisibleChanged: if (visible) { text = block.row.storedName; forceActiveFocus(); selectAll() }

@@ -64,7 +64,7 @@ Column {
             Repeater {
                 id: rowRepeater
                 model: section.rows
-                delegate: PrintRow {
+                delegate: PrintRowView {
                     width: section.width
                     viewModel: section.viewModel
                 }
@@ -74,7 +74,7 @@ Column {
                 height: section.createRowTopPadding
                 visible: section.showsCreateRow
             }
-            CreatePrintRow {
+            CreateCustomPrintRow {
                 objectName: section.showsCreateRow ? "createRow" : ""
                 width: section.width
                 visible: section.showsCreateRow

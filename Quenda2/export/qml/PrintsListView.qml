@@ -165,7 +165,7 @@ Item {
                         color: Theme.textSecondary
                     }
                 }
-                CreatePrintRow {
+                CreateCustomPrintRow {
                     objectName: "emptyCreateRow"
                     width: parent.width
                     onCreate: listModel.createPrint()

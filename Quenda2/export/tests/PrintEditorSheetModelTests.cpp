@@ -114,6 +114,24 @@ TEST(PrintEditorSheetModelTests, SavingNeedsTracksCategoriesOrTheWholeMix)
     EXPECT_TRUE(world.sheetModel->canSave()) << "the full mix empties the tracks but stays savable";
 }
 
+TEST(PrintEditorSheetModelTests, ANameLongerThanTheFieldTakesIsCutBeforeItReachesTheDraft)
+{
+    // GIVEN the editor, and a pasted name of 300 letters
+    PrintDraft draft;
+    draft.name = "Old";
+    draft.isWholeMix = true;
+    PrintEditorModelWorld world(draft);
+    EXPECT_EQ(world.sheetModel->property("maxNameLength").toInt(), 200);
+
+    // WHEN it is typed in and saved
+    world.sheetModel->mirrorName(QString(300, QLatin1Char('x')));
+    world.sheetModel->save();
+
+    // THEN the print keeps the first 200
+    ASSERT_TRUE(world.draftWhenClosed.has_value());
+    EXPECT_EQ(world.draftWhenClosed->name, std::string(200, 'x'));
+}
+
 TEST(PrintEditorSheetModelTests, SaveCommitsTheTypedNameAndRangeBeforeTheModelSaves)
 {
     PrintDraft draft;

@@ -1,5 +1,5 @@
 // The create-print row's state and texts, and the print-shortcuts note.
-#include <Quenda2/export/CreatePrintRowModel.h>
+#include <Quenda2/export/CreateCustomPrintRowModel.h>
 #include <Quenda2/export/PrintShortcutsNoteModel.h>
 #include <uikit-helpers/symbols/SymbolTable.h>
 #include <Quenda2/ui/Theme.h>
@@ -13,20 +13,20 @@ using quenda::ui::Theme;
 
 TEST(PrintsListCreateRowTests, InfoButtonWaitsForTheTitleAndFollowsIt)
 {
-    CreatePrintRowModel row;
+    CreateCustomPrintRowModel row;
     EXPECT_EQ(row.infoButtonOpacity(), 0.0);
     row.setLabelEnd(148);
     EXPECT_EQ(row.infoButtonOpacity(), 1.0);
     EXPECT_EQ(row.infoButtonX(), 153);
     row.setLabelEnd(170);
     EXPECT_EQ(row.infoButtonX(), 175);
-    EXPECT_EQ(CreatePrintRowModel::combinedReports({}), 0);
-    EXPECT_EQ(CreatePrintRowModel::combinedReports({12, 148, 40}), 148);
+    EXPECT_EQ(CreateCustomPrintRowModel::combinedReports({}), 0);
+    EXPECT_EQ(CreateCustomPrintRowModel::combinedReports({12, 148, 40}), 148);
 }
 
 TEST(PrintsListCreateRowTests, InfoButtonHitAreaIsItsCircle)
 {
-    CreatePrintRowModel row;
+    CreateCustomPrintRowModel row;
     EXPECT_TRUE(row.contains({10, 10}));
     EXPECT_TRUE(row.contains({10, 0}));
     EXPECT_TRUE(row.contains({19, 12}));
@@ -36,7 +36,7 @@ TEST(PrintsListCreateRowTests, InfoButtonHitAreaIsItsCircle)
 
 TEST(PrintsListCreateRowTests, ColoursFollowHoverAndTheNote)
 {
-    CreatePrintRowModel row;
+    CreateCustomPrintRowModel row;
     EXPECT_EQ(row.titleColor(), Theme::textSecondary());
     EXPECT_EQ(row.fillColor().alpha(), 0);
     row.setHover(true);
@@ -49,7 +49,7 @@ TEST(PrintsListCreateRowTests, ColoursFollowHoverAndTheNote)
     row.toggleShortcutsNote();
     EXPECT_FALSE(row.showsShortcutsNote());
 
-    QSignalSpy created(&row, &CreatePrintRowModel::createRequested);
+    QSignalSpy created(&row, &CreateCustomPrintRowModel::createRequested);
     row.create();
     EXPECT_EQ(created.count(), 1);
     EXPECT_EQ(row.title(), QStringLiteral("Create Custom Print"));

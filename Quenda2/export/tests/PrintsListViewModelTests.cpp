@@ -233,6 +233,29 @@ TEST(PrintsListViewModelTests, RenameCommitsCancelsAndIgnoresOtherRows)
     EXPECT_EQ(plvListed(world.model, c2).name, "Bass");
 }
 
+TEST(PrintsListViewModelTests, ARenameKeepsTheFirstTwoHundredCharactersWithoutSplittingOne)
+{
+    // GIVEN a row being renamed, and a pasted name of 151 plain letters and 100 letters that take
+    // two UTF-16 units each (the 200th unit is the first half of one)
+    const Print vox = plvPrint("Vox");
+    PrintsListWorld world({}, {vox});
+    QString pasted(151, QLatin1Char('a'));
+    for (int i = 0; i < 100; ++i) {
+        pasted += QString::fromUtf8("\U0001D11E"); // 𝄞
+    }
+    EXPECT_EQ(world.list.property("maxNameLength").toInt(), 200);
+
+    // WHEN it is committed
+    world.list.beginRename(plvID(vox));
+    world.list.commitRename(plvID(vox), pasted);
+
+    // THEN the name is cut to the field's limit, on a whole character
+    const QString stored = QString::fromStdString(plvListed(world.model, vox).name);
+    EXPECT_EQ(stored.size(), 199);
+    EXPECT_TRUE(stored.startsWith(QString(151, QLatin1Char('a'))));
+    EXPECT_FALSE(stored.back().isHighSurrogate());
+}
+
 TEST(PrintsListViewModelTests, KeyboardDeleteAsksThenDeletesTheSelection)
 {
     const Print c1 = plvPrint("A"), c2 = plvPrint("B"), c3 = plvPrint("C"), c4 = plvPrint("D");
@@ -358,16 +381,35 @@ TEST(PrintsListViewModelTests, ADestroyedListLeavesItsRevealAlone)
     ProToolsExportSessionViewModel model;
     model.setSessionPrints({plvPrint("A")});
     model.setPrints(model.sessionPrints());
+    const QUuid created = model.prints()[0].id;
     {
+        // GIVEN a list whose reveal of a new print waits on its delay
         PrintsListViewModel list;
         list.setSleeper(&time);
         list.setModel(&model);
-        model.setLastCreatedPrintID(model.prints()[0].id);
+        model.setLastCreatedPrintID(created);
         ASSERT_TRUE(time.waitForPendingSleeps(1));
     }
+    // AND, once that list is gone, another list over the same model
+    PrintsListViewModel survivor;
+    survivor.setSleeper(&time);
+    survivor.setModel(&model);
+    QSignalSpy revealed(&survivor, &PrintsListViewModel::revealRequested);
+
+    // WHEN the dead list's delay and outline time pass
     time.advance(2s);
     time.runUntilIdle();
-    SUCCEED();
+    time.advance(5s);
+    time.runUntilIdle();
+
+    // THEN its reveal ended with it: no sleep is left, the other list saw no reveal nor outline,
+    // and the model keeps its prints and its newly created print
+    EXPECT_EQ(time.pendingSleepCount(), 0U);
+    EXPECT_EQ(revealed.count(), 0);
+    EXPECT_TRUE(survivor.justCreatedID().isEmpty());
+    EXPECT_EQ(model.lastCreatedPrintID(), std::optional<QUuid>(created));
+    ASSERT_EQ(model.prints().size(), 1U);
+    EXPECT_EQ(model.prints()[0].name, "A");
 }
 
 TEST(PrintsListViewModelTests, BannersImportReportAndReload)

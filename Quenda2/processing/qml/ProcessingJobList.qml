@@ -39,7 +39,7 @@ ListView {
         function onFrameSwapped() { list.entering = false }
     }
 
-    delegate: QueueJobRow {
+    delegate: QueueJobRowView {
         width: ListView.view.width
         viewModel: list.viewModel
         entersStaggered: list.entering

@@ -8,7 +8,7 @@ import Quenda.Processing
 Menu {
     id: menu
 
-    // The QueueJobRow this belongs to (named as an Item: the row is made of these parts).
+    // The QueueJobRowView this belongs to (named as an Item: the row is made of these parts).
     required property Item row
     readonly property var texts: row.texts
 

@@ -9,7 +9,7 @@ import Quenda.Processing
 Item {
     id: section
 
-    // The QueueJobRow this belongs to (named as an Item: the row is made of these parts).
+    // The QueueJobRowView this belongs to (named as an Item: the row is made of these parts).
     required property Item row
     readonly property var metrics: row.metrics
     readonly property int kind: row.statusKind

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -338,6 +339,36 @@ TEST(BounceFileName, TheNameStaysOnePathComponentInsideItsFolder)
         {"empty core with parts", "Song", "_master", NamingStyle::uppercased, print("", 0), track(""), "48k_24bit",
          "SONG_PRINT 1_MASTER_48K_24BIT"},
     });
+}
+
+TEST(BounceFileName, ALongNameIsCutOnACharacterBoundaryAndKeepsItsFormatSuffix)
+{
+    // GIVEN a print whose name is 300 bytes of two-byte letters, and one of plain letters
+    const std::string accented = [] {
+        std::string text;
+        for (int i = 0; i < 150; ++i) {
+            text += "\u00e9";
+        }
+        return text;
+    }();
+    for (const std::string& core : {accented, std::string(300, 'a')}) {
+        // WHEN its file name is built with a format suffix
+        const std::string name =
+            ProToolsExport::bounceFileName("Song", "", NamingStyle::none, print(core), std::nullopt, "48k_24bit");
+
+        // THEN the name with its extension and a uniqueness number fits a file system's 255 bytes,
+        // ends in the suffix, and cuts no letter in two
+        EXPECT_LE(name.size() + std::string("_99.aiff").size(), 255U);
+        EXPECT_TRUE(name.ends_with("_48k_24bit")) << name;
+        EXPECT_TRUE(name.starts_with("Song_"));
+        const std::string head = name.substr(0, name.size() - std::string("_48k_24bit").size());
+        EXPECT_TRUE(QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size())).toUtf8().toStdString() == head
+                    && !QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size())).contains(QChar::ReplacementCharacter))
+            << "the cut falls inside a letter";
+    }
+    // AND a short name is left whole
+    EXPECT_EQ(ProToolsExport::bounceFileName("", "", NamingStyle::none, print("Drums"), std::nullopt, "48k_24bit"),
+              "Drums_48k_24bit");
 }
 
 // --- Unique names ---

@@ -475,6 +475,32 @@ TEST(ExportModelDraftSave, AFavouriteRemembersItsOwnTracksOnlyWhereTheyDifferFro
     }
 }
 
+TEST(ExportModelDraftSave, ANewFavouriteNamedLikeOneTheListDoesNotShowTakesAFreeName)
+{
+    // GIVEN a favourite "Drum Stem" in the library that this session's list does not show
+    DraftEditorWorld world;
+    Print hidden;
+    hidden.name = "Drum Stem";
+    hidden.favorite = true;
+    world.library.assignFavorites({hidden});
+
+    // WHEN a new favourite of the same name is saved
+    world.createDraft([](DraftTestModel::PrintDraft& draft) {
+        draft.name = "Drum Stem";
+        draft.trackNames = {"Drums", "Kick", "Snare"};
+        draft.categoryIDs = {"drums"};
+        draft.addToFavorites = true;
+    });
+    world.model->saveDraft();
+
+    // THEN both are kept: the new one under the first free name
+    std::set<std::string> names;
+    for (const Print& stored : world.library.favorites()) {
+        names.insert(stored.name);
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"Drum Stem", "Drum Stem_1"}));
+}
+
 TEST(ExportModelDraftSave, AFavouriteWithoutACategoryIsSavedAsASessionPrint)
 {
     DraftEditorWorld world;

@@ -249,6 +249,55 @@ TEST(ExportModelLoad, KnownRoutesAreNotReadAgainOnReload)
     EXPECT_TRUE(world.routeDiscovery.calls.empty());
 }
 
+TEST(ExportModelLoad, ALoadOfAnotherSessionReadsItsOwnRouting)
+{
+    // GIVEN routing read from "Song", whose I/O Setup has a bus "Stems"
+    ExportLoadWorld world;
+    world.openSong();
+    world.routeDiscovery.catalogue.routes = {RouteOutput{"Out 1-2", RouteOutputType::output, {}},
+                                             RouteOutput{"Stems", RouteOutputType::bus, {}}};
+    world.load();
+    ASSERT_EQ(world.model->routes().size(), 2U);
+
+    // WHEN Pro Tools switches to "Other", which has no such bus, and the export screen loads again
+    world.openSong("Other");
+    world.withCatalogue();
+    world.routeDiscovery.calls.clear();
+    world.run(world.model->loadSession());
+
+    // THEN the routing is read again, and "Other" is judged by its own routes
+    EXPECT_FALSE(world.routeDiscovery.calls.empty());
+    EXPECT_EQ(world.model->routes(), (std::vector<RouteOutput>{RouteOutput{"Out 1-2", RouteOutputType::output, {}}}));
+}
+
+TEST(ExportModelLoad, ARoutingReadThatFoundNothingSaysWhatItCouldNotReadAndThatNothingWasChecked)
+{
+    // GIVEN an I/O Setup that gives no routes, with a note of what it could not read
+    ExportLoadWorld world;
+    world.openSong();
+    world.routeDiscovery.catalogue.missing = {"the Bus tab"};
+
+    // WHEN the export screen loads
+    world.load();
+
+    // THEN the note is kept in a notice, and the summary before the commit warns that the mix
+    // sources were not checked
+    ASSERT_TRUE(world.model->routingReadNotice().has_value());
+    EXPECT_EQ(*world.model->routingReadNotice(),
+              "Quenda couldn\u2019t read this session\u2019s routing from Pro Tools\u2019 I/O Setup (the Bus tab), so "
+              "mix sources and routing sources aren\u2019t checked before printing.");
+    const std::vector<std::string> summary = world.model->printIssuesSummary();
+    ASSERT_FALSE(summary.empty());
+    EXPECT_EQ(summary.front(), "The session\u2019s routing couldn\u2019t be read, so no print\u2019s mix source was "
+                               "checked: a print may fail or be skipped.");
+
+    // AND a read that finds the routes takes the notice away
+    world.withCatalogue();
+    world.routeDiscovery.catalogue.missing.clear();
+    world.run(world.model->rereadRouting());
+    EXPECT_FALSE(world.model->routingReadNotice().has_value());
+}
+
 TEST(ExportModelLoad, LogsTheTimingsOfItsThreeStages)
 {
     ExportLoadWorld world;

@@ -184,6 +184,28 @@ TEST(ExportModelPrintList, StarringAPrintWithCategoriesStoresItWithoutTracksAndL
     EXPECT_EQ(printListTrackNames(world.model->prints().front()), (std::vector<std::string>{"DRUMS", "Kick"}));
 }
 
+TEST(ExportModelPrintList, StarringAPrintNamedLikeAFavouriteTheListDoesNotShowKeepsItUnderAFreeName)
+{
+    // GIVEN a session print "Drums" and, in the library but not in this list, a favourite "Drums"
+    PrintListWorld world;
+    Print own = printListPrint("Drums");
+    own.tracks = {exportTrack("Kick")};
+    own.categories = {world.drums};
+    world.model->setSessionPrints({own});
+    world.model->rebuildPrintList();
+    Print hidden = printListPrint("Drums");
+    hidden.favorite = true;
+    world.library.assignFavorites({hidden});
+
+    // WHEN the session print is starred
+    world.model->toggleFavorite(own.id);
+
+    // THEN it is a favourite of its own, beside the one already stored
+    ASSERT_EQ(world.library.favorites().size(), 2U);
+    EXPECT_EQ(world.library.favorites().back().id, own.id);
+    EXPECT_EQ(world.library.favorites().back().name, "Drums_1");
+}
+
 TEST(ExportModelPrintList, StarringAPrintWithoutCategoriesOrAnUnknownIDChangesNothing)
 {
     PrintListWorld world;

@@ -307,7 +307,50 @@ TEST(ExportModelSettings, PrintsWithMissingSourcesAreNamedUpToThree)
     }
 }
 
+TEST(ExportModelSettings, APrintWhoseTracksAllLeftTheSessionSaysOnItsRowAndInTheSummaryThatItWillBeSkipped)
+{
+    // GIVEN a session with Kick and Bass, a print of two tracks the session no longer has, one of a
+    // track it has, and one of every track (no list of its own)
+    SettingsWorld world;
+    world.model->setSessionTracks({exportTrack("Kick"), exportTrack("Bass")});
+    Print gone = settingsPrint("Old Drums");
+    gone.tracks = {exportTrack("Snare"), exportTrack("Tom")};
+    Print kept = settingsPrint("Kick");
+    kept.tracks = {exportTrack("kick")};
+    const Print whole = settingsPrint("Full Mix");
+    world.list({gone, kept, whole});
+
+    // THEN only the first says, on its row and in the summary, that it cannot be printed
+    EXPECT_EQ(world.model->printMixSourceWarning(gone),
+              "None of its tracks are in this session, so this print can\u2019t be printed: it\u2019ll be skipped.");
+    EXPECT_FALSE(world.model->printMixSourceWarning(kept).has_value());
+    EXPECT_FALSE(world.model->printMixSourceWarning(whole).has_value());
+    const std::vector<std::string> summary = world.model->printIssuesSummary();
+    ASSERT_FALSE(summary.empty());
+    EXPECT_EQ(summary.front(),
+              "1 print can\u2019t be printed: none of its tracks are in this session. It\u2019ll be skipped.");
+}
+
 // --- Checks before a commit ----------------------------------------------------------------------------
+
+TEST(ExportModelSettings, NoJobIsMadeWhileTheSessionIsReadOrAfterItsReadFailed)
+{
+    // GIVEN a selected print and a format: nothing stands in the way once the session is read
+    SettingsWorld world;
+    world.loadedFromOpen();
+    const Print run = settingsPrint("Run");
+    world.list({run});
+    ASSERT_FALSE(world.model->commitProblem().has_value());
+
+    // WHEN the session is read again (the prints and tracks may still be the last session's)
+    world.model->setPhase(Model::Phase::loadingSession());
+    // THEN Print and Add to Queue have a problem to show
+    EXPECT_EQ(world.model->commitProblem(), "Reading the session\u2026");
+
+    // AND a read that failed says why
+    world.model->setPhase(Model::Phase::failed("Export isn\u2019t configured."));
+    EXPECT_EQ(world.model->commitProblem(), "Export isn\u2019t configured.");
+}
 
 TEST(ExportModelSettings, TheCommitProblemNamesTheFirstThingInTheWay)
 {

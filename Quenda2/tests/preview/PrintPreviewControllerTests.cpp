@@ -548,6 +548,55 @@ TEST(PrintPreviewControllerTests, PendingRestoreWaitsForItsOwnSession)
     w.expectSessionAsBefore();
 }
 
+TEST(PrintPreviewControllerTests, AStopWhileAnotherSessionIsOpenWritesNothingIntoItAndKeepsTheRecord)
+{
+    // GIVEN a preview playing in "Song"
+    PreviewUnitWorld w;
+    w.startAndRoll(previewPrint("Drums", {"Kick", "Snare"}));
+    const auto changed = w.ptsl.isolationSnapshotResult;
+
+    // WHEN the user opens "Other" in Pro Tools and the preview is stopped
+    w.ptsl.sessionInfoResult.path = std::filesystem::path("/Sessions/Other/Other.ptx");
+    w.rolling = false;
+    w.controller->stop();
+    w.run();
+
+    // THEN nothing was undone in "Other", and the changes wait, shown, for "Song" to be open again
+    EXPECT_EQ(w.ptsl.isolationSnapshotResult, changed);
+    EXPECT_TRUE(w.controller->sessionMayHoldPreviewChanges());
+    EXPECT_EQ(w.controller->pendingRestoreNotice().toStdString(), Controller::pendingRestoreText);
+
+    // AND once "Song" is back, the retry puts its session back as it was
+    w.ptsl.sessionInfoResult.path = std::filesystem::path("/Sessions/Song/Song.ptx");
+    w.controller->retryPendingRestore();
+    w.run();
+    EXPECT_FALSE(w.controller->sessionMayHoldPreviewChanges());
+    w.expectSessionAsBefore();
+}
+
+TEST(PrintPreviewControllerTests, APreviewEndsWhenAnotherSessionIsOpenedAndSendsNothingIntoIt)
+{
+    // GIVEN a preview playing in "Song"
+    PreviewUnitWorld w;
+    w.startAndRoll(previewPrint("Drums", {"Kick", "Snare"}));
+    ASSERT_TRUE(w.controller->activePrintID().has_value());
+    const auto changed = w.ptsl.isolationSnapshotResult;
+
+    // WHEN Pro Tools opens "Other"
+    w.ptsl.sessionInfoResult.path = std::filesystem::path("/Sessions/Other/Other.ptx");
+    ptk::SessionInfo other = *w.repository.session;
+    other.name = "Other";
+    other.path = std::filesystem::path("/Sessions/Other/Other.ptx");
+    w.model->setOpenSession(other);
+    w.rolling = false;
+    w.run();
+
+    // THEN the preview is over, and what it changed waits for "Song", untouched in "Other"
+    EXPECT_FALSE(w.controller->activePrintID().has_value());
+    EXPECT_TRUE(w.controller->sessionMayHoldPreviewChanges());
+    EXPECT_EQ(w.ptsl.isolationSnapshotResult, changed);
+}
+
 // --- Edits of the shown print -------------------------------------------------------------------
 
 TEST(PrintPreviewControllerTests, EditsOfTheShownPrint)

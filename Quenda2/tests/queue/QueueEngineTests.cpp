@@ -248,6 +248,69 @@ TEST_F(QueueEngineTest, AJobThatEndsByItsOwnResultAfterAStopIsRecordedAndTheNext
     }
 }
 
+TEST_F(QueueEngineTest, AnInterruptedLastJobSaysWhatHappenedWithoutAskingForAStartThatWouldDoNothing)
+{
+    // GIVEN one queued job, which Pro Tools quitting cuts off
+    const QueueJobInterruption quit = QueueJobInterruption::proToolsQuit();
+    const QueueJob a = exportJob("A");
+    scripted_->scripts["A"].error = std::make_exception_ptr(quit);
+    auto manager = managerWith({{a, std::nullopt}});
+
+    // WHEN the queue runs
+    manager->start();
+    settleRun();
+
+    // THEN the job failed saying Pro Tools quit, and nothing tells the user to press Start
+    const QueueJobStatus status = manager->statusOf(a.id);
+    const auto* failed = status.as<QueueJobStatus::Failed>();
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->message, "Pro Tools quit while this job was running.");
+    EXPECT_EQ(manager->queuedCount(), 0);
+}
+
+TEST_F(QueueEngineTest, AnExportThatMadeNoFileFailsAndOneStoppedMidBounceIsCancelledNotComplete)
+{
+    const ExportOutcome lost{.requestedBounces = 1,
+                             .results = {{.printName = "Full Mix", .fileName = "Full Mix", .error = "Stopped."}}};
+    struct Case {
+        const char* name;
+        bool stop; // the run is stopped while A bounces
+        QueueJobStatus a;
+        Summary summary;
+    };
+    const std::vector<Case> cases{
+        {"nothing rendered", false,
+         QueueJobStatus::failed("No file was rendered. Stopped.", QueueJobOutcome::export_(lost)),
+         {2, 1, 1, false, 0, true}},
+        {"stopped mid-bounce", true, QueueJobStatus::cancelled(), {1, 0, 0, true, 0, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN A, whose automation answers a stop with a lost bounce, running, and B queued
+        freshRunner();
+        const QueueJob a = exportJob("A"), b = exportJob("B");
+        JobScript& script = scripted_->scripts["A"];
+        script.gate = gate();
+        script.honoursStop = false;
+        script.outcome = QueueJobOutcome::export_(lost);
+        auto manager = managerWith({{a, std::nullopt}, {b, std::nullopt}});
+        manager->start();
+        ASSERT_TRUE(untilRunning(*manager, a.id));
+
+        // WHEN A ends with no file made, stopped or not
+        if (c.stop) {
+            manager->stop();
+        }
+        script.gate->open();
+        settleRun();
+
+        // THEN A is not complete, and neither the header nor the summary counts it so
+        EXPECT_EQ(manager->statusOf(a.id), c.a);
+        EXPECT_EQ(manager->completionSummary(), c.summary.text());
+        EXPECT_NE(manager->statusLine(), "All 2 sessions complete.");
+    }
+}
+
 TEST_F(QueueEngineTest, AStopDuringTheSessionCheckEndsTheRunBeforeTheJobStarts)
 {
     struct Case {

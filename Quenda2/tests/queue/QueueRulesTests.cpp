@@ -118,6 +118,55 @@ TEST(QueueRules, ThePausedPartCountsWaitingJobsAndIsNoneWithoutThem)
     EXPECT_EQ(QueueRules::waitingText(-3), std::nullopt);
 }
 
+TEST(QueueRules, AnExportThatMadeNoFileFailsAndOneThatLostABounceToAStopIsCancelled)
+{
+    using quenda::AutomationOutcome;
+    using quenda::ExportOutcome;
+    const auto good = [] { return ExportOutcome::BounceResult{.printName = "Full Mix", .fileName = "Full Mix"}; };
+    const auto bad = [] {
+        return ExportOutcome::BounceResult{.printName = "Full Mix", .fileName = "Full Mix",
+                                           .error = "The bounce could not be written: the disk is full."};
+    };
+    const ExportOutcome noneMade{.requestedBounces = 1, .results = {bad()}};
+    const ExportOutcome allSkipped{.requestedBounces = 1, .skippedPrints = {"Drums \u2014 no tracks"}};
+    const ExportOutcome oneMade{.requestedBounces = 2, .results = {good(), bad()}};
+    const ExportOutcome allMade{.requestedBounces = 1, .results = {good()}};
+    const AutomationOutcome imported{.requested = 2, .applied = 0, .skipped = {"Kick", "Snare"}};
+    struct Case {
+        const char* name;
+        QueueJobOutcome outcome;
+        bool stopped;
+        QueueJobStatus expected;
+    };
+    const std::vector<Case> cases{
+        {"nothing rendered", QueueJobOutcome::export_(noneMade), false,
+         QueueJobStatus::failed("No file was rendered. The bounce could not be written: the disk is full.",
+                                QueueJobOutcome::export_(noneMade))},
+        {"every print skipped", QueueJobOutcome::export_(allSkipped), false,
+         QueueJobStatus::failed("No file was rendered: every print was skipped.",
+                                QueueJobOutcome::export_(allSkipped))},
+        {"one of two rendered", QueueJobOutcome::export_(oneMade), false,
+         QueueJobStatus::completed(QueueJobOutcome::export_(oneMade))},
+        {"stopped mid-bounce", QueueJobOutcome::export_(noneMade), true, QueueJobStatus::cancelled()},
+        {"stopped after a file, then a bounce lost", QueueJobOutcome::export_(oneMade), true,
+         QueueJobStatus::cancelled()},
+        {"stopped after every file was made", QueueJobOutcome::export_(allMade), true,
+         QueueJobStatus::completed(QueueJobOutcome::export_(allMade))},
+        {"nothing was asked for", QueueJobOutcome::export_({}), false,
+         QueueJobStatus::completed(QueueJobOutcome::export_({}))},
+        {"an import keeps its outcome", QueueJobOutcome::importJob(imported), true,
+         QueueJobStatus::completed(QueueJobOutcome::importJob(imported))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QueueJobStatus ended = QueueRules::endingStatus(c.outcome, c.stopped);
+        EXPECT_EQ(ended, c.expected);
+        // AND neither a failed nor a cancelled job counts as complete in the header
+        const bool complete = ended.is<QueueJobStatus::Completed>();
+        EXPECT_EQ(QueueRules::progressText({ended}, false) == "All 1 session complete.", complete);
+    }
+}
+
 TEST(QueueSessionSwitch, TheQuestionNamesTheJobsSessionAndTheOneProToolsWillClose)
 {
     const struct {

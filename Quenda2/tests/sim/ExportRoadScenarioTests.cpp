@@ -190,7 +190,8 @@ TEST(ExportRoadScenario, ProToolsQuittingMidBounceOfAQueuedExportFailsTheJobWith
     ASSERT_TRUE(failed->partial);
     const auto* kept = std::get_if<ExportOutcome>(&failed->partial->value);
     ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(resultLines(*kept), Strings{"Keys | WAV 48k/24b | Keys | connectionFailed(\"Socket closed\")"});
+    EXPECT_EQ(resultLines(*kept), Strings{"Keys | WAV 48k/24b | Keys | Pro Tools quit while bouncing \u201cKeys.wav\u201d. The incomplete file "
+                                          "was removed."});
     EXPECT_EQ(kept->warnings, Strings{std::string(ProToolsExport::soloNotRestoredWarning)});
     EXPECT_EQ(w.queue->queuedCount(), 1);
     EXPECT_FALSE(w.queue->isProcessing());

@@ -267,7 +267,8 @@ std::vector<QuitCase> quitCases()
              };
          },
          std::vector<std::string>{"2 requested", "Dialog WAV 48k/24b Dialog: written",
-                                  "Master WAV 48k/24b Master: connectionFailed(\"Socket closed\")"}},
+                                  "Master WAV 48k/24b Master: Pro Tools quit while bouncing \u201cMaster.wav\u201d. The "
+                                  "incomplete file was removed."}},
         // The export fails on its own (the track list cannot be read) and Pro Tools quits while the
         // runner waits to see whether it is quitting.
         {"QuitDuringTheWaitAfterAFailure",

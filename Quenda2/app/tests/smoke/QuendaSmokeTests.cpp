@@ -5,6 +5,11 @@
 
 #include "QuendaProcess.h"
 
+#include <TestSupport/Async.h>
+
+#include <VeltoProToolsKit/client/GRPCPTSLClient.h>
+#include <VeltoProToolsKit/transport/GRPCChannelPTSLTransport.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,12 +18,41 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// What a preview changes in the simulated Pro Tools, read over its scripting service as any
+// client would: the transport, each track's solo and mute, and the timeline selection.
+struct ProToolsPlayState {
+    std::string transport;
+    std::vector<std::string> soloedOrMuted;
+    std::optional<ptk::SelectionRange> selection;
+};
+
+ProToolsPlayState readPlayState(int port)
+{
+    auto transport = std::make_shared<ptk::GRPCChannelPTSLTransport>("127.0.0.1", port);
+    ptk::GRPCPTSLClient client("127.0.0.1", port, transport, "smoke", ptk::PTSLHeaderVersion::v2025_10,
+                               ptk::RegistrationIdentity{"Velto", "Quenda Smoke"});
+    quenda::test::runTask(client.connect("Velto", "Quenda Smoke"));
+    ProToolsPlayState state;
+    const ptk::PTSLTransportState now = quenda::test::runTask(client.transportState());
+    state.transport = now.kind() == ptk::PTSLTransportState::Case::stopped ? "stopped" : "rolling";
+    for (const ptk::TrackIsolationState& track : quenda::test::runTask(client.isolationSnapshot())) {
+        if (track.isSoloed || track.isMuted) {
+            state.soloedOrMuted.push_back(track.name + (track.isSoloed ? " solo" : "") + (track.isMuted ? " mute" : ""));
+        }
+    }
+    state.selection = quenda::test::runTask(client.timelineSelection());
+    return state;
+}
 using quenda::smoke::builtProgram;
 using quenda::smoke::makePrivateFolder;
 
@@ -65,6 +99,7 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         inPlace("mainContent/exportSessionView");
     };
 
+    std::optional<ProToolsPlayState> beforePreview;
     try {
         driver.awaitEvent("firstFrame");
         // A first start has no stored sign-in: the gates pass (the simulated Pro Tools runs and
@@ -199,6 +234,9 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
                      {"object", "mainContent/exportSessionView/exportBottomBar/bottomBarPrimaryButton"},
                      {"property", "enabled"},
                      {"equals", true}});
+        // The print settings slide and fade in: the picture waits for them to come to rest.
+        waitUntil("mainContent/exportSessionView/exportSettingsSlot/pageLoader", "x", 0);
+        waitUntil("mainContent/exportSessionView/exportSettingsSlot/pageLoader", "opacity", 1);
         step("12-print-settings");
         driver.click("mainContent/exportSessionView/exportBottomBar/bottomBarPrimaryButton");
 
@@ -277,6 +315,21 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         step("16-job-reopened");
         driver.click("mainContent/contentToolbar/queueButton");
         driver.waitFor(queue + "/processingEmptyState");
+
+        // Quitting during a preview: quenda puts Pro Tools back as it was before it goes.
+        inPlace(queue);
+        driver.click(queue + "/backToHomeButton");
+        onScreen(0);
+        windowSettled();
+        driver.click("mainContent/exportPTStatus");
+        exportReady();
+        beforePreview = readPlayState(proTools.port());
+        driver.click("mainContent/exportSessionView/previewButton");
+        driver.call({{"op", "wait"},
+                     {"object", "mainContent/exportSessionView/previewBar"},
+                     {"property", "viewModel.isPlaying"},
+                     {"equals", true}});
+        step("17-quit-mid-preview");
         driver.trigger("quitAction");
     } catch (const std::exception& failure) {
         try {
@@ -291,6 +344,14 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
     EXPECT_NE(log.find("PrintPreview: 'Full Mix' rolling"), std::string::npos) << log;
     EXPECT_NE(log.find("PrintPreview: playhead back to zero, selection restored to"), std::string::npos) << log;
     EXPECT_EQ(log.find("solo/mute may be left set"), std::string::npos) << log;
+    // The preview playing at quit was stopped and its solos, mutes and selection put back.
+    ASSERT_TRUE(beforePreview.has_value());
+    EXPECT_EQ(beforePreview->transport, "stopped");
+    const ProToolsPlayState afterQuit = readPlayState(proTools.port());
+    EXPECT_EQ(afterQuit.transport, "stopped");
+    EXPECT_EQ(afterQuit.soloedOrMuted, beforePreview->soloedOrMuted);
+    EXPECT_EQ(afterQuit.selection, beforePreview->selection);
+    EXPECT_EQ(log.find("quit before the preview's solos"), std::string::npos) << log;
     EXPECT_FALSE(app.groupHasProcesses()) << "a process quenda started is still running";
     EXPECT_TRUE(proTools.isRunning());
 }

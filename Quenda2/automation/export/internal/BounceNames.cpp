@@ -3,6 +3,7 @@
 
 #include <Quenda2/automation/export/ProToolsExport.h>
 
+#include <algorithm>
 #include <system_error>
 
 namespace quenda {
@@ -42,6 +43,36 @@ std::string safePathComponent(std::string_view name)
         c = '_';
     }
     return safe;
+}
+
+// A file name may be 255 bytes long; the name leaves room for its extension (".aiff") and for the
+// "_<n>" that keeps it unique.
+constexpr std::size_t maxNameBytes = 255 - 16;
+
+// The longest start of `text` of at most `bytes` bytes that ends on a whole UTF-8 character.
+std::string_view utf8Prefix(std::string_view text, std::size_t bytes)
+{
+    if (text.size() <= bytes) {
+        return text;
+    }
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+// The name cut to what a file system takes, keeping its last `tailBytes` (the format suffix,
+// which tells the files of one print apart) whole.
+std::string cappedName(std::string name, std::size_t tailBytes)
+{
+    if (name.size() <= maxNameBytes) {
+        return name;
+    }
+    tailBytes = std::min(tailBytes, maxNameBytes);
+    const std::string tail = name.substr(name.size() - tailBytes);
+    std::string head(utf8Prefix(std::string_view(name).substr(0, name.size() - tailBytes), maxNameBytes - tailBytes));
+    return head + tail;
 }
 
 // Every entry name of the folders, in the order given; a folder that cannot be listed adds none.
@@ -125,13 +156,15 @@ std::string ProToolsExport::bounceFileName(const std::string& baseFileName, cons
     }
     // The user types the separator of their own suffix ("_master").
     name += fileSuffixes;
+    std::size_t tailBytes = 0;
     if (!formatSuffix.empty()) {
         name += "_" + formatSuffix;
+        tailBytes = formatSuffix.size() + 1;
     }
     if (!baseFileName.empty()) {
         name = baseFileName + "_" + name;
     }
-    return safePathComponent(quenda::apply(namingStyle, name));
+    return cappedName(safePathComponent(quenda::apply(namingStyle, name)), tailBytes);
 }
 
 std::string ProToolsExport::uniqueBounceName(const std::string& name,

@@ -9,6 +9,8 @@
 #include <Quenda2/automation/export/ProToolsBounceRequest.h>
 #include <Quenda2/model/TextRules.h>
 
+#include <VeltoProToolsKit/client/PTSLError.h>
+
 #include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/text/Text.h>
 
@@ -74,6 +76,19 @@ void endRunWhenCancelled(const Attempt& attempt)
     }
 }
 
+// An error of the bounce call itself: what lies under the name was left by a bounce that did not
+// finish. Any other failure (a move of the finished file, say) came after a whole file.
+bool bounceCallFailed(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ptk::PTSLError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 QCoro::Task<void> ProToolsExport::bounceFailed(ExportRun& run, PrintTurn& turn, AssembledBounce assembled,
@@ -128,20 +143,33 @@ QCoro::Task<void> ProToolsExport::bounceFailed(ExportRun& run, PrintTurn& turn, 
     }
 
     automationLogger().error("export bounce '", pub(fileName), "' failed: ", pub(errorText));
+    const std::string partial = fileName + "." + std::string(fileExtension(assembled.bounce.request.audioFormat));
+    // The name is one file of the staging folder, never a path that leads out of it. The name was
+    // free when the bounce began, so what lies there now is this bounce's own unfinished file:
+    // left under the deliverable's name, it would pass for the print.
+    const bool ownFile = !std::filesystem::path(partial).has_parent_path();
+    bool removed = false;
+    bool quit = false;
     if (isConnectionLoss(firstError)) {
         // Pro Tools gone within the wait: what it was writing is a half-written file.
         auto waiting = ProToolsAppIdentity::waitUntilNotRunning(quitWait, workspace_, clock_, sleeper_);
-        const bool quit = co_await std::move(waiting);
-        if (quit) {
-            const std::string partial =
-                fileName + "." + std::string(fileExtension(assembled.bounce.request.audioFormat));
-            // The name is one file of the staging folder, never a path that leads out of it.
-            if (!std::filesystem::path(partial).has_parent_path()) {
-                removePartialBounce(run.stagingFolder / partial);
-            }
+        quit = co_await std::move(waiting);
+        if (quit && ownFile) {
+            removed = removePartialBounce(run.stagingFolder / partial);
         }
     }
-    run.recordFailedFile(turn, assembled.formatLabel, fileName, errorText);
+    if (!removed && ownFile && bounceCallFailed(firstError)) {
+        removed = removePartialBounce(run.stagingFolder / partial, "the bounce failed");
+    }
+    // Pro Tools' answers are put in words here; the export's own errors are written for the user.
+    std::string sentence = bounceCallFailed(firstError) ? bounceFailureSentence(firstError, partial) : errorText;
+    if (quit) {
+        sentence = "Pro Tools quit while bouncing \u201c" + partial + "\u201d.";
+    }
+    if (removed) {
+        sentence += " The incomplete file was removed.";
+    }
+    run.recordFailedFile(turn, assembled.formatLabel, fileName, sentence);
 }
 
 std::vector<ptk::PTSLExportSourceType> ProToolsExport::alternativeSourceTypes(ptk::PTSLExportSourceType refused)
@@ -171,25 +199,25 @@ ProToolsExport::replacementMixSources(const ptk::ExportSource& candidate,
     return std::vector<ptk::ExportSource>{candidate};
 }
 
-void ProToolsExport::removePartialBounce(const std::filesystem::path& file)
+bool ProToolsExport::removePartialBounce(const std::filesystem::path& file, std::string_view why)
 {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::symlink_status(file, error);
     if (error || !fs::exists(status) || fs::is_directory(status)) {
-        return;
+        return false;
     }
     const std::string name = file.filename().string();
     const bool removed = fs::remove(file, error);
     if (error) {
         automationLogger().error("export: could not remove partial bounce '", pub(name), "': ", pub(error.message()));
-        return;
+        return false;
     }
     if (!removed) {
-        return; // gone meanwhile: nothing to remove
+        return false; // gone meanwhile: nothing to remove
     }
-    automationLogger().notice("export: removed partial bounce '", pub(name),
-                              "' \u2014 Pro Tools quit while writing it");
+    automationLogger().notice("export: removed partial bounce '", pub(name), "' \u2014 ", pub(why));
+    return true;
 }
 
 } // namespace quenda

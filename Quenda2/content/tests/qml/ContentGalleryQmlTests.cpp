@@ -24,7 +24,7 @@ TEST(ContentGalleryQmlTests, EachFixtureShowsItsScreenWithTheToolbarToastAndAler
         {"ContentView-organize", {"SessionScreenPlaceholder", "ScreenPlaceholderFrame"}},
         {"ContentView-import", {"SessionScreenPlaceholder", "ScreenPlaceholderFrame"}},
         {"ContentView-export", {"ExportSessionView", "BottomNavigationBarView"}},
-        {"ContentView-processing", {"ProcessingView", "QueueJobRow", "BottomNavigationBarView"}},
+        {"ContentView-processing", {"ProcessingView", "QueueJobRowView", "BottomNavigationBarView"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);

@@ -163,3 +163,26 @@ TEST(ExportSessionViewQmlTests, TheEditorSheetFollowsTheModelAndClosingItClosesT
     EXPECT_FALSE(preview.model().isEditorPresented());
     EXPECT_FALSE(loader->property("active").toBool());
 }
+
+TEST(ExportSessionViewQmlTests, EscapeClosesTheHostedEditorSheetOnlyWhileItIsNotTheWayHome)
+{
+    for (const bool escapeAsksHome : {false, true}) {
+        SCOPED_TRACE(escapeAsksHome ? "Escape asks home" : "Escape cancels");
+        // GIVEN the export screen with its editor sheet open, as the screen hosts it
+        ExportScreenPreview preview;
+        QmlFixture qml;
+        qml.environment()->setEscapeAsksHome(escapeAsksHome);
+        ASSERT_NE(loadExportSessionView(qml, preview), nullptr);
+        preview.setEditorOpen(true);
+        QObject* loader = qml.findObject("exportEditorLoader");
+        ASSERT_NE(loader, nullptr);
+        ASSERT_TRUE(loader->property("active").toBool());
+
+        // WHEN the user presses Escape
+        qml.keyClick(Qt::Key_Escape);
+
+        // THEN the sheet closes only when Escape is the sheet's Cancel
+        EXPECT_EQ(preview.model().isEditorPresented(), escapeAsksHome);
+        EXPECT_EQ(loader->property("active").toBool(), escapeAsksHome);
+    }
+}

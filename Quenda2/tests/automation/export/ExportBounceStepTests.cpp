@@ -333,15 +333,18 @@ TEST(ExportBounceStep, ATargetWithoutRowsIsolatesNothing)
     EXPECT_EQ(outcome.results.size(), 1u);
 }
 
-TEST(ExportBounceStep, AFailedBounceIsRecordedWithItsErrorAndTheRunGoesOn)
+TEST(ExportBounceStep, AFailedBounceIsRecordedWithItsCauseItsUnfinishedFileIsRemovedAndTheRunGoesOn)
 {
-    // GIVEN a first bounce that Pro Tools refuses for a reason other than the mix source
+    // GIVEN a first bounce that Pro Tools cuts short on a full disk, leaving what it wrote under
+    // the print's own name
     DrumWorld world;
-    world.onBounce = [](const Bounce& bounce) -> Names {
+    std::filesystem::path leftOver;
+    world.onBounce = [&leftOver](const Bounce& bounce) -> Names {
+        ExportRoutineWorld::writeBouncedFile(bounce);
         if (bounce.fileName == "Kick") {
+            leftOver = bounce.outputDirectory / "Kick.wav";
             throw ptk::PTSLError::commandFailed("disk full");
         }
-        ExportRoutineWorld::writeBouncedFile(bounce);
         return {};
     };
 
@@ -349,9 +352,14 @@ TEST(ExportBounceStep, AFailedBounceIsRecordedWithItsErrorAndTheRunGoesOn)
     const ExportOutcome outcome =
         world.run(ExportRoutineWorld::exportOf({namedPrint("Kick", 0, {"Kick"}), namedPrint("Snare", 1, {"Snare"})}));
 
-    // THEN the refused bounce is a result with the error's text, tried once, and the next print follows
+    // THEN the refused bounce is a result saying in words which file failed and why, tried once,
+    // its unfinished file is gone, and the next print follows
     ASSERT_EQ(outcome.results.size(), 2u);
-    EXPECT_EQ(outcome.results[0].error, std::optional<std::string>("commandFailed(\"disk full\")"));
+    EXPECT_EQ(outcome.results[0].error,
+              std::optional<std::string>("The bounce of \u201cKick.wav\u201d could not be written: the disk is full. "
+                                         "The incomplete file was removed."));
+    EXPECT_FALSE(leftOver.empty());
+    EXPECT_FALSE(std::filesystem::exists(leftOver));
     EXPECT_FALSE(outcome.results[1].error.has_value());
     EXPECT_EQ(world.bounces.size(), 2u);
     EXPECT_EQ(world.automationErrors(), Names{"export bounce 'Kick' failed: commandFailed(\"disk full\")"});

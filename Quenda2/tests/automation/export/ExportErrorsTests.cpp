@@ -52,5 +52,41 @@ TEST(ExportErrors, EachErrorIsWrittenAsItsTypeDescribesItAndOnlyLostConnectionsC
     }
 }
 
+TEST(ExportErrors, AFailedBounceIsToldInWordsNamingTheFileAndTheCause)
+{
+    using ptk::PTSLError;
+    const std::string file = "Full Mix.wav";
+    struct Case {
+        const char* name;
+        std::exception_ptr error;
+        std::string sentence;
+    };
+    const std::vector<Case> cases{
+        {"read-only folder, in the import's wrapping",
+         std::make_exception_ptr(PTSLError::commandFailed(
+             "Pro Tools could not complete the import: The bounce could not be written: cannot write "
+             "/S/Bounced Files/Full Mix.wav: the file cannot be created. Close any open Pro Tools dialog/window, then "
+             "try again.")),
+         "The bounce of \u201cFull Mix.wav\u201d could not be written: the folder is read-only."},
+        {"full disk", std::make_exception_ptr(PTSLError::commandFailed("No space left on device")),
+         "The bounce of \u201cFull Mix.wav\u201d could not be written: the disk is full."},
+        {"folder deleted", std::make_exception_ptr(PTSLError::commandFailed("No such file or directory")),
+         "The bounce of \u201cFull Mix.wav\u201d could not be written: the folder no longer exists."},
+        {"cancelled call", std::make_exception_ptr(PTSLError::connectionFailed("CANCELLED")),
+         "Pro Tools did not bounce \u201cFull Mix.wav\u201d: the connection to Pro Tools broke off."},
+        {"Pro Tools' own refusal", std::make_exception_ptr(PTSLError::commandFailed("Unknown mix source 'Bus 9'.")),
+         "Pro Tools did not bounce \u201cFull Mix.wav\u201d: Unknown mix source 'Bus 9'."},
+        {"no words", std::make_exception_ptr(PTSLError::commandFailed("")),
+         "Pro Tools did not bounce \u201cFull Mix.wav\u201d."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sentence = ProToolsExport::bounceFailureSentence(c.error, file);
+        EXPECT_EQ(sentence, c.sentence);
+        EXPECT_EQ(sentence.find("import"), std::string::npos);
+        EXPECT_EQ(sentence.find("commandFailed"), std::string::npos);
+    }
+}
+
 } // namespace
 } // namespace quenda

@@ -159,7 +159,7 @@ TEST_F(FailureChain, ANamedMixSourceIsRecordedWithTheFirstErrorWhenEveryTypeFail
             EXPECT_EQ(attemptsOf(fresh), c.attempts) << c.label << " " << owner;
             EXPECT_TRUE(fresh.routeDiscovery.calls.empty()) << c.label << " " << owner;
             ASSERT_EQ(fresh.run.results.size(), 1U);
-            EXPECT_EQ(fresh.run.results.front().error, refusalText) << c.label << " " << owner;
+            EXPECT_EQ(fresh.run.results.front().error, refusalSentence) << c.label << " " << owner;
             EXPECT_EQ(fresh.automationLinesStartingWith("export bounce 'Drums' failed"),
                       Strings{"export bounce 'Drums' failed: " + refusalText})
                 << c.label << " " << owner;
@@ -178,7 +178,7 @@ TEST_F(FailureChain, AtMostFourBouncesAndTheFirstErrorWhenTheMainOutputFailsToo)
     EXPECT_FALSE(chain(turn, refusal));
 
     EXPECT_EQ(attempts(), (Strings{"PhysicalOut:Drum Bus", "Bus:Drum Bus", "Output:Out 1-2"}));
-    EXPECT_EQ(onlyError(), refusalText);
+    EXPECT_EQ(onlyError(), refusalSentence);
     EXPECT_TRUE(world.run.warnings.empty());
     EXPECT_EQ(world.automationLinesStartingWith("export bounce"),
               Strings{"export bounce 'Drums' failed: " + refusalText});
@@ -229,7 +229,7 @@ TEST_F(FailureChain, NoMainOutputBounceWhereItCannotHelp)
         EXPECT_TRUE(fresh.bounces.empty()) << c.label;
         EXPECT_EQ(fresh.routeDiscovery.calls.size(), c.readsIOSetup ? 1U : 0U) << c.label;
         ASSERT_EQ(fresh.run.results.size(), 1U) << c.label;
-        EXPECT_EQ(fresh.run.results.front().error, refusalText) << c.label;
+        EXPECT_EQ(fresh.run.results.front().error, refusalSentence) << c.label;
     }
 }
 

@@ -28,7 +28,7 @@ struct LossCase {
     PTSLError first;
     bool proToolsKeepsRunning;
     long long waitedMs;
-    bool removed;
+    bool quitWhileWriting; // the file goes as Pro Tools' own half-written file
 };
 
 TEST_F(LostConnection, ALostConnectionWaitsForProToolsToQuitAndRemovesTheHalfWrittenFile)
@@ -39,7 +39,7 @@ TEST_F(LostConnection, ALostConnectionWaitsForProToolsToQuitAndRemovesTheHalfWri
         {"a failed connection after Pro Tools quit", PTSLError::connectionFailed("refused"), false, 0, true},
         {"not connected after Pro Tools quit", PTSLError::notConnected(), false, 0, true},
         {"a failed command never waits", PTSLError::commandFailed("Disk full"), true, 0, false},
-        {"a failed command never removes", PTSLError::commandFailed("Disk full"), false, 0, false},
+        {"a failed command with Pro Tools gone", PTSLError::commandFailed("Disk full"), false, 0, false},
     };
     // clang-format on
     for (const LossCase& c : cases) {
@@ -56,22 +56,25 @@ TEST_F(LostConnection, ALostConnectionWaitsForProToolsToQuitAndRemovesTheHalfWri
         // WHEN the first bounce failed with this error
         EXPECT_FALSE(runChain(fresh, turn, std::make_exception_ptr(c.first)));
 
-        // THEN the failure is logged first, the wait is as long as the case says, the file goes
-        // only when Pro Tools has quit, and the failure is recorded
-        const std::string text = ProToolsExport::describeError(std::make_exception_ptr(c.first));
+        // THEN the failure is logged first, the wait is as long as the case says, the unfinished
+        // file under the print's name goes whatever the error (the MP3 beside it stays), and the
+        // failure is recorded in words, saying the file was removed
+        const std::exception_ptr first = std::make_exception_ptr(c.first);
+        const std::string text = ProToolsExport::describeError(first);
         EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(fresh.time.monotonicNow() - began).count(),
                   c.waitedMs)
             << c.label;
-        EXPECT_EQ(fs::exists(partial), !c.removed) << c.label;
+        EXPECT_FALSE(fs::exists(partial)) << c.label;
         EXPECT_TRUE(fs::exists(sidecar)) << c.label;
         Strings lines{"export bounce 'Drums' failed: " + text};
-        if (c.removed) {
-            lines.push_back("export: removed partial bounce 'Drums.wav' \u2014 Pro Tools quit while writing it");
-        }
+        lines.push_back(std::string("export: removed partial bounce 'Drums.wav' \u2014 ")
+                        + (c.quitWhileWriting ? "Pro Tools quit while writing it" : "the bounce failed"));
         EXPECT_EQ(fresh.automationLines(), lines) << c.label;
         EXPECT_TRUE(fresh.bounces.empty()) << c.label;
         ASSERT_EQ(fresh.run.results.size(), 1U) << c.label;
-        EXPECT_EQ(fresh.run.results.front().error, text) << c.label;
+        const std::string told = c.quitWhileWriting ? "Pro Tools quit while bouncing \u201cDrums.wav\u201d."
+                                                    : ProToolsExport::bounceFailureSentence(first, "Drums.wav");
+        EXPECT_EQ(fresh.run.results.front().error, told + " The incomplete file was removed.") << c.label;
         EXPECT_EQ(fresh.reports.size(), 1U) << c.label;
     }
 }
@@ -93,7 +96,7 @@ TEST_F(LostConnection, TheWaitEndsAtThePollAfterProToolsQuits)
     EXPECT_FALSE(world.errorOf(std::move(chainTask)));
     EXPECT_EQ(elapsedMs() - began, 1250);
     EXPECT_FALSE(fs::exists(world.run.stagingFolder / "Drums.wav"));
-    EXPECT_EQ(onlyError(), "timeout(\"gone\")");
+    EXPECT_EQ(onlyError(), "Pro Tools quit while bouncing \u201cDrums.wav\u201d. The incomplete file was removed.");
 }
 
 TEST_F(LostConnection, OnlyTheFirstErrorDecidesTheWait)
@@ -107,10 +110,11 @@ TEST_F(LostConnection, OnlyTheFirstErrorDecidesTheWait)
 
     EXPECT_FALSE(chain(turn, refusal));
 
-    // THEN no wait and no removal: the record carries the refusal
+    // THEN no wait: the record carries the refusal, and the file left under the print's name,
+    // which no attempt finished, is removed
     EXPECT_EQ(world.bounces.size(), 3U);
-    EXPECT_TRUE(fs::exists(world.run.stagingFolder / "Drums.wav"));
-    EXPECT_EQ(onlyError(), refusalText);
+    EXPECT_FALSE(fs::exists(world.run.stagingFolder / "Drums.wav"));
+    EXPECT_EQ(onlyError(), refusalSentence + " The incomplete file was removed.");
 }
 
 TEST_F(LostConnection, TheHalfWrittenFileIsOnlyEverOneFileOfTheStagingFolder)

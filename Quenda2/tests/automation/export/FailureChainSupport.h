@@ -28,6 +28,8 @@ using ptk::PTSLError;
 inline const std::string wavLabel = "WAV 48k/24b";
 inline const PTSLError refusal = PTSLError::commandFailed("Unknown mix source 'Drum Bus'");
 inline const std::string refusalText = "commandFailed(\"Unknown mix source 'Drum Bus'\")";
+// The refused bounce as the job's row tells it.
+inline const std::string refusalSentence = "Pro Tools did not bounce \u201cDrums.wav\u201d: Unknown mix source 'Drum Bus'.";
 inline const PTSLError laterRefusal = PTSLError::commandFailed("Mix source still unknown");
 
 inline Print drumsPrint()

@@ -8,7 +8,7 @@ Rectangle {
     implicitHeight: 80
     color: Theme.windowBackground
 
-    CreatePrintRow {
+    CreateCustomPrintRow {
         id: createRow
         x: 26
         y: 20

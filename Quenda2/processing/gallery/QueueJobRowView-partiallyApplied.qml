@@ -2,17 +2,17 @@ import QtQuick
 import Quenda.UI
 import Quenda.Processing
 
-// A failed import: its message in red, the steps of its partial outcome, and Reopen.
+// A completed organise pass whose only problem is a setting not applied: "Partially applied".
 Rectangle {
     implicitWidth: 760
-    implicitHeight: 240
+    implicitHeight: 136
     color: Theme.windowBackground
     // Drawn at rest: no springs.
     UiEnvironment.reduceMotion: true
 
     ProcessingPreview {
         id: preview
-        scene: "rowFailed"
+        scene: "rowPartiallyApplied"
     }
     ProcessingViewModel {
         id: screen
@@ -25,17 +25,11 @@ Rectangle {
         width: parent.width - 60
         Repeater {
             model: screen.jobs
-            delegate: QueueJobRow {
+            delegate: QueueJobRowView {
                 width: parent.width
                 viewModel: screen
             }
         }
     }
 
-    // Once the row is in its window, where motion is reduced.
-    Timer {
-        running: true
-        interval: 0
-        onTriggered: screen.toggleExpanded(preview.jobID(0))
-    }
 }

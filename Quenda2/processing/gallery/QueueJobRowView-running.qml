@@ -2,17 +2,17 @@ import QtQuick
 import Quenda.UI
 import Quenda.Processing
 
-// A completed organise pass whose only problem is a setting not applied: "Partially applied".
+// A running export: its phase with the progress, and its steps opened by the progress update.
 Rectangle {
     implicitWidth: 760
-    implicitHeight: 136
+    implicitHeight: 320
     color: Theme.windowBackground
     // Drawn at rest: no springs.
     UiEnvironment.reduceMotion: true
 
     ProcessingPreview {
         id: preview
-        scene: "rowPartiallyApplied"
+        scene: "rowRunning"
     }
     ProcessingViewModel {
         id: screen
@@ -25,11 +25,17 @@ Rectangle {
         width: parent.width - 60
         Repeater {
             model: screen.jobs
-            delegate: QueueJobRow {
+            delegate: QueueJobRowView {
                 width: parent.width
                 viewModel: screen
             }
         }
     }
 
+    // Once the row is in its window, where motion is reduced.
+    Timer {
+        running: true
+        interval: 0
+        onTriggered: preview.advance()
+    }
 }

@@ -1,4 +1,4 @@
-#include <Quenda2/export/CreatePrintRowModel.h>
+#include <Quenda2/export/CreateCustomPrintRowModel.h>
 
 #include <Quenda2/ui/Theme.h>
 
@@ -6,9 +6,9 @@
 
 namespace quenda::exportscreens {
 
-CreatePrintRowModel::CreatePrintRowModel(QObject* parent) : QObject(parent) {}
+CreateCustomPrintRowModel::CreateCustomPrintRowModel(QObject* parent) : QObject(parent) {}
 
-void CreatePrintRowModel::setHover(bool hover)
+void CreateCustomPrintRowModel::setHover(bool hover)
 {
     if (hover == isHover_) {
         return;
@@ -17,7 +17,7 @@ void CreatePrintRowModel::setHover(bool hover)
     emit changed();
 }
 
-void CreatePrintRowModel::setShowsShortcutsNote(bool shows)
+void CreateCustomPrintRowModel::setShowsShortcutsNote(bool shows)
 {
     if (shows == showsShortcutsNote_) {
         return;
@@ -26,7 +26,7 @@ void CreatePrintRowModel::setShowsShortcutsNote(bool shows)
     emit changed();
 }
 
-void CreatePrintRowModel::setLabelEnd(double end)
+void CreateCustomPrintRowModel::setLabelEnd(double end)
 {
     if (end == labelEnd_) {
         return;
@@ -35,27 +35,27 @@ void CreatePrintRowModel::setLabelEnd(double end)
     emit changed();
 }
 
-QColor CreatePrintRowModel::titleColor() const
+QColor CreateCustomPrintRowModel::titleColor() const
 {
     return isHover_ ? ui::Theme::ember() : ui::Theme::textSecondary();
 }
 
-QColor CreatePrintRowModel::infoColor() const
+QColor CreateCustomPrintRowModel::infoColor() const
 {
     return showsShortcutsNote_ ? ui::Theme::ember() : ui::Theme::textSecondary();
 }
 
-QColor CreatePrintRowModel::fillColor() const
+QColor CreateCustomPrintRowModel::fillColor() const
 {
     return isHover_ ? ui::Theme::withOpacity(ui::Theme::textPrimary(), 0.05) : QColor(Qt::transparent);
 }
 
-QColor CreatePrintRowModel::outlineColor()
+QColor CreateCustomPrintRowModel::outlineColor()
 {
     return ui::Theme::textSecondary();
 }
 
-bool CreatePrintRowModel::contains(const QPointF& point) const
+bool CreateCustomPrintRowModel::contains(const QPointF& point) const
 {
     const double radius = infoButtonSize / 2;
     const double dx = point.x() - radius;
@@ -63,12 +63,12 @@ bool CreatePrintRowModel::contains(const QPointF& point) const
     return dx * dx + dy * dy <= radius * radius;
 }
 
-void CreatePrintRowModel::create()
+void CreateCustomPrintRowModel::create()
 {
     emit createRequested();
 }
 
-double CreatePrintRowModel::combinedReports(std::initializer_list<double> reports)
+double CreateCustomPrintRowModel::combinedReports(std::initializer_list<double> reports)
 {
     double result = 0;
     for (double report : reports) {

@@ -25,7 +25,7 @@ Rectangle {
         width: parent.width - 60
         Repeater {
             model: screen.jobs
-            delegate: QueueJobRow {
+            delegate: QueueJobRowView {
                 width: parent.width
                 viewModel: screen
             }

@@ -10,7 +10,7 @@ import Quenda.Export
 Item {
     id: row
 
-    readonly property CreatePrintRowModel viewModel: rowModel
+    readonly property CreateCustomPrintRowModel viewModel: rowModel
     // The hover fades in and out unless motion is reduced.
     property bool animatesHover: !UiEnvironment.reduceMotion
 
@@ -19,7 +19,7 @@ Item {
     implicitWidth: label.implicitWidth + 24
     implicitHeight: label.implicitHeight + 18
 
-    CreatePrintRowModel {
+    CreateCustomPrintRowModel {
         id: rowModel
         onCreateRequested: row.create()
     }

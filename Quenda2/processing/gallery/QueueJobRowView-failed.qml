@@ -2,18 +2,17 @@ import QtQuick
 import Quenda.UI
 import Quenda.Processing
 
-// A completed import whose bus assignments failed: "Completed with issues", Retry routing and its
-// failed steps.
+// A failed import: its message in red, the steps of its partial outcome, and Reopen.
 Rectangle {
     implicitWidth: 760
-    implicitHeight: 220
+    implicitHeight: 240
     color: Theme.windowBackground
     // Drawn at rest: no springs.
     UiEnvironment.reduceMotion: true
 
     ProcessingPreview {
         id: preview
-        scene: "rowCompletedWithIssues"
+        scene: "rowFailed"
     }
     ProcessingViewModel {
         id: screen
@@ -26,7 +25,7 @@ Rectangle {
         width: parent.width - 60
         Repeater {
             model: screen.jobs
-            delegate: QueueJobRow {
+            delegate: QueueJobRowView {
                 width: parent.width
                 viewModel: screen
             }

@@ -14,7 +14,7 @@
 
 namespace quenda::exportscreens {
 
-class CreatePrintRowModel : public QObject {
+class CreateCustomPrintRowModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString title READ title CONSTANT)
@@ -32,7 +32,7 @@ class CreatePrintRowModel : public QObject {
     Q_PROPERTY(QColor outlineColor READ outlineColor CONSTANT)
 
 public:
-    explicit CreatePrintRowModel(QObject* parent = nullptr);
+    explicit CreateCustomPrintRowModel(QObject* parent = nullptr);
 
     static QString title() { return QStringLiteral("Create Custom Print"); }
     static QString symbolName() { return QStringLiteral("plus.circle"); }

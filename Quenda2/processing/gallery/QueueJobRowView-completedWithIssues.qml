@@ -2,17 +2,18 @@ import QtQuick
 import Quenda.UI
 import Quenda.Processing
 
-// A queued import opened on its plan: the plan line, then one pending step per track.
+// A completed import whose bus assignments failed: "Completed with issues", Retry routing and its
+// failed steps.
 Rectangle {
     implicitWidth: 760
-    implicitHeight: 400
+    implicitHeight: 220
     color: Theme.windowBackground
     // Drawn at rest: no springs.
     UiEnvironment.reduceMotion: true
 
     ProcessingPreview {
         id: preview
-        scene: "rowQueued"
+        scene: "rowCompletedWithIssues"
     }
     ProcessingViewModel {
         id: screen
@@ -25,7 +26,7 @@ Rectangle {
         width: parent.width - 60
         Repeater {
             model: screen.jobs
-            delegate: QueueJobRow {
+            delegate: QueueJobRowView {
                 width: parent.width
                 viewModel: screen
             }

@@ -2,17 +2,17 @@ import QtQuick
 import Quenda.UI
 import Quenda.Processing
 
-// A running export: its phase with the progress, and its steps opened by the progress update.
+// A queued import opened on its plan: the plan line, then one pending step per track.
 Rectangle {
     implicitWidth: 760
-    implicitHeight: 320
+    implicitHeight: 400
     color: Theme.windowBackground
     // Drawn at rest: no springs.
     UiEnvironment.reduceMotion: true
 
     ProcessingPreview {
         id: preview
-        scene: "rowRunning"
+        scene: "rowQueued"
     }
     ProcessingViewModel {
         id: screen
@@ -25,7 +25,7 @@ Rectangle {
         width: parent.width - 60
         Repeater {
             model: screen.jobs
-            delegate: QueueJobRow {
+            delegate: QueueJobRowView {
                 width: parent.width
                 viewModel: screen
             }
@@ -36,6 +36,6 @@ Rectangle {
     Timer {
         running: true
         interval: 0
-        onTriggered: preview.advance()
+        onTriggered: screen.toggleExpanded(preview.jobID(0))
     }
 }
