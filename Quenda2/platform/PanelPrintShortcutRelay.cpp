@@ -1,0 +1,164 @@
+#include <Quenda2/platform/PanelPrintShortcutRelay.h>
+
+#include <Quenda2/platform/AppLog.h>
+
+#include <SystemKit/coding/EnumCoding.h>
+#include <SystemKit/concurrency/TaskHandle.h>
+#include <SystemKit/time/Sleeper.h>
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QUuid>
+
+#include <unistd.h>
+
+namespace quenda {
+
+namespace {
+
+using sk::log::pub;
+using Relay = PanelPrintShortcutRelay;
+
+QString newRequestID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+QDBusMessage busCall(const char* method, const QString& peer)
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QString::fromUtf8(method));
+    call << peer;
+    return call;
+}
+
+} // namespace
+
+PanelPrintShortcutRequest::PanelPrintShortcutRequest(QDBusConnection bus, sk::Sleeper& sleeper,
+                                                     std::optional<unsigned> user)
+    : bus_(std::move(bus))
+    , sleeper_(sleeper)
+    , user_(user.value_or(::getuid()))
+    , id_(newRequestID())
+{
+}
+
+PanelPrintShortcutRequest::~PanelPrintShortcutRequest()
+{
+    stopListening();
+}
+
+QCoro::Task<bool> PanelPrintShortcutRequest::send(PrintShortcutAction action)
+{
+    const std::shared_ptr<PanelPrintShortcutRequest> self = shared_from_this();
+    waiting_ = true;
+    // Only replies that name this request reach it.
+    listening_ =
+        bus_.connect(QString(), QString(), QString::fromUtf8(Relay::interfaceName), QString::fromUtf8(Relay::replyName),
+                     QStringList{id_}, QStringLiteral("s"), this, SLOT(onReply(QDBusMessage)));
+    QDBusMessage query =
+        QDBusMessage::createSignal(QString::fromUtf8(Relay::objectPath), QString::fromUtf8(Relay::interfaceName),
+                                   QString::fromUtf8(Relay::queryName));
+    const std::string_view name = sk::coding::rawValue(action);
+    query << id_ << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    bus_.send(query);
+    // The time-out keeps the request alive until it has passed, so every request ends.
+    sk::TaskHandle<void>::start([self](std::stop_token) -> QCoro::Task<void> {
+        co_await self->sleeper_.sleep(Relay::replyTimeout);
+        self->finish(false);
+    });
+    co_await done_.wait();
+    co_return answered_;
+}
+
+void PanelPrintShortcutRequest::onReply(const QDBusMessage& message)
+{
+    if (!waiting_) {
+        return;
+    }
+    checkPeer(message.service());
+}
+
+// Any program on the bus can listen for queries; only one running as this user may take a print.
+// Both questions go to the bus at once and are answered in order, so the first reply still wins.
+void PanelPrintShortcutRequest::checkPeer(const QString& peer)
+{
+    struct Check {
+        QDBusPendingCall user;
+        QDBusPendingCall pid;
+    };
+    const auto check = std::make_shared<Check>(Check{bus_.asyncCall(busCall("GetConnectionUnixUser", peer)),
+                                                     bus_.asyncCall(busCall("GetConnectionUnixProcessID", peer))});
+    const std::weak_ptr<PanelPrintShortcutRequest> weak = weak_from_this();
+    const auto settle = [weak, peer, check] {
+        if (!check->user.isFinished() || !check->pid.isFinished()) {
+            return;
+        }
+        const std::shared_ptr<PanelPrintShortcutRequest> self = weak.lock();
+        if (!self || !self->waiting_) {
+            return;
+        }
+        const QDBusPendingReply<uint> user = check->user;
+        const QDBusPendingReply<uint> pid = check->pid;
+        const sk::log::Logger& log = AppLog::general();
+        const std::string pidText = pid.isValid() ? std::to_string(pid.value()) : std::string("unknown");
+        if (!user.isValid() || user.value() != self->user_) {
+            log.error("print relay: reply to ", pub(self->id_), " from ", pub(peer), " (pid ", pub(pidText),
+                      ") ignored: another user's");
+            return;
+        }
+        log.notice("print relay: ", pub(self->id_), " taken by ", pub(peer), " (pid ", pub(pidText), ")");
+        self->finish(true, peer);
+    };
+    for (const QDBusPendingCall& call : {check->user, check->pid}) {
+        auto* watcher = new QDBusPendingCallWatcher(call, this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [settle](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            settle();
+        });
+    }
+}
+
+void PanelPrintShortcutRequest::finish(bool answered, const QString& taker)
+{
+    if (!waiting_) {
+        return;
+    }
+    waiting_ = false;
+    stopListening();
+    if (answered) {
+        // To the taker alone: the other listeners learn nothing of the hand-over.
+        QDBusMessage commit = QDBusMessage::createTargetedSignal(taker, QString::fromUtf8(Relay::objectPath),
+                                                                 QString::fromUtf8(Relay::interfaceName),
+                                                                 QString::fromUtf8(Relay::commitName));
+        commit << id_;
+        bus_.send(commit);
+    }
+    answered_ = answered;
+    done_.open();
+}
+
+void PanelPrintShortcutRequest::stopListening()
+{
+    if (!listening_) {
+        return;
+    }
+    listening_ = false;
+    bus_.disconnect(QString(), QString(), QString::fromUtf8(Relay::interfaceName), QString::fromUtf8(Relay::replyName),
+                    QStringList{id_}, QStringLiteral("s"), this, SLOT(onReply(QDBusMessage)));
+}
+
+std::shared_ptr<PanelPrintShortcutRelay::Request> PanelPrintShortcutRelay::makeRequest()
+{
+    return std::make_shared<Request>(QDBusConnection::sessionBus(), sk::systemSleeper());
+}
+
+QCoro::Task<bool> PanelPrintShortcutRelay::send(PrintShortcutAction action, std::shared_ptr<Request> request)
+{
+    co_return co_await request->send(action);
+}
+
+} // namespace quenda

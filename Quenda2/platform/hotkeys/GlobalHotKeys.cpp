@@ -1,0 +1,199 @@
+#include <Quenda2/platform/hotkeys/GlobalHotKeys.h>
+
+#include <Quenda2/platform/AppLog.h>
+#include <Quenda2/platform/hotkeys/XcbHotKeyRegistrar.h>
+
+#include <SystemKit/coding/EnumCoding.h>
+
+#include <limits>
+#include <utility>
+
+namespace quenda {
+
+namespace {
+
+using sk::log::pub;
+
+constexpr std::int64_t globalModifiers =
+    KeyCombination::commandKey | KeyCombination::optionKey | KeyCombination::controlKey;
+
+std::string nameOf(PrintShortcutAction action)
+{
+    return std::string(sk::coding::rawValue(action));
+}
+
+bool fitsHotKey(std::int64_t value)
+{
+    return value >= 0 && value <= std::numeric_limits<std::uint32_t>::max();
+}
+
+} // namespace
+
+GlobalHotKeys::GlobalHotKeys(HotKeyRegistering& registrar) : registrar_(registrar)
+{
+    registrar_.setDispatch([this](std::uint32_t id) { dispatch(id); });
+}
+
+GlobalHotKeys::~GlobalHotKeys()
+{
+    registrar_.setDispatch({});
+}
+
+GlobalHotKeys& GlobalHotKeys::shared()
+{
+    static GlobalHotKeys instance(XcbHotKeyRegistrar::shared());
+    return instance;
+}
+
+std::uint32_t GlobalHotKeys::hotKeyID(PrintShortcutAction action)
+{
+    return static_cast<std::uint32_t>(action) + 1;
+}
+
+GlobalHotKeys::Refusals GlobalHotKeys::apply(const PrintShortcutBindings& bindings,
+                                             const std::function<void(PrintShortcutAction)>& handler)
+{
+    Refusals refusals;
+    for (const PrintShortcutBindings::Entry& entry : bindings.orderedEntries()) {
+        const PrintShortcutAction action = entry.action;
+        if (!entry.combination) {
+            unregisterAction(action);
+            continue;
+        }
+        const auto held = registered_.find(action);
+        if (held != registered_.end() && held->second == *entry.combination && handlers_.contains(action)) {
+            continue;
+        }
+        if (auto refusal = registerCombination(action, *entry.combination, [handler, action] {
+                if (handler) {
+                    handler(action);
+                }
+            })) {
+            refusals.emplace(action, std::move(*refusal));
+        }
+    }
+    return refusals;
+}
+
+void GlobalHotKeys::unregister()
+{
+    for (const auto& [action, name] : sk::coding::EnumCases<PrintShortcutAction>::cases) {
+        if (registered_.contains(action)) {
+            release(action);
+        }
+    }
+    registered_.clear();
+    handlers_.clear();
+}
+
+std::optional<std::string> GlobalHotKeys::registerCombination(PrintShortcutAction action,
+                                                              const KeyCombination& combination,
+                                                              std::function<void()> handler)
+{
+    if (auto unavailable = registrar_.unavailableReason()) {
+        return unavailable;
+    }
+    if ((combination.normalizedModifiers & globalModifiers) == 0) {
+        return std::string(needsModifierText);
+    }
+    std::optional<KeyCombination> previous;
+    if (const auto held = registered_.find(action); held != registered_.end()) {
+        previous = held->second;
+    }
+    unregisterAction(action);
+
+    const sk::log::Logger& log = AppLog::general();
+    if (take(action, combination)) {
+        registered_.insert_or_assign(action, combination);
+        handlers_.insert_or_assign(action, std::move(handler));
+        log.notice("global shortcut: ", pub(nameOf(action)), " \u2192 ", pub(combination.fullText()));
+        return std::nullopt;
+    }
+    std::string text = combination.fullText() + " is already used by another app, so it wasn\u2019t assigned.";
+    if (previous) {
+        if (take(action, *previous)) {
+            registered_.insert_or_assign(action, *previous);
+            handlers_.insert_or_assign(action, std::move(handler));
+            text += " " + previous->fullText() + " is still in use.";
+        } else {
+            text += " " + previous->fullText()
+                    + " couldn\u2019t be restored either \u2014 this command has no shortcut right now.";
+        }
+    }
+    log.error("global shortcut: ", pub(nameOf(action)), " refused ", pub(combination.fullText()));
+    return text;
+}
+
+void GlobalHotKeys::unregisterAction(PrintShortcutAction action)
+{
+    if (!registered_.contains(action) && !handlers_.contains(action)) {
+        return;
+    }
+    release(action);
+    registered_.erase(action);
+    handlers_.erase(action);
+}
+
+void GlobalHotKeys::dispatch(std::uint32_t id)
+{
+    if (dispatchSuspended_ || id < 1 || id > sk::coding::EnumCases<PrintShortcutAction>::cases.size()) {
+        return;
+    }
+    const auto action = sk::coding::EnumCases<PrintShortcutAction>::cases[id - 1].first;
+    if (const auto found = handlers_.find(action); found != handlers_.end() && found->second) {
+        // The handler may apply new bindings, which replaces it: it runs from a copy.
+        const std::function<void()> handler = found->second;
+        handler();
+    }
+}
+
+void GlobalHotKeys::setDispatchSuspended(bool suspended)
+{
+    if (suspended == dispatchSuspended_) {
+        return;
+    }
+    dispatchSuspended_ = suspended;
+    if (suspended) {
+        for (const auto& [action, combination] : registered_) {
+            registrar_.unregisterHotKey(hotKeyID(action));
+        }
+        return;
+    }
+    // Taken back as they were; one another client took meanwhile is dropped, so that the next
+    // apply registers it afresh and reports it.
+    for (auto it = registered_.begin(); it != registered_.end();) {
+        const PrintShortcutAction action = it->first;
+        if (take(action, it->second)) {
+            ++it;
+            continue;
+        }
+        AppLog::general().error("global shortcut: ", pub(nameOf(action)), " lost ", pub(it->second.fullText()),
+                                " while recording");
+        handlers_.erase(action);
+        it = registered_.erase(it);
+    }
+}
+
+bool GlobalHotKeys::take(PrintShortcutAction action, const KeyCombination& combination)
+{
+    if (!fitsHotKey(combination.keyCode) || !fitsHotKey(combination.normalizedModifiers)) {
+        return false;
+    }
+    const std::uint32_t id = hotKeyID(action);
+    if (!registrar_.registerHotKey(id, static_cast<std::uint32_t>(combination.keyCode),
+                                   static_cast<std::uint32_t>(combination.normalizedModifiers))) {
+        return false;
+    }
+    // While recording, the combination is only checked: the keys stay free for the pane.
+    if (dispatchSuspended_) {
+        registrar_.unregisterHotKey(id);
+    }
+    return true;
+}
+
+void GlobalHotKeys::release(PrintShortcutAction action)
+{
+    registrar_.unregisterHotKey(hotKeyID(action));
+}
+
+} // namespace quenda
