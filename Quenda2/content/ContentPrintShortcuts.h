@@ -69,6 +69,8 @@ public:
     void unregister();
     void handlePrintShortcut(PrintShortcutAction action);
     bool isPrinting() const { return printing_; }
+    // The last press's shortcut print, to await its end.
+    const sk::TaskHandle<void>& lastPrint() const { return task_; }
 
 private:
     QCoro::Task<void> shortcutPrint(PrintShortcutAction action);

@@ -66,8 +66,9 @@ QCoro::Task<bool> PanelPrintShortcutRequest::send(PrintShortcutAction action)
     query << id_ << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     bus_.send(query);
     // The time-out keeps the request alive until it has passed, so every request ends.
-    sk::TaskHandle<void>::start([self](std::stop_token) -> QCoro::Task<void> {
-        co_await self->sleeper_.sleep(Relay::replyTimeout);
+    // An answer cancels it, so that nothing waits on after the press has been handled.
+    timeout_ = sk::TaskHandle<void>::start([self](std::stop_token stop) -> QCoro::Task<void> {
+        co_await self->sleeper_.sleep(Relay::replyTimeout, stop);
         self->finish(false);
     });
     co_await done_.wait();
@@ -138,6 +139,7 @@ void PanelPrintShortcutRequest::finish(bool answered, const QString& taker)
         bus_.send(commit);
     }
     answered_ = answered;
+    timeout_.cancel();
     done_.open();
 }
 

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <SystemKit/concurrency/AsyncLatch.h>
+#include <SystemKit/concurrency/TaskHandle.h>
 
 #include <chrono>
 #include <memory>
@@ -62,6 +63,7 @@ private:
     bool listening_ = false;
     bool answered_ = false;
     sk::AsyncLatch done_;
+    sk::TaskHandle<void> timeout_;
 };
 
 class PanelPrintShortcutRelay {
