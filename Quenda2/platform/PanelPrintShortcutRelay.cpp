@@ -37,6 +37,52 @@ QDBusMessage busCall(const char* method, const QString& peer)
 
 } // namespace
 
+// Who runs each peer that answered, by bus and unique name: a unique name is never given twice
+// on a bus, so what the bus said of it holds for the peer's whole life. Never destroyed.
+std::map<QString, std::pair<unsigned, std::string>>& knownPeers()
+{
+    static auto* peers = new std::map<QString, std::pair<unsigned, std::string>>();
+    return *peers;
+}
+
+PanelPrintReplyListener& PanelPrintReplyListener::of(const QDBusConnection& bus)
+{
+    // One per connection, living as long as the process (as the connection does).
+    static auto* listeners = new std::map<QString, PanelPrintReplyListener*>();
+    PanelPrintReplyListener*& listener = (*listeners)[bus.name()];
+    if (listener == nullptr) {
+        listener = new PanelPrintReplyListener(bus);
+    }
+    return *listener;
+}
+
+PanelPrintReplyListener::PanelPrintReplyListener(QDBusConnection bus) : bus_(std::move(bus))
+{
+    bus_.connect(QString(), QString(), QString::fromUtf8(Relay::interfaceName), QString::fromUtf8(Relay::replyName),
+                 QStringLiteral("s"), this, SLOT(onReply(QDBusMessage)));
+}
+
+void PanelPrintReplyListener::add(const QString& id, std::weak_ptr<PanelPrintShortcutRequest> request)
+{
+    requests_.insert_or_assign(id, std::move(request));
+}
+
+void PanelPrintReplyListener::remove(const QString& id)
+{
+    requests_.erase(id);
+}
+
+void PanelPrintReplyListener::onReply(const QDBusMessage& message)
+{
+    const auto found = requests_.find(message.arguments().value(0).toString());
+    if (found == requests_.end()) {
+        return;
+    }
+    if (const std::shared_ptr<PanelPrintShortcutRequest> request = found->second.lock()) {
+        request->onReply(message.service());
+    }
+}
+
 PanelPrintShortcutRequest::PanelPrintShortcutRequest(QDBusConnection bus, sk::Sleeper& sleeper,
                                                      std::optional<unsigned> user)
     : bus_(std::move(bus))
@@ -56,9 +102,8 @@ QCoro::Task<bool> PanelPrintShortcutRequest::send(PrintShortcutAction action)
     const std::shared_ptr<PanelPrintShortcutRequest> self = shared_from_this();
     waiting_ = true;
     // Only replies that name this request reach it.
-    listening_ =
-        bus_.connect(QString(), QString(), QString::fromUtf8(Relay::interfaceName), QString::fromUtf8(Relay::replyName),
-                     QStringList{id_}, QStringLiteral("s"), this, SLOT(onReply(QDBusMessage)));
+    PanelPrintReplyListener::of(bus_).add(id_, weak_from_this());
+    listening_ = true;
     QDBusMessage query =
         QDBusMessage::createSignal(QString::fromUtf8(Relay::objectPath), QString::fromUtf8(Relay::interfaceName),
                                    QString::fromUtf8(Relay::queryName));
@@ -75,18 +120,23 @@ QCoro::Task<bool> PanelPrintShortcutRequest::send(PrintShortcutAction action)
     co_return answered_;
 }
 
-void PanelPrintShortcutRequest::onReply(const QDBusMessage& message)
+void PanelPrintShortcutRequest::onReply(const QString& peer)
 {
     if (!waiting_) {
         return;
     }
-    checkPeer(message.service());
+    checkPeer(peer);
 }
 
 // Any program on the bus can listen for queries; only one running as this user may take a print.
 // Both questions go to the bus at once and are answered in order, so the first reply still wins.
 void PanelPrintShortcutRequest::checkPeer(const QString& peer)
 {
+    const QString key = bus_.name() + u' ' + peer;
+    if (const auto known = knownPeers().find(key); known != knownPeers().end()) {
+        decide(peer, known->second.first, known->second.second);
+        return;
+    }
     struct Check {
         QDBusPendingCall user;
         QDBusPendingCall pid;
@@ -94,25 +144,19 @@ void PanelPrintShortcutRequest::checkPeer(const QString& peer)
     const auto check = std::make_shared<Check>(Check{bus_.asyncCall(busCall("GetConnectionUnixUser", peer)),
                                                      bus_.asyncCall(busCall("GetConnectionUnixProcessID", peer))});
     const std::weak_ptr<PanelPrintShortcutRequest> weak = weak_from_this();
-    const auto settle = [weak, peer, check] {
+    const auto settle = [weak, peer, key, check] {
         if (!check->user.isFinished() || !check->pid.isFinished()) {
-            return;
-        }
-        const std::shared_ptr<PanelPrintShortcutRequest> self = weak.lock();
-        if (!self || !self->waiting_) {
             return;
         }
         const QDBusPendingReply<uint> user = check->user;
         const QDBusPendingReply<uint> pid = check->pid;
-        const sk::log::Logger& log = AppLog::general();
         const std::string pidText = pid.isValid() ? std::to_string(pid.value()) : std::string("unknown");
-        if (!user.isValid() || user.value() != self->user_) {
-            log.error("print relay: reply to ", pub(self->id_), " from ", pub(peer), " (pid ", pub(pidText),
-                      ") ignored: another user's");
-            return;
+        if (user.isValid()) {
+            knownPeers().insert_or_assign(key, std::pair<unsigned, std::string>(user.value(), pidText));
         }
-        log.notice("print relay: ", pub(self->id_), " taken by ", pub(peer), " (pid ", pub(pidText), ")");
-        self->finish(true, peer);
+        if (const std::shared_ptr<PanelPrintShortcutRequest> self = weak.lock()) {
+            self->decide(peer, user.isValid() ? std::optional<unsigned>(user.value()) : std::nullopt, pidText);
+        }
     };
     for (const QDBusPendingCall& call : {check->user, check->pid}) {
         auto* watcher = new QDBusPendingCallWatcher(call, this);
@@ -121,6 +165,21 @@ void PanelPrintShortcutRequest::checkPeer(const QString& peer)
             settle();
         });
     }
+}
+
+void PanelPrintShortcutRequest::decide(const QString& peer, std::optional<unsigned> user, const std::string& pid)
+{
+    if (!waiting_) {
+        return;
+    }
+    const sk::log::Logger& log = AppLog::general();
+    if (user != user_) {
+        log.error("print relay: reply to ", pub(id_), " from ", pub(peer), " (pid ", pub(pid),
+                  ") ignored: another user's");
+        return;
+    }
+    log.notice("print relay: ", pub(id_), " taken by ", pub(peer), " (pid ", pub(pid), ")");
+    finish(true, peer);
 }
 
 void PanelPrintShortcutRequest::finish(bool answered, const QString& taker)
@@ -149,8 +208,7 @@ void PanelPrintShortcutRequest::stopListening()
         return;
     }
     listening_ = false;
-    bus_.disconnect(QString(), QString(), QString::fromUtf8(Relay::interfaceName), QString::fromUtf8(Relay::replyName),
-                    QStringList{id_}, QStringLiteral("s"), this, SLOT(onReply(QDBusMessage)));
+    PanelPrintReplyListener::of(bus_).remove(id_);
 }
 
 std::shared_ptr<PanelPrintShortcutRelay::Request> PanelPrintShortcutRelay::makeRequest()

@@ -20,8 +20,10 @@
 #include <SystemKit/concurrency/TaskHandle.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QDBusMessage;
 
@@ -30,6 +32,28 @@ class Sleeper;
 }
 
 namespace quenda {
+
+class PanelPrintShortcutRequest;
+
+// The replies of every request on one bus connection, heard through one subscription made on
+// first use and handed to the waiting request they name; a reply naming no waiting request is
+// dropped. Main thread only.
+class PanelPrintReplyListener : public QObject {
+    Q_OBJECT
+
+public:
+    static PanelPrintReplyListener& of(const QDBusConnection& bus);
+
+    void add(const QString& id, std::weak_ptr<PanelPrintShortcutRequest> request);
+    void remove(const QString& id);
+
+private:
+    explicit PanelPrintReplyListener(QDBusConnection bus);
+    Q_SLOT void onReply(const QDBusMessage& message);
+
+    QDBusConnection bus_;
+    std::map<QString, std::weak_ptr<PanelPrintShortcutRequest>> requests_;
+};
 
 // One shortcut press on the relay. Main thread only.
 class PanelPrintShortcutRequest : public QObject, public std::enable_shared_from_this<PanelPrintShortcutRequest> {
@@ -49,10 +73,12 @@ public:
     QCoro::Task<bool> send(PrintShortcutAction action);
     // Ends the request; only the first call counts. `taker` is the answering peer's bus name.
     void finish(bool answered, const QString& taker = {});
+    // A reply naming this request came from the bus peer `peer` (its unique name).
+    void onReply(const QString& peer);
 
 private:
-    Q_SLOT void onReply(const QDBusMessage& message);
     void checkPeer(const QString& peer);
+    void decide(const QString& peer, std::optional<unsigned> user, const std::string& pid);
     void stopListening();
 
     QDBusConnection bus_;

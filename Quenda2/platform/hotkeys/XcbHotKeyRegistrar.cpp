@@ -110,6 +110,21 @@ struct XcbHotKeyRegistrar::State {
     std::map<xcb_keycode_t, std::uint32_t> pressed;
     Dispatch dispatch;
     std::unique_ptr<QSocketNotifier> notifier;
+    // Looking a symbol up walks the whole keyboard map: each is looked up once per mapping.
+    std::map<std::uint32_t, xcb_keycode_t> keys;
+    bool readScheduled = false;
+
+    xcb_keycode_t keyFor(std::uint32_t symbol)
+    {
+        if (const auto found = keys.find(symbol); found != keys.end()) {
+            return found->second;
+        }
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, symbol);
+        const xcb_keycode_t key = codes != nullptr ? codes[0] : XCB_NO_SYMBOL;
+        std::free(codes);
+        keys.emplace(symbol, key);
+        return key;
+    }
 
     std::array<std::uint16_t, 4> lockVariants() const
     {
@@ -270,9 +285,7 @@ bool XcbHotKeyRegistrar::registerHotKey(std::uint32_t id, std::uint32_t keyCode,
     unregisterHotKey(id);
     const sk::log::Logger& log = AppLog::general();
     const std::optional<std::uint32_t> symbol = keySymbol(keyCode);
-    xcb_keycode_t* keys = symbol ? xcb_key_symbols_get_keycode(state_->symbols, *symbol) : nullptr;
-    const xcb_keycode_t key = keys != nullptr ? keys[0] : XCB_NO_SYMBOL;
-    std::free(keys);
+    const xcb_keycode_t key = symbol ? state_->keyFor(*symbol) : XCB_NO_SYMBOL;
     if (key == XCB_NO_SYMBOL) {
         log.error("X key grab failed for id ", pub(id), ": key ", pub(keyCode), " is not on this keyboard");
         return false;
@@ -294,7 +307,10 @@ bool XcbHotKeyRegistrar::registerHotKey(std::uint32_t id, std::uint32_t keyCode,
         }
     }
     // Checking may have read events off the socket without the notifier seeing them.
-    QTimer::singleShot(0, this, &XcbHotKeyRegistrar::readEvents);
+    if (!state_->readScheduled) {
+        state_->readScheduled = true;
+        QTimer::singleShot(0, this, &XcbHotKeyRegistrar::readEvents);
+    }
     if (refusal != 0) {
         // Another client holds the combination (BadAccess) under one of the variants at least.
         state_->ungrab(grab);
@@ -318,6 +334,7 @@ void XcbHotKeyRegistrar::unregisterHotKey(std::uint32_t id)
 
 void XcbHotKeyRegistrar::readEvents()
 {
+    state_->readScheduled = false;
     if (state_->connection == nullptr) {
         return;
     }
@@ -340,6 +357,7 @@ void XcbHotKeyRegistrar::readEvents()
             }
         } else if (type == XCB_MAPPING_NOTIFY) {
             xcb_refresh_keyboard_mapping(state_->symbols, reinterpret_cast<xcb_mapping_notify_event_t*>(event));
+            state_->keys.clear();
         }
         std::free(event);
     }
