@@ -54,6 +54,7 @@ GlobalHotKeys::Refusals GlobalHotKeys::apply(const PrintShortcutBindings& bindin
                                              const std::function<void(PrintShortcutAction)>& handler)
 {
     Refusals refusals;
+    std::vector<Pending> pending;
     for (const PrintShortcutBindings::Entry& entry : bindings.orderedEntries()) {
         const PrintShortcutAction action = entry.action;
         if (!entry.combination) {
@@ -64,12 +65,27 @@ GlobalHotKeys::Refusals GlobalHotKeys::apply(const PrintShortcutBindings& bindin
         if (held != registered_.end() && held->second == *entry.combination && handlers_.contains(action)) {
             continue;
         }
-        if (auto refusal = registerCombination(action, *entry.combination, [handler, action] {
+        auto refusal = begin(
+            action, *entry.combination,
+            [handler, action] {
                 if (handler) {
                     handler(action);
                 }
-            })) {
+            },
+            pending);
+        if (refusal) {
             refusals.emplace(action, std::move(*refusal));
+        }
+    }
+    // The system is asked for all of them in one go.
+    std::vector<PrintShortcutAction> actions;
+    for (const Pending& registration : pending) {
+        actions.push_back(registration.action);
+    }
+    std::vector<std::optional<std::string>> refused = conclude(std::move(pending));
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        if (refused[i]) {
+            refusals.emplace(actions[i], std::move(*refused[i]));
         }
     }
     return refusals;
@@ -90,6 +106,16 @@ std::optional<std::string> GlobalHotKeys::registerCombination(PrintShortcutActio
                                                               const KeyCombination& combination,
                                                               std::function<void()> handler)
 {
+    std::vector<Pending> pending;
+    if (auto refusal = begin(action, combination, std::move(handler), pending)) {
+        return refusal;
+    }
+    return conclude(std::move(pending)).front();
+}
+
+std::optional<std::string> GlobalHotKeys::begin(PrintShortcutAction action, const KeyCombination& combination,
+                                                std::function<void()> handler, std::vector<Pending>& pending)
+{
     if (auto unavailable = registrar_.unavailableReason()) {
         return unavailable;
     }
@@ -101,27 +127,60 @@ std::optional<std::string> GlobalHotKeys::registerCombination(PrintShortcutActio
         previous = held->second;
     }
     unregisterAction(action);
+    pending.push_back({action, combination, previous, std::move(handler)});
+    return std::nullopt;
+}
 
-    const sk::log::Logger& log = AppLog::general();
-    if (take(action, combination)) {
-        registered_.insert_or_assign(action, combination);
-        handlers_.insert_or_assign(action, std::move(handler));
-        log.notice("global shortcut: ", pub(nameOf(action)), " \u2192 ", pub(combination.fullText()));
-        return std::nullopt;
-    }
-    std::string text = combination.fullText() + " is already used by another app, so it wasn\u2019t assigned.";
-    if (previous) {
-        if (take(action, *previous)) {
-            registered_.insert_or_assign(action, *previous);
-            handlers_.insert_or_assign(action, std::move(handler));
-            text += " " + previous->fullText() + " is still in use.";
-        } else {
-            text += " " + previous->fullText()
-                    + " couldn\u2019t be restored either \u2014 this command has no shortcut right now.";
+std::vector<std::optional<std::string>> GlobalHotKeys::conclude(std::vector<Pending> pending)
+{
+    std::vector<HotKeyRegistering::HotKey> keys;
+    std::vector<std::size_t> asked; // the pending registrations that reach the system
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        const KeyCombination& combination = pending[i].combination;
+        if (fitsHotKey(combination.keyCode) && fitsHotKey(combination.normalizedModifiers)) {
+            keys.push_back({hotKeyID(pending[i].action), static_cast<std::uint32_t>(combination.keyCode),
+                            static_cast<std::uint32_t>(combination.normalizedModifiers)});
+            asked.push_back(i);
         }
     }
-    log.error("global shortcut: ", pub(nameOf(action)), " refused ", pub(combination.fullText()));
-    return text;
+    const std::vector<bool> answers = keys.empty() ? std::vector<bool>() : registrar_.registerHotKeys(keys);
+    std::vector<bool> took(pending.size(), false);
+    for (std::size_t k = 0; k < asked.size() && k < answers.size(); ++k) {
+        took[asked[k]] = answers[k];
+        // While recording, the combination is only checked: the keys stay free for the pane.
+        if (answers[k] && dispatchSuspended_) {
+            registrar_.unregisterHotKey(keys[k].id);
+        }
+    }
+
+    const sk::log::Logger& log = AppLog::general();
+    std::vector<std::optional<std::string>> refusals;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        Pending& registration = pending[i];
+        const PrintShortcutAction action = registration.action;
+        const KeyCombination& combination = registration.combination;
+        if (took[i]) {
+            registered_.insert_or_assign(action, combination);
+            handlers_.insert_or_assign(action, std::move(registration.handler));
+            log.notice("global shortcut: ", pub(nameOf(action)), " \u2192 ", pub(combination.fullText()));
+            refusals.emplace_back();
+            continue;
+        }
+        std::string text = combination.fullText() + " is already used by another app, so it wasn\u2019t assigned.";
+        if (const std::optional<KeyCombination>& previous = registration.previous) {
+            if (take(action, *previous)) {
+                registered_.insert_or_assign(action, *previous);
+                handlers_.insert_or_assign(action, std::move(registration.handler));
+                text += " " + previous->fullText() + " is still in use.";
+            } else {
+                text += " " + previous->fullText()
+                        + " couldn\u2019t be restored either \u2014 this command has no shortcut right now.";
+            }
+        }
+        log.error("global shortcut: ", pub(nameOf(action)), " refused ", pub(combination.fullText()));
+        refusals.emplace_back(std::move(text));
+    }
+    return refusals;
 }
 
 void GlobalHotKeys::unregisterAction(PrintShortcutAction action)

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quenda {
 
@@ -54,6 +55,19 @@ public:
     const std::map<PrintShortcutAction, KeyCombination>& registered() const { return registered_; }
 
 private:
+    // A registration under way: the action's earlier combination already let go of.
+    struct Pending {
+        PrintShortcutAction action;
+        KeyCombination combination;
+        std::optional<KeyCombination> previous;
+        std::function<void()> handler;
+    };
+    // The refusal that comes before asking the system, if any; else the action's earlier
+    // combination is let go of and the registration is under way.
+    std::optional<std::string> begin(PrintShortcutAction action, const KeyCombination& combination,
+                                     std::function<void()> handler, std::vector<Pending>& pending);
+    // Asks the system for every pending combination at once; the refusal text of each, in order.
+    std::vector<std::optional<std::string>> conclude(std::vector<Pending> pending);
     bool take(PrintShortcutAction action, const KeyCombination& combination);
     void release(PrintShortcutAction action);
 

@@ -279,46 +279,69 @@ std::uint16_t XcbHotKeyRegistrar::modifierMask(std::uint32_t modifiers)
 
 bool XcbHotKeyRegistrar::registerHotKey(std::uint32_t id, std::uint32_t keyCode, std::uint32_t modifiers)
 {
+    return registerHotKeys({{id, keyCode, modifiers}}).front();
+}
+
+std::vector<bool> XcbHotKeyRegistrar::registerHotKeys(const std::vector<HotKey>& keys)
+{
+    std::vector<bool> taken(keys.size(), false);
     if (state_->connection == nullptr) {
-        return false;
+        return taken;
     }
-    unregisterHotKey(id);
     const sk::log::Logger& log = AppLog::general();
-    const std::optional<std::uint32_t> symbol = keySymbol(keyCode);
-    const xcb_keycode_t key = symbol ? state_->keyFor(*symbol) : XCB_NO_SYMBOL;
-    if (key == XCB_NO_SYMBOL) {
-        log.error("X key grab failed for id ", pub(id), ": key ", pub(keyCode), " is not on this keyboard");
-        return false;
-    }
-    const Grab grab{key, modifierMask(modifiers)};
-    std::vector<xcb_void_cookie_t> cookies;
-    for (const xcb_window_t root : state_->roots) {
-        for (const std::uint16_t lock : state_->lockVariants()) {
-            cookies.push_back(xcb_grab_key_checked(state_->connection, 0, root,
-                                                   static_cast<std::uint16_t>(grab.mask | lock), key,
-                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    struct Sent {
+        std::size_t index;
+        Grab grab;
+        std::vector<xcb_void_cookie_t> cookies;
+    };
+    std::vector<Sent> sent;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const HotKey& hotKey = keys[i];
+        unregisterHotKey(hotKey.id);
+        const std::optional<std::uint32_t> symbol = keySymbol(hotKey.keyCode);
+        const xcb_keycode_t key = symbol ? state_->keyFor(*symbol) : XCB_NO_SYMBOL;
+        if (key == XCB_NO_SYMBOL) {
+            log.error("X key grab failed for id ", pub(hotKey.id), ": key ", pub(hotKey.keyCode),
+                      " is not on this keyboard");
+            continue;
         }
-    }
-    int refusal = 0;
-    for (const xcb_void_cookie_t cookie : cookies) {
-        if (xcb_generic_error_t* error = xcb_request_check(state_->connection, cookie)) {
-            refusal = error->error_code;
-            std::free(error);
+        Sent grab{i, Grab{key, modifierMask(hotKey.modifiers)}, {}};
+        for (const xcb_window_t root : state_->roots) {
+            for (const std::uint16_t lock : state_->lockVariants()) {
+                grab.cookies.push_back(xcb_grab_key_checked(state_->connection, 0, root,
+                                                            static_cast<std::uint16_t>(grab.grab.mask | lock), key,
+                                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            }
         }
+        sent.push_back(std::move(grab));
+    }
+    for (const Sent& grab : sent) {
+        int refusal = 0;
+        for (const xcb_void_cookie_t cookie : grab.cookies) {
+            if (xcb_generic_error_t* error = xcb_request_check(state_->connection, cookie)) {
+                refusal = error->error_code;
+                std::free(error);
+            }
+        }
+        const std::uint32_t id = keys[grab.index].id;
+        if (refusal != 0) {
+            // Another client holds the combination (BadAccess) under one of the variants at least.
+            // What was taken of the others is let go of before the refusal is told, so that the
+            // keys are free again by then.
+            state_->ungrab(grab.grab);
+            std::free(xcb_get_input_focus_reply(state_->connection, xcb_get_input_focus(state_->connection), nullptr));
+            log.error("X key grab failed for id ", pub(id), ": error ", pub(refusal));
+            continue;
+        }
+        state_->grabs.insert_or_assign(id, grab.grab);
+        taken[grab.index] = true;
     }
     // Checking may have read events off the socket without the notifier seeing them.
     if (!state_->readScheduled) {
         state_->readScheduled = true;
         QTimer::singleShot(0, this, &XcbHotKeyRegistrar::readEvents);
     }
-    if (refusal != 0) {
-        // Another client holds the combination (BadAccess) under one of the variants at least.
-        state_->ungrab(grab);
-        log.error("X key grab failed for id ", pub(id), ": error ", pub(refusal));
-        return false;
-    }
-    state_->grabs.insert_or_assign(id, grab);
-    return true;
+    return taken;
 }
 
 void XcbHotKeyRegistrar::unregisterHotKey(std::uint32_t id)

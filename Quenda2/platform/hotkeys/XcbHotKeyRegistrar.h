@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quenda {
 
@@ -32,6 +33,8 @@ public:
     static XcbHotKeyRegistrar& shared();
 
     bool registerHotKey(std::uint32_t id, std::uint32_t keyCode, std::uint32_t modifiers) override;
+    // Every grab goes out before any answer is read: one exchange with the server for them all.
+    std::vector<bool> registerHotKeys(const std::vector<HotKey>& keys) override;
     void unregisterHotKey(std::uint32_t id) override;
     void setDispatch(Dispatch dispatch) override;
     std::optional<std::string> unavailableReason() const override;
