@@ -139,7 +139,8 @@ fi
 export XDG_RUNTIME_DIR="$run_dir/runtime"
 
 # Port 0: each helper takes a free port from the kernel and prints it.
-"$ptsim" --demo --port 0 >"$run_dir/ptsim.out" 2>"$run_dir/ptsim.err" &
+# It reads this terminal: a line typed here stands for clicks in its windows ("select Kick, Snare").
+"$ptsim" --demo --port 0 <&0 >"$run_dir/ptsim.out" 2>"$run_dir/ptsim.err" &
 helpers+=($!)
 ptsl_port=$(helper_line "$run_dir/ptsim.out" "ptsim: Pro Tools simulator (PTSL) listening on 127.0.0.1:" "${helpers[-1]}")
 
@@ -152,6 +153,7 @@ anon_key=$(helper_line "$run_dir/backendsim.out" "anon key " "${helpers[-1]}")
 outbox=$(helper_line "$run_dir/backendsim.out" "outbox " "${helpers[-1]}")
 
 echo "run.sh: simulated Pro Tools (ptsim, demo session open) on PTSL port $ptsl_port"
+echo "run.sh:   type \"select Kick, Snare\" and Return here to select tracks in it (answers in $run_dir/ptsim.out)"
 echo "run.sh: backend stand-in (backendsim) at $backend_url"
 echo "run.sh: sign-up codes and reset links arrive as mail files in $outbox"
 echo "run.sh:   (the newest: ls -t \"$outbox\" | head -1; the code is its X-Backendsim-Code header)"

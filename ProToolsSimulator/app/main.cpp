@@ -5,6 +5,7 @@
 #include <ProToolsSimulator/host/HostPersonality.h>
 #include <ProToolsSimulator/simulator/ProTools.h>
 #include <ProToolsSimulator/simulator/RealTimeScheduler.h>
+#include <ProToolsSimulator/terminal/TerminalReader.h>
 #include <ProToolsSimulator/ui/MenuLanguage.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
 
@@ -55,7 +56,10 @@ void printUsage(std::ostream& out)
            "  --language CODE   show the menu bar in this language, en or fr (default en), and\n"
            "                    keep it as Pro Tools' preferred language in its preferences\n"
            "  --verbose         print each call received to standard error\n"
-           "  --help            show this help and exit\n";
+           "  --help            show this help and exit\n"
+           "\n"
+           "While it runs, lines on standard input stand for clicks in its windows:\n"
+           "  select NAME, NAME...   select those tracks; \"select\" alone deselects all\n";
 }
 
 std::optional<int> parseNumber(std::string_view text, int low, int high)
@@ -358,10 +362,14 @@ int main(int argc, char** argv)
     }
     // Said once the registrations are in place: a client that reads it finds the desktop listed.
     std::cout << "ptsim: desktop served on " << socket << std::endl;
+    // Lines typed at its terminal stand for clicks in its windows ("select Kick, Snare").
+    std::optional<ptsim::TerminalReader> terminal;
+    terminal.emplace(proTools);
 
     int received = 0;
     sigwait(&stopSignals, &received);
     std::cout << "ptsim: " << (received == SIGINT ? "SIGINT" : "SIGTERM") << " received, stopping" << std::endl;
+    terminal.reset();
     timedWork.stop();
     desktopServer.reset();
     proTools.server().stop();

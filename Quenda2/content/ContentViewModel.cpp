@@ -1,3 +1,4 @@
+#include <Quenda2/content/ContentPrintShortcuts.h>
 #include <Quenda2/content/ContentViewModel.h>
 #include <Quenda2/content/ExportWorkflowModel.h>
 
@@ -80,6 +81,11 @@ ContentViewModel::Services ContentViewModel::Services::from(AppContainer& contai
                         container, loader, engine, std::move(navigate), std::move(showNote)));
                 dashboard->observe(container.sessionManager(), container.recentsManager());
                 return std::unique_ptr<QObject>(std::move(dashboard));
+            },
+        .makePrintShortcuts =
+            [&container](ProToolsExportSessionViewModel& exportModel) {
+                return std::make_unique<ContentPrintShortcuts>(
+                    ContentPrintShortcuts::Services::production(container, exportModel));
             },
     };
 }
@@ -170,6 +176,9 @@ void ContentViewModel::makeExportScreenHost()
     services.tour.hasActiveBlock = [this] { return tour_->hasActiveBlock(); };
     services.tour.advanceStep = [this] { tour_->advanceStep(); };
     exportScreen_ = new exportscreens::ExportScreenHost(*model, std::move(services), this);
+    if (services_.makePrintShortcuts) {
+        printShortcuts_ = services_.makePrintShortcuts(*model);
+    }
 }
 
 // --- State ---
@@ -569,11 +578,17 @@ void ContentViewModel::appeared()
     applyOutputDevice();
     applyNormalizationTargets();
     applyAutoTempoDetection();
+    if (printShortcuts_) {
+        printShortcuts_->registerPrintShortcuts();
+    }
 }
 
 void ContentViewModel::disappeared()
 {
     appeared_ = false;
+    if (printShortcuts_) {
+        printShortcuts_->unregister();
+    }
 }
 
 void ContentViewModel::onSessionPresenceChanged()
@@ -603,6 +618,9 @@ void ContentViewModel::onDefaultsChanged(const QString& key)
     }
     if (key.toStdString() == autoDetectBPMKey) {
         applyAutoTempoDetection();
+    }
+    if (key.toStdString() == printShortcutsKey && printShortcuts_) {
+        printShortcuts_->registerPrintShortcuts();
     }
 }
 

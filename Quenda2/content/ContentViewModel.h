@@ -52,6 +52,8 @@ class InAppNotificationsManaging;
 
 namespace quenda::content {
 
+class ContentPrintShortcuts;
+
 class ContentViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -152,6 +154,8 @@ public:
         std::function<void()> openSettingsWindow{};
         // Empty: the analytics facade's screen view.
         std::function<void(const std::string&)> recordScreen{};
+        // The global print shortcuts, printing through the window's export model; empty: none.
+        std::function<std::unique_ptr<ContentPrintShortcuts>(ProToolsExportSessionViewModel&)> makePrintShortcuts{};
         // The main window; empty: none until setWindow.
         ContentWindowSizer::WindowProvider window{};
         // Empty: the next turn of the event loop.
@@ -204,6 +208,7 @@ public:
     HomeViewModel& sessionLoader() const { return *sessionLoader_; }
     QObject* notificationsObject() const;
     ContentTour* tour() const { return tour_; }
+    ContentPrintShortcuts* printShortcuts() const { return printShortcuts_.get(); }
     QObject* dashboard() const { return dashboard_.get(); }
     int trackCount() const;
     QStringList trackNames() const;
@@ -298,6 +303,7 @@ private:
     std::unique_ptr<ImportSessionModel> importModel_;
     std::unique_ptr<HomeViewModel> sessionLoader_;
     std::unique_ptr<JobResuming> resumer_;
+    std::unique_ptr<ContentPrintShortcuts> printShortcuts_;
     // Goes before the loader and the engine it works with.
     std::unique_ptr<QObject> dashboard_;
     ContentWindowSizer sizer_;

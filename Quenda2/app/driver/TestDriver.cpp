@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLocalSocket>
@@ -243,6 +244,19 @@ private:
                 }
             } else {
                 scope = findShownIn(root, path.front());
+            }
+            for (qsizetype i = 1; scope != nullptr && i < path.size(); ++i) {
+                scope = findShownIn(scope, path[i]);
+            }
+            if (scope != nullptr) {
+                return scope;
+            }
+        }
+        // Windows of their own beside the engine's (the shortcut print's name prompt), by name.
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            QObject* scope = qobject_cast<QQuickWindow*>(window);
+            if (scope == nullptr || !window->isVisible() || window->objectName() != path.front()) {
+                continue;
             }
             for (qsizetype i = 1; scope != nullptr && i < path.size(); ++i) {
                 scope = findShownIn(scope, path[i]);

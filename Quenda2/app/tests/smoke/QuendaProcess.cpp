@@ -138,6 +138,27 @@ PtsimProcess::PtsimProcess(const fs::path& program, const fs::path& runtime, con
     throw std::runtime_error("ptsim did not listen: " + seen.toStdString());
 }
 
+std::string PtsimProcess::command(const std::string& line)
+{
+    // What it said at start-up is behind us.
+    process_.waitForReadyRead(0);
+    process_.readAllStandardOutput();
+    process_.write(QByteArray::fromStdString(line + "\n"));
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    QByteArray seen;
+    while (Clock::now() < deadline) {
+        seen += process_.readAllStandardOutput();
+        const qsizetype end = seen.indexOf('\n');
+        if (end >= 0) {
+            return seen.left(end).toStdString();
+        }
+        if (!process_.waitForReadyRead(millisecondsUntil(deadline)) && process_.state() == QProcess::NotRunning) {
+            break;
+        }
+    }
+    throw std::runtime_error("ptsim did not answer \"" + line + "\"");
+}
+
 PtsimProcess::~PtsimProcess()
 {
     process_.terminate();

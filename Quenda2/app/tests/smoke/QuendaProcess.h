@@ -34,6 +34,8 @@ public:
     ~PtsimProcess();
     int port() const { return port_; }
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
+    // Types a line at its terminal and returns its answer line ("ptsim: selected 2 tracks: ...").
+    std::string command(const std::string& line);
 
 private:
     QProcess process_;

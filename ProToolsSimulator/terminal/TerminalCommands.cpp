@@ -1,0 +1,99 @@
+#include <ProToolsSimulator/terminal/TerminalCommands.h>
+
+#include <ProToolsSimulator/simulator/ProTools.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace ptsim {
+
+namespace {
+
+constexpr std::string_view helpText = "ptsim: commands: \"select NAME, NAME...\" selects those tracks (clicks on "
+                                      "their names), \"select\" deselects every track";
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::vector<std::string> namesIn(std::string_view list)
+{
+    std::vector<std::string> names;
+    while (!trimmed(list).empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = trimmed(list.substr(0, comma));
+        if (!name.empty()) {
+            names.emplace_back(name);
+        }
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        list.remove_prefix(comma + 1);
+    }
+    return names;
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : ", ") + name;
+    }
+    return text;
+}
+
+std::string selectTracks(ProTools& proTools, const std::vector<std::string>& names)
+{
+    std::optional<std::string> answer;
+    proTools.runUserCommand([&](ProToolsState& state) -> std::vector<SessionEvent> {
+        if (!state.session) {
+            answer = "ptsim: no session is open";
+            return {};
+        }
+        std::vector<Track>& tracks = state.session->tracks;
+        for (const std::string& name : names) {
+            if (std::none_of(tracks.begin(), tracks.end(), [&](const Track& t) { return t.name == name; })) {
+                answer = "ptsim: no track named \"" + name + "\"; the selection is unchanged";
+                return {};
+            }
+        }
+        for (Track& track : tracks) {
+            track.selected = std::find(names.begin(), names.end(), track.name) != names.end();
+        }
+        return {};
+    });
+    if (answer) {
+        return *answer;
+    }
+    if (names.empty()) {
+        return "ptsim: no track selected";
+    }
+    return "ptsim: selected " + std::to_string(names.size()) + (names.size() == 1 ? " track: " : " tracks: ")
+           + joined(names);
+}
+
+} // namespace
+
+std::string runTerminalCommand(ProTools& proTools, std::string_view line)
+{
+    line = trimmed(line);
+    const std::string_view command = line.substr(0, line.find(' '));
+    if (command == "select") {
+        return selectTracks(proTools, namesIn(line.substr(command.size())));
+    }
+    if (command == "help") {
+        return std::string(helpText);
+    }
+    return "ptsim: unknown command \"" + std::string(command) + "\" (try \"help\")";
+}
+
+} // namespace ptsim
