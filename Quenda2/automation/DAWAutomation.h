@@ -12,7 +12,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -24,6 +26,11 @@ using ExportProgressHandler = std::function<void(const ExportProgress&)>;
 class DAWAutomation {
 public:
     virtual ~DAWAutomation() = default;
+
+    // The session file the next import, organise or export is for, as its runner has just
+    // confirmed it open: the job holds to that file, and ends before any write when another
+    // session is open by the time it begins. None: the job holds to the session open then.
+    virtual void expectJobSession(std::optional<std::filesystem::path> sessionFile) { (void)sessionFile; }
 
     // Imports into the session that is open. Throws when the run fails; a stop requested on `stop`
     // ends it with CancellationError at its next check.

@@ -2,10 +2,13 @@
 
 // An import or organise writes into the session open in Pro Tools. Should the user open another
 // session meanwhile, or Pro Tools stop answering, every further rename, colour or import would
-// land in the wrong place or fail one by one into warnings: the guard reads the open session at
-// the points where the job is about to write, and ends the job there instead.
+// land in the wrong place or fail one by one into warnings: the guard reads which session is open
+// right before each write, and again right after it, and ends the job there instead. A switch
+// can still land between the read before and the write: the read after catches it, and the job
+// says which write may have gone into the other session.
 
 #include <Quenda2/model/AutomationOutcome.h>
+#include <Quenda2/session/RouteResolution.h>
 
 #include <VeltoProToolsKit/model/SessionInfo.h>
 
@@ -14,10 +17,12 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ptk {
 class PTSLClient;
@@ -46,8 +51,15 @@ public:
     const std::optional<std::string>& found() const { return found_; }
     const std::string& detail() const { return detail_; }
     const std::optional<AutomationOutcome>& partial() const { return partial_; }
+    // What may have been written into the session found, as the outcome says it ("The rename of
+    // “Audio 1” to “Kick” may have been applied to “Other Song”."); none when nothing may have.
+    const std::optional<std::string>& landedElsewhere() const { return landedElsewhere_; }
 
-    // The same interruption with what the job had done; a partial already there is kept.
+    // The same interruption after `write` ("The rename of “Audio 1” to “Kick”") may have gone
+    // into the session found.
+    JobInterrupted afterWrite(const std::string& write) const;
+    // The same interruption with what the job had done, and what may have landed elsewhere among
+    // its warnings; a partial already there is kept.
     JobInterrupted withPartial(AutomationOutcome partial) const;
 
 private:
@@ -58,27 +70,58 @@ private:
     std::optional<std::string> found_;
     std::string detail_;
     std::optional<AutomationOutcome> partial_;
+    std::optional<std::string> landedElsewhere_;
+};
+
+// An export that found another session open right after one of its writes: the write may have
+// landed there, and the outcome says so.
+class ExportSessionChangedAfterWrite : public SessionChangedDuringExport {
+public:
+    // `write`: "Soloing “Kick”".
+    ExportSessionChangedAfterWrite(std::string expected, std::optional<std::string> found, const std::string& write)
+        : SessionChangedDuringExport(expected, found)
+        , landedElsewhere_(write + " may have been applied to \u201C" + found.value_or("no session") + "\u201D.")
+    {
+    }
+    const std::string& landedElsewhere() const { return landedElsewhere_; }
+
+private:
+    std::string landedElsewhere_;
 };
 
 class JobSessionGuard {
 public:
     JobSessionGuard(ptk::PTSLClient& ptsl, sk::Workspace& workspace);
 
-    // Holds to the session open now for `job` ("importAudio", "organize") until disarm. With no
-    // session readable, the guard stays disarmed and the job meets the fault on its own; with
-    // Pro Tools out of reach it throws JobInterrupted connectionLost.
+    // The session file the next job is for, as its runner confirmed it open: the next arm holds
+    // to that file, whatever is open by then. Without one, arm holds to the session open then.
+    void expectJobSession(std::optional<std::filesystem::path> sessionFile);
+    // Holds to the job's session for `job` ("importAudio", "organize") until disarm, and checks
+    // that it is the one open (JobInterrupted sessionChanged before any write when it is not).
+    // With no session readable and none expected, the guard stays disarmed and the job meets the
+    // fault on its own; with Pro Tools out of reach it throws JobInterrupted connectionLost.
     QCoro::Task<void> arm(std::string job, std::stop_token stop);
     void disarm();
     bool isArmed() const { return expected_.has_value(); }
+    // The session the guard holds to; none while disarmed.
+    const std::optional<ptk::SessionInfo>& session() const { return expected_; }
 
-    // Before `step` writes: throws JobInterrupted when the open session is no longer the job's
-    // or Pro Tools cannot be reached (at once when it no longer runs: a call would first wait for a
-    // connection), a cancellation when the job's stop was requested. Does nothing while disarmed.
+    // Right before `step` writes (nothing else may come between): throws JobInterrupted when the
+    // open session is no longer the job's or Pro Tools cannot be reached (at once when it no
+    // longer runs: a call would first wait for a connection), a cancellation when the job's stop
+    // was requested. Does nothing while disarmed.
     QCoro::Task<void> check(std::string_view step);
+    // Right after `write` ("The rename of “Audio 1” to “Kick”"), whether it succeeded or not:
+    // when another session is open now, throws JobInterrupted saying the write may have landed
+    // there. Does nothing once the job's stop was requested: its calls are cancelled then.
+    QCoro::Task<void> confirmWrite(std::string write);
 
-    // The session open now; none when none is open or it cannot be read for a reason other than
-    // Pro Tools being out of reach, whose failure it throws: that says nothing about the session.
+    // The session open now, read as one identity: its file, and its name from the file. None when
+    // none is open or it cannot be read for a reason other than Pro Tools being out of reach,
+    // whose failure it throws: that says nothing about the session.
     static QCoro::Task<std::optional<ptk::SessionInfo>> readOpenSession(ptk::PTSLClient& ptsl);
+    // "“Kick”, “Snare”": names as a write's description gives them.
+    static std::string quotedNames(const std::vector<std::string>& names);
     // Whether the open session is the expected one: the same file when both have a path, else the
     // same name.
     static bool isSameSession(const std::optional<ptk::SessionInfo>& found, const ptk::SessionInfo& expected);
@@ -89,8 +132,12 @@ public:
     static std::optional<JobInterrupted> interruptionOf(const std::exception_ptr& error);
 
 private:
+    // Reads the open session; throws JobInterrupted when it is not the job's or cannot be read.
+    QCoro::Task<void> verify(std::string_view step);
+
     ptk::PTSLClient& ptsl_;
     sk::Workspace& workspace_;
+    std::optional<std::filesystem::path> jobSessionFile_;
     std::string job_;
     std::stop_token stop_;
     std::optional<ptk::SessionInfo> expected_;

@@ -47,6 +47,7 @@ public:
                std::shared_ptr<ProToolsBounceDialogDriving> bounceDialog = nullptr);
 
     // --- DAWAutomation ---
+    void expectJobSession(std::optional<std::filesystem::path> sessionFile) override;
     QCoro::Task<AutomationOutcome> importAudio(MultiTrackImportData data, ImportProgressHandler progress,
                                                std::stop_token stop) override;
     QCoro::Task<RoutingRetryResult> rerunRoutingPass(std::vector<RouteAssignment> assignments) override;

@@ -156,7 +156,15 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, JobProgres
     } catch (const sk::CancellationError&) {
     } catch (const QueueJobInterruption&) {
     } catch (const SessionChangedDuringExport& changed) {
-        error = std::make_exception_ptr(QueueJobInterruption::sessionChanged(changed.expected(), changed.found()));
+        // A solo or mute written just before the switch was seen may be in the other session.
+        std::optional<QueueJobOutcome> partial;
+        if (const auto* afterWrite = dynamic_cast<const ExportSessionChangedAfterWrite*>(&changed)) {
+            ExportOutcome left;
+            left.warnings.push_back(afterWrite->landedElsewhere());
+            partial = QueueJobOutcome::export_(std::move(left));
+        }
+        error = std::make_exception_ptr(
+            QueueJobInterruption::sessionChanged(changed.expected(), changed.found(), std::move(partial)));
     } catch (const ProToolsConnectionLost&) {
         lost = true;
     } catch (const JobInterrupted& interrupted) {
@@ -205,6 +213,8 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::exportJob(const ExportJobPay
     if (payload.sessionPath) {
         co_await openJobSession(fs::path(*payload.sessionPath), payload.sessionName, stop);
     }
+    sessionManager_.automation().expectJobSession(
+        payload.sessionPath ? std::optional<fs::path>(fs::path(*payload.sessionPath)) : std::nullopt);
     ExportOutcome outcome = co_await sessionManager_.automation().exportAudio(
         payload.exportData, forwardingExport(std::move(progress), payload.exportData.printNames()), stop);
     co_return QueueJobOutcome::export_(std::move(outcome));
@@ -301,6 +311,16 @@ QCoro::Task<AutomationOutcome> SessionQueueJobRunner::prepareAndImport(const Imp
         const std::optional<fs::path> destination = sessionFileURL(payload.destination);
         throw QueueJobInterruption::sessionOpenInterrupted(destination ? nameOf(*destination) : "the session");
     }
+    // The file the job was queued or opened for: the import holds to it, not to whatever is
+    // open by the time its first step begins.
+    std::optional<fs::path> jobSession = sessionFileURL(payload.destination);
+    if (const auto* existing = std::get_if<ImportDestination::ExistingSession>(&payload.destination.value)) {
+        jobSession = existing->url;
+    }
+    if (!jobSession && payload.sessionPath) {
+        jobSession = fs::path(*payload.sessionPath);
+    }
+    sessionManager_.automation().expectJobSession(std::move(jobSession));
     co_return co_await sessionManager_.automation().importAudio(payload.data, report, stop);
 }
 

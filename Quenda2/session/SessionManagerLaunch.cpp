@@ -1,6 +1,7 @@
 #include <Quenda2/session/SessionManager.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/platform/HangSentinel.h>
 #include <Quenda2/platform/SystemInfo.h>
@@ -24,6 +25,10 @@ constexpr auto launchPause = std::chrono::milliseconds(250);
 constexpr int launchPauses = 32;
 // Polls in a row whose read lost its connection before the wait takes the connection as gone.
 constexpr int lostReadsToGiveUp = 2;
+// Polls in a row that find the same other session open before the wait takes it as the user's.
+constexpr int otherSessionPollsToGiveUp = 2;
+// How long the session open as the wait begins may take to close before it counts as another one.
+constexpr auto closingGrace = std::chrono::seconds(30);
 
 std::int64_t wholeSeconds(std::chrono::nanoseconds elapsed)
 {
@@ -50,6 +55,16 @@ QCoro::Task<void> SessionManager::waitForSession(std::filesystem::path url, std:
     std::optional<std::string> dialogText;
     bool processMissing = false;
     int lostReads = 0;
+    // The session open as the wait begins (as last read, else as the first poll finds it) may still
+    // be closing for a while; any other one the user opened.
+    std::optional<std::filesystem::path> openBefore;
+    bool beforeKnown = false;
+    if (const std::optional<ptk::SessionInfo>& before = currentSession(); before && before->path) {
+        openBefore = standardisedSessionURL(*before->path);
+        beforeKnown = true;
+    }
+    std::optional<std::filesystem::path> otherSeen;
+    int otherPolls = 0;
 
     const auto elapsed = [&] { return wholeSeconds(services_.clock.monotonicNow() - start); };
 
@@ -107,6 +122,26 @@ QCoro::Task<void> SessionManager::waitForSession(std::filesystem::path url, std:
                     ptslCategoryLogger().info("waitForSession: '", pub(name), "' became readable after ",
                                               pub(elapsed()), "s");
                     co_return;
+                }
+                // Another session opened instead, and still open at the next poll: the user opened
+                // it, and the wait would only end at its deadline with a wrong reason.
+                if (!beforeKnown && session && session->path) {
+                    openBefore = standardisedSessionURL(*session->path);
+                }
+                beforeKnown = true;
+                std::optional<std::filesystem::path> other;
+                if (session && session->path
+                    && (standardisedSessionURL(*session->path) != openBefore
+                        || services_.clock.monotonicNow() - start >= closingGrace)) {
+                    other = standardisedSessionURL(*session->path);
+                }
+                otherPolls = other && other == otherSeen ? otherPolls + 1 : (other ? 1 : 0);
+                otherSeen = std::move(other);
+                if (otherPolls >= otherSessionPollsToGiveUp) {
+                    const std::string found = otherSeen->stem().string();
+                    ptslCategoryLogger().error("waitForSession: '", pub(found), "' is open instead of '", pub(name),
+                                               "' (after ", pub(elapsed()), "s)");
+                    throw JobInterrupted::sessionChanged(url.stem().string(), found);
                 }
                 readFailure = read.failure;
             }

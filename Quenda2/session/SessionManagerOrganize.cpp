@@ -67,7 +67,12 @@ QCoro::Task<AutomationOutcome> SessionManager::runOrganize(MultiTrackImportData 
     const std::vector<ImportPhase> plan = plannedPhases(data, true);
     logImportPhaseStarted(ImportPhase::preparingSession, 0, plan, progress);
 
-    const ptk::SessionInfo open = co_await requireOpenSession(stop);
+    ptk::SessionInfo open = co_await requireOpenSession(stop);
+    // The name and the file are separate reads: a switch between them pairs one session's name
+    // with another's file, and the file is the one that tells which session is open.
+    if (open.path) {
+        open.name = open.path->stem().string();
+    }
 
     // Tracks are deleted by name, so only in the session they were reviewed in: the recorded
     // baseline when the dashboard read one, else the job's own session file.
@@ -100,6 +105,13 @@ QCoro::Task<AutomationOutcome> SessionManager::runOrganize(MultiTrackImportData 
         }
     }
 
+    // The pass holds to the job's own file, else to the session just read: a switch from here on
+    // ends it before its first write.
+    std::optional<std::filesystem::path> jobSession = open.path;
+    if (sessionPath) {
+        jobSession = standardisedSessionURL(*sessionPath);
+    }
+    services_.automation.expectJobSession(std::move(jobSession));
     AutomationOutcome outcome = co_await services_.automation.organize(std::move(data), std::move(progress), stop);
     if (!withheld.empty()) {
         outcome.warnings.push_back(unverifiedDeletionWarning(withheld.size()));

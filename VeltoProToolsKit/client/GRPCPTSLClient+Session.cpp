@@ -56,6 +56,12 @@ QCoro::Task<void> createSessionOn(Connection connection, std::string name, std::
     co_await connection->send<BodyCreateSession>(PTSLCommand::createSession, std::move(body));
 }
 
+QCoro::Task<std::optional<std::filesystem::path>> sessionPathOf(Connection connection)
+{
+    const std::string path = co_await readSessionPath(connection);
+    co_return path.empty() ? std::nullopt : std::optional<std::filesystem::path>(path);
+}
+
 QCoro::Task<SessionInfo> sessionInfoOf(Connection connection)
 {
     SessionInfo info;
@@ -153,6 +159,11 @@ QCoro::Task<std::string> GRPCPTSLClient::sessionName()
 QCoro::Task<SessionInfo> GRPCPTSLClient::sessionInfo()
 {
     return sessionInfoOf(connection_);
+}
+
+QCoro::Task<std::optional<std::filesystem::path>> GRPCPTSLClient::sessionPath()
+{
+    return sessionPathOf(connection_);
 }
 
 QCoro::Task<std::vector<std::filesystem::path>> GRPCPTSLClient::fileLocations()

@@ -87,6 +87,9 @@ public:
                                     PTSLBitDepth bitDepth, std::optional<PTSLSessionTemplate> templ) override;
     QCoro::Task<std::string> sessionName() override;
     QCoro::Task<SessionInfo> sessionInfo() override;
+    // The open session's file in a single read (GetSessionPath), for telling which session is open:
+    // a name read apart from it may come from another moment. None when Pro Tools reports none.
+    QCoro::Task<std::optional<std::filesystem::path>> sessionPath();
     QCoro::Task<std::vector<std::filesystem::path>> fileLocations() override;
     QCoro::Task<std::string> exportSessionInfoAsText() override;
 

@@ -49,6 +49,12 @@ public:
     // Registers, clears the session's solos, runs the export routine and puts every solo and mute
     // back as it was (unless another session is open by then).
     QCoro::Task<ExportOutcome> exportAudio(ExportData data, ExportProgressHandler progress, std::stop_token stop);
+    // The session file the next export is for, as its runner confirmed it open: the export ends
+    // with SessionChangedDuringExport before touching a solo when another session is open by then.
+    void expectJobSession(std::optional<std::filesystem::path> sessionFile)
+    {
+        jobSessionFile_ = std::move(sessionFile);
+    }
 
     // --- Export print-list checks ---
     static std::vector<ptk::Track> onlineTracks(const std::vector<ptk::Track>& tracks);
@@ -220,7 +226,7 @@ public:
         std::optional<std::vector<ptk::TrackIsolationState>> snapshot{};
         bool cleared = false;
     };
-    QCoro::Task<SoloClearing> clearSolosBeforePrinting();
+    QCoro::Task<SoloClearing> clearSolosBeforePrinting(ptk::SessionInfo session);
     // With a snapshot: the session's solo and mute brought back to it, from a task the caller's
     // cancellation does not reach. Without one: nothing. Never throws.
     QCoro::Task<void> restoreClearedSolos(std::optional<std::vector<ptk::TrackIsolationState>> saved);
@@ -321,6 +327,9 @@ public:
     // Throws SessionChangedDuringExport when another session (or none) is open, and the
     // connection errors of the read unchanged.
     QCoro::Task<void> checkSessionUnchanged(ptk::SessionInfo expected);
+    // Right after `write` ("Soloing “Kick”"), whether it succeeded or not: throws
+    // ExportSessionChangedAfterWrite when another session (or none) is open now.
+    QCoro::Task<void> confirmExportWrite(ptk::SessionInfo expected, std::string write);
     static bool isSameSession(const std::optional<ptk::SessionInfo>& found, const ptk::SessionInfo& expected);
     // One bounce as assembled: the arguments of every attempt and the label its records carry.
     struct AssembledBounce {
@@ -357,6 +366,11 @@ public:
                                     std::string_view why = "Pro Tools quit while writing it");
 
 private:
+    // The job's session as the export holds to it: the runner's file, else the session open when
+    // it began; its set-up reads the session again and ends the run when that read finds another.
+    std::optional<ptk::SessionInfo> jobSession_;
+    QCoro::Task<void> disconnectQuietly();
+    std::optional<std::filesystem::path> jobSessionFile_;
     BouncePass bouncePass_;
     ExportRoutine exportRoutine_;
     FileMoves fileMoves_ = systemFileMoves();

@@ -4,12 +4,14 @@
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/queue/QueueSessionSwitch.h>
 
+#include <VeltoProToolsKit/client/GRPCPTSLClient.h>
 #include <VeltoProToolsKit/client/PTSLClient.h>
 #include <VeltoProToolsKit/client/PTSLError.h>
 
 #include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/errors/Describe.h>
 
+#include <filesystem>
 #include <utility>
 
 namespace quenda {
@@ -39,10 +41,20 @@ JobInterrupted JobInterrupted::connectionLost(std::string detail)
     return error;
 }
 
+JobInterrupted JobInterrupted::afterWrite(const std::string& write) const
+{
+    JobInterrupted copy = *this;
+    copy.landedElsewhere_ = write + " may have been applied to \u201C" + found_.value_or("no session") + "\u201D.";
+    return copy;
+}
+
 JobInterrupted JobInterrupted::withPartial(AutomationOutcome partial) const
 {
     JobInterrupted copy = *this;
     if (!copy.partial_) {
+        if (landedElsewhere_) {
+            partial.warnings.push_back(*landedElsewhere_);
+        }
         copy.partial_ = std::move(partial);
     }
     return copy;
@@ -52,16 +64,32 @@ JobSessionGuard::JobSessionGuard(ptk::PTSLClient& ptsl, sk::Workspace& workspace
 {
 }
 
+void JobSessionGuard::expectJobSession(std::optional<std::filesystem::path> sessionFile)
+{
+    jobSessionFile_ = std::move(sessionFile);
+}
+
 QCoro::Task<void> JobSessionGuard::arm(std::string job, std::stop_token stop)
 {
     job_ = std::move(job);
     stop_ = std::move(stop);
     expected_.reset();
+    std::optional<std::filesystem::path> jobSession = std::exchange(jobSessionFile_, std::nullopt);
     proToolsWasRunning_ = !ProToolsAppIdentity::runningBundleIdentifiers(workspace_).empty();
     sk::throwIfCancelled(stop_);
+    if (jobSession) {
+        // The file the runner opened for the job: a session opened since is not the job's, even
+        // when the job's first step has not begun yet.
+        ptk::SessionInfo expected;
+        expected.name = jobSession->stem().string();
+        expected.path = std::move(*jobSession);
+        expected_ = std::move(expected);
+        co_await verify("the job's first step");
+        co_return;
+    }
     std::exception_ptr failure;
     try {
-        auto reading = ptsl_.sessionInfo();
+        auto reading = readOpenSession(ptsl_);
         expected_ = co_await std::move(reading);
     } catch (...) {
         failure = std::current_exception();
@@ -84,10 +112,40 @@ QCoro::Task<void> JobSessionGuard::check(std::string_view step)
         co_return;
     }
     sk::throwIfCancelled(stop_);
+    co_await verify(step);
+    sk::throwIfCancelled(stop_);
+}
+
+QCoro::Task<void> JobSessionGuard::confirmWrite(std::string write)
+{
+    // A stopped job's calls are cancelled: a read now would fail as a lost connection and hide the
+    // cancellation the job ends with.
+    if (!expected_ || stop_.stop_requested()) {
+        co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        co_await verify("the look after " + write);
+    } catch (const JobInterrupted& interrupted) {
+        if (interrupted.cause() == JobInterrupted::Cause::sessionChanged) {
+            throw interrupted.afterWrite(write);
+        }
+        failure = std::current_exception();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<void> JobSessionGuard::verify(std::string_view step)
+{
     const ptk::SessionInfo expected = *expected_;
     const std::string job = job_;
+    const std::string stepName(step);
     if (proToolsWasRunning_ && ProToolsAppIdentity::runningBundleIdentifiers(workspace_).empty()) {
-        automationLogger().error(pub(job), ": Pro Tools is no longer running before ", pub(step));
+        automationLogger().error(pub(job), ": Pro Tools is no longer running before ", pub(stepName));
         throw JobInterrupted::connectionLost("Pro Tools is not running");
     }
     std::optional<ptk::SessionInfo> found;
@@ -98,22 +156,21 @@ QCoro::Task<void> JobSessionGuard::check(std::string_view step)
     } catch (...) {
         failure = std::current_exception();
     }
+    // A read cut short by the job's stop fails as a lost connection: the stop is what happened.
     sk::throwIfCancelled(stop_);
     if (failure) {
-        automationLogger().error(pub(job), ": Pro Tools out of reach before ", pub(step), " \u2014 ",
+        automationLogger().error(pub(job), ": Pro Tools out of reach before ", pub(stepName), " \u2014 ",
                                  pub(sk::describe(failure)));
         throw JobInterrupted::connectionLost(sk::describe(failure));
     }
     if (isSameSession(found, expected)) {
         co_return;
     }
-    // The name and the path are separate reads: a switch between them leaves the old name beside
-    // the new path, and the path is the one to trust.
     std::optional<std::string> foundName;
     if (found) {
-        foundName = found->path ? found->path->stem().string() : found->name;
+        foundName = found->name;
     }
-    automationLogger().error(pub(job), ": session changed under the job before ", pub(step), " \u2014 expected '",
+    automationLogger().error(pub(job), ": session changed under the job before ", pub(stepName), " \u2014 expected '",
                              pub(expected.name), "', found '", pub(foundName.value_or("none")), "'");
     throw JobInterrupted::sessionChanged(expected.name, foundName);
 }
@@ -121,16 +178,43 @@ QCoro::Task<void> JobSessionGuard::check(std::string_view step)
 QCoro::Task<std::optional<ptk::SessionInfo>> JobSessionGuard::readOpenSession(ptk::PTSLClient& ptsl)
 {
     std::exception_ptr failure;
+    std::optional<ptk::SessionInfo> open;
     try {
-        auto reading = ptsl.sessionInfo();
-        co_return co_await std::move(reading);
+        // Pro Tools' own client reads the file alone; any other reads the description.
+        if (auto* production = dynamic_cast<ptk::GRPCPTSLClient*>(&ptsl)) {
+            auto reading = production->sessionPath();
+            if (std::optional<std::filesystem::path> path = co_await std::move(reading)) {
+                open = ptk::SessionInfo{};
+                open->path = std::move(*path);
+            }
+        } else {
+            auto reading = ptsl.sessionInfo();
+            open = co_await std::move(reading);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
     if (isConnectionLoss(failure)) {
         std::rethrow_exception(failure);
     }
-    co_return std::nullopt;
+    if (failure || !open) {
+        co_return std::nullopt;
+    }
+    // The name is the file's, not a second read: a switch between two reads would pair one
+    // session's name with another's file.
+    if (open->path) {
+        open->name = open->path->stem().string();
+    }
+    co_return open;
+}
+
+std::string JobSessionGuard::quotedNames(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "\u201C" : ", \u201C") + name + "\u201D";
+    }
+    return text;
 }
 
 bool JobSessionGuard::isSameSession(const std::optional<ptk::SessionInfo>& found, const ptk::SessionInfo& expected)

@@ -74,6 +74,12 @@ ProToolsAutomation::makeShared(ptk::PTSLClient& ptsl, AXUIAutomator& ui, DAWRout
                                                tearDownOnMain);
 }
 
+void ProToolsAutomation::expectJobSession(std::optional<std::filesystem::path> sessionFile)
+{
+    services_.sessionGuard->expectJobSession(sessionFile);
+    exporting_->expectJobSession(std::move(sessionFile));
+}
+
 QCoro::Task<AutomationOutcome> ProToolsAutomation::importAudio(MultiTrackImportData data,
                                                                ImportProgressHandler progress, std::stop_token stop)
 {

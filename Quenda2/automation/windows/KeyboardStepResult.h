@@ -11,7 +11,8 @@ struct KeyboardStepResult {
     enum class Kind {
         applied,      // the step did its work
         notApplied,   // it could not; `reason` is a short text for the user
-        focusRefused, // Pro Tools was not in front, so nothing (more) was sent
+        focusRefused, // Pro Tools was not in front, so nothing (more) was sent; `reason`, when
+                      // given, says what the keys sent before left behind
     };
 
     Kind kind = Kind::applied;
@@ -20,6 +21,8 @@ struct KeyboardStepResult {
     static KeyboardStepResult applied() { return {}; }
     static KeyboardStepResult notApplied(std::string reason) { return {Kind::notApplied, std::move(reason)}; }
     static KeyboardStepResult focusRefused() { return {Kind::focusRefused, {}}; }
+    // Pro Tools lost the front part way: `left` says, as the outcome shows it, what was left.
+    static KeyboardStepResult focusLostPartWay(std::string left) { return {Kind::focusRefused, std::move(left)}; }
 
     bool operator==(const KeyboardStepResult&) const = default;
 };

@@ -80,10 +80,12 @@ public:
     // The named tracks selected, then stepped down to Pro Tools' smallest height and up from there.
     QCoro::Task<KeyboardStepResult> applyTrackHeight(TrackHeight height, std::vector<std::string> names,
                                                      std::stop_token stop = {});
-    // Each press to the HID tap while Pro Tools is in front, 20 ms apart. False when Pro Tools was
-    // not in front before a press: that press and the rest were not sent.
-    QCoro::Task<bool> sendKeyRepeatedly(SteppingKey key, std::int64_t count, std::uint64_t modifiers,
-                                        std::stop_token stop = {});
+    // Each press to the HID tap while Pro Tools is in front, 20 ms apart; how many went down. Pro
+    // Tools not in front before a press: that press and the rest are not sent. Pro Tools losing the
+    // front between a key's down and its up: the up goes to Pro Tools' own process, the rest are
+    // not sent.
+    QCoro::Task<std::int64_t> sendKeyRepeatedly(SteppingKey key, std::int64_t count, std::uint64_t modifiers,
+                                                std::stop_token stop = {});
     // AudioSuite Normalize over the tracks at the job's ceiling; nothing without a ceiling or tracks.
     QCoro::Task<std::vector<std::string>> normalizeLevels(std::vector<std::string> tracks, MultiTrackImportData data,
                                                           std::stop_token stop = {});

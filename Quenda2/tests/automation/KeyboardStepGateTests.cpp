@@ -68,6 +68,12 @@ TEST_F(KeyboardStepGate, EachAnswerOfAStepIsRecordedOnce)
          StepState{{label + " not applied \u2014 the tempo field was not found in the dialog"}, false},
          {}},
         {"focus refused", false, Result::focusRefused(), 1, StepState{{label + refused}, true}, {refusalLog(label)}},
+        {"focus lost part way: what the keys left is said as it stands",
+         false,
+         Result::focusLostPartWay("Track heights were left at their smallest \u2014 Pro Tools lost the front part way"),
+         1,
+         StepState{{"Track heights were left at their smallest \u2014 Pro Tools lost the front part way"}, true},
+         {refusalLog(label)}},
         {"after a refusal, applied", true, Result::applied(), 0, StepState{{label + skipped}, true}, {}},
         {"after a refusal, refused", true, Result::focusRefused(), 0, StepState{{label + skipped}, true}, {}},
     };

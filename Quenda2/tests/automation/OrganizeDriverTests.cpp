@@ -124,9 +124,9 @@ TEST(OrganizeDriver, AJobWithOnlyRemovedTracksDeletesThemAndReturnsRightAfter)
     expected.deletionFailures = {"Ghost (not found)"};
     EXPECT_EQ(*ended.value, expected);
     // AND nothing else touched the session: no folding, no template data, no rename, no colour;
-    // the session was checked before the deletion and at the end
-    EXPECT_EQ(world.ptsl.calls,
-              (Names{"connect", "sessionInfo", "trackList", "sessionInfo", "sessionInfo", "disconnect"}));
+    // the session was checked before the deletion, right after it and at the end
+    EXPECT_EQ(world.ptsl.calls, (Names{"connect", "sessionInfo", "trackList", "sessionInfo", "sessionInfo",
+                                       "sessionInfo", "disconnect"}));
     EXPECT_EQ(world.progress.reports, (Names{"connecting 0", "deletingRemovedTracks 2", "end"}));
     EXPECT_EQ(
         world.linesAt("organize: ", sk::log::Level::notice),
@@ -351,11 +351,12 @@ TEST(OrganizeRemovedTracks, EachRemovedNameDeletesTheOneAudioTrackItStandsFor)
          audioTracks({"Kick", "Kick (Stereo)"}), {"Kick (Stereo)", "Kick"},
          {"delete Kick (Stereo) | Kick"}, {"Kick", "Kick (Stereo)"}, {},
          {"organize: deleted 2 removed track(s) [Kick (Stereo) | Kick]"}},
-        {"tracks that are not audio tracks, and a name of no track, are not found",
+        {"tracks that are not audio tracks, and a name of no track, are not found; a folder is kept",
          {sessionTrack("FX", TrackType::aux), sessionTrack("Drums", TrackType::basicFolder),
           sessionTrack("Keys", TrackType::midi), sessionTrack("Bass")},
          {"FX", "Drums", "Ghost", "Keys", "Bass"},
-         {"delete Bass"}, {"Bass"}, {"FX (not found)", "Drums (not found)", "Ghost (not found)", "Keys (not found)"},
+         {"delete Bass"}, {"Bass"},
+         {"FX (not found)", "Drums (a folder \u2014 kept)", "Ghost (not found)", "Keys (not found)"},
          {"organize: deleted 1 removed track(s) [Bass]"}},
         {"a name removed twice deletes its track once", audioTracks({"Snare", "Tom"}), {"Snare", "Snare"},
          {"delete Snare"}, {"Snare"}, {"Snare (not found)"},

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RemovalRow{"firstOfTheKeyIsAFolder",
                                  {track("Drums", TrackType::basicFolder), track("drums")},
                                  {"DRUMS"},
-                                 {{}, {"DRUMS (not found)"}}},
+                                 {{}, {"DRUMS (a folder \u2014 kept)"}}},
                       RemovalRow{"namesDifferingInCaseTakeTwoTracks",
                                  {track("Kick"), track("kick")},
                                  {"kick", "KICK"},

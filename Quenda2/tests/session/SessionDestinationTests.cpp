@@ -445,6 +445,29 @@ TEST(DestinationPreparation, AnExistingSessionIsOpenedByRequestOrByTheLaunch)
     }
 }
 
+TEST(DestinationPreparation, AnotherSessionOpenedDuringTheWaitEndsItAsAnInterruptionWithinTwoPolls)
+{
+    // GIVEN Pro Tools running with Old open, asked to open Mix, while the user opens Other
+    SessionFiles folder;
+    const fs::path mix = folder.file("Mix/Mix.ptx");
+    const fs::path other = folder.file("Other/Other.ptx");
+    SessionManagerWithProTools f;
+    f.proTools.start();
+    f.repository.session = sessionNamed("Old", folder.file("Old/Old.ptx"));
+    runTask(f.manager.refresh());
+    f.repository.onOpen = [&](const fs::path&) { f.repository.session = sessionNamed("Other", other); };
+    const sk::MonotonicInstant started = f.time.monotonicNow();
+
+    // WHEN the existing session is prepared
+    const std::string outcome = finish(f.time, startPreparing(f.manager, ImportDestination::existingSession(mix)));
+
+    // THEN the session the user opened instead ends the wait as an interruption naming it, two
+    // polls in, not after the wait's three minutes; the session still closing (Old) is not taken
+    // for one
+    EXPECT_EQ(outcome, "The session in Pro Tools changed from \u201CMix\u201D to \u201COther\u201D during the job.");
+    EXPECT_LT(f.time.monotonicNow() - started, std::chrono::seconds(10));
+}
+
 TEST(DestinationPreparation, AnExistingSessionWhoseLaunchFailsIsNotOpened)
 {
     // GIVEN Pro Tools not running, and a launch the system refuses

@@ -2,11 +2,11 @@
 // the simulated Pro Tools, with a fault fired at a tenth, three tenths, half, seven tenths and nine
 // tenths of the PTSL calls the automation makes in a clean run of the same job (counted from its
 // registration). Whatever happens, the job writes only into its own session, says truthfully how
-// it ended, and the queue pauses when the job was cut off from under it.
+// it ended, and the queue pauses when the job was cut off from under it. Another session opened by
+// the user is swept after every single call in JobSessionSwitchSweepTests.cpp.
 
 #include "tests/sim/ImportRoadWorld.h"
 
-#include <ProToolsSimulator/model/SessionFile.h>
 #include <ProToolsSimulator/ptsl/CallRecord.h>
 #include <ProToolsSimulator/ui/ModalDialog.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
@@ -39,12 +39,9 @@ const std::string quitText =
     "Pro Tools quit while this job was running. The queue is paused: press Start to continue with the rest.";
 const std::string lostText = "The connection to Pro Tools was lost while this job was running. The queue is paused: "
                              "check Pro Tools, then press Start to continue with the rest.";
-const std::string changedText = "The session in Pro Tools changed from \u201cSong\u201d to \u201cOther Song\u201d "
-                                "while this job was running. The queue is paused: check the session, then press "
-                                "Start to continue.";
 
 enum class Kind { import_, organise };
-enum class Fault { proToolsQuits, connectionDrops, anotherSessionOpened, strayModal, focusStolen };
+enum class Fault { proToolsQuits, connectionDrops, strayModal, focusStolen };
 
 std::string nameOf(Kind kind)
 {
@@ -58,8 +55,6 @@ std::string nameOf(Fault fault)
         return "ProToolsQuits";
     case Fault::connectionDrops:
         return "ConnectionDrops";
-    case Fault::anotherSessionOpened:
-        return "AnotherSessionOpened";
     case Fault::strayModal:
         return "StrayModal";
     case Fault::focusStolen:
@@ -83,25 +78,13 @@ Instrument keptAs(const std::string& oldName, const std::string& name, const std
     return instrument;
 }
 
-// The tracks of a session file on disk, as Pro Tools saved it.
-Names tracksOfFile(const fs::path& file)
-{
-    Names names;
-    for (const ptsim::Track& track : ptsim::loadSession(file).tracks) {
-        names.push_back(track.name);
-    }
-    return names;
-}
-
 // One job over "Song": an import of four files to the top of it (through the helper track), or
-// an organise pass renaming, colouring and deleting. "Other Song", holding the user's Guitar, is on
-// disk for the user to open.
+// an organise pass renaming, colouring and deleting.
 struct Road {
     // `withNext`: a second job waits behind this one, as a queue holds more than one.
     Road(Kind kind, ptsim::HostVersion host, bool withNext) : w(options(host))
     {
         bystander = w.pt.world.desktop->addBystander("com.example.bystander", "Bystander", {1300, 150}, {600, 400});
-        other = w.pt.saveSessionFile("Other Song", {"Guitar"});
         if (kind == Kind::import_) {
             openSong(w, {track("Click")});
             MultiTrackImportData data =
@@ -135,7 +118,6 @@ struct Road {
     ImportRoadWorld w;
     SourceAudio audio;
     fs::path song;
-    fs::path other;
     QueueJob job;
     QueueJob next;
     std::int64_t requested = 0;
@@ -205,8 +187,8 @@ std::vector<Cell> cells()
 {
     std::vector<Cell> all;
     for (const Kind kind : {Kind::import_, Kind::organise}) {
-        for (const Fault fault : {Fault::proToolsQuits, Fault::connectionDrops, Fault::anotherSessionOpened,
-                                  Fault::strayModal, Fault::focusStolen}) {
+        for (const Fault fault : {Fault::proToolsQuits, Fault::connectionDrops, Fault::strayModal,
+                                  Fault::focusStolen}) {
             // A call to a Pro Tools that has quit waits out the client's wait for a connection, in
             // real time too: that fault is fired at three points, the others at five.
             const std::vector<int> points =
@@ -249,19 +231,10 @@ void runCell(const Cell& c)
             return;
         }
         // The observer runs as the call arrives, before it is served. A dropped connection takes
-        // this very call. The user opening another session is seen at the job's next look at the
-        // session, whose first read is the session's name: between a look and the write after it
-        // no program can tell, so the switch lands just before a look.
+        // this very call.
         if (c.fault == Fault::connectionDrops) {
             *fired = true;
             w.pt.proTools.faults().setDropCalls(true);
-            return;
-        }
-        if (c.fault == Fault::anotherSessionOpened) {
-            if (call.command() == static_cast<int>(ptsl::CId_GetSessionName)) {
-                *fired = true;
-                w.pt.proTools.openSession(road.other);
-            }
             return;
         }
         // What Pro Tools or the user does otherwise lands right after this call, on the main thread.
@@ -282,7 +255,6 @@ void runCell(const Cell& c)
                 w.pt.world.desktop->bringToFront(road.bystander);
                 break;
             case Fault::connectionDrops:
-            case Fault::anotherSessionOpened:
                 break;
             }
         });
@@ -304,15 +276,6 @@ void runCell(const Cell& c)
         EXPECT_EQ(end.state, "failed");
         EXPECT_EQ(end.failure, lostText);
         break;
-    case Fault::anotherSessionOpened:
-        EXPECT_EQ(end.state, "failed");
-        EXPECT_EQ(end.failure, changedText);
-        // The user's other session is as they left it, the job's has what it did before it stopped
-        EXPECT_EQ(w.trackNames(), Names{"Guitar"});
-        EXPECT_EQ(tracksOfFile(road.other), Names{"Guitar"});
-        ASSERT_TRUE(partial.has_value());
-        EXPECT_LE(partial->applied, road.requested);
-        break;
     case Fault::strayModal:
     case Fault::focusStolen:
         // Nothing cut the job off from its session: it ends on its own, in its session, with no
@@ -322,8 +285,7 @@ void runCell(const Cell& c)
         EXPECT_TRUE(w.pt.world.desktop->receivedBy(road.bystander).empty());
         break;
     }
-    if (c.fault == Fault::proToolsQuits || c.fault == Fault::connectionDrops
-        || c.fault == Fault::anotherSessionOpened) {
+    if (c.fault == Fault::proToolsQuits || c.fault == Fault::connectionDrops) {
         // AND the queue is paused with the job failed in its place and the next one waiting, what
         // the job did kept and counted no higher than what was asked
         EXPECT_EQ(w.endOf(road.next).state, "queued");
@@ -368,8 +330,8 @@ std::vector<Row> rows()
 {
     std::vector<Row> all;
     for (const Kind kind : {Kind::import_, Kind::organise}) {
-        for (const Fault fault : {Fault::proToolsQuits, Fault::connectionDrops, Fault::anotherSessionOpened,
-                                  Fault::strayModal, Fault::focusStolen}) {
+        for (const Fault fault : {Fault::proToolsQuits, Fault::connectionDrops, Fault::strayModal,
+                                  Fault::focusStolen}) {
             all.push_back({kind, fault});
         }
     }

@@ -255,12 +255,19 @@ TEST_F(TrackHeightTest, ProToolsLosingTheFrontStopsTheKeysBeforeTheyReachAnother
         std::size_t keyEventsBeforeSteal;
         Strings presses;
         Height reached;
+        Result result;
     };
     const Strings floorRun = keySequence(0);
+    const Result leftSmallest = Result::focusLostPartWay(
+        "Track heights were left at their smallest \u2014 Pro Tools lost the front part way");
     const std::vector<Case> cases = {
-        {"during the floor run", 6, Strings(floorRun.begin(), floorRun.begin() + 3), Height::micro},
-        {"in the pause before the up keys", 16, floorRun, Height::micro},
-        {"during the up keys", 20, keySequence(2), Height::small},
+        {"during the floor run", 6, Strings(floorRun.begin(), floorRun.begin() + 3), Height::micro, leftSmallest},
+        {"between a key's down and its up", 5, Strings(floorRun.begin(), floorRun.begin() + 3), Height::micro,
+         leftSmallest},
+        {"in the pause before the up keys", 16, floorRun, Height::micro, leftSmallest},
+        {"during the up keys", 20, keySequence(2), Height::small,
+         Result::focusLostPartWay(
+             "Track heights were left below \u201Cjumbo\u201D \u2014 Pro Tools lost the front part way")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,9 +279,9 @@ TEST_F(TrackHeightTest, ProToolsLosingTheFrontStopsTheKeysBeforeTheyReachAnother
         pt.world.desktop->stealFocusAfterKeys(pt.pid, c.keyEventsBeforeSteal, bystander);
         // WHEN Kick is given the jumbo height
         const Result result = height(TrackHeight::jumbo, {"Kick"});
-        // THEN the step is refused the focus, no key reached the other application, and Kick has
-        // the height the keys sent before gave it
-        EXPECT_EQ(result, Result::focusRefused());
+        // THEN the step is refused the focus, saying what the keys sent before left, no key (not
+        // even a key's up) reached the other application, and Kick has the height they gave it
+        EXPECT_EQ(result, c.result);
         EXPECT_EQ(recorder->presses, c.presses);
         EXPECT_TRUE(pt.world.desktop->receivedBy(bystander).empty());
         EXPECT_EQ(heights().at("Kick"), c.reached);

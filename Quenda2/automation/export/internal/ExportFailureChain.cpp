@@ -4,6 +4,8 @@
 
 #include <Quenda2/automation/export/ProToolsExport.h>
 
+#include <Quenda2/session/RouteResolution.h>
+
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/automation/export/ProToolsBounceRequest.h>
@@ -96,6 +98,13 @@ QCoro::Task<void> ProToolsExport::bounceFailed(ExportRun& run, PrintTurn& turn, 
 {
     if (sk::isCancellation(firstError)) {
         throw sk::CancellationError();
+    }
+    // Another session is open: a retry would bounce, solo and mute there.
+    try {
+        std::rethrow_exception(firstError);
+    } catch (const SessionChangedDuringExport&) {
+        throw;
+    } catch (...) {
     }
     const std::string errorText = describeError(firstError);
     const bool refusedMixSource = mentionsMixSource(errorText);

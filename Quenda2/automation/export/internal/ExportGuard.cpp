@@ -30,6 +30,19 @@ QCoro::Task<void> ProToolsExport::checkSessionUnchanged(ptk::SessionInfo expecte
     throw SessionChangedDuringExport(expected.name, foundName);
 }
 
+QCoro::Task<void> ProToolsExport::confirmExportWrite(ptk::SessionInfo expected, std::string write)
+{
+    auto reading = JobSessionGuard::readOpenSession(ptsl_);
+    const std::optional<ptk::SessionInfo> found = co_await std::move(reading);
+    if (isSameSession(found, expected)) {
+        co_return;
+    }
+    const std::optional<std::string> foundName = found ? std::optional<std::string>(found->name) : std::nullopt;
+    automationLogger().error("export: session changed under the job after ", pub(write), " \u2014 expected '",
+                             pub(expected.name), "', found '", pub(foundName.value_or("none")), "'");
+    throw ExportSessionChangedAfterWrite(expected.name, foundName, write);
+}
+
 bool ProToolsExport::isSameSession(const std::optional<ptk::SessionInfo>& found, const ptk::SessionInfo& expected)
 {
     return JobSessionGuard::isSameSession(found, expected);

@@ -4,6 +4,7 @@
 #include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/session/RouteResolution.h>
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 namespace quenda {
@@ -79,21 +81,50 @@ QCoro::Task<ExportOutcome> ProToolsExport::exportAudio(ExportData data, ExportPr
     }
 
     // The session the solos are cleared in: they go back only into that one. When it cannot be
-    // read nothing is cleared, and the routine's own read of it fails the run.
+    // read nothing is cleared, and the routine's own read of it fails the run. The job's own
+    // file, when its runner named one, is the session: another one open now ends the export here.
     std::optional<ptk::SessionInfo> clearedIn;
+    const std::optional<std::filesystem::path> jobFile = std::exchange(jobSessionFile_, std::nullopt);
+    jobSession_.reset();
+    std::exception_ptr openFailure;
     try {
-        auto reading = ptsl_.sessionInfo();
+        auto reading = JobSessionGuard::readOpenSession(ptsl_);
         clearedIn = co_await std::move(reading);
     } catch (...) {
-        clearedIn.reset();
+        openFailure = std::current_exception();
+    }
+    if (jobFile) {
+        ptk::SessionInfo expected;
+        expected.name = jobFile->stem().string();
+        expected.path = *jobFile;
+        if (!openFailure && !isSameSession(clearedIn, expected)) {
+            automationLogger().error("export: another session is open than the job's \u2014 expected '",
+                                     pub(expected.name), "', found '",
+                                     pub(clearedIn ? clearedIn->name : std::string("none")), "'");
+            co_await disconnectQuietly();
+            throw SessionChangedDuringExport(expected.name, clearedIn ? std::optional<std::string>(clearedIn->name)
+                                                                      : std::nullopt);
+        }
+        jobSession_ = expected;
+    } else {
+        jobSession_ = clearedIn;
     }
     std::optional<std::vector<ptk::TrackIsolationState>> snapshot;
     bool solosCleared = true;
     if (clearedIn) {
-        auto clearing = clearSolosBeforePrinting();
-        SoloClearing cleared = co_await std::move(clearing);
-        snapshot = std::move(cleared.snapshot);
-        solosCleared = cleared.cleared;
+        std::exception_ptr changed;
+        try {
+            auto clearing = clearSolosBeforePrinting(*jobSession_);
+            SoloClearing cleared = co_await std::move(clearing);
+            snapshot = std::move(cleared.snapshot);
+            solosCleared = cleared.cleared;
+        } catch (...) {
+            changed = std::current_exception();
+        }
+        if (changed) {
+            co_await disconnectQuietly();
+            std::rethrow_exception(changed);
+        }
     }
 
     std::optional<ExportOutcome> outcome;
@@ -136,12 +167,7 @@ QCoro::Task<ExportOutcome> ProToolsExport::exportAudio(ExportData data, ExportPr
         }
     }
 
-    try {
-        auto ending = ptsl_.disconnect();
-        co_await std::move(ending);
-    } catch (...) {
-        // Ending the job cannot fail; a client that throws anyway must not hide how the run ended.
-    }
+    co_await disconnectQuietly();
 
     if (failure) {
         std::rethrow_exception(leavingError(failure));
@@ -149,7 +175,17 @@ QCoro::Task<ExportOutcome> ProToolsExport::exportAudio(ExportData data, ExportPr
     co_return std::move(*outcome);
 }
 
-QCoro::Task<ProToolsExport::SoloClearing> ProToolsExport::clearSolosBeforePrinting()
+QCoro::Task<void> ProToolsExport::disconnectQuietly()
+{
+    try {
+        auto ending = ptsl_.disconnect();
+        co_await std::move(ending);
+    } catch (...) {
+        // Ending the job cannot fail; a client that throws anyway must not hide how the run ended.
+    }
+}
+
+QCoro::Task<ProToolsExport::SoloClearing> ProToolsExport::clearSolosBeforePrinting(ptk::SessionInfo session)
 {
     std::vector<ptk::TrackIsolationState> snapshot;
     std::exception_ptr readFailure;
@@ -176,6 +212,10 @@ QCoro::Task<ProToolsExport::SoloClearing> ProToolsExport::clearSolosBeforePrinti
         co_return SoloClearing{std::move(snapshot), true};
     }
 
+    // The snapshot was read since the session was: the clearing goes out only once it is still
+    // the export's, and is checked after.
+    auto guarding = checkSessionUnchanged(session);
+    co_await std::move(guarding);
     std::exception_ptr clearFailure;
     try {
         auto clearing = ptsl_.setTrackSoloState(soloed, false);
@@ -183,6 +223,9 @@ QCoro::Task<ProToolsExport::SoloClearing> ProToolsExport::clearSolosBeforePrinti
     } catch (...) {
         clearFailure = std::current_exception();
     }
+    auto confirming =
+        confirmExportWrite(session, "Switching off the solo of " + JobSessionGuard::quotedNames(soloed));
+    co_await std::move(confirming);
     const std::string names = sk::text::joined(soloed, " | ");
     if (clearFailure) {
         automationLogger().error("export: couldn't clear the session's solos [", pub(names),
@@ -230,7 +273,7 @@ QCoro::Task<bool> ProToolsExport::sessionStillOpen(ptk::SessionInfo expected)
 {
     std::optional<ptk::SessionInfo> found;
     try {
-        auto reading = ptsl_.sessionInfo();
+        auto reading = JobSessionGuard::readOpenSession(ptsl_);
         found = co_await std::move(reading);
     } catch (...) {
         found.reset();

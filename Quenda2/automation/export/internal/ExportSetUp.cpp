@@ -7,6 +7,7 @@
 #include <Quenda2/automation/routing/DAWRouteDiscovery.h>
 #include <Quenda2/automation/routing/ProToolsNameMatching.h>
 #include <Quenda2/session/ProToolsSessionTimelineBounds.h>
+#include <Quenda2/session/RouteResolution.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 
@@ -71,6 +72,16 @@ QCoro::Task<void> ProToolsExport::prepareExportRun(ExportRun& run)
     triedTurningOffAddMp3 = false;
 
     run.session = co_await ptsl().sessionInfo();
+    // Its name and file are separate reads: the file tells which session it is, and a switch since
+    // the export began leaves the run here, before any solo or bounce.
+    if (run.session.path) {
+        run.session.name = run.session.path->stem().string();
+    }
+    if (jobSession_ && !isSameSession(run.session, *jobSession_)) {
+        automationLogger().error("export: session changed before the prints \u2014 expected '", pub(jobSession_->name),
+                                 "', found '", pub(run.session.name), "'");
+        throw SessionChangedDuringExport(jobSession_->name, run.session.name);
+    }
     run.stagingFolder = bounceStagingDirectory(run.session);
     run.outputFolder = exportOutputDirectory(run.data, run.session);
     createFolder(run.stagingFolder);

@@ -1,6 +1,7 @@
 #include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/model/CoreError.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
@@ -52,9 +53,21 @@ QCoro::Task<std::vector<std::string>> ProToolsExport::isolatedBounce(IsolatedBou
 
     // Nothing is changed when this fails, so there is nothing to undo.
     if (!bounce.isolationNames.empty()) {
-        auto isolating = bounce.soloMode ? ptsl_.setTrackSoloState(bounce.isolationNames, true)
-                                         : ptsl_.setTrackMuteState(bounce.isolationNames, true);
-        co_await std::move(isolating);
+        std::exception_ptr refusal;
+        try {
+            auto isolating = bounce.soloMode ? ptsl_.setTrackSoloState(bounce.isolationNames, true)
+                                             : ptsl_.setTrackMuteState(bounce.isolationNames, true);
+            co_await std::move(isolating);
+        } catch (...) {
+            refusal = std::current_exception();
+        }
+        if (bounce.session) {
+            co_await confirmExportWrite(*bounce.session, std::string(bounce.soloMode ? "Soloing " : "Muting ")
+                                                             + JobSessionGuard::quotedNames(bounce.isolationNames));
+        }
+        if (refusal) {
+            std::rethrow_exception(refusal);
+        }
     }
 
     const sk::Date start = clock_.now();
@@ -91,6 +104,11 @@ QCoro::Task<std::vector<std::string>> ProToolsExport::isolatedBounce(IsolatedBou
             ptk::BodyExportMix body = exportMixBody(bounce);
             auto exporting = ptsl_.exportMix(std::move(body));
             co_await std::move(exporting);
+        }
+        // A file rendered once another session was open is not this session's print.
+        if (bounce.session) {
+            auto guarding = checkSessionUnchanged(*bounce.session);
+            co_await std::move(guarding);
         }
         auto finishing = finishBouncedFile(bounce, sameFolder, start, stop);
         std::vector<std::string> finished = co_await std::move(finishing);
@@ -130,6 +148,12 @@ QCoro::Task<std::vector<std::string>> ProToolsExport::isolatedBounce(IsolatedBou
     if (undo) {
         auto undoing = undoPrintIsolation(bounce.isolationNames, bounce.soloMode, bounce.fileName);
         co_await std::move(undoing);
+        if (bounce.session) {
+            co_await confirmExportWrite(*bounce.session,
+                                        std::string(bounce.soloMode ? "Switching off the solo of "
+                                                                    : "Switching off the mute of ")
+                                            + JobSessionGuard::quotedNames(bounce.isolationNames));
+        }
     }
     if (failure) {
         std::rethrow_exception(failure);

@@ -80,6 +80,10 @@ QCoro::Task<AutomationOutcome> ProToolsImport::importBody(MultiTrackImportData d
     } catch (...) {
         failure = std::current_exception();
     }
+    // A call cut short by the job's stop fails as a lost connection: the stop is what happened.
+    if (stop.stop_requested() && JobSessionGuard::isConnectionLoss(failure)) {
+        failure = std::make_exception_ptr(sk::CancellationError());
+    }
     if (std::optional<JobInterrupted> interrupted = JobSessionGuard::interruptionOf(failure)) {
         const auto created = static_cast<std::int64_t>(state.createdTracks.size());
         throw interrupted->withPartial(ImportSteps::doneSoFar(requested, created, state));

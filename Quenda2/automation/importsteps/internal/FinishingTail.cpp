@@ -43,14 +43,28 @@ QCoro::Task<AutomationOutcome> ImportSteps::runFinishingTail(TailInputs inputs, 
     if (assignmentCount > 0) {
         co_await sessionGuard_.check("routing");
     }
+    std::vector<std::string> routedNames;
+    for (const RouteAssignment& assignment : assignments) {
+        routedNames.push_back(assignment.track);
+    }
     auto routingTask = routingSteps_.routingPass(std::move(assignments), stop);
     RoutingRetryResult routed = co_await std::move(routingTask);
+    if (assignmentCount > 0) {
+        co_await sessionGuard_.confirmWrite("The routing of " + JobSessionGuard::quotedNames(routedNames));
+    }
 
     if (!inputs.panRequests.empty()) {
         co_await sessionGuard_.check("panning");
     }
+    std::vector<std::string> pannedNames;
+    for (const auto& request : inputs.panRequests) {
+        pannedNames.push_back(request.first);
+    }
     auto panning = applyTrackPans(inputs.panRequests);
     const std::vector<std::string> unpanned = co_await std::move(panning);
+    if (!pannedNames.empty()) {
+        co_await sessionGuard_.confirmWrite("The pan of " + JobSessionGuard::quotedNames(pannedNames));
+    }
     if (!unpanned.empty()) {
         inputs.warnings.push_back("Pan: " + sk::text::joined(unpanned, ", ")
                                   + " could not be panned to the side the stereo file came from \u2014 set it by "
@@ -71,6 +85,7 @@ QCoro::Task<AutomationOutcome> ImportSteps::runFinishingTail(TailInputs inputs, 
             return keyboardSteps_.applyTrackHeightStep(height, names, stop);
         });
         co_await std::move(gating);
+        co_await sessionGuard_.confirmWrite("The " + sk::text::lowercased(trackHeightLabel(height)));
     }
 
     if (data.normalizeCeilingDBFS) {
@@ -82,6 +97,8 @@ QCoro::Task<AutomationOutcome> ImportSteps::runFinishingTail(TailInputs inputs, 
             auto normalizing = keyboardSteps_.normalizeLevels(inputs.normalizeTargets, data, stop);
             const std::vector<std::string> warnings = co_await std::move(normalizing);
             append(inputs.warnings, warnings);
+            co_await sessionGuard_.confirmWrite("The normalizing of "
+                                                + JobSessionGuard::quotedNames(inputs.normalizeTargets));
         }
     }
 
@@ -92,9 +109,14 @@ QCoro::Task<AutomationOutcome> ImportSteps::runFinishingTail(TailInputs inputs, 
         if (keyboard.focusRefused) {
             keyboard.notApplied.push_back("Strip silence" + std::string(skippedAfterRefusal));
         } else {
+            std::vector<std::string> strippedNames;
+            for (const auto& item : inputs.stripSilenceItems) {
+                strippedNames.push_back(item.trackName);
+            }
             auto stripping = stripSilence(inputs.stripSilenceItems);
             const std::vector<std::string> warnings = co_await std::move(stripping);
             append(inputs.warnings, warnings);
+            co_await sessionGuard_.confirmWrite("Strip Silence on " + JobSessionGuard::quotedNames(strippedNames));
         }
     }
 
@@ -106,6 +128,7 @@ QCoro::Task<AutomationOutcome> ImportSteps::runFinishingTail(TailInputs inputs, 
             return keyboardSteps_.applySessionMeterStep(meter.beats, meter.noteValue, stop);
         });
         co_await std::move(gating);
+        co_await sessionGuard_.confirmWrite("The session meter " + meter.description());
     }
 
     if (data.sessionTempoBPM) {
@@ -116,6 +139,7 @@ QCoro::Task<AutomationOutcome> ImportSteps::runFinishingTail(TailInputs inputs, 
         auto gating = keyboardSteps_.keyboardStepGate(
             tempoLabel(bpm), keyboard, [this, bpm, stop] { return keyboardSteps_.applySessionTempoStep(bpm, stop); });
         co_await std::move(gating);
+        co_await sessionGuard_.confirmWrite("The session tempo of " + sk::text::formatDouble(bpm) + " BPM");
     }
 
     // A step that failed as Pro Tools went away or the session changed became a warning; the job

@@ -144,9 +144,8 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
     if (items.empty()) {
         co_return std::vector<std::string>{};
     }
-    co_await sessionGuard_.check("the Import call");
-
     if (anchorName) {
+        co_await sessionGuard_.check("selecting the anchor");
         std::exception_ptr refusal;
         try {
             auto selecting =
@@ -155,6 +154,7 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
         } catch (...) {
             refusal = std::current_exception();
         }
+        co_await sessionGuard_.confirmWrite("The selection of \u201C" + *anchorName + "\u201D");
         if (refusal) {
             automationLogger().error("importColorBatch: couldn't select anchor/folder '", pub(*anchorName),
                                      "' \u2014 tracks import at the default position: ", pub(sk::describe(refusal)));
@@ -171,14 +171,28 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
 
     const sk::MonotonicInstant importStart = clock_.monotonicNow();
     std::vector<std::filesystem::path> files;
+    std::vector<std::string> fileNames;
     files.reserve(items.size());
     for (const ImportItem& item : items) {
         files.push_back(item.file);
+        fileNames.push_back(pairFileName(item));
     }
-    auto importing =
-        ptsl_.importAudioFile(std::move(files), settings.audioOperation, ptk::PTSLMediaDestination::newTrack,
-                              settings.spot.mediaLocation, std::nullopt, settings.spot.timelineLocation);
-    const std::vector<std::string> importWarnings = co_await std::move(importing);
+    const std::string importWrite = "The import of " + sk::text::joined(fileNames, ", ");
+    co_await sessionGuard_.check("the Import call");
+    std::vector<std::string> importWarnings;
+    std::exception_ptr importFailure;
+    try {
+        auto importing =
+            ptsl_.importAudioFile(std::move(files), settings.audioOperation, ptk::PTSLMediaDestination::newTrack,
+                                  settings.spot.mediaLocation, std::nullopt, settings.spot.timelineLocation);
+        importWarnings = co_await std::move(importing);
+    } catch (...) {
+        importFailure = std::current_exception();
+    }
+    if (importFailure) {
+        co_await sessionGuard_.confirmWrite(importWrite);
+        std::rethrow_exception(importFailure);
+    }
 
     std::vector<std::string> restamped;
     for (const std::string& warning : importWarnings) {
@@ -197,6 +211,9 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
     }
 
     const std::vector<ptk::Track> tracksAfter = co_await ptsl_.trackList();
+    // After the read of what it made: a switch before the read would have it count another
+    // session's tracks as the import's.
+    co_await sessionGuard_.confirmWrite(importWrite);
 
     std::vector<std::string> created;
     for (const ptk::Track& track : tracksAfter) {
@@ -213,12 +230,22 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
         // While Pro Tools still selects what the call produced, the batch's one colour goes on all
         // of it with one click; the per-track colours below check and repeat it track by track.
         if (const std::optional<PaletteCell> cell = batchCell(items, settings.storedPalette)) {
-            co_await sessionGuard_.check("the batch colour");
             co_await sleeper_.sleep(beforeBatchColour, stop);
             co_await windowOps_.closeColorPalette(stop);
+            co_await sessionGuard_.check("the batch colour");
             // No stop for the click: with one the window's searches stop short and it could miss.
-            auto clicking = windowOps_.colorSelection(cell->row, cell->column, PaletteApplyTarget::importSelection);
-            co_await std::move(clicking);
+            std::exception_ptr clickFailure;
+            try {
+                auto clicking =
+                    windowOps_.colorSelection(cell->row, cell->column, PaletteApplyTarget::importSelection);
+                co_await std::move(clicking);
+            } catch (...) {
+                clickFailure = std::current_exception();
+            }
+            co_await sessionGuard_.confirmWrite("The colour of " + JobSessionGuard::quotedNames(created));
+            if (clickFailure) {
+                std::rethrow_exception(clickFailure);
+            }
             co_await windowOps_.closeColorPalette(stop);
             co_await sleeper_.sleep(afterBatchColour, stop);
         }
@@ -338,6 +365,8 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
         } catch (...) {
             refusal = std::current_exception();
         }
+        co_await sessionGuard_.confirmWrite("The rename of \u201C" + track.trackName + "\u201D to \u201C"
+                                            + finalNames[i] + "\u201D");
         if (refusal) {
             automationLogger().error("importAudio: couldn't rename '", pub(track.trackName), "' to '",
                                      pub(finalNames[i]),
@@ -360,12 +389,15 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
         if (settings.clipRenaming == ClipRenaming::fromTrackName) {
             const std::string clipName = candidateNames(*track.item).front();
             if (!clipName.empty() && !sk::text::equalCanonical(clipName, given)) {
+                co_await sessionGuard_.check("renaming the clip '" + clipName + "'");
                 try {
                     auto renamingClip = ptsl_.renameTargetClip(clipName, given, false);
                     co_await std::move(renamingClip);
                 } catch (...) {
                     // The clip keeps its file's name; the track is still right.
                 }
+                co_await sessionGuard_.confirmWrite("The rename of the clip \u201C" + clipName + "\u201D to \u201C"
+                                                    + given + "\u201D");
             }
         }
 
@@ -388,11 +420,26 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
     }
 
     const bool paintedInWindow = !colours.paletteColours.empty();
+    std::vector<std::string> colouredNames;
+    for (const MatchedTrack& track : matched) {
+        colouredNames.push_back(result[track.index]);
+    }
     co_await sessionGuard_.check("colouring the batch's tracks");
-    auto colouring =
-        colouring_.applyColourRequests(std::move(colours), std::string("importAudio"), settings.paletteCells,
-                                       settings.storedPalette, lists.warnings, stop);
-    co_await std::move(colouring);
+    std::exception_ptr colourFailure;
+    try {
+        auto colouring =
+            colouring_.applyColourRequests(std::move(colours), std::string("importAudio"), settings.paletteCells,
+                                           settings.storedPalette, lists.warnings, stop);
+        co_await std::move(colouring);
+    } catch (...) {
+        colourFailure = std::current_exception();
+    }
+    if (!colouredNames.empty()) {
+        co_await sessionGuard_.confirmWrite("The colour of " + JobSessionGuard::quotedNames(colouredNames));
+    }
+    if (colourFailure) {
+        std::rethrow_exception(colourFailure);
+    }
     if (paintedInWindow) {
         co_await sleeper_.sleep(afterPalettePainting, stop);
     }

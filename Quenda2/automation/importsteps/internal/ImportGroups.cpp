@@ -262,6 +262,9 @@ ImportSteps::importGroupsStage(ImportStageInputs inputs, MultiTrackImportData da
         co_await sessionGuard_.check("placing the helper track");
         auto creating = naming_.createAnchorTrack();
         topOfSessionAnchor = co_await std::move(creating);
+        co_await sessionGuard_.confirmWrite("The helper track \u201C"
+                                            + topOfSessionAnchor.value_or(std::string(TrackNaming::anchorPrefix))
+                                            + "\u201D");
         placementAnchor = topOfSessionAnchor;
         lists.anchorTrack = topOfSessionAnchor;
         break;
@@ -323,8 +326,11 @@ ImportSteps::importGroupsStage(ImportStageInputs inputs, MultiTrackImportData da
     // session could remove a track of the user's.
     if (topOfSessionAnchor && !JobSessionGuard::interruptionOf(failure)) {
         lists.sessionTrackNames.erase(*topOfSessionAnchor);
+        co_await sessionGuard_.check("removing the helper track");
         auto removing = naming_.deleteAnchorTrack(*topOfSessionAnchor, lists.warnings, stop);
         lists.anchorTrack = co_await std::move(removing);
+        co_await sessionGuard_.confirmWrite("The deletion of the helper track \u201C" + *topOfSessionAnchor
+                                            + "\u201D");
     }
     if (failure) {
         std::rethrow_exception(failure);

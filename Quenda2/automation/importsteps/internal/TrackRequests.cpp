@@ -118,6 +118,9 @@ QCoro::Task<std::set<std::string>> ImportSteps::templateMatch(std::vector<TrackR
         auto matching = matcher.match(std::move(matcherRequests), std::move(plan), std::move(progress), stop);
         result = co_await std::move(matching);
     }
+    co_await sessionGuard_.confirmWrite("The template matching of "
+                                        + JobSessionGuard::quotedNames(std::vector<std::string>(
+                                            result.moved.begin(), result.moved.end())));
     warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
     co_return std::move(result.moved);
 }

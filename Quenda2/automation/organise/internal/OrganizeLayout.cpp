@@ -65,9 +65,14 @@ QCoro::Task<void> ProToolsOrganize::arrangeTracks(MultiTrackImportData data, std
                 routed.push_back(organized);
             }
         }
+        std::vector<std::string> placed;
+        for (const auto& organized : routed) {
+            placed.push_back(organized.second);
+        }
         co_await sessionGuard_.check("placing tracks in folders");
         auto placing = placeTracksInFolders(std::move(routed), data, plan, progress, stop);
         const std::vector<std::string> placementWarnings = co_await std::move(placing);
+        co_await sessionGuard_.confirmWrite("The placing of " + JobSessionGuard::quotedNames(placed) + " in folders");
         append(state.warnings, placementWarnings);
     }
 
@@ -78,6 +83,7 @@ QCoro::Task<void> ProToolsOrganize::arrangeTracks(MultiTrackImportData data, std
     co_await sessionGuard_.check("ordering the tracks");
     auto reordering = reorderTracks(desiredTrackOrder(data.tracks, state.organizedTracks));
     const std::vector<std::string> orderWarnings = co_await std::move(reordering);
+    co_await sessionGuard_.confirmWrite("The new order of the tracks");
     append(state.warnings, orderWarnings);
 }
 

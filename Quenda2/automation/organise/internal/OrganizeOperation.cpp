@@ -89,6 +89,10 @@ QCoro::Task<AutomationOutcome> ProToolsOrganize::organizeBody(MultiTrackImportDa
     } catch (...) {
         failure = std::current_exception();
     }
+    // A call cut short by the job's stop fails as a lost connection: the stop is what happened.
+    if (stop.stop_requested() && JobSessionGuard::isConnectionLoss(failure)) {
+        failure = std::make_exception_ptr(sk::CancellationError());
+    }
     if (std::optional<JobInterrupted> interrupted = JobSessionGuard::interruptionOf(failure)) {
         AutomationOutcome partial =
             ImportSteps::doneSoFar(requested, count(state.organizedTracks.size() + state.createdTracks.size()), state);
@@ -201,6 +205,7 @@ QCoro::Task<void> ProToolsOrganize::deleteRemovedTracks(MultiTrackImportData dat
     } catch (...) {
         failure = std::current_exception();
     }
+    co_await sessionGuard_.confirmWrite("The deletion of " + JobSessionGuard::quotedNames(resolved.names));
 
     std::vector<std::string> deleted;
     if (!failure) {
@@ -253,9 +258,24 @@ QCoro::Task<void> ProToolsOrganize::combineStereoPairs(MultiTrackImportData data
             remaining.push_back(track);
         }
     }
+    std::vector<std::string> pairNames;
+    for (const StereoTrackPair& pair : data.stereoPairs) {
+        pairNames.push_back(pair.base);
+    }
     co_await sessionGuard_.check("combining stereo pairs");
-    auto combining = combinePairs(data.stereoPairs, std::move(remaining), stop);
-    ProToolsStereoCombine::CombineResult result = co_await std::move(combining);
+    std::optional<ProToolsStereoCombine::CombineResult> combined;
+    std::exception_ptr failure;
+    try {
+        auto combining = combinePairs(data.stereoPairs, std::move(remaining), stop);
+        combined = co_await std::move(combining);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await sessionGuard_.confirmWrite("The stereo tracks " + JobSessionGuard::quotedNames(pairNames));
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    ProToolsStereoCombine::CombineResult result = std::move(*combined);
     appendNames(state.warnings, result.notes);
     state.foldedPairs = std::move(result.merged);
 

@@ -96,11 +96,17 @@ QCoro::Task<void> ProToolsOrganize::organizeTracks(MultiTrackImportData data, st
     std::map<std::string, std::string> setAside;
     for (const TrackNaming::RenamePair& pair : renameSetAsides(renames)) {
         co_await sessionGuard_.check("renaming '" + pair.first + "'");
+        std::exception_ptr refusal;
         try {
             co_await ptsl_.renameTargetTrack(pair.first, pair.second);
         } catch (...) {
+            refusal = std::current_exception();
+        }
+        co_await sessionGuard_.confirmWrite("The rename of \u201C" + pair.first + "\u201D to \u201C" + pair.second
+                                            + "\u201D");
+        if (refusal) {
             automationLogger().notice("organize: couldn't set '", pub(pair.first), "' aside as '", pub(pair.second),
-                                      "': ", pub(sk::describe(std::current_exception())));
+                                      "': ", pub(sk::describe(refusal)));
             continue;
         }
         state.sessionTrackNames.erase(pair.first);
@@ -141,6 +147,9 @@ QCoro::Task<void> ProToolsOrganize::organizeTracks(MultiTrackImportData data, st
                 } catch (...) {
                     refusal = std::current_exception();
                 }
+                // Another session open now may have taken the rename: it is not counted as done.
+                co_await sessionGuard_.confirmWrite("The rename of \u201C" + from + "\u201D to \u201C"
+                                                    + final->second + "\u201D");
                 if (aside != setAside.end()) {
                     setAside.erase(aside); // renamed on, or back below: no longer pending
                 }
@@ -150,6 +159,7 @@ QCoro::Task<void> ProToolsOrganize::organizeTracks(MultiTrackImportData data, st
                     bool backFailed = false;
                     if (from != matched) {
                         // Back from its temporary name; should that fail too, the track keeps it.
+                        co_await sessionGuard_.check("renaming '" + from + "' back");
                         try {
                             co_await ptsl_.renameTargetTrack(from, matched);
                             state.sessionTrackNames.erase(from);
@@ -158,6 +168,8 @@ QCoro::Task<void> ProToolsOrganize::organizeTracks(MultiTrackImportData data, st
                             name = from;
                             backFailed = true;
                         }
+                        co_await sessionGuard_.confirmWrite("The rename of \u201C" + from + "\u201D to \u201C"
+                                                            + matched + "\u201D");
                     }
                     // The user looks for the track under the name it really bears.
                     state.warnings.push_back("Rename \u2014 " + matched + " \u2192 " + final->second
@@ -204,12 +216,28 @@ QCoro::Task<void> ProToolsOrganize::organizeTracks(MultiTrackImportData data, st
         reportPhaseProgress(ImportPhase::organizingTracks, "Applying colours\u2026", total, total, plan, progress);
     }
     const bool paintedInWindow = !colours.paletteColours.empty();
-    if (!colours.byIndex.empty() || paintedInWindow) {
+    const bool colouringAny = !colours.byIndex.empty() || paintedInWindow;
+    if (colouringAny) {
         co_await sessionGuard_.check("colouring the tracks");
     }
-    auto colouringTracks = colouring_.applyColourRequests(std::move(colours), std::string("organize"), paletteCells,
-                                                          storedPalette, state.warnings);
-    co_await std::move(colouringTracks);
+    std::exception_ptr colourFailure;
+    try {
+        auto colouringTracks = colouring_.applyColourRequests(std::move(colours), std::string("organize"),
+                                                              paletteCells, storedPalette, state.warnings);
+        co_await std::move(colouringTracks);
+    } catch (...) {
+        colourFailure = std::current_exception();
+    }
+    if (colouringAny) {
+        std::vector<std::string> coloured;
+        for (const auto& organized : state.organizedTracks) {
+            coloured.push_back(organized.second);
+        }
+        co_await sessionGuard_.confirmWrite("The colour of " + JobSessionGuard::quotedNames(coloured));
+    }
+    if (colourFailure) {
+        std::rethrow_exception(colourFailure);
+    }
     if (paintedInWindow) {
         // Not cut short by a stop: the window must be gone before anything else touches Pro Tools.
         co_await sleeper_.sleep(afterPalettePainting, std::stop_token{});

@@ -88,18 +88,24 @@ TrackNaming::TracksToDelete TrackNaming::resolveTracksToDelete(const std::vector
                                                                const std::vector<ptk::Track>& sessionTracks)
 {
     sk::text::CanonicalSet audioNames;
+    sk::text::CanonicalSet folderNames;
     for (const ptk::Track& track : sessionTracks) {
         if (track.type == ptk::TrackType::audio) {
             audioNames.insert(track.name);
+        } else if (track.type == ptk::TrackType::basicFolder || track.type == ptk::TrackType::routingFolder) {
+            folderNames.insert(track.name);
         }
     }
-    // Pairing comes before the audio filter: a name that denotes an aux or a folder is not found,
-    // even when an audio track of the same key exists.
+    // Pairing comes before the audio filter: a name that denotes an aux is not found, and a folder
+    // is kept, even when an audio track of the same key exists.
     const std::vector<std::optional<std::string>> paired = matchSessionNames(namesToDelete, ptk::names(sessionTracks));
     TracksToDelete resolved;
     for (std::size_t i = 0; i < namesToDelete.size(); ++i) {
         if (paired[i] && audioNames.contains(*paired[i])) {
             resolved.names.push_back(*paired[i]);
+        } else if (paired[i] && folderNames.contains(*paired[i])) {
+            // It is there: deleting a folder would take the tracks inside it along.
+            resolved.notFound.push_back(namesToDelete[i] + " (a folder \u2014 kept)");
         } else {
             resolved.notFound.push_back(namesToDelete[i] + " (not found)");
         }

@@ -10,6 +10,7 @@
 #include <VeltoProToolsKit/client/PTSLClient.h>
 
 #include <SystemKit/coding/EnumCoding.h>
+#include <SystemKit/events/EventPosting.h>
 #include <SystemKit/events/KeyEvent.h>
 
 #include <QCoro/QCoroTask>
@@ -48,12 +49,21 @@ std::int64_t upPresses(TrackHeight height)
 }
 
 // The resize keys reach whatever application is in front, so once Pro Tools has left the front
-// nothing more is sent, and the run's later keyboard steps are skipped.
-KeyboardStepResult frontLostDuringResize(const std::string& height)
+// nothing more is sent, and the run's later keyboard steps are skipped. Keys already sent have
+// shrunk every selected track, those that were there before the job too: the outcome says so.
+KeyboardStepResult frontLostDuringResize(const std::string& height, std::int64_t downSent, std::int64_t upSent)
 {
     automationLogger().error("Track height '", pub(height),
                              "': Pro Tools is no longer frontmost \u2014 the remaining resize keys were not sent");
-    return KeyboardStepResult::focusRefused();
+    if (downSent == 0) {
+        return KeyboardStepResult::focusRefused();
+    }
+    if (upSent == 0) {
+        return KeyboardStepResult::focusLostPartWay(
+            "Track heights were left at their smallest \u2014 Pro Tools lost the front part way");
+    }
+    return KeyboardStepResult::focusLostPartWay("Track heights were left below \u201C" + height
+                                                + "\u201D \u2014 Pro Tools lost the front part way");
 }
 
 } // namespace
@@ -76,7 +86,9 @@ QCoro::Task<void> KeyboardSteps::keyboardStepGate(std::string label, KeyboardSte
         break;
     case KeyboardStepResult::Kind::focusRefused:
         state.focusRefused = true;
-        state.notApplied.push_back(label + std::string(notAppliedSeparator) + std::string(refusedReason));
+        state.notApplied.push_back(result.reason.empty()
+                                       ? label + std::string(notAppliedSeparator) + std::string(refusedReason)
+                                       : result.reason);
         automationLogger().error(
             pub(label),
             ": Pro Tools refused the focus \u2014 every keyboard-driven step after this one is skipped, not attempted");
@@ -118,9 +130,10 @@ QCoro::Task<KeyboardStepResult> KeyboardSteps::applyTrackHeight(TrackHeight heig
         co_return KeyboardStepResult::focusRefused();
     }
 
-    const bool floorSent = co_await sendKeyRepeatedly(SteppingKey::downArrow, floorPresses, trackHeightModifiers, stop);
-    if (!floorSent) {
-        co_return frontLostDuringResize(name);
+    const std::int64_t downSent =
+        co_await sendKeyRepeatedly(SteppingKey::downArrow, floorPresses, trackHeightModifiers, stop);
+    if (downSent < floorPresses) {
+        co_return frontLostDuringResize(name, downSent, 0);
     }
     // A cancelled pause only shortens it: the up keys still follow.
     co_await sleeper_.sleep(betweenRuns, stop);
@@ -128,30 +141,42 @@ QCoro::Task<KeyboardStepResult> KeyboardSteps::applyTrackHeight(TrackHeight heig
     // The pause gave another application time to take the front; the up keys must not reach it.
     const std::int64_t up = upPresses(height);
     if (!ProToolsMenuWindows::proToolsInFront(workspace_)) {
-        co_return frontLostDuringResize(name);
+        co_return frontLostDuringResize(name, downSent, 0);
     }
-    const bool upSent = co_await sendKeyRepeatedly(SteppingKey::upArrow, up, trackHeightModifiers, stop);
-    if (!upSent) {
-        co_return frontLostDuringResize(name);
+    const std::int64_t upSent = co_await sendKeyRepeatedly(SteppingKey::upArrow, up, trackHeightModifiers, stop);
+    if (upSent < up) {
+        co_return frontLostDuringResize(name, downSent, upSent);
     }
     automationLogger().notice("Track height '", pub(name), "': set via Ctrl+Opt stepping (floor + ", pub(up),
                               " up) on ", pub(count), " selected tracks");
     co_return KeyboardStepResult::applied();
 }
 
-QCoro::Task<bool> KeyboardSteps::sendKeyRepeatedly(SteppingKey key, std::int64_t count, std::uint64_t modifiers,
-                                                   std::stop_token stop)
+QCoro::Task<std::int64_t> KeyboardSteps::sendKeyRepeatedly(SteppingKey key, std::int64_t count,
+                                                           std::uint64_t modifiers, std::stop_token stop)
 {
+    const auto code = static_cast<sk::KeyCode>(key);
+    const auto flags = static_cast<sk::EventFlags>(modifiers);
     for (std::int64_t press = 0; press < count; ++press) {
-        // Keys through the HID tap land in the frontmost application: checked before every press.
+        // Keys through the HID tap land in the frontmost application: checked before every press,
+        // and between its down and its up.
         if (!ProToolsMenuWindows::proToolsInFront(workspace_)) {
-            co_return false;
+            co_return press;
         }
-        AXUIAutomator::pressKey(static_cast<sk::KeyCode>(key), static_cast<sk::EventFlags>(modifiers));
+        sk::postEvent(sk::PostedEvent::key(sk::EventType::keyDown, code, flags), sk::EventTarget::hidTap());
+        if (!ProToolsMenuWindows::proToolsInFront(workspace_)) {
+            // The key went down in Pro Tools: its up goes there too, never to the application now
+            // in front.
+            if (const std::optional<sk::ProcessId> pid = ProToolsAX::drivenProToolsPid(workspace_)) {
+                sk::postEvent(sk::PostedEvent::key(sk::EventType::keyUp, code, flags), sk::EventTarget{*pid});
+            }
+            co_return press + 1;
+        }
+        sk::postEvent(sk::PostedEvent::key(sk::EventType::keyUp, code, flags), sk::EventTarget::hidTap());
         // A cancelled pause only shortens it: the presses go on to the end of the count.
         co_await sleeper_.sleep(betweenPresses, stop);
     }
-    co_return true;
+    co_return count;
 }
 
 QCoro::Task<std::vector<std::string>> KeyboardSteps::normalizeLevels(std::vector<std::string> tracks,

@@ -134,14 +134,16 @@ const ClearingCase clearingCases[] = {
     {"three solos go off in one command and come back afterwards",
      {track("A", true), track("B", true), track("C", true), track("D", false)},
      {track("A", false), track("B", false), track("C", false), track("D", false)},
-     {"connect", "sessionInfo", "isolationSnapshot", "setTrackSoloState off A | B | C", "routine", "sessionInfo",
+     {"connect", "sessionInfo", "isolationSnapshot",
+      "sessionInfo", "setTrackSoloState off A | B | C", "sessionInfo", "routine", "sessionInfo",
       "isolationSnapshot", "setTrackSoloState on A | B | C", "disconnect"},
      {"export: cleared 3 solo(s) before printing [A | B | C] \u2014 restored afterwards",
       "export: restored solo/mute \u2014 solo on [A | B | C] off [], mute on [] off []"}},
     {"a solo-safe solo goes off like any other; a soloed and muted track keeps its mute",
      {track("Safe", true, false, true), track("Both", true, true)},
      {track("Safe", false, false, true), track("Both", false, true)},
-     {"connect", "sessionInfo", "isolationSnapshot", "setTrackSoloState off Safe | Both", "routine", "sessionInfo",
+     {"connect", "sessionInfo", "isolationSnapshot",
+      "sessionInfo", "setTrackSoloState off Safe | Both", "sessionInfo", "routine", "sessionInfo",
       "isolationSnapshot", "setTrackSoloState on Safe | Both", "disconnect"},
      {"export: cleared 2 solo(s) before printing [Safe | Both] \u2014 restored afterwards",
       "export: restored solo/mute \u2014 solo on [Safe | Both] off [], mute on [] off []"}},
@@ -233,8 +235,9 @@ TEST(ExportOperation, ASoloCommandRefusedIsLoggedAndTheRestoreStillRuns)
     ASSERT_FALSE(ended.error) << textOf(ended.error);
     EXPECT_EQ(ended.value, world.routineOutcome);
     EXPECT_EQ(world.ptsl.calls,
-              (Strings{"connect", "sessionInfo", "isolationSnapshot", "setTrackSoloState off A | B", "routine",
-                       "sessionInfo", "isolationSnapshot", "setTrackSoloState on B", "disconnect"}));
+              (Strings{"connect", "sessionInfo", "isolationSnapshot", "sessionInfo", "setTrackSoloState off A | B",
+                       "sessionInfo", "routine", "sessionInfo", "isolationSnapshot", "setTrackSoloState on B",
+                       "disconnect"}));
     EXPECT_EQ(world.automationLines(),
               (Strings{"export: couldn't clear the session's solos [A | B] \u2014 printing with them on: "
                        "commandFailed(\"Track is frozen\")",
@@ -279,7 +282,9 @@ TEST(ExportOperation, TheRoutinesErrorsReachTheJobAfterTheRestoreAndTheEnd)
         EXPECT_FALSE(ended.value);
         EXPECT_EQ(kindOf(ended.error), c.leaving);
         const Strings restoring{"sessionInfo", "isolationSnapshot", "setTrackSoloState on A"};
-        Strings expected{"connect", "sessionInfo", "isolationSnapshot", "setTrackSoloState off A", "routine"};
+        Strings expected{"connect",     "sessionInfo",             "isolationSnapshot",
+                         "sessionInfo", "setTrackSoloState off A", "sessionInfo",
+                         "routine"};
         if (c.restored) {
             expected.insert(expected.end(), restoring.begin(), restoring.end());
         }
@@ -300,8 +305,9 @@ TEST(ExportOperation, AJobCancelledDuringThePrintsGetsItsSolosBackBeforeTheCance
     const Ended<ExportOutcome> ended = world.exportToEnd();
 
     EXPECT_EQ(kindOf(ended.error), "CancellationError");
-    EXPECT_EQ(world.ptsl.calls, (Strings{"connect", "sessionInfo", "isolationSnapshot", "setTrackSoloState off Vox",
-                                         "routine", "sessionInfo", "isolationSnapshot", "setTrackSoloState on Vox",
+    EXPECT_EQ(world.ptsl.calls, (Strings{"connect", "sessionInfo", "isolationSnapshot", "sessionInfo",
+                                         "setTrackSoloState off Vox", "sessionInfo", "routine", "sessionInfo",
+                                         "isolationSnapshot", "setTrackSoloState on Vox",
                                          "setTrackMuteState on Gtr", "disconnect"}));
 }
 
@@ -349,7 +355,9 @@ TEST(ExportOperation, SolosAreNeverRestoredIntoAnotherSession)
 
         const Ended<ExportOutcome> ended = world.exportToEnd();
 
-        Strings expected{"connect", "sessionInfo", "isolationSnapshot", "setTrackSoloState off A", "routine"};
+        Strings expected{"connect",     "sessionInfo",             "isolationSnapshot",
+                         "sessionInfo", "setTrackSoloState off A", "sessionInfo",
+                         "routine"};
         expected.insert(expected.end(), c.callsAfterRoutine.begin(), c.callsAfterRoutine.end());
         EXPECT_EQ(world.ptsl.calls, expected);
         EXPECT_EQ(
@@ -383,8 +391,9 @@ TEST(ExportOperation, TheSameSessionReachedAgainIsRestoredWithoutAWarning)
     ASSERT_FALSE(ended.error) << textOf(ended.error);
     EXPECT_EQ(ended.value, world.routineOutcome);
     EXPECT_EQ(world.ptsl.calls,
-              (Strings{"connect", "sessionInfo", "isolationSnapshot", "setTrackSoloState off A", "routine",
-                       "sessionInfo", "isolationSnapshot", "setTrackSoloState on A", "disconnect"}));
+              (Strings{"connect", "sessionInfo", "isolationSnapshot", "sessionInfo", "setTrackSoloState off A",
+                       "sessionInfo", "routine", "sessionInfo", "isolationSnapshot", "setTrackSoloState on A",
+                       "disconnect"}));
 }
 
 TEST(ClearedSoloRestore, WithoutASnapshotNothingIsReadOrLogged)
