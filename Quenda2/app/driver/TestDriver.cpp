@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QLocalSocket>
 #include <QMouseEvent>
 #include <QPointer>
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <list>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,10 +68,26 @@ bool isShown(QObject* object)
 
 QObject* findShownIn(QObject* scope, const QString& name);
 
+// A path segment names an object by its objectName, or as "[property=value]" by the text of
+// one of its properties (for what has no name of ours: the desktop's dialogs' rows and buttons).
+bool isNamed(QObject* object, const QString& name)
+{
+    if (name.startsWith(u'[') && name.endsWith(u']')) {
+        const qsizetype equals = name.indexOf(u'=');
+        if (equals < 0) {
+            return false;
+        }
+        const QByteArray property = name.mid(1, equals - 1).toUtf8();
+        const QVariant value = object->property(property.constData());
+        return value.isValid() && value.toString() == name.mid(equals + 1, name.size() - equals - 2);
+    }
+    return object->objectName() == name;
+}
+
 QObject* findShownInItems(QQuickItem* item, const QString& name)
 {
     for (QQuickItem* child : item->childItems()) {
-        if (child->objectName() == name && child->isVisible()) {
+        if (child->isVisible() && isNamed(child, name)) {
             return child;
         }
         if (child->isVisible()) {
@@ -96,8 +114,8 @@ QObject* findShownIn(QObject* scope, const QString& name)
             return found;
         }
     }
-    for (QObject* candidate : scope->findChildren<QObject*>(name)) {
-        if (isShown(candidate)) {
+    for (QObject* candidate : scope->findChildren<QObject*>()) {
+        if (isNamed(candidate, name) && isShown(candidate)) {
             return candidate;
         }
     }
@@ -171,6 +189,29 @@ int qtKeyOf(const std::string& name)
     return 0;
 }
 
+// The files of Qt's QML modules that this process has loaded (their plugins), from its memory map.
+json loadedQmlModuleFiles()
+{
+    const QString modules = QLibraryInfo::path(QLibraryInfo::QmlImportsPath) + u'/';
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    json files = json::array();
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return files;
+    }
+    std::set<std::string> seen;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash < 0) {
+            continue;
+        }
+        const QString file = QString::fromUtf8(line.mid(slash)).trimmed();
+        if (file.startsWith(modules) && seen.insert(file.toStdString()).second) {
+            files.push_back(file.toStdString());
+        }
+    }
+    return files;
+}
+
 } // namespace
 
 class TestDriver::Connection : public QObject {
@@ -237,7 +278,7 @@ private:
         }
         for (QObject* root : engine_->rootObjects()) {
             QObject* scope = root;
-            if (root->objectName() == path.front()) {
+            if (isNamed(root, path.front())) {
                 if (!isShown(root)) {
                     continue;
                 }
@@ -269,7 +310,12 @@ private:
                 fail(nullptr, "a request is one JSON object per line");
                 continue;
             }
-            handle(request);
+            // A value of the wrong type ("property": 5) is the sender's mistake, answered as such.
+            try {
+                handle(request);
+            } catch (const json::exception& mistyped) {
+                fail(request.contains("id") ? request["id"] : json(), std::string("a malformed request: ") + mistyped.what());
+            }
         }
     }
 
@@ -294,6 +340,10 @@ private:
             checkWaits();
             return;
         }
+        if (op == "loadedModules") {
+            reply(id, {{"value", loadedQmlModuleFiles()}});
+            return;
+        }
         QObject* object = find(path);
         if (op == "grab") {
             auto* window = qobject_cast<QQuickWindow*>(object != nullptr ? object : firstWindow());
@@ -309,8 +359,8 @@ private:
             fail(id, "nothing shown is named " + path.join(u'/').toStdString());
             return;
         }
-        if (op == "click") {
-            click(id, object);
+        if (op == "click" || op == "doubleClick") {
+            click(id, object, op == "doubleClick");
         } else if (op == "type") {
             type(id, object, QString::fromStdString(request.value("text", std::string())));
         } else if (op == "key") {
@@ -347,7 +397,7 @@ private:
         return nullptr;
     }
 
-    void click(const json& id, QObject* object)
+    void click(const json& id, QObject* object, bool twice = false)
     {
         auto* item = qobject_cast<QQuickItem*>(object);
         if (item == nullptr || item->window() == nullptr) {
@@ -370,6 +420,14 @@ private:
         QMouseEvent release(QEvent::MouseButtonRelease, point, point, global, Qt::LeftButton, Qt::NoButton,
                             Qt::NoModifier, mouse);
         QCoreApplication::sendEvent(window, &release);
+        if (twice) {
+            QMouseEvent again(QEvent::MouseButtonDblClick, point, point, global, Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier, mouse);
+            QCoreApplication::sendEvent(window, &again);
+            QMouseEvent releaseAgain(QEvent::MouseButtonRelease, point, point, global, Qt::LeftButton, Qt::NoButton,
+                                     Qt::NoModifier, mouse);
+            QCoreApplication::sendEvent(window, &releaseAgain);
+        }
         reply(id, {});
     }
 
@@ -446,6 +504,11 @@ QString TestDriver::socketArgument(const QStringList& arguments)
 
 std::unique_ptr<TestDriver> TestDriver::connect(const QString& socketPath)
 {
+    // A relative name would be taken under the shared temporary folder.
+    if (!QFileInfo(socketPath).isAbsolute()) {
+        std::fprintf(stderr, "quenda: test driver: %s is not an absolute path\n", qPrintable(socketPath));
+        return nullptr;
+    }
     const QString folder = QFileInfo(socketPath).absolutePath();
     if (!isPrivateFolderOfOurs(folder)) {
         std::fprintf(stderr, "quenda: test driver: %s is not a private folder of this user\n", qPrintable(folder));
