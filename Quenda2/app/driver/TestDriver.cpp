@@ -17,6 +17,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <list>
 #include <set>
@@ -373,6 +374,8 @@ private:
             item->forceActiveFocus();
             pressKey(item, key, {});
             reply(id, {});
+        } else if (op == "scrollTo") {
+            scrollTo(id, object);
         } else if (op == "read") {
             const std::string property = request.value("property", std::string("text"));
             reply(id, {{"value", toJson(propertyAt(object, property))}});
@@ -421,6 +424,10 @@ private:
                             Qt::NoModifier, mouse);
         QCoreApplication::sendEvent(window, &release);
         if (twice) {
+            // As the desktop delivers a double click: a second press, the double click, a release.
+            QMouseEvent pressAgain(QEvent::MouseButtonPress, point, point, global, Qt::LeftButton, Qt::LeftButton,
+                                   Qt::NoModifier, mouse);
+            QCoreApplication::sendEvent(window, &pressAgain);
             QMouseEvent again(QEvent::MouseButtonDblClick, point, point, global, Qt::LeftButton, Qt::LeftButton,
                               Qt::NoModifier, mouse);
             QCoreApplication::sendEvent(window, &again);
@@ -428,6 +435,35 @@ private:
                                      Qt::NoModifier, mouse);
             QCoreApplication::sendEvent(window, &releaseAgain);
         }
+        reply(id, {});
+    }
+
+    // Moves the view that holds the item (as its scroll bar would) until the item is in the window.
+    void scrollTo(const json& id, QObject* object)
+    {
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (item == nullptr || item->window() == nullptr) {
+            fail(id, "not an item in a window");
+            return;
+        }
+        QQuickItem* view = item->parentItem();
+        while (view != nullptr && !view->inherits("QQuickFlickable")) {
+            view = view->parentItem();
+        }
+        if (view == nullptr) {
+            fail(id, item->objectName().toStdString() + " is in no scrolling view");
+            return;
+        }
+        const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+        const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        double shift = 0;
+        if (at.bottom() > shown.bottom()) {
+            shift = at.bottom() - shown.bottom();
+        } else if (at.top() < shown.top()) {
+            shift = at.top() - shown.top();
+        }
+        const double most = std::max(0.0, view->property("contentHeight").toDouble() - view->height());
+        view->setProperty("contentY", std::clamp(view->property("contentY").toDouble() + shift, 0.0, most));
         reply(id, {});
     }
 
