@@ -30,7 +30,7 @@ public:
 
 } // namespace
 
-TEST(DashboardViewQmlTests, RowsCardsAndTheRefreshButtonReachTheViewModel)
+TEST(HomeViewQmlTests, RowsCardsAndTheRefreshButtonReachTheViewModel)
 {
     sk::VirtualTime time;
     auto defaults = sk::UserDefaults::inMemory();
@@ -58,7 +58,7 @@ TEST(DashboardViewQmlTests, RowsCardsAndTheRefreshButtonReachTheViewModel)
         QmlFixture qml;
         qml.environment()->setReduceMotion(true);
         qml.setInitialProperties({{"viewModel", QVariant::fromValue(dashboard.get())}});
-        QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/DashboardView.qml"));
+        QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/HomeView.qml"));
         ASSERT_NE(root, nullptr);
         root->setSize({1280, 800});
         EXPECT_TRUE(dashboard->isRegular());
@@ -87,7 +87,7 @@ TEST(DashboardViewQmlTests, RowsCardsAndTheRefreshButtonReachTheViewModel)
     time.runUntilIdle();
 }
 
-TEST(DashboardViewQmlTests, ThePromptAndTheAlertAnswerTheirButtons)
+TEST(HomeViewQmlTests, ThePromptAndTheAlertAnswerTheirButtons)
 {
     sk::VirtualTime time;
     DashboardServices services;
@@ -96,7 +96,7 @@ TEST(DashboardViewQmlTests, ThePromptAndTheAlertAnswerTheirButtons)
     DashboardViewModel dashboard(std::move(services));
     QmlFixture qml;
     qml.setInitialProperties({{"viewModel", QVariant::fromValue(&dashboard)}});
-    QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/DashboardView.qml"));
+    QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/HomeView.qml"));
     ASSERT_NE(root, nullptr);
     RecentSession recent;
     recent.name = "Mix";
@@ -111,7 +111,7 @@ TEST(DashboardViewQmlTests, ThePromptAndTheAlertAnswerTheirButtons)
     EXPECT_FALSE(dashboard.showsError());
 }
 
-TEST(DashboardViewQmlTests, TheTitleAndTheRecentsLeaveWithTheirTransitionUnlessReduceMotion)
+TEST(HomeViewQmlTests, TheTitleAndTheRecentsLeaveWithTheirTransitionUnlessReduceMotion)
 {
     for (const bool reduceMotion : {true, false}) {
         SCOPED_TRACE(reduceMotion ? "reduce motion" : "motion");
@@ -123,7 +123,7 @@ TEST(DashboardViewQmlTests, TheTitleAndTheRecentsLeaveWithTheirTransitionUnlessR
         QmlFixture qml;
         qml.environment()->setReduceMotion(reduceMotion);
         qml.setInitialProperties({{"viewModel", QVariant::fromValue(&dashboard)}});
-        QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/DashboardView.qml"));
+        QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/HomeView.qml"));
         ASSERT_NE(root, nullptr);
         root->setSize({1280, 800});
         QQuickItem* title = qml.find("dashboardTitle");
@@ -147,7 +147,7 @@ TEST(DashboardViewQmlTests, TheTitleAndTheRecentsLeaveWithTheirTransitionUnlessR
     }
 }
 
-TEST(DashboardViewQmlTests, TheMessageSheetCancelsOnEscapeOrAClickBesideItAndHidesAnEmptyCancelButton)
+TEST(HomeViewQmlTests, TheMessageSheetCancelsOnEscapeOrAClickBesideItAndHidesAnEmptyCancelButton)
 {
     QmlFixture qml;
     qml.setInitialProperties({{"title", QStringLiteral("Pro Tools isn't running")},
