@@ -67,8 +67,6 @@ Dialog {
             buttonStyle: ButtonStyleModel.SystemBordered
             text: qsTr("OK")
             onClicked: alert.close()
-            Keys.onReturnPressed: alert.close()
-            Keys.onEnterPressed: alert.close()
         }
     }
 }

@@ -66,5 +66,14 @@ T.Button {
         border.width: styleModel.borderWidth
         border.color: styleModel.borderColor
         antialiasing: true
+
+        FocusRing {
+            shown: control.visualFocus
+            radius: control.shapeRadius + gap + border.width
+        }
     }
+
+    // Space presses a focused button as a click does; Return and Enter too.
+    Keys.onReturnPressed: (event) => { if (control.enabled) control.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { if (control.enabled) control.clicked(); event.accepted = true }
 }
