@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -51,10 +52,21 @@ QString recentOperationSymbol(AppState operation)
     return QStringLiteral("clock");
 }
 
-QString recentMediumDate(sk::Date date)
+QString recentMediumDateFormat(const QLocale& locale)
 {
-    // The medium date style: abbreviated month, day and year in the user's language.
-    return QLocale().toString(recentsLocalDay(date), QStringLiteral("MMM d, yyyy"));
+    // Qt knows a long and a short date style; the medium one is the long one without the weekday
+    // and with the month abbreviated, in the locale's own order ("Mar 10, 2025", "10 Mar 2025",
+    // "10. März 2025").
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    static const QRegularExpression weekday(QStringLiteral("d{4}[,.]?\\s*|,?\\s*d{4}"));
+    format.remove(weekday);
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return format.trimmed();
+}
+
+QString recentMediumDate(sk::Date date, const QLocale& locale)
+{
+    return locale.toString(recentsLocalDay(date), recentMediumDateFormat(locale));
 }
 
 QString recentDetailLine(const RecentSession& session, sk::Date now)

@@ -10,6 +10,7 @@
 #include <SystemKit/time/Date.h>
 
 #include <QAbstractListModel>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -29,7 +30,9 @@ QString recentOperationSymbol(AppState operation);
 // "Today", "Yesterday" (calendar days in the local time zone) or the medium date, then " · "
 // and the track count with "track"/"tracks".
 QString recentDetailLine(const RecentSession& session, sk::Date now);
-QString recentMediumDate(sk::Date date);
+// The locale's medium date style: abbreviated month, day and year in its order.
+QString recentMediumDateFormat(const QLocale& locale);
+QString recentMediumDate(sk::Date date, const QLocale& locale = QLocale());
 
 class RecentSessionsShelfModel : public QAbstractListModel {
     Q_OBJECT

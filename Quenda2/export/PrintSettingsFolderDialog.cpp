@@ -1,10 +1,5 @@
 #include <Quenda2/export/PrintSettingsFolderDialog.h>
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-
 #include <utility>
 
 namespace quenda::exportscreens {
@@ -20,22 +15,10 @@ ui::FileImportPicker& PrintSettingsFolderDialog::forFolders(ui::FileImportPicker
 
 void PrintSettingsFolderDialog::open(const ui::FileImportRequest& request, Completion done)
 {
-    QQmlEngine* engine = request.presenter ? qmlEngine(request.presenter) : nullptr;
-    QObject* dialog = nullptr;
-    if (engine) {
-        QQmlComponent component(engine);
-        component.setData("import QtQuick.Dialogs\nFolderDialog {}\n", QUrl());
-        dialog = component.create();
-    }
+    QObject* dialog = ui::makeDesktopDialog(request, "FolderDialog");
     if (!dialog) {
-        done(std::nullopt); // no engine or no dialog module: a failed chooser
+        done(std::nullopt); // a failed chooser, already said
         return;
-    }
-    for (QObject* item = request.presenter; item; item = item->parent()) {
-        if (auto* quickItem = qobject_cast<QQuickItem*>(item); quickItem && quickItem->window()) {
-            dialog->setProperty("parentWindow", QVariant::fromValue(quickItem->window()));
-            break;
-        }
     }
     if (request.startingFolder) {
         dialog->setProperty("currentFolder",

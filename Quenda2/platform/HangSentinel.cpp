@@ -8,6 +8,7 @@
 #include <SystemKit/time/Clock.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -143,6 +145,11 @@ EpisodeTracker::Step EpisodeTracker::step(sk::Date now, bool answered, double th
     return {};
 }
 
+namespace {
+// Set as the application object goes, before the statics are torn down; read by the watchdog.
+std::atomic<bool> applicationGone{false};
+} // namespace
+
 struct Watchdog::Flags {
     mutable std::mutex mutex;
     bool answered = true;
@@ -157,7 +164,13 @@ Watchdog::Watchdog(Environment environment) : environment_(std::move(environment
         environment_.logsFolder = [] { return SystemInfo::logsDirectory(); };
     }
     if (!environment_.postToMainThread) {
-        environment_.postToMainThread = [](std::function<void()> job) { sk::postToMain(std::move(job)); };
+        environment_.postToMainThread = [](std::function<void()> job) {
+            // Once the application has gone (the process is ending) no main loop is left to
+            // answer the ping: nothing is posted.
+            if (!applicationGone.load() && QCoreApplication::instance() != nullptr) {
+                sk::postToMain(std::move(job));
+            }
+        };
     }
 }
 
@@ -219,6 +232,9 @@ void start()
             return;
         }
         startedFlag = true;
+    }
+    if (QCoreApplication::instance() != nullptr) {
+        qAddPostRoutine([] { applicationGone.store(true); });
     }
     // Lives for the process: the thread is never stopped or joined.
     auto* watchdog = new Watchdog(Watchdog::Environment{});

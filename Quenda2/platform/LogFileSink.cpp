@@ -196,6 +196,14 @@ void LogFileSink::writeCleanMarker(const fs::path& folder)
 
 void LogFileSink::writeCleanMarker(const fs::path& folder, std::int32_t pid)
 {
+    // The marker is the running process's: one that names another process is left as it is, so
+    // that this one's clean end never covers up how that one ends.
+    if (const auto bytes = diagnostics::readWholeFile(folder / runMarkerFileName)) {
+        const std::string marker = diagnostics::trimmedWhitespace(diagnostics::decodeUtf8Lossy(*bytes));
+        if (marker.substr(0, marker.find(' ')) != std::to_string(pid)) {
+            return;
+        }
+    }
     diagnostics::writeFileAtomically(folder / runMarkerFileName, std::to_string(pid) + " clean");
 }
 

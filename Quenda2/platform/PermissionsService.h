@@ -14,6 +14,8 @@ public:
     virtual void requestAccess() = 0;
     // Opens the system's Accessibility settings; false when there is nothing to open.
     virtual bool openSystemSettings() = 0;
+    // Whether there is such a page to open (none on this system).
+    virtual bool hasSystemSettings() const { return false; }
 };
 
 // Main thread.

@@ -47,7 +47,7 @@ public:
     QString notNow = QStringLiteral("Not Now");
     QString reopen = QStringLiteral("Reopen");
     QString reopenHelp = QStringLiteral("Reopen this job where you left off");
-    QString revealHelp = QStringLiteral("Reveal in Finder");
+    QString revealHelp = QStringLiteral("Show in Files");
     QString moveUpHelp = QStringLiteral("Move up in the queue");
     QString moveDownHelp = QStringLiteral("Move down in the queue");
     QString removeHelp = QStringLiteral("Remove from queue");
@@ -55,7 +55,7 @@ public:
     QString retryRouting = QStringLiteral("Retry routing");
     QString runningElaboration = QString::fromUtf8(processing::runningElaboration.data(),
                                                    static_cast<qsizetype>(processing::runningElaboration.size()));
-    QString revealItem = QStringLiteral("Reveal in Finder");
+    QString revealItem = QStringLiteral("Show in Files");
     QString moveUpItem = QStringLiteral("Move Up");
     QString moveDownItem = QStringLiteral("Move Down");
     QString removeItem = QStringLiteral("Remove from Queue");

@@ -35,14 +35,16 @@ QString AccessibilityGateModel::title() const
 
 QString AccessibilityGateModel::explanation() const
 {
-    return tr("Quenda drives Pro Tools' interface for you. macOS asks for your permission once.");
+    return tr("Quenda drives Pro Tools' menus and dialogs for you through this desktop's accessibility "
+              "interface. It goes on by itself once Pro Tools runs on this desktop.");
 }
 
 QStringList AccessibilityGateModel::steps() const
 {
     // Plain text, not looked up for translation.
-    return {QStringLiteral("Open System Settings"), QStringLiteral("Go to Privacy & Security → Accessibility"),
-            QStringLiteral("Turn on ") + subject_};
+    return {QStringLiteral("Start Pro Tools on this desktop"),
+            QStringLiteral("Leave ") + subject_ + QStringLiteral(" open: it joins Pro Tools' windows by itself"),
+            QStringLiteral("Nothing to turn on: this screen goes once it has")};
 }
 
 QString AccessibilityGateModel::buttonTitle() const
@@ -52,7 +54,12 @@ QString AccessibilityGateModel::buttonTitle() const
 
 QString AccessibilityGateModel::waitingText() const
 {
-    return tr("Waiting for permission…");
+    return tr("Waiting for Pro Tools…");
+}
+
+bool AccessibilityGateModel::showsButton() const
+{
+    return permissions_.hasSystemSettings();
 }
 
 int AccessibilityGateModel::buttonStyle(bool usesPanelChrome) const

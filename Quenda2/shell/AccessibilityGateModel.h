@@ -1,7 +1,8 @@
 #pragma once
 
 // The screen that waits for the Accessibility permission: it asks for the permission once per
-// gate, explains the three steps, opens the system's settings on request and checks the trust
+// gate, says what grants it (on this desktop: a running Pro Tools whose windows this process has
+// joined), opens the system's settings on request where there are any, and checks the trust
 // every half second until it is granted, then reports `granted` once. Main thread.
 
 #include <SystemKit/concurrency/TaskHandle.h>
@@ -35,6 +36,8 @@ class AccessibilityGateModel : public QObject {
     Q_PROPERTY(QString explanation READ explanation CONSTANT)
     Q_PROPERTY(QStringList steps READ steps CONSTANT)
     Q_PROPERTY(QString buttonTitle READ buttonTitle CONSTANT)
+    // False where the system has no settings page to open: no button then.
+    Q_PROPERTY(bool showsButton READ showsButton CONSTANT)
     Q_PROPERTY(QString waitingText READ waitingText CONSTANT)
 
 public:
@@ -54,6 +57,7 @@ public:
     QString explanation() const;
     QStringList steps() const;
     QString buttonTitle() const;
+    bool showsButton() const;
     QString waitingText() const;
     // The button's style: the call-to-action in the panel chrome, the platform's prominent one
     // elsewhere (a ButtonStyleModel::Kind).

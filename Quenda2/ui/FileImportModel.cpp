@@ -1,5 +1,7 @@
 #include <Quenda2/ui/FileImportModel.h>
 
+#include <Quenda2/platform/AppLog.h>
+
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QQmlComponent>
@@ -12,7 +14,84 @@ namespace {
 
 FileImportPicker* fileImportSharedOverride = nullptr;
 
+QQuickWindow* presenterWindow(QObject* presenter)
+{
+    for (QObject* item = presenter; item; item = item->parent()) {
+        if (auto* quickItem = qobject_cast<QQuickItem*>(item); quickItem && quickItem->window()) {
+            return quickItem->window();
+        }
+    }
+    return nullptr;
+}
+
+// Tells the person that the chooser cannot be shown, over the window it was asked from.
+void showPickerUnavailable(QQmlEngine& engine, QQuickWindow* window, const QString& reason)
+{
+    if (window == nullptr) {
+        return;
+    }
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Quenda/UI/PickerUnavailableAlert.qml")));
+    QObject* alert = component.createWithInitialProperties(
+        {{QStringLiteral("parent"), QVariant::fromValue(window->contentItem())}, {QStringLiteral("reason"), reason}});
+    if (alert == nullptr) {
+        AppLog::general().error("picker: the alert could not be shown: ", sk::log::pub(component.errorString().toStdString()));
+        return;
+    }
+    alert->setParent(window->contentItem());
+    QObject::connect(alert, SIGNAL(closed()), alert, SLOT(deleteLater()));
+    QMetaObject::invokeMethod(alert, "open");
+}
+
 } // namespace
+
+std::optional<QString> desktopDialogUnavailable(QQmlEngine& engine, [[maybe_unused]] const char* type)
+{
+    // The modules Qt Quick Dialogs' own implementation of the dialogs imports: without one, Qt
+    // warns and then crashes on the dialog it could not make. Compiling the imports loads them
+    // without making anything.
+    QQmlComponent probe(&engine);
+    probe.setData("import QtQml\nimport QtQuick.Dialogs\nimport QtQuick.Dialogs.quickimpl\n"
+                  "import Qt.labs.folderlistmodel\nimport QtQuick.Controls\nimport QtQuick.Controls.impl\n"
+                  "import QtQuick.Layouts\nimport QtQuick.Templates\nQtObject {}\n",
+                  QUrl());
+    if (!probe.isError()) {
+        return std::nullopt;
+    }
+    QStringList reasons;
+    for (const QQmlError& error : probe.errors()) {
+        reasons.append(error.description());
+    }
+    return reasons.join(QStringLiteral("; "));
+}
+
+QObject* makeDesktopDialog(const FileImportRequest& request, const char* type)
+{
+    QQmlEngine* engine = request.presenter ? qmlEngine(request.presenter) : nullptr;
+    if (engine == nullptr) {
+        AppLog::general().error("picker: no engine to show the ", sk::log::pub(type), " in");
+        return nullptr;
+    }
+    QQuickWindow* window = presenterWindow(request.presenter);
+    if (const auto unavailable = desktopDialogUnavailable(*engine, type)) {
+        AppLog::general().error("picker: the desktop's ", sk::log::pub(type), " cannot be shown: ",
+                                sk::log::pub(unavailable->toStdString()));
+        showPickerUnavailable(*engine, window, *unavailable);
+        return nullptr;
+    }
+    QQmlComponent component(engine);
+    component.setData(QByteArray("import QtQuick.Dialogs\n") + type + " {}\n", QUrl());
+    QObject* dialog = component.create();
+    if (dialog == nullptr) {
+        AppLog::general().error("picker: the desktop's ", sk::log::pub(type), " cannot be made: ",
+                                sk::log::pub(component.errorString().toStdString()));
+        showPickerUnavailable(*engine, window, component.errorString().trimmed());
+        return nullptr;
+    }
+    if (window != nullptr) {
+        dialog->setProperty("parentWindow", QVariant::fromValue(window));
+    }
+    return dialog;
+}
 
 FileImportPicker& FileImportPicker::shared()
 {
@@ -61,22 +140,10 @@ QStringList FileDialogImportPicker::nameFilters(const QList<uikit::ContentType>&
 
 void FileDialogImportPicker::open(const FileImportRequest& request, Completion done)
 {
-    QQmlEngine* engine = request.presenter ? qmlEngine(request.presenter) : nullptr;
-    QObject* dialog = nullptr;
-    if (engine) {
-        QQmlComponent component(engine);
-        component.setData("import QtQuick.Dialogs\nFileDialog {}\n", QUrl());
-        dialog = component.create();
-    }
+    QObject* dialog = makeDesktopDialog(request, "FileDialog");
     if (!dialog) {
-        done(std::nullopt); // no engine or no dialog module: a failed panel
+        done(std::nullopt); // a failed panel, already said
         return;
-    }
-    for (QObject* item = request.presenter; item; item = item->parent()) {
-        if (auto* quickItem = qobject_cast<QQuickItem*>(item); quickItem && quickItem->window()) {
-            dialog->setProperty("parentWindow", QVariant::fromValue(quickItem->window()));
-            break;
-        }
     }
     configure(*dialog, request);
     auto* relay = new FileImportDialogRelay(dialog, std::move(done));

@@ -20,6 +20,8 @@
 #include <functional>
 #include <optional>
 
+class QQmlEngine;
+
 namespace quenda::ui {
 
 struct FileImportRequest {
@@ -47,6 +49,16 @@ public:
     static FileImportPicker& shared();
     static void setShared(FileImportPicker* picker);
 };
+
+// Why the desktop's dialog of this Qt Quick Dialogs type ("FileDialog", "FolderDialog") cannot be
+// shown in this engine (a module its implementation loads is not installed: Qt would crash on
+// it), or none when it can.
+std::optional<QString> desktopDialogUnavailable(QQmlEngine& engine, const char* type);
+
+// That dialog made in the request's presenter's engine for the presenter's window. Null when it
+// cannot be shown; the person is told so then, in an alert over the presenter's window
+// (PickerUnavailableAlert), and the log says why.
+QObject* makeDesktopDialog(const FileImportRequest& request, const char* type);
 
 // Qt Quick Dialogs' FileDialog, made in the presenter's QML engine, without a title or prompt of
 // its own; it opens in the request's starting folder, if any, and offers the request's name

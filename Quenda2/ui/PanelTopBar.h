@@ -34,7 +34,7 @@ public:
 
     QString title() const { return QStringLiteral("Settings"); }
     QString symbol() const { return QStringLiteral("gearshape"); }
-    QString toolTip() const { return QStringLiteral("Open Settings (⌘,)"); }
+    QString toolTip() const { return QStringLiteral("Open Settings (Ctrl+,)"); }
     QString anchorName() const { return QStringLiteral("chromeSettingsButton"); }
 
     Q_INVOKABLE void trigger() { emit triggered(); }

@@ -64,8 +64,10 @@ Date SystemClock::now() const
 
 Clock& systemClock()
 {
-    static SystemClock clock;
-    return clock;
+    // Never destroyed: threads that run to the end of the process (the hang watchdog) read it
+    // while the statics are being torn down.
+    static SystemClock* const clock = new SystemClock();
+    return *clock;
 }
 
 } // namespace sk

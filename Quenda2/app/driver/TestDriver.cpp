@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QLocalSocket>
 #include <QMouseEvent>
 #include <QPointer>
@@ -17,8 +18,10 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <list>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,10 +70,26 @@ bool isShown(QObject* object)
 
 QObject* findShownIn(QObject* scope, const QString& name);
 
+// A path segment names an object by its objectName, or as "[property=value]" by the text of
+// one of its properties (for what has no name of ours: the desktop's dialogs' rows and buttons).
+bool isNamed(QObject* object, const QString& name)
+{
+    if (name.startsWith(u'[') && name.endsWith(u']')) {
+        const qsizetype equals = name.indexOf(u'=');
+        if (equals < 0) {
+            return false;
+        }
+        const QByteArray property = name.mid(1, equals - 1).toUtf8();
+        const QVariant value = object->property(property.constData());
+        return value.isValid() && value.toString() == name.mid(equals + 1, name.size() - equals - 2);
+    }
+    return object->objectName() == name;
+}
+
 QObject* findShownInItems(QQuickItem* item, const QString& name)
 {
     for (QQuickItem* child : item->childItems()) {
-        if (child->objectName() == name && child->isVisible()) {
+        if (child->isVisible() && isNamed(child, name)) {
             return child;
         }
         if (child->isVisible()) {
@@ -97,8 +116,8 @@ QObject* findShownIn(QObject* scope, const QString& name)
             return found;
         }
     }
-    for (QObject* candidate : scope->findChildren<QObject*>(name)) {
-        if (isShown(candidate)) {
+    for (QObject* candidate : scope->findChildren<QObject*>()) {
+        if (isNamed(candidate, name) && isShown(candidate)) {
             return candidate;
         }
     }
@@ -172,6 +191,29 @@ int qtKeyOf(const std::string& name)
     return 0;
 }
 
+// The files of Qt's QML modules that this process has loaded (their plugins), from its memory map.
+json loadedQmlModuleFiles()
+{
+    const QString modules = QLibraryInfo::path(QLibraryInfo::QmlImportsPath) + u'/';
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    json files = json::array();
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return files;
+    }
+    std::set<std::string> seen;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash < 0) {
+            continue;
+        }
+        const QString file = QString::fromUtf8(line.mid(slash)).trimmed();
+        if (file.startsWith(modules) && seen.insert(file.toStdString()).second) {
+            files.push_back(file.toStdString());
+        }
+    }
+    return files;
+}
+
 } // namespace
 
 class TestDriver::Connection : public QObject {
@@ -238,7 +280,7 @@ private:
         }
         for (QObject* root : engine_->rootObjects()) {
             QObject* scope = root;
-            if (root->objectName() == path.front()) {
+            if (isNamed(root, path.front())) {
                 if (!isShown(root)) {
                     continue;
                 }
@@ -283,7 +325,12 @@ private:
                 fail(nullptr, "a request is one JSON object per line");
                 continue;
             }
-            handle(request);
+            // A value of the wrong type ("property": 5) is the sender's mistake, answered as such.
+            try {
+                handle(request);
+            } catch (const json::exception& mistyped) {
+                fail(request.contains("id") ? request["id"] : json(), std::string("a malformed request: ") + mistyped.what());
+            }
         }
     }
 
@@ -308,6 +355,10 @@ private:
             checkWaits();
             return;
         }
+        if (op == "loadedModules") {
+            reply(id, {{"value", loadedQmlModuleFiles()}});
+            return;
+        }
         QObject* object = find(path);
         if (op == "grab") {
             auto* window = qobject_cast<QQuickWindow*>(object != nullptr ? object : firstWindow());
@@ -323,8 +374,8 @@ private:
             fail(id, "nothing shown is named " + path.join(u'/').toStdString());
             return;
         }
-        if (op == "click") {
-            click(id, object);
+        if (op == "click" || op == "doubleClick") {
+            click(id, object, op == "doubleClick");
         } else if (op == "type") {
             type(id, object, QString::fromStdString(request.value("text", std::string())));
         } else if (op == "key") {
@@ -337,6 +388,8 @@ private:
             item->forceActiveFocus();
             pressKey(item, key, {});
             reply(id, {});
+        } else if (op == "scrollTo") {
+            scrollTo(id, object);
         } else if (op == "read") {
             const std::string property = request.value("property", std::string("text"));
             reply(id, {{"value", toJson(propertyAt(object, property))}});
@@ -361,7 +414,7 @@ private:
         return nullptr;
     }
 
-    void click(const json& id, QObject* object)
+    void click(const json& id, QObject* object, bool twice = false)
     {
         auto* item = qobject_cast<QQuickItem*>(object);
         if (item == nullptr || item->window() == nullptr) {
@@ -384,6 +437,47 @@ private:
         QMouseEvent release(QEvent::MouseButtonRelease, point, point, global, Qt::LeftButton, Qt::NoButton,
                             Qt::NoModifier, mouse);
         QCoreApplication::sendEvent(window, &release);
+        if (twice) {
+            // As the desktop delivers a double click: a second press, the double click, a release.
+            QMouseEvent pressAgain(QEvent::MouseButtonPress, point, point, global, Qt::LeftButton, Qt::LeftButton,
+                                   Qt::NoModifier, mouse);
+            QCoreApplication::sendEvent(window, &pressAgain);
+            QMouseEvent again(QEvent::MouseButtonDblClick, point, point, global, Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier, mouse);
+            QCoreApplication::sendEvent(window, &again);
+            QMouseEvent releaseAgain(QEvent::MouseButtonRelease, point, point, global, Qt::LeftButton, Qt::NoButton,
+                                     Qt::NoModifier, mouse);
+            QCoreApplication::sendEvent(window, &releaseAgain);
+        }
+        reply(id, {});
+    }
+
+    // Moves the view that holds the item (as its scroll bar would) until the item is in the window.
+    void scrollTo(const json& id, QObject* object)
+    {
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (item == nullptr || item->window() == nullptr) {
+            fail(id, "not an item in a window");
+            return;
+        }
+        QQuickItem* view = item->parentItem();
+        while (view != nullptr && !view->inherits("QQuickFlickable")) {
+            view = view->parentItem();
+        }
+        if (view == nullptr) {
+            fail(id, item->objectName().toStdString() + " is in no scrolling view");
+            return;
+        }
+        const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+        const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        double shift = 0;
+        if (at.bottom() > shown.bottom()) {
+            shift = at.bottom() - shown.bottom();
+        } else if (at.top() < shown.top()) {
+            shift = at.top() - shown.top();
+        }
+        const double most = std::max(0.0, view->property("contentHeight").toDouble() - view->height());
+        view->setProperty("contentY", std::clamp(view->property("contentY").toDouble() + shift, 0.0, most));
         reply(id, {});
     }
 
@@ -460,6 +554,11 @@ QString TestDriver::socketArgument(const QStringList& arguments)
 
 std::unique_ptr<TestDriver> TestDriver::connect(const QString& socketPath)
 {
+    // A relative name would be taken under the shared temporary folder.
+    if (!QFileInfo(socketPath).isAbsolute()) {
+        std::fprintf(stderr, "quenda: test driver: %s is not an absolute path\n", qPrintable(socketPath));
+        return nullptr;
+    }
     const QString folder = QFileInfo(socketPath).absolutePath();
     if (!isPrivateFolderOfOurs(folder)) {
         std::fprintf(stderr, "quenda: test driver: %s is not a private folder of this user\n", qPrintable(folder));

@@ -2,9 +2,9 @@
 
 // The test driver: lets a test that started this process drive its windows as a person would, so
 // that the whole application can be run against the simulators and checked from outside. Only
-// development builds carry it (QUENDA_TEST_DRIVER).
+// the tests' build of the application, quenda-driven, carries it (QUENDA_TEST_DRIVER).
 //
-//   quenda --test-driver <socket path>
+//   quenda-driven --test-driver <absolute socket path>
 //
 // The process connects to the Unix-domain socket the test listens on, in a folder only its user
 // may enter (0700, owned by us), and speaks with it only when the listener is the same user. On
@@ -14,14 +14,18 @@
 //   ← {"id": 1, "ok": true}                      (or "ok": false with an "error" sentence)
 //
 // An object is named by a path of objectNames, each segment searched inside the first visible
-// match of the one before it (items through the scene, other objects through their owners).
+// match of the one before it (items through the scene, other objects through their owners); a
+// segment "[property=value]" names an object by a property's text instead ("[text=Open]").
 // Ops: "wait" (until the object exists and is visible; with "property" and "equals", until that
 // property equals the value; a property may name one of an object a property holds, as
-// "viewModel.trackCount"; with "absent": true, until no visible object has that path), "click" (a press and release at its centre), "type" (focus it and
-// type "text" key by key), "key" ("key": "Return", "Tab", "Escape", "Backspace"), "read" (its
-// "property", default "text"), "trigger" (an Action's trigger()), "grab" (the window into the
-// PNG at "path"). The process tells the test, unasked: {"event": "firstFrame"} when its first
-// window has shown its first frame.
+// "viewModel.trackCount"; with "absent": true, until no visible object has that path), "click"
+// (a press and release at its centre; "doubleClick" twice), "type" (focus it and type "text" key
+// by key), "key" ("key": "Return", "Tab", "Escape", "Backspace"), "read" (its "property",
+// default "text"), "scrollTo" (moves its scrolling view, as the scroll bar would, until it
+// is in the window), "trigger" (an Action's trigger()), "grab" (the window into the PNG at
+// "path"), "loadedModules" (the files of Qt's QML modules loaded so far, as "value"). A request
+// with a value of the wrong type is answered "ok": false. The process tells the test, unasked:
+// {"event": "firstFrame"} when its first window has shown its first frame.
 
 #include <QString>
 
@@ -37,7 +41,7 @@ public:
     static QString socketArgument(const QStringList& arguments);
 
     // Connects to the test; returns null (after a line on standard error) when the path is not
-    // in a private folder of ours, nothing listens there, or the listener is another user.
+    // absolute or not in a private folder of ours, nothing listens there, or the listener is another user.
     static std::unique_ptr<TestDriver> connect(const QString& socketPath);
 
     ~TestDriver();

@@ -5,16 +5,22 @@
 #include <Quenda2/platform/AppLog.h>
 
 #include <QElapsedTimer>
-#include <QLocalServer>
 #include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace quenda::app {
@@ -61,6 +67,36 @@ std::filesystem::path LinkHandover::defaultFolder()
            / "quenda2";
 }
 
+std::string LinkHandover::displayName()
+{
+    std::string name;
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland != nullptr && *wayland != '\0') {
+        name = std::filesystem::path(wayland).filename().string();
+    } else if (const char* x11 = std::getenv("DISPLAY"); x11 != nullptr && *x11 != '\0') {
+        name = std::string("x11-") + x11;
+    } else {
+        name = "no-display";
+    }
+    for (char& c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+                           || c == '.';
+        if (!plain) {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+std::filesystem::path LinkHandover::socketPathIn(const std::filesystem::path& folder)
+{
+    return folder / (displayName() + ".sock");
+}
+
+std::filesystem::path LinkHandover::lockPathIn(const std::filesystem::path& folder)
+{
+    return folder / (displayName() + ".lock");
+}
+
 std::optional<std::string> LinkHandover::preparePrivateFolder(const std::filesystem::path& folder)
 {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -101,7 +137,7 @@ LinkHandover::SendResult LinkHandover::send(const std::filesystem::path& folder,
         return SendResult::noInstance;
     }
     QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString((folder / socketName).string()));
+    socket.connectToServer(QString::fromStdString(socketPathIn(folder).string()));
     if (!socket.waitForConnected(static_cast<int>(timeout.count()))) {
         return SendResult::noInstance;
     }
@@ -110,12 +146,31 @@ LinkHandover::SendResult LinkHandover::send(const std::filesystem::path& folder,
         handoverLog().error("link: the instance socket is served by another user; not handing over");
         return SendResult::refused;
     }
-    socket.write(link.toString(QUrl::FullyEncoded).toUtf8() + '\n');
+    const QByteArray request = link.isEmpty() ? QByteArray(frontRequest) : link.toString(QUrl::FullyEncoded).toUtf8();
+    socket.write(request + '\n');
     if (!socket.waitForBytesWritten(static_cast<int>(timeout.count()))) {
-        return SendResult::refused;
+        return SendResult::noInstance;
     }
     const auto answer = handoverReadLine(socket, 64, timeout);
-    return answer && *answer == "ok" ? SendResult::delivered : SendResult::refused;
+    if (!answer) {
+        return SendResult::noInstance; // busy, or closed on us: worth another try
+    }
+    return *answer == "ok" ? SendResult::delivered : SendResult::refused;
+}
+
+LinkHandover::SendResult LinkHandover::handOver(const std::filesystem::path& folder, const QUrl& link,
+                                                std::chrono::milliseconds patience)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (true) {
+        const auto left = patience - std::chrono::milliseconds(clock.elapsed());
+        const auto result = send(folder, link, std::clamp(left, std::chrono::milliseconds(100), std::chrono::milliseconds(5000)));
+        if (result != SendResult::noInstance || clock.elapsed() >= patience.count()) {
+            return result;
+        }
+        QThread::msleep(100);
+    }
 }
 
 LinkHandover::LinkHandover(std::filesystem::path folder, LinkInbox& inbox, QObject* parent)
@@ -127,59 +182,132 @@ LinkHandover::LinkHandover(std::filesystem::path folder, LinkInbox& inbox, QObje
 
 LinkHandover::~LinkHandover()
 {
-    if (server_ != nullptr && server_->isListening()) {
-        server_->close(); // also removes the socket file
+    stopServing();
+    if (lock_ >= 0) {
+        ::close(lock_); // releases the instance lock, after the socket has gone
     }
 }
 
-bool LinkHandover::listen()
+void LinkHandover::stopServing()
 {
+    if (listener_ < 0) {
+        return;
+    }
+    delete notifier_;
+    notifier_ = nullptr;
+    ::close(listener_);
+    listener_ = -1;
+    ::unlink(socketPath().c_str());
+}
+
+LinkHandover::Claim LinkHandover::claim()
+{
+    if (listener_ >= 0) {
+        return Claim::serving;
+    }
     if (const auto unsafe = preparePrivateFolder(folder_)) {
         handoverLog().error("link: not serving hand-overs (", pub(*unsafe), ")");
-        return false;
+        return Claim::unavailable;
     }
-    const QString path = QString::fromStdString(socketPath().string());
-    {
-        // A live socket is another instance's; a dead one is left from a run that ended badly.
-        QLocalSocket probe;
-        probe.connectToServer(path);
-        if (probe.waitForConnected(500)) {
-            handoverLog().notice("link: another instance takes the hand-overs");
-            return false;
+    if (lock_ < 0) {
+        const auto lockPath = lockPathIn(folder_);
+        const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lock < 0) {
+            handoverLog().error("link: cannot open ", pub(lockPath.string()), ": ", pub(std::strerror(errno)));
+            return Claim::unavailable;
         }
+        if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(lock);
+            if (error == EWOULDBLOCK) {
+                handoverLog().notice("link: another instance runs on this display");
+                return Claim::otherInstance;
+            }
+            handoverLog().error("link: cannot lock ", pub(lockPath.string()), ": ", pub(std::strerror(error)));
+            return Claim::unavailable;
+        }
+        lock_ = lock;
     }
-    QLocalServer::removeServer(path);
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, &LinkHandover::accept);
-    if (!server_->listen(path)) {
-        handoverLog().error("link: cannot serve hand-overs at ", pub(path.toStdString()), ": ",
-                            pub(server_->errorString().toStdString()));
-        return false;
+    // Holding the lock, any socket file left is from a run that ended badly.
+    const std::string path = socketPath().string();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        handoverLog().error("link: the socket path is too long: ", pub(path));
+        return Claim::unavailable;
     }
-    return true;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ::unlink(path.c_str());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::listen(listener, 16) != 0) {
+        handoverLog().error("link: cannot serve hand-overs at ", pub(path), ": ", pub(std::strerror(errno)));
+        if (listener >= 0) {
+            ::close(listener);
+        }
+        return Claim::unavailable;
+    }
+    listener_ = listener;
+    notifier_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &LinkHandover::acceptPending);
+    return Claim::serving;
 }
 
-bool LinkHandover::isListening() const
+void LinkHandover::acceptPending()
 {
-    return server_ != nullptr && server_->isListening();
-}
-
-void LinkHandover::accept()
-{
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        const auto peer = peerUser(static_cast<int>(socket->socketDescriptor()));
-        if (!peer || !acceptsPeer(*peer, ::geteuid())) {
-            handoverLog().error("link: refused a hand-over from user ", pub(peer ? std::to_string(*peer) : "unknown"));
-            socket->abort();
-            socket->deleteLater();
+    while (listener_ >= 0) {
+        const int descriptor = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (descriptor >= 0) {
+            serve(descriptor);
             continue;
         }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (socket->bytesAvailable() > 0) {
-            readFrom(socket);
+        if (errno == EINTR || errno == ECONNABORTED) {
+            continue;
         }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            // Out of descriptors or memory: the server stays, and looks again in a moment
+            // rather than spinning on a connection it cannot take yet.
+            handoverLog().error("link: cannot take a connection: ", pub(std::strerror(errno)));
+            notifier_->setEnabled(false);
+            QTimer::singleShot(250, notifier_, [notifier = notifier_] { notifier->setEnabled(true); });
+        }
+        return;
+    }
+}
+
+void LinkHandover::serve(int descriptor)
+{
+    const auto peer = peerUser(descriptor);
+    if (!peer || !acceptsPeer(*peer, ::geteuid())) {
+        handoverLog().error("link: refused a hand-over from user ", pub(peer ? std::to_string(*peer) : "unknown"));
+        ::close(descriptor);
+        return;
+    }
+    if (connections_ >= maximumPeers) {
+        handoverLog().error("link: refused a hand-over: ", pub(std::to_string(connections_)), " connections open");
+        ::close(descriptor);
+        return;
+    }
+    auto* socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(descriptor);
+        delete socket;
+        return;
+    }
+    ++connections_;
+    connect(socket, &QObject::destroyed, this, [this] { --connections_; });
+    // A peer that sends nothing, or never ends its line, is dropped.
+    auto* deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    deadline->start(connectionTimeout_);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (socket->bytesAvailable() > 0) {
+        readFrom(socket);
     }
 }
 
@@ -192,12 +320,21 @@ void LinkHandover::readFrom(QLocalSocket* socket)
         socket->setProperty("handoverBytes", buffer);
         if (buffer.size() > LinkInbox::maximumLength) {
             socket->write("refused\n");
+            socket->flush();
             socket->disconnectFromServer();
         }
         return;
     }
-    const QUrl link = LinkInbox::parse(QString::fromUtf8(buffer.left(end)));
-    const bool taken = !link.isEmpty() && inbox_.deliver(link);
+    socket->setProperty("handoverBytes", QByteArray());
+    const QByteArray line = buffer.left(end);
+    bool taken = false;
+    if (line == frontRequest) {
+        emit frontRequested();
+        taken = true;
+    } else {
+        const QUrl link = LinkInbox::parse(QString::fromUtf8(line));
+        taken = !link.isEmpty() && inbox_.deliver(link);
+    }
     socket->write(taken ? "ok\n" : "refused\n");
     socket->flush();
     socket->disconnectFromServer();

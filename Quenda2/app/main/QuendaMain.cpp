@@ -3,12 +3,11 @@
 // Pro Tools), and shows the main window over the root scene.
 //
 //   quenda [quenda2://...]
-//       a link of the URL scheme goes to the running instance when there is one (this process
-//       then exits), else to this instance's root scene once it runs
-//   quenda --tolm-socket <path> [--tolm-fixtures <folder>]
-//       development builds only: the fixture harness instead of the application
-//   quenda --test-driver <socket path>
-//       development builds only: a test that listens there drives the windows
+//       one instance per user and display: when one runs already, this process hands it the
+//       link (or, without one, asks it to come to the front) and exits; else the link goes to
+//       this instance's root scene once it runs
+//   quenda-driven --test-driver <absolute socket path>
+//       the tests' build of the application: a test that listens there drives the windows
 
 #include "LinkHandover.h"
 #include "LinkInbox.h"
@@ -18,17 +17,11 @@
 #include <Quenda2/platform/AppIdentity.h>
 #include <Quenda2/platform/AppLog.h>
 #include <Quenda2/preview/PrintPreviewController.h>
+#include <Quenda2/shell/MainWindow.h>
 
 #include <SystemKit/accessibility/DesktopAttachment.h>
 #include <SystemKit/platform/AppIdentity.h>
 #include <SystemKit/workspace/Workspace.h>
-
-#if defined(QUENDA_FIXTURE_HARNESS)
-#include <app/tolm/TolmHost.h>
-
-#include <QDir>
-#include <QFileInfo>
-#endif
 
 #if defined(QUENDA_TEST_DRIVER)
 #include <app/driver/TestDriver.h>
@@ -53,18 +46,6 @@ Q_IMPORT_QML_PLUGIN(QuendaUIPlugin)
 namespace {
 
 const QString mainWindowResource = QStringLiteral(":/qt/qml/Quenda/Shell/MainWindow.qml");
-
-#if defined(QUENDA_FIXTURE_HARNESS)
-// The harness renders the gallery's fixtures, as quenda-fixtures does.
-void registerQuendaFixtures(quenda::app::tolm::TolmRegistry& registry)
-{
-    quenda::app::tolm::TolmHost::engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
-    const QDir gallery(QStringLiteral(":/quenda/gallery"));
-    for (const QString& file : gallery.entryList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name)) {
-        registry.registerQml(QFileInfo(file).completeBaseName(), QUrl(QStringLiteral("qrc:/quenda/gallery/") + file));
-    }
-}
-#endif
 
 // SIGTERM and SIGINT (the main job stopping, a logout) end the event loop as a quit from the
 // menu does, so that the log files get their last copy and the run its clean marker. The
@@ -107,19 +88,29 @@ QUrl quendaLinkArgument(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-#if defined(QUENDA_FIXTURE_HARNESS)
-    quenda::app::tolm::TolmHost::runIfRequested(argc, argv, registerQuendaFixtures);
-#endif
     sk::AppIdentity::install(quenda::applicationIdentity());
 
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationVersion(QStringLiteral(QUENDA_APPLICATION_VERSION));
 
+    // One instance per user and display, claimed before anything of the run is started (the
+    // log files and their run marker, the queue, the watching of Pro Tools).
     using quenda::app::LinkHandover;
     const QUrl link = quendaLinkArgument(QGuiApplication::arguments());
-    const auto handoverFolder = LinkHandover::defaultFolder();
-    if (!link.isEmpty() && LinkHandover::send(handoverFolder, link) == LinkHandover::SendResult::delivered) {
-        return 0;
+    quenda::app::LinkInbox inbox;
+    LinkHandover handover(LinkHandover::defaultFolder(), inbox);
+    if (handover.claim() == LinkHandover::Claim::otherInstance) {
+        switch (LinkHandover::handOver(LinkHandover::defaultFolder(), link)) {
+        case LinkHandover::SendResult::delivered:
+            return 0;
+        case LinkHandover::SendResult::refused:
+            std::fprintf(stderr, "quenda: the running Quenda refused %s\n",
+                         link.isEmpty() ? "to come to the front" : "the link");
+            return 1;
+        case LinkHandover::SendResult::noInstance:
+            std::fprintf(stderr, "quenda: Quenda already runs on this display but does not answer\n");
+            return 1;
+        }
     }
 
     if (!QFile::exists(mainWindowResource)) {
@@ -140,9 +131,8 @@ int main(int argc, char** argv)
 #endif
 
     quitOnStopSignals(&application);
-    quenda::app::LinkInbox inbox;
-    LinkHandover handover(handoverFolder, inbox);
-    handover.listen();
+    QObject::connect(&handover, &LinkHandover::frontRequested, &application,
+                     [] { quenda::shell::MainWindow::bringToFront([] {}); });
 
     // This process drives Pro Tools' windows through the desktop the running Pro Tools serves
     // (the simulated one serves its own); until it has joined one, nothing is trusted and the

@@ -28,7 +28,7 @@ Item {
             ContentView {
                 viewModel: preview.viewModel
                 dashboardScreen: Component {
-                    DashboardView {
+                    HomeView {
                         viewModel: dashboard.viewModel
                         animated: false
                     }

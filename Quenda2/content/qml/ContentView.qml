@@ -158,7 +158,7 @@ Item {
 
     Component {
         id: dashboardView
-        DashboardView {
+        HomeView {
             viewModel: root.viewModel.dashboard
         }
     }

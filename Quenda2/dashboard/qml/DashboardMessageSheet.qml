@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Quenda.UI
 
 // A modal question or alert over the dashboard: title, message and one or two buttons. Escape
-// or a click beside it is the cancel (or the only) button.
+// or a click beside it is the cancel (or the only) button; Return is the default (confirm) button,
+// unless Tab has moved the focus to the other one.
 Rectangle {
     id: sheet
 
@@ -18,6 +19,10 @@ Rectangle {
     color: Theme.withOpacity(Theme.windowBackground, 0.6)
     focus: visible
     Keys.onEscapePressed: sheet.cancelled()
+    Keys.onReturnPressed: sheet.confirmed()
+    Keys.onEnterPressed: sheet.confirmed()
+    // Shown, it takes the keys from the screen below.
+    onVisibleChanged: if (visible) forceActiveFocus()
 
     MouseArea {
         anchors.fill: parent

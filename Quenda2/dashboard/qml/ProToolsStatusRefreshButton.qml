@@ -23,6 +23,12 @@ T.Button {
     ToolTip.text: model.help
     ToolTip.delay: Theme.toolTipDelay
     hoverEnabled: true
+    Keys.onReturnPressed: if (button.enabled) button.clicked()
+    Keys.onEnterPressed: if (button.enabled) button.clicked()
+    FocusRing {
+        shown: button.visualFocus
+        radius: width / 2
+    }
 
     Binding {
         target: button.model

@@ -19,6 +19,12 @@ T.Button {
     ToolTip.visible: hovered
     ToolTip.text: "Remove from Recents"
     ToolTip.delay: Theme.toolTipDelay
+    Keys.onReturnPressed: remove.clicked()
+    Keys.onEnterPressed: remove.clicked()
+    FocusRing {
+        shown: remove.visualFocus
+        radius: width / 2
+    }
 
     contentItem: Rectangle {
         implicitWidth: 18

@@ -330,6 +330,20 @@ TEST(RecentSessionsShelfTests, DetailLinesUseCalendarDaysAndCountTracks)
     }
 }
 
+TEST(RecentSessionsShelfTests, OlderDaysAreWrittenInTheLocalesMediumDateStyle)
+{
+    const sk::Date opened =
+        sk::Date::fromUnixSeconds(static_cast<double>(QDateTime(QDate(2025, 3, 10), QTime(12, 0)).toSecsSinceEpoch()));
+    struct Case {
+        const char* locale;
+        QString written;
+    };
+    for (const Case& c : {Case{"en_US", QStringLiteral("Mar 10, 2025")}, Case{"en_GB", QStringLiteral("10 Mar 2025")},
+                          Case{"de_DE", QStringLiteral("10. März 2025")}, Case{"fr_FR", QStringLiteral("10 mars 2025")}}) {
+        EXPECT_EQ(recentMediumDate(opened, QLocale(QString::fromLatin1(c.locale))), c.written) << c.locale;
+    }
+}
+
 TEST(RecentSessionsShelfTests, OperationsHaveTheirWordsAndSymbols)
 {
     struct Case {

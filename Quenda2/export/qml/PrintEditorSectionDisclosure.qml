@@ -35,7 +35,7 @@ ColumnLayout {
         Accessible.name: disclosure.editor.sectionTitle(disclosure.section)
         Accessible.description: disclosure.editor.sectionAccessibilityValue(disclosure.expanded)
         ToolTip.visible: hovered
-        ToolTip.delay: 500
+        ToolTip.delay: Theme.toolTipDelay
         ToolTip.text: disclosure.editor.sectionHelp(disclosure.section, disclosure.expanded)
 
         background: Item {}

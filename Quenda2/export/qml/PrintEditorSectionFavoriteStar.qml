@@ -25,7 +25,7 @@ T.Button {
     Accessible.checkable: true
     Accessible.checked: editor.isFavorite
     ToolTip.visible: hovered
-    ToolTip.delay: 500
+    ToolTip.delay: Theme.toolTipDelay
     ToolTip.text: editor.favoriteHelp
 
     background: Rectangle {

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Quenda.UI
 import Quenda.Processing
 
-// A job row's menu, each item only while the row is given its action: Reveal in Finder, the
+// A job row's menu, each item only while the row is given its action: Show in Files, the
 // moves, Remove from Queue, removing the selection and Stop Job.
 Menu {
     id: menu

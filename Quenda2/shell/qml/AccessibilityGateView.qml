@@ -53,6 +53,7 @@ Item {
                 width: cardBlock.width
                 steps: gate.model.steps
                 buttonTitle: gate.model.buttonTitle
+                showsButton: gate.model.showsButton
                 buttonStyle: gate.model.buttonStyle(gate.UiEnvironment.usesPanelChrome)
                 onButtonClicked: gate.model.openSystemSettings()
             }

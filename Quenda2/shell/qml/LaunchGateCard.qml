@@ -8,6 +8,8 @@ Rectangle {
 
     property var steps: []
     property string buttonTitle
+    // A gate whose button would open nothing shows none.
+    property bool showsButton: true
     property int buttonStyle: ButtonStyleModel.SystemProminent
     signal buttonClicked()
 
@@ -41,6 +43,7 @@ Rectangle {
 
         QuendaButton {
             objectName: "gateButton"
+            visible: card.showsButton
             width: parent.width
             buttonStyle: card.buttonStyle
             isPrimary: true

@@ -2,6 +2,7 @@
 // once, and its texts.
 #include "LaunchGateFakes.h"
 
+#include <Quenda2/platform/PermissionsService.h>
 #include <Quenda2/shell/AccessibilityGateModel.h>
 #include <Quenda2/ui/ButtonStyles.h>
 #include <uikit-helpers/symbols/SymbolTable.h>
@@ -103,21 +104,30 @@ TEST_F(AccessibilityGateWorld, AsksOnlyOnceHoweverOftenItReappears)
 
 TEST_F(AccessibilityGateWorld, TextsNameTheSubject)
 {
+    // What unblocks the gate on this desktop is a running Pro Tools, and no settings page exists:
+    // the texts say so, name no other system's settings, and no button is shown.
     struct Case {
         QString subject;
-        QString third;
+        QString second;
     };
-    for (const Case& c : {Case{QStringLiteral("Quenda"), QStringLiteral("Turn on Quenda")},
-                          Case{QString(), QStringLiteral("Turn on ")}}) {
+    for (const Case& c : {Case{QStringLiteral("Quenda"), QStringLiteral("Leave Quenda open: it joins Pro Tools' windows by itself")},
+                          Case{QString(), QStringLiteral("Leave  open: it joins Pro Tools' windows by itself")}}) {
         make(c.subject);
-        EXPECT_EQ(gate->steps(), (QStringList{QStringLiteral("Open System Settings"),
-                                              QStringLiteral("Go to Privacy & Security → Accessibility"), c.third}));
+        EXPECT_EQ(gate->steps(), (QStringList{QStringLiteral("Start Pro Tools on this desktop"), c.second,
+                                              QStringLiteral("Nothing to turn on: this screen goes once it has")}));
     }
     EXPECT_EQ(gate->title(), QStringLiteral("Allow Accessibility"));
     EXPECT_EQ(gate->explanation(),
-              QStringLiteral("Quenda drives Pro Tools' interface for you. macOS asks for your permission once."));
-    EXPECT_EQ(gate->buttonTitle(), QStringLiteral("Open System Settings"));
-    EXPECT_EQ(gate->waitingText(), QStringLiteral("Waiting for permission…"));
+              QStringLiteral("Quenda drives Pro Tools' menus and dialogs for you through this desktop's accessibility "
+                             "interface. It goes on by itself once Pro Tools runs on this desktop."));
+    for (const QString& text : gate->steps() + QStringList{gate->explanation()}) {
+        EXPECT_FALSE(text.contains(QStringLiteral("macOS")) || text.contains(QStringLiteral("System Settings"))
+                     || text.contains(QStringLiteral("Privacy")))
+            << text.toStdString();
+    }
+    EXPECT_FALSE(gate->showsButton());
+    EXPECT_FALSE(quenda::AXPermissions().hasSystemSettings());
+    EXPECT_EQ(gate->waitingText(), QStringLiteral("Waiting for Pro Tools…"));
     EXPECT_TRUE(quenda::ui::SymbolTable::contains(gate->symbolName()));
 }
 

@@ -22,6 +22,10 @@ T.CheckBox {
         color: control.checked ? Theme.ember : Theme.textFieldBackground
         border.width: control.checked ? 0 : 1
         border.color: Theme.textFieldBorder
+        FocusRing {
+            shown: control.visualFocus
+            radius: 5
+        }
         Text {
             anchors.centerIn: parent
             visible: control.checked

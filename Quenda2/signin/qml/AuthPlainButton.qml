@@ -24,4 +24,11 @@ T.Button {
         font.pixelSize: control.textSize
     }
     background: null
+
+    Keys.onReturnPressed: if (control.enabled) control.clicked()
+    Keys.onEnterPressed: if (control.enabled) control.clicked()
+    FocusRing {
+        shown: control.visualFocus
+        radius: 6
+    }
 }

@@ -68,4 +68,11 @@ T.Button {
         color: control.enabled ? (control.down ? Qt.darker(Theme.ember, 1.15) : Theme.ember) : Theme.quaternaryFill
         antialiasing: true
     }
+
+    Keys.onReturnPressed: if (control.enabled) control.clicked()
+    Keys.onEnterPressed: if (control.enabled) control.clicked()
+    FocusRing {
+        shown: control.visualFocus
+        radius: 6
+    }
 }

@@ -33,6 +33,8 @@ RowLayout {
         id: eye
         objectName: "eyeButton"
         visible: row.showsEye
+        // Off the tab order, which goes from field to field and on to the form's button.
+        focusPolicy: Qt.NoFocus
         contentItem: Text {
             text: Theme.symbol(row.eyeSymbolName)
             color: Theme.textSecondary

@@ -71,15 +71,19 @@ ColumnLayout {
                     placeholderText: root.texts.emailPlaceholder
                     text: root.model.email
                     onTextEdited: root.model.email = text
+                    onAccepted: passwordField.forceActiveFocus(Qt.TabFocusReason)
                 }
                 AuthFieldDivider { Layout.fillWidth: true }
                 AuthTextField {
+                    id: passwordField
                     objectName: "passwordField"
                     Layout.fillWidth: true
                     secure: true
                     placeholderText: root.texts.passwordPlaceholder
                     text: root.model.password
                     onTextEdited: root.model.password = text
+                    // Return signs in, as the button does while it is enabled.
+                    onAccepted: if (!root.model.isSubmitDisabled) root.model.submit()
                 }
             }
             RowLayout {

@@ -136,4 +136,16 @@ TEST_F(PreviousRunReport, TheCleanMarkerNamesThisProcess)
               PreviousRunOutcome::normalExit);
 }
 
+TEST_F(PreviousRunReport, AProcessEndingCleanlyLeavesTheMarkerOfAnotherAsItIs)
+{
+    // Another process (4242) marked the run as its own: this one's clean end does not cover up
+    // how that one ends.
+    fs::create_directories(logs);
+    writeBytes(logs / "run-marker.txt", "4242 dirty");
+    LogFileSink::writeCleanMarker(logs, 5151);
+    EXPECT_EQ(fileBytes(logs / "run-marker.txt"), "4242 dirty");
+    LogFileSink::writeCleanMarker(logs, 4242);
+    EXPECT_EQ(fileBytes(logs / "run-marker.txt"), "4242 clean");
+}
+
 } // namespace

@@ -73,6 +73,7 @@ Dialog {
                 objectName: "homeExitLeaveButton"
                 width: Math.max(implicitWidth, keepEditing.implicitWidth)
                 buttonStyle: ButtonStyleModel.SystemBordered
+                isDestructive: true
                 text: dialog.confirmation.leaveLabel
                 onClicked: dialog.confirmation.confirm()
             }

@@ -69,6 +69,15 @@ T.Button {
         value: pressLayer.height
     }
 
+    // Reached with Tab, ringed while focused; Space (the button's own key) and Return press it.
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+    FocusRing {
+        shown: control.visualFocus
+        radius: 12
+    }
+
     HoverHandler {
         objectName: "pointingHand"
         enabled: styleModel.showsPointingHand

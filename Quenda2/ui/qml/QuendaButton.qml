@@ -11,6 +11,8 @@ T.Button {
     property int buttonStyle: ButtonStyleModel.CTA
     property bool isPrimary: true
     property bool isCompact: false
+    // An action that destroys something (clearing tracks): its title in the destructive colour.
+    property bool isDestructive: false
     // The label colour of the surroundings, for a style that leaves it (QuendaBorderedStyle).
     property color inheritedForeground: Theme.textPrimary
     readonly property ButtonStyleModel look: styleModel
@@ -47,7 +49,8 @@ T.Button {
         objectName: "label"
         text: control.text
         font: control.font
-        color: styleModel.hasForeground ? styleModel.foreground : control.inheritedForeground
+        color: control.isDestructive ? Theme.destructive
+                                     : styleModel.hasForeground ? styleModel.foreground : control.inheritedForeground
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         maximumLineCount: styleModel.lineLimit > 0 ? styleModel.lineLimit : 2147483647
@@ -63,5 +66,14 @@ T.Button {
         border.width: styleModel.borderWidth
         border.color: styleModel.borderColor
         antialiasing: true
+
+        FocusRing {
+            shown: control.visualFocus
+            radius: control.shapeRadius + gap + border.width
+        }
     }
+
+    // Space presses a focused button as a click does; Return and Enter too.
+    Keys.onReturnPressed: (event) => { if (control.enabled) control.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { if (control.enabled) control.clicked(); event.accepted = true }
 }

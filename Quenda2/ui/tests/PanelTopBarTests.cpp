@@ -127,7 +127,7 @@ TEST(PanelTopBar, HandsItsModelsToEveryButton)
     EXPECT_EQ(bar.selectAllButton()->engine(), engine.get());
     EXPECT_EQ(bar.assignBusMenu()->source(), &importModel);
     EXPECT_EQ(bar.settingsButton()->anchorName(), "chromeSettingsButton");
-    EXPECT_EQ(bar.settingsButton()->toolTip(), "Open Settings (⌘,)");
+    EXPECT_EQ(bar.settingsButton()->toolTip(), "Open Settings (Ctrl+,)");
 }
 
 } // namespace

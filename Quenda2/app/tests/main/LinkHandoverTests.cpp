@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,9 +39,9 @@ struct HandoverFolder {
 };
 
 // Starts `quenda-link-peer serve` and waits for its first line.
-QString startServing(QProcess& server, const fs::path& folder)
+QString startServing(QProcess& server, const fs::path& folder, const QStringList& options = {})
 {
-    server.start(linkPeerProgram(), {QStringLiteral("serve"), QString::fromStdString(folder.string())});
+    server.start(linkPeerProgram(), QStringList{QStringLiteral("serve"), QString::fromStdString(folder.string())} + options);
     EXPECT_TRUE(server.waitForStarted());
     if (!server.waitForReadyRead(10'000)) {
         return {};
@@ -47,12 +49,25 @@ QString startServing(QProcess& server, const fs::path& folder)
     return QString::fromUtf8(server.readLine()).trimmed();
 }
 
-int sendFromAnotherProcess(const fs::path& folder, const QString& link)
+int sendFromAnotherProcess(const fs::path& folder, const QString& link, const char* how = "send")
 {
     QProcess sender;
-    sender.start(linkPeerProgram(), {QStringLiteral("send"), QString::fromStdString(folder.string()), link});
-    EXPECT_TRUE(sender.waitForFinished(10'000));
+    QStringList arguments{QString::fromLatin1(how), QString::fromStdString(folder.string())};
+    if (!link.isEmpty()) {
+        arguments.append(link);
+    }
+    sender.start(linkPeerProgram(), arguments);
+    EXPECT_TRUE(sender.waitForFinished(30'000));
     return sender.exitStatus() == QProcess::NormalExit ? sender.exitCode() : -1;
+}
+
+// A connection of this test's own to the instance's socket.
+std::unique_ptr<QLocalSocket> connectTo(const fs::path& folder)
+{
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(QString::fromStdString(LinkHandover::socketPathIn(folder).string()));
+    EXPECT_TRUE(socket->waitForConnected(5000));
+    return socket;
 }
 
 TEST(LinkHandover, ASecondProcessHandsItsLinkToTheRunningOneAndExits)
@@ -97,7 +112,7 @@ TEST(LinkHandover, ASecondInstanceDoesNotTakeTheSocketOfTheFirst)
     QProcess first;
     ASSERT_EQ(startServing(first, folder.path()), QStringLiteral("ready"));
     QProcess second;
-    EXPECT_EQ(startServing(second, folder.path()), QStringLiteral("not serving"));
+    EXPECT_EQ(startServing(second, folder.path()), QStringLiteral("other instance"));
     ASSERT_TRUE(second.waitForFinished(10'000));
 
     EXPECT_EQ(sendFromAnotherProcess(folder.path(), QStringLiteral("quenda2://still-first")), 0);
@@ -114,11 +129,114 @@ TEST(LinkHandover, AStaleSocketOfARunThatDiedIsReplaced)
         crashed.kill(); // leaves its socket file behind
         crashed.waitForFinished();
     }
-    ASSERT_TRUE(fs::exists(folder.path() / LinkHandover::socketName));
+    ASSERT_TRUE(fs::exists(LinkHandover::socketPathIn(folder.path())));
     QProcess server;
     ASSERT_EQ(startServing(server, folder.path()), QStringLiteral("ready"));
     EXPECT_EQ(sendFromAnotherProcess(folder.path(), QStringLiteral("quenda2://after")), 0);
     server.waitForFinished(10'000);
+}
+
+TEST(LinkHandover, OfTwoStartedAtOnceOneRunsAndTheOtherHandsItsLinkOverAndExits)
+{
+    for (int round = 0; round < 5; ++round) {
+        HandoverFolder folder;
+        QProcess a;
+        QProcess b;
+        const QString where = QString::fromStdString(folder.path().string());
+        a.start(linkPeerProgram(), {QStringLiteral("launch"), where, QStringLiteral("quenda2://from-a")});
+        b.start(linkPeerProgram(), {QStringLiteral("launch"), where, QStringLiteral("quenda2://from-b")});
+        ASSERT_TRUE(a.waitForFinished(30'000));
+        ASSERT_TRUE(b.waitForFinished(30'000));
+        const QString aSaid = QString::fromUtf8(a.readAll()).trimmed();
+        const QString bSaid = QString::fromUtf8(b.readAll()).trimmed();
+        if (a.exitCode() == 10) {
+            EXPECT_EQ(b.exitCode(), 0) << round;
+            EXPECT_EQ(bSaid, QStringLiteral("ready\nlink quenda2://from-a")) << round;
+        } else {
+            EXPECT_EQ(a.exitCode(), 0) << round;
+            EXPECT_EQ(b.exitCode(), 10) << round;
+            EXPECT_EQ(aSaid, QStringLiteral("ready\nlink quenda2://from-b")) << round;
+        }
+    }
+}
+
+TEST(LinkHandover, ABusyInstanceStillGetsTheLinkAndASecondStartWithoutOneBringsItToTheFront)
+{
+    HandoverFolder folder;
+    {
+        // Busy for longer than one try waits: the second process keeps trying instead of
+        // starting a second program on the same link.
+        QProcess busy;
+        ASSERT_EQ(startServing(busy, folder.path(), {QStringLiteral("--busy-ms"), QStringLiteral("3000")}),
+                  QStringLiteral("ready"));
+        EXPECT_EQ(sendFromAnotherProcess(folder.path(), QStringLiteral("quenda2://late"), "hand-over"), 0);
+        ASSERT_TRUE(busy.waitForFinished(10'000));
+        EXPECT_EQ(QString::fromUtf8(busy.readAll()).trimmed(), QStringLiteral("link quenda2://late"));
+    }
+    QProcess server;
+    ASSERT_EQ(startServing(server, folder.path()), QStringLiteral("ready"));
+    EXPECT_EQ(sendFromAnotherProcess(folder.path(), QString(), "hand-over"), 0);
+    ASSERT_TRUE(server.waitForFinished(10'000));
+    EXPECT_EQ(QString::fromUtf8(server.readAll()).trimmed(), QStringLiteral("front"));
+}
+
+TEST(LinkHandover, ALinePastTheLimitWithoutANewlineIsRefusedAndTheInstanceServesOn)
+{
+    HandoverFolder folder;
+    QProcess server;
+    ASSERT_EQ(startServing(server, folder.path()), QStringLiteral("ready"));
+    auto flood = connectTo(folder.path());
+    flood->write(QByteArray(LinkInbox::maximumLength + 100, 'a'));
+    ASSERT_TRUE(flood->waitForBytesWritten(5000));
+    while (!flood->canReadLine() && flood->waitForReadyRead(5000)) {
+    }
+    EXPECT_EQ(flood->readLine(), QByteArray("refused\n"));
+    EXPECT_EQ(sendFromAnotherProcess(folder.path(), QStringLiteral("quenda2://next")), 0);
+    ASSERT_TRUE(server.waitForFinished(10'000));
+}
+
+TEST(LinkHandover, IdleConnectionsTimeOutAndPeersPastTheCapAreClosedAtOnce)
+{
+    HandoverFolder folder;
+    QProcess server;
+    ASSERT_EQ(startServing(server, folder.path(), {QStringLiteral("--timeout-ms"), QStringLiteral("3000")}),
+              QStringLiteral("ready"));
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < LinkHandover::maximumPeers; ++i) {
+        idle.push_back(connectTo(folder.path()));
+    }
+    // Past the cap: closed without an answer, long before the idle ones time out.
+    auto extra = connectTo(folder.path());
+    EXPECT_TRUE(extra->waitForDisconnected(2000));
+    EXPECT_EQ(idle.front()->state(), QLocalSocket::ConnectedState);
+    // The idle ones are dropped in their time; then a link gets through.
+    for (auto& socket : idle) {
+        EXPECT_TRUE(socket->state() == QLocalSocket::UnconnectedState || socket->waitForDisconnected(10'000));
+    }
+    EXPECT_EQ(sendFromAnotherProcess(folder.path(), QStringLiteral("quenda2://after-idle")), 0);
+    ASSERT_TRUE(server.waitForFinished(10'000));
+    EXPECT_EQ(QString::fromUtf8(server.readAll()).trimmed(), QStringLiteral("link quenda2://after-idle"));
+}
+
+TEST(LinkHandover, AnInstanceOfAnotherUserIsNotHandedAnything)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "serving as another user needs root";
+    }
+    HandoverFolder folder;
+    const uid_t nobody = 65534;
+    fs::create_directory(folder.path());
+    ::chmod(folder.path().c_str(), 0700);
+    ASSERT_EQ(::chown(folder.path().c_str(), nobody, nobody), 0);
+    ::chmod(folder.dir.path().toLocal8Bit().constData(), 0755);
+    QProcess other;
+    ASSERT_EQ(startServing(other, folder.path(), {QStringLiteral("--as-user"), QString::number(nobody)}),
+              QStringLiteral("ready"));
+    // Root may enter the folder, but it and the instance there are not ours: nothing is handed over.
+    EXPECT_NE(sendFromAnotherProcess(folder.path(), QStringLiteral("quenda2://secret"), "send"), 0);
+    EXPECT_FALSE(other.waitForReadyRead(500));
+    other.kill();
+    other.waitForFinished();
 }
 
 TEST(LinkHandover, OnlyAPrivateFolderOfOurOwnIsUsed)

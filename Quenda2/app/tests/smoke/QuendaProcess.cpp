@@ -184,6 +184,15 @@ json DriverConnection::nextMessage(Clock::time_point deadline)
 
 json DriverConnection::call(json request, std::chrono::milliseconds timeout)
 {
+    json message = answer(request, timeout);
+    if (!message.value("ok", false)) {
+        throw std::runtime_error(request.dump() + ": " + message.value("error", std::string("failed")));
+    }
+    return message;
+}
+
+json DriverConnection::answer(json request, std::chrono::milliseconds timeout)
+{
     const long long id = nextId_++;
     request["id"] = id;
     const std::string line = request.dump() + "\n";
@@ -198,9 +207,6 @@ json DriverConnection::call(json request, std::chrono::milliseconds timeout)
         }
         if (message.value("id", json()) != json(id)) {
             continue;
-        }
-        if (!message.value("ok", false)) {
-            throw std::runtime_error(request.dump() + ": " + message.value("error", std::string("failed")));
         }
         return message;
     }
@@ -266,7 +272,7 @@ std::vector<std::pair<QString, QString>> standInConfiguration(const backendsim::
 }
 
 QuendaProcess::QuendaProcess(const fs::path& program, const fs::path& runtime,
-                             const std::vector<std::pair<QString, QString>>& environment)
+                             const std::vector<std::pair<QString, QString>>& environment, const fs::path& workingFolder)
 {
     const fs::path driverFolder = makePrivateFolder(runtime, "test-driver");
     const QString socketPath = QString::fromStdString((driverFolder / "socket").string());
@@ -284,6 +290,9 @@ QuendaProcess::QuendaProcess(const fs::path& program, const fs::path& runtime,
     process_.setProcessEnvironment(variables);
     process_.setProgram(QString::fromStdString(program.string()));
     process_.setArguments({"--test-driver", socketPath});
+    if (!workingFolder.empty()) {
+        process_.setWorkingDirectory(QString::fromStdString(workingFolder.string()));
+    }
     // Into a file: an unread pipe would stop a process that logs a lot.
     log_ = runtime / (program.filename().string() + ".log");
     process_.setProcessChannelMode(QProcess::MergedChannels);
@@ -333,6 +342,31 @@ std::string QuendaProcess::standardError()
 {
     QFile file(QString::fromStdString(log_.string()));
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+void signUpToDashboard(DriverConnection& driver, const backendsim::test::BackendSimProcess& backend,
+                       const std::function<void(const std::string&)>& step)
+{
+    driver.awaitEvent("firstFrame");
+    driver.waitFor("signUpView/submitButton");
+    const std::string email = "pickers@example.com";
+    driver.type("signUpView/firstNameField", "Grace");
+    driver.type("signUpView/lastNameField", "Hopper");
+    driver.type("signUpView/emailField", email);
+    driver.type("signUpView/passwordField", "correct horse");
+    driver.type("signUpView/confirmPasswordField", "correct horse");
+    driver.click("signUpView/submitButton");
+    driver.waitFor("verifyCodeView/codeInput");
+    driver.type("verifyCodeView/codeInput", backend.latestCode(email));
+    driver.waitFor("autoLaunchPrompt/autoLaunchNotNowButton");
+    driver.call({{"op", "wait"}, {"object", "windowSizing"}, {"property", "resizing"}, {"equals", false}});
+    driver.click("autoLaunchPrompt/autoLaunchNotNowButton");
+    driver.call({{"op", "wait"},
+                 {"object", "mainContent/organizePTStatus/cardTitle"},
+                 {"property", "text"},
+                 {"equals", "Demo"}});
+    driver.call({{"op", "wait"}, {"object", "windowSizing"}, {"property", "resizing"}, {"equals", false}});
+    step("dashboard");
 }
 
 } // namespace quenda::smoke

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,6 +50,8 @@ public:
     // Sends one request and returns its answer; throws std::runtime_error when the answer is not
     // ok (with its sentence) or none comes in time.
     nlohmann::json call(nlohmann::json request, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // The same, returning the answer whatever it says.
+    nlohmann::json answer(nlohmann::json request, std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Waits for an event the application sends unasked ("firstFrame").
     void awaitEvent(const std::string& name, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
@@ -76,8 +79,10 @@ std::vector<std::pair<QString, QString>> standInConfiguration(const backendsim::
 // connected.
 class QuendaProcess {
 public:
+    // `workingFolder`: where it starts (the desktop's dialogs open there); the test's own when empty.
     QuendaProcess(const std::filesystem::path& program, const std::filesystem::path& runtime,
-                  const std::vector<std::pair<QString, QString>>& environment);
+                  const std::vector<std::pair<QString, QString>>& environment,
+                  const std::filesystem::path& workingFolder = {});
     ~QuendaProcess();
 
     DriverConnection& driver() { return *driver_; }
@@ -89,6 +94,7 @@ public:
     std::string standardError();
     // Just before the process was started, for the start-up benchmark.
     std::chrono::steady_clock::time_point startedAt() const { return startedAt_; }
+    qint64 processId() const { return group_; }
 
 private:
     QProcess process_;
@@ -98,6 +104,11 @@ private:
     std::filesystem::path log_;
     std::chrono::steady_clock::time_point startedAt_;
 };
+
+// A first start's sign-up with the code the stand-in mailed, through to the dashboard with the
+// simulated Pro Tools' demo session; `step` names each screen on the way (for a screenshot).
+void signUpToDashboard(DriverConnection& driver, const backendsim::test::BackendSimProcess& backend,
+                       const std::function<void(const std::string&)>& step);
 
 // An `xdg-open` in `folder` that appends each address it is given, one per line, to the file
 // named by $QUENDA_SMOKE_OPENED_LOG; the folder to put first on a program's path. Returns `folder`.

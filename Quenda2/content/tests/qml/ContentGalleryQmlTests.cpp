@@ -20,7 +20,7 @@ TEST(ContentGalleryQmlTests, EachFixtureShowsItsScreenWithTheToolbarToastAndAler
     const std::vector<std::string> frame = {"ContentView",       "ContentToolbar", "ToolbarDivider",
                                             "ContentScreenSlot", "CommitToast",    "PresetErrorAlert"};
     const Case cases[] = {
-        {"ContentView-dashboard", {"DashboardView"}},
+        {"ContentView-dashboard", {"HomeView"}},
         {"ContentView-organize", {"SessionScreenPlaceholder", "ScreenPlaceholderFrame"}},
         {"ContentView-import", {"SessionScreenPlaceholder", "ScreenPlaceholderFrame"}},
         {"ContentView-export", {"ExportSessionView", "BottomNavigationBarView"}},

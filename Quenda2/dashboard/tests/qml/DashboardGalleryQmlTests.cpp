@@ -17,7 +17,7 @@ TEST(DashboardGalleryQmlTests, EachFixtureShowsItsComponents)
         const char* fixture;
         std::vector<std::string> components;
     };
-    const std::vector<std::string> screen = {"DashboardView",      "StartWorkflowSection",       "DashboardDivider",
+    const std::vector<std::string> screen = {"HomeView",      "StartWorkflowSection",       "DashboardDivider",
                                              "ImportFilesRowView", "CurrentSessionAction",       "RowHomeView",
                                              "DashboardCardBody",  "ProToolsStatusRefreshButton"};
     auto with = [&screen](std::vector<std::string> more) {
@@ -25,13 +25,13 @@ TEST(DashboardGalleryQmlTests, EachFixtureShowsItsComponents)
         return more;
     };
     const Case cases[] = {
-        {"DashboardView-session", with({"RecentSessionsShelf", "RecentsProjectsRowView", "SessionStatusDot"})},
-        {"DashboardView-sessionWithoutPath", with({"SessionStatusDot"})},
-        {"DashboardView-noSession", with({"ConnectionCheckLabel"})},
-        {"DashboardView-notConnected", screen},
-        {"DashboardView-loading", screen},
-        {"DashboardView-compact", screen},
-        {"DashboardView-narrow", screen},
+        {"HomeView-session", with({"RecentSessionsShelf", "RecentsProjectsRowView", "SessionStatusDot"})},
+        {"HomeView-sessionWithoutPath", with({"SessionStatusDot"})},
+        {"HomeView-noSession", with({"ConnectionCheckLabel"})},
+        {"HomeView-notConnected", screen},
+        {"HomeView-loading", screen},
+        {"HomeView-compact", screen},
+        {"HomeView-narrow", screen},
         {"CurrentSessionAction-live", {"CurrentSessionAction", "DashboardCardBody", "SessionStatusDot"}},
         {"CurrentSessionAction-notLive", {"CurrentSessionAction", "DashboardCardBody"}},
         {"CurrentSessionAction-mini", {"CurrentSessionAction", "DashboardCardBody"}},

@@ -135,12 +135,11 @@ TEST_F(RootSceneQmlWorld, TheAccessibilityGateWaitsThenTheChecksRunAgain)
         ASSERT_EQ(model->authState(), AuthState::needsAccessibility);
         EXPECT_TRUE(shows("accessibilityGate"));
         EXPECT_EQ(permissions.requests, 1);
-        EXPECT_EQ(find("gateStepText3")->property("text").toString(), QStringLiteral("Turn on Quenda"));
+        EXPECT_EQ(find("gateStepText1")->property("text").toString(), QStringLiteral("Start Pro Tools on this desktop"));
         EXPECT_EQ(find("accessibilityGate")->width(), 340);
         EXPECT_EQ(find("accessibilityGate")->height(), 495);
-
-        qml->click(find("gateButton"));
-        EXPECT_EQ(permissions.settingsOpened, 1);
+        // This desktop has no settings page to open: no button that would open nothing.
+        EXPECT_FALSE(find("gateButton")->isVisible());
 
         permissions.trusted = true;
         time.advance(500ms);

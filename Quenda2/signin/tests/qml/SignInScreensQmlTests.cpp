@@ -58,13 +58,10 @@ TEST(SignInScreensQmlTests, theFlowGoesFromSignUpToSignInAndSignsIn)
     qml.typeText("ada@example.com");
     qml.keyClick(Qt::Key_Tab);
     qml.typeText("secret");
-    qml.keyClick(Qt::Key_Return);
-    quenda::test::drainEvents();
-    EXPECT_TRUE(manager.callsOf("signIn").empty()) << "Return does not submit";
     EXPECT_EQ(model->email(), QStringLiteral("ada@example.com"));
     EXPECT_EQ(model->password(), QStringLiteral("secret"));
-
-    qml.click(qml.find("submitButton"));
+    // Return in the password field signs in, as the button would.
+    qml.keyClick(Qt::Key_Return);
     ASSERT_TRUE(QmlFixture::waitFor(authenticated));
     EXPECT_EQ(manager.callsOf("signIn").at(0).arguments, (std::vector<std::string>{"ada@example.com", "secret"}));
 }
@@ -128,6 +125,16 @@ TEST(SignInScreensQmlTests, signUpSubmitsFromThePasswordFieldsOnlyAndTheEyeUnmas
     qml.typeText("secret");
     qml.keyClick(Qt::Key_Return);
     EXPECT_EQ(itemText(qml.find("errorLine")), QStringLiteral("Please fill in all fields."));
+    // Tab goes on to the confirmation, past the eye button, and then to the form's button,
+    // which shows that it has the focus.
+    qml.keyClick(Qt::Key_Tab);
+    EXPECT_TRUE(qml.find("confirmPasswordField")->hasActiveFocus());
+    for (int press = 0; press < 4 && !qml.find("submitButton")->hasActiveFocus(); ++press) {
+        EXPECT_FALSE(qml.find("eyeButton")->hasActiveFocus());
+        qml.keyClick(Qt::Key_Tab);
+    }
+    ASSERT_TRUE(qml.find("submitButton")->hasActiveFocus());
+    EXPECT_TRUE(QmlFixture::findIn(qml.find("submitButton"), QStringLiteral("focusRing"))->isVisible());
 
     EXPECT_EQ(qml.find("passwordField")->property("echoMode").toInt(), 2); // TextInput.Password
     qml.click(qml.find("eyeButton"));

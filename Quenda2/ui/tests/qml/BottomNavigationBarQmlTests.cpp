@@ -1,10 +1,12 @@
 #include "support/QmlFixture.h"
 #include <Quenda2/ui/BottomNavigationBarModel.h>
 #include <Quenda2/ui/HomeExit.h>
+#include <Quenda2/ui/Theme.h>
 #include <Quenda2/ui/UiEnvironment.h>
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -215,6 +217,12 @@ TEST(BottomNavigationBarQmlTests, theHomeButtonAsksBeforeClearingTracksAndLeaves
     EXPECT_EQ(dialog->property("title").toString(), "Leave the editor?");
     EXPECT_EQ(bottomBarQmlDialogText(dialog, "homeExitLeaveButton"), "Clear 3 Tracks and Leave");
     EXPECT_EQ(bottomBarQmlDialogText(dialog, "homeExitKeepEditingButton"), "Keep Editing");
+    // Leaving clears the tracks: drawn destructive, unlike the way back.
+    const auto labelColor = [&](const char* button) {
+        return dialog->findChild<QQuickItem*>(button)->findChild<QQuickItem*>("label")->property("color").value<QColor>();
+    };
+    EXPECT_EQ(labelColor("homeExitLeaveButton"), quenda::ui::Theme::destructive());
+    EXPECT_NE(labelColor("homeExitKeepEditingButton"), quenda::ui::Theme::destructive());
     EXPECT_EQ(bottomBarQmlDialogText(dialog, "homeExitConfirmationMessage"), "Your Pro Tools session isn't touched.");
 
     bottomBarQmlSettle(qml.window()->contentItem());

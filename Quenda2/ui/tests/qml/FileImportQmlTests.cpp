@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QMimeData>
 #include <QQuickItem>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -107,4 +111,71 @@ TEST(FileImportQmlTests, AClickOpensTheInjectedPanelAndEachModeKeepsToItsInputs)
     root->setProperty("mode", FileImportModel::DropOnly);
     qml.click(area);
     EXPECT_EQ(picker.opened, 1);
+}
+
+namespace {
+
+// `from` as links in `to`, except `left out` (a path below `from`): the folders on its way are
+// made, and everything else in them linked.
+void fileImportQmlTestMirror(const QString& from, const QString& to, const QString& leftOut)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString name = entry.fileName();
+        if (leftOut == name) {
+            continue;
+        }
+        if (leftOut.startsWith(name + u'/')) {
+            fileImportQmlTestMirror(entry.filePath(), to + u'/' + name, leftOut.mid(name.size() + 1));
+        } else {
+            QFile::link(entry.filePath(), to + u'/' + name);
+        }
+    }
+}
+
+} // namespace
+
+TEST(FileImportQmlTests, APanelWhoseDialogCannotLoadSaysSoAndOpensNothing)
+{
+    // Qt's modules without the folder list that the desktop's file dialog is built on.
+    QTemporaryDir imports;
+    ASSERT_TRUE(imports.isValid());
+    const QString qtModules = QLibraryInfo::path(QLibraryInfo::QmlImportsPath);
+    fileImportQmlTestMirror(qtModules, imports.path(), QStringLiteral("Qt/labs/folderlistmodel"));
+
+    QmlFixture qml;
+    QStringList paths = qml.engine().importPathList();
+    paths.replaceInStrings(QRegularExpression(u'^' + QRegularExpression::escape(qtModules) + u'$'), imports.path());
+    qml.engine().setImportPathList(paths);
+    EXPECT_TRUE(desktopDialogUnavailable(qml.engine(), "FileDialog").value_or(QString()).contains(
+        QStringLiteral("Qt.labs.folderlistmodel")));
+
+    // The stock panel, as the program has it.
+    QQuickItem* root = qml.loadInline("import QtQuick\nimport Quenda.UI\nItem {\n  width: 480; height: 320\n"
+                                      "  property var received: []\n"
+                                      "  FileImportArea { objectName: \"area\"; anchors.fill: parent\n"
+                                      "    onImported: (urls) => received = urls }\n}\n");
+    ASSERT_NE(root, nullptr);
+    QQuickItem* area = qml.find(QStringLiteral("area"));
+    qml.click(area);
+    // Over the window, not inside the view that asked.
+    auto* alert = qml.window()->contentItem()->findChild<QObject*>(QStringLiteral("pickerUnavailableAlert"));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->property("visible").toBool());
+    EXPECT_TRUE(alert->property("reason").toString().contains(QStringLiteral("Qt.labs.folderlistmodel")));
+    EXPECT_FALSE(area->property("isFileImporterPresented").toBool());
+    EXPECT_TRUE(root->property("received").toList().isEmpty());
+
+    // Its one button is the default: Return closes it, and it goes.
+    QSignalSpy destroyed(alert, &QObject::destroyed);
+    qml.keyClick(Qt::Key_Return);
+    EXPECT_TRUE(QmlFixture::waitFor(destroyed));
+}
+
+TEST(FileImportQmlTests, TheDesktopsFileAndFolderDialogsLoadWithTheInstalledModules)
+{
+    QmlFixture qml;
+    for (const char* type : {"FileDialog", "FolderDialog"}) {
+        EXPECT_EQ(desktopDialogUnavailable(qml.engine(), type).value_or(QString()).toStdString(), "") << type;
+    }
 }

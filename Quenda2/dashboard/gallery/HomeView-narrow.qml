@@ -2,19 +2,17 @@ import QtQuick
 import Quenda.UI
 import Quenda.Dashboard
 
-// Pro Tools runs without a session; the check label shows.
+// A narrow window: small margins, mini cards, a 120-point drop zone.
 Rectangle {
-    implicitWidth: 1280
-    implicitHeight: 760
+    implicitWidth: 640
+    implicitHeight: 860
     color: Theme.windowBackground
 
     DashboardPreview {
         id: preview
         connection: "noSession"
-        showsCheck: true
-        recentsCount: 3
     }
-    DashboardView {
+    HomeView {
         anchors.fill: parent
         viewModel: preview.viewModel
         animated: false

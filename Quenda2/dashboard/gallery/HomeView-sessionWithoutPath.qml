@@ -2,7 +2,7 @@ import QtQuick
 import Quenda.UI
 import Quenda.Dashboard
 
-// A manual check under way: the arrow spins.
+// An unsaved session: Organise asks to save it first, Export is live.
 Rectangle {
     implicitWidth: 1280
     implicitHeight: 760
@@ -10,11 +10,13 @@ Rectangle {
 
     DashboardPreview {
         id: preview
-        connection: "noSession"
-        refreshing: true
-        recentsCount: 2
+        connection: "session"
+        sessionName: "Untitled Session"
+        sessionHasPath: false
+        sampleRate: 48000
+        bitDepth: 32
     }
-    DashboardView {
+    HomeView {
         anchors.fill: parent
         viewModel: preview.viewModel
         animated: false

@@ -2,17 +2,20 @@ import QtQuick
 import Quenda.UI
 import Quenda.Dashboard
 
-// A narrow window: small margins, mini cards, a 120-point drop zone.
+// A compact window: stacked columns, no title, no recents.
 Rectangle {
-    implicitWidth: 640
-    implicitHeight: 860
+    implicitWidth: 900
+    implicitHeight: 900
     color: Theme.windowBackground
 
     DashboardPreview {
         id: preview
-        connection: "noSession"
+        connection: "session"
+        sampleRate: 48000
+        bitDepth: 24
+        recentsCount: 3
     }
-    DashboardView {
+    HomeView {
         anchors.fill: parent
         viewModel: preview.viewModel
         animated: false

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 
 using namespace quenda;
@@ -30,7 +33,7 @@ public:
 
 } // namespace
 
-TEST(DashboardViewQmlTests, RowsCardsAndTheRefreshButtonReachTheViewModel)
+TEST(HomeViewQmlTests, RowsCardsAndTheRefreshButtonReachTheViewModel)
 {
     sk::VirtualTime time;
     auto defaults = sk::UserDefaults::inMemory();
@@ -58,7 +61,7 @@ TEST(DashboardViewQmlTests, RowsCardsAndTheRefreshButtonReachTheViewModel)
         QmlFixture qml;
         qml.environment()->setReduceMotion(true);
         qml.setInitialProperties({{"viewModel", QVariant::fromValue(dashboard.get())}});
-        QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/DashboardView.qml"));
+        QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/HomeView.qml"));
         ASSERT_NE(root, nullptr);
         root->setSize({1280, 800});
         EXPECT_TRUE(dashboard->isRegular());
@@ -87,7 +90,7 @@ TEST(DashboardViewQmlTests, RowsCardsAndTheRefreshButtonReachTheViewModel)
     time.runUntilIdle();
 }
 
-TEST(DashboardViewQmlTests, ThePromptAndTheAlertAnswerTheirButtons)
+TEST(HomeViewQmlTests, ThePromptAndTheAlertAnswerTheirButtons)
 {
     sk::VirtualTime time;
     DashboardServices services;
@@ -96,7 +99,7 @@ TEST(DashboardViewQmlTests, ThePromptAndTheAlertAnswerTheirButtons)
     DashboardViewModel dashboard(std::move(services));
     QmlFixture qml;
     qml.setInitialProperties({{"viewModel", QVariant::fromValue(&dashboard)}});
-    QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/DashboardView.qml"));
+    QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/HomeView.qml"));
     ASSERT_NE(root, nullptr);
     RecentSession recent;
     recent.name = "Mix";
@@ -111,7 +114,90 @@ TEST(DashboardViewQmlTests, ThePromptAndTheAlertAnswerTheirButtons)
     EXPECT_FALSE(dashboard.showsError());
 }
 
-TEST(DashboardViewQmlTests, TheTitleAndTheRecentsLeaveWithTheirTransitionUnlessReduceMotion)
+TEST(HomeViewQmlTests, TheKeyboardAloneReachesEachCardInReadingOrderAndPressesIt)
+{
+    sk::VirtualTime time;
+    auto defaults = sk::UserDefaults::inMemory();
+    DashboardQmlPicker picker;
+    std::vector<AppState> screens;
+    std::optional<ptk::SessionInfo> session = ptk::SessionInfo{"Mix", std::filesystem::path("/S/Mix.ptx"), 48000, 24};
+    DashboardServices services;
+    services.currentSession = [&] { return session; };
+    services.isProToolsRunning = [] { return true; };
+    services.navigate = [&](AppState state) { screens.push_back(state); };
+    services.runLoad = [](DashboardServices::LoadOperation) {};
+    services.loadSession = [](std::filesystem::path, AppState, std::stop_token) -> QCoro::Task<void> { co_return; };
+    services.defaults = defaults.get();
+    services.sleeper = &time;
+    services.clock = &time;
+    services.picker = &picker;
+    auto dashboard = std::make_unique<DashboardViewModel>(std::move(services));
+    {
+        QmlFixture qml;
+        qml.environment()->setReduceMotion(true);
+        qml.setInitialProperties({{"viewModel", QVariant::fromValue(dashboard.get())}});
+        QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/HomeView.qml"));
+        ASSERT_NE(root, nullptr);
+        root->setSize({1280, 800});
+        qml.focus(root);
+
+        // Tab goes through the cards as they read, left to right, each ringed while it has the focus.
+        std::vector<std::string> order;
+        for (int press = 0; press < 8; ++press) {
+            qml.keyClick(Qt::Key_Tab);
+            QQuickItem* focused = qml.window()->activeFocusItem();
+            ASSERT_NE(focused, nullptr);
+            order.push_back(focused->objectName().toStdString());
+            auto* ring = QmlFixture::findIn(focused, QStringLiteral("focusRing"));
+            EXPECT_TRUE(ring != nullptr && ring->isVisible()) << order.back();
+        }
+        const auto at = [&](const std::string& name) {
+            return std::find(order.begin(), order.end(), name) - order.begin();
+        };
+        const std::vector<std::string> cards{"workflowDropZone", "organizePTStatus", "organizeOpenSession",
+                                             "exportPTStatus", "exportOpenSession"};
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            ASSERT_LT(at(cards[i]), static_cast<long>(order.size())) << cards[i];
+            if (i > 0) {
+                EXPECT_LT(at(cards[i - 1]), at(cards[i])) << cards[i];
+            }
+        }
+
+        // Return presses the focused card, Space too.
+        qml.focus(qml.find("organizeOpenSession"));
+        qml.keyClick(Qt::Key_Tab);
+        qml.keyClick(Qt::Key_Backtab);
+        ASSERT_EQ(qml.window()->activeFocusItem(), qml.find("organizeOpenSession"));
+        qml.keyClick(Qt::Key_Return);
+        EXPECT_EQ(picker.opened, 1);
+        qml.keyClick(Qt::Key_Tab);
+        ASSERT_EQ(qml.window()->activeFocusItem(), qml.find("exportPTStatus"));
+        qml.keyClick(Qt::Key_Space);
+        EXPECT_EQ(screens, std::vector<AppState>{AppState::export_});
+    }
+    dashboard.reset();
+    time.runUntilIdle();
+}
+
+TEST(HomeViewQmlTests, TheAlertTakesTheKeysAndReturnIsItsDefaultButton)
+{
+    sk::VirtualTime time;
+    DashboardServices services;
+    services.isProToolsRunning = [] { return false; };
+    services.sleeper = &time;
+    DashboardViewModel dashboard(std::move(services));
+    QmlFixture qml;
+    qml.setInitialProperties({{"viewModel", QVariant::fromValue(&dashboard)}});
+    QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/HomeView.qml"));
+    ASSERT_NE(root, nullptr);
+    qml.focus(root);
+    dashboard.handleOrganizeSessionPick(std::nullopt, QStringLiteral("The file could not be read."));
+    ASSERT_TRUE(qml.find("errorAlert")->isVisible());
+    qml.keyClick(Qt::Key_Return);
+    EXPECT_FALSE(dashboard.showsError());
+}
+
+TEST(HomeViewQmlTests, TheTitleAndTheRecentsLeaveWithTheirTransitionUnlessReduceMotion)
 {
     for (const bool reduceMotion : {true, false}) {
         SCOPED_TRACE(reduceMotion ? "reduce motion" : "motion");
@@ -123,7 +209,7 @@ TEST(DashboardViewQmlTests, TheTitleAndTheRecentsLeaveWithTheirTransitionUnlessR
         QmlFixture qml;
         qml.environment()->setReduceMotion(reduceMotion);
         qml.setInitialProperties({{"viewModel", QVariant::fromValue(&dashboard)}});
-        QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/DashboardView.qml"));
+        QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/HomeView.qml"));
         ASSERT_NE(root, nullptr);
         root->setSize({1280, 800});
         QQuickItem* title = qml.find("dashboardTitle");
@@ -147,7 +233,7 @@ TEST(DashboardViewQmlTests, TheTitleAndTheRecentsLeaveWithTheirTransitionUnlessR
     }
 }
 
-TEST(DashboardViewQmlTests, TheMessageSheetCancelsOnEscapeOrAClickBesideItAndHidesAnEmptyCancelButton)
+TEST(HomeViewQmlTests, TheMessageSheetCancelsOnEscapeOrAClickBesideItAndHidesAnEmptyCancelButton)
 {
     QmlFixture qml;
     qml.setInitialProperties({{"title", QStringLiteral("Pro Tools isn't running")},

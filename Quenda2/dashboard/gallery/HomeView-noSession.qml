@@ -2,7 +2,7 @@ import QtQuick
 import Quenda.UI
 import Quenda.Dashboard
 
-// No Pro Tools runs; no recent sessions.
+// Pro Tools runs without a session; the check label shows.
 Rectangle {
     implicitWidth: 1280
     implicitHeight: 760
@@ -10,9 +10,11 @@ Rectangle {
 
     DashboardPreview {
         id: preview
-        connection: "notConnected"
+        connection: "noSession"
+        showsCheck: true
+        recentsCount: 3
     }
-    DashboardView {
+    HomeView {
         anchors.fill: parent
         viewModel: preview.viewModel
         animated: false

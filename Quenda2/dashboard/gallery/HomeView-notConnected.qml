@@ -2,7 +2,7 @@ import QtQuick
 import Quenda.UI
 import Quenda.Dashboard
 
-// An unsaved session: Organise asks to save it first, Export is live.
+// No Pro Tools runs; no recent sessions.
 Rectangle {
     implicitWidth: 1280
     implicitHeight: 760
@@ -10,13 +10,9 @@ Rectangle {
 
     DashboardPreview {
         id: preview
-        connection: "session"
-        sessionName: "Untitled Session"
-        sessionHasPath: false
-        sampleRate: 48000
-        bitDepth: 32
+        connection: "notConnected"
     }
-    DashboardView {
+    HomeView {
         anchors.fill: parent
         viewModel: preview.viewModel
         animated: false

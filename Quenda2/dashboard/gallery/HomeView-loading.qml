@@ -2,20 +2,19 @@ import QtQuick
 import Quenda.UI
 import Quenda.Dashboard
 
-// A compact window: stacked columns, no title, no recents.
+// A manual check under way: the arrow spins.
 Rectangle {
-    implicitWidth: 900
-    implicitHeight: 900
+    implicitWidth: 1280
+    implicitHeight: 760
     color: Theme.windowBackground
 
     DashboardPreview {
         id: preview
-        connection: "session"
-        sampleRate: 48000
-        bitDepth: 24
-        recentsCount: 3
+        connection: "noSession"
+        refreshing: true
+        recentsCount: 2
     }
-    DashboardView {
+    HomeView {
         anchors.fill: parent
         viewModel: preview.viewModel
         animated: false

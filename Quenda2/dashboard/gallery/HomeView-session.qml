@@ -15,7 +15,7 @@ Rectangle {
         bitDepth: 24
         recentsCount: 5
     }
-    DashboardView {
+    HomeView {
         anchors.fill: parent
         viewModel: preview.viewModel
         animated: false

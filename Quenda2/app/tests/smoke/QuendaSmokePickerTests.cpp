@@ -1,0 +1,270 @@
+// The desktop's own file and folder dialogs, opened from each place that offers one and chosen
+// through as a person would; a second start on the same display; what the tests' driver answers
+// to a mistyped request; and the QML modules the run loaded, each from a package the install
+// script installs.
+
+#include "QuendaProcess.h"
+
+#include <TestSupport/Fixtures.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using nlohmann::json;
+using quenda::smoke::builtProgram;
+using quenda::smoke::DriverConnection;
+using quenda::smoke::makePrivateFolder;
+
+fs::path pickerShotsFolder()
+{
+    const fs::path folder = fs::path(QCoreApplication::applicationDirPath().toStdString()) / "QuendaSmokeTests-output";
+    fs::create_directories(folder);
+    return folder;
+}
+
+void pickerWait(DriverConnection& driver, const std::string& object, const std::string& property, const json& value)
+{
+    driver.call({{"op", "wait"}, {"object", object}, {"property", property}, {"equals", value}});
+}
+
+// A row of the dialog's list (in `list`, or anywhere when empty), by its file's name.
+std::string pickerRow(const std::string& list, const std::string& name)
+{
+    return (list.empty() ? std::string() : list + "/") + "[fileName=" + name + "]";
+}
+
+// Into a folder of the dialog's list, and waits for the row named `next`.
+void pickerEnter(DriverConnection& driver, const std::string& list, const std::string& folder, const std::string& next)
+{
+    driver.call({{"op", "doubleClick"}, {"object", pickerRow(list, folder)}});
+    driver.waitFor(pickerRow(list, next));
+}
+
+// The packages the install script installs (the words of its package list).
+std::set<std::string> installedByScript()
+{
+    QFile script(QString::fromStdString(quenda::test::besideExecutable(QUENDA_SMOKE_INSTALL_SCRIPT_RELATIVE).string()));
+    std::set<std::string> packages;
+    if (!script.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return packages;
+    }
+    const QString text = QString::fromUtf8(script.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("packages=("));
+    const qsizetype end = text.indexOf(u')', start);
+    for (const QString& word : text.mid(start, end - start).split(QRegularExpression(QStringLiteral("\\s+")))) {
+        packages.insert(word.toStdString());
+    }
+    return packages;
+}
+
+// Each file of a QML module the application loaded belongs to a package the install script
+// installs: a module missing on a fresh machine fails here rather than in a person's hands.
+void expectLoadedModulesInstalledByTheScript(DriverConnection& driver)
+{
+    const json files = driver.call({{"op", "loadedModules"}})["value"];
+    ASSERT_FALSE(files.empty());
+    const std::set<std::string> script = installedByScript();
+    ASSERT_TRUE(script.contains("qml6-module-qtquick"));
+    bool sawFolderList = false;
+    for (const auto& entry : files) {
+        const std::string file = entry.get<std::string>();
+        sawFolderList = sawFolderList || file.find("/Qt/labs/folderlistmodel/") != std::string::npos;
+        QProcess query;
+        query.start(QStringLiteral("dpkg-query"), {QStringLiteral("-S"), QString::fromStdString(file)});
+        ASSERT_TRUE(query.waitForFinished(30'000));
+        // "qml6-module-qt-labs-folderlistmodel:amd64: /usr/lib/..."
+        const QString owner = QString::fromUtf8(query.readAllStandardOutput()).section(u':', 0, 0).trimmed();
+        EXPECT_TRUE(script.contains(owner.toStdString())) << file << " comes from " << owner.toStdString()
+                                                          << ", which scripts/install-deps.sh does not install";
+    }
+    EXPECT_TRUE(sawFolderList) << "the file dialog's folder list was never loaded";
+}
+
+// The stand-ins' configuration, with whole allocation stacks for the sanitizer: Qt's dialogs
+// leak their icons' images at exit, which the suppressions know by frames deep in those stacks.
+std::vector<std::pair<QString, QString>> pickerConfiguration(const backendsim::test::BackendSimProcess& backend,
+                                                             int port)
+{
+    auto configuration = quenda::smoke::standInConfiguration(backend, port);
+    const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
+    configuration.emplace_back("ASAN_OPTIONS",
+                               (sanitizer.isEmpty() ? QString() : sanitizer + u':') + "fast_unwind_on_malloc=0");
+    return configuration;
+}
+
+struct PickerRun {
+    PickerRun()
+        : runtime(makePrivateFolder(scratch.path().toStdString(), "runtime"))
+        , sessions(fs::path(scratch.path().toStdString()) / "sessions")
+        , proTools(builtProgram(QUENDA_SMOKE_PTSIM_RELATIVE), runtime, sessions)
+        , configuration(pickerConfiguration(backend, proTools.port()))
+        // The dialogs open in the folder the program starts in: the simulated Pro Tools' sessions.
+        , app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration, sessions)
+    {
+    }
+    void step(const std::string& name) { app.driver().grab(pickerShotsFolder() / ("pickers-" + name + ".png")); }
+
+    QTemporaryDir scratch;
+    fs::path runtime;
+    fs::path sessions;
+    backendsim::test::BackendSimProcess backend;
+    quenda::smoke::PtsimProcess proTools;
+    std::vector<std::pair<QString, QString>> configuration;
+    quenda::smoke::QuendaProcess app;
+};
+
+TEST(QuendaSmokePickers, TheSessionAndAudioFileDialogsOfTheDashboardChooseThroughTheDesktopsDialog)
+{
+    PickerRun run;
+    auto& driver = run.app.driver();
+    try {
+        quenda::smoke::signUpToDashboard(driver, run.backend, [&](const std::string& name) { run.step(name); });
+
+        // A mistyped request is answered as one; the program runs on.
+        const json mistyped = driver.answer({{"op", "read"}, {"object", "mainContent"}, {"property", 5}});
+        EXPECT_FALSE(mistyped.value("ok", true)) << mistyped.dump();
+        EXPECT_EQ(driver.read("mainContent/organizePTStatus/cardTitle"), "Demo");
+
+        // A second start on this display (the program users run, as the desktop would start it):
+        // it asks the running one to come to the front and exits, leaving the run's marker alone.
+        const fs::path marker = fs::path(qEnvironmentVariable("XDG_DATA_HOME").toStdString()) / "com.velto-ai.quenda2"
+                                / "Logs" / "run-marker.txt";
+        const std::string markerBefore = quenda::smoke::readText(marker);
+        EXPECT_EQ(markerBefore, std::to_string(run.app.processId()) + " dirty");
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(run.runtime.string()));
+        for (const auto& [name, value] : run.configuration) {
+            environment.insert(name, value);
+        }
+        second.setProcessEnvironment(environment);
+        second.start(QString::fromStdString(builtProgram(QUENDA_SMOKE_PLAIN_QUENDA_RELATIVE).string()), {});
+        ASSERT_TRUE(second.waitForFinished(60'000));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        EXPECT_EQ(quenda::smoke::readText(marker), markerBefore);
+
+        // Organise's "Open a Session…": the desktop's file dialog, into the demo's folder, its
+        // session file, Open; the session loads into the editor.
+        driver.click("mainContent/organizeOpenSession");
+        const std::string files = "fileDialogListView";
+        driver.waitFor(files + "/[fileName=Demo]");
+        run.step("1-session-dialog");
+        pickerEnter(driver, files, "Demo", "Demo.ptx");
+        driver.click(files + "/[fileName=Demo.ptx]");
+        run.step("2-session-chosen");
+        driver.click("[text=Open]");
+        driver.call({{"op", "wait"}, {"object", files}, {"absent", true}});
+        pickerWait(driver, "mainContent/contentView", "viewModel.trackCount", 4);
+        run.step("3-session-organised");
+
+        // Home again, by the queue.
+        driver.click("mainContent/contentToolbar/queueButton");
+        driver.waitFor("mainContent/processingView/processingEmptyState");
+        pickerWait(driver, "windowSizing", "resizing", false);
+        pickerWait(driver, "mainContent/processingView", "parent.x", 0);
+        driver.click("mainContent/processingView/backToHomeButton");
+        pickerWait(driver, "mainContent/contentView", "viewModel.currentScreen", 0);
+        driver.call({{"op", "wait"}, {"object", "mainContent/processingView"}, {"absent", true}});
+        pickerWait(driver, "windowSizing", "resizing", false);
+
+        // "or choose files…": the dialog for audio, into the session's audio, one file, Open: the
+        // drop zone takes it as chosen.
+        driver.click("mainContent/workflowDropZone");
+        driver.waitFor(files + "/[fileName=Demo]");
+        pickerEnter(driver, files, "Demo", "Audio Files");
+        pickerEnter(driver, files, "Audio Files", "Bass.wav");
+        driver.click(files + "/[fileName=Bass.wav]");
+        run.step("4-audio-dialog");
+        driver.click("[text=Open]");
+        driver.call({{"op", "wait"}, {"object", files}, {"absent", true}});
+        pickerWait(driver, "mainContent/workflowDropZone", "model.isFinderPresent", false);
+        run.step("5-audio-chosen");
+
+        expectLoadedModulesInstalledByTheScript(driver);
+        driver.trigger("quitAction");
+    } catch (const std::exception& failure) {
+        try {
+            run.step("failed");
+        } catch (const std::exception&) {
+        }
+        FAIL() << failure.what() << "\n--- quenda's output:\n" << run.app.standardError();
+    }
+    EXPECT_EQ(run.app.awaitExit(30s), 0) << run.app.standardError();
+    // The chosen file went to the recognition as the import's own.
+    EXPECT_NE(run.app.standardError().find("Recognition: Bass.wav"), std::string::npos) << run.app.standardError();
+    EXPECT_EQ(run.app.standardError().find("Failed to load non-native"), std::string::npos) << run.app.standardError();
+}
+
+TEST(QuendaSmokePickers, ExportsSessionDialogAndThePrintSettingsFolderDialogChooseThroughTheDesktopsDialogs)
+{
+    PickerRun run;
+    auto& driver = run.app.driver();
+    try {
+        quenda::smoke::signUpToDashboard(driver, run.backend, [&](const std::string& name) { run.step(name); });
+
+        // Export's "Open a Session…".
+        driver.click("mainContent/exportOpenSession");
+        const std::string files = "fileDialogListView";
+        driver.waitFor(files + "/[fileName=Demo]");
+        pickerEnter(driver, files, "Demo", "Demo.ptx");
+        driver.click(files + "/[fileName=Demo.ptx]");
+        driver.click("[text=Open]");
+        driver.call({{"op", "wait"}, {"object", files}, {"absent", true}});
+        pickerWait(driver, "mainContent/exportSessionView", "controller.isReady", true);
+        pickerWait(driver, "mainContent/exportSessionView", "parent.x", 0);
+        run.step("6-export-session-chosen");
+
+        // A print, then its settings; "Save In" opens the desktop's folder dialog.
+        driver.click("mainContent/exportSessionView/createButton");
+        driver.waitFor("printEditorSheet/saveButton");
+        driver.click("printEditorSheet/modeControl/segment2"); // the full mix
+        driver.click("printEditorSheet/saveButton");
+        pickerWait(driver, "mainContent/exportSessionView", "controller.isEditorPresented", false);
+        driver.click("mainContent/exportSessionView/exportBottomBar/bottomBarPrimaryButton");
+        const std::string card = "mainContent/exportSessionView/destinationCard";
+        driver.waitFor(card + "/chooseFolderButton");
+        pickerWait(driver, "mainContent/exportSessionView/exportBottomBar/bottomBarPrimaryButton", "enabled", true);
+        const std::string before = driver.read(card + "/folderLabel");
+        driver.call({{"op", "scrollTo"}, {"object", card + "/chooseFolderButton"}});
+        driver.click(card + "/chooseFolderButton");
+        // The folder list's name differs between Qt's dialog styles: its rows are found by name.
+        const std::string folders;
+        driver.waitFor(pickerRow(folders, "Demo"));
+        run.step("7-folder-dialog");
+        // The session's bounce folder is where prints go unless told: another folder is chosen.
+        EXPECT_EQ(before, (run.sessions / "Demo" / "Bounced Files").string());
+        pickerEnter(driver, folders, "Demo", "Audio Files");
+        driver.click(pickerRow(folders, "Audio Files"));
+        driver.click("[text=Open]");
+        driver.call({{"op", "wait"}, {"object", pickerRow(folders, "Audio Files")}, {"absent", true}});
+        run.step("8-folder-chosen");
+        EXPECT_EQ(driver.read(card + "/folderLabel"), (run.sessions / "Demo" / "Audio Files").string());
+
+        expectLoadedModulesInstalledByTheScript(driver);
+        driver.trigger("quitAction");
+    } catch (const std::exception& failure) {
+        try {
+            run.step("failed");
+        } catch (const std::exception&) {
+        }
+        FAIL() << failure.what() << "\n--- quenda's output:\n" << run.app.standardError();
+    }
+    EXPECT_EQ(run.app.awaitExit(30s), 0) << run.app.standardError();
+}
+
+} // namespace
