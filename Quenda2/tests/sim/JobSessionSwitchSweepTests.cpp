@@ -436,6 +436,9 @@ TEST_P(JobSessionSwitchSweep, NoWriteLandsInTheOtherSessionUnnamedAndNoSwitchedJ
     const std::set<std::string> expectedFailures{
         "The session in Pro Tools changed from \u201cSong\u201d to \u201cOther Song\u201d while this job was "
         "running. The queue is paused: check the session, then press Start to continue.",
+        // The same, when no other job waits in the queue: there is nothing to press Start for.
+        "The session in Pro Tools changed from \u201cSong\u201d to \u201cOther Song\u201d while this job was "
+        "running.",
         "This import was queued from \u201cSong\u201d, which isn\u2019t the session open in Pro Tools. Reopen the "
         "job to check its buses and import it.",
         "The session open in Pro Tools (\u201COther Song\u201D) isn\u2019t the one these changes were read from, so "
