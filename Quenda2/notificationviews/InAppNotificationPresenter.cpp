@@ -49,6 +49,7 @@ void InAppNotificationPresenter::setStore(InAppNotificationsManaging* store)
     store_ = store;
     firstVisible_ = firstVisibleOf(store_);
     shownPopup_ = store_ ? store_->presentedPopup() : std::nullopt;
+    overlayPopup_ = showsOverlay() ? popup() : NotificationEntry();
     if (store_) {
         connections_[0] = connect(store_, &InAppNotificationsManaging::receivedChanged, this,
                                   &InAppNotificationPresenter::firstVisibleMayHaveChanged);
@@ -225,6 +226,9 @@ void InAppNotificationPresenter::presentedPopupChanged()
         if (presented && isOnScreen_) {
             interruptions_.hasShownNotificationPopup = true;
         }
+    }
+    if (showsOverlay()) {
+        overlayPopup_ = popup();
     }
     emit popupChanged();
 }

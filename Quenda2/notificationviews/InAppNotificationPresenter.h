@@ -36,6 +36,8 @@ class InAppNotificationPresenter : public QObject {
     Q_PROPERTY(bool showsOverlay READ showsOverlay NOTIFY popupChanged)
     Q_PROPERTY(bool showsSheet READ showsSheet NOTIFY popupChanged)
     Q_PROPERTY(quenda::notifications::NotificationEntry popup READ popup NOTIFY popupChanged)
+    // The popup the overlay shows, kept while the overlay fades out after its dismissal.
+    Q_PROPERTY(quenda::notifications::NotificationEntry overlayPopup READ overlayPopup NOTIFY popupChanged)
     Q_PROPERTY(int popupAnimationDuration READ popupAnimationDuration NOTIFY reduceMotionChanged)
     Q_PROPERTY(bool hasSettled READ hasSettled NOTIFY hasSettledChanged)
 
@@ -63,6 +65,7 @@ public:
     bool showsOverlay() const;
     bool showsSheet() const;
     NotificationEntry popup() const;
+    NotificationEntry overlayPopup() const { return overlayPopup_; }
     int popupAnimationDuration() const { return reduceMotion_ ? 0 : 200; }
     bool hasSettled() const { return hasSettled_; }
     bool onboardingRanThisSession() const { return onboardingRanThisSession_; }
@@ -110,6 +113,7 @@ private:
     bool followsApplicationState_ = true;
     std::optional<InAppNotification> firstVisible_;
     std::optional<InAppNotification> shownPopup_;
+    NotificationEntry overlayPopup_;
     sk::TaskHandle<void> appearanceTask_;
     QMetaObject::Connection applicationState_;
 };

@@ -1,6 +1,6 @@
 #include "NotificationContentModels.h"
 
-#include <QCoreApplication>
+#include <NotificationWebEngine.h>
 
 namespace quenda::notifications {
 
@@ -108,9 +108,7 @@ void CustomNotificationModel::pushZoom()
 
 bool CustomNotificationModel::canShowPage()
 {
-    // Starting the web engine shares the scene graph's OpenGL contexts between windows; a program
-    // that has not started it cannot show a page.
-    return QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts);
+    return isNotificationWebEngineInitialized();
 }
 
 void HeightCappedScrollModel::setMaxHeight(double height)

@@ -10,6 +10,7 @@
 
 #include <CustomNotificationWebViewModel.h>
 
+#include <QColor>
 #include <QObject>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -25,6 +26,17 @@ class NotificationPlacementValues : public QObject {
 public:
     enum Value { Popover = int(NotificationPlacement::popover), Popup = int(NotificationPlacement::popup) };
     Q_ENUM(Value)
+};
+
+// The one accent colour of the notification views.
+class NotificationStyle : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QColor accent READ accent CONSTANT)
+public:
+    using QObject::QObject;
+    static QColor accent() { return QColor::fromRgbF(1.0f, 0.42f, 0.239f, 1.0f); }
 };
 
 class StandardNotificationModel : public QObject {

@@ -1,5 +1,6 @@
 #include "NotificationSheetModels.h"
 
+#include <Quenda2/notificationviews/NotificationContentModels.h>
 #include <Quenda2/notificationviews/NotificationGeometry.h>
 
 #include <QGuiApplication>
@@ -9,14 +10,26 @@
 
 namespace quenda::notifications {
 
-NotificationPageSheetModel::NotificationPageSheetModel(QObject* parent) : QObject(parent) {}
+NotificationPageSheetModel::NotificationPageSheetModel(QObject* parent) : QObject(parent)
+{
+    webModel_.setOnOpenLink([this](const QUrl& url) { emit openLink(url); });
+    webModel_.setOnContentHeight([](double) {});
+}
 
 void NotificationPageSheetModel::setNotification(const NotificationEntry& notification)
 {
     if (!(notification_ == notification)) {
         notification_ = notification;
+        if (const auto* custom = notification_.isValid() ? notification_.notification()->custom() : nullptr) {
+            webModel_.setCustom(*custom);
+        }
         emit changed();
     }
+}
+
+bool NotificationPageSheetModel::canShowPage()
+{
+    return CustomNotificationModel::canShowPage();
 }
 
 void NotificationPageSheetModel::setHasWindowSize(bool has)

@@ -6,6 +6,8 @@
 
 #include <Quenda2/notificationviews/NotificationEntry.h>
 
+#include <CustomNotificationWebViewModel.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
@@ -28,6 +30,10 @@ class NotificationPageSheetModel : public QObject {
     Q_PROPERTY(double sheetHeight READ sheetHeight NOTIFY changed)
     Q_PROPERTY(bool showsPage READ showsPage NOTIFY changed)
     Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
+    // The page at its natural size; the heights it reports are not used (the sheet's size is fixed).
+    Q_PROPERTY(quenda::CustomNotificationWebViewModel* webModel READ webModel CONSTANT)
+    Q_PROPERTY(bool canShowPage READ canShowPage CONSTANT)
+    Q_PROPERTY(QString plainText READ plainText NOTIFY changed)
 
 public:
     explicit NotificationPageSheetModel(QObject* parent = nullptr);
@@ -45,6 +51,9 @@ public:
     double sheetHeight() const { return sheetSize().height(); }
     bool showsPage() const { return notification_.isCustom(); }
     static QString closeLabel() { return QStringLiteral("Close"); }
+    CustomNotificationWebViewModel* webModel() { return &webModel_; }
+    static bool canShowPage();
+    QString plainText() const { return notification_.plainText(); }
     // The primary screen's area without panels, when there is a screen.
     static std::optional<QSizeF> primaryScreenAvailableSize();
 
@@ -60,6 +69,7 @@ private:
     NotificationEntry notification_;
     bool hasWindowSize_ = false;
     QSizeF windowSize_;
+    CustomNotificationWebViewModel webModel_;
 };
 
 // The popup: the space its card offers the content, the backdrop's radius, the appear animation,
