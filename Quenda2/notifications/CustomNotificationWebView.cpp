@@ -198,9 +198,8 @@ bool CustomNotificationWebView::Coordinator::decidePolicy(const QUrl& url, Navig
     if (url.isEmpty() || url.scheme().compare(QLatin1String("about"), Qt::CaseInsensitive) == 0) {
         return true;
     }
-    if (ownLoadPending_ && isMainFrame && kind == NavigationKind::other
-        && url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
-        ownLoadPending_ = false;
+    if (ownLoadURL_ && isMainFrame && kind == NavigationKind::other && url == *ownLoadURL_) {
+        ownLoadURL_.reset();
         return true;
     }
     if (kind == NavigationKind::linkActivated) {
@@ -218,9 +217,20 @@ void CustomNotificationWebView::Coordinator::refuseNewWindow(const QUrl& url) co
 
 void CustomNotificationWebView::Coordinator::openIfAllowed(const QUrl& url) const
 {
-    if (isOpenableLink(url) && onOpenLink) {
+    // A page's script that sets its location or clicks a link is reported as a link activation;
+    // only what follows the user's own press leaves the page.
+    if (isOpenableLink(url) && onOpenLink && followsPress()) {
         onOpenLink(url);
     }
+}
+
+bool CustomNotificationWebView::Coordinator::followsPress() const
+{
+    if (!lastPress_) {
+        return false;
+    }
+    const auto elapsed = now() - *lastPress_;
+    return elapsed >= Clock::duration::zero() && elapsed <= pressWindow;
 }
 
 } // namespace quenda

@@ -57,7 +57,7 @@ std::vector<InAppNotification> NotificationViewsPreviewStore::sampleNotification
     if (sample == u"page") {
         return {previewPage(22, Delivery::bell, "Session templates", "Routed from the start.")};
     }
-    return {
+    std::vector<InAppNotification> mixed{
         previewPage(19, Delivery::bell, "Meet the new routing map",
                     "Every bus and its tracks on one page, with drag and drop between them."),
         previewStandard(18, Delivery::bell, "Quenda 2.5 is here",
@@ -73,6 +73,13 @@ std::vector<InAppNotification> NotificationViewsPreviewStore::sampleNotification
         previewStandard(14, Delivery::bell, "Quenda 2.4 is here",
                         "Faster imports and a new routing map. Update from Settings when you're ready."),
     };
+    if (sample == u"ten") {
+        for (std::int64_t id = 13; id > 9; --id) {
+            mixed.push_back(id % 2 ? previewPage(id, Delivery::bell, "Release notes", "What changed, part by part.")
+                                   : previewStandard(id, Delivery::bell, "Tip", "Drag a preset onto a track.", "Show me"));
+        }
+    }
+    return mixed;
 }
 
 void NotificationViewsPreviewStore::setSample(const QString& sample)

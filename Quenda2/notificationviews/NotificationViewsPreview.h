@@ -17,7 +17,8 @@ class NotificationViewsPreviewStore : public InAppNotificationsManaging {
     Q_OBJECT
     QML_ELEMENT
     // "mixed" (a long list of every kind, newest unread), "read" (the same, all seen),
-    // "empty", "standardPopup", "customPopup", "page" (one custom page).
+    // "ten" (the long list and four more), "empty", "standardPopup", "customPopup", "page" (one
+    // custom page).
     Q_PROPERTY(QString sample READ sample WRITE setSample NOTIFY sampleChanged)
 
 public:

@@ -14,6 +14,8 @@
 #include "LinkInbox.h"
 #include "RootScene.h"
 
+#include <NotificationWebEngine.h>
+
 #include <Quenda2/container/AppContainer.h>
 #include <Quenda2/platform/AppIdentity.h>
 #include <Quenda2/platform/AppLog.h>
@@ -106,6 +108,8 @@ QUrl quendaLinkArgument(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
+    // Notification pages show in the web engine, which must start before any application object.
+    quenda::initializeNotificationWebEngine();
 #if defined(QUENDA_FIXTURE_HARNESS)
     quenda::app::tolm::TolmHost::runIfRequested(argc, argv, registerQuendaFixtures);
 #endif

@@ -1,5 +1,7 @@
 #include "CustomNotificationWebViewModel.h"
 
+#include "NotificationPageScheme.h"
+
 #include <QFile>
 
 #include <utility>
@@ -91,8 +93,18 @@ void CustomNotificationWebViewModel::setOnContentHeight(std::function<void(doubl
     coordinator_.onContentHeight = std::move(onContentHeight);
 }
 
-void CustomNotificationWebViewModel::viewReady(double pageZoom)
+CustomNotificationWebViewModel::~CustomNotificationWebViewModel()
 {
+    if (!pageURL_.isEmpty()) {
+        NotificationPageScheme::shared().remove(pageURL_);
+    }
+}
+
+void CustomNotificationWebViewModel::viewReady(double pageZoom, QObject* profile)
+{
+    if (profile) {
+        NotificationPageScheme::installOn(profile);
+    }
     pageZoom_ = pageZoom;
     viewReady_ = true;
     load();
@@ -131,10 +143,15 @@ void CustomNotificationWebViewModel::update()
 void CustomNotificationWebViewModel::load()
 {
     coordinator_.loadedCustom = custom_;
-    const QString html = QString::fromStdString(CustomNotificationWebView::pageHTML(custom_));
-    coordinator_.expectOwnLoad();
+    auto& pages = NotificationPageScheme::shared();
+    if (!pageURL_.isEmpty()) {
+        pages.remove(pageURL_);
+    }
+    pageURL_ = NotificationPageScheme::address(this, ++loads_);
+    pages.put(pageURL_, QByteArray::fromStdString(CustomNotificationWebView::pageHTML(custom_)));
+    coordinator_.expectOwnLoad(pageURL_);
     pageZoom_ = zoom_;
-    emit loadRequested(html, pageScript(), zoom_);
+    emit loadRequested(pageURL_, pageScript(), zoom_);
 }
 
 QString CustomNotificationWebViewModel::pageScript() const

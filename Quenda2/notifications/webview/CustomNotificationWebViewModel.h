@@ -46,11 +46,17 @@ public:
     void setOnContentHeight(std::function<void(double)> onContentHeight);
 
     const CustomNotificationWebView::Coordinator& coordinator() const { return coordinator_; }
+    CustomNotificationWebView::Coordinator& coordinator() { return coordinator_; }
+    const QUrl& pageURL() const { return pageURL_; }
     QObject* messageHandler() { return &handler_; }
     static QString messageHandlerName();
 
-    // The web view exists (with this page zoom): load the content.
-    Q_INVOKABLE void viewReady(double pageZoom);
+    ~CustomNotificationWebViewModel() override;
+
+    // The web view exists (with this page zoom and its profile): load the content.
+    Q_INVOKABLE void viewReady(double pageZoom, QObject* profile = nullptr);
+    // The user pressed in the view: links may leave it for a moment.
+    Q_INVOKABLE void pressed() { coordinator_.notePress(); }
     // The web view's page zoom, whenever it changes.
     Q_INVOKABLE void pageZoomChanged(double pageZoom);
     Q_INVOKABLE bool acceptNavigation(const QUrl& url, bool linkActivated, bool isMainFrame);
@@ -58,8 +64,8 @@ public:
 
 signals:
     // Load the page: replace the user scripts by `script` (document end, main frame only, the
-    // isolated world), set the zoom, then load `html` with no base URL.
-    void loadRequested(const QString& html, const QString& script, double zoom);
+    // isolated world), set the zoom, then load the page's address.
+    void loadRequested(const QUrl& page, const QString& script, double zoom);
     void zoomRequested(double zoom);
     void zoomChanged();
 
@@ -72,6 +78,8 @@ private:
     double zoom_ = 1.0;
     double pageZoom_ = 1.0;
     bool viewReady_ = false;
+    quint64 loads_ = 0;
+    QUrl pageURL_;
     CustomNotificationWebView::Coordinator coordinator_;
     CustomNotificationMessageHandler handler_;
 };

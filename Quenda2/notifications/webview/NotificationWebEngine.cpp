@@ -1,5 +1,7 @@
 #include "NotificationWebEngine.h"
 
+#include "NotificationPageScheme.h"
+
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 namespace quenda {
@@ -11,6 +13,7 @@ bool notificationWebEngineStarted = false;
 void initializeNotificationWebEngine()
 {
     if (!notificationWebEngineStarted) {
+        NotificationPageScheme::registerScheme();
         QtWebEngineQuick::initialize();
         notificationWebEngineStarted = true;
     }

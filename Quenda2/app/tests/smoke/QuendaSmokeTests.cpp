@@ -94,6 +94,42 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         step("5-auto-launch-prompt");
         driver.click("autoLaunchPrompt/autoLaunchNotNowButton");
 
+        // Once the window has settled, the stand-in's due popup dims it; "Not now" closes it and
+        // it stays in the bell.
+        const std::string presenter = "mainContent/notificationPresenterLayer";
+        driver.waitFor("notificationPopupOverlay/popupCard");
+        step("5a-notification-popup");
+        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastPoppedID"), "9014");
+        driver.click("notificationPopupOverlay/popupNotNowButton");
+        waitUntil(presenter, "presenter.showsOverlay", false);
+        waitUntil("mainContent/popupOverlayLoader", "active", false);
+
+        // The bell: its dot goes when it opens; a custom row opens its page in the sheet; a row
+        // can be removed. Nothing in them opens a link by itself.
+        const std::string bell = "mainContent/contentToolbar/notificationBellButton";
+        EXPECT_EQ(driver.read(bell, "model.hasUnread"), "true");
+        driver.click(bell + "/bellButton");
+        driver.waitFor("notificationRow-0");
+        EXPECT_EQ(driver.read(bell, "model.hasUnread"), "false");
+        step("5b-notification-bell");
+        driver.click("notificationRow-0/rowOpenButton");
+        driver.waitFor("pageSheetCloseButton");
+        step("5c-notification-page");
+        driver.click("pageSheetCloseButton");
+        waitUntil(bell, "model.showsBigPage", false);
+        driver.click(bell + "/bellButton");
+        driver.waitFor("notificationRow-0");
+        const auto shownBefore = driver.read("mainContent/contentView", "viewModel.notifications.visibleCount");
+        driver.click("notificationRow-0/rowRemoveButton");
+        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.visibleCount"),
+                  std::to_string(std::stoi(shownBefore) - 1));
+        driver.click(bell + "/bellButton");
+        waitUntil(bell, "model.isShowingPopover", false);
+        // The reading state the next start begins from: the newest seen, the last popped.
+        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastSeenID"), "9022");
+        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastPoppedID"), "9014");
+        EXPECT_FALSE(fs::exists(revealLog)) << "a notification opened " << quenda::smoke::readText(revealLog);
+
         // The dashboard, with the simulated Pro Tools' demo session open.
         driver.call({{"op", "wait"},
                      {"object", "mainContent/organizePTStatus/cardTitle"},

@@ -55,9 +55,20 @@ Item {
         }
     }
 
+    // Sees every real press in the view without taking it (a passive grab): the links it leads to
+    // may leave the page for a moment.
+    Item {
+        anchors.fill: webView
+        z: 1
+        PointHandler {
+            acceptedButtons: Qt.AllButtons
+            onActiveChanged: if (active) root.model.pressed()
+        }
+    }
+
     Connections {
         target: root.model
-        function onLoadRequested(html, script, zoom) {
+        function onLoadRequested(page, script, zoom) {
             webView.userScripts.clear()
             const pageScript = WebEngine.script()
             pageScript.name = root.model.messageHandlerName
@@ -67,7 +78,7 @@ Item {
             pageScript.runsOnSubFrames = false
             webView.userScripts.insert(pageScript)
             webView.zoomFactor = zoom
-            webView.loadHtml(html, "")
+            webView.url = page
         }
         function onZoomRequested(zoom) {
             webView.zoomFactor = zoom
@@ -76,7 +87,7 @@ Item {
 
     Component.onCompleted: {
         channel.registerObject(root.model.messageHandlerName, root.model.messageHandler)
-        root.model.viewReady(webView.zoomFactor)
+        root.model.viewReady(webView.zoomFactor, webView.profile)
     }
     // The handler leaves with the view: no message reaches the model after it is gone.
     Component.onDestruction: {
