@@ -198,9 +198,14 @@ bool CustomNotificationWebView::Coordinator::decidePolicy(const QUrl& url, Navig
     if (url.isEmpty() || url.scheme().compare(QLatin1String("about"), Qt::CaseInsensitive) == 0) {
         return true;
     }
-    if (ownLoadURL_ && isMainFrame && kind == NavigationKind::other && url == *ownLoadURL_) {
-        ownLoadURL_.reset();
-        return true;
+    if (ownLoadPending_ && isMainFrame && kind == NavigationKind::other) {
+        const bool isOwn = ownLoadURL_ ? url == *ownLoadURL_
+                                       : url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0;
+        if (isOwn) {
+            ownLoadPending_ = false;
+            ownLoadURL_.reset();
+            return true;
+        }
     }
     if (kind == NavigationKind::linkActivated) {
         openIfAllowed(url);

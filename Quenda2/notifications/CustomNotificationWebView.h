@@ -68,11 +68,13 @@ public:
     // the page's own scripts navigate and click without one.
     static constexpr std::chrono::milliseconds pressWindow{1000};
 
-    // The view is about to load its own page from `url`: that one main-frame navigation is let
-    // through, no page-initiated one.
-    void expectOwnLoad(const QUrl& url)
+    // The view is about to load its own page: from `url` when it is served under the view's own
+    // scheme, else through a data: URL. That one main-frame navigation is let through, no
+    // page-initiated one.
+    void expectOwnLoad(std::optional<QUrl> url = std::nullopt)
     {
-        ownLoadURL_ = url;
+        ownLoadPending_ = true;
+        ownLoadURL_ = std::move(url);
     }
     // The user pressed a mouse button in the view.
     void notePress() { lastPress_ = now(); }
@@ -91,6 +93,7 @@ private:
     void openIfAllowed(const QUrl& url) const;
     bool followsPress() const;
 
+    bool ownLoadPending_ = false;
     std::optional<QUrl> ownLoadURL_;
     std::optional<Clock::time_point> lastPress_;
 };

@@ -28,6 +28,13 @@ constexpr const char* customWebViewPoster = R"js((function () {
 })();
 )js";
 
+// Whether the page, as the data: URL the engine loads it through, stays under the engine's 2 MB.
+bool fitsDataURL(const QString& html)
+{
+    constexpr qsizetype dataURLLimit = 2 * 1024 * 1024 - 4096;
+    return html.size() * 3 < dataURLLimit || QUrl::toPercentEncoding(html).size() < dataURLLimit;
+}
+
 QString customWebViewChannelLibrary()
 {
     // Qt's own client of the web channel, from the resources of Qt WebChannel.
@@ -126,6 +133,14 @@ void CustomNotificationWebViewModel::refuseNewWindow(const QUrl& url)
     coordinator_.refuseNewWindow(url);
 }
 
+void CustomNotificationWebViewModel::pageFailedToShow()
+{
+    if (!pageFailed_) {
+        pageFailed_ = true;
+        emit pageFailedChanged();
+    }
+}
+
 void CustomNotificationWebViewModel::update()
 {
     if (!viewReady_) {
@@ -143,15 +158,27 @@ void CustomNotificationWebViewModel::update()
 void CustomNotificationWebViewModel::load()
 {
     coordinator_.loadedCustom = custom_;
+    if (pageFailed_) {
+        pageFailed_ = false;
+        emit pageFailedChanged();
+    }
     auto& pages = NotificationPageScheme::shared();
     if (!pageURL_.isEmpty()) {
         pages.remove(pageURL_);
+        pageURL_.clear();
     }
-    pageURL_ = NotificationPageScheme::address(this, ++loads_);
-    pages.put(pageURL_, QByteArray::fromStdString(CustomNotificationWebView::pageHTML(custom_)));
-    coordinator_.expectOwnLoad(pageURL_);
+    const QString html = QString::fromStdString(CustomNotificationWebView::pageHTML(custom_));
+    if (fitsDataURL(html)) {
+        coordinator_.expectOwnLoad();
+    } else {
+        // Beyond the data: URL's 2 MB the engine shows nothing: the page is served instead.
+        pageURL_ = NotificationPageScheme::address(this, ++loads_);
+        pages.put(pageURL_, html.toUtf8());
+        coordinator_.expectOwnLoad(pageURL_);
+    }
+    emit pageURLChanged();
     pageZoom_ = zoom_;
-    emit loadRequested(pageURL_, pageScript(), zoom_);
+    emit loadRequested(pageURL_.isEmpty() ? html : QString(), pageURL_, pageScript(), zoom_);
 }
 
 QString CustomNotificationWebViewModel::pageScript() const

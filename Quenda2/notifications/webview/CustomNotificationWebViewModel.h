@@ -35,6 +35,10 @@ class CustomNotificationWebViewModel : public QObject {
     Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
     Q_PROPERTY(QObject* messageHandler READ messageHandler CONSTANT)
     Q_PROPERTY(QString messageHandlerName READ messageHandlerName CONSTANT)
+    Q_PROPERTY(QUrl pageURL READ pageURL NOTIFY pageURLChanged)
+    // The page could not be shown (its load failed, or the page's process ended): the host shows
+    // the notification's texts instead. Each load starts afresh.
+    Q_PROPERTY(bool pageFailed READ pageFailed NOTIFY pageFailedChanged)
 public:
     explicit CustomNotificationWebViewModel(QObject* parent = nullptr);
 
@@ -57,6 +61,8 @@ public:
     Q_INVOKABLE void viewReady(double pageZoom, QObject* profile = nullptr);
     // The user pressed in the view: links may leave it for a moment.
     Q_INVOKABLE void pressed() { coordinator_.notePress(); }
+    Q_INVOKABLE void pageFailedToShow();
+    bool pageFailed() const { return pageFailed_; }
     // The web view's page zoom, whenever it changes.
     Q_INVOKABLE void pageZoomChanged(double pageZoom);
     Q_INVOKABLE bool acceptNavigation(const QUrl& url, bool linkActivated, bool isMainFrame);
@@ -64,10 +70,13 @@ public:
 
 signals:
     // Load the page: replace the user scripts by `script` (document end, main frame only, the
-    // isolated world), set the zoom, then load the page's address.
-    void loadRequested(const QUrl& page, const QString& script, double zoom);
+    // isolated world), set the zoom, then load `html` with no base URL or, when it is empty
+    // (a page too large for that), the page's address.
+    void loadRequested(const QString& html, const QUrl& page, const QString& script, double zoom);
     void zoomRequested(double zoom);
     void zoomChanged();
+    void pageFailedChanged();
+    void pageURLChanged();
 
 private:
     void update();
@@ -78,6 +87,7 @@ private:
     double zoom_ = 1.0;
     double pageZoom_ = 1.0;
     bool viewReady_ = false;
+    bool pageFailed_ = false;
     quint64 loads_ = 0;
     QUrl pageURL_;
     CustomNotificationWebView::Coordinator coordinator_;

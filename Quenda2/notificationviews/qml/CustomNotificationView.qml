@@ -35,6 +35,7 @@ Item {
         objectName: "customNotificationPage"
         anchors.fill: parent
         active: customModel.canShowPage
+        visible: !customModel.webModel.pageFailed
         // Loaded by address: the web engine's module is loaded only when a page is shown.
         Component.onCompleted: {
             if (customModel.canShowPage)
@@ -45,7 +46,7 @@ Item {
 
     Text {
         objectName: "customNotificationPlainText"
-        visible: !customModel.canShowPage
+        visible: !customModel.canShowPage || customModel.webModel.pageFailed
         anchors.fill: parent
         anchors.margins: 20
         text: customModel.plainText

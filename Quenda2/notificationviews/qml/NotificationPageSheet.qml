@@ -68,7 +68,7 @@ Popup {
         }
         Text {
             objectName: "pageSheetPlainText"
-            visible: sheetModel.showsPage && !sheetModel.canShowPage
+            visible: sheetModel.showsPage && (!sheetModel.canShowPage || sheetModel.webModel.pageFailed)
             anchors.fill: parent
             anchors.margins: 40
             text: sheetModel.plainText

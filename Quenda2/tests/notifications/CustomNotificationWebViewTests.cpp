@@ -213,7 +213,21 @@ TEST(CustomNotificationWebViewTests, NavigationsOtherThanAboutAndTheOwnLoadAreCa
     }
 }
 
-TEST(CustomNotificationWebViewTests, OnlyTheViewsOwnLoadPassesToItsPage)
+TEST(CustomNotificationWebViewTests, OnlyTheViewsOwnLoadPassesAsData)
+{
+    CoordinatorProbe probe;
+    const QUrl ownPage("data:text/html;charset=UTF-8,%3Cp%3Ex%3C/p%3E");
+    probe.coordinator.expectOwnLoad();
+
+    // A link or a frame cannot use the permission; the view's own main-frame load can, once.
+    EXPECT_FALSE(probe.coordinator.decidePolicy(ownPage, Coordinator::NavigationKind::linkActivated, true));
+    EXPECT_FALSE(probe.coordinator.decidePolicy(ownPage, Coordinator::NavigationKind::other, false));
+    EXPECT_TRUE(probe.coordinator.decidePolicy(ownPage, Coordinator::NavigationKind::other, true));
+    EXPECT_FALSE(probe.coordinator.decidePolicy(ownPage, Coordinator::NavigationKind::other, true));
+    EXPECT_TRUE(probe.opened.empty());
+}
+
+TEST(CustomNotificationWebViewTests, ALargePageServedUnderTheViewsSchemePassesOnlyAtItsOwnAddress)
 {
     CoordinatorProbe probe;
     const QUrl ownPage("quenda-notification-page:page-1-1");
@@ -222,6 +236,7 @@ TEST(CustomNotificationWebViewTests, OnlyTheViewsOwnLoadPassesToItsPage)
     probe.coordinator.expectOwnLoad(ownPage);
     EXPECT_FALSE(probe.coordinator.decidePolicy(QUrl("quenda-notification-page:page-1-2"),
                                                 Coordinator::NavigationKind::other, true));
+    EXPECT_FALSE(probe.coordinator.decidePolicy(QUrl("data:text/html,x"), Coordinator::NavigationKind::other, true));
 
     // A link or a frame cannot use the permission; the view's own main-frame load can, once.
     EXPECT_FALSE(probe.coordinator.decidePolicy(ownPage, Coordinator::NavigationKind::linkActivated, true));

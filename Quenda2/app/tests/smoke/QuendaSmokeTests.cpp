@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -48,6 +50,11 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
     auto configuration = quenda::smoke::standInConfiguration(backend, proTools.port());
     configuration.emplace_back("PATH", QString::fromStdString(bin.string()) + ":" + qEnvironmentVariable("PATH"));
     configuration.emplace_back("QUENDA_SMOKE_OPENED_LOG", QString::fromStdString(revealLog.string()));
+    // The web engine of the notification pages will not start its sandbox as root (the test
+    // machines run tests as root); the program keeps it everywhere else.
+    if (::geteuid() == 0) {
+        configuration.emplace_back("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
     quenda::smoke::QuendaProcess app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration);
     auto& driver = app.driver();
     const auto step = [&](const std::string& name) { driver.grab(shots / (name + ".png")); };

@@ -36,6 +36,16 @@ Item {
         // that asked also ends there, harmlessly.
         onJavaScriptConsoleMessage: (level, message, lineNumber, sourceID) => {}
 
+        onLoadingChanged: function (loading) {
+            // A failed load of the page itself (not of a navigation the view refused).
+            if (loading.status === WebEngineView.LoadFailedStatus
+                    && (loading.url === root.model.pageURL || loading.url.toString().startsWith("data:")))
+                root.model.pageFailedToShow()
+        }
+        onRenderProcessTerminated: function (status, exitCode) {
+            root.model.pageFailedToShow()
+        }
+
         onNavigationRequested: function (request) {
             const linkActivated = request.navigationType === WebEngineNavigationRequest.LinkClickedNavigation
             if (root.model.acceptNavigation(request.url, linkActivated, request.isMainFrame))
@@ -68,7 +78,7 @@ Item {
 
     Connections {
         target: root.model
-        function onLoadRequested(page, script, zoom) {
+        function onLoadRequested(html, page, script, zoom) {
             webView.userScripts.clear()
             const pageScript = WebEngine.script()
             pageScript.name = root.model.messageHandlerName
@@ -78,7 +88,10 @@ Item {
             pageScript.runsOnSubFrames = false
             webView.userScripts.insert(pageScript)
             webView.zoomFactor = zoom
-            webView.url = page
+            if (html.length > 0)
+                webView.loadHtml(html, "")
+            else
+                webView.url = page
         }
         function onZoomRequested(zoom) {
             webView.zoomFactor = zoom
