@@ -121,7 +121,7 @@ Rectangle {
 
         Loader {
             objectName: "notificationBell"
-            active: toolbarModel.showsNotificationBell && bar.notificationBell !== null
+            active: toolbarModel.showsNotificationBell
             visible: active
             sourceComponent: bar.notificationBell !== null ? bar.notificationBell : storeBell
         }

@@ -21,8 +21,9 @@ Rectangle {
     NotificationPresenterLayer {
         id: layer
         anchors.fill: parent
+        // Drawn at rest, without the fade.
+        reduceMotion: true
         store: NotificationViewsPreviewStore { id: store; sample: "standardPopup" }
-        UiEnvironment.reduceMotion: true
         Component.onCompleted: store.presentNextPopup()
     }
 }

@@ -60,8 +60,13 @@ Item {
         objectName: "notificationPopover"
         y: root.height + 4
         x: Math.round((root.width - width) / 2)
+        width: popoverContent.implicitWidth
+        height: popoverContent.implicitHeight
+        // Kept inside the window.
+        margins: 8
         padding: 0
-        visible: bell.isShowingPopover
+        // Shown once the bell is in a window (a popover needs one).
+        visible: bell.isShowingPopover && root.Window.window !== null
         // A press on the bell itself is the bell's own click (which closes the popover).
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: bell.popoverClosed()
@@ -74,15 +79,14 @@ Item {
         }
 
         contentItem: Item {
-            implicitWidth: list.active ? list.width : single.width
-            implicitHeight: list.active ? list.height : single.height
+            id: popoverContent
+            implicitWidth: list.item ? list.item.implicitWidth : single.item ? single.item.implicitWidth : 0
+            implicitHeight: list.item ? list.item.implicitHeight : single.item ? single.item.implicitHeight : 0
 
             Loader {
                 id: list
                 objectName: "popoverList"
                 active: bell.showsList && popover.visible
-                width: item ? item.width : 0
-                height: item ? item.height : 0
                 sourceComponent: Component {
                     NotificationListView {
                         model: bell.list
@@ -93,8 +97,6 @@ Item {
                 id: single
                 objectName: "popoverSingle"
                 active: bell.showsSingle && popover.visible
-                width: item ? item.width : 0
-                height: item ? item.height : 0
                 sourceComponent: Component {
                     NotificationContentView {
                         notification: bell.single

@@ -13,8 +13,11 @@ Item {
     required property NotificationListModel model
 
     objectName: "notificationList"
-    implicitWidth: root.model.hasOpenedPage ? Math.max(back.implicitWidth, page.width) : root.model.rowWidth
-    implicitHeight: root.model.hasOpenedPage ? back.height + page.height : scroller.height
+    readonly property real pageWidth: page.item ? page.item.implicitWidth : 0
+    readonly property real pageHeight: page.item ? page.item.implicitHeight : 0
+
+    implicitWidth: root.model.hasOpenedPage ? Math.max(back.implicitWidth, pageWidth) : root.model.rowWidth
+    implicitHeight: root.model.hasOpenedPage ? back.height + pageHeight : scroller.height
     width: implicitWidth
     height: implicitHeight
 
@@ -77,8 +80,6 @@ Item {
         objectName: "notificationListPage"
         y: back.height
         active: root.model.hasOpenedPage
-        width: item ? item.width : 0
-        height: item ? item.height : 0
         sourceComponent: Component {
             NotificationContentView {
                 notification: root.model.openedPage

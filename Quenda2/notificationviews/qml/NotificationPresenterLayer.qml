@@ -11,6 +11,7 @@ Item {
     required property QtObject store
     property bool canPresentPopup: true
     property bool showsCustomPopupsBig: false
+    property bool reduceMotion: UiEnvironment.reduceMotion
 
     signal openLink(url url)
 
@@ -23,7 +24,7 @@ Item {
         store: root.store
         canPresentPopup: root.canPresentPopup
         showsCustomPopupsBig: root.showsCustomPopupsBig
-        reduceMotion: root.UiEnvironment.reduceMotion
+        reduceMotion: root.reduceMotion
         onOpenLink: url => root.openLink(url)
     }
 
@@ -47,6 +48,7 @@ Item {
         sourceComponent: Component {
             NotificationPopupOverlay {
                 notification: presenterModel.overlayPopup
+                reduceMotion: root.reduceMotion
                 onDismissRequested: presenterModel.dismissPopup()
                 onOpenLink: url => presenterModel.overlayOpenedLink(url)
             }

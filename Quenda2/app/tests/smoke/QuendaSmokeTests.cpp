@@ -15,8 +15,6 @@
 #include <filesystem>
 #include <thread>
 
-#include <unistd.h>
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,11 +48,6 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
     auto configuration = quenda::smoke::standInConfiguration(backend, proTools.port());
     configuration.emplace_back("PATH", QString::fromStdString(bin.string()) + ":" + qEnvironmentVariable("PATH"));
     configuration.emplace_back("QUENDA_SMOKE_OPENED_LOG", QString::fromStdString(revealLog.string()));
-    // The web engine of the notification pages will not start its sandbox as root (the test
-    // machines run tests as root); the program keeps it everywhere else.
-    if (::geteuid() == 0) {
-        configuration.emplace_back("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    }
     quenda::smoke::QuendaProcess app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration);
     auto& driver = app.driver();
     const auto step = [&](const std::string& name) { driver.grab(shots / (name + ".png")); };
@@ -105,6 +98,9 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         // it stays in the bell.
         const std::string presenter = "mainContent/notificationPresenterLayer";
         driver.waitFor("notificationPopupOverlay/popupCard");
+        // Faded in.
+        waitUntil("mainContent/popupOverlayLoader", "opacity", 1);
+        waitUntil("notificationPopupOverlay/popupCard", "parent.opacity", 1);
         step("5a-notification-popup");
         EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastPoppedID"), "9014");
         driver.click("notificationPopupOverlay/popupNotNowButton");
