@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -48,6 +49,23 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
     auto configuration = quenda::smoke::standInConfiguration(backend, proTools.port());
     configuration.emplace_back("PATH", QString::fromStdString(bin.string()) + ":" + qEnvironmentVariable("PATH"));
     configuration.emplace_back("QUENDA_SMOKE_OPENED_LOG", QString::fromStdString(revealLog.string()));
+    // quenda links the web engine of the notification pages, whose libraries leave allocations at
+    // exit: the leak check of quenda also leaves those aside (through complete stacks, since the
+    // engine is built without frame pointers), beside the tree's own suppressions.
+    {
+        const fs::path suppressions = fs::path(scratch.path().toStdString()) / "quenda-lsan.supp";
+        std::ofstream file(suppressions);
+        const QString options = qEnvironmentVariable("LSAN_OPTIONS");
+        for (const QString& option : options.split(u':', Qt::SkipEmptyParts)) {
+            if (option.startsWith(u"suppressions=")) {
+                file << quenda::smoke::readText(option.mid(13).toStdString()) << '\n';
+            }
+        }
+        file << "leak:libQt6WebEngineCore.so\n";
+        configuration.emplace_back("LSAN_OPTIONS", "suppressions=" + QString::fromStdString(suppressions.string())
+                                                       + ":print_suppressions=0");
+        configuration.emplace_back("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
+    }
     quenda::smoke::QuendaProcess app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration);
     auto& driver = app.driver();
     const auto step = [&](const std::string& name) { driver.grab(shots / (name + ".png")); };
