@@ -228,16 +228,16 @@ void start()
     struct Lifetime {
         std::mutex observing;
         bool ended = false;
+        Watchdog watchdog{Watchdog::Environment{}};
     };
-    auto* lifetime = new Lifetime;
-    auto* watchdog = new Watchdog(Watchdog::Environment{});
     static Lifetime* processLifetime = nullptr;
+    auto* lifetime = new Lifetime;
     processLifetime = lifetime;
     qAddPostRoutine([] {
         std::lock_guard lock(processLifetime->observing);
         processLifetime->ended = true;
     });
-    std::thread([watchdog, lifetime] {
+    std::thread([lifetime] {
         char name[16] = {};
         std::memcpy(name, threadName, std::min(sizeof name - 1, std::strlen(threadName)));
         ::pthread_setname_np(::pthread_self(), name);
@@ -249,7 +249,7 @@ void start()
                 if (lifetime->ended) {
                     return;
                 }
-                watchdog->observe();
+                lifetime->watchdog.observe();
             }
             std::this_thread::sleep_for(observationInterval);
         }
