@@ -109,9 +109,8 @@ CustomNotificationWebViewModel::~CustomNotificationWebViewModel()
 
 void CustomNotificationWebViewModel::viewReady(double pageZoom, QObject* profile)
 {
-    if (profile) {
-        NotificationPageScheme::installOn(profile);
-    }
+    // The profile answers the view's scheme only once a page needs it.
+    profile_ = profile;
     pageZoom_ = pageZoom;
     viewReady_ = true;
     load();
@@ -172,6 +171,9 @@ void CustomNotificationWebViewModel::load()
         coordinator_.expectOwnLoad();
     } else {
         // Beyond the data: URL's 2 MB the engine shows nothing: the page is served instead.
+        if (profile_) {
+            NotificationPageScheme::installOn(profile_);
+        }
         pageURL_ = NotificationPageScheme::address(this, ++loads_);
         pages.put(pageURL_, html.toUtf8());
         coordinator_.expectOwnLoad(pageURL_);

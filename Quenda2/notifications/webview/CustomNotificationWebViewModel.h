@@ -3,6 +3,7 @@
 #include <Quenda2/notifications/CustomNotificationWebView.h>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -89,6 +90,7 @@ private:
     bool viewReady_ = false;
     bool pageFailed_ = false;
     quint64 loads_ = 0;
+    QPointer<QObject> profile_;
     QUrl pageURL_;
     CustomNotificationWebView::Coordinator coordinator_;
     CustomNotificationMessageHandler handler_;
