@@ -198,10 +198,14 @@ bool CustomNotificationWebView::Coordinator::decidePolicy(const QUrl& url, Navig
     if (url.isEmpty() || url.scheme().compare(QLatin1String("about"), Qt::CaseInsensitive) == 0) {
         return true;
     }
-    if (ownLoadPending_ && isMainFrame && kind == NavigationKind::other
-        && url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
-        ownLoadPending_ = false;
-        return true;
+    if (ownLoadPending_ && isMainFrame && kind == NavigationKind::other) {
+        const bool isOwn = ownLoadURL_ ? url == *ownLoadURL_
+                                       : url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0;
+        if (isOwn) {
+            ownLoadPending_ = false;
+            ownLoadURL_.reset();
+            return true;
+        }
     }
     if (kind == NavigationKind::linkActivated) {
         openIfAllowed(url);
@@ -218,9 +222,20 @@ void CustomNotificationWebView::Coordinator::refuseNewWindow(const QUrl& url) co
 
 void CustomNotificationWebView::Coordinator::openIfAllowed(const QUrl& url) const
 {
-    if (isOpenableLink(url) && onOpenLink) {
+    // A page's script that sets its location or clicks a link is reported as a link activation;
+    // only what follows the user's own press leaves the page.
+    if (isOpenableLink(url) && onOpenLink && followsPress()) {
         onOpenLink(url);
     }
+}
+
+bool CustomNotificationWebView::Coordinator::followsPress() const
+{
+    if (!lastPress_) {
+        return false;
+    }
+    const auto elapsed = now() - *lastPress_;
+    return elapsed >= Clock::duration::zero() && elapsed <= pressWindow;
 }
 
 } // namespace quenda

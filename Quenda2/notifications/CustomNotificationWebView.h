@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -62,20 +63,39 @@ public:
     // {"kind": "click"} opens the click URL of the loaded content; anything else is ignored.
     void didReceiveMessage(const QVariant& body) const;
 
-    // The view is about to load its own page (through a data: URL): that one navigation is let
-    // through, no page-initiated one.
-    void expectOwnLoad() { ownLoadPending_ = true; }
+    using Clock = std::chrono::steady_clock;
+    // How long after the user's press in the view a link, a click or a new window may leave it:
+    // the page's own scripts navigate and click without one.
+    static constexpr std::chrono::milliseconds pressWindow{1000};
+
+    // The view is about to load its own page: from `url` when it is served under the view's own
+    // scheme, else through a data: URL. That one main-frame navigation is let through, no
+    // page-initiated one.
+    void expectOwnLoad(std::optional<QUrl> url = std::nullopt)
+    {
+        ownLoadPending_ = true;
+        ownLoadURL_ = std::move(url);
+    }
+    // The user pressed a mouse button in the view.
+    void notePress() { lastPress_ = now(); }
     // Whether a navigation may go on. "about:" URLs, navigations without a URL and the view's
     // own load are allowed; every other is cancelled, an activated link going to onOpenLink
-    // when it is http(s).
+    // when it is http(s) and follows a press.
     bool decidePolicy(const QUrl& url, NavigationKind kind, bool isMainFrame);
-    // A request to open a new window: refused; an http(s) URL goes to onOpenLink.
+    // A request to open a new window: refused; an http(s) URL that follows a press goes to
+    // onOpenLink.
     void refuseNewWindow(const QUrl& url) const;
+
+    // Where the coordinator reads the time (tests move it).
+    std::function<Clock::time_point()> now = [] { return Clock::now(); };
 
 private:
     void openIfAllowed(const QUrl& url) const;
+    bool followsPress() const;
 
     bool ownLoadPending_ = false;
+    std::optional<QUrl> ownLoadURL_;
+    std::optional<Clock::time_point> lastPress_;
 };
 
 } // namespace quenda

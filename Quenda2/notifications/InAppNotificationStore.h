@@ -28,6 +28,10 @@ namespace quenda {
 // itself: the views decide when to refresh and when a popup may appear. Main thread only.
 class InAppNotificationStore final : public InAppNotificationsManaging {
     Q_OBJECT
+    // The stored reading state, for whoever inspects the running program.
+    Q_PROPERTY(qint64 lastSeenID READ lastSeenID NOTIFY lastSeenIDChanged)
+    Q_PROPERTY(qint64 lastPoppedID READ lastPoppedID NOTIFY presentedPopupChanged)
+    Q_PROPERTY(int visibleCount READ visibleCount NOTIFY receivedChanged)
 
 public:
     using AccessTokenFunction = std::function<QCoro::Task<std::optional<std::string>>()>;
@@ -63,6 +67,7 @@ public:
     const std::vector<InAppNotification>& received() const { return received_; }
     const std::set<std::int64_t>& dismissedIDs() const { return dismissedIDs_; }
     std::int64_t lastPoppedID() const { return lastPoppedID_; }
+    int visibleCount() const { return int(visibleNotifications().size()); }
     bool isRefreshing() const { return isRefreshing_; }
 
     // Highest id first, the first of each id kept, at most `maximumCount`.

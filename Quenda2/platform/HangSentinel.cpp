@@ -233,18 +233,39 @@ void start()
         }
         startedFlag = true;
     }
-    if (QCoreApplication::instance() != nullptr) {
-        qAddPostRoutine([] { applicationGone.store(true); });
-    }
-    // Lives for the process: the thread is never stopped or joined.
-    auto* watchdog = new Watchdog(Watchdog::Environment{});
-    std::thread([watchdog] {
+    // Lives for the process: the thread is never joined. It stops observing when the application
+    // object goes: the main thread answers nothing after that, and the statics the observations
+    // read (the system clock) go at exit while the thread may still run. The end waits for an
+    // observation under way; the state is never freed, so the thread can read it to the last.
+    struct Lifetime {
+        std::mutex observing;
+        bool ended = false;
+        Watchdog watchdog{Watchdog::Environment{}};
+    };
+    static Lifetime* processLifetime = nullptr;
+    auto* lifetime = new Lifetime;
+    processLifetime = lifetime;
+    qAddPostRoutine([] {
+        std::lock_guard lock(processLifetime->observing);
+        processLifetime->ended = true;
+        applicationGone.store(true);
+    });
+    std::thread([lifetime] {
         char name[16] = {};
         std::memcpy(name, threadName, std::min(sizeof name - 1, std::strlen(threadName)));
         ::pthread_setname_np(::pthread_self(), name);
         // Utility work: below the threads that serve the user.
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 5);
-        watchdog->run(std::stop_token{});
+        for (;;) {
+            {
+                std::lock_guard lock(lifetime->observing);
+                if (lifetime->ended) {
+                    return;
+                }
+                lifetime->watchdog.observe();
+            }
+            std::this_thread::sleep_for(observationInterval);
+        }
     }).detach();
 }
 

@@ -60,6 +60,14 @@ TEST(NotificationEndpointTest, TheSamplesAreServedNewestFirstToASignedInUser)
     EXPECT_NE(markdown.back(), '\n');
     EXPECT_EQ(byId(9006)["custom"]["width"], 420);
     EXPECT_FALSE(byId(9006)["custom"].contains("clickUrl"));
+    // The views' cases: a custom page without a title, a page whose links lead to a file and to
+    // our own scheme, a page with a click URL, a standard notification with a call to action.
+    EXPECT_FALSE(byId(9006).contains("title"));
+    const std::string linked = byId(9012)["custom"]["content"];
+    EXPECT_NE(linked.find("](file:"), std::string::npos);
+    EXPECT_NE(linked.find("](quenda2:"), std::string::npos);
+    EXPECT_EQ(byId(9022)["custom"]["clickUrl"], "https://www.velto.example/");
+    EXPECT_EQ(byId(9013)["ctaUrl"], "https://www.velto.example/");
 
     const SimResponse two =
         fetchNotifications(backend, "/api/app/notifications?product=quenda&surface=app&limit=2", token);

@@ -13,6 +13,8 @@
 #include "LinkInbox.h"
 #include "RootScene.h"
 
+#include <NotificationWebEngine.h>
+
 #include <Quenda2/container/AppContainer.h>
 #include <Quenda2/platform/AppIdentity.h>
 #include <Quenda2/platform/AppLog.h>
@@ -88,6 +90,8 @@ QUrl quendaLinkArgument(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
+    // Notification pages show in the web engine, which must start before any application object.
+    quenda::initializeNotificationWebEngine();
     sk::AppIdentity::install(quenda::applicationIdentity());
 
     QGuiApplication application(argc, argv);

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Quenda.UI
 import Quenda.Content
+import Quenda.Notifications
 
 // The main window's toolbar: the queue button, then, as the screen calls for them, the prints
 // tools, the refresh, the routing tools and the end of the tour, then the bell and Settings.
@@ -9,6 +10,8 @@ Rectangle {
     id: bar
 
     required property ContentViewModel content
+    // The bell of the toolbar; by default the store's bell, whose links go through the content's
+    // one link handler.
     property Component notificationBell: null
     readonly property ContentToolbarModel model: toolbarModel
 
@@ -118,9 +121,9 @@ Rectangle {
 
         Loader {
             objectName: "notificationBell"
-            active: toolbarModel.showsNotificationBell && bar.notificationBell !== null
+            active: toolbarModel.showsNotificationBell
             visible: active
-            sourceComponent: bar.notificationBell
+            sourceComponent: bar.notificationBell !== null ? bar.notificationBell : storeBell
         }
 
         SettingsToolbarButton {
@@ -128,6 +131,19 @@ Rectangle {
             viewModel: SettingsToolbarButtonModel {
                 onTriggered: bar.content.openSettings()
             }
+        }
+    }
+
+    Component {
+        id: storeBell
+        NotificationBellButton {
+            store: bar.content.notifications
+            // The main window's content area: the room the popover and the page sheet fit into.
+            availableSize: bar.Window.window ? Qt.size(bar.Window.window.width, bar.Window.window.height)
+                                             : Qt.size(1250, 726)
+            opensPagesBig: true
+            fitsPagesToWindow: true
+            onOpenLink: url => bar.content.openNotificationLink(url)
         }
     }
 }

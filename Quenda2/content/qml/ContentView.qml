@@ -5,6 +5,7 @@ import Quenda.Content
 import Quenda.Dashboard
 import Quenda.Export
 import Quenda.Processing
+import Quenda.Notifications
 
 // The main window's content once signed in: the toolbar, the one screen shown, the commit toast
 // and the preset alert, with the tour and the notification popups laid over them when those
@@ -18,7 +19,7 @@ Item {
     property Component dashboardScreen: root.viewModel.dashboard !== null ? dashboardView : dashboardPlaceholder
     // Laid over every screen: the notification popups (shown only while `viewModel.canPresentPopup`)
     // and the guided tour's views. None until those arrive.
-    property Component notificationPresenter: null
+    property Component notificationPresenter: storePresenter
     property Component tourOverlay: null
     // The notification bell of the toolbar.
     property Component notificationBell: null
@@ -154,6 +155,16 @@ Item {
     PresetErrorAlert {
         objectName: "presetAlert"
         viewModel: root.viewModel
+    }
+
+    Component {
+        id: storePresenter
+        NotificationPresenterLayer {
+            store: root.viewModel.notifications
+            canPresentPopup: root.viewModel.canPresentPopup
+            showsCustomPopupsBig: false
+            onOpenLink: url => root.viewModel.openNotificationLink(url)
+        }
     }
 
     Component {

@@ -1,5 +1,7 @@
 #include "CustomNotificationWebViewModel.h"
 
+#include "NotificationPageScheme.h"
+
 #include <QFile>
 
 #include <utility>
@@ -25,6 +27,13 @@ constexpr const char* customWebViewPoster = R"js((function () {
   });
 })();
 )js";
+
+// Whether the page, as the data: URL the engine loads it through, stays under the engine's 2 MB.
+bool fitsDataURL(const QString& html)
+{
+    constexpr qsizetype dataURLLimit = 2 * 1024 * 1024 - 4096;
+    return html.size() * 3 < dataURLLimit || QUrl::toPercentEncoding(html).size() < dataURLLimit;
+}
 
 QString customWebViewChannelLibrary()
 {
@@ -91,8 +100,17 @@ void CustomNotificationWebViewModel::setOnContentHeight(std::function<void(doubl
     coordinator_.onContentHeight = std::move(onContentHeight);
 }
 
-void CustomNotificationWebViewModel::viewReady(double pageZoom)
+CustomNotificationWebViewModel::~CustomNotificationWebViewModel()
 {
+    if (!pageURL_.isEmpty()) {
+        NotificationPageScheme::shared().remove(pageURL_);
+    }
+}
+
+void CustomNotificationWebViewModel::viewReady(double pageZoom, QObject* profile)
+{
+    // The profile answers the view's scheme only once a page needs it.
+    profile_ = profile;
     pageZoom_ = pageZoom;
     viewReady_ = true;
     load();
@@ -114,6 +132,14 @@ void CustomNotificationWebViewModel::refuseNewWindow(const QUrl& url)
     coordinator_.refuseNewWindow(url);
 }
 
+void CustomNotificationWebViewModel::pageFailedToShow()
+{
+    if (!pageFailed_) {
+        pageFailed_ = true;
+        emit pageFailedChanged();
+    }
+}
+
 void CustomNotificationWebViewModel::update()
 {
     if (!viewReady_) {
@@ -131,10 +157,30 @@ void CustomNotificationWebViewModel::update()
 void CustomNotificationWebViewModel::load()
 {
     coordinator_.loadedCustom = custom_;
+    if (pageFailed_) {
+        pageFailed_ = false;
+        emit pageFailedChanged();
+    }
+    auto& pages = NotificationPageScheme::shared();
+    if (!pageURL_.isEmpty()) {
+        pages.remove(pageURL_);
+        pageURL_.clear();
+    }
     const QString html = QString::fromStdString(CustomNotificationWebView::pageHTML(custom_));
-    coordinator_.expectOwnLoad();
+    if (fitsDataURL(html)) {
+        coordinator_.expectOwnLoad();
+    } else {
+        // Beyond the data: URL's 2 MB the engine shows nothing: the page is served instead.
+        if (profile_) {
+            NotificationPageScheme::installOn(profile_);
+        }
+        pageURL_ = NotificationPageScheme::address(this, ++loads_);
+        pages.put(pageURL_, html.toUtf8());
+        coordinator_.expectOwnLoad(pageURL_);
+    }
+    emit pageURLChanged();
     pageZoom_ = zoom_;
-    emit loadRequested(html, pageScript(), zoom_);
+    emit loadRequested(pageURL_.isEmpty() ? html : QString(), pageURL_, pageScript(), zoom_);
 }
 
 QString CustomNotificationWebViewModel::pageScript() const

@@ -3,6 +3,7 @@
 #include <Quenda2/notifications/CustomNotificationWebView.h>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -35,6 +36,10 @@ class CustomNotificationWebViewModel : public QObject {
     Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
     Q_PROPERTY(QObject* messageHandler READ messageHandler CONSTANT)
     Q_PROPERTY(QString messageHandlerName READ messageHandlerName CONSTANT)
+    Q_PROPERTY(QUrl pageURL READ pageURL NOTIFY pageURLChanged)
+    // The page could not be shown (its load failed, or the page's process ended): the host shows
+    // the notification's texts instead. Each load starts afresh.
+    Q_PROPERTY(bool pageFailed READ pageFailed NOTIFY pageFailedChanged)
 public:
     explicit CustomNotificationWebViewModel(QObject* parent = nullptr);
 
@@ -46,11 +51,19 @@ public:
     void setOnContentHeight(std::function<void(double)> onContentHeight);
 
     const CustomNotificationWebView::Coordinator& coordinator() const { return coordinator_; }
+    CustomNotificationWebView::Coordinator& coordinator() { return coordinator_; }
+    const QUrl& pageURL() const { return pageURL_; }
     QObject* messageHandler() { return &handler_; }
     static QString messageHandlerName();
 
-    // The web view exists (with this page zoom): load the content.
-    Q_INVOKABLE void viewReady(double pageZoom);
+    ~CustomNotificationWebViewModel() override;
+
+    // The web view exists (with this page zoom and its profile): load the content.
+    Q_INVOKABLE void viewReady(double pageZoom, QObject* profile = nullptr);
+    // The user pressed in the view: links may leave it for a moment.
+    Q_INVOKABLE void pressed() { coordinator_.notePress(); }
+    Q_INVOKABLE void pageFailedToShow();
+    bool pageFailed() const { return pageFailed_; }
     // The web view's page zoom, whenever it changes.
     Q_INVOKABLE void pageZoomChanged(double pageZoom);
     Q_INVOKABLE bool acceptNavigation(const QUrl& url, bool linkActivated, bool isMainFrame);
@@ -58,10 +71,13 @@ public:
 
 signals:
     // Load the page: replace the user scripts by `script` (document end, main frame only, the
-    // isolated world), set the zoom, then load `html` with no base URL.
-    void loadRequested(const QString& html, const QString& script, double zoom);
+    // isolated world), set the zoom, then load `html` with no base URL or, when it is empty
+    // (a page too large for that), the page's address.
+    void loadRequested(const QString& html, const QUrl& page, const QString& script, double zoom);
     void zoomRequested(double zoom);
     void zoomChanged();
+    void pageFailedChanged();
+    void pageURLChanged();
 
 private:
     void update();
@@ -72,6 +88,10 @@ private:
     double zoom_ = 1.0;
     double pageZoom_ = 1.0;
     bool viewReady_ = false;
+    bool pageFailed_ = false;
+    quint64 loads_ = 0;
+    QPointer<QObject> profile_;
+    QUrl pageURL_;
     CustomNotificationWebView::Coordinator coordinator_;
     CustomNotificationMessageHandler handler_;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QVariantMap>
 
 #include <cmath>
@@ -109,9 +111,16 @@ TEST(CustomNotificationWebViewTests, MeasurementScriptReportsClicksOnlyWithAClic
     EXPECT_NE(clickable.find("closest(\"a\")"), std::string::npos);
 }
 
+// A coordinator whose user has just pressed in the view, on a clock the test moves.
 struct CoordinatorProbe {
+    CoordinatorProbe()
+    {
+        coordinator.now = [this] { return time; };
+        coordinator.notePress();
+    }
     std::vector<QUrl> opened;
     std::vector<double> heights;
+    Coordinator::Clock::time_point time{std::chrono::seconds(100)};
     Coordinator coordinator{[this](const QUrl& url) { opened.push_back(url); },
                             [this](double height) { heights.push_back(height); }};
 };
@@ -216,6 +225,59 @@ TEST(CustomNotificationWebViewTests, OnlyTheViewsOwnLoadPassesAsData)
     EXPECT_TRUE(probe.coordinator.decidePolicy(ownPage, Coordinator::NavigationKind::other, true));
     EXPECT_FALSE(probe.coordinator.decidePolicy(ownPage, Coordinator::NavigationKind::other, true));
     EXPECT_TRUE(probe.opened.empty());
+}
+
+TEST(CustomNotificationWebViewTests, ALargePageServedUnderTheViewsSchemePassesOnlyAtItsOwnAddress)
+{
+    CoordinatorProbe probe;
+    const QUrl ownPage("quenda-notification-page:page-1-1");
+    EXPECT_FALSE(probe.coordinator.decidePolicy(ownPage, Coordinator::NavigationKind::other, true))
+        << "not before the view loads it";
+    probe.coordinator.expectOwnLoad(ownPage);
+    EXPECT_FALSE(probe.coordinator.decidePolicy(QUrl("quenda-notification-page:page-1-2"),
+                                                Coordinator::NavigationKind::other, true));
+    EXPECT_FALSE(probe.coordinator.decidePolicy(QUrl("data:text/html,x"), Coordinator::NavigationKind::other, true));
+
+    // A link or a frame cannot use the permission; the view's own main-frame load can, once.
+    EXPECT_FALSE(probe.coordinator.decidePolicy(ownPage, Coordinator::NavigationKind::linkActivated, true));
+    EXPECT_FALSE(probe.coordinator.decidePolicy(ownPage, Coordinator::NavigationKind::other, false));
+    EXPECT_TRUE(probe.coordinator.decidePolicy(ownPage, Coordinator::NavigationKind::other, true));
+    EXPECT_FALSE(probe.coordinator.decidePolicy(ownPage, Coordinator::NavigationKind::other, true));
+    EXPECT_TRUE(probe.opened.empty());
+}
+
+TEST(CustomNotificationWebViewTests, LinksClicksAndWindowsLeaveOnlyWithinASecondOfThePress)
+{
+    using namespace std::chrono_literals;
+    const struct {
+        const char* name;
+        std::chrono::milliseconds sincePress;
+        bool pressed;
+        bool leaves;
+    } cases[] = {
+        {"just pressed", 0ms, true, true},
+        {"a second after", 1000ms, true, true},
+        {"later", 1001ms, true, false},
+        {"never pressed", 0ms, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QUrl> opened;
+        Coordinator::Clock::time_point time{std::chrono::seconds(100)};
+        Coordinator coordinator([&](const QUrl& url) { opened.push_back(url); }, {});
+        coordinator.now = [&] { return time; };
+        if (c.pressed) {
+            coordinator.notePress();
+        }
+        time += c.sincePress;
+        auto custom = customPageContent(InAppNotification::CustomFormat::html, "<p>x</p>");
+        custom.clickURL = QUrl("https://example.com/promo");
+        coordinator.loadedCustom = custom;
+        coordinator.decidePolicy(QUrl("https://example.com/a"), Coordinator::NavigationKind::linkActivated, true);
+        coordinator.didReceiveMessage(QVariantMap{{"kind", "click"}});
+        coordinator.refuseNewWindow(QUrl("https://example.com/new"));
+        EXPECT_EQ(opened.size(), c.leaves ? 3u : 0u);
+    }
 }
 
 TEST(CustomNotificationWebViewTests, NewWindowsAreRefusedAndHTTPLinksGoOut)

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,23 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
     auto configuration = quenda::smoke::standInConfiguration(backend, proTools.port());
     configuration.emplace_back("PATH", QString::fromStdString(bin.string()) + ":" + qEnvironmentVariable("PATH"));
     configuration.emplace_back("QUENDA_SMOKE_OPENED_LOG", QString::fromStdString(revealLog.string()));
+    // quenda links the web engine of the notification pages, whose libraries leave allocations at
+    // exit: the leak check of quenda also leaves those aside (through complete stacks, since the
+    // engine is built without frame pointers), beside the tree's own suppressions.
+    {
+        const fs::path suppressions = fs::path(scratch.path().toStdString()) / "quenda-lsan.supp";
+        std::ofstream file(suppressions);
+        const QString options = qEnvironmentVariable("LSAN_OPTIONS");
+        for (const QString& option : options.split(u':', Qt::SkipEmptyParts)) {
+            if (option.startsWith(u"suppressions=")) {
+                file << quenda::smoke::readText(option.mid(13).toStdString()) << '\n';
+            }
+        }
+        file << "leak:libQt6WebEngineCore.so\n";
+        configuration.emplace_back("LSAN_OPTIONS", "suppressions=" + QString::fromStdString(suppressions.string())
+                                                       + ":print_suppressions=0");
+        configuration.emplace_back("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
+    }
     quenda::smoke::QuendaProcess app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration);
     auto& driver = app.driver();
     const auto step = [&](const std::string& name) { driver.grab(shots / (name + ".png")); };
@@ -128,6 +146,45 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         windowSettled();
         step("5-auto-launch-prompt");
         driver.click("autoLaunchPrompt/autoLaunchNotNowButton");
+
+        // Once the window has settled, the stand-in's due popup dims it; "Not now" closes it and
+        // it stays in the bell.
+        const std::string presenter = "mainContent/notificationPresenterLayer";
+        driver.waitFor("notificationPopupOverlay/popupCard");
+        // Faded in.
+        waitUntil("mainContent/popupOverlayLoader", "opacity", 1);
+        waitUntil("notificationPopupOverlay/popupCard", "parent.opacity", 1);
+        step("5a-notification-popup");
+        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastPoppedID"), "9014");
+        driver.click("notificationPopupOverlay/popupNotNowButton");
+        waitUntil(presenter, "presenter.showsOverlay", false);
+        waitUntil("mainContent/popupOverlayLoader", "active", false);
+
+        // The bell: its dot goes when it opens; a custom row opens its page in the sheet; a row
+        // can be removed. Nothing in them opens a link by itself.
+        const std::string bell = "mainContent/contentToolbar/notificationBellButton";
+        EXPECT_EQ(driver.read(bell, "model.hasUnread"), "true");
+        driver.click(bell + "/bellButton");
+        driver.waitFor("notificationRow-0");
+        EXPECT_EQ(driver.read(bell, "model.hasUnread"), "false");
+        step("5b-notification-bell");
+        driver.click("notificationRow-0/rowOpenButton");
+        driver.waitFor("pageSheetCloseButton");
+        step("5c-notification-page");
+        driver.click("pageSheetCloseButton");
+        waitUntil(bell, "model.showsBigPage", false);
+        driver.click(bell + "/bellButton");
+        driver.waitFor("notificationRow-0");
+        const auto shownBefore = driver.read("mainContent/contentView", "viewModel.notifications.visibleCount");
+        driver.click("notificationRow-0/rowRemoveButton");
+        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.visibleCount"),
+                  std::to_string(std::stoi(shownBefore) - 1));
+        driver.click(bell + "/bellButton");
+        waitUntil(bell, "model.isShowingPopover", false);
+        // The reading state the next start begins from: the newest seen, the last popped.
+        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastSeenID"), "9022");
+        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastPoppedID"), "9014");
+        EXPECT_FALSE(fs::exists(revealLog)) << "a notification opened " << quenda::smoke::readText(revealLog);
 
         // The dashboard, with the simulated Pro Tools' demo session open.
         driver.call({{"op", "wait"},

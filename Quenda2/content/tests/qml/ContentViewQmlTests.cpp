@@ -140,6 +140,17 @@ TEST(ContentViewQmlTests, TheToolbarShowsTheToolsOfTheScreen)
     }
 }
 
+TEST(ContentViewQmlTests, TheToolbarCarriesTheNotificationBellOutsideTheTour)
+{
+    ContentViewPreview preview;
+    QmlFixture qml;
+    ASSERT_NE(loadContentView(qml, preview), nullptr);
+    QQuickItem* bell = qml.find("notificationBellButton");
+    ASSERT_NE(bell, nullptr);
+    EXPECT_TRUE(bell->isVisible());
+    EXPECT_GT(bell->width(), 0);
+}
+
 TEST(ContentViewQmlTests, TheCommitToastShowsTheTextAndItsCloseButtonDismissesIt)
 {
     ContentViewPreview preview;

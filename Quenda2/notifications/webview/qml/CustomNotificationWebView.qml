@@ -36,6 +36,16 @@ Item {
         // that asked also ends there, harmlessly.
         onJavaScriptConsoleMessage: (level, message, lineNumber, sourceID) => {}
 
+        onLoadingChanged: function (loading) {
+            // A failed load of the page itself (not of a navigation the view refused).
+            if (loading.status === WebEngineView.LoadFailedStatus
+                    && (loading.url === root.model.pageURL || loading.url.toString().startsWith("data:")))
+                root.model.pageFailedToShow()
+        }
+        onRenderProcessTerminated: function (status, exitCode) {
+            root.model.pageFailedToShow()
+        }
+
         onNavigationRequested: function (request) {
             const linkActivated = request.navigationType === WebEngineNavigationRequest.LinkClickedNavigation
             if (root.model.acceptNavigation(request.url, linkActivated, request.isMainFrame))
@@ -55,9 +65,20 @@ Item {
         }
     }
 
+    // Sees every real press in the view without taking it (a passive grab): the links it leads to
+    // may leave the page for a moment.
+    Item {
+        anchors.fill: webView
+        z: 1
+        PointHandler {
+            acceptedButtons: Qt.AllButtons
+            onActiveChanged: if (active) root.model.pressed()
+        }
+    }
+
     Connections {
         target: root.model
-        function onLoadRequested(html, script, zoom) {
+        function onLoadRequested(html, page, script, zoom) {
             webView.userScripts.clear()
             const pageScript = WebEngine.script()
             pageScript.name = root.model.messageHandlerName
@@ -67,7 +88,10 @@ Item {
             pageScript.runsOnSubFrames = false
             webView.userScripts.insert(pageScript)
             webView.zoomFactor = zoom
-            webView.loadHtml(html, "")
+            if (html.length > 0)
+                webView.loadHtml(html, "")
+            else
+                webView.url = page
         }
         function onZoomRequested(zoom) {
             webView.zoomFactor = zoom
@@ -76,7 +100,7 @@ Item {
 
     Component.onCompleted: {
         channel.registerObject(root.model.messageHandlerName, root.model.messageHandler)
-        root.model.viewReady(webView.zoomFactor)
+        root.model.viewReady(webView.zoomFactor, webView.profile)
     }
     // The handler leaves with the view: no message reaches the model after it is gone.
     Component.onDestruction: {

@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <NotificationWebEngine.h>
 
 namespace {
 
@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     sk::AppIdentity::install({"Velto!", "Quenda Tests", "QuendaTests", "QUENDA", ""});
     ::testing::InitGoogleTest(&argc, argv);
     // The web engine shares the scene graph's OpenGL contexts: it starts before the application.
-    QtWebEngineQuick::initialize();
+    quenda::initializeNotificationWebEngine();
     QGuiApplication app(argc, argv);
     {
         // Qt WebEngine 6.4 warns about three of its own value types when its QML module is first

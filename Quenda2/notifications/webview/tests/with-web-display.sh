@@ -14,8 +14,15 @@ fi
 # without frame pointers, so the fast unwinder stops inside it and leaves stacks that no
 # suppression can name: allocations are unwound the slow, complete way instead.
 here=$(cd "$(dirname "$0")" && pwd)
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}new_delete_type_mismatch=0:fast_unwind_on_malloc=0"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/webengine-lsan.supp"
+# With QUENDA_WEBENGINE_LEAK_CHECK=0 a test keeps the fast unwinder and leaves the leak check out:
+# the slow one can deadlock against the engine's own threads loading libraries (seen with pages
+# loaded by address), and without it the engine's leaks have no stacks to suppress by.
+if [ "${QUENDA_WEBENGINE_LEAK_CHECK:-1}" = 0 ]; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}new_delete_type_mismatch=0:detect_leaks=0"
+else
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}new_delete_type_mismatch=0:fast_unwind_on_malloc=0"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/webengine-lsan.supp"
+fi
 export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
 unset WAYLAND_DISPLAY
 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"

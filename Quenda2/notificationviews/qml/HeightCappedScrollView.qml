@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls
+import Quenda.Notifications
+
+// Its content at the content's own height up to `maxHeight`, scrolling beyond it with its
+// indicator shown; 1 point tall until the content is measured.
+Item {
+    id: root
+
+    property alias maxHeight: capModel.maxHeight
+    default property alias content: column.data
+    readonly property alias contentHeight: capModel.contentHeight
+
+    // Back to the top, and measured again.
+    function reset() {
+        flick.contentY = 0
+    }
+
+    implicitHeight: capModel.frameHeight
+    height: capModel.frameHeight
+
+    HeightCappedScrollModel {
+        id: capModel
+        contentHeight: column.implicitHeight
+    }
+
+    Flickable {
+        id: flick
+        objectName: "cappedScroller"
+        anchors.fill: parent
+        clip: true
+        contentWidth: width
+        contentHeight: column.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: capModel.showsIndicators
+        ScrollBar.vertical: ScrollBar {
+            objectName: "cappedScrollIndicator"
+            policy: capModel.showsIndicators ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+        }
+
+        Column {
+            id: column
+            width: flick.width
+        }
+    }
+}

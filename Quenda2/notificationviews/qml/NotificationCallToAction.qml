@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Templates as T
+import Quenda.UI
+import Quenda.Notifications
+
+// A notification's call to action: its title in white on an accent capsule, the capsule taking
+// the clicks.
+T.Button {
+    id: root
+
+    objectName: "callToActionButton"
+    focusPolicy: Qt.NoFocus
+    hoverEnabled: true
+    leftPadding: 16
+    rightPadding: 16
+    topPadding: 8
+    bottomPadding: 8
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+
+    contentItem: Text {
+        text: root.text
+        font.family: Theme.fontFamily
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+        color: "white"
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+    background: Rectangle {
+        radius: height / 2
+        color: root.down ? Qt.darker(NotificationStyle.accent, 1.15) : NotificationStyle.accent
+    }
+    Accessible.name: root.text
+}

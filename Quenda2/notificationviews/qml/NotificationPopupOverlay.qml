@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Quenda.UI
+import Quenda.Notifications
+
+// A notification shown once over the whole main content: a dark radial backdrop (continued over
+// the toolbar band by the title-bar veil) that takes every click, the notification centred in a
+// rounded card, and a discreet "Not now" under it. "Not now" and the main window's Escape key
+// ask the presenter to dismiss it; the overlay does not change itself.
+Item {
+    id: overlay
+
+    required property var notification
+    property bool reduceMotion: UiEnvironment.reduceMotion
+
+    signal dismissRequested()
+    signal openLink(url url)
+
+    readonly property NotificationPopupModel model: popupModel
+
+    objectName: "notificationPopupOverlay"
+
+    NotificationPopupModel {
+        id: popupModel
+        notification: overlay.notification
+        area: Qt.size(overlay.width, overlay.height)
+        reduceMotion: overlay.reduceMotion
+        window: overlay.Window.window
+        onDismissRequested: overlay.dismissRequested()
+        onOpenLink: url => overlay.openLink(url)
+    }
+
+    Component.onCompleted: popupModel.appeared()
+    Component.onDestruction: popupModel.disappeared()
+
+    TitlebarVeil {
+        colors: [Theme.withOpacity("black", 0.38), Theme.withOpacity("black", 0.72)]
+    }
+
+    // The backdrop takes every click, so nothing below the overlay can be clicked.
+    TitlebarVeilGradient {
+        objectName: "popupBackdrop"
+        anchors.fill: parent
+        colors: [Theme.withOpacity("black", 0.38), Theme.withOpacity("black", 0.72)]
+        layoutRect: Qt.rect(0, 0, width, height)
+        Accessible.ignored: true
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            onWheel: wheel => wheel.accepted = true
+        }
+    }
+
+    Column {
+        id: foreground
+        anchors.centerIn: parent
+        spacing: 8
+        scale: popupModel.hasAppeared ? 1 : 0.98
+        opacity: popupModel.hasAppeared ? 1 : 0
+        Behavior on scale {
+            enabled: popupModel.appearDuration > 0
+            NumberAnimation { duration: popupModel.appearDuration; easing.type: Easing.OutCubic }
+        }
+        Behavior on opacity {
+            enabled: popupModel.appearDuration > 0
+            NumberAnimation { duration: popupModel.appearDuration; easing.type: Easing.OutCubic }
+        }
+
+        Rectangle {
+            id: card
+            objectName: "popupCard"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: content.width
+            height: content.height
+            radius: 16
+            color: Theme.windowBackground
+            clip: true
+            Accessible.role: Accessible.Dialog
+            Accessible.name: overlay.notification.title
+
+            NotificationContentView {
+                id: content
+                notification: overlay.notification
+                placement: NotificationPlacement.Popup
+                spaceWidth: popupModel.contentSpaceWidth
+                spaceHeight: popupModel.contentSpaceHeight
+                onOpenLink: url => popupModel.contentOpenedLink(url)
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 16
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.withOpacity(Theme.textPrimary, 0.08)
+            }
+        }
+
+        T.Button {
+            id: notNow
+            objectName: "popupNotNowButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            focusPolicy: Qt.NoFocus
+            leftPadding: 8
+            rightPadding: 8
+            topPadding: 2
+            bottomPadding: 2
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
+            onClicked: popupModel.notNow()
+            Accessible.name: popupModel.notNowTitle
+            Accessible.description: popupModel.notNowHint
+            contentItem: Text {
+                text: popupModel.notNowTitle
+                font: Theme.footnoteFont
+                color: Theme.withOpacity("white", popupModel.notNowOpacity)
+                Behavior on color {
+                    ColorAnimation { duration: 120; easing.type: Easing.OutCubic }
+                }
+            }
+            background: Item {}
+            HoverHandler {
+                onHoveredChanged: popupModel.isHoveringNotNow = hovered
+            }
+        }
+    }
+}

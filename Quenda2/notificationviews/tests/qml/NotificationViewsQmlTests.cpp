@@ -1,0 +1,199 @@
+#include "support/QmlFixture.h"
+
+#include <Quenda2/ui/UiEnvironment.h>
+
+#include "../NotificationViewsTestSupport.h"
+
+#include <Quenda2/notificationviews/InAppNotificationPresenter.h>
+#include <Quenda2/notificationviews/NotificationBellModel.h>
+#include <Quenda2/notificationviews/NotificationEntry.h>
+#include <Quenda2/notificationviews/NotificationListModel.h>
+#include <Quenda2/notificationviews/NotificationSheetModels.h>
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QSignalSpy>
+
+#include <vector>
+
+namespace {
+
+using quenda::InAppNotification;
+using quenda::notifications::NotificationBellModel;
+using quenda::notifications::NotificationEntry;
+using quenda::notifications::NotificationListModel;
+using quenda::notifications::NotificationPopupModel;
+using quenda::notifications::test::customPage;
+using quenda::notifications::test::standardWithCallToAction;
+using quenda::notifications::test::StoreWorld;
+using quenda::notificationtest::bellNotice;
+using quenda::notificationtest::popupNotice;
+using quenda::ui::test::QmlFixture;
+
+// Anything under the window, popups included.
+QQuickItem* findInWindow(QmlFixture& qml, const QString& name)
+{
+    return QmlFixture::findIn(qml.window()->contentItem(), name);
+}
+
+struct BellFixture : StoreWorld {
+    QQuickItem* load()
+    {
+        qml.setInitialProperties({{"store", QVariant::fromValue<QObject*>(&store)}});
+        QQuickItem* root = qml.loadInline("import QtQuick\nimport Quenda.Notifications\n"
+                                          "Item { width: 900; height: 700\n"
+                                          "  property alias store: bell.store\n"
+                                          "  NotificationBellButton { id: bell; objectName: \"bell\"; x: 400; y: 10;"
+                                          " store: null; availableSize: Qt.size(900, 700) } }");
+        bell = qobject_cast<QQuickItem*>(qml.find("bell"))->property("model").value<NotificationBellModel*>();
+        return root;
+    }
+    QmlFixture qml;
+    NotificationBellModel* bell = nullptr;
+};
+
+TEST(NotificationViewsQml, TheBellShowsItsDotOpensItsListAndClosesWithTheLastRemovedRow)
+{
+    BellFixture world;
+    world.receive({customPage(9, "A page"), standardWithCallToAction(8)});
+    world.load();
+    ASSERT_NE(world.bell, nullptr);
+    EXPECT_TRUE(world.qml.find("bellUnreadDot")->isVisible());
+
+    world.qml.click(world.qml.find("toolbarButton"));
+    ASSERT_TRUE(world.bell->isShowingPopover());
+    EXPECT_FALSE(world.qml.find("bellUnreadDot")->isVisible()) << "opening marks everything seen";
+    QQuickItem* firstRow = findInWindow(world.qml, "notificationRow-0");
+    ASSERT_NE(firstRow, nullptr);
+    EXPECT_TRUE(QmlFixture::findIn(firstRow, "unreadDot")->opacity() == 1) << "still unread while open";
+    ASSERT_NE(findInWindow(world.qml, "notificationRow-1"), nullptr);
+
+    world.qml.click(QmlFixture::findIn(firstRow, "rowRemoveButton"));
+    EXPECT_EQ(world.store.visibleNotifications().size(), 1u);
+    EXPECT_TRUE(world.bell->isShowingPopover());
+    world.qml.click(QmlFixture::findIn(findInWindow(world.qml, "notificationRow-0"), "rowRemoveButton"));
+    EXPECT_FALSE(world.bell->isShowingPopover());
+    EXPECT_FALSE(world.bell->isEnabled());
+}
+
+TEST(NotificationViewsQml, ACustomRowOpensThePageSheetWhoseCloseButtonAndEscapeCloseIt)
+{
+    BellFixture world;
+    world.receive({customPage(9, "A page")});
+    world.load();
+    world.qml.click(world.qml.find("toolbarButton"));
+    world.qml.click(QmlFixture::findIn(findInWindow(world.qml, "notificationRow-0"), "rowOpenButton"));
+    EXPECT_FALSE(world.bell->isShowingPopover());
+    ASSERT_TRUE(world.bell->showsBigPage());
+    QQuickItem* close = findInWindow(world.qml, "pageSheetCloseButton");
+    ASSERT_NE(close, nullptr);
+    // Without the web engine the page's texts stand in for it.
+    EXPECT_TRUE(findInWindow(world.qml, "pageSheetPlainText")->isVisible());
+    world.qml.click(close);
+    EXPECT_FALSE(world.bell->showsBigPage());
+
+    world.qml.click(world.qml.find("toolbarButton"));
+    world.qml.click(QmlFixture::findIn(findInWindow(world.qml, "notificationRow-0"), "rowOpenButton"));
+    ASSERT_TRUE(world.bell->showsBigPage());
+    world.qml.keyClick(Qt::Key_Escape);
+    EXPECT_FALSE(world.bell->showsBigPage());
+}
+
+TEST(NotificationViewsQml, TheListOpensAPageInsideItselfWithoutAHostForPagesAndGoesBack)
+{
+    NotificationListModel list;
+    list.setSpaceWidth(400);
+    list.setSpaceHeight(500);
+    list.setNotifications({customPage(9, "A page"), bellNotice(7)});
+    QmlFixture qml;
+    qml.setInitialProperties({{"model", QVariant::fromValue(&list)}});
+    qml.loadInline("import Quenda.Notifications\nNotificationListView {}");
+    qml.click(QmlFixture::findIn(findInWindow(qml, "notificationRow-0"), "rowOpenButton"));
+    ASSERT_TRUE(list.hasOpenedPage());
+    EXPECT_TRUE(qml.find("notificationListBack")->isVisible());
+    EXPECT_NE(qml.find("customNotification"), nullptr);
+    qml.click(qml.find("notificationListBack"));
+    EXPECT_FALSE(list.hasOpenedPage());
+}
+
+struct LayerFixture : StoreWorld {
+    QQuickItem* load()
+    {
+        qml.setInitialProperties({{"store", QVariant::fromValue<QObject*>(&store)}});
+        QQuickItem* root = qml.loadInline(
+            "import QtQuick\nimport Quenda.Notifications\n"
+            "Item { width: 800; height: 600\n"
+            "  property alias store: layer.store\n"
+            "  property int belowClicks: 0\n"
+            "  MouseArea { objectName: \"below\"; anchors.fill: parent; onClicked: parent.belowClicks++ }\n"
+            "  NotificationPresenterLayer { id: layer; anchors.fill: parent; store: null } }");
+        presenter = qml.find("notificationPresenterLayer")
+                        ->property("presenter")
+                        .value<quenda::notifications::InAppNotificationPresenter*>();
+        return root;
+    }
+    QmlFixture qml;
+    quenda::notifications::InAppNotificationPresenter* presenter = nullptr;
+};
+
+TEST(NotificationViewsQml, ThePopupTakesTheBackdropsClicksAndEscapeOrNotNowDismissIt)
+{
+    LayerFixture world;
+    world.receive({popupNotice(5)});
+    QQuickItem* root = world.load();
+    world.store.presentNextPopup();
+    ASSERT_TRUE(world.store.presentedPopup());
+    QQuickItem* backdrop = world.qml.find("popupBackdrop");
+    ASSERT_NE(backdrop, nullptr);
+    world.qml.click(backdrop, Qt::LeftButton, QPointF(10, 10));
+    EXPECT_EQ(root->property("belowClicks").toInt(), 0);
+    EXPECT_EQ(world.qml.find("standardTitle")->property("text").toString(), "Notice");
+
+    world.qml.keyClick(Qt::Key_Escape);
+    EXPECT_FALSE(world.store.presentedPopup());
+    EXPECT_EQ(world.store.visibleNotifications().size(), 1u) << "it stays in the bell";
+
+    // After its removal, Escape no longer reaches it.
+    QSignalSpy popupChanges(&world.store, &quenda::InAppNotificationsManaging::presentedPopupChanged);
+    world.qml.keyClick(Qt::Key_Escape);
+    EXPECT_EQ(popupChanges.count(), 0);
+}
+
+TEST(NotificationViewsQml, NotNowDismissesThePopupWithReduceMotionShownAtOnce)
+{
+    LayerFixture world;
+    world.qml.environment()->setProperty("reduceMotion", true);
+    world.receive({popupNotice(5)});
+    world.load();
+    world.store.presentNextPopup();
+    QQuickItem* overlay = world.qml.find("notificationPopupOverlay");
+    ASSERT_NE(overlay, nullptr);
+    auto* popupModel = overlay->property("model").value<NotificationPopupModel*>();
+    EXPECT_EQ(popupModel->appearDuration(), 0);
+    EXPECT_EQ(world.qml.find("popupCard")->parentItem()->opacity(), 1);
+    world.qml.click(world.qml.find("popupNotNowButton"));
+    EXPECT_FALSE(world.store.presentedPopup());
+    EXPECT_EQ(findInWindow(world.qml, "notificationPopupOverlay"), nullptr) << "gone at once without the fade";
+}
+
+TEST(NotificationViewsQml, AStandardPopupCentresItsTextsAndItsCallToActionOpensTheLinkThroughTheHost)
+{
+    LayerFixture world;
+    auto notice = standardWithCallToAction(6);
+    notice.delivery = InAppNotification::Delivery::popup;
+    world.receive({notice});
+    world.load();
+    std::vector<QUrl> opened;
+    QObject::connect(world.presenter, &quenda::notifications::InAppNotificationPresenter::openLink,
+                     [&](const QUrl& url) { opened.push_back(url); });
+    world.store.presentNextPopup();
+    QQuickItem* title = world.qml.find("standardTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("horizontalAlignment").toInt(), Qt::AlignHCenter);
+    world.qml.click(world.qml.find("callToActionButton"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl("https://example.com/more"));
+}
+
+} // namespace
