@@ -8,6 +8,16 @@ AbstractButton {
     id: control
 
     property var rows: []
+    // The rows the menu shows. The bar re-reads its rows on every change of the editor (a playhead
+    // tick too), and a new array would make the menu build its rows again under the pointer, so a
+    // click on an open menu could land on a row already gone: the menu takes new rows only when they
+    // differ.
+    property var shownRows: []
+    onRowsChanged: {
+        if (JSON.stringify(rows) !== JSON.stringify(shownRows))
+            shownRows = rows
+    }
+    Component.onCompleted: shownRows = rows
     property string tooltip
     property string accessibleValue
     property real menuWidth: 88
@@ -42,7 +52,7 @@ AbstractButton {
         objectName: control.objectName + "Menu"
         y: control.height
         Repeater {
-            model: control.rows
+            model: control.shownRows
             delegate: MenuItem {
                 id: row
                 required property var modelData

@@ -268,6 +268,10 @@ std::vector<std::pair<QString, QString>> standInConfiguration(const backendsim::
         {"SUPABASE_ANON_KEY", QString::fromStdString(backend.anonKey())},
         {"QUENDA_WEB_ORIGIN", QString::fromStdString(backend.baseUrl())},
         {"QUENDA_PTSL_PORT", QString::number(ptslPort)},
+        // Whole allocation stacks, so the leak check can tell the web engine's and Qt dialogs' own
+        // leftovers at exit (their suppressions match frames deep in those stacks).
+        {"ASAN_OPTIONS", (qEnvironmentVariableIsEmpty("ASAN_OPTIONS") ? QString() : qEnvironmentVariable("ASAN_OPTIONS") + u':')
+                             + "fast_unwind_on_malloc=0"},
     };
 }
 
@@ -366,6 +370,12 @@ void signUpToDashboard(DriverConnection& driver, const backendsim::test::Backend
                  {"property", "text"},
                  {"equals", "Demo"}});
     driver.call({{"op", "wait"}, {"object", "windowSizing"}, {"property", "resizing"}, {"equals", false}});
+    // Once the window has settled, the stand-in's due notification pops up over it; "Not now"
+    // closes it, so that the clicks after this reach the dashboard.
+    driver.waitFor("notificationPopupOverlay/popupCard");
+    driver.call({{"op", "wait"}, {"object", "mainContent/popupOverlayLoader"}, {"property", "opacity"}, {"equals", 1}});
+    driver.click("notificationPopupOverlay/popupNotNowButton");
+    driver.call({{"op", "wait"}, {"object", "mainContent/popupOverlayLoader"}, {"property", "active"}, {"equals", false}});
     step("dashboard");
 }
 
