@@ -269,7 +269,7 @@ ResolvedLanes resolveLanes(const Frame& frame, const std::vector<ClipRenderSnaps
         case WaveformTileCache::Resolved::Quality::stale: ++result.stale; break;
         case WaveformTileCache::Resolved::Quality::coarse: ++result.coarse; break;
         }
-        result.draws.push_back({makeWaveInstance(request, tile->descriptor, requested), tile->buffer});
+        result.draws.push_back({makeWaveInstance(request, tile->descriptor, requested), tile->buffer, tile->descriptor});
     }
     return result;
 }

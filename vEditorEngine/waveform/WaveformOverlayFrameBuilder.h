@@ -81,6 +81,7 @@ WaveformWaveInstance makeWaveInstance(const LaneRequest& request, const Waveform
 struct WaveDraw {
     WaveformWaveInstance instance;
     TileBuffer tile;
+    WaveformTileDescriptor tileDescriptor;
 };
 struct ResolvedLanes {
     std::vector<WaveDraw> draws;
