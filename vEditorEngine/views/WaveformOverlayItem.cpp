@@ -178,6 +178,16 @@ WaveformOverlayItem::WaveformOverlayItem(QQuickItem* parent) : QQuickItem(parent
 
 WaveformOverlayItem::~WaveformOverlayItem() = default;
 
+void WaveformOverlayItem::setColdFallback(bool enabled)
+{
+    if (enabled == cache_->coldFallbackEnabled()) {
+        return;
+    }
+    cache_ = std::make_unique<WaveformTileCache>(WaveformColdFallbackPolicy::Configuration{enabled}, [this] { update(); });
+    emit viewportChanged();
+    update();
+}
+
 void WaveformOverlayItem::setTimeline(WaveformTimelineModel* timeline)
 {
     if (timeline == timeline_) {

@@ -31,6 +31,8 @@ class WaveformOverlayItem : public QQuickItem {
     Q_PROPERTY(double rowHeight READ rowHeight WRITE setRowHeight NOTIFY viewportChanged)
     Q_PROPERTY(double displayScale READ displayScale WRITE setDisplayScale NOTIFY viewportChanged)
     Q_PROPERTY(bool gpuAvailable READ gpuAvailable NOTIFY gpuAvailableChanged)
+    // From "VEDITOR_WAVEFORM_COLD_FALLBACK" when the item is made; set, it starts a new cache.
+    Q_PROPERTY(bool coldFallback READ coldFallback WRITE setColdFallback NOTIFY viewportChanged)
     Q_PROPERTY(int laneCount READ laneCount NOTIFY frameDrawn)
     Q_PROPERTY(int cardCount READ cardCount NOTIFY frameDrawn)
 
@@ -51,6 +53,8 @@ public:
     double displayScale() const { return displayScale_; }
     void setDisplayScale(double value);
     bool gpuAvailable() const { return gpuAvailable_; }
+    bool coldFallback() const { return cache_->coldFallbackEnabled(); }
+    void setColdFallback(bool enabled);
     int laneCount() const { return laneCount_; }
     int cardCount() const { return cardCount_; }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -125,6 +126,17 @@ TEST(WaveformTilePacking, ColumnsSurviveTheTextureWithin16Bits)
     EXPECT_EQ(packWaveformTile(columns.data(), 1).size(), QSize(1, 2));
 }
 
+TEST(WaveformGalleryQmlTests, EveryFixtureLoadsWithoutMessages)
+{
+    const QStringList fixtures =
+        QDir(QStringLiteral(":/quenda/gallery")).entryList({QStringLiteral("Waveform*.qml")}, QDir::Files);
+    EXPECT_EQ(fixtures.size(), 5);
+    for (const QString& fixture : fixtures) {
+        QmlFixture qml;
+        EXPECT_NE(qml.load(QUrl(QStringLiteral("qrc:/quenda/gallery/") + fixture)), nullptr) << fixture.toStdString();
+    }
+}
+
 // The topmost row at column x within [top, bottom) whose colour is well away from `background`.
 int topEdge(const QImage& image, int x, int top, int bottom, QColor background)
 {
@@ -209,6 +221,84 @@ Rectangle {
     EXPECT_GE(close, compared * 9 / 10) << close << " of " << compared;
     // Outside the card nothing is drawn.
     EXPECT_EQ(image.pixelColor(QPoint(static_cast<int>(20 * ratio), static_cast<int>(40 * ratio))), background);
+}
+
+} // namespace
+} // namespace ve
+
+namespace ve {
+namespace {
+
+// Flat stereo audio at one level: 2 s at 8 kHz in bins of 32 frames.
+TrackModel flatModel(float level)
+{
+    const std::size_t bins = 8000 * 2 / 32;
+    const PeakPyramid pyramid(std::vector<float>(bins, -level), std::vector<float>(bins, level),
+                              std::vector<float>(bins, level / 2), 32);
+    return TrackModel(8000, 16000, 2, {pyramid, pyramid});
+}
+
+Track trackAt(std::int64_t row, const TrackModel& model, double start, double duration)
+{
+    TrackClip clip(QUuid::createUuid(), "clip", sk::FileURL("/audio/flat.wav"), model, start, 0, duration);
+    return Track(QUuid::createUuid(), "Track", {clip}, row, TrackCategory{"Keys", 0x33AA66});
+}
+
+int brightness(const QColor& c)
+{
+    return c.red() + c.green() + c.blue();
+}
+
+TEST(WaveformViewsQmlTests, DrawingFullScaleSilenceAndANarrowClipsSilhouette)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QQuickWindow::setSceneGraphBackend(QStringLiteral("rhi"));
+    }
+    WaveformTimelineModel timeline;
+    // Row 0: full scale from 0.5 s; row 1: silence; row 2: a clip of 16 points.
+    timeline.setTracks({trackAt(0, flatModel(1), 0.5, 1.5), trackAt(1, flatModel(0), 0.5, 1.5),
+                        trackAt(2, flatModel(1), 0.5, 0.2)});
+    QmlFixture qml;
+    qml.setInitialProperties({{"timeline", QVariant::fromValue(&timeline)}});
+    QQuickItem* root = qml.loadInline(R"(import QtQuick
+import VEditor
+import VEditor.Waveforms
+Rectangle {
+    id: root
+    required property WaveformTimelineModel timeline
+    width: 300; height: 288
+    color: EditorInk.canvas
+    WaveformOverlayItem { objectName: "overlay"; anchors.fill: parent; timeline: root.timeline }
+})");
+    ASSERT_NE(root, nullptr);
+    auto* overlay = qobject_cast<WaveformOverlayItem*>(qml.find("overlay"));
+    ASSERT_NE(overlay, nullptr);
+    if (!overlay->gpuAvailable()) {
+        GTEST_SKIP() << "the window draws with the software scene graph";
+    }
+    qml.grab();
+    QSignalSpy drawn(overlay, &WaveformOverlayItem::frameDrawn);
+    for (int tries = 0; tries < 50 && overlay->laneCount() < 6; ++tries) {
+        QmlFixture::waitFor(drawn, std::chrono::milliseconds(100));
+        qml.grab();
+    }
+    ASSERT_EQ(overlay->laneCount(), 6);
+    const QImage image = qml.grab();
+    const double r = image.devicePixelRatio();
+    const auto at = [&](double x, double y) { return image.pixelColor(QPoint(static_cast<int>(x * r), static_cast<int>(y * r))); };
+    const QColor background = at(10, 10);
+    // Full scale fills the lane from its top to its bottom (lane 0 at 31 … 56).
+    EXPECT_GT(brightness(at(100, 32)), brightness(background) + 60);
+    EXPECT_GT(brightness(at(100, 55)), brightness(background) + 60);
+    // Silence: only a faint stroke along the midline, far dimmer than the loud clip's body.
+    const QColor quiet = at(100, 96 + 31 + 12.5);
+    EXPECT_GT(brightness(quiet), brightness(background) + 3);
+    EXPECT_LT(brightness(quiet) - brightness(background), (brightness(at(100, 40)) - brightness(background)) / 2);
+    EXPECT_EQ(at(100, 96 + 31 + 3), background);
+    // The narrow clip (x 40 … 56, card 197 … 283): its lanes stop at the rounded corners.
+    EXPECT_GT(brightness(at(48, 192 + 5 + 30)), brightness(background) + 60);
+    const int middle = brightness(at(48, 278.5)) - brightness(background);
+    EXPECT_LT(brightness(at(40.5, 278.5)) - brightness(background), middle / 2);
 }
 
 } // namespace
