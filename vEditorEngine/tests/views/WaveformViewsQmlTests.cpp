@@ -137,6 +137,29 @@ TEST(WaveformGalleryQmlTests, EveryFixtureLoadsWithoutMessages)
     }
 }
 
+TEST(WaveformPreviewHostQmlTests, ShowsTheEnginesClipsWithALanePerChannel)
+{
+    QmlFixture qml;
+    QQuickItem* root = qml.loadInline(R"(import QtQuick
+import VEditor
+import VEditor.Waveforms
+Item {
+    width: 900; height: 400
+    EditorControlsPreview { id: preview; trackCount: 3 }
+    WaveformPreviewHost { objectName: "host"; anchors.fill: parent; engine: preview.engine }
+})");
+    ASSERT_NE(root, nullptr);
+    QQuickItem* host = qml.find("host");
+    ASSERT_NE(host, nullptr);
+    // Offscreen the window draws with the software scene graph: the shape canvas draws.
+    EXPECT_EQ(host->property("backend").toString(), "shape");
+    if (host->property("laneCount").toInt() == 0) {
+        QSignalSpy lanes(host, SIGNAL(laneCountChanged()));
+        EXPECT_TRUE(QmlFixture::waitFor(lanes));
+    }
+    EXPECT_EQ(host->property("laneCount").toInt(), 3);
+}
+
 // The topmost row at column x within [top, bottom) whose colour is well away from `background`.
 int topEdge(const QImage& image, int x, int top, int bottom, QColor background)
 {

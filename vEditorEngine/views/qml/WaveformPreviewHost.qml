@@ -12,8 +12,8 @@ Item {
     property QtObject engine
     readonly property real pointsPerSecond: 80
     readonly property real rowHeight: 96
-    readonly property string backend: timeline.backend
-    readonly property int laneCount: timeline.backend === "metal" ? overlay.laneCount : shapeLanes()
+    readonly property string backend: clipModel.backend
+    readonly property int laneCount: clipModel.backend === "metal" ? overlay.laneCount : shapeLanes()
 
     objectName: "waveformHost"
     clip: true
@@ -29,7 +29,7 @@ Item {
     }
 
     WaveformTimelineModel {
-        id: timeline
+        id: clipModel
         engine: host.engine
     }
 
@@ -42,8 +42,8 @@ Item {
         id: overlay
         objectName: "waveformOverlay"
         anchors.fill: parent
-        timeline: timeline
-        visible: timeline.backend === "metal"
+        timeline: clipModel
+        visible: clipModel.backend === "metal"
         contentOffsetX: rows.contentX
         contentOffsetY: rows.contentY
         pointsPerSecond: host.pointsPerSecond
@@ -54,13 +54,13 @@ Item {
         id: rows
         objectName: "waveformRows"
         anchors.fill: parent
-        contentWidth: Math.max(width, timeline.endTime * host.pointsPerSecond + 40)
-        contentHeight: Math.max(height, timeline.rowCount * host.rowHeight)
+        contentWidth: Math.max(width, clipModel.endTime * host.pointsPerSecond + 40)
+        contentHeight: Math.max(height, clipModel.rowCount * host.rowHeight)
         boundsBehavior: Flickable.StopAtBounds
 
         Repeater {
             id: cards
-            model: timeline.clips
+            model: clipModel.clips
             delegate: Item {
                 id: card
 
@@ -77,7 +77,7 @@ Item {
                 Rectangle {
                     anchors.fill: parent
                     radius: Math.max(0, Math.min(10, width / 2, height / 2))
-                    color: timeline.backend === "shape" ? EditorInk.canvas : "transparent"
+                    color: clipModel.backend === "shape" ? EditorInk.canvas : "transparent"
                     border.width: 1
                     border.color: EditorInk.categoryColor(card.modelData.color, false)
                 }
@@ -88,9 +88,9 @@ Item {
                     y: 26
                     width: card.width
                     height: Math.max(0, card.height - 30)
-                    active: timeline.backend === "shape"
+                    active: clipModel.backend === "shape"
                     sourceComponent: WaveformCanvas {
-                        timeline: timeline
+                        timeline: clipModel
                         clipIndex: card.modelData.index
                         samplesPerPixel: card.modelData.sampleRate / host.pointsPerSecond
                         waveformColor: EditorInk.categoryColor(card.modelData.color, false)
