@@ -6,6 +6,7 @@
 #include <vEditorEngine/waveform/WaveformOverlayFrameBuilder.h>
 
 #include <SystemKit/logging/Logger.h>
+#include <SystemKit/time/Sleeper.h>
 
 #include <QQuickWindow>
 #include <QSGGeometryNode>
@@ -216,6 +217,61 @@ void WaveformOverlayItem::snapshotsChanged()
     }
     cache_->retainClips(ids);
     update();
+    scheduleWarmup();
+}
+
+void WaveformOverlayItem::scheduleWarmup()
+{
+    ++warmupGeneration_;
+    if (!warmup_.isFinished()) {
+        return; // the armed wait sees the new generation and waits again
+    }
+    warmup_ = sk::TaskHandle<void>::start(this, [this](std::stop_token stop) { return runWarmup(stop); });
+}
+
+QCoro::Task<void> WaveformOverlayItem::runWarmup(std::stop_token stop)
+{
+    // The pass starts on a later turn: the item's destruction has then asked it to stop.
+    if (stop.stop_requested()) {
+        co_return;
+    }
+    QPointer<WaveformOverlayItem> self(this);
+    std::int64_t generation = -1;
+    while (generation != warmupGeneration_) {
+        generation = warmupGeneration_;
+        auto waiting = sk::systemSleeper().sleep(std::chrono::milliseconds(400), stop);
+        if (co_await waiting == sk::SleepResult::cancelled || !self) {
+            co_return;
+        }
+    }
+    if (!timeline_ || !isVisible() || width() < 1 || height() < 1 || timeline_->snapshots().empty()) {
+        co_return;
+    }
+    const std::vector<WaveformOverlayFrameBuilder::WarmupItem> items = WaveformOverlayFrameBuilder::warmupItems(
+        timeline_->snapshots(), WaveformRenderMode::full,
+        {contentOffsetX_, contentOffsetY_, width(), height(), pointsPerSecond_, rowHeight_});
+    std::int64_t built = 0;
+    std::chrono::nanoseconds elapsed{0};
+    for (std::size_t next = 0; next < items.size();) {
+        const auto start = Clock::now();
+        for (const std::size_t end = std::min(items.size(), next + 4); next < end; ++next) {
+            const auto& item = items[next];
+            built += cache_->requestWarmup(item.descriptor, item.pyramid, item.sourceSampleOffset, item.includeRMS) ? 1 : 0;
+        }
+        elapsed += Clock::now() - start;
+        if (next < items.size()) {
+            // The main thread's other work goes first between batches.
+            auto turn = sk::systemSleeper().sleep(std::chrono::nanoseconds(0), stop);
+            if (co_await turn == sk::SleepResult::cancelled || !self || generation != warmupGeneration_) {
+                co_return;
+            }
+        }
+    }
+    if (!items.empty()) {
+        perfLog().info("warmup: ", sk::log::pub(built), " tiles in ",
+                       sk::log::pub(fixed2(std::chrono::duration<double, std::milli>(elapsed).count())),
+                       " ms (generation ", sk::log::pub(generation), ")");
+    }
 }
 
 void WaveformOverlayItem::setValue(double& field, double value)
@@ -226,6 +282,10 @@ void WaveformOverlayItem::setValue(double& field, double value)
     field = value;
     emit viewportChanged();
     update();
+    if (&field == &contentOffsetX_ || &field == &contentOffsetY_ || &field == &pointsPerSecond_) {
+        cache_->cancelWarmupBuilds();
+        scheduleWarmup();
+    }
 }
 
 void WaveformOverlayItem::setContentOffsetX(double value)
@@ -238,9 +298,6 @@ void WaveformOverlayItem::setContentOffsetY(double value)
 }
 void WaveformOverlayItem::setPointsPerSecond(double value)
 {
-    if (value != pointsPerSecond_) {
-        cache_->cancelWarmupBuilds();
-    }
     setValue(pointsPerSecond_, value);
 }
 void WaveformOverlayItem::setRowHeight(double value)

@@ -11,6 +11,8 @@
 #include <vEditorEngine/waveform/WaveformGPUTypes.h>
 #include <vEditorEngine/waveform/WaveformTileCache.h>
 
+#include <SystemKit/concurrency/TaskHandle.h>
+
 #include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
@@ -70,6 +72,10 @@ protected:
 
 private:
     void setValue(double& field, double value);
+    // A pass over the rows just outside the viewport after 0.4 s without a change of zoom, scroll
+    // or clips, 4 requests a turn, nearest rows first.
+    void scheduleWarmup();
+    QCoro::Task<void> runWarmup(std::stop_token stop);
     void probeRenderer();
     void snapshotsChanged();
     void recordFrame(std::chrono::nanoseconds buildTime, std::chrono::nanoseconds tilesTime, int waves,
@@ -88,6 +94,8 @@ private:
     int laneCount_ = 0;
     int cardCount_ = 0;
     std::unique_ptr<WaveformTileCache> cache_;
+    std::int64_t warmupGeneration_ = 0;
+    sk::TaskHandle<void> warmup_;
     // Tile buffers the frames since the last swap read; touched on the render thread only.
     std::vector<TileBuffer> submitted_;
 

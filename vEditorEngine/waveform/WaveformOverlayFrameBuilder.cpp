@@ -4,6 +4,7 @@
 #include <vEditorEngine/waveform/ColumnReduction.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <limits>
 
@@ -272,6 +273,74 @@ ResolvedLanes resolveLanes(const Frame& frame, const std::vector<ClipRenderSnaps
         result.draws.push_back({makeWaveInstance(request, tile->descriptor, requested), tile->buffer, tile->descriptor});
     }
     return result;
+}
+
+std::vector<WarmupItem> warmupItems(const std::vector<ClipRenderSnapshot>& snapshots, WaveformRenderMode renderMode,
+                                    const Viewport& viewport)
+{
+    std::vector<WarmupItem> items;
+    const double visibleRight = viewport.contentOffsetX + viewport.width;
+    const double visibleBottom = viewport.contentOffsetY + viewport.height;
+    const double bandHeight = viewport.rowHeight - 10 - 26 - 4;
+    const double pointsPerSecond = viewport.pointsPerSecond;
+    if (!(bandHeight > 0) || !(pointsPerSecond > 0)) {
+        return items;
+    }
+    for (const ClipRenderSnapshot& snapshot : snapshots) {
+        const double rowTop = static_cast<double>(snapshot.row) * viewport.rowHeight;
+        const bool above = viewport.contentOffsetY >= rowTop + viewport.rowHeight;
+        const bool below = rowTop >= visibleBottom;
+        if (!above && !below) {
+            continue;
+        }
+        const double clipLeft = snapshot.startTime * pointsPerSecond;
+        const double clipRight = clipLeft + pointsPerSecond * snapshot.duration;
+        if (!(viewport.contentOffsetX < clipRight) || !(clipLeft < visibleRight) || snapshot.pyramids.empty()) {
+            continue;
+        }
+        const double samplesPerPixel = snapshot.sampleRate / pointsPerSecond;
+        if (!(samplesPerPixel > 0) || !std::isfinite(samplesPerPixel)) {
+            continue;
+        }
+        const double spanLeft = std::max(clipLeft, viewport.contentOffsetX);
+        const double spanRight = std::min(visibleRight, clipRight);
+        if (!(spanRight > spanLeft)) {
+            continue;
+        }
+        const std::int64_t total = totalColumnsOf(snapshot.duration, snapshot.sampleRate, samplesPerPixel);
+        const auto range = total > 0 ? columnRange(spanLeft, spanRight, clipLeft, marginFraction(snapshot.clipID), total)
+                                     : std::nullopt;
+        const auto offset = waveform::saturatingInteger(snapshot.sourceStart * snapshot.sampleRate);
+        if (!range || !offset) {
+            continue;
+        }
+        const auto channels = static_cast<double>(snapshot.pyramids.size());
+        const double gap = snapshot.pyramids.size() == 1 ? 0.0 : std::clamp(0.2 * bandHeight / (channels - 1), 0.0, 6.0);
+        if (!((bandHeight - gap * (channels - 1)) / channels > 0)) {
+            continue;
+        }
+        const double distance = above ? viewport.contentOffsetY - (rowTop + viewport.rowHeight) : rowTop - visibleBottom;
+        for (std::size_t channel = 0; channel < snapshot.pyramids.size(); ++channel) {
+            const auto c = static_cast<std::int64_t>(channel);
+            items.push_back({{snapshot.clipID, c, range->first, range->end - range->first, samplesPerPixel},
+                             snapshot.pyramids[channel],
+                             *offset,
+                             renderMode == WaveformRenderMode::full,
+                             snapshot.row,
+                             c,
+                             distance});
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const WarmupItem& a, const WarmupItem& b) {
+        if (a.verticalDistance != b.verticalDistance) {
+            return a.verticalDistance < b.verticalDistance;
+        }
+        if (a.row != b.row) {
+            return a.row < b.row;
+        }
+        return a.channel < b.channel;
+    });
+    return items;
 }
 
 SlotLayout slotLayout(std::int64_t cards, std::int64_t waves)

@@ -94,6 +94,21 @@ ResolvedLanes resolveLanes(const Frame& frame, const std::vector<ClipRenderSnaps
                            const std::optional<ClipRenderOverrideStore::Override>& preview, const Viewport& viewport,
                            WaveformTileCache& cache, int budget);
 
+// One tile to build ahead of need, for a row just outside the viewport.
+struct WarmupItem {
+    WaveformTileDescriptor descriptor;
+    PeakPyramid pyramid;
+    std::int64_t sourceSampleOffset = 0;
+    bool includeRMS = false;
+    std::int64_t row = 0;
+    std::int64_t channel = 0;
+    double verticalDistance = 0; // points between the row and the nearer edge of the viewport
+};
+// The tiles of the clips in rows wholly outside the viewport whose time span is visible, with the
+// stored timing (no drag preview), nearest rows first, then by row and channel.
+std::vector<WarmupItem> warmupItems(const std::vector<ClipRenderSnapshot>& snapshots, WaveformRenderMode renderMode,
+                                    const Viewport& viewport);
+
 // The layout of one frame slot: uniforms at 0, cards at 256, wave i at W + 256 × i.
 struct SlotLayout {
     std::int64_t cardsOffset = 256;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -205,6 +206,29 @@ TEST(WaveformOverlayFrames, LanesResolveThroughTheCache)
     odd.lanes[0].snapshotIndex = 9;
     odd.lanes[1].channel = 5;
     EXPECT_EQ(Builder::resolveLanes(odd, snapshots, std::nullopt, view, cache, 8).draws.size(), 2U);
+}
+
+TEST(WaveformOverlayWarmup, NearestRowsOutsideTheViewportFirst)
+{
+    // Viewport rows 2 … 3 (y 192 … 384), x 0 … 800; rows of 96 points.
+    const std::vector<ClipRenderSnapshot> snapshots{
+        snapshotOf(idOf(1), 2, 0, 4),     // visible: never warmed
+        snapshotOf(idOf(2), 5, 0, 4),     // 96 points below
+        snapshotOf(idOf(3), 0, 0, 4),     // 96 points above
+        snapshotOf(idOf(4), 4, 0, 4, 1),  // touching the bottom edge: 0 points
+        snapshotOf(idOf(5), 1, 20, 4),    // right of the visible time range
+    };
+    const auto items = Builder::warmupItems(snapshots, WaveformRenderMode::full, viewport(0, 192, 800, 192));
+    std::vector<std::tuple<std::int64_t, std::int64_t, double>> order;
+    for (const auto& item : items) {
+        order.emplace_back(item.row, item.channel, item.verticalDistance);
+        EXPECT_TRUE(item.includeRMS);
+        EXPECT_EQ(item.descriptor.samplesPerPixel, 600);
+    }
+    const std::vector<std::tuple<std::int64_t, std::int64_t, double>> expected{
+        {4, 0, 0}, {0, 0, 96}, {0, 1, 96}, {5, 0, 96}, {5, 1, 96}};
+    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(Builder::warmupItems(snapshots, WaveformRenderMode::full, viewport(0, 0, 800, 400, 40)).empty());
 }
 
 TEST(WaveformOverlayFrames, SlotLayout)
