@@ -248,7 +248,7 @@ QCoro::Task<void> WaveformOverlayItem::runWarmup(std::stop_token stop)
         co_return;
     }
     const std::vector<WaveformOverlayFrameBuilder::WarmupItem> items = WaveformOverlayFrameBuilder::warmupItems(
-        timeline_->snapshots(), WaveformRenderMode::full,
+        timeline_->snapshots(), renderMode_,
         {contentOffsetX_, contentOffsetY_, width(), height(), pointsPerSecond_, rowHeight_});
     std::int64_t built = 0;
     std::chrono::nanoseconds elapsed{0};
@@ -308,6 +308,15 @@ void WaveformOverlayItem::setDisplayScale(double value)
 {
     setValue(displayScale_, value);
 }
+void WaveformOverlayItem::setMinMaxOnly(bool value)
+{
+    const WaveformRenderMode mode = value ? WaveformRenderMode::minMax : WaveformRenderMode::full;
+    if (mode != renderMode_) {
+        renderMode_ = mode;
+        emit viewportChanged();
+        update();
+    }
+}
 
 void WaveformOverlayItem::itemChange(ItemChange change, const ItemChangeData& value)
 {
@@ -364,7 +373,7 @@ QSGNode* WaveformOverlayItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
     const QColor canvas = EditorInk::canvas(dark);
     const Float4 cardFill{static_cast<float>(canvas.redF()), static_cast<float>(canvas.greenF()),
                           static_cast<float>(canvas.blueF()), 1};
-    const Builder::Frame frame = Builder::build(snapshots, preview, WaveformRenderMode::full, dark, viewport,
+    const Builder::Frame frame = Builder::build(snapshots, preview, renderMode_, dark, viewport,
                                                 static_cast<float>(displayScale_), cardFill);
     const auto built = Clock::now();
     const Builder::ResolvedLanes lanes = Builder::resolveLanes(frame, snapshots, preview, viewport, *cache_, 8);

@@ -32,6 +32,8 @@ class WaveformOverlayItem : public QQuickItem {
     Q_PROPERTY(double pointsPerSecond READ pointsPerSecond WRITE setPointsPerSecond NOTIFY viewportChanged)
     Q_PROPERTY(double rowHeight READ rowHeight WRITE setRowHeight NOTIFY viewportChanged)
     Q_PROPERTY(double displayScale READ displayScale WRITE setDisplayScale NOTIFY viewportChanged)
+    // The min/max envelope alone, without the RMS core.
+    Q_PROPERTY(bool minMaxOnly READ minMaxOnly WRITE setMinMaxOnly NOTIFY viewportChanged)
     Q_PROPERTY(bool gpuAvailable READ gpuAvailable NOTIFY gpuAvailableChanged)
     // From "VEDITOR_WAVEFORM_COLD_FALLBACK" when the item is made; set, it starts a new cache.
     Q_PROPERTY(bool coldFallback READ coldFallback WRITE setColdFallback NOTIFY viewportChanged)
@@ -54,6 +56,8 @@ public:
     void setRowHeight(double value);
     double displayScale() const { return displayScale_; }
     void setDisplayScale(double value);
+    bool minMaxOnly() const { return renderMode_ == WaveformRenderMode::minMax; }
+    void setMinMaxOnly(bool value);
     bool gpuAvailable() const { return gpuAvailable_; }
     bool coldFallback() const { return cache_->coldFallbackEnabled(); }
     void setColdFallback(bool enabled);
@@ -89,6 +93,7 @@ private:
     double pointsPerSecond_ = 80;
     double rowHeight_ = 96;
     double displayScale_ = 1;
+    WaveformRenderMode renderMode_ = WaveformRenderMode::full;
     bool probed_ = false;
     bool gpuAvailable_ = false;
     int laneCount_ = 0;

@@ -326,3 +326,61 @@ Rectangle {
 
 } // namespace
 } // namespace ve
+
+namespace ve {
+namespace {
+
+TEST(WaveformViewsQmlTests, DrawingTheCoreOnlyWithRMSInTheFullMode)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QQuickWindow::setSceneGraphBackend(QStringLiteral("rhi"));
+    }
+    // Row 0 with RMS values, row 1 without; drawn in the full mode and in the min/max mode.
+    const std::size_t bins = 8000 * 2 / 32;
+    const PeakPyramid withRMS(std::vector<float>(bins, -0.8F), std::vector<float>(bins, 0.8F),
+                              std::vector<float>(bins, 0.4F), 32);
+    const PeakPyramid withoutRMS(std::vector<float>(bins, -0.8F), std::vector<float>(bins, 0.8F), {}, 32);
+    WaveformTimelineModel timeline;
+    timeline.setTracks({trackAt(0, TrackModel(8000, 16000, 1, {withRMS}), 0.5, 1.5),
+                        trackAt(1, TrackModel(8000, 16000, 1, {withoutRMS}), 0.5, 1.5)});
+    QmlFixture qml;
+    qml.setInitialProperties({{"timeline", QVariant::fromValue(&timeline)}});
+    QQuickItem* root = qml.loadInline(R"(import QtQuick
+import VEditor
+import VEditor.Waveforms
+Rectangle {
+    id: root
+    required property WaveformTimelineModel timeline
+    width: 600; height: 192
+    color: EditorInk.canvas
+    WaveformOverlayItem { objectName: "full"; width: 300; height: 192; timeline: root.timeline }
+    WaveformOverlayItem { objectName: "minMax"; x: 300; width: 300; height: 192; timeline: root.timeline; minMaxOnly: true }
+})");
+    ASSERT_NE(root, nullptr);
+    auto* full = qobject_cast<WaveformOverlayItem*>(qml.find("full"));
+    auto* minMax = qobject_cast<WaveformOverlayItem*>(qml.find("minMax"));
+    ASSERT_TRUE(full != nullptr && minMax != nullptr);
+    if (!full->gpuAvailable()) {
+        GTEST_SKIP() << "the window draws with the software scene graph";
+    }
+    qml.grab();
+    QSignalSpy drawn(minMax, &WaveformOverlayItem::frameDrawn);
+    for (int tries = 0; tries < 50 && (full->laneCount() < 2 || minMax->laneCount() < 2); ++tries) {
+        QmlFixture::waitFor(drawn, std::chrono::milliseconds(100));
+        qml.grab();
+    }
+    ASSERT_EQ(full->laneCount(), 2);
+    ASSERT_EQ(minMax->laneCount(), 2);
+    const QImage image = qml.grab();
+    const double r = image.devicePixelRatio();
+    const auto at = [&](double x, double y) { return brightness(image.pixelColor(QPoint(static_cast<int>(x * r), static_cast<int>(y * r)))); };
+    // On the midline of each single lane (31 … 87, midline 59): the core is brighter than the body.
+    const int core = at(100, 59);
+    const int body = at(400, 59);
+    EXPECT_GT(core, body + 30);
+    EXPECT_EQ(at(100, 96 + 59), at(400, 96 + 59)); // no RMS values: no core in either mode
+    EXPECT_EQ(at(400, 96 + 59), body);
+}
+
+} // namespace
+} // namespace ve
