@@ -2,6 +2,7 @@ import QtQuick
 import Quenda.UI
 import Quenda.Content
 import VEditor
+import VEditor.Waveforms
 
 // The organise and import screen until it arrives: its two pages and the editor's tracks, with the
 // editor's control bar above the organise editor page as the edit screen configures it (no
@@ -12,6 +13,7 @@ Item {
     required property ContentViewModel viewModel
     readonly property bool isImport: viewModel.currentScreen === ContentScreen.Import
     readonly property bool isEditorPage: viewModel.importSubScreen === ImportScreens.Editor
+    readonly property bool showsWaveforms: !isImport && isEditorPage
 
     objectName: "sessionPlaceholder"
 
@@ -20,16 +22,28 @@ Item {
         height: screen.height
         title: screen.isImport ? "Import" : "Organise"
         detail: screen.isEditorPage ? "Editor" : "Session Settings"
-        body: Repeater {
-            model: screen.viewModel.trackNames
-            delegate: Text {
-                required property string modelData
-                anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-                text: modelData
-                font: Theme.bodyFont
-                color: Theme.textSecondary
+        body: [
+            Repeater {
+                model: screen.showsWaveforms ? [] : screen.viewModel.trackNames
+                delegate: Text {
+                    required property string modelData
+                    anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+                    text: modelData
+                    font: Theme.bodyFont
+                    color: Theme.textSecondary
+                }
+            },
+            Loader {
+                objectName: "waveformHostSlot"
+                active: screen.showsWaveforms
+                visible: active
+                width: active ? screen.width - 96 : 0
+                height: active ? Math.max(0, screen.height - 300) : 0
+                sourceComponent: WaveformPreviewHost {
+                    engine: screen.viewModel.engine
+                }
             }
-        }
+        ]
 
         QuendaButton {
             objectName: "pageButton"

@@ -234,6 +234,19 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         step("7c-organise-playing");
         driver.click(controlBar + "/playPauseButton");
         waitUntil(controlBar, "model.isPlaying", false);
+        // The tracks as rows of clip cards with a waveform per channel, from the renderer the
+        // window allows; once the tiles are in, every visible channel has its lane.
+        const std::string waveforms = "mainContent/sessionPlaceholder/waveformHost";
+        driver.waitFor(waveforms);
+        const std::string backend = driver.read(waveforms, "backend");
+        EXPECT_TRUE(backend == "metal" || backend == "shape") << backend;
+        const auto drawnUntil = std::chrono::steady_clock::now() + 15s;
+        std::string lanes = driver.read(waveforms, "laneCount");
+        while (lanes == "0" && std::chrono::steady_clock::now() < drawnUntil) {
+            lanes = driver.read(waveforms, "laneCount");
+        }
+        EXPECT_NE(lanes, "0");
+        step("7d-organise-waveforms");
         // The queue, from there: nothing queued yet.
         driver.click("mainContent/contentToolbar/queueButton");
         driver.waitFor("mainContent/processingView/processingEmptyState");
