@@ -202,6 +202,46 @@ TEST(ExportRoadScenario, ProToolsQuittingMidBounceOfAQueuedExportFailsTheJobWith
     EXPECT_EQ(namesIn(w.output), Strings{});
 }
 
+// --- The bounce cannot be written ---
+
+TEST(ExportRoadScenario, ABounceThatCannotBeWrittenNamesItsFileAndCauseAndLeavesNothingUnderThePrintsName)
+{
+    struct Case {
+        const char* name;
+        ptsim::BounceFault fault;
+        const char* result;
+    };
+    const std::vector<Case> cases = {
+        {"a full disk", ptsim::BounceFault::diskFull,
+         "Keys | WAV 48k/24b | Keys | The bounce of \u201cKeys.wav\u201d could not be written: the disk is full. The "
+         "incomplete file was removed."},
+        {"a read-only folder", ptsim::BounceFault::readOnlyFolder,
+         "Keys | WAV 48k/24b | Keys | The bounce of \u201cKeys.wav\u201d could not be written: the folder is "
+         "read-only."},
+        {"the folder deleted mid-bounce", ptsim::BounceFault::folderDeletedMidBounce,
+         "Keys | WAV 48k/24b | Keys | The bounce of \u201cKeys.wav\u201d could not be written: the folder no longer "
+         "exists."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN Pro Tools meets the fault while it bounces Keys, and cleans up after none of them
+        ExportRoadWorld w;
+        w.pt.proTools.faults().setBounceFault(c.fault);
+
+        // WHEN Keys is exported
+        auto run = w.exportNow(only(w, keys(0, false)));
+
+        // THEN the export comes back with the bounce failed in words naming the file and the cause
+        ASSERT_FALSE(run.failure) << sk::describe(run.failure);
+        EXPECT_EQ(resultLines(*run.result), Strings{c.result});
+        // AND no file is left under the print's name, where it would pass for the print
+        EXPECT_EQ(namesIn(w.staging()), Strings{});
+        EXPECT_EQ(namesIn(w.output), Strings{});
+        // AND the session's solos are back as the user had them
+        EXPECT_EQ(w.soloed(), Strings{"Vox"});
+    }
+}
+
 // --- A source the I/O Setup typed wrong ---
 
 TEST(ExportRoadScenario, AnOutputProToolsTakesOnlyAsAPhysicalOutIsBouncedAsOneWithoutAnError)
