@@ -1,7 +1,8 @@
 // What goes wrong under an export of the Road session, end to end over the simulated Pro Tools:
 // the user opening or closing a session between two bounces, Pro Tools quitting in the middle of
-// one, a source the I/O Setup typed wrong, the job cancelled while Pro Tools renders, and the
-// session's solos unreadable before the prints.
+// one, a bounce that cannot be written (a full disk, a read-only folder, the folder deleted), Pro
+// Tools that stops answering during a bounce, a source the I/O Setup typed wrong, the job
+// cancelled while Pro Tools renders, and the session's solos unreadable before the prints.
 
 #include "tests/sim/ExportRoadWorld.h"
 #include <Quenda2/automation/export/ProToolsExport.h>
