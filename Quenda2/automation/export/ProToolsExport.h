@@ -17,8 +17,10 @@
 #include <VeltoProToolsKit/model/Track.h>
 #include <VeltoProToolsKit/model/TrackIsolationState.h>
 
+#include <SystemKit/concurrency/TaskHandle.h>
 #include <SystemKit/time/Date.h>
 
+#include <chrono>
 #include <cstddef>
 #include <exception>
 #include <filesystem>
@@ -154,6 +156,10 @@ public:
         PrintImportPosition importPosition = PrintImportPosition::sessionStart;
         // The export's session: the print's isolation is taken off only while it is still open.
         std::optional<ptk::SessionInfo> session{};
+        // How long the render may go unanswered before `notResponding` is called, once, while
+        // Pro Tools still runs; none: no bound.
+        std::optional<std::chrono::nanoseconds> hangBound{};
+        std::function<void()> notResponding{};
     };
     // Isolates, renders through ExportMix or, for a bypassing request, the Bounce Mix dialog,
     // finishes the file and takes the isolation off on every way out. The notes of the bounce.
@@ -340,6 +346,13 @@ public:
     // through the failure chain. Throws what ends the run.
     QCoro::Task<void> bounceTarget(ExportRun& run, PrintTurn& turn, FormatBounceRequest request, BounceTarget target,
                                    std::stop_token stop);
+    // How long a bounce of `range` may go unanswered before Pro Tools counts as not responding: the
+    // range's length plus 30 seconds. None when its texts give no length (bars and beats, say).
+    static std::optional<std::chrono::nanoseconds> hangBound(const std::optional<TimelineRange>& range,
+                                                             std::int64_t sampleRate);
+    // Calls `notResponding` once `bound` has passed, unless the handle is cancelled first or Pro
+    // Tools no longer runs by then.
+    sk::TaskHandle<void> watchRender(std::chrono::nanoseconds bound, std::function<void()> notResponding);
     // The one bounce every attempt goes through: isolatedBounce unless a test put another in.
     QCoro::Task<std::vector<std::string>> bounceOnce(IsolatedBounceRequest bounce, std::stop_token stop);
     using BouncePass =
