@@ -200,7 +200,9 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, JobProgres
     } catch (const SessionChangedDuringExport& changed) {
         // A solo or mute written just before the switch was seen may be in the other session.
         std::optional<QueueJobOutcome> partial;
-        if (const auto* afterWrite = dynamic_cast<const ExportSessionChangedAfterWrite*>(&changed)) {
+        if (const auto* made = dynamic_cast<const ExportSessionChangedWithOutcome*>(&changed)) {
+            partial = QueueJobOutcome::export_(made->outcome());
+        } else if (const auto* afterWrite = dynamic_cast<const ExportSessionChangedAfterWrite*>(&changed)) {
             ExportOutcome left;
             left.warnings.push_back(afterWrite->landedElsewhere());
             partial = QueueJobOutcome::export_(std::move(left));

@@ -186,8 +186,12 @@ public:
     // The print's solo (or mute) taken off again, from a task the caller's cancellation does not
     // reach. Never throws.
     QCoro::Task<void> undoPrintIsolation(std::vector<std::string> isolationNames, bool soloMode, std::string fileName);
-    // Every track's solo and mute brought back to the saved snapshot. Never throws.
-    QCoro::Task<void> restoreSessionIsolation(std::vector<ptk::TrackIsolationState> saved);
+    // Every track's solo and mute brought back to the saved snapshot. With the export's session,
+    // each write is guarded: SessionChangedDuringExport when another session is open before the
+    // first, ExportSessionChangedAfterWrite when one is open right after a write. Nothing else
+    // is thrown: a failure is logged.
+    QCoro::Task<void> restoreSessionIsolation(std::vector<ptk::TrackIsolationState> saved,
+                                              std::optional<ptk::SessionInfo> session = std::nullopt);
 
     // --- Relocation and normalising of bounced files ---
     // Moves the regular files beginning with the prefix; true when some moved and none failed.
@@ -234,11 +238,24 @@ public:
     };
     QCoro::Task<SoloClearing> clearSolosBeforePrinting(ptk::SessionInfo session);
     // With a snapshot: the session's solo and mute brought back to it, from a task the caller's
-    // cancellation does not reach. Without one: nothing. Never throws.
-    QCoro::Task<void> restoreClearedSolos(std::optional<std::vector<ptk::TrackIsolationState>> saved);
+    // cancellation does not reach. Without one: nothing. Throws only the session changes of a
+    // guarded restore (with `session`).
+    QCoro::Task<void> restoreClearedSolos(std::optional<std::vector<ptk::TrackIsolationState>> saved,
+                                          std::optional<ptk::SessionInfo> session = std::nullopt);
     // Whether the session open now is the expected one, on a fresh read; false when it cannot be
     // read. The operation restores solos only into the session it cleared them in.
     QCoro::Task<bool> sessionStillOpen(ptk::SessionInfo expected);
+    // The read before the restore at the end of a run: `same` when the export's session is open;
+    // `changed` (a SessionChangedDuringExport) when another one is; neither when none is open or
+    // Pro Tools cannot be read.
+    struct RestoreCheck {
+        bool same = false;
+        std::exception_ptr changed{};
+    };
+    QCoro::Task<RestoreCheck> openSessionAtRestore(ptk::SessionInfo expected);
+    // A session change met while restoring, as the error that ends the job with the outcome the
+    // prints made (and, after a write, what may have landed elsewhere among its warnings).
+    static std::exception_ptr interruptionWithOutcome(const std::exception_ptr& changed, ExportOutcome outcome);
     using ExportRoutine = std::function<QCoro::Task<ExportOutcome>(ExportData data, ExportProgressHandler progress,
                                                                    std::stop_token stop)>;
     // The routine the operation wraps; empty puts runExport back (tests of the operation alone).
