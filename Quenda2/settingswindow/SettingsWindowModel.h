@@ -1,0 +1,160 @@
+#pragma once
+
+// The settings window's root: the sidebar and its selection, the window's one settings store, the
+// route catalogue and template loader that the Import & Organize and Export panes share (made on
+// the first visit to either), the template-read confirmation, the generate-or-keep question and
+// the write-back when the window's content goes. Main thread.
+
+#include <Quenda2/settingswindow/SettingsSections.h>
+
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace sk {
+class Sleeper;
+class UserDefaults;
+} // namespace sk
+
+namespace quenda {
+class AuthManaging;
+class DAWRouteDiscovery;
+class DiagnosticsLogging;
+class SessionManager;
+class SessionRouteCatalogue;
+class SessionTemplateReading;
+class SettingsManaging;
+class SettingsStore;
+class TemplateLoader;
+} // namespace quenda
+
+namespace quenda::settingswindow {
+
+class AccountSettingsPaneModel;
+class ExportSettingsPaneModel;
+class GeneralSettingsPaneModel;
+
+struct SettingsWindowServices {
+    std::shared_ptr<SettingsManaging> settings; // the store's backend
+    SessionManager* sessionManager = nullptr;
+    DAWRouteDiscovery* routeDiscovery = nullptr;
+    SessionTemplateReading* templateReader = nullptr;
+    AuthManaging* auth = nullptr;
+    sk::UserDefaults* defaults = nullptr; // the panes' own stored values
+    DiagnosticsLogging* logs = nullptr;
+    sk::Sleeper* sleeper = nullptr; // null: the system's
+    std::function<bool()> launchAtLoginEnabled;
+    std::function<void(bool)> setLaunchAtLogin;
+    QUrl manualAddress;   // the documentation site; invalid: no Manual row
+    QUrl hostedFormsBase; // the hosted-forms service
+    bool saveWhenApplicationQuits = true;
+};
+
+class SettingsWindowModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList sidebarRows READ sidebarRows NOTIFY changed)
+    Q_PROPERTY(QString section READ section NOTIFY changed)
+    Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY changed)
+    Q_PROPERTY(QStringList builtSections READ builtSections NOTIFY changed)
+    Q_PROPERTY(bool showsPresetBar READ showsPresetBar NOTIFY changed)
+    Q_PROPERTY(QUrl manualAddress READ manualAddress NOTIFY changed)
+    Q_PROPERTY(QUrl formAddress READ formAddress NOTIFY changed)
+    Q_PROPERTY(ExportSettingsPaneModel* exportPane READ exportPane NOTIFY changed)
+    Q_PROPERTY(GeneralSettingsPaneModel* generalPane READ generalPane NOTIFY changed)
+    Q_PROPERTY(AccountSettingsPaneModel* accountPane READ accountPane NOTIFY changed)
+    Q_PROPERTY(bool templateAwaitingConfirmation READ templateAwaitingConfirmation NOTIFY changed)
+    Q_PROPERTY(QString templateStatus READ templateStatus NOTIFY changed)
+    Q_PROPERTY(bool templateReading READ templateReading NOTIFY changed)
+    Q_PROPERTY(bool decisionPresented READ decisionPresented NOTIFY changed)
+    Q_PROPERTY(QString decisionTitle READ decisionTitle NOTIFY changed)
+    Q_PROPERTY(QString generateLabel READ generateLabel NOTIFY changed)
+    Q_PROPERTY(QString keepLabel READ keepLabel NOTIFY changed)
+
+public:
+    static constexpr const char* confirmationTitle = "Read this template in Pro Tools?";
+    static constexpr const char* confirmationMessage = "Your open session closes and reopens.";
+    static constexpr const char* decisionMessage = "The template is loaded either way — its routing sources and its "
+                                                   "tracks stay available. This is only about the category table.";
+
+    explicit SettingsWindowModel(QObject* parent = nullptr);
+    ~SettingsWindowModel() override;
+
+    // What a model made in QML is configured with, once, when it is complete.
+    static void setDefaultServices(std::function<SettingsWindowServices()> make);
+    // Makes the store; call once, before the window's content shows.
+    void configure(SettingsWindowServices services);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    QVariantList sidebarRows() const;
+    QString section() const;
+    QString windowTitle() const;
+    QStringList builtSections() const;
+    bool showsPresetBar() const;
+    QUrl manualAddress() const { return services_.manualAddress; }
+    QUrl formAddress() const;
+    ExportSettingsPaneModel* exportPane() const { return exportPane_.get(); }
+    GeneralSettingsPaneModel* generalPane() const { return generalPane_.get(); }
+    AccountSettingsPaneModel* accountPane() const { return accountPane_.get(); }
+    bool templateAwaitingConfirmation() const { return awaitingConfirmation_.has_value(); }
+    QString templateStatus() const;
+    bool templateReading() const;
+    bool decisionPresented() const;
+    QString decisionTitle() const;
+    QString generateLabel() const;
+    QString keepLabel() const;
+
+    SettingsStore* store() const { return store_.get(); }
+    SessionRouteCatalogue* catalogue() const { return catalogue_.get(); }
+    TemplateLoader* templateLoader() const { return loader_.get(); }
+    std::optional<SettingsSection> selectedSection() const { return section_; }
+
+    // The user's choice in the sidebar; the empty text selects nothing.
+    Q_INVOKABLE void selectSection(const QString& raw);
+    // When the window's content shows.
+    Q_INVOKABLE void prepareOnAppear();
+    Q_INVOKABLE void handleTemplatePick(const QUrl& file);
+    Q_INVOKABLE void templatePickFailed(const QString& description);
+    Q_INVOKABLE void readConfirmedTemplate();
+    Q_INVOKABLE void cancelTemplateRead();
+    Q_INVOKABLE void generateCategories();
+    Q_INVOKABLE void keepCategories();
+    Q_INVOKABLE void resetTemplateStatus();
+    // When the window's content goes: every edit is written at once.
+    Q_INVOKABLE void contentDisappeared();
+
+signals:
+    void changed();
+    // The main window should come forward (after a log-out).
+    void mainWindowRequested();
+    void closeRequested();
+
+private:
+    void prepareSharedObjects();
+    void build(SettingsSection section);
+
+    SettingsWindowServices services_;
+    bool configured_ = false;
+    std::optional<SettingsSection> section_ = SettingsSection::imports;
+    std::set<SettingsSection> built_;
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<SessionRouteCatalogue> catalogue_;
+    std::unique_ptr<TemplateLoader> loader_;
+    std::unique_ptr<ExportSettingsPaneModel> exportPane_;
+    std::unique_ptr<GeneralSettingsPaneModel> generalPane_;
+    std::unique_ptr<AccountSettingsPaneModel> accountPane_;
+    std::optional<QUrl> awaitingConfirmation_;
+};
+
+} // namespace quenda::settingswindow
