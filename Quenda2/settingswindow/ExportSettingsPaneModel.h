@@ -62,9 +62,11 @@ class ExportSettingsPaneModel : public QObject {
     Q_PROPERTY(QString captionSymbol READ captionSymbol NOTIFY changed)
     Q_PROPERTY(QString captionText READ captionText NOTIFY changed)
     Q_PROPERTY(int tableHeight READ tableHeight NOTIFY changed)
+    Q_PROPERTY(int rowHeight MEMBER rowHeightValue CONSTANT)
 
 public:
     static constexpr int rowHeight = 36;
+    int rowHeightValue = rowHeight;
 
     explicit ExportSettingsPaneModel(SettingsStore& store, SessionRouteCatalogue& catalogue, QObject* parent = nullptr);
 

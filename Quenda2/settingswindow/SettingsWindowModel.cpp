@@ -7,6 +7,9 @@
 #include <Quenda2/settingswindow/SessionRouteCatalogue.h>
 #include <Quenda2/settingswindow/TemplateLoader.h>
 
+#include <Quenda2/signin/LinkOpener.h>
+
+#include <QCoreApplication>
 #include <QVariantMap>
 
 #include <array>
@@ -82,6 +85,7 @@ void SettingsWindowModel::configure(SettingsWindowServices services)
     services_ = std::move(services);
     store_ = std::make_unique<SettingsStore>(
         services_.settings, SettingsStoreOptions{services_.sleeper, {}, services_.saveWhenApplicationQuits});
+    connect(store_.get(), &SettingsStore::importDefaultsChanged, this, &SettingsWindowModel::changed);
     if (services_.defaults != nullptr) {
         generalPane_ = std::make_unique<GeneralSettingsPaneModel>(
             *store_, *services_.defaults, services_.logs,
@@ -300,6 +304,33 @@ void SettingsWindowModel::resetTemplateStatus()
 {
     if (loader_ != nullptr) {
         loader_->reset();
+    }
+}
+
+QString SettingsWindowModel::templateName() const
+{
+    if (store_ == nullptr) {
+        return {};
+    }
+    if (loader_ != nullptr && loader_->usesShippedTemplate()) {
+        return QStringLiteral("Quenda_template");
+    }
+    return QString::fromStdString(store_->importDefaults().templateName.value_or(""));
+}
+
+QString SettingsWindowModel::versionText() const
+{
+    const QString version = QCoreApplication::applicationVersion();
+    const QString shortVersion = version.isEmpty() ? QStringLiteral("—") : version;
+    const QString build = qApp != nullptr ? qApp->property("buildVersion").toString() : QString();
+    return shortVersion + QStringLiteral(" (") + (build.isEmpty() ? QStringLiteral("—") : build) + QStringLiteral(")");
+}
+
+void SettingsWindowModel::openManual()
+{
+    const QString scheme = services_.manualAddress.scheme();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        signin::desktopLinkOpener().open(services_.manualAddress);
     }
 }
 

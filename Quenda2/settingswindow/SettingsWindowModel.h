@@ -75,6 +75,8 @@ class SettingsWindowModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool templateAwaitingConfirmation READ templateAwaitingConfirmation NOTIFY changed)
     Q_PROPERTY(QString templateStatus READ templateStatus NOTIFY changed)
     Q_PROPERTY(bool templateReading READ templateReading NOTIFY changed)
+    Q_PROPERTY(QString templateName READ templateName NOTIFY changed)
+    Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(bool decisionPresented READ decisionPresented NOTIFY changed)
     Q_PROPERTY(QString decisionTitle READ decisionTitle NOTIFY changed)
     Q_PROPERTY(QString generateLabel READ generateLabel NOTIFY changed)
@@ -110,6 +112,10 @@ public:
     bool templateAwaitingConfirmation() const { return awaitingConfirmation_.has_value(); }
     QString templateStatus() const;
     bool templateReading() const;
+    // "Quenda_template" for the shipped template; empty: none.
+    QString templateName() const;
+    // The version and build, "—" for what is unknown.
+    QString versionText() const;
     bool decisionPresented() const;
     QString decisionTitle() const;
     QString generateLabel() const;
@@ -133,6 +139,8 @@ public:
     Q_INVOKABLE void resetTemplateStatus();
     // When the window's content goes: every edit is written at once.
     Q_INVOKABLE void contentDisappeared();
+    // Only an http(s) address goes to the browser.
+    Q_INVOKABLE void openManual();
 
 signals:
     void changed();

@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quenda.UI
+import Quenda.Settings
+
+// The settings window's content: the sidebar and the chosen section's pane. The Import & Organize
+// and Export panes stay once made, shown only while their section is chosen.
+Rectangle {
+    id: content
+    required property SettingsWindowModel model
+
+    color: Theme.windowBackground
+    implicitWidth: 880
+    implicitHeight: 620
+
+    Component.onCompleted: content.model.prepareOnAppear()
+    Component.onDestruction: content.model.contentDisappeared()
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        SettingsSidebar {
+            Layout.fillHeight: true
+            Layout.preferredWidth: 215
+            model: content.model
+            onManualChosen: content.model.openManual()
+        }
+        Rectangle {
+            Layout.fillHeight: true
+            Layout.preferredWidth: 1
+            color: Theme.separator
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            Text {
+                objectName: "settingsTitle"
+                Layout.margins: 16
+                text: content.model.windowTitle
+                font: Theme.headlineFont
+                color: Theme.textPrimary
+            }
+            Item {
+                id: paneArea
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                readonly property string current: content.model.section.length > 0 ? content.model.section : "imports"
+
+                Loader {
+                    objectName: "exportPaneLoader"
+                    anchors.fill: parent
+                    active: content.model.exportPane !== null
+                    visible: paneArea.current === "export"
+                    enabled: visible
+                    sourceComponent: ExportSettingsPane {
+                        model: content.model.exportPane
+                        window: content.model
+                    }
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: paneArea.current === "general" && content.model.generalPane !== null
+                    sourceComponent: GeneralSettingsPane {
+                        model: content.model.generalPane
+                    }
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: paneArea.current === "account" && content.model.accountPane !== null
+                    sourceComponent: AccountSettingsPane {
+                        model: content.model.accountPane
+                    }
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: paneArea.current === "about"
+                    sourceComponent: AboutSettingsPane {
+                        window: content.model
+                    }
+                }
+            }
+        }
+    }
+
+    SettingsConfirmation {
+        objectName: "templateReadConfirmation"
+        shown: content.model.templateAwaitingConfirmation
+        title: "Read this template in Pro Tools?"
+        message: "Your open session closes and reopens."
+        acceptText: "Read template"
+        onConfirmed: content.model.readConfirmedTemplate()
+        onCancelled: content.model.cancelTemplateRead()
+    }
+    SettingsConfirmation {
+        objectName: "categoryDecision"
+        shown: content.model.decisionPresented
+        title: content.model.decisionTitle
+        message: "The template is loaded either way — its routing sources and its tracks stay available. This is only about the category table."
+        acceptText: content.model.generateLabel
+        rejectText: content.model.keepLabel
+        onConfirmed: content.model.generateCategories()
+        onCancelled: content.model.keepCategories()
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// A settings window model over fakes: the settings backend, a session manager on virtual time,
+// held route and template reads, a simulated account and in-memory stored values.
+
+#include "SettingsWindowFakes.h"
+#include "session/SessionFakes.h"
+#include "settings/RecordingSettings.h"
+
+#include <Quenda2/account/MockAuthManager.h>
+#include <Quenda2/settingswindow/SettingsWindowModel.h>
+
+#include <SystemKit/defaults/UserDefaults.h>
+
+#include <memory>
+
+namespace quenda::test {
+
+using settingswindow::SettingsWindowModel;
+using settingswindow::SettingsWindowServices;
+
+inline ExportCategory exportCategoryNamed(std::string id, std::string name)
+{
+    ExportCategory c;
+    c.id = std::move(id);
+    c.categoryName = std::move(name);
+    return c;
+}
+
+struct WindowWorld {
+    SessionManagerFixture session;
+    HeldRouteDiscovery discovery;
+    HeldTemplateReader reader;
+    MockAuthManager auth{0, session.time};
+    std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
+    std::shared_ptr<RecordingSettings> settings = std::make_shared<RecordingSettings>();
+    bool loginItem = false;
+    SettingsWindowModel model;
+
+    WindowWorld()
+    {
+        settings->categories = {exportCategoryNamed("drums", "Drums"), exportCategoryNamed("bass", "Bass")};
+        SettingsWindowServices services;
+        services.settings = settings;
+        services.sessionManager = &session.manager;
+        services.routeDiscovery = &discovery;
+        services.templateReader = &reader;
+        services.auth = &auth;
+        services.defaults = defaults.get();
+        services.sleeper = &session.time;
+        services.launchAtLoginEnabled = [this] { return loginItem; };
+        services.setLaunchAtLogin = [this](bool on) { loginItem = on; };
+        services.manualAddress = QUrl(QStringLiteral("http://127.0.0.1:9/docs/"));
+        services.hostedFormsBase = QUrl(QStringLiteral("http://127.0.0.1:9/forms/"));
+        services.saveWhenApplicationQuits = false;
+        model.configure(std::move(services));
+    }
+    ~WindowWorld() { reader.release(); session.time.runUntilIdle(); }
+};
+
+} // namespace quenda::test
