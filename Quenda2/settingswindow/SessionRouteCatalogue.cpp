@@ -13,10 +13,12 @@ namespace quenda {
 
 namespace {
 
-std::optional<std::filesystem::path> sessionPath(const SessionManager& manager)
+std::optional<std::filesystem::path> sessionPath(const SessionManager* manager)
 {
-    const auto& session = manager.currentSession();
-    return session ? session->path : std::nullopt;
+    if (manager == nullptr || !manager->currentSession()) {
+        return std::nullopt;
+    }
+    return manager->currentSession()->path;
 }
 
 std::vector<std::string> cleanedNames(const std::vector<RouteOutput>& routes)
@@ -31,7 +33,7 @@ std::vector<std::string> cleanedNames(const std::vector<RouteOutput>& routes)
 
 } // namespace
 
-SessionRouteCatalogue::SessionRouteCatalogue(SessionManager& sessionManager, DAWRouteDiscovery& discovery,
+SessionRouteCatalogue::SessionRouteCatalogue(SessionManager* sessionManager, DAWRouteDiscovery& discovery,
                                              std::function<std::vector<RouteOutput>()> templateRoutes,
                                              QObject* parent)
     : QObject(parent)
@@ -40,7 +42,9 @@ SessionRouteCatalogue::SessionRouteCatalogue(SessionManager& sessionManager, DAW
     , templateRoutes_(std::move(templateRoutes))
     , lastSessionPath_(sessionPath(sessionManager))
 {
-    connect(&sessionManager, &SessionManager::currentSessionChanged, this, &SessionRouteCatalogue::sessionChanged);
+    if (sessionManager != nullptr) {
+        connect(sessionManager, &SessionManager::currentSessionChanged, this, &SessionRouteCatalogue::sessionChanged);
+    }
 }
 
 // The read holds the catalogue weakly and publishes nothing once it is gone.
@@ -81,7 +85,7 @@ void SessionRouteCatalogue::refresh()
         setState(State::usingTemplate(count));
         return;
     }
-    if (!sessionManager_.currentSession()) {
+    if (sessionManager_ == nullptr || !sessionManager_->currentSession()) {
         setRoutes({});
         setState(State::of(State::Kind::noSession));
         return;

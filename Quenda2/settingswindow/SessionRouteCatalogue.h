@@ -44,8 +44,8 @@ public:
         bool operator==(const OptionKey&) const = default;
     };
 
-    // Reads nothing until refresh().
-    SessionRouteCatalogue(SessionManager& sessionManager, DAWRouteDiscovery& discovery,
+    // Reads nothing until refresh(). Without a session manager no session is ever open.
+    SessionRouteCatalogue(SessionManager* sessionManager, DAWRouteDiscovery& discovery,
                           std::function<std::vector<RouteOutput>()> templateRoutes, QObject* parent = nullptr);
     ~SessionRouteCatalogue() override;
 
@@ -75,7 +75,7 @@ private:
 
     std::vector<RouteOutput> routes_;
     State state_;
-    SessionManager& sessionManager_;
+    SessionManager* sessionManager_;
     DAWRouteDiscovery& discovery_;
     std::function<std::vector<RouteOutput>()> templateRoutes_;
     std::optional<std::filesystem::path> lastSessionPath_;

@@ -4,6 +4,7 @@
 #include <Quenda2/settingswindow/AccountSettingsPaneModel.h>
 #include <Quenda2/settingswindow/ExportSettingsPaneModel.h>
 #include <Quenda2/settingswindow/GeneralSettingsPaneModel.h>
+#include <Quenda2/settingswindow/PresetBarModel.h>
 #include <Quenda2/settingswindow/SessionRouteCatalogue.h>
 #include <Quenda2/settingswindow/TemplateLoader.h>
 
@@ -60,6 +61,7 @@ SettingsWindowModel::~SettingsWindowModel()
     exportPane_.reset();
     generalPane_.reset();
     accountPane_.reset();
+    presetBar_.reset();
     loader_.reset();
     catalogue_.reset();
 }
@@ -86,6 +88,7 @@ void SettingsWindowModel::configure(SettingsWindowServices services)
     store_ = std::make_unique<SettingsStore>(
         services_.settings, SettingsStoreOptions{services_.sleeper, {}, services_.saveWhenApplicationQuits});
     connect(store_.get(), &SettingsStore::importDefaultsChanged, this, &SettingsWindowModel::changed);
+    presetBar_ = std::make_unique<PresetBarModel>(*store_);
     if (services_.defaults != nullptr) {
         generalPane_ = std::make_unique<GeneralSettingsPaneModel>(
             *store_, *services_.defaults, services_.logs,
@@ -174,12 +177,12 @@ void SettingsWindowModel::build(SettingsSection section)
 
 void SettingsWindowModel::prepareSharedObjects()
 {
-    if (store_ == nullptr || services_.sessionManager == nullptr || services_.routeDiscovery == nullptr) {
+    if (store_ == nullptr || services_.routeDiscovery == nullptr) {
         return;
     }
     if (catalogue_ == nullptr) {
         SettingsStore* store = store_.get();
-        catalogue_ = std::make_unique<SessionRouteCatalogue>(*services_.sessionManager, *services_.routeDiscovery,
+        catalogue_ = std::make_unique<SessionRouteCatalogue>(services_.sessionManager, *services_.routeDiscovery,
                                                              [store] { return store->importDefaults().templateRoutes; });
     }
     if (catalogue_->state() == SessionRouteCatalogue::State::of(SessionRouteCatalogue::State::Kind::idle)) {
@@ -332,6 +335,20 @@ void SettingsWindowModel::openManual()
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
         signin::desktopLinkOpener().open(services_.manualAddress);
     }
+}
+
+void SettingsWindowModel::rebuildFromTemplate()
+{
+    if (loader_ == nullptr || store_ == nullptr) {
+        return;
+    }
+    const std::optional<std::string>& source = store_->importDefaults().templateSourcePath;
+    const std::filesystem::path file = source.value_or("");
+    if (const std::optional<std::string> reason = TemplateLoader::unusableTemplateReason(file)) {
+        loader_->openFailed(*reason);
+        return;
+    }
+    loader_->read(file, true);
 }
 
 void SettingsWindowModel::contentDisappeared()

@@ -5,6 +5,10 @@
 // the first visit to either), the template-read confirmation, the generate-or-keep question and
 // the write-back when the window's content goes. Main thread.
 
+#include <Quenda2/settingswindow/AccountSettingsPaneModel.h>
+#include <Quenda2/settingswindow/ExportSettingsPaneModel.h>
+#include <Quenda2/settingswindow/GeneralSettingsPaneModel.h>
+#include <Quenda2/settingswindow/PresetBarModel.h>
 #include <Quenda2/settingswindow/SettingsSections.h>
 
 #include <QObject>
@@ -25,6 +29,7 @@ class UserDefaults;
 } // namespace sk
 
 namespace quenda {
+class AppContainer;
 class AuthManaging;
 class DAWRouteDiscovery;
 class DiagnosticsLogging;
@@ -38,9 +43,6 @@ class TemplateLoader;
 
 namespace quenda::settingswindow {
 
-class AccountSettingsPaneModel;
-class ExportSettingsPaneModel;
-class GeneralSettingsPaneModel;
 
 struct SettingsWindowServices {
     std::shared_ptr<SettingsManaging> settings; // the store's backend
@@ -58,6 +60,10 @@ struct SettingsWindowServices {
     bool saveWhenApplicationQuits = true;
 };
 
+// The application's services, from its container. The manual's address and the hosted forms'
+// service are configuration keys: QUENDA_MANUAL_URL and QUENDA_FORMS_URL.
+SettingsWindowServices servicesOf(AppContainer& container);
+
 class SettingsWindowModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -72,6 +78,7 @@ class SettingsWindowModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(ExportSettingsPaneModel* exportPane READ exportPane NOTIFY changed)
     Q_PROPERTY(GeneralSettingsPaneModel* generalPane READ generalPane NOTIFY changed)
     Q_PROPERTY(AccountSettingsPaneModel* accountPane READ accountPane NOTIFY changed)
+    Q_PROPERTY(PresetBarModel* presetBar READ presetBar NOTIFY changed)
     Q_PROPERTY(bool templateAwaitingConfirmation READ templateAwaitingConfirmation NOTIFY changed)
     Q_PROPERTY(QString templateStatus READ templateStatus NOTIFY changed)
     Q_PROPERTY(bool templateReading READ templateReading NOTIFY changed)
@@ -109,6 +116,7 @@ public:
     ExportSettingsPaneModel* exportPane() const { return exportPane_.get(); }
     GeneralSettingsPaneModel* generalPane() const { return generalPane_.get(); }
     AccountSettingsPaneModel* accountPane() const { return accountPane_.get(); }
+    PresetBarModel* presetBar() const { return presetBar_.get(); }
     bool templateAwaitingConfirmation() const { return awaitingConfirmation_.has_value(); }
     QString templateStatus() const;
     bool templateReading() const;
@@ -137,6 +145,9 @@ public:
     Q_INVOKABLE void generateCategories();
     Q_INVOKABLE void keepCategories();
     Q_INVOKABLE void resetTemplateStatus();
+    // Reads the template the settings name again (a cached read may answer). The file may come
+    // from a preset made on another machine: only an existing template or session file is read.
+    Q_INVOKABLE void rebuildFromTemplate();
     // When the window's content goes: every edit is written at once.
     Q_INVOKABLE void contentDisappeared();
     // Only an http(s) address goes to the browser.
@@ -162,6 +173,7 @@ private:
     std::unique_ptr<ExportSettingsPaneModel> exportPane_;
     std::unique_ptr<GeneralSettingsPaneModel> generalPane_;
     std::unique_ptr<AccountSettingsPaneModel> accountPane_;
+    std::unique_ptr<PresetBarModel> presetBar_;
     std::optional<QUrl> awaitingConfirmation_;
 };
 

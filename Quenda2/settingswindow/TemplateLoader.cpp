@@ -249,6 +249,9 @@ void TemplateLoader::openFailed(const std::string& description)
 
 std::optional<std::string> TemplateLoader::unusableTemplateReason(const std::filesystem::path& file)
 {
+    if (file.empty()) {
+        return "No template was chosen.";
+    }
     std::string extension = file.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

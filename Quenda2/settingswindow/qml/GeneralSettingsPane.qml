@@ -126,7 +126,6 @@ ScrollView {
         id: logsDialog
         fileMode: FileDialog.SaveFile
         acceptLabel: "Export"
-        selectedFile: pane.model.proposedLogsArchiveName
         nameFilters: ["Zip archives (*.zip)"]
         onAccepted: pane.model.exportLogs(selectedFile)
     }

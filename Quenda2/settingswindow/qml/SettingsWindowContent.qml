@@ -83,6 +83,15 @@ Rectangle {
                     }
                 }
             }
+            Loader {
+                objectName: "presetBarLoader"
+                Layout.fillWidth: true
+                active: content.model.showsPresetBar && content.model.presetBar !== null
+                visible: active
+                sourceComponent: PresetBar {
+                    model: content.model.presetBar
+                }
+            }
         }
     }
 

@@ -26,7 +26,7 @@ struct CatalogueWorld {
 
     SessionRouteCatalogue& make()
     {
-        catalogue = std::make_unique<SessionRouteCatalogue>(session.manager, discovery, [this] { return templateRoutes; });
+        catalogue = std::make_unique<SessionRouteCatalogue>(&session.manager, discovery, [this] { return templateRoutes; });
         return *catalogue;
     }
     void open(const std::string& name)

@@ -56,7 +56,7 @@ struct LoaderWorld {
         settings->defaults.categories = {mine};
         session.manager.setCurrentSession(sessionNamed("Song", "/sessions/Song/Song.ptx"));
         store = std::make_unique<SettingsStore>(settings, SettingsStoreOptions{&session.time, {}, false});
-        catalogue = std::make_unique<SessionRouteCatalogue>(session.manager, discovery,
+        catalogue = std::make_unique<SessionRouteCatalogue>(&session.manager, discovery,
                                                             [this] { return store->importDefaults().templateRoutes; });
         loader = std::make_unique<TemplateLoader>(reader, *store, catalogue.get(), [this] { return shipped; });
     }
