@@ -1,5 +1,7 @@
 #include <Quenda2/settingswindow/SettingsWindowModel.h>
 
+#include <Quenda2/platform/hotkeys/GlobalHotKeys.h>
+#include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
 #include <Quenda2/settings/SettingsStore.h>
 #include <Quenda2/settingswindow/AccountSettingsPaneModel.h>
 #include <Quenda2/settingswindow/ExportSettingsPaneModel.h>
@@ -62,6 +64,7 @@ SettingsWindowModel::~SettingsWindowModel()
     generalPane_.reset();
     accountPane_.reset();
     presetBar_.reset();
+    shortcutsPane_.reset();
     loader_.reset();
     catalogue_.reset();
 }
@@ -93,6 +96,17 @@ void SettingsWindowModel::configure(SettingsWindowServices services)
         generalPane_ = std::make_unique<GeneralSettingsPaneModel>(
             *store_, *services_.defaults, services_.logs,
             GeneralSettingsPaneModel::LoginItem{services_.launchAtLoginEnabled, services_.setLaunchAtLogin});
+    }
+    if (services_.defaults != nullptr) {
+        if (!services_.suspendHotKeyDispatch) {
+            services_.suspendHotKeyDispatch = [](bool suspended) {
+                GlobalHotKeys::shared().setDispatchSuspended(suspended);
+            };
+        }
+        shortcutsPane_ = std::make_unique<ShortcutsSettingsPaneModel>(
+            *services_.defaults,
+            services_.refusals != nullptr ? *services_.refusals : PrintShortcutRefusals::shared(),
+            services_.suspendHotKeyDispatch);
     }
     if (services_.auth != nullptr) {
         accountPane_ = std::make_unique<AccountSettingsPaneModel>(*services_.auth);
@@ -201,6 +215,9 @@ void SettingsWindowModel::prepareSharedObjects()
 void SettingsWindowModel::selectSection(const QString& raw)
 {
     section_ = sectionNamed(raw.toStdString());
+    if (shortcutsPane_ != nullptr && section_ != SettingsSection::shortcuts) {
+        shortcutsPane_->stopRecording();
+    }
     if (section_) {
         build(*section_);
     }
@@ -353,6 +370,9 @@ void SettingsWindowModel::rebuildFromTemplate()
 
 void SettingsWindowModel::contentDisappeared()
 {
+    if (shortcutsPane_ != nullptr) {
+        shortcutsPane_->stopRecording();
+    }
     if (store_ != nullptr) {
         store_->saveAll();
     }

@@ -10,6 +10,7 @@
 #include <Quenda2/settingswindow/GeneralSettingsPaneModel.h>
 #include <Quenda2/settingswindow/PresetBarModel.h>
 #include <Quenda2/settingswindow/SettingsSections.h>
+#include <Quenda2/settingswindow/ShortcutsSettingsPaneModel.h>
 
 #include <QObject>
 #include <QQmlParserStatus>
@@ -29,6 +30,7 @@ class UserDefaults;
 } // namespace sk
 
 namespace quenda {
+class PrintShortcutRefusals;
 class AppContainer;
 class AuthManaging;
 class DAWRouteDiscovery;
@@ -58,6 +60,10 @@ struct SettingsWindowServices {
     QUrl manualAddress;   // the documentation site; invalid: no Manual row
     QUrl hostedFormsBase; // the hosted-forms service
     bool saveWhenApplicationQuits = true;
+    // While a global shortcut is recorded, the registered ones do not print; empty: the
+    // application's global hot keys.
+    std::function<void(bool)> suspendHotKeyDispatch;
+    PrintShortcutRefusals* refusals = nullptr; // null: the application's
 };
 
 // The application's services, from its container. The manual's address and the hosted forms'
@@ -79,6 +85,7 @@ class SettingsWindowModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(GeneralSettingsPaneModel* generalPane READ generalPane NOTIFY changed)
     Q_PROPERTY(AccountSettingsPaneModel* accountPane READ accountPane NOTIFY changed)
     Q_PROPERTY(PresetBarModel* presetBar READ presetBar NOTIFY changed)
+    Q_PROPERTY(ShortcutsSettingsPaneModel* shortcutsPane READ shortcutsPane NOTIFY changed)
     Q_PROPERTY(bool templateAwaitingConfirmation READ templateAwaitingConfirmation NOTIFY changed)
     Q_PROPERTY(QString templateStatus READ templateStatus NOTIFY changed)
     Q_PROPERTY(bool templateReading READ templateReading NOTIFY changed)
@@ -117,6 +124,7 @@ public:
     GeneralSettingsPaneModel* generalPane() const { return generalPane_.get(); }
     AccountSettingsPaneModel* accountPane() const { return accountPane_.get(); }
     PresetBarModel* presetBar() const { return presetBar_.get(); }
+    ShortcutsSettingsPaneModel* shortcutsPane() const { return shortcutsPane_.get(); }
     bool templateAwaitingConfirmation() const { return awaitingConfirmation_.has_value(); }
     QString templateStatus() const;
     bool templateReading() const;
@@ -174,6 +182,7 @@ private:
     std::unique_ptr<GeneralSettingsPaneModel> generalPane_;
     std::unique_ptr<AccountSettingsPaneModel> accountPane_;
     std::unique_ptr<PresetBarModel> presetBar_;
+    std::unique_ptr<ShortcutsSettingsPaneModel> shortcutsPane_;
     std::optional<QUrl> awaitingConfirmation_;
 };
 

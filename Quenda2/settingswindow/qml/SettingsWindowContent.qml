@@ -77,6 +77,13 @@ Rectangle {
                 }
                 Loader {
                     anchors.fill: parent
+                    active: paneArea.current === "shortcuts" && content.model.shortcutsPane !== null
+                    sourceComponent: ShortcutsSettingsPane {
+                        model: content.model.shortcutsPane
+                    }
+                }
+                Loader {
+                    anchors.fill: parent
                     active: paneArea.current === "about"
                     sourceComponent: AboutSettingsPane {
                         window: content.model

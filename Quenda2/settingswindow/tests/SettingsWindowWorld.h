@@ -8,6 +8,7 @@
 #include "settings/RecordingSettings.h"
 
 #include <Quenda2/account/MockAuthManager.h>
+#include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
 #include <Quenda2/settingswindow/SettingsWindowModel.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
@@ -35,6 +36,8 @@ struct WindowWorld {
     std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
     std::shared_ptr<RecordingSettings> settings = std::make_shared<RecordingSettings>();
     bool loginItem = false;
+    PrintShortcutRefusals refusals;
+    std::vector<bool> suspensions;
     SettingsWindowModel model;
 
     WindowWorld()
@@ -53,6 +56,8 @@ struct WindowWorld {
         services.manualAddress = QUrl(QStringLiteral("http://127.0.0.1:9/docs/"));
         services.hostedFormsBase = QUrl(QStringLiteral("http://127.0.0.1:9/forms/"));
         services.saveWhenApplicationQuits = false;
+        services.refusals = &refusals;
+        services.suspendHotKeyDispatch = [this](bool on) { suspensions.push_back(on); };
         model.configure(std::move(services));
     }
     ~WindowWorld() { reader.release(); session.time.runUntilIdle(); }

@@ -3,7 +3,9 @@
 
 #include <Quenda2/settings/SettingsStore.h>
 
+#include <QKeyEvent>
 #include <QQuickItem>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,67 @@ TEST(SettingsWindowQml, logOutInAccountAsksForTheMainWindow)
     w.qml.click(QmlFixture::findIn(w.qml.root(), "logOutButton"));
     w.session.time.runUntilIdle();
     EXPECT_EQ(main.count(), 1);
+}
+
+TEST(SettingsWindowQml, aGlobalShortcutIsRecordedFromTheNextKeyPressInThisWindow)
+{
+    WindowQml w;
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("shortcuts"));
+    // The rows are rebuilt with every change: the key cap is looked up afresh.
+    const auto cap = [&] { return QmlFixture::findIn(w.qml.root(), "keyCap_soloSelection"); };
+    ASSERT_NE(cap(), nullptr);
+    const auto capText = [&] { return w.model.shortcutsPane()->globalRows()[0].toMap()["keyText"].toString(); };
+    const auto message = [&] { return w.model.shortcutsPane()->globalRows()[0].toMap()["message"].toString(); };
+    EXPECT_EQ(capText(), "⌥⌘C");
+
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* keyText; // after the press
+        const char* message; // while still recording; empty: the recording ended
+    };
+    const std::vector<Case> cases{
+        {"Shift alone is no global shortcut", Qt::Key_K, Qt::ShiftModifier, "Press keys…",
+         "A global shortcut needs at least Command, Option or Control — otherwise it would swallow that key "
+         "everywhere on your Mac."},
+        {"another action's combination is refused", Qt::Key_V, Qt::ControlModifier | Qt::AltModifier, "Press keys…",
+         "⌥⌘V is already used by “Print selection as individual tracks”."},
+        {"Escape keeps the shortcut", Qt::Key_Escape, Qt::NoModifier, "⌥⌘C", ""},
+        {"a free combination is taken", Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier, "⌃⌘K", ""},
+        {"Delete removes it", Qt::Key_Backspace, Qt::NoModifier, "None", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!w.model.shortcutsPane()->recordingGlobal()) {
+            w.qml.click(cap());
+        }
+        EXPECT_EQ(capText(), "Press keys…");
+        EXPECT_EQ(w.suspensions.back(), true);
+        w.qml.keyClick(c.key, c.modifiers);
+        EXPECT_EQ(capText(), QString::fromUtf8(c.keyText));
+        EXPECT_EQ(message(), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(w.suspensions.back(), false);
+    EXPECT_EQ(w.defaults->string("Quenda2.settings.printShortcuts").value_or("").find("soloSelection"),
+              std::string::npos);
+    EXPECT_TRUE(w.model.shortcutsPane()->showsRestoreDefaults());
+}
+
+TEST(SettingsWindowQml, keysOfAnotherWindowAreNotRecorded)
+{
+    WindowQml w;
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("shortcuts"));
+    w.qml.click(QmlFixture::findIn(w.qml.root(), "keyCap_fullMix"));
+    QWindow other;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("j"));
+    QCoreApplication::sendEvent(&other, &press);
+    EXPECT_TRUE(w.model.shortcutsPane()->recordingGlobal().has_value());
+    w.qml.click(w.sidebarRow("general"));
+    EXPECT_FALSE(w.model.shortcutsPane()->recordingGlobal().has_value());
+    EXPECT_EQ(w.suspensions, (std::vector<bool>{true, false}));
 }
 
 } // namespace
