@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Quenda.UI
 
 // The explanation under a group of rows, with an optional confirmation line in green.
-Column {
+ColumnLayout {
     id: note
     property string text
     property string confirmation
@@ -12,13 +12,13 @@ Column {
     spacing: 2
 
     Text {
-        width: note.width
+        Layout.fillWidth: true
         text: note.text
         font: Theme.captionFont
         color: Theme.textTertiary
         wrapMode: Text.WordWrap
     }
-    Row {
+    RowLayout {
         visible: note.confirmation.length > 0
         spacing: 4
         Text {
@@ -29,11 +29,13 @@ Column {
         }
         Text {
             objectName: "footnoteConfirmation"
+            Layout.fillWidth: true
             text: note.confirmation
             font.family: Theme.fontFamily
             font.pixelSize: Theme.captionFontSize
             font.weight: Font.DemiBold
             color: Theme.systemGreen
+            wrapMode: Text.WordWrap
         }
     }
 }

@@ -6,19 +6,35 @@ import Quenda.Settings
 
 // The settings window's content: the sidebar and the chosen section's pane. The Import & Organize
 // and Export panes stay once made, shown only while their section is chosen.
-Rectangle {
+Control {
     id: content
     required property SettingsWindowModel model
 
-    color: Theme.windowBackground
     implicitWidth: 880
     implicitHeight: 620
+    padding: 0
+    font: Theme.bodyFont
+    background: Rectangle {
+        color: Theme.windowBackground
+    }
+    // The controls inside take the dark palette, as the main window's do.
+    palette.window: Theme.windowBackground
+    palette.windowText: Theme.textPrimary
+    palette.base: Theme.textFieldBackground
+    palette.text: Theme.textPrimary
+    palette.button: Theme.controlBackground
+    palette.buttonText: Theme.textPrimary
+    palette.highlight: Theme.controlAccent
+    palette.highlightedText: Theme.textPrimary
+    palette.light: Theme.controlBackground
+    palette.mid: Theme.separator
+    palette.dark: Theme.separator
+    palette.placeholderText: Theme.textTertiary
 
     Component.onCompleted: content.model.prepareOnAppear()
     Component.onDestruction: content.model.contentDisappeared()
 
-    RowLayout {
-        anchors.fill: parent
+    contentItem: RowLayout {
         spacing: 0
 
         SettingsSidebar {
