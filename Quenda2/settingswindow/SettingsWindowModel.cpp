@@ -2,6 +2,7 @@
 
 #include <Quenda2/platform/hotkeys/GlobalHotKeys.h>
 #include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
+#include <Quenda2/recognition/AudioOutputDevices.h>
 #include <Quenda2/settings/SettingsStore.h>
 #include <Quenda2/settingswindow/AccountSettingsPaneModel.h>
 #include <Quenda2/settingswindow/ExportSettingsPaneModel.h>
@@ -65,6 +66,8 @@ SettingsWindowModel::~SettingsWindowModel()
     accountPane_.reset();
     presetBar_.reset();
     shortcutsPane_.reset();
+    visualizerPane_.reset();
+    outputDevices_.reset();
     loader_.reset();
     catalogue_.reset();
 }
@@ -107,6 +110,11 @@ void SettingsWindowModel::configure(SettingsWindowServices services)
             *services_.defaults,
             services_.refusals != nullptr ? *services_.refusals : PrintShortcutRefusals::shared(),
             services_.suspendHotKeyDispatch);
+    }
+    outputDevices_ = services_.makeOutputDevices ? services_.makeOutputDevices() : std::make_unique<AudioOutputDevices>();
+    connect(outputDevices_.get(), &AudioOutputDevices::isLoadedChanged, this, &SettingsWindowModel::changed);
+    if (services_.defaults != nullptr) {
+        visualizerPane_ = std::make_unique<VisualizerSettingsPaneModel>(*services_.defaults, outputDevices_.get());
     }
     if (services_.auth != nullptr) {
         accountPane_ = std::make_unique<AccountSettingsPaneModel>(*services_.auth);
@@ -220,6 +228,10 @@ void SettingsWindowModel::selectSection(const QString& raw)
     }
     if (section_) {
         build(*section_);
+    }
+    // A list that did not load is read again when the pane is chosen.
+    if (section_ == SettingsSection::visualizer && outputDevices_ != nullptr && !outputDevices_->isLoaded()) {
+        outputDevices_->refresh();
     }
     emit changed();
 }
@@ -366,6 +378,11 @@ void SettingsWindowModel::rebuildFromTemplate()
         return;
     }
     loader_->read(file, true);
+}
+
+VisualizerSettingsPaneModel* SettingsWindowModel::visualizerPane() const
+{
+    return outputDevices_ != nullptr && outputDevices_->isLoaded() ? visualizerPane_.get() : nullptr;
 }
 
 void SettingsWindowModel::contentDisappeared()

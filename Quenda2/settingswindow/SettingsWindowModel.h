@@ -11,6 +11,7 @@
 #include <Quenda2/settingswindow/PresetBarModel.h>
 #include <Quenda2/settingswindow/SettingsSections.h>
 #include <Quenda2/settingswindow/ShortcutsSettingsPaneModel.h>
+#include <Quenda2/settingswindow/VisualizerSettingsPaneModel.h>
 
 #include <QObject>
 #include <QQmlParserStatus>
@@ -30,6 +31,7 @@ class UserDefaults;
 } // namespace sk
 
 namespace quenda {
+class AudioOutputDevices;
 class PrintShortcutRefusals;
 class AppContainer;
 class AuthManaging;
@@ -64,6 +66,8 @@ struct SettingsWindowServices {
     // application's global hot keys.
     std::function<void(bool)> suspendHotKeyDispatch;
     PrintShortcutRefusals* refusals = nullptr; // null: the application's
+    // The sound server's outputs; empty: the system's.
+    std::function<std::unique_ptr<AudioOutputDevices>()> makeOutputDevices;
 };
 
 // The application's services, from its container. The manual's address and the hosted forms'
@@ -86,6 +90,7 @@ class SettingsWindowModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(AccountSettingsPaneModel* accountPane READ accountPane NOTIFY changed)
     Q_PROPERTY(PresetBarModel* presetBar READ presetBar NOTIFY changed)
     Q_PROPERTY(ShortcutsSettingsPaneModel* shortcutsPane READ shortcutsPane NOTIFY changed)
+    Q_PROPERTY(VisualizerSettingsPaneModel* visualizerPane READ visualizerPane NOTIFY changed)
     Q_PROPERTY(bool templateAwaitingConfirmation READ templateAwaitingConfirmation NOTIFY changed)
     Q_PROPERTY(QString templateStatus READ templateStatus NOTIFY changed)
     Q_PROPERTY(bool templateReading READ templateReading NOTIFY changed)
@@ -125,6 +130,8 @@ public:
     AccountSettingsPaneModel* accountPane() const { return accountPane_.get(); }
     PresetBarModel* presetBar() const { return presetBar_.get(); }
     ShortcutsSettingsPaneModel* shortcutsPane() const { return shortcutsPane_.get(); }
+    // Only once the output list has loaded.
+    VisualizerSettingsPaneModel* visualizerPane() const;
     bool templateAwaitingConfirmation() const { return awaitingConfirmation_.has_value(); }
     QString templateStatus() const;
     bool templateReading() const;
@@ -183,6 +190,8 @@ private:
     std::unique_ptr<AccountSettingsPaneModel> accountPane_;
     std::unique_ptr<PresetBarModel> presetBar_;
     std::unique_ptr<ShortcutsSettingsPaneModel> shortcutsPane_;
+    std::unique_ptr<AudioOutputDevices> outputDevices_;
+    std::unique_ptr<VisualizerSettingsPaneModel> visualizerPane_;
     std::optional<QUrl> awaitingConfirmation_;
 };
 

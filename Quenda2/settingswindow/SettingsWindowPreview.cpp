@@ -3,10 +3,13 @@
 #include <Quenda2/account/AuthManaging.h>
 #include <Quenda2/automation/routing/DAWRouteDiscovery.h>
 #include <Quenda2/automation/templates/ProToolsTemplateReader.h>
+#include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
+#include <Quenda2/recognition/AudioOutputDevices.h>
 #include <Quenda2/settings/SettingsManager.h>
 #include <Quenda2/settings/SettingsStore.h>
 #include <Quenda2/settingswindow/TemplateLoader.h>
 
+#include <SystemKit/audio/OutputDevices.h>
 #include <SystemKit/concurrency/AsyncLatch.h>
 #include <SystemKit/concurrency/TaskHandle.h>
 #include <SystemKit/defaults/UserDefaults.h>
@@ -97,6 +100,7 @@ struct SettingsWindowPreview::Parts {
     PreviewReader reader;
     PreviewAuth auth;
     QTemporaryDir folder;
+    PrintShortcutRefusals refusals;
 };
 
 SettingsWindowPreview::SettingsWindowPreview(QObject* parent)
@@ -137,6 +141,15 @@ void SettingsWindowPreview::componentComplete()
     services.manualAddress = QUrl(QStringLiteral("https://docs.quenda.app/"));
     services.hostedFormsBase = QUrl(QStringLiteral("https://forms.example.invalid"));
     services.saveWhenApplicationQuits = false;
+    services.suspendHotKeyDispatch = [](bool) {};
+    services.refusals = &parts_->refusals;
+    services.makeOutputDevices = [] {
+        auto source = std::make_shared<sk::audio::FakeOutputDeviceSource>();
+        source->setOutputs({{"alsa_output.pci-0000_00_1f.3.analog-stereo", "Built-in Audio", 2, 48000},
+                            {"alsa_output.usb-Focusrite_Scarlett", "Scarlett 2i2", 2, 48000},
+                            {"bluez_output.headphones", "Headphones", 2, 48000}});
+        return std::make_unique<AudioOutputDevices>(source);
+    };
     model_->configure(std::move(services));
 
     const QString& s = state_;

@@ -93,6 +93,13 @@ Control {
                 }
                 Loader {
                     anchors.fill: parent
+                    active: paneArea.current === "visualizer" && content.model.visualizerPane !== null
+                    sourceComponent: VisualizerSettingsPane {
+                        model: content.model.visualizerPane
+                    }
+                }
+                Loader {
+                    anchors.fill: parent
                     active: paneArea.current === "shortcuts" && content.model.shortcutsPane !== null
                     sourceComponent: ShortcutsSettingsPane {
                         model: content.model.shortcutsPane

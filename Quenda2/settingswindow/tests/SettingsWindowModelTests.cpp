@@ -216,5 +216,34 @@ TEST(SettingsWindowModel, loggingOutBringsTheMainWindowBackAndClosesTheWindow)
     EXPECT_EQ(close.count(), 1);
 }
 
+TEST(SettingsWindowModel, theVisualizerListsTheOutputsAndKeepsAMissingChoice)
+{
+    WindowWorld w;
+    w.model.selectSection(QStringLiteral("visualizer"));
+    settingswindow::VisualizerSettingsPaneModel* pane = w.model.visualizerPane();
+    ASSERT_NE(pane, nullptr);
+    const auto titles = [&] {
+        QStringList out;
+        for (const QVariant& row : pane->outputs()) {
+            out << row.toMap().value(QStringLiteral("title")).toString();
+        }
+        return out;
+    };
+    EXPECT_EQ(titles(), (QStringList{"System Default", "Built-in Audio", "Scarlett 2i2"}));
+    pane->chooseOutput(2);
+    EXPECT_EQ(w.defaults->string("Quenda2.settings.previewOutputDeviceUID"), "alsa_output.usb-Focusrite_Scarlett");
+    EXPECT_EQ(pane->outputIndex(), 2);
+    w.defaults->setString("Quenda2.settings.previewOutputDeviceUID", "alsa_output.gone");
+    EXPECT_EQ(titles(), (QStringList{"System Default", "Built-in Audio", "Scarlett 2i2", "Unavailable device"}));
+    EXPECT_EQ(pane->outputIndex(), 3);
+
+    EXPECT_EQ(pane->spacingIndex(), 2); // 0.25 s when nothing is stored
+    pane->setSpacingIndex(8);
+    EXPECT_EQ(w.defaults->real("Quenda2.settings.defaultSecondsGrid"), 30.0);
+    EXPECT_TRUE(pane->snapEnabled());
+    pane->setSnapEnabled(false);
+    EXPECT_EQ(w.defaults->boolean("Quenda2.settings.snapEnabled"), false);
+}
+
 } // namespace
 } // namespace quenda::test

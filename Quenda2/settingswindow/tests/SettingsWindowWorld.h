@@ -9,6 +9,9 @@
 
 #include <Quenda2/account/MockAuthManager.h>
 #include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
+#include <Quenda2/recognition/AudioOutputDevices.h>
+
+#include <SystemKit/audio/OutputDevices.h>
 #include <Quenda2/settingswindow/SettingsWindowModel.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
@@ -57,6 +60,12 @@ struct WindowWorld {
         services.hostedFormsBase = QUrl(QStringLiteral("http://127.0.0.1:9/forms/"));
         services.saveWhenApplicationQuits = false;
         services.refusals = &refusals;
+        services.makeOutputDevices = [] {
+            auto source = std::make_shared<sk::audio::FakeOutputDeviceSource>();
+            source->setOutputs({{"alsa_output.pci-0000_00_1f.3.analog-stereo", "Built-in Audio", 2, 48000},
+                                {"alsa_output.usb-Focusrite_Scarlett", "Scarlett 2i2", 2, 48000}});
+            return std::make_unique<AudioOutputDevices>(source);
+        };
         services.suspendHotKeyDispatch = [this](bool on) { suspensions.push_back(on); };
         model.configure(std::move(services));
     }
