@@ -385,6 +385,12 @@ VisualizerSettingsPaneModel* SettingsWindowModel::visualizerPane() const
     return outputDevices_ != nullptr && outputDevices_->isLoaded() ? visualizerPane_.get() : nullptr;
 }
 
+void SettingsWindowModel::restartOnboarding()
+{
+    emit restartOnboardingRequested();
+    emit mainWindowRequested();
+}
+
 void SettingsWindowModel::contentDisappeared()
 {
     if (shortcutsPane_ != nullptr) {

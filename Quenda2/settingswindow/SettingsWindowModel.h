@@ -167,12 +167,16 @@ public:
     Q_INVOKABLE void contentDisappeared();
     // Only an http(s) address goes to the browser.
     Q_INVOKABLE void openManual();
+    // "Restart…" in Onboarding: the tour's progress cleared and its Welcome hub shown again,
+    // which brings the main window forward.
+    Q_INVOKABLE void restartOnboarding();
 
 signals:
     void changed();
     // The main window should come forward (after a log-out).
     void mainWindowRequested();
     void closeRequested();
+    void restartOnboardingRequested();
 
 private:
     void prepareSharedObjects();

@@ -107,6 +107,13 @@ Control {
                 }
                 Loader {
                     anchors.fill: parent
+                    active: paneArea.current === "onboarding"
+                    sourceComponent: OnboardingSettingsPane {
+                        window: content.model
+                    }
+                }
+                Loader {
+                    anchors.fill: parent
                     active: paneArea.current === "about"
                     sourceComponent: AboutSettingsPane {
                         window: content.model

@@ -216,6 +216,17 @@ TEST(SettingsWindowModel, loggingOutBringsTheMainWindowBackAndClosesTheWindow)
     EXPECT_EQ(close.count(), 1);
 }
 
+TEST(SettingsWindowModel, restartingOnboardingAsksForTheTourAndTheMainWindow)
+{
+    WindowWorld w;
+    QSignalSpy restart(&w.model, &SettingsWindowModel::restartOnboardingRequested);
+    QSignalSpy main(&w.model, &SettingsWindowModel::mainWindowRequested);
+    w.model.selectSection(QStringLiteral("onboarding"));
+    w.model.restartOnboarding();
+    EXPECT_EQ(restart.count(), 1);
+    EXPECT_EQ(main.count(), 1);
+}
+
 TEST(SettingsWindowModel, theVisualizerListsTheOutputsAndKeepsAMissingChoice)
 {
     WindowWorld w;

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Quenda.UI
 import Quenda.Settings
+import Quenda.Shell
 
 // The single "Settings" window: the settings' sidebar and panes. Closing it writes every edit at
 // once; a log-out in Account closes it and brings the main window back.
@@ -24,6 +25,8 @@ ApplicationWindow {
         objectName: "settingsWindowModel"
         onMainWindowRequested: settingsWindow.mainWindowRequested()
         onCloseRequested: settingsWindow.close()
+        // The tour listens for the same word the Help menu's "Replay Onboarding…" posts.
+        onRestartOnboardingRequested: AppNotificationCenter.post("qnShowOnboarding")
     }
 
     SettingsWindowContent {
