@@ -1,5 +1,6 @@
 #include <Quenda2/settingswindow/SettingsWindowModel.h>
 
+#include <Quenda2/platform/SparkleUpdater.h>
 #include <Quenda2/platform/hotkeys/GlobalHotKeys.h>
 #include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
 #include <Quenda2/recognition/AudioOutputDevices.h>
@@ -383,6 +384,26 @@ void SettingsWindowModel::rebuildFromTemplate()
 VisualizerSettingsPaneModel* SettingsWindowModel::visualizerPane() const
 {
     return outputDevices_ != nullptr && outputDevices_->isLoaded() ? visualizerPane_.get() : nullptr;
+}
+
+bool SettingsWindowModel::automaticUpdateChecks() const
+{
+    return services_.updater != nullptr && services_.updater->automaticChecks();
+}
+
+void SettingsWindowModel::setAutomaticUpdateChecks(bool on)
+{
+    if (services_.updater != nullptr) {
+        services_.updater->setAutomaticChecks(on);
+    }
+    emit changed();
+}
+
+void SettingsWindowModel::checkForUpdates()
+{
+    if (services_.updater != nullptr) {
+        services_.updater->checkNow();
+    }
 }
 
 void SettingsWindowModel::restartOnboarding()

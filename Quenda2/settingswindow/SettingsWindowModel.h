@@ -31,6 +31,7 @@ class UserDefaults;
 } // namespace sk
 
 namespace quenda {
+class UpdaterService;
 class AudioOutputDevices;
 class PrintShortcutRefusals;
 class AppContainer;
@@ -68,6 +69,7 @@ struct SettingsWindowServices {
     PrintShortcutRefusals* refusals = nullptr; // null: the application's
     // The sound server's outputs; empty: the system's.
     std::function<std::unique_ptr<AudioOutputDevices>()> makeOutputDevices;
+    UpdaterService* updater = nullptr; // null: About offers no update controls
 };
 
 // The application's services, from its container. The manual's address and the hosted forms'
@@ -96,6 +98,8 @@ class SettingsWindowModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool templateReading READ templateReading NOTIFY changed)
     Q_PROPERTY(QString templateName READ templateName NOTIFY changed)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    Q_PROPERTY(bool hasUpdater READ hasUpdater NOTIFY changed)
+    Q_PROPERTY(bool automaticUpdateChecks READ automaticUpdateChecks WRITE setAutomaticUpdateChecks NOTIFY changed)
     Q_PROPERTY(bool decisionPresented READ decisionPresented NOTIFY changed)
     Q_PROPERTY(QString decisionTitle READ decisionTitle NOTIFY changed)
     Q_PROPERTY(QString generateLabel READ generateLabel NOTIFY changed)
@@ -139,6 +143,10 @@ public:
     QString templateName() const;
     // The version and build, "—" for what is unknown.
     QString versionText() const;
+    bool hasUpdater() const { return services_.updater != nullptr; }
+    // The updater keeps the flag; the pane stores no copy.
+    bool automaticUpdateChecks() const;
+    void setAutomaticUpdateChecks(bool on);
     bool decisionPresented() const;
     QString decisionTitle() const;
     QString generateLabel() const;
@@ -170,6 +178,8 @@ public:
     // "Restart…" in Onboarding: the tour's progress cleared and its Welcome hub shown again,
     // which brings the main window forward.
     Q_INVOKABLE void restartOnboarding();
+    // The updater shows the outcome itself, or refuses.
+    Q_INVOKABLE void checkForUpdates();
 
 signals:
     void changed();

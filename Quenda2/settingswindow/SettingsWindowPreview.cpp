@@ -3,6 +3,7 @@
 #include <Quenda2/account/AuthManaging.h>
 #include <Quenda2/automation/routing/DAWRouteDiscovery.h>
 #include <Quenda2/automation/templates/ProToolsTemplateReader.h>
+#include <Quenda2/platform/SparkleUpdater.h>
 #include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
 #include <Quenda2/recognition/AudioOutputDevices.h>
 #include <Quenda2/settings/SettingsManager.h>
@@ -94,6 +95,14 @@ ExportCategory previewCategory(std::string id, std::string name, std::uint32_t a
 
 } // namespace
 
+class PreviewUpdater final : public UpdaterService {
+public:
+    bool automaticChecks() const override { return automatic; }
+    void setAutomaticChecks(bool enabled) override { automatic = enabled; }
+    void checkNow() override {}
+    bool automatic = true;
+};
+
 struct SettingsWindowPreview::Parts {
     std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
     NoRoutes discovery;
@@ -101,6 +110,7 @@ struct SettingsWindowPreview::Parts {
     PreviewAuth auth;
     QTemporaryDir folder;
     PrintShortcutRefusals refusals;
+    PreviewUpdater updater;
 };
 
 SettingsWindowPreview::SettingsWindowPreview(QObject* parent)
@@ -143,6 +153,7 @@ void SettingsWindowPreview::componentComplete()
     services.saveWhenApplicationQuits = false;
     services.suspendHotKeyDispatch = [](bool) {};
     services.refusals = &parts_->refusals;
+    services.updater = &parts_->updater;
     services.makeOutputDevices = [] {
         auto source = std::make_shared<sk::audio::FakeOutputDeviceSource>();
         source->setOutputs({{"alsa_output.pci-0000_00_1f.3.analog-stereo", "Built-in Audio", 2, 48000},

@@ -5,6 +5,7 @@
 #include <Quenda2/automation/templates/ProToolsTemplateReader.h>
 #include <Quenda2/container/AppContainer.h>
 #include <Quenda2/platform/LogFileSink.h>
+#include <Quenda2/platform/SparkleUpdater.h>
 #include <Quenda2/session/SessionManager.h>
 #include <Quenda2/platform/LaunchAtLogin.h>
 #include <Quenda2/settings/SettingsManager.h>
@@ -38,6 +39,7 @@ SettingsWindowServices servicesOf(AppContainer& container)
     services.defaults = &container.userDefaults();
     services.logs = &container.diagnostics();
     services.sleeper = &container.sleeper();
+    services.updater = &container.updater();
     services.launchAtLoginEnabled = [] { return LaunchAtLogin::isEnabled(); };
     services.setLaunchAtLogin = [](bool on) { LaunchAtLogin::setEnabled(on); };
     services.manualAddress = configuredAddress("QUENDA_MANUAL_URL", "https://docs.quenda.app/");

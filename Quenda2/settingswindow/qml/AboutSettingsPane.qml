@@ -37,6 +37,28 @@ ColumnLayout {
     SettingsGroup {
         Layout.leftMargin: 20
         Layout.rightMargin: 20
+        visible: pane.window.hasUpdater
+        header: "Updates"
+        SettingsRow {
+            title: "Automatically check for updates"
+            Switch {
+                objectName: "automaticUpdatesSwitch"
+                Accessible.name: "Automatically check for updates"
+                checked: pane.window.automaticUpdateChecks
+                onToggled: pane.window.automaticUpdateChecks = checked
+            }
+        }
+        Button {
+            objectName: "checkForUpdatesButton"
+            Layout.fillWidth: true
+            text: "Check for Updates…"
+            onClicked: pane.window.checkForUpdates()
+        }
+    }
+
+    SettingsGroup {
+        Layout.leftMargin: 20
+        Layout.rightMargin: 20
         visible: pane.window.manualAddress.toString().length > 0
         header: "Links"
         Button {

@@ -216,6 +216,17 @@ TEST(SettingsWindowModel, loggingOutBringsTheMainWindowBackAndClosesTheWindow)
     EXPECT_EQ(close.count(), 1);
 }
 
+TEST(SettingsWindowModel, aboutReadsAndWritesTheUpdatersOwnFlag)
+{
+    WindowWorld w;
+    EXPECT_TRUE(w.model.automaticUpdateChecks());
+    w.model.setAutomaticUpdateChecks(false);
+    EXPECT_FALSE(w.updater.automatic);
+    EXPECT_FALSE(w.model.automaticUpdateChecks());
+    w.model.checkForUpdates();
+    EXPECT_EQ(w.updater.checks, 1);
+}
+
 TEST(SettingsWindowModel, restartingOnboardingAsksForTheTourAndTheMainWindow)
 {
     WindowWorld w;

@@ -8,6 +8,7 @@
 #include "settings/RecordingSettings.h"
 
 #include <Quenda2/account/MockAuthManager.h>
+#include <Quenda2/platform/SparkleUpdater.h>
 #include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
 #include <Quenda2/recognition/AudioOutputDevices.h>
 
@@ -31,6 +32,14 @@ inline ExportCategory exportCategoryNamed(std::string id, std::string name)
     return c;
 }
 
+struct RecordingUpdater final : UpdaterService {
+    bool automatic = true;
+    int checks = 0;
+    bool automaticChecks() const override { return automatic; }
+    void setAutomaticChecks(bool enabled) override { automatic = enabled; }
+    void checkNow() override { ++checks; }
+};
+
 struct WindowWorld {
     SessionManagerFixture session;
     HeldRouteDiscovery discovery;
@@ -40,6 +49,7 @@ struct WindowWorld {
     std::shared_ptr<RecordingSettings> settings = std::make_shared<RecordingSettings>();
     bool loginItem = false;
     PrintShortcutRefusals refusals;
+    RecordingUpdater updater;
     std::vector<bool> suspensions;
     SettingsWindowModel model;
 
@@ -60,6 +70,7 @@ struct WindowWorld {
         services.hostedFormsBase = QUrl(QStringLiteral("http://127.0.0.1:9/forms/"));
         services.saveWhenApplicationQuits = false;
         services.refusals = &refusals;
+        services.updater = &updater;
         services.makeOutputDevices = [] {
             auto source = std::make_shared<sk::audio::FakeOutputDeviceSource>();
             source->setOutputs({{"alsa_output.pci-0000_00_1f.3.analog-stereo", "Built-in Audio", 2, 48000},
