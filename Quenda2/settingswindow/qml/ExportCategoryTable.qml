@@ -112,7 +112,7 @@ ColumnLayout {
                             color: Theme.textTertiary
                             Accessible.name: table.model.arrowLabel
                         }
-                        ComboBox {
+                        SettingsComboBox {
                             id: routePicker
                             objectName: "categoryRoutePicker"
                             visible: table.model.modeIndex === 0

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Quenda.UI
 import Quenda.Settings
@@ -25,7 +24,7 @@ ScrollView {
             header: "Mode & template"
             SettingsRow {
                 title: "Export mode"
-                ComboBox {
+                SettingsComboBox {
                     objectName: "exportModePicker"
                     Accessible.name: "Export mode"
                     model: ["Routing", "Folder"]
@@ -120,10 +119,9 @@ ScrollView {
         }
     }
 
-    FileDialog {
+    SettingsFileDialog {
         id: templateDialog
-        title: "Choose a Pro Tools template"
         nameFilters: ["Pro Tools templates (*.ptxt *.ptx)"]
-        onAccepted: pane.window.handleTemplatePick(selectedFile)
+        onChosen: location => pane.window.handleTemplatePick(location)
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Quenda.UI
 import Quenda.Settings
@@ -55,6 +54,7 @@ ScrollView {
                     font: Theme.bodyFont
                     color: pane.model.hasFolder ? Theme.textPrimary : Theme.textSecondary
                     ToolTip.visible: folderHover.hovered
+                    ToolTip.delay: Theme.toolTipDelay
                     ToolTip.text: pane.model.folderTooltip
                     HoverHandler {
                         id: folderHover
@@ -116,18 +116,19 @@ ScrollView {
         }
     }
 
-    FolderDialog {
+    SettingsFileDialog {
         id: folderDialog
+        folderMode: true
         currentFolder: pane.model.folderDialogStart
         acceptLabel: "Choose"
-        onAccepted: pane.model.chooseFolder(selectedFolder)
+        onChosen: location => pane.model.chooseFolder(location)
     }
-    FileDialog {
+    SettingsFileDialog {
         id: logsDialog
-        fileMode: FileDialog.SaveFile
+        saving: true
         acceptLabel: "Export"
         nameFilters: ["Zip archives (*.zip)"]
-        onAccepted: pane.model.exportLogs(selectedFile)
+        onChosen: location => pane.model.exportLogs(location)
     }
     SettingsConfirmation {
         id: restoreDialog

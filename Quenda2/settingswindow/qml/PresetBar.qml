@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Quenda.UI
 import Quenda.Settings
@@ -84,16 +83,15 @@ Rectangle {
         }
     }
 
-    FileDialog {
+    SettingsFileDialog {
         id: loadDialog
         nameFilters: ["vPresets (*.vbus *.velto *.json)", "All files (*)"]
-        onAccepted: bar.model.load(selectedFile)
+        onChosen: location => bar.model.load(location)
     }
-    FileDialog {
+    SettingsFileDialog {
         id: saveDialog
-        fileMode: FileDialog.SaveFile
-        defaultSuffix: "vbus"
+        saving: true
         nameFilters: ["vPresets (*.vbus)"]
-        onAccepted: bar.model.save(selectedFile)
+        onChosen: location => bar.model.save(location)
     }
 }

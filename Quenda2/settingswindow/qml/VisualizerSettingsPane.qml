@@ -24,8 +24,9 @@ ScrollView {
             SettingsRow {
                 title: "Timeline detail"
                 ToolTip.visible: detailBox.hovered
+                ToolTip.delay: Theme.toolTipDelay
                 ToolTip.text: "Simplified draws a lighter envelope that stays smooth on big sessions."
-                ComboBox {
+                SettingsComboBox {
                     id: detailBox
                     Accessible.name: "Timeline detail"
                     model: ["Detailed", "Simplified"]
@@ -40,7 +41,7 @@ ScrollView {
             header: "Grid"
             SettingsRow {
                 title: "Grid mode"
-                ComboBox {
+                SettingsComboBox {
                     Accessible.name: "Grid mode"
                     model: ["BPM", "Sec"]
                     currentIndex: pane.model.gridModeIndex
@@ -49,7 +50,7 @@ ScrollView {
             }
             SettingsRow {
                 title: "Grid spacing"
-                ComboBox {
+                SettingsComboBox {
                     Accessible.name: "Grid spacing"
                     model: pane.model.spacingTitles
                     currentIndex: pane.model.spacingIndex
@@ -96,7 +97,7 @@ ScrollView {
             header: "Audio output"
             SettingsRow {
                 title: "Preview output"
-                ComboBox {
+                SettingsComboBox {
                     objectName: "previewOutputPicker"
                     Accessible.name: "Preview output"
                     implicitWidth: 260

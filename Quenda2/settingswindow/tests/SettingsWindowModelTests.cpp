@@ -12,6 +12,7 @@
 #include <SystemKit/defaults/UserDefaults.h>
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,29 @@ TEST(SettingsWindowModel, loggingOutBringsTheMainWindowBackAndClosesTheWindow)
     EXPECT_FALSE(pane.signOutFailed());
     EXPECT_EQ(main.count(), 1);
     EXPECT_EQ(close.count(), 1);
+}
+
+TEST(SettingsWindowModel, aFailedLogExportIsToldUnderDiagnostics)
+{
+    WindowWorld w;
+    settingswindow::GeneralSettingsPaneModel& pane = *w.model.generalPane();
+    QTemporaryDir folder;
+    pane.exportLogs(QUrl::fromLocalFile(folder.path()));
+    EXPECT_EQ(pane.logExportFailure(), "Couldn’t export the debug logs: the destination is a folder.");
+    EXPECT_TRUE(w.logs.exported.empty());
+
+    w.logs.failure = "Log export failed (zip 1): disk full";
+    pane.exportLogs(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Quenda-logs.zip"))));
+    EXPECT_TRUE(pane.exportingLogs());
+    w.session.time.runUntilIdle();
+    EXPECT_FALSE(pane.exportingLogs());
+    EXPECT_TRUE(pane.logExportFailure().startsWith(QStringLiteral("Couldn’t export the debug logs: ")));
+
+    w.logs.failure.clear();
+    pane.exportLogs(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Quenda-logs.zip"))));
+    w.session.time.runUntilIdle();
+    EXPECT_TRUE(pane.logExportFailure().isEmpty());
+    EXPECT_EQ(w.logs.exported.size(), 1U);
 }
 
 TEST(SettingsWindowModel, aboutReadsAndWritesTheUpdatersOwnFlag)

@@ -8,6 +8,8 @@
 #include "settings/RecordingSettings.h"
 
 #include <Quenda2/account/MockAuthManager.h>
+#include <Quenda2/model/CoreError.h>
+#include <Quenda2/platform/LogFileSink.h>
 #include <Quenda2/platform/SparkleUpdater.h>
 #include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
 #include <Quenda2/recognition/AudioOutputDevices.h>
@@ -40,6 +42,21 @@ struct RecordingUpdater final : UpdaterService {
     void checkNow() override { ++checks; }
 };
 
+// The log export: fails with `failure` when set, else records the destination.
+struct RecordingLogs final : DiagnosticsLogging {
+    std::string failure;
+    std::vector<std::filesystem::path> exported;
+    void start() override {}
+    QCoro::Task<void> exportLogs(std::filesystem::path destination) override
+    {
+        if (!failure.empty()) {
+            throw CoreError::automationFailed(failure);
+        }
+        exported.push_back(destination);
+        co_return;
+    }
+};
+
 struct WindowWorld {
     SessionManagerFixture session;
     HeldRouteDiscovery discovery;
@@ -50,6 +67,7 @@ struct WindowWorld {
     bool loginItem = false;
     PrintShortcutRefusals refusals;
     RecordingUpdater updater;
+    RecordingLogs logs;
     std::vector<bool> suspensions;
     SettingsWindowModel model;
 
@@ -71,6 +89,7 @@ struct WindowWorld {
         services.saveWhenApplicationQuits = false;
         services.refusals = &refusals;
         services.updater = &updater;
+        services.logs = &logs;
         services.makeOutputDevices = [] {
             auto source = std::make_shared<sk::audio::FakeOutputDeviceSource>();
             source->setOutputs({{"alsa_output.pci-0000_00_1f.3.analog-stereo", "Built-in Audio", 2, 48000},
