@@ -7,6 +7,7 @@ ComboBox {
     id: box
 
     implicitWidth: 180
+    implicitHeight: 30
     font: Theme.bodyFont
     indicator: Text {
         x: box.width - width - 8

@@ -10,6 +10,8 @@ ColumnLayout {
     property alias footer: footerSlot.data
 
     Layout.fillWidth: true
+    // A group takes its own height; what is left below stays empty.
+    Layout.fillHeight: false
     spacing: 6
 
     Text {
