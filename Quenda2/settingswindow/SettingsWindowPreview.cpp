@@ -170,6 +170,10 @@ void SettingsWindowPreview::componentComplete()
                            s.startsWith(QLatin1String("preset"));
     if (exporting) {
         model_->selectSection(QStringLiteral("export"));
+    } else if (s == QLatin1String("shortcutRefused")) {
+        parts_->refusals.setReasons(
+            {{PrintShortcutAction::fullMix, "Another application already uses ⌃⌥F, so it was not registered."}});
+        model_->selectSection(QStringLiteral("shortcuts"));
     } else if (s != QLatin1String("imports")) {
         model_->selectSection(s);
     }

@@ -18,7 +18,8 @@ class SettingsWindowPreview : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // "imports", "export", "exportFolders", "reading", "failed", "warned", "question",
-    // "confirmation", "presetLoaded", "presetRefused", "general", "account", "about".
+    // "confirmation", "presetLoaded", "presetRefused", "shortcutRefused", and any section's raw
+    // value ("general", "account", ...).
     Q_PROPERTY(QString state MEMBER state_)
     Q_PROPERTY(SettingsWindowModel* model READ model CONSTANT)
 
