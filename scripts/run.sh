@@ -168,6 +168,7 @@ echo "run.sh:   (the newest: ls -t \"$outbox\" | head -1; the code is its X-Back
 # when quenda ends, however it ends.
 SUPABASE_URL="$backend_url" SUPABASE_ANON_KEY="$anon_key" QUENDA_WEB_ORIGIN="$backend_url" \
   QUENDA_STORAGE_URL="$backend_url/storage/v1/object/public/onboarding" \
+  QUENDA_FORMS_URL="$backend_url" QUENDA_MANUAL_URL="$backend_url/manual/" \
   QUENDA_PTSL_PORT="$ptsl_port" "$quenda" "$@" &
 quenda_pid=$!
 status=0

@@ -161,6 +161,9 @@ HttpResponse BackendSimulator::route(const HttpRequest& request)
     if (StorageService::serves(path)) {
         return storage_->handle(request);
     }
+    if (HostedForms::serves(path)) {
+        return forms_.handle(request);
+    }
     return HttpResponse::json(404, Json{{"message", "no Route matched with those values"}});
 }
 

@@ -12,6 +12,7 @@
 #include <BackendSimulator/auth/AuthService.h>
 #include <BackendSimulator/auth/Outbox.h>
 #include <BackendSimulator/capture/CaptureService.h>
+#include <BackendSimulator/forms/HostedForms.h>
 #include <BackendSimulator/control/FaultControls.h>
 #include <BackendSimulator/core/DataFiles.h>
 #include <BackendSimulator/core/Settings.h>
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<TableService> tables_;
     std::unique_ptr<NotificationService> notifications_;
     std::unique_ptr<CaptureService> captures_;
+    HostedForms forms_;
     std::unique_ptr<StorageService> storage_;
     FaultControls faults_;
     std::unique_ptr<HttpListener> listener_;

@@ -91,6 +91,9 @@ constexpr std::array symbolEntries{
     SymbolEntry{"hifispeaker.fill", 0xe32d},                   // speaker
     SymbolEntry{"house", 0xe88a},                              // home
     SymbolEntry{"info.circle", 0xe88f},                        // info_outline
+    SymbolEntry{"keyboard", 0xe312},                           // keyboard
+    SymbolEntry{"ladybug", 0xe868},                            // bug_report
+    SymbolEntry{"lightbulb", 0xe90f},                          // lightbulb_outline
     SymbolEntry{"macmini.gen2", 0xe30a},                       // computer
     SymbolEntry{"macmini.gen3", 0xe30a},                       // computer
     SymbolEntry{"macpro.gen1", 0xe30a},                        // computer

@@ -393,6 +393,18 @@ private:
         } else if (op == "read") {
             const std::string property = request.value("property", std::string("text"));
             reply(id, {{"value", toJson(propertyAt(object, property))}});
+        } else if (op == "close") {
+            // A window of the program's own (the settings window), as its title bar closes it.
+            auto* window = qobject_cast<QWindow*>(object);
+            if (auto* item = qobject_cast<QQuickItem*>(object); window == nullptr && item != nullptr) {
+                window = item->window();
+            }
+            if (window == nullptr) {
+                fail(id, "not a window");
+                return;
+            }
+            window->close();
+            reply(id, {});
         } else if (op == "trigger") {
             if (!QMetaObject::invokeMethod(object, "trigger")) {
                 fail(id, path.join(u'/').toStdString() + " cannot be triggered");

@@ -19,6 +19,7 @@
 #include <Quenda2/platform/AppIdentity.h>
 #include <Quenda2/platform/AppLog.h>
 #include <Quenda2/preview/PrintPreviewController.h>
+#include <Quenda2/settingswindow/SettingsWindowModel.h>
 #include <Quenda2/shell/MainWindow.h>
 
 #include <SystemKit/accessibility/DesktopAttachment.h>
@@ -156,6 +157,8 @@ int main(int argc, char** argv)
 
     quenda::AppContainer& container = quenda::AppContainer::shared();
     quenda::app::RootScene rootScene = quenda::app::makeRootScene(container, inbox);
+    quenda::settingswindow::SettingsWindowModel::setDefaultServices(
+        [&container] { return quenda::settingswindow::servicesOf(container); });
 
     auto engineOwner = std::make_unique<QQmlApplicationEngine>();
     QQmlApplicationEngine& engine = *engineOwner;

@@ -62,7 +62,13 @@ ApplicationWindow {
     SettingsWindowController {
         id: settings
         windowComponent: Component {
-            SettingsWindow {}
+            SettingsWindow {
+                onMainWindowRequested: {
+                    mainWindow.show()
+                    mainWindow.raise()
+                    mainWindow.requestActivate()
+                }
+            }
         }
     }
 

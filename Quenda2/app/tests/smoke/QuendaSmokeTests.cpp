@@ -160,6 +160,23 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         waitUntil(presenter, "presenter.showsOverlay", false);
         waitUntil("mainContent/popupOverlayLoader", "active", false);
 
+        // Settings: an export category renamed, the window closed, the name there on reopening.
+        driver.trigger("settingsAction");
+        driver.click("preferences/sidebarRow_export");
+        const std::string nameField = "preferences/exportCategoryRow_0/categoryNameField";
+        driver.waitFor(nameField);
+        const std::string shippedName = driver.read(nameField);
+        driver.type(nameField, "Stem ");
+        const std::string renamed = driver.read(nameField);
+        EXPECT_NE(renamed, shippedName);
+        step("5a-settings-export");
+        driver.call({{"op", "close"}, {"object", "preferences"}});
+        driver.call({{"op", "wait"}, {"object", "preferences"}, {"absent", true}});
+        driver.trigger("settingsAction");
+        driver.waitFor(nameField);
+        EXPECT_EQ(driver.read(nameField), renamed);
+        driver.call({{"op", "close"}, {"object", "preferences"}});
+
         // The bell: its dot goes when it opens; a custom row opens its page in the sheet; a row
         // can be removed. Nothing in them opens a link by itself.
         const std::string bell = "mainContent/contentToolbar/notificationBellButton";

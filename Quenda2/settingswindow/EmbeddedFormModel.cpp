@@ -1,0 +1,104 @@
+#include <Quenda2/settingswindow/EmbeddedFormModel.h>
+
+#include <Quenda2/platform/AppLog.h>
+#include <Quenda2/signin/LinkOpener.h>
+
+namespace quenda::settingswindow {
+
+namespace {
+
+bool isWebAddress(const QUrl& url)
+{
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+} // namespace
+
+EmbeddedFormModel::EmbeddedFormModel(const QUrl& address, QString pageBackground, QObject* parent)
+    : QObject(parent)
+    , url_(isWebAddress(address) ? address : QUrl())
+    , pageBackground_(std::move(pageBackground))
+{
+    if (url_.isEmpty()) {
+        failure_ = QStringLiteral("The form address is not valid.");
+    }
+}
+
+QString EmbeddedFormModel::documentStartScript() const
+{
+    return QStringLiteral("(function () {\n"
+                          "  var style = document.createElement('style');\n"
+                          "  style.textContent = 'html, body { background: ") +
+           pageBackground_ +
+           QStringLiteral(" !important; color-scheme: dark; }';\n"
+                          "  document.documentElement.appendChild(style);\n"
+                          "})();");
+}
+
+EmbeddedFormModel::Navigation EmbeddedFormModel::decide(const QUrl& target, bool opensNewWindow) const
+{
+    if (!isWebAddress(target)) {
+        return Navigation::refuse;
+    }
+    if (!opensNewWindow && !url_.isEmpty() && sameOrigin(target, url_)) {
+        return Navigation::loadInView;
+    }
+    return Navigation::openInBrowser;
+}
+
+bool EmbeddedFormModel::acceptNavigation(const QUrl& target, bool opensNewWindow)
+{
+    switch (decide(target, opensNewWindow)) {
+    case Navigation::loadInView:
+        return true;
+    case Navigation::openInBrowser:
+        emit openInBrowserRequested(target);
+        signin::desktopLinkOpener().open(target);
+        return false;
+    case Navigation::refuse:
+        return false;
+    }
+    return false;
+}
+
+void EmbeddedFormModel::loadStarted()
+{
+    isLoading_ = true;
+    failure_.clear();
+    emit changed();
+}
+
+void EmbeddedFormModel::loadFinished()
+{
+    isLoading_ = false;
+    hasLoaded_ = true;
+    emit changed();
+}
+
+void EmbeddedFormModel::loadFailed(const QString& description, bool cancelled)
+{
+    if (cancelled) {
+        return;
+    }
+    isLoading_ = false;
+    failure_ = description;
+    AppLog::general().error("Bug report form failed to load: ", sk::log::pub(description.toStdString()));
+    emit changed();
+}
+
+void EmbeddedFormModel::reload()
+{
+    failure_.clear();
+    hasLoaded_ = false;
+    ++reloadToken_;
+    emit changed();
+}
+
+} // namespace quenda::settingswindow

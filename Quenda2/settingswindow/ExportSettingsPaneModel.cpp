@@ -1,0 +1,319 @@
+#include <Quenda2/settingswindow/ExportSettingsPaneModel.h>
+
+#include <Quenda2/settings/ExportCategoryDefaults.h>
+#include <Quenda2/settings/SettingsStore.h>
+#include <Quenda2/settingswindow/RouteSourceCaption.h>
+#include <Quenda2/settingswindow/SessionRouteCatalogue.h>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <set>
+
+namespace quenda::settingswindow {
+
+namespace {
+
+QString text(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+std::set<std::string> idSet(const QStringList& ids)
+{
+    std::set<std::string> out;
+    for (const QString& id : ids) {
+        out.insert(id.toStdString());
+    }
+    return out;
+}
+
+// As the file manager sorts names: letter case aside, runs of digits by their value.
+int naturalOrder(const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i;
+            qsizetype ej = j;
+            while (ei < a.size() && a[ei].isDigit()) {
+                ++ei;
+            }
+            while (ej < b.size() && b[ej].isDigit()) {
+                ++ej;
+            }
+            const QString na = a.mid(i, ei - i).remove(QRegularExpression(QStringLiteral("^0+(?=.)")));
+            const QString nb = b.mid(j, ej - j).remove(QRegularExpression(QStringLiteral("^0+(?=.)")));
+            if (na.size() != nb.size()) {
+                return na.size() < nb.size() ? -1 : 1;
+            }
+            if (const int c = na.compare(nb); c != 0) {
+                return c;
+            }
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const int c = QString::compare(QString(a[i]), QString(b[j]), Qt::CaseInsensitive);
+        if (c != 0) {
+            return c;
+        }
+        ++i;
+        ++j;
+    }
+    return (a.size() - i > 0) - (b.size() - j > 0);
+}
+
+} // namespace
+
+void ExportCategoryRows::setStore(SettingsStore* store)
+{
+    store_ = store;
+    connect(store, &SettingsStore::exportCategoriesChanged, this, &ExportCategoryRows::storeChanged);
+    storeChanged();
+}
+
+void ExportCategoryRows::storeChanged()
+{
+    std::vector<std::string> ids;
+    for (const ExportCategory& category : store_->exportCategories()) {
+        ids.push_back(category.id);
+    }
+    if (ids == ids_) {
+        if (!ids_.empty()) {
+            emit dataChanged(index(0), index(static_cast<int>(ids_.size()) - 1));
+        }
+        return;
+    }
+    beginResetModel();
+    ids_ = std::move(ids);
+    endResetModel();
+}
+
+int ExportCategoryRows::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(ids_.size());
+}
+
+QVariant ExportCategoryRows::data(const QModelIndex& index, int role) const
+{
+    if (store_ == nullptr || !index.isValid() || index.row() >= static_cast<int>(store_->exportCategories().size())) {
+        return {};
+    }
+    const ExportCategory& category = store_->exportCategories()[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case idRole:
+        return text(category.id);
+    case nameRole:
+        return text(category.categoryName);
+    case colorRole:
+        return QVariant::fromValue(static_cast<quint32>(category.colorArgb));
+    case routeRole:
+        return category.routeOutput ? text(RouteOutput::cleanedName(category.routeOutput->name)) : QString();
+    case foldersRole: {
+        QStringList folders;
+        for (const std::string& folder : category.folders) {
+            folders << text(folder);
+        }
+        return folders;
+    }
+    case foldersTextRole:
+        if (category.folders.empty()) {
+            return QStringLiteral("Select folders");
+        }
+        if (category.folders.size() == 1) {
+            return text(category.folders.front());
+        }
+        return QString::number(category.folders.size()) + QStringLiteral(" folders");
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ExportCategoryRows::roleNames() const
+{
+    return {{idRole, "categoryID"}, {nameRole, "name"},        {colorRole, "argb"},
+            {routeRole, "route"},   {foldersRole, "folders"}, {foldersTextRole, "foldersText"}};
+}
+
+ExportSettingsPaneModel::ExportSettingsPaneModel(SettingsStore& store, SessionRouteCatalogue& catalogue, QObject* parent)
+    : QObject(parent)
+    , store_(store)
+    , catalogue_(catalogue)
+{
+    rows_.setStore(&store);
+    connect(&store, &SettingsStore::exportCategoriesChanged, this, &ExportSettingsPaneModel::changed);
+    connect(&store, &SettingsStore::exportCategorySourceModeChanged, this, &ExportSettingsPaneModel::changed);
+    connect(&store, &SettingsStore::importDefaultsChanged, this, &ExportSettingsPaneModel::changed);
+    connect(&catalogue, &SessionRouteCatalogue::stateChanged, this, &ExportSettingsPaneModel::changed);
+    connect(&catalogue, &SessionRouteCatalogue::routesChanged, this, &ExportSettingsPaneModel::changed);
+}
+
+int ExportSettingsPaneModel::modeIndex() const
+{
+    return store_.exportCategorySourceMode() == ExportCategorySourceMode::folders ? 1 : 0;
+}
+
+void ExportSettingsPaneModel::setModeIndex(int index)
+{
+    store_.setExportCategorySourceMode(index == 1 ? ExportCategorySourceMode::folders : ExportCategorySourceMode::routing);
+}
+
+QString ExportSettingsPaneModel::modeFootnote() const
+{
+    return modeIndex() == 1 ? QStringLiteral("Select one or more routing folders per category. They are soloed "
+                                             "together and the stem is captured from the main output.")
+                            : QStringLiteral("Select a bus for category. Quenda bounce straight from that bus");
+}
+
+QString ExportSettingsPaneModel::tableFootnote() const
+{
+    return modeIndex() == 1 ? QStringLiteral("One or more routing folders per category.")
+                            : QStringLiteral("One bus per category.");
+}
+
+QString ExportSettingsPaneModel::tableTooltip() const
+{
+    return modeIndex() == 1 ? QStringLiteral("A category solos its routing folders; Pro Tools propagates each one "
+                                             "down its chain and the stem is captured from the main output.")
+                            : QStringLiteral("A category is captured from its bus — only what is routed there ends "
+                                             "up in the stem.");
+}
+
+QString ExportSettingsPaneModel::sourceHeader() const
+{
+    return modeIndex() == 1 ? QStringLiteral("Folders") : QStringLiteral("Source");
+}
+
+QString ExportSettingsPaneModel::arrowLabel() const
+{
+    return modeIndex() == 1 ? QStringLiteral("solos") : QStringLiteral("captured from");
+}
+
+std::vector<RouteOutput> ExportSettingsPaneModel::routeChoices() const
+{
+    return ExportCategoryOps::refreshRoutes(store_.exportCategories(), catalogue_.routes(),
+                                            store_.importDefaults().templateRoutes);
+}
+
+QStringList ExportSettingsPaneModel::routeOptions() const
+{
+    QStringList names;
+    for (const RouteOutput& route : routeChoices()) {
+        names << text(RouteOutput::cleanedName(route.name));
+    }
+    return names;
+}
+
+QStringList ExportSettingsPaneModel::folderOptions() const
+{
+    const ImportDefaults& defaults = store_.importDefaults();
+    QStringList names;
+    for (const std::string& name : ExportCategoryOps::dedupedByName(defaults.templateFolders, defaults.templateTracks)) {
+        names << text(name);
+    }
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return naturalOrder(a, b) < 0; });
+    return names;
+}
+
+bool ExportSettingsPaneModel::showsRegenerate() const
+{
+    return !store_.importDefaults().categories.empty();
+}
+
+bool ExportSettingsPaneModel::showsReset() const
+{
+    const ImportDefaults shipped = store_.shippedDefaults();
+    return store_.exportCategories() != ExportCategoryOps::settingsDefaults(shipped.categories, shipped.templateFolders);
+}
+
+QString ExportSettingsPaneModel::captionSymbol() const
+{
+    return text(captionFor().symbol);
+}
+
+QString ExportSettingsPaneModel::captionText() const
+{
+    return text(captionFor().text);
+}
+
+RouteSourceCaption ExportSettingsPaneModel::captionFor() const
+{
+    const auto& categories = store_.exportCategories();
+    const int withRoute = static_cast<int>(
+        std::count_if(categories.begin(), categories.end(), [](const ExportCategory& c) { return c.routeOutput.has_value(); }));
+    return routeSourceCaption(catalogue_.state(), withRoute, static_cast<int>(store_.importDefaults().templateRoutes.size()));
+}
+
+int ExportSettingsPaneModel::tableHeight() const
+{
+    return std::max<int>(static_cast<int>(store_.exportCategories().size()), 4) * rowHeight + 40;
+}
+
+void ExportSettingsPaneModel::setName(const QString& id, const QString& name)
+{
+    store_.setExportCategoryName(id.toStdString(), name.toStdString());
+}
+
+void ExportSettingsPaneModel::setRoute(const QString& id, const QString& routeName)
+{
+    if (routeName.isEmpty()) {
+        store_.setExportCategoryRoute(id.toStdString(), std::nullopt);
+        return;
+    }
+    for (const RouteOutput& route : routeChoices()) {
+        if (text(RouteOutput::cleanedName(route.name)) == routeName) {
+            store_.setExportCategoryRoute(id.toStdString(), route);
+            return;
+        }
+    }
+}
+
+void ExportSettingsPaneModel::toggleFolder(const QString& id, const QString& folder)
+{
+    std::vector<std::string> folders = store_.exportCategoryFolders(id.toStdString());
+    const std::string name = folder.toStdString();
+    const auto found = std::find(folders.begin(), folders.end(), name);
+    if (found != folders.end()) {
+        folders.erase(found);
+    } else {
+        folders.push_back(name);
+    }
+    store_.setExportCategoryFolders(id.toStdString(), std::move(folders));
+}
+
+void ExportSettingsPaneModel::setColor(const QString& id, quint32 argb)
+{
+    store_.setExportCategoryColor(id.toStdString(), argb);
+}
+
+void ExportSettingsPaneModel::addCategory()
+{
+    store_.addExportCategory();
+}
+
+bool ExportSettingsPaneModel::canRemove(const QStringList& ids) const
+{
+    return store_.canRemoveExportCategories(idSet(ids));
+}
+
+void ExportSettingsPaneModel::remove(const QStringList& ids)
+{
+    store_.removeExportCategories(idSet(ids));
+}
+
+void ExportSettingsPaneModel::regenerate()
+{
+    const ImportDefaults& defaults = store_.importDefaults();
+    store_.setExportCategories(ExportCategoryOps::settingsDefaults(defaults.categories, defaults.templateFolders));
+}
+
+void ExportSettingsPaneModel::reset()
+{
+    const ImportDefaults shipped = store_.shippedDefaults();
+    store_.setExportCategories(ExportCategoryOps::settingsDefaults(shipped.categories, shipped.templateFolders));
+}
+
+} // namespace quenda::settingswindow

@@ -1,0 +1,113 @@
+#pragma once
+
+// The Export pane: where export categories take their audio from, the category table with its
+// bus and folder choices, and the two actions that rebuild the table. Everything it shows lives
+// in the settings store; the pane keeps nothing of its own. Main thread.
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <Quenda2/model/RouteOutput.h>
+#include <Quenda2/settingswindow/RouteSourceCaption.h>
+
+#include <string>
+#include <vector>
+
+namespace quenda {
+class SessionRouteCatalogue;
+class SettingsStore;
+} // namespace quenda
+
+namespace quenda::settingswindow {
+
+// The export categories as the table's rows; a row keeps its delegate while its id stays.
+class ExportCategoryRows : public QAbstractListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    enum Role { idRole = Qt::UserRole + 1, nameRole, colorRole, routeRole, foldersRole, foldersTextRole };
+
+    explicit ExportCategoryRows(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+    void setStore(SettingsStore* store);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    void storeChanged();
+
+    QPointer<SettingsStore> store_;
+    std::vector<std::string> ids_;
+};
+
+class ExportSettingsPaneModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the settings window")
+    Q_PROPERTY(ExportCategoryRows* rows READ rows CONSTANT)
+    Q_PROPERTY(int modeIndex READ modeIndex WRITE setModeIndex NOTIFY changed)
+    Q_PROPERTY(QString modeFootnote READ modeFootnote NOTIFY changed)
+    Q_PROPERTY(QString tableFootnote READ tableFootnote NOTIFY changed)
+    Q_PROPERTY(QString tableTooltip READ tableTooltip NOTIFY changed)
+    Q_PROPERTY(QString sourceHeader READ sourceHeader NOTIFY changed)
+    Q_PROPERTY(QString arrowLabel READ arrowLabel NOTIFY changed)
+    Q_PROPERTY(QStringList routeOptions READ routeOptions NOTIFY changed)
+    Q_PROPERTY(QStringList folderOptions READ folderOptions NOTIFY changed)
+    Q_PROPERTY(bool showsRegenerate READ showsRegenerate NOTIFY changed)
+    Q_PROPERTY(bool showsReset READ showsReset NOTIFY changed)
+    Q_PROPERTY(QString captionSymbol READ captionSymbol NOTIFY changed)
+    Q_PROPERTY(QString captionText READ captionText NOTIFY changed)
+    Q_PROPERTY(int tableHeight READ tableHeight NOTIFY changed)
+    Q_PROPERTY(int rowHeight MEMBER rowHeightValue CONSTANT)
+
+public:
+    static constexpr int rowHeight = 36;
+    int rowHeightValue = rowHeight;
+
+    explicit ExportSettingsPaneModel(SettingsStore& store, SessionRouteCatalogue& catalogue, QObject* parent = nullptr);
+
+    ExportCategoryRows* rows() { return &rows_; }
+    int modeIndex() const;
+    void setModeIndex(int index);
+    QString modeFootnote() const;
+    QString tableFootnote() const;
+    QString tableTooltip() const;
+    QString sourceHeader() const;
+    QString arrowLabel() const;
+    QStringList routeOptions() const;
+    QStringList folderOptions() const;
+    bool showsRegenerate() const;
+    bool showsReset() const;
+    QString captionSymbol() const;
+    QString captionText() const;
+    int tableHeight() const;
+
+    Q_INVOKABLE void setName(const QString& id, const QString& name);
+    // The route of that name among the choices; the empty name: none.
+    Q_INVOKABLE void setRoute(const QString& id, const QString& routeName);
+    Q_INVOKABLE void toggleFolder(const QString& id, const QString& folder);
+    Q_INVOKABLE void setColor(const QString& id, quint32 argb);
+    Q_INVOKABLE void addCategory();
+    Q_INVOKABLE bool canRemove(const QStringList& ids) const;
+    Q_INVOKABLE void remove(const QStringList& ids);
+    Q_INVOKABLE void regenerate();
+    Q_INVOKABLE void reset();
+
+    std::vector<RouteOutput> routeChoices() const;
+
+signals:
+    void changed();
+
+private:
+    RouteSourceCaption captionFor() const;
+
+    SettingsStore& store_;
+    SessionRouteCatalogue& catalogue_;
+    ExportCategoryRows rows_;
+};
+
+} // namespace quenda::settingswindow

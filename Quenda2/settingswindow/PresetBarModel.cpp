@@ -1,0 +1,92 @@
+#include <Quenda2/settingswindow/PresetBarModel.h>
+
+#include <Quenda2/platform/AppLog.h>
+#include <Quenda2/settings/SettingsStore.h>
+
+#include <analytics/signals/AnalyticsSignal.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <filesystem>
+
+namespace quenda::settingswindow {
+
+using sk::log::pub;
+
+PresetBarModel::PresetBarModel(SettingsStore& store, QObject* parent) : QObject(parent), store_(store) {}
+
+void PresetBarModel::show(QString text, bool failure)
+{
+    message_ = std::move(text);
+    failure_ = failure;
+    emit changed();
+}
+
+void PresetBarModel::panelFailed(const QString& description)
+{
+    AppLog::general().error("vPreset: file panel failed — ", pub(description.toStdString()));
+    show(QStringLiteral("Couldn’t open the preset: ") + description, true);
+}
+
+void PresetBarModel::save(const QUrl& file)
+{
+    sk::Data bytes;
+    try {
+        bytes = store_.presetData();
+    } catch (const std::exception& error) {
+        show(QStringLiteral("Couldn’t prepare the preset: ") + QString::fromStdString(error.what()), true);
+        return;
+    }
+    show({}, false);
+    QSaveFile out(file.toLocalFile());
+    if (!file.isLocalFile() || !out.open(QIODevice::WriteOnly) ||
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()) ||
+        !out.commit()) {
+        show(QStringLiteral("Couldn’t save the preset: ") + out.errorString(), true);
+        return;
+    }
+    analytics::postAnalyticsSignal(analytics::AnalyticsSignal::presetSaved(analytics::PresetType::importPreset));
+}
+
+void PresetBarModel::load(const QUrl& file)
+{
+    const QFileInfo info(file.toLocalFile());
+    if (info.suffix().compare(QLatin1String("ptxt"), Qt::CaseInsensitive) == 0) {
+        show(QStringLiteral("That’s a Pro Tools template, not an vPreset — load it from the “Pro Tools session "
+                            "template” row in Import & Organize."),
+             true);
+        return;
+    }
+    const std::string fileName = info.fileName().toStdString();
+    std::string failure;
+    try {
+        QFile in(info.filePath());
+        if (!info.isFile() || !in.open(QIODevice::ReadOnly)) {
+            throw std::runtime_error(in.errorString().toStdString());
+        }
+        if (static_cast<std::uintmax_t>(in.size()) > maximumPresetBytes) {
+            throw std::runtime_error("The file is larger than any preset (over 8 MiB).");
+        }
+        const QByteArray data = in.read(static_cast<qint64>(maximumPresetBytes) + 1);
+        if (static_cast<std::uintmax_t>(data.size()) > maximumPresetBytes) {
+            throw std::runtime_error("The file is larger than any preset (over 8 MiB).");
+        }
+        const auto applied = store_.applyPreset(
+            std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())));
+        const std::string summary = SettingsStore::presetSummary(applied);
+        AppLog::general().notice("vPreset: applied '", pub(fileName), "' — ", pub(summary), " categories");
+        show(QStringLiteral("Loaded “") + info.completeBaseName() + QStringLiteral("” — ") +
+                 QString::fromStdString(summary) + QStringLiteral(" categories."),
+             false);
+        return;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    AppLog::general().error("vPreset: '", pub(fileName), "' failed: ", pub(failure));
+    show(QStringLiteral("Couldn’t load the preset: ") + QString::fromStdString(failure), true);
+}
+
+} // namespace quenda::settingswindow

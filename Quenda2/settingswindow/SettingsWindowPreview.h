@@ -1,0 +1,42 @@
+#pragma once
+
+// The settings window over stand-in services, in a chosen state, for the gallery and the
+// screenshots: no Pro Tools, no account server, nothing stored on disk.
+
+#include <Quenda2/settingswindow/SettingsWindowModel.h>
+
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace quenda::settingswindow {
+
+class SettingsWindowPreview : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    // "imports", "export", "exportFolders", "reading", "failed", "warned", "question",
+    // "confirmation", "presetLoaded", "presetRefused", "shortcutRefused", and any section's raw
+    // value ("general", "account", ...).
+    Q_PROPERTY(QString state MEMBER state_)
+    Q_PROPERTY(SettingsWindowModel* model READ model CONSTANT)
+
+public:
+    explicit SettingsWindowPreview(QObject* parent = nullptr);
+    ~SettingsWindowPreview() override;
+
+    SettingsWindowModel* model() { return model_.get(); }
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+    std::unique_ptr<SettingsWindowModel> model_;
+    QString state_ = QStringLiteral("imports");
+};
+
+} // namespace quenda::settingswindow

@@ -1,0 +1,271 @@
+#include <Quenda2/settingswindow/ShortcutsSettingsPaneModel.h>
+
+#include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
+
+#include <vEditorEngine/document/KeyBindings.h>
+
+#include <SystemKit/coding/EnumCoding.h>
+#include <SystemKit/defaults/UserDefaults.h>
+#include <SystemKit/events/KeyEvent.h>
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QVariantMap>
+
+#include <array>
+
+namespace quenda::settingswindow {
+
+namespace {
+
+constexpr std::array<PrintShortcutAction, 4> actions{PrintShortcutAction::soloSelection,
+                                                     PrintShortcutAction::muteSelection,
+                                                     PrintShortcutAction::soloIndividualTracks,
+                                                     PrintShortcutAction::fullMix};
+
+constexpr std::int64_t deleteKey = 51;
+constexpr std::int64_t forwardDeleteKey = 117;
+constexpr std::int64_t escapeKey = 53;
+
+QString text(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string_view explanation(PrintShortcutAction action)
+{
+    switch (action) {
+    case PrintShortcutAction::soloSelection:
+        return "Creates a print from the tracks selected in Pro Tools, soloed.";
+    case PrintShortcutAction::muteSelection:
+        return "The same, isolated by muting everything else instead of soloing.";
+    case PrintShortcutAction::soloIndividualTracks:
+        return "One file per selected track, soloed.";
+    case PrintShortcutAction::fullMix:
+        return "Creates a full-mix print: nothing soloed or muted, over the selected range if there is one.";
+    }
+    return {};
+}
+
+std::optional<PrintShortcutAction> actionNamed(const QString& raw)
+{
+    for (PrintShortcutAction action : actions) {
+        if (text(sk::coding::rawValue(action)) == raw) {
+            return action;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<KeyCombination> combinationOf(const PrintShortcutBindings& bindings, PrintShortcutAction action)
+{
+    const auto found = bindings.combinations.find(action);
+    return found == bindings.combinations.end() ? std::nullopt : std::optional(found->second);
+}
+
+// Qt's key press in this system's key space, as the editor's key bindings read it.
+std::optional<KeyPress> keyPressOf(const QKeyEvent& event)
+{
+    const std::optional<ve::KeyDownEvent> down = ve::keyDownEvent(event);
+    if (!down || (down->keyCode == 0 && down->charactersIgnoringModifiers.empty())) {
+        return std::nullopt;
+    }
+    const std::optional<KeyCombination> combination =
+        KeyCombination::fromEvent(sk::KeyEvent{sk::EventType::keyDown, down->keyCode, down->modifierFlags});
+    if (!combination) {
+        return std::nullopt;
+    }
+    return KeyPress{combination->keyCode, combination->normalizedModifiers};
+}
+
+} // namespace
+
+ShortcutsSettingsPaneModel::ShortcutsSettingsPaneModel(sk::UserDefaults& defaults, PrintShortcutRefusals& refusals,
+                                                       std::function<void(bool)> suspendDispatch, QObject* parent)
+    : QObject(parent)
+    , defaults_(defaults)
+    , refusals_(refusals)
+    , suspendDispatch_(std::move(suspendDispatch))
+{
+    connect(&defaults, &sk::UserDefaults::changed, this, [this](const QString& key) {
+        if (key == text(PrintShortcutBindings::defaultsKey)) {
+            emit changed();
+        }
+    });
+    connect(&refusals, &PrintShortcutRefusals::reasonsChanged, this, &ShortcutsSettingsPaneModel::changed);
+}
+
+// Leaving the pane lets the registered shortcuts print again.
+ShortcutsSettingsPaneModel::~ShortcutsSettingsPaneModel()
+{
+    stopRecording();
+}
+
+PrintShortcutBindings ShortcutsSettingsPaneModel::bindings() const
+{
+    return PrintShortcutBindings::read(defaults_);
+}
+
+void ShortcutsSettingsPaneModel::store(const PrintShortcutBindings& bindings)
+{
+    bindings.write(defaults_);
+    emit changed();
+}
+
+QVariantList ShortcutsSettingsPaneModel::globalRows() const
+{
+    const PrintShortcutBindings current = bindings();
+    const PrintShortcutBindings defaults = PrintShortcutBindings::defaults();
+    QVariantList rows;
+    for (PrintShortcutAction action : actions) {
+        const std::optional<KeyCombination> combination = combinationOf(current, action);
+        const bool recording = recordingGlobal_ == action;
+        QString message;
+        if (recording) {
+            message = captureMessage_;
+        } else if (const auto reason = refusals_.reasons().find(action); reason != refusals_.reasons().end()) {
+            message = QString::fromStdString(reason->second);
+        }
+        const QString title = text(quenda::title(action));
+        const QString keys = combination ? QString::fromStdString(combination->fullText()) : QStringLiteral("None");
+        rows << QVariantMap{
+            {QStringLiteral("action"), text(sk::coding::rawValue(action))},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("explanation"), text(explanation(action))},
+            {QStringLiteral("keyText"), recording ? QStringLiteral("Press keys…") : keys},
+            {QStringLiteral("recording"), recording},
+            {QStringLiteral("message"), message},
+            {QStringLiteral("messageIsCapture"), recording},
+            {QStringLiteral("showsReset"), combination != combinationOf(defaults, action)},
+            {QStringLiteral("accessibleName"),
+             combination ? title + QStringLiteral(", ") + keys + QStringLiteral(". Activate to change it.")
+                         : title + QStringLiteral(", no shortcut. Activate to record one.")},
+        };
+    }
+    return rows;
+}
+
+bool ShortcutsSettingsPaneModel::showsRestoreDefaults() const
+{
+    return bindings() != PrintShortcutBindings::defaults();
+}
+
+void ShortcutsSettingsPaneModel::toggleGlobalRecording(const QString& raw)
+{
+    const std::optional<PrintShortcutAction> action = actionNamed(raw);
+    if (!action) {
+        return;
+    }
+    if (recordingGlobal_ == action) {
+        stopRecording();
+        return;
+    }
+    stopRecording();
+    recordingGlobal_ = action;
+    recordingWindow_ = QGuiApplication::focusWindow();
+    if (suspendDispatch_) {
+        suspendDispatch_(true);
+    }
+    // This program's own keys, before they reach their window, only while a recording runs.
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->installEventFilter(this);
+        filtering_ = true;
+    }
+    emit changed();
+}
+
+void ShortcutsSettingsPaneModel::stopRecording()
+{
+    if (filtering_ && QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+    filtering_ = false;
+    recordingWindow_.clear();
+    const bool wasRecording = captureMessage_.size() > 0 || recordingGlobal_.has_value();
+    captureMessage_.clear();
+    if (recordingGlobal_) {
+        recordingGlobal_.reset();
+        if (suspendDispatch_) {
+            suspendDispatch_(false);
+        }
+    }
+    if (wasRecording) {
+        emit changed();
+    }
+}
+
+bool ShortcutsSettingsPaneModel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !recordingGlobal_) {
+        return false;
+    }
+    // A key event reaches the window first, then the items inside it: take it once, at the window.
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (window == nullptr) {
+        return false;
+    }
+    const std::optional<KeyPress> press = keyPressOf(*static_cast<QKeyEvent*>(event));
+    if (!press) {
+        return window == recordingWindow_.data();
+    }
+    return handleGlobalKey(window, *press);
+}
+
+bool ShortcutsSettingsPaneModel::handleGlobalKey(QWindow* window, const KeyPress& press)
+{
+    if (!recordingGlobal_ || window != recordingWindow_.data()) {
+        return false;
+    }
+    const PrintShortcutAction action = *recordingGlobal_;
+    if (press.keyCode == deleteKey || press.keyCode == forwardDeleteKey) {
+        PrintShortcutBindings current = bindings();
+        current.setCombination(action, std::nullopt);
+        store(current);
+        stopRecording();
+    } else if (press.keyCode == escapeKey) {
+        stopRecording();
+    } else {
+        commitGlobalCombination(KeyCombination{press.keyCode, press.modifiers}, action);
+    }
+    return true;
+}
+
+void ShortcutsSettingsPaneModel::commitGlobalCombination(const KeyCombination& combination, PrintShortcutAction action)
+{
+    PrintShortcutBindings current = bindings();
+    if (const std::optional<std::string> refusal = current.validate(combination, action)) {
+        captureMessage_ = QString::fromStdString(*refusal);
+        emit changed();
+        return;
+    }
+    current.setCombination(action, combination);
+    store(current);
+    stopRecording();
+}
+
+void ShortcutsSettingsPaneModel::resetGlobalShortcut(const QString& raw)
+{
+    stopRecording();
+    const std::optional<PrintShortcutAction> action = actionNamed(raw);
+    if (!action) {
+        return;
+    }
+    const std::optional<KeyCombination> fallback = combinationOf(PrintShortcutBindings::defaults(), *action);
+    if (!fallback) {
+        return;
+    }
+    PrintShortcutBindings current = bindings();
+    if (current.validate(*fallback, *action)) {
+        return; // another action holds the default
+    }
+    current.setCombination(*action, fallback);
+    store(current);
+}
+
+void ShortcutsSettingsPaneModel::restoreGlobalDefaults()
+{
+    stopRecording();
+    store(PrintShortcutBindings::defaults());
+}
+
+} // namespace quenda::settingswindow

@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quenda.UI
+import Quenda.Settings
+
+// The application and its version.
+ColumnLayout {
+    id: pane
+    required property SettingsWindowModel window
+
+    spacing: 18
+
+    SettingsGroup {
+        Layout.leftMargin: 20
+        Layout.rightMargin: 20
+        Layout.topMargin: 20
+        SettingsRow {
+            title: "Application"
+            Text {
+                text: "Quenda"
+                font: Theme.bodyFont
+                color: Theme.textSecondary
+            }
+        }
+        SettingsRow {
+            title: "Version"
+            Text {
+                objectName: "aboutVersion"
+                text: pane.window.versionText
+                font: Theme.bodyFont
+                color: Theme.textSecondary
+            }
+        }
+    }
+
+    SettingsGroup {
+        Layout.leftMargin: 20
+        Layout.rightMargin: 20
+        visible: pane.window.hasUpdater
+        header: "Updates"
+        SettingsRow {
+            title: "Automatically check for updates"
+            Switch {
+                objectName: "automaticUpdatesSwitch"
+                Accessible.name: "Automatically check for updates"
+                checked: pane.window.automaticUpdateChecks
+                onToggled: pane.window.automaticUpdateChecks = checked
+            }
+        }
+        Button {
+            objectName: "checkForUpdatesButton"
+            Layout.fillWidth: true
+            text: "Check for Updates…"
+            onClicked: pane.window.checkForUpdates()
+        }
+    }
+
+    SettingsGroup {
+        Layout.leftMargin: 20
+        Layout.rightMargin: 20
+        visible: pane.window.manualAddress.toString().length > 0
+        header: "Links"
+        Button {
+            Layout.fillWidth: true
+            text: "Manual"
+            onClicked: pane.window.openManual()
+        }
+    }
+
+    Item {
+        Layout.fillHeight: true
+    }
+}

@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quenda.UI
+import Quenda.Settings
+
+// The Export pane: the source mode, the template, the category table and its rebuild actions.
+ScrollView {
+    id: pane
+    required property ExportSettingsPaneModel model
+    required property SettingsWindowModel window
+
+    contentWidth: availableWidth
+    clip: true
+
+    ColumnLayout {
+        width: pane.availableWidth
+        spacing: 18
+
+        SettingsGroup {
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 20
+            header: "Mode & template"
+            SettingsRow {
+                title: "Export mode"
+                SettingsComboBox {
+                    objectName: "exportModePicker"
+                    Accessible.name: "Export mode"
+                    model: ["Routing", "Folder"]
+                    currentIndex: pane.model.modeIndex
+                    onActivated: index => pane.model.modeIndex = index
+                }
+            }
+            SettingsRow {
+                title: "Pro Tools session template"
+                BusyIndicator {
+                    visible: pane.window.templateReading
+                    running: visible
+                    width: 18
+                    height: 18
+                }
+                Button {
+                    objectName: "selectTemplateButton"
+                    text: pane.window.templateName.length > 0 && !pane.window.templateReading
+                          ? pane.window.templateName : "Select template…"
+                    enabled: !pane.window.templateReading
+                    ToolTip.visible: hovered
+                    ToolTip.delay: Theme.toolTipDelay
+                    ToolTip.text: "A Pro Tools session (.ptxt/.ptx). Reading it closes and reopens your open Pro Tools session."
+                    onClicked: templateDialog.open()
+                }
+            }
+            footer: [
+                SettingsFootnote {
+                    text: pane.model.modeFootnote
+                },
+                InlineWarningLabel {
+                    objectName: "templateWarning"
+                    visible: pane.window.templateStatus.length > 0 && !pane.window.templateReading
+                    message: pane.window.templateStatus
+                },
+                Text {
+                    objectName: "templatePhase"
+                    visible: pane.window.templateReading
+                    text: pane.window.templateStatus
+                    font: Theme.captionFont
+                    color: Theme.textSecondary
+                }
+            ]
+        }
+
+        SettingsGroup {
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            header: "Categories"
+            ExportCategoryTable {
+                model: pane.model
+            }
+            footer: [
+                SettingsFootnote {
+                    text: pane.model.tableFootnote
+                },
+                Text {
+                    objectName: "routeSourceCaption"
+                    visible: pane.model.captionText.length > 0
+                    text: pane.model.captionText
+                    font: Theme.captionFont
+                    color: Theme.textTertiary
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+            ]
+        }
+
+        RowLayout {
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.bottomMargin: 20
+            spacing: 8
+            Button {
+                objectName: "regenerateButton"
+                visible: pane.model.showsRegenerate
+                text: "Regenerate from Import"
+                ToolTip.visible: hovered
+                ToolTip.delay: Theme.toolTipDelay
+                ToolTip.text: "Rebuilds this table from the Import categories — one per category, with its name, colour and route. Anything set only here (sources, elements, folders) is replaced."
+                onClicked: pane.model.regenerate()
+            }
+            Button {
+                objectName: "resetCategoriesButton"
+                visible: pane.model.showsReset
+                text: "Reset categories"
+                ToolTip.visible: hovered
+                ToolTip.delay: Theme.toolTipDelay
+                ToolTip.text: "Restore to default settings"
+                onClicked: pane.model.reset()
+            }
+        }
+    }
+
+    SettingsFileDialog {
+        id: templateDialog
+        nameFilters: ["Pro Tools templates (*.ptxt *.ptx)"]
+        onChosen: location => pane.window.handleTemplatePick(location)
+    }
+}

@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quenda.UI
+import Quenda.Settings
+
+// The strip under the Import & Organize and Export panes: save the settings to a preset file, or
+// load one back.
+Rectangle {
+    id: bar
+    required property PresetBarModel model
+
+    color: Theme.barMaterial
+    implicitHeight: column.implicitHeight + 20
+
+    Rectangle {
+        anchors.top: parent.top
+        width: parent.width
+        height: 1
+        color: Theme.separator
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        anchors.topMargin: 10
+        anchors.bottomMargin: 10
+        spacing: 6
+
+        RowLayout {
+            spacing: 8
+            Layout.fillWidth: true
+            Text {
+                Layout.fillWidth: true
+                maximumLineCount: 2
+                wrapMode: Text.WordWrap
+                textFormat: Text.StyledText
+                font: Theme.captionFont
+                color: Theme.textSecondary
+                text: "<b>Your settings save themselves.</b> An vPreset is a copy you can carry to another project or Mac."
+            }
+            Button {
+                id: menuButton
+                objectName: "presetMenuButton"
+                text: "vPreset"
+                ToolTip.visible: hovered
+                ToolTip.delay: Theme.toolTipDelay
+                ToolTip.text: "Move these settings to or from an vPreset file — your settings are already saved."
+                onClicked: presetMenu.open()
+                Menu {
+                    id: presetMenu
+                    y: -height
+                    MenuItem {
+                        objectName: "presetLoadItem"
+                        text: "Load from File…"
+                        onTriggered: loadDialog.open()
+                    }
+                    MenuItem {
+                        objectName: "presetSaveItem"
+                        text: "Save to File…"
+                        onTriggered: saveDialog.open()
+                    }
+                }
+            }
+        }
+        Row {
+            visible: bar.model.message.length > 0
+            spacing: 4
+            Text {
+                text: Theme.symbol(bar.model.messageIsFailure ? "exclamationmark.triangle.fill" : "checkmark.circle.fill")
+                font.family: Theme.iconFontFamily
+                font.pixelSize: Theme.captionFontSize
+                color: bar.model.messageIsFailure ? Theme.systemYellow : Theme.textSecondary
+            }
+            Text {
+                objectName: "presetMessage"
+                text: bar.model.message
+                font: Theme.captionFont
+                color: Theme.textSecondary
+            }
+        }
+    }
+
+    SettingsFileDialog {
+        id: loadDialog
+        nameFilters: ["vPresets (*.vbus *.velto *.json)", "All files (*)"]
+        onChosen: location => bar.model.load(location)
+    }
+    SettingsFileDialog {
+        id: saveDialog
+        saving: true
+        nameFilters: ["vPresets (*.vbus)"]
+        onChosen: location => bar.model.save(location)
+    }
+}

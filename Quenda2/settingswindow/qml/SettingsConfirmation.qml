@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quenda.UI
+
+// A confirmation with one action and Cancel; Escape and dismissal count as Cancel.
+Dialog {
+    id: dialog
+    property string message
+    property string acceptText
+    property string rejectText: "Cancel"
+    property bool destructive: false
+    // Opens while true; a model that answers the dialog clears it.
+    property bool shown: false
+    signal confirmed()
+    signal cancelled()
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    width: 380
+    padding: Theme.dialogPadding
+    closePolicy: Popup.CloseOnEscape
+
+    background: Rectangle {
+        color: Theme.dialogBackground
+        radius: Theme.dialogCornerRadius
+        border.color: Theme.separator
+    }
+    header: Text {
+        topPadding: Theme.dialogPadding
+        leftPadding: Theme.dialogPadding
+        rightPadding: Theme.dialogPadding
+        text: dialog.title
+        font: Theme.headlineFont
+        color: Theme.textPrimary
+        wrapMode: Text.WordWrap
+    }
+    contentItem: Text {
+        objectName: "confirmationMessage"
+        text: dialog.message
+        font: Theme.bodyFont
+        color: Theme.textSecondary
+        wrapMode: Text.WordWrap
+    }
+    footer: RowLayout {
+        spacing: 8
+        Item {
+            Layout.fillWidth: true
+        }
+        Button {
+            objectName: "confirmationCancel"
+            text: dialog.rejectText
+            Layout.bottomMargin: Theme.dialogPadding
+            onClicked: {
+                dialog.close()
+                dialog.cancelled()
+            }
+        }
+        Button {
+            objectName: "confirmationAccept"
+            text: dialog.acceptText
+            highlighted: true
+            palette.buttonText: dialog.destructive ? Theme.destructive : Theme.textPrimary
+            Layout.rightMargin: Theme.dialogPadding
+            Layout.bottomMargin: Theme.dialogPadding
+            onClicked: {
+                dialog.close()
+                dialog.confirmed()
+            }
+        }
+    }
+    onRejected: cancelled()
+    onShownChanged: shown ? open() : close()
+    Component.onCompleted: if (shown)
+        open()
+}

@@ -1,0 +1,154 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quenda.UI
+import Quenda.Settings
+
+// The settings window's content: the sidebar and the chosen section's pane. The Import & Organize
+// and Export panes stay once made, shown only while their section is chosen.
+Control {
+    id: content
+    required property SettingsWindowModel model
+
+    implicitWidth: 880
+    implicitHeight: 620
+    padding: 0
+    font: Theme.bodyFont
+    background: Rectangle {
+        color: Theme.windowBackground
+    }
+    // The controls inside take the dark palette, as the main window's do.
+    palette.window: Theme.windowBackground
+    palette.windowText: Theme.textPrimary
+    palette.base: Theme.textFieldBackground
+    palette.text: Theme.textPrimary
+    palette.button: Theme.controlBackground
+    palette.buttonText: Theme.textPrimary
+    palette.highlight: Theme.controlAccent
+    palette.highlightedText: Theme.textPrimary
+    palette.light: Theme.controlBackground
+    palette.mid: Theme.separator
+    palette.dark: Theme.separator
+    palette.placeholderText: Theme.textTertiary
+
+    Component.onCompleted: content.model.prepareOnAppear()
+    Component.onDestruction: content.model.contentDisappeared()
+
+    contentItem: RowLayout {
+        spacing: 0
+
+        SettingsSidebar {
+            Layout.fillHeight: true
+            Layout.preferredWidth: 215
+            model: content.model
+            onManualChosen: content.model.openManual()
+        }
+        Rectangle {
+            Layout.fillHeight: true
+            Layout.preferredWidth: 1
+            color: Theme.separator
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            Text {
+                objectName: "settingsTitle"
+                Layout.margins: 16
+                text: content.model.windowTitle
+                font: Theme.headlineFont
+                color: Theme.textPrimary
+            }
+            Item {
+                id: paneArea
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                readonly property string current: content.model.section.length > 0 ? content.model.section : "imports"
+
+                Loader {
+                    objectName: "exportPaneLoader"
+                    anchors.fill: parent
+                    active: content.model.exportPane !== null
+                    visible: paneArea.current === "export"
+                    enabled: visible
+                    sourceComponent: ExportSettingsPane {
+                        model: content.model.exportPane
+                        window: content.model
+                    }
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: paneArea.current === "general" && content.model.generalPane !== null
+                    sourceComponent: GeneralSettingsPane {
+                        model: content.model.generalPane
+                    }
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: paneArea.current === "account" && content.model.accountPane !== null
+                    sourceComponent: AccountSettingsPane {
+                        model: content.model.accountPane
+                    }
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: paneArea.current === "visualizer" && content.model.visualizerPane !== null
+                    sourceComponent: VisualizerSettingsPane {
+                        model: content.model.visualizerPane
+                    }
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: paneArea.current === "shortcuts" && content.model.shortcutsPane !== null
+                    sourceComponent: ShortcutsSettingsPane {
+                        model: content.model.shortcutsPane
+                    }
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: paneArea.current === "onboarding"
+                    sourceComponent: OnboardingSettingsPane {
+                        window: content.model
+                    }
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: paneArea.current === "about"
+                    sourceComponent: AboutSettingsPane {
+                        window: content.model
+                    }
+                }
+            }
+            Loader {
+                objectName: "presetBarLoader"
+                Layout.fillWidth: true
+                active: content.model.showsPresetBar && content.model.presetBar !== null
+                visible: active
+                sourceComponent: PresetBar {
+                    model: content.model.presetBar
+                }
+            }
+        }
+    }
+
+    SettingsConfirmation {
+        objectName: "templateReadConfirmation"
+        shown: content.model.templateAwaitingConfirmation
+        title: "Read this template in Pro Tools?"
+        message: "Your open session closes and reopens."
+        acceptText: "Read template"
+        onConfirmed: content.model.readConfirmedTemplate()
+        onCancelled: content.model.cancelTemplateRead()
+    }
+    SettingsConfirmation {
+        objectName: "categoryDecision"
+        shown: content.model.decisionPresented
+        title: content.model.decisionTitle
+        message: "The template is loaded either way — its routing sources and its tracks stay available. This is only about the category table."
+        acceptText: content.model.generateLabel
+        rejectText: content.model.keepLabel
+        onConfirmed: content.model.generateCategories()
+        onCancelled: content.model.keepCategories()
+    }
+}

@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quenda.UI
+import Quenda.Settings
+
+// The timeline editor's defaults and the preview output.
+ScrollView {
+    id: pane
+    required property VisualizerSettingsPaneModel model
+
+    contentWidth: availableWidth
+    clip: true
+
+    ColumnLayout {
+        width: pane.availableWidth
+        spacing: 18
+
+        SettingsGroup {
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 20
+            header: "Timeline"
+            SettingsRow {
+                title: "Timeline detail"
+                ToolTip.visible: detailBox.hovered
+                ToolTip.delay: Theme.toolTipDelay
+                ToolTip.text: "Simplified draws a lighter envelope that stays smooth on big sessions."
+                SettingsComboBox {
+                    id: detailBox
+                    Accessible.name: "Timeline detail"
+                    model: ["Detailed", "Simplified"]
+                    currentIndex: pane.model.detailIndex
+                    onActivated: index => pane.model.detailIndex = index
+                }
+            }
+        }
+        SettingsGroup {
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            header: "Grid"
+            SettingsRow {
+                title: "Grid mode"
+                SettingsComboBox {
+                    Accessible.name: "Grid mode"
+                    model: ["BPM", "Sec"]
+                    currentIndex: pane.model.gridModeIndex
+                    onActivated: index => pane.model.gridModeIndex = index
+                }
+            }
+            SettingsRow {
+                title: "Grid spacing"
+                SettingsComboBox {
+                    Accessible.name: "Grid spacing"
+                    model: pane.model.spacingTitles
+                    currentIndex: pane.model.spacingIndex
+                    onActivated: index => pane.model.spacingIndex = index
+                }
+            }
+            SettingsRow {
+                title: "Snap to grid"
+                Switch {
+                    Accessible.name: "Snap to grid"
+                    checked: pane.model.snapEnabled
+                    onToggled: pane.model.snapEnabled = checked
+                }
+            }
+        }
+        SettingsGroup {
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            header: "Tempo"
+            SettingsRow {
+                title: "Detect BPM"
+                Switch {
+                    Accessible.name: "Detect BPM"
+                    checked: pane.model.autoDetectBPM
+                    onToggled: pane.model.autoDetectBPM = checked
+                }
+            }
+            SettingsRow {
+                title: "Link to session tempo"
+                Switch {
+                    Accessible.name: "Link to session tempo"
+                    checked: pane.model.linkedBPM
+                    onToggled: pane.model.linkedBPM = checked
+                }
+            }
+            footer: SettingsFootnote {
+                text: "Linked tempo updates the Pro Tools session from the editor, in musical mode only."
+            }
+        }
+        SettingsGroup {
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.bottomMargin: 20
+            header: "Audio output"
+            SettingsRow {
+                title: "Preview output"
+                SettingsComboBox {
+                    objectName: "previewOutputPicker"
+                    Accessible.name: "Preview output"
+                    implicitWidth: 260
+                    model: pane.model.outputs
+                    textRole: "title"
+                    currentIndex: pane.model.outputIndex
+                    onActivated: index => pane.model.chooseOutput(index)
+                }
+            }
+            footer: SettingsFootnote {
+                text: "All preview audio uses this output. “System Default” follows the system."
+            }
+        }
+    }
+}

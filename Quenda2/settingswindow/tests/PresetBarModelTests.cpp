@@ -1,0 +1,96 @@
+#include "SettingsWindowWorld.h"
+
+#include <Quenda2/settings/SettingsStore.h>
+#include <Quenda2/settingswindow/PresetBarModel.h>
+#include <Quenda2/settingswindow/TemplateLoader.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace quenda::test {
+namespace {
+
+using settingswindow::PresetBarModel;
+
+struct PresetWorld : WindowWorld {
+    QTemporaryDir folder;
+    PresetBarModel& bar() { return *model.presetBar(); }
+    QUrl file(const QString& name) const { return QUrl::fromLocalFile(folder.filePath(name)); }
+    void write(const QString& name, const std::string& bytes) const
+    {
+        std::ofstream(folder.filePath(name).toStdString(), std::ios::binary) << bytes;
+    }
+};
+
+TEST(PresetBarModel, aSavedPresetLoadsBackWithItsSummary)
+{
+    PresetWorld w;
+    w.model.store()->setExportCategorySourceMode(ExportCategorySourceMode::folders);
+    w.bar().save(w.file("Quenda Preset.vbus"));
+    EXPECT_TRUE(w.bar().message().isEmpty());
+    ASSERT_TRUE(QFile::exists(w.folder.filePath("Quenda Preset.vbus")));
+
+    w.model.store()->setExportCategories({});
+    w.model.store()->setExportCategorySourceMode(ExportCategorySourceMode::routing);
+    w.bar().load(w.file("Quenda Preset.vbus"));
+    EXPECT_FALSE(w.bar().messageIsFailure());
+    const auto imports = w.model.store()->importDefaults().categories.size();
+    EXPECT_EQ(w.bar().message(),
+              QStringLiteral("Loaded “Quenda Preset” — %1 import, 2 export categories.").arg(imports));
+    EXPECT_EQ(w.model.store()->exportCategories().size(), 2U);
+    EXPECT_EQ(w.model.store()->exportCategorySourceMode(), ExportCategorySourceMode::folders);
+}
+
+TEST(PresetBarModel, refusalsLeaveTheSettingsAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"Band.PTXT", "{}",
+         "That’s a Pro Tools template, not an vPreset — load it from the “Pro Tools session template” row in Import "
+         "& Organize."},
+        {"notes.json", "not a preset", "Couldn’t load the preset: Unrecognised preset file (neither .vbus nor .velto)."},
+        {"huge.vbus", std::string(PresetBarModel::maximumPresetBytes + 1, ' '),
+         "Couldn’t load the preset: The file is larger than any preset (over 8 MiB)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PresetWorld w;
+        w.write(c.name, c.bytes);
+        const ImportDefaults before = w.model.store()->importDefaults();
+        w.bar().load(w.file(c.name));
+        EXPECT_TRUE(w.bar().messageIsFailure());
+        EXPECT_EQ(w.bar().message(), QString::fromUtf8(c.message));
+        EXPECT_EQ(w.model.store()->importDefaults(), before);
+    }
+}
+
+TEST(PresetBarModel, aPresetsTemplateFromAnotherMachineIsNotRead)
+{
+    PresetWorld w;
+    w.model.prepareOnAppear();
+    w.model.store()->modifyImportDefaults(
+        [](ImportDefaults& d) { d.templateSourcePath = "/Users/someone/Templates/Band.ptxt"; });
+    w.model.rebuildFromTemplate();
+    w.session.time.runUntilIdle();
+    EXPECT_TRUE(w.reader.files.empty());
+    EXPECT_TRUE(w.model.templateStatus().startsWith(QStringLiteral("Couldn’t open the template: ")));
+
+    w.write("Band.ptxt", "template");
+    w.model.store()->modifyImportDefaults(
+        [&](ImportDefaults& d) { d.templateSourcePath = w.folder.filePath("Band.ptxt").toStdString(); });
+    w.model.rebuildFromTemplate();
+    w.session.time.runUntilIdle();
+    ASSERT_EQ(w.reader.files.size(), 1U);
+    EXPECT_EQ(w.reader.policies[0], TemplateCachePolicy::cacheIfAvailable);
+}
+
+} // namespace
+} // namespace quenda::test

@@ -1,0 +1,295 @@
+#include "SettingsWindowWorld.h"
+
+#include <Quenda2/account/MockAuthManager.h>
+#include <Quenda2/settings/SettingsStore.h>
+#include <Quenda2/settingswindow/AccountSettingsPaneModel.h>
+#include <Quenda2/settingswindow/ExportSettingsPaneModel.h>
+#include <Quenda2/settingswindow/GeneralSettingsPaneModel.h>
+#include <Quenda2/settingswindow/SessionRouteCatalogue.h>
+#include <Quenda2/settingswindow/SettingsWindowModel.h>
+#include <Quenda2/settingswindow/TemplateLoader.h>
+
+#include <SystemKit/defaults/UserDefaults.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quenda::test {
+namespace {
+
+using settingswindow::SettingsSection;
+
+TEST(SettingsWindowModel, sectionsAreNamedByTheirExactRawValue)
+{
+    EXPECT_EQ(settingswindow::sectionNamed("reportBug"), SettingsSection::reportBug);
+    EXPECT_EQ(settingswindow::sectionNamed("Imports"), std::nullopt);
+    EXPECT_EQ(settingswindow::sectionNamed("import"), std::nullopt);
+    EXPECT_EQ(settingswindow::sectionNamed(""), std::nullopt);
+    EXPECT_EQ(settingswindow::textsOf(SettingsSection::about).subtitle, "About more");
+}
+
+TEST(SettingsWindowModel, theSidebarListsTheSectionsWithTheManualAfterOnboarding)
+{
+    WindowWorld w;
+    QStringList titles;
+    for (const QVariant& row : w.model.sidebarRows()) {
+        titles << row.toMap().value(QStringLiteral("title")).toString();
+    }
+    EXPECT_EQ(titles, (QStringList{"Import & Organize", "Export", "Visualizer", "Shortcuts", "General", "Report a bug",
+                                   "Request a feature", "Onboarding", "Manual", "Account", "About"}));
+}
+
+TEST(SettingsWindowModel, theWindowOpensOnImportsAndMakesTheSharedObjectsOnce)
+{
+    WindowWorld w;
+    EXPECT_EQ(w.model.windowTitle(), "Import & Organize defaults");
+    EXPECT_EQ(w.model.catalogue(), nullptr);
+    w.model.prepareOnAppear();
+    ASSERT_NE(w.model.catalogue(), nullptr);
+    ASSERT_NE(w.model.templateLoader(), nullptr);
+    EXPECT_EQ(w.model.exportPane(), nullptr);
+    EXPECT_TRUE(w.model.showsPresetBar());
+    SessionRouteCatalogue* catalogue = w.model.catalogue();
+
+    w.model.selectSection(QStringLiteral("export"));
+    EXPECT_EQ(w.model.windowTitle(), "Export categories");
+    ASSERT_NE(w.model.exportPane(), nullptr);
+    EXPECT_EQ(w.model.catalogue(), catalogue);
+
+    w.model.selectSection(QStringLiteral("general"));
+    EXPECT_FALSE(w.model.showsPresetBar());
+    EXPECT_EQ(w.model.builtSections(), (QStringList{"imports", "export", "general"}));
+    w.model.selectSection(QString());
+    EXPECT_EQ(w.model.windowTitle(), "Import & Organize defaults");
+    EXPECT_TRUE(w.model.showsPresetBar());
+}
+
+TEST(SettingsWindowModel, theHostedFormsHaveTheirEmbeddableAddresses)
+{
+    WindowWorld w;
+    EXPECT_TRUE(w.model.formAddress().isEmpty());
+    w.model.selectSection(QStringLiteral("reportBug"));
+    EXPECT_EQ(w.model.formAddress().toString(),
+              "http://127.0.0.1:9/forms/embed/dUdU0V?alignLeft=1&transparentBackground=1");
+    w.model.selectSection(QStringLiteral("requestFeature"));
+    EXPECT_EQ(w.model.formAddress().toString(),
+              "http://127.0.0.1:9/forms/embed/d9IRUv?alignLeft=1&transparentBackground=1");
+}
+
+TEST(SettingsWindowModel, aChosenTemplateIsReadOnlyAfterTheConfirmation)
+{
+    WindowWorld w;
+    w.model.prepareOnAppear();
+    w.model.handleTemplatePick(QUrl::fromLocalFile(QStringLiteral("/templates/Band.ptxt")));
+    EXPECT_TRUE(w.model.templateAwaitingConfirmation());
+    w.model.cancelTemplateRead();
+    EXPECT_FALSE(w.model.templateAwaitingConfirmation());
+    w.session.time.runUntilIdle();
+    EXPECT_TRUE(w.reader.files.empty());
+
+    w.model.handleTemplatePick(QUrl::fromLocalFile(QStringLiteral("/templates/Band.ptxt")));
+    w.model.readConfirmedTemplate();
+    EXPECT_FALSE(w.model.templateAwaitingConfirmation());
+    EXPECT_EQ(w.model.templateStatus(), "Waiting for Pro Tools…");
+    w.session.time.runUntilIdle();
+    ASSERT_EQ(w.reader.files.size(), 1U);
+    EXPECT_EQ(w.reader.policies[0], TemplateCachePolicy::fresh);
+
+    w.model.templatePickFailed(QStringLiteral("No such file."));
+    EXPECT_EQ(w.model.templateStatus(), "Couldn’t open the template: No such file.");
+}
+
+TEST(SettingsWindowModel, theQuestionNamesTheTemplateAndBothCounts)
+{
+    WindowWorld w;
+    w.model.prepareOnAppear();
+    ProToolsTemplateContent content;
+    content.sourcePath = "/templates/Band.ptxt";
+    content.folders = {ProToolsTemplateContent::Folder{"Drums", ProToolsTemplateContent::Folder::Kind::routing, "Drum Bus", 0xFF000000},
+                       ProToolsTemplateContent::Folder{"Keys", ProToolsTemplateContent::Folder::Kind::routing, "Key Bus", 0xFF000000}};
+    w.reader.outcome.content = content;
+    w.model.handleTemplatePick(QUrl::fromLocalFile(QStringLiteral("/templates/Band.ptxt")));
+    w.model.readConfirmedTemplate();
+    w.session.time.runUntilIdle();
+    w.reader.release();
+    w.session.time.runUntilIdle();
+    ASSERT_TRUE(w.model.decisionPresented());
+    EXPECT_EQ(w.model.decisionTitle(), "Generate categories from “Band”?");
+    EXPECT_EQ(w.model.generateLabel(), "Generate 2 Categories");
+    const auto configured = static_cast<int>(w.model.store()->importDefaults().categories.size());
+    EXPECT_EQ(w.model.keepLabel(), QStringLiteral("Keep My %1 Categories").arg(configured));
+    w.model.keepCategories();
+    EXPECT_FALSE(w.model.decisionPresented());
+    EXPECT_EQ(w.model.store()->importDefaults().templateName, "Band");
+}
+
+TEST(SettingsWindowModel, anEditJustBeforeTheWindowGoesIsWrittenAtOnce)
+{
+    WindowWorld w;
+    w.model.selectSection(QStringLiteral("export"));
+    w.model.exportPane()->setName(QStringLiteral("drums"), QStringLiteral("Kit"));
+    w.session.time.advance(std::chrono::milliseconds(100));
+    w.model.contentDisappeared();
+    EXPECT_EQ(w.settings->categories[0].categoryName, "Kit");
+}
+
+TEST(SettingsWindowModel, theExportPaneFollowsTheSourceMode)
+{
+    WindowWorld w;
+    w.model.selectSection(QStringLiteral("export"));
+    settingswindow::ExportSettingsPaneModel& pane = *w.model.exportPane();
+    EXPECT_EQ(pane.sourceHeader(), "Source");
+    EXPECT_EQ(pane.tableFootnote(), "One bus per category.");
+    EXPECT_EQ(pane.tableHeight(), 4 * 36 + 40);
+    pane.setModeIndex(1);
+    EXPECT_EQ(w.settings->sourceMode, ExportCategorySourceMode::folders);
+    EXPECT_EQ(pane.sourceHeader(), "Folders");
+    EXPECT_EQ(pane.arrowLabel(), "solos");
+    EXPECT_EQ(pane.tableFootnote(), "One or more routing folders per category.");
+
+    EXPECT_FALSE(pane.canRemove({"drums", "bass"}));
+    EXPECT_TRUE(pane.canRemove({"bass"}));
+    pane.remove({"bass"});
+    EXPECT_FALSE(pane.canRemove({"drums"}));
+    pane.addCategory();
+    EXPECT_EQ(pane.rows()->rowCount(), 2);
+    EXPECT_EQ(pane.rows()->data(pane.rows()->index(1), settingswindow::ExportCategoryRows::nameRole).toString(),
+              "New category");
+}
+
+TEST(SettingsWindowModel, templateFoldersAreOfferedAsTheFileManagerSortsThem)
+{
+    WindowWorld w;
+    w.model.selectSection(QStringLiteral("export"));
+    w.model.store()->modifyImportDefaults([](ImportDefaults& d) {
+        using Folder = ProToolsTemplateContent::Folder;
+        d.templateFolders = {Folder{"Drums 10", Folder::Kind::routing, {}, 0}, Folder{"drums 2", Folder::Kind::routing, {}, 0},
+                             Folder{"Bass", Folder::Kind::basic, {}, 0}, Folder{"BASS", Folder::Kind::routing, {}, 0}};
+    });
+    EXPECT_EQ(w.model.exportPane()->folderOptions(), (QStringList{"Bass", "drums 2", "Drums 10"}));
+}
+
+TEST(SettingsWindowModel, generalSwitchesStoreTheirValuesAndRestoreAllClearsThem)
+{
+    WindowWorld w;
+    settingswindow::GeneralSettingsPaneModel& pane = *w.model.generalPane();
+    EXPECT_FALSE(pane.openProToolsAtLaunch());
+    pane.setOpenProToolsAtLaunch(true);
+    EXPECT_EQ(w.defaults->string("Quenda2.settings.proToolsAutoLaunch"), "enabled");
+    pane.setOpenProToolsAtLaunch(false);
+    EXPECT_EQ(w.defaults->string("Quenda2.settings.proToolsAutoLaunch"), "disabled");
+    pane.chooseFolder(QUrl::fromLocalFile(QStringLiteral("/home/me/Music/Mixes")));
+    EXPECT_EQ(pane.folderText(), "Mixes");
+    EXPECT_EQ(pane.folderTooltip(), "/home/me/Music/Mixes");
+    pane.clearFolder();
+    EXPECT_EQ(pane.folderText(), "Not set");
+    EXPECT_EQ(pane.folderTooltip(), "No default folder set");
+    pane.setLaunchAtLogin(true);
+    EXPECT_TRUE(pane.launchAtLogin());
+    pane.restoreAllSettings();
+    EXPECT_FALSE(w.loginItem);
+    EXPECT_EQ(w.settings->resets, 1);
+    EXPECT_EQ(settingswindow::GeneralSettingsPaneModel::logsArchiveName(
+                  QDateTime(QDate(2025, 3, 7), QTime(12, 0)).toSecsSinceEpoch()),
+              "Quenda-logs-2025-03-07.zip");
+}
+
+TEST(SettingsWindowModel, loggingOutBringsTheMainWindowBackAndClosesTheWindow)
+{
+    WindowWorld w;
+    w.auth.addAccount("me@example.com", "secret1");
+    quenda::test::runTask(w.auth.signIn("me@example.com", "secret1"));
+    settingswindow::AccountSettingsPaneModel& pane = *w.model.accountPane();
+    EXPECT_EQ(pane.email(), "me@example.com");
+    EXPECT_TRUE(pane.canLogOut());
+    QSignalSpy main(&w.model, &SettingsWindowModel::mainWindowRequested);
+    QSignalSpy close(&w.model, &SettingsWindowModel::closeRequested);
+    pane.logOut();
+    w.session.time.runUntilIdle();
+    EXPECT_FALSE(pane.signedIn());
+    EXPECT_FALSE(pane.canLogOut());
+    EXPECT_FALSE(pane.signOutFailed());
+    EXPECT_EQ(main.count(), 1);
+    EXPECT_EQ(close.count(), 1);
+}
+
+TEST(SettingsWindowModel, aFailedLogExportIsToldUnderDiagnostics)
+{
+    WindowWorld w;
+    settingswindow::GeneralSettingsPaneModel& pane = *w.model.generalPane();
+    QTemporaryDir folder;
+    pane.exportLogs(QUrl::fromLocalFile(folder.path()));
+    EXPECT_EQ(pane.logExportFailure(), "Couldn’t export the debug logs: the destination is a folder.");
+    EXPECT_TRUE(w.logs.exported.empty());
+
+    w.logs.failure = "Log export failed (zip 1): disk full";
+    pane.exportLogs(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Quenda-logs.zip"))));
+    EXPECT_TRUE(pane.exportingLogs());
+    w.session.time.runUntilIdle();
+    EXPECT_FALSE(pane.exportingLogs());
+    EXPECT_TRUE(pane.logExportFailure().startsWith(QStringLiteral("Couldn’t export the debug logs: ")));
+
+    w.logs.failure.clear();
+    pane.exportLogs(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Quenda-logs.zip"))));
+    w.session.time.runUntilIdle();
+    EXPECT_TRUE(pane.logExportFailure().isEmpty());
+    EXPECT_EQ(w.logs.exported.size(), 1U);
+}
+
+TEST(SettingsWindowModel, aboutReadsAndWritesTheUpdatersOwnFlag)
+{
+    WindowWorld w;
+    EXPECT_TRUE(w.model.automaticUpdateChecks());
+    w.model.setAutomaticUpdateChecks(false);
+    EXPECT_FALSE(w.updater.automatic);
+    EXPECT_FALSE(w.model.automaticUpdateChecks());
+    w.model.checkForUpdates();
+    EXPECT_EQ(w.updater.checks, 1);
+}
+
+TEST(SettingsWindowModel, restartingOnboardingAsksForTheTourAndTheMainWindow)
+{
+    WindowWorld w;
+    QSignalSpy restart(&w.model, &SettingsWindowModel::restartOnboardingRequested);
+    QSignalSpy main(&w.model, &SettingsWindowModel::mainWindowRequested);
+    w.model.selectSection(QStringLiteral("onboarding"));
+    w.model.restartOnboarding();
+    EXPECT_EQ(restart.count(), 1);
+    EXPECT_EQ(main.count(), 1);
+}
+
+TEST(SettingsWindowModel, theVisualizerListsTheOutputsAndKeepsAMissingChoice)
+{
+    WindowWorld w;
+    w.model.selectSection(QStringLiteral("visualizer"));
+    settingswindow::VisualizerSettingsPaneModel* pane = w.model.visualizerPane();
+    ASSERT_NE(pane, nullptr);
+    const auto titles = [&] {
+        QStringList out;
+        for (const QVariant& row : pane->outputs()) {
+            out << row.toMap().value(QStringLiteral("title")).toString();
+        }
+        return out;
+    };
+    EXPECT_EQ(titles(), (QStringList{"System Default", "Built-in Audio", "Scarlett 2i2"}));
+    pane->chooseOutput(2);
+    EXPECT_EQ(w.defaults->string("Quenda2.settings.previewOutputDeviceUID"), "alsa_output.usb-Focusrite_Scarlett");
+    EXPECT_EQ(pane->outputIndex(), 2);
+    w.defaults->setString("Quenda2.settings.previewOutputDeviceUID", "alsa_output.gone");
+    EXPECT_EQ(titles(), (QStringList{"System Default", "Built-in Audio", "Scarlett 2i2", "Unavailable device"}));
+    EXPECT_EQ(pane->outputIndex(), 3);
+
+    EXPECT_EQ(pane->spacingIndex(), 2); // 0.25 s when nothing is stored
+    pane->setSpacingIndex(8);
+    EXPECT_EQ(w.defaults->real("Quenda2.settings.defaultSecondsGrid"), 30.0);
+    EXPECT_TRUE(pane->snapEnabled());
+    pane->setSnapEnabled(false);
+    EXPECT_EQ(w.defaults->boolean("Quenda2.settings.snapEnabled"), false);
+}
+
+} // namespace
+} // namespace quenda::test

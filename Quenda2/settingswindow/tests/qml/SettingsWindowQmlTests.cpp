@@ -1,0 +1,150 @@
+#include "../SettingsWindowWorld.h"
+#include "support/QmlFixture.h"
+
+#include <Quenda2/settings/SettingsStore.h>
+
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace quenda::test {
+namespace {
+
+using ui::test::QmlFixture;
+
+const QUrl contentFile(QStringLiteral("qrc:/qt/qml/Quenda/Settings/SettingsWindowContent.qml"));
+
+struct WindowQml : WindowWorld {
+    QmlFixture qml;
+    QQuickItem* load()
+    {
+        qml.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
+        return qml.load(contentFile);
+    }
+    QQuickItem* sidebarRow(const QString& id) { return QmlFixture::findIn(qml.root(), "sidebarRow_" + id); }
+};
+
+TEST(SettingsWindowQml, theWindowOpensOnImportsAndTitlesFollowTheSidebar)
+{
+    WindowQml w;
+    ASSERT_NE(w.load(), nullptr);
+    EXPECT_EQ(w.qml.find("settingsTitle")->property("text").toString(), "Import & Organize defaults");
+    QQuickItem* exportRow = w.sidebarRow("export");
+    ASSERT_NE(exportRow, nullptr);
+    w.qml.click(exportRow);
+    EXPECT_EQ(w.qml.find("settingsTitle")->property("text").toString(), "Export categories");
+    EXPECT_EQ(w.model.section(), "export");
+}
+
+TEST(SettingsWindowQml, aRenamedExportCategoryReachesTheStoreAndSurvivesSwitchingPanes)
+{
+    WindowQml w;
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("export"));
+    QQuickItem* field = QmlFixture::findIn(w.qml.root(), "categoryNameField");
+    ASSERT_NE(field, nullptr);
+    w.qml.focus(field);
+    w.qml.keyClick(Qt::Key_End);
+    w.qml.typeText(QStringLiteral(" Kit"));
+    EXPECT_EQ(w.model.store()->exportCategories()[0].categoryName, "Drums Kit");
+
+    w.qml.click(w.sidebarRow("general"));
+    w.qml.click(w.sidebarRow("export"));
+    EXPECT_EQ(QmlFixture::findIn(w.qml.root(), "categoryNameField"), field);
+    EXPECT_EQ(field->property("text").toString(), "Drums Kit");
+}
+
+TEST(SettingsWindowQml, theRemoveButtonFollowsTheSelectionAndKeepsOneCategory)
+{
+    WindowQml w;
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("export"));
+    QQuickItem* remove = QmlFixture::findIn(w.qml.root(), "removeCategoryButton");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_FALSE(remove->isEnabled());
+    w.qml.click(QmlFixture::findIn(w.qml.root(), "exportCategoryRow_1"), Qt::LeftButton, QPointF(4, 4));
+    EXPECT_TRUE(remove->isEnabled());
+    w.qml.click(remove);
+    ASSERT_EQ(w.model.store()->exportCategories().size(), 1U);
+    EXPECT_FALSE(remove->isEnabled());
+}
+
+TEST(SettingsWindowQml, logOutInAccountAsksForTheMainWindow)
+{
+    WindowQml w;
+    w.auth.addAccount("me@example.com", "secret1");
+    runTask(w.auth.signIn("me@example.com", "secret1"));
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("account"));
+    EXPECT_EQ(QmlFixture::findIn(w.qml.root(), "accountEmail")->property("text").toString(), "me@example.com");
+    QSignalSpy main(&w.model, &SettingsWindowModel::mainWindowRequested);
+    w.qml.click(QmlFixture::findIn(w.qml.root(), "logOutButton"));
+    w.session.time.runUntilIdle();
+    EXPECT_EQ(main.count(), 1);
+}
+
+TEST(SettingsWindowQml, aGlobalShortcutIsRecordedFromTheNextKeyPressInThisWindow)
+{
+    WindowQml w;
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("shortcuts"));
+    // The rows are rebuilt with every change: the key cap is looked up afresh.
+    const auto cap = [&] { return QmlFixture::findIn(w.qml.root(), "keyCap_soloSelection"); };
+    ASSERT_NE(cap(), nullptr);
+    const auto capText = [&] { return w.model.shortcutsPane()->globalRows()[0].toMap()["keyText"].toString(); };
+    const auto message = [&] { return w.model.shortcutsPane()->globalRows()[0].toMap()["message"].toString(); };
+    EXPECT_EQ(capText(), "⌥⌘C");
+
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* keyText; // after the press
+        const char* message; // while still recording; empty: the recording ended
+    };
+    const std::vector<Case> cases{
+        {"Shift alone is no global shortcut", Qt::Key_K, Qt::ShiftModifier, "Press keys…",
+         "A global shortcut needs at least Command, Option or Control — otherwise it would swallow that key "
+         "everywhere on your Mac."},
+        {"another action's combination is refused", Qt::Key_V, Qt::ControlModifier | Qt::AltModifier, "Press keys…",
+         "⌥⌘V is already used by “Print selection as individual tracks”."},
+        {"Escape keeps the shortcut", Qt::Key_Escape, Qt::NoModifier, "⌥⌘C", ""},
+        {"a free combination is taken", Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier, "⌃⌘K", ""},
+        {"Delete removes it", Qt::Key_Backspace, Qt::NoModifier, "None", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!w.model.shortcutsPane()->recordingGlobal()) {
+            w.qml.click(cap());
+        }
+        EXPECT_EQ(capText(), "Press keys…");
+        EXPECT_EQ(w.suspensions.back(), true);
+        w.qml.keyClick(c.key, c.modifiers);
+        EXPECT_EQ(capText(), QString::fromUtf8(c.keyText));
+        EXPECT_EQ(message(), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(w.suspensions.back(), false);
+    EXPECT_EQ(w.defaults->string("Quenda2.settings.printShortcuts").value_or("").find("soloSelection"),
+              std::string::npos);
+    EXPECT_TRUE(w.model.shortcutsPane()->showsRestoreDefaults());
+}
+
+TEST(SettingsWindowQml, keysOfAnotherWindowAreNotRecorded)
+{
+    WindowQml w;
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("shortcuts"));
+    w.qml.click(QmlFixture::findIn(w.qml.root(), "keyCap_fullMix"));
+    QWindow other;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("j"));
+    QCoreApplication::sendEvent(&other, &press);
+    EXPECT_TRUE(w.model.shortcutsPane()->recordingGlobal().has_value());
+    w.qml.click(w.sidebarRow("general"));
+    EXPECT_FALSE(w.model.shortcutsPane()->recordingGlobal().has_value());
+    EXPECT_EQ(w.suspensions, (std::vector<bool>{true, false}));
+}
+
+} // namespace
+} // namespace quenda::test
