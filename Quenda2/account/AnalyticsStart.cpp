@@ -1,6 +1,6 @@
-#include <Quenda2/platform/AnalyticsStart.h>
+#include <Quenda2/account/AnalyticsStart.h>
 
-#include <Quenda2/platform/InstallMarker.h>
+#include <Quenda2/account/InstallMarker.h>
 
 #include <analytics/capture/AnalyticsHandoff.h>
 #include <analytics/capture/LaunchHistory.h>

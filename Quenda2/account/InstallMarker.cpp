@@ -1,4 +1,4 @@
-#include <Quenda2/platform/InstallMarker.h>
+#include <Quenda2/account/InstallMarker.h>
 
 #include <Quenda2/account/backend/SessionStorage.h>
 #include <Quenda2/platform/AppLog.h>

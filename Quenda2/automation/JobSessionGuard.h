@@ -8,7 +8,7 @@
 // says which write may have gone into the other session.
 
 #include <Quenda2/model/AutomationOutcome.h>
-#include <Quenda2/session/RouteResolution.h>
+#include <Quenda2/automation/routing/RouteResolution.h>
 
 #include <VeltoProToolsKit/model/SessionInfo.h>
 

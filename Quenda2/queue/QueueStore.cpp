@@ -1,4 +1,4 @@
-#include <Quenda2/session/QueueStore.h>
+#include <Quenda2/queue/QueueStore.h>
 
 #include <Quenda2/platform/SystemInfo.h>
 #include <Quenda2/session/StoreFile.h>

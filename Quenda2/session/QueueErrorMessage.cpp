@@ -1,4 +1,4 @@
-#include <Quenda2/queue/QueueErrorMessage.h>
+#include <Quenda2/session/QueueErrorMessage.h>
 
 #include <SystemKit/errors/Describe.h>
 #include <SystemKit/errors/UserFacingError.h>

@@ -1,4 +1,4 @@
-#include <Quenda2/templates/DefaultSessionTemplate.h>
+#include <Quenda2/settings/DefaultSessionTemplate.h>
 
 #include <SystemKit/coding/Codec.h>
 #include <SystemKit/logging/Logger.h>

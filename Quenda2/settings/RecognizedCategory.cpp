@@ -1,4 +1,4 @@
-#include <Quenda2/recognition/RecognizedCategory.h>
+#include <Quenda2/settings/RecognizedCategory.h>
 #include <Quenda2/settings/ImportCategoryResolution.h>
 
 #include <Quenda2/model/internal/Scalars.h>

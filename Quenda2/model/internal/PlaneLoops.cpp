@@ -1,4 +1,4 @@
-#include <Quenda2/recognition/internal/PlaneLoops.h>
+#include <Quenda2/model/internal/PlaneLoops.h>
 
 #include <SystemKit/audio/FloatVectors.h>
 

@@ -1,4 +1,4 @@
-#include <Quenda2/settings/PrintShortcutBindings.h>
+#include <Quenda2/platform/hotkeys/PrintShortcutBindings.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Quenda2/settings/KeyCombination.h>
+#include <Quenda2/platform/hotkeys/KeyCombination.h>
 
 #include <SystemKit/coding/EnumCoding.h>
 

@@ -2,7 +2,7 @@
 // interleaved pair shown as one lane.
 
 #include <Quenda2/automation/tracks/ProToolsStereoCombine.h>
-#include <Quenda2/recognition/StereoPairMerger.h>
+#include <Quenda2/automation/tracks/StereoPairMerger.h>
 
 #include <Quenda2/tests/support/TestWaves.h>
 

@@ -1,5 +1,5 @@
 #include <Quenda2/automation/templates/ProToolsTemplateStaging.h>
-#include <Quenda2/templates/ProToolsTemplateCatalog.h>
+#include <Quenda2/automation/templates/ProToolsTemplateCatalog.h>
 
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/time/VirtualTime.h>

@@ -15,7 +15,7 @@
 #include <Quenda2/platform/LogFileSink.h>
 #include <Quenda2/platform/PermissionsService.h>
 #include <Quenda2/platform/SystemInfo.h>
-#include <Quenda2/recognition/StereoPairMerger.h>
+#include <Quenda2/automation/tracks/StereoPairMerger.h>
 #include <Quenda2/session/SessionManager.h>
 #include <Quenda2/session/SessionReading.h>
 

@@ -2,7 +2,7 @@
 
 #include "tests/settings/CategoryBuilders.h"
 
-#include <Quenda2/recognition/RecognizedCategory.h>
+#include <Quenda2/settings/RecognizedCategory.h>
 #include <Quenda2/settings/ImportCategoryDefault.h>
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include <Quenda2/model/ImportPhase.h>
 
 #include <Quenda2/model/MultiTrackImportData.h>
+#include <Quenda2/platform/ImportPhaseLog.h>
 #include <Quenda2/platform/SystemInfo.h>
 
 #include "tests/support/FixtureSupport.h"

@@ -1,4 +1,4 @@
-#include <Quenda2/queue/QueueErrorMessage.h>
+#include <Quenda2/session/QueueErrorMessage.h>
 
 #include <Quenda2/model/CoreError.h>
 #include <VeltoProToolsKit/client/PTSLError.h>

@@ -1,6 +1,6 @@
 #include <Quenda2/queue/QueueJobInterruption.h>
 
-#include <Quenda2/queue/QueueErrorMessage.h>
+#include <Quenda2/session/QueueErrorMessage.h>
 
 #include <gtest/gtest.h>
 

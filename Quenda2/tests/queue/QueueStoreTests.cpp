@@ -1,13 +1,13 @@
 #include <Quenda2/platform/SystemInfo.h>
-#include <Quenda2/session/QueueStore.h>
+#include <Quenda2/queue/QueueStore.h>
 
 #include "tests/support/FixtureSupport.h"
 
 #include <SystemKit/coding/Codec.h>
 #include <SystemKit/logging/Logger.h>
 
-#include "SessionTestSupport.h"
-#include "StoreTestSupport.h"
+#include "../session/SessionTestSupport.h"
+#include "../session/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 

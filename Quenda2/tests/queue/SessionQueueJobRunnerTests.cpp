@@ -4,7 +4,7 @@
 #include <Quenda2/platform/HangSentinel.h>
 #include <Quenda2/queue/QueueJobInterruption.h>
 #include <Quenda2/queue/SessionQueueJobRunner.h>
-#include <Quenda2/session/RouteResolution.h>
+#include <Quenda2/automation/routing/RouteResolution.h>
 
 #include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/concurrency/MainThread.h>

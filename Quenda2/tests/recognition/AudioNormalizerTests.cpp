@@ -1,8 +1,8 @@
 // The audio normaliser over real files: which files it leaves byte for byte as they are, the gain
 // it rewrites the others with, what a rewritten file keeps, and what a failure leaves behind.
 
-#include <Quenda2/recognition/AudioNormalizer.h>
-#include <Quenda2/recognition/AudioNormalizerTesting.h>
+#include <Quenda2/automation/export/AudioNormalizer.h>
+#include <Quenda2/automation/export/AudioNormalizerTesting.h>
 
 #include <SystemKit/audio/AudioFile.h>
 

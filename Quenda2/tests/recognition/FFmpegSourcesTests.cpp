@@ -2,10 +2,10 @@
 // 24-bit WAV named ".wav", and what cannot be rewritten in its own format is left alone.
 
 #include <Quenda2/platform/SystemInfo.h>
-#include <Quenda2/recognition/AudioNormalizer.h>
+#include <Quenda2/automation/export/AudioNormalizer.h>
 #include <Quenda2/recognition/ChannelDownmixer.h>
 #include <Quenda2/recognition/StereoContentDetector.h>
-#include <Quenda2/recognition/StereoPairMerger.h>
+#include <Quenda2/automation/tracks/StereoPairMerger.h>
 
 #include <SystemKit/audio/AudioFile.h>
 #include <SystemKit/tests/audio/FFmpegFixtures.h>

@@ -1,6 +1,6 @@
 // The vector loops of the channel passes against the plain arithmetic they stand for.
 
-#include <Quenda2/recognition/internal/PlaneLoops.h>
+#include <Quenda2/model/internal/PlaneLoops.h>
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <Quenda2/platform/SystemInfo.h>
 #include <Quenda2/recognition/StereoContentService.h>
-#include <Quenda2/recognition/StereoPairMerger.h>
+#include <Quenda2/automation/tracks/StereoPairMerger.h>
 #include <Quenda2/settings/ImportDefaults.h>
 #include <Quenda2/settings/SettingsManager.h>
 

@@ -1,7 +1,7 @@
 // Stereo pair merger: which files pair up, and the one file a left and a right file become.
 
 #include <Quenda2/model/CoreError.h>
-#include <Quenda2/recognition/StereoPairMerger.h>
+#include <Quenda2/automation/tracks/StereoPairMerger.h>
 
 #include <Quenda2/tests/support/TestWaves.h>
 

@@ -1,6 +1,6 @@
-#include <Quenda2/session/SessionTemplateRead.h>
+#include <Quenda2/automation/templates/SessionTemplateRead.h>
 
-#include <Quenda2/queue/QueueErrorMessage.h>
+#include <Quenda2/session/QueueErrorMessage.h>
 #include <Quenda2/session/SessionReading.h>
 
 #include <gtest/gtest.h>

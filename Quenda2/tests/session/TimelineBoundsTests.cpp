@@ -1,6 +1,6 @@
 #include "SessionTestSupport.h"
 
-#include <Quenda2/session/ProToolsSessionTimelineBounds.h>
+#include <Quenda2/automation/export/ProToolsSessionTimelineBounds.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
 #include <VeltoProToolsKit/tests/fakes/FakePTSLClient.h>

@@ -3,7 +3,7 @@
 // Readable failures for the tests of the shortcut keys: a key combination prints its code and
 // modifiers.
 
-#include <Quenda2/settings/KeyCombination.h>
+#include <Quenda2/platform/hotkeys/KeyCombination.h>
 
 #include <ostream>
 

@@ -1,4 +1,4 @@
-#include <Quenda2/settings/KeyCombination.h>
+#include <Quenda2/platform/hotkeys/KeyCombination.h>
 
 #include "KeyCombinationPrinting.h"
 

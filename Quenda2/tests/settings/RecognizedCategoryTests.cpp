@@ -1,4 +1,4 @@
-#include <Quenda2/recognition/RecognizedCategory.h>
+#include <Quenda2/settings/RecognizedCategory.h>
 
 #include <gtest/gtest.h>
 

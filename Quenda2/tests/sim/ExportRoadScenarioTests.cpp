@@ -8,7 +8,7 @@
 
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/model/CoreError.h>
-#include <Quenda2/session/RouteResolution.h>
+#include <Quenda2/automation/routing/RouteResolution.h>
 
 #include <ProToolsSimulator/ui/BounceMixDialog.h>
 #include <ProToolsSimulator/ui/BounceProgressPanel.h>

@@ -1,8 +1,8 @@
-#include <Quenda2/recognition/AudioNormalizer.h>
-#include <Quenda2/recognition/AudioNormalizerTesting.h>
+#include <Quenda2/automation/export/AudioNormalizer.h>
+#include <Quenda2/automation/export/AudioNormalizerTesting.h>
 
 #include <Quenda2/model/CoreError.h>
-#include <Quenda2/recognition/internal/PlaneLoops.h>
+#include <Quenda2/model/internal/PlaneLoops.h>
 
 #include <SystemKit/audio/AudioFile.h>
 

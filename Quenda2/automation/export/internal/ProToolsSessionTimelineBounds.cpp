@@ -1,4 +1,4 @@
-#include <Quenda2/session/ProToolsSessionTimelineBounds.h>
+#include <Quenda2/automation/export/ProToolsSessionTimelineBounds.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 

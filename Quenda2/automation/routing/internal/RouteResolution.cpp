@@ -1,4 +1,4 @@
-#include <Quenda2/session/RouteResolution.h>
+#include <Quenda2/automation/routing/RouteResolution.h>
 
 #include <Quenda2/automation/routing/ProToolsNameMatching.h>
 #include <Quenda2/model/TextRules.h>

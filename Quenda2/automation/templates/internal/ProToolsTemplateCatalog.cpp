@@ -1,4 +1,4 @@
-#include <Quenda2/templates/ProToolsTemplateCatalog.h>
+#include <Quenda2/automation/templates/ProToolsTemplateCatalog.h>
 
 #include <Quenda2/automation/templates/ProToolsTemplateStaging.h>
 

@@ -1,4 +1,4 @@
-#include <Quenda2/session/SessionTemplateRead.h>
+#include <Quenda2/automation/templates/SessionTemplateRead.h>
 
 #include <SystemKit/text/Text.h>
 

@@ -1,4 +1,4 @@
-#include <Quenda2/recognition/StereoPairMerger.h>
+#include <Quenda2/automation/tracks/StereoPairMerger.h>
 
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/model/TextRules.h>

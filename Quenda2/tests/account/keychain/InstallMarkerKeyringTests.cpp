@@ -1,6 +1,6 @@
 // The analytics install marker on a real Secret Service (see with-keyring.sh).
 #include <Quenda2/account/backend/KeychainSessionStorage.h>
-#include <Quenda2/platform/InstallMarker.h>
+#include <Quenda2/account/InstallMarker.h>
 
 #include <SystemKit/logging/Logger.h>
 

@@ -4,7 +4,7 @@
 
 #include "ExportRoutineWorld.h"
 
-#include <Quenda2/session/RouteResolution.h>
+#include <Quenda2/automation/routing/RouteResolution.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
 
