@@ -5,9 +5,9 @@
 // the track namer without a classifier, in-memory defaults and a commit sink that records every
 // hand-over. `configure()` hands them to the model; `run()` drives a task of the model to its end.
 
-#include "tests/automation/FakeRouteDiscovery.h"
-#include "tests/exportmodel/ExportModelFakes.h"
-#include "tests/session/SessionFakes.h"
+#include "automation/tests/FakeRouteDiscovery.h"
+#include "exportmodel/tests/ExportModelFakes.h"
+#include "session/tests/SessionFakes.h"
 #include "tests/sim/RunToCompletion.h"
 
 #include <Quenda2/exportmodel/ProToolsExportSessionViewModel.h>

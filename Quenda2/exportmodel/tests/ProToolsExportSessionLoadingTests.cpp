@@ -1,5 +1,5 @@
-#include "tests/exportmodel/ExportModelWorld.h"
-#include "tests/recognition/TrackNamingTestSupport.h"
+#include "exportmodel/tests/ExportModelWorld.h"
+#include "recognition/tests/TrackNamingTestSupport.h"
 
 #include <Quenda2/automation/routing/ProToolsNameMatching.h>
 

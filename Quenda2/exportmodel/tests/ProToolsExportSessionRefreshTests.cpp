@@ -1,4 +1,4 @@
-#include "tests/exportmodel/ExportModelWorld.h"
+#include "exportmodel/tests/ExportModelWorld.h"
 
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 

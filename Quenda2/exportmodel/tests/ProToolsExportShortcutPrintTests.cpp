@@ -1,4 +1,4 @@
-#include "tests/exportmodel/ExportModelWorld.h"
+#include "exportmodel/tests/ExportModelWorld.h"
 
 #include <SystemKit/logging/Logger.h>
 

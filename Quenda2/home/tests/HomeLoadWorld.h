@@ -4,8 +4,8 @@
 // asked for at once), an arrangement answered per session, real recents, and the home test world's
 // engine, recognition and settings, all on one virtual time.
 
-#include "tests/home/HomeTestWorld.h"
-#include "tests/session/SessionFakes.h"
+#include "home/tests/HomeTestWorld.h"
+#include "session/tests/SessionFakes.h"
 
 #include <Quenda2/home/HomeViewModel.h>
 #include <Quenda2/session/BackgroundPersister.h>

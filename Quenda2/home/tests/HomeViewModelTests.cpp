@@ -1,7 +1,7 @@
 // The session loader against fakes: a completed load, its cancellation points, its failures, and
 // the fence that keeps a superseded load out of the editor and the session manager's baseline.
 
-#include "tests/home/HomeLoadWorld.h"
+#include "home/tests/HomeLoadWorld.h"
 
 #include <Quenda2/home/HomeViewModel.h>
 

@@ -1,7 +1,7 @@
 // The drop zone's load: folders expanded (at most a limit of files, never through a link to a
 // folder), files recognised, named, ordered and appended to the editor; cancellation points.
 
-#include "tests/home/HomeTestWorld.h"
+#include "home/tests/HomeTestWorld.h"
 
 #include <Quenda2/home/ImportFilesRowLoad.h>
 

@@ -1,7 +1,7 @@
 // The lane order by import category: configured categories in list order, then their
 // instrument words, then input order; lanes of no configured category last.
 
-#include "tests/settings/CategoryBuilders.h"
+#include "settings/tests/CategoryBuilders.h"
 
 #include <Quenda2/settings/ImportCategoryDefault.h>
 

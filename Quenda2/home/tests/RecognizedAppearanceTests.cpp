@@ -1,6 +1,6 @@
 // The name and colour a recognised file is shown with.
 
-#include "tests/settings/CategoryBuilders.h"
+#include "settings/tests/CategoryBuilders.h"
 
 #include <Quenda2/settings/RecognizedCategory.h>
 #include <Quenda2/settings/ImportCategoryDefault.h>

@@ -1,7 +1,7 @@
 #include <Quenda2/platform/CrashCapture.h>
 #include <Quenda2/platform/LogFileSink.h>
 
-#include "tests/platform/DiagnosticsTestSupport.h"
+#include "platform/tests/DiagnosticsTestSupport.h"
 
 #include <SystemKit/workspace/BundleInfo.h>
 

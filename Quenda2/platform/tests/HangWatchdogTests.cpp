@@ -1,6 +1,6 @@
 #include <Quenda2/platform/HangSentinel.h>
 
-#include "tests/platform/DiagnosticsTestSupport.h"
+#include "platform/tests/DiagnosticsTestSupport.h"
 #include "tests/support/FixtureSupport.h"
 
 #include <SystemKit/logging/Logger.h>

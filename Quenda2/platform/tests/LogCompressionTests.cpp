@@ -1,6 +1,6 @@
 #include <Quenda2/platform/LogDrain.h>
 
-#include "tests/platform/DiagnosticsTestSupport.h"
+#include "platform/tests/DiagnosticsTestSupport.h"
 #include "tests/support/FixtureSupport.h"
 
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 
 #include <Quenda2/model/CoreError.h>
 
-#include "tests/platform/DiagnosticsTestSupport.h"
+#include "platform/tests/DiagnosticsTestSupport.h"
 #include "tests/support/FixtureSupport.h"
 
 #include <SystemKit/time/VirtualTime.h>

@@ -3,7 +3,7 @@
 #include <Quenda2/platform/SparkleUpdater.h>
 #include <Quenda2/platform/SystemInfo.h>
 
-#include "tests/platform/DiagnosticsTestSupport.h"
+#include "platform/tests/DiagnosticsTestSupport.h"
 #include "tests/support/FixtureSupport.h"
 #include "tests/support/WorkspaceWorld.h"
 

@@ -1,7 +1,7 @@
 #include <Quenda2/platform/HangSentinel.h>
 #include <Quenda2/platform/LogFileSink.h>
 
-#include "tests/platform/DiagnosticsTestSupport.h"
+#include "platform/tests/DiagnosticsTestSupport.h"
 #include "tests/support/FixtureSupport.h"
 
 #include <SystemKit/logging/Logger.h>

@@ -1,7 +1,7 @@
 // The print preview against a scripted PTSL client that keeps a small session (solos, mutes,
 // selection, transport) as Pro Tools would, on virtual time.
 
-#include "tests/exportmodel/ExportModelWorld.h"
+#include "exportmodel/tests/ExportModelWorld.h"
 #include "tests/sim/ForwardingWindowOps.h"
 
 #include <Quenda2/automation/windows/ProToolsWindowOps.h>

@@ -6,8 +6,8 @@
 #include <SystemKit/coding/Codec.h>
 #include <SystemKit/logging/Logger.h>
 
-#include "../session/SessionTestSupport.h"
-#include "../session/StoreTestSupport.h"
+#include "session/tests/SessionTestSupport.h"
+#include "session/tests/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 

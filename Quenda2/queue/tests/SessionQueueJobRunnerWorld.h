@@ -2,8 +2,8 @@
 
 // A session manager and a queue job runner over fakes on virtual time, for the runner's tests.
 
-#include "../session/SessionFakes.h"
-#include "../session/SessionTestSupport.h"
+#include "session/tests/SessionFakes.h"
+#include "session/tests/SessionTestSupport.h"
 
 #include <Quenda2/queue/QueueJobInterruption.h>
 #include <Quenda2/queue/SessionQueueJobRunner.h>

@@ -4,9 +4,9 @@
 #include <Quenda2/recognition/CoreMLAudioAnalysis.h>
 
 #include <Quenda2/model/CoreError.h>
-#include <Quenda2/tests/recognition/FakeInferenceModel.h>
+#include <Quenda2/recognition/tests/FakeInferenceModel.h>
 
-#include <Quenda2/tests/recognition/CoreErrorOf.h>
+#include <Quenda2/recognition/tests/CoreErrorOf.h>
 
 #include <gtest/gtest.h>
 

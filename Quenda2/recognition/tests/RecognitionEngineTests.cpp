@@ -6,7 +6,7 @@
 #include <Quenda2/recognition/WaveformFeatureExtractor.h>
 
 #include <Quenda2/model/CoreError.h>
-#include <Quenda2/tests/recognition/CoreErrorOf.h>
+#include <Quenda2/recognition/tests/CoreErrorOf.h>
 #include <Quenda2/tests/support/TestWaves.h>
 
 #include <SystemKit/logging/Logger.h>

@@ -8,7 +8,7 @@
 #include <Quenda2/recognition/RecognitionManager.h>
 #include <Quenda2/recognition/TrackNamingService.h>
 
-#include <Quenda2/tests/recognition/RecognitionManagerWorld.h>
+#include <Quenda2/recognition/tests/RecognitionManagerWorld.h>
 #include <Quenda2/tests/support/TestWaves.h>
 
 #include <TestSupport/Async.h>

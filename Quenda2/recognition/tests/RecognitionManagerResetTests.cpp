@@ -5,7 +5,7 @@
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/recognition/RecognitionManager.h>
 
-#include <Quenda2/tests/recognition/RecognitionManagerWorld.h>
+#include <Quenda2/recognition/tests/RecognitionManagerWorld.h>
 
 #include <TestSupport/Async.h>
 

@@ -7,7 +7,7 @@
 #include <Quenda2/recognition/RecognitionEngine.h>
 
 #include <Quenda2/model/CoreError.h>
-#include <Quenda2/tests/recognition/CoreErrorOf.h>
+#include <Quenda2/recognition/tests/CoreErrorOf.h>
 #include <Quenda2/tests/support/TestWaves.h>
 
 #include <SystemKit/logging/Logger.h>

@@ -4,13 +4,13 @@
 #include <Quenda2/recognition/RecognitionEngine.h>
 
 #include <Quenda2/model/CoreError.h>
-#include <Quenda2/tests/recognition/FakeInferenceModel.h>
+#include <Quenda2/recognition/tests/FakeInferenceModel.h>
 
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/text/Text.h>
 #include <TestSupport/TestModels.h>
 
-#include <Quenda2/tests/recognition/CoreErrorOf.h>
+#include <Quenda2/recognition/tests/CoreErrorOf.h>
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <Quenda2/settings/ImportDefaults.h>
 #include <Quenda2/settings/SettingsManager.h>
 
-#include <Quenda2/tests/recognition/HeldStereoContentWork.h>
+#include <Quenda2/recognition/tests/HeldStereoContentWork.h>
 #include <Quenda2/tests/support/TestWaves.h>
 
 #include <SystemKit/coding/EnumCoding.h>

@@ -2,7 +2,7 @@
 // for the session's routing to be read.
 
 #include <Quenda2/automation/export/ProToolsExport.h>
-#include <Quenda2/tests/automation/AutomationObjectFixture.h>
+#include <Quenda2/automation/tests/AutomationObjectFixture.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // one it began in, and passes a lost connection on as it is.
 
 #include <Quenda2/automation/export/ProToolsExport.h>
-#include <Quenda2/tests/automation/ImportRunSupport.h>
+#include <Quenda2/automation/tests/ImportRunSupport.h>
 
 #include <Quenda2/automation/routing/RouteResolution.h>
 

@@ -2,7 +2,7 @@
 // put back after them (only into the session they were cleared in), and the errors the job sees.
 
 #include <Quenda2/automation/export/ProToolsExport.h>
-#include <Quenda2/tests/automation/ImportRunSupport.h>
+#include <Quenda2/automation/tests/ImportRunSupport.h>
 
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/automation/routing/RouteResolution.h>

@@ -3,7 +3,7 @@
 
 #include <Quenda2/automation/export/ProToolsExport.h>
 
-#include <Quenda2/tests/automation/RoutesWorld.h>
+#include <Quenda2/automation/tests/RoutesWorld.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
 

@@ -1,7 +1,7 @@
 #include <Quenda2/notifications/InAppNotificationStore.h>
 
-#include "tests/notifications/NotificationTestSupport.h"
-#include "tests/notifications/backend/NotificationBackendWorld.h"
+#include "notifications/tests/NotificationTestSupport.h"
+#include "notifications/tests/backend/NotificationBackendWorld.h"
 
 #include <SystemKit/defaults/UserDefaults.h>
 #include <SystemKit/logging/Logger.h>
