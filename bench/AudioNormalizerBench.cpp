@@ -12,7 +12,7 @@
 #include "BenchSupport.h"
 #include "SoundFiles.h"
 
-#include <Quenda2/recognition/AudioNormalizer.h>
+#include <Quenda2/automation/export/AudioNormalizer.h>
 
 #include <QTemporaryDir>
 

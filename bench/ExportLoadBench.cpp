@@ -41,7 +41,7 @@
 #include <Quenda2/session/PrintLibraryStore.h>
 #include <Quenda2/session/SessionManager.h>
 #include <Quenda2/settings/SettingsManager.h>
-#include <Quenda2/tests/exportmodel/ExportModelFakes.h>
+#include <Quenda2/exportmodel/tests/ExportModelFakes.h>
 
 #include <VeltoProToolsKit/client/GRPCPTSLClient.h>
 #include <VeltoProToolsKit/session/PTSLSessionInfoRepository.h>

@@ -23,7 +23,7 @@
 #include <Quenda2/queue/QueueJob.h>
 #include <Quenda2/session/BackgroundPersister.h>
 #include <Quenda2/session/PrintLibraryStore.h>
-#include <Quenda2/session/QueueStore.h>
+#include <Quenda2/queue/QueueStore.h>
 
 #include <SystemKit/coding/Codec.h>
 

@@ -12,7 +12,7 @@
 #include "BenchSupport.h"
 
 #include <Quenda2/automation/tracks/ProToolsStereoCombine.h>
-#include <Quenda2/recognition/StereoPairMerger.h>
+#include <Quenda2/automation/tracks/StereoPairMerger.h>
 
 #include <QEventLoop>
 #include <QTemporaryDir>

@@ -1,12 +1,23 @@
-# quenda_include_root(<target> <PUBLIC|INTERFACE>)
+# quenda_include_root(<target> <PUBLIC|INTERFACE> [PARENT <path>])
 #   Gives the target an include root of its own that holds only its folder, so a header is
 #   included as <Folder/area/Type.h> and a target reaches only the modules it links. The
-#   root is a folder in the build tree with one link back to the source folder.
+#   root is a folder in the build tree with one link back to the source folder. PARENT puts the
+#   link below that path instead (a folder of Quenda2 keeps the form <Quenda2/folder/Type.h>: the
+#   root include-roots/Quenda2-folder/ holds Quenda2/folder).
 function(quenda_include_root target scope)
+  cmake_parse_arguments(ARG "" "PARENT" "" ${ARGN})
   get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
-  set(root "${PROJECT_BINARY_DIR}/include-roots/${folder}")
-  file(MAKE_DIRECTORY "${root}")
-  file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${folder}" SYMBOLIC)
+  if(ARG_PARENT)
+    string(REPLACE "/" "-" root_name "${ARG_PARENT}/${folder}")
+    set(root "${PROJECT_BINARY_DIR}/include-roots/${root_name}")
+    set(link "${root}/${ARG_PARENT}/${folder}")
+  else()
+    set(root "${PROJECT_BINARY_DIR}/include-roots/${folder}")
+    set(link "${root}/${folder}")
+  endif()
+  get_filename_component(link_folder "${link}" DIRECTORY)
+  file(MAKE_DIRECTORY "${link_folder}")
+  file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${link}" SYMBOLIC)
   target_include_directories(${target} ${scope} "${root}")
 endfunction()
 
@@ -17,11 +28,18 @@ endfunction()
 #   as quenda_tests does for test files: the templates every source instantiates (the standard
 #   library's, QCoro's, the JSON library's) are then optimised and emitted once per batch. A name
 #   at a source's namespace scope is seen by the sources after it in its batch, so such names
-#   must differ between the module's sources.
+#   must differ between the module's sources. A module in a folder below the top one (the
+#   folders of Quenda2) is included by its path from the top: <Quenda2/folder/Type.h>.
 function(quenda_module name)
   cmake_parse_arguments(ARG "UNITY" "PRECOMPILE" "SOURCES;LINKS;PUBLIC_LINKS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  quenda_include_root(${name} PUBLIC)
+  file(RELATIVE_PATH place "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(parent "${place}" DIRECTORY)
+  if(parent)
+    quenda_include_root(${name} PUBLIC PARENT "${parent}")
+  else()
+    quenda_include_root(${name} PUBLIC)
+  endif()
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_LINKS})
   quenda_warnings(${name})
   if(ARG_UNITY AND QUENDA_UNITY_LIBRARIES)
@@ -36,7 +54,7 @@ function(quenda_module name)
 endfunction()
 
 # quenda_tests(<target> LABEL unit|sim|ui SOURCES ... [LINKS ...] [FIXTURES ...] [GUI]
-#              [PRECOMPILE <set>] [UNITY] [SERIAL])
+#              [PRECOMPILE <set>] [FIXTURE_ROOT <folder>] [UNITY] [SERIAL])
 #   One test executable of a module; each GoogleTest case (or, with QUENDA_TEST_SHARDS, each
 #   shard) becomes a CTest test carrying the label and requiring the CTest fixtures named (files
 #   a setup test writes before the first of them runs). GUI gives the test main a
@@ -45,14 +63,15 @@ endfunction()
 #   each batch one translation unit: most of a test file's compile is the templates it
 #   instantiates (GoogleTest's, the JSON library's, the standard library's), which a batch
 #   instantiates and emits once. A name at a test file's namespace scope is then seen by the
-#   files after it in its batch, so such names must differ between the target's files. SERIAL
+#   files after it in its batch, so such names must differ between the target's files.
+#   FIXTURE_ROOT names the folder of fixture files when it is not the module's tests/fixtures/. SERIAL
 #   runs each of its tests alone, for tests that play or record in real time against a sound
 #   server: other tests' load would starve them of the processor and break their timing.
 function(quenda_tests target)
   if(NOT QUENDA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI;UNITY;SERIAL" "LABEL;PRECOMPILE" "SOURCES;LINKS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;UNITY;SERIAL" "LABEL;PRECOMPILE;FIXTURE_ROOT" "SOURCES;LINKS;FIXTURES" ${ARGN})
   set(serial_property)
   if(ARG_SERIAL)
     set(serial_property RUN_SERIAL TRUE)
@@ -71,7 +90,10 @@ function(quenda_tests target)
   target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   # Fixture files sit in the module's tests/fixtures/ folder. The path is given relative to the
   # executable's folder, so that the compile line is the same in every clone (see the cache).
-  file(RELATIVE_PATH fixtures "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+  if(NOT ARG_FIXTURE_ROOT)
+    set(ARG_FIXTURE_ROOT "${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+  endif()
+  file(RELATIVE_PATH fixtures "${CMAKE_CURRENT_BINARY_DIR}" "${ARG_FIXTURE_ROOT}")
   target_compile_definitions(${target} PRIVATE QUENDA_TEST_FIXTURES_RELATIVE="${fixtures}")
   quenda_warnings(${target})
   target_compile_options(${target} PRIVATE ${QUENDA_TEST_COMPILE_OPTIONS})

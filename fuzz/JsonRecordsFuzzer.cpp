@@ -25,7 +25,7 @@
 #include <Quenda2/model/StripSilenceParams.h>
 #include <Quenda2/settings/ImportDefaults.h>
 #include <Quenda2/settings/ImportPresetCodec.h>
-#include <Quenda2/settings/PrintShortcutBindings.h>
+#include <Quenda2/platform/hotkeys/PrintShortcutBindings.h>
 #include <Quenda2/settings/VeltoLegacyPreset.h>
 #include <Quenda2/templates/ProToolsTemplateContent.h>
 

@@ -8,8 +8,8 @@
 // says which write may have gone into the other session.
 
 #include <Quenda2/model/AutomationOutcome.h>
+#include <Quenda2/automation/routing/RouteResolution.h>
 #include <Quenda2/model/ExportProgress.h>
-#include <Quenda2/session/RouteResolution.h>
 
 #include <VeltoProToolsKit/model/SessionInfo.h>
 

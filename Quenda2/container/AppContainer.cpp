@@ -19,7 +19,7 @@
 #include <Quenda2/platform/AppLog.h>
 #include <Quenda2/platform/CrashCapture.h>
 #include <Quenda2/platform/HangSentinel.h>
-#include <Quenda2/platform/InstallMarker.h>
+#include <Quenda2/account/InstallMarker.h>
 #include <Quenda2/platform/LogDrain.h>
 #include <Quenda2/platform/LogFileSink.h>
 #include <Quenda2/platform/PermissionsService.h>
@@ -30,18 +30,18 @@
 #include <Quenda2/recognition/CoreMLAudioAnalysis.h>
 #include <Quenda2/recognition/RecognitionManager.h>
 #include <Quenda2/recognition/StereoContentService.h>
-#include <Quenda2/recognition/StereoPairMerger.h>
+#include <Quenda2/automation/tracks/StereoPairMerger.h>
 #include <Quenda2/recognition/TrackNamingService.h>
 #include <Quenda2/session/BackgroundPersister.h>
 #include <Quenda2/session/PTSLSessionProbe.h>
 #include <Quenda2/session/PrintLibraryManager.h>
 #include <Quenda2/session/PrintLibraryStore.h>
-#include <Quenda2/session/QueueStore.h>
+#include <Quenda2/queue/QueueStore.h>
 #include <Quenda2/session/RecentSessionsStore.h>
 #include <Quenda2/session/RecentsManager.h>
 #include <Quenda2/session/SessionManager.h>
 #include <Quenda2/settings/SettingsManager.h>
-#include <Quenda2/templates/ProToolsTemplateCatalog.h>
+#include <Quenda2/automation/templates/ProToolsTemplateCatalog.h>
 
 #include <VeltoProToolsKit/client/GRPCPTSLClient.h>
 #include <VeltoProToolsKit/session/PTSLSessionInfoRepository.h>

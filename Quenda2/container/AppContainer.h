@@ -8,7 +8,7 @@
 
 #include <Quenda2/account/ConnectivityMonitor.h>
 #include <Quenda2/account/SupabaseQueries.h>
-#include <Quenda2/platform/AnalyticsStart.h>
+#include <Quenda2/account/AnalyticsStart.h>
 
 #include <VeltoProToolsKit/client/PTSLVersion.h>
 #include <VeltoProToolsKit/client/RegistrationIdentity.h>

@@ -7,7 +7,7 @@
 // while the queue runs or while a shortcut print is under way does nothing. Main thread only.
 
 #include <Quenda2/exportmodel/ProToolsExportSessionViewModel.h>
-#include <Quenda2/settings/PrintShortcutBindings.h>
+#include <Quenda2/platform/hotkeys/PrintShortcutBindings.h>
 
 #include <SystemKit/concurrency/TaskHandle.h>
 

@@ -1,6 +1,6 @@
 #include <Quenda2/export/PrintRowTracks.h>
 
-#include <Quenda2/recognition/RecognizedCategory.h>
+#include <Quenda2/settings/RecognizedCategory.h>
 
 #include <QVariantMap>
 

@@ -1,7 +1,7 @@
 #include <Quenda2/export/PrintSettingsModel.h>
 
 #include <Quenda2/export/PrintSettingsFolderDialog.h>
-#include <Quenda2/session/RouteResolution.h>
+#include <Quenda2/automation/routing/RouteResolution.h>
 #include <Quenda2/ui/RememberedFileDialogDirectory.h>
 #include <Quenda2/ui/VPicker.h>
 

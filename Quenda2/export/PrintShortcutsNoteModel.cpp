@@ -1,6 +1,6 @@
 #include <Quenda2/export/PrintShortcutsNoteModel.h>
 
-#include <Quenda2/settings/PrintShortcutBindings.h>
+#include <Quenda2/platform/hotkeys/PrintShortcutBindings.h>
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include <Quenda2/exportmodel/PrintRoutingChecks.h>
 
-#include <Quenda2/session/RouteResolution.h>
+#include <Quenda2/automation/routing/RouteResolution.h>
 
 #include <SystemKit/text/Text.h>
 

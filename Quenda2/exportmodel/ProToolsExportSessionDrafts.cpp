@@ -7,7 +7,7 @@
 
 #include <Quenda2/exportmodel/DraftCategoryMatching.h>
 #include <Quenda2/session/PrintLibraryManager.h>
-#include <Quenda2/session/RouteResolution.h>
+#include <Quenda2/automation/routing/RouteResolution.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 

@@ -9,7 +9,7 @@
 #include <Quenda2/model/DestinationFolder.h>
 #include <Quenda2/platform/AppLog.h>
 #include <Quenda2/platform/SystemInfo.h>
-#include <Quenda2/session/RouteResolution.h>
+#include <Quenda2/automation/routing/RouteResolution.h>
 #include <Quenda2/session/SessionManager.h>
 #include <Quenda2/settings/SettingsManager.h>
 

@@ -6,7 +6,7 @@
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/platform/AppLog.h>
 #include <Quenda2/recognition/RecognitionManager.h>
-#include <Quenda2/recognition/RecognizedCategory.h>
+#include <Quenda2/settings/RecognizedCategory.h>
 #include <Quenda2/recognition/StereoContentService.h>
 #include <Quenda2/recognition/TrackNamingService.h>
 #include <Quenda2/session/RecentsManager.h>

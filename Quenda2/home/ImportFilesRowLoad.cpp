@@ -4,7 +4,7 @@
 #include <Quenda2/platform/AppLog.h>
 #include <Quenda2/recognition/AudioFileDiscovery.h>
 #include <Quenda2/recognition/RecognitionManager.h>
-#include <Quenda2/recognition/RecognizedCategory.h>
+#include <Quenda2/settings/RecognizedCategory.h>
 #include <Quenda2/recognition/StereoContentService.h>
 #include <Quenda2/recognition/TrackNamingService.h>
 #include <Quenda2/settings/SettingsManager.h>

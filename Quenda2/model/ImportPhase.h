@@ -68,13 +68,4 @@ struct ImportProgress {
 
 using ImportProgressCallback = std::function<void(const ImportProgress&)>;
 
-// Announces a phase of `plan`: a log line, the hang marker, and one progress report through
-// `progress` (called before returning). A phase that is not in the plan does nothing at all.
-void logImportPhaseStarted(ImportPhase phase, std::int64_t unitsTotal, const std::vector<ImportPhase>& plan,
-                           const ImportProgressCallback& progress);
-
-// Announces the end of a non-empty plan: a log line, the marker removed, and a final report
-// whose fraction is 1.
-void logImportPlanFinished(const std::vector<ImportPhase>& plan, const ImportProgressCallback& progress);
-
 } // namespace quenda

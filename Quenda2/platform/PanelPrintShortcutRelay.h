@@ -9,7 +9,7 @@
 //   commit(id)         sent by the asking process to the one taker alone
 // A reply counts only from a bus peer running as this user, and only within one second.
 
-#include <Quenda2/settings/PrintShortcutBindings.h>
+#include <Quenda2/platform/hotkeys/PrintShortcutBindings.h>
 
 #include <QCoro/QCoroTask>
 #include <QDBusConnection>

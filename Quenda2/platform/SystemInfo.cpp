@@ -1,7 +1,5 @@
 #include <Quenda2/platform/SystemInfo.h>
 
-#include <Quenda2/automation/accessibility/ProToolsAX.h>
-
 #include <SystemKit/coding/Plist.h>
 #include <SystemKit/workspace/Workspace.h>
 
@@ -279,12 +277,6 @@ std::optional<std::string> bundleShortVersion(sk::Workspace& workspace, std::str
         // Not a property list: no version.
     }
     return std::nullopt;
-}
-
-std::optional<std::string> bundleShortVersion()
-{
-    auto& workspace = sk::Workspace::shared();
-    return bundleShortVersion(workspace, ProToolsAX::proToolsBundleIdentifier(workspace));
 }
 
 namespace {

@@ -3,7 +3,7 @@
 // The run of the queue: starting and stopping it, the engine that takes the queued jobs one at a
 // time through the runner, session-switch approval, and the end-of-run summary.
 
-#include <Quenda2/queue/QueueErrorMessage.h>
+#include <Quenda2/session/QueueErrorMessage.h>
 #include <Quenda2/queue/QueueJobInterruption.h>
 #include <Quenda2/queue/QueueJobRunning.h>
 #include <Quenda2/queue/QueueRules.h>

@@ -1,7 +1,5 @@
 #include <Quenda2/queue/QueueSessionSwitch.h>
 
-#include <Quenda2/session/SessionManager.h>
-
 namespace quenda {
 
 namespace fs = std::filesystem;
@@ -51,14 +49,6 @@ bool QueueSessionSwitch::openedByQueue(const fs::path& target, const std::option
         return true;
     }
     return !isSameSessionFile(*earlier, target);
-}
-
-bool isSameSessionFile(const fs::path& a, const fs::path& b)
-{
-    if (a.empty() || b.empty()) {
-        return a.empty() && b.empty();
-    }
-    return standardisedSessionURL(a) == standardisedSessionURL(b);
 }
 
 } // namespace quenda

@@ -3,6 +3,8 @@
 // The question put to the user when the next job would make Pro Tools save and close a session
 // the user has open, and the two file rules that decide when it is needed.
 
+#include <Quenda2/model/SessionFileIdentity.h>
+
 #include <QUuid>
 
 #include <filesystem>
@@ -32,10 +34,5 @@ struct QueueSessionSwitch {
 
     bool operator==(const QueueSessionSwitch& other) const = default;
 };
-
-// Whether two session files are the same file: equal once their links are resolved and their
-// "." and ".." components removed, also when the file does not exist yet. An empty path names
-// no file and is the same as nothing.
-bool isSameSessionFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 } // namespace quenda

@@ -4,10 +4,11 @@
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/platform/HangSentinel.h>
+#include <Quenda2/platform/ImportPhaseLog.h>
 #include <Quenda2/platform/SystemInfo.h>
 #include <Quenda2/queue/JobProgressMapping.h>
 #include <Quenda2/queue/QueueJobInterruption.h>
-#include <Quenda2/session/RouteResolution.h>
+#include <Quenda2/automation/routing/RouteResolution.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 

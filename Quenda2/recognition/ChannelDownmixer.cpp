@@ -2,7 +2,7 @@
 
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/platform/SystemInfo.h>
-#include <Quenda2/recognition/internal/PlaneLoops.h>
+#include <Quenda2/model/internal/PlaneLoops.h>
 
 #include <SystemKit/audio/AudioFile.h>
 #include <SystemKit/errors/Describe.h>

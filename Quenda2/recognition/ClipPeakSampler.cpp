@@ -1,7 +1,7 @@
 #include <Quenda2/recognition/ClipPeakSampler.h>
 
 #include <Quenda2/platform/AudioLog.h>
-#include <Quenda2/recognition/internal/PlaneLoops.h>
+#include <Quenda2/model/internal/PlaneLoops.h>
 
 #include <SystemKit/audio/AudioFile.h>
 

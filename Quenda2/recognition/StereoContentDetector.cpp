@@ -1,6 +1,6 @@
 #include <Quenda2/recognition/StereoContentDetector.h>
 
-#include <Quenda2/recognition/internal/PlaneLoops.h>
+#include <Quenda2/model/internal/PlaneLoops.h>
 
 #include <SystemKit/audio/AudioFile.h>
 

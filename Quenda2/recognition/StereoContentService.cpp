@@ -3,7 +3,7 @@
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/platform/AudioLog.h>
 #include <Quenda2/recognition/StereoContentDetector.h>
-#include <Quenda2/recognition/StereoPairMerger.h>
+#include <Quenda2/automation/tracks/StereoPairMerger.h>
 #include <Quenda2/settings/SettingsManager.h>
 
 #include <SystemKit/coding/EnumCoding.h>

@@ -19,6 +19,7 @@
 #include <Quenda2/model/ImportDestination.h>
 #include <Quenda2/model/ImportPhase.h>
 #include <Quenda2/model/MultiTrackImportData.h>
+#include <Quenda2/model/SessionFileIdentity.h>
 #include <Quenda2/model/StereoTrackPair.h>
 #include <Quenda2/session/SessionLoad.h>
 #include <Quenda2/session/SessionProbing.h>
@@ -54,12 +55,6 @@ namespace quenda {
 // The session file a creating destination will make: folder / name / name + ".ptx"; none for
 // an existing session and for the current session.
 std::optional<std::filesystem::path> sessionFileURL(const ImportDestination& destination);
-
-// A session file with its symbolic links resolved, then made standard (no "." or ".."
-// components, no trailing separator). Two session files are the same session exactly when
-// these are equal. Of a file that does not exist (yet), the folders that do are resolved and
-// the rest is only made standard. A relative path is taken from the working folder.
-std::filesystem::path standardisedSessionURL(const std::filesystem::path& url);
 
 // Whether a failed PTSL read says the connection to Pro Tools is gone: connectionFailed as the
 // transport reports a lost call, not one its caller stopped nor one turned away while too many

@@ -2,7 +2,7 @@
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
-#include <Quenda2/queue/QueueErrorMessage.h>
+#include <Quenda2/session/QueueErrorMessage.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
 

@@ -1,7 +1,8 @@
 #include <Quenda2/session/SessionManager.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
-#include <Quenda2/queue/QueueErrorMessage.h>
+#include <Quenda2/platform/ImportPhaseLog.h>
+#include <Quenda2/session/QueueErrorMessage.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
 

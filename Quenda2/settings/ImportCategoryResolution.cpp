@@ -1,6 +1,6 @@
 #include <Quenda2/settings/ImportCategoryResolution.h>
 
-#include <Quenda2/recognition/RecognizedCategory.h>
+#include <Quenda2/settings/RecognizedCategory.h>
 #include <Quenda2/settings/InstrumentVocabulary.h>
 
 #include <SystemKit/text/Text.h>

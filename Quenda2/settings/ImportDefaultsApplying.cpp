@@ -5,7 +5,7 @@
 
 #include <Quenda2/settings/ImportVocabularyDistribution.h>
 #include <Quenda2/settings/InstrumentVocabulary.h>
-#include <Quenda2/templates/DefaultSessionTemplate.h>
+#include <Quenda2/settings/DefaultSessionTemplate.h>
 #include <Quenda2/templates/TemplateNames.h>
 
 #include <SystemKit/text/Text.h>

@@ -3,7 +3,7 @@
 #include <Quenda2/platform/SystemInfo.h>
 #include <Quenda2/routing/ProToolsPalette.h>
 #include <Quenda2/settings/ExportCategoryDefaults.h>
-#include <Quenda2/templates/DefaultSessionTemplate.h>
+#include <Quenda2/settings/DefaultSessionTemplate.h>
 
 #include <SystemKit/coding/Codec.h>
 #include <SystemKit/defaults/UserDefaults.h>

@@ -2,7 +2,7 @@
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
-#include <Quenda2/queue/QueueSessionSwitch.h>
+#include <Quenda2/model/SessionFileIdentity.h>
 
 #include <VeltoProToolsKit/client/GRPCPTSLClient.h>
 #include <VeltoProToolsKit/client/PTSLClient.h>

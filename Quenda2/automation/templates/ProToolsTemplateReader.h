@@ -6,7 +6,7 @@
 
 #include <Quenda2/automation/templates/TemplateFileService.h>
 #include <Quenda2/model/RouteOutput.h>
-#include <Quenda2/session/SessionTemplateRead.h>
+#include <Quenda2/automation/templates/SessionTemplateRead.h>
 #include <Quenda2/templates/ProToolsTemplateContent.h>
 
 #include <VeltoProToolsKit/model/Track.h>

@@ -5,7 +5,7 @@
 #include <Quenda2/content/ContentViewPreview.h>
 #include <Quenda2/platform/hotkeys/GlobalHotKeys.h>
 #include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
-#include <Quenda2/tests/platform/hotkeys/FakeHotKeyRegistrar.h>
+#include <Quenda2/platform/tests/hotkeys/FakeHotKeyRegistrar.h>
 
 #include <SystemKit/concurrency/AsyncLatch.h>
 #include <SystemKit/defaults/UserDefaults.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../tests/notifications/NotificationTestSupport.h"
+#include "../../notifications/tests/NotificationTestSupport.h"
 
 #include <Quenda2/notifications/InAppNotificationStore.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <Quenda2/platform/hotkeys/HotKeyRegistering.h>
-#include <Quenda2/settings/PrintShortcutBindings.h>
+#include <Quenda2/platform/hotkeys/PrintShortcutBindings.h>
 
 #include <cstdint>
 #include <functional>

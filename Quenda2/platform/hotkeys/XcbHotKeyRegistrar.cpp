@@ -1,7 +1,7 @@
 #include <Quenda2/platform/hotkeys/XcbHotKeyRegistrar.h>
 
 #include <Quenda2/platform/AppLog.h>
-#include <Quenda2/settings/KeyCombination.h>
+#include <Quenda2/platform/hotkeys/KeyCombination.h>
 
 #include <SystemKit/events/KeyEvent.h>
 #include <SystemKit/events/KeyboardLayout.h>

@@ -1,5 +1,5 @@
 #include "SettingsWindowFakes.h"
-#include "session/SessionFakes.h"
+#include "session/tests/SessionFakes.h"
 
 #include <Quenda2/settingswindow/SessionRouteCatalogue.h>
 

@@ -4,8 +4,8 @@
 // held route and template reads, a simulated account and in-memory stored values.
 
 #include "SettingsWindowFakes.h"
-#include "session/SessionFakes.h"
-#include "settings/RecordingSettings.h"
+#include "session/tests/SessionFakes.h"
+#include "settings/tests/RecordingSettings.h"
 
 #include <Quenda2/account/MockAuthManager.h>
 #include <Quenda2/model/CoreError.h>

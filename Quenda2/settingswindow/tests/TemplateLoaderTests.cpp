@@ -1,6 +1,6 @@
 #include "SettingsWindowFakes.h"
-#include "session/SessionFakes.h"
-#include "settings/RecordingSettings.h"
+#include "session/tests/SessionFakes.h"
+#include "settings/tests/RecordingSettings.h"
 
 #include <Quenda2/settings/SettingsStore.h>
 #include <Quenda2/settingswindow/SessionRouteCatalogue.h>

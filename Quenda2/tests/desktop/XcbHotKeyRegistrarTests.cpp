@@ -1,7 +1,7 @@
 #include "DesktopTestSupport.h"
 
 #include <Quenda2/platform/hotkeys/XcbHotKeyRegistrar.h>
-#include <Quenda2/settings/KeyCombination.h>
+#include <Quenda2/platform/hotkeys/KeyCombination.h>
 
 #include <SystemKit/events/KeyEvent.h>
 #include <SystemKit/logging/Logger.h>

@@ -12,7 +12,7 @@
 // "INSTRUMENTAL" soloing a folder "Band" the session lacks; the import defaults name the shipped
 // template "Velto_Template", whose default prints the model derives.
 
-#include "tests/exportmodel/ExportModelFakes.h"
+#include "exportmodel/tests/ExportModelFakes.h"
 #include "tests/sim/ExportRoadWorld.h"
 
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>

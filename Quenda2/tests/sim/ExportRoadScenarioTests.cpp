@@ -9,7 +9,7 @@
 
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/model/CoreError.h>
-#include <Quenda2/session/RouteResolution.h>
+#include <Quenda2/automation/routing/RouteResolution.h>
 
 #include <ProToolsSimulator/ptsl/CallRecord.h>
 #include <ProToolsSimulator/ui/BounceMixDialog.h>

@@ -26,7 +26,7 @@
 #include <Quenda2/recognition/RecognitionManager.h>
 #include <Quenda2/recognition/TrackNamingService.h>
 #include <Quenda2/session/BackgroundPersister.h>
-#include <Quenda2/session/QueueStore.h>
+#include <Quenda2/queue/QueueStore.h>
 #include <Quenda2/settings/ImportCategoryResolution.h>
 #include <Quenda2/settings/ImportDefaults.h>
 

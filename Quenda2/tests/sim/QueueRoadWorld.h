@@ -16,7 +16,7 @@
 #include <Quenda2/queue/QueueManager.h>
 #include <Quenda2/queue/SessionQueueJobRunner.h>
 #include <Quenda2/session/BackgroundPersister.h>
-#include <Quenda2/session/QueueStore.h>
+#include <Quenda2/queue/QueueStore.h>
 
 #include <analytics/capture/Analytics.h>
 #include <analytics/tests/fakes/RecordingAnalyticsSink.h>

@@ -2,7 +2,7 @@
 // window, a press handled by the main window's shortcuts, the print made by the real export
 // model over PTSL, and the notice it posts.
 
-#include "tests/platform/hotkeys/FakeHotKeyRegistrar.h"
+#include "platform/tests/hotkeys/FakeHotKeyRegistrar.h"
 #include "tests/sim/ExportModelRoadWorld.h"
 
 #include <Quenda2/content/ContentPrintShortcuts.h>

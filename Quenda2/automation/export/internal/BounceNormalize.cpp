@@ -2,7 +2,7 @@
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/model/CoreError.h>
-#include <Quenda2/recognition/AudioNormalizer.h>
+#include <Quenda2/automation/export/AudioNormalizer.h>
 
 #include <SystemKit/concurrency/Actor.h>
 #include <SystemKit/errors/Describe.h>

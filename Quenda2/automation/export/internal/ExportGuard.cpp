@@ -4,7 +4,7 @@
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/JobSessionGuard.h>
-#include <Quenda2/session/RouteResolution.h>
+#include <Quenda2/automation/routing/RouteResolution.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 

@@ -9,7 +9,7 @@
 #include <Quenda2/automation/routing/ProToolsNameMatching.h>
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/platform/SystemInfo.h>
-#include <Quenda2/session/RouteResolution.h>
+#include <Quenda2/automation/routing/RouteResolution.h>
 
 #include <SystemKit/text/Text.h>
 

@@ -6,8 +6,8 @@
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/routing/DAWRouteDiscovery.h>
 #include <Quenda2/automation/routing/ProToolsNameMatching.h>
-#include <Quenda2/session/ProToolsSessionTimelineBounds.h>
-#include <Quenda2/session/RouteResolution.h>
+#include <Quenda2/automation/export/ProToolsSessionTimelineBounds.h>
+#include <Quenda2/automation/routing/RouteResolution.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 

@@ -8,6 +8,7 @@
 #include <Quenda2/automation/tracks/TrackNaming.h>
 #include <Quenda2/automation/windows/DAWWindowOps.h>
 #include <Quenda2/model/CoreError.h>
+#include <Quenda2/platform/ImportPhaseLog.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 

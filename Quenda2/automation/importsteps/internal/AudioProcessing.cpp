@@ -9,6 +9,7 @@
 #include <Quenda2/automation/tracks/TrackColouring.h>
 #include <Quenda2/model/CategoryEntries.h>
 #include <Quenda2/model/TextRules.h>
+#include <Quenda2/platform/ImportPhaseLog.h>
 
 #include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/concurrency/MainThread.h>

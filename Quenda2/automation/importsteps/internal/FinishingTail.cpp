@@ -4,6 +4,7 @@
 #include <Quenda2/automation/routing/RoutingSteps.h>
 #include <Quenda2/automation/tracks/TrackNaming.h>
 #include <Quenda2/automation/windows/KeyboardSteps.h>
+#include <Quenda2/platform/ImportPhaseLog.h>
 
 #include <SystemKit/coding/EnumCoding.h>
 #include <SystemKit/concurrency/Cancellation.h>

@@ -11,6 +11,7 @@
 #include <Quenda2/automation/importsteps/ImportConversion.h>
 #include <Quenda2/automation/routing/RoutingSteps.h>
 #include <Quenda2/automation/tracks/TrackNaming.h>
+#include <Quenda2/platform/ImportPhaseLog.h>
 #include <Quenda2/routing/ProToolsPalette.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>

@@ -11,6 +11,7 @@
 #include <Quenda2/automation/tracks/ProToolsTrackPresetRecall.h>
 #include <Quenda2/automation/windows/DAWWindowOps.h>
 #include <Quenda2/automation/windows/ProToolsAXDialogs.h>
+#include <Quenda2/platform/ImportPhaseLog.h>
 
 #include <SystemKit/errors/Describe.h>
 #include <SystemKit/text/Text.h>

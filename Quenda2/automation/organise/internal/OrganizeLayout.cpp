@@ -9,6 +9,7 @@
 #include <Quenda2/automation/reorder/FolderPlacementPlan.h>
 #include <Quenda2/automation/routing/RoutingSteps.h>
 #include <Quenda2/automation/windows/KeyboardSteps.h>
+#include <Quenda2/platform/ImportPhaseLog.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 

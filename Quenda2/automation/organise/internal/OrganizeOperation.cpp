@@ -10,6 +10,7 @@
 #include <Quenda2/automation/importsteps/ImportSteps.h>
 #include <Quenda2/automation/routing/RoutingSteps.h>
 #include <Quenda2/automation/tracks/TrackNaming.h>
+#include <Quenda2/platform/ImportPhaseLog.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 

@@ -11,6 +11,7 @@
 #include <Quenda2/automation/importsteps/ImportSteps.h>
 #include <Quenda2/automation/tracks/TrackColouring.h>
 #include <Quenda2/automation/tracks/TrackNaming.h>
+#include <Quenda2/platform/ImportPhaseLog.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 

@@ -3,7 +3,7 @@
 
 #include <Quenda2/automation/routing/RoutingSteps.h>
 
-#include <Quenda2/session/RouteResolution.h>
+#include <Quenda2/automation/routing/RouteResolution.h>
 
 #include <SystemKit/text/Text.h>
 

@@ -2,7 +2,7 @@
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/routing/ProToolsNameMatching.h>
-#include <Quenda2/session/RouteResolution.h>
+#include <Quenda2/automation/routing/RouteResolution.h>
 
 #include <SystemKit/text/Text.h>
 

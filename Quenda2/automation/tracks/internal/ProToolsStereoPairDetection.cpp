@@ -6,7 +6,7 @@
 #include <Quenda2/automation/tracks/TrackNaming.h>
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/platform/AudioLog.h>
-#include <Quenda2/recognition/StereoPairMerger.h>
+#include <Quenda2/automation/tracks/StereoPairMerger.h>
 
 #include <SystemKit/concurrency/ThreadedJobs.h>
 #include <SystemKit/errors/Describe.h>

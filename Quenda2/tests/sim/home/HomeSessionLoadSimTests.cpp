@@ -2,7 +2,7 @@
 // and session manager open a session whose clips name real audio files in its folder, and the
 // loader lays the lanes into a real editor engine.
 
-#include "tests/home/HomeTestWorld.h"
+#include "home/tests/HomeTestWorld.h"
 #include "tests/sim/SessionManagerWorld.h"
 
 #include <Quenda2/content/ContentScreenModels.h>
