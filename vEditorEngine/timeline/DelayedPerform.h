@@ -22,6 +22,11 @@ public:
 
     void schedule(QObject* owner, std::chrono::nanoseconds delay, std::function<void()> action);
     void cancel();
+    void setSleeper(sk::Sleeper& sleeper)
+    {
+        cancel();
+        sleeper_ = &sleeper;
+    }
     bool isPending() const { return !task_.isFinished() && !task_.isCancelled(); }
 
 private:

@@ -12,6 +12,13 @@ PlayheadMotion::PlayheadMotion(PlayheadHost& host, sk::Sleeper& sleeper, QObject
 {
 }
 
+void PlayheadMotion::setSleeper(sk::Sleeper& sleeper)
+{
+    seekFinish_.setSleeper(sleeper);
+    pausedSeekFinish_.setSleeper(sleeper);
+    loopBackFinish_.setSleeper(sleeper);
+}
+
 double PlayheadMotion::xFor(double time, double scrollX) const
 {
     // A broken scale leaves the line at the scroll offset rather than at no number at all.

@@ -47,6 +47,8 @@ public:
 
     PlayheadMotion(PlayheadHost& host, sk::Sleeper& sleeper, QObject* parent = nullptr);
 
+    void setSleeper(sk::Sleeper& sleeper);
+
     double pointsPerSecond = 80;
     double duration = 0;
     std::optional<TimeRange> loopRange;

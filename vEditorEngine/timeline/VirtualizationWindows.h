@@ -52,6 +52,8 @@ private:
 class ColumnVirtualizationWindow final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool hasPoints READ hasPoints NOTIFY visiblePointsChanged)
+    Q_PROPERTY(double lowerBound READ lowerBound NOTIFY visiblePointsChanged)
+    Q_PROPERTY(double upperBound READ upperBound NOTIFY visiblePointsChanged)
 public:
     using QObject::QObject;
 
@@ -59,6 +61,8 @@ public:
     void setVisiblePoints(std::optional<PointRange> points);
 
     bool hasPoints() const { return visiblePoints_.has_value(); }
+    double lowerBound() const { return visiblePoints_ ? visiblePoints_->lower : 0; }
+    double upperBound() const { return visiblePoints_ ? visiblePoints_->upper : -1; }
     // An item from minX to maxX is built when it meets the range, bounds included.
     Q_INVOKABLE bool materializes(double minX, double maxX) const;
 

@@ -36,6 +36,8 @@ public:
 
     WindowComputation(sk::Sleeper& sleeper, QObject* parent = nullptr);
 
+    void setSleeper(sk::Sleeper& sleeper) { idleStamp_.setSleeper(sleeper); }
+
     RowVirtualizationWindow& rowWindow() { return rowWindow_; }
     RowVirtualizationWindow& gutterRowWindow() { return gutterRowWindow_; }
     ColumnVirtualizationWindow& columnWindow() { return columnWindow_; }

@@ -1,0 +1,205 @@
+// The multitrack canvas loaded offscreen over a preview document: the corner, headers and lanes it
+// shows, lane and header clicks, renaming, the dB field, the zoom keys on virtual time, and keys
+// that only act while the canvas has the focus.
+
+#include "support/QmlFixture.h"
+
+#include <vEditorEngine/controls/EditorControlsPreview.h>
+#include <vEditorEngine/document/MultiTrackEngine.h>
+
+#include <vEditorEngine/views/canvas/MultiTrackLayoutView.h>
+
+#include <SystemKit/time/VirtualTime.h>
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <chrono>
+
+using quenda::ui::test::QmlFixture;
+
+namespace ve {
+namespace {
+
+class CanvasQml : public ::testing::Test {
+protected:
+    MultiTrackLayoutView* load(int tracks = 4)
+    {
+        preview.setTrackCount(tracks);
+        qml.setInitialProperties({{"engine", QVariant::fromValue(preview.engineObject())}});
+        QQuickItem* root = qml.loadInline(R"(import QtQuick
+import VEditor
+MultiTrackCanvas { width: 1000; height: 600 })");
+        view = qobject_cast<MultiTrackLayoutView*>(root);
+        if (view != nullptr) {
+            view->setSleeper(time);
+            view->mediaClock = [this] {
+                return std::chrono::duration<double>(time.monotonicNow().time_since_epoch()).count();
+            };
+            settle();
+        }
+        return view;
+    }
+    void settle() { time.advance(std::chrono::milliseconds(0)); }
+    // Pending glides and frames end before virtual time does.
+    void TearDown() override
+    {
+        if (view != nullptr) {
+            view->setSleeper(sk::systemSleeper());
+        }
+        time.runUntilIdle();
+    }
+    // Rows are built by repeaters: found in the item tree.
+    QQuickItem* item(const QString& name) const { return QmlFixture::findIn(view, name); }
+    MultiTrackEngine& engine() { return preview.engine(); }
+    const Track& track(int i) { return engine().tracks().at(static_cast<std::size_t>(i)); }
+
+    sk::VirtualTime time;
+    EditorControlsPreview preview;
+    QmlFixture qml;
+    MultiTrackLayoutView* view = nullptr;
+};
+
+TEST_F(CanvasQml, ShowsTheCornerHeadersAndLanesOfTheDocument)
+{
+    ASSERT_NE(load(), nullptr);
+    EXPECT_EQ(item("trackListCount")->property("text").toString(), "4");
+    for (int i = 0; i < 4; ++i) {
+        QQuickItem* header = item("trackHeader" + QString::number(i));
+        ASSERT_NE(header, nullptr) << i;
+        EXPECT_EQ(QmlFixture::findIn(header, "trackName")->property("text").toString(),
+                  QString::fromStdString(track(i).name));
+    }
+    EXPECT_NE(item("clipCard"), nullptr);
+    EXPECT_NE(item("waveformSlot"), nullptr);
+    EXPECT_EQ(view->trackListLabel(), "Track list, 4 tracks");
+}
+
+TEST_F(CanvasQml, AClickOnALaneSelectsItsTrackAndMovesThePlayhead)
+{
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* lane = item("laneClickCatcher1");
+    ASSERT_NE(lane, nullptr);
+    qml.click(lane, Qt::LeftButton, QPointF(240, 40));
+    EXPECT_EQ(engine().selectedTrackIDs(), TrackIDSet{track(1).id});
+    EXPECT_DOUBLE_EQ(preview.position(), 240 / 80.0);
+    EXPECT_DOUBLE_EQ(view->playheadX(), 240 - 6);
+}
+
+TEST_F(CanvasQml, ModifierClicksOnHeadersToggleAndExtendTheSelection)
+{
+    ASSERT_NE(load(), nullptr);
+    qml.click(item("trackHeaderPress0"), Qt::LeftButton, QPointF(150, 88));
+    EXPECT_EQ(engine().selectedTrackIDs(), TrackIDSet{track(0).id});
+    view->headerReleased(2, 0, Qt::ShiftModifier);
+    EXPECT_EQ(engine().selectedTrackIDs().size(), 3U);
+    view->headerReleased(1, 0, Qt::ControlModifier | Qt::ShiftModifier); // Ctrl wins
+    EXPECT_EQ(engine().selectedTrackIDs(), (TrackIDSet{track(0).id, track(2).id}));
+}
+
+TEST_F(CanvasQml, AHeaderArmsAtSixPointsAndReordersByRows)
+{
+    ASSERT_NE(load(), nullptr);
+    const QUuid first = track(0).id;
+    EXPECT_EQ(view->headerDragged(0, 0, 3), 0);
+    view->headerReleased(0, 3, 0); // below the threshold: a click
+    EXPECT_EQ(engine().selectedTrackIDs(), TrackIDSet{first});
+    EXPECT_EQ(view->headerDragged(0, 0, 6), 6);
+    EXPECT_EQ(view->headerDragged(0, 0, 2 * 96), 2 * 96);
+    view->headerReleased(0, 2 * 96, 0);
+    EXPECT_EQ(track(2).id, first);
+}
+
+TEST_F(CanvasQml, RenamingCommitsWithReturnAndEscapeLeavesTheName)
+{
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* header = item("trackHeader0");
+    emit view->renameRequested(0);
+    QQuickItem* field = QmlFixture::findIn(header, "trackNameField");
+    ASSERT_TRUE(field->isVisible());
+    field->setProperty("text", "Kick In");
+    qml.keyClick(Qt::Key_Return);
+    EXPECT_EQ(track(0).name, "Kick In");
+    EXPECT_TRUE(view->hasActiveFocus()); // the canvas has the keys again
+
+    emit view->renameRequested(0);
+    QmlFixture::findIn(item("trackHeader0"), "trackNameField")->setProperty("text", "Changed");
+    qml.keyClick(Qt::Key_Escape);
+    EXPECT_EQ(track(0).name, "Kick In");
+    EXPECT_FALSE(view->renameTrack(0, "Kick\nSnare"));
+    EXPECT_EQ(track(0).name, "Kick In");
+}
+
+TEST_F(CanvasQml, TheDbFieldTakesLevelsAndRestoresWhatDoesNotParse)
+{
+    ASSERT_NE(load(), nullptr);
+    const struct {
+        const char* typed;
+        const char* shown;
+        float level;
+        bool keepsFocus;
+    } cases[] = {{"-6", "-6.0", -6, true}, {"abc", "-6.0", -6, false}, {"-inf", "-∞", -60, true},
+                 {"20", "+12.0", 12, true}};
+    for (const auto& c : cases) {
+        const QVariantMap result = view->commitFaderText(0, c.typed);
+        EXPECT_EQ(result.value("text").toString(), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_EQ(result.value("keepsFocus").toBool(), c.keepsFocus) << c.typed;
+        EXPECT_EQ(engine().faderDB().at(track(0).id), c.level) << c.typed;
+    }
+}
+
+TEST_F(CanvasQml, MuteAndSoloFromTheHeader)
+{
+    ASSERT_NE(load(), nullptr);
+    qml.click(QmlFixture::findIn(QmlFixture::findIn(item("trackHeader0"), "trackMuteSolo"), "muteCell"));
+    EXPECT_EQ(engine().mutedTrackIDs(), TrackIDSet{track(0).id});
+    const QVariantList menu = view->trackListMenu();
+    EXPECT_EQ(menu.at(1).toMap().value("title").toString(), "Clear All Mutes");
+    EXPECT_TRUE(menu.at(1).toMap().value("enabled").toBool());
+}
+
+TEST_F(CanvasQml, TheZoomKeyZoomsByHalfAgainOnTheFrameClock)
+{
+    ASSERT_NE(load(), nullptr);
+    qml.focus(view);
+    qml.keyClick(Qt::Key_Equal, Qt::ControlModifier);
+    time.advance(std::chrono::milliseconds(250));
+    EXPECT_DOUBLE_EQ(view->pointsPerSecond(), 120);
+}
+
+TEST_F(CanvasQml, KeysAreIgnoredWhileATextFieldIsEditedOrNothingHasTheFocus)
+{
+    ASSERT_NE(load(), nullptr);
+    emit view->renameRequested(0);
+    qml.keyClick(Qt::Key_Equal, Qt::ControlModifier);
+    time.advance(std::chrono::milliseconds(250));
+    EXPECT_EQ(view->pointsPerSecond(), 80);
+    qml.keyClick(Qt::Key_Escape);
+
+    qml.window()->contentItem()->forceActiveFocus();
+    view->setFocus(false);
+    ASSERT_FALSE(view->hasActiveFocus());
+    qml.keyClick(Qt::Key_Equal, Qt::ControlModifier);
+    time.advance(std::chrono::milliseconds(250));
+    EXPECT_EQ(view->pointsPerSecond(), 80);
+}
+
+TEST_F(CanvasQml, TheRulerSeeksAndSelectsARange)
+{
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* ruler = item("rulerInput");
+    qml.click(ruler, Qt::LeftButton, QPointF(160, 10));
+    EXPECT_DOUBLE_EQ(preview.position(), 2);
+    view->rulerPressed(80, 1);
+    view->rulerDragged(400);
+    EXPECT_TRUE(view->showsSelection());
+    EXPECT_DOUBLE_EQ(view->selectionX(), 80);
+    view->rulerReleased(400);
+    ASSERT_TRUE(engine().selection());
+    EXPECT_DOUBLE_EQ(engine().selection()->end, 5);
+}
+
+} // namespace
+} // namespace ve
