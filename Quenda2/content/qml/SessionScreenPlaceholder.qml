@@ -15,13 +15,17 @@ Item {
 
     objectName: "sessionPlaceholder"
 
+    readonly property bool showsCanvas: !isImport && isEditorPage
+
     ScreenPlaceholderFrame {
         width: screen.width
-        height: screen.height
+        // Beside the canvas the frame keeps a strip at the bottom for its title and actions.
+        y: screen.showsCanvas ? screen.height - height : 0
+        height: screen.showsCanvas ? 150 : screen.height
         title: screen.isImport ? "Import" : "Organise"
         detail: screen.isEditorPage ? "Editor" : "Session Settings"
         body: Repeater {
-            model: screen.viewModel.trackNames
+            model: screen.showsCanvas ? [] : screen.viewModel.trackNames
             delegate: Text {
                 required property string modelData
                 anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
@@ -47,6 +51,7 @@ Item {
     }
 
     Loader {
+        id: controlBarSlot
         objectName: "controlBarSlot"
         anchors.top: parent.top
         anchors.left: parent.left
@@ -58,6 +63,23 @@ Item {
             enableMarkers: false
             showsZoomSliders: false
             reduceMotion: screen.UiEnvironment.reduceMotion
+        }
+    }
+
+    // The organise editor page's canvas below the control bar; it takes the keys when it shows.
+    Loader {
+        objectName: "canvasSlot"
+        anchors.top: controlBarSlot.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 150
+        active: screen.showsCanvas
+        sourceComponent: MultiTrackCanvas {
+            KeyRouting.isEditorView: true
+            engine: screen.viewModel.engine
+            reduceMotion: screen.UiEnvironment.reduceMotion
+            Component.onCompleted: forceActiveFocus()
         }
     }
 }

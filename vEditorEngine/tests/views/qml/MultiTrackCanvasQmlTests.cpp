@@ -16,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <chrono>
 
 using quenda::ui::test::QmlFixture;
@@ -199,6 +200,94 @@ TEST_F(CanvasQml, TheRulerSeeksAndSelectsARange)
     view->rulerReleased(400);
     ASSERT_TRUE(engine().selection());
     EXPECT_DOUBLE_EQ(engine().selection()->end, 5);
+}
+
+} // namespace
+} // namespace ve
+
+namespace ve {
+namespace {
+
+int brightness(const QImage& image, QPoint at)
+{
+    const QColor c = image.pixelColor(at * image.devicePixelRatio());
+    return c.red() + c.green() + c.blue();
+}
+
+TEST_F(CanvasQml, DrawingTheMusicalGridThePlayheadAndARange)
+{
+    preview.setMusical(true);
+    ASSERT_NE(load(3), nullptr);
+    engine().setGridDivision(GridDivision::note(16));
+    view->setPointsPerSecond(100);
+    preview.setPosition(3);
+    settle();
+    const QImage image = qml.grab();
+    ASSERT_FALSE(image.isNull());
+    // 120 bpm in 4/4 at 100 pt/s: bars every 200 pt, beats every 50, sixteenths every 12.5, here
+    // from the body's left edge at 200 and in the third lane, below the cards' labels.
+    const int y = static_cast<int>(view->rulerHeight() + 2 * 96 + 60);
+    const int background = brightness(image, {200 + 230, y});
+    EXPECT_GT(brightness(image, {200 + 200, y}), brightness(image, {200 + 250, y})); // bar over beat
+    EXPECT_GT(brightness(image, {200 + 250, y}), background);                        // beat over nothing
+    EXPECT_GE(brightness(image, {200 + 225, y}), background);                        // a sixteenth
+
+    // The playhead's line at 3 s, in its own red, across the ruler.
+    int redness = 0;
+    for (const int x : {200 + 299, 200 + 300}) {
+        const QColor line = image.pixelColor(QPoint(x, 16) * image.devicePixelRatio());
+        redness = std::max(redness, line.red() - line.green());
+    }
+    EXPECT_GT(redness, 40);
+
+    engine().selectRange(1, 1.5);
+    settle();
+    const QImage ranged = qml.grab();
+    const QPoint inside(200 + 125, y);
+    EXPECT_NE(ranged.pixelColor(inside * ranged.devicePixelRatio()), image.pixelColor(inside * image.devicePixelRatio()));
+}
+
+} // namespace
+} // namespace ve
+
+namespace ve {
+namespace {
+
+TEST_F(CanvasQml, ThePanelEdgeResizesTheTrackPanelWithinItsLimits)
+{
+    ASSERT_NE(load(), nullptr);
+    for (const double asked : {300.0, 100.0, 900.0}) {
+        view->setGutterWidth(asked);
+        EXPECT_EQ(view->gutterWidth(), std::clamp(asked, 160.0, 400.0));
+        EXPECT_EQ(view->viewportWidth(), 1000 - view->gutterWidth());
+    }
+}
+
+TEST_F(CanvasQml, TheTrackListMenuRemovesTheSelectedTracks)
+{
+    ASSERT_NE(load(), nullptr);
+    engine().selectTrack(track(1).id);
+    engine().toggleTrackSelection(track(3).id);
+    const QVariantList menu = view->trackListMenu();
+    const QVariantMap remove = menu.at(0).toMap();
+    EXPECT_EQ(remove.value("title").toString(), "Remove Selected Tracks");
+    view->runTrackListMenu(remove.value("command").toInt());
+    ASSERT_EQ(engine().tracks().size(), 2U);
+    EXPECT_EQ(track(0).name, "Track 1");
+    EXPECT_EQ(track(1).name, "Track 3");
+    EXPECT_EQ(item("trackListCount")->property("text").toString(), "2");
+}
+
+TEST_F(CanvasQml, HeaderMenuTitlesAndEnabledStates)
+{
+    ASSERT_NE(load(), nullptr);
+    QStringList titles;
+    for (const QVariant& entry : view->headerMenu(0)) {
+        const QVariantMap item = entry.toMap();
+        titles << item.value("title").toString() + (item.value("enabled").toBool() ? "" : " (disabled)");
+    }
+    EXPECT_EQ(titles, (QStringList{"Rename Track", "Reset Fader to 0.0 dB (disabled)", "Move Track Up (disabled)",
+                                   "Move Track Down", "Remove Track"}));
 }
 
 } // namespace

@@ -116,6 +116,23 @@ MultiTrackLayoutView {
         height: canvas.rulerHeight
     }
 
+    // The panel's edge: dragging it resizes the track panel (the view holds it within its limits).
+    MouseArea {
+        objectName: "panelEdge"
+        x: canvas.gutterWidth - 3
+        y: canvas.rulerHeight
+        width: 6
+        height: canvas.viewportHeight
+        cursorShape: Qt.SplitHCursor
+        property real pressedAt
+        property real startWidth
+        onPressed: mouse => {
+            pressedAt = mapToItem(canvas, mouse.x, 0).x
+            startWidth = canvas.gutterWidth
+        }
+        onPositionChanged: mouse => canvas.gutterWidth = startWidth + mapToItem(canvas, mouse.x, 0).x - pressedAt
+    }
+
     CanvasPlayhead {
         objectName: "canvasPlayhead"
         view: canvas
