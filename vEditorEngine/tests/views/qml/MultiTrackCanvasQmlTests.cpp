@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QMouseEvent>
+#include <QPointingDevice>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -288,6 +290,62 @@ TEST_F(CanvasQml, HeaderMenuTitlesAndEnabledStates)
     }
     EXPECT_EQ(titles, (QStringList{"Rename Track", "Reset Fader to 0.0 dB (disabled)", "Move Track Up (disabled)",
                                    "Move Track Down", "Remove Track"}));
+}
+
+} // namespace
+} // namespace ve
+
+namespace ve {
+namespace {
+
+TEST_F(CanvasQml, AScrollRebuildsNoRowsAndAMuteRebuildsOnlyTheHeaders)
+{
+    ASSERT_NE(load(200), nullptr);
+    const int lanes = view->lanes()->resets();
+    const int headers = view->headers()->resets();
+    for (int step = 1; step <= 20; ++step) {
+        view->setScrollY(step * 250.0);
+        view->setScrollX(step * 40.0);
+        settle();
+    }
+    EXPECT_EQ(view->lanes()->resets(), lanes);
+    EXPECT_EQ(view->headers()->resets(), headers);
+    EXPECT_GT(view->rowWindow()->firstRow(), 0); // the windows followed the scroll
+
+    engine().toggleMute(track(0).id);
+    EXPECT_EQ(view->lanes()->resets(), lanes);
+    EXPECT_EQ(view->headers()->resets(), headers + 1);
+}
+
+} // namespace
+} // namespace ve
+
+namespace ve {
+namespace {
+
+// As the desktop delivers a double click: press, release, press, the double click, release.
+void doubleClickOn(QQuickItem* item)
+{
+    QQuickWindow* window = item->window();
+    const QPointF point = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QPointF global = window->mapToGlobal(point);
+    const QPointingDevice* mouse = QPointingDevice::primaryPointingDevice();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, point, point, global, Qt::LeftButton, buttons, Qt::NoModifier, mouse);
+        QCoreApplication::sendEvent(window, &event);
+    }
+}
+
+TEST_F(CanvasQml, ADoubleClickOnANameRenamesTheTrackInPlace)
+{
+    ASSERT_NE(load(), nullptr);
+    doubleClickOn(item("trackName"));
+    QQuickItem* field = item("trackNameField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_TRUE(field->hasActiveFocus());
 }
 
 } // namespace

@@ -12,8 +12,13 @@ Rectangle {
         trackCount: 3
     }
     MultiTrackCanvas {
+        id: canvas
         anchors.fill: parent
         engine: preview.engine
-        Component.onCompleted: renameRequested(1)
+        // Once the headers are built.
+        Connections {
+            target: canvas.gutterRowWindow
+            function onVisibleRowsChanged() { canvas.renameRequested(1) }
+        }
     }
 }

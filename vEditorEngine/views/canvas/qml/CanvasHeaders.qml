@@ -1,11 +1,12 @@
 import QtQuick
 import VEditor
 
-// The track headers beside their lanes; rows outside the published window are empty placeholders
-// of the same height.
-Column {
+// The track headers beside their lanes, each at its row (placed at once, so a press after a
+// rebuild lands on the row under it); rows outside the published window are empty placeholders.
+Item {
     id: headers
     required property MultiTrackLayoutView view
+    height: headers.view.lanesHeight
 
     Repeater {
         model: headers.view.headers
@@ -22,6 +23,7 @@ Column {
             required property string faderText
             required property real faderPosition
             required property string channelBadge
+            y: headerRow.index * headers.view.rowHeight
             width: headers.width
             height: headers.view.rowHeight
             z: header.item && header.item.dragOffset !== 0 ? 1 : 0

@@ -3,10 +3,12 @@ import VEditor
 
 // One lane per track, one card high: the selection tint, the click catcher (select and seek) and
 // the track's clip cards; rows and cards outside the published windows are not built.
-Column {
+Item {
     id: lanes
     required property MultiTrackLayoutView view
     property bool reduceMotion: false
+    width: Math.max(lanes.view.contentWidth, lanes.view.viewportWidth)
+    height: lanes.view.lanesHeight
 
     Repeater {
         model: lanes.view.lanes
@@ -18,6 +20,7 @@ Column {
             required property bool isSelected
             required property var clips
             objectName: "lane" + index
+            y: index * lanes.view.rowHeight
             width: Math.max(lanes.view.contentWidth, lanes.view.viewportWidth)
             height: lanes.view.rowHeight
 
@@ -34,12 +37,15 @@ Column {
                 color: EditorInk.separator
             }
 
+            // Only the visible stretch of a lane can be clicked: the catcher covers that stretch.
             MouseArea {
                 objectName: "laneClickCatcher" + lane.index
-                anchors.fill: parent
+                x: Math.min(lanes.view.scrollX, Math.max(0, lane.width - width))
+                width: Math.min(lanes.view.viewportWidth, lane.width)
+                height: lane.height
                 property point pressedAt
                 onPressed: mouse => pressedAt = Qt.point(mouse.x, mouse.y)
-                onReleased: mouse => lanes.view.laneClicked(lane.index, mouse.x, mouse.x - pressedAt.x,
+                onReleased: mouse => lanes.view.laneClicked(lane.index, x + mouse.x, mouse.x - pressedAt.x,
                                                             mouse.y - pressedAt.y, mouse.modifiers)
             }
 

@@ -69,6 +69,7 @@ Item {
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         property point pressedAt
+        property bool startedRename: false
         onPressed: mouse => {
             pressedAt = Qt.point(mouse.x, mouse.y)
             if (mouse.button === Qt.RightButton)
@@ -80,9 +81,22 @@ Item {
             if (mouse.button !== Qt.LeftButton)
                 return
             header.dragOffset = 0
+            if (startedRename) {
+                // The double click's release leaves the focus with the name field.
+                startedRename = false
+                return
+            }
             header.view.headerReleased(header.row, mouse.y - pressedAt.y, mouse.modifiers)
         }
         onCanceled: header.dragOffset = 0
+        // A double click on the name renames the track in place.
+        onDoubleClicked: mouse => {
+            const onName = mapToItem(nameLabel, mouse.x, mouse.y)
+            if (nameLabel.visible && nameLabel.contains(onName)) {
+                startedRename = true
+                header.beginRename()
+            }
+        }
     }
 
     Rectangle {
@@ -119,11 +133,6 @@ Item {
                     font.family: EditorStyle.textFontFamily
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
-                    MouseArea {
-                        anchors.fill: parent
-                        onDoubleClicked: header.beginRename()
-                        onPressed: mouse => mouse.accepted = false
-                    }
                 }
                 TextField {
                     id: nameField
