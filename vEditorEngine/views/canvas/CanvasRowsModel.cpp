@@ -7,6 +7,8 @@
 #include <vEditorEngine/timeline/TrackMenus.h>
 
 #include <QColor>
+
+#include <algorithm>
 #include <QVariantMap>
 
 namespace ve {
@@ -41,11 +43,19 @@ void CanvasRowsModel::update(const CanvasRowsInput& input)
         return;
     }
     lastSignature_ = next;
+    ++publishes_;
+    const bool sameRows = std::equal(input.tracks.begin(), input.tracks.end(), input_.tracks.begin(),
+                                     input_.tracks.end(), [](const Track& a, const Track& b) { return a.id == b.id; });
+    if (sameRows && !input.tracks.empty()) {
+        input_ = input;
+        emit dataChanged(index(0), index(count() - 1));
+        emit countChanged(); // also carries the publish count
+        return;
+    }
     beginResetModel();
     input_ = input;
-    ++resets_;
     endResetModel();
-    emit countChanged(); // also carries the reset count
+    emit countChanged();
 }
 
 const Track* CanvasRowsModel::track(int row) const

@@ -1,9 +1,10 @@
 #pragma once
 
 // The rows of the canvas as QML reads them: one per track, with what its lane (cards) or its
-// header (name, category, mute, solo, fader) shows. The model is reset only when the signature of
-// what it shows changes, so a scroll or a playhead tick never rebuilds the rows, and a mute
-// rebuilds the headers but not the lanes.
+// header (name, category, mute, solo, fader) shows. The model publishes only when the signature of
+// what it shows changes, so a scroll or a playhead tick never touches the rows, and a mute reaches
+// the headers but not the lanes. While the tracks stay the same, in the same order, the rows are
+// updated in place (an edit in progress in a header survives); otherwise they are rebuilt.
 
 #include <vEditorEngine/document/Track.h>
 
@@ -36,7 +37,7 @@ class CanvasRowsModel final : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("the canvas's lanes and headers")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
-    Q_PROPERTY(int resets READ resets NOTIFY countChanged)
+    Q_PROPERTY(int publishes READ publishes NOTIFY countChanged)
 public:
     enum class Kind { lanes, gutter };
     enum Role {
@@ -60,7 +61,7 @@ public:
 
     void update(const CanvasRowsInput& input);
     int count() const { return static_cast<int>(input_.tracks.size()); }
-    int resets() const { return resets_; }
+    int publishes() const { return publishes_; }
     const Track* track(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -76,7 +77,7 @@ private:
     Kind kind_;
     CanvasRowsInput input_;
     std::optional<std::int64_t> lastSignature_;
-    int resets_ = 0;
+    int publishes_ = 0;
 };
 
 } // namespace ve

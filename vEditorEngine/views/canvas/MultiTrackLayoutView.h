@@ -64,6 +64,9 @@ class MultiTrackLayoutView : public QQuickItem {
     Q_PROPERTY(QString trackListLabel READ trackListLabel NOTIFY documentChanged)
     Q_PROPERTY(QVariantList trackListMenu READ trackListMenu NOTIFY documentChanged)
     Q_PROPERTY(bool isFollowing READ isFollowing NOTIFY documentChanged)
+    // The track whose name is being edited, by id, so that the edit outlives a rebuilt row.
+    Q_PROPERTY(QString renamingTrackId READ renamingTrackId NOTIFY renamingChanged)
+    Q_PROPERTY(QString renameDraft READ renameDraft WRITE setRenameDraft NOTIFY renamingChanged)
 
 public:
     static constexpr double minimumGutterWidth = 160;
@@ -127,6 +130,12 @@ public:
     Q_INVOKABLE double headerDragged(int row, double dx, double dy);
     Q_INVOKABLE void headerReleased(int row, double dy, int modifiers);
     Q_INVOKABLE bool renameTrack(int row, const QString& name); // false: the name is not applied
+    Q_INVOKABLE void beginRename(int row);
+    Q_INVOKABLE void commitRename(); // Return, focus loss, deselection
+    Q_INVOKABLE void cancelRename(); // Escape
+    QString renamingTrackId() const;
+    QString renameDraft() const { return QString::fromStdString(renaming_.draftName()); }
+    void setRenameDraft(const QString& text) { renaming_.setDraftName(text.toStdString()); }
     Q_INVOKABLE void toggleMute(int row);
     Q_INVOKABLE void toggleSolo(int row);
     Q_INVOKABLE void setFaderPosition(int row, double position);
@@ -166,6 +175,7 @@ signals:
     // The view asks its panes to move (zoom, follow, reveal).
     void scrollRequested(double x, double y, double duration);
     void renameRequested(int row);
+    void renamingChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -204,6 +214,8 @@ private:
     ZoomAnimation zoomAnimation_;
     std::unordered_map<KeyShortcut, TimelineShortcut> reverseBindings_;
     TrackHeaderDrag headerDrag_;
+    TrackHeaderEditing renaming_;
+    QUuid renamingTrack_;
     std::unique_ptr<DelayedPerform> zoomFrame_;
     std::shared_ptr<std::function<void()>> zoomFrameAction_;
 

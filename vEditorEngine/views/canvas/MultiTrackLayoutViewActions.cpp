@@ -106,6 +106,40 @@ bool MultiTrackLayoutView::renameTrack(int row, const QString& name)
     return true;
 }
 
+void MultiTrackLayoutView::beginRename(int row)
+{
+    const Track* track = headers_.track(row);
+    if (track == nullptr) {
+        return;
+    }
+    renamingTrack_ = track->id;
+    renaming_.beginRename(track->name);
+    emit renamingChanged();
+}
+
+void MultiTrackLayoutView::commitRename()
+{
+    const std::optional<std::string> name = renaming_.commitRename();
+    const QUuid id = renamingTrack_;
+    renamingTrack_ = QUuid();
+    emit renamingChanged();
+    if (engine_ && name && !id.isNull()) {
+        engine_->renameTrack(id, *name);
+    }
+}
+
+void MultiTrackLayoutView::cancelRename()
+{
+    renaming_.cancelRename();
+    renamingTrack_ = QUuid();
+    emit renamingChanged();
+}
+
+QString MultiTrackLayoutView::renamingTrackId() const
+{
+    return renamingTrack_.isNull() ? QString() : renamingTrack_.toString(QUuid::WithoutBraces);
+}
+
 void MultiTrackLayoutView::toggleMute(int row)
 {
     if (const Track* track = headers_.track(row); engine_ && track != nullptr) {
@@ -164,6 +198,7 @@ void MultiTrackLayoutView::runHeaderMenu(int row, int command, int)
     switch (static_cast<MenuItem::Command>(command)) {
     case MenuItem::Command::renameTrack:
     case MenuItem::Command::renameTracks:
+        beginRename(row);
         emit renameRequested(row);
         break;
     case MenuItem::Command::resetFader:

@@ -122,17 +122,20 @@ TEST_F(CanvasQml, RenamingCommitsWithReturnAndEscapeLeavesTheName)
     emit view->renameRequested(0);
     QQuickItem* field = QmlFixture::findIn(header, "trackNameField");
     ASSERT_TRUE(field->isVisible());
-    field->setProperty("text", "Kick In");
+    qml.typeText(" In");
     qml.keyClick(Qt::Key_Return);
-    EXPECT_EQ(track(0).name, "Kick In");
+    EXPECT_EQ(track(0).name, "Track 1 In");
     EXPECT_TRUE(view->hasActiveFocus()); // the canvas has the keys again
 
     emit view->renameRequested(0);
-    QmlFixture::findIn(item("trackHeader0"), "trackNameField")->setProperty("text", "Changed");
+    qml.typeText(" Changed");
     qml.keyClick(Qt::Key_Escape);
-    EXPECT_EQ(track(0).name, "Kick In");
+    EXPECT_EQ(track(0).name, "Track 1 In");
     EXPECT_FALSE(view->renameTrack(0, "Kick\nSnare"));
-    EXPECT_EQ(track(0).name, "Kick In");
+    view->beginRename(0);
+    view->setRenameDraft("Tab\there");
+    view->commitRename();
+    EXPECT_EQ(track(0).name, "Track 1 In");
 }
 
 TEST_F(CanvasQml, TheDbFieldTakesLevelsAndRestoresWhatDoesNotParse)
@@ -298,23 +301,23 @@ TEST_F(CanvasQml, HeaderMenuTitlesAndEnabledStates)
 namespace ve {
 namespace {
 
-TEST_F(CanvasQml, AScrollRebuildsNoRowsAndAMuteRebuildsOnlyTheHeaders)
+TEST_F(CanvasQml, AScrollPublishesNoRowsAndAMuteReachesOnlyTheHeaders)
 {
     ASSERT_NE(load(200), nullptr);
-    const int lanes = view->lanes()->resets();
-    const int headers = view->headers()->resets();
+    const int lanes = view->lanes()->publishes();
+    const int headers = view->headers()->publishes();
     for (int step = 1; step <= 20; ++step) {
         view->setScrollY(step * 250.0);
         view->setScrollX(step * 40.0);
         settle();
     }
-    EXPECT_EQ(view->lanes()->resets(), lanes);
-    EXPECT_EQ(view->headers()->resets(), headers);
+    EXPECT_EQ(view->lanes()->publishes(), lanes);
+    EXPECT_EQ(view->headers()->publishes(), headers);
     EXPECT_GT(view->rowWindow()->firstRow(), 0); // the windows followed the scroll
 
     engine().toggleMute(track(0).id);
-    EXPECT_EQ(view->lanes()->resets(), lanes);
-    EXPECT_EQ(view->headers()->resets(), headers + 1);
+    EXPECT_EQ(view->lanes()->publishes(), lanes);
+    EXPECT_EQ(view->headers()->publishes(), headers + 1);
 }
 
 } // namespace
@@ -345,6 +348,10 @@ TEST_F(CanvasQml, ADoubleClickOnANameRenamesTheTrackInPlace)
     QQuickItem* field = item("trackNameField");
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->isVisible());
+    EXPECT_TRUE(field->hasActiveFocus());
+    // What else the document publishes meanwhile leaves the edit where it is.
+    engine().toggleMute(track(2).id);
+    EXPECT_EQ(item("trackNameField"), field);
     EXPECT_TRUE(field->hasActiveFocus());
 }
 

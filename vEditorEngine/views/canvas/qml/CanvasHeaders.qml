@@ -13,6 +13,7 @@ Item {
         delegate: Item {
             id: headerRow
             required property int index
+            required property string trackId
             required property string name
             required property string categoryName
             required property color categoryColor
@@ -36,6 +37,7 @@ Item {
                 sourceComponent: TrackHeaderRow {
                     view: headers.view
                     row: headerRow.index
+                    trackId: headerRow.trackId
                     name: headerRow.name
                     categoryName: headerRow.categoryName
                     categoryColor: headerRow.categoryColor

@@ -19,8 +19,9 @@ Item {
     property string faderText
     property real faderPosition
     property string channelBadge
+    property string trackId
     property real dragOffset: 0
-    property bool isEditingName: false
+    readonly property bool isEditingName: trackId !== "" && view.renamingTrackId === trackId
 
     readonly property real rowHeight: view.rowHeight
     readonly property bool showsCategory: rowHeight >= 58
@@ -30,22 +31,29 @@ Item {
     transform: Translate { y: header.dragOffset }
 
     function beginRename() {
-        nameField.text = header.name
-        header.isEditingName = true
-        nameField.forceActiveFocus()
+        header.view.beginRename(header.row)
     }
     function commitRename() {
         if (!header.isEditingName)
             return
-        header.isEditingName = false
-        header.view.renameTrack(header.row, nameField.text)
+        header.view.commitRename()
         header.view.forceActiveFocus()
     }
+    // The field shows the draft and takes the focus when editing starts, also in a row rebuilt
+    // while the edit goes on.
+    function showEditing() {
+        if (!header.isEditingName)
+            return
+        nameField.text = header.view.renameDraft
+        nameField.forceActiveFocus()
+    }
 
+    onIsEditingNameChanged: showEditing()
+    Component.onCompleted: showEditing()
     onIsSelectedChanged: if (!isSelected && isEditingName) commitRename()
     Connections {
         target: header.view
-        function onRenameRequested(requested) { if (requested === header.row) header.beginRename() }
+        function onRenameRequested(requested) { if (requested === header.row && !header.isEditingName) header.beginRename() }
     }
 
     Rectangle {
@@ -145,10 +153,11 @@ Item {
                     font: nameLabel.font
                     color: EditorStyle.primary
                     background: null
+                    onTextEdited: header.view.renameDraft = text
                     onAccepted: header.commitRename()
                     onActiveFocusChanged: if (!activeFocus && header.isEditingName) header.commitRename()
                     Keys.onEscapePressed: {
-                        header.isEditingName = false
+                        header.view.cancelRename()
                         header.view.forceActiveFocus()
                     }
                 }
