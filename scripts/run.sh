@@ -5,7 +5,8 @@
 #       ptsim (the simulated Pro Tools, with its demo session) and backendsim (the stand-in for the
 #       hosted backend) on free loopback ports, in a private runtime folder, then quenda pointed
 #       at both; the helpers stop when quenda quits. The demo session (and what is bounced into
-#       it) lives in $XDG_DATA_HOME/quenda/sessions, made once and reopened by later runs.
+#       it) lives in $XDG_DATA_HOME/quenda/sessions (~/.local/share/quenda/sessions), made once
+#       and reopened by later runs (scripts/demo-simulator.sh).
 #   scripts/run.sh --simulator-only [ptsim arguments]
 #       the simulated Pro Tools alone (try --help)
 #   scripts/run.sh --install-desktop-entry
@@ -139,16 +140,14 @@ if [[ -n "${XDG_RUNTIME_DIR:-}" ]]; then
 fi
 export XDG_RUNTIME_DIR="$run_dir/runtime"
 
-# The simulated Pro Tools' sessions outlive the run: the prints bounced into the demo session
-# stay where the queue said they went, and the next run opens the same session.
-sessions="${XDG_DATA_HOME:-$HOME/.local/share}/quenda/sessions"
-mkdir -p "$sessions"
-
-# Port 0: each helper takes a free port from the kernel and prints it.
+# The simulated Pro Tools' sessions outlive the run (scripts/demo-simulator.sh): the prints
+# bounced into the demo session stay where the queue said they went, and the next run opens the
+# same session. Port 0: each helper takes a free port from the kernel and prints it.
 # It reads this terminal: a line typed here stands for clicks in its windows ("select Kick, Snare").
-"$ptsim" --demo --sessions "$sessions" --port 0 <&0 >"$run_dir/ptsim.out" 2>"$run_dir/ptsim.err" &
+"$root/scripts/demo-simulator.sh" "$ptsim" <&0 >"$run_dir/ptsim.out" 2>"$run_dir/ptsim.err" &
 helpers+=($!)
 ptsl_port=$(helper_line "$run_dir/ptsim.out" "ptsim: Pro Tools simulator (PTSL) listening on 127.0.0.1:" "${helpers[-1]}")
+demo_session=$(helper_line "$run_dir/ptsim.out" "ptsim: demo session open: " "${helpers[-1]}")
 
 # The onboarding's demo packs, served from the stand-in's storage bucket "onboarding".
 "$build/tools/demo-packs/quenda-demo-packs" "$run_dir/storage/onboarding"
@@ -160,7 +159,7 @@ outbox=$(helper_line "$run_dir/backendsim.out" "outbox " "${helpers[-1]}")
 
 echo "run.sh: simulated Pro Tools (ptsim, demo session open) on PTSL port $ptsl_port"
 echo "run.sh:   type \"select Kick, Snare\" and Return here to select tracks in it (answers in $run_dir/ptsim.out)"
-echo "run.sh: the demo session and its prints (Bounced Files) are in $sessions/Demo"
+echo "run.sh: the demo session and its prints (Bounced Files) are in $(dirname "$demo_session")"
 echo "run.sh: backend stand-in (backendsim) at $backend_url"
 echo "run.sh: sign-up codes and reset links arrive as mail files in $outbox"
 echo "run.sh:   (the newest: ls -t \"$outbox\" | head -1; the code is its X-Backendsim-Code header)"

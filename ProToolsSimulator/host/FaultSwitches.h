@@ -39,6 +39,11 @@ enum class BounceFault {
     wrongFormat,    // written with one channel fewer and at another rate than asked
     quitsMidBounce, // Pro Tools quits half way through the render, leaving half the file; ExportMix's
                     // call fails as a dropped connection
+    diskFull,       // the disk fills a quarter way through the render: the quarter written stays under
+                    // the file's own name and the bounce fails
+    readOnlyFolder, // the bounce folder takes no new file: the bounce fails at once, nothing written
+    folderDeletedMidBounce, // the bounce folder is deleted half way through the render, the file
+                            // being written with it, and the bounce fails when it ends
 };
 
 // The faults and scenarios a test turns on in the simulated Pro Tools. Thread-safe: tests set

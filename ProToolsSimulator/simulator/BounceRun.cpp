@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 
 namespace ptsim {
@@ -61,6 +62,12 @@ std::vector<fs::path> copyParts(const std::vector<fs::path>& staged, const fs::p
     return written;
 }
 
+// The bounce's own file as Pro Tools names it in its messages.
+std::string quotedFile(const BounceJob& job)
+{
+    return "\u201c" + job.settings.fileName + bounceExtension(job.settings.container) + "\u201d";
+}
+
 void removeAll(const std::vector<fs::path>& files)
 {
     std::error_code ignored;
@@ -82,6 +89,7 @@ struct BounceRunner::Shared : std::enable_shared_from_this<Shared> {
         fs::path staging;              // a growing or cut-off bounce: the whole of it, copied over in parts
         std::vector<fs::path> staged;  // its files there
         std::vector<fs::path> written; // what is in the bounce folder so far
+        bool folderDeleted = false;    // the bounce folder went while it rendered
     };
 
     explicit Shared(ProTools& proTools) : proTools(proTools) {}
@@ -92,6 +100,12 @@ struct BounceRunner::Shared : std::enable_shared_from_this<Shared> {
     void finish(std::uint64_t id);
     void grow(std::uint64_t id, int part);
     void quitHalfWay(std::uint64_t id);
+    // The disk fills a quarter way through: the quarter written stays, the bounce fails.
+    void fillDisk(std::uint64_t id);
+    // The folder takes no new file: the bounce fails before anything is written.
+    void refuseFolder(std::uint64_t id);
+    // Someone deletes the bounce folder while the render runs, the file being written with it.
+    void deleteFolder(std::uint64_t id);
     // Ends the run with the outcome: observers first, then its done callback. No lock held.
     void end(Run run, const BounceOutcome& outcome);
     void notify() const;
@@ -136,6 +150,12 @@ void BounceRunner::Shared::finish(std::uint64_t id)
             return; // cancelled meanwhile
         }
         try {
+            if (run->folderDeleted) {
+                // The file was open in the folder that went: Pro Tools finds it gone at the end
+                // and does not make the folder again.
+                throw std::runtime_error("Could not finish " + quotedFile(run->job) + ": the folder \u201c"
+                                         + run->job.folder.string() + "\u201d no longer exists");
+            }
             std::error_code ignored;
             fs::create_directories(run->job.folder, ignored);
             outcome.files =
@@ -196,6 +216,58 @@ void BounceRunner::Shared::quitHalfWay(std::uint64_t id)
     }
     end(std::move(ended), outcome);
     proTools.quitOnItsOwn();
+}
+
+void BounceRunner::Shared::fillDisk(std::uint64_t id)
+{
+    Run ended;
+    BounceOutcome outcome{BounceEnd::failed, {}, {}};
+    {
+        std::lock_guard lock(mutex);
+        if (!run || run->id != id) {
+            return;
+        }
+        outcome.error = "Disk full: there is no space left for " + quotedFile(run->job);
+        try {
+            stageLocked(*run);
+            // Pro Tools does not clean up after a full disk: what it wrote stays under the name.
+            outcome.files = copyParts(run->staged, run->job.folder, 0, 1, growingParts, stampLocked());
+        } catch (const std::exception& error) {
+            outcome.error = error.what();
+        }
+        dropStagingLocked(*run);
+        ended = std::move(*run);
+        run.reset();
+    }
+    end(std::move(ended), outcome);
+}
+
+void BounceRunner::Shared::refuseFolder(std::uint64_t id)
+{
+    Run ended;
+    BounceOutcome outcome{BounceEnd::failed, {}, {}};
+    {
+        std::lock_guard lock(mutex);
+        if (!run || run->id != id) {
+            return;
+        }
+        outcome.error = "Could not create " + quotedFile(run->job) + ": the folder \u201c"
+                        + run->job.folder.string() + "\u201d is read-only";
+        ended = std::move(*run);
+        run.reset();
+    }
+    end(std::move(ended), outcome);
+}
+
+void BounceRunner::Shared::deleteFolder(std::uint64_t id)
+{
+    std::lock_guard lock(mutex);
+    if (!run || run->id != id) {
+        return;
+    }
+    std::error_code ignored;
+    fs::remove_all(run->job.folder, ignored);
+    run->folderDeleted = true;
 }
 
 void BounceRunner::Shared::end(Run ended, const BounceOutcome& outcome)
@@ -268,6 +340,18 @@ std::optional<std::uint64_t> BounceRunner::start(Session session, BounceJob job,
                 self->quitHalfWay(id);
             }
         });
+    } else if (fault == BounceFault::diskFull) {
+        proTools.runAfter(length / growingParts, [weak, id] {
+            if (const auto self = weak.lock()) {
+                self->fillDisk(id);
+            }
+        });
+    } else if (fault == BounceFault::readOnlyFolder) {
+        proTools.runAfter(std::chrono::nanoseconds(0), [weak, id] {
+            if (const auto self = weak.lock()) {
+                self->refuseFolder(id);
+            }
+        });
     } else if (fault == BounceFault::repliesEarly) {
         for (int part = 1; part <= growingParts; ++part) {
             proTools.runAfter(length * part / growingParts, [weak, id, part] {
@@ -277,6 +361,13 @@ std::optional<std::uint64_t> BounceRunner::start(Session session, BounceJob job,
             });
         }
     } else {
+        if (fault == BounceFault::folderDeletedMidBounce) {
+            proTools.runAfter(length / 2, [weak, id] {
+                if (const auto self = weak.lock()) {
+                    self->deleteFolder(id);
+                }
+            });
+        }
         proTools.runAfter(length, [weak, id] {
             if (const auto self = weak.lock()) {
                 self->finish(id);

@@ -45,7 +45,7 @@ enum class BounceEnd {
     finished,  // the files are written
     cancelled, // stopped from its progress panel: nothing of it stays on disk
     quit,      // Pro Tools quit half way: the part written so far stays
-    failed,    // the writer refused (a folder it cannot write to): nothing written
+    failed,    // the writer refused or ran out of room: what it wrote before that stays, in `files`
 };
 
 struct BounceOutcome {
@@ -65,7 +65,9 @@ struct RunningBounce {
 // bounce plays the range in real time, an offline one a twentieth of it, 200 ms at least) and
 // writes its files through the one writer when it ends, stamped with Pro Tools' clock. The bounce
 // fault switch changes how it ends: the file grows in four parts over the render, is written with
-// the writer's fault, or is cut off half way as Pro Tools quits. Safe from any thread; observers
+// the writer's fault, is cut off half way as Pro Tools quits, stops a quarter way as the disk fills
+// (the quarter left under its name, as Pro Tools leaves it), is refused by a read-only folder, or
+// goes with its folder when that is deleted half way. Safe from any thread; observers
 // and the done callbacks run with no lock held.
 class BounceRunner {
 public:

@@ -8,6 +8,7 @@
 // says which write may have gone into the other session.
 
 #include <Quenda2/model/AutomationOutcome.h>
+#include <Quenda2/model/ExportProgress.h>
 #include <Quenda2/session/RouteResolution.h>
 
 #include <VeltoProToolsKit/model/SessionInfo.h>
@@ -22,6 +23,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ptk {
@@ -87,6 +89,21 @@ public:
 
 private:
     std::string landedElsewhere_;
+};
+
+// An export cut off from its session once its prints were made, while it put the session's solos
+// and mutes back: what it made, with what was left undone and what may have landed in the session
+// found among its warnings.
+class ExportSessionChangedWithOutcome : public SessionChangedDuringExport {
+public:
+    ExportSessionChangedWithOutcome(const SessionChangedDuringExport& changed, ExportOutcome outcome)
+        : SessionChangedDuringExport(changed), outcome_(std::move(outcome))
+    {
+    }
+    const ExportOutcome& outcome() const { return outcome_; }
+
+private:
+    ExportOutcome outcome_;
 };
 
 class JobSessionGuard {

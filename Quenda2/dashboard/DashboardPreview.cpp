@@ -19,6 +19,9 @@ DashboardPreview::DashboardPreview(QObject* parent) : QObject(parent)
         return info;
     };
     services.isProToolsRunning = [this] { return connection_ != QStringLiteral("notConnected"); };
+    services.openingSession = [this]() -> std::optional<std::string> {
+        return opening_.isEmpty() ? std::nullopt : std::optional<std::string>(opening_.toStdString());
+    };
     viewModel_ = new DashboardViewModel(std::move(services), this);
     connect(this, &DashboardPreview::inputsChanged, this, &DashboardPreview::apply);
     apply();

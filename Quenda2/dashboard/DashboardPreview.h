@@ -24,6 +24,8 @@ class DashboardPreview : public QObject {
     // Shows the label of a manual check of the current state.
     Q_PROPERTY(bool showsCheck MEMBER showsCheck_ NOTIFY inputsChanged)
     Q_PROPERTY(bool refreshing MEMBER refreshing_ NOTIFY inputsChanged)
+    // The name of a session being opened; empty: none.
+    Q_PROPERTY(QString opening MEMBER opening_ NOTIFY inputsChanged)
     Q_PROPERTY(quenda::dashboard::DashboardViewModel* viewModel READ viewModel CONSTANT)
 
 public:
@@ -44,6 +46,7 @@ private:
     int recentsCount_ = 0;
     bool showsCheck_ = false;
     bool refreshing_ = false;
+    QString opening_;
     DashboardViewModel* viewModel_ = nullptr;
 };
 

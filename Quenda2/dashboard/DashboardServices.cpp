@@ -10,6 +10,9 @@
 
 #include <SystemKit/workspace/Workspace.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace quenda::dashboard {
 namespace {
 
@@ -53,6 +56,17 @@ DashboardServices DashboardServices::production(AppContainer& container, HomeVie
     };
     services.recents = [&recents] { return recents.recents(); };
     services.removeRecent = [&recents](const RecentSession& entry) { recents.remove(entry); };
+    services.openingSession = [&sessions]() -> std::optional<std::string> {
+        const std::optional<std::filesystem::path>& url = sessions.lastAttemptedSessionURL();
+        if (!sessions.loadPhase().isOpening() || !url) {
+            return std::nullopt;
+        }
+        return url->stem().string();
+    };
+    services.sessionFileExists = [](const std::filesystem::path& file) {
+        std::error_code error;
+        return std::filesystem::is_regular_file(file, error);
+    };
     QPointer<HomeViewModel> home(&loader);
     services.runLoad = [home](LoadOperation operation) {
         if (home) {

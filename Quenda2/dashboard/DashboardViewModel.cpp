@@ -82,6 +82,7 @@ DashboardViewModel::DashboardViewModel(DashboardServices services, QObject* pare
     dropZone_->runLoad = [this](DropZoneLoad load) { handleDropZoneLoad(std::move(load)); };
 
     recents_->setClock(services_.clock);
+    recents_->fileExists = services_.sessionFileExists;
     recents_->onOpen = [this](const RecentSession& recent) { requestOpenRecent(recent); };
     recents_->onRemove = [this](const RecentSession& recent) {
         if (services_.removeRecent) {
@@ -242,6 +243,10 @@ void DashboardViewModel::invalidate()
     organizeRow_->setSession(name);
     exportRow_->setSession(name);
     refreshButton_->setIsLive(now.kind == ProToolsConnection::Kind::session);
+    const std::optional<std::string> opening = services_.openingSession ? services_.openingSession() : std::nullopt;
+    openingText_ = opening ? QStringLiteral("Opening \u201c") + dashboardText(*opening)
+                                 + QStringLiteral("\u201d in Pro Tools\u2026")
+                           : QString();
     if (services_.recents) {
         std::vector<RecentSession> list = services_.recents();
         if (list != recents_->recents()) {
@@ -254,6 +259,7 @@ void DashboardViewModel::invalidate()
 void DashboardViewModel::observe(SessionManager& sessionManager, RecentsManager& recentsManager)
 {
     connect(&sessionManager, &SessionManager::currentSessionChanged, this, &DashboardViewModel::invalidate);
+    connect(&sessionManager, &SessionManager::loadPhaseChanged, this, &DashboardViewModel::invalidate);
     connect(&recentsManager, &RecentsManager::recentsChanged, this, &DashboardViewModel::invalidate);
     sk::Workspace& workspace = sk::Workspace::shared();
     connect(&workspace, &sk::Workspace::applicationLaunched, this, &DashboardViewModel::invalidate);
@@ -481,8 +487,22 @@ void DashboardViewModel::handleExportSessionPick(std::optional<std::filesystem::
     openForExport(*url);
 }
 
+QString DashboardViewModel::missingSessionFileMessage(const std::filesystem::path& file)
+{
+    return QStringLiteral("The session file \u201c") + QString::fromStdString(file.filename().string())
+           + QStringLiteral("\u201d no longer exists.");
+}
+
 void DashboardViewModel::requestOpenRecent(const RecentSession& recent)
 {
+    // Pro Tools would only say so after the wait for the session: a file that is gone is told at
+    // once, and its card marked.
+    if (services_.sessionFileExists && !services_.sessionFileExists(recent.path)) {
+        AppLog::general().error("Recents: the session file of '", pub(recent.name), "' no longer exists");
+        recents_->setRecents(recents_->recents());
+        setSessionPickerError(missingSessionFileMessage(recent.path));
+        return;
+    }
     const bool running = services_.isProToolsRunning && services_.isProToolsRunning();
     if (!running && recent.operation != AppState::import_) {
         recentNeedingProTools_ = recent;

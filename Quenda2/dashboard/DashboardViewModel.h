@@ -49,7 +49,8 @@ class SessionManager;
 namespace quenda::dashboard {
 
 // What the dashboard works with. The main window content builds it with production(); tests
-// give fakes. Every member must be set, except `picker` (none: the desktop's dialog).
+// give fakes. Every member must be set, except `picker` (none: the desktop's dialog) and
+// `sessionFileExists` and `openingSession`.
 struct DashboardServices {
     using LoadOperation = std::function<QCoro::Task<void>(std::stop_token)>;
 
@@ -62,6 +63,11 @@ struct DashboardServices {
     std::function<QCoro::Task<void>(std::filesystem::path, std::stop_token)> openSession;
     std::function<std::vector<RecentSession>()> recents;
     std::function<void(const RecentSession&)> removeRecent;
+    // The session Pro Tools is asked to open now, as the user sees its name; none while no open
+    // is under way (or unset).
+    std::function<std::optional<std::string>()> openingSession;
+    // Whether a session file is there; none: every file counts as there.
+    std::function<bool(const std::filesystem::path&)> sessionFileExists;
     // The session loader's one load task: cancels the load under way and runs this one.
     std::function<void(LoadOperation)> runLoad;
     // The session load proper: the import defaults read now, then the loader's setSession.
@@ -131,6 +137,9 @@ class DashboardViewModel : public QObject {
     // animate: not with reduce motion on.
     Q_PROPERTY(bool animatesChanges READ animatesChanges NOTIFY reduceMotionChanged)
 
+    // A session open under way: "Opening “Song” in Pro Tools…", empty when none.
+    Q_PROPERTY(bool showsOpening READ showsOpening NOTIFY connectionChanged)
+    Q_PROPERTY(QString openingText READ openingText NOTIFY connectionChanged)
     Q_PROPERTY(bool showsCheckLabel READ showsCheckLabel NOTIFY lastCheckChanged)
     Q_PROPERTY(QString checkSymbol READ checkSymbol NOTIFY lastCheckChanged)
     Q_PROPERTY(QString checkText READ checkText NOTIFY lastCheckChanged)
@@ -165,6 +174,8 @@ public:
     static QString checkSymbol(ProToolsConnection::Kind kind);
     static QString checkText(const ProToolsConnection& connection);
     static QString promptMessage(const RecentSession& recent);
+    // "The session file “Song.ptx” no longer exists."
+    static QString missingSessionFileMessage(const std::filesystem::path& file);
 
     ProToolsConnection connection() const;
 
@@ -202,6 +213,8 @@ public:
 
     bool isOrganizeSessionPickerVisible() const { return organizePickerVisible_; }
     bool isExportSessionPickerVisible() const { return exportPickerVisible_; }
+    bool showsOpening() const { return !openingText_.isEmpty(); }
+    const QString& openingText() const { return openingText_; }
     bool showsError() const { return sessionPickerError_.has_value(); }
     static QString errorTitle() { return QStringLiteral("Couldn't open that session"); }
     QString errorMessage() const { return sessionPickerError_.value_or(QString()); }
@@ -272,6 +285,7 @@ private:
     bool organizePickerVisible_ = false;
     bool exportPickerVisible_ = false;
     std::optional<QString> sessionPickerError_;
+    QString openingText_;
     std::optional<RecentSession> recentNeedingProTools_;
 
     CurrentSessionActionModel* organizeCard_;

@@ -6,7 +6,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace quenda::dashboard {
 namespace {
@@ -90,7 +92,78 @@ QString recentDetailLine(const RecentSession& session, sk::Date now)
     return line;
 }
 
+std::vector<QString> recentLocationLabels(const std::vector<RecentSession>& sessions)
+{
+    std::vector<QString> labels(sessions.size());
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        std::vector<std::size_t> namesake;
+        for (std::size_t j = 0; j < sessions.size(); ++j) {
+            if (sessions[j].name == sessions[i].name) {
+                namesake.push_back(j);
+            }
+        }
+        if (namesake.size() < 2) {
+            continue;
+        }
+        // The folders holding each file, innermost first; the session's own folder, named like
+        // it as Pro Tools makes it, tells nothing apart and is left out.
+        const auto folders = [&sessions](std::size_t at) {
+            std::vector<std::string> parts;
+            for (const auto& part : sessions[at].path.parent_path().relative_path()) {
+                parts.push_back(part.string());
+            }
+            std::reverse(parts.begin(), parts.end());
+            if (!parts.empty() && parts.front() == sessions[at].name) {
+                parts.erase(parts.begin());
+            }
+            return parts;
+        };
+        const std::vector<std::string> own = folders(i);
+        const auto suffix = [](const std::vector<std::string>& parts, std::size_t count) {
+            std::vector<std::string> kept(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(
+                                                                             std::min(count, parts.size())));
+            return kept;
+        };
+        // As few folders as set this entry apart from every other of its name; all of them when
+        // none do.
+        std::size_t count = 1;
+        for (; count < own.size(); ++count) {
+            const bool apart = std::all_of(namesake.begin(), namesake.end(), [&](std::size_t other) {
+                return other == i || suffix(folders(other), count) != suffix(own, count);
+            });
+            if (apart) {
+                break;
+            }
+        }
+        std::vector<std::string> shown = suffix(own, count);
+        QString label;
+        for (auto part = shown.rbegin(); part != shown.rend(); ++part) {
+            label += (label.isEmpty() ? QString() : QStringLiteral("/")) + QString::fromStdString(*part);
+        }
+        labels[i] = label;
+    }
+    return labels;
+}
+
 RecentSessionsShelfModel::RecentSessionsShelfModel(QObject* parent) : QAbstractListModel(parent) {}
+
+bool RecentSessionsShelfModel::isMissing(int row) const
+{
+    return row >= 0 && static_cast<std::size_t>(row) < missing_.size() && missing_[static_cast<std::size_t>(row)];
+}
+
+QString RecentSessionsShelfModel::detail(int row) const
+{
+    const auto at = static_cast<std::size_t>(row);
+    const bool located = at < locations_.size() && !locations_[at].isEmpty();
+    const QString location = located ? QStringLiteral("in ") + locations_[at] : QString();
+    // What matters most comes first: the card is narrow and its line cut at the end.
+    if (isMissing(row)) {
+        return QStringLiteral("File no longer exists") + (located ? QStringLiteral(" \u00B7 ") + location : QString());
+    }
+    const QString line = recentDetailLine(recents_[at], now());
+    return located ? location + QStringLiteral(" \u00B7 ") + line : line;
+}
 
 int RecentSessionsShelfModel::rowCount(const QModelIndex& parent) const
 {
@@ -109,15 +182,19 @@ QVariant RecentSessionsShelfModel::data(const QModelIndex& index, int role) cons
     case NameRole:
         return name;
     case DetailRole:
-        return recentDetailLine(session, now());
+        return detail(index.row());
     case OperationWordRole:
         return word;
     case SymbolRole:
         return recentOperationSymbol(session.operation);
     case TooltipRole:
-        return QStringLiteral("Reopen in ") + word;
+        return isMissing(index.row()) ? QStringLiteral("The session file is no longer at ")
+                                            + QString::fromStdString(session.path.string())
+                                      : QStringLiteral("Reopen in ") + word;
     case AccessibilityLabelRole:
-        return name + QStringLiteral(", opened for ") + word + QStringLiteral(". ") + recentDetailLine(session, now());
+        return name + QStringLiteral(", opened for ") + word + QStringLiteral(". ") + detail(index.row());
+    case IsMissingRole:
+        return isMissing(index.row());
     case RemoveAccessibilityLabelRole:
         return QStringLiteral("Remove ") + name + QStringLiteral(" from Recents");
     default:
@@ -135,6 +212,7 @@ QHash<int, QByteArray> RecentSessionsShelfModel::roleNames() const
         {TooltipRole, "tooltip"},
         {AccessibilityLabelRole, "accessibilityLabel"},
         {RemoveAccessibilityLabelRole, "removeAccessibilityLabel"},
+        {IsMissingRole, "isMissing"},
     };
 }
 
@@ -142,6 +220,11 @@ void RecentSessionsShelfModel::setRecents(std::vector<RecentSession> recents)
 {
     beginResetModel();
     recents_ = std::move(recents);
+    locations_ = recentLocationLabels(recents_);
+    missing_.assign(recents_.size(), false);
+    for (std::size_t i = 0; fileExists && i < recents_.size(); ++i) {
+        missing_[i] = !fileExists(recents_[i].path);
+    }
     endResetModel();
     emit recentsChanged();
 }
@@ -211,6 +294,22 @@ void RecentSessionsShelfModel::preview(int count)
         sessions.push_back(std::move(session));
     }
     setRecents(std::move(sessions));
+}
+
+void RecentSessionsShelfModel::previewNamesakes()
+{
+    const sk::Date today = now();
+    const auto sample = [&today](const char* folder, double daysAgo) {
+        RecentSession session;
+        session.name = "Drum Overdubs";
+        session.path = std::filesystem::path("/Sessions") / folder / "Drum Overdubs" / "Drum Overdubs.ptx";
+        session.operation = AppState::organize;
+        session.tracksCount = 12;
+        session.openedAt = today.addingSeconds(-daysAgo * 86400.0);
+        return session;
+    };
+    fileExists = [](const std::filesystem::path& file) { return file.string().find("/Archive/") == std::string::npos; };
+    setRecents({sample("Album 2025", 0), sample("Archive", 1)});
 }
 
 void RecentSessionCardModel::setIsHover(bool hover)

@@ -2,8 +2,9 @@
 
 // The dashboard's strip of recently opened sessions: one card per entry, in the order given, or
 // an empty-state line. A card shows the name, when it was opened, its track count and the
-// workflow it was opened for; clicking it asks to reopen, its remove button asks to forget. The
-// shelf never changes the list itself.
+// workflow it was opened for; entries of one name also show the folders that tell them apart, and
+// an entry whose file is gone says so. Clicking a card asks to reopen, its remove button asks to
+// forget. The shelf never changes the list itself.
 
 #include <Quenda2/session/RecentSessionsStore.h>
 
@@ -15,6 +16,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -33,6 +35,10 @@ QString recentDetailLine(const RecentSession& session, sk::Date now);
 // The locale's medium date style: abbreviated month, day and year in its order.
 QString recentMediumDateFormat(const QLocale& locale);
 QString recentMediumDate(sk::Date date, const QLocale& locale = QLocale());
+// For each entry, the last folders of its location that tell it from the other entries of its
+// name ("Album/Mixes"), its session folder of the same name left out; empty for a name no other
+// entry has.
+std::vector<QString> recentLocationLabels(const std::vector<RecentSession>& sessions);
 
 class RecentSessionsShelfModel : public QAbstractListModel {
     Q_OBJECT
@@ -49,6 +55,7 @@ public:
         TooltipRole,
         AccessibilityLabelRole,
         RemoveAccessibilityLabelRole,
+        IsMissingRole,
     };
 
     explicit RecentSessionsShelfModel(QObject* parent = nullptr);
@@ -64,6 +71,9 @@ public:
 
     // What "today" is for the detail lines; none: the system clock.
     void setClock(sk::Clock* clock);
+    // Whether an entry's file is there, asked as the list is set; none: every file is.
+    std::function<bool(const std::filesystem::path&)> fileExists;
+    bool isMissing(int row) const;
 
     Q_INVOKABLE void open(int row);
     Q_INVOKABLE void remove(int row);
@@ -72,6 +82,8 @@ public:
 
     // Gallery stand-in: `count` sessions of the preview set, opened today, yesterday and before.
     Q_INVOKABLE void preview(int count);
+    // Gallery stand-in: two sessions of one name in different folders, the file of the second gone.
+    Q_INVOKABLE void previewNamesakes();
 
 Q_SIGNALS:
     void recentsChanged();
@@ -80,7 +92,11 @@ Q_SIGNALS:
 
 private:
     sk::Date now() const;
+    QString detail(int row) const;
+
     std::vector<RecentSession> recents_;
+    std::vector<QString> locations_;
+    std::vector<bool> missing_;
     sk::Clock* clock_ = nullptr;
 };
 

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <system_error>
 #include <utility>
 
 namespace quenda {
@@ -124,7 +125,15 @@ SessionLoadInputs SessionLoadInputs::from(const AppContainer& container, ve::Mul
                              container.settingsManager().importDefaults()};
 }
 
-HomeViewModel::HomeViewModel(QObject* parent) : QObject(parent), raiseHost(&HomeViewModel::defaultRaiseHost) {}
+HomeViewModel::HomeViewModel(QObject* parent)
+    : QObject(parent)
+    , raiseHost(&HomeViewModel::defaultRaiseHost)
+    , sessionFileExists([](const std::filesystem::path& file) {
+        std::error_code error;
+        return std::filesystem::is_regular_file(file, error);
+    })
+{
+}
 
 HomeViewModel::~HomeViewModel() = default;
 
@@ -256,6 +265,13 @@ QCoro::Task<void> HomeViewModel::setSession(std::filesystem::path sessionFile, A
     // 3–6
     std::vector<ptk::SessionTrackImport> arrangement;
     std::exception_ptr failure;
+    // Pro Tools only says a file is missing after the whole wait for the session: a session file
+    // that is gone fails the load at once.
+    if (sessionFileExists && !sessionFileExists(sessionFile)) {
+        openFailure(std::make_exception_ptr(
+            CoreError::automationFailed("The session file \u201c" + fileName + "\u201d no longer exists.")));
+        co_return;
+    }
     try {
         co_await sessionManager.openSession(sessionFile);
     } catch (...) {

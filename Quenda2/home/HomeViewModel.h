@@ -79,6 +79,8 @@ public:
 
     // Brings the application's own window to the front; defaults to defaultRaiseHost.
     RaiseHost raiseHost;
+    // Whether the session file is there, asked before a load opens it; defaults to the file system.
+    std::function<bool(const std::filesystem::path&)> sessionFileExists;
     // Activates the application and raises, restores and focuses its first top-level window that
     // can be the main window.
     static void defaultRaiseHost();

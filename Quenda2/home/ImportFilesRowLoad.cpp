@@ -67,12 +67,24 @@ bool dropNameLess(const fs::path& a, const fs::path& b)
 }
 
 // The walk itself, on a worker thread: each folder's entries in the file browser's order, depth
-// first, never through a link to a folder, until `limit` audio files are found or `stop` comes.
+// first, never through a link to a folder, until `limit` audio files are found, `entryLimit`
+// entries were looked at, or `stop` comes.
 ImportFilesRowLoad::Collection dropCollect(const std::vector<sk::FileURL>& chosen, std::size_t limit,
-                                           const std::stop_token& stop)
+                                           std::size_t entryLimit, const std::stop_token& stop)
 {
     ImportFilesRowLoad::Collection collection;
     std::unordered_set<std::string> seen;
+    std::size_t looked = 0;
+    // False once the walk has looked at as many entries as it may.
+    const auto look = [&] {
+        if (looked >= entryLimit) {
+            collection.entriesCapped = true;
+            collection.truncated = true;
+            return false;
+        }
+        ++looked;
+        return true;
+    };
     // False once the collection is full or stopped.
     const auto add = [&](const fs::path& path) {
         if (collection.files.size() >= limit) {
@@ -116,6 +128,9 @@ ImportFilesRowLoad::Collection dropCollect(const std::vector<sk::FileURL>& chose
                 continue;
             }
             const fs::path entry = current.entries[current.next++];
+            if (!look()) {
+                return false;
+            }
             std::error_code error;
             const fs::file_status own = fs::symlink_status(entry, error);
             if (error) {
@@ -139,6 +154,9 @@ ImportFilesRowLoad::Collection dropCollect(const std::vector<sk::FileURL>& chose
     for (const sk::FileURL& url : chosen) {
         if (stop.stop_requested()) {
             collection.cancelled = true;
+            break;
+        }
+        if (!look()) {
             break;
         }
         std::error_code error;
@@ -190,11 +208,23 @@ std::string ImportFilesRowLoad::limitNote(std::size_t taken)
     return "Took the first " + std::to_string(taken) + " audio files; the selection holds more.";
 }
 
+std::string ImportFilesRowLoad::entryLimitNote(std::size_t looked, std::size_t taken)
+{
+    const std::string among = " among the first " + std::to_string(looked) + " items; the selection holds more.";
+    if (taken == 0) {
+        return "Found no audio files" + among;
+    }
+    return "Took the " + std::to_string(taken) + (taken == 1 ? " audio file" : " audio files") + among;
+}
+
 QCoro::Task<ImportFilesRowLoad::Collection>
-ImportFilesRowLoad::collectAudioFilesBounded(std::vector<sk::FileURL> chosen, std::size_t limit, std::stop_token stop)
+ImportFilesRowLoad::collectAudioFilesBounded(std::vector<sk::FileURL> chosen, std::size_t limit, std::stop_token stop,
+                                             std::size_t entryLimit)
 {
     std::vector<std::function<Collection()>> jobs;
-    jobs.emplace_back([chosen = std::move(chosen), limit, stop] { return dropCollect(chosen, limit, stop); });
+    jobs.emplace_back([chosen = std::move(chosen), limit, entryLimit, stop] {
+        return dropCollect(chosen, limit, entryLimit, stop);
+    });
     std::vector<Collection> done = co_await sk::runOnThreads(std::move(jobs), 1, "Drop collection");
     co_return std::move(done.front());
 }
@@ -265,7 +295,8 @@ QCoro::Task<ImportFilesRowLoad::Outcome> ImportFilesRowLoad::loadAudio(Services 
 
     const QPointer<ve::MultiTrackEngine> engine(&services.engine);
     const std::size_t selected = urls.size();
-    Collection collection = co_await collectAudioFilesBounded(std::move(urls), services.audioFileLimit, stop);
+    Collection collection =
+        co_await collectAudioFilesBounded(std::move(urls), services.audioFileLimit, stop, services.entryLimit);
     if (collection.cancelled || stop.stop_requested()) {
         log.notice("ImportFilesRow: load cancelled while gathering audio files (",
                    pub(static_cast<std::int64_t>(collection.files.size())), " found) \u2014 abandoning load");
@@ -273,11 +304,17 @@ QCoro::Task<ImportFilesRowLoad::Outcome> ImportFilesRowLoad::loadAudio(Services 
     }
     std::vector<sk::FileURL> audioFiles = std::move(collection.files);
     if (audioFiles.empty()) {
+        if (collection.entriesCapped) {
+            outcome.limitNote = entryLimitNote(services.entryLimit, 0);
+        }
         log.notice(
             "ImportFilesRow: selection held no audio files (empty or non-audio folder) \u2014 editor stays empty");
         co_return outcome;
     }
-    if (collection.truncated) {
+    if (collection.entriesCapped) {
+        outcome.limitNote = entryLimitNote(services.entryLimit, audioFiles.size());
+        log.notice("ImportFilesRow: ", pub(*outcome.limitNote));
+    } else if (collection.truncated) {
         outcome.limitNote = limitNote(audioFiles.size());
         log.notice("ImportFilesRow: ", pub(*outcome.limitNote));
     }

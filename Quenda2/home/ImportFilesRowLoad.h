@@ -51,6 +51,9 @@ public:
 struct ImportFilesRowLoad {
     // How many audio files one load takes at most; the walk stops there.
     static constexpr std::size_t defaultAudioFileLimit = 2000;
+    // How many entries (files and folders, audio or not) one load's walk looks at at most: each is
+    // examined on disk, so a drop of a whole disk must end too.
+    static constexpr std::size_t defaultEntryLimit = 50000;
 
     // The services must outlive the load.
     struct Services {
@@ -61,6 +64,7 @@ struct ImportFilesRowLoad {
         TrackNamingService& trackNamingService;
         sk::Sleeper& sleeper; // the short wait before a load starts
         std::size_t audioFileLimit = defaultAudioFileLimit;
+        std::size_t entryLimit = defaultEntryLimit;
 
         static Services from(const AppContainer& container, ve::MultiTrackEngine& engine);
     };
@@ -83,18 +87,23 @@ struct ImportFilesRowLoad {
     static QCoro::Task<Outcome> loadAudio(Services services, std::vector<sk::FileURL> urls, std::stop_token stop);
 
     // The audio files among `chosen` and below its folders, as collectAudioFiles gives them, but
-    // taking at most `limit` (in path order of the walk) and stopping when `stop` is requested.
-    // Links to folders are not followed. Runs on a worker thread; `truncated` tells whether
-    // audio files were left out.
+    // taking at most `limit` (in path order of the walk), looking at no more than `entryLimit`
+    // entries, and stopping when `stop` is requested. Links to folders are not followed. Runs on
+    // a worker thread; `truncated` tells whether audio files were left out, `entriesCapped` that
+    // the walk stopped at its entry limit.
     struct Collection {
         std::vector<sk::FileURL> files;
         bool truncated = false;
+        bool entriesCapped = false;
         bool cancelled = false;
     };
     static QCoro::Task<Collection> collectAudioFilesBounded(std::vector<sk::FileURL> chosen, std::size_t limit,
-                                                            std::stop_token stop);
+                                                            std::stop_token stop,
+                                                            std::size_t entryLimit = defaultEntryLimit);
     // The sentence that says how many files a capped load took.
     static std::string limitNote(std::size_t taken);
+    // The sentence that says a load's walk stopped at its entry limit, and what it took.
+    static std::string entryLimitNote(std::size_t looked, std::size_t taken);
 };
 
 } // namespace quenda

@@ -31,7 +31,8 @@ bool ExportProgress::operator==(const ExportProgress& other) const
 {
     return totalBounces == other.totalBounces && completedBounces == other.completedBounces
            && alike(currentPrintName, other.currentPrintName) && alike(currentFormat, other.currentFormat)
-           && printIndex == other.printIndex && printCount == other.printCount;
+           && printIndex == other.printIndex && printCount == other.printCount
+           && proToolsNotResponding == other.proToolsNotResponding;
 }
 
 std::optional<double> ExportProgress::fraction() const

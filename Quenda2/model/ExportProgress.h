@@ -18,6 +18,8 @@ struct ExportProgress {
     std::string currentFormat{};    // label of the format being rendered
     std::int64_t printIndex = 0;    // from 0
     std::int64_t printCount = 0;
+    // The bounce under way has run well past its print's length with no answer from Pro Tools.
+    bool proToolsNotResponding = false;
 
     // completedBounces ÷ totalBounces, as the queue shows it; none until a bounce is planned.
     std::optional<double> fraction() const;

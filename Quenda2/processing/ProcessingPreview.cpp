@@ -192,7 +192,8 @@ PreviewScene previewScene(const QString& name)
             QueueJobStatus::running(previewProgress(running, 3, 0.58, "Bouncing \u201cBass\u201d \u2014 WAV (4 of 6)"));
         scene.add(previewImportJob("Backline Overdubs", previewTracks(), false));
         scene.add(previewImportJob("Midnight Drive", {"Drums", "Bass", "Keys"}, true));
-    } else if (name == QLatin1String("finished") || name == QLatin1String("summary")) {
+    } else if (name == QLatin1String("finished") || name == QLatin1String("summary")
+               || name == QLatin1String("revealNotice")) {
         previewFinishedJobs(scene);
         if (name == QLatin1String("summary")) {
             scene.summary = "3 of 5 complete \u00b7 1 failed \u00b7 cancelled";
@@ -260,6 +261,12 @@ void ProcessingPreview::fill(ProcessingPreviewQueue& queue, const QString& scene
     queue.publishJobs(std::move(filled.jobs));
     queue.publishSummary(std::move(filled.summary));
     queue.publishSessionSwitch(std::move(filled.sessionSwitch));
+    // The finished export's folder was moved away since it was printed.
+    queue.revealAnswer.reset();
+    if (scene == QLatin1String("revealNotice")) {
+        queue.revealAnswer =
+            RevealFailure{RevealFailure::Reason::notAFolder, "/home/sam/Music/Midnight Drive/Bounced Files"};
+    }
     queue.calls.clear();
 }
 

@@ -21,7 +21,8 @@ namespace quenda::processing {
 class ProcessingPreview : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // "empty", "idle", "processing", "finished", "summary", "stopConfirmation", "sessionSwitch", or
+    // "empty", "idle", "processing", "finished", "summary", "stopConfirmation", "sessionSwitch",
+    // "revealNotice" (the finished jobs, the first export's folder gone), or
     // a row on its own: "rowQueued", "rowRunning", "rowCompleted", "rowCompletedWithIssues",
     // "rowPartiallyApplied", "rowFailed", "rowCancelled".
     Q_PROPERTY(QString scene READ scene WRITE setScene NOTIFY sceneChanged)

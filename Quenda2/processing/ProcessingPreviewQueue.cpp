@@ -140,9 +140,10 @@ void ProcessingPreviewQueue::retryRouting(const QUuid& id)
     calls.push_back({"retryRouting", {id}});
 }
 
-void ProcessingPreviewQueue::revealOutput(const QUuid& id)
+std::optional<RevealFailure> ProcessingPreviewQueue::revealOutput(const QUuid& id)
 {
     calls.push_back({"revealOutput", {id}});
+    return revealAnswer;
 }
 
 void ProcessingPreviewQueue::dismissCompletionSummary()

@@ -42,7 +42,7 @@ public:
     void moveJobs(const std::set<std::int64_t>& offsets, std::int64_t destination) override;
     void clearFinished() override;
     void retryRouting(const QUuid& id) override;
-    void revealOutput(const QUuid& id) override;
+    std::optional<RevealFailure> revealOutput(const QUuid& id) override;
     void dismissCompletionSummary() override;
     void approveSessionSwitch() override;
     void declineSessionSwitch() override;
@@ -54,6 +54,8 @@ public:
     // The operations' names in the order they were asked for.
     std::vector<std::string> operations() const;
     std::vector<Call> calls;
+    // What each reveal answers: none, as when the folder opened.
+    std::optional<RevealFailure> revealAnswer;
 
 private:
     bool isQueuedJob(const QUuid& id) const;

@@ -1,5 +1,8 @@
 #include <Quenda2/processing/ProcessingViewModel.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <algorithm>
 
 namespace quenda::processing {
@@ -331,9 +334,57 @@ void ProcessingViewModel::removeSelected()
 
 void ProcessingViewModel::reveal(const QUuid& id)
 {
-    if (queue_ && jobs_->job(id)) {
-        queue_->revealOutput(id);
+    if (!queue_ || !jobs_->job(id)) {
+        return;
     }
+    revealFailure_ = queue_->revealOutput(id);
+    revealPathCopied_ = false;
+    emit revealNoticeChanged();
+}
+
+QString ProcessingViewModel::revealNoticeTitle() const
+{
+    return QStringLiteral("Couldn\u2019t Show the Folder");
+}
+
+QString ProcessingViewModel::revealNoticeMessage() const
+{
+    if (revealFailure_ && revealFailure_->reason == RevealFailure::Reason::notAFolder) {
+        return QStringLiteral("The folder this job wrote to isn\u2019t there any more. It was:");
+    }
+    return QStringLiteral("No file manager opened the folder. Copy its path to open it yourself:");
+}
+
+QString ProcessingViewModel::revealNoticePath() const
+{
+    return revealFailure_ ? QString::fromStdString(revealFailure_->folder.string()) : QString();
+}
+
+QString ProcessingViewModel::revealNoticeCopyLabel() const
+{
+    return revealPathCopied_ ? QStringLiteral("Copied") : QStringLiteral("Copy Path");
+}
+
+void ProcessingViewModel::copyRevealPath()
+{
+    if (!revealFailure_) {
+        return;
+    }
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->setText(revealNoticePath());
+    }
+    revealPathCopied_ = true;
+    emit revealNoticeChanged();
+}
+
+void ProcessingViewModel::dismissRevealNotice()
+{
+    if (!revealFailure_) {
+        return;
+    }
+    revealFailure_.reset();
+    revealPathCopied_ = false;
+    emit revealNoticeChanged();
 }
 
 void ProcessingViewModel::remove(const QUuid& id)

@@ -58,6 +58,13 @@ class ProcessingViewModel : public QObject {
     Q_PROPERTY(QString sessionSwitchTitle READ sessionSwitchTitle NOTIFY sessionSwitchChanged)
     Q_PROPERTY(QString sessionSwitchMessage READ sessionSwitchMessage NOTIFY sessionSwitchChanged)
     Q_PROPERTY(QString sessionSwitchOpenLabel READ sessionSwitchOpenLabel NOTIFY sessionSwitchChanged)
+    // The notice after a reveal that could not show the job's folder, with its path to copy.
+    Q_PROPERTY(bool showsRevealNotice READ showsRevealNotice NOTIFY revealNoticeChanged)
+    Q_PROPERTY(QString revealNoticeTitle READ revealNoticeTitle NOTIFY revealNoticeChanged)
+    Q_PROPERTY(QString revealNoticeMessage READ revealNoticeMessage NOTIFY revealNoticeChanged)
+    Q_PROPERTY(QString revealNoticePath READ revealNoticePath NOTIFY revealNoticeChanged)
+    Q_PROPERTY(QString revealNoticeCopyLabel READ revealNoticeCopyLabel NOTIFY revealNoticeChanged)
+    Q_PROPERTY(QString revealNoticeDismissLabel READ revealNoticeDismissLabel CONSTANT)
 
     Q_PROPERTY(quenda::processing::ProcessingTexts texts READ texts CONSTANT)
     Q_PROPERTY(quenda::processing::ProcessingMetrics metrics READ metrics CONSTANT)
@@ -98,6 +105,13 @@ public:
     QString sessionSwitchTitle() const;
     QString sessionSwitchMessage() const;
     QString sessionSwitchOpenLabel() const;
+    bool showsRevealNotice() const { return revealFailure_.has_value(); }
+    QString revealNoticeTitle() const;
+    QString revealNoticeMessage() const;
+    QString revealNoticePath() const;
+    // "Copy Path", then "Copied" once the path is on the clipboard.
+    QString revealNoticeCopyLabel() const;
+    static QString revealNoticeDismissLabel() { return QStringLiteral("OK"); }
 
     static ProcessingTexts texts() { return {}; }
     static ProcessingMetrics metrics() { return {}; }
@@ -116,6 +130,9 @@ public:
     Q_INVOKABLE void approveSessionSwitch();
     Q_INVOKABLE void declineSessionSwitch();
     Q_INVOKABLE void removeSelected();
+    // The reveal notice's buttons: the folder's path onto the clipboard; OK (and Escape).
+    Q_INVOKABLE void copyRevealPath();
+    Q_INVOKABLE void dismissRevealNotice();
 
     // --- A row's actions, by the job's id (braces optional). A job no row has is ignored; so is
     // an action its row is not offering. ---
@@ -156,6 +173,7 @@ Q_SIGNALS:
     void selectionChanged();
     void stopConfirmationChanged();
     void sessionSwitchChanged();
+    void revealNoticeChanged();
     // To the host: reopen this job where it was left (its id without braces).
     void resumeRequested(const QString& jobID);
     // To the host: back to the screen the queue was opened from.
@@ -186,6 +204,8 @@ private:
     bool hadJobs_ = false;
     std::set<QUuid> selection_;
     std::optional<PendingStop> pendingStop_;
+    std::optional<RevealFailure> revealFailure_;
+    bool revealPathCopied_ = false;
     std::function<void()> moveFeedback_;
 };
 

@@ -38,7 +38,7 @@ public:
     void moveJobs(const std::set<std::int64_t>&, std::int64_t) override {}
     void clearFinished() override {}
     void retryRouting(const QUuid&) override {}
-    void revealOutput(const QUuid&) override {}
+    std::optional<RevealFailure> revealOutput(const QUuid&) override { return std::nullopt; }
     void dismissCompletionSummary() override {}
     void approveSessionSwitch() override {}
     void declineSessionSwitch() override {}

@@ -39,6 +39,13 @@ JobProgress exportJobProgress(const ExportProgress& progress, const std::vector<
     mapped.detail = progress.currentPrintName.empty()
                         ? std::string("Rendering\u2026")
                         : "Rendering " + progress.currentPrintName + " \u2014 " + progress.currentFormat;
+    if (progress.proToolsNotResponding) {
+        const std::string what =
+            progress.currentPrintName.empty() ? std::string("The bounce") : "\u201c" + progress.currentPrintName + "\u201d";
+        mapped.detail = "Pro Tools is not responding: " + what
+                        + " has run 30 seconds past its length with no answer. Press Stop to end the job.";
+        mapped.proToolsNotResponding = true;
+    }
     // No bounce planned yet reads as nothing done.
     mapped.fraction = progress.fraction().value_or(0.0);
     return mapped;

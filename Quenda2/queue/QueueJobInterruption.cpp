@@ -16,6 +16,10 @@ std::string messageFor(QueueJobInterruption::Case kind, const std::string& from,
         return "Opening \u201c" + from
                + "\u201d for this job was interrupted. The queue is paused: press Start to "
                  "continue with the rest.";
+    case QueueJobInterruption::Case::proToolsHung:
+        return "Pro Tools stopped responding while bouncing \u201c" + from
+               + "\u201d, and the job was stopped. The queue is paused: if Pro Tools stays unresponsive, quit and "
+                 "reopen it, then press Start to continue with the rest.";
     case QueueJobInterruption::Case::sessionChanged:
         return "The session in Pro Tools changed from \u201c" + from + "\u201d to \u201c" + to.value_or("no session")
                + "\u201d while this job was running. The queue is paused: check the session, then press Start to "
@@ -53,6 +57,11 @@ QueueJobInterruption QueueJobInterruption::proToolsQuit(std::optional<QueueJobOu
 QueueJobInterruption QueueJobInterruption::connectionLost(std::optional<QueueJobOutcome> partial)
 {
     return {Case::connectionLost, {}, std::nullopt, std::move(partial)};
+}
+
+QueueJobInterruption QueueJobInterruption::proToolsHung(std::string print)
+{
+    return {Case::proToolsHung, std::move(print), std::nullopt, std::nullopt};
 }
 
 QueueJobInterruption QueueJobInterruption::sessionOpenInterrupted(std::string session)

@@ -1,7 +1,7 @@
 #pragma once
 
 // The error that ends a running job cut off from under it rather than failing on its own: Pro
-// Tools quit, the connection to it was lost, the session open in Pro Tools changed, or the open of
+// Tools quit or hung, the connection to it was lost, the session open in Pro Tools changed, or the open of
 // the job's session was cancelled by someone other than the user's Stop. The queue marks the job failed
 // with its text and pauses instead of going on with the next job. `message()` (and `what()`) tells the user what
 // happened, that the queue is paused and what to do; the partial outcome is not part of it.
@@ -17,13 +17,15 @@ namespace quenda {
 
 class QueueJobInterruption : public sk::UserFacingError {
 public:
-    enum class Case { proToolsQuit, sessionChanged, connectionLost, sessionOpenInterrupted };
+    enum class Case { proToolsQuit, sessionChanged, connectionLost, sessionOpenInterrupted, proToolsHung };
 
     // `partial`: what the job had done, when it is known (an export whose bounces failed as Pro
     // Tools went away).
     static QueueJobInterruption proToolsQuit(std::optional<QueueJobOutcome> partial = std::nullopt);
     // Pro Tools still runs but no longer answers its scripting service.
     static QueueJobInterruption connectionLost(std::optional<QueueJobOutcome> partial = std::nullopt);
+    // The user stopped the job while Pro Tools did not respond; `print`: the print it was bouncing.
+    static QueueJobInterruption proToolsHung(std::string print);
     // `session`: the job's session, whose open another caller cancelled or superseded.
     static QueueJobInterruption sessionOpenInterrupted(std::string session);
     // `from`: the session the job expected; `to`: the one found instead, none when no session is open.
@@ -31,7 +33,8 @@ public:
                                                std::optional<QueueJobOutcome> partial = std::nullopt);
 
     Case kind() const { return kind_; }
-    const std::string& from() const { return from_; }            // the job's session; empty for the Pro Tools cases
+    // The job's session; the print for proToolsHung; empty for the other Pro Tools cases.
+    const std::string& from() const { return from_; }
     const std::optional<std::string>& to() const { return to_; } // none but for sessionChanged
     const std::optional<QueueJobOutcome>& partial() const { return partial_; }
     // What happened alone, for a queue with no job left to go on with: Start would do nothing.

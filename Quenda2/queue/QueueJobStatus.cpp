@@ -32,9 +32,19 @@ std::vector<QueueJobItem> exportItems(const ExportOutcome& outcome)
 {
     std::vector<QueueJobItem> items;
     items.reserve(outcome.results.size() + outcome.skippedPrints.size() + outcome.warnings.size());
+    // A print of one file per track bounces several files in one format: each line then names
+    // its own file, so that the lines tell the stems apart.
+    const auto sharesItsLine = [&outcome](const ExportOutcome::BounceResult& result) {
+        return std::count_if(outcome.results.begin(), outcome.results.end(), [&result](const auto& other) {
+                   return other.printName == result.printName && other.formatLabel == result.formatLabel;
+               }) > 1;
+    };
     for (const ExportOutcome::BounceResult& result : outcome.results) {
-        items.push_back({QUuid::createUuid(), result.printName + std::string(separator) + result.formatLabel,
-                         result.error ? State::failed : State::done, result.error});
+        std::string name = result.printName + std::string(separator) + result.formatLabel;
+        if (sharesItsLine(result) && !result.fileName.empty()) {
+            name += std::string(separator) + result.fileName;
+        }
+        items.push_back({QUuid::createUuid(), std::move(name), result.error ? State::failed : State::done, result.error});
     }
     appendLines(items, outcome.skippedPrints, {}, State::failed);
     appendLines(items, outcome.warnings, {}, State::warning);
@@ -70,7 +80,8 @@ bool QueueJobItem::operator==(const QueueJobItem& other) const
 
 bool JobProgress::operator==(const JobProgress& other) const
 {
-    return fraction == other.fraction && sk::text::equalCanonical(detail, other.detail) && items == other.items;
+    return fraction == other.fraction && sk::text::equalCanonical(detail, other.detail) && items == other.items
+           && proToolsNotResponding == other.proToolsNotResponding;
 }
 
 std::vector<QueueJobItem> QueueJobOutcome::items() const

@@ -32,6 +32,8 @@ struct JobProgress {
     double fraction = 0;  // 0 to 1
     std::string detail{}; // what the job does now, one line
     std::vector<QueueJobItem> items{};
+    // What the job waits on has gone unanswered far longer than it takes: Pro Tools hangs.
+    bool proToolsNotResponding = false;
 
     // A fraction that is not a number equals nothing.
     bool operator==(const JobProgress& other) const;

@@ -275,16 +275,16 @@ void QueueManager::retryRouting(const QUuid& id)
         });
 }
 
-void QueueManager::revealOutput(const QUuid& id)
+std::optional<RevealFailure> QueueManager::revealOutput(const QUuid& id)
 {
     static const sk::log::Logger& logger = generalLogger();
     const auto job = std::find_if(jobs_.begin(), jobs_.end(), [&id](const QueueJob& j) { return j.id == id; });
     if (job == jobs_.end()) {
-        return;
+        return std::nullopt;
     }
     const std::optional<std::filesystem::path> folder = outputFolder(*job);
     if (!folder) {
-        return;
+        return std::nullopt;
     }
     // The folder comes from stored settings and may never have been made; handing a file, or a
     // path that is not there, to the desktop could open or run whatever lies at it.
@@ -292,11 +292,13 @@ void QueueManager::revealOutput(const QUuid& id)
     if (!std::filesystem::is_directory(*folder, error)) {
         logger.notice("QueueManager: output folder is not an existing directory, not revealed: ",
                       priv(folder->string()));
-        return;
+        return RevealFailure{RevealFailure::Reason::notAFolder, *folder};
     }
     if (!workspace_.openFolder(*folder)) {
         logger.notice("QueueManager: the desktop did not open the output folder: ", priv(folder->string()));
+        return RevealFailure{RevealFailure::Reason::notOpened, *folder};
     }
+    return std::nullopt;
 }
 
 void QueueManager::dismissCompletionSummary()

@@ -97,8 +97,9 @@ public:
     void moveJobs(const std::set<std::int64_t>& offsets, std::int64_t destination) override;
     void clearFinished() override;
     void retryRouting(const QUuid& id) override;
-    // Opens only a folder that exists as a directory; anything else is logged and left alone.
-    void revealOutput(const QUuid& id) override;
+    // Opens only a folder that exists as a directory; anything else is logged, left alone and
+    // told back.
+    std::optional<RevealFailure> revealOutput(const QUuid& id) override;
     void dismissCompletionSummary() override;
     void declineSessionSwitch() override;
     void persist();

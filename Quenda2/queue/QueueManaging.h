@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -20,6 +21,18 @@
 #include <vector>
 
 namespace quenda {
+
+// A job's output folder that could not be shown: the screen says so and gives its path to copy.
+struct RevealFailure {
+    enum class Reason {
+        notAFolder, // nothing there, or not a folder: never handed to the desktop
+        notOpened,  // the desktop opened nothing for it
+    };
+    Reason reason = Reason::notOpened;
+    std::filesystem::path folder;
+
+    bool operator==(const RevealFailure&) const = default;
+};
 
 class QueueManaging : public QObject {
     Q_OBJECT
@@ -50,7 +63,9 @@ public:
     virtual void moveJobs(const std::set<std::int64_t>& offsets, std::int64_t destination) = 0;
     virtual void clearFinished() = 0;
     virtual void retryRouting(const QUuid& id) = 0;
-    virtual void revealOutput(const QUuid& id) = 0;
+    // Opens the job's output folder; what kept it from being shown, when something did (none
+    // when it opened, or when the job has no output folder).
+    virtual std::optional<RevealFailure> revealOutput(const QUuid& id) = 0;
     virtual void dismissCompletionSummary() = 0;
     virtual void approveSessionSwitch() = 0;
     virtual void declineSessionSwitch() = 0;

@@ -14,10 +14,13 @@
 #include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/concurrency/MainThread.h>
 
+#include <QObject>
+
 #include <algorithm>
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <stop_token>
 #include <utility>
 
 namespace quenda {
@@ -113,24 +116,61 @@ std::optional<SessionTarget> SessionQueueJobRunner::sessionTarget(const QueueJob
 
 QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, JobProgressHandler progress, std::stop_token stop)
 {
-    // One job runs at a time: its stop is the stop of every PTSL call made while it runs.
+    // One job runs at a time: its stop is the stop of every PTSL call made while it runs, and so
+    // is Pro Tools quitting. Each call after a quit would otherwise wait the client's whole
+    // connection wait for a Pro Tools that is gone; cut off, they fail at once and the job ends
+    // with the quit within seconds.
+    std::stop_source calls;
+    const std::stop_callback passStop(stop, [&calls] { calls.request_stop(); });
     std::vector<std::unique_ptr<ptk::PTSLCallStop>> callStops;
     for (ptk::PTSLClient* client : services_.ptslClients) {
-        callStops.push_back(std::make_unique<ptk::PTSLCallStop>(*client, stop));
+        callStops.push_back(std::make_unique<ptk::PTSLCallStop>(*client, calls.get_token()));
     }
     const bool proToolsWasRunning = !ProToolsAppIdentity::runningBundleIdentifiers(services_.workspace).empty();
+    bool quitSeen = false;
+    const auto quitWatch = std::make_unique<QObject>();
+    QObject::connect(&services_.workspace, &sk::Workspace::applicationTerminated, quitWatch.get(),
+                     [this, &calls, &quitSeen](const sk::RunningApplication& application) {
+                         if (!ProToolsAppIdentity::isKnownBundleIdentifier(application.bundleIdentifier)
+                             || !ProToolsAppIdentity::runningBundleIdentifiers(services_.workspace).empty()) {
+                             return;
+                         }
+                         quitSeen = true;
+                         calls.request_stop();
+                     });
     const std::optional<SessionTarget> target = sessionTarget(job);
     if (target) {
         co_await sessionManager_.refresh();
     }
     const std::optional<fs::path> before = openSessionPath();
 
+    // The print a bounce hung on, as the last report told it (a later report clears it): a Stop
+    // then ends the job as a hang, not as whatever the cut-off calls made of it.
+    const auto hungOn = std::make_shared<std::optional<std::string>>();
+    JobProgressHandler watched = [progress = std::move(progress), hungOn](const JobProgress& report) {
+        if (report.proToolsNotResponding) {
+            const auto running = std::find_if(report.items.begin(), report.items.end(), [](const QueueJobItem& item) {
+                return item.state == QueueJobItem::State::running;
+            });
+            *hungOn = running != report.items.end() ? running->name : std::string("the print");
+        } else {
+            hungOn->reset();
+        }
+        if (progress) {
+            progress(report);
+        }
+    };
+
     std::optional<QueueJobOutcome> outcome;
     std::exception_ptr error;
     try {
-        outcome = co_await execute(job, std::move(progress), stop);
+        outcome = co_await execute(job, std::move(watched), stop);
     } catch (...) {
         error = std::current_exception();
+    }
+    if (hungOn->has_value() && stop.stop_requested()) {
+        noteOpenedByQueue(target, before);
+        throw QueueJobInterruption::proToolsHung(**hungOn);
     }
 
     if (!error) {
@@ -154,11 +194,15 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, JobProgres
     try {
         std::rethrow_exception(error);
     } catch (const sk::CancellationError&) {
+        // The calls cut off as Pro Tools quit, not the user's Stop: the quit ended the job.
+        ordinary = quitSeen && !stop.stop_requested();
     } catch (const QueueJobInterruption&) {
     } catch (const SessionChangedDuringExport& changed) {
         // A solo or mute written just before the switch was seen may be in the other session.
         std::optional<QueueJobOutcome> partial;
-        if (const auto* afterWrite = dynamic_cast<const ExportSessionChangedAfterWrite*>(&changed)) {
+        if (const auto* made = dynamic_cast<const ExportSessionChangedWithOutcome*>(&changed)) {
+            partial = QueueJobOutcome::export_(made->outcome());
+        } else if (const auto* afterWrite = dynamic_cast<const ExportSessionChangedAfterWrite*>(&changed)) {
             ExportOutcome left;
             left.warnings.push_back(afterWrite->landedElsewhere());
             partial = QueueJobOutcome::export_(std::move(left));

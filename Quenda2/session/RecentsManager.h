@@ -17,7 +17,8 @@ namespace quenda {
 
 class BackgroundPersister;
 
-// The sessions the user worked on lately, newest first, at most ten, one per location. Lives on
+// The sessions the user worked on lately, newest first, at most ten, one per file (however
+// its location is spelled). Lives on
 // the main thread; every change is written through the shared persister.
 class RecentsManager : public QObject {
     Q_OBJECT
@@ -32,13 +33,13 @@ public:
     // Observers are told on every assignment.
     const std::vector<RecentSession>& recents() const { return recents_; }
 
-    // Puts the session first (replacing an entry at its location); ignored for the dashboard
+    // Puts the session first (replacing an entry of its file); ignored for the dashboard
     // or a session without a file.
     void record(const ptk::SessionInfo& session, AppState operation, std::uint64_t tracksCount);
-    // Removes every entry at the entry's location; writes only when something went.
+    // Removes every entry of the entry's file; writes only when something went.
     void remove(const RecentSession& entry);
 
-    // Without dashboard entries, at most `capacity`, in order.
+    // Without dashboard entries, one entry per file (the first), at most `capacity`, in order.
     static std::vector<RecentSession> normalized(std::vector<RecentSession> sessions);
 
 Q_SIGNALS:

@@ -386,6 +386,59 @@ TEST_F(TimedExportMixTest, ProToolsQuittingHalfWayLeavesHalfTheFileAndDropsTheCa
     EXPECT_LT(partial, size(bounced("whole.wav")));
 }
 
+TEST_F(TimedExportMixTest, AFullDiskAReadOnlyFolderAndADeletedFolderFailTheCallLeavingWhatProToolsLeaves)
+{
+    struct Case {
+        const char* name;
+        BounceFault fault;
+        std::chrono::milliseconds failsAfter; // of a one-second online render
+        const char* words;                    // in the failure's message
+        bool partialLeft;                     // part of the file stays under its own name
+        bool folderLeft;
+    };
+    const std::vector<Case> cases = {
+        {"full", BounceFault::diskFull, 250ms, "Disk full", true, true},
+        {"locked", BounceFault::readOnlyFolder, 0ms, "is read-only", false, true},
+        {"deleted", BounceFault::folderDeletedMidBounce, 1000ms, "no longer exists", false, false},
+    };
+    const test::TempFolder outside;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = outside.path() / c.name;
+        Json body = exportBody(c.name, "EM_WAV", "EF_Interleaved", "Bit24", "SR_48000", "TB_False");
+        body["location_info"]["file_destination"] = "EM_FD_Directory";
+        body["location_info"]["directory"] = folder.string();
+        fs::create_directories(folder);
+        // GIVEN the fault WHEN a one-second online render is asked for
+        sim.proTools.faults().setBounceFault(c.fault);
+        auto reply = exportLater(body);
+        ASSERT_TRUE(scheduler.waitForWaiting(1));
+        if (c.failsAfter > 0ms) {
+            // THEN it renders until the fault strikes
+            scheduler.advance(c.failsAfter - 1ms);
+            EXPECT_TRUE(sim.proTools.bounces().running());
+            scheduler.advance(1ms);
+        } else {
+            scheduler.advance(0ms);
+        }
+        // AND the call fails with Pro Tools' words for the cause
+        const Result result = reply.get();
+        ASSERT_TRUE(result.first.ok()) << result.first.error_message();
+        EXPECT_EQ(result.second.errorType(), "PT_UnknownError");
+        EXPECT_NE(result.second.errorMessage().find(c.words), std::string::npos) << result.second.errorMessage();
+        EXPECT_FALSE(sim.proTools.bounces().running());
+        // AND Pro Tools leaves on disk what the fault leaves: it cleans up after none of them
+        const fs::path file = folder / (std::string(c.name) + ".wav");
+        EXPECT_EQ(fs::exists(folder), c.folderLeft);
+        EXPECT_EQ(fs::exists(file), c.partialLeft);
+        if (c.partialLeft) {
+            EXPECT_GT(size(file), 0u);
+            EXPECT_LT(size(file), 48000u * 2 * 3);
+        }
+    }
+    sim.proTools.faults().setBounceFault(BounceFault::none);
+}
+
 TEST_F(TimedExportMixTest, ACancelledRenderFailsTheCallAndLeavesNothingAndOneRendersAtATime)
 {
     // GIVEN a render under way

@@ -128,7 +128,7 @@ struct ExportRun {
     void recordFailedFile(const PrintTurn& turn, const std::string& formatLabel, const std::string& fileName,
                           const std::string& errorText);
     // One report with the count as it stands.
-    void report(const PrintTurn& turn, const std::string& currentFormat) const;
+    void report(const PrintTurn& turn, const std::string& currentFormat, bool notResponding = false) const;
     ExportOutcome outcome() const;
 };
 

@@ -17,8 +17,10 @@
 #include <VeltoProToolsKit/model/Track.h>
 #include <VeltoProToolsKit/model/TrackIsolationState.h>
 
+#include <SystemKit/concurrency/TaskHandle.h>
 #include <SystemKit/time/Date.h>
 
+#include <chrono>
 #include <cstddef>
 #include <exception>
 #include <filesystem>
@@ -154,6 +156,10 @@ public:
         PrintImportPosition importPosition = PrintImportPosition::sessionStart;
         // The export's session: the print's isolation is taken off only while it is still open.
         std::optional<ptk::SessionInfo> session{};
+        // How long the render may go unanswered before `notResponding` is called, once, while
+        // Pro Tools still runs; none: no bound.
+        std::optional<std::chrono::nanoseconds> hangBound{};
+        std::function<void()> notResponding{};
     };
     // Isolates, renders through ExportMix or, for a bypassing request, the Bounce Mix dialog,
     // finishes the file and takes the isolation off on every way out. The notes of the bounce.
@@ -180,8 +186,12 @@ public:
     // The print's solo (or mute) taken off again, from a task the caller's cancellation does not
     // reach. Never throws.
     QCoro::Task<void> undoPrintIsolation(std::vector<std::string> isolationNames, bool soloMode, std::string fileName);
-    // Every track's solo and mute brought back to the saved snapshot. Never throws.
-    QCoro::Task<void> restoreSessionIsolation(std::vector<ptk::TrackIsolationState> saved);
+    // Every track's solo and mute brought back to the saved snapshot. With the export's session,
+    // each write is guarded: SessionChangedDuringExport when another session is open before the
+    // first, ExportSessionChangedAfterWrite when one is open right after a write. Nothing else
+    // is thrown: a failure is logged.
+    QCoro::Task<void> restoreSessionIsolation(std::vector<ptk::TrackIsolationState> saved,
+                                              std::optional<ptk::SessionInfo> session = std::nullopt);
 
     // --- Relocation and normalising of bounced files ---
     // Moves the regular files beginning with the prefix; true when some moved and none failed.
@@ -228,11 +238,24 @@ public:
     };
     QCoro::Task<SoloClearing> clearSolosBeforePrinting(ptk::SessionInfo session);
     // With a snapshot: the session's solo and mute brought back to it, from a task the caller's
-    // cancellation does not reach. Without one: nothing. Never throws.
-    QCoro::Task<void> restoreClearedSolos(std::optional<std::vector<ptk::TrackIsolationState>> saved);
+    // cancellation does not reach. Without one: nothing. Throws only the session changes of a
+    // guarded restore (with `session`).
+    QCoro::Task<void> restoreClearedSolos(std::optional<std::vector<ptk::TrackIsolationState>> saved,
+                                          std::optional<ptk::SessionInfo> session = std::nullopt);
     // Whether the session open now is the expected one, on a fresh read; false when it cannot be
     // read. The operation restores solos only into the session it cleared them in.
     QCoro::Task<bool> sessionStillOpen(ptk::SessionInfo expected);
+    // The read before the restore at the end of a run: `same` when the export's session is open;
+    // `changed` (a SessionChangedDuringExport) when another one is; neither when none is open or
+    // Pro Tools cannot be read.
+    struct RestoreCheck {
+        bool same = false;
+        std::exception_ptr changed{};
+    };
+    QCoro::Task<RestoreCheck> openSessionAtRestore(ptk::SessionInfo expected);
+    // A session change met while restoring, as the error that ends the job with the outcome the
+    // prints made (and, after a write, what may have landed elsewhere among its warnings).
+    static std::exception_ptr interruptionWithOutcome(const std::exception_ptr& changed, ExportOutcome outcome);
     using ExportRoutine = std::function<QCoro::Task<ExportOutcome>(ExportData data, ExportProgressHandler progress,
                                                                    std::stop_token stop)>;
     // The routine the operation wraps; empty puts runExport back (tests of the operation alone).
@@ -340,6 +363,13 @@ public:
     // through the failure chain. Throws what ends the run.
     QCoro::Task<void> bounceTarget(ExportRun& run, PrintTurn& turn, FormatBounceRequest request, BounceTarget target,
                                    std::stop_token stop);
+    // How long a bounce of `range` may go unanswered before Pro Tools counts as not responding: the
+    // range's length plus 30 seconds. None when its texts give no length (bars and beats, say).
+    static std::optional<std::chrono::nanoseconds> hangBound(const std::optional<TimelineRange>& range,
+                                                             std::int64_t sampleRate);
+    // Calls `notResponding` once `bound` has passed, unless the handle is cancelled first or Pro
+    // Tools no longer runs by then.
+    sk::TaskHandle<void> watchRender(std::chrono::nanoseconds bound, std::function<void()> notResponding);
     // The one bounce every attempt goes through: isolatedBounce unless a test put another in.
     QCoro::Task<std::vector<std::string>> bounceOnce(IsolatedBounceRequest bounce, std::stop_token stop);
     using BouncePass =

@@ -101,6 +101,28 @@ Item {
                     Accessible.role: Accessible.Heading
                 }
                 Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
+                // A session open under way, from a card, a picker or a recent.
+                RowLayout {
+                    objectName: "openingIndicator"
+                    visible: dashboard.viewModel.showsOpening
+                    spacing: 6
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: dashboard.viewModel.openingText
+                    BusyIndicator {
+                        Layout.preferredWidth: 18
+                        Layout.preferredHeight: 18
+                        running: parent.visible
+                    }
+                    Text {
+                        objectName: "openingText"
+                        Layout.maximumWidth: 420
+                        font: Theme.subheadlineFont
+                        color: Theme.textSecondary
+                        elide: Text.ElideMiddle
+                        maximumLineCount: 1
+                        text: dashboard.viewModel.openingText
+                    }
+                }
                 ConnectionCheckLabel {
                     objectName: "connectionCheckLabel"
                     visible: opacity > 0

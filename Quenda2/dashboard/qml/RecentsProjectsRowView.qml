@@ -17,6 +17,8 @@ PressableCardButtonStyle {
     required property string tooltip
     required property string accessibilityLabel
     required property string removeAccessibilityLabel
+    // The entry's file is gone: the card is drawn faded.
+    required property bool isMissing
 
     signal removeRequested()
 
@@ -78,6 +80,7 @@ PressableCardButtonStyle {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 spacing: 2
+                opacity: card.isMissing ? 0.55 : 1
                 Text {
                     objectName: "recentName"
                     Layout.fillWidth: true

@@ -364,6 +364,50 @@ TEST(RecentSessionsShelfTests, OperationsHaveTheirWordsAndSymbols)
     }
 }
 
+TEST(RecentSessionsShelfTests, EntriesOfOneNameShowTheFoldersThatTellThemApart)
+{
+    const auto at = [](const char* name, const char* path) {
+        RecentSession session;
+        session.name = name;
+        session.path = path;
+        return session;
+    };
+    struct Case {
+        const char* name;
+        std::vector<RecentSession> sessions;
+        std::vector<QString> labels;
+    };
+    const std::vector<Case> cases = {
+        {"apart in their grandparent folders",
+         {at("Song", "/a/Mixes/Song/Song.ptx"), at("Other", "/c/Other.ptx"), at("Song", "/b/Old/Song/Song.ptx")},
+         {QStringLiteral("Mixes"), QString(), QStringLiteral("Old")}},
+        {"apart in their own folders", {at("Take", "/x/One/Take.ptx"), at("Take", "/x/Two/Take.ptx")},
+         {QStringLiteral("One"), QStringLiteral("Two")}},
+        {"three of a name, two sharing a folder",
+         {at("Mix", "/v/A/Mix/Mix.ptx"), at("Mix", "/w/A/Mix/Mix.ptx"), at("Mix", "/v/B/Mix/Mix.ptx")},
+         {QStringLiteral("v/A"), QStringLiteral("w/A"), QStringLiteral("B")}},
+        {"names all different", {at("One", "/a/One.ptx"), at("Two", "/a/Two.ptx")}, {QString(), QString()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(recentLocationLabels(c.sessions), c.labels);
+    }
+    // The card's line starts with them
+    sk::VirtualTime time;
+    RecentSessionsShelfModel shelf;
+    shelf.setClock(&time);
+    std::vector<RecentSession> sessions = cases[0].sessions;
+    for (RecentSession& session : sessions) {
+        session.openedAt = time.now();
+        session.tracksCount = 2;
+    }
+    shelf.setRecents(sessions);
+    EXPECT_EQ(shelf.data(shelf.index(0), RecentSessionsShelfModel::DetailRole).toString(),
+              QStringLiteral("in Mixes \u00B7 Today \u00B7 2 tracks"));
+    EXPECT_EQ(shelf.data(shelf.index(1), RecentSessionsShelfModel::DetailRole).toString(),
+              QStringLiteral("Today \u00B7 2 tracks"));
+}
+
 TEST(RecentSessionsShelfTests, CardsAskToOpenOrRemoveTheirOwnEntry)
 {
     sk::VirtualTime time;

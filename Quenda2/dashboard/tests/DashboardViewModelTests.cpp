@@ -14,6 +14,7 @@
 
 #include <QTemporaryDir>
 
+#include <set>
 #include <stdexcept>
 
 using namespace quenda;
@@ -36,6 +37,9 @@ struct DashboardWorld {
     std::vector<DropZoneLoad> audioLoads;
     sk::TaskHandle<void> loadTask;
     std::vector<RecentSession> removed;
+    std::vector<RecentSession> recents;
+    std::optional<std::set<std::filesystem::path>> files; // the session files there; none: all are
+    std::optional<std::string> opening;                   // the session Pro Tools is opening
 
     DashboardServices services()
     {
@@ -56,7 +60,9 @@ struct DashboardWorld {
                 openFailure();
             }
         };
-        s.recents = [] { return std::vector<RecentSession>{}; };
+        s.recents = [this] { return recents; };
+        s.openingSession = [this] { return opening; };
+        s.sessionFileExists = [this](const std::filesystem::path& file) { return !files || files->contains(file); };
         s.removeRecent = [this](const RecentSession& r) { removed.push_back(r); };
         s.runLoad = [this](DashboardServices::LoadOperation operation) {
             loadTask.cancel();
@@ -378,6 +384,54 @@ TEST(DashboardViewModelTests, RecentsAskFirstWhenProToolsIsNotRunning)
 
     dashboard.recentsModel()->onRemove(dashboardRecent("Old", AppState::organize));
     ASSERT_EQ(world.removed.size(), 1u);
+}
+
+TEST(DashboardViewModelTests, ARecentWhoseFileIsGoneFailsAtOnceAndIsMarked)
+{
+    for (const AppState operation : {AppState::organize, AppState::export_, AppState::import_}) {
+        SCOPED_TRACE(static_cast<int>(operation));
+        // GIVEN Pro Tools running and two recents, the file of "Gone" deleted since
+        DashboardWorld world;
+        world.running = true;
+        world.recents = {dashboardRecent("Gone", operation), dashboardRecent("Here", operation)};
+        world.files = std::set<std::filesystem::path>{"/Sessions/Gone.ptx", "/Sessions/Here.ptx"};
+        DashboardViewModel dashboard(world.services());
+        dashboard.invalidate();
+        RecentSessionsShelfModel& shelf = *dashboard.recentsModel();
+        ASSERT_EQ(shelf.count(), 2);
+        EXPECT_FALSE(shelf.isMissing(0));
+        world.files->erase("/Sessions/Gone.ptx");
+
+        // WHEN its card is clicked
+        shelf.open(0);
+        world.time.runUntilIdle();
+
+        // THEN it fails at once, before Pro Tools is asked anything, and the card says the file is gone
+        EXPECT_TRUE(dashboard.showsError());
+        EXPECT_EQ(dashboard.errorMessage(), QStringLiteral("The session file \u201cGone.ptx\u201d no longer exists."));
+        EXPECT_TRUE(world.opens.empty());
+        EXPECT_TRUE(world.loads.empty());
+        EXPECT_TRUE(world.screens.empty());
+        EXPECT_TRUE(shelf.isMissing(0));
+        EXPECT_FALSE(shelf.isMissing(1));
+        EXPECT_EQ(shelf.data(shelf.index(0), RecentSessionsShelfModel::DetailRole).toString(),
+                  QStringLiteral("File no longer exists"));
+    }
+}
+
+TEST(DashboardViewModelTests, AnOpenUnderWaySaysWhichSessionIsOpening)
+{
+    DashboardWorld world;
+    DashboardViewModel dashboard(world.services());
+    EXPECT_FALSE(dashboard.showsOpening());
+    world.opening = "Drum Overdubs";
+    dashboard.invalidate();
+    EXPECT_TRUE(dashboard.showsOpening());
+    EXPECT_EQ(dashboard.openingText(), QStringLiteral("Opening \u201cDrum Overdubs\u201d in Pro Tools\u2026"));
+    world.opening.reset();
+    dashboard.invalidate();
+    EXPECT_FALSE(dashboard.showsOpening());
+    EXPECT_EQ(dashboard.openingText(), QString());
 }
 
 TEST(DashboardViewModelTests, TheDropZoneSwitchesToImportAndHandsItsLoadToTheLoader)

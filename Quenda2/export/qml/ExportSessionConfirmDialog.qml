@@ -4,7 +4,9 @@ import Quenda.UI
 import Quenda.Export
 
 // "Run this print?" while jobs already wait: how many, then "Print this only", "Process all (N)"
-// and "Cancel". Any way of closing it closes it in the controller.
+// and "Cancel". Any way of closing it closes it in the controller. It opens with the focus on
+// "Print this only", the default button, which Return presses; Tab goes through the buttons as
+// they read and Space presses the focused one.
 Dialog {
     id: dialog
 
@@ -16,6 +18,7 @@ Dialog {
     padding: Theme.dialogPadding
     visible: controller.isConfirmingPrint
     onClosed: if (controller.isConfirmingPrint) controller.cancelConfirmation()
+    onOpened: printThisOnly.forceActiveFocus(Qt.PopupFocusReason)
 
     background: Rectangle {
         color: Theme.dialogBackground
@@ -31,6 +34,10 @@ Dialog {
 
     contentItem: Column {
         spacing: 16
+
+        // Return where no button has the focus presses the default one.
+        Keys.onReturnPressed: dialog.controller.confirmPrintThisOnly()
+        Keys.onEnterPressed: dialog.controller.confirmPrintThisOnly()
         Text {
             objectName: "exportConfirmMessage"
             width: Math.max(280, buttons.implicitWidth)
@@ -56,6 +63,7 @@ Dialog {
                 onClicked: dialog.controller.confirmProcessAll()
             }
             QuendaButton {
+                id: printThisOnly
                 objectName: "exportConfirmPrintThisOnly"
                 buttonStyle: ButtonStyleModel.SystemProminent
                 text: dialog.controller.printThisOnlyLabel

@@ -5,7 +5,8 @@ import Quenda.Export
 
 // A labelled switch taking its row's width, the label at the leading edge and wrapping to at
 // most two lines, the switch at the trailing edge. `toggled` reports the new state; the shown
-// state is the bound `checked`.
+// state is the bound `checked`. Tab reaches it, the focus ring rings its track while it has the
+// focus, and Space flips it.
 T.Switch {
     id: control
 
@@ -27,6 +28,11 @@ T.Switch {
         radius: height / 2
         color: control.checked ? Theme.controlAccent : Theme.quaternaryFill
         border.color: Theme.separator
+
+        FocusRing {
+            shown: control.visualFocus
+            radius: track.radius + gap + border.width
+        }
 
         Rectangle {
             x: control.checked ? parent.width - width - 2 : 2

@@ -15,6 +15,14 @@ Column {
     signal accepted()
     signal cancelled()
 
+    // The cancel button takes the focus: it is the default, which Return presses from anywhere.
+    function focusDefault() {
+        cancelButton.forceActiveFocus(Qt.PopupFocusReason)
+    }
+
+    Keys.onReturnPressed: content.cancelled()
+    Keys.onEnterPressed: content.cancelled()
+
     width: 276
     spacing: 10
 
@@ -55,6 +63,7 @@ Column {
             onClicked: content.accepted()
         }
         QuendaButton {
+            id: cancelButton
             objectName: "dialogCancelButton"
             width: parent.width
             text: content.cancelTitle

@@ -5,7 +5,9 @@ import Quenda.Export
 
 // A small modal question over the window: a title that is always shown, a message, a
 // destructive button (none when its title is empty) and a cancel button. It is open while
-// `shown`; any way of closing it other than the destructive button reports `dismissed`.
+// `shown`; any way of closing it other than the destructive button reports `dismissed`. It
+// opens with the focus on the cancel button, the default (a destructive one never is), which
+// Return presses; Tab goes to the destructive button and back.
 Popup {
     id: dialog
 
@@ -28,6 +30,7 @@ Popup {
     padding: Theme.dialogPadding
 
     onClosed: dialog.dismissed()
+    onOpened: confirmContent.focusDefault()
 
     background: Rectangle {
         radius: Theme.dialogCornerRadius
@@ -37,6 +40,7 @@ Popup {
     }
 
     contentItem: PrintsListConfirmContent {
+        id: confirmContent
         title: dialog.title
         message: dialog.message
         destructiveTitle: dialog.destructiveTitle

@@ -5,7 +5,9 @@ import Quenda.UI
 // A small modal question over the window, in the app's dialog look: a title, a message, the
 // action button (drawn destructive when `destructive`) and the cancel button. It is open while
 // `shown`. While `dismissible`, Escape and a click outside close it and report `dismissed`;
-// otherwise only its two buttons answer it.
+// otherwise only its two buttons answer it. It opens with the focus on its default button, which
+// Return presses: the action, unless the action destroys something (then the cancel button). Tab
+// goes between the two buttons in their order; Space presses the focused one.
 Popup {
     id: dialog
 
@@ -18,6 +20,8 @@ Popup {
     property bool dismissible: true
     property string actionObjectName: "dialogActionButton"
     property string cancelObjectName: "dialogCancelButton"
+
+    readonly property bool actionIsDefault: !destructive
 
     signal accepted()
     signal cancelled()
@@ -32,6 +36,8 @@ Popup {
     width: 300
     padding: Theme.dialogPadding
 
+    onOpened: (dialog.actionIsDefault ? actionButton : cancelButton).forceActiveFocus(Qt.PopupFocusReason)
+
     // Closing by any other way than the buttons, while the question still stands.
     onClosed: if (dialog.shown) dialog.dismissed()
 
@@ -45,6 +51,10 @@ Popup {
     contentItem: Column {
         width: 260
         spacing: 10
+
+        // Return where no button has the focus presses the default one.
+        Keys.onReturnPressed: dialog.actionIsDefault ? dialog.accepted() : dialog.cancelled()
+        Keys.onEnterPressed: dialog.actionIsDefault ? dialog.accepted() : dialog.cancelled()
 
         Text {
             objectName: "dialogTitle"
@@ -74,6 +84,7 @@ Popup {
             topPadding: 4
 
             QuendaButton {
+                id: actionButton
                 objectName: dialog.actionObjectName
                 width: parent.width
                 text: dialog.actionTitle
@@ -82,6 +93,7 @@ Popup {
                 onClicked: dialog.accepted()
             }
             QuendaButton {
+                id: cancelButton
                 objectName: dialog.cancelObjectName
                 width: parent.width
                 text: dialog.cancelTitle

@@ -4,7 +4,8 @@ import QtQuick.Templates as T
 import Quenda.UI
 
 // A plain, borderless button showing one system symbol, with its tool tip; the symbol's colour
-// and size are the caller's. It never takes the keyboard focus.
+// and size are the caller's. Tab reaches it (a click does not take the focus), the focus ring
+// shows while it has it, and Space or Return presses it.
 T.AbstractButton {
     id: button
 
@@ -17,7 +18,7 @@ T.AbstractButton {
     implicitHeight: 22
     padding: 0
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     background: null
 
     Accessible.role: Accessible.Button
@@ -34,6 +35,14 @@ T.AbstractButton {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
+
+    FocusRing {
+        shown: button.visualFocus
+        radius: 6
+    }
+
+    Keys.onReturnPressed: (event) => { if (button.enabled) button.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { if (button.enabled) button.clicked(); event.accepted = true }
 
     ClickableCursor {}
 }

@@ -5,7 +5,8 @@ import Quenda.Processing
 // The processing screen: the queue's title and status line, the overall progress while it runs,
 // the summary of the last run, the jobs (or the empty state), and the bottom bar over the bottom
 // edge with Start or Stop, the queued count and "Clear finished"; the question before an import
-// or organise job is stopped and the one before the queue makes Pro Tools switch sessions.
+// or organise job is stopped and the one before the queue makes Pro Tools switch sessions; the
+// notice of a job's folder that could not be shown.
 // Everything it shows and decides comes from ProcessingViewModel; reopening a job, going back and
 // going home are its host's, asked for through the signals.
 Item {
@@ -123,5 +124,9 @@ Item {
         cancelObjectName: "sessionSwitchNotNow"
         onAccepted: screenModel.approveSessionSwitch()
         onCancelled: screenModel.declineSessionSwitch()
+    }
+
+    ProcessingRevealNotice {
+        viewModel: screenModel
     }
 }

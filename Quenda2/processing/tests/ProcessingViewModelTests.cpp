@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 
 #include <map>
@@ -274,6 +276,58 @@ TEST(ProcessingViewModelTests, RemoveAndRevealAndRetryReachTheQueue)
     EXPECT_EQ(world.queue.calls[0].ids, std::vector<QUuid>{doneID});
     EXPECT_EQ(world.queue.calls[2].ids, std::vector<QUuid>{queuedID});
     EXPECT_EQ(world.queue.jobs().size(), 2u);
+}
+
+struct RevealNoticeCase {
+    const char* label;
+    std::optional<RevealFailure> answer;
+    bool shown;
+    QString message;
+};
+
+TEST(ProcessingViewModelTests, AFolderTheRevealCouldNotShowIsNoticedWithItsPathToCopy)
+{
+    const RevealNoticeCase cases[] = {
+        {"the folder opened", std::nullopt, false, {}},
+        {"the folder is gone", RevealFailure{RevealFailure::Reason::notAFolder, "/Mixes/Song/Bounced Files"}, true,
+         QStringLiteral("The folder this job wrote to isn\u2019t there any more. It was:")},
+        {"the desktop opened nothing",
+         RevealFailure{RevealFailure::Reason::notOpened, "/Mixes/Song/Bounced Files"}, true,
+         QStringLiteral("No file manager opened the folder. Copy its path to open it yourself:")},
+    };
+    for (const RevealNoticeCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        // GIVEN a finished export whose folder the queue cannot show or can
+        ScreenWorld world;
+        world.publish({{exportJob(), completedExport()}});
+        world.queue.revealAnswer = c.answer;
+        QSignalSpy changed(&world.screen, &ProcessingViewModel::revealNoticeChanged);
+
+        // WHEN its output is revealed
+        world.screen.reveal(world.job(0).id);
+
+        // THEN the notice shows only when the folder was not shown, saying why, with its path
+        EXPECT_EQ(world.queue.operations(), std::vector<std::string>{"revealOutput"});
+        EXPECT_EQ(world.screen.showsRevealNotice(), c.shown);
+        EXPECT_GE(changed.count(), 1);
+        if (!c.shown) {
+            continue;
+        }
+        EXPECT_EQ(world.screen.revealNoticeTitle(), QStringLiteral("Couldn\u2019t Show the Folder"));
+        EXPECT_EQ(world.screen.revealNoticeMessage(), c.message);
+        EXPECT_EQ(world.screen.revealNoticePath(), QStringLiteral("/Mixes/Song/Bounced Files"));
+        EXPECT_EQ(world.screen.revealNoticeCopyLabel(), QStringLiteral("Copy Path"));
+
+        // WHEN the path is copied THEN it is on the clipboard and the button says so
+        world.screen.copyRevealPath();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("/Mixes/Song/Bounced Files"));
+        EXPECT_EQ(world.screen.revealNoticeCopyLabel(), QStringLiteral("Copied"));
+
+        // WHEN it is dismissed THEN it is gone
+        world.screen.dismissRevealNotice();
+        EXPECT_FALSE(world.screen.showsRevealNotice());
+        EXPECT_EQ(world.screen.revealNoticePath(), QString());
+    }
 }
 
 TEST(ProcessingViewModelTests, ARunningExportStopsAtOnceAndAnImportOrOrganiseJobAsksByItsKind)

@@ -91,6 +91,8 @@ struct HomeLoadWorld : HomeTestWorld {
     HomeLoadWorld()
     {
         proTools.start();
+        // The sessions are Pro Tools' own, never written to disk.
+        home.sessionFileExists = [](const std::filesystem::path&) { return true; };
         manager.processIsAlive = [this] { return proTools.running(); };
         manager.ptslIsListening = [] { return true; };
         manager.blockingModalDescription = [] { return std::optional<std::string>{}; };

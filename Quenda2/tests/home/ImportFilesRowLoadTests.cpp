@@ -212,6 +212,50 @@ TEST(DropLoad, AFolderOverTheLimitLandsTheFirstFilesAndSaysHowManyWereTaken)
                                         "ImportFilesRow: expanded 1 selected item(s) into 3 audio file(s)"}));
 }
 
+TEST(DropLoad, AWalkPastItsEntryLimitStopsThereAndSaysWhatItTook)
+{
+    // GIVEN a folder whose two audio files sit among text files (the folder and 8 entries), and
+    // one whose audio file comes after three text files
+    HomeTestWorld world;
+    world.audio("Mixed/a.wav");
+    for (int i = 1; i <= 5; ++i) {
+        world.garbage("Mixed/b" + std::to_string(i) + ".txt");
+    }
+    world.audio("Mixed/c.wav");
+    world.garbage("Mixed/d.txt");
+    for (int i = 1; i <= 3; ++i) {
+        world.garbage("Texts/t" + std::to_string(i) + ".txt");
+    }
+    world.audio("Texts/z.wav");
+    struct Case {
+        const char* folder;
+        std::size_t entryLimit;
+        std::size_t tracks;
+        std::optional<std::string> note;
+    };
+    const std::vector<Case> cases = {
+        {"Mixed", 9, 2, std::nullopt},
+        {"Mixed", 7, 1, "Took the 1 audio file among the first 7 items; the selection holds more."},
+        {"Texts", 3, 0, "Found no audio files among the first 3 items; the selection holds more."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.entryLimit));
+        std::stop_source stop;
+        ImportFilesRowLoad::Services services = dropServices(world);
+        services.entryLimit = c.entryLimit;
+        // WHEN the folder is loaded with that entry limit
+        const auto outcome = dropRun(
+            world,
+            [&](std::stop_token token) {
+                return ImportFilesRowLoad::loadAudio(services, {world.folder() / c.folder}, token);
+            },
+            stop);
+        // THEN the walk stops at the limit, what it found lands, and the note says so
+        EXPECT_EQ(outcome.limitNote, c.note);
+        EXPECT_EQ(outcome.tracksRequested, c.tracks);
+    }
+}
+
 TEST(DropLoad, NothingUsableLeavesTheEditorEmptyWithItsLine)
 {
     struct Row {

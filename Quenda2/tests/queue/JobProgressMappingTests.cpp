@@ -145,6 +145,28 @@ TEST(JobProgressMapping, ExportDetailNamesThePrintAndFormatBeingRendered)
     }
 }
 
+TEST(JobProgressMapping, ABounceProToolsHasNotAnsweredSaysProToolsIsNotRespondingAndOffersStop)
+{
+    ExportProgress report = exportReport(1, "Chorus");
+    const JobProgress rendering = mapping::exportJobProgress(report, {"Verse", "Chorus"});
+    report.proToolsNotResponding = true;
+    const JobProgress hung = mapping::exportJobProgress(report, {"Verse", "Chorus"});
+    ExportProgress unnamed = exportReport(0, "");
+    unnamed.proToolsNotResponding = true;
+
+    EXPECT_FALSE(rendering.proToolsNotResponding);
+    EXPECT_TRUE(hung.proToolsNotResponding);
+    EXPECT_EQ(hung.detail, "Pro Tools is not responding: \u201cChorus\u201d has run 30 seconds past its length with "
+                           "no answer. Press Stop to end the job.");
+    EXPECT_EQ(mapping::exportJobProgress(unnamed, {}).detail,
+              "Pro Tools is not responding: The bounce has run 30 seconds past its length with no answer. Press Stop "
+              "to end the job.");
+    // The lines and the share stay as they were
+    ASSERT_EQ(hung.items.size(), rendering.items.size());
+    EXPECT_EQ(hung.items[1].state, QueueJobItem::State::running);
+    EXPECT_DOUBLE_EQ(hung.fraction, rendering.fraction);
+}
+
 TEST(JobProgressMapping, NoPrintNamesGiveNoLinesButTheDetailAndFraction)
 {
     ExportProgress report = exportReport(0, "Chorus");

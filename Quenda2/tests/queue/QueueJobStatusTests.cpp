@@ -106,6 +106,27 @@ TEST(QueueJobStatus, ShowsTheLinesOfItsProgressOrOutcome)
     EXPECT_EQ(QueueJobStatus::running(progress).items(), progress.items);
 }
 
+TEST(QueueJobStatus, EachFileOfAPrintBouncedPerTrackIsNamedOnItsLine)
+{
+    ExportOutcome outcome;
+    outcome.requestedBounces = 4;
+    ExportOutcome::BounceResult kick = bounce("Stems");
+    kick.fileName = "Stems Kick";
+    ExportOutcome::BounceResult snare = bounce("Stems", "Disk full");
+    snare.fileName = "Stems Snare";
+    ExportOutcome::BounceResult mp3 = bounce("Stems");
+    mp3.formatLabel = "MP3";
+    mp3.fileName = "Stems Kick";
+    outcome.results = {kick, snare, mp3, bounce("Verse")};
+
+    EXPECT_EQ(lines(QueueJobOutcome::export_(outcome).items()), (std::vector<Line>{
+                                                                    {"Stems — WAV — Stems Kick", State::done},
+                                                                    {"Stems — WAV — Stems Snare", State::failed, "Disk full"},
+                                                                    {"Stems — MP3", State::done},
+                                                                    {"Verse — WAV", State::done},
+                                                                }));
+}
+
 TEST(QueueJobStatus, ImportLinesKeepTheirOrderWhateverIsMissing)
 {
     // GIVEN an import outcome with only a routing and a deletion failure

@@ -176,44 +176,63 @@ TEST_F(QueueManagerTest, RetryRoutingIsRefusedWhileAnotherRetryRuns)
 
 // --- Revealing the output ---
 
-TEST_F(QueueManagerTest, RevealOutputOpensOnlyAnExistingDirectory)
+TEST_F(QueueManagerTest, RevealOutputOpensOnlyAnExistingDirectoryAndTellsWhatItCouldNotShow)
 {
     const fs::path folder = root_.path() / "Bounces";
     fs::create_directories(folder);
     const fs::path file = root_.path() / "Mix.wav";
     std::ofstream(file) << "RIFF";
     const fs::path missing = root_.path() / "Not There";
+    using Reason = RevealFailure::Reason;
 
     struct Case {
         const char* name;
         QueueJob job;
+        bool desktopOpens;
         std::vector<fs::path> opened;
+        std::optional<RevealFailure> told;
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases{
-        {"a directory", exportJob("dir", folder), {fs::canonical(folder)}, {}},
+        {"a directory", exportJob("dir", folder), true, {fs::canonical(folder)}, std::nullopt, {}},
+        {"a directory the desktop opens nothing for",
+         exportJob("dir", folder),
+         false,
+         {fs::canonical(folder)},
+         RevealFailure{Reason::notOpened, folder},
+         {"QueueManager: the desktop did not open the output folder: " + folder.string()}},
         {"a missing path",
          exportJob("missing", missing),
+         true,
          {},
+         RevealFailure{Reason::notAFolder, missing},
          {"QueueManager: output folder is not an existing directory, not revealed: " + missing.string()}},
         {"a file",
          exportJob("file", file),
+         true,
          {},
+         RevealFailure{Reason::notAFolder, file},
          {"QueueManager: output folder is not an existing directory, not revealed: " + file.string()}},
-        {"no output folder", importJob("import"), {}, {}},
+        {"no output folder", importJob("import"), true, {}, std::nullopt, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // GIVEN a job whose output folder is this path
+        // GIVEN a job whose output folder is this path, and a desktop that opens folders or not
         auto manager = managerWith({{c.job, QueueJobStatus::completed(exportDone)}});
         opened_.clear();
+        workspace_.setFolderOpener([this, &c](const fs::path& opening) {
+            opened_.push_back(opening);
+            return c.desktopOpens;
+        });
         sk::log::ScopedCapture log;
 
         // WHEN its output is revealed
-        manager->revealOutput(c.job.id);
+        const std::optional<RevealFailure> told = manager->revealOutput(c.job.id);
 
-        // THEN only a directory reaches the desktop; anything else leaves one line
+        // THEN only a directory reaches the desktop; anything else, and a folder the desktop did
+        // not open, is told back with its path and leaves one line
         EXPECT_EQ(opened_, c.opened);
+        EXPECT_EQ(told, c.told);
         EXPECT_EQ(log.lines(), c.lines);
     }
 }
@@ -222,7 +241,7 @@ TEST_F(QueueManagerTest, RevealOutputOfAnUnknownJobDoesNothing)
 {
     auto manager = managerWith({{exportJob("dir", root_.path()), std::nullopt}});
     sk::log::ScopedCapture log;
-    manager->revealOutput(QUuid::createUuid());
+    EXPECT_EQ(manager->revealOutput(QUuid::createUuid()), std::nullopt);
     EXPECT_TRUE(opened_.empty());
     EXPECT_TRUE(log.lines().empty());
 }

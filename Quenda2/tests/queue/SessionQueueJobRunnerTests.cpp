@@ -74,6 +74,7 @@ TEST(SessionQueueJobRunnerRun, FailuresAreSortedIntoInterruptionsOnlyWhenProTool
         sessionChanged,
         sessionClosed,
         cancelled,
+        cutByTheQuit,
         interruption
     };
     struct Row {
@@ -98,7 +99,10 @@ TEST(SessionQueueJobRunnerRun, FailuresAreSortedIntoInterruptionsOnlyWhenProTool
         {"ordinary error, Pro Tools was not running", false, Ending::ordinaryError, std::nullopt, "Bounce refused", 0},
         {"session changed", true, Ending::sessionChanged, std::nullopt, "session changed from Mix to Other", 0},
         {"session closed", true, Ending::sessionClosed, std::nullopt, "session changed from Mix to none", 0},
+        // The user's Stop, Pro Tools quitting as the automation ends: a cancellation all the same
         {"cancelled", true, Ending::cancelled, 0.0, "cancelled", 0},
+        // No Stop: the calls were cut off because Pro Tools quit, and the quit ended the job
+        {"calls cut off as Pro Tools quits", true, Ending::cutByTheQuit, 0.0, "Pro Tools quit", 0},
         {"interruption passes through", true, Ending::interruption, std::nullopt, "Pro Tools quit", 0},
     };
     for (const Row& row : rows) {
@@ -126,18 +130,25 @@ TEST(SessionQueueJobRunnerRun, FailuresAreSortedIntoInterruptionsOnlyWhenProTool
             world.automation.error = std::make_exception_ptr(quenda::SessionChangedDuringExport("Mix", std::nullopt));
             break;
         case Ending::cancelled:
+        case Ending::cutByTheQuit:
             world.automation.error = std::make_exception_ptr(sk::CancellationError());
             break;
         case Ending::interruption:
             world.automation.error = std::make_exception_ptr(QueueJobInterruption::proToolsQuit());
             break;
         }
+        std::stop_source userStop;
         if (row.quitAt == 0.0) {
-            world.automation.onEnd = [&world] { world.proTools.quit(); };
+            world.automation.onEnd = [&world, &userStop, &row] {
+                if (row.ending == Ending::cancelled) {
+                    userStop.request_stop();
+                }
+                world.proTools.quit();
+            };
         }
 
         // WHEN the job runs
-        const RunResult result = runJob(world, exportJob(std::nullopt), {}, row.quitAt);
+        const RunResult result = runJob(world, exportJob(std::nullopt), {}, row.quitAt, userStop.get_token());
 
         // THEN it ends as the row says, after the wait the row allows
         EXPECT_EQ(result.describe(), row.result);

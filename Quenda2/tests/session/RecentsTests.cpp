@@ -145,16 +145,36 @@ TEST_F(Recents, RemovingAnEntryRemovesEveryEntryAtItsLocation)
     EXPECT_EQ(namesOf(stored()), std::vector<std::string>{"B"});
 }
 
-TEST_F(Recents, LocationsAreComparedExactly)
+TEST_F(Recents, OneFileSpelledAnotherWayKeepsOneEntryWhetherRecordedStoredOrRemoved)
 {
+    // GIVEN A recorded under its plain path, then again by spellings of the same file
     auto manager = makeManager();
-    ptk::SessionInfo other = session("A");
-    other.path = "/sessions//A/A.ptx"; // the same file by another spelling
-
+    ptk::SessionInfo doubled = session("A");
+    doubled.path = "/sessions//A/A.ptx";
+    ptk::SessionInfo climbed = session("A");
+    climbed.path = "/sessions/B/../A/./A.ptx";
     manager->record(session("A"), AppState::export_, 4);
-    manager->record(other, AppState::export_, 4);
+    manager->record(session("B"), AppState::export_, 4);
+    manager->record(doubled, AppState::organize, 4);
+    manager->record(climbed, AppState::export_, 5);
 
-    EXPECT_EQ(manager->recents().size(), 2u);
+    // THEN A is there once, newest first, as it was recorded last
+    ASSERT_EQ(namesOf(manager->recents()), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(manager->recents().front().path, fs::path("/sessions/B/../A/./A.ptx"));
+    EXPECT_EQ(manager->recents().front().tracksCount, 5u);
+
+    // AND removing it by its plain path removes it
+    manager->remove(entry("A"));
+    EXPECT_EQ(namesOf(manager->recents()), std::vector<std::string>{"B"});
+
+    // AND a stored list holding one file twice loads it once, the first kept
+    RecentSession again = entry("B");
+    again.path = "/sessions/B//B.ptx";
+    again.tracksCount = 1;
+    RecentSessionsStore(file()).save({entry("B"), entry("C"), again});
+    const std::vector<RecentSession> loaded = RecentsManager::normalized(RecentSessionsStore(file()).load());
+    ASSERT_EQ(namesOf(loaded), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(loaded.front().tracksCount, 8u);
 }
 
 TEST_F(Recents, AStoredListIsShownNormalisedButLeftOnDiskUntilTheNextWrite)

@@ -1,7 +1,8 @@
 // What goes wrong under an export of the Road session, end to end over the simulated Pro Tools:
 // the user opening or closing a session between two bounces, Pro Tools quitting in the middle of
-// one, a source the I/O Setup typed wrong, the job cancelled while Pro Tools renders, and the
-// session's solos unreadable before the prints.
+// one, a bounce that cannot be written (a full disk, a read-only folder, the folder deleted), Pro
+// Tools that stops answering during a bounce, a source the I/O Setup typed wrong, the job
+// cancelled while Pro Tools renders, and the session's solos unreadable before the prints.
 
 #include "tests/sim/ExportRoadWorld.h"
 #include <Quenda2/automation/export/ProToolsExport.h>
@@ -10,6 +11,7 @@
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/session/RouteResolution.h>
 
+#include <ProToolsSimulator/ptsl/CallRecord.h>
 #include <ProToolsSimulator/ui/BounceMixDialog.h>
 #include <ProToolsSimulator/ui/BounceProgressPanel.h>
 
@@ -176,9 +178,13 @@ TEST(ExportRoadScenario, ProToolsQuittingMidBounceOfAQueuedExportFailsTheJobWith
     w.enqueueRoad("Road again", only(w, keys(0, false)));
     w.pt.proTools.faults().setBounceFault(ptsim::BounceFault::quitsMidBounce);
 
-    // WHEN the queue runs (each PTSL call after the quit waits the client's 30 seconds for a
-    // connection: the solo taken off after the bounce, the check before the restore)
+    // WHEN the queue runs
+    const sk::MonotonicInstant began = w.pt.world.time.monotonicNow();
     w.run([&] { w.queue->start(); }, 2min);
+
+    // THEN the quit ended the job within seconds: no call after it waited for a connection to a
+    // Pro Tools that is gone (the half-second render, the 3 seconds that tell a quit)
+    EXPECT_LT(w.pt.world.time.monotonicNow() - began, 10s);
 
     // THEN the export came back with its failed bounce and the solos not put back, and the runner
     // made it the quit: the job failed with the quit text, keeping that outcome; the second waits
@@ -200,6 +206,99 @@ TEST(ExportRoadScenario, ProToolsQuittingMidBounceOfAQueuedExportFailsTheJobWith
     // AND the half-written file is gone
     EXPECT_EQ(namesIn(w.staging()), Strings{});
     EXPECT_EQ(namesIn(w.output), Strings{});
+}
+
+// --- The bounce cannot be written ---
+
+TEST(ExportRoadScenario, ABounceThatCannotBeWrittenNamesItsFileAndCauseAndLeavesNothingUnderThePrintsName)
+{
+    struct Case {
+        const char* name;
+        ptsim::BounceFault fault;
+        const char* result;
+    };
+    const std::vector<Case> cases = {
+        {"a full disk", ptsim::BounceFault::diskFull,
+         "Keys | WAV 48k/24b | Keys | The bounce of \u201cKeys.wav\u201d could not be written: the disk is full. The "
+         "incomplete file was removed."},
+        {"a read-only folder", ptsim::BounceFault::readOnlyFolder,
+         "Keys | WAV 48k/24b | Keys | The bounce of \u201cKeys.wav\u201d could not be written: the folder is "
+         "read-only."},
+        {"the folder deleted mid-bounce", ptsim::BounceFault::folderDeletedMidBounce,
+         "Keys | WAV 48k/24b | Keys | The bounce of \u201cKeys.wav\u201d could not be written: the folder no longer "
+         "exists."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN Pro Tools meets the fault while it bounces Keys, and cleans up after none of them
+        ExportRoadWorld w;
+        w.pt.proTools.faults().setBounceFault(c.fault);
+
+        // WHEN Keys is exported
+        auto run = w.exportNow(only(w, keys(0, false)));
+
+        // THEN the export comes back with the bounce failed in words naming the file and the cause
+        ASSERT_FALSE(run.failure) << sk::describe(run.failure);
+        EXPECT_EQ(resultLines(*run.result), Strings{c.result});
+        // AND no file is left under the print's name, where it would pass for the print
+        EXPECT_EQ(namesIn(w.staging()), Strings{});
+        EXPECT_EQ(namesIn(w.output), Strings{});
+        // AND the session's solos are back as the user had them
+        EXPECT_EQ(w.soloed(), Strings{"Vox"});
+    }
+}
+
+// --- Pro Tools stops answering during a bounce ---
+
+std::string detailOf(const QueueJobStatus& status)
+{
+    const auto* running = status.as<QueueJobStatus::Running>();
+    return running ? running->progress.detail : std::string();
+}
+
+TEST(ExportRoadScenario, AHungBounceIsShownAsProToolsNotRespondingAndStopNamesTheHang)
+{
+    // GIVEN Keys' export queued alone, and Pro Tools answering nothing from its bounce on
+    ExportRoadWorld w;
+    ExportData data = w.exportOf({keys(0, false)}, false);
+    data.includeMp3 = false;
+    const QueueJob job = w.enqueueRoad("Road prints", std::move(data));
+    auto hungAt = std::make_shared<std::optional<sk::MonotonicInstant>>();
+    w.pt.proTools.server().setCallObserver([&w, hungAt](const ptsim::CallRecord& call) {
+        if (call.command() == command::exportMix && !hungAt->has_value()) {
+            w.pt.proTools.faults().setHoldReplies(true);
+            *hungAt = w.pt.world.time.monotonicNow();
+        }
+    });
+
+    // WHEN the queue runs until the row changes its words
+    w.queue->start();
+    EXPECT_TRUE(w.runUntil(
+        [&] { return detailOf(w.queue->statusOf(job.id)).find("not responding") != std::string::npos; }, 3min));
+
+    // THEN the row says Pro Tools is not responding once the print's length and 30 seconds have
+    // passed with no answer, and offers Stop
+    ASSERT_TRUE(hungAt->has_value());
+    // (the session's one second, from its timecode start, and a second for the frames)
+    const auto waited = w.pt.world.time.monotonicNow() - **hungAt;
+    EXPECT_GE(waited, 32s);
+    EXPECT_LT(waited, 33s);
+    EXPECT_EQ(detailOf(w.queue->statusOf(job.id)),
+              "Pro Tools is not responding: \u201cKeys\u201d has run 30 seconds past its length with no answer. "
+              "Press Stop to end the job.");
+
+    // WHEN the user presses Stop
+    w.queue->stop();
+    EXPECT_TRUE(w.runUntil([&] { return !w.queue->isProcessing(); }, 1min));
+    w.pt.proTools.server().setCallObserver({});
+    w.pt.proTools.faults().setHoldReplies(false);
+    w.pt.proTools.releaseHeldReplies();
+
+    // THEN the job failed naming the hang, not a change of session
+    const QueueJobStatus status = w.queue->statusOf(job.id);
+    const auto* failed = status.as<QueueJobStatus::Failed>();
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->message, "Pro Tools stopped responding while bouncing \u201cKeys\u201d, and the job was stopped.");
 }
 
 // --- A source the I/O Setup typed wrong ---

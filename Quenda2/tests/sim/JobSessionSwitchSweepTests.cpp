@@ -7,7 +7,6 @@
 
 #include "tests/sim/ImportRoadWorld.h"
 
-#include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <ProToolsSimulator/model/SessionFile.h>
 #include <ProToolsSimulator/simulator/SessionSwitchFault.h>
@@ -268,14 +267,7 @@ public:
         if (end.state == "completed") {
             ++tally.completed;
             EXPECT_FALSE(otherChanged);
-            // An export whose prints were all made says it left the solos and mutes as the prints
-            // had them.
-            const bool exportSaysSolosLeft =
-                job_ == Job::export_ && outcome
-                && std::find(outcome->warnings.begin(), outcome->warnings.end(),
-                             std::string(ProToolsExport::soloNotRestoredWarning))
-                       != outcome->warnings.end();
-            EXPECT_TRUE(songOpenAtEnd || afterCall + 2 >= cleanCalls_ || exportSaysSolosLeft)
+            EXPECT_TRUE(songOpenAtEnd || afterCall + 2 >= cleanCalls_)
                 << "completed after a switch at call " << afterCall;
         }
 

@@ -3,7 +3,8 @@
 // Driving virtual time while PTSL replies arrive from gRPC's threads as posted events: time moves
 // only once the main thread has been quiet for a moment, and then only to the next sleep's
 // deadline, at most 250 ms at a time, so that a reply late in real time meets a few extra polls,
-// never its own time-out.
+// never its own time-out. While it waits for that quiet moment the main thread blocks until an
+// event comes, leaving the cores to the threads that answer.
 
 #include <SystemKit/time/VirtualTime.h>
 
@@ -26,15 +27,27 @@ public:
     ~MainThreadActivity() override { QCoreApplication::instance()->removeEventFilter(this); }
     std::uint64_t count() const { return count_; }
 
-protected:
-    bool eventFilter(QObject*, QEvent*) override
+    // Delivers the main thread's events, blocking until one arrives or `atMost` has passed; the
+    // wake-up that ends the wait is not counted.
+    void waitForEvents(std::chrono::milliseconds atMost) const
     {
-        ++count_;
+        const int timer = waker_.startTimer(atMost, Qt::PreciseTimer);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        waker_.killTimer(timer);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent*) override
+    {
+        if (watched != &waker_) {
+            ++count_;
+        }
         return false;
     }
 
 private:
     std::uint64_t count_ = 0;
+    mutable QObject waker_; // its timer only ends a wait
 };
 
 // Runs the main loop and virtual time until `until` holds; false once `limit` of virtual time or
@@ -66,7 +79,10 @@ bool runUntilQuiet(sk::VirtualTime& time, const MainThreadActivity& activity, Un
             continue;
         }
         const std::optional<sk::MonotonicInstant> deadline = time.nextDeadline();
-        if (Real::now() - lastActive < quietFor || !deadline) {
+        const auto quietSoFar = Real::now() - lastActive;
+        if (quietSoFar < quietFor || !deadline) {
+            const auto rest = std::chrono::ceil<std::chrono::milliseconds>(quietFor - quietSoFar);
+            activity.waitForEvents(std::clamp<std::chrono::milliseconds>(rest, std::chrono::milliseconds(1), quietFor));
             continue;
         }
         time.advance(std::clamp<std::chrono::nanoseconds>(*deadline - time.monotonicNow(), std::chrono::nanoseconds(0),

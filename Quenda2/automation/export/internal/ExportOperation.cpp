@@ -62,6 +62,20 @@ bool isSessionChange(const std::exception_ptr& failure)
     }
 }
 
+bool isCancellation(const std::exception_ptr& failure)
+{
+    if (!failure) {
+        return false;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const sk::CancellationError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 QCoro::Task<ExportOutcome> ProToolsExport::exportAudio(ExportData data, ExportProgressHandler progress,
@@ -148,22 +162,42 @@ QCoro::Task<ExportOutcome> ProToolsExport::exportAudio(ExportData data, ExportPr
         }
     }
     if (snapshot) {
+        // The saved state written into another session would change tracks this export never
+        // touched: it goes back only into the export's own, each write checked before and after.
+        // Another session found open ends the job as interrupted, saying what the prints made
+        // and what may have landed in that session.
         bool restore = !isSessionChange(failure);
+        std::exception_ptr changed;
         if (restore) {
-            auto checking = sessionStillOpen(*clearedIn);
-            restore = co_await std::move(checking);
+            auto checking = openSessionAtRestore(*jobSession_);
+            const RestoreCheck check = co_await std::move(checking);
+            restore = check.same;
+            changed = check.changed;
         }
         if (restore) {
-            auto restoring = restoreClearedSolos(std::move(snapshot));
-            co_await std::move(restoring);
-        } else {
-            // The saved state written into another session would change tracks this export never
-            // touched; whatever the prints left soloed or muted stays so.
+            try {
+                auto restoring = restoreClearedSolos(std::move(snapshot), *jobSession_);
+                co_await std::move(restoring);
+            } catch (...) {
+                changed = std::current_exception();
+            }
+        }
+        if (!restore || changed) {
             automationLogger().error("export: solo and mute not restored \u2014 '", pub(clearedIn->name),
                                      "' is no longer the session open in Pro Tools");
             if (outcome) {
                 outcome->warnings.emplace_back(soloNotRestoredWarning);
             }
+        }
+        if (changed && !isCancellation(failure)) {
+            ExportOutcome made;
+            if (outcome) {
+                made = std::move(*outcome);
+            } else {
+                made.warnings.emplace_back(soloNotRestoredWarning);
+            }
+            failure = interruptionWithOutcome(changed, std::move(made));
+            outcome.reset();
         }
     }
 
@@ -253,7 +287,8 @@ std::string ProToolsExport::solosLeftOnWarning(const ExportOutcome& outcome)
            + sk::text::joined(written, ", ") + ".";
 }
 
-QCoro::Task<void> ProToolsExport::restoreClearedSolos(std::optional<std::vector<ptk::TrackIsolationState>> saved)
+QCoro::Task<void> ProToolsExport::restoreClearedSolos(std::optional<std::vector<ptk::TrackIsolationState>> saved,
+                                                      std::optional<ptk::SessionInfo> session)
 {
     if (!saved) {
         co_return;
@@ -261,12 +296,48 @@ QCoro::Task<void> ProToolsExport::restoreClearedSolos(std::optional<std::vector<
     // A task of its own: a cancelled export still gets its solos and mutes back before the
     // cancellation leaves it.
     const sk::TaskHandle<void> restoring =
-        sk::TaskHandle<void>::start([this, state = std::move(*saved)](std::stop_token) -> QCoro::Task<void> {
-            auto restore = restoreSessionIsolation(state);
+        sk::TaskHandle<void>::start([this, state = std::move(*saved),
+                                     in = std::move(session)](std::stop_token) -> QCoro::Task<void> {
+            auto restore = restoreSessionIsolation(state, in);
             co_await std::move(restore);
         });
     auto finished = restoring.value();
     co_await std::move(finished);
+}
+
+QCoro::Task<ProToolsExport::RestoreCheck> ProToolsExport::openSessionAtRestore(ptk::SessionInfo expected)
+{
+    std::optional<ptk::SessionInfo> found;
+    try {
+        auto reading = JobSessionGuard::readOpenSession(ptsl_);
+        found = co_await std::move(reading);
+    } catch (...) {
+        // Pro Tools out of reach says nothing of which session is open.
+        co_return RestoreCheck{};
+    }
+    if (isSameSession(found, expected)) {
+        co_return RestoreCheck{true, nullptr};
+    }
+    if (!found) {
+        co_return RestoreCheck{};
+    }
+    automationLogger().error("export: session changed under the job before the solo and mute restore \u2014 expected '",
+                             pub(expected.name), "', found '", pub(found->name), "'");
+    co_return RestoreCheck{false, std::make_exception_ptr(SessionChangedDuringExport(expected.name, found->name))};
+}
+
+std::exception_ptr ProToolsExport::interruptionWithOutcome(const std::exception_ptr& changed, ExportOutcome outcome)
+{
+    try {
+        std::rethrow_exception(changed);
+    } catch (const ExportSessionChangedAfterWrite& afterWrite) {
+        outcome.warnings.push_back(afterWrite.landedElsewhere());
+        return std::make_exception_ptr(ExportSessionChangedWithOutcome(afterWrite, std::move(outcome)));
+    } catch (const SessionChangedDuringExport& before) {
+        return std::make_exception_ptr(ExportSessionChangedWithOutcome(before, std::move(outcome)));
+    } catch (...) {
+        return changed;
+    }
 }
 
 QCoro::Task<bool> ProToolsExport::sessionStillOpen(ptk::SessionInfo expected)

@@ -125,7 +125,7 @@ void ExportRun::recordFailedFile(const PrintTurn& turn, const std::string& forma
     report(turn, formatLabel);
 }
 
-void ExportRun::report(const PrintTurn& turn, const std::string& currentFormat) const
+void ExportRun::report(const PrintTurn& turn, const std::string& currentFormat, bool notResponding) const
 {
     if (!progress) {
         return;
@@ -137,6 +137,7 @@ void ExportRun::report(const PrintTurn& turn, const std::string& currentFormat) 
     value.currentFormat = currentFormat;
     value.printIndex = static_cast<std::int64_t>(turn.position);
     value.printCount = static_cast<std::int64_t>(prints.size());
+    value.proToolsNotResponding = notResponding;
     progress(value);
 }
 

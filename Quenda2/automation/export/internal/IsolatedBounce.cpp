@@ -41,6 +41,12 @@ bool isPlainFileName(const std::string& name)
     return !name.empty() && name.find('/') == std::string::npos;
 }
 
+// Cancels the render's watch however the bounce's frame ends, destroyed unresumed included.
+struct RenderWatchEnd {
+    sk::TaskHandle<void>& watch;
+    ~RenderWatchEnd() { watch.cancel(); }
+};
+
 } // namespace
 
 QCoro::Task<std::vector<std::string>> ProToolsExport::isolatedBounce(IsolatedBounceRequest bounce, std::stop_token stop)
@@ -87,6 +93,13 @@ QCoro::Task<std::vector<std::string>> ProToolsExport::isolatedBounce(IsolatedBou
 
     std::vector<std::string> notes;
     std::exception_ptr failure;
+    // The render alone is watched: what follows it (the checks, the isolation taken off) waits on
+    // its own bounds.
+    sk::TaskHandle<void> watch;
+    const RenderWatchEnd watchEnd{watch};
+    if (bounce.hangBound && bounce.notResponding) {
+        watch = watchRender(*bounce.hangBound, bounce.notResponding);
+    }
     try {
         if (dialogRoute) {
             if (bounce.timelineStart) {
@@ -105,6 +118,7 @@ QCoro::Task<std::vector<std::string>> ProToolsExport::isolatedBounce(IsolatedBou
             auto exporting = ptsl_.exportMix(std::move(body));
             co_await std::move(exporting);
         }
+        watch.cancel();
         // A file rendered once another session was open is not this session's print.
         if (bounce.session) {
             auto guarding = checkSessionUnchanged(*bounce.session);
@@ -116,6 +130,7 @@ QCoro::Task<std::vector<std::string>> ProToolsExport::isolatedBounce(IsolatedBou
     } catch (...) {
         failure = std::current_exception();
     }
+    watch.cancel();
 
     if (failure && stop.stop_requested() && !dialogRoute) {
         // The render may still run in Pro Tools after this task gave up. The press goes out from a

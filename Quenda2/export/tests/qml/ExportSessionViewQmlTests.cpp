@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QQuickWindow>
+
+#include <vector>
 
 using namespace quenda;
 using namespace quenda::exportscreens;
@@ -105,6 +108,52 @@ TEST(ExportSessionViewQmlTests, PrintAsksWhileJobsWaitAndItsButtonsRunOrCancel)
 
         qml.click(qml.find(c.button));
 
+        EXPECT_FALSE(controller->isConfirmingPrint());
+        EXPECT_EQ(preview.calls(), c.calls);
+    }
+}
+
+TEST(ExportSessionViewQmlTests, ThePrintQuestionOpensOnItsDefaultButtonAndTakesTheKeys)
+{
+    struct Case {
+        const char* label;
+        std::vector<Qt::Key> keys;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"Return presses Print this only", {Qt::Key_Return}, {"runNow Song 2 prints", "screen processing"}},
+        {"Tab goes round to Cancel, Space presses it", {Qt::Key_Tab, Qt::Key_Space}, {}},
+        {"Backtab goes back to Process all, Space presses it",
+         {Qt::Key_Backtab, Qt::Key_Space},
+         {"runAll Song 2 prints", "screen processing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // GIVEN the question before a print while a job waits
+        ExportScreenPreview preview;
+        preview.setQueuedCount(1);
+        preview.setSubScreen(1);
+        QmlFixture qml;
+        QQuickItem* root = loadExportSessionView(qml, preview);
+        ASSERT_NE(root, nullptr);
+        qml.click(qml.find("bottomBarPrimaryButton"));
+        ExportScreenController* controller = exportControllerOf(root);
+        ASSERT_TRUE(controller->isConfirmingPrint());
+        QmlFixture::waitFor(qml.window(), &QQuickWindow::frameSwapped);
+
+        // THEN the default button has the focus
+        EXPECT_EQ(qml.window()->activeFocusItem(), qml.find("exportConfirmPrintThisOnly"));
+
+        // WHEN the keys are pressed THEN the focused button acts
+        for (const Qt::Key key : c.keys) {
+            qml.keyClick(key);
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                QQuickItem* focused = qml.window()->activeFocusItem();
+                ASSERT_NE(focused, nullptr);
+                QQuickItem* ring = QmlFixture::findIn(focused, QStringLiteral("focusRing"));
+                EXPECT_TRUE(ring != nullptr && ring->isVisible()) << focused->objectName().toStdString();
+            }
+        }
         EXPECT_FALSE(controller->isConfirmingPrint());
         EXPECT_EQ(preview.calls(), c.calls);
     }

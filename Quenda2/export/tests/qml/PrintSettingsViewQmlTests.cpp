@@ -143,6 +143,25 @@ TEST(PrintSettingsViewQmlTests, TheSuffixStyleCellShowsOnlyWithTheSwitchOn)
     EXPECT_EQ(cellModel->property("cellTitle").toString(), QStringLiteral("48k_24bit"));
 }
 
+TEST(PrintSettingsViewQmlTests, ASwitchReachedByTabShowsTheRingAndSpaceFlipsIt)
+{
+    // GIVEN the page with the first format row's "add the format to the name" switch focused
+    PrintSettingsScreen screen;
+    ASSERT_NE(screen.root, nullptr);
+    QQuickItem* toggle = printSettingsChild(screen.formatRow(0), "addFormatToFileNameSwitch");
+    ASSERT_NE(toggle, nullptr);
+    screen.qml.focus(toggle);
+    screen.qml.keyClick(Qt::Key_Tab);
+    screen.qml.keyClick(Qt::Key_Backtab);
+    ASSERT_EQ(screen.qml.window()->activeFocusItem(), toggle);
+
+    // THEN it is ringed; WHEN Space is pressed THEN the setting flips
+    QQuickItem* ring = QmlFixture::findIn(toggle, QStringLiteral("focusRing"));
+    EXPECT_TRUE(ring != nullptr && ring->isVisible());
+    screen.qml.keyClick(Qt::Key_Space);
+    EXPECT_EQ(screen.model.settings().formats.front().addFormatToFileName, true);
+}
+
 TEST(PrintSettingsViewQmlTests, TheMixSourcePickerClosesWhileRoutesLoad)
 {
     PrintSettingsScreen screen;

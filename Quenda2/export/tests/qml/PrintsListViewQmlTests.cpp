@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest/QTest>
+
+#include <algorithm>
 
 using namespace quenda;
 using namespace quenda::exportscreens;
@@ -206,6 +209,49 @@ TEST(PrintsListViewQmlTests, DeleteKeyAsksThenDeletesTheSelection)
     for (const Print& print : world.model.prints()) {
         EXPECT_NE(print.id, first.id);
         EXPECT_NE(print.id, second.id);
+    }
+}
+
+TEST(PrintsListViewQmlTests, TheDeleteQuestionOpensOnCancelWhichReturnPressesAndTabReachesDelete)
+{
+    for (const bool tabbed : {false, true}) {
+        SCOPED_TRACE(tabbed ? "Tab to Delete, Space" : "Return");
+        // GIVEN the question before two selected prints are deleted
+        PrintsListQmlWorld world("several");
+        ASSERT_NE(world.root, nullptr);
+        const Print first = world.print(2), second = world.print(3);
+        const auto held = [&world](const Print& print) {
+            const auto& prints = world.model.prints();
+            return std::any_of(prints.begin(), prints.end(), [&print](const Print& p) { return p.id == print.id; });
+        };
+        world.model.setSelectedPrintIDs({first.id, second.id});
+        world.qml.keyClick(Qt::Key_Delete);
+        ASSERT_TRUE(world.list->isConfirmingKeyboardDelete());
+        QObject* dialog = world.qml.findObject("keyboardDeleteDialog");
+        auto* content = dialog->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(content, nullptr);
+        QmlFixture::waitFor(world.qml.window(), &QQuickWindow::frameSwapped);
+
+        // THEN Cancel, the default, has the focus
+        EXPECT_EQ(world.qml.window()->activeFocusItem(), PrintsListQmlWorld::inside(content, "dialogCancelButton"));
+
+        if (tabbed) {
+            // WHEN Tab goes to Delete and Space presses it THEN the prints are gone
+            world.qml.keyClick(Qt::Key_Tab);
+            QQuickItem* destructive = PrintsListQmlWorld::inside(content, "dialogDestructiveButton");
+            ASSERT_EQ(world.qml.window()->activeFocusItem(), destructive);
+            QQuickItem* ring = QmlFixture::findIn(destructive, QStringLiteral("focusRing"));
+            EXPECT_TRUE(ring != nullptr && ring->isVisible());
+            world.qml.keyClick(Qt::Key_Space);
+            EXPECT_FALSE(held(first));
+            EXPECT_FALSE(held(second));
+        } else {
+            // WHEN Return is pressed THEN nothing is deleted
+            world.qml.keyClick(Qt::Key_Return);
+            EXPECT_TRUE(held(first));
+            EXPECT_TRUE(held(second));
+        }
+        EXPECT_FALSE(world.list->isConfirmingKeyboardDelete());
     }
 }
 

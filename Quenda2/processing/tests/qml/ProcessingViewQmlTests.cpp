@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -287,6 +289,50 @@ TEST(ProcessingViewQmlTests, RetryRoutingAndRevealReachTheQueue)
     EXPECT_EQ(world.queue.calls[1].ids, std::vector<QUuid>{world.job(0).id});
 }
 
+TEST(ProcessingViewQmlTests, ARevealThatCouldNotShowTheFolderShowsItsPathToCopyAndReturnClosesIt)
+{
+    // GIVEN a finished export whose folder is gone
+    ProcessingQmlWorld world("revealNotice");
+    ASSERT_NE(world.root, nullptr);
+    EXPECT_FALSE(world.dialogShown("revealNotice"));
+
+    // WHEN its Show in Files button is pressed
+    world.qml.click(world.inRow(0, "jobRevealButton"));
+    world.nextFrame();
+
+    // THEN the notice says so and shows the path, with OK focused as the default button
+    ASSERT_TRUE(world.dialogShown("revealNotice"));
+    QObject* notice = world.qml.findObject(QStringLiteral("revealNotice"));
+    const auto text = [notice](const char* name) {
+        QObject* item = notice->findChild<QObject*>(QString::fromLatin1(name));
+        return item ? item->property("text").toString() : QString();
+    };
+    EXPECT_EQ(text("revealNoticeTitle"), QStringLiteral("Couldn\u2019t Show the Folder"));
+    EXPECT_EQ(text("revealNoticePath"), QStringLiteral("/home/sam/Music/Midnight Drive/Bounced Files"));
+    QQuickItem* ok = world.qml.find(QStringLiteral("revealNoticeOK"));
+    QQuickItem* copy = world.qml.find(QStringLiteral("revealNoticeCopy"));
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(world.qml.window()->activeFocusItem(), ok);
+
+    // WHEN Tab takes the focus back to Copy Path and Space presses it THEN the path is copied
+    world.qml.keyClick(Qt::Key_Tab);
+    ASSERT_EQ(world.qml.window()->activeFocusItem(), copy);
+    QQuickItem* ring = QmlFixture::findIn(copy, QStringLiteral("focusRing"));
+    EXPECT_TRUE(ring != nullptr && ring->isVisible());
+    world.qml.keyClick(Qt::Key_Space);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("/home/sam/Music/Midnight Drive/Bounced Files"));
+    EXPECT_EQ(text("revealNoticeCopy"), QStringLiteral("Copied"));
+
+    // WHEN Tab goes on to OK and Return is pressed THEN the notice closes
+    world.qml.keyClick(Qt::Key_Tab);
+    ASSERT_EQ(world.qml.window()->activeFocusItem(), ok);
+    world.qml.keyClick(Qt::Key_Return);
+    EXPECT_FALSE(world.screen->showsRevealNotice());
+    world.nextFrame();
+    EXPECT_FALSE(world.dialogShown("revealNotice"));
+}
+
 TEST(ProcessingViewQmlTests, TheSummaryBannersCloseButtonDismissesIt)
 {
     ProcessingQmlWorld world("summary");
@@ -356,4 +402,70 @@ TEST(ProcessingViewQmlTests, TheSwitchPromptsButtonsApproveOrDecline)
             EXPECT_FALSE(world.screen->isProcessing());
         }
     }
+}
+
+TEST(ProcessingViewQmlTests, TheQuestionsOpenOnTheirDefaultButtonWhichReturnPresses)
+{
+    // GIVEN the stop question: Return keeps the job running (Stop is never the default)
+    {
+        ProcessingQmlWorld world("stopConfirmation");
+        ASSERT_NE(world.root, nullptr);
+        world.qml.click(world.inRow(0, "jobStopButton"));
+        ASSERT_TRUE(world.dialogShown("stopConfirmation"));
+        EXPECT_EQ(world.qml.window()->activeFocusItem(), world.qml.find(QStringLiteral("stopConfirmationKeepRunning")));
+        world.qml.keyClick(Qt::Key_Return);
+        EXPECT_FALSE(world.screen->isConfirmingStop());
+        EXPECT_TRUE(world.queue.calls.empty());
+    }
+    // GIVEN the session switch prompt: Return opens the session; Tab then Space answers Not Now
+    for (const bool tabbed : {false, true}) {
+        SCOPED_TRACE(tabbed ? "Tab, then Space" : "Return");
+        ProcessingQmlWorld world("sessionSwitch");
+        ASSERT_NE(world.root, nullptr);
+        ASSERT_TRUE(world.dialogShown("sessionSwitchPrompt"));
+        QQuickItem* open = world.qml.find(QStringLiteral("sessionSwitchOpen"));
+        QQuickItem* notNow = world.qml.find(QStringLiteral("sessionSwitchNotNow"));
+        EXPECT_EQ(world.qml.window()->activeFocusItem(), open);
+        if (tabbed) {
+            world.qml.keyClick(Qt::Key_Tab);
+            ASSERT_EQ(world.qml.window()->activeFocusItem(), notNow);
+            QQuickItem* ring = QmlFixture::findIn(notNow, QStringLiteral("focusRing"));
+            EXPECT_TRUE(ring != nullptr && ring->isVisible());
+            world.qml.keyClick(Qt::Key_Space);
+            EXPECT_EQ(world.queue.operations(), std::vector<std::string>{"declineSessionSwitch"});
+        } else {
+            world.qml.keyClick(Qt::Key_Return);
+            EXPECT_EQ(world.queue.operations(), (std::vector<std::string>{"approveSessionSwitch", "start"}));
+        }
+    }
+}
+
+TEST(ProcessingViewQmlTests, TabReachesARowsControlsInReadingOrderWithTheRingAndSpacePressesThem)
+{
+    // GIVEN the finished jobs, the screen focused
+    ProcessingQmlWorld world("finished");
+    ASSERT_NE(world.root, nullptr);
+    world.qml.focus(world.root);
+
+    // WHEN Tab is pressed until the first row's Show in Files button has the focus
+    std::vector<QQuickItem*> order;
+    QQuickItem* reveal = world.inRow(0, "jobRevealButton");
+    ASSERT_NE(reveal, nullptr);
+    for (int press = 0; press < 30 && world.qml.window()->activeFocusItem() != reveal; ++press) {
+        world.qml.keyClick(Qt::Key_Tab);
+        order.push_back(world.qml.window()->activeFocusItem());
+    }
+
+    // THEN it got there, ringed, before anything of the second row
+    ASSERT_EQ(world.qml.window()->activeFocusItem(), reveal);
+    QQuickItem* ring = QmlFixture::findIn(reveal, QStringLiteral("focusRing"));
+    EXPECT_TRUE(ring != nullptr && ring->isVisible());
+    QQuickItem* secondRow = world.row(1);
+    for (QQuickItem* focused : order) {
+        EXPECT_FALSE(secondRow != nullptr && secondRow->isAncestorOf(focused)) << focused->objectName().toStdString();
+    }
+
+    // WHEN Space is pressed THEN the job's output is revealed
+    world.qml.keyClick(Qt::Key_Space);
+    EXPECT_EQ(world.queue.operations(), std::vector<std::string>{"revealOutput"});
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <fstream>
@@ -364,6 +365,35 @@ TEST(ExportBounceStep, AFailedBounceIsRecordedWithItsCauseItsUnfinishedFileIsRem
     EXPECT_EQ(world.bounces.size(), 2u);
     EXPECT_EQ(world.automationErrors(), Names{"export bounce 'Kick' failed: commandFailed(\"disk full\")"});
     EXPECT_EQ(world.reports.back().completedBounces, 2);
+}
+
+TEST(ExportHangBound, IsTheRangesLengthPlusThirtySecondsWhenItsTextsGiveOne)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::optional<TimelineRange> range;
+        std::optional<std::chrono::milliseconds> bound;
+    };
+    const std::vector<Case> cases = {
+        {"minutes and seconds", TimelineRange{"0:01.000", "2:31.500"}, 180'500ms},
+        {"samples at 48 kHz", TimelineRange{"48000", "144000"}, 32'000ms},
+        // A frame is counted as a thousandth of a second: a second more covers any rate
+        {"timecode", TimelineRange{"01:00:00:00", "01:01:00:12"}, 91'012ms},
+        {"bars and beats", TimelineRange{"1|1|000", "9|1|000"}, std::nullopt},
+        {"two notations", TimelineRange{"0:00.500", "96000"}, 31'500ms},
+        {"a session from its timecode start to its last clip", TimelineRange{"00:00:00:00", "0:01.000"}, 32'000ms},
+        {"an end before its start", TimelineRange{"0:10.000", "0:05.000"}, std::nullopt},
+        {"no range", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bound = ProToolsExport::hangBound(c.range, 48000);
+        ASSERT_EQ(bound.has_value(), c.bound.has_value());
+        if (bound) {
+            EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(*bound), *c.bound);
+        }
+    }
 }
 
 } // namespace

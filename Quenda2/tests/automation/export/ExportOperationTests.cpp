@@ -1,6 +1,7 @@
 // The export operation around its routine: registration, the solos cleared before the prints and
 // put back after them (only into the session they were cleared in), and the errors the job sees.
 
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/export/ProToolsExport.h>
 #include <Quenda2/tests/automation/ImportRunSupport.h>
 
@@ -128,15 +129,15 @@ const ClearingCase clearingCases[] = {
     {"nothing soloed: no command, no line; the restore still undoes what the prints left",
      {track("A", false), track("B", false, true)},
      {track("A", true), track("B", false, true)},
-     {"connect", "sessionInfo", "isolationSnapshot", "routine", "sessionInfo", "isolationSnapshot",
-      "setTrackSoloState off A", "disconnect"},
+     {"connect", "sessionInfo", "isolationSnapshot", "routine", "sessionInfo", "isolationSnapshot", "sessionInfo",
+      "setTrackSoloState off A", "sessionInfo", "disconnect"},
      {"export: restored solo/mute \u2014 solo on [] off [A], mute on [] off []"}},
     {"three solos go off in one command and come back afterwards",
      {track("A", true), track("B", true), track("C", true), track("D", false)},
      {track("A", false), track("B", false), track("C", false), track("D", false)},
      {"connect", "sessionInfo", "isolationSnapshot",
       "sessionInfo", "setTrackSoloState off A | B | C", "sessionInfo", "routine", "sessionInfo",
-      "isolationSnapshot", "setTrackSoloState on A | B | C", "disconnect"},
+      "isolationSnapshot", "sessionInfo", "setTrackSoloState on A | B | C", "sessionInfo", "disconnect"},
      {"export: cleared 3 solo(s) before printing [A | B | C] \u2014 restored afterwards",
       "export: restored solo/mute \u2014 solo on [A | B | C] off [], mute on [] off []"}},
     {"a solo-safe solo goes off like any other; a soloed and muted track keeps its mute",
@@ -144,7 +145,7 @@ const ClearingCase clearingCases[] = {
      {track("Safe", false, false, true), track("Both", false, true)},
      {"connect", "sessionInfo", "isolationSnapshot",
       "sessionInfo", "setTrackSoloState off Safe | Both", "sessionInfo", "routine", "sessionInfo",
-      "isolationSnapshot", "setTrackSoloState on Safe | Both", "disconnect"},
+      "isolationSnapshot", "sessionInfo", "setTrackSoloState on Safe | Both", "sessionInfo", "disconnect"},
      {"export: cleared 2 solo(s) before printing [Safe | Both] \u2014 restored afterwards",
       "export: restored solo/mute \u2014 solo on [Safe | Both] off [], mute on [] off []"}},
 };
@@ -236,8 +237,8 @@ TEST(ExportOperation, ASoloCommandRefusedIsLoggedAndTheRestoreStillRuns)
     EXPECT_EQ(ended.value, world.routineOutcome);
     EXPECT_EQ(world.ptsl.calls,
               (Strings{"connect", "sessionInfo", "isolationSnapshot", "sessionInfo", "setTrackSoloState off A | B",
-                       "sessionInfo", "routine", "sessionInfo", "isolationSnapshot", "setTrackSoloState on B",
-                       "disconnect"}));
+                       "sessionInfo", "routine", "sessionInfo", "isolationSnapshot", "sessionInfo",
+                       "setTrackSoloState on B", "sessionInfo", "disconnect"}));
     EXPECT_EQ(world.automationLines(),
               (Strings{"export: couldn't clear the session's solos [A | B] \u2014 printing with them on: "
                        "commandFailed(\"Track is frozen\")",
@@ -281,7 +282,8 @@ TEST(ExportOperation, TheRoutinesErrorsReachTheJobAfterTheRestoreAndTheEnd)
 
         EXPECT_FALSE(ended.value);
         EXPECT_EQ(kindOf(ended.error), c.leaving);
-        const Strings restoring{"sessionInfo", "isolationSnapshot", "setTrackSoloState on A"};
+        const Strings restoring{"sessionInfo", "isolationSnapshot", "sessionInfo", "setTrackSoloState on A",
+                                "sessionInfo"};
         Strings expected{"connect",     "sessionInfo",             "isolationSnapshot",
                          "sessionInfo", "setTrackSoloState off A", "sessionInfo",
                          "routine"};
@@ -307,39 +309,93 @@ TEST(ExportOperation, AJobCancelledDuringThePrintsGetsItsSolosBackBeforeTheCance
     EXPECT_EQ(kindOf(ended.error), "CancellationError");
     EXPECT_EQ(world.ptsl.calls, (Strings{"connect", "sessionInfo", "isolationSnapshot", "sessionInfo",
                                          "setTrackSoloState off Vox", "sessionInfo", "routine", "sessionInfo",
-                                         "isolationSnapshot", "setTrackSoloState on Vox",
-                                         "setTrackMuteState on Gtr", "disconnect"}));
+                                         "isolationSnapshot", "sessionInfo", "setTrackSoloState on Vox",
+                                         "sessionInfo", "setTrackMuteState on Gtr", "sessionInfo", "disconnect"}));
 }
+
+// What the job was told: the outcome it completed with, or the interruption with the outcome the
+// prints made.
+struct Told {
+    std::string leaving; // kindOf the error
+    std::optional<ExportOutcome> outcome;
+};
+
+Told toldOf(const Ended<ExportOutcome>& ended)
+{
+    if (!ended.error) {
+        return {"nothing", ended.value};
+    }
+    try {
+        std::rethrow_exception(ended.error);
+    } catch (const ExportSessionChangedWithOutcome& changed) {
+        return {kindOf(ended.error), changed.outcome()};
+    } catch (...) {
+        return {kindOf(ended.error), std::nullopt};
+    }
+}
+
+const ptk::SessionInfo otherSession{"Other", std::filesystem::path("/Sessions/Other/Other.ptx"), 48000, 24};
 
 struct ChangedSessionCase {
     const char* label;
     std::function<void(OperationWorld&)> change; // during the routine
     bool routineThrowsSessionChange;
     Strings callsAfterRoutine;
+    std::string leaving;
+    Strings addedWarnings; // behind the routine's own; none when the job got no outcome
 };
 
-TEST(ExportOperation, SolosAreNeverRestoredIntoAnotherSession)
+TEST(ExportOperation, SolosAreNeverRestoredIntoAnotherSessionAndASwitchInterruptsTheJob)
 {
+    const std::string notRestored(ProToolsExport::soloNotRestoredWarning);
     const ChangedSessionCase cases[] = {
-        {"another session is open by the end",
-         [](OperationWorld& w) {
-             w.ptsl.sessionInfoResult =
-                 ptk::SessionInfo{"Other", std::filesystem::path("/Sessions/Other/Other.ptx"), 48000, 24};
-         },
+        {"another session is open by the end: the prints' outcome comes with the interruption",
+         [](OperationWorld& w) { w.ptsl.sessionInfoResult = otherSession; },
          false,
-         {"sessionInfo", "disconnect"}},
-        {"no session can be read by the end",
+         {"sessionInfo", "disconnect"},
+         "SessionChangedDuringExport Song -> Other",
+         {notRestored}},
+        {"no session can be read by the end: completed, saying so",
          [](OperationWorld& w) { w.ptsl.fail("sessionInfo", ptk::PTSLError::noOpenSession("No session")); },
          false,
-         {"sessionInfo", "disconnect"}},
+         {"sessionInfo", "disconnect"},
+         "nothing",
+         {notRestored}},
         {"a session of the same name in another folder",
          [](OperationWorld& w) {
              w.ptsl.sessionInfoResult =
                  ptk::SessionInfo{"Song", std::filesystem::path("/Elsewhere/Song/Song.ptx"), 48000, 24};
          },
          false,
-         {"sessionInfo", "disconnect"}},
-        {"the routine met the change itself: not even read again", [](OperationWorld&) {}, true, {"disconnect"}},
+         {"sessionInfo", "disconnect"},
+         "SessionChangedDuringExport Song -> Song",
+         {notRestored}},
+        {"another session opened as the state was read: nothing is written",
+         [](OperationWorld& w) {
+             w.ptsl.onCall = [&w](const std::string& call) {
+                 if (call == "isolationSnapshot") {
+                     w.ptsl.sessionInfoResult = otherSession;
+                 }
+             };
+         },
+         false,
+         {"sessionInfo", "isolationSnapshot", "sessionInfo", "disconnect"},
+         "SessionChangedDuringExport Song -> Other",
+         {notRestored}},
+        {"another session opened with the write: the write is named",
+         [](OperationWorld& w) {
+             w.ptsl.onCall = [&w](const std::string& call) {
+                 if (call.rfind("setTrackSoloState", 0) == 0) {
+                     w.ptsl.sessionInfoResult = otherSession;
+                 }
+             };
+         },
+         false,
+         {"sessionInfo", "isolationSnapshot", "sessionInfo", "setTrackSoloState on A", "sessionInfo", "disconnect"},
+         "SessionChangedDuringExport Song -> Other",
+         {notRestored, "Switching the solo of \u201CA\u201D back on may have been applied to \u201COther\u201D."}},
+        {"the routine met the change itself: not even read again", [](OperationWorld&) {}, true, {"disconnect"},
+         "SessionChangedDuringExport Song -> Other", {}},
     };
     for (const ChangedSessionCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -353,7 +409,7 @@ TEST(ExportOperation, SolosAreNeverRestoredIntoAnotherSession)
             world.routineError = std::make_exception_ptr(SessionChangedDuringExport("Song", "Other"));
         }
 
-        const Ended<ExportOutcome> ended = world.exportToEnd();
+        const Told told = toldOf(world.exportToEnd());
 
         Strings expected{"connect",     "sessionInfo",             "isolationSnapshot",
                          "sessionInfo", "setTrackSoloState off A", "sessionInfo",
@@ -363,15 +419,13 @@ TEST(ExportOperation, SolosAreNeverRestoredIntoAnotherSession)
         EXPECT_EQ(
             world.automationLinesStartingWith("export: solo and mute not restored"),
             Strings{"export: solo and mute not restored \u2014 'Song' is no longer the session open in Pro Tools"});
-        if (c.routineThrowsSessionChange) {
-            EXPECT_EQ(kindOf(ended.error), "SessionChangedDuringExport Song -> Other");
+        EXPECT_EQ(told.leaving, c.leaving);
+        if (c.addedWarnings.empty()) {
+            EXPECT_FALSE(told.outcome);
         } else {
-            ASSERT_FALSE(ended.error) << textOf(ended.error);
             ExportOutcome warned = world.routineOutcome;
-            warned.warnings.emplace_back(ProToolsExport::soloNotRestoredWarning);
-            EXPECT_EQ(ended.value, warned);
-            EXPECT_EQ(ended.value->warnings.back(),
-                      "Solo and mute were not restored \u2014 the session in Pro Tools changed during the export.");
+            warned.warnings.insert(warned.warnings.end(), c.addedWarnings.begin(), c.addedWarnings.end());
+            EXPECT_EQ(told.outcome, warned);
         }
     }
 }
@@ -392,8 +446,8 @@ TEST(ExportOperation, TheSameSessionReachedAgainIsRestoredWithoutAWarning)
     EXPECT_EQ(ended.value, world.routineOutcome);
     EXPECT_EQ(world.ptsl.calls,
               (Strings{"connect", "sessionInfo", "isolationSnapshot", "sessionInfo", "setTrackSoloState off A",
-                       "sessionInfo", "routine", "sessionInfo", "isolationSnapshot", "setTrackSoloState on A",
-                       "disconnect"}));
+                       "sessionInfo", "routine", "sessionInfo", "isolationSnapshot", "sessionInfo",
+                       "setTrackSoloState on A", "sessionInfo", "disconnect"}));
 }
 
 TEST(ClearedSoloRestore, WithoutASnapshotNothingIsReadOrLogged)

@@ -5,7 +5,10 @@
 #include "tests/home/HomeTestWorld.h"
 #include "tests/sim/SessionManagerWorld.h"
 
+#include <Quenda2/content/ContentScreenModels.h>
+#include <Quenda2/content/QueueJobResumer.h>
 #include <Quenda2/home/HomeViewModel.h>
+#include <Quenda2/queue/QueueJobResumption.h>
 #include <Quenda2/session/BackgroundPersister.h>
 #include <Quenda2/session/RecentSessionsStore.h>
 #include <Quenda2/session/RecentsManager.h>
@@ -204,6 +207,107 @@ TEST(HomeSessionLoadSim, ASessionWhosePathProToolsWillNotTellFailsTheLoadAndLeav
     EXPECT_TRUE(w.sessions_.manager.loadedAudioTrackNames().empty());
     EXPECT_TRUE(w.recents.recents().empty());
     EXPECT_EQ(w.raises, 1);
+}
+
+// --- A queued organise job reopened through the real resumer ---
+
+// An organise job of the session file, renaming Kick; its resumption as the queue makes it.
+QueueJob homeResumedOrganizeJob(const fs::path& session)
+{
+    ImportJobPayload payload;
+    payload.isOrganize = true;
+    payload.sessionPath = session.string();
+    Instrument kick;
+    kick.oldName = "Kick";
+    kick.name = "Kick In";
+    payload.data.tracks = {kick};
+    QueueJob job;
+    job.title = session.stem().string();
+    job.kind = QueueJobKind::importJob(std::move(payload));
+    return job;
+}
+
+struct HomeResumeOutcome {
+    bool resumed = false;
+    std::optional<std::string> failure; // the load's failure as the user reads it
+    bool modelTouched = false;
+};
+
+HomeResumeOutcome homeResume(HomeSimWorld& w, const fs::path& session)
+{
+    content::PlaceholderImportSessionModel model;
+    content::QueueJobResumer resumer(
+        w.loader,
+        [&w] {
+            return SessionLoadInputs{w.sessions_.manager, w.sessions_.repository, *w.home.engine, w.home.recognition,
+                                     w.recents,           &w.home.stereo,         w.home.importDefaults};
+        },
+        model);
+    const QueueJob job = homeResumedOrganizeJob(session);
+    const std::optional<QueueJobResumption> resumption = QueueJobResumption::make(job);
+    EXPECT_TRUE(resumption.has_value());
+    auto resumed = std::make_shared<std::optional<bool>>();
+    const sk::TaskHandle<void> task = sk::TaskHandle<void>::start(
+        [&resumer, session, job, resumption = resumption.value_or(QueueJobResumption{}),
+         resumed](std::stop_token stop) -> QCoro::Task<void> {
+            *resumed = co_await resumer.resumeOrganize(session, job, resumption, stop);
+        });
+    driveHome(w.pt->world.time, task, 240s);
+    EXPECT_TRUE(task.isFinished());
+    HomeResumeOutcome outcome;
+    outcome.resumed = resumed->value_or(false);
+    if (const SessionLoadFailure* failure = w.sessions_.manager.loadPhase().failure()) {
+        outcome.failure = failure->message;
+    }
+    outcome.modelTouched = model.resumed().has_value();
+    return outcome;
+}
+
+TEST(HomeSessionLoadSim, AReopenedJobWhoseSessionDoesNotLoadStaysQueuedWithTheFailureShown)
+{
+    enum class Fault { missingFile, proToolsCannotStart, noClips };
+    struct Case {
+        const char* name;
+        Fault fault;
+        const char* failureStart; // how the failure the user reads begins
+    };
+    const std::vector<Case> cases = {
+        {"the session file is gone", Fault::missingFile, "The session file \u201cGone.ptx\u201d no longer exists"},
+        {"Pro Tools cannot start", Fault::proToolsCannotStart, "Pro Tools didn\u2019t start."},
+        {"the session holds no clips", Fault::noClips, "Opened \u201cEmpty\u201d, but couldn\u2019t read its clips"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN the fault
+        HomeSimWorld w(c.fault == Fault::proToolsCannotStart
+                           ? std::make_unique<ProToolsWorld>(ProToolsWorld::NotRunning{})
+                           : std::make_unique<ProToolsWorld>());
+        w.sessions_.manager.sessionWaitTimeout = 20;
+        fs::path session;
+        switch (c.fault) {
+        case Fault::missingFile:
+            session = w.root() / "Gone" / "Gone.ptx";
+            break;
+        case Fault::proToolsCannotStart:
+            w.pt->install(ProToolsLaunchPlan{.failure = std::string("The application \u201cPro Tools\u201d can\u2019t be opened.")});
+            session = writeHomeBandSession(w.home, w.root());
+            break;
+        case Fault::noClips:
+            session = w.pt->saveSessionFile("Empty", {"Kick", "Snare"});
+            break;
+        }
+
+        // WHEN the queued organise job is reopened
+        const HomeResumeOutcome outcome = homeResume(w, session);
+
+        // THEN it is not resumed (the job stays queued, its plan with it), the failure is shown,
+        // and nothing of the job went into the models
+        EXPECT_FALSE(outcome.resumed);
+        ASSERT_TRUE(outcome.failure.has_value());
+        EXPECT_TRUE(outcome.failure->starts_with(c.failureStart)) << *outcome.failure;
+        EXPECT_FALSE(outcome.modelTouched);
+        EXPECT_TRUE(w.home.engine->tracks().empty());
+    }
 }
 
 } // namespace

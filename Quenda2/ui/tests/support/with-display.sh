@@ -1,18 +1,35 @@
 #!/bin/sh
-# Runs one test of the QML tests. A test whose name holds "Drawing" grabs its window, so it runs
-# on a private X server (Xvfb) with Mesa's software OpenGL; every other test runs offscreen.
+# Runs the QML tests. A test whose name holds "Drawing" grabs its window, so it runs on a private
+# X server (Xvfb) with Mesa's software OpenGL; every other test runs offscreen. A run that names
+# its tests (--gtest_filter) goes to one of the two; a run that does not (a CTest shard, or the
+# whole executable) runs its other tests offscreen and then its drawing tests under Xvfb, so that
+# no drawing test falls back to the offscreen platform and skips itself unseen.
 set -eu
 
+filtered=no
 needs_display=no
 for argument in "$@"; do
   case "$argument" in
-    --gtest_filter=*Drawing*) needs_display=yes ;;
+    --gtest_filter=*Drawing*) filtered=yes; needs_display=yes ;;
+    --gtest_filter=* | --gtest_list_tests) filtered=yes ;;
   esac
 done
 
-if [ "$needs_display" = no ]; then
+on_display() {
+  QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 WAYLAND_DISPLAY= \
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+}
+
+if [ "$filtered" = yes ]; then
+  if [ "$needs_display" = yes ]; then
+    on_display "$@"
+    exit
+  fi
   exec "$@"
 fi
-export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
-unset WAYLAND_DISPLAY
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+
+"$@" --gtest_filter=-*Drawing*
+# The X server starts only for an executable that has drawing tests.
+if "$@" --gtest_list_tests --gtest_filter=*Drawing* | grep -q '^  '; then
+  on_display "$@" --gtest_filter=*Drawing*
+fi

@@ -1,0 +1,120 @@
+#pragma once
+
+// The shape canvas: one clip's waveform as outlines, one lane per channel (body, RMS core and
+// edge in the clip's ink), drawn by the software scene graph as well. Only the visible columns
+// plus a margin are built, and the outlines are rebuilt only when the visible span leaves what was
+// built or an input changes.
+
+#include "WaveformTimelineModel.h"
+
+#include <vEditorEngine/audio/PeakPyramid.h>
+#include <vEditorEngine/document/Waveform.h>
+
+#include <QColor>
+#include <QPainterPath>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace ve {
+
+// What one build of the outlines made: lanes with their frame in the canvas and their paths.
+struct WaveformCanvasBuild {
+    struct Lane {
+        QRectF frame; // x from the build's start column, y from the top
+        QPainterPath body;
+        QPainterPath core; // empty in the min/max mode or without RMS
+    };
+    std::int64_t start = 0; // columns of the canvas, whole points
+    std::int64_t end = 0;
+    std::vector<Lane> lanes;
+};
+
+struct WaveformCanvasInputs {
+    std::vector<PeakPyramid> pyramids;
+    double laneSpacing = 6;
+    double samplesPerPixel = 441;
+    WaveformRenderMode renderMode = WaveformRenderMode::full;
+    double displayScale = 1;
+    std::int64_t sampleOffset = 0;
+    std::int64_t sampleCount = 0; // below 1: the whole file sets the gain
+    bool operator==(const WaveformCanvasInputs&) const = default;
+};
+
+// The outlines over the visible span [visibleMin, visibleMax] of a canvas of `size`, with a margin
+// of `marginFactor` × the span on each side; none when nothing can be drawn (no pyramids, an
+// empty or non-finite span, a column offset past the 64-bit range).
+std::optional<WaveformCanvasBuild> buildWaveformCanvas(const WaveformCanvasInputs& inputs, QSizeF size,
+                                                       double visibleMin, double visibleMax, double marginFactor);
+
+class WaveformCanvasItem : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(WaveformCanvas)
+    Q_PROPERTY(ve::WaveformTimelineModel* timeline READ timeline WRITE setTimeline NOTIFY inputsChanged)
+    Q_PROPERTY(int clipIndex READ clipIndex WRITE setClipIndex NOTIFY inputsChanged)
+    Q_PROPERTY(double samplesPerPixel READ samplesPerPixel WRITE setSamplesPerPixel NOTIFY inputsChanged)
+    Q_PROPERTY(double displayScale READ displayScale WRITE setDisplayScale NOTIFY inputsChanged)
+    Q_PROPERTY(bool minMaxOnly READ minMaxOnly WRITE setMinMaxOnly NOTIFY inputsChanged)
+    Q_PROPERTY(QColor waveformColor READ waveformColor WRITE setWaveformColor NOTIFY inputsChanged)
+    // The visible span in the canvas's own x; the whole width while visibleRight < visibleLeft.
+    Q_PROPERTY(double visibleLeft READ visibleLeft WRITE setVisibleLeft NOTIFY inputsChanged)
+    Q_PROPERTY(double visibleRight READ visibleRight WRITE setVisibleRight NOTIFY inputsChanged)
+    Q_PROPERTY(int buildCount READ buildCount NOTIFY built)
+    Q_PROPERTY(int laneCount READ laneCount NOTIFY built)
+
+public:
+    explicit WaveformCanvasItem(QQuickItem* parent = nullptr);
+
+    WaveformTimelineModel* timeline() const { return timeline_; }
+    void setTimeline(WaveformTimelineModel* timeline);
+    int clipIndex() const { return clipIndex_; }
+    void setClipIndex(int index);
+    double samplesPerPixel() const { return inputs_.samplesPerPixel; }
+    void setSamplesPerPixel(double value);
+    double displayScale() const { return inputs_.displayScale; }
+    void setDisplayScale(double value);
+    bool minMaxOnly() const { return inputs_.renderMode == WaveformRenderMode::minMax; }
+    void setMinMaxOnly(bool value);
+    QColor waveformColor() const { return color_; }
+    void setWaveformColor(const QColor& color);
+    double visibleLeft() const { return visibleLeft_; }
+    void setVisibleLeft(double value);
+    double visibleRight() const { return visibleRight_; }
+    void setVisibleRight(double value);
+    int buildCount() const { return buildCount_; }
+    int laneCount() const { return build_ ? static_cast<int>(build_->lanes.size()) : 0; }
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void inputsChanged();
+    void built();
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    void readClip();
+    void setInputs(WaveformCanvasInputs inputs);
+    void invalidate();
+    void rebuildIfNeeded();
+
+    QPointer<WaveformTimelineModel> timeline_;
+    QMetaObject::Connection snapshotsConnection_;
+    int clipIndex_ = -1;
+    WaveformCanvasInputs inputs_;
+    QColor color_ = QColor(0x33, 0x66, 0xCC);
+    double visibleLeft_ = 0;
+    double visibleRight_ = -1;
+    double marginFactor_;
+    std::optional<WaveformCanvasBuild> build_;
+    QSizeF builtSize_;
+    int buildCount_ = 0;
+};
+
+} // namespace ve

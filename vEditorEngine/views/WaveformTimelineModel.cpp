@@ -1,0 +1,130 @@
+#include "WaveformTimelineModel.h"
+
+#include <vEditorEngine/document/MultiTrackEngine.h>
+
+#include <SystemKit/logging/Logger.h>
+
+#include <algorithm>
+#include <set>
+
+namespace ve {
+
+namespace {
+
+const char* caseName(WaveformRenderingBackendResolved backend)
+{
+    return backend == WaveformRenderingBackendResolved::metal ? "metal" : "shapeLayers";
+}
+
+} // namespace
+
+WaveformTimelineModel::WaveformTimelineModel(QObject* parent) : QObject(parent)
+{
+    overrides_.onChange = [this] { emit overrideChanged(); };
+}
+
+WaveformTimelineModel::~WaveformTimelineModel()
+{
+    overrides_.onChange = nullptr;
+}
+
+QObject* WaveformTimelineModel::engineObject() const
+{
+    return engine_.data();
+}
+
+void WaveformTimelineModel::setEngineObject(QObject* engine)
+{
+    auto* typed = qobject_cast<MultiTrackEngine*>(engine);
+    if (typed == engine_) {
+        return;
+    }
+    disconnect(tracksConnection_);
+    engine_ = typed;
+    if (typed != nullptr) {
+        tracksConnection_ = connect(typed, &MultiTrackEngine::tracksChanged, this,
+                                    [this](const TrackList& tracks) { setTracks(tracks); });
+        setTracks(typed->tracks());
+    } else {
+        setTracks({});
+    }
+    emit engineChanged();
+}
+
+void WaveformTimelineModel::setTracks(const std::vector<Track>& tracks)
+{
+    const std::int64_t signature = ClipRenderSnapshot::clipsSignature(tracks);
+    if (lastClipsSignature_ == signature) {
+        return;
+    }
+    snapshots_ = ClipRenderSnapshot::snapshots(tracks, snapshots_);
+    lastClipsSignature_ = signature;
+    emit snapshotsChanged();
+    // A preview that waited for its edit goes in the pass that shows the edit.
+    overrides_.releasePendingCommit();
+}
+
+void WaveformTimelineModel::resolveBackend(bool gpuRendererAvailable)
+{
+    if (resolved_) {
+        return;
+    }
+    constexpr auto requested = WaveformRenderingBackend::automatic;
+    const auto value = WaveformRenderingBackends::processEnvironment("VEDITOR_WAVEFORM_BACKEND");
+    resolved_ = WaveformRenderingBackends::fromEnvironment(requested, gpuRendererAvailable,
+                                                           WaveformRenderingBackends::processEnvironment);
+    static const sk::log::Logger logger("vEditorEngine", "waveform-backend");
+    logger.info("waveform backend resolved: ", sk::log::pub(caseName(*resolved_)), " (requested: automatic, env: ",
+                sk::log::pub(value.value_or("unset")), ", metalAvailable: ", sk::log::pub(gpuRendererAvailable), ")");
+    emit backendChanged();
+}
+
+QString WaveformTimelineModel::backend() const
+{
+    if (!resolved_) {
+        return {};
+    }
+    return *resolved_ == WaveformRenderingBackendResolved::metal ? QStringLiteral("metal") : QStringLiteral("shape");
+}
+
+QVariantList WaveformTimelineModel::clips() const
+{
+    QVariantList list;
+    list.reserve(static_cast<qsizetype>(snapshots_.size()));
+    for (std::size_t i = 0; i < snapshots_.size(); ++i) {
+        const ClipRenderSnapshot& snapshot = snapshots_[i];
+        list.push_back(QVariantMap{{"index", static_cast<int>(i)},
+                                   {"row", static_cast<qlonglong>(snapshot.row)},
+                                   {"startTime", snapshot.startTime},
+                                   {"duration", snapshot.duration},
+                                   {"color", static_cast<uint>(snapshot.colorRGB)},
+                                   {"channels", static_cast<int>(snapshot.pyramids.size())},
+                                   {"sampleRate", snapshot.sampleRate}});
+    }
+    return list;
+}
+
+int WaveformTimelineModel::rowCount() const
+{
+    std::int64_t rows = 0;
+    for (const ClipRenderSnapshot& snapshot : snapshots_) {
+        rows = std::max(rows, snapshot.row + 1);
+    }
+    if (engine_) {
+        rows = std::max<std::int64_t>(rows, static_cast<std::int64_t>(engine_->tracks().size()));
+    }
+    return static_cast<int>(rows);
+}
+
+double WaveformTimelineModel::endTime() const
+{
+    double end = 0;
+    for (const ClipRenderSnapshot& snapshot : snapshots_) {
+        if (std::isfinite(snapshot.endTime())) {
+            end = std::max(end, snapshot.endTime());
+        }
+    }
+    return end;
+}
+
+} // namespace ve

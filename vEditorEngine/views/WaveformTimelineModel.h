@@ -1,0 +1,69 @@
+#pragma once
+
+// What the waveform views draw of the document: the clip snapshots, rebuilt only when the clips'
+// signature changes, the drag preview store, and the backend resolved once for the canvas (logged
+// on "waveform-backend"). The clips list gives QML one entry per clip in snapshot order.
+
+#include <vEditorEngine/document/Waveform.h>
+#include <vEditorEngine/waveform/ClipRenderOverrideStore.h>
+#include <vEditorEngine/waveform/ClipRenderSnapshot.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace ve {
+
+class MultiTrackEngine;
+
+class WaveformTimelineModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject* engine READ engineObject WRITE setEngineObject NOTIFY engineChanged)
+    // "metal" (the scene graph's GPU renderer) or "shape"; empty until resolved.
+    Q_PROPERTY(QString backend READ backend NOTIFY backendChanged)
+    // {index, row, startTime, duration, color (0xRRGGBB), channels, sampleRate}
+    Q_PROPERTY(QVariantList clips READ clips NOTIFY snapshotsChanged)
+    Q_PROPERTY(int rowCount READ rowCount NOTIFY snapshotsChanged)
+    Q_PROPERTY(double endTime READ endTime NOTIFY snapshotsChanged)
+
+public:
+    explicit WaveformTimelineModel(QObject* parent = nullptr);
+    ~WaveformTimelineModel() override;
+
+    QObject* engineObject() const;
+    void setEngineObject(QObject* engine);
+    void setTracks(const std::vector<Track>& tracks);
+
+    // Once per canvas: the request, whether the GPU renderer can draw and the environment decide.
+    Q_INVOKABLE void resolveBackend(bool gpuRendererAvailable);
+    QString backend() const;
+    std::optional<WaveformRenderingBackendResolved> resolvedBackend() const { return resolved_; }
+
+    const std::vector<ClipRenderSnapshot>& snapshots() const { return snapshots_; }
+    ClipRenderOverrideStore& overrides() { return overrides_; }
+    QVariantList clips() const;
+    int rowCount() const;
+    double endTime() const;
+
+signals:
+    void engineChanged();
+    void backendChanged();
+    void snapshotsChanged();
+    void overrideChanged();
+
+private:
+    QPointer<MultiTrackEngine> engine_;
+    QMetaObject::Connection tracksConnection_;
+    std::vector<ClipRenderSnapshot> snapshots_;
+    std::optional<std::int64_t> lastClipsSignature_;
+    ClipRenderOverrideStore overrides_;
+    std::optional<WaveformRenderingBackendResolved> resolved_;
+};
+
+} // namespace ve

@@ -1,0 +1,47 @@
+#pragma once
+
+// One clip as the GPU overlay draws it: its row, timing, source window, pyramids, the loudest value
+// of that window per channel and its track's colour. Rebuilt wholesale when the clips' signature
+// changes; peaks are carried over from the previous set wherever the source window is unchanged.
+
+#include <vEditorEngine/audio/PeakPyramid.h>
+#include <vEditorEngine/document/Track.h>
+
+#include <QUuid>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace ve {
+
+struct ClipRenderSnapshot {
+    QUuid clipID;
+    std::int64_t row = 0; // the owning track's index, as stored
+    double startTime = 0;
+    double duration = 0;
+    double sourceStart = 0;
+    double sampleRate = 0;
+    std::vector<PeakPyramid> pyramids; // shared with the document
+    std::vector<float> channelPeaks;   // per channel; empty without pyramids
+    std::uint32_t colorRGB = 0;        // 0xRRGGBB
+
+    double endTime() const { return startTime + duration; }
+    bool operator==(const ClipRenderSnapshot&) const = default;
+
+    // The source window in frames: first = trunc(sourceStart × rate), count = trunc(rate × duration),
+    // end saturating. None when either is not a finite 64-bit frame number: such a window is empty.
+    struct Window {
+        std::int64_t first = 0;
+        std::int64_t count = 0;
+        std::int64_t end = 0;
+    };
+    static std::optional<Window> window(double sourceStart, double duration, double sampleRate);
+
+    static std::vector<ClipRenderSnapshot> snapshots(const std::vector<Track>& tracks,
+                                                     const std::vector<ClipRenderSnapshot>& previous);
+    static std::int64_t clipsSignature(const std::vector<Track>& tracks);
+    static std::vector<float> computeChannelPeaks(const TrackClip& clip, const ClipRenderSnapshot* previous);
+};
+
+} // namespace ve

@@ -1,0 +1,105 @@
+#include <vEditorEngine/waveform/WaveformPath.h>
+
+#include <vEditorEngine/waveform/ColumnReduction.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ve::WaveformPath {
+
+namespace {
+
+std::vector<WaveformColumn> columnsOf(const PeakPyramid& pyramid, std::int64_t firstColumn, std::int64_t count,
+                                      double samplesPerPoint, bool rms)
+{
+    std::vector<WaveformColumn> columns;
+    if (count <= 0 || pyramid.levels().empty() || !(samplesPerPoint > 0)) {
+        return columns;
+    }
+    // Never more than the audio holds (plus the silent columns before frame 0).
+    const Level& finest = pyramid.levels().front();
+    const double audio = std::ceil(static_cast<double>(finest.mins.size())
+                                   * static_cast<double>(std::max<std::int64_t>(finest.binSize, 1)) / samplesPerPoint)
+                         + 2 + std::max(0.0, -static_cast<double>(firstColumn));
+    const auto bounded = static_cast<std::int64_t>(std::min(static_cast<double>(count), audio));
+    columns.resize(static_cast<std::size_t>(std::max<std::int64_t>(bounded, 0)));
+    const std::int64_t filled =
+        waveform::reduceColumns(pyramid, firstColumn, bounded, samplesPerPoint, rms, columns.data());
+    columns.resize(static_cast<std::size_t>(filled));
+    return columns;
+}
+
+bool hasRMS(const PeakPyramid& pyramid)
+{
+    return !pyramid.levels().empty() && !pyramid.levels().front().rms.empty();
+}
+
+} // namespace
+
+float peakAmplitude(const PeakPyramid& pyramid, std::int64_t firstFrame, std::int64_t frameCount)
+{
+    return waveform::windowPeak(pyramid, firstFrame, frameCount);
+}
+
+float filePeakAmplitude(const PeakPyramid& pyramid)
+{
+    return waveform::filePeak(pyramid);
+}
+
+std::vector<Pair> minMaxColumns(const PeakPyramid& pyramid, std::int64_t firstColumn, std::int64_t count,
+                                double samplesPerPoint)
+{
+    std::vector<Pair> pairs;
+    for (const WaveformColumn& column : columnsOf(pyramid, firstColumn, count, samplesPerPoint, false)) {
+        pairs.emplace_back(column.min, column.max);
+    }
+    return pairs;
+}
+
+std::vector<float> rmsValues(const PeakPyramid& pyramid, std::int64_t firstColumn, std::int64_t count,
+                             double samplesPerPoint)
+{
+    std::vector<float> values;
+    if (!hasRMS(pyramid)) {
+        return values;
+    }
+    for (const WaveformColumn& column : columnsOf(pyramid, firstColumn, count, samplesPerPoint, true)) {
+        values.push_back(column.rms);
+    }
+    return values;
+}
+
+std::vector<Pair> rmsColumns(const PeakPyramid& pyramid, std::int64_t firstColumn, std::int64_t count,
+                             double samplesPerPoint)
+{
+    std::vector<Pair> pairs;
+    for (const float r : rmsValues(pyramid, firstColumn, count, samplesPerPoint)) {
+        pairs.emplace_back(-r, r);
+    }
+    return pairs;
+}
+
+QPainterPath envelopePath(const std::vector<Pair>& columns, double originX, double laneHeight, double scale)
+{
+    QPainterPath path;
+    if (columns.empty() || !std::isfinite(originX) || !std::isfinite(laneHeight) || !std::isfinite(scale)) {
+        return path;
+    }
+    const double half = laneHeight / 2;
+    const auto y = [&](float value) {
+        const double v = std::isfinite(value) ? value : 0.0;
+        return std::clamp(half - v * half * scale, 0.0, std::max(laneHeight, 0.0));
+    };
+    const auto count = static_cast<std::int64_t>(columns.size());
+    path.moveTo(originX, y(columns.front().second));
+    for (std::int64_t i = 1; i < count; ++i) {
+        path.lineTo(originX + static_cast<double>(i), y(columns[static_cast<std::size_t>(i)].second));
+    }
+    for (std::int64_t i = count - 1; i >= 0; --i) {
+        path.lineTo(originX + static_cast<double>(i), y(columns[static_cast<std::size_t>(i)].first));
+    }
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace ve::WaveformPath
