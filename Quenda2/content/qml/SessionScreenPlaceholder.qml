@@ -2,7 +2,6 @@ import QtQuick
 import Quenda.UI
 import Quenda.Content
 import VEditor
-import VEditor.Waveforms
 
 // The organise and import screen until it arrives: its two pages and the editor's tracks, with the
 // editor's control bar above the organise editor page as the edit screen configures it (no
@@ -13,37 +12,28 @@ Item {
     required property ContentViewModel viewModel
     readonly property bool isImport: viewModel.currentScreen === ContentScreen.Import
     readonly property bool isEditorPage: viewModel.importSubScreen === ImportScreens.Editor
-    readonly property bool showsWaveforms: !isImport && isEditorPage
 
     objectName: "sessionPlaceholder"
 
+    readonly property bool showsCanvas: !isImport && isEditorPage
+
     ScreenPlaceholderFrame {
         width: screen.width
-        height: screen.height
+        // Beside the canvas the frame keeps a strip at the bottom for its title and actions.
+        y: screen.showsCanvas ? screen.height - height : 0
+        height: screen.showsCanvas ? 150 : screen.height
         title: screen.isImport ? "Import" : "Organise"
         detail: screen.isEditorPage ? "Editor" : "Session Settings"
-        body: [
-            Repeater {
-                model: screen.showsWaveforms ? [] : screen.viewModel.trackNames
-                delegate: Text {
-                    required property string modelData
-                    anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-                    text: modelData
-                    font: Theme.bodyFont
-                    color: Theme.textSecondary
-                }
-            },
-            Loader {
-                objectName: "waveformHostSlot"
-                active: screen.showsWaveforms
-                visible: active
-                width: active ? screen.width - 96 : 0
-                height: active ? Math.max(0, screen.height - 300) : 0
-                sourceComponent: WaveformPreviewHost {
-                    engine: screen.viewModel.engine
-                }
+        body: Repeater {
+            model: screen.showsCanvas ? [] : screen.viewModel.trackNames
+            delegate: Text {
+                required property string modelData
+                anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+                text: modelData
+                font: Theme.bodyFont
+                color: Theme.textSecondary
             }
-        ]
+        }
 
         QuendaButton {
             objectName: "pageButton"
@@ -61,6 +51,7 @@ Item {
     }
 
     Loader {
+        id: controlBarSlot
         objectName: "controlBarSlot"
         anchors.top: parent.top
         anchors.left: parent.left
@@ -72,6 +63,23 @@ Item {
             enableMarkers: false
             showsZoomSliders: false
             reduceMotion: screen.UiEnvironment.reduceMotion
+        }
+    }
+
+    // The organise editor page's canvas below the control bar; it takes the keys when it shows.
+    Loader {
+        objectName: "canvasSlot"
+        anchors.top: controlBarSlot.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 150
+        active: screen.showsCanvas
+        sourceComponent: MultiTrackCanvas {
+            KeyRouting.isEditorView: true
+            engine: screen.viewModel.engine
+            reduceMotion: screen.UiEnvironment.reduceMotion
+            Component.onCompleted: forceActiveFocus()
         }
     }
 }

@@ -21,8 +21,10 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -251,19 +253,32 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         step("7c-organise-playing");
         driver.click(controlBar + "/playPauseButton");
         waitUntil(controlBar, "model.isPlaying", false);
-        // The tracks as rows of clip cards with a waveform per channel, from the renderer the
-        // window allows; once the tiles are in, every visible channel has its lane.
-        const std::string waveforms = "mainContent/sessionPlaceholder/waveformHost";
-        driver.waitFor(waveforms);
-        const std::string backend = driver.read(waveforms, "backend");
-        EXPECT_TRUE(backend == "metal" || backend == "shape") << backend;
-        const auto drawnUntil = std::chrono::steady_clock::now() + 15s;
-        std::string lanes = driver.read(waveforms, "laneCount");
-        while (lanes == "0" && std::chrono::steady_clock::now() < drawnUntil) {
-            lanes = driver.read(waveforms, "laneCount");
+        // The canvas below the bar: the demo's four tracks in its headers; a click on the second
+        // lane selects that track and moves the playhead; the first track renamed and muted.
+        const std::string canvas = "mainContent/sessionPlaceholder/multiTrackCanvas";
+        driver.waitFor(canvas + "/trackHeader3");
+        std::set<std::string> shownNames;
+        for (int i = 0; i < 4; ++i) {
+            shownNames.insert(driver.read(canvas + "/trackHeader" + std::to_string(i) + "/trackName"));
         }
-        EXPECT_NE(lanes, "0");
-        step("7d-organise-waveforms");
+        EXPECT_EQ(shownNames, (std::set<std::string>{"Kick", "Snare", "Bass", "Keys"}));
+        step("7d-organise-canvas");
+        const std::string playheadBefore = driver.read(canvas, "playheadX");
+        driver.click(canvas + "/laneClickCatcher1");
+        waitUntil(canvas + "/trackHeader1", "isSelected", true);
+        EXPECT_NE(driver.read(canvas, "playheadX"), playheadBefore);
+        step("7e-organise-lane-selected");
+        const std::string firstName = canvas + "/trackHeader0/trackName";
+        const std::string renamed = driver.read(firstName) + " In";
+        driver.call({{"op", "doubleClick"}, {"object", firstName}});
+        const std::string nameField = canvas + "/trackHeader0/trackNameField";
+        driver.waitFor(nameField);
+        driver.type(nameField, " In");
+        driver.call({{"op", "key"}, {"object", nameField}, {"key", "Return"}});
+        waitUntil(firstName, "text", renamed);
+        driver.click(canvas + "/trackHeader0/trackMuteSolo/muteCell");
+        waitUntil(canvas + "/trackHeader0", "isMuted", true);
+        step("7f-organise-renamed-and-muted");
         // The queue, from there: nothing queued yet.
         driver.click("mainContent/contentToolbar/queueButton");
         driver.waitFor("mainContent/processingView/processingEmptyState");

@@ -1,0 +1,158 @@
+// The multitrack canvas with 200 tracks of 10 minutes in a 1920 × 1080 window, scrolled from top to
+// bottom one step per frame, against a floor of the same window scrolling 200 static rectangles.
+// Each frame is timed from the scroll step to the scene graph's frameSwapped. Counters: median and
+// largest frame (ms), frames over 16 ms, the floor's median and the ratio of the medians (goal
+// within 1.5), and the rows the canvas rebuilt or updated during the pure scroll (goal 0). Run
+// under Xvfb with Mesa's llvmpipe:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
+//       build/bench/quenda_bench --benchmark_filter=MultiTrackCanvasScroll   (one command line)
+#include "QuickBenchSupport.h"
+
+#include <vEditorEngine/audio/PeakPyramid.h>
+#include <vEditorEngine/controls/EditorControlsPreview.h>
+#include <vEditorEngine/document/MultiTrackEngine.h>
+#include <vEditorEngine/views/canvas/MultiTrackLayoutView.h>
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int canvasTrackCount = 200;
+constexpr double canvasClipSeconds = 600;
+constexpr double canvasStepPixels = 48;
+
+ve::TrackList canvasTracks()
+{
+    const std::vector<float> maxs(600, 0.5F);
+    const std::vector<float> mins(600, -0.5F);
+    ve::TrackList tracks;
+    for (int i = 0; i < canvasTrackCount; ++i) {
+        const std::string name = "Track " + std::to_string(i + 1);
+        ve::TrackModel model(1000, static_cast<std::int64_t>(canvasClipSeconds * 1000), 1,
+                             {ve::PeakPyramid(mins, maxs, {}, 1000)});
+        ve::TrackClip clip(QUuid::createUuid(), name, sk::FileURL("/audio/bench.wav"), std::move(model), 0, 0,
+                           canvasClipSeconds);
+        tracks.emplace_back(QUuid::createUuid(), name, std::vector<ve::TrackClip>{std::move(clip)}, i,
+                            ve::TrackCategory{"Drums", static_cast<std::uint32_t>(0x402000 * (i % 4 + 1))});
+    }
+    return tracks;
+}
+
+constexpr const char* canvasQml = R"(
+import QtQuick
+import VEditor
+MultiTrackCanvas { width: 1920; height: 1080 }
+)";
+
+constexpr const char* floorQml = R"(
+import QtQuick
+Rectangle {
+    width: 1920; height: 1080; color: "#1e1e1f"
+    Flickable {
+        objectName: "canvasBody"
+        anchors.fill: parent
+        contentWidth: 48000; contentHeight: 200 * 96
+        Repeater {
+            model: 200
+            Rectangle { y: index * 96; width: 48000; height: 95; color: "#2a2a2b" }
+        }
+    }
+}
+)";
+
+double canvasMedian(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Frame times of one pass from top to bottom of the item's "canvasBody".
+std::vector<double> scrollPass(QQmlEngine& engine, const char* qml, QObject* documentEngine, int* publishes)
+{
+    QQmlComponent component(&engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/bench/MultiTrackCanvasScroll.qml")));
+    QVariantMap initial;
+    if (documentEngine != nullptr) {
+        initial.insert(QStringLiteral("engine"), QVariant::fromValue(documentEngine));
+    }
+    std::unique_ptr<QObject> root(component.createWithInitialProperties(initial));
+    auto* item = qobject_cast<QQuickItem*>(root.get());
+    if (item == nullptr) {
+        return {};
+    }
+    QQuickWindow window;
+    window.resize(1920, 1080);
+    item->setParentItem(window.contentItem());
+    auto* body = item->findChild<QQuickItem*>(QStringLiteral("canvasBody"));
+    bench::FrameSwaps frames(window);
+    window.show();
+    frames.wait();
+    auto* canvas = qobject_cast<ve::MultiTrackLayoutView*>(item);
+    const int before = canvas ? canvas->lanes()->publishes() + canvas->headers()->publishes() : 0;
+    std::vector<double> frameMs;
+    while (!body->property("atYEnd").toBool()) {
+        const auto start = std::chrono::steady_clock::now();
+        body->setProperty("contentY", body->property("contentY").toDouble() + canvasStepPixels);
+        frames.wait();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(frames.at - start).count());
+    }
+    if (publishes != nullptr && canvas != nullptr) {
+        *publishes = canvas->lanes()->publishes() + canvas->headers()->publishes() - before;
+    }
+    return frameMs;
+}
+
+void BM_MultiTrackCanvasScroll(benchmark::State& state)
+{
+    if (bench::quickApplication() == nullptr) {
+        state.SkipWithError("needs a QGuiApplication: run this benchmark on its own (--benchmark_filter)");
+        return;
+    }
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ve::EditorControlsPreview preview;
+    preview.engine().setTracks(canvasTracks());
+
+    std::vector<double> canvasMs;
+    std::vector<double> floorMs;
+    int publishes = 0;
+    for (auto _ : state) {
+        const std::vector<double> pass = scrollPass(engine, canvasQml, preview.engineObject(), &publishes);
+        canvasMs.insert(canvasMs.end(), pass.begin(), pass.end());
+        const std::vector<double> floorPass = scrollPass(engine, floorQml, nullptr, nullptr);
+        floorMs.insert(floorMs.end(), floorPass.begin(), floorPass.end());
+    }
+    if (canvasMs.empty()) {
+        state.SkipWithError("the canvas did not load");
+        return;
+    }
+    const double median = canvasMedian(canvasMs);
+    const double floor = canvasMedian(floorMs);
+    state.counters["medianFrameMs"] = median;
+    state.counters["maxFrameMs"] = *std::max_element(canvasMs.begin(), canvasMs.end());
+    state.counters["over16Ms"] =
+        static_cast<double>(std::count_if(canvasMs.begin(), canvasMs.end(), [](double ms) { return ms > 16.0; }));
+    state.counters["floorMedianMs"] = floor;
+    state.counters["ratioToFloor"] = floor > 0 ? median / floor : 0;
+    state.counters["rowPublishes"] = publishes;
+}
+
+} // namespace
+
+BENCHMARK(BM_MultiTrackCanvasScroll)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,0 +1,359 @@
+// The multitrack canvas loaded offscreen over a preview document: the corner, headers and lanes it
+// shows, lane and header clicks, renaming, the dB field, the zoom keys on virtual time, and keys
+// that only act while the canvas has the focus.
+
+#include "support/QmlFixture.h"
+
+#include <vEditorEngine/controls/EditorControlsPreview.h>
+#include <vEditorEngine/document/MultiTrackEngine.h>
+
+#include <vEditorEngine/views/canvas/MultiTrackLayoutView.h>
+
+#include <SystemKit/time/VirtualTime.h>
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <chrono>
+
+using quenda::ui::test::QmlFixture;
+
+namespace ve {
+namespace {
+
+class CanvasQml : public ::testing::Test {
+protected:
+    MultiTrackLayoutView* load(int tracks = 4)
+    {
+        preview.setTrackCount(tracks);
+        qml.setInitialProperties({{"engine", QVariant::fromValue(preview.engineObject())}});
+        QQuickItem* root = qml.loadInline(R"(import QtQuick
+import VEditor
+MultiTrackCanvas { width: 1000; height: 600 })");
+        view = qobject_cast<MultiTrackLayoutView*>(root);
+        if (view != nullptr) {
+            view->setSleeper(time);
+            view->mediaClock = [this] {
+                return std::chrono::duration<double>(time.monotonicNow().time_since_epoch()).count();
+            };
+            settle();
+        }
+        return view;
+    }
+    void settle() { time.advance(std::chrono::milliseconds(0)); }
+    // Pending glides and frames end before virtual time does.
+    void TearDown() override
+    {
+        if (view != nullptr) {
+            view->setSleeper(sk::systemSleeper());
+        }
+        time.runUntilIdle();
+    }
+    // Rows are built by repeaters: found in the item tree.
+    QQuickItem* item(const QString& name) const { return QmlFixture::findIn(view, name); }
+    MultiTrackEngine& engine() { return preview.engine(); }
+    const Track& track(int i) { return engine().tracks().at(static_cast<std::size_t>(i)); }
+
+    sk::VirtualTime time;
+    EditorControlsPreview preview;
+    QmlFixture qml;
+    MultiTrackLayoutView* view = nullptr;
+};
+
+TEST_F(CanvasQml, ShowsTheCornerHeadersAndLanesOfTheDocument)
+{
+    ASSERT_NE(load(), nullptr);
+    EXPECT_EQ(item("trackListCount")->property("text").toString(), "4");
+    for (int i = 0; i < 4; ++i) {
+        QQuickItem* header = item("trackHeader" + QString::number(i));
+        ASSERT_NE(header, nullptr) << i;
+        EXPECT_EQ(QmlFixture::findIn(header, "trackName")->property("text").toString(),
+                  QString::fromStdString(track(i).name));
+    }
+    EXPECT_NE(item("clipCard"), nullptr);
+    EXPECT_NE(item("waveformSlot"), nullptr);
+    EXPECT_EQ(view->trackListLabel(), "Track list, 4 tracks");
+}
+
+TEST_F(CanvasQml, AClickOnALaneSelectsItsTrackAndMovesThePlayhead)
+{
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* lane = item("laneClickCatcher1");
+    ASSERT_NE(lane, nullptr);
+    qml.click(lane, Qt::LeftButton, QPointF(240, 40));
+    EXPECT_EQ(engine().selectedTrackIDs(), TrackIDSet{track(1).id});
+    EXPECT_DOUBLE_EQ(preview.position(), 240 / 80.0);
+    EXPECT_DOUBLE_EQ(view->playheadX(), 240 - 6);
+}
+
+TEST_F(CanvasQml, ModifierClicksOnHeadersToggleAndExtendTheSelection)
+{
+    ASSERT_NE(load(), nullptr);
+    qml.click(item("trackHeaderPress0"), Qt::LeftButton, QPointF(150, 88));
+    EXPECT_EQ(engine().selectedTrackIDs(), TrackIDSet{track(0).id});
+    view->headerReleased(2, 0, Qt::ShiftModifier);
+    EXPECT_EQ(engine().selectedTrackIDs().size(), 3U);
+    view->headerReleased(1, 0, Qt::ControlModifier | Qt::ShiftModifier); // Ctrl wins
+    EXPECT_EQ(engine().selectedTrackIDs(), (TrackIDSet{track(0).id, track(2).id}));
+}
+
+TEST_F(CanvasQml, AHeaderArmsAtSixPointsAndReordersByRows)
+{
+    ASSERT_NE(load(), nullptr);
+    const QUuid first = track(0).id;
+    EXPECT_EQ(view->headerDragged(0, 0, 3), 0);
+    view->headerReleased(0, 3, 0); // below the threshold: a click
+    EXPECT_EQ(engine().selectedTrackIDs(), TrackIDSet{first});
+    EXPECT_EQ(view->headerDragged(0, 0, 6), 6);
+    EXPECT_EQ(view->headerDragged(0, 0, 2 * 96), 2 * 96);
+    view->headerReleased(0, 2 * 96, 0);
+    EXPECT_EQ(track(2).id, first);
+}
+
+TEST_F(CanvasQml, RenamingCommitsWithReturnAndEscapeLeavesTheName)
+{
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* header = item("trackHeader0");
+    emit view->renameRequested(0);
+    QQuickItem* field = QmlFixture::findIn(header, "trackNameField");
+    ASSERT_TRUE(field->isVisible());
+    qml.typeText(" In");
+    qml.keyClick(Qt::Key_Return);
+    EXPECT_EQ(track(0).name, "Track 1 In");
+    EXPECT_TRUE(view->hasActiveFocus()); // the canvas has the keys again
+
+    emit view->renameRequested(0);
+    qml.typeText(" Changed");
+    qml.keyClick(Qt::Key_Escape);
+    EXPECT_EQ(track(0).name, "Track 1 In");
+    EXPECT_FALSE(view->renameTrack(0, "Kick\nSnare"));
+    view->beginRename(0);
+    view->setRenameDraft("Tab\there");
+    view->commitRename();
+    EXPECT_EQ(track(0).name, "Track 1 In");
+}
+
+TEST_F(CanvasQml, TheDbFieldTakesLevelsAndRestoresWhatDoesNotParse)
+{
+    ASSERT_NE(load(), nullptr);
+    const struct {
+        const char* typed;
+        const char* shown;
+        float level;
+        bool keepsFocus;
+    } cases[] = {{"-6", "-6.0", -6, true}, {"abc", "-6.0", -6, false}, {"-inf", "-∞", -60, true},
+                 {"20", "+12.0", 12, true}};
+    for (const auto& c : cases) {
+        const QVariantMap result = view->commitFaderText(0, c.typed);
+        EXPECT_EQ(result.value("text").toString(), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_EQ(result.value("keepsFocus").toBool(), c.keepsFocus) << c.typed;
+        EXPECT_EQ(engine().faderDB().at(track(0).id), c.level) << c.typed;
+    }
+}
+
+TEST_F(CanvasQml, MuteAndSoloFromTheHeader)
+{
+    ASSERT_NE(load(), nullptr);
+    qml.click(QmlFixture::findIn(QmlFixture::findIn(item("trackHeader0"), "trackMuteSolo"), "muteCell"));
+    EXPECT_EQ(engine().mutedTrackIDs(), TrackIDSet{track(0).id});
+    const QVariantList menu = view->trackListMenu();
+    EXPECT_EQ(menu.at(1).toMap().value("title").toString(), "Clear All Mutes");
+    EXPECT_TRUE(menu.at(1).toMap().value("enabled").toBool());
+}
+
+TEST_F(CanvasQml, TheZoomKeyZoomsByHalfAgainOnTheFrameClock)
+{
+    ASSERT_NE(load(), nullptr);
+    qml.focus(view);
+    qml.keyClick(Qt::Key_Equal, Qt::ControlModifier);
+    time.advance(std::chrono::milliseconds(250));
+    EXPECT_DOUBLE_EQ(view->pointsPerSecond(), 120);
+}
+
+TEST_F(CanvasQml, KeysAreIgnoredWhileATextFieldIsEditedOrNothingHasTheFocus)
+{
+    ASSERT_NE(load(), nullptr);
+    emit view->renameRequested(0);
+    qml.keyClick(Qt::Key_Equal, Qt::ControlModifier);
+    time.advance(std::chrono::milliseconds(250));
+    EXPECT_EQ(view->pointsPerSecond(), 80);
+    qml.keyClick(Qt::Key_Escape);
+
+    qml.window()->contentItem()->forceActiveFocus();
+    view->setFocus(false);
+    ASSERT_FALSE(view->hasActiveFocus());
+    qml.keyClick(Qt::Key_Equal, Qt::ControlModifier);
+    time.advance(std::chrono::milliseconds(250));
+    EXPECT_EQ(view->pointsPerSecond(), 80);
+}
+
+TEST_F(CanvasQml, TheRulerSeeksAndSelectsARange)
+{
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* ruler = item("rulerInput");
+    qml.click(ruler, Qt::LeftButton, QPointF(160, 10));
+    EXPECT_DOUBLE_EQ(preview.position(), 2);
+    view->rulerPressed(80, 1);
+    view->rulerDragged(400);
+    EXPECT_TRUE(view->showsSelection());
+    EXPECT_DOUBLE_EQ(view->selectionX(), 80);
+    view->rulerReleased(400);
+    ASSERT_TRUE(engine().selection());
+    EXPECT_DOUBLE_EQ(engine().selection()->end, 5);
+}
+
+} // namespace
+} // namespace ve
+
+namespace ve {
+namespace {
+
+int brightness(const QImage& image, QPoint at)
+{
+    const QColor c = image.pixelColor(at * image.devicePixelRatio());
+    return c.red() + c.green() + c.blue();
+}
+
+TEST_F(CanvasQml, DrawingTheMusicalGridThePlayheadAndARange)
+{
+    preview.setMusical(true);
+    ASSERT_NE(load(3), nullptr);
+    engine().setGridDivision(GridDivision::note(16));
+    view->setPointsPerSecond(100);
+    preview.setPosition(3);
+    settle();
+    const QImage image = qml.grab();
+    ASSERT_FALSE(image.isNull());
+    // 120 bpm in 4/4 at 100 pt/s: bars every 200 pt, beats every 50, sixteenths every 12.5, here
+    // from the body's left edge at 200 and in the third lane, below the cards' labels.
+    const int y = static_cast<int>(view->rulerHeight() + 2 * 96 + 60);
+    const int background = brightness(image, {200 + 230, y});
+    EXPECT_GT(brightness(image, {200 + 200, y}), brightness(image, {200 + 250, y})); // bar over beat
+    EXPECT_GT(brightness(image, {200 + 250, y}), background);                        // beat over nothing
+    EXPECT_GE(brightness(image, {200 + 225, y}), background);                        // a sixteenth
+
+    // The playhead's line at 3 s, in its own red, across the ruler.
+    int redness = 0;
+    for (const int x : {200 + 299, 200 + 300}) {
+        const QColor line = image.pixelColor(QPoint(x, 16) * image.devicePixelRatio());
+        redness = std::max(redness, line.red() - line.green());
+    }
+    EXPECT_GT(redness, 40);
+
+    engine().selectRange(1, 1.5);
+    settle();
+    const QImage ranged = qml.grab();
+    const QPoint inside(200 + 125, y);
+    EXPECT_NE(ranged.pixelColor(inside * ranged.devicePixelRatio()), image.pixelColor(inside * image.devicePixelRatio()));
+}
+
+} // namespace
+} // namespace ve
+
+namespace ve {
+namespace {
+
+TEST_F(CanvasQml, ThePanelEdgeResizesTheTrackPanelWithinItsLimits)
+{
+    ASSERT_NE(load(), nullptr);
+    for (const double asked : {300.0, 100.0, 900.0}) {
+        view->setGutterWidth(asked);
+        EXPECT_EQ(view->gutterWidth(), std::clamp(asked, 160.0, 400.0));
+        EXPECT_EQ(view->viewportWidth(), 1000 - view->gutterWidth());
+    }
+}
+
+TEST_F(CanvasQml, TheTrackListMenuRemovesTheSelectedTracks)
+{
+    ASSERT_NE(load(), nullptr);
+    engine().selectTrack(track(1).id);
+    engine().toggleTrackSelection(track(3).id);
+    const QVariantList menu = view->trackListMenu();
+    const QVariantMap remove = menu.at(0).toMap();
+    EXPECT_EQ(remove.value("title").toString(), "Remove Selected Tracks");
+    view->runTrackListMenu(remove.value("command").toInt());
+    ASSERT_EQ(engine().tracks().size(), 2U);
+    EXPECT_EQ(track(0).name, "Track 1");
+    EXPECT_EQ(track(1).name, "Track 3");
+    EXPECT_EQ(item("trackListCount")->property("text").toString(), "2");
+}
+
+TEST_F(CanvasQml, HeaderMenuTitlesAndEnabledStates)
+{
+    ASSERT_NE(load(), nullptr);
+    QStringList titles;
+    for (const QVariant& entry : view->headerMenu(0)) {
+        const QVariantMap item = entry.toMap();
+        titles << item.value("title").toString() + (item.value("enabled").toBool() ? "" : " (disabled)");
+    }
+    EXPECT_EQ(titles, (QStringList{"Rename Track", "Reset Fader to 0.0 dB (disabled)", "Move Track Up (disabled)",
+                                   "Move Track Down", "Remove Track"}));
+}
+
+} // namespace
+} // namespace ve
+
+namespace ve {
+namespace {
+
+TEST_F(CanvasQml, AScrollPublishesNoRowsAndAMuteReachesOnlyTheHeaders)
+{
+    ASSERT_NE(load(200), nullptr);
+    const int lanes = view->lanes()->publishes();
+    const int headers = view->headers()->publishes();
+    for (int step = 1; step <= 20; ++step) {
+        view->setScrollY(step * 250.0);
+        view->setScrollX(step * 40.0);
+        settle();
+    }
+    EXPECT_EQ(view->lanes()->publishes(), lanes);
+    EXPECT_EQ(view->headers()->publishes(), headers);
+    EXPECT_GT(view->rowWindow()->firstRow(), 0); // the windows followed the scroll
+
+    engine().toggleMute(track(0).id);
+    EXPECT_EQ(view->lanes()->publishes(), lanes);
+    EXPECT_EQ(view->headers()->publishes(), headers + 1);
+}
+
+} // namespace
+} // namespace ve
+
+namespace ve {
+namespace {
+
+// As the desktop delivers a double click: press, release, press, the double click, release.
+void doubleClickOn(QQuickItem* item)
+{
+    QQuickWindow* window = item->window();
+    const QPointF point = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QPointF global = window->mapToGlobal(point);
+    const QPointingDevice* mouse = QPointingDevice::primaryPointingDevice();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, point, point, global, Qt::LeftButton, buttons, Qt::NoModifier, mouse);
+        QCoreApplication::sendEvent(window, &event);
+    }
+}
+
+TEST_F(CanvasQml, ADoubleClickOnANameRenamesTheTrackInPlace)
+{
+    ASSERT_NE(load(), nullptr);
+    doubleClickOn(item("trackName"));
+    QQuickItem* field = item("trackNameField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_TRUE(field->hasActiveFocus());
+    // What else the document publishes meanwhile leaves the edit where it is.
+    engine().toggleMute(track(2).id);
+    EXPECT_EQ(item("trackNameField"), field);
+    EXPECT_TRUE(field->hasActiveFocus());
+}
+
+} // namespace
+} // namespace ve

@@ -1,0 +1,153 @@
+#include "CanvasRowsModel.h"
+
+#include <vEditorEngine/audio/FaderLevel.h>
+#include <vEditorEngine/controls/EditorInk.h>
+#include <vEditorEngine/timeline/ContentSignatures.h>
+#include <vEditorEngine/timeline/TrackHeaderRules.h>
+#include <vEditorEngine/timeline/TrackMenus.h>
+
+#include <QColor>
+
+#include <algorithm>
+#include <QVariantMap>
+
+namespace ve {
+
+CanvasRowsModel::CanvasRowsModel(Kind kind, QObject* parent) : QAbstractListModel(parent), kind_(kind) {}
+
+std::int64_t CanvasRowsModel::signature(const CanvasRowsInput& input) const
+{
+    if (kind_ == Kind::lanes) {
+        LanesSignatureInputs lanes;
+        lanes.orderVersion = input.orderVersion;
+        lanes.pointsPerSecond = input.pointsPerSecond;
+        lanes.selectedClipID = input.selectedClipID;
+        lanes.selectedTrackIDs = input.selectedTrackIDs;
+        lanes.cardHeight = input.cardHeight;
+        return lanesSignature(input.tracks, lanes);
+    }
+    GutterSignatureInputs gutter;
+    gutter.orderVersion = input.orderVersion;
+    gutter.cardHeight = input.cardHeight;
+    gutter.selectedTrackIDs = input.selectedTrackIDs;
+    gutter.mutedTrackIDs = input.mutedTrackIDs;
+    gutter.soloedTrackIDs = input.soloedTrackIDs;
+    gutter.faderDB = input.faderDB;
+    return gutterSignature(input.tracks, gutter);
+}
+
+void CanvasRowsModel::update(const CanvasRowsInput& input)
+{
+    const std::int64_t next = signature(input);
+    if (lastSignature_ == next) {
+        return;
+    }
+    lastSignature_ = next;
+    ++publishes_;
+    const bool sameRows = std::equal(input.tracks.begin(), input.tracks.end(), input_.tracks.begin(),
+                                     input_.tracks.end(), [](const Track& a, const Track& b) { return a.id == b.id; });
+    if (sameRows && !input.tracks.empty()) {
+        input_ = input;
+        emit dataChanged(index(0), index(count() - 1));
+        emit countChanged(); // also carries the publish count
+        return;
+    }
+    beginResetModel();
+    input_ = input;
+    endResetModel();
+    emit countChanged();
+}
+
+const Track* CanvasRowsModel::track(int row) const
+{
+    if (row < 0 || row >= count()) {
+        return nullptr;
+    }
+    return &input_.tracks[static_cast<std::size_t>(row)];
+}
+
+int CanvasRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+namespace {
+QColor canvasInk(std::uint32_t rgb, double contrast)
+{
+    const std::uint32_t ink = EditorInk::color(rgb, EditorInk::isDarkAppearance(), contrast);
+    return QColor::fromRgb(static_cast<int>((ink >> 16) & 0xFF), static_cast<int>((ink >> 8) & 0xFF),
+                           static_cast<int>(ink & 0xFF));
+}
+} // namespace
+
+QVariant CanvasRowsModel::data(const QModelIndex& index, int role) const
+{
+    const Track* t = track(index.row());
+    if (t == nullptr) {
+        return {};
+    }
+    const auto fader = input_.faderDB.find(t->id);
+    const float dB = fader == input_.faderDB.end() ? 0.0F : fader->second;
+    switch (role) {
+    case trackIdRole:
+        return t->id.toString(QUuid::WithoutBraces);
+    case nameRole:
+        return QString::fromStdString(t->name);
+    case rowRole:
+        return static_cast<int>(index.row());
+    case categoryNameRole:
+        return QString::fromStdString(t->category.name);
+    case categoryColorRole:
+        return canvasInk(t->category.color, EditorInk::ContrastTarget::graphic);
+    case categoryTextColorRole:
+        return canvasInk(t->category.color, EditorInk::ContrastTarget::text);
+    case isSelectedRole:
+        return input_.selectedTrackIDs.count(t->id) > 0;
+    case isMutedRole:
+        return input_.mutedTrackIDs.count(t->id) > 0;
+    case isSoloedRole:
+        return input_.soloedTrackIDs.count(t->id) > 0;
+    case faderDBRole:
+        return dB;
+    case faderTextRole:
+        return QString::fromStdString(FaderLevel::displayText(dB));
+    case faderPositionRole:
+        return TrackHeaderFader::position(dB);
+    case channelBadgeRole:
+        return QString::fromStdString(
+            t->clips.empty() ? std::string() : channelBadgeLabel(t->clips.front().model.channelCount));
+    case clipsRole: {
+        QVariantList clips;
+        const double pps = input_.pointsPerSecond;
+        for (const TrackClip& clip : t->clips) {
+            QVariantMap card;
+            card.insert("clipId", clip.id.toString(QUuid::WithoutBraces));
+            card.insert("name", QString::fromStdString(clip.name));
+            card.insert("x", clip.startTime * pps);
+            card.insert("width", clip.duration * pps);
+            card.insert("isSelected", input_.selectedClipID == clip.id);
+            clips.push_back(card);
+        }
+        return clips;
+    }
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> CanvasRowsModel::roleNames() const
+{
+    return {{trackIdRole, "trackId"},
+            {nameRole, "name"},
+            {rowRole, "row"},
+            {categoryNameRole, "categoryName"},
+            {categoryColorRole, "categoryColor"},
+            {categoryTextColorRole, "categoryTextColor"},
+            {isSelectedRole, "isSelected"},
+            {isMutedRole, "isMuted"},
+            {isSoloedRole, "isSoloed"},
+            {faderDBRole, "faderDB"},
+            {faderTextRole, "faderText"},
+            {faderPositionRole, "faderPosition"},
+            {channelBadgeRole, "channelBadge"},
+            {clipsRole, "clips"}};
+}
+
+} // namespace ve

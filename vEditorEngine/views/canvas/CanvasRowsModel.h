@@ -1,0 +1,83 @@
+#pragma once
+
+// The rows of the canvas as QML reads them: one per track, with what its lane (cards) or its
+// header (name, category, mute, solo, fader) shows. The model publishes only when the signature of
+// what it shows changes, so a scroll or a playhead tick never touches the rows, and a mute reaches
+// the headers but not the lanes. While the tracks stay the same, in the same order, the rows are
+// updated in place (an edit in progress in a header survives); otherwise they are rebuilt.
+
+#include <vEditorEngine/document/Track.h>
+
+#include <QAbstractListModel>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace ve {
+
+struct CanvasRowsInput {
+    std::vector<Track> tracks;
+    std::set<QUuid> selectedTrackIDs;
+    std::set<QUuid> mutedTrackIDs;
+    std::set<QUuid> soloedTrackIDs;
+    std::map<QUuid, float> faderDB;
+    std::optional<QUuid> selectedClipID;
+    double pointsPerSecond = 0;
+    double cardHeight = 96;
+    std::int64_t orderVersion = 0;
+};
+
+class CanvasRowsModel final : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the canvas's lanes and headers")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int publishes READ publishes NOTIFY countChanged)
+public:
+    enum class Kind { lanes, gutter };
+    enum Role {
+        trackIdRole = Qt::UserRole + 1,
+        nameRole,
+        rowRole,
+        categoryNameRole,
+        categoryColorRole, // the category's colour as the editor draws it (graphics contrast)
+        categoryTextColorRole,
+        isSelectedRole,
+        isMutedRole,
+        isSoloedRole,
+        faderDBRole,
+        faderTextRole,
+        faderPositionRole,
+        channelBadgeRole,
+        clipsRole, // lanes: [{id, name, x, width, isSelected}]
+    };
+
+    explicit CanvasRowsModel(Kind kind, QObject* parent = nullptr);
+
+    void update(const CanvasRowsInput& input);
+    int count() const { return static_cast<int>(input_.tracks.size()); }
+    int publishes() const { return publishes_; }
+    const Track* track(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void countChanged();
+
+private:
+    std::int64_t signature(const CanvasRowsInput& input) const;
+
+    Kind kind_;
+    CanvasRowsInput input_;
+    std::optional<std::int64_t> lastSignature_;
+    int publishes_ = 0;
+};
+
+} // namespace ve

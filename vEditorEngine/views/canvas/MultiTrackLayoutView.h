@@ -1,0 +1,236 @@
+#pragma once
+
+// The multitrack canvas over the document engine: the corner with the track list, the ruler, the
+// headers and the lanes with their cards, the grid and the playhead. Its QML lays out and binds;
+// this item decides: geometry and zoom, the windows of rows and points to build, the ruler's and
+// the lanes' clicks and drags, the headers' actions, the playhead's motion on the window's frame
+// clock, following, and the editor's keys while the canvas (or an item in it) has the focus.
+
+#include <vEditorEngine/document/KeyBindings.h>
+#include <vEditorEngine/document/MultiTrackEngine.h>
+#include <vEditorEngine/timeline/DragModels.h>
+#include <vEditorEngine/timeline/PlayheadMotion.h>
+#include <vEditorEngine/timeline/TimeRulerInput.h>
+#include <vEditorEngine/timeline/TimelineNavigation.h>
+#include <vEditorEngine/timeline/TrackHeaderRules.h>
+#include <vEditorEngine/timeline/WindowComputation.h>
+
+#include "CanvasRowsModel.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <unordered_map>
+
+namespace sk {
+class Sleeper;
+}
+
+namespace ve {
+
+class PlayheadDriving;
+
+class MultiTrackLayoutView : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject* engine READ engineObject WRITE setEngineObject NOTIFY engineChanged)
+    Q_PROPERTY(double pointsPerSecond READ pointsPerSecond WRITE setPointsPerSecond NOTIFY geometryChanged)
+    Q_PROPERTY(double gutterWidth READ gutterWidth WRITE setGutterWidth NOTIFY geometryChanged)
+    Q_PROPERTY(double rulerHeight READ rulerHeight CONSTANT)
+    Q_PROPERTY(double rowHeight READ rowHeight NOTIFY geometryChanged)
+    Q_PROPERTY(double contentWidth READ contentWidth NOTIFY geometryChanged)
+    Q_PROPERTY(double lanesHeight READ lanesHeight NOTIFY geometryChanged)
+    Q_PROPERTY(double scrollX READ scrollX WRITE setScrollX NOTIFY scrollChanged)
+    Q_PROPERTY(double scrollY READ scrollY WRITE setScrollY NOTIFY scrollChanged)
+    Q_PROPERTY(double viewportWidth READ viewportWidth NOTIFY geometryChanged)
+    Q_PROPERTY(double viewportHeight READ viewportHeight NOTIFY geometryChanged)
+    Q_PROPERTY(double playheadX READ playheadX NOTIFY playheadChanged)
+    Q_PROPERTY(double playheadGlide READ playheadGlide NOTIFY playheadChanged)
+    Q_PROPERTY(bool showsSelection READ showsSelection NOTIFY selectionChanged)
+    Q_PROPERTY(double selectionX READ selectionX NOTIFY selectionChanged)
+    Q_PROPERTY(double selectionWidth READ selectionWidth NOTIFY selectionChanged)
+    Q_PROPERTY(QVariantList rulerTicks READ rulerTicks NOTIFY scaleChanged)
+    Q_PROPERTY(QVariantList gridLines READ gridLines NOTIFY scaleChanged)
+    Q_PROPERTY(QString rulerAccessibilityValue READ rulerAccessibilityValue NOTIFY scaleChanged)
+    Q_PROPERTY(QAbstractItemModel* lanes READ lanesModel CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* headers READ headersModel CONSTANT)
+    Q_PROPERTY(QObject* rowWindow READ rowWindowObject CONSTANT)
+    Q_PROPERTY(QObject* gutterRowWindow READ gutterRowWindowObject CONSTANT)
+    Q_PROPERTY(QObject* columnWindow READ columnWindowObject CONSTANT)
+    Q_PROPERTY(int trackCount READ trackCount NOTIFY documentChanged)
+    Q_PROPERTY(QString trackListLabel READ trackListLabel NOTIFY documentChanged)
+    Q_PROPERTY(QVariantList trackListMenu READ trackListMenu NOTIFY documentChanged)
+    Q_PROPERTY(bool isFollowing READ isFollowing NOTIFY documentChanged)
+    // The track whose name is being edited, by id, so that the edit outlives a rebuilt row.
+    Q_PROPERTY(QString renamingTrackId READ renamingTrackId NOTIFY renamingChanged)
+    Q_PROPERTY(QString renameDraft READ renameDraft WRITE setRenameDraft NOTIFY renamingChanged)
+
+public:
+    static constexpr double minimumGutterWidth = 160;
+    static constexpr double maximumGutterWidth = 400;
+    static constexpr double cardHeight = 96;
+
+    explicit MultiTrackLayoutView(QQuickItem* parent = nullptr);
+    ~MultiTrackLayoutView() override;
+
+    // Tests: virtual time for the glides and the deferred row updates, a manual frame clock.
+    void setSleeper(sk::Sleeper& sleeper);
+    std::function<double()> mediaClock;
+    std::function<std::unique_ptr<PlayheadDriving>(QQuickItem*)> makeDriver;
+
+    QObject* engineObject() const;
+    void setEngineObject(QObject* engine);
+    MultiTrackEngine* engine() const { return engine_; }
+
+    double pointsPerSecond() const { return pointsPerSecond_; }
+    void setPointsPerSecond(double pps);
+    double gutterWidth() const { return gutterWidth_; }
+    void setGutterWidth(double width); // the panel's edge: 160 … 400
+    double rulerHeight() const { return 24; }
+    double rowHeight() const { return cardHeight * verticalZoom_; }
+    double contentWidth() const;
+    double lanesHeight() const;
+    double scrollX() const { return scrollX_; }
+    void setScrollX(double x);
+    double scrollY() const { return scrollY_; }
+    void setScrollY(double y);
+    double viewportWidth() const { return std::max(0.0, width() - gutterWidth_); }
+    double viewportHeight() const { return std::max(0.0, height() - rulerHeight()); }
+    double playheadX() const { return playheadX_; }
+    double playheadGlide() const { return playheadGlide_; }
+    bool showsSelection() const;
+    double selectionX() const;
+    double selectionWidth() const;
+    QVariantList rulerTicks() const;
+    QVariantList gridLines() const;
+    QString rulerAccessibilityValue() const;
+    QAbstractItemModel* lanesModel() { return &lanes_; }
+    QAbstractItemModel* headersModel() { return &headers_; }
+    QObject* rowWindowObject() { return rowWindow(); }
+    QObject* gutterRowWindowObject() { return gutterRowWindow(); }
+    QObject* columnWindowObject() { return columnWindow(); }
+    CanvasRowsModel* lanes() { return &lanes_; }
+    CanvasRowsModel* headers() { return &headers_; }
+    RowVirtualizationWindow* rowWindow() { return &windows_->rowWindow(); }
+    RowVirtualizationWindow* gutterRowWindow() { return &windows_->gutterRowWindow(); }
+    ColumnVirtualizationWindow* columnWindow() { return &windows_->columnWindow(); }
+    int trackCount() const;
+    QString trackListLabel() const;
+    QVariantList trackListMenu() const;
+    bool isFollowing() const { return isFollowing_; }
+
+    // Lanes.
+    Q_INVOKABLE void laneClicked(int row, double x, double dx, double dy, int modifiers);
+    // Headers.
+    Q_INVOKABLE void headerClicked(int row, int modifiers);
+    // The press on a header: the offset to draw it at; its release clicks or reorders.
+    Q_INVOKABLE double headerDragged(int row, double dx, double dy);
+    Q_INVOKABLE void headerReleased(int row, double dy, int modifiers);
+    Q_INVOKABLE bool renameTrack(int row, const QString& name); // false: the name is not applied
+    Q_INVOKABLE void beginRename(int row);
+    Q_INVOKABLE void commitRename(); // Return, focus loss, deselection
+    Q_INVOKABLE void cancelRename(); // Escape
+    QString renamingTrackId() const;
+    QString renameDraft() const { return QString::fromStdString(renaming_.draftName()); }
+    void setRenameDraft(const QString& text) { renaming_.setDraftName(text.toStdString()); }
+    Q_INVOKABLE void toggleMute(int row);
+    Q_INVOKABLE void toggleSolo(int row);
+    Q_INVOKABLE void setFaderPosition(int row, double position);
+    Q_INVOKABLE void resetFader(int row);
+    // What the dB field shows after Return or focus loss, and whether it keeps the focus.
+    Q_INVOKABLE QVariantMap commitFaderText(int row, const QString& text);
+    Q_INVOKABLE QVariantList headerMenu(int row) const;
+    Q_INVOKABLE QString headerDragHelp(int row) const;
+    Q_INVOKABLE void runHeaderMenu(int row, int command, int argument);
+    Q_INVOKABLE void runTrackListMenu(int command);
+    // Ruler.
+    Q_INVOKABLE void rulerPressed(double x, int clickCount);
+    Q_INVOKABLE void rulerDragged(double x);
+    Q_INVOKABLE void rulerReleased(double x);
+    // Zoom.
+    Q_INVOKABLE void zoomIn();
+    Q_INVOKABLE void zoomOut();
+    Q_INVOKABLE void pinchZoom(double magnification, double viewportX);
+    Q_INVOKABLE void wheelZoom(double angleDelta, double viewportX);
+    // The playhead's head.
+    Q_INVOKABLE void scrubBegan();
+    Q_INVOKABLE void scrubMoved(double x);
+    Q_INVOKABLE void scrubEnded(double x);
+
+    // Tests and the frame clock: one playhead frame.
+    void tickPlayhead();
+    PlayheadMotion& playhead() { return *motion_; }
+
+signals:
+    void engineChanged();
+    void geometryChanged();
+    void scrollChanged();
+    void playheadChanged();
+    void selectionChanged();
+    void scaleChanged();
+    void documentChanged();
+    // The view asks its panes to move (zoom, follow, reveal).
+    void scrollRequested(double x, double y, double duration);
+    void renameRequested(int row);
+    void renamingChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private Q_SLOTS:
+    void pull(); // re-reads the document
+
+private:
+    class Host;
+    friend class Host;
+
+    void pushRows();
+    void updateWindows();
+    void applyZoom(const ZoomRequest& zoom);
+    void animateZoom(const ZoomRequest& zoom);
+    void performShortcut(TimelineShortcut action);
+    void autoScrollTo(double x, double duration);
+    void setFollowing(bool following);
+    double now() const;
+    bool isEditingText() const;
+
+    QPointer<MultiTrackEngine> engine_;
+    std::vector<QMetaObject::Connection> engineConnections_;
+    sk::Sleeper* sleeper_;
+    std::unique_ptr<Host> host_;
+    std::unique_ptr<WindowComputation> windows_;
+    std::unique_ptr<PlayheadMotion> motion_;
+    std::unique_ptr<DelayedPerform> autoScrollFinish_;
+    std::unique_ptr<PlayheadDriving> driver_;
+    CanvasRowsModel lanes_{CanvasRowsModel::Kind::lanes};
+    CanvasRowsModel headers_{CanvasRowsModel::Kind::gutter};
+    TimeRulerInput ruler_;
+    RangeSelectionController rangeSelection_;
+    ZoomAnimation zoomAnimation_;
+    std::unordered_map<KeyShortcut, TimelineShortcut> reverseBindings_;
+    TrackHeaderDrag headerDrag_;
+    TrackHeaderEditing renaming_;
+    QUuid renamingTrack_;
+    std::unique_ptr<DelayedPerform> zoomFrame_;
+    std::shared_ptr<std::function<void()>> zoomFrameAction_;
+
+    double pointsPerSecond_ = 80;
+    ZoomLimits zoomRange_;
+    double gutterWidth_ = 200;
+    double verticalZoom_ = 1;
+    double scrollX_ = 0;
+    double scrollY_ = 0;
+    double playheadX_ = -6;
+    double playheadGlide_ = 0;
+    bool isFollowing_ = true;
+    bool isAutoScrolling_ = false;
+    std::optional<TimeRange> liveSelection_;
+    PlayheadFollowConfiguration followConfiguration_;
+};
+
+} // namespace ve

@@ -1,0 +1,158 @@
+import QtQuick
+import VEditor
+
+// The multitrack canvas: the track list in the corner, the ruler along the top, the headers down
+// the left and the lanes with their cards, the grid over them and the playhead across the ruler
+// and the lanes. The three panes scroll as one; the body pane is the one the user scrolls.
+MultiTrackLayoutView {
+    id: canvas
+    objectName: "multiTrackCanvas"
+
+    property bool reduceMotion: false
+
+    focus: true
+    clip: true
+
+    Rectangle {
+        anchors.fill: parent
+        color: EditorInk.canvas
+    }
+
+    Flickable {
+        id: body
+        objectName: "canvasBody"
+        x: canvas.gutterWidth
+        y: canvas.rulerHeight
+        width: canvas.viewportWidth
+        height: canvas.viewportHeight
+        contentWidth: Math.max(canvas.contentWidth, width)
+        contentHeight: Math.max(canvas.lanesHeight, height)
+        boundsBehavior: Flickable.StopAtBounds
+        flickableDirection: Flickable.HorizontalAndVerticalFlick
+        pixelAligned: true
+        onContentXChanged: canvas.scrollX = contentX
+        onContentYChanged: canvas.scrollY = contentY
+
+        CanvasLanes {
+            view: canvas
+            reduceMotion: canvas.reduceMotion
+        }
+
+        Rectangle {
+            objectName: "rangeHighlight"
+            visible: canvas.showsSelection
+            x: canvas.selectionX
+            width: canvas.selectionWidth
+            height: canvas.lanesHeight
+            color: EditorStyle.accent
+            opacity: 0.18
+        }
+
+        NumberAnimation {
+            id: followScroll
+            target: body
+            property: "contentX"
+            easing.type: Easing.OutCubic
+        }
+
+        WheelHandler {
+            acceptedModifiers: Qt.ControlModifier
+            onWheel: event => canvas.wheelZoom(event.angleDelta.y, event.x - body.contentX)
+        }
+    }
+
+    CanvasGridLines {
+        x: body.x
+        y: body.y
+        width: body.width
+        height: body.height
+        lines: canvas.gridLines
+    }
+
+    PinchHandler {
+        id: pinch
+        target: null
+        property real lastScale: 1
+        onActiveChanged: lastScale = 1
+        onActiveScaleChanged: {
+            canvas.pinchZoom(activeScale / lastScale - 1, centroid.position.x - canvas.gutterWidth)
+            lastScale = activeScale
+        }
+    }
+
+    Flickable {
+        id: gutter
+        objectName: "canvasGutter"
+        y: canvas.rulerHeight
+        width: canvas.gutterWidth
+        height: canvas.viewportHeight
+        contentHeight: body.contentHeight
+        contentY: body.contentY
+        interactive: false
+        clip: true
+
+        CanvasHeaders {
+            view: canvas
+            width: gutter.width
+        }
+
+        WheelHandler {
+            onWheel: event => body.flick(0, event.angleDelta.y * 8)
+        }
+    }
+
+    CanvasRuler {
+        objectName: "canvasRuler"
+        view: canvas
+        x: canvas.gutterWidth
+        width: canvas.viewportWidth
+        height: canvas.rulerHeight
+        onWheeled: delta => body.flick(delta * 8, 0)
+    }
+
+    TrackListCorner {
+        view: canvas
+        width: canvas.gutterWidth
+        height: canvas.rulerHeight
+    }
+
+    // The panel's edge: dragging it resizes the track panel (the view holds it within its limits).
+    MouseArea {
+        objectName: "panelEdge"
+        x: canvas.gutterWidth - 3
+        y: canvas.rulerHeight
+        width: 6
+        height: canvas.viewportHeight
+        cursorShape: Qt.SplitHCursor
+        property real pressedAt
+        property real startWidth
+        onPressed: mouse => {
+            pressedAt = mapToItem(canvas, mouse.x, 0).x
+            startWidth = canvas.gutterWidth
+        }
+        onPositionChanged: mouse => canvas.gutterWidth = startWidth + mapToItem(canvas, mouse.x, 0).x - pressedAt
+    }
+
+    CanvasPlayhead {
+        objectName: "canvasPlayhead"
+        view: canvas
+        x: canvas.gutterWidth
+        width: canvas.viewportWidth
+        height: canvas.height
+    }
+
+    Connections {
+        target: canvas
+        function onScrollRequested(x, y, duration) {
+            followScroll.stop()
+            if (duration > 0 && !canvas.reduceMotion) {
+                followScroll.to = x
+                followScroll.duration = duration * 1000
+                followScroll.start()
+            } else {
+                body.contentX = x
+            }
+            body.contentY = y
+        }
+    }
+}

@@ -1,0 +1,258 @@
+import QtQuick
+import QtQuick.Controls
+import VEditor
+
+// One track's header: the category strip, the name (double-click to rename), the category with its
+// mono or stereo badge, mute and solo, and on tall rows the fader with its dB field. A click
+// selects (Ctrl toggles, Shift extends), a vertical drag reorders, a right click opens the menu.
+Item {
+    id: header
+    required property MultiTrackLayoutView view
+    required property int row
+    property string name
+    property string categoryName
+    property color categoryColor
+    property color categoryTextColor
+    property bool isSelected
+    property bool isMuted
+    property bool isSoloed
+    property string faderText
+    property real faderPosition
+    property string channelBadge
+    property string trackId
+    property real dragOffset: 0
+    readonly property bool isEditingName: trackId !== "" && view.renamingTrackId === trackId
+
+    readonly property real rowHeight: view.rowHeight
+    readonly property bool showsCategory: rowHeight >= 58
+    readonly property bool showsFader: rowHeight >= 76
+
+    objectName: "trackHeader" + row
+    transform: Translate { y: header.dragOffset }
+
+    function beginRename() {
+        header.view.beginRename(header.row)
+    }
+    function commitRename() {
+        if (!header.isEditingName)
+            return
+        header.view.commitRename()
+        header.view.forceActiveFocus()
+    }
+    // The field shows the draft and takes the focus when editing starts, also in a row rebuilt
+    // while the edit goes on.
+    function showEditing() {
+        if (!header.isEditingName)
+            return
+        nameField.text = header.view.renameDraft
+        nameField.forceActiveFocus()
+    }
+
+    onIsEditingNameChanged: showEditing()
+    Component.onCompleted: showEditing()
+    onIsSelectedChanged: if (!isSelected && isEditingName) commitRename()
+    Connections {
+        target: header.view
+        function onRenameRequested(requested) { if (requested === header.row && !header.isEditingName) header.beginRename() }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: EditorInk.canvas
+        Rectangle {
+            anchors.fill: parent
+            visible: header.isSelected
+            color: header.categoryColor
+            opacity: EditorInk.categoryWashOpacity
+        }
+        border.width: header.isSelected ? 2 : 0
+        border.color: header.categoryColor
+    }
+    Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: EditorInk.separator }
+    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: EditorInk.separator }
+
+    MouseArea {
+        id: press
+        objectName: "trackHeaderPress" + header.row
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        property point pressedAt
+        property bool startedRename: false
+        onPressed: mouse => {
+            pressedAt = Qt.point(mouse.x, mouse.y)
+            if (mouse.button === Qt.RightButton)
+                menu.popup()
+        }
+        onPositionChanged: mouse => header.dragOffset = header.view.headerDragged(header.row, mouse.x - pressedAt.x,
+                                                                                    mouse.y - pressedAt.y)
+        onReleased: mouse => {
+            if (mouse.button !== Qt.LeftButton)
+                return
+            header.dragOffset = 0
+            if (startedRename) {
+                // The double click's release leaves the focus with the name field.
+                startedRename = false
+                return
+            }
+            header.view.headerReleased(header.row, mouse.y - pressedAt.y, mouse.modifiers)
+        }
+        onCanceled: header.dragOffset = 0
+        // A double click on the name renames the track in place.
+        onDoubleClicked: mouse => {
+            const onName = mapToItem(nameLabel, mouse.x, mouse.y)
+            if (nameLabel.visible && nameLabel.contains(onName)) {
+                startedRename = true
+                header.beginRename()
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "categoryStrip"
+        x: 4
+        y: Math.min(Math.max(header.rowHeight / 7, 3), 14)
+        width: 3
+        height: header.height - 2 * y
+        radius: 1.5
+        color: header.categoryColor
+    }
+
+    Column {
+        x: 14
+        y: 8
+        width: header.width - x - 8
+        spacing: Math.min(Math.max((header.rowHeight - 58) / 2.5, 4), 16)
+
+        Row {
+            width: parent.width
+            spacing: 6
+            Item {
+                width: parent.width - picker.width - 6
+                height: nameLabel.height + (header.showsCategory ? categoryRow.height + 2 : 0)
+                clip: true
+                Text {
+                    id: nameLabel
+                    objectName: "trackName"
+                    visible: !header.isEditingName
+                    width: parent.width
+                    text: header.name
+                    elide: Text.ElideRight
+                    color: EditorStyle.primary
+                    font.family: EditorStyle.textFontFamily
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                }
+                TextField {
+                    id: nameField
+                    objectName: "trackNameField"
+                    visible: header.isEditingName
+                    width: parent.width
+                    height: nameLabel.height + 4
+                    padding: 0
+                    placeholderText: "Track name"
+                    font: nameLabel.font
+                    color: EditorStyle.primary
+                    background: null
+                    onTextEdited: header.view.renameDraft = text
+                    onAccepted: header.commitRename()
+                    onActiveFocusChanged: if (!activeFocus && header.isEditingName) header.commitRename()
+                    Keys.onEscapePressed: {
+                        header.view.cancelRename()
+                        header.view.forceActiveFocus()
+                    }
+                }
+                Row {
+                    id: categoryRow
+                    visible: header.showsCategory
+                    y: nameLabel.height + 2
+                    spacing: 4
+                    Text {
+                        objectName: "trackCategory"
+                        text: header.categoryName
+                        color: header.categoryTextColor
+                        font.family: EditorStyle.textFontFamily
+                        font.pixelSize: 10
+                    }
+                    ChannelBadge {
+                        visible: header.channelBadge !== ""
+                        isStereo: header.channelBadge === "Stereo"
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+            MuteSoloPicker {
+                id: picker
+                objectName: "trackMuteSolo"
+                selection: header.isMuted ? MuteSoloPickerModel.Mute
+                         : header.isSoloed ? MuteSoloPickerModel.Solo : MuteSoloPickerModel.None
+                onMuteClicked: header.view.toggleMute(header.row)
+                onSoloClicked: header.view.toggleSolo(header.row)
+            }
+        }
+
+        Row {
+            visible: header.showsFader
+            width: parent.width
+            spacing: 4
+            Slider {
+                id: fader
+                objectName: "trackFader"
+                width: parent.width - dbField.width - dbLabel.width - 8
+                height: 16
+                from: 0
+                to: 1
+                value: header.faderPosition
+                onMoved: header.view.setFaderPosition(header.row, value)
+                onPressedChanged: if (pressed && dbField.activeFocus) header.view.forceActiveFocus()
+            }
+            TextField {
+                id: dbField
+                objectName: "trackDbField"
+                width: 34
+                height: 16
+                padding: 0
+                horizontalAlignment: TextInput.AlignRight
+                font.family: EditorStyle.monospacedFontFamily
+                font.pixelSize: 10
+                color: EditorStyle.secondary
+                background: null
+                text: header.faderText
+                function commit() {
+                    const result = header.view.commitFaderText(header.row, text)
+                    text = result.text
+                    if (!result.keepsFocus)
+                        header.view.forceActiveFocus()
+                }
+                onAccepted: commit()
+                onActiveFocusChanged: {
+                    if (activeFocus)
+                        text = header.faderText
+                    else if (text !== header.faderText)
+                        commit()
+                }
+                Keys.onEscapePressed: {
+                    text = header.faderText
+                    header.view.forceActiveFocus()
+                }
+            }
+            Text {
+                id: dbLabel
+                text: "dB"
+                color: EditorStyle.secondary
+                font.pixelSize: 10
+                MouseArea {
+                    anchors.fill: parent
+                    onDoubleClicked: header.view.resetFader(header.row)
+                }
+            }
+        }
+    }
+
+    CanvasMenu {
+        id: menu
+        objectName: "trackHeaderMenu" + header.row
+        title: header.name
+        items: header.view.headerMenu(header.row)
+        onChosen: (command, argument) => header.view.runHeaderMenu(header.row, command, argument)
+    }
+}

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls
+import VEditor
+
+// The corner above the headers: "Tracks" with the count, and the list's menu.
+Rectangle {
+    id: corner
+    required property MultiTrackLayoutView view
+    objectName: "trackListCorner"
+    color: EditorInk.canvas
+
+    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: EditorInk.separator }
+    Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: EditorInk.separator }
+
+    Row {
+        x: 10
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 5
+        Accessible.name: corner.view.trackListLabel
+        Text {
+            text: "Tracks"
+            color: EditorStyle.secondary
+            font.family: EditorStyle.textFontFamily
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+        }
+        Text {
+            objectName: "trackListCount"
+            text: corner.view.trackCount
+            color: EditorStyle.primaryAt(0.35)
+            font.family: EditorStyle.monospacedFontFamily
+            font.pixelSize: 12
+        }
+    }
+
+    Text {
+        id: options
+        objectName: "trackListOptions"
+        anchors.right: parent.right
+        anchors.rightMargin: 5
+        anchors.verticalCenter: parent.verticalCenter
+        width: 22
+        height: 22
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        text: EditorStyle.symbol("ellipsis")
+        font.family: EditorStyle.iconFontFamily
+        font.pixelSize: 14
+        color: EditorStyle.secondary
+        Accessible.name: "Track list options"
+        MouseArea {
+            anchors.fill: parent
+            onClicked: listMenu.popup()
+        }
+    }
+
+    CanvasMenu {
+        id: listMenu
+        objectName: "trackListMenu"
+        items: corner.view.trackListMenu
+        onChosen: command => corner.view.runTrackListMenu(command)
+    }
+}
