@@ -5,7 +5,7 @@
 // keys are kept from printing. The bindings live in the user defaults; the main window registers
 // them and tells why one was refused. Main thread.
 
-#include <Quenda2/settings/PrintShortcutBindings.h>
+#include <Quenda2/platform/hotkeys/PrintShortcutBindings.h>
 
 #include <QObject>
 #include <QPointer>

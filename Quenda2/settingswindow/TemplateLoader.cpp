@@ -5,7 +5,7 @@
 #include <Quenda2/settings/ExportCategoryDefaults.h>
 #include <Quenda2/settings/SettingsStore.h>
 #include <Quenda2/settingswindow/SessionRouteCatalogue.h>
-#include <Quenda2/templates/DefaultSessionTemplate.h>
+#include <Quenda2/settings/DefaultSessionTemplate.h>
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 // whether to generate or keep when those differ from the configured ones. The route catalogue is
 // paused while the read drives Pro Tools. Failures are states with a text, never thrown. Main thread.
 
-#include <Quenda2/session/SessionTemplateRead.h>
+#include <Quenda2/automation/templates/SessionTemplateRead.h>
 #include <Quenda2/settings/ImportDefaults.h>
 
 #include <SystemKit/concurrency/TaskHandle.h>

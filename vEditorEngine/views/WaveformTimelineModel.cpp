@@ -104,6 +104,28 @@ QVariantList WaveformTimelineModel::clips() const
     return list;
 }
 
+int WaveformTimelineModel::indexOfClip(const QString& clipID) const
+{
+    const QUuid id(clipID);
+    if (id.isNull()) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < snapshots_.size(); ++i) {
+        if (snapshots_[i].clipID == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+double WaveformTimelineModel::sampleRateOfClip(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= snapshots_.size()) {
+        return 0;
+    }
+    return snapshots_[static_cast<std::size_t>(index)].sampleRate;
+}
+
 int WaveformTimelineModel::rowCount() const
 {
     std::int64_t rows = 0;

@@ -48,6 +48,10 @@ public:
     const std::vector<ClipRenderSnapshot>& snapshots() const { return snapshots_; }
     ClipRenderOverrideStore& overrides() { return overrides_; }
     QVariantList clips() const;
+    // The snapshot index of the clip whose id is given (-1: none), and that clip's sample rate
+    // (0: none), for a view that lays its cards out by clip id.
+    Q_INVOKABLE int indexOfClip(const QString& clipID) const;
+    Q_INVOKABLE double sampleRateOfClip(int index) const;
     int rowCount() const;
     double endTime() const;
 

@@ -2,6 +2,7 @@ import QtQuick
 import Quenda.UI
 import Quenda.Content
 import VEditor
+import VEditor.Waveforms
 
 // The organise and import screen until it arrives: its two pages and the editor's tracks, with the
 // editor's control bar above the organise editor page as the edit screen configures it (no
@@ -76,10 +77,31 @@ Item {
         anchors.bottomMargin: 150
         active: screen.showsCanvas
         sourceComponent: MultiTrackCanvas {
+            id: canvas
             KeyRouting.isEditorView: true
             engine: screen.viewModel.engine
             reduceMotion: screen.UiEnvironment.reduceMotion
             Component.onCompleted: forceActiveFocus()
+
+            WaveformTimelineModel {
+                id: clipWaveforms
+                engine: screen.viewModel.engine
+            }
+
+            // Each card draws its clip's waveform with a shape canvas of its own.
+            clipWaveform: Component {
+                WaveformCanvas {
+                    readonly property int snapshot: clipWaveforms.rowCount >= 0 ? clipWaveforms.indexOfClip(parent.clipId) : -1
+                    objectName: "clipWaveform"
+                    timeline: clipWaveforms
+                    clipIndex: snapshot
+                    samplesPerPixel: parent.pointsPerSecond > 0
+                                     ? clipWaveforms.sampleRateOfClip(snapshot) / parent.pointsPerSecond : 0
+                    waveformColor: parent.ink
+                    visibleLeft: parent.visibleLeft
+                    visibleRight: parent.visibleRight
+                }
+            }
         }
     }
 }

@@ -162,21 +162,21 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         waitUntil(presenter, "presenter.showsOverlay", false);
         waitUntil("mainContent/popupOverlayLoader", "active", false);
 
-        // Settings: an export category renamed, the window closed, the name there on reopening.
+        // Settings: an export category renamedCategory, the window closed, the name there on reopening.
         driver.trigger("settingsAction");
         driver.click("preferences/sidebarRow_export");
-        const std::string nameField = "preferences/exportCategoryRow_0/categoryNameField";
-        driver.waitFor(nameField);
-        const std::string shippedName = driver.read(nameField);
-        driver.type(nameField, "Stem ");
-        const std::string renamed = driver.read(nameField);
-        EXPECT_NE(renamed, shippedName);
+        const std::string categoryNameField = "preferences/exportCategoryRow_0/categoryNameField";
+        driver.waitFor(categoryNameField);
+        const std::string shippedName = driver.read(categoryNameField);
+        driver.type(categoryNameField, "Stem ");
+        const std::string renamedCategory = driver.read(categoryNameField);
+        EXPECT_NE(renamedCategory, shippedName);
         step("5a-settings-export");
         driver.call({{"op", "close"}, {"object", "preferences"}});
         driver.call({{"op", "wait"}, {"object", "preferences"}, {"absent", true}});
         driver.trigger("settingsAction");
-        driver.waitFor(nameField);
-        EXPECT_EQ(driver.read(nameField), renamed);
+        driver.waitFor(categoryNameField);
+        EXPECT_EQ(driver.read(categoryNameField), renamedCategory);
         driver.call({{"op", "close"}, {"object", "preferences"}});
 
         // The bell: its dot goes when it opens; a custom row opens its page in the sheet; a row
@@ -262,6 +262,8 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
             shownNames.insert(driver.read(canvas + "/trackHeader" + std::to_string(i) + "/trackName"));
         }
         EXPECT_EQ(shownNames, (std::set<std::string>{"Kick", "Snare", "Bass", "Keys"}));
+        // Each card draws its clip's waveform.
+        driver.waitFor(canvas + "/clipWaveform");
         step("7d-organise-canvas");
         const std::string playheadBefore = driver.read(canvas, "playheadX");
         driver.click(canvas + "/laneClickCatcher1");

@@ -15,8 +15,12 @@ for argument in "$@"; do
   esac
 done
 
+# Mesa's GL driver leaves an allocation at exit from a library it has already unloaded, which no
+# leak suppression can name: the drawing run checks no leaks (the offscreen run checks the same
+# code's); every other sanitizer check stays.
 on_display() {
   QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 WAYLAND_DISPLAY= \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
 }
 

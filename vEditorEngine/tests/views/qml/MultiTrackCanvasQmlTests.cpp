@@ -28,13 +28,15 @@ namespace {
 
 class CanvasQml : public ::testing::Test {
 protected:
-    MultiTrackLayoutView* load(int tracks = 4)
+    MultiTrackLayoutView* load(int tracks = 4, const char* canvasBody = "")
     {
         preview.setTrackCount(tracks);
         qml.setInitialProperties({{"engine", QVariant::fromValue(preview.engineObject())}});
-        QQuickItem* root = qml.loadInline(R"(import QtQuick
+        QQuickItem* root = qml.loadInline(QStringLiteral(R"(import QtQuick
 import VEditor
-MultiTrackCanvas { width: 1000; height: 600 })");
+MultiTrackCanvas { width: 1000; height: 600
+%1
+})").arg(QString::fromUtf8(canvasBody)).toUtf8());
         view = qobject_cast<MultiTrackLayoutView*>(root);
         if (view != nullptr) {
             view->setSleeper(time);
@@ -78,6 +80,35 @@ TEST_F(CanvasQml, ShowsTheCornerHeadersAndLanesOfTheDocument)
     EXPECT_NE(item("clipCard"), nullptr);
     EXPECT_NE(item("waveformSlot"), nullptr);
     EXPECT_EQ(view->trackListLabel(), "Track list, 4 tracks");
+}
+
+TEST_F(CanvasQml, EachCardDrawsItsClipsWaveformWithTheComponentGiven)
+{
+    ASSERT_NE(load(4, R"(clipWaveform: Component {
+    Item { objectName: "drawnWaveform"; property string drawnClip: parent.clipId
+           property real drawnScale: parent.pointsPerSecond; property real drawnLeft: parent.visibleLeft }
+})"), nullptr);
+    QQuickItem* card = item("clipCard");
+    ASSERT_NE(card, nullptr);
+    QQuickItem* drawn = QmlFixture::findIn(card, "drawnWaveform");
+    ASSERT_NE(drawn, nullptr);
+    std::vector<QString> clipIDs;
+    for (const Track& each : engine().tracks()) {
+        for (const TrackClip& clip : each.clips) {
+            clipIDs.push_back(clip.id.toString(QUuid::WithoutBraces));
+        }
+    }
+    EXPECT_NE(std::find(clipIDs.begin(), clipIDs.end(), drawn->property("drawnClip").toString()), clipIDs.end());
+    EXPECT_DOUBLE_EQ(drawn->property("drawnScale").toDouble(), view->pointsPerSecond());
+    EXPECT_GT(drawn->height(), 0);
+}
+
+TEST_F(CanvasQml, CardsWithoutAWaveformComponentDrawNoWaveform)
+{
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* slot = item("waveformSlot");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(QmlFixture::findIn(slot, "drawnWaveform"), nullptr);
 }
 
 TEST_F(CanvasQml, AClickOnALaneSelectsItsTrackAndMovesThePlayhead)

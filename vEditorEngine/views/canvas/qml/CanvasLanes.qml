@@ -7,6 +7,9 @@ Item {
     id: lanes
     required property MultiTrackLayoutView view
     property bool reduceMotion: false
+    // What draws a clip's waveform inside its card (none: cards without waveforms). The item it
+    // makes reads the clip from its parent: clipId, pointsPerSecond, ink, visibleLeft, visibleRight.
+    property Component clipWaveform: null
     width: Math.max(lanes.view.contentWidth, lanes.view.viewportWidth)
     height: lanes.view.lanesHeight
 
@@ -67,9 +70,24 @@ Item {
                                     && card.x + card.width >= lanes.view.columnWindow.lowerBound
                                     && lanes.view.columnWindow.upperBound >= card.x
                             sourceComponent: ClipCard {
+                                id: clipCard
                                 name: card.name
                                 ink: lane.categoryColor
                                 isSelected: card.isSelected
+
+                                Loader {
+                                    readonly property string clipId: card.clipId
+                                    readonly property real pointsPerSecond: lanes.view.pointsPerSecond
+                                    readonly property color ink: lane.categoryColor
+                                    readonly property real visibleLeft: lanes.view.scrollX - card.x
+                                    readonly property real visibleRight: lanes.view.scrollX
+                                                                         + lanes.view.viewportWidth - card.x
+                                    parent: clipCard.waveformSlot
+                                    anchors.fill: parent
+                                    anchors.topMargin: 14
+                                    active: lanes.clipWaveform !== null
+                                    sourceComponent: lanes.clipWaveform
+                                }
                             }
                         }
                     }

@@ -9,6 +9,8 @@ MultiTrackLayoutView {
     objectName: "multiTrackCanvas"
 
     property bool reduceMotion: false
+    // Draws a clip's waveform inside its card (see CanvasLanes).
+    property Component clipWaveform: null
 
     focus: true
     clip: true
@@ -36,6 +38,7 @@ MultiTrackLayoutView {
         CanvasLanes {
             view: canvas
             reduceMotion: canvas.reduceMotion
+            clipWaveform: canvas.clipWaveform
         }
 
         Rectangle {
