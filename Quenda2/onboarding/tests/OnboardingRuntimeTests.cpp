@@ -96,8 +96,11 @@ TEST(OnboardingRuntime, AStartedBlockBringsTheDemoMaterialsAndNarratesItsStep)
     world.runtime->state().startBlock(*OnboardingBlock::find("import"), {}, 0);
     quenda::test::drainEvents();
     EXPECT_EQ(world.runtime->voice().speaking(), "voice-import-1");
-    sk::TaskHandle<void> preparation = world.runtime->demoMaterials().downloadTask();
-    quenda::test::runTask(preparation.value());
+    // The preparation runs on a worker: on a quick one it may already have ended (and let its
+    // handle go) while the events above drained.
+    if (sk::TaskHandle<void> preparation = world.runtime->demoMaterials().downloadTask()) {
+        quenda::test::runTask(preparation.value());
+    }
     EXPECT_EQ(world.runtime->demoMaterials().state(), DemoMaterials::State::readyWith(true));
     EXPECT_EQ(world.fetcher.fetches, 3);
 }
