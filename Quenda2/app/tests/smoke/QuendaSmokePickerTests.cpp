@@ -240,11 +240,23 @@ TEST(QuendaSmokePickers, ExportsSessionDialogAndThePrintSettingsFolderDialogChoo
         driver.waitFor(card + "/chooseFolderButton");
         pickerWait(driver, "mainContent/exportSessionView/exportBottomBar/bottomBarPrimaryButton", "enabled", true);
         const std::string before = driver.read(card + "/folderLabel");
-        driver.call({{"op", "scrollTo"}, {"object", card + "/chooseFolderButton"}});
-        driver.click(card + "/chooseFolderButton");
         // The folder list's name differs between Qt's dialog styles: its rows are found by name.
         const std::string folders;
-        driver.waitFor(pickerRow(folders, "Demo"));
+        // The settings page may still grow as the session's read ends (the favourites it mints),
+        // which can move the button under the bottom bar after it was scrolled to: a click that
+        // opened nothing scrolls and clicks again.
+        for (int attempt = 1;; ++attempt) {
+            driver.call({{"op", "scrollTo"}, {"object", card + "/chooseFolderButton"}});
+            driver.click(card + "/chooseFolderButton");
+            try {
+                driver.waitFor(pickerRow(folders, "Demo"), std::chrono::seconds(10));
+                break;
+            } catch (const std::exception&) {
+                if (attempt == 3) {
+                    throw;
+                }
+            }
+        }
         run.step("7-folder-dialog");
         // The session's bounce folder is where prints go unless told: another folder is chosen.
         EXPECT_EQ(before, (run.sessions / "Demo" / "Bounced Files").string());
