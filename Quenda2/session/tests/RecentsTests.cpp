@@ -166,6 +166,8 @@ TEST_F(Recents, OneFileSpelledAnotherWayKeepsOneEntryWhetherRecordedStoredOrRemo
     // AND removing it by its plain path removes it
     manager->remove(entry("A"));
     EXPECT_EQ(namesOf(manager->recents()), std::vector<std::string>{"B"});
+    // (the manager's own writes land before the file is written below)
+    settle();
 
     // AND a stored list holding one file twice loads it once, the first kept
     RecentSession again = entry("B");
