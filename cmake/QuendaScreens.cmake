@@ -1,8 +1,10 @@
 # quenda_screen_group(<target> URI <uri> [LINKS ...])
 #   One screen group of the application: the folder's C++ view models (*.cpp, *.h) as the static
-#   library <target>, and its QML (qml/*.qml, each file the type of its base name) as the QML
-#   module <uri>, compiled ahead of time, whose types register through the static plugin
-#   <target>plugin (class <target>Plugin). The library links Quenda.UI and whatever LINKS names.
+#   library <target> (compiled in batches, as every module is: names at a source's namespace
+#   scope must differ between the group's sources), and its QML (qml/*.qml, each file the type
+#   of its base name) as the QML module <uri>, compiled ahead of time, whose types register
+#   through the static plugin <target>plugin (class <target>Plugin). The library links Quenda.UI
+#   and whatever LINKS names.
 #   Gallery fixtures (gallery/*.qml) join the shared gallery at :/quenda/gallery, which the fixture
 #   harness renders. Tests: tests/*.cpp are the view models' tests without a window (label unit),
 #   tests/qml/*.cpp load the QML offscreen (label ui; a test whose name holds "Drawing" runs under
@@ -29,7 +31,8 @@ function(quenda_screen_group target)
   quenda_module(${target}
     SOURCES ${sources}
     PUBLIC_LINKS QuendaUI ${ARG_LINKS}
-    LINKS Qt6::QuickControls2)
+    LINKS Qt6::QuickControls2
+    UNITY)
 
   foreach(file IN LISTS qml_files)
     get_filename_component(name "${file}" NAME)
@@ -45,6 +48,7 @@ function(quenda_screen_group target)
     CLASS_NAME ${target}Plugin
     QML_FILES ${qml_files}
     DEPENDENCIES QtQuick QtQuick.Controls QtQuick.Templates Quenda.UI)
+  quenda_batch_qml_cache(${target})
   if(gallery_files)
     qt_add_resources(${target} ${target}_gallery
       PREFIX "/quenda/gallery"
@@ -102,6 +106,22 @@ ${fixture_names}    };
     SOURCES ${qml_tests} "${imports}" "${gallery_test}"
     LINKS QuendaUITestSupport ${target} ${target}plugin UNITY)
   unset(CMAKE_CROSSCOMPILING_EMULATOR)
+endfunction()
+
+# quenda_batch_qml_cache(<target>)
+#   Compiles the C++ the QML compiler writes for each of the module's QML files in batches, as the
+#   module's own sources are: most of each such file's compile is the QML engine's headers, which
+#   a batch reads once. Each file's code sits in a namespace of its own, so batches are safe.
+function(quenda_batch_qml_cache target)
+  if(NOT QUENDA_UNITY_LIBRARIES)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "/\\.rcc/qmlcache/[^/]+/[^/]+\\.cpp$")
+  if(sources)
+    set(QUENDA_BATCH_FOLDER_SUFFIX "-qml")
+    quenda_batches(${target} ${QUENDA_UNITY_LIBRARY_BATCH} ${sources})
+  endif()
 endfunction()
 
 # quenda_link_screen_groups(<target>)

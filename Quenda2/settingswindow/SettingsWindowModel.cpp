@@ -1,5 +1,6 @@
 #include <Quenda2/settingswindow/SettingsWindowModel.h>
 
+#include <Quenda2/settingswindow/SettingsText.h>
 #include <Quenda2/platform/SparkleUpdater.h>
 #include <Quenda2/platform/hotkeys/GlobalHotKeys.h>
 #include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
@@ -27,11 +28,6 @@ std::function<SettingsWindowServices()>& defaultServices()
 {
     static std::function<SettingsWindowServices()> make;
     return make;
-}
-
-QString text(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 QString phaseText(SessionTemplateReadPhase phase)
@@ -132,9 +128,9 @@ QVariantList SettingsWindowModel::sidebarRows() const
     QVariantList rows;
     for (SettingsSection section : onboarding::allSettingsSections) {
         const SectionTexts& texts = textsOf(section);
-        rows << QVariantMap{{QStringLiteral("id"), text(texts.rawValue)},
-                            {QStringLiteral("title"), text(texts.title)},
-                            {QStringLiteral("symbol"), text(texts.symbol)},
+        rows << QVariantMap{{QStringLiteral("id"), settingsText(texts.rawValue)},
+                            {QStringLiteral("title"), settingsText(texts.title)},
+                            {QStringLiteral("symbol"), settingsText(texts.symbol)},
                             {QStringLiteral("isManual"), false}};
         if (section == SettingsSection::onboarding && services_.manualAddress.isValid() &&
             !services_.manualAddress.isEmpty()) {
@@ -149,12 +145,12 @@ QVariantList SettingsWindowModel::sidebarRows() const
 
 QString SettingsWindowModel::section() const
 {
-    return section_ ? text(textsOf(*section_).rawValue) : QString();
+    return section_ ? settingsText(textsOf(*section_).rawValue) : QString();
 }
 
 QString SettingsWindowModel::windowTitle() const
 {
-    return text(textsOf(section_.value_or(SettingsSection::imports)).subtitle);
+    return settingsText(textsOf(section_.value_or(SettingsSection::imports)).subtitle);
 }
 
 QStringList SettingsWindowModel::builtSections() const
@@ -162,7 +158,7 @@ QStringList SettingsWindowModel::builtSections() const
     QStringList names;
     for (SettingsSection section : onboarding::allSettingsSections) {
         if (built_.contains(section)) {
-            names << text(textsOf(section).rawValue);
+            names << settingsText(textsOf(section).rawValue);
         }
     }
     return names;

@@ -1,5 +1,6 @@
 #include <Quenda2/settingswindow/ShortcutsSettingsPaneModel.h>
 
+#include <Quenda2/settingswindow/SettingsText.h>
 #include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
 
 #include <vEditorEngine/document/KeyBindings.h>
@@ -27,11 +28,6 @@ constexpr std::int64_t deleteKey = 51;
 constexpr std::int64_t forwardDeleteKey = 117;
 constexpr std::int64_t escapeKey = 53;
 
-QString text(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 std::string_view explanation(PrintShortcutAction action)
 {
     switch (action) {
@@ -50,7 +46,7 @@ std::string_view explanation(PrintShortcutAction action)
 std::optional<PrintShortcutAction> actionNamed(const QString& raw)
 {
     for (PrintShortcutAction action : actions) {
-        if (text(sk::coding::rawValue(action)) == raw) {
+        if (settingsText(sk::coding::rawValue(action)) == raw) {
             return action;
         }
     }
@@ -88,7 +84,7 @@ ShortcutsSettingsPaneModel::ShortcutsSettingsPaneModel(sk::UserDefaults& default
     , suspendDispatch_(std::move(suspendDispatch))
 {
     connect(&defaults, &sk::UserDefaults::changed, this, [this](const QString& key) {
-        if (key == text(PrintShortcutBindings::defaultsKey)) {
+        if (key == settingsText(PrintShortcutBindings::defaultsKey)) {
             emit changed();
         }
     });
@@ -126,12 +122,12 @@ QVariantList ShortcutsSettingsPaneModel::globalRows() const
         } else if (const auto reason = refusals_.reasons().find(action); reason != refusals_.reasons().end()) {
             message = QString::fromStdString(reason->second);
         }
-        const QString title = text(quenda::title(action));
+        const QString title = settingsText(quenda::title(action));
         const QString keys = combination ? QString::fromStdString(combination->fullText()) : QStringLiteral("None");
         rows << QVariantMap{
-            {QStringLiteral("action"), text(sk::coding::rawValue(action))},
+            {QStringLiteral("action"), settingsText(sk::coding::rawValue(action))},
             {QStringLiteral("title"), title},
-            {QStringLiteral("explanation"), text(explanation(action))},
+            {QStringLiteral("explanation"), settingsText(explanation(action))},
             {QStringLiteral("keyText"), recording ? QStringLiteral("Press keys…") : keys},
             {QStringLiteral("recording"), recording},
             {QStringLiteral("message"), message},
