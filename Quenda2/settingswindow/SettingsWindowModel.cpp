@@ -359,12 +359,27 @@ QString SettingsWindowModel::versionText() const
     return shortVersion + QStringLiteral(" (") + (build.isEmpty() ? QStringLiteral("—") : build) + QStringLiteral(")");
 }
 
+namespace {
+
+// Only web addresses go to the browser.
+void openInBrowser(signin::LinkOpener* links, const QUrl& address)
+{
+    const QString scheme = address.scheme();
+    if (address.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+        (links != nullptr ? *links : signin::desktopLinkOpener()).open(address);
+    }
+}
+
+} // namespace
+
 void SettingsWindowModel::openManual()
 {
-    const QString scheme = services_.manualAddress.scheme();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-        signin::desktopLinkOpener().open(services_.manualAddress);
-    }
+    openInBrowser(services_.links, services_.manualAddress);
+}
+
+void SettingsWindowModel::openWebsite()
+{
+    openInBrowser(services_.links, services_.websiteAddress);
 }
 
 void SettingsWindowModel::rebuildFromTemplate()

@@ -149,6 +149,7 @@ void SettingsWindowPreview::componentComplete()
     services.launchAtLoginEnabled = [] { return true; };
     services.setLaunchAtLogin = [](bool) {};
     services.manualAddress = QUrl(QStringLiteral("https://docs.quenda.app/"));
+    services.websiteAddress = QUrl(QStringLiteral("https://quenda.app/"));
     services.hostedFormsBase = QUrl(QStringLiteral("https://forms.example.invalid"));
     services.saveWhenApplicationQuits = false;
     services.suspendHotKeyDispatch = [](bool) {};

@@ -1,6 +1,7 @@
 #include <Quenda2/settingswindow/ShortcutsSettingsPaneModel.h>
 
 #include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
+#include <Quenda2/settingswindow/EditorKeyBindings.h>
 
 #include <vEditorEngine/document/KeyBindings.h>
 
@@ -47,6 +48,17 @@ std::string_view explanation(PrintShortcutAction action)
     return {};
 }
 
+std::optional<ve::TimelineShortcut> editorActionNamed(const QString& raw)
+{
+    return ve::TimelineShortcuts::fromRawValue(raw.toStdString());
+}
+
+// A press of Shift, Ctrl, Alt or Meta alone names no key: the recording waits for the key itself.
+bool namesAKey(const ve::KeyDownEvent& event)
+{
+    return ve::KeyShortcut::specialKey(event.keyCode).has_value() || !event.charactersIgnoringModifiers.empty();
+}
+
 std::optional<PrintShortcutAction> actionNamed(const QString& raw)
 {
     for (PrintShortcutAction action : actions) {
@@ -88,7 +100,7 @@ ShortcutsSettingsPaneModel::ShortcutsSettingsPaneModel(sk::UserDefaults& default
     , suspendDispatch_(std::move(suspendDispatch))
 {
     connect(&defaults, &sk::UserDefaults::changed, this, [this](const QString& key) {
-        if (key == text(PrintShortcutBindings::defaultsKey)) {
+        if (key == text(PrintShortcutBindings::defaultsKey) || key == text(EditorKeyBindings::defaultsKey)) {
             emit changed();
         }
     });
@@ -150,6 +162,112 @@ bool ShortcutsSettingsPaneModel::showsRestoreDefaults() const
     return bindings() != PrintShortcutBindings::defaults();
 }
 
+std::string ShortcutsSettingsPaneModel::editorJson() const
+{
+    return defaults_.string(EditorKeyBindings::defaultsKey).value_or(std::string());
+}
+
+void ShortcutsSettingsPaneModel::storeEditorJson(const std::string& json)
+{
+    defaults_.setString(std::string(EditorKeyBindings::defaultsKey), json);
+    emit changed();
+}
+
+QVariantList ShortcutsSettingsPaneModel::editorSections() const
+{
+    const std::string json = editorJson();
+    const EditorKeyBindings::Overrides overrides = EditorKeyBindings::load(json);
+    const std::vector<ve::TimelineKeyBindings::DocumentedShortcut> documented =
+        EditorKeyBindings::mergedBindings(json).documented();
+    QVariantList sections;
+    for (ve::TimelineShortcutCategory category : ve::TimelineShortcuts::allCategories) {
+        QVariantList rows;
+        for (const ve::TimelineKeyBindings::DocumentedShortcut& entry : documented) {
+            if (entry.category != category) {
+                continue;
+            }
+            const bool recording = recording_ == entry.action;
+            rows << QVariantMap{
+                {QStringLiteral("action"), text(ve::TimelineShortcuts::rawValue(entry.action))},
+                {QStringLiteral("title"), QString::fromStdString(entry.title)},
+                {QStringLiteral("keyText"),
+                 recording ? QStringLiteral("Press keys…") : QString::fromStdString(entry.displayString)},
+                {QStringLiteral("recording"), recording},
+                {QStringLiteral("showsReset"), overrides.contains(entry.action)},
+            };
+        }
+        sections << QVariantMap{
+            {QStringLiteral("category"), text(ve::TimelineShortcuts::rawValue(category))},
+            {QStringLiteral("header"), text(ve::TimelineShortcuts::title(category))},
+            {QStringLiteral("rows"), rows},
+        };
+    }
+    return sections;
+}
+
+bool ShortcutsSettingsPaneModel::showsResetAllEditorShortcuts() const
+{
+    return !EditorKeyBindings::load(editorJson()).empty();
+}
+
+void ShortcutsSettingsPaneModel::startFiltering()
+{
+    recordingWindow_ = QGuiApplication::focusWindow();
+    // This program's own keys, before they reach their window, only while a recording runs.
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->installEventFilter(this);
+        filtering_ = true;
+    }
+    emit changed();
+}
+
+void ShortcutsSettingsPaneModel::toggleEditorRecording(const QString& raw)
+{
+    const std::optional<ve::TimelineShortcut> action = editorActionNamed(raw);
+    if (!action) {
+        return;
+    }
+    if (recording_ == action) {
+        stopRecording();
+        return;
+    }
+    stopRecording();
+    recording_ = action;
+    startFiltering();
+}
+
+bool ShortcutsSettingsPaneModel::handleEditorKey(QWindow* window, const ve::KeyDownEvent& event)
+{
+    if (!recording_ || window != recordingWindow_.data()) {
+        return false;
+    }
+    if (event.keyCode != escapeKey) {
+        if (const std::optional<ve::KeyShortcut> shortcut = ve::KeyShortcut::fromEvent(event)) {
+            EditorKeyBindings::Overrides overrides = EditorKeyBindings::load(editorJson());
+            overrides.insert_or_assign(*recording_, *shortcut);
+            storeEditorJson(EditorKeyBindings::jsonString(overrides));
+        }
+    }
+    stopRecording();
+    return true;
+}
+
+void ShortcutsSettingsPaneModel::resetEditorShortcut(const QString& raw)
+{
+    const std::optional<ve::TimelineShortcut> action = editorActionNamed(raw);
+    if (!action) {
+        return;
+    }
+    EditorKeyBindings::Overrides overrides = EditorKeyBindings::load(editorJson());
+    overrides.erase(*action);
+    storeEditorJson(EditorKeyBindings::jsonString(overrides));
+}
+
+void ShortcutsSettingsPaneModel::resetAllEditorShortcuts()
+{
+    storeEditorJson(std::string());
+}
+
 void ShortcutsSettingsPaneModel::toggleGlobalRecording(const QString& raw)
 {
     const std::optional<PrintShortcutAction> action = actionNamed(raw);
@@ -162,16 +280,10 @@ void ShortcutsSettingsPaneModel::toggleGlobalRecording(const QString& raw)
     }
     stopRecording();
     recordingGlobal_ = action;
-    recordingWindow_ = QGuiApplication::focusWindow();
     if (suspendDispatch_) {
         suspendDispatch_(true);
     }
-    // This program's own keys, before they reach their window, only while a recording runs.
-    if (QCoreApplication::instance() != nullptr) {
-        QCoreApplication::instance()->installEventFilter(this);
-        filtering_ = true;
-    }
-    emit changed();
+    startFiltering();
 }
 
 void ShortcutsSettingsPaneModel::stopRecording()
@@ -181,8 +293,9 @@ void ShortcutsSettingsPaneModel::stopRecording()
     }
     filtering_ = false;
     recordingWindow_.clear();
-    const bool wasRecording = captureMessage_.size() > 0 || recordingGlobal_.has_value();
+    const bool wasRecording = captureMessage_.size() > 0 || recordingGlobal_.has_value() || recording_.has_value();
     captureMessage_.clear();
+    recording_.reset();
     if (recordingGlobal_) {
         recordingGlobal_.reset();
         if (suspendDispatch_) {
@@ -196,13 +309,20 @@ void ShortcutsSettingsPaneModel::stopRecording()
 
 bool ShortcutsSettingsPaneModel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !recordingGlobal_) {
+    if (event->type() != QEvent::KeyPress || (!recordingGlobal_ && !recording_)) {
         return false;
     }
     // A key event reaches the window first, then the items inside it: take it once, at the window.
     auto* window = qobject_cast<QWindow*>(watched);
     if (window == nullptr) {
         return false;
+    }
+    if (recording_) {
+        const std::optional<ve::KeyDownEvent> down = ve::keyDownEvent(*static_cast<QKeyEvent*>(event));
+        if (!down || !namesAKey(*down)) {
+            return window == recordingWindow_.data();
+        }
+        return handleEditorKey(window, *down);
     }
     const std::optional<KeyPress> press = keyPressOf(*static_cast<QKeyEvent*>(event));
     if (!press) {

@@ -90,7 +90,9 @@ Rectangle {
     }
     SettingsFileDialog {
         id: saveDialog
+        objectName: "presetSaveDialog"
         saving: true
+        suggestedName: "Quenda Preset.vbus"
         nameFilters: ["vPresets (*.vbus)"]
         onChosen: location => bar.model.save(location)
     }

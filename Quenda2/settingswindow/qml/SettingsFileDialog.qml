@@ -10,6 +10,8 @@ Loader {
     property var nameFilters: []
     property url currentFolder
     property string acceptLabel
+    // The file name a save dialog opens with, in the folder it opens on.
+    property string suggestedName
     signal chosen(url location)
 
     function open() {
@@ -31,7 +33,13 @@ Loader {
                 dialog.chosen(location)
             }
             onRejected: dialog.active = false
-            Component.onCompleted: open()
+            Component.onCompleted: {
+                if (dialog.saving && dialog.suggestedName.length > 0) {
+                    const folder = currentFolder.toString()
+                    selectedFile = folder + (folder.endsWith("/") ? "" : "/") + encodeURIComponent(dialog.suggestedName)
+                }
+                open()
+            }
         }
     }
     Component {

@@ -53,12 +53,43 @@ Control {
             Layout.fillHeight: true
             spacing: 0
 
-            Text {
-                objectName: "settingsTitle"
+            RowLayout {
                 Layout.margins: 16
-                text: content.model.windowTitle
-                font: Theme.headlineFont
-                color: Theme.textPrimary
+                Layout.fillWidth: true
+                spacing: 12
+                Text {
+                    objectName: "settingsTitle"
+                    Layout.fillWidth: true
+                    text: content.model.windowTitle
+                    font: Theme.headlineFont
+                    color: Theme.textPrimary
+                }
+                // The Shortcuts pane's toolbar item, while the editor has shortcuts of the user's.
+                Button {
+                    objectName: "resetAllShortcuts"
+                    visible: paneArea.current === "shortcuts" && content.model.shortcutsPane !== null
+                             && content.model.shortcutsPane.showsResetAllEditorShortcuts
+                    text: "Reset all shortcuts"
+                    contentItem: Row {
+                        spacing: 6
+                        Text {
+                            text: Theme.symbol("arrow.uturn.backward")
+                            font.family: Theme.iconFontFamily
+                            color: Theme.textPrimary
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Text {
+                            text: "Reset all shortcuts"
+                            font: Theme.bodyFont
+                            color: Theme.textPrimary
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                    ToolTip.visible: hovered
+                    ToolTip.delay: Theme.toolTipDelay
+                    ToolTip.text: "Puts every editor shortcut back to its default. Nothing else in the app is affected."
+                    onClicked: content.model.shortcutsPane.resetAllEditorShortcuts()
+                }
             }
             Item {
                 id: paneArea

@@ -3,6 +3,10 @@
 
 #include <Quenda2/settings/SettingsStore.h>
 
+#include <Quenda2/signin/LinkOpener.h>
+
+#include <vEditorEngine/document/KeyBindings.h>
+
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QWindow>
@@ -12,11 +16,13 @@
 namespace quenda::test {
 namespace {
 
+using settingswindow::ShortcutsSettingsPaneModel;
 using ui::test::QmlFixture;
 
 const QUrl contentFile(QStringLiteral("qrc:/qt/qml/Quenda/Settings/SettingsWindowContent.qml"));
 
 struct WindowQml : WindowWorld {
+    using WindowWorld::WindowWorld;
     QmlFixture qml;
     QQuickItem* load()
     {
@@ -144,6 +150,112 @@ TEST(SettingsWindowQml, keysOfAnotherWindowAreNotRecorded)
     w.qml.click(w.sidebarRow("general"));
     EXPECT_FALSE(w.model.shortcutsPane()->recordingGlobal().has_value());
     EXPECT_EQ(w.suspensions, (std::vector<bool>{true, false}));
+}
+
+TEST(SettingsWindowQml, anEditorShortcutIsRecordedFromTheNextKeyAndResetAllClearsTheOverrides)
+{
+    WindowQml w;
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("shortcuts"));
+    ShortcutsSettingsPaneModel& pane = *w.model.shortcutsPane();
+    const auto row = [&](const QString& action) {
+        for (const QVariant& section : pane.editorSections()) {
+            for (const QVariant& entry : section.toMap()["rows"].toList()) {
+                if (entry.toMap()["action"].toString() == action) {
+                    return entry.toMap();
+                }
+            }
+        }
+        return QVariantMap();
+    };
+    const QString defaultText = row("goToEnd")["keyText"].toString();
+    ASSERT_FALSE(defaultText.isEmpty());
+    QQuickItem* resetAll = w.qml.find("resetAllShortcuts");
+    ASSERT_NE(resetAll, nullptr);
+    EXPECT_FALSE(resetAll->isVisible());
+
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString keyText; // after the press
+        bool recording;  // still recording after it
+    };
+    const std::vector<Case> cases{
+        {"Shift alone waits for the key", Qt::Key_Shift, Qt::ShiftModifier, "Press keys…", true},
+        {"a key with Shift is taken", Qt::Key_K, Qt::ShiftModifier,
+         QString::fromStdString(ve::KeyShortcut(U'k', ve::eventModifiers::shift).displayString()), false},
+        {"Escape keeps the shortcut", Qt::Key_Escape, Qt::NoModifier,
+         QString::fromStdString(ve::KeyShortcut(U'k', ve::eventModifiers::shift).displayString()), false},
+        {"Delete is a key like the others", Qt::Key_Backspace, Qt::NoModifier, "⌫", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!pane.recordingEditor()) {
+            w.qml.click(QmlFixture::findIn(w.qml.root(), "editorKeyCap_goToEnd"));
+        }
+        EXPECT_EQ(row("goToEnd")["keyText"].toString(), "Press keys…");
+        w.qml.keyClick(c.key, c.modifiers);
+        EXPECT_EQ(row("goToEnd")["keyText"].toString(), c.keyText);
+        EXPECT_EQ(pane.recordingEditor().has_value(), c.recording);
+    }
+    EXPECT_TRUE(row("goToEnd")["showsReset"].toBool());
+    EXPECT_TRUE(resetAll->isVisible());
+    // No print shortcut was suspended for an editor key.
+    EXPECT_TRUE(w.suspensions.empty());
+
+    w.qml.click(resetAll);
+    EXPECT_EQ(row("goToEnd")["keyText"].toString(), defaultText);
+    EXPECT_FALSE(row("goToEnd")["showsReset"].toBool());
+    EXPECT_FALSE(resetAll->isVisible());
+    EXPECT_EQ(w.defaults->string("Quenda2.settings.editorKeyBindings").value_or("x"), "");
+}
+
+TEST(SettingsWindowQml, anEditorShortcutEqualToItsDefaultStillCountsAsTheUsersOwn)
+{
+    WindowQml w;
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("shortcuts"));
+    ShortcutsSettingsPaneModel& pane = *w.model.shortcutsPane();
+    // Play / Pause answers Space by default.
+    w.qml.click(QmlFixture::findIn(w.qml.root(), "editorKeyCap_playPause"));
+    w.qml.keyClick(Qt::Key_Space);
+    EXPECT_TRUE(pane.showsResetAllEditorShortcuts());
+    EXPECT_TRUE(QmlFixture::findIn(w.qml.root(), "resetEditorShortcut_playPause")->isVisible());
+    w.qml.click(QmlFixture::findIn(w.qml.root(), "resetEditorShortcut_playPause"));
+    EXPECT_FALSE(pane.showsResetAllEditorShortcuts());
+}
+
+TEST(SettingsWindowQml, savingAPresetOffersTheDefaultFileName)
+{
+    WindowQml w;
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("export"));
+    w.qml.click(QmlFixture::findIn(w.qml.root(), "presetMenuButton"));
+    QQuickItem* save = QmlFixture::findIn(w.qml.window()->contentItem(), "presetSaveItem");
+    ASSERT_NE(save, nullptr);
+    w.qml.click(save);
+    QQuickItem* name = QmlFixture::findIn(w.qml.window()->contentItem(), "fileNameTextField");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->property("text").toString(), "Quenda Preset.vbus");
+}
+
+TEST(SettingsWindowQml, aboutLinksOpenTheirAddressesAndAnInvalidOneIsLeftOut)
+{
+    {
+        WindowQml w;
+        ASSERT_NE(w.load(), nullptr);
+        w.qml.click(w.sidebarRow("about"));
+        w.qml.click(QmlFixture::findIn(w.qml.root(), "websiteLink"));
+        w.qml.click(QmlFixture::findIn(w.qml.root(), "manualLink"));
+        EXPECT_EQ(w.links.opened,
+                  (std::vector<QUrl>{QUrl("https://quenda.example/"), QUrl("http://127.0.0.1:9/docs/")}));
+    }
+    WindowQml w([](SettingsWindowServices& services) { services.websiteAddress = QUrl(); });
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("about"));
+    EXPECT_FALSE(QmlFixture::findIn(w.qml.root(), "websiteLink")->isVisible());
+    EXPECT_TRUE(QmlFixture::findIn(w.qml.root(), "manualLink")->isVisible());
 }
 
 } // namespace
