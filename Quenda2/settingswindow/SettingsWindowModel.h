@@ -6,6 +6,7 @@
 // the write-back when the window's content goes. Main thread.
 
 #include <Quenda2/settingswindow/AccountSettingsPaneModel.h>
+#include <Quenda2/settingswindow/EmbeddedFormModel.h>
 #include <Quenda2/settingswindow/ExportSettingsPaneModel.h>
 #include <Quenda2/settingswindow/GeneralSettingsPaneModel.h>
 #include <Quenda2/settingswindow/PresetBarModel.h>
@@ -93,6 +94,8 @@ class SettingsWindowModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QUrl manualAddress READ manualAddress NOTIFY changed)
     Q_PROPERTY(QUrl websiteAddress READ websiteAddress NOTIFY changed)
     Q_PROPERTY(QUrl formAddress READ formAddress NOTIFY changed)
+    // The hosted form of the chosen form section; null on the other sections.
+    Q_PROPERTY(EmbeddedFormModel* formPane READ formPane NOTIFY changed)
     Q_PROPERTY(ExportSettingsPaneModel* exportPane READ exportPane NOTIFY changed)
     Q_PROPERTY(GeneralSettingsPaneModel* generalPane READ generalPane NOTIFY changed)
     Q_PROPERTY(AccountSettingsPaneModel* accountPane READ accountPane NOTIFY changed)
@@ -136,6 +139,7 @@ public:
     QUrl manualAddress() const { return services_.manualAddress; }
     QUrl websiteAddress() const { return services_.websiteAddress; }
     QUrl formAddress() const;
+    EmbeddedFormModel* formPane() const { return formPane_.get(); }
     ExportSettingsPaneModel* exportPane() const { return exportPane_.get(); }
     GeneralSettingsPaneModel* generalPane() const { return generalPane_.get(); }
     AccountSettingsPaneModel* accountPane() const { return accountPane_.get(); }
@@ -214,6 +218,7 @@ private:
     std::unique_ptr<ShortcutsSettingsPaneModel> shortcutsPane_;
     std::unique_ptr<AudioOutputDevices> outputDevices_;
     std::unique_ptr<VisualizerSettingsPaneModel> visualizerPane_;
+    std::unique_ptr<EmbeddedFormModel> formPane_;
     std::optional<QUrl> awaitingConfirmation_;
 };
 

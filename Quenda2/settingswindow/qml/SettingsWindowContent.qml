@@ -143,6 +143,19 @@ Control {
                         window: content.model
                     }
                 }
+                // The hosted forms' web view is a module of its own, loaded by address only here:
+                // only a window that shows a form starts the web engine.
+                Loader {
+                    objectName: "formPaneLoader"
+                    anchors.fill: parent
+                    readonly property EmbeddedFormModel form: content.model.formPane
+                    onFormChanged: {
+                        if (form)
+                            setSource("qrc:/qt/qml/Quenda/SettingsFormView/HostedFormView.qml", { model: form })
+                        else
+                            source = ""
+                    }
+                }
                 Loader {
                     anchors.fill: parent
                     active: paneArea.current === "about"

@@ -8,9 +8,12 @@
 #include <Quenda2/settingswindow/SessionRouteCatalogue.h>
 #include <Quenda2/settingswindow/SettingsWindowModel.h>
 #include <Quenda2/settingswindow/TemplateLoader.h>
+#include <Quenda2/ui/Theme.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -21,6 +24,7 @@
 namespace quenda::test {
 namespace {
 
+using settingswindow::EmbeddedFormModel;
 using settingswindow::SettingsSection;
 
 TEST(SettingsWindowModel, sectionsAreNamedByTheirExactRawValue)
@@ -78,6 +82,31 @@ TEST(SettingsWindowModel, theHostedFormsHaveTheirEmbeddableAddresses)
     w.model.selectSection(QStringLiteral("requestFeature"));
     EXPECT_EQ(w.model.formAddress().toString(),
               "http://127.0.0.1:9/forms/embed/d9IRUv?alignLeft=1&transparentBackground=1");
+}
+
+TEST(SettingsWindowModel, eachFormSectionShowsItsOwnFormWhichGoesWithTheSection)
+{
+    WindowWorld w;
+    EXPECT_EQ(w.model.formPane(), nullptr);
+    w.model.selectSection(QStringLiteral("reportBug"));
+    ASSERT_NE(w.model.formPane(), nullptr);
+    EXPECT_EQ(w.model.formPane()->url(), w.model.formAddress());
+    EXPECT_EQ(w.model.formPane()->pageBackground(), ui::Theme::windowBackground().name(QColor::HexRgb));
+    const QPointer<EmbeddedFormModel> bugReport = w.model.formPane();
+    w.model.selectSection(QStringLiteral("reportBug"));
+    EXPECT_EQ(w.model.formPane(), bugReport.data());
+
+    w.model.selectSection(QStringLiteral("requestFeature"));
+    ASSERT_NE(w.model.formPane(), nullptr);
+    EXPECT_EQ(w.model.formPane()->url().path(), "/forms/embed/d9IRUv");
+    // A link out of the form goes through the window's one opener.
+    w.model.formPane()->acceptNavigation(QUrl(QStringLiteral("https://example.com/")), false);
+    EXPECT_EQ(w.links.opened, (std::vector<QUrl>{QUrl(QStringLiteral("https://example.com/"))}));
+
+    w.model.selectSection(QStringLiteral("general"));
+    EXPECT_EQ(w.model.formPane(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(bugReport.isNull());
 }
 
 TEST(SettingsWindowModel, aChosenTemplateIsReadOnlyAfterTheConfirmation)
