@@ -41,7 +41,7 @@ ColumnLayout {
         header: "Updates"
         SettingsRow {
             title: "Automatically check for updates"
-            Switch {
+            SettingsSwitch {
                 objectName: "automaticUpdatesSwitch"
                 Accessible.name: "Automatically check for updates"
                 checked: pane.window.automaticUpdateChecks

@@ -45,7 +45,8 @@ Rectangle {
                 id: menuButton
                 objectName: "presetMenuButton"
                 text: "vPreset"
-                ToolTip.visible: hovered
+                // The tip would cover the open menu's items.
+                ToolTip.visible: hovered && !presetMenu.visible
                 ToolTip.delay: Theme.toolTipDelay
                 ToolTip.text: "Move these settings to or from an vPreset file — your settings are already saved."
                 onClicked: presetMenu.open()

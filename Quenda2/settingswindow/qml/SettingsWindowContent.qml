@@ -56,6 +56,8 @@ Control {
             RowLayout {
                 Layout.margins: 16
                 Layout.fillWidth: true
+                // The title stays where it is when the toolbar item comes and goes.
+                Layout.minimumHeight: resetAllShortcuts.implicitHeight
                 spacing: 12
                 Text {
                     objectName: "settingsTitle"
@@ -66,6 +68,7 @@ Control {
                 }
                 // The Shortcuts pane's toolbar item, while the editor has shortcuts of the user's.
                 Button {
+                    id: resetAllShortcuts
                     objectName: "resetAllShortcuts"
                     visible: paneArea.current === "shortcuts" && content.model.shortcutsPane !== null
                              && content.model.shortcutsPane.showsResetAllEditorShortcuts
@@ -167,8 +170,10 @@ Control {
             Loader {
                 objectName: "presetBarLoader"
                 Layout.fillWidth: true
+                // The bar's height is told outright and the loader stays in the layout: a bar made
+                // after the window's first layout then still takes its place at the bottom.
+                Layout.preferredHeight: item ? item.implicitHeight : 0
                 active: content.model.showsPresetBar && content.model.presetBar !== null
-                visible: active
                 sourceComponent: PresetBar {
                     model: content.model.presetBar
                 }

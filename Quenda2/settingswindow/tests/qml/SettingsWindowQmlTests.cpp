@@ -258,5 +258,24 @@ TEST(SettingsWindowQml, aboutLinksOpenTheirAddressesAndAnInvalidOneIsLeftOut)
     EXPECT_TRUE(QmlFixture::findIn(w.qml.root(), "manualLink")->isVisible());
 }
 
+TEST(SettingsWindowQml, thePresetBarStandsAtTheBottomWhenTheWindowIsSizedAfterItsContent)
+{
+    // As in the settings window: the content fills a window that takes its size once shown.
+    WindowQml w;
+    w.qml.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&w.model)}});
+    QQuickItem* root = w.qml.loadInline("import QtQuick\nimport Quenda.Settings\n"
+                                        "Item {\n  required property SettingsWindowModel model\n"
+                                        "  width: 0; height: 0\n"
+                                        "  SettingsWindowContent { anchors.fill: parent; model: parent.model }\n}\n");
+    ASSERT_NE(root, nullptr);
+    root->setSize(QSizeF(880, 620));
+    QQuickItem* bar = QmlFixture::findIn(root, "presetBarLoader");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    w.qml.grab();
+    EXPECT_GT(bar->height(), 0);
+    EXPECT_DOUBLE_EQ(bar->mapToItem(root, QPointF(0, 0)).y() + bar->height(), 620);
+}
+
 } // namespace
 } // namespace quenda::test
