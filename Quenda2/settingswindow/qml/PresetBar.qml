@@ -53,6 +53,13 @@ Rectangle {
                 Menu {
                     id: presetMenu
                     y: -height
+                    // Opaque: the rows under it do not show through.
+                    background: Rectangle {
+                        implicitWidth: 200
+                        radius: 6
+                        color: Theme.controlBackground
+                        border.color: Theme.separator
+                    }
                     MenuItem {
                         objectName: "presetLoadItem"
                         text: "Load from File…"

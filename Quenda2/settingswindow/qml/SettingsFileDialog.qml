@@ -26,7 +26,8 @@ Loader {
         FileDialog {
             fileMode: dialog.saving ? FileDialog.SaveFile : FileDialog.OpenFile
             nameFilters: dialog.nameFilters
-            acceptLabel: dialog.acceptLabel
+            // Qt's own dialog calls its button "Open" whatever it does.
+            acceptLabel: dialog.acceptLabel.length > 0 ? dialog.acceptLabel : dialog.saving ? "Save" : ""
             onAccepted: {
                 const location = selectedFile
                 dialog.active = false

@@ -238,6 +238,10 @@ TEST(SettingsWindowQml, savingAPresetOffersTheDefaultFileName)
     QQuickItem* name = QmlFixture::findIn(w.qml.window()->contentItem(), "fileNameTextField");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->property("text").toString(), "Quenda Preset.vbus");
+    // The dialog's own button says what it does.
+    QObject* dialog = QmlFixture::findIn(w.qml.root(), "presetSaveDialog")->property("item").value<QObject*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("acceptLabel").toString(), "Save");
 }
 
 TEST(SettingsWindowQml, aboutLinksOpenTheirAddressesAndAnInvalidOneIsLeftOut)
