@@ -12,6 +12,16 @@ Loader {
     property string acceptLabel
     // The file name a save dialog opens with, in the folder it opens on.
     property string suggestedName
+    // Qt's own dialog calls its button "Open" whatever it does.
+    readonly property string acceptText: acceptLabel.length > 0 ? acceptLabel : saving ? "Save" : ""
+
+    // The file a save dialog proposes in `folder`; empty when it proposes none.
+    function suggestedFile(folder) {
+        if (!saving || suggestedName.length === 0)
+            return ""
+        const path = folder.toString()
+        return path + (path.endsWith("/") ? "" : "/") + encodeURIComponent(suggestedName)
+    }
     signal chosen(url location)
 
     function open() {
@@ -26,8 +36,7 @@ Loader {
         FileDialog {
             fileMode: dialog.saving ? FileDialog.SaveFile : FileDialog.OpenFile
             nameFilters: dialog.nameFilters
-            // Qt's own dialog calls its button "Open" whatever it does.
-            acceptLabel: dialog.acceptLabel.length > 0 ? dialog.acceptLabel : dialog.saving ? "Save" : ""
+            acceptLabel: dialog.acceptText
             onAccepted: {
                 const location = selectedFile
                 dialog.active = false
@@ -35,10 +44,9 @@ Loader {
             }
             onRejected: dialog.active = false
             Component.onCompleted: {
-                if (dialog.saving && dialog.suggestedName.length > 0) {
-                    const folder = currentFolder.toString()
-                    selectedFile = folder + (folder.endsWith("/") ? "" : "/") + encodeURIComponent(dialog.suggestedName)
-                }
+                const proposed = dialog.suggestedFile(currentFolder)
+                if (proposed.length > 0)
+                    selectedFile = proposed
                 open()
             }
         }

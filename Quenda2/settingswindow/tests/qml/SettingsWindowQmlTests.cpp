@@ -226,22 +226,20 @@ TEST(SettingsWindowQml, anEditorShortcutEqualToItsDefaultStillCountsAsTheUsersOw
     EXPECT_FALSE(pane.showsResetAllEditorShortcuts());
 }
 
-TEST(SettingsWindowQml, savingAPresetOffersTheDefaultFileName)
+TEST(SettingsWindowQml, savingAPresetProposesTheDefaultFileNameUnderASaveButton)
 {
+    // Qt's own dialog is not opened: it keeps the icon pictures of its rows past its end.
     WindowQml w;
     ASSERT_NE(w.load(), nullptr);
     w.qml.click(w.sidebarRow("export"));
-    w.qml.click(QmlFixture::findIn(w.qml.root(), "presetMenuButton"));
-    QQuickItem* save = QmlFixture::findIn(w.qml.window()->contentItem(), "presetSaveItem");
+    QQuickItem* save = QmlFixture::findIn(w.qml.root(), "presetSaveDialog");
     ASSERT_NE(save, nullptr);
-    w.qml.click(save);
-    QQuickItem* name = QmlFixture::findIn(w.qml.window()->contentItem(), "fileNameTextField");
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->property("text").toString(), "Quenda Preset.vbus");
-    // The dialog's own button says what it does.
-    QObject* dialog = QmlFixture::findIn(w.qml.root(), "presetSaveDialog")->property("item").value<QObject*>();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->property("acceptLabel").toString(), "Save");
+    QVariant proposed;
+    QMetaObject::invokeMethod(save, "suggestedFile", Q_RETURN_ARG(QVariant, proposed),
+                              Q_ARG(QVariant, QUrl(QStringLiteral("file:///home/ada/Presets"))));
+    EXPECT_EQ(proposed.toString(), "file:///home/ada/Presets/Quenda%20Preset.vbus");
+    EXPECT_EQ(save->property("acceptText").toString(), "Save");
+    EXPECT_FALSE(save->property("active").toBool());
 }
 
 TEST(SettingsWindowQml, aboutLinksOpenTheirAddressesAndAnInvalidOneIsLeftOut)
