@@ -25,6 +25,7 @@ namespace quenda::test {
 namespace {
 
 using settingswindow::EmbeddedFormModel;
+using settingswindow::ExportSettingsPaneModel;
 using settingswindow::SettingsSection;
 
 TEST(SettingsWindowModel, sectionsAreNamedByTheirExactRawValue)
@@ -154,6 +155,20 @@ TEST(SettingsWindowModel, theQuestionNamesTheTemplateAndBothCounts)
     w.model.keepCategories();
     EXPECT_FALSE(w.model.decisionPresented());
     EXPECT_EQ(w.model.store()->importDefaults().templateName, "Band");
+}
+
+TEST(SettingsWindowModel, theRouteChoicesFollowTheTemplatesRoutes)
+{
+    WindowWorld w;
+    w.model.selectSection(QStringLiteral("export"));
+    ExportSettingsPaneModel& pane = *w.model.exportPane();
+    EXPECT_FALSE(pane.routeOptions().contains(QStringLiteral("FX Bus")));
+    w.model.store()->modifyImportDefaults([](ImportDefaults& d) {
+        d.templateRoutes.push_back(RouteOutput{"FX Bus", RouteOutputType::bus, std::nullopt});
+    });
+    EXPECT_TRUE(pane.routeOptions().contains(QStringLiteral("FX Bus")));
+    w.model.store()->modifyImportDefaults([](ImportDefaults& d) { d.templateRoutes.clear(); });
+    EXPECT_FALSE(pane.routeOptions().contains(QStringLiteral("FX Bus")));
 }
 
 TEST(SettingsWindowModel, anEditJustBeforeTheWindowGoesIsWrittenAtOnce)
