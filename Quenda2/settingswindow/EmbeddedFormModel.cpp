@@ -21,10 +21,12 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
 
 } // namespace
 
-EmbeddedFormModel::EmbeddedFormModel(const QUrl& address, QString pageBackground, QObject* parent)
+EmbeddedFormModel::EmbeddedFormModel(const QUrl& address, QString pageBackground, QObject* parent,
+                                     signin::LinkOpener* links)
     : QObject(parent)
     , url_(isWebAddress(address) ? address : QUrl())
     , pageBackground_(std::move(pageBackground))
+    , links_(links)
 {
     if (url_.isEmpty()) {
         failure_ = QStringLiteral("The form address is not valid.");
@@ -38,7 +40,13 @@ QString EmbeddedFormModel::documentStartScript() const
                           "  style.textContent = 'html, body { background: ") +
            pageBackground_ +
            QStringLiteral(" !important; color-scheme: dark; }';\n"
-                          "  document.documentElement.appendChild(style);\n"
+                          // At document creation the engine may have no root element yet: the
+                          // style goes in as soon as there is one.
+                          "  var add = function () { document.documentElement.appendChild(style); };\n"
+                          "  if (document.documentElement) { add(); }\n"
+                          "  else { new MutationObserver(function (changes, watcher) {\n"
+                          "    if (document.documentElement) { watcher.disconnect(); add(); }\n"
+                          "  }).observe(document, { childList: true }); }\n"
                           "})();");
 }
 
@@ -60,7 +68,7 @@ bool EmbeddedFormModel::acceptNavigation(const QUrl& target, bool opensNewWindow
         return true;
     case Navigation::openInBrowser:
         emit openInBrowserRequested(target);
-        signin::desktopLinkOpener().open(target);
+        (links_ != nullptr ? *links_ : signin::desktopLinkOpener()).open(target);
         return false;
     case Navigation::refuse:
         return false;

@@ -9,6 +9,10 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+namespace quenda::signin {
+class LinkOpener;
+}
+
 namespace quenda::settingswindow {
 
 class EmbeddedFormModel : public QObject {
@@ -29,9 +33,10 @@ public:
 
     static constexpr const char* failureTitle = "Couldn't load the bug report form.";
 
-    // An address that is no valid http(s) URL fails at once.
+    // An address that is no valid http(s) URL fails at once. `links` opens the browser's share of
+    // the navigations; null: the desktop's browser.
     explicit EmbeddedFormModel(const QUrl& address, QString pageBackground = QStringLiteral("#1e1e1e"),
-                               QObject* parent = nullptr);
+                               QObject* parent = nullptr, signin::LinkOpener* links = nullptr);
 
     QUrl url() const { return url_; }
     bool isLoading() const { return isLoading_; }
@@ -60,6 +65,7 @@ signals:
 private:
     QUrl url_;
     QString pageBackground_;
+    signin::LinkOpener* links_ = nullptr;
     bool isLoading_ = false;
     bool hasLoaded_ = false;
     QString failure_;

@@ -143,11 +143,16 @@ ExportSettingsPaneModel::ExportSettingsPaneModel(SettingsStore& store, SessionRo
     , catalogue_(catalogue)
 {
     rows_.setStore(&store);
-    connect(&store, &SettingsStore::exportCategoriesChanged, this, &ExportSettingsPaneModel::changed);
-    connect(&store, &SettingsStore::exportCategorySourceModeChanged, this, &ExportSettingsPaneModel::changed);
-    connect(&store, &SettingsStore::importDefaultsChanged, this, &ExportSettingsPaneModel::changed);
-    connect(&catalogue, &SessionRouteCatalogue::stateChanged, this, &ExportSettingsPaneModel::changed);
-    connect(&catalogue, &SessionRouteCatalogue::routesChanged, this, &ExportSettingsPaneModel::changed);
+    // Every row's route choice reads the options: they are worked out once per change.
+    const auto sourcesChanged = [this] {
+        routeOptions_.reset();
+        emit changed();
+    };
+    connect(&store, &SettingsStore::exportCategoriesChanged, this, sourcesChanged);
+    connect(&store, &SettingsStore::exportCategorySourceModeChanged, this, sourcesChanged);
+    connect(&store, &SettingsStore::importDefaultsChanged, this, sourcesChanged);
+    connect(&catalogue, &SessionRouteCatalogue::stateChanged, this, sourcesChanged);
+    connect(&catalogue, &SessionRouteCatalogue::routesChanged, this, sourcesChanged);
 }
 
 int ExportSettingsPaneModel::modeIndex() const
@@ -199,11 +204,14 @@ std::vector<RouteOutput> ExportSettingsPaneModel::routeChoices() const
 
 QStringList ExportSettingsPaneModel::routeOptions() const
 {
-    QStringList names;
-    for (const RouteOutput& route : routeChoices()) {
-        names << text(RouteOutput::cleanedName(route.name));
+    if (!routeOptions_) {
+        QStringList names;
+        for (const RouteOutput& route : routeChoices()) {
+            names << text(RouteOutput::cleanedName(route.name));
+        }
+        routeOptions_ = std::move(names);
     }
-    return names;
+    return *routeOptions_;
 }
 
 QStringList ExportSettingsPaneModel::folderOptions() const

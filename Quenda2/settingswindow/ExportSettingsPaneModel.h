@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 #include <Quenda2/model/RouteOutput.h>
 #include <Quenda2/settingswindow/RouteSourceCaption.h>
 
@@ -108,6 +110,7 @@ private:
     SettingsStore& store_;
     SessionRouteCatalogue& catalogue_;
     ExportCategoryRows rows_;
+    mutable std::optional<QStringList> routeOptions_; // until the categories, routes or template change
 };
 
 } // namespace quenda::settingswindow

@@ -14,6 +14,7 @@
 #include <Quenda2/settingswindow/TemplateLoader.h>
 
 #include <Quenda2/signin/LinkOpener.h>
+#include <Quenda2/ui/Theme.h>
 
 #include <QCoreApplication>
 #include <QVariantMap>
@@ -226,6 +227,16 @@ void SettingsWindowModel::selectSection(const QString& raw)
     if (section_) {
         build(*section_);
     }
+    // A form's pane lives while its section is shown; the other form's section makes its own.
+    // The view that shows a form goes with the next frame: its model goes only after it.
+    const QUrl form = formAddress();
+    if (formPane_ != nullptr && (form.isEmpty() || formPane_->url() != form)) {
+        formPane_.release()->deleteLater();
+    }
+    if (!form.isEmpty() && formPane_ == nullptr) {
+        formPane_ = std::make_unique<EmbeddedFormModel>(form, ui::Theme::windowBackground().name(QColor::HexRgb),
+                                                        nullptr, services_.links);
+    }
     // A list that did not load is read again when the pane is chosen.
     if (section_ == SettingsSection::visualizer && outputDevices_ != nullptr && !outputDevices_->isLoaded()) {
         outputDevices_->refresh();
@@ -355,12 +366,27 @@ QString SettingsWindowModel::versionText() const
     return shortVersion + QStringLiteral(" (") + (build.isEmpty() ? QStringLiteral("—") : build) + QStringLiteral(")");
 }
 
+namespace {
+
+// Only web addresses go to the browser.
+void openInBrowser(signin::LinkOpener* links, const QUrl& address)
+{
+    const QString scheme = address.scheme();
+    if (address.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+        (links != nullptr ? *links : signin::desktopLinkOpener()).open(address);
+    }
+}
+
+} // namespace
+
 void SettingsWindowModel::openManual()
 {
-    const QString scheme = services_.manualAddress.scheme();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-        signin::desktopLinkOpener().open(services_.manualAddress);
-    }
+    openInBrowser(services_.links, services_.manualAddress);
+}
+
+void SettingsWindowModel::openWebsite()
+{
+    openInBrowser(services_.links, services_.websiteAddress);
 }
 
 void SettingsWindowModel::rebuildFromTemplate()

@@ -6,6 +6,7 @@
 // the write-back when the window's content goes. Main thread.
 
 #include <Quenda2/settingswindow/AccountSettingsPaneModel.h>
+#include <Quenda2/settingswindow/EmbeddedFormModel.h>
 #include <Quenda2/settingswindow/ExportSettingsPaneModel.h>
 #include <Quenda2/settingswindow/GeneralSettingsPaneModel.h>
 #include <Quenda2/settingswindow/PresetBarModel.h>
@@ -44,6 +45,9 @@ class SessionTemplateReading;
 class SettingsManaging;
 class SettingsStore;
 class TemplateLoader;
+namespace signin {
+class LinkOpener;
+}
 } // namespace quenda
 
 namespace quenda::settingswindow {
@@ -61,6 +65,8 @@ struct SettingsWindowServices {
     std::function<bool()> launchAtLoginEnabled;
     std::function<void(bool)> setLaunchAtLogin;
     QUrl manualAddress;   // the documentation site; invalid: no Manual row
+    QUrl websiteAddress;  // the product's web site; invalid: no Website link
+    signin::LinkOpener* links = nullptr; // where web addresses open; null: the desktop's browser
     QUrl hostedFormsBase; // the hosted-forms service
     bool saveWhenApplicationQuits = true;
     // While a global shortcut is recorded, the registered ones do not print; empty: the
@@ -86,7 +92,10 @@ class SettingsWindowModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QStringList builtSections READ builtSections NOTIFY changed)
     Q_PROPERTY(bool showsPresetBar READ showsPresetBar NOTIFY changed)
     Q_PROPERTY(QUrl manualAddress READ manualAddress NOTIFY changed)
+    Q_PROPERTY(QUrl websiteAddress READ websiteAddress NOTIFY changed)
     Q_PROPERTY(QUrl formAddress READ formAddress NOTIFY changed)
+    // The hosted form of the chosen form section; null on the other sections.
+    Q_PROPERTY(EmbeddedFormModel* formPane READ formPane NOTIFY changed)
     Q_PROPERTY(ExportSettingsPaneModel* exportPane READ exportPane NOTIFY changed)
     Q_PROPERTY(GeneralSettingsPaneModel* generalPane READ generalPane NOTIFY changed)
     Q_PROPERTY(AccountSettingsPaneModel* accountPane READ accountPane NOTIFY changed)
@@ -128,7 +137,9 @@ public:
     QStringList builtSections() const;
     bool showsPresetBar() const;
     QUrl manualAddress() const { return services_.manualAddress; }
+    QUrl websiteAddress() const { return services_.websiteAddress; }
     QUrl formAddress() const;
+    EmbeddedFormModel* formPane() const { return formPane_.get(); }
     ExportSettingsPaneModel* exportPane() const { return exportPane_.get(); }
     GeneralSettingsPaneModel* generalPane() const { return generalPane_.get(); }
     AccountSettingsPaneModel* accountPane() const { return accountPane_.get(); }
@@ -175,6 +186,7 @@ public:
     Q_INVOKABLE void contentDisappeared();
     // Only an http(s) address goes to the browser.
     Q_INVOKABLE void openManual();
+    Q_INVOKABLE void openWebsite();
     // "Restart…" in Onboarding: the tour's progress cleared and its Welcome hub shown again,
     // which brings the main window forward.
     Q_INVOKABLE void restartOnboarding();
@@ -206,6 +218,7 @@ private:
     std::unique_ptr<ShortcutsSettingsPaneModel> shortcutsPane_;
     std::unique_ptr<AudioOutputDevices> outputDevices_;
     std::unique_ptr<VisualizerSettingsPaneModel> visualizerPane_;
+    std::unique_ptr<EmbeddedFormModel> formPane_;
     std::optional<QUrl> awaitingConfirmation_;
 };
 

@@ -137,6 +137,26 @@ void SettingsWindowPreview::componentComplete()
                                    previewCategory("keys", "Keys", 0xFF30A46C, "", {}),
                                    previewCategory("vox", "Vocals", 0xFFF76B15, "Vox Bus", {"Vocals", "Choir"}),
                                    previewCategory("fx", "FX", 0xFF8E4EC6, "", {})});
+    if (categoryCount_ > 0) {
+        ImportDefaults imports = settings->importDefaults();
+        imports.categories.clear();
+        std::vector<ExportCategory> exports;
+        for (int i = 0; i < categoryCount_; ++i) {
+            const std::string n = std::to_string(i + 1);
+            const std::uint32_t argb = 0xFF000000U + static_cast<std::uint32_t>(i) * 0x030507U;
+            ImportCategoryDefault category;
+            category.id = "category-" + n;
+            category.name = "Category " + n;
+            category.colorArgb = argb;
+            category.instruments = {{"kick" + n, "Kick " + n, false}, {"snare" + n, "Snare " + n, true}};
+            category.route = "Bus " + n;
+            imports.categories.push_back(std::move(category));
+            exports.push_back(previewCategory("category-" + n, "Category " + n, argb, "Bus " + n,
+                                              {"Folder " + n}));
+        }
+        settings->setImportDefaults(imports);
+        settings->setExportCategories(exports);
+    }
     if (state_ == QLatin1String("exportFolders")) {
         settings->setExportCategorySourceMode(ExportCategorySourceMode::folders);
     }
@@ -149,6 +169,7 @@ void SettingsWindowPreview::componentComplete()
     services.launchAtLoginEnabled = [] { return true; };
     services.setLaunchAtLogin = [](bool) {};
     services.manualAddress = QUrl(QStringLiteral("https://docs.quenda.app/"));
+    services.websiteAddress = QUrl(QStringLiteral("https://quenda.app/"));
     services.hostedFormsBase = QUrl(QStringLiteral("https://forms.example.invalid"));
     services.saveWhenApplicationQuits = false;
     services.suspendHotKeyDispatch = [](bool) {};

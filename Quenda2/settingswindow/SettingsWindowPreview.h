@@ -21,6 +21,8 @@ class SettingsWindowPreview : public QObject, public QQmlParserStatus {
     // "confirmation", "presetLoaded", "presetRefused", "shortcutRefused", and any section's raw
     // value ("general", "account", ...).
     Q_PROPERTY(QString state MEMBER state_)
+    // More than zero: that many import and export categories instead of the usual few.
+    Q_PROPERTY(int categoryCount MEMBER categoryCount_)
     Q_PROPERTY(SettingsWindowModel* model READ model CONSTANT)
 
 public:
@@ -37,6 +39,7 @@ private:
     std::unique_ptr<Parts> parts_;
     std::unique_ptr<SettingsWindowModel> model_;
     QString state_ = QStringLiteral("imports");
+    int categoryCount_ = 0;
 };
 
 } // namespace quenda::settingswindow

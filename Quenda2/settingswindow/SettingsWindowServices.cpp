@@ -43,6 +43,7 @@ SettingsWindowServices servicesOf(AppContainer& container)
     services.launchAtLoginEnabled = [] { return LaunchAtLogin::isEnabled(); };
     services.setLaunchAtLogin = [](bool on) { LaunchAtLogin::setEnabled(on); };
     services.manualAddress = configuredAddress("QUENDA_MANUAL_URL", "https://docs.quenda.app/");
+    services.websiteAddress = QUrl(QStringLiteral("https://quenda.app/"), QUrl::StrictMode);
     services.hostedFormsBase = configuredAddress("QUENDA_FORMS_URL", "https://tally.so");
     return services;
 }

@@ -2,6 +2,7 @@
 
 #include <Quenda2/settingswindow/SettingsText.h>
 #include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
+#include <Quenda2/settingswindow/EditorKeyBindings.h>
 
 #include <vEditorEngine/document/KeyBindings.h>
 
@@ -41,6 +42,17 @@ std::string_view explanation(PrintShortcutAction action)
         return "Creates a full-mix print: nothing soloed or muted, over the selected range if there is one.";
     }
     return {};
+}
+
+std::optional<ve::TimelineShortcut> editorActionNamed(const QString& raw)
+{
+    return ve::TimelineShortcuts::fromRawValue(raw.toStdString());
+}
+
+// A press of Shift, Ctrl, Alt or Meta alone names no key: the recording waits for the key itself.
+bool namesAKey(const ve::KeyDownEvent& event)
+{
+    return ve::KeyShortcut::specialKey(event.keyCode).has_value() || !event.charactersIgnoringModifiers.empty();
 }
 
 std::optional<PrintShortcutAction> actionNamed(const QString& raw)
@@ -84,7 +96,8 @@ ShortcutsSettingsPaneModel::ShortcutsSettingsPaneModel(sk::UserDefaults& default
     , suspendDispatch_(std::move(suspendDispatch))
 {
     connect(&defaults, &sk::UserDefaults::changed, this, [this](const QString& key) {
-        if (key == settingsText(PrintShortcutBindings::defaultsKey)) {
+        if (key == settingsText(PrintShortcutBindings::defaultsKey) ||
+            key == settingsText(EditorKeyBindings::defaultsKey)) {
             emit changed();
         }
     });
@@ -146,6 +159,112 @@ bool ShortcutsSettingsPaneModel::showsRestoreDefaults() const
     return bindings() != PrintShortcutBindings::defaults();
 }
 
+std::string ShortcutsSettingsPaneModel::editorJson() const
+{
+    return defaults_.string(EditorKeyBindings::defaultsKey).value_or(std::string());
+}
+
+void ShortcutsSettingsPaneModel::storeEditorJson(const std::string& json)
+{
+    defaults_.setString(std::string(EditorKeyBindings::defaultsKey), json);
+    emit changed();
+}
+
+QVariantList ShortcutsSettingsPaneModel::editorSections() const
+{
+    const std::string json = editorJson();
+    const EditorKeyBindings::Overrides overrides = EditorKeyBindings::load(json);
+    const std::vector<ve::TimelineKeyBindings::DocumentedShortcut> documented =
+        EditorKeyBindings::mergedBindings(json).documented();
+    QVariantList sections;
+    for (ve::TimelineShortcutCategory category : ve::TimelineShortcuts::allCategories) {
+        QVariantList rows;
+        for (const ve::TimelineKeyBindings::DocumentedShortcut& entry : documented) {
+            if (entry.category != category) {
+                continue;
+            }
+            const bool recording = recording_ == entry.action;
+            rows << QVariantMap{
+                {QStringLiteral("action"), settingsText(ve::TimelineShortcuts::rawValue(entry.action))},
+                {QStringLiteral("title"), QString::fromStdString(entry.title)},
+                {QStringLiteral("keyText"),
+                 recording ? QStringLiteral("Press keys…") : QString::fromStdString(entry.displayString)},
+                {QStringLiteral("recording"), recording},
+                {QStringLiteral("showsReset"), overrides.contains(entry.action)},
+            };
+        }
+        sections << QVariantMap{
+            {QStringLiteral("category"), settingsText(ve::TimelineShortcuts::rawValue(category))},
+            {QStringLiteral("header"), settingsText(ve::TimelineShortcuts::title(category))},
+            {QStringLiteral("rows"), rows},
+        };
+    }
+    return sections;
+}
+
+bool ShortcutsSettingsPaneModel::showsResetAllEditorShortcuts() const
+{
+    return !EditorKeyBindings::load(editorJson()).empty();
+}
+
+void ShortcutsSettingsPaneModel::startFiltering()
+{
+    recordingWindow_ = QGuiApplication::focusWindow();
+    // This program's own keys, before they reach their window, only while a recording runs.
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->installEventFilter(this);
+        filtering_ = true;
+    }
+    emit changed();
+}
+
+void ShortcutsSettingsPaneModel::toggleEditorRecording(const QString& raw)
+{
+    const std::optional<ve::TimelineShortcut> action = editorActionNamed(raw);
+    if (!action) {
+        return;
+    }
+    if (recording_ == action) {
+        stopRecording();
+        return;
+    }
+    stopRecording();
+    recording_ = action;
+    startFiltering();
+}
+
+bool ShortcutsSettingsPaneModel::handleEditorKey(QWindow* window, const ve::KeyDownEvent& event)
+{
+    if (!recording_ || window != recordingWindow_.data()) {
+        return false;
+    }
+    if (event.keyCode != escapeKey) {
+        if (const std::optional<ve::KeyShortcut> shortcut = ve::KeyShortcut::fromEvent(event)) {
+            EditorKeyBindings::Overrides overrides = EditorKeyBindings::load(editorJson());
+            overrides.insert_or_assign(*recording_, *shortcut);
+            storeEditorJson(EditorKeyBindings::jsonString(overrides));
+        }
+    }
+    stopRecording();
+    return true;
+}
+
+void ShortcutsSettingsPaneModel::resetEditorShortcut(const QString& raw)
+{
+    const std::optional<ve::TimelineShortcut> action = editorActionNamed(raw);
+    if (!action) {
+        return;
+    }
+    EditorKeyBindings::Overrides overrides = EditorKeyBindings::load(editorJson());
+    overrides.erase(*action);
+    storeEditorJson(EditorKeyBindings::jsonString(overrides));
+}
+
+void ShortcutsSettingsPaneModel::resetAllEditorShortcuts()
+{
+    storeEditorJson(std::string());
+}
+
 void ShortcutsSettingsPaneModel::toggleGlobalRecording(const QString& raw)
 {
     const std::optional<PrintShortcutAction> action = actionNamed(raw);
@@ -158,16 +277,10 @@ void ShortcutsSettingsPaneModel::toggleGlobalRecording(const QString& raw)
     }
     stopRecording();
     recordingGlobal_ = action;
-    recordingWindow_ = QGuiApplication::focusWindow();
     if (suspendDispatch_) {
         suspendDispatch_(true);
     }
-    // This program's own keys, before they reach their window, only while a recording runs.
-    if (QCoreApplication::instance() != nullptr) {
-        QCoreApplication::instance()->installEventFilter(this);
-        filtering_ = true;
-    }
-    emit changed();
+    startFiltering();
 }
 
 void ShortcutsSettingsPaneModel::stopRecording()
@@ -177,8 +290,9 @@ void ShortcutsSettingsPaneModel::stopRecording()
     }
     filtering_ = false;
     recordingWindow_.clear();
-    const bool wasRecording = captureMessage_.size() > 0 || recordingGlobal_.has_value();
+    const bool wasRecording = captureMessage_.size() > 0 || recordingGlobal_.has_value() || recording_.has_value();
     captureMessage_.clear();
+    recording_.reset();
     if (recordingGlobal_) {
         recordingGlobal_.reset();
         if (suspendDispatch_) {
@@ -192,13 +306,20 @@ void ShortcutsSettingsPaneModel::stopRecording()
 
 bool ShortcutsSettingsPaneModel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !recordingGlobal_) {
+    if (event->type() != QEvent::KeyPress || (!recordingGlobal_ && !recording_)) {
         return false;
     }
     // A key event reaches the window first, then the items inside it: take it once, at the window.
     auto* window = qobject_cast<QWindow*>(watched);
     if (window == nullptr) {
         return false;
+    }
+    if (recording_) {
+        const std::optional<ve::KeyDownEvent> down = ve::keyDownEvent(*static_cast<QKeyEvent*>(event));
+        if (!down || !namesAKey(*down)) {
+            return window == recordingWindow_.data();
+        }
+        return handleEditorKey(window, *down);
     }
     const std::optional<KeyPress> press = keyPressOf(*static_cast<QKeyEvent*>(event));
     if (!press) {

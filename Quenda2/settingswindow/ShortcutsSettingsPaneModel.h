@@ -1,11 +1,14 @@
 #pragma once
 
-// The Shortcuts pane's global print shortcuts: one key cap per print action; activating it
-// records the next key press in this window as the action's combination, while the global hot
-// keys are kept from printing. The bindings live in the user defaults; the main window registers
-// them and tells why one was refused. Main thread.
+// The Shortcuts pane: the global print shortcuts and the timeline editor's keys. Activating a
+// key cap records the next key press in this window as its entry's shortcut; while a print
+// shortcut is recorded the global hot keys are kept from printing. Both tables live in the user
+// defaults; the main window registers the print shortcuts and tells why one was refused, the
+// editor screen reads the editor's overrides. Main thread.
 
 #include <Quenda2/platform/hotkeys/PrintShortcutBindings.h>
+
+#include <vEditorEngine/document/KeyBindings.h>
 
 #include <QObject>
 #include <QPointer>
@@ -42,6 +45,10 @@ class ShortcutsSettingsPaneModel : public QObject {
     // showsReset, accessibleName.
     Q_PROPERTY(QVariantList globalRows READ globalRows NOTIFY changed)
     Q_PROPERTY(bool showsRestoreDefaults READ showsRestoreDefaults NOTIFY changed)
+    // Per editor category: header and rows (action, title, keyText, recording, showsReset).
+    Q_PROPERTY(QVariantList editorSections READ editorSections NOTIFY changed)
+    // "Reset all shortcuts" shows only while the editor has overrides.
+    Q_PROPERTY(bool showsResetAllEditorShortcuts READ showsResetAllEditorShortcuts NOTIFY changed)
 
 public:
     ShortcutsSettingsPaneModel(sk::UserDefaults& defaults, PrintShortcutRefusals& refusals,
@@ -50,7 +57,10 @@ public:
 
     QVariantList globalRows() const;
     bool showsRestoreDefaults() const;
+    QVariantList editorSections() const;
+    bool showsResetAllEditorShortcuts() const;
     std::optional<PrintShortcutAction> recordingGlobal() const { return recordingGlobal_; }
+    std::optional<ve::TimelineShortcut> recordingEditor() const { return recording_; }
     const QString& captureMessage() const { return captureMessage_; }
 
     // Starts recording the action, or stops when it is the one being recorded.
@@ -58,9 +68,13 @@ public:
     Q_INVOKABLE void stopRecording();
     Q_INVOKABLE void resetGlobalShortcut(const QString& action);
     Q_INVOKABLE void restoreGlobalDefaults();
+    Q_INVOKABLE void toggleEditorRecording(const QString& action);
+    Q_INVOKABLE void resetEditorShortcut(const QString& action);
+    Q_INVOKABLE void resetAllEditorShortcuts();
 
     // A key press of the window being recorded in; false lets it through.
     bool handleGlobalKey(QWindow* window, const KeyPress& press);
+    bool handleEditorKey(QWindow* window, const ve::KeyDownEvent& event);
 
 signals:
     void changed();
@@ -72,11 +86,15 @@ private:
     PrintShortcutBindings bindings() const;
     void store(const PrintShortcutBindings& bindings);
     void commitGlobalCombination(const KeyCombination& combination, PrintShortcutAction action);
+    void startFiltering();
+    std::string editorJson() const;
+    void storeEditorJson(const std::string& json);
 
     sk::UserDefaults& defaults_;
     PrintShortcutRefusals& refusals_;
     std::function<void(bool)> suspendDispatch_;
     std::optional<PrintShortcutAction> recordingGlobal_;
+    std::optional<ve::TimelineShortcut> recording_;
     QPointer<QWindow> recordingWindow_;
     bool filtering_ = false;
     QString captureMessage_;

@@ -210,6 +210,10 @@ void TemplateLoader::generateCategories()
 void TemplateLoader::apply(const ImportDefaults& defaults, const std::optional<std::string>& warning, bool rebuildExport)
 {
     const std::optional<std::string> warningText = warning; // `warning` may live in pending_
+    // The question is answered before the store tells anyone: a listener that answers again (a
+    // second click arriving meanwhile) finds nothing pending instead of applying it once more.
+    pending_.reset();
+    setDecision(std::nullopt);
     store_.setImportDefaults(defaults);
     if (rebuildExport) {
         store_.setExportCategories(ExportCategoryOps::settingsDefaults(defaults.categories, defaults.templateFolders));
@@ -217,8 +221,6 @@ void TemplateLoader::apply(const ImportDefaults& defaults, const std::optional<s
     AppLog::general().notice("template: applied '", pub(defaults.templateName.value_or("?")), "' → ",
                              pub(std::to_string(defaults.categories.size())), " categories, ",
                              pub(std::to_string(defaults.templateRoutes.size())), " routes");
-    pending_.reset();
-    setDecision(std::nullopt);
     setState(warningText ? State::warned(*warningText) : State::idle());
 }
 

@@ -41,7 +41,7 @@ ColumnLayout {
         header: "Updates"
         SettingsRow {
             title: "Automatically check for updates"
-            Switch {
+            SettingsSwitch {
                 objectName: "automaticUpdatesSwitch"
                 Accessible.name: "Automatically check for updates"
                 checked: pane.window.automaticUpdateChecks
@@ -59,12 +59,23 @@ ColumnLayout {
     SettingsGroup {
         Layout.leftMargin: 20
         Layout.rightMargin: 20
-        visible: pane.window.manualAddress.toString().length > 0
+        visible: manualLink.visible || websiteLink.visible
         header: "Links"
         Button {
+            id: manualLink
+            objectName: "manualLink"
             Layout.fillWidth: true
+            visible: pane.window.manualAddress.toString().length > 0
             text: "Manual"
             onClicked: pane.window.openManual()
+        }
+        Button {
+            id: websiteLink
+            objectName: "websiteLink"
+            Layout.fillWidth: true
+            visible: pane.window.websiteAddress.toString().length > 0
+            text: "Website"
+            onClicked: pane.window.openWebsite()
         }
     }
 

@@ -45,7 +45,8 @@ ScrollView {
                     text: pane.window.templateName.length > 0 && !pane.window.templateReading
                           ? pane.window.templateName : "Select template…"
                     enabled: !pane.window.templateReading
-                    ToolTip.visible: hovered
+                    // Not over the dialog it opens.
+                    ToolTip.visible: hovered && !templateDialog.active
                     ToolTip.delay: Theme.toolTipDelay
                     ToolTip.text: "A Pro Tools session (.ptxt/.ptx). Reading it closes and reopens your open Pro Tools session."
                     onClicked: templateDialog.open()

@@ -23,7 +23,7 @@ ScrollView {
             header: "Startup"
             SettingsRow {
                 title: "Launch Quenda at login"
-                Switch {
+                SettingsSwitch {
                     objectName: "launchAtLoginSwitch"
                     Accessible.name: "Launch Quenda at login"
                     checked: pane.model.launchAtLogin
@@ -32,7 +32,7 @@ ScrollView {
             }
             SettingsRow {
                 title: "Open Pro Tools when Quenda launches"
-                Switch {
+                SettingsSwitch {
                     objectName: "openProToolsSwitch"
                     Accessible.name: "Open Pro Tools when Quenda launches"
                     checked: pane.model.openProToolsAtLaunch

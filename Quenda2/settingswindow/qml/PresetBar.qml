@@ -45,13 +45,21 @@ Rectangle {
                 id: menuButton
                 objectName: "presetMenuButton"
                 text: "vPreset"
-                ToolTip.visible: hovered
+                // The tip would cover the open menu's items.
+                ToolTip.visible: hovered && !presetMenu.visible
                 ToolTip.delay: Theme.toolTipDelay
                 ToolTip.text: "Move these settings to or from an vPreset file — your settings are already saved."
                 onClicked: presetMenu.open()
                 Menu {
                     id: presetMenu
                     y: -height
+                    // Opaque: the rows under it do not show through.
+                    background: Rectangle {
+                        implicitWidth: 200
+                        radius: 6
+                        color: Theme.controlBackground
+                        border.color: Theme.separator
+                    }
                     MenuItem {
                         objectName: "presetLoadItem"
                         text: "Load from File…"
@@ -90,7 +98,9 @@ Rectangle {
     }
     SettingsFileDialog {
         id: saveDialog
+        objectName: "presetSaveDialog"
         saving: true
+        suggestedName: "Quenda Preset.vbus"
         nameFilters: ["vPresets (*.vbus)"]
         onChosen: location => bar.model.save(location)
     }

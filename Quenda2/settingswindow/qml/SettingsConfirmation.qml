@@ -21,6 +21,16 @@ Dialog {
     width: 380
     padding: Theme.dialogPadding
     closePolicy: Popup.CloseOnEscape
+    // A popup takes the window's palette, not the content's: its buttons are told the dark one.
+    palette.button: Theme.controlBackground
+    palette.buttonText: Theme.textPrimary
+    palette.window: Theme.dialogBackground
+    palette.windowText: Theme.textPrimary
+    palette.highlight: Theme.controlAccent
+    palette.highlightedText: Theme.textPrimary
+    palette.light: Theme.controlBackground
+    palette.mid: Theme.separator
+    palette.dark: Theme.separator
 
     background: Rectangle {
         color: Theme.dialogBackground

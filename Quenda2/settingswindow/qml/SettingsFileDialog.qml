@@ -10,6 +10,18 @@ Loader {
     property var nameFilters: []
     property url currentFolder
     property string acceptLabel
+    // The file name a save dialog opens with, in the folder it opens on.
+    property string suggestedName
+    // Qt's own dialog calls its button "Open" whatever it does.
+    readonly property string acceptText: acceptLabel.length > 0 ? acceptLabel : saving ? "Save" : ""
+
+    // The file a save dialog proposes in `folder`; empty when it proposes none.
+    function suggestedFile(folder) {
+        if (!saving || suggestedName.length === 0)
+            return ""
+        const path = folder.toString()
+        return path + (path.endsWith("/") ? "" : "/") + encodeURIComponent(suggestedName)
+    }
     signal chosen(url location)
 
     function open() {
@@ -24,14 +36,19 @@ Loader {
         FileDialog {
             fileMode: dialog.saving ? FileDialog.SaveFile : FileDialog.OpenFile
             nameFilters: dialog.nameFilters
-            acceptLabel: dialog.acceptLabel
+            acceptLabel: dialog.acceptText
             onAccepted: {
                 const location = selectedFile
                 dialog.active = false
                 dialog.chosen(location)
             }
             onRejected: dialog.active = false
-            Component.onCompleted: open()
+            Component.onCompleted: {
+                const proposed = dialog.suggestedFile(currentFolder)
+                if (proposed.length > 0)
+                    selectedFile = proposed
+                open()
+            }
         }
     }
     Component {

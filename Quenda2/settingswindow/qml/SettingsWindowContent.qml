@@ -53,12 +53,46 @@ Control {
             Layout.fillHeight: true
             spacing: 0
 
-            Text {
-                objectName: "settingsTitle"
+            RowLayout {
                 Layout.margins: 16
-                text: content.model.windowTitle
-                font: Theme.headlineFont
-                color: Theme.textPrimary
+                Layout.fillWidth: true
+                // The title stays where it is when the toolbar item comes and goes.
+                Layout.minimumHeight: resetAllShortcuts.implicitHeight
+                spacing: 12
+                Text {
+                    objectName: "settingsTitle"
+                    Layout.fillWidth: true
+                    text: content.model.windowTitle
+                    font: Theme.headlineFont
+                    color: Theme.textPrimary
+                }
+                // The Shortcuts pane's toolbar item, while the editor has shortcuts of the user's.
+                Button {
+                    id: resetAllShortcuts
+                    objectName: "resetAllShortcuts"
+                    visible: paneArea.current === "shortcuts" && content.model.shortcutsPane !== null
+                             && content.model.shortcutsPane.showsResetAllEditorShortcuts
+                    text: "Reset all shortcuts"
+                    contentItem: Row {
+                        spacing: 6
+                        Text {
+                            text: Theme.symbol("arrow.uturn.backward")
+                            font.family: Theme.iconFontFamily
+                            color: Theme.textPrimary
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Text {
+                            text: "Reset all shortcuts"
+                            font: Theme.bodyFont
+                            color: Theme.textPrimary
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                    ToolTip.visible: hovered
+                    ToolTip.delay: Theme.toolTipDelay
+                    ToolTip.text: "Puts every editor shortcut back to its default. Nothing else in the app is affected."
+                    onClicked: content.model.shortcutsPane.resetAllEditorShortcuts()
+                }
             }
             Item {
                 id: paneArea
@@ -112,6 +146,19 @@ Control {
                         window: content.model
                     }
                 }
+                // The hosted forms' web view is a module of its own, loaded by address only here:
+                // only a window that shows a form starts the web engine.
+                Loader {
+                    objectName: "formPaneLoader"
+                    anchors.fill: parent
+                    readonly property EmbeddedFormModel form: content.model.formPane
+                    onFormChanged: {
+                        if (form)
+                            setSource("qrc:/qt/qml/Quenda/SettingsFormView/HostedFormView.qml", { model: form })
+                        else
+                            source = ""
+                    }
+                }
                 Loader {
                     anchors.fill: parent
                     active: paneArea.current === "about"
@@ -123,8 +170,10 @@ Control {
             Loader {
                 objectName: "presetBarLoader"
                 Layout.fillWidth: true
+                // The bar's height is told outright and the loader stays in the layout: a bar made
+                // after the window's first layout then still takes its place at the bottom.
+                Layout.preferredHeight: item ? item.implicitHeight : 0
                 active: content.model.showsPresetBar && content.model.presetBar !== null
-                visible: active
                 sourceComponent: PresetBar {
                     model: content.model.presetBar
                 }

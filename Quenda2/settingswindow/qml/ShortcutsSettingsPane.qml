@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Quenda.UI
 import Quenda.Settings
 
-// The global print shortcuts: a key cap per action that records the next key press.
+// The global print shortcuts and the editor's keys by category: a key cap per entry that records
+// the next key press.
 ScrollView {
     id: pane
     required property ShortcutsSettingsPaneModel model
@@ -56,28 +57,12 @@ ScrollView {
                             ToolTip.text: "Reset to default"
                             onClicked: pane.model.resetGlobalShortcut(row.modelData.action)
                         }
-                        Button {
-                            id: keyCap
+                        ShortcutKeyCap {
                             objectName: "keyCap_" + row.modelData.action
                             Accessible.name: row.modelData.accessibleName
-                            implicitWidth: Math.max(84, contentItem.implicitWidth + 16)
-                            focusPolicy: Qt.NoFocus
-                            contentItem: Text {
-                                text: row.modelData.keyText
-                                font.family: Theme.monospacedBodyFont.family
-                                font.pixelSize: Theme.calloutFontSize
-                                color: Theme.textPrimary
-                                horizontalAlignment: Text.AlignHCenter
-                            }
-                            background: Rectangle {
-                                radius: 6
-                                color: row.modelData.recording ? Qt.rgba(Theme.controlAccent.r, Theme.controlAccent.g, Theme.controlAccent.b, 0.18)
-                                                                : Qt.rgba(1, 1, 1, 0.03)
-                                border.width: row.modelData.recording || row.modelData.message.length > 0 ? 1.5 : 1
-                                border.color: row.modelData.recording ? Theme.controlAccent
-                                                                      : row.modelData.message.length > 0 ? Theme.systemRed
-                                                                                                         : Qt.rgba(1, 1, 1, 0.12)
-                            }
+                            keyText: row.modelData.keyText
+                            recording: row.modelData.recording
+                            refused: row.modelData.message.length > 0
                             onClicked: pane.model.toggleGlobalRecording(row.modelData.action)
                         }
                     }
@@ -107,6 +92,51 @@ ScrollView {
                     visible: pane.model.showsRestoreDefaults
                     text: "Restore Defaults"
                     onClicked: pane.model.restoreGlobalDefaults()
+                }
+            }
+        }
+
+        Repeater {
+            model: pane.model.editorSections
+            delegate: SettingsGroup {
+                id: section
+                required property var modelData
+                required property int index
+                Layout.leftMargin: 20
+                Layout.rightMargin: 20
+                Layout.bottomMargin: index === pane.model.editorSections.length - 1 ? 20 : 0
+                header: section.modelData.header
+                Repeater {
+                    model: section.modelData.rows
+                    delegate: RowLayout {
+                        id: editorRow
+                        required property var modelData
+                        Layout.fillWidth: true
+                        spacing: 12
+                        Text {
+                            text: editorRow.modelData.title
+                            font: Theme.bodyFont
+                            color: Theme.textPrimary
+                            Layout.fillWidth: true
+                        }
+                        ToolButton {
+                            objectName: "resetEditorShortcut_" + editorRow.modelData.action
+                            visible: editorRow.modelData.showsReset
+                            text: Theme.symbol("arrow.uturn.backward")
+                            font.family: Theme.iconFontFamily
+                            ToolTip.visible: hovered
+                            ToolTip.delay: Theme.toolTipDelay
+                            ToolTip.text: "Reset to default"
+                            onClicked: pane.model.resetEditorShortcut(editorRow.modelData.action)
+                        }
+                        ShortcutKeyCap {
+                            objectName: "editorKeyCap_" + editorRow.modelData.action
+                            Accessible.name: editorRow.modelData.title + ", " + editorRow.modelData.keyText
+                            keyText: editorRow.modelData.keyText
+                            recording: editorRow.modelData.recording
+                            onClicked: pane.model.toggleEditorRecording(editorRow.modelData.action)
+                        }
+                    }
                 }
             }
         }

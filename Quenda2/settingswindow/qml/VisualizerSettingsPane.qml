@@ -59,7 +59,7 @@ ScrollView {
             }
             SettingsRow {
                 title: "Snap to grid"
-                Switch {
+                SettingsSwitch {
                     Accessible.name: "Snap to grid"
                     checked: pane.model.snapEnabled
                     onToggled: pane.model.snapEnabled = checked
@@ -72,7 +72,7 @@ ScrollView {
             header: "Tempo"
             SettingsRow {
                 title: "Detect BPM"
-                Switch {
+                SettingsSwitch {
                     Accessible.name: "Detect BPM"
                     checked: pane.model.autoDetectBPM
                     onToggled: pane.model.autoDetectBPM = checked
@@ -80,7 +80,7 @@ ScrollView {
             }
             SettingsRow {
                 title: "Link to session tempo"
-                Switch {
+                SettingsSwitch {
                     Accessible.name: "Link to session tempo"
                     checked: pane.model.linkedBPM
                     onToggled: pane.model.linkedBPM = checked

@@ -8,9 +8,12 @@
 #include <Quenda2/settingswindow/SessionRouteCatalogue.h>
 #include <Quenda2/settingswindow/SettingsWindowModel.h>
 #include <Quenda2/settingswindow/TemplateLoader.h>
+#include <Quenda2/ui/Theme.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -21,6 +24,8 @@
 namespace quenda::test {
 namespace {
 
+using settingswindow::EmbeddedFormModel;
+using settingswindow::ExportSettingsPaneModel;
 using settingswindow::SettingsSection;
 
 TEST(SettingsWindowModel, sectionsAreNamedByTheirExactRawValue)
@@ -80,6 +85,31 @@ TEST(SettingsWindowModel, theHostedFormsHaveTheirEmbeddableAddresses)
               "http://127.0.0.1:9/forms/embed/d9IRUv?alignLeft=1&transparentBackground=1");
 }
 
+TEST(SettingsWindowModel, eachFormSectionShowsItsOwnFormWhichGoesWithTheSection)
+{
+    WindowWorld w;
+    EXPECT_EQ(w.model.formPane(), nullptr);
+    w.model.selectSection(QStringLiteral("reportBug"));
+    ASSERT_NE(w.model.formPane(), nullptr);
+    EXPECT_EQ(w.model.formPane()->url(), w.model.formAddress());
+    EXPECT_EQ(w.model.formPane()->pageBackground(), ui::Theme::windowBackground().name(QColor::HexRgb));
+    const QPointer<EmbeddedFormModel> bugReport = w.model.formPane();
+    w.model.selectSection(QStringLiteral("reportBug"));
+    EXPECT_EQ(w.model.formPane(), bugReport.data());
+
+    w.model.selectSection(QStringLiteral("requestFeature"));
+    ASSERT_NE(w.model.formPane(), nullptr);
+    EXPECT_EQ(w.model.formPane()->url().path(), "/forms/embed/d9IRUv");
+    // A link out of the form goes through the window's one opener.
+    w.model.formPane()->acceptNavigation(QUrl(QStringLiteral("https://example.com/")), false);
+    EXPECT_EQ(w.links.opened, (std::vector<QUrl>{QUrl(QStringLiteral("https://example.com/"))}));
+
+    w.model.selectSection(QStringLiteral("general"));
+    EXPECT_EQ(w.model.formPane(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(bugReport.isNull());
+}
+
 TEST(SettingsWindowModel, aChosenTemplateIsReadOnlyAfterTheConfirmation)
 {
     WindowWorld w;
@@ -125,6 +155,20 @@ TEST(SettingsWindowModel, theQuestionNamesTheTemplateAndBothCounts)
     w.model.keepCategories();
     EXPECT_FALSE(w.model.decisionPresented());
     EXPECT_EQ(w.model.store()->importDefaults().templateName, "Band");
+}
+
+TEST(SettingsWindowModel, theRouteChoicesFollowTheTemplatesRoutes)
+{
+    WindowWorld w;
+    w.model.selectSection(QStringLiteral("export"));
+    ExportSettingsPaneModel& pane = *w.model.exportPane();
+    EXPECT_FALSE(pane.routeOptions().contains(QStringLiteral("FX Bus")));
+    w.model.store()->modifyImportDefaults([](ImportDefaults& d) {
+        d.templateRoutes.push_back(RouteOutput{"FX Bus", RouteOutputType::bus, std::nullopt});
+    });
+    EXPECT_TRUE(pane.routeOptions().contains(QStringLiteral("FX Bus")));
+    w.model.store()->modifyImportDefaults([](ImportDefaults& d) { d.templateRoutes.clear(); });
+    EXPECT_FALSE(pane.routeOptions().contains(QStringLiteral("FX Bus")));
 }
 
 TEST(SettingsWindowModel, anEditJustBeforeTheWindowGoesIsWrittenAtOnce)

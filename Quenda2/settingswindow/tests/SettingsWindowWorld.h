@@ -16,9 +16,11 @@
 
 #include <SystemKit/audio/OutputDevices.h>
 #include <Quenda2/settingswindow/SettingsWindowModel.h>
+#include <Quenda2/signin/LinkOpener.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
 
+#include <functional>
 #include <memory>
 
 namespace quenda::test {
@@ -57,6 +59,12 @@ struct RecordingLogs final : DiagnosticsLogging {
     }
 };
 
+// Web addresses the window would open in the browser.
+struct RecordingLinks final : signin::LinkOpener {
+    std::vector<QUrl> opened;
+    void open(const QUrl& url) override { opened.push_back(url); }
+};
+
 struct WindowWorld {
     SessionManagerFixture session;
     HeldRouteDiscovery discovery;
@@ -69,9 +77,11 @@ struct WindowWorld {
     RecordingUpdater updater;
     RecordingLogs logs;
     std::vector<bool> suspensions;
+    RecordingLinks links;
     SettingsWindowModel model;
 
-    WindowWorld()
+    // `adjust` changes the services before the model is configured with them.
+    explicit WindowWorld(const std::function<void(SettingsWindowServices&)>& adjust = {})
     {
         settings->categories = {exportCategoryNamed("drums", "Drums"), exportCategoryNamed("bass", "Bass")};
         SettingsWindowServices services;
@@ -85,6 +95,8 @@ struct WindowWorld {
         services.launchAtLoginEnabled = [this] { return loginItem; };
         services.setLaunchAtLogin = [this](bool on) { loginItem = on; };
         services.manualAddress = QUrl(QStringLiteral("http://127.0.0.1:9/docs/"));
+        services.websiteAddress = QUrl(QStringLiteral("https://quenda.example/"));
+        services.links = &links;
         services.hostedFormsBase = QUrl(QStringLiteral("http://127.0.0.1:9/forms/"));
         services.saveWhenApplicationQuits = false;
         services.refusals = &refusals;
@@ -97,6 +109,9 @@ struct WindowWorld {
             return std::make_unique<AudioOutputDevices>(source);
         };
         services.suspendHotKeyDispatch = [this](bool on) { suspensions.push_back(on); };
+        if (adjust) {
+            adjust(services);
+        }
         model.configure(std::move(services));
     }
     ~WindowWorld() { reader.release(); session.time.runUntilIdle(); }

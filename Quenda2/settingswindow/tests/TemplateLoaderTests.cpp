@@ -199,6 +199,26 @@ TEST(TemplateLoader, anAnswerKeepsWhatWasEditedWhileTheQuestionWaited)
     }
 }
 
+TEST(TemplateLoader, anAnswerGivenAgainWhileTheFirstIsAppliedChangesNothingMore)
+{
+    for (const bool generate : {false, true}) {
+        SCOPED_TRACE(generate ? "generate" : "keep");
+        LoaderWorld w;
+        w.reader.outcome.content = bandTemplate({"Drums"});
+        w.readAndFinish();
+        ASSERT_TRUE(w.loader->categoryDecision().has_value());
+        int answers = 0;
+        QObject::connect(w.store.get(), &SettingsStore::importDefaultsChanged, w.loader.get(), [&] {
+            ++answers;
+            generate ? w.loader->generateCategories() : w.loader->keepCategories();
+        });
+        generate ? w.loader->generateCategories() : w.loader->keepCategories();
+        EXPECT_EQ(answers, 1);
+        EXPECT_FALSE(w.loader->categoryDecision().has_value());
+        EXPECT_EQ(w.categoryNames(), generate ? std::vector<std::string>{"Drums"} : std::vector<std::string>{"Mine"});
+    }
+}
+
 TEST(TemplateLoader, answersWithNothingPendingDoNothing)
 {
     LoaderWorld w;

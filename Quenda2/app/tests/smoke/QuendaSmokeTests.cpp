@@ -177,7 +177,24 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         driver.trigger("settingsAction");
         driver.waitFor(categoryNameField);
         EXPECT_EQ(driver.read(categoryNameField), renamedCategory);
-        driver.call({{"op", "close"}, {"object", "preferences"}});
+        // Log Out in Account closes the window and brings the main window back to the account
+        // screens, where the account signs in again.
+        driver.click("preferences/sidebarRow_account");
+        driver.waitFor("preferences/logOutButton");
+        step("5a-settings-account");
+        driver.click("preferences/logOutButton");
+        driver.call({{"op", "wait"}, {"object", "preferences"}, {"absent", true}});
+        driver.waitFor("signUpView/signInButton");
+        // The window shrinks back to the account screens' size: the click waits for it.
+        windowSettled();
+        driver.click("signUpView/signInButton");
+        driver.waitFor("signInView/submitButton");
+        step("5a-signed-out");
+        driver.type("signInView/emailField", email);
+        driver.type("signInView/passwordField", "correct horse");
+        driver.click("signInView/submitButton");
+        driver.call({{"op", "wait"}, {"object", "signInView"}, {"absent", true}});
+        windowSettled();
 
         // The bell: its dot goes when it opens; a custom row opens its page in the sheet; a row
         // can be removed. Nothing in them opens a link by itself.

@@ -3,6 +3,10 @@
 
 #include <Quenda2/settings/SettingsStore.h>
 
+#include <Quenda2/signin/LinkOpener.h>
+
+#include <vEditorEngine/document/KeyBindings.h>
+
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QWindow>
@@ -12,11 +16,13 @@
 namespace quenda::test {
 namespace {
 
+using settingswindow::ShortcutsSettingsPaneModel;
 using ui::test::QmlFixture;
 
 const QUrl contentFile(QStringLiteral("qrc:/qt/qml/Quenda/Settings/SettingsWindowContent.qml"));
 
 struct WindowQml : WindowWorld {
+    using WindowWorld::WindowWorld;
     QmlFixture qml;
     QQuickItem* load()
     {
@@ -144,6 +150,133 @@ TEST(SettingsWindowQml, keysOfAnotherWindowAreNotRecorded)
     w.qml.click(w.sidebarRow("general"));
     EXPECT_FALSE(w.model.shortcutsPane()->recordingGlobal().has_value());
     EXPECT_EQ(w.suspensions, (std::vector<bool>{true, false}));
+}
+
+TEST(SettingsWindowQml, anEditorShortcutIsRecordedFromTheNextKeyAndResetAllClearsTheOverrides)
+{
+    WindowQml w;
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("shortcuts"));
+    ShortcutsSettingsPaneModel& pane = *w.model.shortcutsPane();
+    const auto row = [&](const QString& action) {
+        for (const QVariant& section : pane.editorSections()) {
+            for (const QVariant& entry : section.toMap()["rows"].toList()) {
+                if (entry.toMap()["action"].toString() == action) {
+                    return entry.toMap();
+                }
+            }
+        }
+        return QVariantMap();
+    };
+    const QString defaultText = row("goToEnd")["keyText"].toString();
+    ASSERT_FALSE(defaultText.isEmpty());
+    QQuickItem* resetAll = w.qml.find("resetAllShortcuts");
+    ASSERT_NE(resetAll, nullptr);
+    EXPECT_FALSE(resetAll->isVisible());
+
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString keyText; // after the press
+        bool recording;  // still recording after it
+    };
+    const std::vector<Case> cases{
+        {"Shift alone waits for the key", Qt::Key_Shift, Qt::ShiftModifier, "Press keys…", true},
+        {"a key with Shift is taken", Qt::Key_K, Qt::ShiftModifier,
+         QString::fromStdString(ve::KeyShortcut(U'k', ve::eventModifiers::shift).displayString()), false},
+        {"Escape keeps the shortcut", Qt::Key_Escape, Qt::NoModifier,
+         QString::fromStdString(ve::KeyShortcut(U'k', ve::eventModifiers::shift).displayString()), false},
+        {"Delete is a key like the others", Qt::Key_Backspace, Qt::NoModifier, "⌫", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!pane.recordingEditor()) {
+            w.qml.click(QmlFixture::findIn(w.qml.root(), "editorKeyCap_goToEnd"));
+        }
+        EXPECT_EQ(row("goToEnd")["keyText"].toString(), "Press keys…");
+        w.qml.keyClick(c.key, c.modifiers);
+        EXPECT_EQ(row("goToEnd")["keyText"].toString(), c.keyText);
+        EXPECT_EQ(pane.recordingEditor().has_value(), c.recording);
+    }
+    EXPECT_TRUE(row("goToEnd")["showsReset"].toBool());
+    EXPECT_TRUE(resetAll->isVisible());
+    // No print shortcut was suspended for an editor key.
+    EXPECT_TRUE(w.suspensions.empty());
+
+    w.qml.click(resetAll);
+    EXPECT_EQ(row("goToEnd")["keyText"].toString(), defaultText);
+    EXPECT_FALSE(row("goToEnd")["showsReset"].toBool());
+    EXPECT_FALSE(resetAll->isVisible());
+    EXPECT_EQ(w.defaults->string("Quenda2.settings.editorKeyBindings").value_or("x"), "");
+}
+
+TEST(SettingsWindowQml, anEditorShortcutEqualToItsDefaultStillCountsAsTheUsersOwn)
+{
+    WindowQml w;
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("shortcuts"));
+    ShortcutsSettingsPaneModel& pane = *w.model.shortcutsPane();
+    // Play / Pause answers Space by default.
+    w.qml.click(QmlFixture::findIn(w.qml.root(), "editorKeyCap_playPause"));
+    w.qml.keyClick(Qt::Key_Space);
+    EXPECT_TRUE(pane.showsResetAllEditorShortcuts());
+    EXPECT_TRUE(QmlFixture::findIn(w.qml.root(), "resetEditorShortcut_playPause")->isVisible());
+    w.qml.click(QmlFixture::findIn(w.qml.root(), "resetEditorShortcut_playPause"));
+    EXPECT_FALSE(pane.showsResetAllEditorShortcuts());
+}
+
+TEST(SettingsWindowQml, savingAPresetProposesTheDefaultFileNameUnderASaveButton)
+{
+    // Qt's own dialog is not opened: it keeps the icon pictures of its rows past its end.
+    WindowQml w;
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("export"));
+    QQuickItem* save = QmlFixture::findIn(w.qml.root(), "presetSaveDialog");
+    ASSERT_NE(save, nullptr);
+    QVariant proposed;
+    QMetaObject::invokeMethod(save, "suggestedFile", Q_RETURN_ARG(QVariant, proposed),
+                              Q_ARG(QVariant, QUrl(QStringLiteral("file:///home/ada/Presets"))));
+    EXPECT_EQ(proposed.toString(), "file:///home/ada/Presets/Quenda%20Preset.vbus");
+    EXPECT_EQ(save->property("acceptText").toString(), "Save");
+    EXPECT_FALSE(save->property("active").toBool());
+}
+
+TEST(SettingsWindowQml, aboutLinksOpenTheirAddressesAndAnInvalidOneIsLeftOut)
+{
+    {
+        WindowQml w;
+        ASSERT_NE(w.load(), nullptr);
+        w.qml.click(w.sidebarRow("about"));
+        w.qml.click(QmlFixture::findIn(w.qml.root(), "websiteLink"));
+        w.qml.click(QmlFixture::findIn(w.qml.root(), "manualLink"));
+        EXPECT_EQ(w.links.opened,
+                  (std::vector<QUrl>{QUrl("https://quenda.example/"), QUrl("http://127.0.0.1:9/docs/")}));
+    }
+    WindowQml w([](SettingsWindowServices& services) { services.websiteAddress = QUrl(); });
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("about"));
+    EXPECT_FALSE(QmlFixture::findIn(w.qml.root(), "websiteLink")->isVisible());
+    EXPECT_TRUE(QmlFixture::findIn(w.qml.root(), "manualLink")->isVisible());
+}
+
+TEST(SettingsWindowQml, thePresetBarStandsAtTheBottomWhenTheWindowIsSizedAfterItsContent)
+{
+    // As in the settings window: the content fills a window that takes its size once shown.
+    WindowQml w;
+    w.qml.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&w.model)}});
+    QQuickItem* root = w.qml.loadInline("import QtQuick\nimport Quenda.Settings\n"
+                                        "Item {\n  required property SettingsWindowModel model\n"
+                                        "  width: 0; height: 0\n"
+                                        "  SettingsWindowContent { anchors.fill: parent; model: parent.model }\n}\n");
+    ASSERT_NE(root, nullptr);
+    root->setSize(QSizeF(880, 620));
+    QQuickItem* bar = QmlFixture::findIn(root, "presetBarLoader");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    w.qml.grab();
+    EXPECT_GT(bar->height(), 0);
+    EXPECT_DOUBLE_EQ(bar->mapToItem(root, QPointF(0, 0)).y() + bar->height(), 620);
 }
 
 } // namespace
