@@ -28,9 +28,11 @@ Item {
     Keys.onReturnPressed: (event) => { rowModel.create(); event.accepted = true }
     Keys.onEnterPressed: (event) => { rowModel.create(); event.accepted = true }
 
+    // Inside the outline: the list's section clips what lies outside the row.
     FocusRing {
         shown: row.activeFocus
-        radius: 7 + gap + border.width
+        gap: -3
+        radius: 5
     }
 
     CreateCustomPrintRowModel {
