@@ -264,9 +264,15 @@ TEST(PrintsListViewQmlTests, TabGoesThroughARowsControlsInReadingOrderEachRinged
 
     // WHEN Tab is pressed on through the row THEN the focus takes its controls as they are read,
     // each ringed while it has the focus
-    const QStringList expected{QStringLiteral("tracksPill"), QStringLiteral("modeBadge"),
-                               QStringLiteral("formatButton"), QStringLiteral("moreActionsButton"),
-                               QStringLiteral("previewButton")};
+    // The mix source is a menu cell in a wide list, a button in a narrow one.
+    const QStringList expected{QStringLiteral("tracksPill"),   QStringLiteral("modeBadge"),
+                               QStringLiteral("formatButton"), QStringLiteral("mixSource"),
+                               QStringLiteral("moreActionsButton"), QStringLiteral("previewButton")};
+    const auto controlName = [](const QString& name) {
+        return name == QLatin1String("mixSourceMenuCell") || name == QLatin1String("mixSourceCompactButton")
+                   ? QStringLiteral("mixSource")
+                   : name;
+    };
     QStringList visited;
     for (int i = 0; i < 12; ++i) {
         world.qml.keyClick(Qt::Key_Tab);
@@ -274,8 +280,8 @@ TEST(PrintsListViewQmlTests, TabGoesThroughARowsControlsInReadingOrderEachRinged
         if (focused == nullptr || !row->isAncestorOf(focused)) {
             break;
         }
-        if (expected.contains(focused->objectName())) {
-            visited.push_back(focused->objectName());
+        if (expected.contains(controlName(focused->objectName()))) {
+            visited.push_back(controlName(focused->objectName()));
             QQuickItem* ring = ownRing(focused);
             EXPECT_TRUE(ring != nullptr && ring->isVisible()) << focused->objectName().toStdString();
         }
