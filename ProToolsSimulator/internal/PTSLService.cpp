@@ -10,7 +10,10 @@ grpc::ServerUnaryReactor* PTSLService::SendGrpcRequest(grpc::CallbackServerConte
                                                        const ptsl::Request* request, ptsl::Response* response)
 {
     CallRecord call = script_.record(*request, CallKind::unary);
-    auto* reactor = new UnaryReactor(call, script_.host(), response);
+    auto* reactor = new UnaryReactor(call, script_.host(), response,
+                                     [&script = script_](const CallRecord& replied) {
+                                         script.noteProgress(replied, CallProgress::replied);
+                                     });
     script_.serveUnary(call, reactor->pending());
     return reactor;
 }

@@ -4,10 +4,13 @@
 
 namespace ptsim::internal {
 
-UnaryReactor::UnaryReactor(CallRecord call, HostVersion host, ptsl::Response* response)
+UnaryReactor::UnaryReactor(CallRecord call, HostVersion host, ptsl::Response* response,
+                           std::function<void(const CallRecord&)> replying)
+    : replying_(std::move(replying))
 {
     // Runs once, before Finish, so the reactor and the response are still alive.
     auto deliver = [this, host, response, request = call](Reply reply) {
+        replying_(request);
         if (reply.callFailure) {
             Finish(*reply.callFailure);
             return;
@@ -22,6 +25,7 @@ void UnaryReactor::OnCancel()
 {
     // Every call must be finished, cancelled or not, for gRPC (and the server's stop) to let go.
     if (pending_->markCancelled()) {
+        replying_(pending_->request());
         Finish(grpc::Status(grpc::StatusCode::CANCELLED, "the call was cancelled"));
     }
 }

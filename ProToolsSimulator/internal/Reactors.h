@@ -11,6 +11,7 @@
 
 #include <grpcpp/support/server_callback.h>
 
+#include <functional>
 #include <memory>
 
 namespace ptsim::internal {
@@ -25,7 +26,9 @@ public:
 
 class UnaryReactor final : public grpc::ServerUnaryReactor {
 public:
-    UnaryReactor(CallRecord call, HostVersion host, ptsl::Response* response);
+    // `replying` is told of the call just before its reply is sent.
+    UnaryReactor(CallRecord call, HostVersion host, ptsl::Response* response,
+                 std::function<void(const CallRecord&)> replying);
 
     std::shared_ptr<PendingReply> pending() const { return pending_; }
 
@@ -34,6 +37,7 @@ public:
 
 private:
     std::shared_ptr<PendingReply> pending_;
+    std::function<void(const CallRecord&)> replying_;
 };
 
 class StreamReactor final : public grpc::ServerWriteReactor<ptsl::Response>, public StreamSink {

@@ -81,6 +81,24 @@ void CallScript::setCallObserver(CallObserver observer)
     observer_ = std::move(observer);
 }
 
+void CallScript::setProgressObserver(ProgressObserver observer)
+{
+    std::lock_guard lock(mutex_);
+    progressObserver_ = std::move(observer);
+}
+
+void CallScript::noteProgress(const CallRecord& call, CallProgress progress) const
+{
+    ProgressObserver observer;
+    {
+        std::lock_guard lock(mutex_);
+        observer = progressObserver_;
+    }
+    if (observer) {
+        observer(call, progress);
+    }
+}
+
 CallRecord CallScript::record(const ptsl::Request& request, CallKind kind)
 {
     CallObserver observer;
@@ -110,6 +128,12 @@ void CallScript::addStream(std::shared_ptr<StreamController> stream)
 // Handlers are copied out and run without the lock, so they may script the server themselves.
 void CallScript::serveUnary(const CallRecord& call, const std::shared_ptr<PendingReply>& pending)
 {
+    noteProgress(call, CallProgress::serving);
+    struct Served {
+        const CallScript& script;
+        const CallRecord& call;
+        ~Served() { script.noteProgress(call, CallProgress::served); }
+    } served{*this, call};
     if (call.bodyError) {
         pending->answer(internal::refusedBodyReply(call));
         return;

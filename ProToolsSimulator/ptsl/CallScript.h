@@ -33,6 +33,10 @@ using DeferredHandler = std::function<void(const CallRecord&, std::shared_ptr<Pe
 // Drives a streaming call through its controller (push, finish, fail), now or later.
 using StreamHandler = std::function<void(const CallRecord&, std::shared_ptr<StreamController>)>;
 using CallObserver = std::function<void(const CallRecord&)>;
+// Where a unary call stands on the server's side: its handler runs (`serving`), the handler has
+// returned (`served`: answered, or kept for later), its reply or its end has left (`replied`).
+enum class CallProgress { serving, served, replied };
+using ProgressObserver = std::function<void(const CallRecord&, CallProgress)>;
 
 // What the simulated PTSL service answers and what it has been asked: the handlers scripted
 // per command number with a default for the rest (the default personality until a test or a
@@ -58,6 +62,10 @@ public:
     void setDefaultStreamHandler(StreamHandler handler);
     void clearHandlers(int command);
     void setCallObserver(CallObserver observer);
+    // Sees each unary call's progress (a reply, or the end of a cancelled call, before the
+    // client can have it): a test's driver of virtual time learns when Pro Tools is at work in
+    // real time and when an answer is on its way. Called on the thread that makes the progress.
+    void setProgressObserver(ProgressObserver observer);
 
     std::vector<CallRecord> calls() const;
     CallRecord call(std::size_t index) const; // throws std::out_of_range
@@ -76,6 +84,7 @@ private:
     CallRecord record(const ptsl::Request& request, CallKind kind);
     void addStream(std::shared_ptr<StreamController> stream);
     void serveUnary(const CallRecord& call, const std::shared_ptr<PendingReply>& pending);
+    void noteProgress(const CallRecord& call, CallProgress progress) const;
     void serveStream(const CallRecord& call, const std::shared_ptr<StreamController>& stream);
     Reply answerNow(const CallRecord& call);
 
@@ -91,6 +100,7 @@ private:
     Handler defaultHandler_;
     StreamHandler defaultStreamHandler_;
     CallObserver observer_;
+    ProgressObserver progressObserver_;
     std::vector<CallRecord> calls_;
     std::vector<std::shared_ptr<StreamController>> streams_;
 };

@@ -1,5 +1,6 @@
 #include <Quenda2/export/PrintRowTracks.h>
 
+#include <Quenda2/automation/routing/ProToolsNameMatching.h>
 #include <Quenda2/settings/RecognizedCategory.h>
 
 #include <QVariantMap>
@@ -12,7 +13,7 @@ std::vector<TrackGroup> trackGroups(const Print& print)
 {
     std::vector<std::string> keys;
     std::vector<std::vector<ptk::Track>> members;
-    for (const ptk::Track& track : print.tracks) {
+    for (const ptk::Track& track : ProToolsNameMatching::withoutFolders(print.tracks)) {
         const std::string key = track.category.empty() ? std::string("unclassified") : track.category;
         const auto found = std::find(keys.begin(), keys.end(), key);
         if (found == keys.end()) {

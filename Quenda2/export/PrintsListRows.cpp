@@ -1,5 +1,7 @@
 #include <Quenda2/export/PrintsListRows.h>
 
+#include <Quenda2/automation/routing/ProToolsNameMatching.h>
+
 #include <uikit-helpers/symbols/SymbolTable.h>
 #include <Quenda2/ui/Theme.h>
 
@@ -59,7 +61,8 @@ QString trackCountText(const Print& print, std::optional<std::int64_t> heardTrac
     if (isFullMix(print)) {
         return QStringLiteral("All tracks");
     }
-    const std::int64_t count = heardTrackCount.value_or(static_cast<std::int64_t>(print.tracks.size()));
+    const std::int64_t count = heardTrackCount.value_or(
+        static_cast<std::int64_t>(ProToolsNameMatching::withoutFolders(print.tracks).size()));
     return QString::number(count) + (count == 1 ? QStringLiteral(" track") : QStringLiteral(" tracks"));
 }
 

@@ -7,8 +7,9 @@
 
 namespace quenda {
 
-// The text a PTSL error carries ("Pro Tools is not reachable" for one that carries none), else
-// the error's own sentence for the user, else its description. Pure; never fails.
+// The text a PTSL error carries ("Pro Tools is not reachable." for one that carries none; a
+// sentence of our own for a connection failure that carries only the transport's words), else the
+// error's own sentence for the user, else its description. Pure; never fails.
 std::string queueErrorMessage(std::exception_ptr error);
 
 } // namespace quenda

@@ -1,4 +1,5 @@
 #include <Quenda2/session/SessionManager.h>
+#include <Quenda2/session/QueueErrorMessage.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/JobSessionGuard.h>
@@ -192,18 +193,7 @@ CoreError SessionManager::loadErrorMessage(std::string_view sessionName, std::ex
 {
     const std::string name(sessionName);
     if (error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const ptk::PTSLError& ptsl) {
-            if (ptsl.kind() == ptk::PTSLError::Case::notConnected) {
-                return CoreError::automationFailed("Pro Tools is not reachable");
-            }
-            return CoreError::automationFailed(ptsl.text());
-        } catch (const sk::UserFacingError& userFacing) {
-            return CoreError::automationFailed(userFacing.message());
-        } catch (...) {
-            return CoreError::automationFailed(sk::describe(error));
-        }
+        return CoreError::automationFailed(queueErrorMessage(error));
     }
     if (ptslListening) {
         return CoreError::automationFailed("Pro Tools didn't open '" + name + "' within " + std::to_string(seconds)

@@ -5,7 +5,7 @@ namespace {
 
 std::string sentenceFor(PTSLError::Case c, const std::string& text)
 {
-    return c == PTSLError::Case::notConnected ? std::string("Pro Tools is not reachable") : text;
+    return c == PTSLError::Case::notConnected ? std::string(PTSLError::notConnectedMessage) : text;
 }
 
 } // namespace

@@ -30,6 +30,7 @@ public:
     static PTSLError noOpenSession(std::string text) { return {Case::noOpenSession, std::move(text)}; }
     static PTSLError notConnected() { return {Case::notConnected, {}}; }
 
+    static constexpr std::string_view notConnectedMessage = "Pro Tools is not reachable.";
     static constexpr std::string_view noOpenSessionMessage =
         "No Pro Tools session is open. Open or create a session, then try again.";
     static constexpr std::string_view noOpenSessionErrorType = "PT_NoOpenedSession";

@@ -105,7 +105,8 @@ struct ExportRun {
     // --- what the stages do with the results (the entries and reports the outcome is made of) ---
     // The print's format requests: its own overrides when it has some, else the run's.
     std::vector<FormatBounceRequest> requestsFor(const Print& print) const;
-    // Its tracks for an individual-tracks print, else 1; every track counts, present or not.
+    // Its tracks for an individual-tracks print (a folder is no stem), else 1; every track counts,
+    // present or not.
     static std::int64_t units(const Print& print);
     // The bounce total over the run prints; the lists and the count start empty.
     void startCounting();

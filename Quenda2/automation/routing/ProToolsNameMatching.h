@@ -47,6 +47,9 @@ std::string canonicalName(std::string_view name);
 // or that the name is with a copy suffix: the shorter of the two as cleaned.
 std::optional<std::string> matchesIgnoringCopySuffix(std::string_view name, const std::vector<std::string>& candidates);
 // The tracks whose name is in the set (exactly), in list order.
+// The tracks without the folders among them: a folder sounds through its members, so it is never
+// a track of a print's count nor a file of its own among its stems.
+std::vector<ptk::Track> withoutFolders(const std::vector<ptk::Track>& tracks);
 std::vector<ptk::Track> tracksNamed(const std::vector<ptk::Track>& tracks, const std::set<std::string>& names);
 // One of the tracks gathers others, by the session's type for its name where the session has it.
 bool includesSummingTrack(const std::vector<ptk::Track>& tracks, const std::vector<ptk::Track>& sessionTracks);

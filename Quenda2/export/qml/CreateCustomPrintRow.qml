@@ -6,7 +6,8 @@ import Quenda.Export
 
 // The dashed row at the foot of the prints list that starts a new custom print, with the info
 // button 5 pt after its title that opens the note on the global print shortcuts. A click
-// anywhere in the outline but on the info button creates.
+// anywhere in the outline but on the info button creates. Tab reaches the row, then its info
+// button, each ringed while it has the focus (a click takes none); Space or Return acts.
 Item {
     id: row
 
@@ -18,6 +19,21 @@ Item {
 
     implicitWidth: label.implicitWidth + 24
     implicitHeight: label.implicitHeight + 18
+    activeFocusOnTab: true
+    Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+    Accessible.role: Accessible.Button
+    Accessible.name: rowModel.title
+
+    Keys.onSpacePressed: (event) => { rowModel.create(); event.accepted = true }
+    Keys.onReturnPressed: (event) => { rowModel.create(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { rowModel.create(); event.accepted = true }
+
+    // Inside the outline: the list's section clips what lies outside the row.
+    FocusRing {
+        shown: row.activeFocus
+        gap: -3
+        radius: 5
+    }
 
     CreateCustomPrintRowModel {
         id: rowModel
@@ -113,6 +129,11 @@ Item {
         width: 20
         height: 20
         opacity: rowModel.infoButtonOpacity
+        activeFocusOnTab: true
+        Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+        Keys.onSpacePressed: (event) => { rowModel.toggleShortcutsNote(); event.accepted = true }
+        Keys.onReturnPressed: (event) => { rowModel.toggleShortcutsNote(); event.accepted = true }
+        Keys.onEnterPressed: (event) => { rowModel.toggleShortcutsNote(); event.accepted = true }
         Accessible.role: Accessible.Button
         Accessible.name: rowModel.infoHelp
         ToolTip.text: rowModel.infoHelp
@@ -126,6 +147,10 @@ Item {
             font.pixelSize: Theme.subheadlineFontSize + 3
             color: rowModel.infoColor
             text: Theme.symbol("info.circle")
+        }
+        FocusRing {
+            shown: infoButton.activeFocus
+            radius: width / 2
         }
         HoverHandler { id: infoHover }
         // The hit area is the circle inside the 20 × 20 frame.

@@ -5,7 +5,7 @@ import Quenda.Export
 
 // One export category in the category pane: check box, colour dot, name and caption; the whole
 // row toggles the category, and a category that does not resolve in the session is dimmed and
-// takes no clicks.
+// takes no clicks. Tab reaches an offered row, ringed while it has the focus; Space toggles it.
 Item {
     id: row
 
@@ -34,6 +34,11 @@ Item {
     Accessible.checkable: true
     Accessible.checked: row.added
     Accessible.onPressAction: row.picker.toggle(row.index)
+
+    // A row the list has let go of (index -1) lives on until it is deleted: Tab passes it by.
+    activeFocusOnTab: row.offerable && row.index >= 0
+    Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+    Keys.onSpacePressed: (event) => { row.picker.toggle(row.index); event.accepted = true }
 
     Rectangle {
         anchors.fill: parent
@@ -103,6 +108,13 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 1
         }
+    }
+
+    // Inside the row: the list clips what lies outside it.
+    FocusRing {
+        shown: row.activeFocus
+        gap: -3
+        radius: 4
     }
 
     MouseArea {

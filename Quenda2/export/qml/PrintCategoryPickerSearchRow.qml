@@ -6,7 +6,8 @@ import Quenda.Export
 
 // The search row of a picking pane: the "select everything shown" box, the magnifying glass, the
 // filter field and, while the filter holds any text, the clear button. The pane's view model
-// gives the box's look and takes the clicks and the typed text.
+// gives the box's look and takes the clicks and the typed text. Tab goes box, field, clear button;
+// the buttons take no focus from a click, show the focus ring and press with Space or Return.
 Item {
     id: searchRow
 
@@ -33,6 +34,15 @@ Item {
         ToolTip.text: searchRow.picker.selectAllHelp
         ToolTip.delay: Theme.toolTipDelay
         onClicked: searchRow.picker.toggleShown()
+        focusPolicy: Qt.TabFocus
+        Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+        Keys.onReturnPressed: (event) => { if (box.enabled) box.clicked(); event.accepted = true }
+        Keys.onEnterPressed: (event) => { if (box.enabled) box.clicked(); event.accepted = true }
+
+        FocusRing {
+            shown: box.visualFocus
+            radius: 4
+        }
 
         contentItem: Text {
             id: glyph
@@ -95,7 +105,22 @@ Item {
             ToolTip.visible: hovered
             ToolTip.text: "Clear the filter"
             ToolTip.delay: Theme.toolTipDelay
-            onClicked: searchRow.picker.clearFilter()
+            // The button goes with the text: the keyboard's focus goes on in the field.
+            onClicked: {
+                const hadFocus = clear.activeFocus
+                searchRow.picker.clearFilter()
+                if (hadFocus)
+                    field.forceActiveFocus(Qt.TabFocusReason)
+            }
+            focusPolicy: Qt.TabFocus
+            Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+            Keys.onReturnPressed: (event) => { clear.clicked(); event.accepted = true }
+            Keys.onEnterPressed: (event) => { clear.clicked(); event.accepted = true }
+
+            FocusRing {
+                shown: clear.visualFocus
+                radius: height / 2
+            }
             contentItem: Text {
                 id: clearGlyph
                 text: Theme.symbol("xmark.circle.fill")

@@ -8,7 +8,8 @@ import Quenda.Export
 // One collapsible section of the editor column: a full-width disclosure button (chevron and
 // title) and the section's content, which takes no room, accepts no input and is hidden from
 // accessibility while the section is closed. The chevron turns and the height springs, except
-// with reduced motion.
+// with reduced motion. Tab reaches the disclosure button (a click does not take the focus),
+// ringed; Space opens or closes the section (Return stays the sheet's save).
 ColumnLayout {
     id: disclosure
 
@@ -26,10 +27,17 @@ ColumnLayout {
         objectName: disclosure.section + "Disclosure"
         Layout.fillWidth: true
         hoverEnabled: true
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
+        // Space presses the focused control, not the list's Space command.
+        Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
         implicitWidth: implicitContentWidth
         implicitHeight: implicitContentHeight
         onClicked: disclosure.editor.toggleSection(disclosure.section)
+
+        FocusRing {
+            shown: toggle.visualFocus
+            radius: 4
+        }
 
         Accessible.role: Accessible.Button
         Accessible.name: disclosure.editor.sectionTitle(disclosure.section)

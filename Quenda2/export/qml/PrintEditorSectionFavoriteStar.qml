@@ -6,6 +6,8 @@ import Quenda.Export
 
 // The favourite star: filled and yellow while the draft is to be a favourite, an outline in the
 // secondary colour otherwise, on a faint circle; tapping it runs the sheet's favourite toggle.
+// Tab reaches it (a click does not take the focus), ringed; Space toggles (Return stays the
+// sheet's save).
 T.Button {
     id: star
 
@@ -14,7 +16,9 @@ T.Button {
     objectName: "favoriteStar"
     padding: 7
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
+    // Space presses the focused control, not the list's Space command.
+    Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     onClicked: editor.toggleFavorite()
@@ -41,6 +45,11 @@ T.Button {
         color: star.editor.isFavorite ? Theme.systemYellow : Theme.textSecondary
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
+    }
+
+    FocusRing {
+        shown: star.visualFocus
+        radius: height / 2
     }
 
     // Round: only the circle takes the tap.

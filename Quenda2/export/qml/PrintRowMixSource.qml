@@ -70,6 +70,16 @@ LoadingShimmer {
                 loadingLabel: "Reading routes…"
                 emptyLabel: "No routes available"
                 onSelectionWritten: (index) => cell.listModel.chooseMixSource(cell.printId, index)
+                // Tab reaches it, ringed; Space or Return opens the menu, Space before the list's
+                // own Space command.
+                focusPolicy: Qt.TabFocus
+                Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+                Keys.onReturnPressed: (event) => { clicked(); event.accepted = true }
+                Keys.onEnterPressed: (event) => { clicked(); event.accepted = true }
+                FocusRing {
+                    shown: parent.visualFocus
+                    radius: 8
+                }
             }
         }
 
@@ -82,6 +92,16 @@ LoadingShimmer {
             Behavior on opacity { enabled: !cell.listModel.reduceMotion; NumberAnimation { duration: Theme.quickSpring.settlingDuration; easing.type: Easing.OutCubic } }
             Behavior on scale { enabled: !cell.listModel.reduceMotion; NumberAnimation { duration: Theme.quickSpring.settlingDuration; easing.type: Easing.OutCubic } }
             menu: compactMenu
+            // Tab reaches it, ringed; Space or Return opens the menu, Space before the list's
+            // own Space command.
+            focusPolicy: Qt.TabFocus
+            Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+            Keys.onReturnPressed: (event) => { clicked(); event.accepted = true }
+            Keys.onEnterPressed: (event) => { clicked(); event.accepted = true }
+            FocusRing {
+                shown: parent.visualFocus
+                radius: 8
+            }
             ToolTip.text: cell.warning.length > 0 ? cell.warning : cell.help
             ToolTip.visible: hovered
             ToolTip.delay: Theme.toolTipDelay

@@ -6,7 +6,8 @@ import Quenda.UI
 import Quenda.Export
 
 // The row's preview button: play or pause in white on an accent square, or a white spinner while
-// the row's preview is being set up.
+// the row's preview is being set up. Tab reaches it, the focus ring shows while it has the focus,
+// and Space or Return presses it.
 T.Button {
     id: button
 
@@ -19,8 +20,18 @@ T.Button {
     implicitHeight: 30
     padding: 0
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
+    // Space presses the focused control, not the list's Space command.
+    Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
     Accessible.name: help
+
+    Keys.onReturnPressed: (event) => { if (button.enabled) button.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { if (button.enabled) button.clicked(); event.accepted = true }
+
+    FocusRing {
+        shown: button.visualFocus
+        radius: 8 + gap + border.width
+    }
     ToolTip.visible: hovered && help !== ""
     ToolTip.text: help
     ToolTip.delay: Theme.toolTipDelay

@@ -27,6 +27,12 @@ Row {
             height: 22
             radius: 6
             color: cells.row.modeBadgeColor
+            // Tab reaches a badge that switches; Space or Return switches it.
+            activeFocusOnTab: !cells.row.isFullMix
+            Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+            Keys.onSpacePressed: (event) => { cells.viewModel.toggleMode(cells.row.printId); event.accepted = true }
+            Keys.onReturnPressed: (event) => { cells.viewModel.toggleMode(cells.row.printId); event.accepted = true }
+            Keys.onEnterPressed: (event) => { cells.viewModel.toggleMode(cells.row.printId); event.accepted = true }
             Accessible.role: Accessible.Button
             Accessible.name: cells.row.modeAccessibleLabel
             Accessible.description: cells.row.modeAccessibleHint
@@ -53,6 +59,10 @@ Row {
                     enabled: !cells.viewModel.reduceMotion
                     NumberAnimation { duration: 120; easing.type: Easing.OutQuad }
                 }
+            }
+            FocusRing {
+                shown: modeBadge.activeFocus
+                radius: 6 + gap + border.width
             }
             HoverHandler { id: modeHover; enabled: !cells.row.isFullMix }
             MouseArea {
@@ -84,6 +94,11 @@ Row {
                 enabled: !cells.viewModel.reduceMotion
                 ColorAnimation { duration: 120; easing.type: Easing.OutQuad }
             }
+            activeFocusOnTab: true
+            Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+            Keys.onSpacePressed: (event) => { cells.viewModel.toggleIndividualTracks(cells.row.printId); event.accepted = true }
+            Keys.onReturnPressed: (event) => { cells.viewModel.toggleIndividualTracks(cells.row.printId); event.accepted = true }
+            Keys.onEnterPressed: (event) => { cells.viewModel.toggleIndividualTracks(cells.row.printId); event.accepted = true }
             Accessible.role: Accessible.Button
             Accessible.name: cells.row.formatAccessibleLabel
             Accessible.description: cells.row.formatAccessibleHint
@@ -109,6 +124,10 @@ Row {
                     font: Theme.subheadlineFont
                     color: formatCapsule.tint
                 }
+            }
+            FocusRing {
+                shown: formatCapsule.activeFocus
+                radius: formatCapsule.radius + gap + border.width
             }
             HoverHandler { id: formatHover }
             MouseArea {

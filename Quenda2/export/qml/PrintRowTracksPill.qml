@@ -5,7 +5,8 @@ import Quenda.UI
 import Quenda.Export
 
 // The tracks disclosure under a print's name: its track count and a chevron that turns down
-// while the row's tracks panel is open; disabled for a print without tracks.
+// while the row's tracks panel is open; disabled for a print without tracks. Tab reaches it, the
+// focus ring shows while it has the focus, and Space or Return presses it.
 T.Button {
     id: pill
 
@@ -23,8 +24,18 @@ T.Button {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
+    // Space presses the focused control, not the list's Space command.
+    Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
     Accessible.name: countText
+
+    Keys.onReturnPressed: (event) => { if (pill.enabled) pill.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { if (pill.enabled) pill.clicked(); event.accepted = true }
+
+    FocusRing {
+        shown: pill.visualFocus
+        radius: height / 2
+    }
 
     contentItem: Row {
         spacing: 4

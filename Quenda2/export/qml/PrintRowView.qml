@@ -77,6 +77,15 @@ Item {
     Accessible.selectable: true
     Accessible.selected: isSelected
     OnboardingAnchor.name: isOnboardingFocus ? "exportNewPrint" : ""
+    // Tab reaches the row, then its controls in reading order; Space selects the row as a click
+    // does (⇧ extends). A click takes no focus. Once the row is selected, Space is the list's own
+    // command again.
+    activeFocusOnTab: true
+    Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space && !row.isSelected
+    Keys.onSpacePressed: (event) => {
+        row.viewModel.select(row.printId, (event.modifiers & Qt.ShiftModifier) !== 0)
+        event.accepted = true
+    }
 
     // The section's stripe on every second row, under the row's own highlight.
     Rectangle {
@@ -92,6 +101,13 @@ Item {
             enabled: !row.viewModel.reduceMotion
             ColorAnimation { duration: Theme.quickEaseOutDuration; easing.type: Easing.OutQuad }
         }
+    }
+
+    // Inside the row: the list clips what lies outside it.
+    FocusRing {
+        shown: row.activeFocus
+        gap: -3
+        radius: 4
     }
 
     HoverHandler { id: rowHover }
@@ -178,6 +194,11 @@ Item {
                     objectName: "moreActionsButton"
                     anchors.verticalCenter: parent.verticalCenter
                     menu: actionsMenu
+                    focusPolicy: Qt.TabFocus
+                    // Space presses the focused control, not the list's Space command.
+                    Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+                    Keys.onReturnPressed: (event) => { clicked(); event.accepted = true }
+                    Keys.onEnterPressed: (event) => { clicked(); event.accepted = true }
                     Accessible.name: "More actions"
                     ToolTip.text: "More actions for this print"
                     ToolTip.visible: hovered
@@ -192,6 +213,10 @@ Item {
                             color: Theme.textSecondary
                             text: Theme.symbol("ellipsis.circle")
                         }
+                    }
+                    FocusRing {
+                        shown: parent.visualFocus
+                        radius: height / 2
                     }
                 }
                 PrintRowPreviewButton {

@@ -4,7 +4,9 @@ import QtQuick.Templates as T
 import Quenda.UI
 import Quenda.Export
 
-// A plain button showing one symbol, with its help as a tooltip and its accessibility label.
+// A plain button showing one symbol, with its help as a tooltip and its accessibility label. Tab
+// reaches it (a click does not take the focus), the focus ring shows while it has it, and Space
+// or Return presses it.
 T.Button {
     id: control
 
@@ -17,7 +19,9 @@ T.Button {
     implicitHeight: glyph.implicitHeight + 4
     padding: 0
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
+    // Space presses the focused control, not the list's Space command.
+    Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
     Accessible.name: help
     ToolTip.visible: hovered && help !== ""
     ToolTip.text: help
@@ -34,4 +38,12 @@ T.Button {
         verticalAlignment: Text.AlignVCenter
     }
     background: null
+
+    FocusRing {
+        shown: control.visualFocus
+        radius: 5
+    }
+
+    Keys.onReturnPressed: (event) => { if (control.enabled) control.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { if (control.enabled) control.clicked(); event.accepted = true }
 }

@@ -5,7 +5,9 @@ import Quenda.Export
 
 // One row of the track tree: folder chevron, three-state check box, indented colour dot, name and,
 // for a folder, the number of tracks inside it. A click ticks the track (Shift extends from the
-// anchor); the chevron folds the folder. Kept light: rows are made only as they scroll in.
+// anchor); the chevron folds the folder. Tab reaches the row, ringed while it has the focus; Space
+// ticks it (Shift extends), Left folds a folder and Right unfolds it. Kept light: rows are made
+// only as they scroll in.
 Item {
     id: row
 
@@ -36,6 +38,31 @@ Item {
     Accessible.checkable: true
     Accessible.checked: row.isSelected
     Accessible.onPressAction: row.picker.clickRow(row.index, false)
+
+    // A row the list has let go of (index -1) lives on until it is deleted: Tab passes it by.
+    activeFocusOnTab: row.index >= 0
+    Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+    Keys.onSpacePressed: (event) => {
+        row.picker.clickRow(row.index, (event.modifiers & Qt.ShiftModifier) !== 0)
+        event.accepted = true
+    }
+    Keys.onLeftPressed: (event) => {
+        if (row.isExpandableFolder && !row.isCollapsed)
+            row.picker.toggleFolder(row.index)
+        event.accepted = row.isExpandableFolder
+    }
+    Keys.onRightPressed: (event) => {
+        if (row.isExpandableFolder && row.isCollapsed)
+            row.picker.toggleFolder(row.index)
+        event.accepted = row.isExpandableFolder
+    }
+
+    // Inside the row: the list clips what lies outside it.
+    FocusRing {
+        shown: row.activeFocus
+        gap: -3
+        radius: 4
+    }
 
     Rectangle {
         anchors.fill: parent

@@ -32,6 +32,27 @@ std::vector<std::string> prtNames(const TrackGroup& group)
 
 } // namespace
 
+TEST(PrintRowTracksTests, AFolderIsNeitherListedNorCountedAsATrack)
+{
+    // GIVEN a print of the drum folder and the two tracks in it
+    Print print;
+    print.isSetSoloExport = true;
+    ptk::Track folder = prtTrack("Drums", "drums");
+    folder.type = ptk::TrackType::basicFolder;
+    ptk::Track routing = prtTrack("Drum Bus Folder", "drums");
+    routing.type = ptk::TrackType::routingFolder;
+    print.tracks = {folder, prtTrack("Kick", "drums"), routing, prtTrack("Snare", "drums")};
+
+    // THEN the panel's group holds the two tracks, and so does the pill before the session's
+    // routing is known
+    const std::vector<TrackGroup> groups = printrow::trackGroups(print);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(prtNames(groups[0]), (std::vector<std::string>{"Kick", "Snare"}));
+    EXPECT_EQ(printrow::trackGroupsForPanel(groups)[0].toMap()[QStringLiteral("countText")].toString(),
+              QStringLiteral("· 2"));
+    EXPECT_EQ(makePrintsListRow(print, {}).trackCountText, QStringLiteral("2 tracks"));
+}
+
 TEST(PrintRowTracksTests, GroupsInFirstSeenOrderWithTheTableColours)
 {
     Print print;

@@ -392,7 +392,7 @@ TEST_F(QueueEngineTest, AFailedJobKeepsTheTextOfItsErrorAndTheRunGoesOn)
         std::string event;
     };
     const std::vector<Case> cases{
-        {"PTSL not connected", std::make_exception_ptr(ptk::PTSLError::notConnected()), "Pro Tools is not reachable",
+        {"PTSL not connected", std::make_exception_ptr(ptk::PTSLError::notConnected()), "Pro Tools is not reachable.",
          "session_processed failed ptsl.not_connected"},
         {"PTSL command failed", std::make_exception_ptr(ptk::PTSLError::commandFailed("Track “Vox” is inactive.")),
          "Track “Vox” is inactive.", "session_processed failed ptsl.command_failed"},

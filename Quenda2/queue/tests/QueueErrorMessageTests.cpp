@@ -32,7 +32,38 @@ TEST(QueueErrorMessage, APTSLErrorThatCarriesATextGivesThatTextUnchanged)
 
 TEST(QueueErrorMessage, NotConnectedSaysProToolsIsNotReachable)
 {
-    EXPECT_EQ(queueErrorMessage(std::make_exception_ptr(PTSLError::notConnected())), "Pro Tools is not reachable");
+    EXPECT_EQ(queueErrorMessage(std::make_exception_ptr(PTSLError::notConnected())), "Pro Tools is not reachable.");
+}
+
+TEST(QueueErrorMessage, AConnectionFailureInTheTransportsOwnWordsReadsAsASentence)
+{
+    using Fault = PTSLError::Fault;
+    const struct {
+        const char* name;
+        PTSLError error;
+        const char* message;
+    } cases[] = {
+        {"a cancelled call", PTSLError::connectionFailed("CANCELLED", Fault::cancelled),
+         "The connection to Pro Tools was closed before Pro Tools answered."},
+        {"a cancelled call whatever its words", PTSLError::connectionFailed("Call was cancelled by the client.", Fault::cancelled),
+         "The connection to Pro Tools was closed before Pro Tools answered."},
+        {"too many waiting calls",
+         PTSLError::connectionFailed("tooManyWaiters: 8 calls are already waiting for a connection to localhost:31416",
+                                     Fault::tooManyWaiters),
+         "Too many requests were already waiting for Pro Tools. Try again in a moment."},
+        {"a bare deadline", PTSLError::connectionFailed("Deadline Exceeded", Fault::deadlineExceeded),
+         "Pro Tools did not answer in time."},
+        {"a bare status word", PTSLError::connectionFailed("UNAVAILABLE"), "The connection to Pro Tools failed."},
+        {"a status number", PTSLError::connectionFailed("gRPC status unavailable (14)"),
+         "The connection to Pro Tools failed."},
+        {"the transport's phrase", PTSLError::connectionFailed("Socket closed"), "The connection to Pro Tools failed."},
+        {"no words at all", PTSLError::connectionFailed(""), "The connection to Pro Tools failed."},
+        {"a sentence of its own", PTSLError::connectionFailed("Could not connect to localhost:31416 within 5 s."),
+         "Could not connect to localhost:31416 within 5 s."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(queueErrorMessage(std::make_exception_ptr(c.error)), c.message) << c.name;
+    }
 }
 
 TEST(QueueErrorMessage, OtherErrorsGiveTheirSentenceForTheUser)

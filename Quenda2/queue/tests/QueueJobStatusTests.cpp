@@ -91,7 +91,7 @@ TEST(QueueJobStatus, ShowsTheLinesOfItsProgressOrOutcome)
     } cases[] = {
         {"queued", QueueJobStatus::queued(), {}},
         {"cancelled", QueueJobStatus::cancelled(), {}},
-        {"failed without partial outcome", QueueJobStatus::failed("Pro Tools is not reachable"), {}},
+        {"failed without partial outcome", QueueJobStatus::failed("Pro Tools is not reachable."), {}},
         {"failed with a partial export", QueueJobStatus::failed("Stopped", QueueJobOutcome::export_(exportOutcome())),
          exportLines},
         {"completed export", QueueJobStatus::completed(QueueJobOutcome::export_(exportOutcome())), exportLines},

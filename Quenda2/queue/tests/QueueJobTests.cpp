@@ -76,7 +76,7 @@ TEST(QueueJob, EveryKindOfJobReadsBackEqualToTheJobWritten)
 {
     const std::vector<QueueJob> jobs{
         job(QueueJobKind::export_(exportPayload())),
-        job(QueueJobKind::export_(exportPayload(std::nullopt)), "Pro Tools is not reachable"),
+        job(QueueJobKind::export_(exportPayload(std::nullopt)), "Pro Tools is not reachable."),
         job(QueueJobKind::importJob(importPayload(false, "/Sessions/Old/Old.ptx"))),
         job(QueueJobKind::importJob(importPayload(true)), "The track “Kick” could not be renamed."),
     };

@@ -39,7 +39,7 @@ std::vector<QueueJobStatus> statuses(std::string_view letters)
             list.push_back(QueueJobStatus::completed(QueueJobOutcome::export_({})));
             break;
         case 'f':
-            list.push_back(QueueJobStatus::failed("Pro Tools is not reachable"));
+            list.push_back(QueueJobStatus::failed("Pro Tools is not reachable."));
             break;
         case 'x':
             list.push_back(QueueJobStatus::cancelled());

@@ -72,7 +72,7 @@ TEST_F(QueueStoreTest, ReadsBackTheJobsInOrderFromABinaryPropertyList)
 {
     // GIVEN jobs of each kind, one of them failed
     const std::vector<QueueJob> jobs{exportJob("Mix A"), organizeJob("Drums"),
-                                     exportJob("Mix B", "Pro Tools is not reachable")};
+                                     exportJob("Mix B", "Pro Tools is not reachable.")};
     const QueueStore store;
 
     // WHEN they are saved, creating the folder, and loaded

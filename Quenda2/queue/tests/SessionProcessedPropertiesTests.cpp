@@ -349,7 +349,7 @@ TEST(SessionProcessedProperties, TheFirstJobOfTheQueueThatCompletesReachesTheFir
     const sk::Date launch{790'000'000};
     defaults->setDate(std::string(analytics::LaunchHistory::firstLaunchKey), launch);
     const std::vector<std::pair<QueueJob, QueueJobStatus>> ended{
-        {processedImportJob(false), QueueJobStatus::failed("Pro Tools is not reachable")},
+        {processedImportJob(false), QueueJobStatus::failed("Pro Tools is not reachable.")},
         {processedExportJob(twoPrintsToDisk()), QueueJobStatus::cancelled()},
         {processedImportJob(true), QueueJobStatus::completed(QueueJobOutcome::importJob(processedImportOutcome()))},
         {processedExportJob(twoPrintsToDisk()), QueueJobStatus::completed(QueueJobOutcome::export_(processedExportOutcome()))},

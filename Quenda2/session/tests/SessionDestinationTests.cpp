@@ -303,7 +303,7 @@ TEST(DestinationPreparation, AFailingCreateRequestLeavesTheVerdictToTheReadiness
     const std::vector<Row> rows{
         {"a PTSL error with its text", std::make_exception_ptr(ptk::PTSLError::commandFailed("Disk is full.")),
          "Disk is full."},
-        {"PTSL not connected", std::make_exception_ptr(ptk::PTSLError::notConnected()), "Pro Tools is not reachable"},
+        {"PTSL not connected", std::make_exception_ptr(ptk::PTSLError::notConnected()), "Pro Tools is not reachable."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -375,6 +375,9 @@ TEST(LoadErrorMessage, WordsEachKindOfFailure)
     const std::vector<Row> rows{
         {"connection failed", std::make_exception_ptr(ptk::PTSLError::connectionFailed("No connection.")), true,
          "No connection."},
+        {"cancelled call",
+         std::make_exception_ptr(ptk::PTSLError::connectionFailed("CANCELLED", ptk::PTSLError::Fault::cancelled)), true,
+         "The connection to Pro Tools was closed before Pro Tools answered."},
         {"time-out", std::make_exception_ptr(ptk::PTSLError::timeout("Too slow.")), true, "Too slow."},
         {"command failed", std::make_exception_ptr(ptk::PTSLError::commandFailed("Refused.")), false, "Refused."},
         {"version mismatch", std::make_exception_ptr(ptk::PTSLError::protocolVersionMismatch("Too old.")), true,
@@ -382,7 +385,7 @@ TEST(LoadErrorMessage, WordsEachKindOfFailure)
         {"no open session",
          std::make_exception_ptr(ptk::PTSLError::noOpenSession(std::string(ptk::PTSLError::noOpenSessionMessage))),
          true, std::string(ptk::PTSLError::noOpenSessionMessage)},
-        {"not connected", std::make_exception_ptr(ptk::PTSLError::notConnected()), true, "Pro Tools is not reachable"},
+        {"not connected", std::make_exception_ptr(ptk::PTSLError::notConnected()), true, "Pro Tools is not reachable."},
         {"core error", std::make_exception_ptr(CoreError::invalidState("Choose a folder.")), true, "Choose a folder."},
         {"other error", std::make_exception_ptr(std::runtime_error("Disk full.")), true, "Disk full."},
         {"no error, listening", nullptr, true, "Pro Tools didn't open 'Song.ptx' within 180s"},

@@ -264,9 +264,9 @@ TEST(SessionOpening, OnlyAGenericFailureWithItsFileCanBeRetried)
         {"opening", LoadPhase::opening(), std::nullopt},
         {"aaf", LoadPhase::failed(aaf), std::nullopt},
         {"generic without a file",
-         LoadPhase::failed({SessionLoadFailure::Kind::generic, "Pro Tools is not reachable", std::nullopt}),
+         LoadPhase::failed({SessionLoadFailure::Kind::generic, "Pro Tools is not reachable.", std::nullopt}),
          std::nullopt},
-        {"generic", LoadPhase::failed({SessionLoadFailure::Kind::generic, "Pro Tools is not reachable", mix}), mix},
+        {"generic", LoadPhase::failed({SessionLoadFailure::Kind::generic, "Pro Tools is not reachable.", mix}), mix},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

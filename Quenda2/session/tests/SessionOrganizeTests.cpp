@@ -288,7 +288,7 @@ TEST(LoadFailureReport, AFailedLoadIsPublishedWithItsKindTextAndSession)
         {"no URL and no attempt", coreError, std::nullopt, false, failed(generic, "Pro Tools quit.", std::nullopt),
          std::nullopt},
         {"a PTSL error's text", std::make_exception_ptr(ptk::PTSLError::notConnected()), given, false,
-         failed(generic, "Pro Tools is not reachable", given), given},
+         failed(generic, "Pro Tools is not reachable.", given), given},
         {"AAF with a URL", contentError, given, true, failed(aaf, aafMessage, given), given},
         {"AAF without one", contentError, std::nullopt, false, failed(aaf, aafMessage, std::nullopt), std::nullopt},
     };

@@ -113,7 +113,7 @@ public:
     CompletionOf<Strings> run(Bounce bounce, std::stop_token stop = {}, const std::function<void()>& between = {})
     {
         auto completion = runToCompletion(automation.exporting().isolatedBounce(std::move(bounce), stop), pt.world.time,
-                                          60s, between);
+                                          60s, between, [this] { return pt.callInMotion(); });
         EXPECT_TRUE(completion.finished) << sk::text::joined(lines(), "\n");
         return completion;
     }

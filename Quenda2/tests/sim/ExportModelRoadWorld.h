@@ -177,7 +177,8 @@ struct ExportModelRoadWorld : exportroad::ExportRoadWorld {
     // A task of the model run to its end on the world's time.
     template <class T> auto runModel(QCoro::Task<T> task)
     {
-        CompletionOf<T> completion = runToCompletion(std::move(task), pt.world.time, std::chrono::seconds(30));
+        CompletionOf<T> completion = runToCompletion(std::move(task), pt.world.time, std::chrono::seconds(30), {},
+                                                     [this] { return pt.callInMotion(); });
         EXPECT_TRUE(completion.finished) << "the model's task did not finish";
         return completion.take();
     }

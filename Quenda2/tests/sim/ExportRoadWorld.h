@@ -206,7 +206,8 @@ struct ExportRoadWorld : QueueRoadWorld {
     {
         openRoad();
         auto exporting = automation.exportAudio(std::move(data), {}, std::move(stop));
-        auto completion = runToCompletion(std::move(exporting), pt.world.time, 60s, between);
+        auto completion =
+            runToCompletion(std::move(exporting), pt.world.time, 60s, between, [this] { return pt.callInMotion(); });
         EXPECT_TRUE(completion.finished) << sk::text::joined(lines(), "\n");
         return completion;
     }

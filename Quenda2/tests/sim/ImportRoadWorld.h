@@ -397,7 +397,8 @@ struct ImportRoadWorld {
     // Lets the main loop and virtual time run until `until` holds.
     bool runUntil(const std::function<bool()>& until, std::chrono::nanoseconds limit = std::chrono::minutes(10))
     {
-        return runUntilQuiet(pt.world.time, activity, until, limit, std::chrono::seconds(120));
+        return runUntilQuiet(pt.world.time, activity, until, limit, std::chrono::seconds(120),
+                             [this] { return pt.callInMotion(); });
     }
 
     // --- What the open session holds ---

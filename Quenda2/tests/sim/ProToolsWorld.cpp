@@ -72,6 +72,7 @@ ProToolsWorld::~ProToolsWorld()
     world.time.runUntilIdle();
     client_.reset();
     transport_.reset();
+    proTools.server().setProgressObserver({});
     world.desktop->tree()->setTimeSpender({});
     AXUIAutomator::setRunningApplicationsLookup(std::move(previousLookup_));
     loadingDialog_.reset();
@@ -171,7 +172,13 @@ ptk::GRPCPTSLClient& ProToolsWorld::ptsl()
         settings.reconnectLongestDelay = 50ms;
         settings.connectAttemptTimeout = 1s;
         transport_ = std::make_shared<ptk::GRPCChannelPTSLTransport>("127.0.0.1", port, settings, world.time);
-        client_ = std::make_unique<ptk::GRPCPTSLClient>("127.0.0.1", port, transport_, "tests",
+        proTools.server().setProgressObserver(
+            [replies = replies_](const ptsim::CallRecord& call, ptsim::CallProgress progress) {
+                replies->progressed(call, progress);
+            });
+        client_ = std::make_unique<ptk::GRPCPTSLClient>("127.0.0.1", port,
+                                                        std::make_shared<NumberingPTSLTransport>(transport_, replies_),
+                                                        "tests",
                                                         ptk::PTSLHeaderVersion::v2025_10,
                                                         ptk::RegistrationIdentity{"Velto", "Quenda Tests"}, world.time);
         if (proTools.server().isRunning()) {
@@ -205,15 +212,18 @@ void ProToolsWorld::followWorldTime()
 {
     proTools.setClock(world.time);
     proTools.setScheduler(
-        [this, alive = std::weak_ptr<bool>(alive_)](std::chrono::nanoseconds delay, std::function<void()> work) {
+        [this, alive = std::weak_ptr<bool>(alive_), posted = timedWorkPosted_](std::chrono::nanoseconds delay,
+                                                                                std::function<void()> work) {
             const sk::MonotonicInstant due = world.time.monotonicNow() + delay;
             // Pro Tools asks from any thread (a PTSL call's); the world's time runs on the main thread.
+            ++*posted;
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [this, alive, due, work = std::move(work)]() mutable {
+                [this, alive, posted, due, work = std::move(work)]() mutable {
                     if (const auto living = alive.lock(); living && *living) {
                         afterDelay(due - world.time.monotonicNow(), std::move(work));
                     }
+                    --*posted;
                 },
                 Qt::QueuedConnection);
         });
@@ -395,6 +405,15 @@ std::vector<std::string> ProToolsWorld::clipboardNames() const
         }
     });
     return names;
+}
+
+} // namespace quenda::test
+
+namespace quenda::test {
+
+bool ProToolsWorld::callInMotion()
+{
+    return *timedWorkPosted_ > 0 || replies_->any(proTools.server().isRunning());
 }
 
 } // namespace quenda::test

@@ -7,6 +7,7 @@
 // Everything runs on the test's virtual time.
 
 #include "tests/sim/AutomationTestSupport.h"
+#include "tests/sim/RepliesOnTheirWay.h"
 
 #include <Quenda2/automation/accessibility/AXUIAutomator.h>
 
@@ -27,6 +28,7 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -79,6 +81,10 @@ public:
     // (Pro Tools not started, or started with its listener later) it is made on ptslPort() but
     // not connected: the caller connects once the listener is up.
     ptk::GRPCPTSLClient& ptsl();
+    // True while a call of ptsl()'s moves in real time: on its way to Pro Tools, served there, or
+    // answered with the answer not yet with its caller; or while work Pro Tools timed is not yet
+    // on the world's clock. Virtual time must wait for it (see RepliesOnTheirWay).
+    bool callInMotion();
 
     // --- Starting, loading and quitting ---
     using LaunchPlan = ProToolsLaunchPlan;
@@ -145,6 +151,9 @@ private:
     sk::ScopedEventSink sink_;
     QTemporaryDir sessions_;
     AXUIAutomator::RunningApplicationsLookup previousLookup_;
+    std::shared_ptr<RepliesOnTheirWay> replies_ = std::make_shared<RepliesOnTheirWay>();
+    // Timed work Pro Tools asked for, still on its way to the main thread's clock.
+    std::shared_ptr<std::atomic<int>> timedWorkPosted_ = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<ptk::GRPCChannelPTSLTransport> transport_;
     std::unique_ptr<ptk::GRPCPTSLClient> client_;
 };

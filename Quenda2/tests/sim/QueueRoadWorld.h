@@ -289,7 +289,8 @@ struct QueueRoadWorld {
     // Lets the main loop and virtual time run until `until` holds.
     bool runUntil(const std::function<bool()>& until, std::chrono::nanoseconds limit = std::chrono::seconds(60))
     {
-        return runUntilQuiet(pt.world.time, activity, until, limit, std::chrono::seconds(20));
+        return runUntilQuiet(pt.world.time, activity, until, limit, std::chrono::seconds(20),
+                             [this] { return pt.callInMotion(); });
     }
 
     ProToolsWorld pt;

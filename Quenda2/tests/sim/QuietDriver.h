@@ -4,7 +4,8 @@
 // only once the main thread has been quiet for a moment, and then only to the next sleep's
 // deadline, at most 250 ms at a time, so that a reply late in real time meets a few extra polls,
 // never its own time-out. While it waits for that quiet moment the main thread blocks until an
-// event comes, leaving the cores to the threads that answer.
+// event comes, leaving the cores to the threads that answer. Nor does time move while `holdTime`
+// says a reply is on its way (ProToolsWorld::callInMotion), however long it takes to land.
 
 #include <SystemKit/time/VirtualTime.h>
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace quenda::test {
@@ -55,7 +57,8 @@ private:
 template <class Until>
 bool runUntilQuiet(sk::VirtualTime& time, const MainThreadActivity& activity, Until until,
                    std::chrono::nanoseconds limit = std::chrono::seconds(60),
-                   std::chrono::seconds watchdog = std::chrono::seconds(30))
+                   std::chrono::seconds watchdog = std::chrono::seconds(30),
+                   const std::function<bool()>& holdTime = {})
 {
     using Real = std::chrono::steady_clock;
     constexpr auto quietFor = std::chrono::milliseconds(15);
@@ -80,7 +83,7 @@ bool runUntilQuiet(sk::VirtualTime& time, const MainThreadActivity& activity, Un
         }
         const std::optional<sk::MonotonicInstant> deadline = time.nextDeadline();
         const auto quietSoFar = Real::now() - lastActive;
-        if (quietSoFar < quietFor || !deadline) {
+        if (quietSoFar < quietFor || !deadline || (holdTime && holdTime())) {
             const auto rest = std::chrono::ceil<std::chrono::milliseconds>(quietFor - quietSoFar);
             activity.waitForEvents(std::clamp<std::chrono::milliseconds>(rest, std::chrono::milliseconds(1), quietFor));
             continue;

@@ -64,10 +64,11 @@ QCoro::Task<void> settle(QCoro::Task<T> task, std::shared_ptr<CompletionOf<T>> c
 } // namespace detail
 
 // Runs `task` (already started: it ran up to its first wait when it was made) until it returns or
-// throws, or `watchdog` of real time has passed. `between` runs on each turn before time moves.
+// throws, or `watchdog` of real time has passed. `between` runs on each turn before time moves;
+// time does not move while `holdTime` says a reply is on its way (ProToolsWorld::callInMotion).
 template <class T>
 CompletionOf<T> runToCompletion(QCoro::Task<T> task, sk::VirtualTime& time, std::chrono::milliseconds watchdog,
-                                const std::function<void()>& between = {})
+                                const std::function<void()>& between = {}, const std::function<bool()>& holdTime = {})
 {
     auto completion = std::make_shared<CompletionOf<T>>();
     // Finishes on its own: its frame owns what it needs.
@@ -82,7 +83,7 @@ CompletionOf<T> runToCompletion(QCoro::Task<T> task, sk::VirtualTime& time, std:
         if (between) {
             between();
         }
-        if (time.pendingSleepCount() > 0) {
+        if (time.pendingSleepCount() > 0 && !(holdTime && holdTime())) {
             time.advanceToNextDeadline();
             continue;
         }

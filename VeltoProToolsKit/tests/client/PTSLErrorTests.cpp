@@ -19,10 +19,10 @@ TEST(PTSLError, ShowsItsTextUnchangedOrTheUnreachableSentence)
     }
     const PTSLError notConnected = PTSLError::notConnected();
     EXPECT_EQ(notConnected.kind(), PTSLError::Case::notConnected);
-    EXPECT_EQ(notConnected.userFacingMessage(), "Pro Tools is not reachable");
+    EXPECT_EQ(notConnected.userFacingMessage(), "Pro Tools is not reachable.");
     // Callers that only know the base class read the same sentence.
     const sk::UserFacingError& base = notConnected;
-    EXPECT_EQ(base.message(), "Pro Tools is not reachable");
+    EXPECT_EQ(base.message(), "Pro Tools is not reachable.");
 }
 
 TEST(PTSLError, EqualWhenSameCaseAndSameText)

@@ -21,8 +21,6 @@ namespace {
 
 // An online bounce plays its range once; past that, Pro Tools is given this much more.
 constexpr std::chrono::seconds hangMargin{30};
-constexpr std::chrono::milliseconds renderAnswerGrace{250};
-
 
 } // namespace
 
@@ -75,11 +73,6 @@ sk::TaskHandle<void> ProToolsExport::watchRender(std::chrono::nanoseconds bound,
     return sk::TaskHandle<void>::start([this, bound, notResponding = std::move(notResponding)](
                                            std::stop_token watching) -> QCoro::Task<void> {
         if (co_await sleeper_.sleep(bound, watching) == sk::SleepResult::cancelled) {
-            co_return;
-        }
-        // A reply already on its way from the connection's threads lands within this much real
-        // time, whatever clock the bound ran on.
-        if (co_await sk::systemSleeper().sleep(renderAnswerGrace, watching) == sk::SleepResult::cancelled) {
             co_return;
         }
         // Cancelled once the render is over. A Pro Tools that quit is not hanging: the quit is

@@ -5,6 +5,7 @@
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/export/ProToolsExport.h>
+#include <Quenda2/automation/routing/ProToolsNameMatching.h>
 
 #include <algorithm>
 
@@ -20,9 +21,18 @@ std::vector<FormatBounceRequest> ExportRun::requestsFor(const Print& print) cons
     return formatRequests;
 }
 
+namespace {
+
+std::int64_t stemCount(const std::vector<ptk::Track>& tracks)
+{
+    return static_cast<std::int64_t>(ProToolsNameMatching::withoutFolders(tracks).size());
+}
+
+} // namespace
+
 std::int64_t ExportRun::units(const Print& print)
 {
-    return print.format.individualTracks ? static_cast<std::int64_t>(print.tracks.size()) : 1;
+    return print.format.individualTracks ? stemCount(print.tracks) : 1;
 }
 
 void ExportRun::startCounting()
@@ -58,8 +68,7 @@ void ExportRun::warnAboutPrint(const PrintTurn& turn, const std::string& text)
 
 void ExportRun::countMissingTracks(PrintTurn& turn)
 {
-    const auto missing =
-        static_cast<std::int64_t>(turn.print.tracks.size()) - static_cast<std::int64_t>(turn.presentTracks.size());
+    const std::int64_t missing = stemCount(turn.print.tracks) - stemCount(turn.presentTracks);
     if (!turn.print.format.individualTracks || missing <= 0) {
         return;
     }

@@ -73,7 +73,7 @@ std::vector<BounceTarget> ProToolsExport::bounceTargets(const ExportRun& run, co
     const ProToolsNameMatching::TrackIOMap& strips = run.soloSourceStrips ? *run.soloSourceStrips : noStrips;
     std::vector<BounceTarget> targets;
     targets.reserve(turn.presentTracks.size());
-    for (const ptk::Track& track : turn.presentTracks) {
+    for (const ptk::Track& track : ProToolsNameMatching::withoutFolders(turn.presentTracks)) {
         BounceTarget target;
         target.rows = turn.perTrackRows == PerTrackRows::tracedFromName
                           ? ProToolsNameMatching::traceSourceTracks({track.name}, run.tracks, strips).first

@@ -179,6 +179,17 @@ std::optional<std::string> matchesIgnoringCopySuffix(std::string_view name, cons
     return std::nullopt;
 }
 
+std::vector<ptk::Track> withoutFolders(const std::vector<ptk::Track>& tracks)
+{
+    std::vector<ptk::Track> kept;
+    for (const ptk::Track& track : tracks) {
+        if (track.type != ptk::TrackType::basicFolder && track.type != ptk::TrackType::routingFolder) {
+            kept.push_back(track);
+        }
+    }
+    return kept;
+}
+
 std::vector<ptk::Track> tracksNamed(const std::vector<ptk::Track>& tracks, const std::set<std::string>& names)
 {
     KeySet keys;

@@ -162,6 +162,24 @@ TEST_F(SourceTracing, FolderMembersAreRowsAndFoldersInsideAreFollowed)
               Strings{"export 'Drums': soloing 4 row(s), 2 source(s), climbed from [Drum Folder]"});
 }
 
+TEST_F(SourceTracing, AStemsPrintBouncesAFileForEachTrackItListsButNoneForAFolder)
+{
+    // GIVEN a stems print of a drum folder, the two tracks in it and the guitar
+    world.run.tracks = {track("Drum Folder", TrackType::routingFolder), track("Kick", TrackType::audio, "Drum Folder"),
+                        track("Snare", TrackType::audio, "Drum Folder"), track("Guitar")};
+    world.run.soloSourceStrips = Strips{};
+    const Print stems = print("Stems", {"Drum Folder", "Kick", "Snare", "Guitar"}, true, true);
+    PrintTurn turn = world.turnFor(stems);
+    turn.presentTracks = stems.tracks;
+
+    EXPECT_EQ(trace(turn), std::nullopt);
+
+    // THEN each track is a file of its own and the folder none: three files, counted as three
+    EXPECT_EQ(rowsOf(ProToolsExport::bounceTargets(world.run, turn)),
+              (Strings{"Kick: Kick", "Snare: Snare", "Guitar: Guitar"}));
+    EXPECT_EQ(ExportRun::units(stems), 3);
+}
+
 TEST_F(SourceTracing, AnAudioTrackBesideAnUnfedBusIsASourceByItself)
 {
     PrintTurn turn = world.turnFor(print("Mix", {"Verb", "Guitar"}));

@@ -184,6 +184,43 @@ TEST(PrintEditorSheetQmlTests, TheStarOnADraftThatCannotBeAFavoriteShowsTheAlert
     EXPECT_FALSE(screen.model.draft().addToFavorites);
 }
 
+TEST(PrintEditorSheetQmlTests, TabReachesTheStarAndTheSectionsRingedAndSpacePressesThem)
+{
+    // GIVEN a draft that may be a favourite, the focus in the name field
+    PrintDraft draft;
+    draft.categoryIDs = {"drums"};
+    PrintEditorSheetScreen screen(draft);
+    ASSERT_NE(screen.root, nullptr);
+    screen.qml.focus(screen.qml.find("nameField"));
+
+    // The item Tab reaches going on from where the focus is, ringed while it has the focus.
+    const auto tabTo = [&screen](const QString& name) -> QQuickItem* {
+        for (int i = 0; i < 40; ++i) {
+            screen.qml.keyClick(Qt::Key_Tab);
+            QQuickItem* focused = screen.qml.window()->activeFocusItem();
+            if (focused != nullptr && focused->objectName() == name) {
+                QQuickItem* ring = printEditorItemBelow(focused, QStringLiteral("focusRing"));
+                EXPECT_TRUE(ring != nullptr && ring->isVisible()) << name.toStdString();
+                return focused;
+            }
+        }
+        ADD_FAILURE() << name.toStdString() << " is not in the tab order";
+        return nullptr;
+    };
+
+    // WHEN Tab reaches the mix source section's disclosure and Space is pressed THEN it opens
+    const bool open = screen.editor->isSectionExpanded(QStringLiteral("mixSource"));
+    ASSERT_NE(tabTo(QStringLiteral("mixSourceDisclosure")), nullptr);
+    screen.qml.keyClick(Qt::Key_Space);
+    EXPECT_EQ(screen.editor->isSectionExpanded(QStringLiteral("mixSource")), !open);
+
+    // WHEN Tab goes round to the star and Space is pressed THEN the draft becomes a favourite
+    ASSERT_NE(tabTo(QStringLiteral("favoriteStar")), nullptr);
+    screen.qml.keyClick(Qt::Key_Space);
+    EXPECT_TRUE(screen.model.draft().addToFavorites);
+    EXPECT_TRUE(screen.model.isEditorPresented());
+}
+
 TEST(PrintEditorSheetQmlTests, TheStarTurnsAQualifyingDraftIntoAFavorite)
 {
     PrintDraft draft;

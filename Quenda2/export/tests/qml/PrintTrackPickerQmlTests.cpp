@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -40,6 +42,17 @@ QQuickItem* loadTrackPicker(QmlFixture& qml, PickerWorld& world)
     if (root) {
         root->setSize({320, 420});
         qml.window()->resize(320, 420);
+    }
+    return root;
+}
+
+QQuickItem* loadCategoryPicker(QmlFixture& qml, PickerWorld& world)
+{
+    qml.setInitialProperties({{"sheet", QVariant::fromValue(world.sheet.get())}});
+    QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Export/PrintCategoryPicker.qml"));
+    if (root) {
+        root->setSize({320, 300});
+        qml.window()->resize(320, 300);
     }
     return root;
 }
@@ -106,11 +119,8 @@ TEST(PrintCategoryPickerQmlTests, ClickingARowAddsItsCategory)
     world.settings.categories = {pickerCategory("drums", "Drums", {"Drums"}),
                                  pickerCategory("strings", "Strings", {"Strings"})};
     QmlFixture qml;
-    qml.setInitialProperties({{"sheet", QVariant::fromValue(world.sheet.get())}});
-    QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Export/PrintCategoryPicker.qml"));
+    QQuickItem* root = loadCategoryPicker(qml, world);
     ASSERT_NE(root, nullptr);
-    root->setSize({320, 300});
-    qml.window()->resize(320, 300);
 
     qml.click(sectionItemNamed(root, "categoryRow1")); // does not resolve: nothing happens
     EXPECT_TRUE(world.draft().categoryIDs.empty());
@@ -123,6 +133,87 @@ TEST(PrintCategoryPickerQmlTests, ClickingARowAddsItsCategory)
     auto* picker = root->property("viewModel").value<PrintCategoryPickerModel*>();
     EXPECT_EQ(picker->rowCount(), 0);
     EXPECT_TRUE(qml.find("categoryEmptyText")->isVisible());
+}
+
+bool ringedAlone(QQuickItem* item)
+{
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), [](QQuickItem* child) {
+        return child->objectName() == QLatin1String("focusRing") && child->isVisible();
+    });
+}
+
+TEST(PrintTrackPickerQmlTests, TheKeyboardGoesBoxFieldClearThenRowsTicksWithSpaceAndFoldsWithTheArrows)
+{
+    // GIVEN the track picker of two folders, the focus in the filter field
+    PickerWorld world;
+    world.setTracks(trackPickerQmlSession(2));
+    QmlFixture qml;
+    qml.environment()->setReduceMotion(true);
+    QQuickItem* root = loadTrackPicker(qml, world);
+    ASSERT_NE(root, nullptr);
+    QQuickItem* field = qml.find("filterField");
+    qml.focus(field);
+
+    // WHEN Tab is pressed THEN the first row has the focus, ringed, and the next one after it;
+    // Space ticks that row's track
+    qml.keyClick(Qt::Key_Tab);
+    QQuickItem* folderRow = sectionItemNamed(root, "trackRow0");
+    ASSERT_NE(folderRow, nullptr);
+    ASSERT_EQ(qml.window()->activeFocusItem(), folderRow);
+    EXPECT_TRUE(ringedAlone(folderRow));
+    qml.keyClick(Qt::Key_Tab);
+    ASSERT_EQ(qml.window()->activeFocusItem(), sectionItemNamed(root, "trackRow1"));
+    qml.keyClick(Qt::Key_Space);
+    EXPECT_EQ(world.draft().trackNames, (std::set<std::string>{"Track 0.0"}));
+
+    // WHEN Shift+Tab goes back to the folder THEN Left folds it and Right unfolds it
+    qml.keyClick(Qt::Key_Backtab);
+    ASSERT_EQ(qml.window()->activeFocusItem(), folderRow);
+    qml.keyClick(Qt::Key_Left);
+    EXPECT_TRUE(world.sheet->isFolderCollapsed("Folder 0"));
+    qml.keyClick(Qt::Key_Right);
+    EXPECT_FALSE(world.sheet->isFolderCollapsed("Folder 0"));
+
+    // WHEN a filter is typed and Shift+Tab and Tab move about the search row THEN box, field and
+    // clear button follow in reading order, the buttons ringed
+    qml.focus(field);
+    qml.typeText("Track 1");
+    QQuickItem* box = qml.find("selectAllBox");
+    QQuickItem* clear = qml.find("clearFilterButton");
+    ASSERT_TRUE(clear->isVisible());
+    qml.keyClick(Qt::Key_Backtab);
+    ASSERT_EQ(qml.window()->activeFocusItem(), box);
+    EXPECT_TRUE(ringedAlone(box));
+    qml.keyClick(Qt::Key_Tab);
+    ASSERT_EQ(qml.window()->activeFocusItem(), field);
+    qml.keyClick(Qt::Key_Tab);
+    ASSERT_EQ(qml.window()->activeFocusItem(), clear);
+    EXPECT_TRUE(ringedAlone(clear));
+
+    // WHEN Return presses the clear button THEN the filter is gone and the field keeps the focus
+    qml.keyClick(Qt::Key_Return);
+    EXPECT_EQ(world.sheet->trackFilter(), "");
+    EXPECT_EQ(qml.window()->activeFocusItem(), field);
+}
+
+TEST(PrintCategoryPickerQmlTests, TabSkipsACategoryThatDoesNotResolveAndSpaceAddsOne)
+{
+    PickerWorld world;
+    world.setTracks({pickerTrack("Drums", {}, true), pickerTrack("Kick", "Drums")});
+    world.settings.categories = {pickerCategory("strings", "Strings", {"Strings"}),
+                                 pickerCategory("drums", "Drums", {"Drums"})};
+    QmlFixture qml;
+    QQuickItem* root = loadCategoryPicker(qml, world);
+    ASSERT_NE(root, nullptr);
+
+    qml.focus(qml.find("filterField"));
+    qml.keyClick(Qt::Key_Tab);
+    QQuickItem* drums = sectionItemNamed(root, "categoryRow1");
+    ASSERT_EQ(qml.window()->activeFocusItem(), drums);
+    EXPECT_TRUE(ringedAlone(drums));
+    qml.keyClick(Qt::Key_Space);
+    EXPECT_EQ(world.draft().categoryIDs, (std::set<std::string>{"drums"}));
 }
 
 } // namespace

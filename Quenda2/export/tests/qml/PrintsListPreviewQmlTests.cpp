@@ -1,6 +1,7 @@
 // The prints list's preview loaded offscreen: the row's preview button reaches the list's
 // controller, the tracks pill opens the tracks panel and closes the preview panel, the bar's
-// stop button folds the bar and then closes the preview, and a click in the envelope scrubs.
+// stop button (clicked, or reached by Tab and pressed) folds the bar and then closes the preview,
+// and a click in the envelope scrubs.
 #include "support/QmlFixture.h"
 
 #include <Quenda2/export/PrintsListPreview.h>
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
@@ -143,28 +145,45 @@ TEST(PrintsListPreviewQmlTests, TracksPillOpensTheTracksAndClosesThePreviewPanel
 
 TEST(PrintsListPreviewQmlTests, StopButtonFoldsTheBarThenClosesThePreview)
 {
-    PreviewQmlWorld world;
-    ASSERT_NE(world.list, nullptr);
-    const Print vocal = world.print(2);
-    world.stageReady(vocal);
-    // The bar stands open; from here on the fold runs before the panel closes.
-    world.qml.environment()->setReduceMotion(false);
-    QQuickItem* fold = world.inRow(vocal, "previewFold");
-    ASSERT_NE(fold, nullptr);
-    ASSERT_TRUE(fold->property("expanded").toBool());
-    QQuickItem* stop = world.inRow(vocal, "previewStopButton");
-    ASSERT_NE(stop, nullptr);
-    ASSERT_TRUE(stop->isVisible());
-    EXPECT_EQ(stop->property("help").toString(), QStringLiteral("Stop preview and restore the session"));
+    // The button by the mouse, and reached by Tab (ringed) and pressed by Return or Space.
+    enum class Press { click, returnKey, space };
+    for (const Press press : {Press::click, Press::returnKey, Press::space}) {
+        SCOPED_TRACE(static_cast<int>(press));
+        PreviewQmlWorld world;
+        ASSERT_NE(world.list, nullptr);
+        const Print vocal = world.print(2);
+        world.stageReady(vocal);
+        // The bar stands open; from here on the fold runs before the panel closes.
+        world.qml.environment()->setReduceMotion(false);
+        QQuickItem* fold = world.inRow(vocal, "previewFold");
+        ASSERT_NE(fold, nullptr);
+        ASSERT_TRUE(fold->property("expanded").toBool());
+        QQuickItem* stop = world.inRow(vocal, "previewStopButton");
+        ASSERT_NE(stop, nullptr);
+        ASSERT_TRUE(stop->isVisible());
+        EXPECT_EQ(stop->property("help").toString(), QStringLiteral("Stop preview and restore the session"));
 
-    world.qml.click(stop);
-    EXPECT_FALSE(fold->property("expanded").toBool());
-    EXPECT_EQ(world.list->preview()->panelPrintID(), vocal.id);
-    world.time.runUntilIdle();
-    world.time.advance(PrintsListViewModel::closePanelDelay);
-    world.time.runUntilIdle();
-    EXPECT_FALSE(world.list->preview()->panelPrintID());
-    EXPECT_EQ(world.list->preview()->phase(), Phase::idle);
+        if (press == Press::click) {
+            world.qml.click(stop);
+            EXPECT_NE(world.qml.window()->activeFocusItem(), stop); // a click takes no focus
+        } else {
+            QQuickItem* before = stop->nextItemInFocusChain(false);
+            ASSERT_NE(before, nullptr);
+            world.qml.focus(before);
+            world.qml.keyClick(Qt::Key_Tab);
+            ASSERT_EQ(world.qml.window()->activeFocusItem(), stop);
+            QQuickItem* ring = QmlFixture::findIn(stop, QStringLiteral("focusRing"));
+            EXPECT_TRUE(ring != nullptr && ring->isVisible());
+            world.qml.keyClick(press == Press::space ? Qt::Key_Space : Qt::Key_Return);
+        }
+        EXPECT_FALSE(fold->property("expanded").toBool());
+        EXPECT_EQ(world.list->preview()->panelPrintID(), vocal.id);
+        world.time.runUntilIdle();
+        world.time.advance(PrintsListViewModel::closePanelDelay);
+        world.time.runUntilIdle();
+        EXPECT_FALSE(world.list->preview()->panelPrintID());
+        EXPECT_EQ(world.list->preview()->phase(), Phase::idle);
+    }
 }
 
 TEST(PrintsListPreviewQmlTests, ClickInTheEnvelopeScrubs)

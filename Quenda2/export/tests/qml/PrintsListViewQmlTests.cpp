@@ -1,7 +1,7 @@
 // The prints list loaded offscreen over an export model with preview prints: rows select (⇧
 // extends), the mode badge and the layout cell reach the model, a double-click renames, the
 // headers fold their sections, the create row creates while its info button only opens the
-// note, and the Delete key asks before deleting the selection.
+// note (by the mouse and by the keyboard), and the Delete key asks before deleting the selection.
 #include "support/QmlFixture.h"
 
 #include <Quenda2/export/PrintsListPreview.h>
@@ -185,6 +185,132 @@ TEST(PrintsListViewQmlTests, CreateRowCreatesButItsInfoButtonOnlyOpensTheNote)
     world.qml.click(createRow, Qt::LeftButton, QPointF(createRow->width() - 40, createRow->height() / 2));
     EXPECT_TRUE(world.model.isEditorPresented());
     EXPECT_EQ(editor.count(), 1);
+}
+
+namespace {
+
+// The focus ring drawn by the item itself, not one of its children's.
+QQuickItem* ownRing(QQuickItem* item)
+{
+    const QList<QQuickItem*> children = item->childItems();
+    const auto found = std::find_if(children.begin(), children.end(),
+                                    [](QQuickItem* child) { return child->objectName() == QLatin1String("focusRing"); });
+    return found == children.end() ? nullptr : *found;
+}
+
+} // namespace
+
+TEST(PrintsListViewQmlTests, TheCreateRowAndThenItsInfoButtonAreReachedByTabRingedAndPressedByKeys)
+{
+    for (const Qt::Key press : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(press == Qt::Key_Space ? "Space" : "Return");
+        // GIVEN the list, and the focus on the last print row's last control before the create row
+        PrintsListQmlWorld world("several");
+        ASSERT_NE(world.root, nullptr);
+        QQuickItem* createRow = world.qml.find("createRow");
+        ASSERT_NE(createRow, nullptr);
+        QQuickItem* info = PrintsListQmlWorld::inside(createRow, "infoButton");
+        ASSERT_NE(info, nullptr);
+        QQuickItem* before = createRow->nextItemInFocusChain(false);
+        ASSERT_NE(before, nullptr);
+        world.qml.focus(before);
+
+        // WHEN Tab is pressed THEN the row has the focus, ringed, and its info button is not ringed
+        world.qml.keyClick(Qt::Key_Tab);
+        ASSERT_EQ(world.qml.window()->activeFocusItem(), createRow);
+        ASSERT_NE(ownRing(createRow), nullptr);
+        EXPECT_TRUE(ownRing(createRow)->isVisible());
+        ASSERT_NE(ownRing(info), nullptr);
+        EXPECT_FALSE(ownRing(info)->isVisible());
+
+        // WHEN Tab is pressed again THEN the info button has it; the key opens and closes the note
+        world.qml.keyClick(Qt::Key_Tab);
+        ASSERT_EQ(world.qml.window()->activeFocusItem(), info);
+        EXPECT_FALSE(ownRing(createRow)->isVisible());
+        EXPECT_TRUE(ownRing(info)->isVisible());
+        QObject* note = createRow->findChild<QObject*>(QStringLiteral("shortcutsNotePopup"));
+        ASSERT_NE(note, nullptr);
+        world.qml.keyClick(press);
+        EXPECT_TRUE(note->property("visible").toBool());
+        EXPECT_FALSE(world.model.isEditorPresented());
+        world.qml.focus(info);
+        world.qml.keyClick(press);
+        EXPECT_FALSE(note->property("visible").toBool());
+
+        // WHEN Shift+Tab goes back to the row and the key is pressed THEN a print is being created
+        world.qml.keyClick(Qt::Key_Backtab);
+        ASSERT_EQ(world.qml.window()->activeFocusItem(), createRow);
+        QSignalSpy editor(world.root, SIGNAL(editorRequested()));
+        world.qml.keyClick(press);
+        EXPECT_TRUE(world.model.isEditorPresented());
+        EXPECT_EQ(editor.count(), 1);
+    }
+}
+
+TEST(PrintsListViewQmlTests, TabGoesThroughARowsControlsInReadingOrderEachRingedAndPressedByKeys)
+{
+    // GIVEN the list with the focus on a solo print's row, reached from the control before it
+    PrintsListQmlWorld world("several");
+    ASSERT_NE(world.root, nullptr);
+    const Print print = world.print(2);
+    ASSERT_FALSE(print.tracks.empty());
+    QQuickItem* row = world.row(print);
+    ASSERT_NE(row, nullptr);
+    world.qml.focus(row->nextItemInFocusChain(false));
+    world.qml.keyClick(Qt::Key_Tab);
+    ASSERT_EQ(world.qml.window()->activeFocusItem(), row);
+    ASSERT_NE(ownRing(row), nullptr);
+    EXPECT_TRUE(ownRing(row)->isVisible());
+
+    // WHEN Tab is pressed on through the row THEN the focus takes its controls as they are read,
+    // each ringed while it has the focus
+    // The mix source is a menu cell in a wide list, a button in a narrow one.
+    const QStringList expected{QStringLiteral("tracksPill"),   QStringLiteral("modeBadge"),
+                               QStringLiteral("formatButton"), QStringLiteral("mixSource"),
+                               QStringLiteral("moreActionsButton"), QStringLiteral("previewButton")};
+    const auto controlName = [](const QString& name) {
+        return name == QLatin1String("mixSourceMenuCell") || name == QLatin1String("mixSourceCompactButton")
+                   ? QStringLiteral("mixSource")
+                   : name;
+    };
+    QStringList visited;
+    for (int i = 0; i < 12; ++i) {
+        world.qml.keyClick(Qt::Key_Tab);
+        QQuickItem* focused = world.qml.window()->activeFocusItem();
+        if (focused == nullptr || !row->isAncestorOf(focused)) {
+            break;
+        }
+        if (expected.contains(controlName(focused->objectName()))) {
+            visited.push_back(controlName(focused->objectName()));
+            QQuickItem* ring = ownRing(focused);
+            EXPECT_TRUE(ring != nullptr && ring->isVisible()) << focused->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(visited, expected);
+
+    // WHEN Space is pressed on the row THEN it is selected
+    world.qml.focus(row);
+    world.qml.keyClick(Qt::Key_Space);
+    EXPECT_EQ(world.model.selectedPrintIDs(), (std::set<QUuid>{print.id}));
+
+    // WHEN Return is pressed on the tracks pill THEN the tracks panel opens
+    QQuickItem* pill = PrintsListQmlWorld::inside(row, "tracksPill");
+    world.qml.focus(pill);
+    world.qml.keyClick(Qt::Key_Return);
+    EXPECT_TRUE(PrintsListQmlWorld::inside(row, "tracksFold")->property("expanded").toBool());
+
+    // WHEN Space is pressed on the mode badge and on the layout cell THEN each switches
+    const bool solo = print.isSetSoloExport;
+    const bool individual = print.format.individualTracks;
+    world.qml.focus(PrintsListQmlWorld::inside(row, "modeBadge"));
+    world.qml.keyClick(Qt::Key_Space);
+    world.qml.focus(PrintsListQmlWorld::inside(world.row(print), "formatButton"));
+    world.qml.keyClick(Qt::Key_Space);
+    const auto now = std::find_if(world.model.prints().begin(), world.model.prints().end(),
+                                  [&print](const Print& p) { return p.id == print.id; });
+    ASSERT_NE(now, world.model.prints().end());
+    EXPECT_EQ(now->isSetSoloExport, !solo);
+    EXPECT_EQ(now->format.individualTracks, !individual);
 }
 
 TEST(PrintsListViewQmlTests, DeleteKeyAsksThenDeletesTheSelection)
