@@ -103,7 +103,8 @@ QCoro::Task<void> ImportSessionReads::loadTimelineSelection(std::stop_token stop
 {
     QPointer<ProToolsImportSessionViewModel> model(&model_);
     std::optional<ptk::SelectionRange> range;
-    bool failed = !co_await registered();
+    auto registering = registered();
+    bool failed = !co_await std::move(registering);
     if (stop.stop_requested()) {
         co_return;
     }
@@ -131,7 +132,8 @@ QCoro::Task<void> ImportSessionReads::loadMarkers(std::stop_token stop)
 {
     QPointer<ProToolsImportSessionViewModel> model(&model_);
     std::optional<std::vector<ptk::PTSLMemoryLocation>> locations;
-    const bool isRegistered = co_await registered();
+    auto registering = registered();
+    const bool isRegistered = co_await std::move(registering);
     if (stop.stop_requested()) {
         co_return;
     }
@@ -177,7 +179,8 @@ QCoro::Task<void> ImportSessionReads::loadPlacementAnchors(std::optional<std::st
     }
     anchorsReadKey_ = key;
     std::optional<std::vector<ptk::Track>> tracks;
-    const bool isRegistered = co_await registered();
+    auto registering = registered();
+    const bool isRegistered = co_await std::move(registering);
     if (isRegistered && !stop.stop_requested()) {
         try {
             auto reading = client_.trackList();

@@ -21,7 +21,8 @@ QCoro::Task<ProToolsRouteDiscovery::IOSetupGate::Hold> ProToolsRouteDiscovery::I
     if (stop.stop_requested() && gate_.isBusy()) {
         co_return Hold();
     }
-    const bool granted = co_await gate_.acquire(stop);
+    auto acquiring = gate_.acquire(stop);
+    const bool granted = co_await std::move(acquiring);
     co_return granted ? Hold(*this) : Hold();
 }
 
