@@ -57,9 +57,20 @@ RoutePrefillReport ProToolsImportSessionViewModel::computeRoutePrefill(
     std::set<std::string> seenRoutes;
     const std::set<std::string> names = folderNames(folders);
     const std::string unclassified = categoryKey("Unclassified");
+    // Both answers depend only on the name asked about: each distinct category name is looked up,
+    // and each distinct route resolved, once per prefill however many tracks share it.
+    std::map<std::string, std::optional<ImportCategoryDefault>> categoryByName;
+    std::map<std::string, RouteResolution> resolutionByRoute;
     for (const ve::Track& track : tracks) {
         const std::string key = categoryKey(track.category.name);
-        const auto category = ImportCategoryResolver::lookup({}, {track.category.name}, std::nullopt, categories);
+        auto known = categoryByName.find(track.category.name);
+        if (known == categoryByName.end()) {
+            known = categoryByName
+                        .emplace(track.category.name, ImportCategoryResolver::lookup({}, {track.category.name},
+                                                                                     std::nullopt, categories))
+                        .first;
+        }
+        const std::optional<ImportCategoryDefault>& category = known->second;
         if (!category) {
             if (key != unclassified && seenCategories.insert(key).second) {
                 report.unmatchedCategories.push_back(track.category.name);
@@ -69,7 +80,13 @@ RoutePrefillReport ProToolsImportSessionViewModel::computeRoutePrefill(
         if (category->route.empty()) {
             continue;
         }
-        const RouteResolution resolution = RouteResolution::resolveName(category->route, routes, names);
+        auto resolved = resolutionByRoute.find(category->route);
+        if (resolved == resolutionByRoute.end()) {
+            resolved = resolutionByRoute
+                           .emplace(category->route, RouteResolution::resolveName(category->route, routes, names))
+                           .first;
+        }
+        const RouteResolution& resolution = resolved->second;
         const bool firstOfRoute = seenRoutes.insert(sk::text::lowercased(category->route)).second;
         switch (resolution.origin) {
         case RouteResolution::Origin::exact:

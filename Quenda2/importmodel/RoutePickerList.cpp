@@ -74,14 +74,28 @@ std::vector<RoutePickerEntry> sections(const std::vector<RouteOutput>& options, 
 
 std::vector<RouteOutput> filteredRoutes(const std::vector<RouteOutput>& routes, std::string_view search)
 {
-    const QString query = QString::fromStdString(sk::text::trimmingWhitespace(search));
+    return SearchIndex(routes).filtered(search);
+}
+
+SearchIndex::SearchIndex(std::vector<RouteOutput> routes) : routes_(std::move(routes))
+{
+    cleaned_.reserve(routes_.size());
+    for (const RouteOutput& route : routes_) {
+        cleaned_.push_back(QString::fromStdString(RouteOutput::cleanedName(route.name)).toCaseFolded());
+    }
+}
+
+std::vector<RouteOutput> SearchIndex::filtered(std::string_view search) const
+{
+    // Both sides folded once, so each name is compared without folding it again.
+    const QString query = QString::fromStdString(sk::text::trimmingWhitespace(search)).toCaseFolded();
     if (query.isEmpty()) {
-        return routes;
+        return routes_;
     }
     std::vector<RouteOutput> kept;
-    for (const RouteOutput& route : routes) {
-        if (QString::fromStdString(RouteOutput::cleanedName(route.name)).contains(query, Qt::CaseInsensitive)) {
-            kept.push_back(route);
+    for (std::size_t i = 0; i < routes_.size(); ++i) {
+        if (cleaned_[i].contains(query, Qt::CaseSensitive)) {
+            kept.push_back(routes_[i]);
         }
     }
     return kept;

@@ -3,6 +3,8 @@
 // grouped entries of the list, each group sorted as the file browser sorts names.
 #include <Quenda2/model/RouteOutput.h>
 
+#include <QString>
+
 #include <string>
 #include <string_view>
 #include <variant>
@@ -27,6 +29,17 @@ std::vector<RoutePickerEntry> sections(const std::vector<RouteOutput>& options, 
 // The routes whose cleaned name contains the query (blanks and tabs trimmed) without regard to
 // case, in their order; an empty query keeps them all.
 std::vector<RouteOutput> filteredRoutes(const std::vector<RouteOutput>& routes, std::string_view search);
+
+// The same search over routes cleaned once, for a popover that filters on every keystroke.
+class SearchIndex {
+public:
+    explicit SearchIndex(std::vector<RouteOutput> routes);
+    std::vector<RouteOutput> filtered(std::string_view search) const;
+
+private:
+    std::vector<RouteOutput> routes_;
+    std::vector<QString> cleaned_;
+};
 } // namespace RoutePickerList
 
 } // namespace quenda
