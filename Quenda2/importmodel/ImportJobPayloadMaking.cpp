@@ -96,9 +96,15 @@ bool ProToolsImportSessionViewModel::isPlacementIncomplete() const
         return didTimelineSelectionReadFail;
     case ImportationType::marker:
         return !markerSpotLocation().has_value();
-    case ImportationType::spot:
-        // A spot text that reads in neither form would land the audio at the session start.
-        return !SpotPosition::positionSeconds(sk::text::trimmingWhitespace(spotPosition), editorTempo).has_value();
+    case ImportationType::spot: {
+        // A spot text that reads in neither form would land the audio at the session start; bars
+        // and beats also need a tempo to become a time.
+        const std::string trimmed = sk::text::trimmingWhitespace(spotPosition);
+        if (SpotPosition::parseBarsBeats(trimmed, editorTempo.signature.beats)) {
+            return !SpotPosition::isUsableTempo(editorTempo);
+        }
+        return !SpotPosition::parseMinSecs(trimmed).has_value();
+    }
     case ImportationType::sessionStart:
         break;
     }

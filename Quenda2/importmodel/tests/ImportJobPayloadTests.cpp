@@ -143,6 +143,13 @@ TEST_F(ImportJobPayloadTest, PlacementIsIncompleteWithoutAPositionItCanRead)
         model.didTimelineSelectionReadFail = c.selectionFailed;
         EXPECT_EQ(model.isPlacementIncomplete(), c.incomplete) << title(c.type) << " '" << c.spot << "'";
     }
+    // at a tempo that cannot convert bars and beats, only a time in minutes and seconds will do
+    model.importType = ImportationType::spot;
+    model.editorTempo.bpm = 0;
+    model.spotPosition = "2|1|000";
+    EXPECT_TRUE(model.isPlacementIncomplete());
+    model.spotPosition = "0:02.000";
+    EXPECT_FALSE(model.isPlacementIncomplete());
 }
 
 TEST_F(ImportJobPayloadTest, TheSmallTablesKeepTheFirstOfADuplicateNameAndSayWhy)

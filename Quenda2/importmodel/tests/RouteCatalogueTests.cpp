@@ -173,6 +173,22 @@ TEST_F(RouteCatalogue, AResetWhileTheLoadWaitsForTheGateDropsItAndLeavesTheQueue
     EXPECT_FALSE(Gate::shared().isHeld());
 }
 
+TEST_F(RouteCatalogue, AModelGoneWhileItsLoadWaitsForTheGateLeavesTheQueue)
+{
+    auto holder = Gate::shared().hold({});
+    std::optional<Gate::Hold> hold = runTask(std::move(holder));
+    const auto task = model.loadRouteCatalogueIfNeeded(discovery);
+    drainEvents();
+    ASSERT_EQ(Gate::shared().waiterCount(), 1U);
+    world.model.reset();
+    drainEvents();
+    EXPECT_EQ(Gate::shared().waiterCount(), 0U);
+    EXPECT_TRUE(task->isFinished());
+    EXPECT_TRUE(discovery.calls.empty());
+    hold.reset();
+    EXPECT_FALSE(Gate::shared().isHeld());
+}
+
 TEST_F(RouteCatalogue, AModelGoneBeforeTheReadEndsDropsTheResult)
 {
     discovery.catalogue.routes = {output("Out 1-2")};
