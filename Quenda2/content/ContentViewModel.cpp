@@ -1,6 +1,8 @@
 #include <Quenda2/content/ContentPrintShortcuts.h>
 #include <Quenda2/content/ContentViewModel.h>
+
 #include <Quenda2/content/ExportWorkflowModel.h>
+#include <Quenda2/content/ImportScreenSessionModel.h>
 
 #include <Quenda2/container/AppContainer.h>
 #include <Quenda2/dashboard/DashboardViewModel.h>
@@ -107,8 +109,9 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
     exportModel_ = services_.makeExportModel
                        ? services_.makeExportModel()
                        : std::make_unique<PlaceholderExportSessionModel>([this] { return sessionIsOpen(); });
-    importModel_ =
-        services_.makeImportModel ? services_.makeImportModel() : std::make_unique<PlaceholderImportSessionModel>();
+    importModel_ = services_.makeImportModel
+                       ? services_.makeImportModel()
+                       : std::make_unique<ImportScreenSessionModel>(services_.defaults, [this] { return engine_->tracks(); });
     sessionLoader_ = std::make_unique<HomeViewModel>();
     if (services_.makeResumer) {
         resumer_ = services_.makeResumer(*sessionLoader_, *engine_, *importModel_);

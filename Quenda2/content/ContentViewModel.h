@@ -126,7 +126,7 @@ public:
         std::function<AudioNormalize()> audioNormalize{};
         // The engine; empty: the editor's own loader and player.
         std::function<std::unique_ptr<ve::MultiTrackEngine>()> makeEngine{};
-        // The screens' models; empty: the placeholders.
+        // The screens' models; empty: the import screen's model and the export placeholder.
         std::function<std::unique_ptr<ImportSessionModel>()> makeImportModel{};
         std::function<std::unique_ptr<ExportSessionModel>()> makeExportModel{};
         // Fresh services for the export model, built each time the export screen appears (its

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <map>
+#include <utility>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -34,10 +35,30 @@ public:
     // re-entrant. Main thread.
     class IOSetupGate {
     public:
+        // The gate while it lives: released when it goes, so a read that is cancelled or
+        // unwinds while it holds the gate leaves it free.
+        class Hold {
+        public:
+            Hold() = default;
+            explicit Hold(IOSetupGate& gate) : gate_(&gate) {}
+            Hold(Hold&& other) noexcept : gate_(std::exchange(other.gate_, nullptr)) {}
+            Hold& operator=(Hold&& other) noexcept;
+            ~Hold() { release(); }
+            bool holds() const { return gate_ != nullptr; }
+            void release();
+
+        private:
+            IOSetupGate* gate_ = nullptr;
+        };
+
         static IOSetupGate& shared();
         QCoro::Task<void> acquire();
+        // As acquire(), but a waiter whose `stop` is requested leaves the queue and gets an
+        // empty hold, so it neither keeps its place nor blocks those behind it.
+        QCoro::Task<Hold> hold(std::stop_token stop);
         void release();
         bool isHeld() const;
+        std::size_t waiterCount() const;
 
     private:
         IOSetupGate() = default;

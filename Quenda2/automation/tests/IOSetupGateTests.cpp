@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -166,6 +168,65 @@ TEST_F(IOSetupGateTest, CancelledWaiterIsNotWokenBeforeItsTurn)
     drainEvents();
     EXPECT_EQ(holders, "ABC");
     EXPECT_TRUE(c.isFinished());
+}
+
+// A hold: the gate for as long as the hold lives, and a waiter that gives up leaves the queue.
+TEST_F(IOSetupGateTest, AHoldReleasesTheGateWhenItGoes)
+{
+    // GIVEN A holds the gate through a hold and B waits with acquire()
+    std::optional<Gate::Hold> hold;
+    auto a = sk::TaskHandle<void>::start([&](std::stop_token stop) -> QCoro::Task<void> {
+        hold = co_await gate().hold(stop);
+        holders += 'A';
+    });
+    auto b = startCaller('B');
+    drainEvents();
+    ASSERT_EQ(holders, "A");
+    ASSERT_TRUE(hold->holds());
+    // WHEN the hold is dropped
+    hold.reset();
+    drainEvents();
+    // THEN B has the gate
+    EXPECT_EQ(holders, "AB");
+    EXPECT_TRUE(gate().isHeld());
+}
+
+TEST_F(IOSetupGateTest, AHoldingWaiterWhoseTaskIsCancelledLeavesTheQueue)
+{
+    // GIVEN A holds, B waits for a hold, C waits behind B
+    auto a = acquireNow('A');
+    bool bHeld = true;
+    auto b = sk::TaskHandle<void>::start([&](std::stop_token stop) -> QCoro::Task<void> {
+        const Gate::Hold hold = co_await gate().hold(stop);
+        bHeld = hold.holds();
+    });
+    auto c = startCaller('C');
+    drainEvents();
+    ASSERT_EQ(gate().waiterCount(), 2U);
+    // WHEN B's task is cancelled
+    b.cancel();
+    drainEvents();
+    // THEN B returns at once with nothing held and is out of the queue; A's release goes to C
+    EXPECT_TRUE(b.isFinished());
+    EXPECT_FALSE(bHeld);
+    EXPECT_EQ(gate().waiterCount(), 1U);
+    gate().release();
+    drainEvents();
+    EXPECT_EQ(holders, "AC");
+}
+
+TEST_F(IOSetupGateTest, AHolderThatUnwindsLeavesTheGateFree)
+{
+    // GIVEN a task that takes a hold and then fails
+    auto a = sk::TaskHandle<void>::start([&](std::stop_token stop) -> QCoro::Task<void> {
+        const Gate::Hold hold = co_await gate().hold(stop);
+        holders += 'A';
+        throw std::runtime_error("read failed");
+    });
+    drainEvents();
+    // THEN the gate is free once it has ended
+    EXPECT_EQ(holders, "A");
+    EXPECT_FALSE(gate().isHeld());
 }
 
 TEST(IOSetupGate, SharedIsOneGateForTheProcess)

@@ -1,0 +1,121 @@
+// The model across passes: the reset before each, the adoption of the import settings, and the
+// judging of a resumed job's choices against the first catalogue read after the resume.
+#include "ImportModelWorld.h"
+
+#include "automation/tests/FakeRouteDiscovery.h"
+
+#include <TestSupport/Async.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace quenda;
+using namespace quenda::test;
+
+TEST(ImportSessionLifecycle, AdoptingTheSettingsTemplatePlansItsRoutesAndFolders)
+{
+    ImportModelWorld world;
+    auto& model = *world.model;
+    model.applyImportDefaults("/T/Band.ptxt", std::nullopt, ImportMode::routing,
+                              {bus("Drum Bus"), bus("Verb Inactive.")}, {{"Kick", 0, std::nullopt, {}}},
+                              {importCategory("Drums", "drum bus"), importCategory("Vox", "Vox Bus"),
+                               importCategory("Vox", "Other Bus"), importCategory("Keys")});
+    EXPECT_EQ(model.settingsTemplateURL, std::filesystem::path("/T/Band.ptxt"));
+    std::vector<std::string> planned;
+    for (const RouteOutput& route : model.plannedSessionRoutes) {
+        planned.push_back(route.name);
+    }
+    EXPECT_EQ(planned, (std::vector<std::string>{"Drum Bus", "Verb Inactive.", "Vox Bus", "Other Bus"}));
+    EXPECT_EQ(model.templateFolders,
+              (std::map<std::string, std::string>{{"Drums", "drum bus"}, {"Vox", "Vox Bus"}}));
+    // with no session open the screen's material comes from the template, named after its file
+    model.setLiveSessionName(std::nullopt);
+    EXPECT_EQ(model.source, ImportSource::template_("Band"));
+    EXPECT_TRUE(model.usesPlannedSessionRoutes());
+    // without a template nothing is planned
+    model.applyImportDefaults(std::nullopt, std::nullopt, ImportMode::routing, {bus("Drum Bus")}, {},
+                              {importCategory("Drums", "Drum Bus")});
+    EXPECT_TRUE(model.plannedSessionRoutes.empty());
+    EXPECT_TRUE(model.templateFolders.empty());
+    EXPECT_EQ(model.source, ImportSource::none());
+}
+
+TEST(ImportSessionLifecycle, AResetStartsThePassCleanButKeepsTheStandingSettings)
+{
+    ImportModelWorld world;
+    auto& model = *world.model;
+    model.applyImportDefaults("/T/Band.ptxt", "Band", ImportMode::matchTemplate, {bus("Drum Bus")}, {},
+                              {importCategory("Drums", "Drum Bus")});
+    model.moveIntoMatchingFolders = false;
+    model.sessionFileName = "Mix";
+    model.chooseDestination(DestinationType::existingSession);
+    model.importType = ImportationType::spot;
+    model.spotPosition = "2|1|000";
+    model.selectedRoutes[QUuid::createUuid()] = bus("Drum Bus");
+    model.judgesResumedChoicesOnNextCatalogue = true;
+    model.resetForNewSession();
+    EXPECT_EQ(model.destinationSession, DestinationType::newSession);
+    EXPECT_FALSE(model.hasSeededDestination);
+    EXPECT_EQ(model.placeTracksType, PlaceTracksType::topOfSession);
+    EXPECT_EQ(model.importType, ImportationType::sessionStart);
+    EXPECT_TRUE(model.spotPosition.empty());
+    EXPECT_TRUE(model.sessionFileName.empty());
+    EXPECT_TRUE(model.selectedRoutes.empty());
+    EXPECT_TRUE(model.plannedSessionRoutes.empty());
+    EXPECT_EQ(model.placementMode, ImportMode::routing);
+    EXPECT_FALSE(model.judgesResumedChoicesOnNextCatalogue);
+    // kept until the settings are applied again
+    EXPECT_EQ(model.settingsTemplateURL, std::filesystem::path("/T/Band.ptxt"));
+    EXPECT_FALSE(model.templateFolders.empty());
+    EXPECT_TRUE(model.destinationFolder.has_value());
+}
+
+TEST(ImportSessionLifecycle, AResumedJobLosesTheChoicesTheReopenedSessionDoesNotOffer)
+{
+    ImportModelWorld world;
+    auto& model = *world.model;
+    FakeRouteDiscovery discovery;
+    discovery.catalogue.routes = {output("Out 1-2"), bus("Drum Bus")};
+    // GIVEN a resumed job with two tracks on a bus the session lacks, one on Drum Bus, and a preset
+    model.placementMode = ImportMode::trackPreset;
+    model.trackPresets = {"Vocal Chain"};
+    const QUuid a = QUuid::createUuid();
+    const QUuid b = QUuid::createUuid();
+    const QUuid c = QUuid::createUuid();
+    model.selectedRoutes = {{a, bus("Gone Bus")}, {b, bus("Gone Bus")}, {c, bus("Drum Bus")}};
+    model.templateTrackByTrack = {{a, "Vocal Chain"}, {b, "Old Preset"}, {c, ""}};
+    model.judgesResumedChoicesOnNextCatalogue = true;
+    world.takeLines();
+    // WHEN the first catalogue arrives
+    model.loadRouteCatalogueIfNeeded(discovery);
+    drainEvents();
+    // THEN the missing ones are cleared, named once each, and the judging is spent
+    EXPECT_EQ(model.selectedRoutes.size(), 1U);
+    EXPECT_EQ(model.templateTrackByTrack, (std::map<QUuid, std::string>{{a, "Vocal Chain"}, {c, ""}}));
+    EXPECT_EQ(model.missingResumedDestinations, (std::vector<std::string>{"Gone Bus", "Old Preset"}));
+    EXPECT_FALSE(model.judgesResumedChoicesOnNextCatalogue);
+    const std::vector<std::string> lines = world.takeLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "resume: 2 restored destination(s) not offered by the reopened session, cleared "
+                             "[Gone Bus | Old Preset]");
+}
+
+TEST(ImportSessionLifecycle, JudgingWithNothingOfferedClearsNothing)
+{
+    ImportModelWorld world;
+    auto& model = *world.model;
+    model.existingSessionURL = "/A/Song.ptx";
+    model.chooseDestination(DestinationType::existingSession);
+    model.placementMode = ImportMode::trackPreset; // and no presets found
+    const QUuid a = QUuid::createUuid();
+    model.selectedRoutes = {{a, bus("Gone Bus")}};
+    model.templateTrackByTrack = {{a, "Old Preset"}};
+    model.judgesResumedChoicesOnNextCatalogue = true;
+    model.judgeResumedChoices();
+    EXPECT_EQ(model.selectedRoutes.size(), 1U);
+    EXPECT_EQ(model.templateTrackByTrack.size(), 1U);
+    EXPECT_TRUE(model.missingResumedDestinations.empty());
+}
+
+} // namespace
