@@ -76,6 +76,7 @@ ScrollView {
             header: "Categories"
             ExportCategoryTable {
                 model: pane.model
+                colourPalette: pane.window ? pane.window.colourPalette : null
             }
             footer: [
                 SettingsFootnote {

@@ -110,7 +110,7 @@ sk::FileURL ProToolsTrackPreset::catalogue(const std::optional<std::string>& cus
     return defaultFolder();
 }
 
-std::vector<ProToolsTrackPreset> ProToolsTrackPreset::scanFolder(const sk::FileURL& folder)
+std::vector<ProToolsTrackPreset> ProToolsTrackPreset::scanFolder(const sk::FileURL& folder, std::stop_token stop)
 {
     namespace fs = std::filesystem;
     std::vector<ProToolsTrackPreset> found;
@@ -124,6 +124,9 @@ std::vector<ProToolsTrackPreset> ProToolsTrackPreset::scanFolder(const sk::FileU
     // the walk with what was found so far.
     const fs::recursive_directory_iterator end;
     while (!error && walk != end) {
+        if (stop.stop_requested()) {
+            return {};
+        }
         const fs::path& path = walk->path();
         if (isHidden(path)) {
             walk.disable_recursion_pending();
