@@ -44,8 +44,24 @@ ScrollView {
             }
             Button {
                 objectName: "categoriesToolbarAction"
-                text: Theme.symbol("arrow.counterclockwise") + " " + pane.model.toolbarTitle
-                font.family: Theme.fontFamily
+                text: pane.model.toolbarTitle
+                icon.width: 0
+                contentItem: Row {
+                    spacing: 6
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: Theme.symbol("arrow.counterclockwise")
+                        font.family: Theme.iconFontFamily
+                        font.pixelSize: Theme.bodyFontSize
+                        color: Theme.textPrimary
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: pane.model.toolbarTitle
+                        font: Theme.bodyFont
+                        color: Theme.textPrimary
+                    }
+                }
                 ToolTip.visible: hovered
                 ToolTip.delay: Theme.toolTipDelay
                 ToolTip.text: pane.model.toolbarTooltip
@@ -113,11 +129,17 @@ ScrollView {
                     text: pane.model.modeFootnote
                 },
                 InlineWarningLabel {
+                    // Wraps in the group's width instead of widening it.
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     objectName: "matchTemplateWarning"
                     visible: pane.model.matchTemplateWarning.length > 0
                     message: pane.model.matchTemplateWarning
                 },
                 InlineWarningLabel {
+                    // Wraps in the group's width instead of widening it.
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     visible: pane.window.templateStatus.length > 0 && !pane.window.templateReading
                     message: pane.window.templateStatus
                 },
@@ -171,11 +193,17 @@ ScrollView {
                     text: pane.model.presetsFoundText
                 },
                 InlineWarningLabel {
+                    // Wraps in the group's width instead of widening it.
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     objectName: "noPresetsWarning"
                     visible: pane.model.noPresetsWarning.length > 0
                     message: pane.model.noPresetsWarning
                 },
                 InlineWarningLabel {
+                    // Wraps in the group's width instead of widening it.
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     objectName: "recallWarning"
                     visible: pane.model.recallWarning.length > 0
                     message: pane.model.recallWarning
