@@ -15,6 +15,24 @@ QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static
 
 bool isBlank(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
 
+bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The cleaned name, without the cleaning's work for the common name that it would leave as it is:
+// plain ASCII without a state word, a run of white space or white space at either end. One pass
+// over the bytes: this runs for every route at every keystroke.
+std::string cleaned(const std::string& name)
+{
+    const char* text = name.data();
+    const std::size_t size = name.size();
+    bool plain = size > 0 && !isAsciiSpace(text[0]) && !isAsciiSpace(text[size - 1]);
+    for (std::size_t i = 0; plain && i < size; ++i) {
+        const char c = text[i];
+        plain = static_cast<unsigned char>(c) < 0x80 && !(isAsciiSpace(c) && isAsciiSpace(text[i + 1]))
+                && !(c == '.' && i >= 5 && name.compare(i - 5, 5, "ctive") == 0);
+    }
+    return plain ? name : RouteOutput::cleanedName(name);
+}
+
 std::string_view typeWord(const std::optional<RouteOutputType>& type)
 {
     if (!type) {
@@ -51,16 +69,17 @@ bool RoutePickerEntry::operator==(const RoutePickerEntry& other) const
 
 void sortByCleanedName(std::vector<RouteOutput>& routes)
 {
-    std::vector<std::pair<std::string, RouteOutput>> keyed;
-    keyed.reserve(routes.size());
-    for (RouteOutput& route : routes) {
-        keyed.emplace_back(RouteOutput::cleanedName(route.name), std::move(route));
+    std::vector<std::string> names;
+    names.reserve(routes.size());
+    for (const RouteOutput& route : routes) {
+        names.push_back(cleaned(route.name));
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return sk::text::localizedStandardLess(a.first, b.first); });
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-        routes[i] = std::move(keyed[i].second);
+    std::vector<RouteOutput> sorted;
+    sorted.reserve(routes.size());
+    for (std::size_t at : sk::text::localizedStandardOrder(names)) {
+        sorted.push_back(std::move(routes[at]));
     }
+    routes = std::move(sorted);
 }
 
 std::string trimmedQuery(std::string_view query)
@@ -86,7 +105,7 @@ std::vector<RouteOutput> filteredRoutes(const std::vector<RouteOutput>& options,
     const QString needle = qs(trimmed);
     std::vector<RouteOutput> kept;
     for (const RouteOutput& option : options) {
-        if (qs(RouteOutput::cleanedName(option.name)).contains(needle, Qt::CaseInsensitive)) {
+        if (qs(cleaned(option.name)).contains(needle, Qt::CaseInsensitive)) {
             kept.push_back(option);
         }
     }
@@ -143,7 +162,7 @@ bool marksOption(const std::optional<RouteOutput>& selection, const RouteOutput&
 
 std::optional<std::string> tagOf(const RouteOutput& route, const RouteTags& tags)
 {
-    const auto found = tags.find(lowercased(RouteOutput::cleanedName(route.name)));
+    const auto found = tags.find(lowercased(cleaned(route.name)));
     if (found == tags.end()) {
         return std::nullopt;
     }

@@ -6,6 +6,4 @@ import Quenda.Settings
 SettingsWindowContent {
     SettingsWindowPreview { id: preview; state: "importsMatchTemplate" }
     model: preview.model
-    // Tall enough for the whole pane.
-    property var gallerySizes: [[880, 1900]]
 }

@@ -185,6 +185,7 @@ ScrollView {
             }
             footer: [
                 SettingsFootnote {
+                    objectName: "presetsFootnote"
                     text: "Each imported or organized track receives the Track Preset recalled from this folder."
                 },
                 SettingsFootnote {
@@ -310,7 +311,8 @@ ScrollView {
                             placeholderText: "0"
                             selectByMouse: true
                             Accessible.name: "Target level, dBFS"
-                            Component.onCompleted: text = pane.model.targetDisplayText
+                            // Shown once the pane stands: showing it may write the target.
+                            Component.onCompleted: Qt.callLater(() => text = pane.model.targetDisplayText)
                             onTextChanged: pane.model.commitTargetText(text)
                             onAccepted: text = pane.model.targetDisplayText
                             onActiveFocusChanged: if (!activeFocus) text = pane.model.targetDisplayText
