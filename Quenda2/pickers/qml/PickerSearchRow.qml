@@ -29,6 +29,8 @@ RowLayout {
         objectName: "pickerSearchField"
         Layout.fillWidth: true
         font: Theme.bodyFont
+        color: Theme.textPrimary
+        placeholderTextColor: Theme.textTertiary
         background: null
         selectByMouse: true
     }
