@@ -14,7 +14,8 @@ Rectangle {
         y: 16
         width: 260
         options: [{name: "Mix Bus", type: "bus"}]
-        Component.onCompleted: model.query = "zzz"
+        // Searched once open: each opening starts with an empty search.
+        onIsPresentedChanged: if (isPresented) model.query = "zzz"
     }
 
     // A pop-over opens only once the fixture sits in a window.
