@@ -66,6 +66,9 @@ public:
     ImportSettingsPaneModel(SettingsStore& store, SessionRouteCatalogue& catalogue, TemplateLoader* loader,
                             sk::UserDefaults* defaults, QObject* parent = nullptr);
 
+    // The store the category editors write to.
+    SettingsStore& store() const { return store_; }
+
     int modeIndex() const;
     void setModeIndex(int index);
     bool moveIntoMatchingFolders() const;

@@ -89,7 +89,7 @@ ColumnLayout {
                     text: "Strip Silence"
                     font: Theme.subheadlineFont
                     color: Theme.textSecondary
-                    Layout.preferredWidth: 60
+                    Layout.preferredWidth: 72
                 }
             }
             ListView {
@@ -186,14 +186,60 @@ ColumnLayout {
                                 onTextEdited: table.model.setName(rowItem.categoryID, text)
                             }
                         }
-                        Text {
-                            objectName: "elementsCount"
+                        AbstractButton {
+                            id: elementsCell
+                            objectName: "elementsCell"
+                            readonly property bool lit: hovered || instrumentsPopup.visible
                             Layout.preferredWidth: 68
-                            text: rowItem.elementCount
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.bodyFontSize
-                            color: Theme.textPrimary
+                            Layout.preferredHeight: 22
+                            hoverEnabled: true
                             Accessible.name: rowItem.elementCount + " elements"
+                            ToolTip.visible: hovered
+                            ToolTip.delay: Theme.toolTipDelay
+                            ToolTip.text: rowItem.elementCount === 0
+                                ? "This category claims no elements, so no track lands in it and it prints nothing \u2014 click to add some"
+                                : "The musical elements this category claims \u2014 click to edit"
+                            onClicked: instrumentsPopup.open()
+                            background: Rectangle {
+                                radius: 5
+                                color: Theme.textPrimary
+                                opacity: elementsCell.lit ? 0.07 : 0
+                                Behavior on opacity {
+                                    enabled: !elementsCell.UiEnvironment.reduceMotion
+                                    NumberAnimation { duration: 120; easing.type: Easing.OutQuad }
+                                }
+                            }
+                            contentItem: RowLayout {
+                                spacing: 3
+                                Text {
+                                    objectName: "elementsCount"
+                                    leftPadding: 5
+                                    text: rowItem.elementCount
+                                    font.family: Theme.monospacedBodyFont.family
+                                    font.pixelSize: Theme.bodyFontSize
+                                    color: Theme.textPrimary
+                                }
+                                Text {
+                                    objectName: "elementsChevron"
+                                    text: Theme.symbol("chevron.down")
+                                    font.family: Theme.iconFontFamily
+                                    font.pixelSize: Theme.caption2FontSize
+                                    color: Theme.textSecondary
+                                    opacity: elementsCell.lit ? 1 : 0
+                                    Behavior on opacity {
+                                        enabled: !elementsCell.UiEnvironment.reduceMotion
+                                        NumberAnimation { duration: 120; easing.type: Easing.OutQuad }
+                                    }
+                                }
+                                Item {
+                                    Layout.fillWidth: true
+                                }
+                            }
+                            CategoryInstrumentsPopup {
+                                id: instrumentsPopup
+                                pane: table.model
+                                categoryID: rowItem.categoryID
+                            }
                         }
                         Loader {
                             Layout.fillWidth: true
@@ -228,15 +274,38 @@ ColumnLayout {
                                 }
                             }
                         }
-                        Switch {
-                            objectName: "importStripSwitch"
-                            Layout.preferredWidth: 60
-                            Accessible.name: "Strip silence"
-                            checked: rowItem.stripSilence
-                            ToolTip.visible: hovered
-                            ToolTip.delay: Theme.toolTipDelay
-                            ToolTip.text: "Trim leading and trailing silence from this category's tracks on import"
-                            onToggled: table.model.setStripSilence(rowItem.categoryID, checked, table.selection)
+                        RowLayout {
+                            Layout.preferredWidth: 72
+                            spacing: 4
+                            Switch {
+                                objectName: "importStripSwitch"
+                                Accessible.name: "Strip silence"
+                                checked: rowItem.stripSilence
+                                ToolTip.visible: hovered
+                                ToolTip.delay: Theme.toolTipDelay
+                                ToolTip.text: "Trim leading and trailing silence from this category's tracks on import"
+                                onToggled: table.model.setStripSilence(rowItem.categoryID, checked, table.selection)
+                            }
+                            ToolButton {
+                                id: stripSettingsButton
+                                objectName: "stripSettingsButton"
+                                visible: rowItem.stripSilence
+                                text: Theme.symbol("slider.horizontal.3")
+                                font.family: Theme.iconFontFamily
+                                palette.buttonText: Theme.textSecondary
+                                background: null
+                                Accessible.name: "Strip-silence settings"
+                                ToolTip.visible: hovered
+                                ToolTip.delay: Theme.toolTipDelay
+                                ToolTip.text: "Strip-silence settings"
+                                onClicked: stripPopup.open()
+                                CategoryStripSilencePopup {
+                                    id: stripPopup
+                                    pane: table.model
+                                    categoryID: rowItem.categoryID
+                                    selection: table.selection
+                                }
+                            }
                         }
                     }
                 }

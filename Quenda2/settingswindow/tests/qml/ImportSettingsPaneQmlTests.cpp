@@ -4,6 +4,7 @@
 
 #include <Quenda2/settings/SettingsStore.h>
 
+#include <QLocale>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -130,6 +131,76 @@ TEST(ImportSettingsPaneQml, aRoutePickedInARowIsStoredByItsCleanedName)
     w.qml.click(option);
     EXPECT_EQ(w.store().importDefaults().categories.front().route, "FX");
     EXPECT_FALSE(picker->property("isPresented").toBool());
+}
+
+TEST(ImportSettingsPaneQml, theElementsCellOpensItsEditorBelowAndClaimsAndAddsWords)
+{
+    PaneQml w;
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.window()->resize(900, 1600); // room below the row, so the pop-up need not move up
+    const auto& categories = w.store().importDefaults().categories;
+    ASSERT_GE(categories.size(), 2U);
+    const std::size_t before = categories[1].instruments.size();
+    QQuickItem* cell = QmlFixture::findIn(w.item("importCategoryRow_1"), "elementsCell");
+    ASSERT_NE(cell, nullptr);
+    w.qml.click(cell, Qt::LeftButton, QPointF(cell->width() - 4, cell->height() / 2));
+    QQuickItem* tabs = w.item("instrumentsTabs");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_GT(tabs->mapToScene({0, 0}).y(), cell->mapToScene({0, cell->height()}).y());
+    EXPECT_EQ(QmlFixture::findIn(tabs, "claimedTab")->property("text").toString(),
+              QStringLiteral("Claimed %1").arg(before));
+
+    QQuickItem* add = w.item("addWordField");
+    ASSERT_NE(add, nullptr);
+    w.qml.focus(add);
+    w.qml.typeText(QStringLiteral("  Tambo Loop "));
+    w.qml.keyClick(Qt::Key_Return);
+    EXPECT_EQ(add->property("text").toString(), QString());
+    ASSERT_EQ(categories[1].instruments.size(), before + 1);
+    EXPECT_EQ(categories[1].instruments.back().id, "Tambo Loop");
+    EXPECT_TRUE(categories[1].instruments.back().isCustom);
+
+    w.qml.click(w.item("libraryTab"));
+    QQuickItem* kick = w.item("libraryWord_kick");
+    ASSERT_NE(kick, nullptr);
+    w.qml.click(kick);
+    EXPECT_EQ(categories[1].instruments.back().id, "kick");
+    EXPECT_EQ(w.item("libraryWord_kick"), nullptr);
+
+    w.qml.keyClick(Qt::Key_Escape);
+    EXPECT_EQ(w.item("instrumentsTabs"), nullptr);
+}
+
+TEST(ImportSettingsPaneQml, theStripSettingsButtonShowsWithTheSwitchAndItsFieldsClamp)
+{
+    PaneQml w;
+    w.store().modifyImportDefaults([](ImportDefaults& d) {
+        for (auto& c : d.categories) {
+            c.stripSilence = false;
+        }
+        d.categories[0].stripSilence = true;
+    });
+    ASSERT_NE(w.load(), nullptr);
+    QQuickItem* other = QmlFixture::findIn(w.item("importCategoryRow_1"), "stripSettingsButton");
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->isVisible());
+    QQuickItem* button = QmlFixture::findIn(w.item("importCategoryRow_0"), "stripSettingsButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    w.qml.click(button);
+    QQuickItem* field = w.item("stripField_3");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->property("text").toString(), "0");
+    w.qml.focus(field);
+    field->setProperty("text", QString());
+    w.qml.typeText(QStringLiteral("5000"));
+    w.qml.keyClick(Qt::Key_Return);
+    EXPECT_EQ(w.store().importDefaults().categories[0].stripParams.endPadMs, 4000);
+    EXPECT_EQ(field->property("text").toString(), QLocale().toString(4000));
+    EXPECT_EQ(w.item("stripApplyButton")->property("text").toString(), "Apply to All");
+    w.qml.click(w.item("stripApplyButton"));
+    EXPECT_EQ(w.store().importDefaults().categories.back().stripParams.endPadMs, 4000);
+    EXPECT_FALSE(w.store().importDefaults().categories.back().stripSilence);
 }
 
 } // namespace
