@@ -83,6 +83,8 @@ QVariant ImportCategoryRows::data(const QModelIndex& index, int role) const
         return static_cast<double>(category.colorArgb);
     case elementCountRole:
         return static_cast<int>(category.instruments.size());
+    case elementsHelpRole:
+        return elementsHelp(category.instruments.size());
     case routeValueRole: {
         const auto selection = routeSelection(routeOptions_, category.route);
         return selection ? QVariant(pickers::routeVariant(*selection)) : QVariant();
@@ -103,10 +105,17 @@ QVariant ImportCategoryRows::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> ImportCategoryRows::roleNames() const
 {
     return {{idRole, "categoryID"},         {nameRole, "name"},
-            {colorRole, "argb"},            {elementCountRole, "elementCount"},
+            {colorRole, "argb"},            {elementCountRole, "elementCount"}, {elementsHelpRole, "elementsHelp"},
             {routeValueRole, "routeValue"}, {routeOptionsRole, "routeOptions"},
             {templateTrackRole, "templateTrack"}, {trackPresetRole, "trackPreset"},
             {stripSilenceRole, "stripSilence"}};
+}
+
+QString ImportCategoryRows::elementsHelp(std::size_t count)
+{
+    return count == 0 ? QStringLiteral("This category claims no elements, so no track lands in it and it prints nothing "
+                                       "\u2014 click to add some")
+                      : QStringLiteral("The musical elements this category claims \u2014 click to edit");
 }
 
 std::vector<RouteOutput> ImportCategoryRows::routePickerOptions(const std::vector<RouteOutput>& offered,

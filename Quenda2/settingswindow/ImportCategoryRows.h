@@ -32,6 +32,7 @@ public:
         nameRole,
         colorRole,
         elementCountRole,
+        elementsHelpRole,
         routeValueRole,
         routeOptionsRole,
         templateTrackRole,
@@ -52,6 +53,9 @@ public:
     // carries it (case ignored), so that it stays shown; its selection.
     static std::vector<RouteOutput> routePickerOptions(const std::vector<RouteOutput>& offered, const std::string& route);
     static std::optional<RouteOutput> routeSelection(const std::vector<RouteOutput>& offered, const std::string& route);
+
+    // The Elements cell's help: an empty category is told it catches no track.
+    static QString elementsHelp(std::size_t count);
 
 private:
     void storeChanged();

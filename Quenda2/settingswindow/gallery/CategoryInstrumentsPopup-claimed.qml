@@ -2,7 +2,7 @@ import QtQuick
 import Quenda.UI
 import Quenda.Settings
 
-// The Drums category's words, built-in and custom under their headers.
+// The third category's words, built-in and custom under their headers.
 Rectangle {
     color: Theme.windowBackground
     implicitWidth: 420
@@ -25,7 +25,7 @@ Rectangle {
         CategoryInstrumentsPopup {
             id: popup
             pane: preview.model.importsPane
-            categoryID: rows.count > 0 ? rows.itemAt(0).categoryID : ""
+            categoryID: rows.count > 2 ? rows.itemAt(2).categoryID : ""
             onOpened: {
                 popup.editor.newName = "Kick Sub"
                 popup.editor.addCustomWord()

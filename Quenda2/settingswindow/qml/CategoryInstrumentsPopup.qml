@@ -28,20 +28,13 @@ PickerPopover {
                 pane: popover.pane
                 categoryID: popover.categoryID
             }
-            TabBar {
+            SlidingSegmentedControl {
                 id: tabs
                 objectName: "instrumentsTabs"
                 Layout.fillWidth: true
-                currentIndex: editor.tab
-                onCurrentIndexChanged: editor.tab = currentIndex
-                TabButton {
-                    objectName: "claimedTab"
-                    text: editor.claimedTabTitle
-                }
-                TabButton {
-                    objectName: "libraryTab"
-                    text: "Library"
-                }
+                segments: [{item: 0, title: editor.claimedTabTitle}, {item: 1, title: "Library"}]
+                selection: editor.tab
+                onActivated: item => editor.tab = item
             }
             PickerSearchRow {
                 id: search
@@ -136,6 +129,9 @@ PickerPopover {
                     }
                     ToolButton {
                         objectName: "unclaimButton"
+                        padding: 0
+                        implicitWidth: 20
+                        implicitHeight: 20
                         text: Theme.symbol("minus.circle")
                         font.family: Theme.iconFontFamily
                         palette.buttonText: Theme.textSecondary

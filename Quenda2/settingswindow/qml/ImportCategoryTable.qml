@@ -106,6 +106,7 @@ ColumnLayout {
                     required property string name
                     required property var argb
                     required property int elementCount
+                    required property string elementsHelp
                     required property var routeValue
                     required property var routeOptions
                     required property string templateTrack
@@ -196,9 +197,7 @@ ColumnLayout {
                             Accessible.name: rowItem.elementCount + " elements"
                             ToolTip.visible: hovered
                             ToolTip.delay: Theme.toolTipDelay
-                            ToolTip.text: rowItem.elementCount === 0
-                                ? "This category claims no elements, so no track lands in it and it prints nothing \u2014 click to add some"
-                                : "The musical elements this category claims \u2014 click to edit"
+                            ToolTip.text: rowItem.elementsHelp
                             onClicked: instrumentsPopup.open()
                             background: Rectangle {
                                 radius: 5

@@ -64,6 +64,12 @@ struct EditorWorld : WindowWorld {
 
 using Ids = std::vector<std::string>;
 
+TEST(CategoryInstrumentsCell, theHelpTellsAnEmptyCategoryItCatchesNothing)
+{
+    EXPECT_TRUE(settingswindow::ImportCategoryRows::elementsHelp(0).startsWith("This category claims no elements"));
+    EXPECT_TRUE(settingswindow::ImportCategoryRows::elementsHelp(3).endsWith("click to edit"));
+}
+
 TEST(CategoryInstrumentsEditor, claimsAndCustomWordsMoveWordsByTheirNormalisedForm)
 {
     struct Case {

@@ -147,7 +147,7 @@ TEST(ImportSettingsPaneQml, theElementsCellOpensItsEditorBelowAndClaimsAndAddsWo
     QQuickItem* tabs = w.item("instrumentsTabs");
     ASSERT_NE(tabs, nullptr);
     EXPECT_GT(tabs->mapToScene({0, 0}).y(), cell->mapToScene({0, cell->height()}).y());
-    EXPECT_EQ(QmlFixture::findIn(tabs, "claimedTab")->property("text").toString(),
+    EXPECT_EQ(QmlFixture::findIn(QmlFixture::findIn(tabs, "segment0"), "segmentTitle")->property("text").toString(),
               QStringLiteral("Claimed %1").arg(before));
 
     QQuickItem* add = w.item("addWordField");
@@ -160,7 +160,7 @@ TEST(ImportSettingsPaneQml, theElementsCellOpensItsEditorBelowAndClaimsAndAddsWo
     EXPECT_EQ(categories[1].instruments.back().id, "Tambo Loop");
     EXPECT_TRUE(categories[1].instruments.back().isCustom);
 
-    w.qml.click(w.item("libraryTab"));
+    w.qml.click(QmlFixture::findIn(tabs, "segment1"));
     QQuickItem* kick = w.item("libraryWord_kick");
     ASSERT_NE(kick, nullptr);
     w.qml.click(kick);
