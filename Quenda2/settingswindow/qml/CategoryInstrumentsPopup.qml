@@ -15,6 +15,7 @@ PickerPopover {
     objectName: "categoryInstrumentsPopup"
     width: 340
     padding: 12
+    focus: true
     // The editor of the open pop-up, null while closed.
     readonly property CategoryInstrumentsEditor editor: contentItem.item ? contentItem.item.editor : null
 

@@ -16,6 +16,7 @@ PickerPopover {
     objectName: "categoryStripSilencePopup"
     width: 340
     padding: 12
+    focus: true
     // The editor of the open pop-up, null while closed.
     readonly property CategoryStripSilenceEditor editor: contentItem.item ? contentItem.item.editor : null
 

@@ -171,6 +171,28 @@ TEST(ImportSettingsPaneQml, theElementsCellOpensItsEditorBelowAndClaimsAndAddsWo
     EXPECT_EQ(w.item("instrumentsTabs"), nullptr);
 }
 
+TEST(ImportSettingsPaneQml, theElementsCellLightsWhileHoveredOrEditing)
+{
+    PaneQml w;
+    ASSERT_NE(w.load(), nullptr);
+    QQuickItem* cell = QmlFixture::findIn(w.item("importCategoryRow_0"), "elementsCell");
+    QQuickItem* name = QmlFixture::findIn(w.item("importCategoryRow_0"), "importCategoryNameField");
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_FALSE(cell->property("lit").toBool());
+    w.qml.hover(cell);
+    EXPECT_TRUE(cell->property("lit").toBool());
+    w.qml.hover(name);
+    EXPECT_FALSE(cell->property("lit").toBool());
+    w.qml.click(cell);
+    w.qml.hover(name);
+    EXPECT_TRUE(cell->property("lit").toBool());
+    w.qml.keyClick(Qt::Key_Escape);
+    EXPECT_EQ(w.item("instrumentsTabs"), nullptr);
+    w.qml.hover(name);
+    EXPECT_FALSE(cell->property("lit").toBool());
+}
+
 TEST(ImportSettingsPaneQml, theStripSettingsButtonShowsWithTheSwitchAndItsFieldsClamp)
 {
     PaneQml w;
