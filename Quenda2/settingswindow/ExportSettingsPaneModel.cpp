@@ -1,5 +1,6 @@
 #include <Quenda2/settingswindow/ExportSettingsPaneModel.h>
 
+#include <Quenda2/pickers/PickerModels.h>
 #include <Quenda2/settings/ExportCategoryDefaults.h>
 #include <Quenda2/settings/SettingsStore.h>
 #include <Quenda2/settingswindow/RouteSourceCaption.h>
@@ -111,6 +112,8 @@ QVariant ExportCategoryRows::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(static_cast<quint32>(category.colorArgb));
     case routeRole:
         return category.routeOutput ? text(RouteOutput::cleanedName(category.routeOutput->name)) : QString();
+    case routeValueRole:
+        return category.routeOutput ? QVariant(pickers::routeVariant(*category.routeOutput)) : QVariant();
     case foldersRole: {
         QStringList folders;
         for (const std::string& folder : category.folders) {
@@ -134,7 +137,8 @@ QVariant ExportCategoryRows::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> ExportCategoryRows::roleNames() const
 {
     return {{idRole, "categoryID"}, {nameRole, "name"},        {colorRole, "argb"},
-            {routeRole, "route"},   {foldersRole, "folders"}, {foldersTextRole, "foldersText"}};
+            {routeRole, "route"},   {foldersRole, "folders"}, {foldersTextRole, "foldersText"},
+            {routeValueRole, "routeValue"}};
 }
 
 ExportSettingsPaneModel::ExportSettingsPaneModel(SettingsStore& store, SessionRouteCatalogue& catalogue, QObject* parent)
@@ -214,6 +218,11 @@ QStringList ExportSettingsPaneModel::routeOptions() const
     return *routeOptions_;
 }
 
+QVariantList ExportSettingsPaneModel::routeChoiceList() const
+{
+    return pickers::routesVariant(routeChoices());
+}
+
 QStringList ExportSettingsPaneModel::folderOptions() const
 {
     const ImportDefaults& defaults = store_.importDefaults();
@@ -290,6 +299,20 @@ void ExportSettingsPaneModel::toggleFolder(const QString& id, const QString& fol
         folders.push_back(name);
     }
     store_.setExportCategoryFolders(id.toStdString(), std::move(folders));
+}
+
+void ExportSettingsPaneModel::setRouteValue(const QString& id, const QVariant& route)
+{
+    store_.setExportCategoryRoute(id.toStdString(), pickers::routeOf(route));
+}
+
+void ExportSettingsPaneModel::setFolders(const QString& id, const QStringList& folders)
+{
+    std::vector<std::string> names;
+    for (const QString& folder : folders) {
+        names.push_back(folder.toStdString());
+    }
+    store_.setExportCategoryFolders(id.toStdString(), std::move(names));
 }
 
 void ExportSettingsPaneModel::setColor(const QString& id, quint32 argb)

@@ -7,6 +7,7 @@
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -30,7 +31,7 @@ class ExportCategoryRows : public QAbstractListModel {
     QML_ANONYMOUS
 
 public:
-    enum Role { idRole = Qt::UserRole + 1, nameRole, colorRole, routeRole, foldersRole, foldersTextRole };
+    enum Role { idRole = Qt::UserRole + 1, nameRole, colorRole, routeRole, foldersRole, foldersTextRole, routeValueRole };
 
     explicit ExportCategoryRows(QObject* parent = nullptr) : QAbstractListModel(parent) {}
     void setStore(SettingsStore* store);
@@ -58,6 +59,8 @@ class ExportSettingsPaneModel : public QObject {
     Q_PROPERTY(QString sourceHeader READ sourceHeader NOTIFY changed)
     Q_PROPERTY(QString arrowLabel READ arrowLabel NOTIFY changed)
     Q_PROPERTY(QStringList routeOptions READ routeOptions NOTIFY changed)
+    // The route choices as the route picker takes them.
+    Q_PROPERTY(QVariantList routeChoiceList READ routeChoiceList NOTIFY changed)
     Q_PROPERTY(QStringList folderOptions READ folderOptions NOTIFY changed)
     Q_PROPERTY(bool showsRegenerate READ showsRegenerate NOTIFY changed)
     Q_PROPERTY(bool showsReset READ showsReset NOTIFY changed)
@@ -81,6 +84,7 @@ public:
     QString sourceHeader() const;
     QString arrowLabel() const;
     QStringList routeOptions() const;
+    QVariantList routeChoiceList() const;
     QStringList folderOptions() const;
     bool showsRegenerate() const;
     bool showsReset() const;
@@ -92,6 +96,9 @@ public:
     // The route of that name among the choices; the empty name: none.
     Q_INVOKABLE void setRoute(const QString& id, const QString& routeName);
     Q_INVOKABLE void toggleFolder(const QString& id, const QString& folder);
+    // A route picker's choice (undefined: none) and a folder picker's whole selection.
+    Q_INVOKABLE void setRouteValue(const QString& id, const QVariant& route);
+    Q_INVOKABLE void setFolders(const QString& id, const QStringList& folders);
     Q_INVOKABLE void setColor(const QString& id, quint32 argb);
     Q_INVOKABLE void addCategory();
     Q_INVOKABLE bool canRemove(const QStringList& ids) const;

@@ -59,6 +59,7 @@ SettingsWindowModel::SettingsWindowModel(QObject* parent) : QObject(parent) {}
 SettingsWindowModel::~SettingsWindowModel()
 {
     // The panes and the loader refer to the store: they go first.
+    importsPane_.reset();
     exportPane_.reset();
     generalPane_.reset();
     accountPane_.reset();
@@ -93,6 +94,7 @@ void SettingsWindowModel::configure(SettingsWindowServices services)
         services_.settings, SettingsStoreOptions{services_.sleeper, {}, services_.saveWhenApplicationQuits});
     connect(store_.get(), &SettingsStore::importDefaultsChanged, this, &SettingsWindowModel::changed);
     presetBar_ = std::make_unique<PresetBarModel>(*store_);
+    colourPalette_ = std::make_unique<pickers::ColourPalette>(services_.defaults, nullptr);
     if (services_.defaults != nullptr) {
         generalPane_ = std::make_unique<GeneralSettingsPaneModel>(
             *store_, *services_.defaults, services_.logs,
@@ -212,6 +214,9 @@ void SettingsWindowModel::prepareSharedObjects()
         loader_ = std::make_unique<TemplateLoader>(*services_.templateReader, *store_, catalogue_.get());
         connect(loader_.get(), &TemplateLoader::stateChanged, this, &SettingsWindowModel::changed);
         connect(loader_.get(), &TemplateLoader::categoryDecisionChanged, this, &SettingsWindowModel::changed);
+    }
+    if (importsPane_ == nullptr && built_.contains(SettingsSection::imports)) {
+        importsPane_ = std::make_unique<ImportSettingsPaneModel>(*store_, *catalogue_, loader_.get(), services_.defaults);
     }
     if (exportPane_ == nullptr && built_.contains(SettingsSection::export_)) {
         exportPane_ = std::make_unique<ExportSettingsPaneModel>(*store_, *catalogue_);

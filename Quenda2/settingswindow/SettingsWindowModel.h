@@ -5,10 +5,12 @@
 // the first visit to either), the template-read confirmation, the generate-or-keep question and
 // the write-back when the window's content goes. Main thread.
 
+#include <Quenda2/pickers/PickerModels.h>
 #include <Quenda2/settingswindow/AccountSettingsPaneModel.h>
 #include <Quenda2/settingswindow/EmbeddedFormModel.h>
 #include <Quenda2/settingswindow/ExportSettingsPaneModel.h>
 #include <Quenda2/settingswindow/GeneralSettingsPaneModel.h>
+#include <Quenda2/settingswindow/ImportSettingsPaneModel.h>
 #include <Quenda2/settingswindow/PresetBarModel.h>
 #include <Quenda2/settingswindow/SettingsSections.h>
 #include <Quenda2/settingswindow/ShortcutsSettingsPaneModel.h>
@@ -96,10 +98,13 @@ class SettingsWindowModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QUrl formAddress READ formAddress NOTIFY changed)
     // The hosted form of the chosen form section; null on the other sections.
     Q_PROPERTY(EmbeddedFormModel* formPane READ formPane NOTIFY changed)
+    Q_PROPERTY(ImportSettingsPaneModel* importsPane READ importsPane NOTIFY changed)
     Q_PROPERTY(ExportSettingsPaneModel* exportPane READ exportPane NOTIFY changed)
     Q_PROPERTY(GeneralSettingsPaneModel* generalPane READ generalPane NOTIFY changed)
     Q_PROPERTY(AccountSettingsPaneModel* accountPane READ accountPane NOTIFY changed)
     Q_PROPERTY(PresetBarModel* presetBar READ presetBar NOTIFY changed)
+    // The palette the colour pickers offer: the one cached from Pro Tools, else the built-in one.
+    Q_PROPERTY(quenda::pickers::ColourPalette* colourPalette READ colourPalette NOTIFY changed)
     Q_PROPERTY(ShortcutsSettingsPaneModel* shortcutsPane READ shortcutsPane NOTIFY changed)
     Q_PROPERTY(VisualizerSettingsPaneModel* visualizerPane READ visualizerPane NOTIFY changed)
     Q_PROPERTY(bool templateAwaitingConfirmation READ templateAwaitingConfirmation NOTIFY changed)
@@ -140,10 +145,12 @@ public:
     QUrl websiteAddress() const { return services_.websiteAddress; }
     QUrl formAddress() const;
     EmbeddedFormModel* formPane() const { return formPane_.get(); }
+    ImportSettingsPaneModel* importsPane() const { return importsPane_.get(); }
     ExportSettingsPaneModel* exportPane() const { return exportPane_.get(); }
     GeneralSettingsPaneModel* generalPane() const { return generalPane_.get(); }
     AccountSettingsPaneModel* accountPane() const { return accountPane_.get(); }
     PresetBarModel* presetBar() const { return presetBar_.get(); }
+    pickers::ColourPalette* colourPalette() const { return colourPalette_.get(); }
     ShortcutsSettingsPaneModel* shortcutsPane() const { return shortcutsPane_.get(); }
     // Only once the output list has loaded.
     VisualizerSettingsPaneModel* visualizerPane() const;
@@ -215,6 +222,8 @@ private:
     std::unique_ptr<GeneralSettingsPaneModel> generalPane_;
     std::unique_ptr<AccountSettingsPaneModel> accountPane_;
     std::unique_ptr<PresetBarModel> presetBar_;
+    std::unique_ptr<pickers::ColourPalette> colourPalette_;
+    std::unique_ptr<ImportSettingsPaneModel> importsPane_;
     std::unique_ptr<ShortcutsSettingsPaneModel> shortcutsPane_;
     std::unique_ptr<AudioOutputDevices> outputDevices_;
     std::unique_ptr<VisualizerSettingsPaneModel> visualizerPane_;

@@ -17,6 +17,9 @@
 
 #include <QTemporaryDir>
 
+#include <filesystem>
+#include <fstream>
+
 namespace quenda::settingswindow {
 
 namespace {
@@ -125,6 +128,36 @@ SettingsWindowPreview::~SettingsWindowPreview()
     model_.reset();
 }
 
+// The Import & Organize pane's states: "importsTrackPreset" over a folder of two presets,
+// "importsMatchTemplate" without a template, "importsNormalize" with normalisation on.
+void SettingsWindowPreview::previewImportMode(const QString& s)
+{
+    SettingsStore* store = model_->store();
+    if (store == nullptr) {
+        return;
+    }
+    if (s == QLatin1String("importsTrackPreset")) {
+        const std::filesystem::path folder = std::filesystem::path(parts_->folder.path().toStdString()) / "Band Presets";
+        std::filesystem::create_directories(folder / "Vox");
+        std::ofstream(folder / "Bass DI.ptxp") << "preset";
+        std::ofstream(folder / "Vox" / "Lead Vocal.ptxp") << "preset";
+        store->modifyImportDefaults([&folder](ImportDefaults& d) {
+            d.mode = ImportMode::trackPreset;
+            d.trackPresetsFolderPath = folder.string();
+        });
+    } else if (s == QLatin1String("importsMatchTemplate")) {
+        store->modifyImportDefaults([](ImportDefaults& d) {
+            d.mode = ImportMode::matchTemplate;
+            d.templateSourcePath.reset();
+        });
+    } else if (s == QLatin1String("importsNormalize")) {
+        store->modifyImportDefaults([](ImportDefaults& d) {
+            d.audioNormalize.isEnabled = true;
+            d.audioNormalize.targetDBFS = -14;
+        });
+    }
+}
+
 void SettingsWindowPreview::componentComplete()
 {
     parts_->reader.state = state_;
@@ -195,9 +228,10 @@ void SettingsWindowPreview::componentComplete()
         parts_->refusals.setReasons(
             {{PrintShortcutAction::fullMix, "Another application already uses ⌃⌥F, so it was not registered."}});
         model_->selectSection(QStringLiteral("shortcuts"));
-    } else if (s != QLatin1String("imports")) {
+    } else if (!s.startsWith(QLatin1String("imports"))) {
         model_->selectSection(s);
     }
+    previewImportMode(s);
     const QUrl band = QUrl::fromLocalFile(QStringLiteral("/Templates/Band Template.ptxt"));
     if (s == QLatin1String("confirmation")) {
         model_->handleTemplatePick(band);
@@ -206,8 +240,12 @@ void SettingsWindowPreview::componentComplete()
         model_->handleTemplatePick(band);
         model_->readConfirmedTemplate();
         if (s == QLatin1String("warned")) {
-            connect(model_.get(), &SettingsWindowModel::changed, this, [this] {
+            // Answered once: the answer's own changes come back through this signal before the
+            // question is cleared.
+            auto answer = std::make_shared<QMetaObject::Connection>();
+            *answer = connect(model_.get(), &SettingsWindowModel::changed, this, [this, answer] {
                 if (model_->decisionPresented()) {
+                    disconnect(*answer);
                     model_->generateCategories();
                 }
             });

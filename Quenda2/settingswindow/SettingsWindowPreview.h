@@ -17,7 +17,7 @@ class SettingsWindowPreview : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    // "imports", "export", "exportFolders", "reading", "failed", "warned", "question",
+    // "imports", "importsTrackPreset", "importsMatchTemplate", "importsNormalize", "export", "exportFolders", "reading", "failed", "warned", "question",
     // "confirmation", "presetLoaded", "presetRefused", "shortcutRefused", and any section's raw
     // value ("general", "account", ...).
     Q_PROPERTY(QString state MEMBER state_)
@@ -35,6 +35,8 @@ public:
     void componentComplete() override;
 
 private:
+    void previewImportMode(const QString& state);
+
     struct Parts;
     std::unique_ptr<Parts> parts_;
     std::unique_ptr<SettingsWindowModel> model_;

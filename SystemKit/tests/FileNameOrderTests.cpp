@@ -30,3 +30,18 @@ TEST(FileNameOrder, EqualNamesAreNotLessThanEachOther)
 {
     EXPECT_FALSE(sk::text::localizedStandardLess("Take 2.wav", "Take 2.wav"));
 }
+
+TEST(FileNameOrder, TheOrderOfManyNamesIsTheStableSortOfTheComparison)
+{
+    const std::vector<std::string> names{"Take 10", "bus", "Écho", "Bus", "take 2", "BUS", "Apple"};
+    std::vector<std::size_t> expected(names.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        expected[i] = i;
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&names](std::size_t a, std::size_t b) { return sk::text::localizedStandardLess(names[a], names[b]); });
+    EXPECT_EQ(sk::text::localizedStandardOrder(names), expected);
+    // The three spellings of "bus" compare the same and keep their given order.
+    EXPECT_EQ(sk::text::localizedStandardOrder(names), (std::vector<std::size_t>{6, 1, 3, 5, 2, 4, 0}));
+    EXPECT_TRUE(sk::text::localizedStandardOrder({}).empty());
+}

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,8 @@ struct ProToolsTrackPreset {
     // Every ".ptxp" file below the folder, hidden files and folders left out, sorted as the Finder
     // sorts (loose presets first, then by folder, then by name), the first of each name (ignoring
     // case) kept. Empty when the folder cannot be read; never throws.
-    static std::vector<ProToolsTrackPreset> scanFolder(const sk::FileURL& folder);
+    // Links to folders are not followed. A stop requested midway ends the walk with nothing.
+    static std::vector<ProToolsTrackPreset> scanFolder(const sk::FileURL& folder, std::stop_token stop = {});
 };
 
 // The components of a path with "." and ".." resolved lexically (links are not followed) and

@@ -3,11 +3,13 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quenda.UI
 import Quenda.Settings
+import Quenda.Pickers
 
 // The export categories: colour, name and source per row, and the add and remove buttons.
 ColumnLayout {
     id: table
     required property ExportSettingsPaneModel model
+    property ColourPalette colourPalette: null
     property var selection: []
 
     Layout.fillWidth: true
@@ -74,6 +76,7 @@ ColumnLayout {
                     required property string route
                     required property string foldersText
                     required property var folders
+                    required property var routeValue
                     required property int index
                     readonly property bool selected: table.selection.indexOf(categoryID) >= 0
                     objectName: "exportCategoryRow_" + index
@@ -88,13 +91,13 @@ ColumnLayout {
                         anchors.leftMargin: 10
                         anchors.rightMargin: 10
                         spacing: 8
-                        Rectangle {
+                        ProToolsColorSwatchPicker {
                             objectName: "categorySwatch"
-                            Layout.preferredWidth: 22
-                            Layout.preferredHeight: 16
-                            radius: 4
-                            color: Qt.rgba(((rowItem.argb >>> 16) & 255) / 255, ((rowItem.argb >>> 8) & 255) / 255,
-                                           (rowItem.argb & 255) / 255, 1)
+                            Layout.preferredWidth: 34
+                            Layout.preferredHeight: 22
+                            argb: rowItem.argb
+                            colourPalette: table.colourPalette
+                            onChosen: value => table.model.setColor(rowItem.categoryID, value)
                         }
                         TextField {
                             objectName: "categoryNameField"
@@ -112,49 +115,35 @@ ColumnLayout {
                             color: Theme.textTertiary
                             Accessible.name: table.model.arrowLabel
                         }
-                        SettingsComboBox {
-                            id: routePicker
+                        RouteDestinationPicker {
                             objectName: "categoryRoutePicker"
                             visible: table.model.modeIndex === 0
                             Layout.fillWidth: true
-                            model: ["None"].concat(table.model.routeOptions)
-                            currentIndex: Math.max(0, model.indexOf(rowItem.route))
-                            displayText: rowItem.route.length > 0 ? rowItem.route : "None"
+                            options: table.model.routeChoiceList
+                            selection: rowItem.routeValue
                             ToolTip.visible: hovered
                             ToolTip.delay: Theme.toolTipDelay
                             ToolTip.text: "The Pro Tools bus this category’s stem is captured from"
-                            onActivated: index => table.model.setRoute(rowItem.categoryID, index === 0 ? "" : model[index])
+                            readonly property bool hovered: routeHover.hovered
+                            HoverHandler {
+                                id: routeHover
+                            }
+                            onPicked: route => table.model.setRouteValue(rowItem.categoryID, route)
                         }
-                        Button {
-                            id: folderButton
+                        RoutingFolderPicker {
                             objectName: "categoryFolderPicker"
                             visible: table.model.modeIndex === 1
                             Layout.fillWidth: true
-                            text: rowItem.foldersText
+                            options: table.model.folderOptions
+                            selection: rowItem.folders
                             ToolTip.visible: hovered
                             ToolTip.delay: Theme.toolTipDelay
                             ToolTip.text: "The routing folders this category solos — Pro Tools propagates each one down its chain, and the stem is captured from the main output"
-                            onClicked: folderMenu.open()
-                            Menu {
-                                id: folderMenu
-                                y: folderButton.height
-                                MenuItem {
-                                    visible: table.model.folderOptions.length === 0
-                                    height: visible ? implicitHeight : 0
-                                    enabled: false
-                                    text: "No routing folders in the loaded template"
-                                }
-                                Repeater {
-                                    model: table.model.folderOptions
-                                    delegate: MenuItem {
-                                        required property string modelData
-                                        checkable: true
-                                        checked: rowItem.folders.indexOf(modelData) >= 0
-                                        text: modelData
-                                        onTriggered: table.model.toggleFolder(rowItem.categoryID, modelData)
-                                    }
-                                }
+                            readonly property bool hovered: folderHover.hovered
+                            HoverHandler {
+                                id: folderHover
                             }
+                            onSelectionWritten: names => table.model.setFolders(rowItem.categoryID, names)
                         }
                     }
                 }

@@ -77,6 +77,7 @@ ScrollView {
             header: "Categories"
             ExportCategoryTable {
                 model: pane.model
+                colourPalette: pane.window ? pane.window.colourPalette : null
             }
             footer: [
                 SettingsFootnote {

@@ -35,6 +35,7 @@ Loader {
         id: fileChooser
         FileDialog {
             fileMode: dialog.saving ? FileDialog.SaveFile : FileDialog.OpenFile
+            currentFolder: dialog.currentFolder
             nameFilters: dialog.nameFilters
             acceptLabel: dialog.acceptText
             onAccepted: {

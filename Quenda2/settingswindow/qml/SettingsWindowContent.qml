@@ -101,6 +101,17 @@ Control {
                 readonly property string current: content.model.section.length > 0 ? content.model.section : "imports"
 
                 Loader {
+                    objectName: "importsPaneLoader"
+                    anchors.fill: parent
+                    active: content.model.importsPane !== null
+                    visible: paneArea.current === "imports"
+                    enabled: visible
+                    sourceComponent: ImportSettingsPane {
+                        model: content.model.importsPane
+                        window: content.model
+                    }
+                }
+                Loader {
                     objectName: "exportPaneLoader"
                     anchors.fill: parent
                     active: content.model.exportPane !== null

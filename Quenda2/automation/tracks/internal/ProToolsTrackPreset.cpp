@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -38,24 +39,19 @@ std::filesystem::path homeFolder()
     return homeOverride() ? *homeOverride() : userHomeFolder();
 }
 
-bool isHidden(const std::filesystem::path& path)
+// The name is the entry's last component; both tests read it without building paths.
+bool isHidden(std::string_view name)
 {
-    const std::string name = path.filename().string();
     return !name.empty() && name.front() == '.';
 }
 
-bool hasPresetExtension(const std::filesystem::path& path)
+bool hasPresetExtension(std::string_view name)
 {
-    std::string extension = path.extension().string();
-    if (extension.empty()) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || name.size() - dot - 1 != std::string_view(presetExtension).size()) {
         return false;
     }
-    return sk::text::lowercased(extension.substr(1)) == presetExtension;
-}
-
-bool sameOrder(std::string_view a, std::string_view b)
-{
-    return !sk::text::localizedStandardLess(a, b) && !sk::text::localizedStandardLess(b, a);
+    return sk::text::lowercased(std::string(name.substr(dot + 1))) == presetExtension;
 }
 
 std::optional<std::string> folderBelow(const std::vector<std::string>& root, const std::filesystem::path& file)
@@ -110,7 +106,7 @@ sk::FileURL ProToolsTrackPreset::catalogue(const std::optional<std::string>& cus
     return defaultFolder();
 }
 
-std::vector<ProToolsTrackPreset> ProToolsTrackPreset::scanFolder(const sk::FileURL& folder)
+std::vector<ProToolsTrackPreset> ProToolsTrackPreset::scanFolder(const sk::FileURL& folder, std::stop_token stop)
 {
     namespace fs = std::filesystem;
     std::vector<ProToolsTrackPreset> found;
@@ -124,22 +120,39 @@ std::vector<ProToolsTrackPreset> ProToolsTrackPreset::scanFolder(const sk::FileU
     // the walk with what was found so far.
     const fs::recursive_directory_iterator end;
     while (!error && walk != end) {
+        if (stop.stop_requested()) {
+            return {};
+        }
         const fs::path& path = walk->path();
-        if (isHidden(path)) {
+        const std::string& native = path.native();
+        const std::string_view name = std::string_view(native).substr(native.rfind('/') + 1);
+        if (isHidden(name)) {
             walk.disable_recursion_pending();
-        } else if (hasPresetExtension(path)) {
+        } else if (hasPresetExtension(name)) {
             found.push_back({path.stem().string(), folderBelow(root, path)});
         }
         walk.increment(error);
     }
-    std::stable_sort(found.begin(), found.end(), [](const ProToolsTrackPreset& a, const ProToolsTrackPreset& b) {
-        const std::string folderA = a.folder.value_or("");
-        const std::string folderB = b.folder.value_or("");
-        if (!sameOrder(folderA, folderB)) {
-            return sk::text::localizedStandardLess(folderA, folderB);
-        }
-        return sk::text::localizedStandardLess(a.name, b.name);
-    });
+    // By folder, then by name within folders that sort the same: a stable sort by name, then a
+    // stable sort of that by folder, each name's collation worked out once.
+    std::vector<std::string> keys;
+    keys.reserve(found.size());
+    for (const ProToolsTrackPreset& preset : found) {
+        keys.push_back(preset.name);
+    }
+    std::vector<ProToolsTrackPreset> byName;
+    byName.reserve(found.size());
+    for (std::size_t at : sk::text::localizedStandardOrder(keys)) {
+        byName.push_back(std::move(found[at]));
+    }
+    keys.clear();
+    for (const ProToolsTrackPreset& preset : byName) {
+        keys.push_back(preset.folder.value_or(""));
+    }
+    found.clear();
+    for (std::size_t at : sk::text::localizedStandardOrder(keys)) {
+        found.push_back(std::move(byName[at]));
+    }
     std::set<std::string> kept;
     std::vector<ProToolsTrackPreset> unique;
     for (ProToolsTrackPreset& preset : found) {

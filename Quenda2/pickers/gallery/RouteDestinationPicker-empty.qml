@@ -1,0 +1,22 @@
+import QtQuick
+import Quenda.UI
+import Quenda.Pickers
+
+// The route picker without any outputs or buses.
+Rectangle {
+    color: Theme.windowBackground
+    implicitWidth: 400
+    implicitHeight: 320
+
+    RouteDestinationPicker {
+        id: picker
+        x: 16
+        y: 16
+        width: 260
+    }
+
+    // A pop-over opens only once the fixture sits in a window.
+    readonly property bool inWindow: Window.window !== null
+    onInWindowChanged: if (inWindow) picker.open()
+    Component.onCompleted: if (inWindow) picker.open()
+}

@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quenda.UI
+
+// The search row at the top of a picker's list: the magnifying glass, the field and, while
+// something is typed, the button that empties it.
+RowLayout {
+    id: row
+    property alias text: field.text
+    property alias placeholder: field.placeholderText
+    readonly property alias field: field
+
+    spacing: 6
+    Layout.fillWidth: true
+    Layout.leftMargin: 10
+    Layout.rightMargin: 10
+    Layout.topMargin: 8
+    Layout.bottomMargin: 8
+
+    Text {
+        text: Theme.symbol("magnifyingglass")
+        font.family: Theme.iconFontFamily
+        font.pixelSize: Theme.captionFontSize
+        color: Theme.textSecondary
+    }
+    TextField {
+        id: field
+        objectName: "pickerSearchField"
+        Layout.fillWidth: true
+        font: Theme.bodyFont
+        color: Theme.textPrimary
+        placeholderTextColor: Theme.textTertiary
+        background: null
+        selectByMouse: true
+    }
+    ToolButton {
+        objectName: "pickerSearchClear"
+        visible: field.text.length > 0
+        text: Theme.symbol("xmark.circle.fill")
+        font.family: Theme.iconFontFamily
+        palette.buttonText: Theme.textSecondary
+        Accessible.name: "Clear search"
+        onClicked: field.text = ""
+        background: null
+    }
+}

@@ -1,0 +1,147 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quenda.UI
+import Quenda.Pickers
+
+// One destination out of a list: a full-width button showing the choice, and below it a
+// pop-over with a search field, "None" and the options under their headings. A choice is
+// handed to the host through picked (undefined for None), which writes it; the pop-over closes.
+Item {
+    id: picker
+    property var options: []
+    property var optionTags: ({})
+    property var selection: undefined
+    property int subject: RouteDestinationPickerModel.Route
+    readonly property bool isPresented: popover.opened
+
+    function open() {
+        popover.open()
+    }
+    readonly property RouteDestinationPickerModel model: pickerModel
+
+    signal picked(var route)
+
+    implicitWidth: 160
+    implicitHeight: face.implicitHeight
+
+    function choose(route) {
+        picker.picked(route)
+        popover.close()
+    }
+
+    RouteDestinationPickerModel {
+        id: pickerModel
+        options: picker.options
+        optionTags: picker.optionTags
+        selection: picker.selection
+        subject: picker.subject
+    }
+
+    PickerFaceButton {
+        id: face
+        objectName: "routePickerButton"
+        anchors.fill: parent
+        label: pickerModel.buttonText
+        tag: pickerModel.buttonTag
+        chosen: pickerModel.hasSelection
+        Accessible.name: label
+        onClicked: popover.opened ? popover.close() : popover.open()
+    }
+
+    PickerPopover {
+        id: popover
+        objectName: "routePickerPopover"
+        width: 320
+        onAboutToShow: pickerModel.query = ""
+        onOpened: search.field.forceActiveFocus()
+        onClosed: pickerModel.query = ""
+
+        contentItem: ColumnLayout {
+            spacing: 0
+            PickerSearchRow {
+                id: search
+                placeholder: pickerModel.placeholder
+                text: pickerModel.query
+                onTextChanged: pickerModel.query = text
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: Theme.separator
+            }
+            ListView {
+                id: list
+                objectName: "routePickerList"
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.max(180, Math.min(420, contentHeight))
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                model: pickerModel.entries
+                header: Column {
+                    width: list.width
+                    PickerRow {
+                        objectName: "routePickerNone"
+                        width: parent.width
+                        label: "None"
+                        marked: pickerModel.noneMarked
+                        onClicked: picker.choose(undefined)
+                    }
+                    Rectangle {
+                        width: parent.width
+                        height: 1
+                        color: Theme.separator
+                    }
+                }
+                footer: Item {
+                    width: list.width
+                    height: message.visible ? Math.max(0, message.implicitHeight) : 0
+                    Text {
+                        id: message
+                        objectName: "routePickerMessage"
+                        visible: text.length > 0
+                        width: parent.width
+                        leftPadding: 10
+                        rightPadding: 10
+                        topPadding: 8
+                        bottomPadding: 8
+                        text: pickerModel.message
+                        font: Theme.bodyFont
+                        color: Theme.textSecondary
+                    }
+                }
+                delegate: Loader {
+                    id: line
+                    required property var modelData
+                    required property int index
+                    width: ListView.view.width
+                    sourceComponent: modelData.kind === "heading" ? headingLine : optionLine
+                    Component {
+                        id: headingLine
+                        Text {
+                            objectName: "routePickerHeading"
+                            leftPadding: 10
+                            rightPadding: 10
+                            topPadding: 8
+                            bottomPadding: 2
+                            text: line.modelData.text
+                            font: Theme.captionFont
+                            color: Theme.textSecondary
+                        }
+                    }
+                    Component {
+                        id: optionLine
+                        PickerRow {
+                            objectName: "routePickerOption_" + line.modelData.text
+                            label: line.modelData.text
+                            tag: line.modelData.tag
+                            marked: line.modelData.marked
+                            onClicked: picker.choose(line.modelData.route)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

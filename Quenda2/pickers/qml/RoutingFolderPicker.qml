@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quenda.UI
+import Quenda.Pickers
+
+// Any number of routing folders by name: a button summarising the choice and a pop-over of
+// toggle rows that stays open until dismissed. Each click hands the whole new selection to the
+// host through selectionWritten.
+Item {
+    id: picker
+    property var options: []
+    property var selection: []
+    readonly property bool isPresented: popover.opened
+
+    function open() {
+        popover.open()
+    }
+    readonly property RoutingFolderPickerModel model: folderModel
+
+    signal selectionWritten(var names)
+
+    implicitWidth: 160
+    implicitHeight: face.implicitHeight
+
+    RoutingFolderPickerModel {
+        id: folderModel
+        options: picker.options
+        selection: picker.selection
+    }
+
+    PickerFaceButton {
+        id: face
+        objectName: "folderPickerButton"
+        anchors.fill: parent
+        label: folderModel.summary
+        chosen: folderModel.hasSelection
+        Accessible.name: label
+        onClicked: popover.opened ? popover.close() : popover.open()
+    }
+
+    PickerPopover {
+        id: popover
+        objectName: "folderPickerPopover"
+        width: 260
+        onOpened: search.field.forceActiveFocus()
+        onClosed: folderModel.query = ""
+
+        contentItem: ColumnLayout {
+            spacing: 0
+            PickerSearchRow {
+                id: search
+                placeholder: "Search folders"
+                text: folderModel.query
+                onTextChanged: folderModel.query = text
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: Theme.separator
+            }
+            ListView {
+                id: list
+                objectName: "folderPickerList"
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.min(320, contentHeight)
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                model: folderModel.rows
+                header: Column {
+                    width: list.width
+                    PickerRow {
+                        objectName: "folderPickerNone"
+                        width: parent.width
+                        label: "None"
+                        secondary: true
+                        marked: !folderModel.hasSelection
+                        onClicked: picker.selectionWritten([])
+                    }
+                    Rectangle {
+                        width: parent.width
+                        height: 1
+                        color: Theme.separator
+                    }
+                }
+                footer: Item {
+                    width: list.width
+                    height: message.visible ? Math.max(120, message.implicitHeight) : 0
+                    Text {
+                        id: message
+                        objectName: "folderPickerMessage"
+                        visible: text.length > 0
+                        width: parent.width
+                        leftPadding: 10
+                        rightPadding: 10
+                        topPadding: 8
+                        bottomPadding: 8
+                        text: folderModel.message
+                        font: Theme.captionFont
+                        color: Theme.textSecondary
+                    }
+                }
+                delegate: PickerRow {
+                    required property string modelData
+                    objectName: "folderPickerRow_" + modelData
+                    width: ListView.view.width
+                    label: modelData
+                    marked: (folderModel.selection, folderModel.isTicked(modelData))
+                    onClicked: picker.selectionWritten(folderModel.toggled(modelData))
+                }
+            }
+        }
+    }
+}

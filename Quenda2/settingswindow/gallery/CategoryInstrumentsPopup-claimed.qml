@@ -1,0 +1,44 @@
+import QtQuick
+import Quenda.UI
+import Quenda.Settings
+
+// The third category's words, built-in and custom under their headers.
+Rectangle {
+    color: Theme.windowBackground
+    implicitWidth: 420
+    implicitHeight: 560
+
+    SettingsWindowPreview { id: preview; state: "imports" }
+    Repeater {
+        id: rows
+        model: preview.model.importsPane ? preview.model.importsPane.rows : null
+        delegate: Item {
+            required property string categoryID
+        }
+    }
+    Item {
+        id: anchor
+        x: 16
+        y: 8
+        width: 68
+        height: 0
+        CategoryInstrumentsPopup {
+            id: popup
+            pane: preview.model.importsPane
+            categoryID: rows.count > 2 ? rows.itemAt(2).categoryID : ""
+            onOpened: {
+                popup.editor.newName = "Kick Sub"
+                popup.editor.addCustomWord()
+            }
+        }
+    }
+
+    // A pop-over opens only once the fixture sits in a window.
+    readonly property bool inWindow: Window.window !== null
+    onInWindowChanged: if (inWindow) popup.open()
+    Component.onCompleted: {
+        preview.model.prepareOnAppear()
+        if (inWindow)
+            popup.open()
+    }
+}

@@ -1,0 +1,43 @@
+import QtQuick
+import Quenda.UI
+import Quenda.Settings
+
+// A category's strip-silence values with nothing selected in the table.
+Rectangle {
+    color: Theme.windowBackground
+    implicitWidth: 420
+    implicitHeight: 560
+
+    SettingsWindowPreview { id: preview; state: "imports" }
+    Repeater {
+        id: rows
+        model: preview.model.importsPane ? preview.model.importsPane.rows : null
+        delegate: Item {
+            required property string categoryID
+        }
+    }
+    Item {
+        id: anchor
+        x: 16
+        y: 8
+        width: 68
+        height: 0
+        CategoryStripSilencePopup {
+            id: popup
+            pane: preview.model.importsPane
+            categoryID: rows.count > 0 ? rows.itemAt(0).categoryID : ""
+            onOpened: {
+                popup.editor.slide(0, -47.3)
+            }
+        }
+    }
+
+    // A pop-over opens only once the fixture sits in a window.
+    readonly property bool inWindow: Window.window !== null
+    onInWindowChanged: if (inWindow) popup.open()
+    Component.onCompleted: {
+        preview.model.prepareOnAppear()
+        if (inWindow)
+            popup.open()
+    }
+}

@@ -1,0 +1,340 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quenda.UI
+import Quenda.Settings
+import Quenda.Pickers
+
+// The import categories in matching order: colour, name, elements, destination by the placement
+// mode and strip silence per row; a context menu moves and removes rows, the bar adds and removes.
+ColumnLayout {
+    id: table
+    required property ImportSettingsPaneModel model
+    property ColourPalette colourPalette: null
+    property var selection: []
+
+    Layout.fillWidth: true
+    spacing: 2
+
+    function toggle(id) {
+        const at = selection.indexOf(id)
+        const next = selection.slice()
+        if (at >= 0)
+            next.splice(at, 1)
+        else
+            next.push(id)
+        selection = next
+    }
+    function removeIds(ids) {
+        if (!table.model.canRemove(ids))
+            return
+        table.model.remove(ids)
+        table.selection = table.selection.filter(id => ids.indexOf(id) < 0)
+    }
+
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: table.model.tableHeight
+        radius: 10
+        color: "transparent"
+        border.color: Theme.separator
+        clip: true
+        ToolTip.visible: tableHover.hovered
+        ToolTip.delay: Theme.toolTipDelay
+        ToolTip.text: "Instruments are matched against these categories from top to bottom: an instrument goes to the first category that claims it. Right-click a category to move it."
+        HoverHandler {
+            id: tableHover
+        }
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: emptyMenu.popup()
+        }
+        Menu {
+            id: emptyMenu
+            MenuItem {
+                text: "Add Category"
+                onTriggered: table.model.addCategory()
+            }
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 1
+            spacing: 0
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 40
+                Layout.leftMargin: 10
+                Layout.rightMargin: 10
+                spacing: 8
+                Text {
+                    text: "Category"
+                    font: Theme.subheadlineFont
+                    color: Theme.textSecondary
+                    Layout.preferredWidth: 190
+                }
+                Text {
+                    text: "Elements"
+                    font: Theme.subheadlineFont
+                    color: Theme.textSecondary
+                    Layout.preferredWidth: 68
+                }
+                Text {
+                    text: "Destination"
+                    font: Theme.subheadlineFont
+                    color: Theme.textSecondary
+                    Layout.fillWidth: true
+                }
+                Text {
+                    text: "Strip Silence"
+                    font: Theme.subheadlineFont
+                    color: Theme.textSecondary
+                    Layout.preferredWidth: 72
+                }
+            }
+            ListView {
+                id: rowList
+                objectName: "importCategoryList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: table.model.rows
+                delegate: Rectangle {
+                    id: rowItem
+                    required property string categoryID
+                    required property string name
+                    required property var argb
+                    required property int elementCount
+                    required property string elementsHelp
+                    required property var routeValue
+                    required property var routeOptions
+                    required property string templateTrack
+                    required property string trackPreset
+                    required property bool stripSilence
+                    required property int index
+                    readonly property bool selected: table.selection.indexOf(categoryID) >= 0
+                    objectName: "importCategoryRow_" + index
+                    width: ListView.view.width
+                    height: 36
+                    color: selected ? Theme.quaternaryFill : "transparent"
+                    TapHandler {
+                        onTapped: table.toggle(rowItem.categoryID)
+                    }
+                    TapHandler {
+                        acceptedButtons: Qt.RightButton
+                        onTapped: {
+                            const multiple = rowItem.selected && table.selection.length > 1
+                            rowMenu.ids = multiple ? table.selection.slice() : [rowItem.categoryID]
+                            rowMenu.popup()
+                        }
+                    }
+                    Menu {
+                        id: rowMenu
+                        objectName: "importCategoryMenu"
+                        property var ids: []
+                        readonly property bool single: ids.length === 1
+                        MenuItem {
+                            objectName: "moveUpItem"
+                            text: "Move Up"
+                            visible: rowMenu.single
+                            height: visible ? implicitHeight : 0
+                            enabled: table.model.canMove(rowItem.categoryID, true)
+                            onTriggered: table.model.move(rowItem.categoryID, true)
+                        }
+                        MenuItem {
+                            objectName: "moveDownItem"
+                            text: "Move Down"
+                            visible: rowMenu.single
+                            height: visible ? implicitHeight : 0
+                            enabled: table.model.canMove(rowItem.categoryID, false)
+                            onTriggered: table.model.move(rowItem.categoryID, false)
+                        }
+                        MenuSeparator {
+                            visible: rowMenu.single
+                            height: visible ? implicitHeight : 0
+                        }
+                        MenuItem {
+                            objectName: "removeCategoryItem"
+                            text: "Remove Category"
+                            enabled: table.model.canRemove(rowMenu.ids)
+                            onTriggered: table.removeIds(rowMenu.ids)
+                        }
+                    }
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 10
+                        anchors.rightMargin: 10
+                        spacing: 8
+                        RowLayout {
+                            Layout.preferredWidth: 190
+                            spacing: 8
+                            ProToolsColorSwatchPicker {
+                                objectName: "importCategorySwatch"
+                                visible: table.model.destinationKind !== 2
+                                Layout.preferredWidth: 34
+                                Layout.preferredHeight: 22
+                                argb: rowItem.argb
+                                colourPalette: table.colourPalette
+                                onChosen: value => table.model.setColor(rowItem.categoryID, value)
+                            }
+                            TextField {
+                                objectName: "importCategoryNameField"
+                                Layout.fillWidth: true
+                                Accessible.name: "Name"
+                                text: rowItem.name
+                                selectByMouse: true
+                                onTextEdited: table.model.setName(rowItem.categoryID, text)
+                            }
+                        }
+                        AbstractButton {
+                            id: elementsCell
+                            objectName: "elementsCell"
+                            readonly property bool lit: hovered || instrumentsPopup.visible
+                            Layout.preferredWidth: 68
+                            Layout.preferredHeight: 22
+                            hoverEnabled: true
+                            Accessible.name: rowItem.elementCount + " elements"
+                            ToolTip.visible: hovered
+                            ToolTip.delay: Theme.toolTipDelay
+                            ToolTip.text: rowItem.elementsHelp
+                            onClicked: instrumentsPopup.open()
+                            background: Rectangle {
+                                radius: 5
+                                color: Theme.textPrimary
+                                opacity: elementsCell.lit ? 0.07 : 0
+                                Behavior on opacity {
+                                    enabled: !elementsCell.UiEnvironment.reduceMotion
+                                    NumberAnimation { duration: 120; easing.type: Easing.OutQuad }
+                                }
+                            }
+                            contentItem: RowLayout {
+                                spacing: 3
+                                Text {
+                                    objectName: "elementsCount"
+                                    leftPadding: 5
+                                    text: rowItem.elementCount
+                                    font.family: Theme.monospacedBodyFont.family
+                                    font.pixelSize: Theme.bodyFontSize
+                                    color: Theme.textPrimary
+                                }
+                                Text {
+                                    objectName: "elementsChevron"
+                                    text: Theme.symbol("chevron.down")
+                                    font.family: Theme.iconFontFamily
+                                    font.pixelSize: Theme.caption2FontSize
+                                    color: Theme.textSecondary
+                                    opacity: elementsCell.lit ? 1 : 0
+                                    Behavior on opacity {
+                                        enabled: !elementsCell.UiEnvironment.reduceMotion
+                                        NumberAnimation { duration: 120; easing.type: Easing.OutQuad }
+                                    }
+                                }
+                                Item {
+                                    Layout.fillWidth: true
+                                }
+                            }
+                            CategoryInstrumentsPopup {
+                                id: instrumentsPopup
+                                pane: table.model
+                                categoryID: rowItem.categoryID
+                            }
+                        }
+                        Loader {
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 28
+                            sourceComponent: table.model.destinationKind === 0 ? routeCell
+                                           : table.model.destinationKind === 1 ? templateTrackCell : presetCell
+                            Component {
+                                id: routeCell
+                                RouteDestinationPicker {
+                                    objectName: "importRoutePicker"
+                                    options: rowItem.routeOptions
+                                    selection: rowItem.routeValue
+                                    onPicked: route => table.model.setRouteValue(rowItem.categoryID, route)
+                                }
+                            }
+                            Component {
+                                id: templateTrackCell
+                                TemplateTrackPicker {
+                                    objectName: "importTemplateTrackPicker"
+                                    tracks: table.model.templateTrackList
+                                    storedName: rowItem.templateTrack
+                                    onChosen: name => table.model.setTemplateTrack(rowItem.categoryID, name)
+                                }
+                            }
+                            Component {
+                                id: presetCell
+                                TrackPresetPicker {
+                                    objectName: "importTrackPresetPicker"
+                                    presets: table.model.trackPresetList
+                                    storedName: rowItem.trackPreset
+                                    onChosen: name => table.model.setTrackPreset(rowItem.categoryID, name)
+                                }
+                            }
+                        }
+                        RowLayout {
+                            Layout.preferredWidth: 72
+                            spacing: 4
+                            Switch {
+                                objectName: "importStripSwitch"
+                                Accessible.name: "Strip silence"
+                                checked: rowItem.stripSilence
+                                ToolTip.visible: hovered
+                                ToolTip.delay: Theme.toolTipDelay
+                                ToolTip.text: "Trim leading and trailing silence from this category's tracks on import"
+                                onToggled: table.model.setStripSilence(rowItem.categoryID, checked, table.selection)
+                            }
+                            ToolButton {
+                                id: stripSettingsButton
+                                objectName: "stripSettingsButton"
+                                visible: rowItem.stripSilence
+                                text: Theme.symbol("slider.horizontal.3")
+                                font.family: Theme.iconFontFamily
+                                palette.buttonText: Theme.textSecondary
+                                background: null
+                                Accessible.name: "Strip-silence settings"
+                                ToolTip.visible: hovered
+                                ToolTip.delay: Theme.toolTipDelay
+                                ToolTip.text: "Strip-silence settings"
+                                onClicked: stripPopup.open()
+                                CategoryStripSilencePopup {
+                                    id: stripPopup
+                                    pane: table.model
+                                    categoryID: rowItem.categoryID
+                                    selection: table.selection
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Row {
+        Layout.leftMargin: 10
+        spacing: 6
+        ToolButton {
+            objectName: "importAddCategoryButton"
+            text: Theme.symbol("plus")
+            font.family: Theme.iconFontFamily
+            Accessible.name: "Add category"
+            ToolTip.visible: hovered
+            ToolTip.delay: Theme.toolTipDelay
+            ToolTip.text: "Add a category"
+            onClicked: table.model.addCategory()
+        }
+        ToolButton {
+            objectName: "importRemoveCategoryButton"
+            text: Theme.symbol("minus")
+            font.family: Theme.iconFontFamily
+            Accessible.name: "Remove category"
+            enabled: (table.model.tableHeight, table.model.canRemove(table.selection))
+            ToolTip.visible: hovered
+            ToolTip.delay: Theme.toolTipDelay
+            ToolTip.text: "Remove the selected category"
+            onClicked: table.removeIds(table.selection)
+        }
+    }
+}

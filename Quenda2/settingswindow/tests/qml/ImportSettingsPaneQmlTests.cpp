@@ -1,0 +1,229 @@
+#include "../SettingsWindowWorld.h"
+#include "support/QmlFixture.h"
+#include "tests/support/EventLoopWait.h"
+
+#include <Quenda2/settings/SettingsStore.h>
+
+#include <QLocale>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace quenda::test {
+namespace {
+
+using ui::test::QmlFixture;
+
+const QUrl importsWindowContentFile(QStringLiteral("qrc:/qt/qml/Quenda/Settings/SettingsWindowContent.qml"));
+
+struct PaneQml : WindowWorld {
+    QmlFixture qml;
+    QQuickItem* load()
+    {
+        qml.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
+        return qml.load(importsWindowContentFile);
+    }
+    QQuickItem* item(const QString& name)
+    {
+        QCoreApplication::processEvents();
+        return QmlFixture::findIn(qml.window()->contentItem(), name);
+    }
+    SettingsStore& store() { return *model.store(); }
+};
+
+TEST(ImportSettingsPaneQml, eachModeShowsItsSectionsAndTheTableFollows)
+{
+    PaneQml w;
+    ASSERT_NE(w.load(), nullptr);
+    QQuickItem* presets = w.item("trackPresetsSection");
+    QQuickItem* move = w.item("moveIntoFoldersRow");
+    ASSERT_NE(presets, nullptr);
+    ASSERT_NE(move, nullptr);
+    EXPECT_FALSE(presets->isVisible());
+    EXPECT_TRUE(move->isVisible());
+    ASSERT_NE(w.item("importRoutePicker"), nullptr);
+
+    w.store().modifyImportDefaults([](ImportDefaults& d) { d.mode = ImportMode::trackPreset; });
+    EXPECT_TRUE(presets->isVisible());
+    EXPECT_FALSE(move->isVisible());
+    EXPECT_NE(w.item("importTrackPresetPicker"), nullptr);
+    EXPECT_FALSE(w.item("importCategorySwatch")->isVisible());
+
+    w.store().modifyImportDefaults([](ImportDefaults& d) {
+        d.mode = ImportMode::matchTemplate;
+        d.templateSourcePath.reset();
+    });
+    EXPECT_FALSE(presets->isVisible());
+    EXPECT_NE(w.item("importTemplateTrackPicker"), nullptr);
+    QQuickItem* warning = w.item("matchTemplateWarning");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->isVisible());
+}
+
+TEST(ImportSettingsPaneQml, theFootersFollowTheScanOneUnderAnother)
+{
+    PaneQml w;
+    QTemporaryDir root;
+    const std::filesystem::path folder = std::filesystem::path(root.path().toStdString()) / "Presets";
+    std::filesystem::create_directories(folder / "Vox");
+    std::ofstream(folder / "Bass.ptxp") << "x";
+    std::ofstream(folder / "Vox" / "Lead.ptxp") << "x";
+    ASSERT_NE(w.load(), nullptr);
+    w.store().modifyImportDefaults([&folder](ImportDefaults& d) {
+        d.mode = ImportMode::trackPreset;
+        d.trackPresetsFolderPath = folder.string() + "/../Presets";
+    });
+    runUntil([&] { return !w.model.importsPane()->scanner().isScanning(); });
+    QQuickItem* found = w.item("presetsFound");
+    QQuickItem* note = w.item("presetsFootnote");
+    ASSERT_NE(found, nullptr);
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(found->isVisible());
+    EXPECT_FALSE(w.item("noPresetsWarning")->isVisible());
+    EXPECT_TRUE(w.item("recallWarning")->isVisible());
+    EXPECT_EQ(found->property("text").toString(), "2 Track Presets found — these are what the Track Preset column offers.");
+    EXPECT_GE(found->y(), note->y() + note->height());
+
+    w.store().modifyImportDefaults([&folder](ImportDefaults& d) { d.trackPresetsFolderPath = (folder / "Vox" / "Empty").string(); });
+    runUntil([&] { return !w.model.importsPane()->scanner().isScanning(); });
+    EXPECT_FALSE(w.item("presetsFound")->isVisible());
+    EXPECT_TRUE(w.item("noPresetsWarning")->isVisible());
+}
+
+TEST(ImportSettingsPaneQml, theTargetFieldAppliesWhatIsTypedAndShowsTheLimitAfterReturn)
+{
+    PaneQml w;
+    w.store().modifyImportDefaults([](ImportDefaults& d) {
+        d.audioNormalize.isEnabled = true;
+        d.audioNormalize.targetDBFS = -14.5F;
+    });
+    ASSERT_NE(w.load(), nullptr);
+    QQuickItem* field = w.item("targetLevelField");
+    ASSERT_NE(field, nullptr);
+    // A stored target that is no whole number is replaced by the one the field shows.
+    EXPECT_EQ(field->property("text").toString(), "-15");
+    EXPECT_EQ(w.store().importDefaults().audioNormalize.targetDBFS, -15.0F);
+
+    w.qml.focus(field);
+    field->setProperty("text", QString());
+    w.qml.typeText(QStringLiteral("-80"));
+    EXPECT_EQ(w.store().importDefaults().audioNormalize.targetDBFS, -60.0F);
+    EXPECT_EQ(field->property("text").toString(), "-80");
+    w.qml.keyClick(Qt::Key_Return);
+    EXPECT_EQ(field->property("text").toString(), "-60");
+}
+
+TEST(ImportSettingsPaneQml, aRoutePickedInARowIsStoredByItsCleanedName)
+{
+    PaneQml w;
+    ASSERT_NE(w.load(), nullptr);
+    QQuickItem* picker = w.item("importRoutePicker");
+    ASSERT_NE(picker, nullptr);
+    picker->setProperty("options", QVariantList{QVariantMap{{"name", "FX  Inactive."}, {"type", "bus"}}});
+    w.qml.click(QmlFixture::findIn(picker, "routePickerButton"));
+    QQuickItem* option = w.item("routePickerOption_FX");
+    ASSERT_NE(option, nullptr);
+    w.qml.click(option);
+    EXPECT_EQ(w.store().importDefaults().categories.front().route, "FX");
+    EXPECT_FALSE(picker->property("isPresented").toBool());
+}
+
+TEST(ImportSettingsPaneQml, theElementsCellOpensItsEditorBelowAndClaimsAndAddsWords)
+{
+    PaneQml w;
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.window()->resize(900, 1600); // room below the row, so the pop-up need not move up
+    const auto& categories = w.store().importDefaults().categories;
+    ASSERT_GE(categories.size(), 2U);
+    const std::size_t before = categories[1].instruments.size();
+    QQuickItem* cell = QmlFixture::findIn(w.item("importCategoryRow_1"), "elementsCell");
+    ASSERT_NE(cell, nullptr);
+    w.qml.click(cell, Qt::LeftButton, QPointF(cell->width() - 4, cell->height() / 2));
+    QQuickItem* tabs = w.item("instrumentsTabs");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_GT(tabs->mapToScene({0, 0}).y(), cell->mapToScene({0, cell->height()}).y());
+    EXPECT_EQ(QmlFixture::findIn(QmlFixture::findIn(tabs, "segment0"), "segmentTitle")->property("text").toString(),
+              QStringLiteral("Claimed %1").arg(before));
+
+    QQuickItem* add = w.item("addWordField");
+    ASSERT_NE(add, nullptr);
+    w.qml.focus(add);
+    w.qml.typeText(QStringLiteral("  Tambo Loop "));
+    w.qml.keyClick(Qt::Key_Return);
+    EXPECT_EQ(add->property("text").toString(), QString());
+    ASSERT_EQ(categories[1].instruments.size(), before + 1);
+    EXPECT_EQ(categories[1].instruments.back().id, "Tambo Loop");
+    EXPECT_TRUE(categories[1].instruments.back().isCustom);
+
+    w.qml.click(QmlFixture::findIn(tabs, "segment1"));
+    QQuickItem* kick = w.item("libraryWord_kick");
+    ASSERT_NE(kick, nullptr);
+    w.qml.click(kick);
+    EXPECT_EQ(categories[1].instruments.back().id, "kick");
+    EXPECT_EQ(w.item("libraryWord_kick"), nullptr);
+
+    w.qml.keyClick(Qt::Key_Escape);
+    EXPECT_EQ(w.item("instrumentsTabs"), nullptr);
+}
+
+TEST(ImportSettingsPaneQml, theElementsCellLightsWhileHoveredOrEditing)
+{
+    PaneQml w;
+    ASSERT_NE(w.load(), nullptr);
+    QQuickItem* cell = QmlFixture::findIn(w.item("importCategoryRow_0"), "elementsCell");
+    QQuickItem* name = QmlFixture::findIn(w.item("importCategoryRow_0"), "importCategoryNameField");
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_FALSE(cell->property("lit").toBool());
+    w.qml.hover(cell);
+    EXPECT_TRUE(cell->property("lit").toBool());
+    w.qml.hover(name);
+    EXPECT_FALSE(cell->property("lit").toBool());
+    w.qml.click(cell);
+    w.qml.hover(name);
+    EXPECT_TRUE(cell->property("lit").toBool());
+    w.qml.keyClick(Qt::Key_Escape);
+    EXPECT_EQ(w.item("instrumentsTabs"), nullptr);
+    w.qml.hover(name);
+    EXPECT_FALSE(cell->property("lit").toBool());
+}
+
+TEST(ImportSettingsPaneQml, theStripSettingsButtonShowsWithTheSwitchAndItsFieldsClamp)
+{
+    PaneQml w;
+    w.store().modifyImportDefaults([](ImportDefaults& d) {
+        for (auto& c : d.categories) {
+            c.stripSilence = false;
+        }
+        d.categories[0].stripSilence = true;
+    });
+    ASSERT_NE(w.load(), nullptr);
+    QQuickItem* other = QmlFixture::findIn(w.item("importCategoryRow_1"), "stripSettingsButton");
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->isVisible());
+    QQuickItem* button = QmlFixture::findIn(w.item("importCategoryRow_0"), "stripSettingsButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    w.qml.click(button);
+    QQuickItem* field = w.item("stripField_3");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->property("text").toString(), "0");
+    w.qml.focus(field);
+    field->setProperty("text", QString());
+    w.qml.typeText(QStringLiteral("5000"));
+    w.qml.keyClick(Qt::Key_Return);
+    EXPECT_EQ(w.store().importDefaults().categories[0].stripParams.endPadMs, 4000);
+    EXPECT_EQ(field->property("text").toString(), QLocale().toString(4000));
+    EXPECT_EQ(w.item("stripApplyButton")->property("text").toString(), "Apply to All");
+    w.qml.click(w.item("stripApplyButton"));
+    EXPECT_EQ(w.store().importDefaults().categories.back().stripParams.endPadMs, 4000);
+    EXPECT_FALSE(w.store().importDefaults().categories.back().stripSilence);
+}
+
+} // namespace
+} // namespace quenda::test
