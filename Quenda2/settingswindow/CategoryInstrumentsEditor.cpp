@@ -1,5 +1,7 @@
 #include <Quenda2/settingswindow/CategoryInstrumentsEditor.h>
 
+#include <Quenda2/settingswindow/SettingsText.h>
+
 #include <Quenda2/model/TextRules.h>
 #include <Quenda2/settings/ImportVocabularyDistribution.h>
 #include <Quenda2/settings/SettingsStore.h>
@@ -11,8 +13,6 @@
 namespace quenda::settingswindow {
 
 namespace {
-
-QString text(const std::string& s) { return QString::fromStdString(s); }
 
 QString quoted(const QString& s) { return QStringLiteral("\u201C") + s + QStringLiteral("\u201D"); }
 
@@ -27,7 +27,7 @@ std::vector<InstrumentType> CategoryInstrumentsEditor::filteredClaimed(const std
     }
     std::vector<InstrumentType> out;
     std::copy_if(words.begin(), words.end(), std::back_inserter(out), [&q](const InstrumentType& word) {
-        return text(word.name).toLower().contains(q) || text(word.id).toLower().contains(q);
+        return settingsText(word.name).toLower().contains(q) || settingsText(word.id).toLower().contains(q);
     });
     return out;
 }
@@ -47,7 +47,7 @@ CategoryInstrumentsEditor::filteredLibrary(const std::vector<InstrumentType>& wo
             if (held.contains(normalizedVocabularyWord(canonical))) {
                 continue;
             }
-            if (!q.isEmpty() && !text(canonical).toLower().contains(q)) {
+            if (!q.isEmpty() && !settingsText(canonical).toLower().contains(q)) {
                 continue;
             }
             entry.words.push_back(canonical);
@@ -61,7 +61,7 @@ CategoryInstrumentsEditor::filteredLibrary(const std::vector<InstrumentType>& wo
 
 QString CategoryInstrumentsEditor::libraryDisplayName(const std::string& canonical)
 {
-    return text(InstrumentVocabulary::instrumentTypes({canonical}).front().name);
+    return settingsText(InstrumentVocabulary::instrumentTypes({canonical}).front().name);
 }
 
 void CategoryInstrumentsEditor::setPane(ImportSettingsPaneModel* pane)
@@ -146,7 +146,7 @@ QString CategoryInstrumentsEditor::owner(const std::string& canonical) const
         return {};
     }
     const auto name = s->ownerOfWord(canonical, categoryID_.toStdString());
-    return name ? text(*name) : QString();
+    return name ? settingsText(*name) : QString();
 }
 
 QString CategoryInstrumentsEditor::claimedTabTitle() const
@@ -165,9 +165,9 @@ QVariantList CategoryInstrumentsEditor::claimedSections() const
         QVariantList words;
         for (const InstrumentType& word : shown) {
             if (word.isCustom == custom) {
-                words.append(QVariantMap{{"id", text(word.id)},
-                                         {"name", text(word.name)},
-                                         {"tooltip", "Stop claiming " + quoted(text(word.name))}});
+                words.append(QVariantMap{{"id", settingsText(word.id)},
+                                         {"name", settingsText(word.name)},
+                                         {"tooltip", "Stop claiming " + quoted(settingsText(word.name))}});
             }
         }
         if (!words.isEmpty()) {
@@ -199,7 +199,7 @@ QString CategoryInstrumentsEditor::fillTitle() const
     if (c == nullptr || !c->instruments.empty() || ImportVocabularyDistribution::distribute(c->name, {}).empty()) {
         return {};
     }
-    return "Claim the " + quoted(text(c->name)) + " words";
+    return "Claim the " + quoted(settingsText(c->name)) + " words";
 }
 
 QVariantList CategoryInstrumentsEditor::librarySections() const
@@ -211,7 +211,7 @@ QVariantList CategoryInstrumentsEditor::librarySections() const
             const QString shown = libraryDisplayName(canonical);
             const QString holder = owner(canonical);
             words.append(QVariantMap{
-                {"id", text(canonical)},
+                {"id", settingsText(canonical)},
                 {"name", shown},
                 {"owner", holder.isEmpty() ? QString() : "in " + holder},
                 {"symbol", holder.isEmpty() ? QStringLiteral("plus.circle") : QStringLiteral("arrow.left.circle")},
@@ -219,7 +219,7 @@ QVariantList CategoryInstrumentsEditor::librarySections() const
                                              : "Move " + quoted(shown) + " here from " + quoted(holder)},
             });
         }
-        sections.append(QVariantMap{{"title", text(family.family->name).toUpper()}, {"words", words}});
+        sections.append(QVariantMap{{"title", settingsText(family.family->name).toUpper()}, {"words", words}});
     }
     return sections;
 }

@@ -1,5 +1,7 @@
 #include <Quenda2/settingswindow/ExportSettingsPaneModel.h>
 
+#include <Quenda2/settingswindow/SettingsText.h>
+
 #include <Quenda2/pickers/PickerModels.h>
 #include <Quenda2/settings/ExportCategoryDefaults.h>
 #include <Quenda2/settings/SettingsStore.h>
@@ -14,11 +16,6 @@
 namespace quenda::settingswindow {
 
 namespace {
-
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 std::set<std::string> idSet(const QStringList& ids)
 {
@@ -105,19 +102,19 @@ QVariant ExportCategoryRows::data(const QModelIndex& index, int role) const
     const ExportCategory& category = store_->exportCategories()[static_cast<std::size_t>(index.row())];
     switch (role) {
     case idRole:
-        return text(category.id);
+        return settingsText(category.id);
     case nameRole:
-        return text(category.categoryName);
+        return settingsText(category.categoryName);
     case colorRole:
         return QVariant::fromValue(static_cast<quint32>(category.colorArgb));
     case routeRole:
-        return category.routeOutput ? text(RouteOutput::cleanedName(category.routeOutput->name)) : QString();
+        return category.routeOutput ? settingsText(RouteOutput::cleanedName(category.routeOutput->name)) : QString();
     case routeValueRole:
         return category.routeOutput ? QVariant(pickers::routeVariant(*category.routeOutput)) : QVariant();
     case foldersRole: {
         QStringList folders;
         for (const std::string& folder : category.folders) {
-            folders << text(folder);
+            folders << settingsText(folder);
         }
         return folders;
     }
@@ -126,7 +123,7 @@ QVariant ExportCategoryRows::data(const QModelIndex& index, int role) const
             return QStringLiteral("Select folders");
         }
         if (category.folders.size() == 1) {
-            return text(category.folders.front());
+            return settingsText(category.folders.front());
         }
         return QString::number(category.folders.size()) + QStringLiteral(" folders");
     default:
@@ -211,7 +208,7 @@ QStringList ExportSettingsPaneModel::routeOptions() const
     if (!routeOptions_) {
         QStringList names;
         for (const RouteOutput& route : routeChoices()) {
-            names << text(RouteOutput::cleanedName(route.name));
+            names << settingsText(RouteOutput::cleanedName(route.name));
         }
         routeOptions_ = std::move(names);
     }
@@ -228,7 +225,7 @@ QStringList ExportSettingsPaneModel::folderOptions() const
     const ImportDefaults& defaults = store_.importDefaults();
     QStringList names;
     for (const std::string& name : ExportCategoryOps::dedupedByName(defaults.templateFolders, defaults.templateTracks)) {
-        names << text(name);
+        names << settingsText(name);
     }
     std::stable_sort(names.begin(), names.end(),
                      [](const QString& a, const QString& b) { return naturalOrder(a, b) < 0; });
@@ -248,12 +245,12 @@ bool ExportSettingsPaneModel::showsReset() const
 
 QString ExportSettingsPaneModel::captionSymbol() const
 {
-    return text(captionFor().symbol);
+    return settingsText(captionFor().symbol);
 }
 
 QString ExportSettingsPaneModel::captionText() const
 {
-    return text(captionFor().text);
+    return settingsText(captionFor().text);
 }
 
 RouteSourceCaption ExportSettingsPaneModel::captionFor() const
@@ -281,7 +278,7 @@ void ExportSettingsPaneModel::setRoute(const QString& id, const QString& routeNa
         return;
     }
     for (const RouteOutput& route : routeChoices()) {
-        if (text(RouteOutput::cleanedName(route.name)) == routeName) {
+        if (settingsText(RouteOutput::cleanedName(route.name)) == routeName) {
             store_.setExportCategoryRoute(id.toStdString(), route);
             return;
         }

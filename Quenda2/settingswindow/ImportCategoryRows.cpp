@@ -1,5 +1,7 @@
 #include <Quenda2/settingswindow/ImportCategoryRows.h>
 
+#include <Quenda2/settingswindow/SettingsText.h>
+
 #include <Quenda2/pickers/PickerModels.h>
 #include <Quenda2/settings/SettingsStore.h>
 
@@ -8,8 +10,6 @@
 namespace quenda::settingswindow {
 
 namespace {
-
-QString text(const std::string& s) { return QString::fromStdString(s); }
 
 bool sameIgnoringCase(const std::string& a, const std::string& b)
 {
@@ -76,9 +76,9 @@ QVariant ImportCategoryRows::data(const QModelIndex& index, int role) const
     const ImportCategoryDefault& category = categories[static_cast<std::size_t>(index.row())];
     switch (role) {
     case idRole:
-        return text(category.id);
+        return settingsText(category.id);
     case nameRole:
-        return text(category.name);
+        return settingsText(category.name);
     case colorRole:
         return static_cast<double>(category.colorArgb);
     case elementCountRole:
@@ -92,9 +92,9 @@ QVariant ImportCategoryRows::data(const QModelIndex& index, int role) const
     case routeOptionsRole:
         return pickers::routesVariant(routePickerOptions(routeOptions_, category.route));
     case templateTrackRole:
-        return text(category.templateTrack);
+        return settingsText(category.templateTrack);
     case trackPresetRole:
-        return text(category.trackPreset);
+        return settingsText(category.trackPreset);
     case stripSilenceRole:
         return category.stripSilence;
     default:

@@ -1,5 +1,7 @@
 #include <Quenda2/settingswindow/ImportSettingsPaneModel.h>
 
+#include <Quenda2/settingswindow/SettingsText.h>
+
 #include <Quenda2/pickers/PickerModels.h>
 #include <Quenda2/settings/SettingsStore.h>
 #include <Quenda2/settingswindow/RouteSourceCaption.h>
@@ -15,8 +17,6 @@
 namespace quenda::settingswindow {
 
 namespace {
-
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 std::set<std::string> idSet(const QStringList& ids)
 {
@@ -125,12 +125,12 @@ QString ImportSettingsPaneModel::presetsFolderName() const
 {
     const std::filesystem::path shown(shownPresetsFolder(store_.importDefaults()));
     const std::vector<std::string> components = standardisedComponents(shown);
-    return components.empty() ? text(shown.string()) : text(components.back());
+    return components.empty() ? settingsText(shown.string()) : settingsText(components.back());
 }
 
 QString ImportSettingsPaneModel::presetsFolderTooltip() const
 {
-    return text(shownPresetsFolder(store_.importDefaults()))
+    return settingsText(shownPresetsFolder(store_.importDefaults()))
            + QStringLiteral("\nPick a different folder for your Pro Tools Track Presets (.ptxp).");
 }
 
@@ -199,7 +199,7 @@ QUrl ImportSettingsPaneModel::presetsPanelFolder() const
         return {};
     }
     const auto folder = ui::RememberedFileDialogDirectory::rememberedURL(ui::FilePickerLocation::trackPresetsFolder, *defaults_);
-    return folder ? QUrl::fromLocalFile(text(folder->string())) : QUrl();
+    return folder ? QUrl::fromLocalFile(settingsText(folder->string())) : QUrl();
 }
 
 QUrl ImportSettingsPaneModel::templatePanelFolder() const
@@ -208,7 +208,7 @@ QUrl ImportSettingsPaneModel::templatePanelFolder() const
         return {};
     }
     const auto folder = ui::RememberedFileDialogDirectory::rememberedURL(ui::FilePickerLocation::proToolsTemplate, *defaults_);
-    return folder ? QUrl::fromLocalFile(text(folder->string())) : QUrl();
+    return folder ? QUrl::fromLocalFile(settingsText(folder->string())) : QUrl();
 }
 
 void ImportSettingsPaneModel::rememberTemplateFolder(const QUrl& pickedFile)
@@ -238,7 +238,7 @@ QVariantList ImportSettingsPaneModel::templateTrackList() const
 {
     QVariantList list;
     for (const auto& track : store_.importDefaults().audioTemplateTracks()) {
-        list.append(QVariantMap{{QStringLiteral("name"), text(track.name)}, {QStringLiteral("kind"), QStringLiteral("audio")}});
+        list.append(QVariantMap{{QStringLiteral("name"), settingsText(track.name)}, {QStringLiteral("kind"), QStringLiteral("audio")}});
     }
     return list;
 }
@@ -247,9 +247,9 @@ QVariantList ImportSettingsPaneModel::trackPresetList() const
 {
     QVariantList list;
     for (const ProToolsTrackPreset& preset : scanner_.presets()) {
-        QVariantMap item{{QStringLiteral("name"), text(preset.name)}};
+        QVariantMap item{{QStringLiteral("name"), settingsText(preset.name)}};
         if (preset.folder) {
-            item.insert(QStringLiteral("folder"), text(*preset.folder));
+            item.insert(QStringLiteral("folder"), settingsText(*preset.folder));
         }
         list.append(item);
     }
@@ -281,7 +281,7 @@ QString ImportSettingsPaneModel::captionSymbol() const
     const auto& defaults = store_.importDefaults();
     const int withRoute = static_cast<int>(std::count_if(defaults.categories.begin(), defaults.categories.end(),
                                                          [](const ImportCategoryDefault& c) { return !c.route.empty(); }));
-    return text(routeSourceCaption(catalogue_.state(), withRoute, static_cast<int>(defaults.templateRoutes.size())).symbol);
+    return settingsText(routeSourceCaption(catalogue_.state(), withRoute, static_cast<int>(defaults.templateRoutes.size())).symbol);
 }
 
 QString ImportSettingsPaneModel::captionText() const
@@ -289,7 +289,7 @@ QString ImportSettingsPaneModel::captionText() const
     const auto& defaults = store_.importDefaults();
     const int withRoute = static_cast<int>(std::count_if(defaults.categories.begin(), defaults.categories.end(),
                                                          [](const ImportCategoryDefault& c) { return !c.route.empty(); }));
-    return text(routeSourceCaption(catalogue_.state(), withRoute, static_cast<int>(defaults.templateRoutes.size())).text);
+    return settingsText(routeSourceCaption(catalogue_.state(), withRoute, static_cast<int>(defaults.templateRoutes.size())).text);
 }
 
 namespace {
