@@ -78,6 +78,9 @@ int printGallerySizes(int argc, char** argv)
         }
     }
     std::puts(sizes.dump().c_str());
+    // Written out now: a sanitized build's leak check ends the process at exit before the
+    // standard streams are flushed, which left the reader half a document.
+    std::fflush(stdout);
     return status;
 }
 
