@@ -4,6 +4,9 @@
 // name, which must first step aside because another track of the batch takes their name, and
 // which new names are already in use. Pure values; names are UTF-8.
 
+#include <QHashFunctions>
+#include <QUuid>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -113,6 +116,20 @@ struct TrackBatchRenamePlan {
         }
         return plan;
     }
+};
+
+// The editor's tracks are identified by UUID.
+struct TrackIDHash {
+    std::size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
+};
+using TrackRenamePlan = TrackBatchRenamePlan<QUuid, TrackIDHash>;
+
+// What the edit-session screen hands the batch rename sheet: the selected tracks in track order
+// (never empty) and the names of the document's other tracks; a new id for each request.
+struct TrackBatchRenameRequest {
+    QUuid id;
+    std::vector<TrackRenamePlan::Lane> lanes;
+    std::vector<std::string> otherNames;
 };
 
 } // namespace ve
