@@ -8,6 +8,8 @@ Rectangle {
     implicitHeight: sheetView.implicitHeight
     color: Theme.dialogBackground
     UiEnvironment.reduceMotion: true
+    // The sheet's height once its preview is laid out.
+    property var gallerySizes: [[520, 367]]
 
     TrackBatchRenameSheetModel {
         id: sheetModel

@@ -21,6 +21,14 @@ ColumnLayout {
         color: Theme.textSecondary
     }
 
+    // Measures a row's height; never shown.
+    TrackBatchRenamePreviewRow {
+        id: rowProbe
+        visible: false
+        Layout.preferredHeight: 0
+        row: ({oldName: "", newName: "", hasNewName: false, isClashing: false})
+    }
+
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: list.height
@@ -31,12 +39,13 @@ ColumnLayout {
             id: list
             objectName: "previewList"
             width: parent.width
-            height: Math.min(contentHeight, 220)
+            // As tall as its rows (all of one height), up to 220 points.
+            height: Math.min(count * rowProbe.implicitHeight, 220)
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: root.sheet.previewRows
             ScrollBar.vertical: ScrollBar {
-                policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                policy: list.count * rowProbe.implicitHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
             delegate: TrackBatchRenamePreviewRow {
                 required property var modelData

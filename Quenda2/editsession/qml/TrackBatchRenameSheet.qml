@@ -171,6 +171,7 @@ FocusScope {
                 }
                 TrackBatchRenameField {
                     objectName: "startNumberField"
+                    Layout.fillWidth: false
                     Layout.preferredWidth: 80
                     Layout.alignment: Qt.AlignBottom
                     sheet: root.sheet
