@@ -16,6 +16,24 @@ void OrganizeCommitModel::setInputs(OrganizeCommitInputs inputs)
     }
 }
 
+void OrganizeCommitModel::preview(const QStringList& trackNames, const QStringList& loadedNames,
+                                  bool loadedSessionOpen)
+{
+    OrganizeCommitInputs in;
+    for (const QString& name : trackNames) {
+        in.tracks.emplace_back(QUuid::createUuid(), name.toStdString(), std::vector<ve::TrackClip>{},
+                               static_cast<std::int64_t>(in.tracks.size()), ve::TrackCategory{});
+    }
+    for (const QString& name : loadedNames) {
+        in.loadedAudioTrackNames.push_back(name.toStdString());
+    }
+    in.sessionOpen = true;
+    in.openSessionName = loadedSessionOpen ? "Demo" : "Other";
+    in.loadedSessionPath = "/Sessions/Demo/Demo.ptx";
+    in.openSessionPath = loadedSessionOpen ? *in.loadedSessionPath : std::filesystem::path("/Sessions/Other/Other.ptx");
+    setInputs(std::move(in));
+}
+
 QString OrganizeCommitModel::statusText() const
 {
     const std::optional<std::string> status = organizeStatusText(inputs_);

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -35,6 +36,9 @@ public:
 
     void setInputs(OrganizeCommitInputs inputs);
     const OrganizeCommitInputs& inputs() const { return inputs_; }
+    // A pass of tracks by name alone over a session that held `loadedNames`, open in Pro Tools
+    // or another one opened since, for previews and the gallery.
+    Q_INVOKABLE void preview(const QStringList& trackNames, const QStringList& loadedNames, bool loadedSessionOpen);
     void setOnRunNow(Handoff handoff) { onRunNow_ = std::move(handoff); }
     void setOnEnqueue(Handoff handoff) { onEnqueue_ = std::move(handoff); }
 
