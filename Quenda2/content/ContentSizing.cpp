@@ -49,8 +49,8 @@ QRectF fitted(const QRectF& centreOn, const QSizeF& size, const QRectF& visibleA
 {
     QRectF frame(QPointF(), size);
     frame.moveCenter(centreOn.center());
-    // The minimum edges win over the maximum ones when the area is smaller than the frame.
-    const double x = std::max(std::min(frame.x(), visibleArea.right() - size.width()), visibleArea.left());
+    // Too wide, the right edge wins; too tall, the top edge (y grows downwards here) wins.
+    const double x = std::min(std::max(frame.x(), visibleArea.left()), visibleArea.right() - size.width());
     const double y = std::max(std::min(frame.y(), visibleArea.bottom() - size.height()), visibleArea.top());
     frame.moveTopLeft(QPointF(x, y));
     return frame;
@@ -58,7 +58,7 @@ QRectF fitted(const QRectF& centreOn, const QSizeF& size, const QRectF& visibleA
 
 } // namespace sizing
 
-std::optional<QRectF> MiniReturn::consume(AppState screen, bool /*sessionIsOpen*/, bool /*force*/)
+std::optional<QRectF> MiniReturn::consume(AppState screen)
 {
     if (screen != AppState::dashboard || !frame) {
         return std::nullopt;
@@ -206,9 +206,9 @@ void ContentWindowSizer::ensureMinimumHeight(LayoutWidth layout, AppState screen
     win->setFrame(frame, !win->isInLiveResize() && !reduceMotion_());
 }
 
-void ContentWindowSizer::restoreReturnFrame(AppState screen, bool sessionIsOpen)
+void ContentWindowSizer::restoreReturnFrame(AppState screen, bool /*sessionIsOpen*/)
 {
-    const std::optional<QRectF> saved = miniReturn_.consume(screen, sessionIsOpen, false);
+    const std::optional<QRectF> saved = miniReturn_.consume(screen);
     ContentWindow* win = window();
     if (!saved || !win) {
         return;

@@ -23,10 +23,13 @@
 namespace quenda::content {
 
 namespace sizing {
-inline constexpr double sessionScreenMinimumWidth = 1180;
+// The editor screens' (organize and import) smallest size; their content may be 52 points less
+// tall, the height of their bottom bar.
+inline constexpr QSizeF editorMinimumSize{1180, 685};
+inline constexpr double editorMinimumContentHeight = editorMinimumSize.height() - 52;
+inline constexpr double sessionScreenMinimumWidth = editorMinimumSize.width();
 inline constexpr double otherScreenMinimumWidth = 342;
-// From the session screens' minimum of 1180 x 685, less the 52 points of their bottom bar.
-inline constexpr double sessionScreenMinimumHeight = 685 - 52;
+inline constexpr double sessionScreenMinimumHeight = editorMinimumContentHeight;
 inline constexpr double regularMinimumHeight = 482;
 // The compact class needs the tallest window, not the narrow one.
 inline constexpr double compactMinimumHeight = 785;
@@ -45,8 +48,8 @@ double minimumContentWidth(AppState screen);
 double minimumContentHeight(LayoutWidth layout, AppState screen);
 // The new class for a width, from the current class (with the hysteresis above).
 LayoutWidth resolvedLayoutWidth(LayoutWidth current, double width);
-// A frame of `size` centred on `centreOn`'s centre, moved (not resized) inside `visibleArea`:
-// left edge at least the area's left and at most its right less the width; likewise vertically.
+// A frame of `size` centred on `centreOn`'s centre, moved (not resized) inside `visibleArea`. Too
+// wide for the area, its right edge lies on the area's; too tall, its top edge stays visible.
 QRectF fitted(const QRectF& centreOn, const QSizeF& size, const QRectF& visibleArea);
 } // namespace sizing
 
@@ -55,7 +58,15 @@ struct MiniReturn {
     std::optional<QRectF> frame;
 
     // The saved frame for the dashboard screen only, cleared as it is handed out.
-    std::optional<QRectF> consume(AppState screen, bool sessionIsOpen, bool force);
+    std::optional<QRectF> consume(AppState screen);
+    bool operator==(const MiniReturn&) const = default;
+};
+
+// The window's frames for its two sizes, each absent until known.
+struct ViewFrames {
+    std::optional<QRectF> mini; // the compact panel variant
+    std::optional<QRectF> big;  // the normal variant
+    bool operator==(const ViewFrames&) const = default;
 };
 
 // What the sizing needs of the main window.

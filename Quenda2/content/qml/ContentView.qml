@@ -132,7 +132,6 @@ Item {
         objectName: "commitToast"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
         shown: root.viewModel.hasCommitMessage
         message: root.viewModel.commitMessage
         onDismissed: root.viewModel.dismissCommitMessage()

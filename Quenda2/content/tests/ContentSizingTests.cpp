@@ -43,6 +43,8 @@ TEST(ContentSizingTests, TheWidthClassDropsAtOnceButRisesLate)
     };
     const Case cases[] = {
         {sizingRegular, 1180, sizingRegular}, {sizingRegular, 1179, sizingCompact},
+        {sizingRegular, 1179.5, sizingCompact}, {sizingCompact, 700, sizingCompact},
+        {sizingCompact, 699.9, sizingNarrow},
         {sizingRegular, 699, sizingNarrow},   {sizingCompact, 1190, sizingCompact},
         {sizingCompact, 1230, sizingCompact}, {sizingCompact, 1239, sizingCompact},
         {sizingCompact, 1240, sizingRegular}, {sizingCompact, 699, sizingNarrow},
@@ -77,12 +79,33 @@ TEST(ContentSizingTests, FittedFramesStayInsideTheVisibleArea)
         {QRectF(400, 200, 600, 500), QSizeF(1250, 726), QRectF(75, 87, 1250, 726)},
         {QRectF(-300, 0, 100, 100), QSizeF(1250, 726), QRectF(0, 25, 1250, 726)},
         {QRectF(1400, 850, 100, 100), QSizeF(1250, 726), QRectF(190, 174, 1250, 726)},
-        // Larger than the area: aligned with its left and top edges.
-        {QRectF(0, 0, 100, 100), QSizeF(2000, 1000), QRectF(0, 25, 2000, 1000)},
+        // Wider than the area: its right edge on the area's; taller: its top edge stays visible.
+        {QRectF(0, 0, 100, 100), QSizeF(2000, 1000), QRectF(-560, 25, 2000, 1000)},
+        // The panel's size around a frame centred at (500, 400): raised into the area.
+        {QRectF(400, 300, 200, 200), QSizeF(342, 765), QRectF(329, 25, 342, 765)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(sizing::fitted(c.centreOn, c.size, area), c.expected);
     }
+}
+
+TEST(ContentSizingTests, TheSavedFrameIsHandedOutOnceAndOnlyOnTheDashboard)
+{
+    MiniReturn saved{QRectF(10, 20, 342, 765)};
+
+    EXPECT_EQ(saved.consume(AppState::export_), std::nullopt);
+    EXPECT_EQ(saved, MiniReturn{QRectF(10, 20, 342, 765)});
+    EXPECT_EQ(saved.consume(AppState::dashboard), QRectF(10, 20, 342, 765));
+    EXPECT_EQ(saved.consume(AppState::dashboard), std::nullopt);
+    EXPECT_EQ(saved, MiniReturn{});
+}
+
+TEST(ContentSizingTests, TheEditorScreensNeedTheirMinimumSizeLessTheBottomBar)
+{
+    EXPECT_EQ(sizing::editorMinimumSize, QSizeF(1180, 685));
+    EXPECT_EQ(sizing::editorMinimumContentHeight, 633);
+    EXPECT_EQ((ViewFrames{QRectF(0, 0, 1, 1), std::nullopt}), (ViewFrames{QRectF(0, 0, 1, 1), std::nullopt}));
+    EXPECT_NE((ViewFrames{std::nullopt, QRectF(0, 0, 1, 1)}), ViewFrames{});
 }
 
 TEST(ContentSizingTests, ANarrowWindowJumpsToTheDefaultSizeForTheEditorAndComesBackOnTheDashboard)

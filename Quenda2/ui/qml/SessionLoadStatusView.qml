@@ -66,10 +66,18 @@ Item {
             anchors.fill: parent
             radius: height / 2
             color: statusModel.materialFill
-            // The outline of the sweep effect that rides over the pill.
-            border.width: statusModel.sweepLineWidth
-            border.color: Theme.withOpacity(Theme.textPrimary, 0.5)
             antialiasing: true
+        }
+
+        // The sweep that rides around the pill's outline.
+        IntelligenceSweep {
+            objectName: "pillSweep"
+            anchors.fill: parent
+            borderColor: Theme.textPrimary
+            blurRadius: statusModel.sweepBlurRadius
+            lineWidth: statusModel.sweepLineWidth
+            sweepSpan: statusModel.sweepSpan
+            sweepOffset: statusModel.sweepOffset
         }
 
         OperationProgressHeader {

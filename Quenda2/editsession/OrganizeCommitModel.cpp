@@ -1,0 +1,85 @@
+#include <Quenda2/editsession/OrganizeCommitModel.h>
+
+namespace quenda::editsession {
+
+OrganizeCommitModel::OrganizeCommitModel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void OrganizeCommitModel::setInputs(OrganizeCommitInputs inputs)
+{
+    inputs_ = std::move(inputs);
+    emit inputsChanged();
+    if (confirming_ && !canCommit()) {
+        setConfirming(false);
+    }
+}
+
+void OrganizeCommitModel::preview(const QStringList& trackNames, const QStringList& loadedNames,
+                                  bool loadedSessionOpen)
+{
+    OrganizeCommitInputs in;
+    for (const QString& name : trackNames) {
+        in.tracks.emplace_back(QUuid::createUuid(), name.toStdString(), std::vector<ve::TrackClip>{},
+                               static_cast<std::int64_t>(in.tracks.size()), ve::TrackCategory{});
+    }
+    for (const QString& name : loadedNames) {
+        in.loadedAudioTrackNames.push_back(name.toStdString());
+    }
+    in.sessionOpen = true;
+    in.openSessionName = loadedSessionOpen ? "Demo" : "Other";
+    in.loadedSessionPath = "/Sessions/Demo/Demo.ptx";
+    in.openSessionPath = loadedSessionOpen ? *in.loadedSessionPath : std::filesystem::path("/Sessions/Other/Other.ptx");
+    setInputs(std::move(in));
+}
+
+QString OrganizeCommitModel::statusText() const
+{
+    const std::optional<std::string> status = organizeStatusText(inputs_);
+    return status ? QString::fromStdString(*status) : QString();
+}
+
+void OrganizeCommitModel::requestCommit()
+{
+    if (canCommit()) {
+        setConfirming(true);
+    }
+}
+
+void OrganizeCommitModel::confirm()
+{
+    if (!confirming_) {
+        return;
+    }
+    setConfirming(false);
+    handOff(onRunNow_);
+}
+
+void OrganizeCommitModel::dismiss()
+{
+    setConfirming(false);
+}
+
+void OrganizeCommitModel::addToQueue()
+{
+    handOff(onEnqueue_);
+}
+
+void OrganizeCommitModel::setConfirming(bool confirming)
+{
+    if (confirming_ != confirming) {
+        confirming_ = confirming;
+        emit confirmingChanged();
+    }
+}
+
+void OrganizeCommitModel::handOff(const Handoff& handoff)
+{
+    if (!canCommit() || !handoff) {
+        return;
+    }
+    handoff(organizeJobTitle(inputs_), organizeJobSubtitle(inputs_.tracks.size()));
+}
+
+} // namespace quenda::editsession
