@@ -4,7 +4,7 @@ import Quenda.Import
 
 // The destination card, sample "nameProblem".
 Rectangle {
-    property var gallerySizes: [[500, 330]]
+    property var gallerySizes: [[500, 380]]
     color: Theme.windowBackground
 
     ImportDestinationCard {
