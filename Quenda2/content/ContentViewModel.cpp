@@ -4,6 +4,7 @@
 #include <Quenda2/content/ExportWorkflowModel.h>
 #include <Quenda2/content/ImportScreenSessionModel.h>
 
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/container/AppContainer.h>
 #include <Quenda2/dashboard/DashboardViewModel.h>
 #include <Quenda2/notifications/InAppNotificationStore.h>
@@ -68,6 +69,13 @@ ContentViewModel::Services ContentViewModel::Services::from(AppContainer& contai
                 return std::unique_ptr<ExportSessionModel>(
                     std::make_unique<ExportWorkflowModel>(ExportWorkflowModel::dependencies(container)));
             },
+        .makeImportDestination =
+            [&container, &sessions](ProToolsImportSessionViewModel& model, ImportDestinationStep::TracksSource tracks) {
+                return std::make_unique<ImportDestinationPage>(
+                    model, std::make_unique<SessionManagerOpening>(sessions), container.proToolsRouteDiscovery(),
+                    std::move(tracks),
+                    [&container] { return container.settingsManager().importDefaults().categories; });
+            },
         .exportDependencies = [&container] { return ExportWorkflowModel::dependencies(container); },
         .recordRecent =
             [&container](const ptk::SessionInfo& session, AppState operation, std::uint64_t tracks) {
@@ -112,6 +120,10 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
     importModel_ = services_.makeImportModel
                        ? services_.makeImportModel()
                        : std::make_unique<ImportScreenSessionModel>(services_.defaults, [this] { return engine_->tracks(); });
+    if (auto* screenModel = dynamic_cast<ImportScreenSessionModel*>(importModel_.get());
+        screenModel && services_.makeImportDestination) {
+        importDestination_ = services_.makeImportDestination(screenModel->model(), [this] { return engine_->tracks(); });
+    }
     sessionLoader_ = std::make_unique<HomeViewModel>();
     if (services_.makeResumer) {
         resumer_ = services_.makeResumer(*sessionLoader_, *engine_, *importModel_);

@@ -19,6 +19,7 @@
 #include <Quenda2/content/ContentTour.h>
 #include <Quenda2/export/ExportScreenController.h>
 #include <Quenda2/home/HomeViewModel.h>
+#include <Quenda2/importmodel/ImportDestinationPage.h>
 #include <Quenda2/queue/QueueJob.h>
 #include <Quenda2/queue/QueueManaging.h>
 #include <Quenda2/settings/AudioNormalize.h>
@@ -84,6 +85,8 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(quenda::ui::HomeExit* homeExit READ homeExit CONSTANT)
     Q_PROPERTY(quenda::QueueManaging* queue READ queue CONSTANT)
     Q_PROPERTY(quenda::ui::ImportRoutingSource* importRouting READ importRouting CONSTANT)
+    // The import screen's destination card (an ImportDestinationViewModel), or null.
+    Q_PROPERTY(QObject* importDestination READ importDestination CONSTANT)
     Q_PROPERTY(quenda::ui::ExportRefreshSource* exportRefresh READ exportRefresh CONSTANT)
     // What the export screen is given: the export model, its services, the page and the moves.
     Q_PROPERTY(quenda::exportscreens::ExportScreenHost* exportScreen READ exportScreen CONSTANT)
@@ -129,6 +132,11 @@ public:
         // The screens' models; empty: the import screen's model and the export placeholder.
         std::function<std::unique_ptr<ImportSessionModel>()> makeImportModel{};
         std::function<std::unique_ptr<ExportSessionModel>()> makeExportModel{};
+        // The import screen's destination card over its model and the editor's tracks; empty: no
+        // card (the import model is another than the screen's, or no Pro Tools to talk to).
+        std::function<std::unique_ptr<ImportDestinationPage>(ProToolsImportSessionViewModel&,
+                                                              ImportDestinationStep::TracksSource)>
+            makeImportDestination{};
         // Fresh services for the export model, built each time the export screen appears (its
         // commit sink among them); empty: the model keeps what it was configured with.
         std::function<ProToolsExportSessionViewModel::Dependencies()> exportDependencies{};
@@ -202,6 +210,7 @@ public:
     ImportSessionModel& importModel() const { return *importModel_; }
     ExportSessionModel& exportModel() const { return *exportModel_; }
     ui::ImportRoutingSource* importRouting() const { return importModel_.get(); }
+    QObject* importDestination() const { return importDestination_ ? &importDestination_->view() : nullptr; }
     ui::ExportRefreshSource* exportRefresh() const { return exportModel_.get(); }
     exportscreens::ExportScreenHost* exportScreen() const { return exportScreen_; }
     ve::MultiTrackEngine* engine() const { return engine_.get(); }
@@ -301,6 +310,7 @@ private:
     std::unique_ptr<ProToolsExportSessionViewModel> ownExportScreenModel_;
     exportscreens::ExportScreenHost* exportScreen_ = nullptr; // a child
     std::unique_ptr<ImportSessionModel> importModel_;
+    std::unique_ptr<ImportDestinationPage> importDestination_;
     std::unique_ptr<HomeViewModel> sessionLoader_;
     std::unique_ptr<JobResuming> resumer_;
     std::unique_ptr<ContentPrintShortcuts> printShortcuts_;

@@ -1,6 +1,7 @@
 import QtQuick
 import Quenda.UI
 import Quenda.Content
+import Quenda.Import
 import VEditor
 import VEditor.Waveforms
 
@@ -17,6 +18,8 @@ Item {
     objectName: "sessionPlaceholder"
 
     readonly property bool showsCanvas: !isImport && isEditorPage
+    // The import screen's settings page begins with its destination card.
+    readonly property bool showsDestination: isImport && !isEditorPage && viewModel.importDestination !== null
 
     ScreenPlaceholderFrame {
         width: screen.width
@@ -26,7 +29,7 @@ Item {
         title: screen.isImport ? "Import" : "Organise"
         detail: screen.isEditorPage ? "Editor" : "Session Settings"
         body: Repeater {
-            model: screen.showsCanvas ? [] : screen.viewModel.trackNames
+            model: screen.showsCanvas || screen.showsDestination ? [] : screen.viewModel.trackNames
             delegate: Text {
                 required property string modelData
                 anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
@@ -64,6 +67,17 @@ Item {
             enableMarkers: false
             showsZoomSliders: false
             reduceMotion: screen.UiEnvironment.reduceMotion
+        }
+    }
+
+    Loader {
+        objectName: "destinationSlot"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 70
+        active: screen.showsDestination
+        sourceComponent: ImportDestinationCard {
+            width: 460
+            destination: screen.viewModel.importDestination
         }
     }
 

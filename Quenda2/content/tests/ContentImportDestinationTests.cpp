@@ -1,0 +1,59 @@
+// The import screen's destination card is built over the window's own import model, and only
+// when the content is given a way to reach Pro Tools.
+#include "ContentTestSupport.h"
+
+#include "../../automation/tests/FakeRouteDiscovery.h"
+#include "../../importmodel/tests/FakeSessionOpening.h"
+
+#include <Quenda2/content/ImportScreenSessionModel.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace quenda;
+using namespace quenda::content;
+
+struct DestinationWorld {
+    std::unique_ptr<ContentViewModel> make(bool withDestination)
+    {
+        ContentViewModel::Services services{.queue = queue, .defaults = *defaults};
+        services.makeEngine = [this] { return std::make_unique<ve::MultiTrackEngine>(nullptr, player, 256, 1); };
+        if (withDestination) {
+            services.makeImportDestination = [this](ProToolsImportSessionViewModel& model,
+                                                    ImportDestinationStep::TracksSource tracks) {
+                screenModel = &model;
+                return std::make_unique<ImportDestinationPage>(
+                    model, std::make_unique<quenda::test::FakeSessionOpening>(), discovery, std::move(tracks),
+                    [] { return std::vector<ImportCategoryDefault>{}; });
+            };
+        }
+        return std::make_unique<ContentViewModel>(std::move(services));
+    }
+
+    std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
+    PreviewContentQueue queue;
+    std::shared_ptr<SilentMixPlayer> player = std::make_shared<SilentMixPlayer>();
+    quenda::test::FakeRouteDiscovery discovery;
+    ProToolsImportSessionViewModel* screenModel = nullptr;
+};
+
+TEST(ContentImportDestination, TheCardPresentsTheWindowsImportModel)
+{
+    DestinationWorld world;
+    const auto content = world.make(true);
+    auto* card = qobject_cast<ImportDestinationViewModel*>(content->importDestination());
+    ASSERT_NE(card, nullptr);
+    auto& screen = dynamic_cast<ImportScreenSessionModel&>(content->importModel());
+    EXPECT_EQ(world.screenModel, &screen.model());
+    card->setSessionName("Album Mix");
+    EXPECT_EQ(screen.model().sessionFileName, "Album Mix");
+}
+
+TEST(ContentImportDestination, NoCardWithoutAWayToProTools)
+{
+    DestinationWorld world;
+    EXPECT_EQ(world.make(false)->importDestination(), nullptr);
+}
+
+} // namespace
