@@ -17,15 +17,6 @@ namespace quenda::settingswindow {
 
 namespace {
 
-std::set<std::string> idSet(const QStringList& ids)
-{
-    std::set<std::string> out;
-    for (const QString& id : ids) {
-        out.insert(id.toStdString());
-    }
-    return out;
-}
-
 // As the file manager sorts names: letter case aside, runs of digits by their value.
 int naturalOrder(const QString& a, const QString& b)
 {
@@ -324,12 +315,12 @@ void ExportSettingsPaneModel::addCategory()
 
 bool ExportSettingsPaneModel::canRemove(const QStringList& ids) const
 {
-    return store_.canRemoveExportCategories(idSet(ids));
+    return store_.canRemoveExportCategories(settingsIdSet(ids));
 }
 
 void ExportSettingsPaneModel::remove(const QStringList& ids)
 {
-    store_.removeExportCategories(idSet(ids));
+    store_.removeExportCategories(settingsIdSet(ids));
 }
 
 void ExportSettingsPaneModel::regenerate()

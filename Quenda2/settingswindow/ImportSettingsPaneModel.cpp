@@ -18,15 +18,6 @@ namespace quenda::settingswindow {
 
 namespace {
 
-std::set<std::string> idSet(const QStringList& ids)
-{
-    std::set<std::string> out;
-    for (const QString& id : ids) {
-        out.insert(id.toStdString());
-    }
-    return out;
-}
-
 std::string shownPresetsFolder(const ImportDefaults& defaults)
 {
     return defaults.trackPresetsFolderPath ? *defaults.trackPresetsFolderPath
@@ -344,7 +335,7 @@ void ImportSettingsPaneModel::setTrackPreset(const QString& id, const QString& n
 void ImportSettingsPaneModel::setStripSilence(const QString& id, bool on, const QStringList& selection)
 {
     if (selection.size() > 1 && selection.contains(id)) {
-        store_.setStripSilence(on, idSet(selection));
+        store_.setStripSilence(on, settingsIdSet(selection));
     } else {
         store_.setStripSilence(on, {id.toStdString()});
     }
@@ -354,10 +345,10 @@ void ImportSettingsPaneModel::addCategory() { store_.addImportCategory(); }
 
 bool ImportSettingsPaneModel::canRemove(const QStringList& ids) const
 {
-    return store_.canRemoveImportCategories(idSet(ids));
+    return store_.canRemoveImportCategories(settingsIdSet(ids));
 }
 
-void ImportSettingsPaneModel::remove(const QStringList& ids) { store_.removeImportCategories(idSet(ids)); }
+void ImportSettingsPaneModel::remove(const QStringList& ids) { store_.removeImportCategories(settingsIdSet(ids)); }
 
 bool ImportSettingsPaneModel::canMove(const QString& id, bool up) const
 {

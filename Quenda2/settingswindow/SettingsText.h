@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <set>
+#include <string>
 #include <string_view>
 
 namespace quenda::settingswindow {
@@ -10,6 +13,16 @@ namespace quenda::settingswindow {
 inline QString settingsText(std::string_view s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// The category ids a pane's selection names, as the store keys them.
+inline std::set<std::string> settingsIdSet(const QStringList& ids)
+{
+    std::set<std::string> out;
+    for (const QString& id : ids) {
+        out.insert(id.toStdString());
+    }
+    return out;
 }
 
 } // namespace quenda::settingswindow
