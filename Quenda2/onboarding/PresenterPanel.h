@@ -5,6 +5,7 @@
 // application is not active. The window and the desktop are reached through two small
 // interfaces, so that the controller's rules run without either. Main thread.
 
+#include <Quenda2/onboarding/OnboardingHubWalkthrough.h>
 #include <Quenda2/onboarding/OnboardingPresenting.h>
 #include <Quenda2/onboarding/OnboardingVoiceMeter.h>
 #include <Quenda2/onboarding/PresenterBubblePhysics.h>
@@ -87,7 +88,7 @@ PresenterSpring presenterSpring(PresenterStyle style, bool reduceMotion);
 // room below, kept inside the frame (its far edges win when the frame is smaller than the window).
 QPointF presenterTargetOrigin(QPointF pointer, QRectF frame, PresenterStyle style);
 
-class PresenterPanel final : public OnboardingPresenting {
+class PresenterPanel final : public OnboardingPresenting, public OnboardingHubPresenting {
 public:
     using SurfaceFactory = std::function<std::unique_ptr<PresenterPanelSurface>()>;
     PresenterPanel(std::shared_ptr<PresenterPanelDesktop> desktop, SurfaceFactory makeSurface);
@@ -98,8 +99,13 @@ public:
     // With a handler of the playback time, as the hub's walkthrough needs.
     void present(const std::string& videoName, const std::string& label, PresenterStyle style,
                  std::function<void()> clipEnded, std::function<void(double)> onTime);
+    void presentClip(const std::string& videoName, const std::string& label, PresenterStyle style,
+                     std::function<void()> onEnded, std::function<void(double)> onTime) override
+    {
+        present(videoName, label, style, std::move(onEnded), std::move(onTime));
+    }
     void hide(double fadeSeconds) override { dismiss(fadeSeconds); }
-    void dismiss(double fadeSeconds);
+    void dismiss(double fadeSeconds) override;
     // The application became active or stopped being so.
     void syncVisibility();
     // One frame: moves the window one spring step toward the pointer's target.
