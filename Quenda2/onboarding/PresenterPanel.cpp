@@ -1,6 +1,7 @@
 #include <Quenda2/onboarding/PresenterPanel.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -63,6 +64,12 @@ void PresenterPanel::makePanel()
     surface_ = makeSurface_();
     surface_->setSize(PresenterPanelGeometry::of(style_).size);
     surface_->setContent(emptyContent());
+    // Leaving the application hides the panel; coming back snaps it to the pointer.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        activationObserver_ = std::make_unique<QObject>();
+        QObject::connect(app, &QGuiApplication::applicationStateChanged, activationObserver_.get(),
+                         [this](Qt::ApplicationState) { syncVisibility(); });
+    }
 }
 
 void PresenterPanel::present(const std::string& videoName, const std::string& label, PresenterStyle style,

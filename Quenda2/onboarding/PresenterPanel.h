@@ -12,6 +12,7 @@
 #include <Quenda2/onboarding/PresenterFrameGate.h>
 #include <Quenda2/onboarding/PresenterLensHost.h>
 
+#include <QObject>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -130,6 +131,7 @@ private:
     std::shared_ptr<PresenterPanelDesktop> desktop_;
     SurfaceFactory makeSurface_;
     std::unique_ptr<PresenterPanelSurface> surface_;
+    std::unique_ptr<QObject> activationObserver_;
     std::unique_ptr<PresenterLensHost> lensHost_;
     std::shared_ptr<PresenterFrameGate> frameGate_ = PresenterFrameGate::create();
     std::shared_ptr<PresenterPanel*> self_; // the ticks' and queued calls' weak way back
