@@ -61,6 +61,12 @@ void PresenterPanelContentModel::clipProgress(double fraction)
     emit changed();
 }
 
+void PresenterPanelContentModel::showClip(const QString& videoName, const QString& label, const QUrl& videoUrl,
+                                          bool full)
+{
+    setContent({videoName, label, videoUrl, full ? PresenterStyle::full : PresenterStyle::mini, true, {}, {}});
+}
+
 void PresenterPanelContentModel::replay()
 {
     ended_ = false;

@@ -17,7 +17,6 @@ namespace quenda::onboarding {
 class PresenterPanelContentModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("the presenter panel makes its content")
     Q_PROPERTY(QString videoName READ videoName NOTIFY changed)
     Q_PROPERTY(QString label READ label NOTIFY changed)
     Q_PROPERTY(QUrl videoUrl READ videoUrl NOTIFY changed)
@@ -65,6 +64,8 @@ public:
     Q_INVOKABLE void clipEnded();
     Q_INVOKABLE void clipTime(double seconds);
     Q_INVOKABLE void clipProgress(double fraction);
+    // A content without handlers, for the gallery: the clip's file or none.
+    Q_INVOKABLE void showClip(const QString& videoName, const QString& label, const QUrl& videoUrl, bool full);
     // From the buttons.
     Q_INVOKABLE void replay();
     Q_INVOKABLE void toggleMute();

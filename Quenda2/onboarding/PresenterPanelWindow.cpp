@@ -57,7 +57,9 @@ PresenterPanelWindow::PresenterPanelWindow(QQmlEngine* engine)
     view_->setResizeMode(QQuickView::SizeRootObjectToView);
     view_->setInitialProperties({{"content", QVariant::fromValue(&content_)}});
     view_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quenda/Onboarding/PresenterPanelView.qml")));
-    fade_.setTargetObject(view_.get());
+    // The content fades, not the window: the window is translucent already, and not every
+    // platform lets a window's own opacity change.
+    fade_.setTargetObject(view_->rootObject());
     fade_.setPropertyName("opacity");
     fade_.setEasingCurve(QEasingCurve::InOutQuad);
     fallback_.setInterval(1000 / 60);
@@ -133,7 +135,9 @@ void PresenterPanelWindow::setOpacity(double opacity)
 {
     fade_.stop(); // a present supersedes a running fade
     fade_.disconnect(this);
-    view_->setOpacity(opacity);
+    if (QQuickItem* root = view_->rootObject()) {
+        root->setOpacity(opacity);
+    }
 }
 
 void PresenterPanelWindow::fadeOut(double seconds, std::function<void()> done)
@@ -141,7 +145,7 @@ void PresenterPanelWindow::fadeOut(double seconds, std::function<void()> done)
     fade_.stop();
     fade_.disconnect(this);
     fade_.setDuration(static_cast<int>(seconds * 1000));
-    fade_.setStartValue(view_->opacity());
+    fade_.setStartValue(view_->rootObject() ? view_->rootObject()->opacity() : 1.0);
     fade_.setEndValue(0.0);
     connect(&fade_, &QPropertyAnimation::finished, this, [done = std::move(done)] {
         if (done) {
