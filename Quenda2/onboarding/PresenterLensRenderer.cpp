@@ -38,6 +38,12 @@ void PresenterLensRenderer::renderStill(qreal low, qreal lowMid, qreal highMid, 
     render({{low, lowMid, highMid, high}, flow, lensKeyDirection({}), lensShadowStrength(true), contentsScale_});
 }
 
+void PresenterLensRenderer::setDrawable(int width, int height, qreal scale)
+{
+    setContentsScale(scale);
+    setDrawableSize({width, height});
+}
+
 QVariantList PresenterLensRenderer::uniforms() const
 {
     QVariantList out;

@@ -33,6 +33,8 @@ public:
 
     // A frame of the given levels and flow at rest, for the gallery and the drawing tests.
     Q_INVOKABLE void renderStill(qreal low, qreal lowMid, qreal highMid, qreal high, qreal flow);
+    // The drawable a lens host would give it, for the same.
+    Q_INVOKABLE void setDrawable(int width, int height, qreal scale);
 
     QVariantList uniforms() const;
     const LensUniforms& block() const { return block_; }

@@ -6,11 +6,12 @@ Rectangle {
     width: 240
     height: 170
     color: "#1b1d22"
+    property var gallerySizes: [[240, 170]]
 
     PresenterPanelContentModel {
         id: model
         Component.onCompleted: {
-            showClip("onb-hub", "VIDEO", "", true)
+            showClip("onb-hub", "VIDEO", "file:///gallery/onb-hub.mp4", true)
             clipEnded()
         }
     }
@@ -20,5 +21,6 @@ Rectangle {
         width: 184
         height: 124
         content: model
+        playsClips: false
     }
 }

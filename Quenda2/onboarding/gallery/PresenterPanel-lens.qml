@@ -7,12 +7,16 @@ Rectangle {
     width: 180
     height: 120
     color: "#1b1d22"
+    property var gallerySizes: [[180, 120]]
 
     PresenterPanelContentModel { id: model }
 
     PresenterLensRenderer {
         id: renderer
-        Component.onCompleted: renderStill(0.7, 0.5, 0.35, 0.25, 0.2)
+        Component.onCompleted: {
+            setDrawable(93, 93, 2)
+            renderStill(0.7, 0.5, 0.35, 0.25, 0.2)
+        }
     }
 
     PresenterPanelView {

@@ -6,6 +6,7 @@ Rectangle {
     width: 240
     height: 170
     color: "#1b1d22"
+    property var gallerySizes: [[240, 170]]
 
     PresenterPlaceholder {
         anchors.centerIn: parent

@@ -6,6 +6,7 @@ Rectangle {
     width: 100
     height: 100
     color: "#1b1d22"
+    property var gallerySizes: [[100, 100]]
 
     StaticPresenterCircle {
         anchors.centerIn: parent

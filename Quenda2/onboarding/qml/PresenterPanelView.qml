@@ -10,6 +10,8 @@ Item {
     property bool showsLens: false
     property PresenterLensRenderer lensRenderer: null
     property matrix4x4 lensTransform
+    // False in the gallery: the card's controls over a still card, without a player.
+    property bool playsClips: true
 
     Item {
         id: lensView
@@ -42,7 +44,7 @@ Item {
 
             Loader {
                 anchors.fill: parent
-                active: root.content.showsClip
+                active: root.content.showsClip && root.playsClips
                 sourceComponent: PresenterVideoView {
                     url: root.content.videoUrl
                     muted: root.content.muted
