@@ -191,6 +191,13 @@ QtPresenterPanelDesktop::QtPresenterPanelDesktop(OnboardingVoice* voice, std::fu
 
 QPointF QtPresenterPanelDesktop::pointer()
 {
+    // Wayland neither tells a client the pointer nor lets it place a window: the panel rests at
+    // the bottom trailing corner of the screen instead.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        if (QScreen* primary = QGuiApplication::primaryScreen()) {
+            return primary->availableGeometry().bottomRight();
+        }
+    }
     return QCursor::pos();
 }
 
