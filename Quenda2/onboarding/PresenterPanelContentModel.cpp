@@ -1,5 +1,7 @@
 #include <Quenda2/onboarding/PresenterPanelContentModel.h>
 
+#include <Quenda2/onboarding/PresenterProgressOutline.h>
+
 #include <algorithm>
 
 namespace quenda::onboarding {
@@ -35,6 +37,35 @@ QString PresenterPanelContentModel::muteHelp() const
 QString PresenterPanelContentModel::muteSymbol() const
 {
     return muted_ ? QStringLiteral("speaker.slash.fill") : QStringLiteral("speaker.wave.2.fill");
+}
+
+void PresenterPanelContentModel::setOutlineSize(QSizeF size)
+{
+    if (size == outlineSize_) {
+        return;
+    }
+    outlineSize_ = size;
+    emit changed();
+}
+
+namespace {
+
+// Inset by half the 2.5-point line, so that the stroke lies just inside the card's edge.
+QRectF outlineRect(QSizeF size)
+{
+    return QRectF(QPointF(0, 0), size).adjusted(1.25, 1.25, -1.25, -1.25);
+}
+
+} // namespace
+
+QString PresenterPanelContentModel::outlineTrack() const
+{
+    return topCentreRoundedRectangleSvg(outlineRect(outlineSize_), 16 - 2.5 / 2, 1);
+}
+
+QString PresenterPanelContentModel::outlineProgress() const
+{
+    return topCentreRoundedRectangleSvg(outlineRect(outlineSize_), 16 - 2.5 / 2, progress_);
 }
 
 void PresenterPanelContentModel::clipEnded()

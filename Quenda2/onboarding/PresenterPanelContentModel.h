@@ -8,6 +8,7 @@
 #include <Quenda2/onboarding/PresenterPanel.h>
 
 #include <QObject>
+#include <QSizeF>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -34,6 +35,10 @@ class PresenterPanelContentModel : public QObject {
     Q_PROPERTY(double cornerRadius READ cornerRadius NOTIFY changed)
     Q_PROPERTY(double shadowRadius READ shadowRadius NOTIFY changed)
     Q_PROPERTY(double replaySymbolSize READ replaySymbolSize NOTIFY changed)
+    // The progress outline inside a full card of `outlineSize` points: its track and its played part.
+    Q_PROPERTY(QSizeF outlineSize READ outlineSize WRITE setOutlineSize NOTIFY changed)
+    Q_PROPERTY(QString outlineTrack READ outlineTrack NOTIFY changed)
+    Q_PROPERTY(QString outlineProgress READ outlineProgress NOTIFY changed)
 
 public:
     explicit PresenterPanelContentModel(QObject* parent = nullptr);
@@ -59,6 +64,10 @@ public:
     double shadowRadius() const { return full() ? 16 : 9; }
     double replaySymbolSize() const { return full() ? 18 : 12; }
     bool ended() const { return ended_; }
+    QSizeF outlineSize() const { return outlineSize_; }
+    void setOutlineSize(QSizeF size);
+    QString outlineTrack() const;
+    QString outlineProgress() const;
 
     // From the video view.
     Q_INVOKABLE void clipEnded();
@@ -79,6 +88,7 @@ private:
     bool ended_ = false;
     int replayToken_ = 0;
     double progress_ = 0;
+    QSizeF outlineSize_{184, 124};
 };
 
 } // namespace quenda::onboarding

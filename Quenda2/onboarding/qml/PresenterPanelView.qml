@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Shapes
 import Quenda.UI
 import Quenda.Onboarding
 
@@ -77,6 +78,26 @@ Item {
                     anchors.fill: parent
                     onClicked: root.content.replay()
                 }
+            }
+        }
+
+        // The progress outline, running clockwise from the top centre.
+        Shape {
+            anchors.fill: parent
+            visible: root.content.showsOutline
+            ShapePath {
+                strokeColor: Qt.rgba(1, 0.42, 0.239, 0.22)
+                strokeWidth: 2.5
+                fillColor: "transparent"
+                capStyle: ShapePath.FlatCap
+                PathSvg { path: root.content.outlineTrack }
+            }
+            ShapePath {
+                strokeColor: Qt.rgba(1, 0.42, 0.239, 1)
+                strokeWidth: 2.5
+                fillColor: "transparent"
+                capStyle: ShapePath.RoundCap
+                PathSvg { path: root.content.outlineProgress }
             }
         }
 
