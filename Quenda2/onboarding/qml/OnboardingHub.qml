@@ -67,7 +67,7 @@ Item {
             Behavior on scale { enabled: !root.reduceMotion; NumberAnimation { duration: welcomeColumn.appeared ? 380 : 280 } }
             Behavior on anchors.verticalCenterOffset { enabled: !root.reduceMotion; NumberAnimation { duration: welcomeColumn.appeared ? 380 : 280 } }
 
-            Item { width: 60; height: 60; anchors.horizontalCenter: parent.horizontalCenter }
+            OnboardingHubMark { size: 60; anchors.horizontalCenter: parent.horizontalCenter }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Welcome to Quenda"
@@ -140,6 +140,7 @@ Item {
 
         // The header names the page.
         Rectangle {
+            id: header
             objectName: "hubHeader"
             anchors.horizontalCenter: parent.horizontalCenter
             y: root.headerCenterY - height / 2
@@ -149,11 +150,26 @@ Item {
             color: Theme.barMaterial
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, 0.14)
+            // The welcome page's mark and title move up and shrink into the header.
+            readonly property bool arrived: !root.onWelcome
+            transform: [
+                Scale {
+                    origin.x: header.width / 2
+                    origin.y: header.height / 2
+                    xScale: header.arrived ? 1 : 1.9
+                    yScale: xScale
+                    Behavior on xScale { enabled: !root.reduceMotion; NumberAnimation { duration: 420; easing.type: Easing.InOutQuad } }
+                },
+                Translate {
+                    y: header.arrived ? 0 : root.height / 2 - root.headerCenterY - 20
+                    Behavior on y { enabled: !root.reduceMotion; NumberAnimation { duration: 420; easing.type: Easing.InOutQuad } }
+                }
+            ]
             Row {
                 id: headerRow
                 anchors.centerIn: parent
                 spacing: 9
-                Item { width: 28; height: 28 }
+                OnboardingHubMark { size: 28 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.model ? root.model.headerTitle : "Choose a workflow"
