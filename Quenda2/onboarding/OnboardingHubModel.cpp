@@ -121,6 +121,17 @@ void OnboardingHubModel::setAnchors(OnboardingAnchorFrames anchors)
     emit changed();
 }
 
+void OnboardingHubModel::setAnchorFrames(const QVariantMap& frames)
+{
+    OnboardingAnchorFrames anchors;
+    for (auto it = frames.begin(); it != frames.end(); ++it) {
+        if (const auto id = ui::onboardingAnchorID(it.key().toStdString())) {
+            anchors[*id] = it.value().toRectF();
+        }
+    }
+    setAnchors(std::move(anchors));
+}
+
 bool OnboardingHubModel::onWelcome() const
 {
     return state_.hubPhase() == OnboardingState::HubPhase::welcome;

@@ -57,6 +57,9 @@ public:
     static constexpr double welcomeFade = 0.28;
 
     void setAnchors(OnboardingAnchorFrames anchors);
+    // The frames as an anchors host holds them: raw anchor id to window rectangle; unknown ids
+    // are left out.
+    Q_INVOKABLE void setAnchorFrames(const QVariantMap& frames);
 
     // The welcome page came into view: after the pause it leaves by itself.
     Q_INVOKABLE void welcomeShown();

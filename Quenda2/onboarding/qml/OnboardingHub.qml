@@ -9,14 +9,19 @@ Item {
     id: root
 
     property QtObject model: null
+    // The window's anchor frames (an anchors host's `frames`), handed to the model.
+    property var anchorFrames: ({})
     readonly property bool onWelcome: !model || model.onWelcome
     readonly property color accent: Qt.rgba(1, 0.42, 0.239, 1)
     readonly property bool reduceMotion: model !== null && model.reduceMotion
     readonly property real headerCenterY: 30
 
+    onAnchorFramesChanged: root.reportAnchors()
     onWidthChanged: root.reportFrame()
     onHeightChanged: root.reportFrame()
     Component.onCompleted: {
+        if (Object.keys(root.anchorFrames).length > 0)
+            root.reportAnchors()
         root.reportFrame()
         if (root.model && root.model.onWelcome)
             root.model.welcomeShown()
@@ -24,6 +29,11 @@ Item {
             root.model.stageShown()
     }
     Component.onDestruction: if (root.model) root.model.hubHidden()
+
+    function reportAnchors() {
+        if (root.model && root.model.setAnchorFrames)
+            root.model.setAnchorFrames(root.anchorFrames)
+    }
 
     function reportFrame() {
         if (root.model)

@@ -228,3 +228,12 @@ TEST(OnboardingHubModel, WithEveryTargetMissingTheChoosingVeilHasNoHoles)
     EXPECT_TRUE(w.hub->veilCutouts().isEmpty());
     EXPECT_FALSE(w.hub->veilPlain());
 }
+
+TEST(OnboardingHubModel, AnchorFramesByRawIdPlaceTheirColumnsAndUnknownIdsAreLeftOut)
+{
+    HubModelWorld w;
+    w.hub->setAnchorFrames({{"startExportColumn", QRectF(680, 100, 300, 400)}, {"noSuchAnchor", QRectF(0, 0, 50, 50)}});
+    const auto targets = w.hub->flowTargets();
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0].blockID, "export");
+}

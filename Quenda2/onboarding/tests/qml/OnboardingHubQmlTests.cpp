@@ -13,7 +13,6 @@
 using namespace quenda::onboarding;
 using namespace std::chrono_literals;
 using quenda::ui::test::QmlFixture;
-using HubAnchor = quenda::ui::OnboardingAnchorID;
 
 namespace {
 
@@ -39,12 +38,12 @@ TEST(OnboardingHubQml, TheWelcomePageGivesWayToTheStageWithItsChoosableCards)
     quenda::onboarding::test::TourHarness tour;
     QuietHubPresenter presenter;
     OnboardingHubModel hub(*tour.state, presenter, tour.time, [] { return true; });
-    hub.setAnchors({{HubAnchor::startImportColumn, QRectF(40, 100, 300, 400)},
-                    {HubAnchor::workflowDropZone, QRectF(60, 150, 260, 120)},
-                    {HubAnchor::startExportColumn, QRectF(680, 100, 300, 400)}});
+    const QVariantMap frames{{"startImportColumn", QRectF(40, 100, 300, 400)},
+                             {"workflowDropZone", QRectF(60, 150, 260, 120)},
+                             {"startExportColumn", QRectF(680, 100, 300, 400)}};
     {
         QmlFixture qml; // catches any QML warning
-        qml.setInitialProperties({{"model", QVariant::fromValue(&hub)}});
+        qml.setInitialProperties({{"model", QVariant::fromValue(&hub)}, {"anchorFrames", frames}});
         QQuickItem* root = qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenda/Onboarding/OnboardingHub.qml")));
         ASSERT_NE(root, nullptr);
         qml.window()->resize(1020, 640);
