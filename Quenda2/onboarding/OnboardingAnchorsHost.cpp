@@ -1,0 +1,94 @@
+#include <Quenda2/onboarding/OnboardingAnchorsHost.h>
+
+#include <Quenda2/export/ExportScreenController.h>
+
+#include <QQuickWindow>
+
+namespace quenda::onboarding {
+
+namespace {
+constexpr double frameTolerance = 0.25;
+}
+
+OnboardingAnchorsHost::OnboardingAnchorsHost(QQuickItem* parent) : QQuickItem(parent) {}
+
+void OnboardingAnchorsHost::setHost(OnboardingHost host)
+{
+    if (host == host_) {
+        return;
+    }
+    host_ = host;
+    emit hostChanged();
+}
+
+std::optional<QRectF> OnboardingAnchorsHost::frame(ui::OnboardingAnchorID id) const
+{
+    const auto found = frames_.find(id);
+    if (found == frames_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+QVariantMap OnboardingAnchorsHost::frameMap() const
+{
+    QVariantMap map;
+    for (const auto& [id, rect] : frames_) {
+        map.insert(QString::fromUtf8(ui::rawValue(id).data(), static_cast<qsizetype>(ui::rawValue(id).size())), rect);
+    }
+    return map;
+}
+
+void OnboardingAnchorsHost::takeFrames(const Frames& frames)
+{
+    if (!exportscreens::onboardingAnchorFramesDiffer(frames_, frames, frameTolerance)) {
+        return;
+    }
+    frames_ = frames;
+    emit framesChanged();
+}
+
+void OnboardingAnchorsHost::setRegistry(ui::OnboardingAnchorRegistry* registry)
+{
+    if (registry == registry_) {
+        return;
+    }
+    QObject::disconnect(registryWatch_);
+    registry_ = registry;
+    if (registry_) {
+        registryWatch_ = connect(registry_, &ui::OnboardingAnchorRegistry::framesChanged, this,
+                                 [this] { takeFrames(registry_ ? registry_->frames() : Frames{}); });
+        takeFrames(registry_->frames());
+    } else {
+        takeFrames({});
+    }
+}
+
+bool OnboardingAnchorsHost::hasAnchor(const QString& rawID) const
+{
+    const auto id = ui::onboardingAnchorID(rawID.toStdString());
+    return id && frames_.count(*id) > 0;
+}
+
+QRectF OnboardingAnchorsHost::frameIn(const QString& rawID, QQuickItem* item) const
+{
+    const auto id = ui::onboardingAnchorID(rawID.toStdString());
+    const std::optional<QRectF> found = id ? frame(*id) : std::nullopt;
+    if (!found) {
+        return {};
+    }
+    if (!item) {
+        return *found;
+    }
+    return QRectF(item->mapFromScene(found->topLeft()), found->size());
+}
+
+void OnboardingAnchorsHost::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange) {
+        setRegistry(data.window ? ui::OnboardingAnchorRegistry::forWindow(data.window) : nullptr);
+    }
+}
+
+} // namespace quenda::onboarding

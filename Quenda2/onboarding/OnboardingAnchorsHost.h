@@ -1,0 +1,72 @@
+#pragma once
+
+// What a screen that lays a tour overlay keeps of its window's anchor frames, and which host it
+// is. The frames are replaced only when an identifier comes or goes or a frame moves by more than
+// a quarter point, so sub-point jitter starts no new layout of the overlay. Place one in the
+// window: it reads that window's registry.
+//     OnboardingAnchorsHost { id: anchorsHost; host: OnboardingAnchorsHost.Settings }
+//     ... anchorsHost.frameIn("settingsImportCategories", overlay)
+
+#include <Quenda2/onboarding/OnboardingHighlightGeometry.h>
+#include <Quenda2/ui/OnboardingAnchor.h>
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QRectF>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <map>
+#include <optional>
+
+namespace quenda::onboarding {
+
+class OnboardingAnchorsHost : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Host host READ hostValue WRITE setHostValue NOTIFY hostChanged)
+    // Raw identifier to frame, in window coordinates.
+    Q_PROPERTY(QVariantMap frames READ frameMap NOTIFY framesChanged)
+
+public:
+    // The places that draw an overlay, as OnboardingHost.
+    enum class Host { Main, Settings, PrintEditor };
+    Q_ENUM(Host)
+
+    using Frames = std::map<ui::OnboardingAnchorID, QRectF>;
+
+    explicit OnboardingAnchorsHost(QQuickItem* parent = nullptr);
+
+    OnboardingHost host() const { return host_; }
+    void setHost(OnboardingHost host);
+    Host hostValue() const { return static_cast<Host>(host_); }
+    void setHostValue(Host host) { setHost(static_cast<OnboardingHost>(host)); }
+
+    const Frames& anchors() const { return frames_; }
+    std::optional<QRectF> frame(ui::OnboardingAnchorID id) const;
+    QVariantMap frameMap() const;
+    // Takes the registry's frames when they differ from those kept (also used without a window).
+    void takeFrames(const Frames& frames);
+    // Another registry than the window's (tests).
+    void setRegistry(ui::OnboardingAnchorRegistry* registry);
+
+    Q_INVOKABLE bool hasAnchor(const QString& rawID) const;
+    // The anchor's frame in `item`'s coordinates; an empty rectangle when it is not on screen.
+    Q_INVOKABLE QRectF frameIn(const QString& rawID, QQuickItem* item) const;
+
+Q_SIGNALS:
+    void hostChanged();
+    void framesChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    OnboardingHost host_ = OnboardingHost::main;
+    QPointer<ui::OnboardingAnchorRegistry> registry_;
+    QMetaObject::Connection registryWatch_;
+    Frames frames_;
+};
+
+} // namespace quenda::onboarding
