@@ -98,7 +98,8 @@ void OnboardingTourOverlayModel::reportCardSize(double width, double height)
         return;
     }
     cardSize_ = QSizeF(width, height);
-    relayout();
+    // The card measures itself while it is being laid out: placing it again waits for the next turn.
+    QMetaObject::invokeMethod(this, &OnboardingTourOverlayModel::relayout, Qt::QueuedConnection);
 }
 
 void OnboardingTourOverlayModel::watchOverlay()
@@ -151,6 +152,7 @@ void OnboardingTourOverlayModel::rebuild()
             connect(anchors_, &OnboardingAnchorsHost::framesChanged, this, &OnboardingTourOverlayModel::relayout));
     }
     relayout();
+    emit contextChanged();
 }
 
 void OnboardingTourOverlayModel::relayout()

@@ -59,3 +59,49 @@ Rectangle {
 }
 
 } // namespace
+
+#include "../OnboardingTestSupport.h"
+
+#include <Quenda2/onboarding/OnboardingTourOverlayModel.h>
+
+namespace {
+
+TEST(OnboardingSpotlightDrawingTests, TheTourOverlayDimsTheWindowAroundTheStepsColumnAndDrawsItsCard)
+{
+    using namespace quenda::onboarding;
+    test::TourHarness tour;
+    OnboardingTourContext context(tour.state.get(), OnboardingProToolsServices{}, {});
+    QmlFixture qml;
+    qml.setInitialProperties({{"context", QVariant::fromValue(&context)}});
+    QQuickItem* root = qml.loadInline(R"(
+import QtQuick
+import Quenda.UI
+import Quenda.Onboarding
+Rectangle {
+    id: window
+    width: 900; height: 600
+    color: "#ffffff"
+    required property OnboardingTourContext context
+    Rectangle { x: 40; y: 60; width: 240; height: 400; color: "#3366cc"; OnboardingAnchor.name: "startImportColumn" }
+    GuidedTourOverlay { anchors.fill: parent; context: window.context; reduceMotion: true }
+})");
+    ASSERT_NE(root, nullptr);
+    qml.window()->resize(900, 600);
+    tour.start("import", 0);
+    auto* overlay = root->findChild<OnboardingTourOverlayModel*>();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->hasHighlight() && overlay->cardSize().height() > 0; }, 3000));
+    QTest::qWait(50);
+    const QImage image = qml.grab();
+    ASSERT_FALSE(image.isNull());
+    if (const char* keep = std::getenv("QUENDA_KEEP_DRAWINGS")) {
+        image.save(QString::fromLocal8Bit(keep) + QStringLiteral("/overlay.png"));
+    }
+    const qreal scale = image.devicePixelRatio();
+    auto at = [&](qreal x, qreal y) { return image.pixelColor(qRound(x * scale), qRound(y * scale)); };
+    // The column shows through its hole at full strength; the page around it is dimmed.
+    EXPECT_LE(spotlightDistance(at(150, 420), QColor(0x33, 0x66, 0xcc)), 12) << at(150, 420).name().toStdString();
+    EXPECT_LE(spotlightDistance(at(800, 580), QColor(107, 107, 107)), 4) << at(800, 580).name().toStdString();
+}
+
+} // namespace
