@@ -4,6 +4,8 @@
 // name in lower case, else the part of their e-mail before the at sign, else "maestro"; "Start
 // working" (also Return) finishes the tour. Main thread.
 
+#include <Quenda2/onboarding/OnboardingState.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,7 +16,6 @@
 
 namespace quenda::onboarding {
 
-class OnboardingState;
 
 struct FinaleProfile {
     std::optional<std::string> name;

@@ -6,6 +6,8 @@
 // the hub 450 ms later) and the dashboard whenever the hub shows. The window is reached through a
 // few functions, so the rules are tested without one. Main thread.
 
+#include <Quenda2/onboarding/OnboardingState.h>
+
 #include <Quenda2/onboarding/OnboardingStep.h>
 
 #include <SystemKit/concurrency/TaskHandle.h>
@@ -27,7 +29,6 @@ class ContentViewModel;
 
 namespace quenda::onboarding {
 
-class OnboardingState;
 
 struct OnboardingWindowPorts {
     std::function<AppState()> currentScreen;

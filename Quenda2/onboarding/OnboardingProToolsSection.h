@@ -9,6 +9,8 @@
 // the session manager, but only while no session is open; without a demo session it launches Pro
 // Tools. A new step resets the choice to the notice. Main thread.
 
+#include <Quenda2/onboarding/OnboardingState.h>
+
 #include <Quenda2/onboarding/DemoMaterials.h>
 
 #include <SystemKit/concurrency/TaskHandle.h>
@@ -31,7 +33,6 @@ class Sleeper;
 
 namespace quenda::onboarding {
 
-class OnboardingState;
 struct OnboardingStep;
 
 // What the section reaches of Pro Tools, the session manager and the demo materials.

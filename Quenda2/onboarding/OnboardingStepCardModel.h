@@ -6,6 +6,8 @@
 // step's clip has ended (a clip that cannot be played counts as ended: the presenter reports it so),
 // its interactions are done and, on a Pro Tools step, a session is known. Main thread.
 
+#include <Quenda2/onboarding/OnboardingState.h>
+
 #include <Quenda2/onboarding/OnboardingProToolsSection.h>
 #include <Quenda2/onboarding/OnboardingStepProgress.h>
 
@@ -20,7 +22,6 @@
 
 namespace quenda::onboarding {
 
-class OnboardingState;
 struct OnboardingStep;
 struct OnboardingBlock;
 

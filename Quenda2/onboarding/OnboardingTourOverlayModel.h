@@ -9,6 +9,8 @@
 //     OnboardingTourOverlayModel { context: tourContext; overlay: root; anchors: anchorsHost;
 //                                  host: OnboardingAnchorsHost.Main }
 
+#include <Quenda2/onboarding/OnboardingState.h>
+
 #include <Quenda2/onboarding/OnboardingAnchorsHost.h>
 #include <Quenda2/onboarding/OnboardingOverlayLayout.h>
 #include <Quenda2/onboarding/OnboardingProToolsSection.h>
@@ -28,7 +30,6 @@
 
 namespace quenda::onboarding {
 
-class OnboardingState;
 
 // The tour as the overlays reach it: the state, the Pro Tools and demo services of the Pro Tools
 // steps, and what "Show demo audio" does in the main window.
