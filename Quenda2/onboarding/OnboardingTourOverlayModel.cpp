@@ -126,8 +126,14 @@ void OnboardingTourOverlayModel::rebuild()
         QObject::disconnect(watch);
     }
     watches_.clear();
-    card_.reset();
-    proTools_.reset();
+    // The card on screen keeps its model until the view has let it go: the old ones are deleted
+    // only after the change is announced.
+    if (card_) {
+        card_.release()->deleteLater();
+    }
+    if (proTools_) {
+        proTools_.release()->deleteLater();
+    }
     OnboardingState* state = context_ ? context_->state() : nullptr;
     if (context_) {
         proTools_ = std::make_unique<OnboardingProToolsSection>(context_->proTools());

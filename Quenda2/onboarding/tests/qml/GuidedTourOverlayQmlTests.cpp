@@ -107,3 +107,20 @@ TEST(GuidedTourOverlayQml, ContinueMovesOnOnceTheStepIsDone)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GuidedTourOverlayQml, TakingTheTourAwayLetsTheCardGoWithoutErrors)
+{
+    OverlayWorld w;
+    ASSERT_NE(w.overlay, nullptr);
+    w.tour.start("import", 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QmlFixture::findIn(w.root, QStringLiteral("tourStepCard")) != nullptr; }, 3000));
+    w.root->setProperty("context", QVariant::fromValue(static_cast<OnboardingTourContext*>(nullptr)));
+    QTest::qWait(50);
+    EXPECT_FALSE(w.overlay->drawn());
+    EXPECT_EQ(QmlFixture::findIn(w.root, QStringLiteral("tourStepCard")), nullptr);
+    w.qml.checkNoMessages();
+}
+
+} // namespace
