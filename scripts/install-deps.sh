@@ -23,6 +23,7 @@ packages=(
   fonts-material-design-icons-iconfont fonts-inter xvfb xauth libgl1-mesa-dri qt6-qpa-plugins python3 fonts-dejavu-core
   libcmark-gfm-dev libcmark-gfm-extensions-dev qt6-webengine-dev qml6-module-qtwebengine qt6-webchannel-dev qml6-module-qtwebchannel
   libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libxcb-xkb-dev
+  qml6-module-qtmultimedia gstreamer1.0-plugins-good gstreamer1.0-libav
 )
 
 exec "$(dirname "$0")/install-packages.sh" "${packages[@]}"

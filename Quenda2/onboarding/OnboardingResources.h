@@ -9,8 +9,11 @@
 
 namespace quenda::onboarding {
 
-// "<name>.m4a" of the kind ("narration", "audio"); none for a name that is no plain file name or
-// a file that is not there.
-std::optional<std::filesystem::path> onboardingResourceFile(const std::string& kind, const std::string& name);
+// "<name><extension>" of the kind ("narration", "audio", "video"); none for a name that is no plain
+// file name or a file that is not there.
+std::optional<std::filesystem::path> onboardingResourceFile(const std::string& kind, const std::string& name,
+                                                            const std::string& extension = ".m4a");
+// A presenter clip by its base name: "<name>.mp4", else "<name>.mov".
+std::optional<std::filesystem::path> presenterClipFile(const std::string& name);
 
 } // namespace quenda::onboarding

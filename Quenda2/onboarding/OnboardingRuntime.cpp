@@ -1,5 +1,7 @@
 #include <Quenda2/onboarding/OnboardingRuntime.h>
 
+#include <Quenda2/onboarding/PresenterPanelWindow.h>
+
 #include <Quenda2/onboarding/OnboardingResources.h>
 
 #include <SystemKit/audio/AudioOutput.h>
@@ -26,10 +28,6 @@ OnboardingRuntime::OnboardingRuntime(Services services, QObject* parent)
         ownMonitors_ = std::make_unique<ApplicationEventMonitors>();
         services_.monitors = ownMonitors_.get();
     }
-    if (!services_.presenter) {
-        ownPresenter_ = std::make_unique<ClipLessPresenterPanel>();
-        services_.presenter = ownPresenter_.get();
-    }
     if (!services_.fetcher) {
         network_ = std::make_unique<QNetworkAccessManager>();
         ownFetcher_ = std::make_unique<NetworkDemoPackFetcher>(*network_);
@@ -43,6 +41,12 @@ OnboardingRuntime::OnboardingRuntime(Services services, QObject* parent)
     }
     voice_ = std::make_unique<OnboardingVoice>(*services_.output, *services_.sleeper, *services_.clock,
                                                services_.clips);
+    if (!services_.presenter) {
+        // The window is made on the first present.
+        ownPresenter_ = std::make_unique<PresenterPanel>(std::make_shared<QtPresenterPanelDesktop>(voice_.get()),
+                                                         [] { return std::make_unique<PresenterPanelWindow>(); });
+        services_.presenter = ownPresenter_.get();
+    }
 
     OnboardingState::Services tour;
     tour.defaults = services_.defaults;

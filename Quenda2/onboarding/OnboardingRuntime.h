@@ -10,6 +10,7 @@
 #include <Quenda2/onboarding/OnboardingState.h>
 
 #include <Quenda2/onboarding/OnboardingVoice.h>
+#include <Quenda2/onboarding/PresenterPanel.h>
 
 #include <QObject>
 #include <QString>
@@ -46,7 +47,7 @@ public:
         // Null: the system's default output.
         std::unique_ptr<sk::audio::AudioOutput> output;
         OnboardingVoice::ClipLocator clips;
-        // Null: the desktop's (application events and the clip-less presenter).
+        // Null: the desktop's (application events and the floating presenter window).
         OnboardingEventMonitors* monitors = nullptr;
         OnboardingPresenting* presenter = nullptr;
         DemoPackFetching* fetcher = nullptr;
@@ -77,7 +78,7 @@ private:
 
     Services services_;
     std::unique_ptr<ApplicationEventMonitors> ownMonitors_;
-    std::unique_ptr<ClipLessPresenterPanel> ownPresenter_;
+    std::unique_ptr<PresenterPanel> ownPresenter_;
     std::unique_ptr<QNetworkAccessManager> network_;
     std::unique_ptr<NetworkDemoPackFetcher> ownFetcher_;
     std::unique_ptr<OnboardingVoice> voice_;

@@ -1,0 +1,23 @@
+import QtQuick
+import Quenda.Onboarding
+
+// The presenter panel in its full style with the hub clip's card, its mute button up.
+Rectangle {
+    width: 240
+    height: 170
+    color: "#1b1d22"
+    property var gallerySizes: [[240, 170]]
+
+    PresenterPanelContentModel {
+        id: model
+        Component.onCompleted: showClip("onb-hub", "VIDEO", "file:///gallery/onb-hub.mp4", true)
+    }
+
+    PresenterPanelView {
+        anchors.centerIn: parent
+        width: 184
+        height: 124
+        content: model
+        playsClips: false
+    }
+}
