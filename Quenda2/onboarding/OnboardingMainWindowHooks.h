@@ -63,8 +63,8 @@ public:
     ~OnboardingMainWindowHooks() override;
 
     // The window appeared: the tour's screen and session hooks, then the first-run offer.
-    void attach();
-    void detach();
+    Q_INVOKABLE void attach();
+    Q_INVOKABLE void detach();
 
     void presentTourScreen(const OnboardingStep& step);
     // "Replay Onboarding…": the hub at once on the dashboard, else the dashboard and 450 ms later the hub.

@@ -13,12 +13,18 @@ Item {
     // The onboarding hub, given `objects` (an OnboardingMainWindowTour); none until it lands.
     property Component hub: null
     property real topInset: 0
+    // The running program's window: the tour's screen hooks attach when the layer appears (the
+    // signed-in content is shown), which offers the first-run hub, and detach when it goes.
+    property bool attachesWindow: false
     readonly property alias objects: objects
 
     OnboardingMainWindowTour {
         id: objects
         tour: root.tour
     }
+
+    Component.onCompleted: if (attachesWindow && objects.hooks !== null) objects.hooks.attach()
+    Component.onDestruction: if (attachesWindow && objects.hooks !== null) objects.hooks.detach()
 
     GuidedTourOverlay {
         anchors.fill: parent
