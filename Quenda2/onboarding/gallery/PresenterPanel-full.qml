@@ -1,7 +1,8 @@
 import QtQuick
 import Quenda.Onboarding
 
-// The presenter panel in its full style with the hub clip's card, its mute button up.
+// The presenter panel in its full style with the hub clip's card, its mute button up and two
+// fifths of the clip played.
 Rectangle {
     width: 240
     height: 170
@@ -10,7 +11,10 @@ Rectangle {
 
     PresenterPanelContentModel {
         id: model
-        Component.onCompleted: showClip("onb-hub", "VIDEO", "file:///gallery/onb-hub.mp4", true)
+        Component.onCompleted: {
+            showClip("onb-hub", "VIDEO", "file:///gallery/onb-hub.mp4", true)
+            clipProgress(0.4)
+        }
     }
 
     PresenterPanelView {
