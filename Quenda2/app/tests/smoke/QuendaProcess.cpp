@@ -354,7 +354,7 @@ void leaveOnboardingHub(DriverConnection& driver, const std::function<void(const
     driver.call({{"op", "wait"}, {"object", content}, {"property", "viewModel.tour.hubVisible"}, {"equals", true}});
     step("onboarding-hub");
     driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}});
-    driver.call({{"op", "wait"}, {"object", "tourEscapeHint"}, {"property", "shown"}, {"equals", true}});
+    driver.call({{"op", "wait"}, {"object", "tourEscapeHint"}, {"property", "opacity"}, {"equals", 1}});
     step("onboarding-escape-hint");
     driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}});
     driver.call({{"op", "wait"}, {"object", content}, {"property", "viewModel.tour.onScreen"}, {"equals", false}});
