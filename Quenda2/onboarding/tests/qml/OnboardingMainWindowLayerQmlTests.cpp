@@ -1,5 +1,6 @@
-// The tour's layer over the main window offscreen: the Escape hint between two Escapes, and the
-// question before leaving the tour with its two answers.
+// The tour's layer over the main window offscreen: the first-run hub offered when the running
+// window's layer appears, the Escape hint between two Escapes, and the question before leaving the
+// tour with its two answers.
 
 #include "../OnboardingTestSupport.h"
 #include "support/QmlFixture.h"
@@ -24,7 +25,7 @@ struct LayerWorld {
     QQuickItem* root = nullptr;
     int wentHome = 0;
 
-    LayerWorld()
+    explicit LayerWorld(bool attachesWindow = false)
     {
         new OnboardingTourContext(tour.state.get(), OnboardingProToolsServices{}, {}, tour.state.get());
         OnboardingWindowPorts ports;
@@ -32,7 +33,12 @@ struct LayerWorld {
         new OnboardingMainWindowHooks(*tour.state, ports, tour.time, tour.state.get());
         new OnboardingFinaleModel(tour.state.get());
         qml.setInitialProperties({{"tour", QVariant::fromValue(static_cast<QObject*>(tour.state.get()))}});
-        root = qml.loadInline(R"(
+        root = qml.loadInline(attachesWindow ? R"(
+import QtQuick
+import Quenda.Onboarding
+OnboardingMainWindowLayer { width: 900; height: 600; attachesWindow: true }
+)"
+                                             : R"(
 import QtQuick
 import Quenda.Onboarding
 OnboardingMainWindowLayer { width: 900; height: 600 }
@@ -43,6 +49,17 @@ OnboardingMainWindowLayer { width: 900; height: 600 }
     }
     QQuickItem* find(const char* name) const { return QmlFixture::findIn(root, QString::fromLatin1(name)); }
 };
+
+TEST(OnboardingMainWindowLayerQml, OnlyTheRunningWindowsLayerOffersTheFirstRunHubWhenItAppears)
+{
+    for (const bool attaches : {false, true}) {
+        SCOPED_TRACE(attaches ? "attaches the window" : "a layer of a gallery or test");
+        LayerWorld w(attaches);
+        ASSERT_NE(w.root, nullptr);
+        EXPECT_EQ(w.tour.state->hubVisible(), attaches);
+        EXPECT_EQ(w.tour.state->isOnScreen(), attaches);
+    }
+}
 
 TEST(OnboardingMainWindowLayerQml, TheEscapeHintShowsBetweenTheTwoEscapes)
 {
