@@ -145,6 +145,8 @@ void OnboardingTourOverlayModel::rebuild()
         card_ = std::make_unique<OnboardingStepCardModel>(proTools_.get(), std::move(reveal));
         proTools_->setState(state);
         card_->setState(state);
+        watches_.push_back(connect(context_, &OnboardingTourContext::demoMaterialsChanged, proTools_.get(),
+                                   &OnboardingProToolsSection::demoChanged));
     }
     if (state) {
         watches_.push_back(connect(state, &content::ContentTour::changed, this, &OnboardingTourOverlayModel::relayout));

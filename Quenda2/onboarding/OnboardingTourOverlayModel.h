@@ -48,6 +48,10 @@ public:
     const OnboardingProToolsServices& proTools() const { return proTools_; }
     const OnboardingStepCardModel::DemoAudioHandler& showDemoAudio() const { return showDemoAudio_; }
 
+Q_SIGNALS:
+    // The demo materials moved on (fetching, ready, failed): the Pro Tools sections re-read their rows.
+    void demoMaterialsChanged();
+
 private:
     QPointer<OnboardingState> state_;
     OnboardingProToolsServices proTools_;

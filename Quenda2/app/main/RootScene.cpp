@@ -91,12 +91,14 @@ void addTourObjects(AppContainer& container, OnboardingRuntime& runtime, content
                     shell::MainContentWindow& window)
 {
     onboarding::OnboardingState& state = runtime.state();
-    new onboarding::OnboardingTourContext(
+    auto* context = new onboarding::OnboardingTourContext(
         &state, proToolsServices(container, runtime),
         [](const std::vector<std::filesystem::path>& files) {
             onboarding::revealFiles(files, onboarding::FileRevealPorts::desktop());
         },
         &state);
+    QObject::connect(&runtime.demoMaterials(), &onboarding::DemoMaterials::stateChanged, context,
+                     &onboarding::OnboardingTourContext::demoMaterialsChanged);
     QPointer<shell::MainContentWindow> settings(&window);
     auto* hooks = new onboarding::OnboardingMainWindowHooks(
         state,

@@ -1,6 +1,7 @@
 // The tour overlay over a real window offscreen: a click in the spotlight's hole reaches the
 // control below while one on the veil does not, the card shows the step beside the spotlight and
-// Continue moves the tour on, and a step of another host draws nothing.
+// Continue moves the tour on, a step of another host draws nothing, and the Pro Tools section
+// re-reads its rows when the demo materials move on.
 
 #include "../OnboardingTestSupport.h"
 #include "support/QmlFixture.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 
 using namespace quenda::onboarding;
@@ -121,6 +123,21 @@ TEST(GuidedTourOverlayQml, TakingTheTourAwayLetsTheCardGoWithoutErrors)
     EXPECT_FALSE(w.overlay->drawn());
     EXPECT_EQ(QmlFixture::findIn(w.root, QStringLiteral("tourStepCard")), nullptr);
     w.qml.checkNoMessages();
+}
+
+} // namespace
+
+namespace {
+
+TEST(GuidedTourOverlayQml, TheProToolsSectionReReadsItsRowsWhenTheDemoMaterialsMoveOn)
+{
+    OverlayWorld w;
+    ASSERT_NE(w.overlay, nullptr);
+    OnboardingProToolsSection* section = w.overlay->proTools();
+    ASSERT_NE(section, nullptr);
+    QSignalSpy rows(section, &OnboardingProToolsSection::changed);
+    emit w.context.demoMaterialsChanged();
+    EXPECT_EQ(rows.count(), 1);
 }
 
 } // namespace
