@@ -1,0 +1,198 @@
+import QtQuick
+import Quenda.UI
+import Quenda.Onboarding
+
+// The onboarding hub over the main window: the welcome page, then the workflow stage with its
+// veil, header, workflow cards and the demo pointer. All it shows comes from `model`.
+//     OnboardingHub { anchors.fill: parent; model: tour.hub }
+Item {
+    id: root
+
+    property QtObject model: null
+    readonly property bool onWelcome: !model || model.onWelcome
+    readonly property color accent: Qt.rgba(1, 0.42, 0.239, 1)
+    readonly property bool reduceMotion: model !== null && model.reduceMotion
+    readonly property real headerCenterY: 30
+
+    onWidthChanged: root.reportFrame()
+    onHeightChanged: root.reportFrame()
+    Component.onCompleted: {
+        root.reportFrame()
+        if (root.model && root.model.onWelcome)
+            root.model.welcomeShown()
+        else if (root.model)
+            root.model.stageShown()
+    }
+    Component.onDestruction: if (root.model) root.model.hubHidden()
+
+    function reportFrame() {
+        if (root.model)
+            root.model.stageFrame = root.mapToItem(null, 0, 0, root.width, root.height)
+    }
+
+    // Told after the change has settled: starting the walkthrough changes the model again.
+    onOnWelcomeChanged: if (!root.onWelcome) Qt.callLater(root.showStage)
+
+    function showStage() {
+        if (root.model)
+            root.model.stageShown()
+    }
+
+    // The welcome page: one press anywhere continues at once.
+    Item {
+        id: welcome
+        objectName: "hubWelcome"
+        anchors.fill: parent
+        opacity: root.onWelcome ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { enabled: !root.reduceMotion; NumberAnimation { duration: 420; easing.type: Easing.InOutQuad } }
+
+        Accessible.role: Accessible.Button
+        Accessible.name: "Welcome to Quenda. Onboarding is starting."
+        Accessible.description: "Activate to continue immediately"
+
+        Rectangle { anchors.fill: parent; color: Theme.ultraThinMaterial }
+        Rectangle { anchors.fill: parent; color: Qt.rgba(0, 0, 0, 0.24) }
+
+        Column {
+            id: welcomeColumn
+            readonly property bool appeared: root.model === null || root.model.welcomeAppeared
+            anchors.centerIn: parent
+            anchors.verticalCenterOffset: appeared ? 0 : 8
+            spacing: 11
+            padding: 32
+            opacity: appeared ? 1 : 0
+            scale: appeared ? 1 : 0.985
+            Behavior on opacity { enabled: !root.reduceMotion; NumberAnimation { duration: welcomeColumn.appeared ? 380 : 280; easing.type: welcomeColumn.appeared ? Easing.OutQuad : Easing.InQuad } }
+            Behavior on scale { enabled: !root.reduceMotion; NumberAnimation { duration: welcomeColumn.appeared ? 380 : 280 } }
+            Behavior on anchors.verticalCenterOffset { enabled: !root.reduceMotion; NumberAnimation { duration: welcomeColumn.appeared ? 380 : 280 } }
+
+            OnboardingHubMark { size: 60; anchors.horizontalCenter: parent.horizontalCenter }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Welcome to Quenda"
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.largeTitleFontSize
+                font.weight: Font.Medium
+                font.letterSpacing: -0.4
+                color: Theme.textPrimary
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, root.width - 64)
+                text: "Learn the three main workflows in a few minutes."
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodyFontSize
+                color: Theme.textSecondary
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            enabled: root.onWelcome
+            onClicked: if (root.model) root.model.advanceFromWelcome()
+        }
+    }
+
+    // The workflow stage.
+    Item {
+        id: stage
+        objectName: "hubStage"
+        anchors.fill: parent
+        opacity: root.onWelcome ? 0 : 1
+        visible: opacity > 0
+        Behavior on opacity { enabled: !root.reduceMotion; NumberAnimation { duration: 420; easing.type: Easing.InOutQuad } }
+
+        // The veil takes every click, its holes included, so the dashboard stays out of reach.
+        MouseArea { anchors.fill: parent; hoverEnabled: false; acceptedButtons: Qt.AllButtons }
+
+        Rectangle {
+            objectName: "hubVeilPlain"
+            anchors.fill: parent
+            color: Qt.rgba(0, 0, 0, 0.62)
+            opacity: root.model === null || root.model.veilPlain ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { enabled: !root.reduceMotion; NumberAnimation { duration: 500; easing.type: Easing.InOutQuad } }
+        }
+        OnboardingSpotlightVeil {
+            objectName: "hubVeil"
+            anchors.fill: parent
+            color: Qt.rgba(0, 0, 0, 0.62)
+            cutouts: root.model ? root.model.veilCutouts : []
+            opacity: root.model !== null && !root.model.veilPlain ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { enabled: !root.reduceMotion; NumberAnimation { duration: 500; easing.type: Easing.InOutQuad } }
+        }
+
+        Repeater {
+            model: root.model ? root.model.cards : []
+            delegate: OnboardingHubCard {
+                required property var modelData
+                card: modelData
+                hovered: root.model !== null && root.model.hoveredBlockID === modelData.blockID
+                reduceMotion: root.reduceMotion
+                onPointerInside: (inside) => root.model.setHovered(modelData.blockID, inside)
+                onActivated: root.model.selectFlow(modelData.blockID)
+            }
+        }
+
+        // The header names the page.
+        Rectangle {
+            id: header
+            objectName: "hubHeader"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: root.headerCenterY - height / 2
+            width: headerRow.implicitWidth + 24
+            height: headerRow.implicitHeight + 14
+            radius: 12
+            color: Theme.barMaterial
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.14)
+            // The welcome page's mark and title move up and shrink into the header.
+            readonly property bool arrived: !root.onWelcome
+            transform: [
+                Scale {
+                    origin.x: header.width / 2
+                    origin.y: header.height / 2
+                    xScale: header.arrived ? 1 : 1.9
+                    yScale: xScale
+                    Behavior on xScale { enabled: !root.reduceMotion; NumberAnimation { duration: 420; easing.type: Easing.InOutQuad } }
+                },
+                Translate {
+                    y: header.arrived ? 0 : root.height / 2 - root.headerCenterY - 20
+                    Behavior on y { enabled: !root.reduceMotion; NumberAnimation { duration: 420; easing.type: Easing.InOutQuad } }
+                }
+            ]
+            Row {
+                id: headerRow
+                anchors.centerIn: parent
+                spacing: 9
+                OnboardingHubMark { size: 28 }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.model ? root.model.headerTitle : "Choose a workflow"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: Theme.textPrimary
+                }
+            }
+        }
+
+        Loader {
+            objectName: "hubPointer"
+            anchors.fill: parent
+            active: root.model !== null && root.model.pointer.stepID !== undefined
+            sourceComponent: OnboardingAppCursor {
+                anchors.fill: parent
+                highlight: root.model.pointer.highlight
+                stepID: root.model.pointer.stepID
+                gesture: root.model.pointer.click ? OnboardingAppCursorModel.Click : OnboardingAppCursorModel.Select
+                budget: root.model.pointer.budget
+                reduceMotion: root.reduceMotion
+            }
+        }
+    }
+}
