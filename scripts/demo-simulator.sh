@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The simulated Pro Tools of the main job, with its sessions in a lasting folder of the user's:
 #
-#   scripts/demo-simulator.sh PTSIM [ptsim arguments]
+#   scripts/demo-simulator.sh PTSIM [--no-session] [ptsim arguments]
 #
+# With --no-session ptsim starts with nothing open (its sessions folder is the same).
 # The sessions folder is $XDG_DATA_HOME/quenda/sessions (~/.local/share/quenda/sessions when
 # XDG_DATA_HOME is unset or not an absolute path, as the XDG base directory rules say), made once,
 # private to the user. ptsim writes the demo session there the first time and opens the same one
@@ -16,6 +17,11 @@ if [[ $# -lt 1 ]]; then
 fi
 ptsim=$1
 shift
+demo=--demo
+if [[ "${1:-}" == "--no-session" ]]; then
+  demo=""
+  shift
+fi
 data_home="${XDG_DATA_HOME:-}"
 if [[ "$data_home" != /* ]]; then
   data_home="$HOME/.local/share"
@@ -25,4 +31,4 @@ if [[ ! -d "$sessions" ]]; then
   mkdir -p "$sessions"
   chmod 700 "$sessions"
 fi
-exec "$ptsim" --demo --sessions "$sessions" --port 0 "$@"
+exec "$ptsim" ${demo:+"$demo"} --sessions "$sessions" --port 0 "$@"

@@ -7,6 +7,9 @@
 #       at both; the helpers stop when quenda quits. The demo session (and what is bounced into
 #       it) lives in $XDG_DATA_HOME/quenda/sessions (~/.local/share/quenda/sessions), made once
 #       and reopened by later runs (scripts/demo-simulator.sh).
+#   scripts/run.sh --no-session [quenda arguments]
+#       the same, with ptsim started without its demo session: Pro Tools runs with nothing open,
+#       as the tour's Pro Tools steps expect ("Prepare demo session" or "Use my own session")
 #   scripts/run.sh --simulator-only [ptsim arguments]
 #       the simulated Pro Tools alone (try --help)
 #   scripts/run.sh --install-desktop-entry
@@ -70,6 +73,14 @@ case "${1:-}" in
   exit 0
   ;;
 esac
+
+with_session=1
+simulator_mode=()
+if [[ "${1:-}" == "--no-session" ]]; then
+  with_session=0
+  simulator_mode=(--no-session)
+  shift
+fi
 
 build_targets ptsim backendsim quenda quenda-demo-packs
 
@@ -144,10 +155,13 @@ export XDG_RUNTIME_DIR="$run_dir/runtime"
 # bounced into the demo session stay where the queue said they went, and the next run opens the
 # same session. Port 0: each helper takes a free port from the kernel and prints it.
 # It reads this terminal: a line typed here stands for clicks in its windows ("select Kick, Snare").
-"$root/scripts/demo-simulator.sh" "$ptsim" <&0 >"$run_dir/ptsim.out" 2>"$run_dir/ptsim.err" &
+"$root/scripts/demo-simulator.sh" "$ptsim" "${simulator_mode[@]}" <&0 >"$run_dir/ptsim.out" 2>"$run_dir/ptsim.err" &
 helpers+=($!)
 ptsl_port=$(helper_line "$run_dir/ptsim.out" "ptsim: Pro Tools simulator (PTSL) listening on 127.0.0.1:" "${helpers[-1]}")
-demo_session=$(helper_line "$run_dir/ptsim.out" "ptsim: demo session open: " "${helpers[-1]}")
+demo_session=""
+if [[ $with_session == 1 ]]; then
+  demo_session=$(helper_line "$run_dir/ptsim.out" "ptsim: demo session open: " "${helpers[-1]}")
+fi
 
 # The onboarding's demo packs, served from the stand-in's storage bucket "onboarding".
 "$build/tools/demo-packs/quenda-demo-packs" "$run_dir/storage/onboarding"
@@ -157,9 +171,15 @@ backend_url=$(helper_line "$run_dir/backendsim.out" "listening on " "${helpers[-
 anon_key=$(helper_line "$run_dir/backendsim.out" "anon key " "${helpers[-1]}")
 outbox=$(helper_line "$run_dir/backendsim.out" "outbox " "${helpers[-1]}")
 
-echo "run.sh: simulated Pro Tools (ptsim, demo session open) on PTSL port $ptsl_port"
+if [[ -n "$demo_session" ]]; then
+  echo "run.sh: simulated Pro Tools (ptsim, demo session open) on PTSL port $ptsl_port"
+else
+  echo "run.sh: simulated Pro Tools (ptsim, no session open) on PTSL port $ptsl_port"
+fi
 echo "run.sh:   type \"select Kick, Snare\" and Return here to select tracks in it (answers in $run_dir/ptsim.out)"
-echo "run.sh: the demo session and its prints (Bounced Files) are in $(dirname "$demo_session")"
+if [[ -n "$demo_session" ]]; then
+  echo "run.sh: the demo session and its prints (Bounced Files) are in $(dirname "$demo_session")"
+fi
 echo "run.sh: backend stand-in (backendsim) at $backend_url"
 echo "run.sh: sign-up codes and reset links arrive as mail files in $outbox"
 echo "run.sh:   (the newest: ls -t \"$outbox\" | head -1; the code is its X-Backendsim-Code header)"

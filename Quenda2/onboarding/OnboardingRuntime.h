@@ -8,6 +8,7 @@
 
 #include <Quenda2/onboarding/DemoMaterials.h>
 #include <Quenda2/onboarding/OnboardingState.h>
+
 #include <Quenda2/onboarding/OnboardingVoice.h>
 #include <Quenda2/onboarding/PresenterPanel.h>
 

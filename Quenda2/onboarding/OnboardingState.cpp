@@ -596,6 +596,15 @@ void OnboardingState::requestFlowBreak(content::TourFlowBreak flowBreak)
     emit changed();
 }
 
+void OnboardingState::clearFlowBreak()
+{
+    if (!pendingFlowBreak_) {
+        return;
+    }
+    pendingFlowBreak_.reset();
+    emit changed();
+}
+
 void OnboardingState::handleEscape()
 {
     if (!isOnScreen()) {

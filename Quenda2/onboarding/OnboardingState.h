@@ -127,6 +127,8 @@ public:
     bool currentStepOpensSettings() const override;
     bool currentStepNamesSettingsSection() const override;
     void requestFlowBreak(content::TourFlowBreak flowBreak) override;
+    // The user stays in the tour: the held action is dropped.
+    void clearFlowBreak();
     void advanceStep() override { advance(); }
     void noteQueueFinished() override;
 

@@ -193,6 +193,7 @@ int main(int argc, char** argv)
     rootScene.authentication.reset();
     rootScene.content.reset();
     rootScene.contentWindow.reset();
+    rootScene.onboarding.reset();
     for (int round = 0; round < 16; ++round) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents(nullptr, 0);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The root scene of the main window: its view model over the container's services, listening to
-// the links that arrive in the inbox.
+// the links that arrive in the inbox, and the guided tour over it.
 
 #include <QObject>
 
@@ -18,8 +18,11 @@ class LinkInbox;
 // What the main window shows: the root scene's view model (quenda::shell::AuthenticationViewModel,
 // the window's `rootScene`), the signed-in content's (quenda::content::ContentViewModel, its
 // `contentModel`) and the window as that content sees it (quenda::shell::MainContentWindow, its
-// `contentWindow`). The container and the inbox must outlive them.
+// `contentWindow`). The tour (quenda::onboarding::OnboardingRuntime) is the content's tour and
+// holds the objects the window's tour layer reaches; it must outlive the content. The container
+// and the inbox must outlive them all.
 struct RootScene {
+    std::unique_ptr<QObject> onboarding;
     std::unique_ptr<QObject> contentWindow;
     std::unique_ptr<QObject> content;
     std::unique_ptr<QObject> authentication;

@@ -2,9 +2,10 @@ import QtQuick
 import Quenda.UI
 import Quenda.Shell
 import Quenda.Content
+import Quenda.Onboarding
 
 // The main content: the signed-in content (ContentView over `contentModel`), with the Pro Tools
-// auto-launch prompt over it. Without a content model (the gallery, the root scene's tests) it
+// auto-launch prompt over it and the guided tour's layer over the content. Without a content model (the gallery, the root scene's tests) it
 // shows who is signed in and a way to sign out. The main content shows no panel chrome.
 Rectangle {
     id: content
@@ -21,7 +22,14 @@ Rectangle {
         active: content.contentModel !== null
         sourceComponent: Component {
             ContentView {
+                id: contentView
                 viewModel: content.contentModel
+                tourOverlay: Component {
+                    OnboardingMainWindowLayer {
+                        tour: contentView.viewModel.tour
+                        attachesWindow: true
+                    }
+                }
             }
         }
     }

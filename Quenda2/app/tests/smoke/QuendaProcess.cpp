@@ -348,6 +348,18 @@ std::string QuendaProcess::standardError()
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
+void leaveOnboardingHub(DriverConnection& driver, const std::function<void(const std::string&)>& step)
+{
+    const std::string content = "mainContent/contentView";
+    driver.call({{"op", "wait"}, {"object", content}, {"property", "viewModel.tour.hubVisible"}, {"equals", true}});
+    step("onboarding-hub");
+    driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}});
+    driver.call({{"op", "wait"}, {"object", "tourEscapeHint"}, {"property", "opacity"}, {"equals", 1}});
+    step("onboarding-escape-hint");
+    driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}});
+    driver.call({{"op", "wait"}, {"object", content}, {"property", "viewModel.tour.onScreen"}, {"equals", false}});
+}
+
 void signUpToDashboard(DriverConnection& driver, const backendsim::test::BackendSimProcess& backend,
                        const std::function<void(const std::string&)>& step)
 {
@@ -365,17 +377,18 @@ void signUpToDashboard(DriverConnection& driver, const backendsim::test::Backend
     driver.waitFor("autoLaunchPrompt/autoLaunchNotNowButton");
     driver.call({{"op", "wait"}, {"object", "windowSizing"}, {"property", "resizing"}, {"equals", false}});
     driver.click("autoLaunchPrompt/autoLaunchNotNowButton");
+    leaveOnboardingHub(driver, step);
     driver.call({{"op", "wait"},
                  {"object", "mainContent/organizePTStatus/cardTitle"},
                  {"property", "text"},
                  {"equals", "Demo"}});
     driver.call({{"op", "wait"}, {"object", "windowSizing"}, {"property", "resizing"}, {"equals", false}});
-    // Once the window has settled, the stand-in's due notification pops up over it; "Not now"
-    // closes it, so that the clicks after this reach the dashboard.
-    driver.waitFor("notificationPopupOverlay/popupCard");
-    driver.call({{"op", "wait"}, {"object", "mainContent/popupOverlayLoader"}, {"property", "opacity"}, {"equals", 1}});
-    driver.click("notificationPopupOverlay/popupNotNowButton");
-    driver.call({{"op", "wait"}, {"object", "mainContent/popupOverlayLoader"}, {"property", "active"}, {"equals", false}});
+    // Onboarding showed in this run, so the stand-in's due notification does not pop up over the
+    // dashboard once the window has settled.
+    driver.call({{"op", "wait"},
+                 {"object", "mainContent/notificationPresenterLayer"},
+                 {"property", "presenter.hasSettled"},
+                 {"equals", true}});
     step("dashboard");
 }
 

@@ -110,6 +110,11 @@ private:
 void signUpToDashboard(DriverConnection& driver, const backendsim::test::BackendSimProcess& backend,
                        const std::function<void(const std::string&)>& step);
 
+// The first start after sign-up offers the guided tour's hub over the content; two Escapes leave
+// onboarding (the first shows the hint), so that the dashboard's own steps follow. `step` names
+// the hub and the hint (for a screenshot).
+void leaveOnboardingHub(DriverConnection& driver, const std::function<void(const std::string&)>& step);
+
 // An `xdg-open` in `folder` that appends each address it is given, one per line, to the file
 // named by $QUENDA_SMOKE_OPENED_LOG; the folder to put first on a program's path. Returns `folder`.
 std::filesystem::path writeRecordingOpener(const std::filesystem::path& folder);

@@ -49,6 +49,7 @@ protected:
         driver.type("verifyCodeView/codeInput", backend.latestCode(email));
         driver.waitFor("autoLaunchPrompt/autoLaunchNotNowButton");
         driver.click("autoLaunchPrompt/autoLaunchNotNowButton");
+        quenda::smoke::leaveOnboardingHub(driver, [](const std::string&) {});
         driver.call({{"op", "wait"},
                      {"object", "mainContent/organizePTStatus/cardTitle"},
                      {"property", "text"},

@@ -148,19 +148,14 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         windowSettled();
         step("5-auto-launch-prompt");
         driver.click("autoLaunchPrompt/autoLaunchNotNowButton");
+        // The first start offers the guided tour's hub; two Escapes leave onboarding.
+        quenda::smoke::leaveOnboardingHub(driver, [&](const std::string& name) { step("5-" + name); });
 
-        // Once the window has settled, the stand-in's due popup dims it; "Not now" closes it and
-        // it stays in the bell.
-        const std::string presenter = "mainContent/notificationPresenterLayer";
-        driver.waitFor("notificationPopupOverlay/popupCard");
-        // Faded in.
-        waitUntil("mainContent/popupOverlayLoader", "opacity", 1);
-        waitUntil("notificationPopupOverlay/popupCard", "parent.opacity", 1);
-        step("5a-notification-popup");
-        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastPoppedID"), "9014");
-        driver.click("notificationPopupOverlay/popupNotNowButton");
-        waitUntil(presenter, "presenter.showsOverlay", false);
-        waitUntil("mainContent/popupOverlayLoader", "active", false);
+        // A run in which onboarding showed pops nothing up: once the window has settled, the
+        // stand-in's due notification waits in the bell and nothing dims the dashboard.
+        waitUntil("mainContent/notificationPresenterLayer", "presenter.hasSettled", true);
+        EXPECT_EQ(driver.read("mainContent/popupOverlayLoader", "active"), "false");
+        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastPoppedID"), "0");
 
         // Settings: an export category renamedCategory, the window closed, the name there on reopening.
         driver.trigger("settingsAction");
@@ -217,9 +212,9 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
                   std::to_string(std::stoi(shownBefore) - 1));
         driver.click(bell + "/bellButton");
         waitUntil(bell, "model.isShowingPopover", false);
-        // The reading state the next start begins from: the newest seen, the last popped.
+        // The reading state the next start begins from: the newest seen, none popped yet.
         EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastSeenID"), "9022");
-        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastPoppedID"), "9014");
+        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastPoppedID"), "0");
         EXPECT_FALSE(fs::exists(revealLog)) << "a notification opened " << quenda::smoke::readText(revealLog);
 
         // The dashboard, with the simulated Pro Tools' demo session open.

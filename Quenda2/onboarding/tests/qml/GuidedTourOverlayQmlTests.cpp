@@ -1,0 +1,143 @@
+// The tour overlay over a real window offscreen: a click in the spotlight's hole reaches the
+// control below while one on the veil does not, the card shows the step beside the spotlight and
+// Continue moves the tour on, a step of another host draws nothing, and the Pro Tools section
+// re-reads its rows when the demo materials move on.
+
+#include "../OnboardingTestSupport.h"
+#include "support/QmlFixture.h"
+
+#include <Quenda2/onboarding/OnboardingTourOverlayModel.h>
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+using namespace quenda::onboarding;
+using quenda::ui::test::QmlFixture;
+
+namespace {
+
+struct OverlayWorld {
+    test::TourHarness tour;
+    OnboardingTourContext context{tour.state.get(), OnboardingProToolsServices{}, {}};
+    QmlFixture qml;
+    QQuickItem* root = nullptr;
+    OnboardingTourOverlayModel* overlay = nullptr;
+
+    explicit OverlayWorld(int host = 0)
+    {
+        qml.setInitialProperties({{"context", QVariant::fromValue(&context)}, {"host", host}});
+        root = qml.loadInline(R"(
+import QtQuick
+import Quenda.UI
+import Quenda.Onboarding
+Item {
+    id: window
+    width: 900; height: 600
+    required property OnboardingTourContext context
+    required property int host
+    property int columnClicks: 0
+    property int otherClicks: 0
+    MouseArea {
+        x: 40; y: 60; width: 240; height: 400
+        OnboardingAnchor.name: "startImportColumn"
+        onClicked: window.columnClicks++
+    }
+    MouseArea { x: 600; y: 60; width: 240; height: 400; onClicked: window.otherClicks++ }
+    GuidedTourOverlay { anchors.fill: parent; context: window.context; host: window.host; reduceMotion: true }
+})");
+        if (root) {
+            qml.window()->resize(900, 600);
+            overlay = root->findChild<OnboardingTourOverlayModel*>();
+        }
+    }
+
+    void clickAt(QPointF p) { QTest::mouseClick(qml.window(), Qt::LeftButton, Qt::NoModifier, p.toPoint()); }
+};
+
+TEST(GuidedTourOverlayQml, AClickInTheHoleReachesTheControlAndOneOnTheVeilDoesNot)
+{
+    OverlayWorld w;
+    ASSERT_NE(w.overlay, nullptr);
+    w.tour.start("import", 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.overlay->hasHighlight(); }, 3000));
+    EXPECT_EQ(w.overlay->veil(), OnboardingTourOverlayModel::Veil::Dark);
+    EXPECT_EQ(w.overlay->layout().zone, QRectF(32, 52, 256, 416));
+
+    w.clickAt({160, 260});
+    EXPECT_EQ(w.root->property("columnClicks").toInt(), 1);
+    w.clickAt({720, 260});
+    EXPECT_EQ(w.root->property("otherClicks").toInt(), 0) << "the veil takes the click";
+
+    QQuickItem* card = QmlFixture::findIn(w.root, QStringLiteral("tourStepCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    QQuickItem* title = QmlFixture::findIn(w.root, QStringLiteral("cardTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Add some audio"));
+    // Beside the spotlight, never over it.
+    const QRectF cardFrame(card->mapToScene(QPointF(0, 0)), card->size());
+    EXPECT_FALSE(cardFrame.intersects(*w.overlay->layout().zone));
+}
+
+TEST(GuidedTourOverlayQml, AStepOfAnotherHostDrawsNothingAndTakesNoInput)
+{
+    OverlayWorld w;
+    ASSERT_NE(w.overlay, nullptr);
+    w.tour.start("import-settings", 1); // drawn in the Settings window
+    EXPECT_FALSE(w.overlay->drawn());
+    w.clickAt({720, 260});
+    EXPECT_EQ(w.root->property("otherClicks").toInt(), 1);
+}
+
+TEST(GuidedTourOverlayQml, ContinueMovesOnOnceTheStepIsDone)
+{
+    OverlayWorld settings(static_cast<int>(OnboardingAnchorsHost::Host::Settings));
+    ASSERT_NE(settings.overlay, nullptr);
+    settings.tour.start("import-settings", 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.overlay->drawn(); }, 3000));
+    EXPECT_EQ(settings.overlay->veil(), OnboardingTourOverlayModel::Veil::Full) << "its anchor is not on screen";
+    settings.tour.state->stepProgress().markVideoDone();
+    settings.tour.state->stepProgress().recordClick();
+    QQuickItem* button = QmlFixture::findIn(settings.root, QStringLiteral("cardContinue"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible() && button->width() > 0; }, 3000));
+    settings.qml.click(button);
+    EXPECT_EQ(settings.tour.currentID(), "iset-4");
+}
+
+} // namespace
+
+namespace {
+
+TEST(GuidedTourOverlayQml, TakingTheTourAwayLetsTheCardGoWithoutErrors)
+{
+    OverlayWorld w;
+    ASSERT_NE(w.overlay, nullptr);
+    w.tour.start("import", 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QmlFixture::findIn(w.root, QStringLiteral("tourStepCard")) != nullptr; }, 3000));
+    w.root->setProperty("context", QVariant::fromValue(static_cast<OnboardingTourContext*>(nullptr)));
+    QTest::qWait(50);
+    EXPECT_FALSE(w.overlay->drawn());
+    EXPECT_EQ(QmlFixture::findIn(w.root, QStringLiteral("tourStepCard")), nullptr);
+    w.qml.checkNoMessages();
+}
+
+} // namespace
+
+namespace {
+
+TEST(GuidedTourOverlayQml, TheProToolsSectionReReadsItsRowsWhenTheDemoMaterialsMoveOn)
+{
+    OverlayWorld w;
+    ASSERT_NE(w.overlay, nullptr);
+    OnboardingProToolsSection* section = w.overlay->proTools();
+    ASSERT_NE(section, nullptr);
+    QSignalSpy rows(section, &OnboardingProToolsSection::changed);
+    emit w.context.demoMaterialsChanged();
+    EXPECT_EQ(rows.count(), 1);
+}
+
+} // namespace
