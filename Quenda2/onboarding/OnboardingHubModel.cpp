@@ -35,7 +35,7 @@ QString raw(A anchor)
     return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
 }
 
-bool finite(const QRectF& r)
+bool usableRect(const QRectF& r)
 {
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height())
         && r.width() >= 0 && r.height() >= 0;
@@ -50,7 +50,7 @@ constexpr double minimumStageHeight = 180;
 std::optional<QRectF> clampSpotlightRect(const QRectF& rect, const QSizeF& container)
 {
     const QRectF bounds = QRectF(QPointF(0, 0), container).adjusted(6, 6, -6, -6);
-    if (!finite(rect) || bounds.width() <= 0 || bounds.height() <= 0) {
+    if (!usableRect(rect) || bounds.width() <= 0 || bounds.height() <= 0) {
         return std::nullopt;
     }
     const QRectF clamped = rect.intersected(bounds);
@@ -83,7 +83,7 @@ std::vector<HubFlowTarget> placeHubFlowTargets(const OnboardingAnchorFrames& anc
         std::vector<OnboardingHighlightZone> zones;
         for (const A zoneAnchor : column.zones) {
             const auto zoneFrame = anchors.find(zoneAnchor);
-            if (zoneFrame == anchors.end() || !finite(zoneFrame->second)) {
+            if (zoneFrame == anchors.end() || !usableRect(zoneFrame->second)) {
                 continue;
             }
             const QRectF clipped = zoneFrame->second.translated(-origin).intersected(*rect);
