@@ -24,6 +24,14 @@ on_display() {
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
 }
 
+# An executable whose tests play media through GStreamer sets QUENDA_NO_LEAK_CHECK: the leak
+# checker's thread tracer crashes at exit on the threads the media framework still runs, after
+# every test passed; its other sanitizer checks stay.
+if [ "${QUENDA_NO_LEAK_CHECK:-}" = 1 ]; then
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  export ASAN_OPTIONS
+fi
+
 if [ "$filtered" = yes ]; then
   if [ "$needs_display" = yes ]; then
     on_display "$@"
