@@ -26,4 +26,9 @@ OnboardingFinaleModel* OnboardingMainWindowTour::finale() const
     return tour_ ? tour_->findChild<OnboardingFinaleModel*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+OnboardingHubModel* OnboardingMainWindowTour::hub() const
+{
+    return tour_ ? tour_->findChild<OnboardingHubModel*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
 } // namespace quenda::onboarding

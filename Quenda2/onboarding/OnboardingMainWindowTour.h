@@ -1,11 +1,12 @@
 #pragma once
 
 // What the main window's tour layer reaches from the tour the content shows (its ContentTour):
-// the overlays' context, the window hooks and the finale, which the application made as children
+// the overlays' context, the window hooks, the hub and the finale, which the application made as children
 // of the tour state. None of them without a tour.
 //     OnboardingMainWindowTour { id: tour; tour: contentView.viewModel.tour }
 
 #include <Quenda2/onboarding/OnboardingFinaleModel.h>
+#include <Quenda2/onboarding/OnboardingHubModel.h>
 #include <Quenda2/onboarding/OnboardingMainWindowHooks.h>
 #include <Quenda2/onboarding/OnboardingTourOverlayModel.h>
 
@@ -22,6 +23,7 @@ class OnboardingMainWindowTour : public QObject {
     Q_PROPERTY(quenda::onboarding::OnboardingTourContext* context READ context NOTIFY changed)
     Q_PROPERTY(quenda::onboarding::OnboardingMainWindowHooks* hooks READ hooks NOTIFY changed)
     Q_PROPERTY(quenda::onboarding::OnboardingFinaleModel* finale READ finale NOTIFY changed)
+    Q_PROPERTY(quenda::onboarding::OnboardingHubModel* hub READ hub NOTIFY changed)
 
 public:
     using QObject::QObject;
@@ -31,6 +33,7 @@ public:
     OnboardingTourContext* context() const;
     OnboardingMainWindowHooks* hooks() const;
     OnboardingFinaleModel* finale() const;
+    OnboardingHubModel* hub() const;
 
 Q_SIGNALS:
     void changed();

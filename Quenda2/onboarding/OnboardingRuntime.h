@@ -65,6 +65,9 @@ public:
     OnboardingState& state() { return *state_; }
     OnboardingVoice& voice() { return *voice_; }
     DemoMaterials& demoMaterials() { return *demo_; }
+    // The floating presenter the hub's walkthrough plays in; none when the services gave a
+    // presenter of their own.
+    OnboardingHubPresenting* hubPresenter() { return ownPresenter_.get(); }
 
     void handleNotification(const QString& name);
 

@@ -8,7 +8,9 @@
 #include <Quenda2/content/ContentViewModel.h>
 #include <Quenda2/onboarding/OnboardingFileReveal.h>
 #include <Quenda2/onboarding/OnboardingFinaleModel.h>
+#include <Quenda2/onboarding/OnboardingHubModel.h>
 #include <Quenda2/onboarding/OnboardingMainWindowHooks.h>
+#include <Quenda2/onboarding/OnboardingResources.h>
 #include <Quenda2/onboarding/OnboardingRuntime.h>
 #include <Quenda2/onboarding/OnboardingTourOverlayModel.h>
 #include <Quenda2/session/SessionManager.h>
@@ -111,6 +113,13 @@ void addTourObjects(AppContainer& container, OnboardingRuntime& runtime, content
             },
             raiseMainWindow),
         container.sleeper(), &state);
+
+    // The hub plays its walkthrough in the floating presenter, on the hub clip when it is there.
+    if (onboarding::OnboardingHubPresenting* presenter = runtime.hubPresenter()) {
+        new onboarding::OnboardingHubModel(
+            state, *presenter, container.sleeper(),
+            [] { return onboarding::presenterClipFile("onb-hub").has_value(); }, &state);
+    }
 
     auto* finale = new onboarding::OnboardingFinaleModel(&state);
     finale->setState(&state);

@@ -10,7 +10,8 @@ Item {
     id: root
 
     property QtObject tour: null
-    // The onboarding hub, given `objects` (an OnboardingMainWindowTour); none until it lands.
+    // Another hub than the tour's own (OnboardingHub over `objects.hub`, shown while the tour
+    // shows its hub), given `objects` (an OnboardingMainWindowTour).
     property Component hub: null
     property real topInset: 0
     // The running program's window: the tour's screen hooks attach when the layer appears (the
@@ -34,11 +35,25 @@ Item {
         reduceMotion: root.UiEnvironment.reduceMotion
     }
 
+    // The window's anchor frames, where the hub places its workflow cards.
+    OnboardingAnchorsHost {
+        id: hubAnchors
+        host: OnboardingAnchorsHost.Main
+    }
+
     Loader {
         objectName: "tourHub"
         anchors.fill: parent
-        active: root.hub !== null
-        sourceComponent: root.hub
+        active: root.hub !== null || (objects.hub !== null && root.tour !== null && root.tour.hubVisible)
+        sourceComponent: root.hub !== null ? root.hub : ownHub
+    }
+
+    Component {
+        id: ownHub
+        OnboardingHub {
+            model: objects.hub
+            anchorFrames: hubAnchors.frames
+        }
     }
 
     Loader {

@@ -3,6 +3,7 @@
 // A tour state over in-memory defaults and virtual time, with a presenter and monitors that
 // record what the state asks of them.
 
+#include <Quenda2/onboarding/OnboardingHubWalkthrough.h>
 #include <Quenda2/onboarding/OnboardingState.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
@@ -109,6 +110,17 @@ struct TourHarness {
             }
         }
     }
+};
+
+// A presenter of the hub's walkthrough that plays nothing and keeps the clip's end for the test.
+struct QuietHubPresenter final : OnboardingHubPresenting {
+    std::function<void()> onEnded;
+    void presentClip(const std::string&, const std::string&, PresenterStyle, std::function<void()> ended,
+                     std::function<void(double)>) override
+    {
+        onEnded = std::move(ended);
+    }
+    void dismiss(double) override {}
 };
 
 } // namespace quenda::onboarding::test

@@ -16,16 +16,6 @@ using quenda::ui::test::QmlFixture;
 
 namespace {
 
-struct QuietHubPresenter final : OnboardingHubPresenting {
-    std::function<void()> onEnded;
-    void presentClip(const std::string&, const std::string&, PresenterStyle, std::function<void()> ended,
-                     std::function<void(double)>) override
-    {
-        onEnded = std::move(ended);
-    }
-    void dismiss(double) override {}
-};
-
 QQuickItem* hubChild(QQuickItem* root, const char* name)
 {
     return QmlFixture::findIn(root, QString::fromLatin1(name));
@@ -36,7 +26,7 @@ QQuickItem* hubChild(QQuickItem* root, const char* name)
 TEST(OnboardingHubQml, TheWelcomePageGivesWayToTheStageWithItsChoosableCards)
 {
     quenda::onboarding::test::TourHarness tour;
-    QuietHubPresenter presenter;
+    quenda::onboarding::test::QuietHubPresenter presenter;
     OnboardingHubModel hub(*tour.state, presenter, tour.time, [] { return true; });
     const QVariantMap frames{{"startImportColumn", QRectF(40, 100, 300, 400)},
                              {"workflowDropZone", QRectF(60, 150, 260, 120)},

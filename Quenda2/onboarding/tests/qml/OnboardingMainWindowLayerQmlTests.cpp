@@ -6,6 +6,7 @@
 #include "support/QmlFixture.h"
 
 #include <Quenda2/onboarding/OnboardingFinaleModel.h>
+#include <Quenda2/onboarding/OnboardingHubModel.h>
 #include <Quenda2/onboarding/OnboardingMainWindowHooks.h>
 #include <Quenda2/onboarding/OnboardingTourOverlayModel.h>
 
@@ -24,9 +25,13 @@ struct LayerWorld {
     QmlFixture qml;
     QQuickItem* root = nullptr;
     int wentHome = 0;
+    test::QuietHubPresenter hubPresenter;
 
-    explicit LayerWorld(bool attachesWindow = false)
+    explicit LayerWorld(bool attachesWindow = false, bool withHub = false)
     {
+        if (withHub) {
+            new OnboardingHubModel(*tour.state, hubPresenter, tour.time, [] { return false; }, tour.state.get());
+        }
         new OnboardingTourContext(tour.state.get(), OnboardingProToolsServices{}, {}, tour.state.get());
         OnboardingWindowPorts ports;
         ports.currentScreen = [] { return quenda::AppState::dashboard; };
@@ -59,6 +64,21 @@ TEST(OnboardingMainWindowLayerQml, OnlyTheRunningWindowsLayerOffersTheFirstRunHu
         EXPECT_EQ(w.tour.state->hubVisible(), attaches);
         EXPECT_EQ(w.tour.state->isOnScreen(), attaches);
     }
+}
+
+TEST(OnboardingMainWindowLayerQml, TheTourOwnHubShowsItsWelcomePageWhileTheTourShowsTheHub)
+{
+    LayerWorld w(/*attachesWindow=*/true, /*withHub=*/true);
+    ASSERT_NE(w.root, nullptr);
+    ASSERT_TRUE(w.tour.state->hubVisible());
+    QQuickItem* welcome = w.find("hubWelcome");
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_TRUE(welcome->isVisible());
+
+    // Leaving the tour takes the hub away with it.
+    w.tour.state->finishTour();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.find("hubWelcome"), nullptr);
 }
 
 TEST(OnboardingMainWindowLayerQml, TheEscapeHintShowsBetweenTheTwoEscapes)
