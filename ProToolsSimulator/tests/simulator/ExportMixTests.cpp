@@ -412,7 +412,9 @@ TEST_F(TimedExportMixTest, AFullDiskAReadOnlyFolderAndADeletedFolderFailTheCallL
         // GIVEN the fault WHEN a one-second online render is asked for
         sim.proTools.faults().setBounceFault(c.fault);
         auto reply = exportLater(body);
-        ASSERT_TRUE(scheduler.waitForWaiting(1));
+        // A folder deleted mid-bounce is a timer of its own beside the render's end: both must be
+        // on the clock before it moves, or the end is set from the moved clock and never comes.
+        ASSERT_TRUE(scheduler.waitForWaiting(c.fault == BounceFault::folderDeletedMidBounce ? 2 : 1));
         if (c.failsAfter > 0ms) {
             // THEN it renders until the fault strikes
             scheduler.advance(c.failsAfter - 1ms);
