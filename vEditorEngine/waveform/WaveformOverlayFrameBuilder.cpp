@@ -308,8 +308,10 @@ std::vector<WarmupItem> warmupItems(const std::vector<ClipRenderSnapshot>& snaps
             continue;
         }
         const std::int64_t total = totalColumnsOf(snapshot.duration, snapshot.sampleRate, samplesPerPixel);
-        const auto range = total > 0 ? columnRange(spanLeft, spanRight, clipLeft, marginFraction(snapshot.clipID), total)
-                                     : std::nullopt;
+        if (total <= 0) {
+            continue;
+        }
+        const auto range = columnRange(spanLeft, spanRight, clipLeft, marginFraction(snapshot.clipID), total);
         const auto offset = waveform::saturatingInteger(snapshot.sourceStart * snapshot.sampleRate);
         if (!range || !offset) {
             continue;
