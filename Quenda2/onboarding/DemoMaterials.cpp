@@ -195,10 +195,15 @@ void DemoMaterials::prepareIfNeeded()
 
 QCoro::Task<void> DemoMaterials::reloadInventory()
 {
+    // The materials can go while the worker reads the folder (the application quits, a test
+    // world ends): the inventory is then written into nothing.
+    QPointer<DemoMaterials> self(this);
     const std::filesystem::path root = services_.folder;
     auto build = [root] { return buildInventory(root); };
     Inventory fresh = co_await worker_->run(std::move(build));
-    inventory_ = std::move(fresh);
+    if (self) {
+        self->inventory_ = std::move(fresh);
+    }
 }
 
 QCoro::Task<void> DemoMaterials::prepare(std::stop_token stop)
