@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace quenda::test {
 namespace {
@@ -22,7 +23,12 @@ TEST(RepliesOnTheirWay, AReplySentAndNotYetReceivedHoldsVirtualTimeAndAHeldOneDo
     auto asking = client.sessionName();
     ASSERT_TRUE(pt.proTools.waitForHeldReplies(1));
 
-    // THEN a reply Pro Tools keeps back is no reply on its way: time may move
+    // THEN a reply Pro Tools keeps back is no reply on its way: time may move (the server's
+    // thread reports the hold a moment after the held call is counted, so this waits for it)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (pt.callInMotion() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
     EXPECT_FALSE(pt.callInMotion());
 
     // WHEN Pro Tools answers it, before the main thread has taken the answer
