@@ -26,10 +26,22 @@ struct Reports {
     std::vector<double> times;
     std::vector<double> fractions;
     int ends = 0;
+    // Time reports after the clip's length became known that came without a fraction.
+    int timesWithoutFraction = 0;
+    bool awaitingFraction = false;
     explicit Reports(PresenterVideoPlayer& player)
     {
-        QObject::connect(&player, &PresenterVideoPlayer::time, [this](double t) { times.push_back(t); });
-        QObject::connect(&player, &PresenterVideoPlayer::progress, [this](double f) { fractions.push_back(f); });
+        QObject::connect(&player, &PresenterVideoPlayer::time, [this](double t) {
+            if (awaitingFraction && !fractions.empty()) {
+                ++timesWithoutFraction;
+            }
+            times.push_back(t);
+            awaitingFraction = true;
+        });
+        QObject::connect(&player, &PresenterVideoPlayer::progress, [this](double f) {
+            fractions.push_back(f);
+            awaitingFraction = false;
+        });
         QObject::connect(&player, &PresenterVideoPlayer::ended, [this] { ++ends; });
     }
 };
@@ -63,8 +75,9 @@ TEST(PresenterVideoPlayer, AClipReportsItsTimeFourTimesASecondThenEndsOnce)
     waitForEnd(player, ended);
     EXPECT_EQ(reports.ends, 1);
     ASSERT_GE(reports.times.size(), 5u);
-    // The first report may come before the clip's length is known, which gives no fraction.
-    ASSERT_GE(reports.fractions.size() + 1, reports.times.size());
+    // The first reports may come before the clip's length is known (a loaded machine opens the
+    // clip late), which gives no fraction; every report after that has one.
+    EXPECT_EQ(reports.timesWithoutFraction, 0);
     ASSERT_GE(reports.fractions.size(), 4u);
     std::vector<double> steps;
     for (std::size_t i = 1; i < reports.times.size(); ++i) {
