@@ -15,6 +15,7 @@ Writes <work>/abstain.json (the floors, and per set of clips the verdicts before
 """
 
 import argparse
+import hashlib
 import json
 import os
 
@@ -32,8 +33,11 @@ ABOVE_HIGHEST = 0.01
 
 
 def set_view(work, kind, name, model):
-    """The per-clip view of one family's or one font's clips, its window logits cached."""
-    cache = os.path.join(work, "logits", f"{name}.npz")
+    """The per-clip view of one family's or one font's clips, its window logits cached per model
+    file."""
+    with open(model, "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()[:16]
+    cache = os.path.join(work, "logits", digest, f"{name}.npz")
     if os.path.exists(cache):
         with np.load(cache) as saved:
             logits, clips, labels, short = saved["logits"], saved["clips"], saved["labels"], saved["short"]
