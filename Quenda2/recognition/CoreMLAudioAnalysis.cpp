@@ -191,7 +191,7 @@ std::optional<double> CoreMLAudioAnalysis::energyFloor(const std::string& label)
 {
     // Fitted on clips of synthesis families the model was never fitted on (tools/model/abstain.py):
     // each class's lowest energy at which its verdicts there stay precise. A label missing here
-    // had no wrong verdict to hold back.
+    // had no wrong verdict to hold back, or (sfx) is never acted on anyway.
     static const std::map<std::string, double> floors{
         {"brass", 3.1821},   {"drums", 3.6025},   {"guitar", 7.6304},   {"keys", 4.9419},
         {"strings", 7.7389}, {"synth", 6.0130},   {"woodwinds", 2.7776},
