@@ -1,11 +1,14 @@
 // The audio analysis service: the engine's logits for a file turned into a verdict by the rules
 // of the loaded model's kind, then corrected towards bass for low-frequency-heavy audio and
-// held back for labels the model is not trusted with and for short clips whose windows disagree.
+// held back for labels the model is not trusted with, for short clips whose windows disagree and,
+// for the shipped model's ten classes, for audio too unlike what the model was fitted on.
 
 #include <Quenda2/recognition/CoreMLAudioAnalysis.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <numeric>
 #include <utility>
 
@@ -158,7 +161,46 @@ AudioClassification CoreMLAudioAnalysis::verdict(const RecognitionEngine::Output
     if (output.windowLogits && !windowsAgree(*output.windowLogits, output.kind)) {
         result.isConfident = false;
     }
+    // The softmax says which class is likeliest, not whether the audio resembles any of them:
+    // a timbre the model never met gives a confident softmax over low logits. The floors are
+    // fitted to the shipped model's logits, so they apply to its ten classes only.
+    if (result.isConfident && output.kind == ModelOutputKind::native && output.logits.size() == labels_.size()
+        && labels_ == defaultLabels()) {
+        const std::optional<double> floor = energyFloor(result.label);
+        if (floor && energy(output.logits) < *floor) {
+            result.isConfident = false;
+        }
+    }
     return result;
+}
+
+double CoreMLAudioAnalysis::energy(const std::vector<float>& logits)
+{
+    if (logits.empty()) {
+        return -std::numeric_limits<double>::infinity();
+    }
+    const double largest = *std::max_element(logits.begin(), logits.end());
+    double sum = 0;
+    for (float logit : logits) {
+        sum += std::exp(static_cast<double>(logit) - largest);
+    }
+    return largest + std::log(sum);
+}
+
+std::optional<double> CoreMLAudioAnalysis::energyFloor(const std::string& label)
+{
+    // Fitted on clips of synthesis families the model was never fitted on (tools/model/abstain.py):
+    // each class's lowest energy at which its verdicts there stay precise. A label missing here
+    // had no wrong verdict to hold back, or (sfx) is never acted on anyway.
+    static const std::map<std::string, double> floors{
+        {"brass", 3.1821},   {"drums", 3.6025},   {"guitar", 7.6304},   {"keys", 4.9419},
+        {"strings", 7.7389}, {"synth", 6.0130},   {"woodwinds", 2.7776},
+    };
+    const auto found = floors.find(label);
+    if (found == floors.end()) {
+        return std::nullopt;
+    }
+    return found->second;
 }
 
 const std::vector<float>& CoreMLAudioAnalysis::classPriors()

@@ -63,6 +63,10 @@ public:
     static std::vector<float> priorCorrected(const std::vector<float>& logits);
     static AudioClassification relabeled(const AudioClassification& result, const std::string& label);
     static bool windowsAgree(const std::vector<std::vector<float>>& windowLogits, ModelOutputKind kind);
+    // log Σ exp of the logits: low for audio unlike anything the model was fitted on.
+    static double energy(const std::vector<float>& logits);
+    // The lowest energy a native verdict of this label is acted on at; none for no floor.
+    static std::optional<double> energyFloor(const std::string& label);
 
 private:
     std::shared_ptr<AudioMetadataReader> reader_;

@@ -3,7 +3,8 @@
 The application averages a clip's window logits, takes the softmax and acts on the top class
 when its confidence is 0.9 or more (the threshold of a model with the native `qns3_logits`
 output), except that it never acts on an sfx verdict, nor on a short clip whose placements do
-not all have the same top class. The low-frequency correction towards bass is not part of it:
+not all have the same top class, nor on a verdict whose energy (log Σ exp of the mean logits)
+is below its class's floor, when the model has floors (`abstain.py` fits them). The low-frequency correction towards bass is not part of it:
 the engine measures the low frequencies only for models of the other kinds. A clip the
 application refuses as silent gets no verdict.
 
@@ -49,19 +50,29 @@ def clip_view(window_logits, clips, labels, short):
     return {"means": means, "agree": agree, "truth": truth, "short": is_short}
 
 
-def acted_on(view, threshold=THRESHOLD):
-    """Each clip's verdict and whether the application acts on it."""
+def energy(means):
+    """log Σ exp of each clip's mean logits: low for inputs unlike anything the model was fitted on."""
+    z = np.asarray(means, dtype=np.float64)
+    top = z.max(axis=-1)
+    return top + np.log(np.exp(z - top[..., None]).sum(axis=-1))
+
+
+def acted_on(view, threshold=THRESHOLD, floors=None):
+    """Each clip's verdict and whether the application acts on it. `floors`, when given, holds
+    each class's lowest energy acted on (−inf for none)."""
     confidence = softmax(view["means"])
     guess = confidence.argmax(1)
     acted = confidence.max(1) >= threshold
     for label in NEVER_ACTED_ON:
         acted &= guess != CLASSES.index(label)
     acted &= ~view["short"] | view["agree"]
+    if floors is not None:
+        acted &= energy(view["means"]) >= np.asarray(floors)[guess]
     return guess, acted
 
 
-def acting_report(view, threshold=THRESHOLD):
-    guess, acted = acted_on(view, threshold)
+def acting_report(view, threshold=THRESHOLD, floors=None):
+    guess, acted = acted_on(view, threshold, floors)
     truth = view["truth"]
     right = acted & (guess == truth)
     per_class = {}

@@ -7,7 +7,7 @@ packages=(
   python3 python3-torch python3-onnx python3-numpy python3-mido
   fluidsynth sox libsox-fmt-all espeak-ng timidity
   fluid-soundfont-gm musescore-general-soundfont csound-soundfont timgm6mb-soundfont freepats
-  python3-opencv
+  python3-opencv python3-scipy
 )
 
 exec "$(dirname "$0")/../../scripts/install-packages.sh" "${packages[@]}"

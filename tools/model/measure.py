@@ -17,11 +17,11 @@ from acting import acting_report, clip_view, print_acting
 from common import CLASSES, clip_windows, worker_count
 
 
-def held_out_windows(work, font):
+def held_out_windows(work, font, folder="clips"):
     windows, clips, labels, short = [], [], [], []
     clip = 0
     for label, cls in enumerate(CLASSES):
-        with np.load(os.path.join(work, "clips", font, f"{cls}.npz")) as archive:
+        with np.load(os.path.join(work, folder, font, f"{cls}.npz")) as archive:
             for key in sorted(archive.files, key=lambda k: int(k.split("_")[1])):
                 cut = clip_windows(archive[key])
                 if cut is None:

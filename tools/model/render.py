@@ -327,16 +327,21 @@ def main():
     parser.add_argument("--train-per-class", type=int, default=320)
     parser.add_argument("--held-out-per-class", type=int, default=40)
     parser.add_argument("--seed", type=int, default=20261218)
+    parser.add_argument("--held-out-only", action="store_true",
+                        help="render the held-out fonts alone (to measure a model file on them)")
     args = parser.parse_args()
     out_dir = os.path.join(args.work, "clips")
     tasks = []
-    for held_out, fonts, count in ((False, TRAIN_FONTS, args.train_per_class),
-                                   (True, HELD_OUT_FONTS, args.held_out_per_class)):
+    sets = [(True, HELD_OUT_FONTS, args.held_out_per_class)]
+    if not args.held_out_only:
+        sets.insert(0, (False, TRAIN_FONTS, args.train_per_class))
+    for held_out, fonts, count in sets:
         for font in sorted(fonts):
             for c_index, cls in enumerate(CLASSES):
                 seed = args.seed + 1000 * SEED_BLOCKS.index(font) + c_index
                 tasks.append((font, cls, count, seed, held_out, out_dir))
-    manifest = {"train": sorted(TRAIN_FONTS), "held_out": sorted(HELD_OUT_FONTS), "counts": {}}
+    manifest = {"train": [] if args.held_out_only else sorted(TRAIN_FONTS), "held_out": sorted(HELD_OUT_FONTS),
+                "counts": {}}
     with multiprocessing.Pool(worker_count()) as pool:
         for font, cls, kept, asked in pool.imap_unordered(render_class, tasks):
             manifest["counts"].setdefault(font, {})[cls] = kept

@@ -3,7 +3,8 @@
 # the classifier and the cross-font classifiers its calibration is fitted on, one without each
 # training font (all of them at once), calibrates and judges it, exports the ONNX graph into the application's resources,
 # judges the exported file as the application runs it, and renders the held-out clips the
-# application's tests replay. Every step is seeded; a rerun gives the same
+# application's tests replay, then fits the energy floors the application holds verdicts back by
+# on the synthesis families and measures them. Every step is seeded; a rerun gives the same
 # figures to within what the synthesisers' and the fitting's last bits move them.
 #
 #   tools/model/train.sh [work folder [final fit]]
@@ -72,4 +73,7 @@ echo "train.sh: fits took $((SECONDS - at)) s"
 step judge train.py --work "$work" --model "$model" --final "$final"
 step measure measure.py --work "$work" --model "$model" --report "$work/measured.json"
 step fixtures fixtures.py --work "$work" --out "$fixtures"
+# the energy floors below which the application holds a verdict back belong to this file
+step synth synth.py --work "$work"
+step abstain abstain.py --work "$work" --model "$model"
 echo "train.sh: done in $(((SECONDS - began) / 60)) min $(((SECONDS - began) % 60)) s; figures in $work/report.json"

@@ -1,5 +1,6 @@
 // The audio analysis service's verdicts: the engine's logits ranked by the rules of the model's
-// kind, the bass override, untrusted labels and the agreement of a short clip's windows.
+// kind, the bass override, untrusted labels, the agreement of a short clip's windows and the
+// shipped model's energy floors.
 
 #include <Quenda2/recognition/CoreMLAudioAnalysis.h>
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,12 +64,13 @@ std::size_t indexOf(const std::string& label)
     return static_cast<std::size_t>(std::find(labels().begin(), labels().end(), label) - labels().begin());
 }
 
-// Ten logits whose softmax gives `label` the probability `p` and shares the rest evenly; for
+// Ten logits whose softmax gives `label` the probability `p` and shares the rest evenly, at the
+// energy the shipped model gives audio it knows well (10 above all the others' zero); for
 // `classLogits` the class priors are added so that the prior correction gives them back.
 std::vector<float> logitsGiving(const std::string& label, double p, ModelOutputKind kind)
 {
-    std::vector<float> logits(10, 0.0F);
-    logits[indexOf(label)] = static_cast<float>(std::log(9 * p / (1 - p)));
+    std::vector<float> logits(10, 10.0F);
+    logits[indexOf(label)] = static_cast<float>(10 + std::log(9 * p / (1 - p)));
     if (kind == ModelOutputKind::classLogits) {
         for (std::size_t i = 0; i < logits.size(); ++i) {
             logits[i] += std::log(CoreMLAudioAnalysis::classPriors()[i]);
@@ -285,6 +288,56 @@ TEST_F(CoreMLAudioAnalysisTest, AShortClipIsConfidentOnlyWhenItsWindowsAgree)
     EXPECT_FALSE(split.isConfident);
 }
 
+// Ten logits whose softmax gives `label` the probability `p`, the rest shared evenly, with
+// log Σ exp equal to `energy`.
+std::vector<float> logitsAtEnergy(const std::string& label, double p, double energy)
+{
+    std::vector<float> logits(10, static_cast<float>(energy + std::log((1 - p) / 9)));
+    logits[indexOf(label)] = static_cast<float>(energy + std::log(p));
+    return logits;
+}
+
+TEST_F(CoreMLAudioAnalysisTest, AConfidentVerdictBelowItsClassEnergyFloorIsHeldBack)
+{
+    struct Case {
+        std::string label;
+        double p;
+        double aboveFloor; // energy relative to the label's floor (to 0 for a label without one)
+        bool confident;
+    };
+    const std::vector<Case> cases{
+        {"guitar", 0.97, 0.05, true},   {"guitar", 0.97, -0.05, false}, {"strings", 0.99, -0.05, false},
+        {"synth", 0.95, 0.05, true},    {"synth", 0.999, -1.0, false},  {"keys", 0.93, 0.05, true},
+        {"keys", 0.93, -0.05, false},   {"brass", 0.95, 0.05, true},    {"brass", 0.95, -0.05, false},
+        {"drums", 0.99, -0.05, false},  {"woodwinds", 0.9, -0.05, false},
+        // a label without a floor is acted on at any energy, and the floor never lifts the threshold
+        {"bass", 0.95, -5.0, true},     {"vocal", 0.95, 0.5, true},     {"woodwinds", 0.85, 20.0, false},
+    };
+    for (const auto& c : cases) {
+        const double floor = CoreMLAudioAnalysis::energyFloor(c.label).value_or(0.0);
+        const auto logits = logitsAtEnergy(c.label, c.p, floor + c.aboveFloor);
+        ASSERT_NEAR(CoreMLAudioAnalysis::energy(logits), floor + c.aboveFloor, 1e-5) << c.label;
+        const AudioClassification result = verdict({logits, std::nullopt, ModelOutputKind::native, false});
+        EXPECT_EQ(result.label, c.label);
+        EXPECT_NEAR(result.confidence, c.p, 1e-5) << c.label;
+        EXPECT_EQ(result.isConfident, c.confident) << c.label << " at " << c.aboveFloor << " from its floor";
+    }
+}
+
+TEST_F(CoreMLAudioAnalysisTest, EnergyFloorsApplyOnlyToTheShippedModelsTenClasses)
+{
+    const double low = CoreMLAudioAnalysis::energyFloor("guitar").value() - 1;
+    const auto guitar = logitsAtEnergy("guitar", 0.97, low);
+    EXPECT_FALSE(verdict({guitar, std::nullopt, ModelOutputKind::native, false}).isConfident);
+
+    // another model's labels: the shipped model's floors mean nothing to it
+    std::vector<std::string> other = labels();
+    other[indexOf("sfx")] = "effects";
+    const AudioClassification otherModel = verdict({guitar, std::nullopt, ModelOutputKind::native, false}, other);
+    EXPECT_EQ(otherModel.label, "guitar");
+    EXPECT_TRUE(otherModel.isConfident);
+}
+
 TEST_F(CoreMLAudioAnalysisTest, EqualProbabilitiesKeepTheLabelOrder)
 {
     std::vector<float> logits(10, 0.0F);
@@ -320,6 +373,14 @@ TEST(CoreMLAudioAnalysisSteps, SoftmaxIsStableForLargeScoresAndEmptyForNone)
     const auto q = CoreMLAudioAnalysis::softmax({0, std::log(3.0F)});
     EXPECT_NEAR(q[0], 0.25, 1e-6);
     EXPECT_NEAR(q[1], 0.75, 1e-6);
+}
+
+TEST(CoreMLAudioAnalysisSteps, EnergyIsTheLogSumOfExponentialsAndStableForLargeLogits)
+{
+    EXPECT_NEAR(CoreMLAudioAnalysis::energy({0, 0}), std::log(2.0), 1e-12);
+    EXPECT_NEAR(CoreMLAudioAnalysis::energy({1, 2, 3}), std::log(std::exp(1.0) + std::exp(2.0) + std::exp(3.0)), 1e-6);
+    EXPECT_NEAR(CoreMLAudioAnalysis::energy({1000, 1000}), 1000 + std::log(2.0), 1e-9);
+    EXPECT_EQ(CoreMLAudioAnalysis::energy({}), -std::numeric_limits<double>::infinity());
 }
 
 TEST(CoreMLAudioAnalysisSteps, ThePriorCorrectionSubtractsTheLogPriorOfTheFirstTenPositions)

@@ -1,0 +1,148 @@
+#!/usr/bin/python3
+"""Fits the energy floors below which the application holds a verdict back, on the calibration
+families of our own synthesis, and measures them.
+
+A verdict the other rules would act on is acted on only when the energy of the clip's mean
+logits (log Σ exp) is at or above its class's floor. Each class's floor is the lowest of its
+verdicts' energies at which at least 93 % of the verdicts left are right, and at which every
+stricter floor among those energies that still leaves ten verdicts or more does too; then, while
+the verdicts left are below 97 % overall, every floor rises by 0.1. Leave one family out: the
+same fit on all calibration families but one is judged on that one. The floors that ship are
+those fitted on every calibration family; the held-out family and the held-out fonts are only
+measured, after the floors are fixed.
+
+Writes <work>/abstain.json (the floors, and per set of clips the verdicts before and after).
+"""
+
+import argparse
+import hashlib
+import json
+import os
+
+import numpy as np
+
+from acting import acted_on, acting_report, clip_view, energy, print_acting
+from common import CLASSES
+from measure import accuracy, held_out_windows, opencv_logits
+
+CLASS_TARGET = 0.93
+OVERALL_TARGET = 0.97
+MIN_STRICTER = 10
+STEP = 0.1
+ABOVE_HIGHEST = 0.01
+
+
+def set_view(work, kind, name, model):
+    """The per-clip view of one family's or one font's clips, its window logits cached per model
+    file."""
+    with open(model, "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()[:16]
+    cache = os.path.join(work, "logits", digest, f"{name}.npz")
+    if os.path.exists(cache):
+        with np.load(cache) as saved:
+            logits, clips, labels, short = saved["logits"], saved["clips"], saved["labels"], saved["short"]
+    else:
+        windows, clips, labels, short = held_out_windows(work, name, kind)
+        logits = opencv_logits(model, windows)
+        os.makedirs(os.path.dirname(cache), exist_ok=True)
+        np.savez(cache, logits=logits, clips=clips, labels=labels, short=short)
+    return clip_view(logits, clips, labels, short)
+
+
+def joined(views):
+    return {key: np.concatenate([v[key] for v in views]) for key in views[0]}
+
+
+def class_floor(energies, right):
+    """The lowest energy meeting the class target at it and at every stricter floor that leaves
+    MIN_STRICTER verdicts or more; −inf when every verdict is right."""
+    if right.all():
+        return -np.inf
+    order = np.argsort(energies, kind="stable")
+    e, r = energies[order], right[order]
+    left = np.arange(e.size, 0, -1)  # verdicts at or above each candidate
+    precision = np.cumsum(r[::-1])[::-1] / left
+    meets = precision >= CLASS_TARGET
+    # a candidate is valid when it meets the target and so does every stricter one with enough verdicts
+    ok_above = np.ones(e.size, dtype=bool)
+    running = True
+    for i in range(e.size - 1, -1, -1):
+        ok_above[i] = running
+        if left[i] >= MIN_STRICTER and not meets[i]:
+            running = False
+    valid = meets & ok_above
+    # ties: a floor at e[i] keeps every verdict of that energy, so only the first of a tie counts
+    first = np.concatenate([[True], e[1:] != e[:-1]])
+    valid &= first
+    if not valid.any():
+        return float(e[-1] + ABOVE_HIGHEST)
+    return float(e[int(np.argmax(valid))])
+
+
+def fit_floors(view):
+    guess, acted = acted_on(view)
+    e = energy(view["means"])
+    right = guess == view["truth"]
+    floors = np.full(len(CLASSES), -np.inf)
+    for k in range(len(CLASSES)):
+        mine = acted & (guess == k)
+        if mine.any():
+            floors[k] = class_floor(e[mine], right[mine])
+    steps = 0
+    while True:
+        _, kept = acted_on(view, floors=floors)
+        if not kept.any() or (right[kept]).mean() >= OVERALL_TARGET:
+            break
+        floors = floors + STEP
+        steps += 1
+    return floors, steps
+
+
+def floors_json(floors):
+    return {cls: (None if not np.isfinite(f) else round(float(f), 4)) for cls, f in zip(CLASSES, floors)}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--model", required=True)
+    args = parser.parse_args()
+    with open(os.path.join(args.work, "synth", "manifest.json")) as f:
+        synth = json.load(f)
+    with open(os.path.join(args.work, "clips", "manifest.json")) as f:
+        fonts = json.load(f)
+    calibration = {name: set_view(args.work, "synth", name, args.model) for name in synth["calibration"]}
+    floors, steps = fit_floors(joined(list(calibration.values())))
+    print("floors:", floors_json(floors), f"({steps} overall steps)")
+    report = {"floors": floors_json(floors), "overall_steps": steps, "sets": {}, "leave_one_family_out": {}}
+
+    def judged(name, view, with_floors):
+        before = acting_report(view)
+        after = acting_report(view, floors=with_floors)
+        report_key = report["sets"] if with_floors is floors else report["leave_one_family_out"]
+        report_key[name] = {"accuracy": accuracy(view), "before": before, "after": after}
+        print(f"{name}: mean class accuracy {accuracy(view)['mean_class_accuracy']:.3f}")
+        print_acting(f"{name}, before", before)
+        print_acting(f"{name}, with the floors", after)
+
+    for left_out in synth["calibration"]:
+        rest = joined([v for k, v in calibration.items() if k != left_out])
+        fold, fold_steps = fit_floors(rest)
+        print(f"without {left_out}: floors {floors_json(fold)} ({fold_steps} overall steps)")
+        judged(left_out, calibration[left_out], fold)
+        report["leave_one_family_out"][left_out]["floors"] = floors_json(fold)
+    judged("calibration families", joined(list(calibration.values())), floors)
+    # measured only once the floors are fixed
+    held = {name: set_view(args.work, "synth", name, args.model) for name in synth["held_out"]}
+    for name, view in held.items():
+        judged(name, view, floors)
+    font_views = {name: set_view(args.work, "clips", name, args.model) for name in fonts["held_out"]}
+    for name, view in font_views.items():
+        judged(name, view, floors)
+    judged("held-out fonts", joined(list(font_views.values())), floors)
+    with open(os.path.join(args.work, "abstain.json"), "w") as f:
+        json.dump(report, f, indent=1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,536 @@
+"""The voices of the synthesis families: for each family and class, a patch drawn once per clip
+(like a General MIDI programme) and the note it plays.
+
+additive: sums of partials with per-class spectra and envelopes. subtractive: saw, pulse and
+noise sources through filters with envelopes. physical: waveguide strings and tubes, a glottal
+source through vocal-tract resonances, modal drums and bells. fm: two- and three-operator
+frequency modulation.
+"""
+
+import numpy as np
+
+from voices import (SR, VOWELS, adsr, bandpass, comb, decaying, fm, highpass, lowpass, midi_hz, modes, noise,
+                    partials, phase_of, pulse, resonator, saw, swept, times, triangle, vibrato, vowel_envelope)
+
+FAMILIES = ["additive", "subtractive", "physical", "fm"]
+
+MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
+                   "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
+
+
+def drum_piece(pitch):
+    if pitch in (35, 36):
+        return "kick"
+    if pitch in (37, 38, 39, 40):
+        return "snare"
+    if pitch in (42, 44):
+        return "hat"
+    if pitch == 46:
+        return "open_hat"
+    if pitch in (51, 53):
+        return "ride"
+    if pitch in (49, 52, 55, 57):
+        return "crash"
+    return "tom"
+
+
+def patch(family, cls, rng):
+    """What one clip's instrument is: a variant of the class and its settings."""
+    variants = {
+        "bass": ["finger", "pick", "synth", "fretless"],
+        "brass": ["trumpet", "trombone", "horn", "section"],
+        "guitar": ["nylon", "steel", "clean", "overdrive", "distortion"],
+        "keys": ["piano", "epiano", "organ", "mallet", "clav"],
+        "sfx": ["wind", "sea", "bird", "phone", "shot", "bell", "engine", "reverse"],
+        "strings": ["violin", "cello", "ensemble", "pizzicato"],
+        "synth": ["saw_lead", "square_lead", "pad", "sweep_pad"],
+        "vocal": ["solo", "choir", "ooh"],
+        "woodwinds": ["clarinet", "flute", "oboe", "sax"],
+        "drums": ["acoustic", "electronic"],
+    }[cls]
+    return {"variant": variants[int(rng.integers(len(variants)))], "bright": float(rng.uniform(0.6, 1.4)),
+            "vowel": "aeiou"[int(rng.integers(5))], "detune": float(rng.uniform(0.002, 0.01)),
+            "vibrato": float(rng.uniform(0.0, 0.012)), "rate": float(rng.uniform(4.5, 6.5)),
+            "decay": float(rng.uniform(0.6, 1.6)), "drive": float(rng.uniform(3, 12)),
+            "tune": float(rng.uniform(0.85, 1.2))}
+
+
+def overdrive(x, drive):
+    return np.tanh(drive * x / (np.max(np.abs(x)) + 1e-9))
+
+
+def ensemble(make, count, detune, rng):
+    return sum(make(1 + detune * rng.uniform(-1, 1)) for _ in range(count)) / np.sqrt(count)
+
+
+# ---- additive -------------------------------------------------------------------------------
+
+def additive_note(cls, p, f0, held, vel, rng):
+    n = held + int(MELODIC_RELEASE[cls] * SR)
+    v, b = p["variant"], p["bright"]
+    k = np.arange(1, 41, dtype=np.float64)
+    if cls == "bass":
+        freq = vibrato(n, f0, 0.003 if v == "fretless" else 0.0, 5, rng)
+        amps = k ** -(1.2 if v == "pick" else 1.8) / b
+        out = partials(freq, k[:16], amps[:16], decays=p["decay"] * 1.5 / (1 + 0.4 * k[:16]))
+        env = adsr(n, held, 0.005, 1.0, 0.5, 0.08) if v == "synth" else decaying(n, held, 1.5 * p["decay"], 0.08)
+        return out * env
+    if cls == "brass":
+        env = adsr(n, held, rng.uniform(0.03, 0.09), 0.3, 0.8, 0.12)
+        freq = vibrato(n, f0, p["vibrato"] * 0.5, p["rate"], rng)
+        phase = phase_of(freq)
+        out = np.zeros(n)
+        for kk in range(1, 25):
+            if kk * f0 > 12000:
+                break
+            width = 1.5 + 9 * env * b * (0.6 if v in ("horn", "trombone") else 1.0)
+            out += np.exp(-kk / width) * np.sin(kk * phase)
+        return out * env
+    if cls == "guitar":
+        pos = rng.uniform(0.1, 0.3)
+        amps = np.abs(np.sin(np.pi * k * pos)) / k ** (1.3 if v == "nylon" else 0.9)
+        decays = p["decay"] * 2.5 / (1 + (0.5 if v == "nylon" else 0.25) * k)
+        out = partials(np.full(n, f0), k * (1 + 0.0003 * k ** 2), amps, decays) * decaying(n, held, 4, 0.1)
+        if v in ("overdrive", "distortion"):
+            out = lowpass(overdrive(out, p["drive"] * (2 if v == "distortion" else 1)), 5000)
+        return out
+    if cls == "keys":
+        if v == "piano":
+            B = 0.0004 * p["tune"]
+            ratios = k * np.sqrt(1 + B * k ** 2)
+            return partials(np.full(n, f0), ratios, k ** -1.1 * b, 2.5 * p["decay"] / (1 + 0.3 * k),
+                            ) * decaying(n, held, 3.0, 0.12)
+        if v == "organ":
+            draw = [1, 2, 3, 4, 6, 8, 10]
+            return partials(np.full(n, f0), draw, rng.uniform(0.2, 1.0, len(draw))) * adsr(n, held, 0.01, 0.1, 1.0, 0.05)
+        if v == "mallet":
+            return partials(np.full(n, f0), [1, 3.93, 9.36], [1, 0.4 * b, 0.15], [0.8 * p["decay"], 0.2, 0.06])
+        if v == "epiano":
+            return partials(np.full(n, f0), [1, 2, 3, 7.1], [1, 0.3, 0.1, 0.3 * b],
+                            [1.5 * p["decay"], 0.8, 0.4, 0.08]) * decaying(n, held, 3, 0.15)
+        return partials(np.full(n, f0), k[:20], np.abs(np.sin(np.pi * k[:20] * 0.2)) / k[:20] ** 0.7,
+                        0.4 / (1 + 0.1 * k[:20])) * decaying(n, held, 1, 0.03)
+    if cls == "strings":
+        env = adsr(n, held, 0.02 if v == "pizzicato" else rng.uniform(0.08, 0.4), 0.5, 0.85, 0.3)
+        if v == "pizzicato":
+            env = decaying(n, held, 0.4, 0.1)
+        count = 4 if v == "ensemble" else 1
+
+        def voice(detune):
+            freq = vibrato(n, f0 * detune, 0.006 + p["vibrato"] * 0.5, p["rate"], rng)
+            amps = k ** -(1.0 if v != "cello" else 0.8) * (1 + 0.5 * np.sin(k * 0.7 + rng.uniform(0, 3)))
+            return partials(freq, k[:30], amps[:30] * (k[:30] < 25 * b))
+        return ensemble(voice, count, 0.006, rng) * env
+    if cls == "synth":
+        pad = v in ("pad", "sweep_pad")
+        env = adsr(n, held, rng.uniform(0.2, 0.8) if pad else 0.005, 0.5, 0.8, 0.3)
+        odd = v == "square_lead"
+
+        def voice(detune):
+            freq = vibrato(n, f0 * detune, p["vibrato"], p["rate"], rng)
+            amps = np.where((k % 2 == 0) & odd, 0, 1 / k)
+            if pad:
+                amps = amps * np.exp(-k / (6 * b))
+            return partials(freq, k, amps)
+        return ensemble(voice, 3 if pad else 2, p["detune"], rng) * env
+    if cls == "vocal":
+        env = adsr(n, held, 0.06, 0.3, 0.9, 0.15)
+        count = 5 if v == "choir" else 1
+        vowel = "u" if v == "ooh" else p["vowel"]
+
+        def voice(detune):
+            freq = vibrato(n, f0 * detune, 0.01 + p["vibrato"], p["rate"], rng)
+            top = int(min(40, 4500 // f0))
+            kk = np.arange(1, top + 1, dtype=np.float64)
+            amps = vowel_envelope(kk * f0, vowel, p["tune"]) / kk ** 0.5
+            return partials(freq, kk, amps)
+        return ensemble(voice, count, 0.008, rng) * env
+    # woodwinds
+    env = adsr(n, held, rng.uniform(0.02, 0.06), 0.2, 0.9, 0.08)
+    freq = vibrato(n, f0, p["vibrato"] * (1.5 if v in ("flute", "sax") else 0.4), p["rate"], rng)
+    if v == "clarinet":
+        amps = np.where(k % 2 == 1, 1 / k, 0.05 / k)
+    elif v == "flute":
+        amps = np.exp(-1.2 * (k - 1)) / b
+    elif v == "oboe":
+        amps = vowel_envelope(k * f0, "e", 1.3) / k ** 0.3
+    else:
+        amps = vowel_envelope(k * f0, "a", 1.6) / k ** 0.5
+    out = partials(freq, k[:24], amps[:24])
+    if v == "flute":
+        out += 0.05 * bandpass(noise(n, rng), f0, f0 * 4)
+    return out * env
+
+
+def additive_drum(piece, p, vel, rng):
+    n = int((1.5 if piece in ("crash", "ride", "open_hat") else 0.5) * SR)
+    t = times(n)
+    tune = p["tune"]
+    if piece == "kick":
+        freq = 45 * tune + 110 * np.exp(-t / 0.03)
+        return np.sin(phase_of(freq)) * np.exp(-t / 0.25)
+    if piece == "tom":
+        freq = rng.uniform(90, 220) * (1 + 0.3 * np.exp(-t / 0.05))
+        return partials(freq, [1, 1.59, 2.14], [1, 0.4, 0.2]) * np.exp(-t / 0.3)
+    if piece == "snare":
+        body = partials(np.full(n, 190 * tune), [1, 1.7, 2.4], [1, 0.5, 0.3], [0.08, 0.05, 0.04])
+        fizz = modes(n, rng.uniform(2000, 9000, 40), np.ones(40) / 6, np.full(40, 0.12), rng)
+        return body + fizz
+    count = 40
+    decay = {"hat": 0.05, "open_hat": 0.4, "ride": 1.2, "crash": 1.4}[piece]
+    low = 4000 if piece != "ride" else 2500
+    n = int(min(1.5, 8 * decay) * SR)
+    return modes(n, rng.uniform(low, 15000, count), rng.uniform(0.3, 1, count) / 8,
+                 decay * rng.uniform(0.7, 1.3, count), rng)
+
+
+# ---- subtractive ----------------------------------------------------------------------------
+
+def subtractive_note(cls, p, f0, held, vel, rng):
+    n = held + int(MELODIC_RELEASE[cls] * SR)
+    v, b = p["variant"], p["bright"]
+    if cls == "bass":
+        src = pulse(np.full(n, f0), 0.3) if v in ("pick", "synth") else saw(np.full(n, f0))
+        fenv = np.exp(-times(n) / (0.08 * p["decay"]))
+        out = swept(lowpass(src, 2500 * b, 2), lowpass(src, 300 * b, 2), fenv)
+        return out * (adsr(n, held, 0.004, 0.8, 0.6, 0.05) if v == "synth" else decaying(n, held, 1.2 * p["decay"], 0.06))
+    if cls == "brass":
+        env = adsr(n, held, rng.uniform(0.03, 0.1), 0.3, 0.8, 0.1)
+        src = saw(vibrato(n, f0, p["vibrato"] * 0.4, p["rate"], rng))
+        return swept(lowpass(src, 5000 * b, 2), lowpass(src, 600, 2), env) * env
+    if cls == "guitar":
+        src = pulse(np.full(n, f0), rng.uniform(0.15, 0.4)) + 0.3 * noise(n, rng) * np.exp(-times(n) / 0.01)
+        fenv = np.exp(-times(n) / (0.2 * p["decay"]))
+        out = swept(lowpass(src, 6000 * b, 2), lowpass(src, 900, 2), fenv) * decaying(n, held, 1.8 * p["decay"], 0.08)
+        if v in ("overdrive", "distortion"):
+            out = lowpass(overdrive(out, p["drive"] * (2.5 if v == "distortion" else 1)), 4500)
+        return out
+    if cls == "keys":
+        if v == "organ":
+            f = np.full(n, f0)
+            src = pulse(f) + 0.5 * pulse(2 * f) + 0.3 * pulse(4 * f)
+            return lowpass(src, 4000 * b) * adsr(n, held, 0.005, 0.1, 1, 0.04)
+        if v == "clav":
+            src = pulse(np.full(n, f0), 0.1)
+            return bandpass(src, 400, 5000 * b) * decaying(n, held, 0.6, 0.02)
+        src = triangle(np.full(n, f0)) + 0.4 * saw(np.full(n, f0 * 2.0))
+        fenv = np.exp(-times(n) / (0.3 * p["decay"]))
+        tau = {"piano": 2.0, "epiano": 2.5, "mallet": 0.6}[v]
+        return swept(lowpass(src, 5000 * b), lowpass(src, 700), fenv) * decaying(n, held, tau * p["decay"], 0.12)
+    if cls == "strings":
+        env = decaying(n, held, 0.4, 0.1) if v == "pizzicato" else adsr(n, held, rng.uniform(0.1, 0.4), 0.5, 0.9, 0.3)
+
+        def voice(detune):
+            return saw(vibrato(n, f0 * detune, 0.006 + p["vibrato"] * 0.5, p["rate"], rng))
+        src = ensemble(voice, 4 if v == "ensemble" else 1, 0.005, rng)
+        out = lowpass(src, 3500 * b, 2)
+        out = out + 0.5 * resonator(out, 450 * p["tune"], 200) + 0.4 * resonator(out, 2800, 600)
+        return out * env
+    if cls == "synth":
+        pad = v in ("pad", "sweep_pad")
+        env = adsr(n, held, rng.uniform(0.2, 0.8) if pad else 0.005, 0.5, 0.8, 0.3)
+
+        def voice(detune):
+            f = vibrato(n, f0 * detune, p["vibrato"], p["rate"], rng)
+            return pulse(f, 0.5) if v == "square_lead" else saw(f)
+        src = ensemble(voice, 3 if pad else 2, p["detune"], rng)
+        if v == "sweep_pad":
+            lfo = 0.5 + 0.5 * np.sin(2 * np.pi * rng.uniform(0.1, 0.5) * times(n))
+            return swept(lowpass(src, 6000), lowpass(src, 400), lfo) * env
+        return lowpass(src, (2500 if pad else 7000) * b, 2) * env
+    if cls == "vocal":
+        env = adsr(n, held, 0.06, 0.3, 0.9, 0.15)
+        vowel = "u" if v == "ooh" else p["vowel"]
+
+        def voice(detune):
+            return pulse(vibrato(n, f0 * detune, 0.01 + p["vibrato"], p["rate"], rng), 0.15)
+        src = ensemble(voice, 5 if v == "choir" else 1, 0.008, rng) + 0.05 * noise(n, rng)
+        src = lowpass(src, 3000)
+        out = sum(g * bandpass(src, f * 0.9 * p["tune"], f * 1.1 * p["tune"])
+                  for f, g in zip(VOWELS[vowel], (1, 0.6, 0.3, 0.15)))
+        return out * env
+    env = adsr(n, held, rng.uniform(0.02, 0.06), 0.2, 0.9, 0.08)
+    freq = vibrato(n, f0, p["vibrato"] * 0.8, p["rate"], rng)
+    if v == "clarinet":
+        return lowpass(pulse(freq, 0.5), 2500 * b) * env
+    if v == "flute":
+        return (lowpass(triangle(freq), 1500) + 0.08 * bandpass(noise(n, rng), 1000, 6000)) * env
+    src = pulse(freq, 0.2 if v == "oboe" else 0.35)
+    return (bandpass(src, 600, 4000 * b) + 0.3 * resonator(src, 1400 if v == "oboe" else 900, 300)) * env
+
+
+def subtractive_drum(piece, p, vel, rng):
+    n = int((1.5 if piece in ("crash", "ride", "open_hat") else 0.5) * SR)
+    t = times(n)
+    tune = p["tune"]
+    if piece == "kick":
+        freq = 50 * tune + 90 * np.exp(-t / 0.04)
+        return np.sin(phase_of(freq)) * np.exp(-t / 0.35) + 0.3 * lowpass(noise(n, rng), 1500) * np.exp(-t / 0.005)
+    if piece == "tom":
+        freq = rng.uniform(100, 240) * (1 + 0.4 * np.exp(-t / 0.08))
+        return triangle(freq) * np.exp(-t / 0.25)
+    if piece == "snare":
+        return (0.6 * triangle(np.full(n, 180 * tune)) * np.exp(-t / 0.05)
+                + bandpass(noise(n, rng), 1500, 9000) * np.exp(-t / 0.12))
+    decay = {"hat": 0.04, "open_hat": 0.35, "ride": 1.0, "crash": 1.3}[piece]
+    cutoff = 7000 if piece in ("hat", "open_hat") else 3500
+    return highpass(noise(n, rng), cutoff, 4) * np.exp(-t / decay)
+
+
+# ---- physical models ------------------------------------------------------------------------
+
+def pluck(n, held, f0, rng, brightness, sustain=0.996, position=0.2):
+    burst = int(SR / f0)
+    excitation = np.zeros(n)
+    excitation[:burst] = lowpass(noise(burst, rng), 1500 + 8000 * brightness)
+    # the pluck position is a comb on the excitation
+    shift = max(1, int(position * burst))
+    excitation[shift:] -= excitation[:-shift] * 0.9
+    out = comb(excitation, SR / f0, sustain, damping=0.5)
+    return out * decaying(n, held, 30, 0.08)
+
+
+def bowed(n, held, f0, rng, env, gain=0.995, invert=False, damping=0.5, breath=0.0):
+    """A string or tube kept sounding: a noisy, pulsing excitation as long as the note is held."""
+    t = times(n)
+    rate = f0 / (2 if invert else 1)
+    drive = np.maximum(0, np.sin(2 * np.pi * rate * t)) ** 8 + 0.3 * noise(n, rng) * (0.3 + breath)
+    out = comb(lowpass(drive, 4000) * env, SR / f0 / (2 if invert else 1), gain, invert=invert, damping=damping)
+    return out
+
+
+def physical_note(cls, p, f0, held, vel, rng):
+    n = held + int(MELODIC_RELEASE[cls] * SR)
+    v, b = p["variant"], p["bright"]
+    if cls == "bass":
+        return pluck(n, held, f0, rng, 0.2 * b, 0.997 if v != "pick" else 0.995, 0.15)
+    if cls == "guitar":
+        out = pluck(n, held, f0, rng, 0.3 * b if v == "nylon" else 0.7 * b, 0.996, rng.uniform(0.1, 0.3))
+        if v in ("overdrive", "distortion"):
+            out = lowpass(overdrive(out, p["drive"] * (2.5 if v == "distortion" else 1)), 5000)
+        return out
+    if cls == "keys":
+        if v in ("piano", "clav"):
+            a = pluck(n, held, f0, rng, 0.5 * b, 0.997 if v == "piano" else 0.99, 0.12)
+            c = pluck(n, held, f0 * 1.002, rng, 0.5 * b, 0.997 if v == "piano" else 0.99, 0.12)
+            return lowpass(a + c, 6000 * b)
+        if v == "mallet":
+            return modes(n, [f0, f0 * 3.93, f0 * 9.36], [1, 0.3, 0.1], [0.6 * p["decay"], 0.15, 0.05], rng)
+        if v == "epiano":
+            return modes(n, [f0, f0 * 6.27, f0 * 17.55], [1, 0.3 * b, 0.1], [1.6 * p["decay"], 0.2, 0.04], rng) \
+                * decaying(n, held, 10, 0.15)
+        env = adsr(n, held, 0.01, 0.1, 1, 0.05)  # organ: a blown pipe
+        return bowed(n, held, f0, rng, env, 0.98, damping=0.3, breath=0.4)
+    if cls == "strings":
+        if v == "pizzicato":
+            return pluck(n, held, f0, rng, 0.3, 0.993, 0.25)
+        env = adsr(n, held, rng.uniform(0.08, 0.3), 0.5, 0.9, 0.25)
+
+        def voice(detune):
+            return bowed(n, held, f0 * detune, rng, env, 0.996, damping=0.45)
+        out = ensemble(voice, 3 if v == "ensemble" else 1, 0.006, rng)
+        return out + 0.4 * resonator(out, 500 * p["tune"], 250)
+    if cls == "brass":
+        env = adsr(n, held, rng.uniform(0.03, 0.09), 0.3, 0.85, 0.1)
+        out = bowed(n, held, f0, rng, env, 0.99, damping=0.35)
+        return lowpass(overdrive(out, 2 + 3 * b) * env, 6000 if v == "trumpet" else 3000)
+    if cls == "woodwinds":
+        env = adsr(n, held, rng.uniform(0.02, 0.06), 0.2, 0.9, 0.08)
+        if v == "clarinet":
+            return bowed(n, held, f0, rng, env, 0.99, invert=True, damping=0.4)
+        if v == "flute":
+            out = bowed(n, held, f0, rng, env, 0.98, damping=0.6, breath=1.0)
+            return out + 0.1 * bandpass(noise(n, rng), 1000, 7000) * env
+        out = bowed(n, held, f0, rng, env, 0.985, damping=0.3, breath=0.2)
+        return out + 0.5 * resonator(out, 1200 if v == "oboe" else 800, 400)
+    if cls == "vocal":
+        env = adsr(n, held, 0.06, 0.3, 0.9, 0.15)
+        vowel = "u" if v == "ooh" else p["vowel"]
+
+        def voice(detune):
+            # a glottal source: a smooth pulse per period with jitter, and breath
+            freq = vibrato(n, f0 * detune, 0.012 + p["vibrato"], p["rate"], rng)
+            freq *= 1 + 0.003 * lowpass(noise(n, rng), 30) * 10
+            cycle = np.cumsum(freq) / SR
+            open_phase = np.clip((cycle - np.floor(cycle)) / 0.6, 0, 1)
+            glottis = np.diff(np.concatenate([[0], np.sin(np.pi * open_phase) ** 2]))
+            return glottis + 0.002 * noise(n, rng)
+        src = ensemble(voice, 4 if v == "choir" else 1, 0.008, rng)
+        out = np.zeros(n)
+        for f, g, w in zip(VOWELS[vowel], (1.0, 0.7, 0.4, 0.25), (70, 90, 140, 180)):
+            out += g * resonator(src, f * p["tune"], w)
+        return out * env
+    if cls == "synth":  # an electric waveguide voice: a bright string kept sounding, with drive
+        pad = v in ("pad", "sweep_pad")
+        env = adsr(n, held, rng.uniform(0.2, 0.8) if pad else 0.01, 0.5, 0.8, 0.3)
+        out = ensemble(lambda d: bowed(n, held, f0 * d, rng, env, 0.997, damping=0.2), 2, p["detune"], rng)
+        return lowpass(overdrive(out, p["drive"] * (0.3 if pad else 1)), 3000 if pad else 8000) * env
+    return np.zeros(n)
+
+
+def physical_drum(piece, p, vel, rng):
+    n = int((1.5 if piece in ("crash", "ride", "open_hat") else 0.5) * SR)
+    tune = p["tune"]
+    membrane = np.array([1, 1.59, 2.14, 2.30, 2.65, 2.92, 3.16, 3.50])
+    hit = lowpass(noise(64, rng), 3000) * np.hanning(64)
+    if piece == "kick":
+        return modes(n, 55 * tune * membrane, 1 / membrane ** 2, 0.3 / membrane, rng, hit)
+    if piece == "tom":
+        return modes(n, rng.uniform(90, 220) * membrane, 1 / membrane, 0.35 / membrane, rng, hit)
+    if piece == "snare":
+        head = modes(n, 200 * tune * membrane, 1 / membrane, 0.12 / membrane, rng, hit)
+        wires = bandpass(noise(n, rng), 2000, 10000) * np.exp(-times(n) / 0.15)
+        return head + 0.5 * wires * np.max(np.abs(head))
+    count = 80
+    decay = {"hat": 0.05, "open_hat": 0.45, "ride": 1.3, "crash": 1.5}[piece]
+    n = int(min(1.5, 8 * decay) * SR)
+    freqs = rng.uniform(300, 1000) * (np.arange(1, count + 1) ** 1.4)
+    return modes(n, freqs, rng.uniform(0.2, 1, count) / 10, decay * rng.uniform(0.5, 1.2, count), rng, hit)
+
+
+# ---- frequency modulation -------------------------------------------------------------------
+
+def fm_note(cls, p, f0, held, vel, rng):
+    n = held + int(MELODIC_RELEASE[cls] * SR)
+    v, b = p["variant"], p["bright"]
+    t = times(n)
+    if cls == "bass":
+        env = decaying(n, held, 1.2 * p["decay"], 0.06)
+        return fm(np.full(n, f0), 0.5 if v == "synth" else 1.0, (1.5 + 2 * b) * np.exp(-t / 0.15)) * env
+    if cls == "brass":
+        env = adsr(n, held, rng.uniform(0.03, 0.09), 0.3, 0.8, 0.1)
+        return fm(vibrato(n, f0, p["vibrato"] * 0.5, p["rate"], rng), 1.0, (2.5 * b) * env) * env
+    if cls == "guitar":
+        env = decaying(n, held, 1.5 * p["decay"], 0.08)
+        out = fm(np.full(n, f0), 3.0 if v != "nylon" else 1.0, (1 + 2 * b) * np.exp(-t / 0.3)) * env
+        if v in ("overdrive", "distortion"):
+            out = lowpass(overdrive(out, p["drive"] * (2.5 if v == "distortion" else 1)), 5000)
+        return out
+    if cls == "keys":
+        f = np.full(n, f0)
+        if v == "epiano":
+            return (fm(f, 1.0, 1.2 * np.exp(-t / 0.5)) + 0.3 * b * fm(f * 14, 1.0, 1.0) * np.exp(-t / 0.05)) \
+                * decaying(n, held, 2.5 * p["decay"], 0.15)
+        if v == "organ":
+            return (fm(f, 2.0, 0.8 * b) + 0.5 * fm(f * 2, 1.0, 0.3)) * adsr(n, held, 0.005, 0.1, 1, 0.04)
+        if v == "mallet":
+            return fm(f, 3.5, 2 * b * np.exp(-t / 0.1)) * decaying(n, held, 0.6 * p["decay"], 0.3)
+        if v == "clav":
+            return fm(f, 3.0, 4 * b * np.exp(-t / 0.2)) * decaying(n, held, 0.7, 0.02)
+        return (fm(f, 1.0, 2 * b * np.exp(-t / 0.6)) + 0.2 * fm(f, 4.0, 1.0) * np.exp(-t / 0.2)) \
+            * decaying(n, held, 2.5 * p["decay"], 0.12)
+    if cls == "strings":
+        if v == "pizzicato":
+            return fm(np.full(n, f0), 1.0, 2 * np.exp(-t / 0.1)) * decaying(n, held, 0.4, 0.1)
+        env = adsr(n, held, rng.uniform(0.1, 0.4), 0.5, 0.9, 0.3)
+
+        def voice(detune):
+            return fm(vibrato(n, f0 * detune, 0.006 + p["vibrato"] * 0.5, p["rate"], rng), 1.0, 1.8 * b * (0.5 + 0.5 * env))
+        return ensemble(voice, 3 if v == "ensemble" else 1, 0.006, rng) * env
+    if cls == "synth":
+        pad = v in ("pad", "sweep_pad")
+        env = adsr(n, held, rng.uniform(0.2, 0.8) if pad else 0.005, 0.5, 0.8, 0.3)
+        ratio = 2.0 if v == "square_lead" else 1.0
+        index = 3 * b if not pad else 1.5 * b * (1 + np.sin(2 * np.pi * 0.3 * t))
+
+        def voice(detune):
+            return fm(vibrato(n, f0 * detune, p["vibrato"], p["rate"], rng), ratio, index)
+        return ensemble(voice, 3 if pad else 2, p["detune"], rng) * env
+    if cls == "vocal":
+        env = adsr(n, held, 0.06, 0.3, 0.9, 0.15)
+        vowel = "u" if v == "ooh" else p["vowel"]
+
+        def voice(detune):
+            # carriers at the harmonics nearest the formants, all modulated at the voice's pitch
+            freq = vibrato(n, f0 * detune, 0.012 + p["vibrato"], p["rate"], rng)
+            out = np.zeros(n)
+            for f, g in zip(VOWELS[vowel][:3], (1, 0.5, 0.25)):
+                h = max(1, round(f * p["tune"] / f0))
+                out += g * np.sin(h * phase_of(freq) + (0.3 + 0.4 * (h == 1)) * np.sin(phase_of(freq)))
+            return out
+        return ensemble(voice, 4 if v == "choir" else 1, 0.008, rng) * env
+    env = adsr(n, held, rng.uniform(0.02, 0.06), 0.2, 0.9, 0.08)
+    freq = vibrato(n, f0, p["vibrato"] * 0.8, p["rate"], rng)
+    if v == "clarinet":
+        return fm(freq, 2.0, 1.5 * b * env) * env
+    if v == "flute":
+        return (fm(freq, 1.0, 0.4 * env) + 0.06 * bandpass(noise(n, rng), 1500, 6000)) * env
+    return fm(freq, 1.0, (2.5 if v == "oboe" else 2.0) * b * env) * env
+
+
+def fm_drum(piece, p, vel, rng):
+    n = int((1.5 if piece in ("crash", "ride", "open_hat") else 0.5) * SR)
+    t = times(n)
+    tune = p["tune"]
+    if piece == "kick":
+        return fm(50 * tune + 100 * np.exp(-t / 0.03), 1.0, 2 * np.exp(-t / 0.02)) * np.exp(-t / 0.3)
+    if piece == "tom":
+        return fm(rng.uniform(100, 220) * (1 + 0.3 * np.exp(-t / 0.06)), 1.5, 1.0 * np.exp(-t / 0.05)) * np.exp(-t / 0.25)
+    if piece == "snare":
+        return fm(np.full(n, 200 * tune), 3.7, 30 * np.exp(-t / 0.08)) * np.exp(-t / 0.12)
+    decay = {"hat": 0.05, "open_hat": 0.4, "ride": 1.2, "crash": 1.4}[piece]
+    base = 3000 if piece in ("ride", "crash") else 6000
+    return fm(np.full(n, base * tune), 1.4142, 25 * np.exp(-t / (decay * 2))) * np.exp(-t / decay)
+
+
+# ---- sound effects, by family ---------------------------------------------------------------
+
+def sfx_note(family, p, f0, held, vel, rng):
+    n = held + int(MELODIC_RELEASE["sfx"] * SR)
+    t = times(n)
+    v = p["variant"]
+    env = adsr(n, held, 0.05, 0.5, 0.8, 0.3)
+    if v == "bell":
+        if family == "fm":
+            return fm(np.full(n, f0 * 2), 1.4, 3 * np.exp(-t / 0.8)) * np.exp(-t / 1.5)
+        if family == "subtractive":
+            return bandpass(pulse(np.full(n, f0 * 2), 0.1), f0 * 2, f0 * 8) * np.exp(-t / 1.2)
+        return modes(n, f0 * 2 * np.array([1, 2.76, 5.40, 8.93]), [1, 0.6, 0.4, 0.25], [1.5, 0.8, 0.4, 0.2], rng)
+    if v == "bird":
+        chirp = f0 * 20 * (1 + 0.3 * np.sin(2 * np.pi * rng.uniform(8, 25) * t))
+        chirp = np.clip(chirp, 500, 9000)
+        gate = (np.sin(2 * np.pi * rng.uniform(2, 6) * t) > 0.3).astype(float)
+        tone = fm(chirp, 2.0, 0.5) if family == "fm" else np.sin(phase_of(chirp))
+        return lowpass(tone * gate, 10000) * env
+    if v == "phone":
+        ring = (np.sin(2 * np.pi * 20 * t) > 0).astype(float)
+        f = np.full(n, 1000.0)
+        tone = fm(f, 0.5, 2) if family == "fm" else (pulse(f) if family == "subtractive" else partials(f, [1, 1.2], [1, 1]))
+        return lowpass(tone, 4000) * ring * env
+    if v == "shot":
+        bang = np.exp(-t / 0.08)
+        src = fm(np.full(n, 300.0), 7.3, 60) if family == "fm" else noise(n, rng)
+        return lowpass(src, 3000) * bang
+    if v == "engine":
+        rate = rng.uniform(8, 30)
+        pulses = np.maximum(0, np.sin(2 * np.pi * rate * t)) ** 4
+        src = fm(np.full(n, f0), 0.5, 5) if family == "fm" else noise(n, rng)
+        return lowpass(src * pulses, 1500) * env
+    if v == "reverse":
+        swell = np.clip(t / max(held / SR, 0.1), 0, 1) ** 3
+        src = fm(np.full(n, 5000.0), 1.4142, 20) if family == "fm" else highpass(noise(n, rng), 4000)
+        return src * swell * (t < held / SR + 0.05)
+    # wind and sea: noise in slow swells
+    swell = 0.5 + 0.5 * np.sin(2 * np.pi * rng.uniform(0.1, 0.4) * t + rng.uniform(0, 6))
+    src = fm(np.full(n, f0 * 4), 1.37, 40 + 20 * swell) if family == "fm" else noise(n, rng)
+    if v == "wind":
+        centre = 400 + 1500 * swell
+        return bandpass(src, 300, 2500) * swell * env + 0.3 * resonator(src, float(np.mean(centre)), 200) * env
+    return lowpass(src, 800 + 3000 * rng.uniform()) * swell * env
+
+
+NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note}
+DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum}
+
+
+def note(family, cls, p, pitch, held, velocity, rng):
+    """One note's samples, from its start to the end of its release."""
+    gain = (velocity / 127.0) ** 1.5
+    if cls == "drums":
+        out = DRUMS[family](drum_piece(pitch), p, velocity, rng)
+    elif cls == "sfx":
+        out = sfx_note(family, p, midi_hz(pitch), held, velocity, rng)
+    else:
+        out = NOTES[family](cls, p, midi_hz(pitch), held, velocity, rng)
+    peak = np.max(np.abs(out)) if out.size else 0
+    return out * (gain / peak if peak > 0 else 0)
