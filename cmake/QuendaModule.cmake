@@ -42,6 +42,7 @@ function(quenda_module name)
   endif()
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_LINKS})
   quenda_warnings(${name})
+  quenda_autogen_follows_sources(${name} ${ARG_SOURCES})
   if(ARG_UNITY AND QUENDA_UNITY_LIBRARIES)
     set(sources ${ARG_SOURCES})
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
@@ -54,7 +55,7 @@ function(quenda_module name)
 endfunction()
 
 # quenda_tests(<target> LABEL unit|sim|ui SOURCES ... [LINKS ...] [FIXTURES ...] [GUI]
-#              [PRECOMPILE <set>] [FIXTURE_ROOT <folder>] [UNITY] [SERIAL])
+#              [PRECOMPILE <set>] [FIXTURE_ROOT <folder>] [UNITY [BATCH <n>]] [SERIAL])
 #   One test executable of a module; each GoogleTest case (or, with QUENDA_TEST_SHARDS, each
 #   shard) becomes a CTest test carrying the label and requiring the CTest fixtures named (files
 #   a setup test writes before the first of them runs). GUI gives the test main a
@@ -63,7 +64,9 @@ endfunction()
 #   each batch one translation unit: most of a test file's compile is the templates it
 #   instantiates (GoogleTest's, the JSON library's, the standard library's), which a batch
 #   instantiates and emits once. A name at a test file's namespace scope is then seen by the
-#   files after it in its batch, so such names must differ between the target's files.
+#   files after it in its batch, so such names must differ between the target's files. BATCH
+#   spreads the files evenly over the fewest batches of at most <n> (QUENDA_UNITY_TEST_BATCH
+#   files a batch unless told), for an executable whose batches would be the build's longest edges.
 #   FIXTURE_ROOT names the folder of fixture files when it is not the module's tests/fixtures/. SERIAL
 #   runs each of its tests alone, for tests that play or record in real time against a sound
 #   server: other tests' load would starve them of the processor and break their timing.
@@ -71,7 +74,7 @@ function(quenda_tests target)
   if(NOT QUENDA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI;UNITY;SERIAL" "LABEL;PRECOMPILE;FIXTURE_ROOT" "SOURCES;LINKS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;UNITY;SERIAL" "LABEL;PRECOMPILE;FIXTURE_ROOT;BATCH" "SOURCES;LINKS;FIXTURES" ${ARGN})
   set(serial_property)
   if(ARG_SERIAL)
     set(serial_property RUN_SERIAL TRUE)
@@ -96,9 +99,26 @@ function(quenda_tests target)
   file(RELATIVE_PATH fixtures "${CMAKE_CURRENT_BINARY_DIR}" "${ARG_FIXTURE_ROOT}")
   target_compile_definitions(${target} PRIVATE QUENDA_TEST_FIXTURES_RELATIVE="${fixtures}")
   quenda_warnings(${target})
+  quenda_autogen_follows_sources(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${QUENDA_TEST_COMPILE_OPTIONS})
   if(ARG_UNITY AND QUENDA_UNITY_TESTS)
-    quenda_batches(${target} ${QUENDA_UNITY_TEST_BATCH} ${ARG_SOURCES})
+    set(size ${QUENDA_UNITY_TEST_BATCH})
+    if(ARG_BATCH)
+      set(batched ${ARG_SOURCES})
+      list(FILTER batched INCLUDE REGEX "\\.cpp$")
+      foreach(source IN LISTS ARG_SOURCES)
+        get_source_file_property(alone "${source}" SKIP_UNITY_BUILD_INCLUSION)
+        if(alone)
+          list(REMOVE_ITEM batched "${source}")
+        endif()
+      endforeach()
+      list(LENGTH batched files)
+      if(files GREATER 0)
+        math(EXPR batches "(${files} + ${ARG_BATCH} - 1) / ${ARG_BATCH}")
+        math(EXPR size "(${files} + ${batches} - 1) / ${batches}")
+      endif()
+    endif()
+    quenda_batches(${target} ${size} ${ARG_SOURCES})
   endif()
   if(NOT ARG_PRECOMPILE)
     set(ARG_PRECOMPILE test)
@@ -208,6 +228,24 @@ function(quenda_test_executable target label)
     add_custom_target(quenda_tests_${label})
   endif()
   add_dependencies(quenda_tests_${label} ${target})
+endfunction()
+
+# quenda_autogen_follows_sources(<target> <sources>...)
+#   Runs the target's moc again when its list of sources changes (a header added to a globbed
+#   folder): moc's step otherwise reruns only when a file it read the last time changes, so a new
+#   header's meta-object code would be missing from a built tree. The configure that sees the new
+#   list (the globs' check reruns it) removes the step's stamp.
+function(quenda_autogen_follows_sources target)
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/autogen-sources.txt")
+  string(REPLACE ";" "\n" content "${ARGN}\n")
+  if(EXISTS "${list_file}")
+    file(READ "${list_file}" previous)
+    if(previous STREQUAL content)
+      return()
+    endif()
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+  endif()
+  file(WRITE "${list_file}" "${content}")
 endfunction()
 
 function(quenda_warnings target)

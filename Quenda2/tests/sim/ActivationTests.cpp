@@ -18,8 +18,8 @@ using quenda::test::AutomationWorld;
 using quenda::test::millisecondsAt;
 namespace AX = quenda::ProToolsAX;
 
-constexpr const char* release = "com.avid.ProTools";
-constexpr const char* developer = "com.avid.ProToolsDeveloper";
+constexpr const char* releaseBundle = "com.avid.ProTools";
+constexpr const char* developerBundle = "com.avid.ProToolsDeveloper";
 constexpr const char* companion = "com.avid.link";
 
 std::string notInFront(int attempt, int attempts, int waitMs, const std::string& front)
@@ -49,7 +49,7 @@ TEST(ProToolsActivation, ProToolsAlreadyInFrontIsTrueAtOnceWithoutSleepOrLog)
 {
     sk::log::ScopedCapture capture;
     AutomationWorld world;
-    world.desktop->bringToFront(world.launch(release));
+    world.desktop->bringToFront(world.launch(releaseBundle));
 
     auto result = quenda::test::start(AX::activate(3, 666, 100, {}, world.workspace, world.time), world.time);
 
@@ -65,7 +65,7 @@ TEST(ProToolsActivation, TheCompanionInFrontIsHiddenAndProToolsAskedTwiceInARow)
     // GIVEN Avid Link in front of Pro Tools
     sk::log::ScopedCapture capture;
     AutomationWorld world;
-    const auto proTools = world.launch(release);
+    const auto proTools = world.launch(releaseBundle);
     const auto link = world.launch(companion);
     world.desktop->bringToFront(link);
 
@@ -88,7 +88,7 @@ TEST(ProToolsActivation, HidingTheCompanionActsOnlyWhenItIsInFront)
 {
     sk::log::ScopedCapture capture;
     AutomationWorld world;
-    const auto proTools = world.launch(release);
+    const auto proTools = world.launch(releaseBundle);
     const auto link = world.launch(companion);
 
     // Another application in front: nothing
@@ -110,7 +110,7 @@ TEST(ProToolsActivation, ProToolsComingForward250msInIsFoundAtTheThirdPoll)
 {
     sk::log::ScopedCapture capture;
     AutomationWorld world;
-    const auto proTools = world.launch(release);
+    const auto proTools = world.launch(releaseBundle);
     world.desktop->setActivation(proTools, Activation::delayed, 250ms);
 
     auto result = activate(world, 3, 666, 100);
@@ -161,7 +161,7 @@ TEST(ProToolsActivation, GivesUpAfterTheAttemptsWithExactLines)
         // GIVEN Pro Tools refusing to come forward, another application in front
         sk::log::ScopedCapture capture;
         AutomationWorld world;
-        const auto proTools = world.launch(release);
+        const auto proTools = world.launch(releaseBundle);
         world.desktop->setActivation(proTools, Activation::refused);
         world.desktop->bringToFront(world.launch(front));
 
@@ -212,7 +212,7 @@ TEST(ProToolsActivation, AStopDuringTheWaitEndsFalseWithoutTheFinalLine)
 {
     sk::log::ScopedCapture capture;
     AutomationWorld world;
-    world.desktop->setActivation(world.launch(release), Activation::refused);
+    world.desktop->setActivation(world.launch(releaseBundle), Activation::refused);
     std::stop_source stop;
     auto result =
         quenda::test::start(AX::activate(3, 666, 100, stop.get_token(), world.workspace, world.time), world.time);
@@ -231,7 +231,7 @@ TEST(ProToolsActivation, ActivatingTheRunningProToolsAsksTheDrivenEditionOnly)
 {
     AutomationWorld world;
     const auto developerPid = world.launch("com.avid.ProToolsDeveloper");
-    const auto releasePid = world.launch(release);
+    const auto releasePid = world.launch(releaseBundle);
     world.desktop->bringToFront(developerPid);
 
     AX::activateRunningProTools(world.workspace);
@@ -253,16 +253,16 @@ TEST(ProToolsActivation, TheOtherEditionInFrontIsNotTheDrivenProTools)
         {"the driven edition refuses",
          Activation::refused,
          false,
-         {notInFront(1, 1, 200, developer), gaveUp(1, 200, developer)}},
+         {notInFront(1, 1, 200, developerBundle), gaveUp(1, 200, developerBundle)}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         // GIVEN both editions running, the release driven, and the developer build brought to the front
         sk::log::ScopedCapture capture;
         AutomationWorld world;
-        const auto releasePid = world.launch(release);
-        const auto developerPid = world.launch(developer);
-        ASSERT_EQ(AX::proToolsBundleIdentifier(world.workspace), release);
+        const auto releasePid = world.launch(releaseBundle);
+        const auto developerPid = world.launch(developerBundle);
+        ASSERT_EQ(AX::proToolsBundleIdentifier(world.workspace), releaseBundle);
         world.desktop->setActivation(releasePid, row.driven);
         world.desktop->bringToFront(developerPid);
 

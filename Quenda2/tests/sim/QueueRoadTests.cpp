@@ -20,7 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-const std::string quitText =
+const std::string pausedByQuitText =
     "Pro Tools quit while this job was running. The queue is paused: press Start to continue with the rest.";
 
 // A job's row as the processing screen words its state.
@@ -328,7 +328,7 @@ TEST_P(QueueRoadQuit, ProToolsQuittingDuringAJobFailsItWithTheQuitTextAndPausesT
     // THEN the second job failed with the quit text and what it exported, the third waits,
     // and the run is paused
     EXPECT_EQ(rows(*w.queue),
-              (std::vector<std::string>{"Band cleanup: completed", "Film Mix stems: failed: " + quitText,
+              (std::vector<std::string>{"Band cleanup: completed", "Film Mix stems: failed: " + pausedByQuitText,
                                         "Film Mix alt: queued"}));
     const QueueJobStatus status = w.queue->statusOf(road.stems.id);
     const auto* failed = status.as<QueueJobStatus::Failed>();
@@ -361,7 +361,7 @@ TEST(QueueRoad, ANewQueueManagerOnTheSameStoreRootBringsBackTheFailedAndQueuedJo
 
     // THEN the failed job keeps its quit text and the queued one waits; the completed one is gone
     EXPECT_EQ(rows(*restarted),
-              (std::vector<std::string>{"Film Mix stems: failed: " + quitText, "Film Mix alt: queued"}));
+              (std::vector<std::string>{"Film Mix stems: failed: " + pausedByQuitText, "Film Mix alt: queued"}));
     ASSERT_EQ(restarted->jobs().size(), 2u);
     EXPECT_EQ(restarted->jobs()[0].id, road.stems.id);
     EXPECT_EQ(restarted->jobs()[1].id, road.alternate.id);
@@ -371,7 +371,7 @@ TEST(QueueRoad, ANewQueueManagerOnTheSameStoreRootBringsBackTheFailedAndQueuedJo
     // AND the file holds the failure message only on the failed job
     const std::vector<QueueJob> stored = QueueStore(w.queueFile()).load();
     ASSERT_EQ(stored.size(), 2u);
-    EXPECT_EQ(stored[0].failureMessage, quitText);
+    EXPECT_EQ(stored[0].failureMessage, pausedByQuitText);
     EXPECT_EQ(stored[1].failureMessage, std::nullopt);
 }
 
@@ -391,7 +391,7 @@ TEST(QueueRoad, StartingAgainAfterProToolsQuitLaunchesItWithTheNextJobsSessionAn
     ASSERT_EQ(w.pt.launches.size(), 1u);
     EXPECT_EQ(w.pt.launches[0].document, road.alternate.kind.exportPayload()->sessionPath);
     EXPECT_EQ(rows(*w.queue),
-              (std::vector<std::string>{"Band cleanup: completed", "Film Mix stems: failed: " + quitText,
+              (std::vector<std::string>{"Band cleanup: completed", "Film Mix stems: failed: " + pausedByQuitText,
                                         "Film Mix alt: completed"}));
     ASSERT_EQ(w.automation.calls.size(), 3u);
     EXPECT_EQ(w.automation.calls[2], (RoadCall{"exportAudio", "Film Mix.ptx", "Film Mix.ptx", {}}));

@@ -42,7 +42,7 @@ using Colours = std::map<std::string, std::string>;
 
 const std::string none = ptsim::colourText(ptsim::noneColour);
 
-std::string paletteText(int index)
+std::string paletteCellText(int index)
 {
     return ptsim::colourText(*ptsim::paletteColour(index));
 }
@@ -145,13 +145,13 @@ TEST_F(TrackColourSim, EachGroupTakesItsPaletteColourOverPTSL)
     // opened, and the read-back names the sent entry and its neighbour
     EXPECT_TRUE(left.empty());
     EXPECT_EQ(trackColours(),
-              (Colours{{"Bass", paletteText(12)}, {"Kick", paletteText(12)}, {"Snare", paletteText(30)}}));
+              (Colours{{"Bass", paletteCellText(12)}, {"Kick", paletteCellText(12)}, {"Snare", paletteCellText(30)}}));
     EXPECT_FALSE(palette->window());
     const Strings logged = lines();
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_EQ(logged[0], "trackColorPalette: 69 cells \u2014 " + sk::text::joined(hostPalette, ","));
     EXPECT_EQ(logged[1], "colour verify 'Kick': sent index 12 \u2014 PT reports "
-                             + sk::text::lowercased(paletteText(12).substr(1))
+                             + sk::text::lowercased(paletteCellText(12).substr(1))
                              + " \u2014 palette[12]=" + hostPalette[12] + " palette[11]=" + hostPalette[11]);
 }
 
@@ -185,7 +185,7 @@ TEST_F(TrackColourSim, NoneIsTakenOverPTSLOrPressedInTheColorPaletteWindow)
         // THEN both show Pro Tools' None and Bass keeps its colour; nothing is handed back, and
         // only a refusal goes through the window (with its lines)
         EXPECT_TRUE(left.empty());
-        EXPECT_EQ(trackColours(), (Colours{{"Bass", paletteText(7)}, {"Kick", none}, {"Snare", none}}));
+        EXPECT_EQ(trackColours(), (Colours{{"Bass", paletteCellText(7)}, {"Kick", none}, {"Snare", none}}));
         EXPECT_EQ(colourLines(), c.lines);
         EXPECT_EQ(palette->window().has_value(), c.windowUsed);
     }
