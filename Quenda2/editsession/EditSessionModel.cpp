@@ -11,9 +11,54 @@ EditSessionModel::EditSessionModel(ve::MultiTrackEngine& engine, QObject* parent
     : QObject(parent)
     , engine_(&engine)
 {
+    for (auto signal : {&ve::MultiTrackEngine::canUndoChanged, &ve::MultiTrackEngine::canRedoChanged,
+                        &ve::MultiTrackEngine::undoActionNameChanged, &ve::MultiTrackEngine::redoActionNameChanged}) {
+        connect(&engine, signal, this, &EditSessionModel::undoStateChanged);
+    }
 }
 
 EditSessionModel::~EditSessionModel() = default;
+
+namespace {
+QVariant actionName(const ve::OptionalText& name)
+{
+    return name ? QVariant(QString::fromStdString(*name)) : QVariant();
+}
+} // namespace
+
+bool EditSessionModel::canUndo() const
+{
+    return engine_ && engine_->canUndo();
+}
+
+bool EditSessionModel::canRedo() const
+{
+    return engine_ && engine_->canRedo();
+}
+
+QVariant EditSessionModel::undoActionName() const
+{
+    return engine_ ? actionName(engine_->undoActionName()) : QVariant();
+}
+
+QVariant EditSessionModel::redoActionName() const
+{
+    return engine_ ? actionName(engine_->redoActionName()) : QVariant();
+}
+
+void EditSessionModel::undo()
+{
+    if (engine_) {
+        engine_->undo();
+    }
+}
+
+void EditSessionModel::redo()
+{
+    if (engine_) {
+        engine_->redo();
+    }
+}
 
 void EditSessionModel::setCategoriesSource(CategoriesSource source)
 {

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUuid>
+#include <QVariant>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -36,6 +37,11 @@ class EditSessionModel : public QObject {
     Q_PROPERTY(QStringList trackMenuActions READ trackMenuActions CONSTANT)
     // The batch rename sheet's model while it shows, else null.
     Q_PROPERTY(quenda::editsession::TrackBatchRenameSheetModel* renameSheet READ renameSheet NOTIFY renameSheetChanged)
+    // The editor's undo state for the window's Edit menu; the names are undefined when absent.
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY undoStateChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY undoStateChanged)
+    Q_PROPERTY(QVariant undoActionName READ undoActionName NOTIFY undoStateChanged)
+    Q_PROPERTY(QVariant redoActionName READ redoActionName NOTIFY undoStateChanged)
 
 public:
     static constexpr const char* reorderActionTitle = "Reorder by Velto Rename";
@@ -57,6 +63,13 @@ public:
     static QStringList trackMenuActions() { return {QString::fromUtf8(reorderActionTitle)}; }
     TrackBatchRenameSheetModel* renameSheet() const { return renameSheet_.get(); }
 
+    bool canUndo() const;
+    bool canRedo() const;
+    QVariant undoActionName() const;
+    QVariant redoActionName() const;
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void redo();
+
     // The settings may have changed since: read the categories again.
     Q_INVOKABLE void refreshCategories();
     // The host's track-menu action at `index`, whichever track's menu it came from.
@@ -73,6 +86,7 @@ public:
 signals:
     void categoriesChanged();
     void renameSheetChanged();
+    void undoStateChanged();
 
 private:
     QPointer<ve::MultiTrackEngine> engine_;

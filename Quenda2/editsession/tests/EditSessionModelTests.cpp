@@ -81,11 +81,14 @@ TEST_F(EditSession, RenameRunsThePlanAsOneUndoStepAndClosesTheSheet)
 
     EXPECT_EQ(names(), (Names{"Gtr 1", "Track 2", "Gtr 2", "Track 4"}));
     EXPECT_EQ(model.renameSheet(), nullptr);
-    EXPECT_TRUE(engine().canUndo());
-    EXPECT_EQ(engine().undoActionName(), "Batch Rename");
-    engine().undo();
+    // The Edit menu's state follows: Undo Batch Rename, which restores both names.
+    EXPECT_TRUE(model.canUndo());
+    EXPECT_EQ(model.undoActionName(), QVariant(QStringLiteral("Batch Rename")));
+    model.undo();
     settle();
     EXPECT_EQ(names(), (Names{"Track 1", "Track 2", "Track 3", "Track 4"}));
+    EXPECT_TRUE(model.canRedo());
+    EXPECT_EQ(model.redoActionName(), QVariant(QStringLiteral("Batch Rename")));
 }
 
 TEST_F(EditSession, CancelClosesTheSheetWithoutAChange)
