@@ -97,6 +97,7 @@ ContentViewModel::Services ContentViewModel::Services::from(AppContainer& contai
                 return std::make_unique<ContentPrintShortcuts>(
                     ContentPrintShortcuts::Services::production(container, exportModel));
             },
+        .organize = organizePassSources(container),
     };
 }
 
@@ -138,6 +139,7 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
     }
     lastSessionIsOpen_ = sessionIsOpen();
     makeExportScreenHost();
+    makeOrganizePass();
 
     connect(&sizer_, &ContentWindowSizer::layoutWidthChanged, this, [this](bool animated) {
         layoutWidthAnimated_ = animated;
@@ -287,6 +289,7 @@ void ContentViewModel::prepareScreen(AppState screen)
         applyEditorPreferences();
         importModel_->resetForNewSession();
         setImportSubScreen(ImportScreens::Editor);
+        organizePass_->reset();
         break;
     case AppState::dashboard:
     case AppState::processing:
@@ -610,6 +613,7 @@ void ContentViewModel::onSessionPresenceChanged()
 {
     const bool open = sessionIsOpen();
     emit exportModel_->openSessionChanged();
+    organizePass_->refresh();
     if (open == lastSessionIsOpen_) {
         return;
     }

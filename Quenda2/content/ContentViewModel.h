@@ -17,6 +17,7 @@
 #include <Quenda2/content/ContentScreens.h>
 #include <Quenda2/content/ContentSizing.h>
 #include <Quenda2/content/ContentTour.h>
+#include <Quenda2/content/OrganizePass.h>
 #include <Quenda2/export/ExportScreenController.h>
 #include <Quenda2/home/HomeViewModel.h>
 #include <Quenda2/importmodel/ImportDestinationPage.h>
@@ -54,6 +55,9 @@ class InAppNotificationsManaging;
 namespace quenda::content {
 
 class ContentPrintShortcuts;
+
+// The container's session manager, settings and analysis as an organise pass reads them.
+OrganizePassSources organizePassSources(AppContainer& container);
 
 class ContentViewModel : public QObject {
     Q_OBJECT
@@ -97,6 +101,8 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(QObject* dashboard READ dashboard CONSTANT)
     Q_PROPERTY(int trackCount READ trackCount NOTIFY tracksChanged)
     Q_PROPERTY(QStringList trackNames READ trackNames NOTIFY tracksChanged)
+    // The organise screen's pass: its editor page, commit and page moves.
+    Q_PROPERTY(quenda::content::OrganizePass* organizePass READ organizePass CONSTANT)
 
 public:
     // The stored preferences the main window reads (shared with the settings panes).
@@ -168,6 +174,9 @@ public:
         ContentWindowSizer::WindowProvider window{};
         // Empty: the next turn of the event loop.
         ContentWindowSizer::Post post{};
+        // What an organise pass reads of the session, the settings and the analysis; its routes
+        // are read through the import screen's destination page when there is one.
+        OrganizePassSources organize{};
 
         // The container's services and the application's defaults.
         static Services from(AppContainer& container);
@@ -219,6 +228,7 @@ public:
     ContentTour* tour() const { return tour_; }
     ContentPrintShortcuts* printShortcuts() const { return printShortcuts_.get(); }
     QObject* dashboard() const { return dashboard_.get(); }
+    OrganizePass* organizePass() const { return organizePass_.get(); }
     int trackCount() const;
     QStringList trackNames() const;
     // Organise or import with at least one track in the editor: going home loses work.
@@ -300,6 +310,7 @@ private:
     void refreshHomeExit();
     void makeExportScreenHost();
     void startResume(const QueueJob& job, const QueueJobResumption& resumption);
+    void makeOrganizePass();
 
     Services services_;
     std::unique_ptr<NoContentTour> ownTour_;
@@ -311,6 +322,7 @@ private:
     exportscreens::ExportScreenHost* exportScreen_ = nullptr; // a child
     std::unique_ptr<ImportSessionModel> importModel_;
     std::unique_ptr<ImportDestinationPage> importDestination_;
+    std::unique_ptr<OrganizePass> organizePass_;
     std::unique_ptr<HomeViewModel> sessionLoader_;
     std::unique_ptr<JobResuming> resumer_;
     std::unique_ptr<ContentPrintShortcuts> printShortcuts_;

@@ -42,6 +42,9 @@ QString OrganizeCommitModel::statusText() const
 
 void OrganizeCommitModel::requestCommit()
 {
+    if (refresh_) {
+        refresh_();
+    }
     if (canCommit()) {
         setConfirming(true);
     }
@@ -51,6 +54,9 @@ void OrganizeCommitModel::confirm()
 {
     if (!confirming_) {
         return;
+    }
+    if (refresh_) {
+        refresh_();
     }
     setConfirming(false);
     handOff(onRunNow_);
@@ -63,6 +69,9 @@ void OrganizeCommitModel::dismiss()
 
 void OrganizeCommitModel::addToQueue()
 {
+    if (refresh_) {
+        refresh_();
+    }
     handOff(onEnqueue_);
 }
 

@@ -41,6 +41,9 @@ public:
     Q_INVOKABLE void preview(const QStringList& trackNames, const QStringList& loadedNames, bool loadedSessionOpen);
     void setOnRunNow(Handoff handoff) { onRunNow_ = std::move(handoff); }
     void setOnEnqueue(Handoff handoff) { onEnqueue_ = std::move(handoff); }
+    // Run before every check of a commit (Organize, confirm, Add to Queue), so that the check
+    // sees the session as it is at the click.
+    void setRefresh(std::function<void()> refresh) { refresh_ = std::move(refresh); }
 
     QString statusText() const;
     bool canCommit() const { return canCommitOrganize(inputs_); }
@@ -72,6 +75,7 @@ private:
     bool confirming_ = false;
     Handoff onRunNow_;
     Handoff onEnqueue_;
+    std::function<void()> refresh_;
 };
 
 } // namespace quenda::editsession

@@ -120,6 +120,45 @@ TimelineUndoRegistry* TimelineUndoRegistry::create(QQmlEngine*, QJSEngine*)
     return registry;
 }
 
+TimelineUndoPublication::TimelineUndoPublication(QObject* parent) : QObject(parent) {}
+
+TimelineUndoPublication::~TimelineUndoPublication()
+{
+    active_ = false;
+    update();
+}
+
+void TimelineUndoPublication::setActions(TimelineUndoActions* actions)
+{
+    if (actions != actions_) {
+        actions_ = actions;
+        update();
+        emit changed();
+    }
+}
+
+void TimelineUndoPublication::setActive(bool active)
+{
+    if (active != active_) {
+        active_ = active;
+        update();
+        emit changed();
+    }
+}
+
+void TimelineUndoPublication::update()
+{
+    TimelineUndoRegistry* registry = TimelineUndoRegistry::shared();
+    TimelineUndoActions* wanted = active_ ? actions_.data() : nullptr;
+    if (published_ && published_ != wanted && registry->timelineUndo() == published_) {
+        registry->setTimelineUndo(nullptr);
+    }
+    published_ = wanted;
+    if (wanted != nullptr) {
+        registry->setTimelineUndo(wanted);
+    }
+}
+
 void TimelineUndoRegistry::setTimelineUndo(TimelineUndoActions* actions)
 {
     if (actions == timelineUndo_) {

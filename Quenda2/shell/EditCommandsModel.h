@@ -91,6 +91,34 @@ private:
     QPointer<TimelineUndoActions> timelineUndo_;
 };
 
+// Puts `actions` in the shared slot while `active` and takes them out again when it ends or the
+// publication goes: how a screen written in QML publishes its timeline's undo state.
+class TimelineUndoPublication : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quenda::shell::TimelineUndoActions* actions READ actions WRITE setActions NOTIFY changed)
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY changed)
+
+public:
+    explicit TimelineUndoPublication(QObject* parent = nullptr);
+    ~TimelineUndoPublication() override;
+
+    TimelineUndoActions* actions() const { return actions_; }
+    void setActions(TimelineUndoActions* actions);
+    bool active() const { return active_; }
+    void setActive(bool active);
+
+signals:
+    void changed();
+
+private:
+    void update();
+
+    QPointer<TimelineUndoActions> actions_;
+    QPointer<TimelineUndoActions> published_;
+    bool active_ = false;
+};
+
 class EditCommandsModel : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -91,8 +91,11 @@ Item {
             // Organise and import are one screen over the same editor.
             screen: ContentScreen.Organize
             content: Component {
-                SessionScreenPlaceholder {
-                    viewModel: root.viewModel
+                Loader {
+                    // Which of the two the slot was built for: it is built afresh on each arrival.
+                    property bool isImport: false
+                    Component.onCompleted: isImport = root.viewModel.currentScreen === ContentScreen.Import
+                    sourceComponent: isImport ? importScreen : organizeScreen
                 }
             }
             z: 1
@@ -170,6 +173,18 @@ Item {
         id: dashboardView
         HomeView {
             viewModel: root.viewModel.dashboard
+        }
+    }
+    Component {
+        id: organizeScreen
+        OrganizeSessionView {
+            viewModel: root.viewModel
+        }
+    }
+    Component {
+        id: importScreen
+        SessionScreenPlaceholder {
+            viewModel: root.viewModel
         }
     }
     Component {

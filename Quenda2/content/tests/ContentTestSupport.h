@@ -131,9 +131,17 @@ struct ContentHarness {
     PlaceholderExportSessionModel* exportModel = nullptr;
     std::unique_ptr<ContentViewModel> content;
 
-    ContentHarness()
+    // What the organise pass reads: the test sets them before acting.
+    OrganizeSessionFacts organizeSession;
+    ImportDefaults importDefaults;
+    std::function<QCoro::Task<void>()> readRoutes;
+    std::vector<std::pair<ptk::SessionInfo, std::uint64_t>> recordedRecents;
+
+    // `screenImportModel`: the import screen's own model (which builds jobs) in place of the
+    // placeholder.
+    explicit ContentHarness(bool screenImportModel = false)
     {
-        content = std::make_unique<ContentViewModel>(ContentViewModel::Services{
+        ContentViewModel::Services services{
             .queue = queue,
             .enqueue = [this](QueueJobKind kind, std::string title, std::string subtitle,
                               QUuid id) { queue.enqueue(std::move(kind), std::move(title), std::move(subtitle), id); },
@@ -169,8 +177,21 @@ struct ContentHarness {
             .recordScreen = [this](const std::string& name) { screens.push_back(name); },
             .window = [this]() -> ContentWindow* { return hasWindow ? &windowState : nullptr; },
             .post = [this](std::function<void()> step) { posted.push_back(std::move(step)); },
-        });
+        };
+        if (screenImportModel) {
+            services.makeImportModel = {};
+        }
+        services.recordRecent = [this](const ptk::SessionInfo& info, AppState, std::uint64_t tracks) {
+            recordedRecents.emplace_back(info, tracks);
+        };
+        services.organize = OrganizePassSources{
+            .session = [this] { return organizeSession; },
+            .importDefaults = [this] { return importDefaults; },
+            .readRoutes = [this] { return readRoutes ? readRoutes() : noRouteReading(); },
+        };
+        content = std::make_unique<ContentViewModel>(std::move(services));
     }
+    static QCoro::Task<void> noRouteReading() { co_return; }
 
     ~ContentHarness()
     {

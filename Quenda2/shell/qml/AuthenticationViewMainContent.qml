@@ -65,4 +65,8 @@ Rectangle {
     ProToolsAutoLaunchPrompt {
         prompt: content.viewModel.autoLaunch
     }
+
+    EditorUndoPublisher {
+        contentModel: content.contentModel
+    }
 }

@@ -434,6 +434,7 @@ QVariantList MultiTrackLayoutView::trackListMenu() const
         inputs.hasAnyMute = engine_->hasAnyMute();
         inputs.hasAnySolo = engine_->hasAnySolo();
     }
+    inputs.offersAdd = offersAddTrack_;
     return menuVariants(ve::trackListMenu(inputs));
 }
 
@@ -449,6 +450,11 @@ QVariantList MultiTrackLayoutView::headerMenu(int row) const
     inputs.selectedCount = engine_->selectedTrackIDs().size();
     const auto fader = engine_->faderDB().find(track->id);
     inputs.faderDB = fader == engine_->faderDB().end() ? 0.0F : fader->second;
+    inputs.categories = trackCategories_;
+    for (const QString& title : trackMenuActions_) {
+        inputs.actionTitles.push_back(title.toStdString());
+    }
+    inputs.offersBatchRename = offersBatchRename_;
     return menuVariants(trackHeaderMenu(inputs));
 }
 

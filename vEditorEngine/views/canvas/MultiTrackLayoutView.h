@@ -19,6 +19,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -67,6 +68,14 @@ class MultiTrackLayoutView : public QQuickItem {
     // The track whose name is being edited, by id, so that the edit outlives a rebuilt row.
     Q_PROPERTY(QString renamingTrackId READ renamingTrackId NOTIFY renamingChanged)
     Q_PROPERTY(QString renameDraft READ renameDraft WRITE setRenameDraft NOTIFY renamingChanged)
+    // What the host adds to the track menus: its categories (maps of "name" and "color", 0xRRGGBB),
+    // actions of its own by title, Rename Tracks… over a selection, and Add Audio Files….
+    Q_PROPERTY(QVariantList trackCategories READ trackCategories WRITE setTrackCategories NOTIFY menusChanged)
+    Q_PROPERTY(QStringList trackMenuActions READ trackMenuActions WRITE setTrackMenuActions NOTIFY menusChanged)
+    Q_PROPERTY(bool offersBatchRename READ offersBatchRename WRITE setOffersBatchRename NOTIFY menusChanged)
+    Q_PROPERTY(bool offersAddTrack READ offersAddTrack WRITE setOffersAddTrack NOTIFY menusChanged)
+    // The lanes' height factor, 1 … 4 by the keys; a host's zoom control may set 0.5 … 4.
+    Q_PROPERTY(double verticalZoom READ verticalZoom WRITE setVerticalZoom NOTIFY geometryChanged)
 
 public:
     static constexpr double minimumGutterWidth = 160;
@@ -121,6 +130,16 @@ public:
     QString trackListLabel() const;
     QVariantList trackListMenu() const;
     bool isFollowing() const { return isFollowing_; }
+    QVariantList trackCategories() const;
+    void setTrackCategories(const QVariantList& categories);
+    QStringList trackMenuActions() const { return trackMenuActions_; }
+    void setTrackMenuActions(const QStringList& titles);
+    bool offersBatchRename() const { return offersBatchRename_; }
+    void setOffersBatchRename(bool offers);
+    bool offersAddTrack() const { return offersAddTrack_; }
+    void setOffersAddTrack(bool offers);
+    double verticalZoom() const { return verticalZoom_; }
+    void setVerticalZoom(double zoom);
 
     // Lanes.
     Q_INVOKABLE void laneClicked(int row, double x, double dx, double dy, int modifiers);
@@ -176,6 +195,12 @@ signals:
     void scrollRequested(double x, double y, double duration);
     void renameRequested(int row);
     void renamingChanged();
+    void menusChanged();
+    // The host's own track-menu action at this position, chosen from the menu of that track.
+    void trackMenuActionChosen(int index, const QString& trackId);
+    // Rename Tracks…: the selected tracks, in document order.
+    void renameMultipleTracksRequested(const QStringList& trackIds);
+    void addTrackRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -231,6 +256,10 @@ private:
     bool isAutoScrolling_ = false;
     std::optional<TimeRange> liveSelection_;
     PlayheadFollowConfiguration followConfiguration_;
+    std::vector<TrackCategory> trackCategories_;
+    QStringList trackMenuActions_;
+    bool offersBatchRename_ = false;
+    bool offersAddTrack_ = false;
 };
 
 } // namespace ve

@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ve {
@@ -188,7 +189,7 @@ QVariantMap MultiTrackLayoutView::commitFaderText(int row, const QString& text)
     return {{"text", QString::fromStdString(editing.faderDraft())}, {"keepsFocus", commit.keepsFocus}};
 }
 
-void MultiTrackLayoutView::runHeaderMenu(int row, int command, int)
+void MultiTrackLayoutView::runHeaderMenu(int row, int command, int argument)
 {
     const Track* track = headers_.track(row);
     if (!engine_ || track == nullptr) {
@@ -197,9 +198,28 @@ void MultiTrackLayoutView::runHeaderMenu(int row, int command, int)
     const QUuid id = track->id;
     switch (static_cast<MenuItem::Command>(command)) {
     case MenuItem::Command::renameTrack:
-    case MenuItem::Command::renameTracks:
         beginRename(row);
         emit renameRequested(row);
+        break;
+    case MenuItem::Command::renameTracks: {
+        QStringList ids;
+        for (const Track& each : engine_->tracks()) {
+            if (engine_->selectedTrackIDs().count(each.id) > 0) {
+                ids.push_back(each.id.toString(QUuid::WithoutBraces));
+            }
+        }
+        emit renameMultipleTracksRequested(ids);
+        break;
+    }
+    case MenuItem::Command::setCategory:
+        if (argument >= 0 && static_cast<std::size_t>(argument) < trackCategories_.size()) {
+            engine_->setTrackCategory(id, trackCategories_[static_cast<std::size_t>(argument)]);
+        }
+        break;
+    case MenuItem::Command::customAction:
+        if (argument >= 0 && argument < trackMenuActions_.size()) {
+            emit trackMenuActionChosen(argument, id.toString(QUuid::WithoutBraces));
+        }
         break;
     case MenuItem::Command::resetFader:
         engine_->setFaderDB(id, 0);
@@ -224,6 +244,9 @@ void MultiTrackLayoutView::runTrackListMenu(int command)
         return;
     }
     switch (static_cast<MenuItem::Command>(command)) {
+    case MenuItem::Command::addAudioFiles:
+        emit addTrackRequested();
+        break;
     case MenuItem::Command::removeSelectedTracks: {
         const TrackIDSet selected = engine_->selectedTrackIDs(); // as selected at the moment of the click
         for (const QUuid& id : selected) {
@@ -242,6 +265,66 @@ void MultiTrackLayoutView::runTrackListMenu(int command)
     default:
         break;
     }
+}
+
+QVariantList MultiTrackLayoutView::trackCategories() const
+{
+    QVariantList list;
+    for (const TrackCategory& category : trackCategories_) {
+        list.push_back(QVariantMap{{"name", QString::fromStdString(category.name)},
+                                   {"color", static_cast<qint64>(category.color)}});
+    }
+    return list;
+}
+
+void MultiTrackLayoutView::setTrackCategories(const QVariantList& categories)
+{
+    std::vector<TrackCategory> parsed;
+    for (const QVariant& entry : categories) {
+        const QVariantMap map = entry.toMap();
+        parsed.push_back(TrackCategory{map.value("name").toString().toStdString(),
+                                       static_cast<std::uint32_t>(map.value("color").toLongLong() & 0xFFFFFF)});
+    }
+    if (parsed != trackCategories_) {
+        trackCategories_ = std::move(parsed);
+        emit menusChanged();
+    }
+}
+
+void MultiTrackLayoutView::setTrackMenuActions(const QStringList& titles)
+{
+    if (titles != trackMenuActions_) {
+        trackMenuActions_ = titles;
+        emit menusChanged();
+    }
+}
+
+void MultiTrackLayoutView::setOffersBatchRename(bool offers)
+{
+    if (offers != offersBatchRename_) {
+        offersBatchRename_ = offers;
+        emit menusChanged();
+    }
+}
+
+void MultiTrackLayoutView::setOffersAddTrack(bool offers)
+{
+    if (offers != offersAddTrack_) {
+        offersAddTrack_ = offers;
+        emit menusChanged();
+    }
+}
+
+void MultiTrackLayoutView::setVerticalZoom(double zoom)
+{
+    const double clamped = std::clamp(std::isnan(zoom) ? 1.0 : zoom, 0.5, 4.0);
+    if (clamped == verticalZoom_) {
+        return;
+    }
+    verticalZoom_ = clamped;
+    pushRows();
+    emit geometryChanged();
+    updateWindows();
 }
 
 void MultiTrackLayoutView::rulerPressed(double x, int clickCount)

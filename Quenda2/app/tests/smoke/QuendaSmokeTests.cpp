@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,20 @@ ProToolsPlayState readPlayState(int port)
     state.selection = quenda::test::runTask(client.timelineSelection());
     return state;
 }
+// The session's track names as Pro Tools' scripting service reports them.
+std::vector<std::string> readTrackNames(int port)
+{
+    auto transport = std::make_shared<ptk::GRPCChannelPTSLTransport>("127.0.0.1", port);
+    ptk::GRPCPTSLClient client("127.0.0.1", port, transport, "smoke", ptk::PTSLHeaderVersion::v2025_10,
+                               ptk::RegistrationIdentity{"Velto", "Quenda Smoke"});
+    quenda::test::runTask(client.connect("Velto", "Quenda Smoke"));
+    std::vector<std::string> names;
+    for (const ptk::Track& track : quenda::test::runTask(client.trackList())) {
+        names.push_back(track.name);
+    }
+    return names;
+}
+
 using quenda::smoke::builtProgram;
 using quenda::smoke::makePrivateFolder;
 
@@ -240,17 +255,21 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         step("6-dashboard");
 
         // Organise on the open session: the session loads into the editor (the demo's four
-        // audio tracks), and the organise screen shows what exists of it.
+        // audio tracks) on the organise screen's editor page.
         driver.click("mainContent/organizePTStatus");
-        driver.waitFor("mainContent/sessionPlaceholder");
+        driver.waitFor("mainContent/organizeSessionView");
+        // The four files are decoded before their lanes arrive, which a loaded machine takes its
+        // time over.
         driver.call({{"op", "wait"},
                      {"object", "mainContent/contentView"},
                      {"property", "viewModel.trackCount"},
-                     {"equals", 4}});
+                     {"equals", 4},
+                     {"timeout", 90000}},
+                    120s);
         step("7-organise");
         // The editor's control bar above the organise editor page, as the edit screen sets it up:
         // a fresh preference counts bars and beats; its badge switches the LCD to seconds.
-        const std::string controlBar = "mainContent/sessionPlaceholder/multiTrackControlBar";
+        const std::string controlBar = "mainContent/organizeSessionView/multiTrackControlBar";
         const std::string lcd = controlBar + "/lcdReadout";
         driver.waitFor(lcd);
         EXPECT_EQ(driver.read(lcd), "1|1|000");
@@ -279,7 +298,7 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         waitUntil(controlBar, "model.isPlaying", false);
         // The canvas below the bar: the demo's four tracks in its headers; a click on the second
         // lane selects that track and moves the playhead; the first track renamed and muted.
-        const std::string canvas = "mainContent/sessionPlaceholder/multiTrackCanvas";
+        const std::string canvas = "mainContent/organizeSessionView/multiTrackCanvas";
         driver.waitFor(canvas + "/trackHeader3");
         std::set<std::string> shownNames;
         for (int i = 0; i < 4; ++i) {
@@ -305,7 +324,42 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         driver.click(canvas + "/trackHeader0/trackMuteSolo/muteCell");
         waitUntil(canvas + "/trackHeader0", "isMuted", true);
         step("7f-organise-renamed-and-muted");
-        // The queue, from there: nothing queued yet.
+        // Next leads to the session-settings page, where the session's routes are read; Organize
+        // opens the confirmation with the pass's plan, and its confirm button runs the pass on the
+        // processing screen.
+        const std::string organize = "mainContent/organizeSessionView";
+        const std::string organizeNext = organize + "/bottomNavigationBar/bottomBarPrimaryButton";
+        EXPECT_EQ(driver.read(organizeNext), "Next");
+        driver.click(organizeNext);
+        waitUntil("mainContent/contentView", "viewModel.importSubScreen", 1);
+        waitUntil(organizeNext, "text", "Organize");
+        waitUntil(organize, "pass.commit.canCommit", true);
+        step("7g-organise-settings-page");
+        driver.click(organizeNext);
+        driver.waitFor("organizeConfirmButton");
+        EXPECT_EQ(driver.read("organizeConfirmationTitle"), "Organize a Pro Tools session?");
+        EXPECT_EQ(driver.read("organizeConfirmButton"), "Organize 4 Tracks");
+        step("7h-organise-confirmation");
+        driver.click("organizeConfirmButton");
+        const std::string organizeQueue = "mainContent/processingView";
+        driver.call({{"op", "wait"},
+                     {"object", organizeQueue},
+                     {"property", "viewModel.statusLine"},
+                     {"equals", "All 1 session complete."},
+                     {"timeout", 110000}},
+                    120s);
+        step("7i-organise-completed");
+        // Pro Tools now holds the renamed track, as its scripting service tells any client.
+        const std::vector<std::string> organisedNames = readTrackNames(proTools.port());
+        EXPECT_NE(std::find(organisedNames.begin(), organisedNames.end(), renamed), organisedNames.end())
+            << renamed;
+        // Clearing the finished job empties the queue, which goes home by itself.
+        inPlace(organizeQueue);
+        driver.click(organizeQueue + "/processingBottomBar/bottomBarSecondaryButton");
+        onScreen(0);
+        driver.call({{"op", "wait"}, {"object", organizeQueue}, {"absent", true}});
+        windowSettled();
+        // The queue, from there: nothing queued.
         driver.click("mainContent/contentToolbar/queueButton");
         driver.waitFor("mainContent/processingView/processingEmptyState");
         step("8-queue");

@@ -21,7 +21,9 @@ TEST(ContentGalleryQmlTests, EachFixtureShowsItsScreenWithTheToolbarToastAndAler
                                             "ContentScreenSlot", "CommitToast",    "PresetErrorAlert"};
     const Case cases[] = {
         {"ContentView-dashboard", {"HomeView"}},
-        {"ContentView-organize", {"SessionScreenPlaceholder", "ScreenPlaceholderFrame"}},
+        {"ContentView-organize",
+         {"OrganizeSessionView", "EditSessionView", "MultiTrackCanvas", "EditorZoomChip", "BottomNavigationBarView"}},
+        {"ContentView-organizeSettings", {"OrganizeSessionView", "ScreenPlaceholderFrame", "BottomNavigationBarView"}},
         {"ContentView-import", {"SessionScreenPlaceholder", "ScreenPlaceholderFrame"}},
         {"ContentView-export", {"ExportSessionView", "BottomNavigationBarView"}},
         {"ContentView-processing", {"ProcessingView", "QueueJobRowView", "BottomNavigationBarView"}},

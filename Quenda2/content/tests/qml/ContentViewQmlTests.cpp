@@ -60,7 +60,7 @@ TEST(ContentViewQmlTests, EveryScreenLoadsWithoutWarnings)
     };
     const Case cases[] = {
         {ContentScreen::Dashboard, "dashboardSlot", "dashboardPlaceholder", "DashboardScreenPlaceholder"},
-        {ContentScreen::Organize, "sessionSlot", "sessionPlaceholder", "SessionScreenPlaceholder"},
+        {ContentScreen::Organize, "sessionSlot", "organizeSessionView", "OrganizeSessionView"},
         {ContentScreen::Import, "sessionSlot", "sessionPlaceholder", "SessionScreenPlaceholder"},
         {ContentScreen::Export, "exportSlot", "exportSessionView", "ExportSessionView"},
         {ContentScreen::Processing, "processingSlot", "processingView", "ProcessingView"},

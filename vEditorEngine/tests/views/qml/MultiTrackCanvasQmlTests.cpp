@@ -388,3 +388,79 @@ TEST_F(CanvasQml, ADoubleClickOnANameRenamesTheTrackInPlace)
 
 } // namespace
 } // namespace ve
+
+namespace ve {
+namespace {
+
+QVariantMap menuEntry(const QVariantList& menu, const QString& title)
+{
+    for (const QVariant& entry : menu) {
+        if (entry.toMap().value("title").toString() == title) {
+            return entry.toMap();
+        }
+    }
+    return {};
+}
+
+TEST_F(CanvasQml, TheHostsMenuItemsReachItThroughSignals)
+{
+    ASSERT_NE(load(), nullptr);
+    view->setOffersBatchRename(true);
+    view->setOffersAddTrack(true);
+    view->setTrackMenuActions({"Reorder by Velto Rename"});
+    view->setTrackCategories({QVariantMap{{"name", "Drums"}, {"color", 0xFF0000}}});
+
+    // Rename Tracks… with two tracks selected: their ids in document order, whichever was picked first.
+    engine().selectTrack(track(3).id);
+    engine().toggleTrackSelection(track(1).id);
+    QStringList renamed;
+    QObject::connect(view, &MultiTrackLayoutView::renameMultipleTracksRequested,
+                     [&](const QStringList& ids) { renamed = ids; });
+    const QVariantMap rename = menuEntry(view->headerMenu(1), "Rename Tracks…");
+    ASSERT_FALSE(rename.isEmpty());
+    view->runHeaderMenu(1, rename.value("command").toInt(), rename.value("argument").toInt());
+    EXPECT_EQ(renamed, (QStringList{track(1).id.toString(QUuid::WithoutBraces),
+                                    track(3).id.toString(QUuid::WithoutBraces)}));
+
+    // The host's own action, with the track its menu was opened on.
+    std::vector<std::pair<int, QString>> chosen;
+    QObject::connect(view, &MultiTrackLayoutView::trackMenuActionChosen,
+                     [&](int index, const QString& id) { chosen.emplace_back(index, id); });
+    const QVariantMap reorder = menuEntry(view->headerMenu(2), "Reorder by Velto Rename");
+    view->runHeaderMenu(2, reorder.value("command").toInt(), reorder.value("argument").toInt());
+    EXPECT_EQ(chosen, (std::vector<std::pair<int, QString>>{{0, track(2).id.toString(QUuid::WithoutBraces)}}));
+
+    // A category from the menu recolours the track.
+    const QVariantMap drums = menuEntry(view->headerMenu(0), "Drums");
+    view->runHeaderMenu(0, drums.value("command").toInt(), drums.value("argument").toInt());
+    EXPECT_EQ(track(0).category, (TrackCategory{"Drums", 0xFF0000}));
+
+    // Add Audio Files… from the track list.
+    int adds = 0;
+    QObject::connect(view, &MultiTrackLayoutView::addTrackRequested, [&] { ++adds; });
+    const QVariantMap add = menuEntry(view->trackListMenu(), "Add Audio Files…");
+    view->runTrackListMenu(add.value("command").toInt());
+    EXPECT_EQ(adds, 1);
+}
+
+TEST_F(CanvasQml, OneSelectedTrackOffersRenameTrackEvenWithBatchRenameOffered)
+{
+    ASSERT_NE(load(), nullptr);
+    view->setOffersBatchRename(true);
+    engine().selectTrack(track(0).id);
+    EXPECT_FALSE(menuEntry(view->headerMenu(0), "Rename Track").isEmpty());
+    EXPECT_TRUE(menuEntry(view->headerMenu(0), "Rename Tracks…").isEmpty());
+}
+
+TEST_F(CanvasQml, TheVerticalZoomSetsTheRowHeightWithinItsRange)
+{
+    ASSERT_NE(load(), nullptr);
+    const std::vector<std::pair<double, double>> cases{{2, 192}, {0.5, 48}, {0.1, 48}, {9, 384}};
+    for (const auto& [zoom, height] : cases) {
+        view->setVerticalZoom(zoom);
+        EXPECT_DOUBLE_EQ(view->rowHeight(), height) << zoom;
+    }
+}
+
+} // namespace
+} // namespace ve

@@ -80,8 +80,11 @@ Item {
         property bool startedRename: false
         onPressed: mouse => {
             pressedAt = Qt.point(mouse.x, mouse.y)
-            if (mouse.button === Qt.RightButton)
+            if (mouse.button === Qt.RightButton) {
+                // The menu follows the selection and the host's categories as they are now.
+                menu.items = header.view.headerMenu(header.row)
                 menu.popup()
+            }
         }
         onPositionChanged: mouse => header.dragOffset = header.view.headerDragged(header.row, mouse.x - pressedAt.x,
                                                                                     mouse.y - pressedAt.y)

@@ -50,7 +50,11 @@ Rectangle {
         Accessible.name: "Track list options"
         MouseArea {
             anchors.fill: parent
-            onClicked: listMenu.popup()
+            onClicked: {
+                // Read afresh: what the host offers can change while the document does not.
+                listMenu.items = corner.view.trackListMenu
+                listMenu.popup()
+            }
         }
     }
 

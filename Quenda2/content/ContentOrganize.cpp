@@ -1,0 +1,81 @@
+// The main window's organise pass: where it reads the session, the settings and the analysis,
+// and what its commit does to the content (the recent sessions, the queue, the screen, the toast).
+#include <Quenda2/content/ContentViewModel.h>
+#include <Quenda2/content/ImportScreenSessionModel.h>
+
+#include <Quenda2/container/AppContainer.h>
+#include <Quenda2/editsession/OrganizeCommitCheck.h>
+#include <Quenda2/recognition/RecognitionManager.h>
+#include <Quenda2/recognition/StereoContentService.h>
+#include <Quenda2/session/SessionManager.h>
+#include <Quenda2/settings/SettingsManager.h>
+
+#include <vEditorEngine/document/MultiTrackEngine.h>
+
+namespace quenda::content {
+
+OrganizePassSources organizePassSources(AppContainer& container)
+{
+    SessionManager& sessions = container.sessionManager();
+    return OrganizePassSources{
+        .session =
+            [&sessions] {
+                return OrganizeSessionFacts{sessions.currentSession(), sessions.loadedTracksSessionPath(),
+                                            sessions.loadedAudioTrackNames(), sessions.loadedStereoPairs()};
+            },
+        .importDefaults = [&container] { return container.settingsManager().importDefaults(); },
+        .analysis =
+            [&container](ProToolsImportSessionViewModel::JobInputs& inputs) {
+                for (const auto& [url, result] : container.recognitionManager().results()) {
+                    inputs.classifications[url.path()] = result;
+                }
+                const StereoContentService& stereo = container.stereoContentService();
+                for (const auto& [url, verdict] : stereo.verdicts()) {
+                    inputs.stereoVerdicts[url.path()] = verdict;
+                }
+                for (const auto& [url, original] : stereo.originals()) {
+                    inputs.originalFiles[url.path()] = original.path();
+                }
+                for (const auto& [url, action] : stereo.actions()) {
+                    inputs.stereoActions[url.path()] = action;
+                }
+            },
+    };
+}
+
+void ContentViewModel::makeOrganizePass()
+{
+    OrganizePassSources sources = services_.organize;
+    if (importDestination_) {
+        sources.readRoutes = [this] { return importDestination_->step().rescanSessionIO(); };
+    }
+    OrganizePass::Hooks hooks{
+        .engine = *engine_,
+        .defaults = services_.defaults,
+        .importModel = [this]() -> ProToolsImportSessionViewModel* {
+            auto* screenModel = dynamic_cast<ImportScreenSessionModel*>(importModel_.get());
+            return screenModel != nullptr ? &screenModel->model() : nullptr;
+        },
+        .setPage = [this](int page) { setImportSubScreen(page); },
+        .runNow =
+            [this](ImportJobPayload payload, std::string title, std::string subtitle) {
+                const OrganizeSessionFacts facts =
+                    services_.organize.session ? services_.organize.session() : OrganizeSessionFacts{};
+                if (facts.openSession && services_.recordRecent) {
+                    services_.recordRecent(*facts.openSession, AppState::organize, engine_->tracks().size());
+                }
+                runImportNow(std::move(payload), std::move(title), std::move(subtitle));
+                setScreen(AppState::processing);
+            },
+        .enqueue =
+            [this](ImportJobPayload payload, std::string title, std::string subtitle) {
+                const std::string notice = editsession::addedToQueueNotice(title);
+                enqueueImport(std::move(payload), std::move(title), std::move(subtitle));
+                showCommitMessage(QString::fromStdString(notice));
+                setScreen(AppState::dashboard);
+            },
+    };
+    organizePass_ = std::make_unique<OrganizePass>(std::move(hooks), std::move(sources));
+}
+
+} // namespace quenda::content

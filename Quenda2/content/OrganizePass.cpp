@@ -1,0 +1,226 @@
+#include <Quenda2/content/OrganizePass.h>
+
+#include <Quenda2/content/ContentScreens.h>
+#include <Quenda2/content/ContentViewModel.h>
+#include <Quenda2/settings/ImportCategoryDefault.h>
+#include <Quenda2/settings/RecognizedCategory.h>
+
+#include <SystemKit/defaults/UserDefaults.h>
+#include <vEditorEngine/document/MultiTrackEngine.h>
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace quenda::content {
+namespace {
+
+// The colour a category shows in the editor, 0xRRGGBB, by the settings' colour style.
+std::uint32_t editorColour(const ImportCategoryDefault& category, ColourStyle style)
+{
+    switch (style) {
+    case ColourStyle::colorPalette:
+        return category.colorArgb & 0x00FFFFFFu;
+    case ColourStyle::monochrome:
+        return RecognizedCategory::monochromeColor & 0x00FFFFFFu;
+    case ColourStyle::none:
+        break;
+    }
+    return RecognizedCategory::neutralColor & 0x00FFFFFFu;
+}
+
+} // namespace
+
+OrganizePass::OrganizePass(Hooks hooks, OrganizePassSources sources, QObject* parent)
+    : QObject(parent)
+    , hooks_(std::move(hooks))
+    , sources_(std::move(sources))
+    , editSession_(hooks_.engine)
+{
+    editSession_.setCategoriesSource([this] { return categories(); });
+    editSession_.setCategoryOrder([this](const std::vector<ve::Track>& tracks) { return categoryOrder(tracks); });
+    commit_.setRefresh([this] { refresh(); });
+    commit_.setOnRunNow([this](const std::string& title, const std::string& subtitle) {
+        commitWhenRoutesRead(hooks_.runNow, title, subtitle);
+    });
+    commit_.setOnEnqueue([this](const std::string& title, const std::string& subtitle) {
+        commitWhenRoutesRead(hooks_.enqueue, title, subtitle);
+    });
+    connect(&hooks_.engine, &ve::MultiTrackEngine::tracksChanged, this, &OrganizePass::refresh);
+    refresh();
+}
+
+OrganizePass::~OrganizePass()
+{
+    routeRead_.cancel();
+    heldCommit_.cancel();
+}
+
+std::vector<ve::TrackCategory> OrganizePass::categories() const
+{
+    const ImportDefaults defaults = sources_.importDefaults ? sources_.importDefaults() : ImportDefaults{};
+    std::vector<ve::TrackCategory> categories;
+    for (const ImportCategoryDefault& category : defaults.categories) {
+        categories.push_back({category.name, editorColour(category, defaults.naming.colourStyle)});
+    }
+    return categories;
+}
+
+std::vector<QUuid> OrganizePass::categoryOrder(const std::vector<ve::Track>& tracks) const
+{
+    const ImportDefaults defaults = sources_.importDefaults ? sources_.importDefaults() : ImportDefaults{};
+    ProToolsImportSessionViewModel::JobInputs analysis;
+    if (sources_.analysis) {
+        sources_.analysis(analysis);
+    }
+    const std::vector<ve::Track> ordered = ImportCategoryDefault::orderedByCategory(
+        tracks, [](const ve::Track& track) { return track.category.name; },
+        [&](const ve::Track& track) {
+            if (track.clips.empty()) {
+                return std::vector<std::string>{};
+            }
+            const auto found = analysis.classifications.find(track.clips.front().sourceURL.path());
+            return found == analysis.classifications.end() ? std::vector<std::string>{} : found->second.instruments;
+        },
+        defaults.categories);
+    std::vector<QUuid> ids;
+    ids.reserve(ordered.size());
+    for (const ve::Track& track : ordered) {
+        ids.push_back(track.id);
+    }
+    return ids;
+}
+
+void OrganizePass::refresh()
+{
+    editsession::OrganizeCommitInputs in;
+    in.tracks = hooks_.engine.tracks();
+    const OrganizeSessionFacts facts = sources_.session ? sources_.session() : OrganizeSessionFacts{};
+    in.sessionOpen = facts.openSession.has_value();
+    if (facts.openSession) {
+        in.openSessionName = facts.openSession->name;
+        in.openSessionPath = facts.openSession->path;
+    }
+    in.loadedSessionPath = facts.loadedSessionPath;
+    in.loadedAudioTrackNames = facts.loadedAudioTrackNames;
+    in.loadedStereoPairs = facts.loadedStereoPairs;
+    if (const ProToolsImportSessionViewModel* model = hooks_.importModel ? hooks_.importModel() : nullptr) {
+        for (const auto& [id, route] : model->selectedRoutes) {
+            in.routedTrackIds.insert(id);
+        }
+        in.importType = model->importType;
+        in.placeTracksType = model->placeTracksType;
+        in.placementIncomplete = model->isPlacementIncomplete();
+    }
+    commit_.setInputs(std::move(in));
+}
+
+void OrganizePass::selectPage(int page)
+{
+    hooks_.engine.stop();
+    const int shown = page == ImportScreens::SessionSettings ? ImportScreens::SessionSettings : ImportScreens::Editor;
+    if (hooks_.setPage) {
+        hooks_.setPage(shown);
+    }
+    if (shown == ImportScreens::SessionSettings && sources_.readRoutes && routeRead_.isFinished()) {
+        // The body starts on a later turn of the event loop: the pass may be gone by then.
+        routeRead_ = sk::TaskHandle<void>::start(
+            this, [self = QPointer<OrganizePass>(this)](std::stop_token stop) -> QCoro::Task<void> {
+                if (!self || stop.stop_requested()) {
+                    co_return;
+                }
+                auto reading = self->sources_.readRoutes();
+                co_await std::move(reading);
+                if (self && !stop.stop_requested()) {
+                    self->refresh();
+                }
+            });
+    }
+    refresh();
+}
+
+void OrganizePass::reset()
+{
+    routeRead_.cancel();
+    routeRead_ = {};
+    heldCommit_.cancel();
+    heldCommit_ = {};
+    commit_.dismiss();
+    editSession_.dismissBatchRename();
+    editSession_.refreshCategories();
+    refresh();
+}
+
+std::optional<ImportJobPayload> OrganizePass::makePayload() const
+{
+    const ProToolsImportSessionViewModel* model = hooks_.importModel ? hooks_.importModel() : nullptr;
+    if (model == nullptr) {
+        return std::nullopt;
+    }
+    const std::vector<ve::Track> tracks = hooks_.engine.tracks();
+    const OrganizeSessionFacts facts = sources_.session ? sources_.session() : OrganizeSessionFacts{};
+    ProToolsImportSessionViewModel::JobInputs inputs;
+    if (facts.openSession && facts.openSession->path) {
+        inputs.sessionPath = facts.openSession->path->string();
+    }
+    inputs.settings = sources_.importDefaults ? sources_.importDefaults() : ImportDefaults{};
+    // The editor's tempo and meter go into the job only on a musical grid with the tempo linked;
+    // 4/4 is Pro Tools' own and gives no meter.
+    const bool linked = hooks_.defaults.boolean(ContentViewModel::linkedBPMKey).value_or(true);
+    if (linked && hooks_.engine.gridMode() == ve::MultiTrackEngine::GridMode::musical) {
+        const ve::Tempo& tempo = hooks_.engine.tempo();
+        inputs.sessionTempoBPM = tempo.bpm;
+        if (!(tempo.signature.beats == 4 && tempo.signature.noteValue == 4)) {
+            inputs.sessionMeter = SessionMeter{std::max<std::int64_t>(1, tempo.signature.beats),
+                                               std::max<std::int64_t>(1, tempo.signature.noteValue)};
+        }
+    }
+    inputs.tracksToDelete = editsession::tracksToDeleteFromSession(commit_.inputs());
+    for (const StereoTrackPair& pair : facts.loadedStereoPairs) {
+        const bool kept = std::any_of(tracks.begin(), tracks.end(),
+                                      [&](const ve::Track& track) { return track.sourceName == pair.base; });
+        if (kept) {
+            inputs.stereoPairs.push_back(pair);
+        }
+    }
+    if (sources_.analysis) {
+        sources_.analysis(inputs);
+    }
+    return model->makeJobPayload(tracks, AppState::organize, facts.openSession.has_value(), inputs);
+}
+
+void OrganizePass::commitWhenRoutesRead(const Handoff& handoff, const std::string& title, const std::string& subtitle)
+{
+    if (!handoff) {
+        return;
+    }
+    if (routeRead_.isFinished()) {
+        if (auto payload = makePayload()) {
+            handoff(std::move(*payload), title, subtitle);
+        }
+        return;
+    }
+    // The routes are still being read: the job waits for them, so that each track takes its
+    // category's route, then is built from the pass as it stands.
+    heldCommit_ = sk::TaskHandle<void>::start(
+        this, [self = QPointer<OrganizePass>(this), handoff, title, subtitle,
+               reading = routeRead_](std::stop_token stop) -> QCoro::Task<void> {
+            try {
+                co_await reading.value();
+            } catch (...) {
+                // A dropped reading leaves the routes as they were.
+            }
+            if (!self || stop.stop_requested()) {
+                co_return;
+            }
+            self->refresh();
+            if (!self->commit_.canCommit()) {
+                co_return;
+            }
+            if (auto payload = self->makePayload()) {
+                handoff(std::move(*payload), title, subtitle);
+            }
+        });
+}
+
+} // namespace quenda::content

@@ -1,0 +1,102 @@
+import QtQuick
+import Quenda.UI
+import Quenda.Content
+import Quenda.EditSession
+
+// The organise screen: its editor page (the edit-session screen over the window's engine) or its
+// session-settings page, and over both the bottom stack: the zoom chip on the editor page, then
+// the paged navigation bar, whose "Next" moves on and whose last page offers "Organize" (the
+// confirmation with the pass's plan) and "Add to Queue". The zoom values live here, so they
+// outlast the page switches.
+Item {
+    id: screen
+
+    required property ContentViewModel viewModel
+    readonly property OrganizePass pass: viewModel.organizePass
+    readonly property bool isEditorPage: viewModel.importSubScreen === ImportScreens.Editor
+    property real pointsPerSecond: 25
+    property real verticalZoom: 1
+
+    objectName: "organizeSessionView"
+
+    Loader {
+        objectName: "editorPageSlot"
+        anchors.fill: parent
+        active: screen.isEditorPage
+        sourceComponent: EditSessionView {
+            model: screen.pass.editSession
+            engine: screen.viewModel.engine
+            pointsPerSecond: screen.pointsPerSecond
+            verticalZoom: screen.verticalZoom
+            reduceMotion: screen.UiEnvironment.reduceMotion
+            bottomInset: bottomStack.height
+            onPointsPerSecondEdited: value => screen.pointsPerSecond = value
+            onVerticalZoomEdited: value => screen.verticalZoom = value
+        }
+    }
+
+    Loader {
+        objectName: "settingsPageSlot"
+        anchors.fill: parent
+        anchors.bottomMargin: bottomStack.height
+        active: !screen.isEditorPage
+        sourceComponent: ScreenPlaceholderFrame {
+            title: "Organise"
+            detail: "Session Settings"
+            body: Repeater {
+                model: screen.viewModel.trackNames
+                delegate: Text {
+                    required property string modelData
+                    anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+                    text: modelData
+                    font: Theme.bodyFont
+                    color: Theme.textSecondary
+                }
+            }
+        }
+    }
+
+    Column {
+        id: bottomStack
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        spacing: 8
+
+        Item {
+            width: parent.width
+            height: chip.height
+            visible: screen.isEditorPage
+            EditorZoomChip {
+                id: chip
+                anchors.right: parent.right
+                anchors.rightMargin: 15
+                pointsPerSecond: screen.pointsPerSecond
+                verticalZoom: screen.verticalZoom
+                onPointsPerSecondMoved: value => screen.pointsPerSecond = value
+                onVerticalZoomMoved: value => screen.verticalZoom = value
+            }
+        }
+
+        BottomNavigationBarView {
+            width: parent.width
+            model: BottomNavigationBarModel {
+                maxPages: 2
+                finalActionLabel: "Organize"
+                isFinalActionDisabled: !screen.pass.commit.canCommit
+                statusText: screen.isEditorPage ? "" : screen.pass.commit.statusText
+                secondaryActionLabel: "Add to Queue"
+                isSecondaryDisabled: !screen.pass.commit.canCommit
+                showsPageIndicator: true
+                currentPage: screen.viewModel.importSubScreen
+                clickAction: page => screen.pass.selectPage(page)
+                finalAction: () => screen.pass.commit.requestCommit()
+                secondaryAction: () => screen.pass.commit.addToQueue()
+            }
+        }
+    }
+
+    OrganizeConfirmation {
+        commit: screen.pass.commit
+    }
+}

@@ -1,0 +1,102 @@
+import QtQuick
+import Quenda.UI
+import Quenda.EditSession
+import VEditor
+import VEditor.Waveforms
+
+// The editor page of an organise or import pass: the control bar between two dividers above the
+// canvas, whose track menu adds the settings' categories, the reorder by category and Rename
+// Tracks…, and the batch rename sheet while the model has one. The zoom values are the host's:
+// the canvas follows them and reports its own changes (keys, pinches) through the two signals.
+Item {
+    id: page
+
+    required property EditSessionModel model
+    required property QtObject engine
+    property real pointsPerSecond: 25
+    property real verticalZoom: 1
+    property bool reduceMotion: false
+    property real bottomInset: 0
+    readonly property alias canvas: canvasItem
+
+    signal pointsPerSecondEdited(real value)
+    signal verticalZoomEdited(real value)
+
+    objectName: "editSessionView"
+
+    Column {
+        id: controlBlock
+        anchors.left: parent.left
+        anchors.right: parent.right
+        Rectangle { width: parent.width; height: 1; color: Theme.separator }
+        MultiTrackControlBar {
+            width: parent.width
+            engine: page.engine
+            seekInterval: 10
+            enableMarkers: false
+            showsZoomSliders: false
+            pointsPerSecond: canvasItem.pointsPerSecond
+            verticalZoom: canvasItem.verticalZoom
+            verticalZoomTo: 4
+            reduceMotion: page.reduceMotion
+        }
+        Rectangle { width: parent.width; height: 1; color: Theme.separator }
+    }
+
+    MultiTrackCanvas {
+        id: canvasItem
+        KeyRouting.isEditorView: true
+        anchors.top: controlBlock.bottom
+        anchors.topMargin: 12
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: page.bottomInset
+        engine: page.engine
+        reduceMotion: page.reduceMotion
+        trackCategories: page.model.trackCategories
+        trackMenuActions: page.model.trackMenuActions
+        offersBatchRename: true
+        onTrackMenuActionChosen: (index, trackId) => page.model.runTrackMenuAction(index)
+        onRenameMultipleTracksRequested: trackIds => page.model.requestBatchRename(trackIds)
+        onPointsPerSecondChanged: if (pointsPerSecond !== page.pointsPerSecond) page.pointsPerSecondEdited(pointsPerSecond)
+        onVerticalZoomChanged: if (verticalZoom !== page.verticalZoom) page.verticalZoomEdited(verticalZoom)
+        Component.onCompleted: {
+            pointsPerSecond = page.pointsPerSecond
+            verticalZoom = page.verticalZoom
+            forceActiveFocus()
+        }
+
+        WaveformTimelineModel {
+            id: clipWaveforms
+            engine: page.engine
+        }
+
+        // Each card draws its clip's waveform with a shape canvas of its own.
+        clipWaveform: Component {
+            WaveformCanvas {
+                readonly property int snapshot: clipWaveforms.rowCount >= 0 ? clipWaveforms.indexOfClip(parent.clipId) : -1
+                objectName: "clipWaveform"
+                timeline: clipWaveforms
+                clipIndex: snapshot
+                samplesPerPixel: parent.pointsPerSecond > 0
+                                 ? clipWaveforms.sampleRateOfClip(snapshot) / parent.pointsPerSecond : 0
+                waveformColor: parent.ink
+                visibleLeft: parent.visibleLeft
+                visibleRight: parent.visibleRight
+            }
+        }
+    }
+
+    // The host's values, from its zoom chip or handed back from the canvas.
+    onPointsPerSecondChanged: if (canvasItem.pointsPerSecond !== pointsPerSecond) canvasItem.pointsPerSecond = pointsPerSecond
+    onVerticalZoomChanged: if (canvasItem.verticalZoom !== verticalZoom) canvasItem.verticalZoom = verticalZoom
+
+    TrackBatchRenamePopup {
+        sheet: page.model.renameSheet
+        onClosed: {
+            page.model.dismissBatchRename()
+            canvasItem.forceActiveFocus()
+        }
+    }
+}

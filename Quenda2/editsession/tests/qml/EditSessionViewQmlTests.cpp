@@ -1,0 +1,172 @@
+// The edit-session page on screen over a preview document: the canvas offers the settings'
+// categories and Rename Tracks…, the batch rename sheet opens over the page and renames as one
+// undo step, and the zoom values follow the host both ways.
+
+#include "support/QmlFixture.h"
+
+#include <Quenda2/editsession/EditSessionModel.h>
+#include <Quenda2/ui/UiEnvironment.h>
+
+#include <vEditorEngine/controls/EditorControlsPreview.h>
+#include <vEditorEngine/document/MultiTrackEngine.h>
+#include <vEditorEngine/views/canvas/MultiTrackLayoutView.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+using quenda::editsession::EditSessionModel;
+using quenda::ui::test::QmlFixture;
+
+namespace {
+
+const QByteArray editSessionHost = R"(
+import QtQuick
+import Quenda.EditSession
+Item {
+    id: host
+    width: 1000
+    height: 600
+    required property EditSessionModel model
+    required property QtObject engine
+    property real pps: 40
+    property real vzoom: 1
+    property alias page: page
+    EditSessionView {
+        id: page
+        anchors.fill: parent
+        model: host.model
+        engine: host.engine
+        pointsPerSecond: host.pps
+        verticalZoom: host.vzoom
+        onPointsPerSecondEdited: value => host.pps = value
+        onVerticalZoomEdited: value => host.vzoom = value
+    }
+}
+)";
+
+struct EditSessionScreen {
+    EditSessionScreen()
+    {
+        preview.setTrackCount(4);
+        model.setCategoriesSource([] { return std::vector<ve::TrackCategory>{{"Drums", 0xAA0000}}; });
+        qml.environment()->setReduceMotion(true);
+        qml.setInitialProperties({{"model", QVariant::fromValue(&model)},
+                                  {"engine", QVariant::fromValue(preview.engineObject())}});
+        root = qml.loadInline(editSessionHost);
+        if (root != nullptr) {
+            canvas = qobject_cast<ve::MultiTrackLayoutView*>(QmlFixture::findIn(root, "multiTrackCanvas"));
+        }
+    }
+    QQuickItem* overlayItem(const char* name) const
+    {
+        return QmlFixture::findIn(root->window()->contentItem(), name);
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const ve::Track& track : preview.engine().tracks()) {
+            out.push_back(track.name);
+        }
+        return out;
+    }
+
+    ve::EditorControlsPreview preview;
+    EditSessionModel model{preview.engine()};
+    QmlFixture qml;
+    QQuickItem* root = nullptr;
+    ve::MultiTrackLayoutView* canvas = nullptr;
+};
+
+TEST(EditSessionViewQml, TheCanvasOffersTheCategoriesTheReorderAndBatchRename)
+{
+    EditSessionScreen screen;
+    ASSERT_NE(screen.canvas, nullptr);
+    ASSERT_NE(QmlFixture::findIn(screen.root, "multiTrackControlBar"), nullptr);
+    EXPECT_EQ(screen.canvas->trackCategories(), screen.model.trackCategories());
+    EXPECT_EQ(screen.canvas->trackMenuActions(), QStringList{"Reorder by Velto Rename"});
+    EXPECT_TRUE(screen.canvas->offersBatchRename());
+}
+
+TEST(EditSessionViewQml, RenameTracksOpensTheSheetAndItsRenameIsOneUndoStep)
+{
+    EditSessionScreen screen;
+    ASSERT_NE(screen.canvas, nullptr);
+    ve::MultiTrackEngine& engine = screen.preview.engine();
+    engine.clearUndoHistory();
+    engine.selectTrack(engine.tracks().at(0).id);
+    engine.toggleTrackSelection(engine.tracks().at(1).id);
+
+    // WHEN Rename Tracks… is chosen from the first track's menu
+    const QVariantList menu = screen.canvas->headerMenu(0);
+    const QVariantMap rename = menu.at(0).toMap();
+    ASSERT_EQ(rename.value("title").toString(), "Rename Tracks…");
+    screen.canvas->runHeaderMenu(0, rename.value("command").toInt(), 0);
+    screen.settle();
+
+    // THEN the sheet shows over the page; Format "Gtr " from 1 and Rename
+    ASSERT_NE(screen.model.renameSheet(), nullptr);
+    ASSERT_NE(screen.overlayItem("batchRenameSheet"), nullptr);
+    screen.model.renameSheet()->setMode(quenda::editsession::TrackBatchRenameSheetModel::Format);
+    screen.model.renameSheet()->setBaseName("Gtr ");
+    screen.settle();
+    QQuickItem* renameButton = screen.overlayItem("renameButton");
+    ASSERT_NE(renameButton, nullptr);
+    screen.qml.click(renameButton);
+    screen.settle();
+
+    EXPECT_EQ(screen.names(), (std::vector<std::string>{"Gtr 1", "Gtr 2", "Track 3", "Track 4"}));
+    EXPECT_EQ(engine.undoActionName(), "Batch Rename");
+    EXPECT_EQ(screen.model.renameSheet(), nullptr);
+    EXPECT_EQ(screen.overlayItem("batchRenameSheet"), nullptr);
+}
+
+TEST(EditSessionViewQml, TheZoomFollowsTheHostAndTheCanvasReportsItsOwnChanges)
+{
+    EditSessionScreen screen;
+    ASSERT_NE(screen.canvas, nullptr);
+    EXPECT_DOUBLE_EQ(screen.canvas->pointsPerSecond(), 40);
+
+    screen.root->setProperty("pps", 120);
+    screen.root->setProperty("vzoom", 2);
+    EXPECT_DOUBLE_EQ(screen.canvas->pointsPerSecond(), 120);
+    EXPECT_DOUBLE_EQ(screen.canvas->verticalZoom(), 2);
+
+    screen.canvas->zoomIn();
+    screen.settle();
+    EXPECT_DOUBLE_EQ(screen.root->property("pps").toDouble(), screen.canvas->pointsPerSecond());
+    screen.canvas->setVerticalZoom(3);
+    EXPECT_DOUBLE_EQ(screen.root->property("vzoom").toDouble(), 3);
+}
+
+TEST(EditSessionViewQml, TheZoomChipShowsAndMovesTheHostsValues)
+{
+    quenda::ui::test::QmlFixture qml;
+    QQuickItem* chip = qml.loadInline(R"(
+import QtQuick
+import Quenda.EditSession
+EditorZoomChip { pointsPerSecond: 25; verticalZoom: 1 }
+)");
+    ASSERT_NE(chip, nullptr);
+    QQuickItem* horizontal = QmlFixture::findIn(chip, "horizontalZoomSlider");
+    QQuickItem* vertical = QmlFixture::findIn(chip, "verticalZoomSlider");
+    ASSERT_NE(horizontal, nullptr);
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_DOUBLE_EQ(horizontal->property("value").toDouble(), 25);
+    EXPECT_DOUBLE_EQ(horizontal->property("to").toDouble(), 750);
+    EXPECT_DOUBLE_EQ(vertical->property("from").toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(vertical->property("to").toDouble(), 4);
+    EXPECT_DOUBLE_EQ(horizontal->width(), 150);
+    EXPECT_DOUBLE_EQ(vertical->width(), 90);
+}
+
+} // namespace
