@@ -14,7 +14,7 @@
 namespace sk::platform {
 namespace {
 
-// The folders the loader searches for the program's own libraries: its run path first. Looked up
+// The folders the loader searches for the program's own libraries, in its order. Looked up
 // here rather than left to dlopen, which searches the run path of whoever calls it, and a shim
 // that wraps dlopen (a sanitizer's runtime) calls it from a library of its own.
 std::vector<std::string> programSearchPath()

@@ -13,10 +13,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Opens the module (a file name, looked for on the program's library search path, its run path
-// first) once for the process and returns the address of `entry` in it. The module stays loaded
-// until the process ends. Throws ModuleLoadError with the loader's reason when either cannot be
-// found or the module cannot be loaded.
+// Opens the module (a file name, looked for in the folders and the order the loader searches for
+// the program's own libraries: LD_LIBRARY_PATH, then its run path, then the system's) once for
+// the process and returns the address of `entry` in it. The module stays loaded until the
+// process ends. Throws ModuleLoadError with the loader's reason when either cannot be found or
+// the module cannot be loaded.
 void* moduleEntry(const char* module, const char* entry);
 
 } // namespace sk::platform
