@@ -49,6 +49,7 @@
 #include <VeltoProToolsKit/transport/GRPCChannelPTSLTransport.h>
 
 #include <SystemKit/accessibility/SystemWide.h>
+#include <SystemKit/concurrency/AsyncLatch.h>
 #include <SystemKit/concurrency/MainThread.h>
 #include <SystemKit/defaults/UserDefaults.h>
 #include <SystemKit/text/Text.h>
@@ -56,12 +57,18 @@
 #include <SystemKit/time/Sleeper.h>
 #include <SystemKit/workspace/Workspace.h>
 
+#include <QGuiApplication>
 #include <QNetworkAccessManager>
+#include <QTimer>
+#include <QWindow>
+
 
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace quenda {
 
@@ -89,6 +96,52 @@ std::string appContainerTextSetting(const char* name)
     const char* text = std::getenv(name);
     return text == nullptr ? std::string() : std::string(text);
 }
+
+// Opens `shown` once the windows the start shows have drawn their first frame: they are made on
+// the event loop's first turn, and a window draws its first frame as its exposure is handled. At
+// once when that turn finds no window waiting to be exposed, and after a second at the latest.
+class AppContainerFirstFrames final : public QObject {
+public:
+    AppContainerFirstFrames()
+    {
+        deadline_.setSingleShot(true);
+        QObject::connect(&deadline_, &QTimer::timeout, this, [this] { shown.open(); });
+        QTimer::singleShot(0, this, [this] { watchWindows(); });
+    }
+
+    sk::AsyncLatch shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()
+            && std::erase(pending_, watched) > 0 && pending_.empty()) {
+            shown.open(); // its waiters go on once this exposure has been handled
+        }
+        return false;
+    }
+
+private:
+    void watchWindows()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+            for (QWindow* window : QGuiApplication::topLevelWindows()) {
+                if (window->isVisible() && !window->isExposed()) {
+                    pending_.push_back(window);
+                    window->installEventFilter(this);
+                }
+            }
+        }
+        if (pending_.empty()) {
+            shown.open();
+        } else {
+            deadline_.start(std::chrono::seconds(1));
+        }
+    }
+
+    QTimer deadline_;
+    std::vector<QObject*> pending_;
+};
 
 } // namespace
 
@@ -167,8 +220,15 @@ AppContainer::AppContainer(Dependencies dependencies) : dependencies_(std::move(
                                                            CoreMLAudioAnalysis::defaultLabels(), engine);
 
     // 4. The model warm-up: loads on the engine's own worker; its result and failure are dropped.
-    modelWarmUp_ = sk::TaskHandle<void>::start([engine](std::stop_token) -> QCoro::Task<void> {
+    // At utility priority: the load maps and binds the inference runtime's libraries while it holds
+    // the dynamic loader, which the start's windows need for their plugins and drivers, so it waits
+    // for their first frames (the windows are made on the event loop's first turn).
+    modelWarmUp_ = sk::TaskHandle<void>::start([engine](std::stop_token stop) -> QCoro::Task<void> {
         try {
+            {
+                const auto firstFrames = std::make_unique<AppContainerFirstFrames>();
+                co_await firstFrames->shown.wait(stop);
+            }
             (void)co_await engine->loadModel();
         } catch (...) {
         }

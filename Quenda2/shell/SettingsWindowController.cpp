@@ -20,9 +20,26 @@ void SettingsWindowController::setWindowComponent(QQmlComponent* component)
     }
 }
 
+void SettingsWindowController::setWindowSource(const QUrl& source)
+{
+    if (source != source_) {
+        source_ = source;
+        emit windowSourceChanged();
+    }
+}
+
 void SettingsWindowController::open()
 {
     if (window_ == nullptr) {
+        if (component_ == nullptr && !source_.isEmpty() && qmlEngine(this) != nullptr) {
+            auto* component = new QQmlComponent(qmlEngine(this), source_, QQmlComponent::PreferSynchronous, this);
+            if (component->isError()) {
+                qWarning("The settings window could not be loaded: %s", qPrintable(component->errorString()));
+                delete component;
+                return;
+            }
+            setWindowComponent(component);
+        }
         if (component_ == nullptr) {
             qWarning("The settings window has no component to make it from.");
             return;

@@ -1,11 +1,14 @@
 #pragma once
 
 // The single "Settings" window (identifier "preferences"): the first `open` makes it from its
-// component, every later one shows and raises the same window. Main thread only.
+// component (or, without one, from the file `windowSource` names, loaded then, so that the
+// window's types are not loaded before it is first asked for), every later one shows and raises
+// the same window. Main thread only.
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlComponent>
+#include <QUrl>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,6 +19,7 @@ class SettingsWindowController : public QObject {
     QML_ELEMENT
     Q_PROPERTY(
         QQmlComponent* windowComponent READ windowComponent WRITE setWindowComponent NOTIFY windowComponentChanged)
+    Q_PROPERTY(QUrl windowSource READ windowSource WRITE setWindowSource NOTIFY windowSourceChanged)
     Q_PROPERTY(QWindow* window READ window NOTIFY windowChanged)
 
 public:
@@ -27,16 +31,20 @@ public:
 
     QQmlComponent* windowComponent() const { return component_; }
     void setWindowComponent(QQmlComponent* component);
+    QUrl windowSource() const { return source_; }
+    void setWindowSource(const QUrl& source);
     QWindow* window() const { return window_; }
 
     Q_INVOKABLE void open();
 
 signals:
     void windowComponentChanged();
+    void windowSourceChanged();
     void windowChanged();
 
 private:
     QPointer<QQmlComponent> component_;
+    QUrl source_;
     QPointer<QWindow> window_;
 };
 

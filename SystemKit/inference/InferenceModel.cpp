@@ -2,6 +2,7 @@
 
 #include <SystemKit/inference/internal/OnnxDeclarations.h>
 #include <SystemKit/inference/internal/OpenCVInferenceModel.h>
+#include <SystemKit/platform/LoadableModule.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -75,7 +76,15 @@ std::shared_ptr<InferenceModel> InferenceModel::load(const fs::path& file)
         throw InferenceError("InferenceModel: the model file '" + file.string()
                              + "' cannot be loaded: it is not an ONNX model.");
     }
-    return std::make_shared<internal::OpenCVInferenceModel>(file, bytes, std::move(*declarations));
+    internal::InferenceModuleEntry open = nullptr;
+    try {
+        open = reinterpret_cast<internal::InferenceModuleEntry>(
+            platform::moduleEntry(internal::inferenceModuleName, internal::inferenceModuleEntry));
+    } catch (const platform::ModuleLoadError& error) {
+        throw InferenceError("InferenceModel: the model file '" + file.string() + "' cannot be loaded: "
+                             + error.what());
+    }
+    return std::shared_ptr<InferenceModel>(open(file, bytes, std::move(*declarations)));
 }
 
 } // namespace sk::inference

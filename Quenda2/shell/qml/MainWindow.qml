@@ -59,16 +59,18 @@ ApplicationWindow {
         id: editCommands
     }
 
+    // Loaded on the first open: the main window's start loads none of the settings' types.
     SettingsWindowController {
         id: settings
-        windowComponent: Component {
-            SettingsWindow {
-                onMainWindowRequested: {
-                    mainWindow.show()
-                    mainWindow.raise()
-                    mainWindow.requestActivate()
-                }
-            }
+        windowSource: Qt.resolvedUrl("SettingsWindow.qml")
+    }
+    Connections {
+        target: settings.window
+        ignoreUnknownSignals: true
+        function onMainWindowRequested() {
+            mainWindow.show()
+            mainWindow.raise()
+            mainWindow.requestActivate()
         }
     }
 

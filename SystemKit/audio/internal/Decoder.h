@@ -39,6 +39,16 @@ void refuseUnreadableFormat(const std::filesystem::path& file, double sampleRate
 // raw AAC or ASF and nothing else. Takes `descriptor`, open for reading on `file`: the decoder
 // keeps it, or it is closed when this throws AudioFileError (cannotOpen) because FFmpeg cannot
 // read the file either.
+// The decoder lives in the decoding module, opened on the first call; when the module cannot be
+// loaded this closes `descriptor` and throws AudioFileError (cannotOpen) saying why.
 std::unique_ptr<Decoder> openWithFFmpeg(int descriptor, const std::filesystem::path& file);
+
+// The same, in the process that holds FFmpeg: the decoding module, and the tests of its parts.
+std::unique_ptr<Decoder> openWithLinkedFFmpeg(int descriptor, const std::filesystem::path& file);
+
+// The decoding module's file name and its one entry, openWithLinkedFFmpeg as a plain function.
+inline constexpr const char* ffmpegModuleName = "libquenda-ffmpeg.so";
+inline constexpr const char* ffmpegModuleEntry = "quendaOpenWithFFmpeg";
+using FFmpegModuleEntry = Decoder* (*)(int descriptor, const std::filesystem::path& file);
 
 } // namespace sk::audio::internal

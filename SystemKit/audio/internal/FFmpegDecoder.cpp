@@ -360,7 +360,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<Decoder> openWithFFmpeg(int descriptor, const std::filesystem::path& file)
+std::unique_ptr<Decoder> openWithLinkedFFmpeg(int descriptor, const std::filesystem::path& file)
 {
     try {
         return std::make_unique<FFmpegDecoder>(descriptor, file);

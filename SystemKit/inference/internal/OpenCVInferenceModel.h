@@ -34,4 +34,12 @@ private:
     std::unique_ptr<Network> network_;
 };
 
+// The runtime lives in the inference module, opened on the first model's load: its file name and
+// its one entry, which makes an OpenCVInferenceModel (the caller owns it) or throws as its
+// constructor does.
+inline constexpr const char* inferenceModuleName = "libquenda-inference.so";
+inline constexpr const char* inferenceModuleEntry = "quendaOpenCVInferenceModel";
+using InferenceModuleEntry = InferenceModel* (*)(const std::filesystem::path& file, std::string_view bytes,
+                                                 OnnxDeclarations&& declarations);
+
 } // namespace sk::inference::internal

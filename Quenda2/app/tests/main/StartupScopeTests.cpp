@@ -1,0 +1,33 @@
+// What the program's start loads: the heavy decoding and inference libraries wait for their first
+// use, in modules of their own.
+
+#include <TestSupport/Fixtures.h>
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace {
+
+TEST(StartupScope, TheProgramsStartLoadsNeitherFFmpegNorOpenCV)
+{
+    const QString program = QString::fromStdString(quenda::test::besideExecutable(QUENDA_PROGRAM_RELATIVE).string());
+    // The loader lists the libraries the start maps without running the program.
+    QProcess loader;
+    loader.setProcessEnvironment([] {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+        return environment;
+    }());
+    loader.start(program, {});
+    ASSERT_TRUE(loader.waitForFinished(30000));
+    const QString libraries = QString::fromLocal8Bit(loader.readAllStandardOutput());
+    ASSERT_TRUE(libraries.contains(QStringLiteral("libQt6Quick.so"))) << libraries.toStdString();
+    for (const char* heavy : {"libavformat", "libavcodec", "libavutil", "libopencv_"}) {
+        EXPECT_FALSE(libraries.contains(QLatin1String(heavy))) << heavy << " in\n" << libraries.toStdString();
+    }
+}
+
+} // namespace

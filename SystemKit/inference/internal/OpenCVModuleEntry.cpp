@@ -1,0 +1,8 @@
+// The inference module's entry: the one symbol the program looks up in it.
+#include <SystemKit/inference/internal/OpenCVInferenceModel.h>
+
+extern "C" sk::inference::InferenceModel* quendaOpenCVInferenceModel(
+    const std::filesystem::path& file, std::string_view bytes, sk::inference::internal::OnnxDeclarations&& declarations)
+{
+    return new sk::inference::internal::OpenCVInferenceModel(file, bytes, std::move(declarations));
+}
