@@ -63,6 +63,7 @@ ApplicationWindow {
         id: settings
         windowComponent: Component {
             SettingsWindow {
+                tour: mainWindow.contentModel !== null ? mainWindow.contentModel.tour : null
                 onMainWindowRequested: {
                     mainWindow.show()
                     mainWindow.raise()
