@@ -348,11 +348,22 @@ std::string QuendaProcess::standardError()
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
-void leaveOnboardingHub(DriverConnection& driver, const std::function<void(const std::string&)>& step)
+void leaveOnboardingHub(DriverConnection& driver, const std::function<void(const std::string&)>& step,
+                        bool watchesStage)
 {
     const std::string content = "mainContent/contentView";
     driver.call({{"op", "wait"}, {"object", content}, {"property", "viewModel.tour.hubVisible"}, {"equals", true}});
     step("onboarding-hub");
+    // The stage at its second cue, 16 s into the walkthrough: the pointer on the import drop zone.
+    if (watchesStage) {
+        driver.call({{"op", "wait"},
+                     {"object", "tourHub"},
+                     {"property", "item.cueStepID"},
+                     {"equals", "hub-import-workflowDropZone"},
+                     {"timeout", 60000}},
+                    std::chrono::seconds(60));
+        step("onboarding-hub-cue-2");
+    }
     driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}});
     driver.call({{"op", "wait"}, {"object", "tourEscapeHint"}, {"property", "opacity"}, {"equals", 1}});
     step("onboarding-escape-hint");
