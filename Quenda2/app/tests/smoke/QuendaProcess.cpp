@@ -364,11 +364,32 @@ void leaveOnboardingHub(DriverConnection& driver, const std::function<void(const
                     std::chrono::seconds(60));
         step("onboarding-hub-cue-2");
     }
-    driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}});
-    driver.call({{"op", "wait"}, {"object", "tourEscapeHint"}, {"property", "opacity"}, {"equals", 1}});
-    step("onboarding-escape-hint");
-    driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}});
-    driver.call({{"op", "wait"}, {"object", content}, {"property", "viewModel.tour.onScreen"}, {"equals", false}});
+    // The second Escape leaves only while the first one's hint lasts: a machine that stalls
+    // between the two lets the hint expire, and the pair is pressed again.
+    for (int attempt = 1;; ++attempt) {
+        driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}});
+        driver.call({{"op", "wait"}, {"object", "tourEscapeHint"}, {"property", "opacity"}, {"equals", 1}});
+        if (attempt == 1) {
+            step("onboarding-escape-hint");
+        }
+        driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}});
+        try {
+            driver.call({{"op", "wait"},
+                         {"object", content},
+                         {"property", "viewModel.tour.onScreen"},
+                         {"equals", false},
+                         {"timeout", 5000}},
+                        std::chrono::seconds(5));
+            return;
+        } catch (const std::exception&) {
+            if (driver.read(content, "viewModel.tour.onScreen") == "false") {
+                return;
+            }
+            if (attempt == 3) {
+                throw;
+            }
+        }
+    }
 }
 
 void signUpToDashboard(DriverConnection& driver, const backendsim::test::BackendSimProcess& backend,
