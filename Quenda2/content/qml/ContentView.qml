@@ -21,6 +21,8 @@ Item {
     // and the guided tour's views. None until those arrive.
     property Component notificationPresenter: storePresenter
     property Component tourOverlay: null
+    // The tour's layer over the print editor sheet, given the editor as `editor`.
+    property Component printEditorTourLayer: null
     // The notification bell of the toolbar.
     property Component notificationBell: null
 
@@ -108,6 +110,7 @@ Item {
             content: Component {
                 ExportSessionView {
                     host: root.viewModel.exportScreen
+                    printEditorTourLayer: root.printEditorTourLayer
                 }
             }
             z: 1

@@ -143,6 +143,8 @@ Item {
             // The workflow columns: side by side when regular, stacked otherwise.
             GridLayout {
                 objectName: "workflowColumns"
+                // The columns and their cards carry the guided tour's anchors: its hub and steps
+                // spotlight them from the frames they report.
                 Layout.fillWidth: true
                 flow: dashboard.viewModel.columnsSideBySide ? GridLayout.LeftToRight : GridLayout.TopToBottom
                 columns: dashboard.viewModel.columnsSideBySide ? 5 : 1
@@ -152,6 +154,7 @@ Item {
 
                 StartWorkflowSection {
                     objectName: "startImportColumn"
+                    OnboardingAnchor.name: "startImportColumn"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     Layout.alignment: Qt.AlignTop
@@ -160,6 +163,7 @@ Item {
                     headingToContent: dashboard.headingToContent
                     ImportFilesRowView {
                         objectName: "workflowDropZone"
+                        OnboardingAnchor.name: "workflowDropZone"
                         Layout.fillWidth: true
                         Layout.preferredHeight: dashboard.dropZoneHeight
                         animated: dashboard.animated
@@ -169,6 +173,7 @@ Item {
                 DashboardDivider { vertical: dashboard.viewModel.columnsSideBySide }
                 StartWorkflowSection {
                     objectName: "startOrganizeColumn"
+                    OnboardingAnchor.name: "startOrganizeColumn"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     Layout.alignment: Qt.AlignTop
@@ -177,11 +182,13 @@ Item {
                     headingToContent: dashboard.headingToContent
                     CurrentSessionAction {
                         objectName: "organizePTStatus"
+                        OnboardingAnchor.name: "organizePTStatus"
                         Layout.fillWidth: true
                         model: dashboard.viewModel.organizeCard
                     }
                     RowHomeView {
                         objectName: "organizeOpenSession"
+                        OnboardingAnchor.name: "organizeOpenSession"
                         Layout.fillWidth: true
                         model: dashboard.viewModel.organizeRow
                     }
@@ -189,6 +196,7 @@ Item {
                 DashboardDivider { vertical: dashboard.viewModel.columnsSideBySide }
                 StartWorkflowSection {
                     objectName: "startExportColumn"
+                    OnboardingAnchor.name: "startExportColumn"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     Layout.alignment: Qt.AlignTop
@@ -197,11 +205,13 @@ Item {
                     headingToContent: dashboard.headingToContent
                     CurrentSessionAction {
                         objectName: "exportPTStatus"
+                        OnboardingAnchor.name: "exportPTStatus"
                         Layout.fillWidth: true
                         model: dashboard.viewModel.exportCard
                     }
                     RowHomeView {
                         objectName: "exportOpenSession"
+                        OnboardingAnchor.name: "exportOpenSession"
                         Layout.fillWidth: true
                         model: dashboard.viewModel.exportRow
                     }

@@ -11,6 +11,8 @@ Popup {
     id: editorSheet
 
     required property ExportScreenController controller
+    // Laid over the editor, given it as `editor` (the guided tour's steps in the sheet).
+    property Component tourLayer: null
 
     modal: true
     focus: true
@@ -43,6 +45,15 @@ Popup {
                 model: editorSheet.controller.model
                 onCloseRequested: editorSheet.controller.isEditorPresented = false
             }
+        }
+
+        Loader {
+            objectName: "exportEditorTourLayer"
+            z: 1
+            anchors.fill: parent
+            active: editorSheet.tourLayer !== null && editorLoader.item !== null
+            sourceComponent: editorSheet.tourLayer
+            onLoaded: item.editor = Qt.binding(() => editorLoader.item)
         }
     }
 }

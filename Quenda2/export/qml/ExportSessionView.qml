@@ -14,6 +14,8 @@ Item {
 
     required property ExportScreenHost host
     readonly property ExportScreenController controller: screenController
+    // Laid over the print editor sheet's editor (the guided tour's steps there); none by default.
+    property Component printEditorTourLayer: null
 
 
     objectName: "exportSessionView"
@@ -124,5 +126,6 @@ Item {
     ExportSessionEditorSheet {
         objectName: "exportEditorSheet"
         controller: screenController
+        tourLayer: view.printEditorTourLayer
     }
 }

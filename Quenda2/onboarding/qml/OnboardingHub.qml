@@ -15,11 +15,14 @@ Item {
     readonly property color accent: Qt.rgba(1, 0.42, 0.239, 1)
     readonly property bool reduceMotion: model !== null && model.reduceMotion
     readonly property real headerCenterY: 30
+    // The walkthrough's current cue as the demo pointer's step ("hub-import-workflowDropZone"), or "".
+    readonly property string cueStepID: model !== null && model.pointer.stepID !== undefined ? model.pointer.stepID : ""
 
     onAnchorFramesChanged: root.reportAnchors()
-    onWidthChanged: root.reportFrame()
-    onHeightChanged: root.reportFrame()
+    onWidthChanged: { root.reportFrame(); Qt.callLater(root.measureSharedGeometry) }
+    onHeightChanged: { root.reportFrame(); Qt.callLater(root.measureSharedGeometry) }
     Component.onCompleted: {
+        root.measureSharedGeometry()
         if (Object.keys(root.anchorFrames).length > 0)
             root.reportAnchors()
         root.reportFrame()
@@ -41,7 +44,39 @@ Item {
     }
 
     // Told after the change has settled: starting the walkthrough changes the model again.
-    onOnWelcomeChanged: if (!root.onWelcome) Qt.callLater(root.showStage)
+    onOnWelcomeChanged: {
+        root.measureSharedGeometry()
+        if (!root.onWelcome)
+            Qt.callLater(root.showStage)
+    }
+
+    // The welcome page's mark and title and the header's are one pair each: as the pages cross,
+    // each moves and scales from where one stands to where the other does. `arrival` runs from 0
+    // (at the welcome page's places) to 1 (at the header's).
+    property real arrival: onWelcome ? 0 : 1
+    Behavior on arrival { enabled: !root.reduceMotion; NumberAnimation { duration: 420; easing.type: Easing.InOutQuad } }
+    // From the header's element to the welcome page's: the centres' offset and the scale.
+    property point markShift: Qt.point(0, 0)
+    property real markScale: 1
+    property point titleShift: Qt.point(0, 0)
+    property real titleScale: 1
+
+    function centreOf(item) {
+        return item.parent.mapToItem(root, item.x + item.width / 2, item.y + item.height / 2)
+    }
+
+    function measureSharedGeometry() {
+        if (!welcomeMarkItem.parent || !headerMarkItem.parent)
+            return
+        const welcomeMark = root.centreOf(welcomeMarkItem)
+        const headerMark = root.centreOf(headerMarkItem)
+        root.markShift = Qt.point(welcomeMark.x - headerMark.x, welcomeMark.y - headerMark.y)
+        root.markScale = welcomeMarkItem.height / Math.max(1, headerMarkItem.height)
+        const welcomeTitle = root.centreOf(welcomeTitleItem)
+        const headerTitle = root.centreOf(headerTitleItem)
+        root.titleShift = Qt.point(welcomeTitle.x - headerTitle.x, welcomeTitle.y - headerTitle.y)
+        root.titleScale = welcomeTitleItem.height / Math.max(1, headerTitleItem.height)
+    }
 
     function showStage() {
         if (root.model)
@@ -67,6 +102,7 @@ Item {
         Column {
             id: welcomeColumn
             readonly property bool appeared: root.model === null || root.model.welcomeAppeared
+            onWidthChanged: root.measureSharedGeometry()
             anchors.centerIn: parent
             anchors.verticalCenterOffset: appeared ? 0 : 8
             spacing: 11
@@ -77,9 +113,34 @@ Item {
             Behavior on scale { enabled: !root.reduceMotion; NumberAnimation { duration: welcomeColumn.appeared ? 380 : 280 } }
             Behavior on anchors.verticalCenterOffset { enabled: !root.reduceMotion; NumberAnimation { duration: welcomeColumn.appeared ? 380 : 280 } }
 
-            OnboardingHubMark { size: 60; anchors.horizontalCenter: parent.horizontalCenter }
-            Text {
+            OnboardingHubMark {
+                id: welcomeMarkItem
+                objectName: "welcomeMark"
+                size: 60
                 anchors.horizontalCenter: parent.horizontalCenter
+                transform: [
+                    Scale {
+                        origin.x: welcomeMarkItem.width / 2
+                        origin.y: welcomeMarkItem.height / 2
+                        xScale: 1 + (1 / root.markScale - 1) * root.arrival
+                        yScale: xScale
+                    },
+                    Translate { x: -root.markShift.x * root.arrival; y: -root.markShift.y * root.arrival }
+                ]
+            }
+            Text {
+                id: welcomeTitleItem
+                objectName: "welcomeTitle"
+                anchors.horizontalCenter: parent.horizontalCenter
+                transform: [
+                    Scale {
+                        origin.x: welcomeTitleItem.width / 2
+                        origin.y: welcomeTitleItem.height / 2
+                        xScale: 1 + (1 / root.titleScale - 1) * root.arrival
+                        yScale: xScale
+                    },
+                    Translate { x: -root.titleShift.x * root.arrival; y: -root.titleShift.y * root.arrival }
+                ]
                 text: "Welcome to Quenda"
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.largeTitleFontSize
@@ -160,28 +221,39 @@ Item {
             color: Theme.barMaterial
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, 0.14)
-            // The welcome page's mark and title move up and shrink into the header.
-            readonly property bool arrived: !root.onWelcome
-            transform: [
-                Scale {
-                    origin.x: header.width / 2
-                    origin.y: header.height / 2
-                    xScale: header.arrived ? 1 : 1.9
-                    yScale: xScale
-                    Behavior on xScale { enabled: !root.reduceMotion; NumberAnimation { duration: 420; easing.type: Easing.InOutQuad } }
-                },
-                Translate {
-                    y: header.arrived ? 0 : root.height / 2 - root.headerCenterY - 20
-                    Behavior on y { enabled: !root.reduceMotion; NumberAnimation { duration: 420; easing.type: Easing.InOutQuad } }
-                }
-            ]
+            // A new title moves the header's mark and title: the pairs' moves follow.
+            onWidthChanged: root.measureSharedGeometry()
             Row {
                 id: headerRow
                 anchors.centerIn: parent
                 spacing: 9
-                OnboardingHubMark { size: 28 }
+                OnboardingHubMark {
+                    id: headerMarkItem
+                    objectName: "headerMark"
+                    size: 28
+                    transform: [
+                        Scale {
+                            origin.x: headerMarkItem.width / 2
+                            origin.y: headerMarkItem.height / 2
+                            xScale: 1 + (root.markScale - 1) * (1 - root.arrival)
+                            yScale: xScale
+                        },
+                        Translate { x: root.markShift.x * (1 - root.arrival); y: root.markShift.y * (1 - root.arrival) }
+                    ]
+                }
                 Text {
+                    id: headerTitleItem
+                    objectName: "headerTitle"
                     anchors.verticalCenter: parent.verticalCenter
+                    transform: [
+                        Scale {
+                            origin.x: headerTitleItem.width / 2
+                            origin.y: headerTitleItem.height / 2
+                            xScale: 1 + (root.titleScale - 1) * (1 - root.arrival)
+                            yScale: xScale
+                        },
+                        Translate { x: root.titleShift.x * (1 - root.arrival); y: root.titleShift.y * (1 - root.arrival) }
+                    ]
                     text: root.model ? root.model.headerTitle : "Choose a workflow"
                     font.family: Theme.fontFamily
                     font.pixelSize: 13

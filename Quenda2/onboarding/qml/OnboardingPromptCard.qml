@@ -10,6 +10,8 @@ FocusScope {
 
     required property OnboardingPromptCardModel model
     readonly property color accent: Theme.ember
+    // Changes only with the clip, so other changes of the prompt keep its circle.
+    readonly property string videoName: root.model.showsVideo ? root.model.videoName : ""
 
     focus: true
     Keys.onReturnPressed: root.model.pressReturn()
@@ -41,16 +43,17 @@ FocusScope {
             anchors.margins: 22
             spacing: 12
 
-            Rectangle {
-                objectName: "promptVideo"
-                visible: root.model.showsVideo
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 62
-                height: 62
-                radius: 31
-                color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.18)
-                border.width: 1
-                border.color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.6)
+            // The presenter's clip in its circle; a prompt with another clip makes a new circle,
+            // unmuted, not ended, playing from the start.
+            Repeater {
+                model: root.videoName.length > 0 ? [root.videoName] : []
+                delegate: StaticPresenterCircle {
+                    required property string modelData
+                    objectName: "promptVideo"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    videoName: modelData
+                    size: 62
+                }
             }
 
             Rectangle {

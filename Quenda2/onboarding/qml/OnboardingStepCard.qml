@@ -27,14 +27,13 @@ Rectangle {
     Keys.onReturnPressed: root.model.pressContinue()
     Keys.onEnterPressed: root.model.pressContinue()
 
-    // The card's shadow.
-    Rectangle {
-        z: -1
-        anchors.fill: parent
-        anchors.topMargin: 6
-        anchors.bottomMargin: -6
-        radius: parent.radius
+    // The card's blurred shadow, beneath it.
+    OnboardingCardShadow {
+        objectName: "cardShadow"
+        cornerRadius: root.radius
         color: Qt.rgba(0, 0, 0, 0.28)
+        blur: 14
+        offsetY: 6
     }
 
     Column {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Shapes
 import Quenda.UI
 import Quenda.Onboarding
@@ -35,6 +36,18 @@ Item {
         anchors.centerIn: parent
         width: root.content.full ? root.width : Math.min(root.width, root.height)
         height: root.content.full ? root.height : width
+
+        // The bubble's drop shadow, below the card: the window clips what falls outside it.
+        SurfaceFill {
+            objectName: "bubbleShadow"
+            kind: root.content.full ? SurfaceKinds.RoundedRect : SurfaceKinds.Circle
+            cornerRadius: root.content.cornerRadius
+            color: "black"
+            hasShadow: true
+            shadowColor: Qt.rgba(0, 0, 0, 0.5)
+            shadowRadius: root.content.shadowRadius
+            shadowY: 5
+        }
 
         Rectangle {
             id: card
@@ -120,6 +133,12 @@ Item {
             height: 22
             radius: 11
             color: Qt.rgba(0, 0, 0, 0.55)
+            Accessible.role: Accessible.Button
+            Accessible.name: root.content.muteHelp
+            readonly property string toolTip: root.content.muteHelp
+            ToolTip.text: toolTip
+            ToolTip.visible: muteArea.containsMouse
+            ToolTip.delay: Theme.toolTipDelay
             Text {
                 anchors.centerIn: parent
                 text: Theme.symbol(root.content.muteSymbol)
@@ -128,7 +147,9 @@ Item {
                 color: "white"
             }
             MouseArea {
+                id: muteArea
                 anchors.fill: parent
+                hoverEnabled: true
                 onClicked: root.content.toggleMute()
             }
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Quenda.UI
 import Quenda.Onboarding
 
@@ -18,6 +19,17 @@ Item {
         id: bubble
         videoName: root.videoName
         size: root.size
+    }
+
+    // The whole bubble's shadow, behind the circle.
+    SurfaceFill {
+        objectName: "bubbleShadow"
+        kind: SurfaceKinds.Circle
+        color: "black"
+        hasShadow: true
+        shadowColor: Qt.rgba(0, 0, 0, 0.35)
+        shadowRadius: 10
+        shadowY: 4
     }
 
     Rectangle {
@@ -89,6 +101,10 @@ Item {
         color: Qt.rgba(0, 0, 0, 0.55)
         Accessible.role: Accessible.Button
         Accessible.name: bubble.muteAccessibleName
+        readonly property string toolTip: bubble.muteHelp
+        ToolTip.text: toolTip
+        ToolTip.visible: muteArea.containsMouse
+        ToolTip.delay: Theme.toolTipDelay
         Text {
             id: muteGlyph
             anchors.centerIn: parent
@@ -98,7 +114,9 @@ Item {
             color: "white"
         }
         MouseArea {
+            id: muteArea
             anchors.fill: parent
+            hoverEnabled: true
             onClicked: bubble.toggleMute()
         }
     }

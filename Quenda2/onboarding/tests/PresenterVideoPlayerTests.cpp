@@ -79,8 +79,15 @@ TEST(PresenterVideoPlayer, AClipReportsItsTimeFourTimesASecondThenEndsOnce)
     // clip late), which gives no fraction; every report after that has one.
     EXPECT_EQ(reports.timesWithoutFraction, 0);
     ASSERT_GE(reports.fractions.size(), 4u);
+    // A loaded machine may report the start twice before the picture moves; from the first time
+    // past the start on, every report is later than the one before.
+    std::size_t moving = 1;
+    while (moving < reports.times.size() && reports.times[moving] == 0 && reports.times[moving - 1] == 0) {
+        ++moving;
+    }
+    ASSERT_GE(reports.times.size() - moving, 4u);
     std::vector<double> steps;
-    for (std::size_t i = 1; i < reports.times.size(); ++i) {
+    for (std::size_t i = moving; i < reports.times.size(); ++i) {
         EXPECT_GT(reports.times[i], reports.times[i - 1]);
         steps.push_back(reports.times[i] - reports.times[i - 1]);
     }

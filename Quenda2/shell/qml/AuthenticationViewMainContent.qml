@@ -30,6 +30,11 @@ Rectangle {
                         attachesWindow: true
                     }
                 }
+                printEditorTourLayer: Component {
+                    OnboardingPrintEditorLayer {
+                        tour: contentView.viewModel.tour
+                    }
+                }
             }
         }
     }

@@ -73,6 +73,13 @@ ApplicationWindow {
             mainWindow.requestActivate()
         }
     }
+    // The tour's settings steps draw over the Settings window once it exists.
+    Binding {
+        target: settings.window
+        property: "tour"
+        value: mainWindow.contentModel !== null ? mainWindow.contentModel.tour : null
+        when: settings.window !== null
+    }
 
     // The sign-in screens report the content height they need.
     Connections {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Quenda.UI
 import Quenda.Settings
 import Quenda.Shell
+import Quenda.Onboarding
 
 // The single "Settings" window: the settings' sidebar and panes. Closing it writes every edit at
 // once; a log-out in Account closes it and brings the main window back.
@@ -16,6 +17,10 @@ ApplicationWindow {
     minimumWidth: 820
     maximumWidth: 950
     minimumHeight: 560
+
+    // The guided tour the main window's content shows (its ContentTour), whose settings steps
+    // draw over this window; none without a tour.
+    property QtObject tour: null
 
     // Asked to bring the main window forward.
     signal mainWindowRequested()
@@ -32,6 +37,18 @@ ApplicationWindow {
     SettingsWindowContent {
         anchors.fill: parent
         model: settingsModel
+    }
+
+    OnboardingMainWindowTour {
+        id: tourObjects
+        tour: settingsWindow.tour
+    }
+    GuidedTourOverlay {
+        objectName: "settingsTourOverlay"
+        anchors.fill: parent
+        context: tourObjects.context
+        host: OnboardingAnchorsHost.Settings
+        reduceMotion: settingsWindow.UiEnvironment.reduceMotion
     }
 
     onClosing: settingsModel.contentDisappeared()

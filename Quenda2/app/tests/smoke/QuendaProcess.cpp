@@ -348,16 +348,48 @@ std::string QuendaProcess::standardError()
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
-void leaveOnboardingHub(DriverConnection& driver, const std::function<void(const std::string&)>& step)
+void leaveOnboardingHub(DriverConnection& driver, const std::function<void(const std::string&)>& step,
+                        bool watchesStage)
 {
     const std::string content = "mainContent/contentView";
     driver.call({{"op", "wait"}, {"object", content}, {"property", "viewModel.tour.hubVisible"}, {"equals", true}});
     step("onboarding-hub");
-    driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}});
-    driver.call({{"op", "wait"}, {"object", "tourEscapeHint"}, {"property", "opacity"}, {"equals", 1}});
-    step("onboarding-escape-hint");
-    driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}});
-    driver.call({{"op", "wait"}, {"object", content}, {"property", "viewModel.tour.onScreen"}, {"equals", false}});
+    // The stage at its second cue, 16 s into the walkthrough: the pointer on the import drop zone.
+    if (watchesStage) {
+        driver.call({{"op", "wait"},
+                     {"object", "tourHub"},
+                     {"property", "item.cueStepID"},
+                     {"equals", "hub-import-workflowDropZone"},
+                     {"timeout", 60000}},
+                    std::chrono::seconds(60));
+        step("onboarding-hub-cue-2");
+    }
+    // The second Escape leaves only while the first one's hint lasts: a machine that stalls
+    // between the two lets the hint expire, and the pair is pressed again.
+    for (int attempt = 1;; ++attempt) {
+        driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}});
+        driver.call({{"op", "wait"}, {"object", "tourEscapeHint"}, {"property", "opacity"}, {"equals", 1}});
+        if (attempt == 1) {
+            step("onboarding-escape-hint");
+        }
+        driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}});
+        try {
+            driver.call({{"op", "wait"},
+                         {"object", content},
+                         {"property", "viewModel.tour.onScreen"},
+                         {"equals", false},
+                         {"timeout", 5000}},
+                        std::chrono::seconds(5));
+            return;
+        } catch (const std::exception&) {
+            if (driver.read(content, "viewModel.tour.onScreen") == "false") {
+                return;
+            }
+            if (attempt == 3) {
+                throw;
+            }
+        }
+    }
 }
 
 void signUpToDashboard(DriverConnection& driver, const backendsim::test::BackendSimProcess& backend,

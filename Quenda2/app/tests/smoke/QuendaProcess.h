@@ -112,8 +112,10 @@ void signUpToDashboard(DriverConnection& driver, const backendsim::test::Backend
 
 // The first start after sign-up offers the guided tour's hub over the content; two Escapes leave
 // onboarding (the first shows the hint), so that the dashboard's own steps follow. `step` names
-// the hub and the hint (for a screenshot).
-void leaveOnboardingHub(DriverConnection& driver, const std::function<void(const std::string&)>& step);
+// the hub and the hint (for a screenshot); `watchesStage` waits for the stage's second cue first
+// and names it too.
+void leaveOnboardingHub(DriverConnection& driver, const std::function<void(const std::string&)>& step,
+                        bool watchesStage = false);
 
 // An `xdg-open` in `folder` that appends each address it is given, one per line, to the file
 // named by $QUENDA_SMOKE_OPENED_LOG; the folder to put first on a program's path. Returns `folder`.

@@ -163,8 +163,9 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         windowSettled();
         step("5-auto-launch-prompt");
         driver.click("autoLaunchPrompt/autoLaunchNotNowButton");
-        // The first start offers the guided tour's hub; two Escapes leave onboarding.
-        quenda::smoke::leaveOnboardingHub(driver, [&](const std::string& name) { step("5-" + name); });
+        // The first start offers the guided tour's hub: its welcome page, then its stage at the
+        // walkthrough's second cue; two Escapes leave onboarding.
+        quenda::smoke::leaveOnboardingHub(driver, [&](const std::string& name) { step("5-" + name); }, true);
 
         // A run in which onboarding showed pops nothing up: once the window has settled, the
         // stand-in's due notification waits in the bell and nothing dims the dashboard.

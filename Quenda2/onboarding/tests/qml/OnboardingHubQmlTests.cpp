@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QtTest/QTest>
+
+#include <cmath>
 
 using namespace quenda::onboarding;
 using namespace std::chrono_literals;
@@ -55,5 +58,67 @@ TEST(OnboardingHubQml, TheWelcomePageGivesWayToTheStageWithItsChoosableCards)
         EXPECT_EQ(hubChild(card, "hubCardBadgeText")->property("text").toString(), "Import audio · 3 min");
     }
     EXPECT_FALSE(hub.walkthrough().simulatedClockRunning());
+    quenda::test::drainEvents();
+}
+
+namespace {
+
+QPointF sceneCentre(QQuickItem* item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
+
+double sceneWidth(QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).width();
+}
+
+} // namespace
+
+TEST(OnboardingHubQml, TheWelcomeMarkAndTitleMoveIntoTheHeadersOwnAsThePagesCross)
+{
+    quenda::onboarding::test::TourHarness tour;
+    quenda::onboarding::test::QuietHubPresenter presenter;
+    OnboardingHubModel hub(*tour.state, presenter, tour.time, [] { return true; });
+    QmlFixture qml;
+    qml.setInitialProperties({{"model", QVariant::fromValue(&hub)}});
+    QQuickItem* root = qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenda/Onboarding/OnboardingHub.qml")));
+    ASSERT_NE(root, nullptr);
+    qml.window()->resize(1020, 640);
+    root->setSize({1020, 640});
+    QmlFixture::waitFor(qml.window(), &QQuickWindow::frameSwapped);
+    QQuickItem* welcomeMark = hubChild(root, "welcomeMark");
+    QQuickItem* welcomeTitle = hubChild(root, "welcomeTitle");
+    QQuickItem* headerMark = hubChild(root, "headerMark");
+    QQuickItem* headerTitle = hubChild(root, "headerTitle");
+    ASSERT_TRUE(welcomeMark && welcomeTitle && headerMark && headerTitle);
+    // Where the header's own mark and title rest, before any move.
+    const auto restingCentre = [](QQuickItem* item) {
+        return item->parentItem()->mapToScene(QPointF(item->x() + item->width() / 2, item->y() + item->height() / 2));
+    };
+    const auto near = [](QPointF a, QPointF b) { return std::abs(a.x() - b.x()) < 0.5 && std::abs(a.y() - b.y()) < 0.5; };
+
+    // On the welcome page the header's pair stands on the welcome page's, at its size.
+    EXPECT_TRUE(near(sceneCentre(headerMark), sceneCentre(welcomeMark)));
+    EXPECT_NEAR(sceneWidth(headerMark), 60, 0.5);
+    EXPECT_TRUE(near(sceneCentre(headerTitle), sceneCentre(welcomeTitle)));
+    EXPECT_FALSE(near(restingCentre(headerMark), restingCentre(welcomeMark)));
+
+    tour.time.advance(1830ms);
+    ASSERT_FALSE(hub.onWelcome());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root->property("arrival").toDouble() == 1.0; }, 5000));
+    // On the stage both pairs stand at the header's places, at the header's size.
+    EXPECT_TRUE(near(sceneCentre(headerMark), restingCentre(headerMark)));
+    EXPECT_NEAR(sceneWidth(headerMark), 28, 0.5);
+    // The welcome page's pair, fading out, went there too (within the few points its page
+    // drops and shrinks as it leaves).
+    const auto distance = [](QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); };
+    EXPECT_LT(distance(sceneCentre(welcomeMark), restingCentre(headerMark)), 10);
+    EXPECT_NEAR(sceneWidth(welcomeMark), 28, 1);
+    EXPECT_LT(distance(sceneCentre(welcomeTitle), restingCentre(headerTitle)), 10);
+    quenda::test::drainEvents();
+    if (presenter.onEnded) {
+        presenter.onEnded();
+    }
     quenda::test::drainEvents();
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QtTest/QTest>
 
@@ -110,9 +111,38 @@ TEST(OnboardingPromptCardQml, AVideoReplacesTheIconAndAThirdButtonNeedsItsAction
     content.tertiaryLabel = QStringLiteral("Later");
     CardWorld world(content);
     ASSERT_NE(world.root, nullptr);
-    EXPECT_NE(world.item("promptVideo"), nullptr);
+    QQuickItem* circle = world.item("promptVideo");
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->property("videoName").toString(), content.videoName);
+    EXPECT_EQ(circle->width(), 62);
     EXPECT_EQ(world.item("promptIcon"), nullptr);
     EXPECT_EQ(world.item("promptTertiary"), nullptr);
+}
+
+TEST(OnboardingPromptCardQml, APromptWithAnotherClipShowsANewCircleAndOneWithoutAClipTheIcon)
+{
+    auto content = continueContent();
+    content.videoName = QStringLiteral("onb-continue-import-settings");
+    CardWorld world(content);
+    ASSERT_NE(world.root, nullptr);
+    const QPointer<QQuickItem> first = world.item("promptVideo");
+    ASSERT_FALSE(first.isNull());
+    // The same clip under another title keeps its circle (and what it has played).
+    world.model.setTitle(QStringLiteral("Set up Organize?"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(world.item("promptVideo"), first.data());
+    content.videoName = QStringLiteral("onb-continue-organize-settings");
+    world.model.setContent(content);
+    QCoreApplication::processEvents();
+    QQuickItem* second = world.item("promptVideo");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first.data());
+    EXPECT_EQ(second->property("videoName").toString(), content.videoName);
+    content.videoName.clear();
+    world.model.setContent(content);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(world.item("promptVideo"), nullptr);
+    EXPECT_NE(world.item("promptIcon"), nullptr);
 }
 
 TEST(OnboardingPromptCardQml, ANarrowWindowStacksThePrimaryOnTop)

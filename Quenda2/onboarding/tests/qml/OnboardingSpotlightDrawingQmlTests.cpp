@@ -22,6 +22,12 @@ int spotlightDistance(QColor a, QColor b)
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
+// Darkness of a pixel: 0 for white, 255 for black.
+int darkness(QColor colour)
+{
+    return 255 - std::min({colour.red(), colour.green(), colour.blue()});
+}
+
 TEST(OnboardingSpotlightDrawingTests, TheVeilDimsAllButItsHoleAndThePointerIsDrawnAtTheCutout)
 {
     QmlFixture qml;
@@ -102,6 +108,51 @@ Rectangle {
     // The column shows through its hole at full strength; the page around it is dimmed.
     EXPECT_LE(spotlightDistance(at(150, 420), QColor(0x33, 0x66, 0xcc)), 12) << at(150, 420).name().toStdString();
     EXPECT_LE(spotlightDistance(at(800, 580), QColor(107, 107, 107)), 4) << at(800, 580).name().toStdString();
+    // The card casts its shadow onto the veil: black at 0.28, blurred 14 and 6 down, so darker
+    // just under the card than just over it, and gone farther off.
+    QQuickItem* card = QmlFixture::findIn(root, QStringLiteral("tourStepCard"));
+    ASSERT_NE(card, nullptr);
+    const QRectF frame = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    ASSERT_LT(frame.bottom() + 40, 600);
+    ASSERT_GT(frame.top(), 10);
+    const qreal middle = frame.center().x();
+    const int under = darkness(at(middle, frame.bottom() + 4));
+    EXPECT_GT(under, darkness(at(middle, frame.top() - 4)) + 6) << at(middle, frame.bottom() + 4).name().toStdString();
+    EXPECT_GT(under, darkness(at(middle, frame.bottom() + 16)));
+    EXPECT_LE(spotlightDistance(at(middle, frame.bottom() + 38), QColor(107, 107, 107)), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST(OnboardingSpotlightDrawingTests, ThePresenterCircleCastsABlurredShadowDownward)
+{
+    QmlFixture qml;
+    QQuickItem* root = qml.loadInline(R"(
+import QtQuick
+import Quenda.Onboarding
+Rectangle {
+    width: 300; height: 300
+    color: "#ffffff"
+    StaticPresenterCircle { x: 100; y: 100; size: 100; videoName: "" }
+})");
+    ASSERT_NE(root, nullptr);
+    qml.window()->resize(300, 300);
+    QmlFixture::waitFor(qml.window(), &QQuickWindow::frameSwapped);
+    const QImage image = qml.grab();
+    ASSERT_FALSE(image.isNull());
+    if (const char* keep = std::getenv("QUENDA_KEEP_DRAWINGS")) {
+        image.save(QString::fromLocal8Bit(keep) + QStringLiteral("/circle-shadow.png"));
+    }
+    const qreal scale = image.devicePixelRatio();
+    auto dark = [&](qreal x, qreal y) { return darkness(image.pixelColor(qRound(x * scale), qRound(y * scale))); };
+    // Black at 0.35, blurred 10, 4 down: darker just under the circle than just over it, fading
+    // with the distance, and the page white farther off.
+    EXPECT_GT(dark(150, 204), dark(150, 96) + 8) << dark(150, 204) << " below, " << dark(150, 96) << " above";
+    EXPECT_GT(dark(150, 204), dark(150, 214));
+    EXPECT_LE(dark(150, 250), 1);
+    EXPECT_LE(dark(20, 20), 1);
 }
 
 } // namespace

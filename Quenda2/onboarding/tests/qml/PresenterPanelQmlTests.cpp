@@ -62,8 +62,10 @@ TEST(PresenterPanelQml, TheMuteButtonAndTheReplayOverlayFollowTheContent)
     QQuickItem* mute = QmlFixture::findIn(root, QStringLiteral("muteButton"));
     ASSERT_NE(mute, nullptr);
     EXPECT_TRUE(mute->isVisible());
+    EXPECT_EQ(mute->property("toolTip").toString(), QStringLiteral("Mute"));
     qml.click(mute);
     EXPECT_TRUE(model.muted());
+    EXPECT_EQ(mute->property("toolTip").toString(), QStringLiteral("Unmute"));
     // The unplayable clip counts as ended: the replay overlay covers the card.
     ASSERT_TRUE(QmlFixture::waitFor(&model, &PresenterPanelContentModel::changed));
     QQuickItem* overlay = QmlFixture::findIn(root, QStringLiteral("replayOverlay"));

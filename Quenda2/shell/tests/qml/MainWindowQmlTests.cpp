@@ -162,6 +162,21 @@ TEST(MainWindowQmlTests, settingsTwiceLeavesOneSettingsWindow)
     EXPECT_EQ(settings->window()->title(), "Settings");
 }
 
+TEST(MainWindowQmlTests, theSettingsWindowLaysTheToursSettingsStepsOverItsContent)
+{
+    MainWindowRig rig;
+    QMetaObject::invokeMethod(rig.find("settingsAction"), "trigger");
+    auto* settings = rig.window->property("settingsWindow").value<quenda::shell::SettingsWindowController*>();
+    ASSERT_NE(settings, nullptr);
+    auto* window = qobject_cast<QQuickWindow*>(settings->window());
+    ASSERT_NE(window, nullptr);
+    QObject* overlay = window->findChild<QObject*>("settingsTourOverlay");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->property("host").toInt(), 1) << "the settings host";
+    // Without a signed-in content there is no tour, and nothing of it is drawn.
+    EXPECT_EQ(overlay->property("context").value<QObject*>(), nullptr);
+}
+
 TEST(MainWindowQmlTests, replayOnboardingPostsItsNotificationOncePerChoice)
 {
     MainWindowRig rig;
