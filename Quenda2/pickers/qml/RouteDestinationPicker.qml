@@ -54,11 +54,23 @@ Item {
         objectName: "routePickerPopover"
         width: 320
         onAboutToShow: pickerModel.query = ""
-        onOpened: search.field.forceActiveFocus()
         onClosed: pickerModel.query = ""
 
-        contentItem: ColumnLayout {
+        // Made while open only: a table holds a picker in every row.
+        contentItem: Loader {
+            active: popover.visible
+            sourceComponent: routeList
+        }
+    }
+
+    Component {
+        id: routeList
+        ColumnLayout {
             spacing: 0
+            Connections {
+                target: popover
+                function onOpened() { search.field.forceActiveFocus() }
+            }
             PickerSearchRow {
                 id: search
                 placeholder: pickerModel.placeholder

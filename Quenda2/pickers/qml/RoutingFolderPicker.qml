@@ -43,11 +43,23 @@ Item {
         id: popover
         objectName: "folderPickerPopover"
         width: 260
-        onOpened: search.field.forceActiveFocus()
         onClosed: folderModel.query = ""
 
-        contentItem: ColumnLayout {
+        // Made while open only: a table holds a picker in every row.
+        contentItem: Loader {
+            active: popover.visible
+            sourceComponent: folderList
+        }
+    }
+
+    Component {
+        id: folderList
+        ColumnLayout {
             spacing: 0
+            Connections {
+                target: popover
+                function onOpened() { search.field.forceActiveFocus() }
+            }
             PickerSearchRow {
                 id: search
                 placeholder: "Search folders"

@@ -12,6 +12,8 @@ ScrollView {
     required property ImportSettingsPaneModel model
     required property SettingsWindowModel window
 
+    objectName: "importSettingsPane"
+
     contentWidth: availableWidth
     clip: true
 
@@ -246,6 +248,7 @@ ScrollView {
             ImportCategoryTable {
                 model: pane.model
                 colourPalette: pane.window.colourPalette
+                viewport: pane.contentItem
             }
             SettingsFootnote {
                 text: "Categories are matched from top to bottom."
