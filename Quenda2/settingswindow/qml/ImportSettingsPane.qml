@@ -15,6 +15,9 @@ ScrollView {
     objectName: "importSettingsPane"
 
     contentWidth: availableWidth
+    // Given, not found: the file dialogs' loaders are content children too, and with more than
+    // one the view would not size its content and so would never scroll.
+    contentHeight: paneColumn.implicitHeight
     clip: true
 
     // A pop-up choice over one of the pane's choice rows ({key, title, choices, index, valueText}).
@@ -33,6 +36,7 @@ ScrollView {
     }
 
     ColumnLayout {
+        id: paneColumn
         width: pane.availableWidth
         spacing: 18
 

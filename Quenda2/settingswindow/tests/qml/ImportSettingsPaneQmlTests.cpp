@@ -111,8 +111,9 @@ TEST(ImportSettingsPaneQml, aLongTableMakesOnlyTheRowsThePaneShowsAndTheRestAsIt
     ASSERT_NE(pane, nullptr);
     auto* flick = pane->property("contentItem").value<QQuickItem*>();
     ASSERT_NE(flick, nullptr);
-    // Past the table's end: 200 rows of 36 points below whatever sits above them.
-    flick->setProperty("contentY", 200 * 36.0 + 400);
+    // The pane scrolls: its content is taller than it.
+    runUntil([&] { return flick->property("contentHeight").toDouble() > flick->height() + 200 * 30.0; });
+    flick->setProperty("contentY", flick->property("contentHeight").toDouble() - flick->height());
     runUntil([&] { return madeRows(content).count(199) == 1; });
     const std::set<int> last = madeRows(content);
     EXPECT_LT(last.size(), 40U);
