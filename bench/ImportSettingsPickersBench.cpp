@@ -1,6 +1,7 @@
 // The Import & Organize settings' two list walks beside their floors, in the same iteration:
-// - one keystroke in the route picker's search over 2,000 routes (the filter, the sections and
-//   their sort) beside a plain case-insensitive containment loop over the same cleaned names;
+// - one keystroke in the route picker's search over 2,000 routes (the filter over the sections
+//   sorted when the options arrived) beside a plain case-insensitive containment loop over the
+//   same cleaned names;
 //   counters `keystrokeUs`, `floorUs`, `ratio` (the target is ≤ 3);
 // - the scan of a track-presets tree of 10,000 files beside a bare walk of the same tree;
 //   counters `scanMs`, `walkMs`, `ratio` (the target is ≤ 1.2).
@@ -54,12 +55,13 @@ void BM_ImportSettingsRoutePickerKeystroke(benchmark::State& state)
         cleaned.push_back(QString::fromStdString(quenda::RouteOutput::cleanedName(route.name)));
     }
     const QString query = QStringLiteral("mix");
+    // Made when the options arrive, as the picker makes it: a keystroke filters in its order.
+    const quenda::pickers::RoutePickerIndex index(routes, quenda::pickers::RoutePickerSubject::route);
     std::vector<double> keystrokeUs;
     std::vector<double> floorUs;
     for (auto _ : state) {
         const auto start = Clock::now();
-        auto entries = quenda::pickers::routePickerSections(quenda::pickers::filteredRoutes(routes, "mix"),
-                                                            quenda::pickers::RoutePickerSubject::route);
+        auto entries = index.entries("mix");
         benchmark::DoNotOptimize(entries);
         const auto picked = Clock::now();
         std::vector<const QString*> kept;

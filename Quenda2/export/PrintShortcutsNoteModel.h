@@ -16,7 +16,7 @@ class PrintShortcutsNoteModel : public QObject {
     Q_PROPERTY(QString heading READ heading CONSTANT)
     Q_PROPERTY(QString intro READ intro CONSTANT)
     Q_PROPERTY(QStringList actionTitles READ actionTitles CONSTANT)
-    Q_PROPERTY(QString actionSymbolName READ actionSymbolName CONSTANT)
+    Q_PROPERTY(QString actionKeyText READ actionKeyText CONSTANT)
     Q_PROPERTY(QString footer READ footer CONSTANT)
     Q_PROPERTY(double width READ width CONSTANT)
 
@@ -27,7 +27,9 @@ public:
     static QString intro();
     // One line per print-shortcut action, in declaration order (four, although the intro says three).
     static QStringList actionTitles();
-    static QString actionSymbolName() { return QStringLiteral("command"); }
+    // The mark before each line: the modifier every print shortcut starts with on this desktop,
+    // where the Command key of the shortcuts' key space is Ctrl.
+    static QString actionKeyText() { return QStringLiteral("Ctrl+…"); }
     static QString footer() { return QStringLiteral("Set the keys in Settings ▸ Shortcuts."); }
     static double width() { return 268; }
 };

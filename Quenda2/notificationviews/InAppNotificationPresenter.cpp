@@ -74,6 +74,18 @@ void InAppNotificationPresenter::setCanPresentPopup(bool can)
     }
 }
 
+void InAppNotificationPresenter::setHoldsPopups(bool holds)
+{
+    if (holdsPopups_ == holds) {
+        return;
+    }
+    holdsPopups_ = holds;
+    emit holdsPopupsChanged();
+    if (!holds && isOnScreen_) {
+        presentIfReady();
+    }
+}
+
 void InAppNotificationPresenter::setShowsCustomPopupsBig(bool big)
 {
     if (showsCustomPopupsBig_ != big) {
@@ -184,7 +196,7 @@ void InAppNotificationPresenter::sheetOpenedLink(const QUrl& url)
 
 void InAppNotificationPresenter::presentIfReady()
 {
-    if (hasSettled_ && canPresentPopup_ && !onboardingRanThisSession_ && !interruptions_.hasShownUpdatePrompt
+    if (hasSettled_ && canPresentPopup_ && !holdsPopups_ && !onboardingRanThisSession_ && !interruptions_.hasShownUpdatePrompt
         && store_) {
         store_->presentNextPopup();
     }

@@ -31,6 +31,9 @@ class InAppNotificationPresenter : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QObject* store READ storeObject WRITE setStoreObject NOTIFY storeChanged)
     Q_PROPERTY(bool canPresentPopup READ canPresentPopup WRITE setCanPresentPopup NOTIFY canPresentPopupChanged)
+    // Another question of the window is up (the Pro Tools auto-launch alert): a due popup waits
+    // until it is answered instead of showing over it.
+    Q_PROPERTY(bool holdsPopups READ holdsPopups WRITE setHoldsPopups NOTIFY holdsPopupsChanged)
     Q_PROPERTY(bool showsCustomPopupsBig READ showsCustomPopupsBig WRITE setShowsCustomPopupsBig NOTIFY popupChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(bool showsOverlay READ showsOverlay NOTIFY popupChanged)
@@ -55,6 +58,8 @@ public:
     void setStoreObject(QObject* store) { setStore(qobject_cast<InAppNotificationsManaging*>(store)); }
     bool canPresentPopup() const { return canPresentPopup_; }
     void setCanPresentPopup(bool can);
+    bool holdsPopups() const { return holdsPopups_; }
+    void setHoldsPopups(bool holds);
     bool showsCustomPopupsBig() const { return showsCustomPopupsBig_; }
     void setShowsCustomPopupsBig(bool big);
     bool reduceMotion() const { return reduceMotion_; }
@@ -91,6 +96,7 @@ public:
 signals:
     void storeChanged();
     void canPresentPopupChanged();
+    void holdsPopupsChanged();
     void reduceMotionChanged();
     void popupChanged();
     void hasSettledChanged();
@@ -105,6 +111,7 @@ private:
     QPointer<InAppNotificationsManaging> store_;
     QMetaObject::Connection connections_[3];
     bool canPresentPopup_ = true;
+    bool holdsPopups_ = false;
     bool showsCustomPopupsBig_ = false;
     bool reduceMotion_ = false;
     bool hasSettled_ = false;

@@ -6,6 +6,8 @@
 
 #include <SystemKit/defaults/UserDefaults.h>
 
+#include <algorithm>
+
 namespace quenda::pickers {
 
 namespace {
@@ -125,15 +127,17 @@ QVariantList routesVariant(const std::vector<RouteOutput>& routes)
 void RouteDestinationPickerModel::setOptions(const QVariantList& options)
 {
     std::vector<RouteOutput> next = routesOf(options);
+    const std::vector<RouteOutput>& current = index_.options();
     // Equal by name and type, in order; a changed mapped output is carried all the same.
-    const bool same = next.size() == options_.size()
-                      && std::equal(next.begin(), next.end(), options_.begin(), [](const auto& a, const auto& b) {
+    const bool same = next.size() == current.size()
+                      && std::equal(next.begin(), next.end(), current.begin(), [](const auto& a, const auto& b) {
                              return a == b && a.mappedOutput == b.mappedOutput;
                          });
     if (same) {
         return;
     }
-    options_ = std::move(next);
+    // Sorted and sectioned once here: a keystroke in the search then only filters.
+    index_ = RoutePickerIndex(std::move(next), subjectValue());
     emit inputsChanged();
     emit listChanged();
 }
@@ -176,6 +180,7 @@ void RouteDestinationPickerModel::setSubject(Subject subject)
         return;
     }
     subject_ = subject;
+    index_ = RoutePickerIndex(index_.options(), subjectValue());
     emit inputsChanged();
     emit listChanged();
 }
@@ -205,7 +210,7 @@ RoutePickerSubject RouteDestinationPickerModel::subjectValue() const
 
 std::vector<RoutePickerEntry> RouteDestinationPickerModel::lines() const
 {
-    return routePickerSections(filteredRoutes(options_, query_.toStdString()), subjectValue());
+    return index_.entries(query_.toStdString());
 }
 
 QVariantList RouteDestinationPickerModel::entries() const
@@ -235,7 +240,7 @@ QString RouteDestinationPickerModel::message() const
     if (!lines().empty()) {
         return {};
     }
-    return qs(std::string(options_.empty() ? noOptionsMessage(subjectValue()) : noMatchesMessage));
+    return qs(std::string(index_.options().empty() ? noOptionsMessage(subjectValue()) : noMatchesMessage));
 }
 
 QString RouteDestinationPickerModel::placeholder() const { return qs(std::string(searchPlaceholder(subjectValue()))); }
@@ -262,6 +267,19 @@ QVariant RouteDestinationPickerModel::choiceAt(int entryIndex) const
         return {};
     }
     return routeVariant(all[static_cast<std::size_t>(entryIndex)].route);
+}
+
+int RouteDestinationPickerModel::steppedIndex(int from, int step) const
+{
+    const std::vector<RoutePickerEntry> all = lines();
+    const int count = static_cast<int>(all.size());
+    const int direction = step < 0 ? -1 : 1;
+    for (int at = std::clamp(from, -1, count) + direction; at >= -1 && at < count; at += direction) {
+        if (at == -1 || all[static_cast<std::size_t>(at)].kind == RoutePickerEntry::Kind::option) {
+            return at;
+        }
+    }
+    return std::clamp(from, -1, count - 1);
 }
 
 // MARK: template track and track preset adapters
@@ -366,6 +384,12 @@ QString RoutingFolderPickerModel::summary() const { return qs(folderSummary(stri
 QStringList RoutingFolderPickerModel::rows() const
 {
     return stringList(filteredFolders(strings(options_), query_.toStdString()));
+}
+
+int RoutingFolderPickerModel::steppedIndex(int from, int step) const
+{
+    const int count = static_cast<int>(rows().size());
+    return std::clamp(from + (step < 0 ? -1 : 1), -1, count - 1);
 }
 
 QString RoutingFolderPickerModel::message() const

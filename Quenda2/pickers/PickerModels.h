@@ -55,7 +55,7 @@ public:
 
     explicit RouteDestinationPickerModel(QObject* parent = nullptr) : QObject(parent) {}
 
-    QVariantList options() const { return routesVariant(options_); }
+    QVariantList options() const { return routesVariant(index_.options()); }
     void setOptions(const QVariantList& options);
     QVariantMap optionTags() const;
     void setOptionTags(const QVariantMap& tags);
@@ -77,6 +77,10 @@ public:
     // The value an entry's choice writes; undefined for "None" (index -1) or a heading.
     Q_INVOKABLE QVariant choiceAt(int entryIndex) const;
 
+    // The keyboard's next line from `from` (-1 is "None") a step up (-1) or down (+1): headings
+    // are passed over, "None" is above the first option, and the ends hold.
+    Q_INVOKABLE int steppedIndex(int from, int step) const;
+
     // What the lines are made of, for tests and benchmarks.
     std::vector<RoutePickerEntry> lines() const;
 
@@ -88,7 +92,7 @@ signals:
 private:
     RoutePickerSubject subjectValue() const;
 
-    std::vector<RouteOutput> options_;
+    RoutePickerIndex index_;
     RouteTags tags_;
     std::optional<RouteOutput> selection_;
     Subject subject_ = Route;
@@ -166,6 +170,8 @@ public:
     Q_INVOKABLE bool isTicked(const QString& name) const { return selection_.contains(name); }
     // The selection that ticking or unticking the name writes.
     Q_INVOKABLE QStringList toggled(const QString& name) const;
+    // The keyboard's next row from `from` (-1 is "None") a step up (-1) or down (+1); the ends hold.
+    Q_INVOKABLE int steppedIndex(int from, int step) const;
 
 signals:
     void changed();

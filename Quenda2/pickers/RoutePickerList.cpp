@@ -155,6 +155,76 @@ std::vector<RoutePickerEntry> routePickerSections(const std::vector<RouteOutput>
     return entries;
 }
 
+RoutePickerIndex::RoutePickerIndex(std::vector<RouteOutput> options, RoutePickerSubject subject)
+    : options_(std::move(options))
+{
+    cleanedNames_.reserve(options_.size());
+    for (const RouteOutput& option : options_) {
+        cleanedNames_.push_back(qs(cleaned(option.name)));
+    }
+    auto everyOption = [this] {
+        std::vector<std::size_t> all(options_.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            all[i] = i;
+        }
+        return all;
+    };
+    switch (subject) {
+    case RoutePickerSubject::route: {
+        constexpr std::array<std::string_view, 4> headings{"Outputs", "Buses", "Routing Folders", "Buses & Outputs"};
+        std::array<std::vector<std::size_t>, 4> groups;
+        for (std::size_t i = 0; i < options_.size(); ++i) {
+            const std::optional<RouteOutputType>& type = options_[i].type;
+            const std::size_t group = !type                                ? 3
+                                      : *type == RouteOutputType::output ? 0
+                                      : *type == RouteOutputType::bus    ? 1
+                                                                         : 2;
+            groups[group].push_back(i);
+        }
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            std::vector<std::string> names;
+            names.reserve(groups[g].size());
+            for (std::size_t at : groups[g]) {
+                names.push_back(cleaned(options_[at].name));
+            }
+            Section section{headings[g], {}};
+            section.members.reserve(groups[g].size());
+            for (std::size_t order : sk::text::localizedStandardOrder(names)) {
+                section.members.push_back(groups[g][order]);
+            }
+            sections_.push_back(std::move(section));
+        }
+        break;
+    }
+    case RoutePickerSubject::templateTrack:
+        sections_.push_back({"Template Tracks", everyOption()});
+        break;
+    case RoutePickerSubject::trackPreset:
+        sections_.push_back({"Track Presets", everyOption()});
+        break;
+    }
+}
+
+std::vector<RoutePickerEntry> RoutePickerIndex::entries(std::string_view query) const
+{
+    const QString needle = qs(trimmedQuery(query));
+    std::vector<RoutePickerEntry> lines;
+    for (const Section& section : sections_) {
+        bool headed = false;
+        for (std::size_t at : section.members) {
+            if (!needle.isEmpty() && !cleanedNames_[at].contains(needle, Qt::CaseInsensitive)) {
+                continue;
+            }
+            if (!headed) {
+                lines.push_back({RoutePickerEntry::Kind::heading, std::string(section.heading), {}});
+                headed = true;
+            }
+            lines.push_back({RoutePickerEntry::Kind::option, {}, options_[at]});
+        }
+    }
+    return lines;
+}
+
 bool marksOption(const std::optional<RouteOutput>& selection, const RouteOutput& option)
 {
     return selection && selection->name == option.name && selection->type == option.type;

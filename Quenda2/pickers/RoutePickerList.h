@@ -6,6 +6,8 @@
 
 #include <Quenda2/model/RouteOutput.h>
 
+#include <QString>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -46,6 +48,28 @@ std::vector<RouteOutput> filteredRoutes(const std::vector<RouteOutput>& options,
 // Subject route: "Outputs", "Buses", "Routing Folders", "Buses & Outputs" (untyped), each sorted;
 // the other subjects one heading over the options as given. Empty groups are left out.
 std::vector<RoutePickerEntry> routePickerSections(const std::vector<RouteOutput>& options, RoutePickerSubject subject);
+
+// The options made ready for searching once per option set: each one's cleaned name, its section
+// and its place in the sort. A keystroke then only filters, in the order already found; its lines
+// are those of routePickerSections(filteredRoutes(options, query), subject).
+class RoutePickerIndex {
+public:
+    RoutePickerIndex() = default;
+    RoutePickerIndex(std::vector<RouteOutput> options, RoutePickerSubject subject);
+
+    std::vector<RoutePickerEntry> entries(std::string_view query) const;
+    const std::vector<RouteOutput>& options() const { return options_; }
+
+private:
+    struct Section {
+        std::string_view heading;
+        std::vector<std::size_t> members; // positions in options_, in the section's order
+    };
+
+    std::vector<RouteOutput> options_;
+    std::vector<QString> cleanedNames_; // by position in options_
+    std::vector<Section> sections_;
+};
 
 // An option is marked by a selection of exactly its stored name and its type.
 bool marksOption(const std::optional<RouteOutput>& selection, const RouteOutput& option);

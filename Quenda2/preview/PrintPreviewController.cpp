@@ -63,6 +63,12 @@ PrintPreviewController::PrintPreviewController(ProToolsExportSessionViewModel* v
     shared_->sleeper = &sleeper;
     shared_->owner = this;
     if (viewModel != nullptr) {
+        // Outlives this controller: a restore queued at its end may still be waiting then.
+        connect(viewModel, &QObject::destroyed, [weak = std::weak_ptr<PrintPreviewShared>(shared_)] {
+            if (const std::shared_ptr<PrintPreviewShared> shared = weak.lock()) {
+                shared->modelGone.request_stop();
+            }
+        });
         // The handler runs on this object's thread and ends with it.
         printEdits_ = connect(viewModel, &ProToolsExportSessionViewModel::printsChanged, this, [this] {
             if (viewModel_) {

@@ -48,9 +48,12 @@ QCoro::Task<ptk::PTSLTransportState> readPreviewTransportState(ptk::PTSLClient& 
     co_return state;
 }
 
-QCoro::Task<void> waitUntilPreviewStopped(ptk::PTSLClient& ptsl, sk::Sleeper& sleeper)
+QCoro::Task<void> waitUntilPreviewStopped(ptk::PTSLClient& ptsl, sk::Sleeper& sleeper, std::stop_token stop)
 {
     for (int attempt = 0; attempt < 6; ++attempt) {
+        if (stop.stop_requested()) {
+            co_return;
+        }
         try {
             const ptk::PTSLTransportState state = co_await readPreviewTransportState(ptsl);
             if (state.kind() == ptk::PTSLTransportState::Case::stopped) {
@@ -58,8 +61,11 @@ QCoro::Task<void> waitUntilPreviewStopped(ptk::PTSLClient& ptsl, sk::Sleeper& sl
             }
         } catch (...) {
         }
-        // No stop of its own: a wait cut short goes on with the next attempt.
-        co_await sleeper.sleep(std::chrono::milliseconds(100));
+        // A wait cut short by anything but the stop goes on with the next attempt.
+        co_await sleeper.sleep(std::chrono::milliseconds(100), stop);
+    }
+    if (stop.stop_requested()) {
+        co_return;
     }
     previewLog().notice("PrintPreview: transport still not reporting stopped after 600ms");
 }
@@ -163,18 +169,30 @@ bool previewUnreachable(const std::exception_ptr& error)
 
 // The undoing of a restore: transport, solos and mutes, selection and playhead. False when
 // Pro Tools could not be reached for the solos and mutes, which then may still be set.
-QCoro::Task<bool> undoPreviewRecord(const PreviewRestoreRecord& record, ptk::PTSLClient& ptsl, sk::Sleeper& sleeper)
+QCoro::Task<bool> undoPreviewRecord(PreviewRestoreRecord record, ptk::PTSLClient& ptsl, sk::Sleeper& sleeper,
+                                    std::stop_token stop)
 {
     bool reached = true;
+    // Once the export model is gone its client may be gone too: nothing more is sent.
+    auto modelGone = [&stop] {
+        if (stop.stop_requested()) {
+            previewLog().notice("PrintPreview: the export model went during the restore \u2014 nothing more is sent");
+            return true;
+        }
+        return false;
+    };
     if (record.startedTransport) {
         std::optional<ptk::PTSLTransportState> state;
         try {
             state = co_await readPreviewTransportState(ptsl);
         } catch (...) {
         }
+        if (modelGone()) {
+            co_return reached;
+        }
         previewLog().notice("PrintPreview: transport at stop — ", pub(PrintPreviewController::transportText(state)));
         if (state && state->kind() == ptk::PTSLTransportState::Case::stopped) {
-            co_await waitUntilPreviewStopped(ptsl, sleeper);
+            co_await waitUntilPreviewStopped(ptsl, sleeper, stop);
         } else {
             bool toggled = false;
             try {
@@ -185,9 +203,12 @@ QCoro::Task<bool> undoPreviewRecord(const PreviewRestoreRecord& record, ptk::PTS
                                    pub(previewErrorText(std::current_exception())));
             }
             if (toggled) {
-                co_await waitUntilPreviewStopped(ptsl, sleeper);
+                co_await waitUntilPreviewStopped(ptsl, sleeper, stop);
             }
         }
+    }
+    if (modelGone()) {
+        co_return reached;
     }
     if (record.applied) {
         try {
@@ -197,6 +218,9 @@ QCoro::Task<bool> undoPreviewRecord(const PreviewRestoreRecord& record, ptk::PTS
                                pub(previewErrorText(std::current_exception())));
             reached = !previewUnreachable(std::current_exception());
         }
+    }
+    if (modelGone()) {
+        co_return reached;
     }
     if (ptsl.hostIsAtLeast2025_06()) {
         const std::string s = record.savedSelection ? record.savedSelection->first : "0";
@@ -231,8 +255,8 @@ QCoro::Task<void> PrintPreviewShared::settlePending(std::shared_ptr<PrintPreview
         co_return;
     }
     const std::optional<std::string> open = co_await openSessionIdentity(ptsl);
-    if (!self->pending) {
-        co_return; // settled meanwhile
+    if (!self->pending || self->modelGone.stop_requested()) {
+        co_return; // settled meanwhile, or nothing left to send through
     }
     if (!open || !self->pending->session || *open != *self->pending->session) {
         // Another session (or none we can name) is open: the changes stay recorded until the
@@ -242,7 +266,7 @@ QCoro::Task<void> PrintPreviewShared::settlePending(std::shared_ptr<PrintPreview
     const PreviewRestoreRecord record = *self->pending;
     self->setPending(std::nullopt);
     previewLog().notice("PrintPreview: Pro Tools answers again — putting back what the last preview changed");
-    if (!co_await undoPreviewRecord(record, ptsl, *self->sleeper)) {
+    if (!co_await undoPreviewRecord(record, ptsl, *self->sleeper, self->modelGone.get_token())) {
         self->setPending(record);
     }
 }
@@ -274,13 +298,22 @@ QCoro::Task<void> PrintPreviewShared::restoreSession(std::shared_ptr<PrintPrevie
         }
         co_return;
     }
+    if (self->modelGone.stop_requested()) {
+        co_return;
+    }
     co_await settlePending(self, ptsl);
+    if (self->modelGone.stop_requested()) {
+        co_return;
+    }
     const PreviewRestoreRecord taken = std::move(self->record);
     self->record = {};
     // Solos, mutes and the selection are undone by track name: sent into another session (the
     // user may have opened one while the preview played) they would change that session.
     if (taken.session) {
         const std::optional<std::string> open = co_await openSessionIdentity(ptsl);
+        if (self->modelGone.stop_requested()) {
+            co_return;
+        }
         if (!open || *open != *taken.session) {
             previewLog().notice("PrintPreview: another session is open \u2014 the preview's changes are kept to be "
                                 "put back when its own session is open again");
@@ -289,7 +322,7 @@ QCoro::Task<void> PrintPreviewShared::restoreSession(std::shared_ptr<PrintPrevie
         }
     }
     // The registration outlives Pro Tools: a connect can succeed and the writes still find it gone.
-    if (!co_await undoPreviewRecord(taken, ptsl, *self->sleeper)) {
+    if (!co_await undoPreviewRecord(taken, ptsl, *self->sleeper, self->modelGone.get_token())) {
         self->setPending(taken);
     }
 }

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <stop_token>
 
 namespace ptk {
 class PTSLClient;
@@ -49,6 +50,9 @@ struct PrintPreviewShared {
     std::optional<PreviewRestoreRecord> pending;
     bool retryQueued = false; // one retry at a time waits on the chain, however often it is asked for
     QMetaObject::Connection sessionWatch;
+    // Requested when the export model goes, and with it the client the queued steps talk through:
+    // a restore still waiting then sends nothing more.
+    std::stop_source modelGone;
 
     void enqueue(std::function<QCoro::Task<void>()> body);
 
@@ -69,7 +73,7 @@ std::string previewErrorText(const std::exception_ptr& error);
 // GetTransportState, with a "TState_" name read as its "TS_" spelling.
 QCoro::Task<ptk::PTSLTransportState> readPreviewTransportState(ptk::PTSLClient& ptsl);
 // Up to six reads 100 ms apart until the transport reports stopped. Never fails.
-QCoro::Task<void> waitUntilPreviewStopped(ptk::PTSLClient& ptsl, sk::Sleeper& sleeper);
+QCoro::Task<void> waitUntilPreviewStopped(ptk::PTSLClient& ptsl, sk::Sleeper& sleeper, std::stop_token stop = {});
 // Stops the transport unless it reads as stopped (an unreadable state counts as rolling), then
 // waits until it reports stopped. Throws what the toggle throws.
 QCoro::Task<void> haltPreviewTransport(ptk::PTSLClient& ptsl, sk::Sleeper& sleeper);

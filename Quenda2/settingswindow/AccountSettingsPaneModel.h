@@ -1,11 +1,13 @@
 #pragma once
 
 // The Account pane: who is signed in, and Log Out, which on success brings the main window back
-// (where the sign-in screens take over) and closes the settings window.
+// (where the sign-in flow takes over, on its sign-up screen as at every entry) and closes the
+// settings window.
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace quenda {
@@ -24,9 +26,14 @@ class AccountSettingsPaneModel : public QObject {
     Q_PROPERTY(bool isSigningOut READ isSigningOut NOTIFY changed)
     Q_PROPERTY(bool signOutFailed READ signOutFailed NOTIFY changed)
     Q_PROPERTY(bool canLogOut READ canLogOut NOTIFY changed)
+    Q_PROPERTY(QString footnote READ footnote CONSTANT)
 
 public:
     static constexpr const char* failureText = "Couldn't log out. Check your connection and try again.";
+
+    // The sign-in flow starts on its sign-up screen whenever nobody is signed in, after a log-out
+    // too: the footnote names that screen.
+    static QString footnote() { return QStringLiteral("Logging out returns you to the sign-up screen."); }
 
     explicit AccountSettingsPaneModel(AuthManaging& auth, QObject* parent = nullptr);
 

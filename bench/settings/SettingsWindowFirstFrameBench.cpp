@@ -3,7 +3,8 @@
 // each iteration makes a fresh engine (nothing of the window's modules loaded, compiled or cached),
 // builds the scene, shows it in a new window and waits for its first swapped frame. The Export
 // pane with its table of 40 rows is timed the same way. The goal: the median within 2.5x the
-// empty window's. Run under Xvfb with Mesa's llvmpipe; without a display it runs offscreen.
+// empty window's. The Import & Organize pane with 200 categories is timed beside a plain list of
+// 200 text rows (goal: within 2x). Run under Xvfb with Mesa's llvmpipe; without a display it runs offscreen.
 //   build/bench/settings/quenda_settings_bench
 #include "QuickBenchSupport.h"
 
@@ -58,6 +59,35 @@ SettingsWindowContent {
 }
 )";
 
+// The Import & Organize pane with 200 categories beside its floor, a plain list of 200 text rows
+// in a window of the same size: the goal is the pane's median within 2x the list's.
+constexpr const char* importsWindow200Qml = R"(
+import QtQuick
+import Quenda.Settings
+
+SettingsWindowContent {
+    width: 880
+    height: 620
+    SettingsWindowPreview { id: preview; state: "imports"; categoryCount: 200 }
+    model: preview.model
+}
+)";
+
+constexpr const char* plainRows200Qml = R"(
+import QtQuick
+
+ListView {
+    width: 880
+    height: 620
+    model: 200
+    delegate: Text {
+        required property int index
+        height: 36
+        text: "Category " + index
+    }
+}
+)";
+
 void firstFrame(benchmark::State& state, const char* qml)
 {
     if (bench::quickApplication() == nullptr) {
@@ -103,6 +133,16 @@ void BM_SettingsFirstFrameExportWith40Categories(benchmark::State& state)
     firstFrame(state, exportWindowQml);
 }
 
+void BM_SettingsFirstFramePlainListOf200Rows(benchmark::State& state)
+{
+    firstFrame(state, plainRows200Qml);
+}
+
+void BM_SettingsFirstFrameImportsWith200Categories(benchmark::State& state)
+{
+    firstFrame(state, importsWindow200Qml);
+}
+
 } // namespace
 
 BENCHMARK(BM_SettingsFirstFrameEmptyQuickWindow)
@@ -118,6 +158,19 @@ BENCHMARK(BM_SettingsFirstFrameImportsWith40Categories)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_SettingsFirstFrameExportWith40Categories)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_SettingsFirstFramePlainListOf200Rows)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SettingsFirstFrameImportsWith200Categories)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)

@@ -20,6 +20,8 @@ Item {
     // Laid over every screen: the notification popups (shown only while `viewModel.canPresentPopup`)
     // and the guided tour's views. None until those arrive.
     property Component notificationPresenter: storePresenter
+    // A question of the host is up: due notification popups wait for it to be answered.
+    property bool holdsPopups: false
     property Component tourOverlay: null
     // The tour's layer over the print editor sheet, given the editor as `editor`.
     property Component printEditorTourLayer: null
@@ -167,6 +169,7 @@ Item {
         NotificationPresenterLayer {
             store: root.viewModel.notifications
             canPresentPopup: root.viewModel.canPresentPopup
+            holdsPopups: root.holdsPopups
             showsCustomPopupsBig: false
             onOpenLink: url => root.viewModel.openNotificationLink(url)
         }

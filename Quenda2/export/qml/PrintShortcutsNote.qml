@@ -43,11 +43,12 @@ Column {
                 required property string modelData
                 spacing: 6
                 Text {
+                    objectName: "noteActionKey"
                     anchors.baseline: actionTitle.baseline
-                    font.family: Theme.iconFontFamily
+                    font.family: Theme.fontFamily
                     font.pixelSize: 9
                     color: Theme.ember
-                    text: Theme.symbol("command")
+                    text: noteModel.actionKeyText
                 }
                 Text {
                     id: actionTitle

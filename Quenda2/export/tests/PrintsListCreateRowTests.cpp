@@ -68,6 +68,12 @@ TEST(PrintsListCreateRowTests, NoteListsTheFourActionsInOrder)
               (QStringList{"Print selection (solo)", "Print selection (mute)", "Print selection as individual tracks",
                            "Print full mix"}));
     EXPECT_EQ(PrintShortcutsNoteModel::footer(), QStringLiteral("Set the keys in Settings ▸ Shortcuts."));
-    EXPECT_TRUE(quenda::ui::SymbolTable::contains(PrintShortcutsNoteModel::actionSymbolName()));
     EXPECT_EQ(PrintShortcutsNoteModel::width(), 268);
+}
+
+TEST(PrintsListCreateRowTests, NoteMarksEachActionWithThisDesktopsModifierNotTheCommandGlyph)
+{
+    const QString mark = PrintShortcutsNoteModel::actionKeyText();
+    EXPECT_EQ(mark, QStringLiteral("Ctrl+…"));
+    EXPECT_FALSE(mark.contains(QChar(0x2318))); // ⌘
 }

@@ -46,7 +46,8 @@ QString plpvID(const Print& print)
 
 // A session of three tracks whose solos, mutes and transport the scripted client keeps.
 struct PreviewListWorld {
-    PreviewListWorld()
+    // `outer`: the list's clock and sleeper, when they are to outlive the world.
+    explicit PreviewListWorld(sk::VirtualTime* outer = nullptr)
     {
         ptsl.isolationSnapshotResult = {
             {"Kick", false, false, false}, {"Snare", false, false, false}, {"Vox", false, true, false}};
@@ -76,8 +77,8 @@ struct PreviewListWorld {
         model.setSessionPrints({drums, vocal});
         model.setPrints({drums, vocal});
         list = std::make_unique<PrintsListViewModel>();
-        list->setSleeper(&time);
-        list->setClock(&time);
+        list->setSleeper(outer ? outer : &time);
+        list->setClock(outer ? outer : &time);
         list->setModel(&model);
     }
     ~PreviewListWorld()
@@ -135,6 +136,42 @@ TEST(PrintsListViewModelPreviewTests, OneControllerPerListAndLeavingTheListResto
     PrintsListViewModel bare;
     EXPECT_EQ(bare.preview(), nullptr);
     EXPECT_FALSE(bare.hasSpaceCommand());
+}
+
+// A preview played and the list left while Pro Tools ignores the stop: the restore is left waiting
+// for the transport on `time` when the world, its model and its client go with this frame.
+void previewThenLeaveTheWorld(sk::VirtualTime& time, int& readsAfterLeaving, const bool& left)
+{
+    PreviewListWorld w(&time);
+    w.list->togglePreview(plpvID(w.drums));
+    time.runUntilIdle();
+    time.advance(400ms);
+    time.runUntilIdle();
+    ASSERT_EQ(w.preview().phase(), Phase::ready);
+    w.ptsl.onTogglePlayState = [] {};
+    w.ptsl.onTransportState = [&readsAfterLeaving, &left] {
+        readsAfterLeaving += left ? 1 : 0;
+        return ptk::PTSLTransportState::playing();
+    };
+    w.list.reset();
+    time.runUntilIdle();
+    time.advance(150ms);
+    time.runUntilIdle();
+}
+
+TEST(PrintsListViewModelPreviewTests, ARestoreStillWaitingWhenTheModelAndItsClientGoSendsNothingMore)
+{
+    // GIVEN a restore waiting for Pro Tools to stop when the export model and its client went
+    sk::VirtualTime time;
+    int readsAfterLeaving = 0;
+    bool left = false;
+    previewThenLeaveTheWorld(time, readsAfterLeaving, left);
+    left = true;
+
+    // WHEN its waits end THEN it asks nothing of the client that is gone
+    time.advance(2s);
+    time.runUntilIdle();
+    EXPECT_EQ(readsAfterLeaving, 0);
 }
 
 TEST(PrintsListViewModelPreviewTests, PreviewButtonFollowsThePreview)

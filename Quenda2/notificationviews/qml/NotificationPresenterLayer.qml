@@ -10,6 +10,7 @@ Item {
 
     required property QtObject store
     property bool canPresentPopup: true
+    property bool holdsPopups: false
     property bool showsCustomPopupsBig: false
     property bool reduceMotion: UiEnvironment.reduceMotion
 
@@ -23,6 +24,7 @@ Item {
         id: presenterModel
         store: root.store
         canPresentPopup: root.canPresentPopup
+        holdsPopups: root.holdsPopups
         showsCustomPopupsBig: root.showsCustomPopupsBig
         reduceMotion: root.reduceMotion
         onOpenLink: url => root.openLink(url)

@@ -125,6 +125,28 @@ TEST(InAppNotificationPresenter, AnUpdatePromptShownThisSessionKeepsPopupsBack)
     EXPECT_TRUE(world.presenter.hasSettled());
 }
 
+TEST(InAppNotificationPresenter, ADuePopupWaitsForTheQuestionUpAndComesOnceItIsAnswered)
+{
+    // GIVEN the auto-launch question up as the content appears
+    PresenterWorld world;
+    world.presenter.setHoldsPopups(true);
+    world.presenter.appeared();
+
+    // WHEN the window has settled THEN no popup shows over the question
+    world.time.advance(5s);
+    world.time.runUntilIdle();
+    EXPECT_TRUE(world.presenter.hasSettled());
+    EXPECT_FALSE(world.store.presentedPopup());
+    EXPECT_FALSE(world.interruptions.hasShownNotificationPopup);
+
+    // WHEN the question is answered THEN the due popup shows
+    world.presenter.setHoldsPopups(false);
+    world.time.runUntilIdle();
+    ASSERT_TRUE(world.store.presentedPopup());
+    EXPECT_EQ(world.store.presentedPopup()->id, 7);
+    EXPECT_TRUE(world.presenter.showsOverlay());
+}
+
 TEST(InAppNotificationPresenter, BecomingActiveFetchesOnlyWhenStaleAndANewHeadPresentsItsPopup)
 {
     PresenterWorld world;

@@ -4,13 +4,17 @@ import QtQuick.Layouts
 import Quenda.UI
 
 // One choice of a picker's list: the check mark (its space kept while unmarked), the text and an
-// optional tag; the whole row takes the click.
+// optional tag; the whole row takes the click. The list, not the row, is the Tab stop: the row is
+// ringed while it is the line the list's arrow keys are on (`current`).
 AbstractButton {
     id: row
     property string label
     property string tag
     property bool marked: false
     property bool secondary: false
+    property bool current: false
+
+    focusPolicy: Qt.NoFocus
 
     implicitHeight: rowLayout.implicitHeight + 12
     hoverEnabled: true
@@ -21,6 +25,12 @@ AbstractButton {
         color: row.hovered ? Theme.quaternaryFill : "transparent"
     }
     contentItem: Item {}
+    FocusRing {
+        objectName: "pickerRowRing"
+        shown: row.current
+        gap: -2
+        radius: 4
+    }
     RowLayout {
         id: rowLayout
         anchors.fill: parent

@@ -64,7 +64,16 @@ Item {
         padding: 12
         onAboutToShow: picker.rows = (picker.colourPalette ?? builtIn).rows()
 
-        contentItem: ColumnLayout {
+        // Made while open only: a table holds a picker in every row.
+        contentItem: Loader {
+            active: popover.visible
+            sourceComponent: swatchGrid
+        }
+    }
+
+    Component {
+        id: swatchGrid
+        ColumnLayout {
             spacing: 10
             Column {
                 objectName: "swatchGrid"

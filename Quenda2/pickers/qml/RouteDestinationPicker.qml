@@ -54,11 +54,23 @@ Item {
         objectName: "routePickerPopover"
         width: 320
         onAboutToShow: pickerModel.query = ""
-        onOpened: search.field.forceActiveFocus()
         onClosed: pickerModel.query = ""
 
-        contentItem: ColumnLayout {
+        // Made while open only: a table holds a picker in every row.
+        contentItem: Loader {
+            active: popover.visible
+            sourceComponent: routeList
+        }
+    }
+
+    Component {
+        id: routeList
+        ColumnLayout {
             spacing: 0
+            Connections {
+                target: popover
+                function onOpened() { search.field.forceActiveFocus() }
+            }
             PickerSearchRow {
                 id: search
                 placeholder: pickerModel.placeholder
@@ -70,15 +82,43 @@ Item {
                 implicitHeight: 1
                 color: Theme.separator
             }
+            // One Tab stop: the arrow keys move between "None" (-1) and the options, Return or
+            // Space chooses the line they are on. A new list (a search) starts again at "None".
             ListView {
                 id: list
                 objectName: "routePickerList"
+                property int keyLine: -1
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.max(180, Math.min(420, contentHeight))
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
+                activeFocusOnTab: true
+                keyNavigationEnabled: false
+                // No current item: the list would give it the focus, and a focused row takes Space
+                // as a click of its own.
+                currentIndex: -1
+                onCurrentIndexChanged: if (currentIndex !== -1) currentIndex = -1
                 ScrollBar.vertical: ScrollBar {}
                 model: pickerModel.entries
+                function step(by) {
+                    keyLine = pickerModel.steppedIndex(keyLine, by)
+                    if (keyLine >= 0)
+                        positionViewAtIndex(keyLine, ListView.Contain)
+                    else
+                        positionViewAtBeginning()
+                }
+                function chooseKeyLine() {
+                    picker.choose(keyLine < 0 ? undefined : pickerModel.choiceAt(keyLine))
+                }
+                Connections {
+                    target: pickerModel
+                    function onListChanged() { list.keyLine = -1 }
+                }
+                Keys.onUpPressed: list.step(-1)
+                Keys.onDownPressed: list.step(1)
+                Keys.onReturnPressed: list.chooseKeyLine()
+                Keys.onEnterPressed: list.chooseKeyLine()
+                Keys.onSpacePressed: list.chooseKeyLine()
                 header: Column {
                     width: list.width
                     PickerRow {
@@ -86,6 +126,7 @@ Item {
                         width: parent.width
                         label: "None"
                         marked: pickerModel.noneMarked
+                        current: list.activeFocus && list.keyLine === -1
                         onClicked: picker.choose(undefined)
                     }
                     Rectangle {
@@ -137,6 +178,7 @@ Item {
                             label: line.modelData.text
                             tag: line.modelData.tag
                             marked: line.modelData.marked
+                            current: list.activeFocus && list.keyLine === line.index
                             onClicked: picker.choose(line.modelData.route)
                         }
                     }

@@ -43,11 +43,23 @@ Item {
         id: popover
         objectName: "folderPickerPopover"
         width: 260
-        onOpened: search.field.forceActiveFocus()
         onClosed: folderModel.query = ""
 
-        contentItem: ColumnLayout {
+        // Made while open only: a table holds a picker in every row.
+        contentItem: Loader {
+            active: popover.visible
+            sourceComponent: folderList
+        }
+    }
+
+    Component {
+        id: folderList
+        ColumnLayout {
             spacing: 0
+            Connections {
+                target: popover
+                function onOpened() { search.field.forceActiveFocus() }
+            }
             PickerSearchRow {
                 id: search
                 placeholder: "Search folders"
@@ -59,15 +71,44 @@ Item {
                 implicitHeight: 1
                 color: Theme.separator
             }
+            // One Tab stop: the arrow keys move between "None" (-1) and the folders, Return or
+            // Space toggles the line they are on.
             ListView {
                 id: list
                 objectName: "folderPickerList"
+                property int keyLine: -1
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(320, contentHeight)
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
+                activeFocusOnTab: true
+                keyNavigationEnabled: false
+                // No current item: the list would give it the focus, and a focused row takes Space
+                // as a click of its own.
+                currentIndex: -1
+                onCurrentIndexChanged: if (currentIndex !== -1) currentIndex = -1
                 ScrollBar.vertical: ScrollBar {}
                 model: folderModel.rows
+                function step(by) {
+                    keyLine = folderModel.steppedIndex(keyLine, by)
+                    if (keyLine >= 0)
+                        positionViewAtIndex(keyLine, ListView.Contain)
+                    else
+                        positionViewAtBeginning()
+                }
+                function toggleKeyLine() {
+                    picker.selectionWritten(keyLine < 0 ? [] : folderModel.toggled(folderModel.rows[keyLine]))
+                }
+                onCountChanged: keyLine = Math.min(keyLine, count - 1)
+                Connections {
+                    target: search
+                    function onTextChanged() { list.keyLine = -1 }
+                }
+                Keys.onUpPressed: list.step(-1)
+                Keys.onDownPressed: list.step(1)
+                Keys.onReturnPressed: list.toggleKeyLine()
+                Keys.onEnterPressed: list.toggleKeyLine()
+                Keys.onSpacePressed: list.toggleKeyLine()
                 header: Column {
                     width: list.width
                     PickerRow {
@@ -76,6 +117,7 @@ Item {
                         label: "None"
                         secondary: true
                         marked: !folderModel.hasSelection
+                        current: list.activeFocus && list.keyLine === -1
                         onClicked: picker.selectionWritten([])
                     }
                     Rectangle {
@@ -103,6 +145,8 @@ Item {
                 }
                 delegate: PickerRow {
                     required property string modelData
+                    required property int index
+                    current: list.activeFocus && list.keyLine === index
                     objectName: "folderPickerRow_" + modelData
                     width: ListView.view.width
                     label: modelData

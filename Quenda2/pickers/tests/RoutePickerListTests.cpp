@@ -85,6 +85,21 @@ TEST(RoutePickerList, theFilterSearchesCleanedNamesIgnoringCaseAndBlanksAroundTh
     }
 }
 
+TEST(RoutePickerList, anIndexMadeOnceListsWhatFilteringAndSortingAtEachKeystrokeWouldList)
+{
+    const std::vector<RouteOutput> options{bus("Bus 10"), untyped("Main Mix"), bus("bus 2"), out("Out 1-2"),
+                                           folder("Drums"), bus("Bus 1"), bus("Reverb  Inactive."), bus("reverb"),
+                                           out("Mixdown"), bus("Bus 2"), folder("Mix Folder")};
+    for (const RoutePickerSubject subject :
+         {RoutePickerSubject::route, RoutePickerSubject::templateTrack, RoutePickerSubject::trackPreset}) {
+        const RoutePickerIndex index(options, subject);
+        for (const std::string query : {"", " \t ", "mix", "BUS", " 2", "reverb", "inactive", "nothing"}) {
+            EXPECT_EQ(ids(index.entries(query)), ids(routePickerSections(filteredRoutes(options, query), subject)))
+                << query << " / subject " << static_cast<int>(subject);
+        }
+    }
+}
+
 TEST(RoutePickerList, aRowIsMarkedByTheExactStoredNameAndType)
 {
     struct Case {

@@ -77,7 +77,7 @@ ColumnLayout {
             Layout.fillWidth: true
         }
         footer: SettingsFootnote {
-            text: "Logging out returns you to the sign-in screen."
+            text: pane.model.footnote
         }
     }
 

@@ -11,9 +11,13 @@ ScrollView {
     required property SettingsWindowModel window
 
     contentWidth: availableWidth
+    // Given, not found: the file dialogs' loaders are content children too, and with more than
+    // one the view would not size its content and so would never scroll.
+    contentHeight: paneColumn.implicitHeight
     clip: true
 
     ColumnLayout {
+        id: paneColumn
         width: pane.availableWidth
         spacing: 18
 

@@ -12,6 +12,8 @@ ColumnLayout {
     required property ImportSettingsPaneModel model
     property ColourPalette colourPalette: null
     property var selection: []
+    // The scrolling view the table sits in, if any: only the rows inside its visible part are made.
+    property Flickable viewport: null
 
     Layout.fillWidth: true
     spacing: 2
@@ -100,6 +102,16 @@ ColumnLayout {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: table.model.rows
+                // The list is as tall as all its rows, which the pane scrolls: it makes only the
+                // rows the pane shows (and its cache buffer around them), not every row.
+                readonly property real shownTop: {
+                    if (!table.viewport)
+                        return 0
+                    const watched = [table.viewport.contentY, table.viewport.height, table.viewport.contentHeight, y, height]
+                    return rowList.mapFromItem(table.viewport.contentItem, 0, table.viewport.contentY).y
+                }
+                displayMarginBeginning: table.viewport ? Math.min(0, -shownTop) : 0
+                displayMarginEnd: table.viewport ? Math.min(0, shownTop + table.viewport.height - height) : 0
                 delegate: Rectangle {
                     id: rowItem
                     required property string categoryID
@@ -125,40 +137,50 @@ ColumnLayout {
                         acceptedButtons: Qt.RightButton
                         onTapped: {
                             const multiple = rowItem.selected && table.selection.length > 1
-                            rowMenu.ids = multiple ? table.selection.slice() : [rowItem.categoryID]
-                            rowMenu.popup()
+                            rowMenuLoader.active = true
+                            rowMenuLoader.item.ids = multiple ? table.selection.slice() : [rowItem.categoryID]
+                            rowMenuLoader.item.popup()
                         }
                     }
-                    Menu {
-                        id: rowMenu
-                        objectName: "importCategoryMenu"
-                        property var ids: []
-                        readonly property bool single: ids.length === 1
-                        MenuItem {
-                            objectName: "moveUpItem"
-                            text: "Move Up"
-                            visible: rowMenu.single
-                            height: visible ? implicitHeight : 0
-                            enabled: table.model.canMove(rowItem.categoryID, true)
-                            onTriggered: table.model.move(rowItem.categoryID, true)
-                        }
-                        MenuItem {
-                            objectName: "moveDownItem"
-                            text: "Move Down"
-                            visible: rowMenu.single
-                            height: visible ? implicitHeight : 0
-                            enabled: table.model.canMove(rowItem.categoryID, false)
-                            onTriggered: table.model.move(rowItem.categoryID, false)
-                        }
-                        MenuSeparator {
-                            visible: rowMenu.single
-                            height: visible ? implicitHeight : 0
-                        }
-                        MenuItem {
-                            objectName: "removeCategoryItem"
-                            text: "Remove Category"
-                            enabled: table.model.canRemove(rowMenu.ids)
-                            onTriggered: table.removeIds(rowMenu.ids)
+                    // Made at the first right click only: every row would otherwise make one.
+                    Loader {
+                        id: rowMenuLoader
+                        active: false
+                        sourceComponent: rowMenuComponent
+                    }
+                    Component {
+                        id: rowMenuComponent
+                        Menu {
+                            id: rowMenu
+                            objectName: "importCategoryMenu"
+                            property var ids: []
+                            readonly property bool single: ids.length === 1
+                            MenuItem {
+                                objectName: "moveUpItem"
+                                text: "Move Up"
+                                visible: rowMenu.single
+                                height: visible ? implicitHeight : 0
+                                enabled: table.model.canMove(rowItem.categoryID, true)
+                                onTriggered: table.model.move(rowItem.categoryID, true)
+                            }
+                            MenuItem {
+                                objectName: "moveDownItem"
+                                text: "Move Down"
+                                visible: rowMenu.single
+                                height: visible ? implicitHeight : 0
+                                enabled: table.model.canMove(rowItem.categoryID, false)
+                                onTriggered: table.model.move(rowItem.categoryID, false)
+                            }
+                            MenuSeparator {
+                                visible: rowMenu.single
+                                height: visible ? implicitHeight : 0
+                            }
+                            MenuItem {
+                                objectName: "removeCategoryItem"
+                                text: "Remove Category"
+                                enabled: table.model.canRemove(rowMenu.ids)
+                                onTriggered: table.removeIds(rowMenu.ids)
+                            }
                         }
                     }
                     RowLayout {

@@ -12,7 +12,12 @@ ScrollView {
     required property ImportSettingsPaneModel model
     required property SettingsWindowModel window
 
+    objectName: "importSettingsPane"
+
     contentWidth: availableWidth
+    // Given, not found: the file dialogs' loaders are content children too, and with more than
+    // one the view would not size its content and so would never scroll.
+    contentHeight: paneColumn.implicitHeight
     clip: true
 
     // A pop-up choice over one of the pane's choice rows ({key, title, choices, index, valueText}).
@@ -31,6 +36,7 @@ ScrollView {
     }
 
     ColumnLayout {
+        id: paneColumn
         width: pane.availableWidth
         spacing: 18
 
@@ -246,6 +252,7 @@ ScrollView {
             ImportCategoryTable {
                 model: pane.model
                 colourPalette: pane.window.colourPalette
+                viewport: pane.contentItem
             }
             SettingsFootnote {
                 text: "Categories are matched from top to bottom."

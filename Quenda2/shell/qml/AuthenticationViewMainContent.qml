@@ -24,6 +24,8 @@ Rectangle {
             ContentView {
                 id: contentView
                 viewModel: content.contentModel
+                // The auto-launch question comes first; a notification popup follows it.
+                holdsPopups: content.viewModel.autoLaunch.isAsking
                 tourOverlay: Component {
                     OnboardingMainWindowLayer {
                         tour: contentView.viewModel.tour

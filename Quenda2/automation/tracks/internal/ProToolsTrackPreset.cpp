@@ -6,6 +6,8 @@
 #include <QDir>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -119,40 +121,81 @@ std::vector<ProToolsTrackPreset> ProToolsTrackPreset::scanFolder(const sk::FileU
     // Unreadable folders are skipped (skip_permission_denied); an increment that fails anyway ends
     // the walk with what was found so far.
     const fs::recursive_directory_iterator end;
+    // The files of one folder come one after another: the folder below the root is worked out
+    // once for each folder, not for each file.
+    std::string lastParent;
+    std::optional<std::string> lastFolder;
+    bool hasLast = false;
     while (!error && walk != end) {
         if (stop.stop_requested()) {
             return {};
         }
         const fs::path& path = walk->path();
         const std::string& native = path.native();
-        const std::string_view name = std::string_view(native).substr(native.rfind('/') + 1);
+        const std::size_t slash = native.rfind('/');
+        const std::string_view name = std::string_view(native).substr(slash + 1);
         if (isHidden(name)) {
             walk.disable_recursion_pending();
         } else if (hasPresetExtension(name)) {
-            found.push_back({path.stem().string(), folderBelow(root, path)});
+            const std::string_view parent = std::string_view(native).substr(0, slash == std::string::npos ? 0 : slash);
+            if (!hasLast || parent != lastParent) {
+                lastParent = std::string(parent);
+                lastFolder = folderBelow(root, path);
+                hasLast = true;
+            }
+            found.push_back({std::string(name.substr(0, name.rfind('.'))), lastFolder});
         }
         walk.increment(error);
     }
-    // By folder, then by name within folders that sort the same: a stable sort by name, then a
-    // stable sort of that by folder, each name's collation worked out once.
+    // By folder, then by name within folders that sort the same, then as found: each name's
+    // collation worked out once, and each distinct folder's once.
     std::vector<std::string> keys;
     keys.reserve(found.size());
     for (const ProToolsTrackPreset& preset : found) {
         keys.push_back(preset.name);
     }
-    std::vector<ProToolsTrackPreset> byName;
-    byName.reserve(found.size());
-    for (std::size_t at : sk::text::localizedStandardOrder(keys)) {
-        byName.push_back(std::move(found[at]));
+    std::vector<std::size_t> nameRank(found.size());
+    {
+        const std::vector<std::size_t> order = sk::text::localizedStandardOrder(keys);
+        for (std::size_t place = 0; place < order.size(); ++place) {
+            nameRank[order[place]] = place;
+        }
     }
-    keys.clear();
-    for (const ProToolsTrackPreset& preset : byName) {
-        keys.push_back(preset.folder.value_or(""));
+    std::vector<std::string> folders;
+    for (const ProToolsTrackPreset& preset : found) {
+        folders.push_back(preset.folder.value_or(""));
     }
-    found.clear();
-    for (std::size_t at : sk::text::localizedStandardOrder(keys)) {
-        found.push_back(std::move(byName[at]));
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    std::map<std::string, std::size_t, std::less<>> folderRank;
+    {
+        const std::vector<std::size_t> order = sk::text::localizedStandardOrder(folders);
+        std::size_t rank = 0;
+        for (std::size_t place = 0; place < order.size(); ++place) {
+            // Folders the collation cannot tell apart share a rank: their presets go by name.
+            if (place > 0 && sk::text::localizedStandardLess(folders[order[place - 1]], folders[order[place]])) {
+                ++rank;
+            }
+            folderRank.emplace(folders[order[place]], rank);
+        }
     }
+    std::vector<std::size_t> rankOfFolder(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        rankOfFolder[i] = folderRank.find(found[i].folder.value_or(""))->second;
+    }
+    std::vector<std::size_t> sorted(found.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        sorted[i] = i;
+    }
+    std::sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
+        return rankOfFolder[a] != rankOfFolder[b] ? rankOfFolder[a] < rankOfFolder[b] : nameRank[a] < nameRank[b];
+    });
+    std::vector<ProToolsTrackPreset> ordered;
+    ordered.reserve(found.size());
+    for (std::size_t at : sorted) {
+        ordered.push_back(std::move(found[at]));
+    }
+    found = std::move(ordered);
     std::set<std::string> kept;
     std::vector<ProToolsTrackPreset> unique;
     for (ProToolsTrackPreset& preset : found) {

@@ -16,7 +16,10 @@
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
+#include <QFont>
+
 #include <algorithm>
+#include <functional>
 
 using namespace quenda;
 using namespace quenda::exportscreens;
@@ -391,4 +394,32 @@ TEST(PrintsListViewQmlTests, EmptyListShowsItsExplanationAndTheCreateRow)
     EXPECT_FALSE(world.qml.find("printsSections")->isVisible());
     world.qml.click(world.qml.find("emptyCreateRow"));
     EXPECT_TRUE(world.model.isEditorPresented());
+}
+
+TEST(PrintsListViewQmlTests, TheShortcutsNoteMarksEachActionWithCtrlInLettersNotACommandGlyph)
+{
+    // GIVEN the list with its create row's note opened by the keyboard
+    PrintsListQmlWorld world("several");
+    ASSERT_NE(world.root, nullptr);
+    QQuickItem* info = PrintsListQmlWorld::inside(world.qml.find("createRow"), "infoButton");
+    ASSERT_NE(info, nullptr);
+    world.qml.focus(info);
+    world.qml.keyClick(Qt::Key_Return);
+
+    // THEN each of its four lines starts with "Ctrl+…" drawn in the text font
+    QQuickItem* note = PrintsListQmlWorld::inside(world.qml.window()->contentItem(), "printShortcutsNote");
+    ASSERT_NE(note, nullptr);
+    int marks = 0;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (item->objectName() == QStringLiteral("noteActionKey")) {
+            ++marks;
+            EXPECT_EQ(item->property("text").toString(), QStringLiteral("Ctrl+…"));
+            EXPECT_NE(item->property("font").value<QFont>().family(), quenda::ui::Theme::iconFontFamily());
+        }
+        for (QQuickItem* child : item->childItems()) {
+            visit(child);
+        }
+    };
+    visit(note);
+    EXPECT_EQ(marks, 4);
 }

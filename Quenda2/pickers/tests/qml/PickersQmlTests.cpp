@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quenda::pickers {
 namespace {
 
@@ -81,6 +83,94 @@ TEST(RouteDestinationPickerQml, theClearButtonEmptiesTheSearchAndKeepsThePopover
     EXPECT_TRUE(picker->property("isPresented").toBool());
     qml.keyClick(Qt::Key_Escape);
     EXPECT_FALSE(picker->property("isPresented").toBool());
+}
+
+// The line the list's arrow keys are on is the one row whose ring shows.
+QStringList ringedRows(QQuickItem* scope)
+{
+    QStringList ringed;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        const QString name = item->objectName();
+        if (name.startsWith(QStringLiteral("routePickerOption_")) || name.startsWith(QStringLiteral("folderPickerRow_"))
+            || name == QStringLiteral("routePickerNone") || name == QStringLiteral("folderPickerNone")) {
+            QQuickItem* ring = QmlFixture::findIn(item, QStringLiteral("pickerRowRing"));
+            if (ring != nullptr && ring->isVisible()) {
+                ringed << name;
+            }
+        }
+        for (QQuickItem* child : item->childItems()) {
+            visit(child);
+        }
+    };
+    visit(scope);
+    return ringed;
+}
+
+TEST(RouteDestinationPickerQml, theListIsOneTabStopWhoseArrowsFollowTheOrderShownAfterASearch)
+{
+    // GIVEN the route picker open, its rows made again by a search typed and cleared
+    QmlFixture qml;
+    ASSERT_NE(qml.loadInline(inRoot(R"(
+    RouteDestinationPicker {
+        width: 240
+        options: [{name: "Out 1-2", type: "out"}, {name: "Mix Bus", type: "bus"}, {name: "Bus 2", type: "bus"}]
+        onPicked: route => selection = route
+    })")),
+              nullptr);
+    QQuickItem* picker = pickerIn(qml);
+    qml.click(QmlFixture::findIn(picker, "routePickerButton"));
+    qml.typeText(QStringLiteral("mix"));
+    row(qml, QStringLiteral("routePickerOption_Mix Bus"));
+    QQuickItem* field = qml.find(QStringLiteral("pickerSearchField"));
+    field->setProperty("text", QString());
+    row(qml, QStringLiteral("routePickerOption_Bus 2"));
+    QQuickItem* list = qml.find(QStringLiteral("routePickerList"));
+
+    // WHEN Tab leaves the field THEN the list has the focus, on "None"
+    qml.keyClick(Qt::Key_Tab);
+    ASSERT_TRUE(list->hasActiveFocus());
+    EXPECT_EQ(ringedRows(list), QStringList{"routePickerNone"});
+
+    // WHEN Down is pressed THEN the options follow in the order shown, headings passed over
+    const QStringList shown{"routePickerOption_Out 1-2", "routePickerOption_Bus 2", "routePickerOption_Mix Bus"};
+    for (const QString& next : shown) {
+        qml.keyClick(Qt::Key_Down);
+        EXPECT_EQ(ringedRows(list), QStringList{next});
+    }
+    qml.keyClick(Qt::Key_Down);
+    EXPECT_EQ(ringedRows(list), QStringList{shown.last()}) << "the end holds";
+    qml.keyClick(Qt::Key_Up);
+    EXPECT_EQ(ringedRows(list), QStringList{shown[1]});
+
+    // WHEN Return is pressed THEN that line is chosen and the popover closes
+    qml.keyClick(Qt::Key_Return);
+    EXPECT_FALSE(picker->property("isPresented").toBool());
+    EXPECT_EQ(picker->property("selection").toMap().value("name").toString(), "Bus 2");
+}
+
+TEST(RoutingFolderPickerQml, theListIsOneTabStopAndSpaceTogglesTheLineTheArrowsAreOn)
+{
+    QmlFixture qml;
+    ASSERT_NE(qml.loadInline(inRoot(R"(
+    RoutingFolderPicker {
+        width: 240
+        options: ["A", "B", "C"]
+        onSelectionWritten: names => selection = names
+    })")),
+              nullptr);
+    QQuickItem* picker = pickerIn(qml);
+    qml.click(QmlFixture::findIn(picker, "folderPickerButton"));
+    row(qml, QStringLiteral("folderPickerRow_C"));
+    QQuickItem* list = qml.find(QStringLiteral("folderPickerList"));
+    qml.keyClick(Qt::Key_Tab);
+    ASSERT_TRUE(list->hasActiveFocus());
+    qml.keyClick(Qt::Key_Down);
+    qml.keyClick(Qt::Key_Down);
+    EXPECT_EQ(ringedRows(list), QStringList{"folderPickerRow_B"});
+    qml.keyClick(Qt::Key_Space);
+    EXPECT_EQ(picker->property("selection").toStringList(), QStringList{"B"});
+    EXPECT_TRUE(picker->property("isPresented").toBool());
+    EXPECT_EQ(ringedRows(list), QStringList{"folderPickerRow_B"});
 }
 
 TEST(TrackPresetPickerQml, choosingAPresetHandsItsNameAndTheFaceShowsItsFolder)

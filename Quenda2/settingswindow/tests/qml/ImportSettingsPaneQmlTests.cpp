@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <fstream>
 
 namespace quenda::test {
@@ -63,6 +65,58 @@ TEST(ImportSettingsPaneQml, eachModeShowsItsSectionsAndTheTableFollows)
     QQuickItem* warning = w.item("matchTemplateWarning");
     ASSERT_NE(warning, nullptr);
     EXPECT_TRUE(warning->isVisible());
+}
+
+// The rows of the category table the window has made, by their objectName's index.
+std::set<int> madeRows(QQuickItem* scope)
+{
+    std::set<int> made;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        const QString prefix = QStringLiteral("importCategoryRow_");
+        if (item->objectName().startsWith(prefix)) {
+            made.insert(item->objectName().mid(prefix.size()).toInt());
+        }
+        for (QQuickItem* child : item->childItems()) {
+            visit(child);
+        }
+    };
+    visit(scope);
+    return made;
+}
+
+TEST(ImportSettingsPaneQml, aLongTableMakesOnlyTheRowsThePaneShowsAndTheRestAsItScrolls)
+{
+    // GIVEN 200 import categories
+    PaneQml w;
+    w.store().modifyImportDefaults([](ImportDefaults& d) {
+        d.categories.clear();
+        for (int i = 0; i < 200; ++i) {
+            ImportCategoryDefault category;
+            category.name = "Category " + std::to_string(i);
+            d.categories.push_back(category);
+        }
+    });
+    ASSERT_NE(w.load(), nullptr);
+    QCoreApplication::processEvents();
+
+    // WHEN the pane is shown THEN the rows it shows are made, far fewer than 200
+    QQuickItem* content = w.qml.window()->contentItem();
+    runUntil([&] { return !madeRows(content).empty(); });
+    const std::set<int> first = madeRows(content);
+    EXPECT_EQ(*first.begin(), 0);
+    EXPECT_LT(first.size(), 40U);
+
+    // WHEN the pane is scrolled to its end THEN the last rows are made
+    QQuickItem* pane = w.item(QStringLiteral("importSettingsPane"));
+    ASSERT_NE(pane, nullptr);
+    auto* flick = pane->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(flick, nullptr);
+    // The pane scrolls: its content is taller than it.
+    runUntil([&] { return flick->property("contentHeight").toDouble() > flick->height() + 200 * 30.0; });
+    flick->setProperty("contentY", flick->property("contentHeight").toDouble() - flick->height());
+    runUntil([&] { return madeRows(content).count(199) == 1; });
+    const std::set<int> last = madeRows(content);
+    EXPECT_LT(last.size(), 40U);
 }
 
 TEST(ImportSettingsPaneQml, theFootersFollowTheScanOneUnderAnother)
