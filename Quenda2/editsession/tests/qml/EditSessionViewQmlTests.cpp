@@ -9,6 +9,7 @@
 #include <Quenda2/ui/OnboardingAnchor.h>
 #include <Quenda2/ui/UiEnvironment.h>
 
+#include <vEditorEngine/controls/EditorControlFrames.h>
 #include <vEditorEngine/controls/EditorControlsPreview.h>
 #include <vEditorEngine/document/MultiTrackEngine.h>
 #include <vEditorEngine/views/canvas/MultiTrackLayoutView.h>
@@ -21,6 +22,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
+#include <QSignalSpy>
 
 using quenda::editsession::EditSessionModel;
 using quenda::ui::OnboardingAnchorID;
@@ -202,6 +204,28 @@ TEST(EditSessionViewQml, TheTrackHeadersAndTheTimelineReportTheirFramesToTheTour
         const double inset = std::max(70.0, panel + 10);
         EXPECT_EQ(*timeline, QRectF(canvas.x() + inset, canvas.y(), canvas.width() - inset, canvas.height()));
     }
+}
+
+TEST(EditSessionViewQml, TheFirstTrackHeadersMuteSoloAndFaderReportTheirFramesToTheTour)
+{
+    EditSessionScreen screen;
+    ASSERT_NE(screen.canvas, nullptr);
+    screen.root->setProperty("vzoom", 3); // rows tall enough for the fader
+    ve::EditorControlFrameMap* controls = ve::EditorControlFrameMap::of(screen.root->window());
+    screen.root->window()->update();
+    QSignalSpy frame(screen.root->window(), &QQuickWindow::afterAnimating);
+    frame.wait(2000);
+
+    const auto sceneFrame = [&](const char* header, const char* control) {
+        QQuickItem* item = QmlFixture::findIn(QmlFixture::findIn(screen.root, header), control);
+        return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+    };
+    const auto& frames = controls->frames();
+    ASSERT_TRUE(frames.contains("trackHeaderMuteSolo"));
+    ASSERT_TRUE(frames.contains("trackHeaderVolume"));
+    EXPECT_EQ(frames.at("trackHeaderMuteSolo"), sceneFrame("trackHeader0", "trackMuteSolo"));
+    EXPECT_EQ(frames.at("trackHeaderVolume"), sceneFrame("trackHeader0", "trackFader"));
+    EXPECT_GT(frames.at("trackHeaderVolume").width(), 0);
 }
 
 } // namespace
