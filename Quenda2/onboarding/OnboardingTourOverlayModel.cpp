@@ -4,6 +4,10 @@
 #include <Quenda2/onboarding/OnboardingSpotlightVeil.h>
 #include <Quenda2/onboarding/OnboardingState.h>
 
+#include <vEditorEngine/controls/EditorControlFrames.h>
+
+#include <QQuickWindow>
+
 #include <cmath>
 
 namespace quenda::onboarding {
@@ -29,6 +33,7 @@ OnboardingTourOverlayModel::~OnboardingTourOverlayModel()
     for (const auto& watch : overlayWatches_) {
         QObject::disconnect(watch);
     }
+    QObject::disconnect(editorControlsWatch_);
 }
 
 void OnboardingTourOverlayModel::componentComplete()
@@ -115,6 +120,29 @@ void OnboardingTourOverlayModel::watchOverlay()
                         &QQuickItem::heightChanged}) {
         overlayWatches_.push_back(connect(overlay_, signal, this, &OnboardingTourOverlayModel::relayout));
     }
+    overlayWatches_.push_back(
+        connect(overlay_, &QQuickItem::windowChanged, this, &OnboardingTourOverlayModel::watchEditorControls));
+    watchEditorControls();
+}
+
+void OnboardingTourOverlayModel::watchEditorControls()
+{
+    QObject::disconnect(editorControlsWatch_);
+    OnboardingState* state = context_ ? context_->state() : nullptr;
+    QQuickWindow* window = overlay_ ? overlay_->window() : nullptr;
+    // The other hosts' windows hold no editor: their empty maps would hide the main window's.
+    if (!state || !window || host_ != OnboardingHost::main) {
+        return;
+    }
+    ve::EditorControlFrameMap* controls = ve::EditorControlFrameMap::of(window);
+    const QPointer<OnboardingState> target(state);
+    const auto hand = [controls, target] {
+        if (target) {
+            target->geometry().setEditorControlFrames(controls->frames());
+        }
+    };
+    editorControlsWatch_ = connect(controls, &ve::EditorControlFrameMap::framesChanged, this, hand);
+    hand();
 }
 
 void OnboardingTourOverlayModel::rebuild()
@@ -159,6 +187,7 @@ void OnboardingTourOverlayModel::rebuild()
         watches_.push_back(
             connect(anchors_, &OnboardingAnchorsHost::framesChanged, this, &OnboardingTourOverlayModel::relayout));
     }
+    watchEditorControls();
     relayout();
     emit contextChanged();
 }

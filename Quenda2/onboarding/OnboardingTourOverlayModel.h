@@ -4,8 +4,9 @@
 // all, the veil (none, light around the hole, dark around it, or full), the highlight the demo
 // pointer plays over, the arrow towards the toolbar's Settings button, and the step card with its
 // place. Recomputed whenever the tour, the step's progress, the anchors, the editor's control
-// frames or the overlay's frame change. The tour's services come from one OnboardingTourContext
-// the application makes. Main thread.
+// frames or the overlay's frame change; the main window's overlay is also what hands that
+// window's editor control frames to the tour. The tour's services come from one
+// OnboardingTourContext the application makes. Main thread.
 //     OnboardingTourOverlayModel { context: tourContext; overlay: root; anchors: anchorsHost;
 //                                  host: OnboardingAnchorsHost.Main }
 
@@ -138,6 +139,8 @@ Q_SIGNALS:
 private:
     void rebuild();
     void watchOverlay();
+    // The main host hands its window's editor control frames to the tour's geometry state.
+    void watchEditorControls();
 
     QPointer<OnboardingTourContext> context_;
     QPointer<QQuickItem> overlay_;
@@ -149,6 +152,7 @@ private:
     std::unique_ptr<OnboardingStepCardModel> card_;
     std::vector<QMetaObject::Connection> watches_;
     std::vector<QMetaObject::Connection> overlayWatches_;
+    QMetaObject::Connection editorControlsWatch_;
     OverlayLayout layout_;
     bool complete_ = true;
 };

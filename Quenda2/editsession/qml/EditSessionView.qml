@@ -88,6 +88,23 @@ Item {
         }
     }
 
+    // The guided tour's anchors over the canvas: the track headers' column (reaching below the
+    // canvas by the tour's margin) and the timeline right of the headers.
+    Item {
+        OnboardingAnchor.name: "vizTrackHeaders"
+        x: canvasItem.x + 6
+        y: canvasItem.y + 6
+        width: Math.max(56, canvasItem.gutterWidth - 6)
+        height: Math.max(160, canvasItem.height + 49)
+    }
+    Item {
+        OnboardingAnchor.name: "vizTimeline"
+        x: canvasItem.x + Math.max(70, canvasItem.gutterWidth + 10)
+        y: canvasItem.y
+        width: Math.max(0, canvasItem.width - Math.max(70, canvasItem.gutterWidth + 10))
+        height: canvasItem.height
+    }
+
     // The host's values, from its zoom chip or handed back from the canvas.
     onPointsPerSecondChanged: if (canvasItem.pointsPerSecond !== pointsPerSecond) canvasItem.pointsPerSecond = pointsPerSecond
     onVerticalZoomChanged: if (canvasItem.verticalZoom !== verticalZoom) canvasItem.verticalZoom = verticalZoom

@@ -1,23 +1,32 @@
 // The edit-session page on screen over a preview document: the canvas offers the settings'
 // categories and Rename Tracks…, the batch rename sheet opens over the page and renames as one
-// undo step, and the zoom values follow the host both ways.
+// undo step, the zoom values follow the host both ways, and the guided tour's anchors over the
+// canvas report their frames.
 
 #include "support/QmlFixture.h"
 
 #include <Quenda2/editsession/EditSessionModel.h>
+#include <Quenda2/ui/OnboardingAnchor.h>
 #include <Quenda2/ui/UiEnvironment.h>
 
+#include <vEditorEngine/controls/EditorControlFrames.h>
 #include <vEditorEngine/controls/EditorControlsPreview.h>
 #include <vEditorEngine/document/MultiTrackEngine.h>
 #include <vEditorEngine/views/canvas/MultiTrackLayoutView.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRectF>
+#include <QSignalSpy>
 
 using quenda::editsession::EditSessionModel;
+using quenda::ui::OnboardingAnchorID;
+using quenda::ui::OnboardingAnchorRegistry;
 using quenda::ui::test::QmlFixture;
 
 namespace {
@@ -167,6 +176,56 @@ EditorZoomChip { pointsPerSecond: 25; verticalZoom: 1 }
     EXPECT_DOUBLE_EQ(vertical->property("to").toDouble(), 4);
     EXPECT_DOUBLE_EQ(horizontal->width(), 150);
     EXPECT_DOUBLE_EQ(vertical->width(), 90);
+}
+
+TEST(EditSessionViewQml, TheTrackHeadersAndTheTimelineReportTheirFramesToTheTour)
+{
+    EditSessionScreen screen;
+    ASSERT_NE(screen.canvas, nullptr);
+    OnboardingAnchorRegistry* registry = OnboardingAnchorRegistry::forWindow(screen.root->window());
+    ASSERT_NE(registry, nullptr);
+
+    // The headers' column starts 6 points into the canvas and reaches 49 points below it; the
+    // timeline starts 10 points right of the headers. A panel narrower than 60 points keeps the
+    // tour's minimum sizes.
+    for (const double gutter : {200.0, 40.0}) {
+        SCOPED_TRACE(gutter);
+        screen.canvas->setGutterWidth(gutter);
+        screen.settle();
+        const double panel = screen.canvas->gutterWidth();
+        const QRectF canvas = screen.canvas->mapRectToScene(
+            QRectF(0, 0, screen.canvas->width(), screen.canvas->height()));
+        ASSERT_GT(canvas.height(), 160);
+        const auto headers = registry->frame(OnboardingAnchorID::vizTrackHeaders);
+        const auto timeline = registry->frame(OnboardingAnchorID::vizTimeline);
+        ASSERT_TRUE(headers.has_value());
+        ASSERT_TRUE(timeline.has_value());
+        EXPECT_EQ(*headers, QRectF(canvas.x() + 6, canvas.y() + 6, std::max(56.0, panel - 6), canvas.height() + 49));
+        const double inset = std::max(70.0, panel + 10);
+        EXPECT_EQ(*timeline, QRectF(canvas.x() + inset, canvas.y(), canvas.width() - inset, canvas.height()));
+    }
+}
+
+TEST(EditSessionViewQml, TheFirstTrackHeadersMuteSoloAndFaderReportTheirFramesToTheTour)
+{
+    EditSessionScreen screen;
+    ASSERT_NE(screen.canvas, nullptr);
+    screen.root->setProperty("vzoom", 3); // rows tall enough for the fader
+    ve::EditorControlFrameMap* controls = ve::EditorControlFrameMap::of(screen.root->window());
+    screen.root->window()->update();
+    QSignalSpy frame(screen.root->window(), &QQuickWindow::afterAnimating);
+    frame.wait(2000);
+
+    const auto sceneFrame = [&](const char* header, const char* control) {
+        QQuickItem* item = QmlFixture::findIn(QmlFixture::findIn(screen.root, header), control);
+        return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+    };
+    const auto& frames = controls->frames();
+    ASSERT_TRUE(frames.contains("trackHeaderMuteSolo"));
+    ASSERT_TRUE(frames.contains("trackHeaderVolume"));
+    EXPECT_EQ(frames.at("trackHeaderMuteSolo"), sceneFrame("trackHeader0", "trackMuteSolo"));
+    EXPECT_EQ(frames.at("trackHeaderVolume"), sceneFrame("trackHeader0", "trackFader"));
+    EXPECT_GT(frames.at("trackHeaderVolume").width(), 0);
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 // The tour overlay over a real window offscreen: a click in the spotlight's hole reaches the
 // control below while one on the veil does not, the card shows the step beside the spotlight and
 // Continue moves the tour on, a step of another host draws nothing, and the Pro Tools section
-// re-reads its rows when the demo materials move on.
+// re-reads its rows when the demo materials move on; the main window's editor control frames
+// place the editor steps' spotlight.
 
 #include "../OnboardingTestSupport.h"
 #include "support/QmlFixture.h"
 
 #include <Quenda2/onboarding/OnboardingTourOverlayModel.h>
+
+#include <vEditorEngine/controls/EditorControlFrames.h>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +141,45 @@ TEST(GuidedTourOverlayQml, TheProToolsSectionReReadsItsRowsWhenTheDemoMaterialsM
     QSignalSpy rows(section, &OnboardingProToolsSection::changed);
     emit w.context.demoMaterialsChanged();
     EXPECT_EQ(rows.count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GuidedTourOverlayQml, TheEditorControlFramesOfTheMainWindowPlaceTheCentreClustersSpotlight)
+{
+    OverlayWorld w;
+    ASSERT_NE(w.overlay, nullptr);
+    w.tour.start("organize", 4);
+    ASSERT_EQ(w.tour.currentID(), "organize-2c");
+    QObject transport;
+    QObject lcd;
+    ve::EditorControlFrameMap* controls = ve::EditorControlFrameMap::of(w.qml.window());
+    controls->report(&transport, "transport", QRectF(300, 100, 120, 30));
+    controls->report(&lcd, "lcd", QRectF(430, 100, 160, 30));
+
+    EXPECT_EQ(w.tour.state->geometry().editorControlFrames().size(), 2U);
+    // The union of the transport and the time display, padded by 8.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.overlay->layout().zone.has_value(); }, 3000));
+    EXPECT_EQ(*w.overlay->layout().zone, QRectF(292, 92, 306, 46));
+
+    // The editor page going away takes its frames from the tour.
+    controls->withdraw(&transport);
+    controls->withdraw(&lcd);
+    EXPECT_TRUE(w.tour.state->geometry().editorControlFrames().empty());
+    EXPECT_FALSE(w.overlay->layout().zone.has_value());
+}
+
+TEST(GuidedTourOverlayQml, ASettingsWindowsOverlayLeavesTheEditorFramesAlone)
+{
+    OverlayWorld settings(static_cast<int>(OnboardingAnchorsHost::Host::Settings));
+    ASSERT_NE(settings.overlay, nullptr);
+    settings.tour.state->geometry().setEditorControlFrames({{"transport", QRectF(300, 100, 120, 30)}});
+    QObject grid;
+    ve::EditorControlFrameMap::of(settings.qml.window())->report(&grid, "grid", QRectF(10, 10, 40, 20));
+    ASSERT_EQ(settings.tour.state->geometry().editorControlFrames().size(), 1U);
+    EXPECT_EQ(settings.tour.state->geometry().editorControlFrames().begin()->first, "transport");
 }
 
 } // namespace

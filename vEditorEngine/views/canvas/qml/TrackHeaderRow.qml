@@ -186,6 +186,8 @@ Item {
             MuteSoloPicker {
                 id: picker
                 objectName: "trackMuteSolo"
+                // The first header's mute, solo and fader are what the guided tour points at.
+                EditorControlFrame.name: header.row === 0 ? "trackHeaderMuteSolo" : ""
                 selection: header.isMuted ? MuteSoloPickerModel.Mute
                          : header.isSoloed ? MuteSoloPickerModel.Solo : MuteSoloPickerModel.None
                 onMuteClicked: header.view.toggleMute(header.row)
@@ -200,6 +202,7 @@ Item {
             Slider {
                 id: fader
                 objectName: "trackFader"
+                EditorControlFrame.name: header.row === 0 ? "trackHeaderVolume" : ""
                 width: parent.width - dbField.width - dbLabel.width - 8
                 height: 16
                 from: 0
