@@ -177,12 +177,12 @@ Rectangle {
                     RowLayout {
                         Headline { text: "Create in Pro Tools" }
                         Item { Layout.fillWidth: true }
-                        BusyIndicator {
+                        ImportBusyDots {
                             objectName: "createSpinner"
                             visible: card.destination.isCreating
-                            running: visible
-                            Layout.preferredWidth: 120
-                            implicitHeight: 18
+                            Layout.preferredWidth: 18
+                            Layout.preferredHeight: 18
+                            tip: "Creating the session in Pro Tools"
                         }
                         QuendaButton {
                             objectName: "createButton"
@@ -225,12 +225,10 @@ Rectangle {
                     elide: Text.ElideMiddle
                     text: card.destination.sessionFileLabel
                 }
-                BusyIndicator {
+                ImportBusyDots {
                     objectName: "openSpinner"
                     visible: card.destination.isOpening
-                    running: visible
-                    implicitWidth: 16
-                    implicitHeight: 16
+                    tip: "Opening the session in Pro Tools"
                 }
                 IconButton {
                     objectName: "openButton"
