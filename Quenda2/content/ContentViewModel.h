@@ -87,6 +87,8 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(quenda::ui::ImportRoutingSource* importRouting READ importRouting CONSTANT)
     // The import screen's destination card (an ImportDestinationViewModel), or null.
     Q_PROPERTY(QObject* importDestination READ importDestination CONSTANT)
+    // The import screen's session-settings page (an ImportScreenPage over the same model), or null.
+    Q_PROPERTY(QObject* importPage READ importPage CONSTANT)
     Q_PROPERTY(quenda::ui::ExportRefreshSource* exportRefresh READ exportRefresh CONSTANT)
     // What the export screen is given: the export model, its services, the page and the moves.
     Q_PROPERTY(quenda::exportscreens::ExportScreenHost* exportScreen READ exportScreen CONSTANT)
@@ -137,6 +139,11 @@ public:
         std::function<std::unique_ptr<ImportDestinationPage>(ProToolsImportSessionViewModel&,
                                                               ImportDestinationStep::TracksSource)>
             makeImportDestination{};
+        // The whole session-settings page over the destination card, the model and the engine;
+        // empty: the card alone.
+        std::function<std::unique_ptr<QObject>(ProToolsImportSessionViewModel&, ImportDestinationPage&,
+                                               ve::MultiTrackEngine&)>
+            makeImportPage{};
         // Fresh services for the export model, built each time the export screen appears (its
         // commit sink among them); empty: the model keeps what it was configured with.
         std::function<ProToolsExportSessionViewModel::Dependencies()> exportDependencies{};
@@ -211,6 +218,7 @@ public:
     ExportSessionModel& exportModel() const { return *exportModel_; }
     ui::ImportRoutingSource* importRouting() const { return importModel_.get(); }
     QObject* importDestination() const { return importDestination_ ? &importDestination_->view() : nullptr; }
+    QObject* importPage() const { return importPage_.get(); }
     ui::ExportRefreshSource* exportRefresh() const { return exportModel_.get(); }
     exportscreens::ExportScreenHost* exportScreen() const { return exportScreen_; }
     ve::MultiTrackEngine* engine() const { return engine_.get(); }
@@ -311,6 +319,7 @@ private:
     exportscreens::ExportScreenHost* exportScreen_ = nullptr; // a child
     std::unique_ptr<ImportSessionModel> importModel_;
     std::unique_ptr<ImportDestinationPage> importDestination_;
+    std::unique_ptr<QObject> importPage_;
     std::unique_ptr<HomeViewModel> sessionLoader_;
     std::unique_ptr<JobResuming> resumer_;
     std::unique_ptr<ContentPrintShortcuts> printShortcuts_;

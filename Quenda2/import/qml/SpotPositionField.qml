@@ -25,7 +25,8 @@ RowLayout {
         model: entry.placement.spotFormats
         currentIndex: entry.placement.spotFormatIndex
         font: Theme.subheadlineFont
-        implicitContentWidthPolicy: ComboBox.WidestText
+        implicitWidth: formatWidth.advanceWidth + leftPadding + rightPadding + 12
+        TextMetrics { id: formatWidth; font: Theme.subheadlineFont; text: "Bars|Beats" }
         contentItem: Text {
             leftPadding: 8
             rightPadding: 4
