@@ -79,9 +79,9 @@ ContentViewModel::Services ContentViewModel::Services::from(AppContainer& contai
             },
         .makeImportPage =
             [&container, &sessions](ProToolsImportSessionViewModel& model, ImportDestinationPage& destination,
-                                    ve::MultiTrackEngine& engine) {
-                return std::unique_ptr<QObject>(importscreen::makeProductionImportPage(model, destination, engine,
-                                                                                       container, sessions));
+                                    ve::MultiTrackEngine& engine, HomeViewModel& loader) {
+                return std::unique_ptr<QObject>(
+                    importscreen::makeProductionImportPage(model, destination, engine, loader, container, sessions));
             },
         .exportDependencies = [&container] { return ExportWorkflowModel::dependencies(container); },
         .recordRecent =
@@ -130,11 +130,12 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
     if (auto* screenModel = dynamic_cast<ImportScreenSessionModel*>(importModel_.get());
         screenModel && services_.makeImportDestination) {
         importDestination_ = services_.makeImportDestination(screenModel->model(), [this] { return engine_->tracks(); });
-        if (services_.makeImportPage) {
-            importPage_ = services_.makeImportPage(screenModel->model(), *importDestination_, *engine_);
-        }
     }
     sessionLoader_ = std::make_unique<HomeViewModel>();
+    if (importDestination_ && services_.makeImportPage) {
+        importPage_ = services_.makeImportPage(static_cast<ImportScreenSessionModel&>(*importModel_).model(),
+                                               *importDestination_, *engine_, *sessionLoader_);
+    }
     if (services_.makeResumer) {
         resumer_ = services_.makeResumer(*sessionLoader_, *engine_, *importModel_);
     } else if (services_.sessionLoadInputs) {

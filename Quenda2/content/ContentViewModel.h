@@ -139,10 +139,10 @@ public:
         std::function<std::unique_ptr<ImportDestinationPage>(ProToolsImportSessionViewModel&,
                                                               ImportDestinationStep::TracksSource)>
             makeImportDestination{};
-        // The whole session-settings page over the destination card, the model and the engine;
-        // empty: the card alone.
+        // The whole session-settings page over the destination card, the model, the engine and the
+        // loader whose loads gather the dropped files; empty: the card alone.
         std::function<std::unique_ptr<QObject>(ProToolsImportSessionViewModel&, ImportDestinationPage&,
-                                               ve::MultiTrackEngine&)>
+                                               ve::MultiTrackEngine&, HomeViewModel&)>
             makeImportPage{};
         // Fresh services for the export model, built each time the export screen appears (its
         // commit sink among them); empty: the model keeps what it was configured with.

@@ -38,6 +38,8 @@ class ImportScreenPage : public QObject {
     // The Sample Rate card: "note", "warning" or "" (no card), and its text.
     Q_PROPERTY(QString sampleRateKind READ sampleRateKind NOTIFY changed)
     Q_PROPERTY(QString sampleRateText READ sampleRateText NOTIFY changed)
+    // The dropped files are still being gathered, read and recognised.
+    Q_PROPERTY(bool isGatheringFiles READ isGatheringFiles NOTIFY changed)
 
 public:
     struct Services {
@@ -52,6 +54,8 @@ public:
         DAWRouteDiscovery* discovery = nullptr;
         // Whether a Pro Tools runs now (for the destination's seeding).
         std::function<bool()> proToolsIsRunning;
+        // Whether the dropped files are still being gathered.
+        std::function<bool()> isGatheringFiles;
         // The choosers; null: the desktop's.
         ui::FileImportPicker* picker = nullptr;
     };
@@ -76,6 +80,7 @@ public:
     QString templateTracksHelp() const;
     QString sampleRateKind() const;
     QString sampleRateText() const;
+    bool isGatheringFiles() const { return services_.isGatheringFiles && services_.isGatheringFiles(); }
 
     // The page came on screen: the stored import defaults, the destination's seed, the open
     // session, the editor's tempo and tracks go to the model; the I/O is read when unknown and the
@@ -88,6 +93,7 @@ public:
     Q_INVOKABLE void tracksChanged();
     Q_INVOKABLE void tempoChanged();
     Q_INVOKABLE void settingsChanged();
+    Q_INVOKABLE void gatheringChanged() { emit changed(); }
 
     // The destination's choosers, shown for `presenter` (an item of the page): a folder for the
     // new session, a ".ptx" session file for Existing Session; each opens in the folder it last

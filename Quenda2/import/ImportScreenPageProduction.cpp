@@ -2,6 +2,7 @@
 
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/container/AppContainer.h>
+#include <Quenda2/home/HomeViewModel.h>
 #include <Quenda2/recognition/StereoContentService.h>
 #include <Quenda2/session/SessionManager.h>
 #include <Quenda2/settings/SettingsManager.h>
@@ -11,7 +12,8 @@ namespace quenda::importscreen {
 
 std::unique_ptr<ImportScreenPage> makeProductionImportPage(ProToolsImportSessionViewModel& model,
                                                            ImportDestinationPage& destination,
-                                                           ve::MultiTrackEngine& engine, AppContainer& container,
+                                                           ve::MultiTrackEngine& engine, HomeViewModel& loader,
+                                                           AppContainer& container,
                                                            SessionManager& sessions)
 {
     auto page = std::make_unique<ImportScreenPage>(
@@ -31,11 +33,13 @@ std::unique_ptr<ImportScreenPage> makeProductionImportPage(ProToolsImportSession
             .ptsl = &container.ptslClient(),
             .discovery = &container.proToolsRouteDiscovery(),
             .proToolsIsRunning = {},
+            .isGatheringFiles = [&loader] { return loader.isLoading(); },
             .picker = nullptr,
         });
     ImportScreenPage* raw = page.get();
     QObject::connect(&sessions, &SessionManager::currentSessionChanged, raw, &ImportScreenPage::sessionChanged);
     QObject::connect(&engine, &ve::MultiTrackEngine::tracksChanged, raw, &ImportScreenPage::tracksChanged);
+    QObject::connect(&loader, &HomeViewModel::loadingChanged, raw, &ImportScreenPage::gatheringChanged);
     QObject::connect(&engine, &ve::MultiTrackEngine::tempoChanged, raw, &ImportScreenPage::tempoChanged);
     return page;
 }

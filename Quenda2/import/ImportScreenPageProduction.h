@@ -11,6 +11,7 @@ class MultiTrackEngine;
 
 namespace quenda {
 class AppContainer;
+class HomeViewModel;
 class SessionManager;
 }
 
@@ -19,7 +20,8 @@ namespace quenda::importscreen {
 // Every reference must outlive the page.
 std::unique_ptr<ImportScreenPage> makeProductionImportPage(ProToolsImportSessionViewModel& model,
                                                            ImportDestinationPage& destination,
-                                                           ve::MultiTrackEngine& engine, AppContainer& container,
+                                                           ve::MultiTrackEngine& engine, HomeViewModel& loader,
+                                                           AppContainer& container,
                                                            SessionManager& sessions);
 
 } // namespace quenda::importscreen

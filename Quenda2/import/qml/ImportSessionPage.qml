@@ -18,6 +18,53 @@ Item {
 
     Component.onCompleted: page.screenPage.appeared()
     Component.onDestruction: page.screenPage.disappeared()
+    onScreenPageChanged: page.screenPage.appeared()
+
+    // The control that had the keyboard focus gets it back once the other layout is built.
+    property string rememberedFocus: ""
+    function findNamed(item, name) {
+        if (!item || !item.visible) {
+            return null
+        }
+        if (item.objectName === name) {
+            return item
+        }
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = page.findNamed(item.children[i], name)
+            if (found) {
+                return found
+            }
+        }
+        return null
+    }
+    Connections {
+        target: page.Window.window
+        function onActiveFocusItemChanged() {
+            let name = ""
+            for (let item = page.Window.activeFocusItem; item; item = item.parent) {
+                if (item === page) {
+                    // The layouts themselves take the focus while the focused control goes away.
+                    if (name.length > 0 && !["regularLayout", "compactLayout", "regularRoutingList"].includes(name)) {
+                        page.rememberedFocus = name
+                    }
+                    return
+                }
+                if (name.length === 0 && item.objectName.length > 0) {
+                    name = item.objectName
+                }
+            }
+        }
+    }
+    onRegularChanged: {
+        if (page.rememberedFocus.length > 0) {
+            Qt.callLater(() => {
+                const target = page.findNamed(page, page.rememberedFocus)
+                if (target) {
+                    target.forceActiveFocus()
+                }
+            })
+        }
+    }
 
     component Card: Rectangle {
         id: titled
@@ -121,6 +168,19 @@ Item {
         }
     }
 
+    // While the dropped files are gathered, read and recognised, the routing step says so.
+    component GatheringLine: RowLayout {
+        objectName: "gatheringFiles"
+        visible: page.screenPage.isGatheringFiles
+        spacing: 8
+        ImportBusyDots { tip: "Gathering the dropped audio files" }
+        Text {
+            font: Theme.subheadlineFont
+            color: Theme.textSecondary
+            text: "Gathering audio files\u2026"
+        }
+    }
+
     // Regular width: the settings on the left, the routing step on the right.
     RowLayout {
         objectName: "regularLayout"
@@ -150,6 +210,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 18
+            GatheringLine {}
             ImportRoutingHeader {
                 Layout.fillWidth: true
                 routing: page.screenPage.routing
@@ -188,6 +249,7 @@ Item {
                 active: !page.regular
                 sourceComponent: SettingsCards {}
             }
+            GatheringLine {}
             ImportRoutingHeader {
                 Layout.fillWidth: true
                 routing: page.screenPage.routing

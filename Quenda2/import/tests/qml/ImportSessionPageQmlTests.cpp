@@ -1,0 +1,94 @@
+// The whole session-settings page on screen: the cards and the routing step side by side or one
+// under the other, the focused control keeping the focus across the change, the organise flow
+// without the destination card, and the gathering line while dropped files are read.
+#include "support/QmlFixture.h"
+
+#include <Quenda2/import/ImportScreenPagePreview.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+
+using quenda::importscreen::ImportScreenPagePreview;
+using quenda::ui::test::QmlFixture;
+
+struct PageFixture {
+    explicit PageFixture(const char* sample, int width = 1100)
+    {
+        preview.setSample(QString::fromUtf8(sample));
+        qml.setInitialProperties({{"screenPage", QVariant::fromValue(preview.screenPage())}});
+        qml.loadInline("import QtQuick\nimport Quenda.Import\n"
+                       "Item { width: " + QByteArray::number(width) + "; height: 800\n"
+                       "  required property QtObject screenPage\n"
+                       "  ImportSessionPage { objectName: \"page\"; anchors.fill: parent;"
+                       " screenPage: parent.screenPage } }");
+    }
+    QQuickItem* item(const char* name) const
+    {
+        QCoreApplication::processEvents();
+        return QmlFixture::findIn(qml.window()->contentItem(), QString::fromUtf8(name));
+    }
+    bool shown(const char* name) const
+    {
+        QQuickItem* found = item(name);
+        return found && found->isVisible();
+    }
+
+    ImportScreenPagePreview preview;
+    QmlFixture qml;
+};
+
+TEST(ImportSessionPageQml, TheLayoutFollowsTheWidthAndTheFocusStaysInItsControl)
+{
+    PageFixture world("import");
+    EXPECT_TRUE(world.shown("regularLayout"));
+    EXPECT_TRUE(world.shown("destinationCard"));
+    EXPECT_TRUE(world.shown("regularRoutingList"));
+    EXPECT_FALSE(world.shown("gatheringFiles"));
+    world.preview.screenPage()->property("placement").value<QObject*>()->setProperty("importAtIndex", 3);
+    QQuickItem* minutes = world.item("spotPart_Minutes");
+    ASSERT_NE(minutes, nullptr);
+    world.qml.focus(minutes);
+    ASSERT_TRUE(minutes->hasActiveFocus());
+
+    world.qml.root()->setWidth(640);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(world.shown("compactLayout"));
+    EXPECT_FALSE(world.shown("regularLayout"));
+    QQuickItem* moved = world.item("spotPart_Minutes");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NE(moved, minutes);
+    EXPECT_TRUE(moved->hasActiveFocus()) << world.item("page")->property("rememberedFocus").toString().toStdString();
+}
+
+TEST(ImportSessionPageQml, OrganiseHasNoDestinationAndTheGatheringLineShowsWhileFilesAreRead)
+{
+    {
+        PageFixture world("organize");
+        EXPECT_FALSE(world.shown("destinationCard"));
+        EXPECT_TRUE(world.shown("templateTracksCard"));
+    }
+    PageFixture world("gathering");
+    EXPECT_TRUE(world.shown("gatheringFiles"));
+}
+
+TEST(ImportSessionPageQml, TheSampleRateCardCountsTheConversionsOrWarns)
+{
+    {
+        PageFixture world("sampleRateConvert");
+        EXPECT_TRUE(world.shown("sampleRateCard"));
+        EXPECT_EQ(world.preview.screenPage()->property("sampleRateText").toString(),
+                  "2 files will be converted to 48 kHz on import (~1 s per file).");
+    }
+    PageFixture world("sampleRateWarning");
+    EXPECT_EQ(world.preview.screenPage()->property("sampleRateKind").toString(), "warning");
+    EXPECT_TRUE(world.preview.screenPage()->property("sampleRateText").toString().startsWith(
+        "2 files are 44.1 kHz; this session is 48 kHz. Import Audio is set to Copy"));
+}
+
+} // namespace
