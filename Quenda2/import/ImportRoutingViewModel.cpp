@@ -54,6 +54,8 @@ ImportRoutingViewModel::ImportRoutingViewModel(ProToolsImportSessionViewModel& m
 
 void ImportRoutingViewModel::modelChanged()
 {
+    routeOptions_.reset();
+    statusLine_.reset();
     if (!tracks_.empty()) {
         emit dataChanged(index(0), index(static_cast<int>(tracks_.size()) - 1));
     }
@@ -78,6 +80,7 @@ void ImportRoutingViewModel::reload()
     }
     beginResetModel();
     tracks_ = std::move(tracks);
+    statusLine_.reset();
     endResetModel();
     emit changed();
 }
@@ -179,9 +182,17 @@ QString ImportRoutingViewModel::instruction() const
 
 QString ImportRoutingViewModel::column() const { return routingText(RoutingStepTexts::kindTexts(model_.destinationKind()).column); }
 
-QString ImportRoutingViewModel::statusText() const { return routingText(RoutingStepTexts::statusLine(model_, tracks_).text); }
+const RoutingStepTexts::StatusLine& ImportRoutingViewModel::currentStatusLine() const
+{
+    if (!statusLine_) {
+        statusLine_ = RoutingStepTexts::statusLine(model_, tracks_);
+    }
+    return *statusLine_;
+}
 
-bool ImportRoutingViewModel::statusComplete() const { return RoutingStepTexts::statusLine(model_, tracks_).complete; }
+QString ImportRoutingViewModel::statusText() const { return routingText(currentStatusLine().text); }
+
+bool ImportRoutingViewModel::statusComplete() const { return currentStatusLine().complete; }
 
 bool ImportRoutingViewModel::showsRefresh() const { return model_.destinationKind() == ImportDestinationKind::output; }
 
@@ -240,11 +251,14 @@ bool ImportRoutingViewModel::isLoadingRoutes() const { return model_.isDiscoveri
 
 QVariantList ImportRoutingViewModel::routeOptions() const
 {
-    QVariantList options;
-    for (const RouteOutput& route : model_.routeChoices()) {
-        options.append(pickers::routeVariant(route));
+    if (!routeOptions_) {
+        QVariantList options;
+        for (const RouteOutput& route : model_.routeChoices()) {
+            options.append(pickers::routeVariant(route));
+        }
+        routeOptions_ = std::move(options);
     }
-    return options;
+    return *routeOptions_;
 }
 
 QVariantList ImportRoutingViewModel::templateTrackItems() const

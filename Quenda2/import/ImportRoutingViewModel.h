@@ -5,6 +5,7 @@
 // a click or a category change on a row goes through here to the import screen's model. Main
 // thread.
 #include <Quenda2/importmodel/ProToolsImportSessionViewModel.h>
+#include <Quenda2/importmodel/RoutingStepTexts.h>
 
 #include <Quenda2/model/AutomationOutcome.h>
 
@@ -128,6 +129,7 @@ signals:
 
 private:
     void modelChanged();
+    const RoutingStepTexts::StatusLine& currentStatusLine() const;
     std::vector<QUuid> orderedIDs() const;
     void applyToTargets(int row, const std::function<void()>& toSelection,
                         const std::function<void(const QUuid&)>& toRow);
@@ -135,6 +137,9 @@ private:
     ProToolsImportSessionViewModel& model_;
     Services services_;
     std::vector<ve::Track> tracks_;
+    // The popover's options, made once per change: every card reads them.
+    mutable std::optional<QVariantList> routeOptions_;
+    mutable std::optional<RoutingStepTexts::StatusLine> statusLine_;
 };
 
 } // namespace quenda::importscreen

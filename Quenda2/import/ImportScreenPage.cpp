@@ -38,6 +38,8 @@ ImportScreenPage::ImportScreenPage(ProToolsImportSessionViewModel& model, Import
                     .rescan = [this] { destination_.step().rescanSessionIO(); },
                     .rescanNotice = [this] { return destination_.step().rescanNotice; },
                 });
+    // Every change is told through changed(): what was worked out for the last one goes first.
+    connect(this, &ImportScreenPage::changed, this, [this] { sampleRateNote_.reset(); }, Qt::DirectConnection);
     connect(&model_, &ProToolsImportSessionViewModel::changed, this, &ImportScreenPage::changed);
     connect(&destination_.step(), &ImportDestinationStep::changed, routing_.get(), &ImportRoutingViewModel::changed);
 }
@@ -88,27 +90,33 @@ QString ImportScreenPage::templateTracksHelp() const
     return pageText(ImportScreenTexts::templateTracksHelp(templateIsSet()));
 }
 
+const std::pair<QString, QString>& ImportScreenPage::sampleRateNote() const
+{
+    if (!sampleRateNote_) {
+        const auto mismatch = ImportScreenTexts::sampleRateMismatch(
+            model_, isImport_ ? AppState::import_ : AppState::organize,
+            services_.currentSession ? services_.currentSession() : std::nullopt,
+            services_.tracks ? services_.tracks() : std::vector<ve::Track>{});
+        if (!mismatch) {
+            sampleRateNote_.emplace();
+        } else {
+            const ImportScreenTexts::Note note = ImportScreenTexts::sampleRateNote(*mismatch);
+            sampleRateNote_.emplace(note.kind == ImportScreenTexts::Note::Kind::warning ? QStringLiteral("warning")
+                                                                                       : QStringLiteral("note"),
+                                    pageText(note.text));
+        }
+    }
+    return *sampleRateNote_;
+}
+
 QString ImportScreenPage::sampleRateKind() const
 {
-    const auto mismatch = ImportScreenTexts::sampleRateMismatch(
-        model_, isImport_ ? AppState::import_ : AppState::organize,
-        services_.currentSession ? services_.currentSession() : std::nullopt,
-        services_.tracks ? services_.tracks() : std::vector<ve::Track>{});
-    if (!mismatch) {
-        return {};
-    }
-    return ImportScreenTexts::sampleRateNote(*mismatch).kind == ImportScreenTexts::Note::Kind::warning
-               ? QStringLiteral("warning")
-               : QStringLiteral("note");
+    return sampleRateNote().first;
 }
 
 QString ImportScreenPage::sampleRateText() const
 {
-    const auto mismatch = ImportScreenTexts::sampleRateMismatch(
-        model_, isImport_ ? AppState::import_ : AppState::organize,
-        services_.currentSession ? services_.currentSession() : std::nullopt,
-        services_.tracks ? services_.tracks() : std::vector<ve::Track>{});
-    return mismatch ? pageText(ImportScreenTexts::sampleRateNote(*mismatch).text) : QString();
+    return sampleRateNote().second;
 }
 
 void ImportScreenPage::applyDefaults(const ImportDefaults& d)
@@ -159,9 +167,10 @@ void ImportScreenPage::appeared()
         model_.loadRouteCatalogueIfNeeded(*services_.discovery);
     }
     routing_->reload();
-    refreshPrefill();
+    const std::vector<ve::Track> tracks = services_.tracks ? services_.tracks() : std::vector<ve::Track>{};
+    model_.prefillRoutes(tracks, d.categories);
     std::set<QUuid> ids;
-    for (const ve::Track& track : services_.tracks ? services_.tracks() : std::vector<ve::Track>{}) {
+    for (const ve::Track& track : tracks) {
         ids.insert(track.id);
     }
     model_.pruneRoutingSelection(ids);

@@ -106,6 +106,8 @@ signals:
 
 private:
     void applyDefaults(const ImportDefaults& defaults);
+    // The Sample Rate card's kind and text, worked out once per change of what they follow.
+    const std::pair<QString, QString>& sampleRateNote() const;
     void refreshPrefill();
 
     ProToolsImportSessionViewModel& model_;
@@ -119,6 +121,7 @@ private:
     bool shown_ = false;
     std::optional<ImportDefaults> lastDefaults_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    mutable std::optional<std::pair<QString, QString>> sampleRateNote_;
 };
 
 } // namespace quenda::importscreen

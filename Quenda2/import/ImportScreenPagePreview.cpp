@@ -105,7 +105,7 @@ void ImportScreenPagePreview::rebuild()
     if (sample_ == "sampleRateWarning") {
         w.settings.proTools.importAudio = ImportAudioMode::copy;
     }
-    const int rows = rowCount_ > 0 ? rowCount_ : 4;
+    const int rows = rowCount_ > 0 ? rowCount_ : (sample_ == "empty" ? 0 : 4);
     const bool mixedRates = sample_.startsWith(QStringLiteral("sampleRate"));
     for (int i = 0; i < rows; ++i) {
         w.tracks.push_back(pagePreviewTrack(i, mixedRates && i < 2 ? 44100.0 : 48000.0));

@@ -1,7 +1,8 @@
 #pragma once
 // The whole session-settings page over a model of its own for the gallery and the QML tests:
 // `sample` names the state ("import", "organize", "gathering", "sampleRateConvert",
-// "sampleRateWarning"); `rowCount` > 0 gives that many routed rows (the first-frame benchmark).
+// "sampleRateWarning", "empty": no editor tracks); `rowCount` > 0 gives that many routed rows (the
+// first-frame benchmark).
 // Pro Tools answers at once; nothing is read from it.
 #include <Quenda2/import/ImportScreenPage.h>
 

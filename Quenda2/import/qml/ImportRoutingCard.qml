@@ -40,7 +40,7 @@ Rectangle {
         onClicked: mouse => {
             if (mouse.button === Qt.RightButton) {
                 if (card.routing.categoryNames.length > 0) {
-                    categoryMenu.popup()
+                    card.showCategoryMenu()
                 }
                 return
             }
@@ -109,29 +109,11 @@ Rectangle {
                 shimmer: loading
                 width: 190
                 height: 28
-                RouteDestinationPicker {
-                    objectName: "routePicker"
-                    visible: card.routing.kind === "output"
+                // Only the picker of the destination kind is made: a card is one of many rows.
+                Loader {
                     anchors.fill: parent
-                    options: card.routing.routeOptions
-                    selection: card.route
-                    onPicked: route => card.routing.pickRoute(card.row, route)
-                }
-                TemplateTrackPicker {
-                    objectName: "templateTrackPicker"
-                    visible: card.routing.kind === "templateTrack"
-                    anchors.fill: parent
-                    tracks: visible ? card.routing.templateTrackItems : []
-                    storedName: card.templateSelection
-                    onChosen: name => card.routing.chooseTemplateDestination(card.row, name)
-                }
-                TrackPresetPicker {
-                    objectName: "trackPresetPicker"
-                    visible: card.routing.kind === "trackPreset"
-                    anchors.fill: parent
-                    presets: visible ? card.routing.trackPresetItems : []
-                    storedName: card.templateSelection
-                    onChosen: name => card.routing.chooseTemplateDestination(card.row, name)
+                    sourceComponent: card.routing.kind === "templateTrack" ? templateTrackPicker
+                                     : card.routing.kind === "trackPreset" ? trackPresetPicker : routePicker
                 }
             }
         }
@@ -151,27 +133,65 @@ Rectangle {
         }
     }
 
-    Menu {
-        id: categoryMenu
-        objectName: "categoryMenu"
+    Component {
+        id: routePicker
+        RouteDestinationPicker {
+            objectName: "routePicker"
+            options: card.routing.routeOptions
+            selection: card.route
+            onPicked: route => card.routing.pickRoute(card.row, route)
+        }
+    }
+    Component {
+        id: templateTrackPicker
+        TemplateTrackPicker {
+            objectName: "templateTrackPicker"
+            tracks: card.routing.templateTrackItems
+            storedName: card.templateSelection
+            onChosen: name => card.routing.chooseTemplateDestination(card.row, name)
+        }
+    }
+    Component {
+        id: trackPresetPicker
+        TrackPresetPicker {
+            objectName: "trackPresetPicker"
+            presets: card.routing.trackPresetItems
+            storedName: card.templateSelection
+            onChosen: name => card.routing.chooseTemplateDestination(card.row, name)
+        }
+    }
+
+    // The category menu is made the first time it is asked for.
+    property Menu categoryMenu: null
+    function showCategoryMenu() {
+        if (card.categoryMenu === null) {
+            card.categoryMenu = categoryMenuComponent.createObject(card)
+        }
+        card.categoryMenu.popup()
+    }
+    Component {
+        id: categoryMenuComponent
         Menu {
-            id: categories
-            objectName: "changeCategoryMenu"
-            title: "Change Category"
-            Instantiator {
-                model: card.routing.categoryNames
-                delegate: MenuItem {
-                    required property string modelData
-                    required property int index
-                    objectName: "category_" + modelData
-                    text: modelData
-                    checkable: true
-                    checked: modelData === card.categoryName
-                             && Qt.colorEqual(card.routing.categoryColors[index], card.categoryColor)
-                    onTriggered: card.routing.changeCategory(card.row, index)
+            objectName: "categoryMenu"
+            Menu {
+                id: categories
+                objectName: "changeCategoryMenu"
+                title: "Change Category"
+                Instantiator {
+                    model: card.routing.categoryNames
+                    delegate: MenuItem {
+                        required property string modelData
+                        required property int index
+                        objectName: "category_" + modelData
+                        text: modelData
+                        checkable: true
+                        checked: modelData === card.categoryName
+                                 && Qt.colorEqual(card.routing.categoryColors[index], card.categoryColor)
+                        onTriggered: card.routing.changeCategory(card.row, index)
+                    }
+                    onObjectAdded: (index, item) => categories.insertItem(index, item)
+                    onObjectRemoved: (index, item) => categories.removeItem(item)
                 }
-                onObjectAdded: (index, item) => categories.insertItem(index, item)
-                onObjectRemoved: (index, item) => categories.removeItem(item)
             }
         }
     }
