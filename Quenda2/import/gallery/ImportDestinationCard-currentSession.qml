@@ -4,13 +4,13 @@ import Quenda.Import
 
 // The destination card, sample "currentSession".
 Rectangle {
-    property var gallerySizes: [[500, 380], [380, 300]]
+    property var gallerySizes: [[500, 380]]
     color: Theme.windowBackground
 
     ImportDestinationCard {
         x: 20
         y: 20
-        width: parent.width - 40
+        width: 460
         destination: preview.destination
     }
     ImportDestinationPreview {

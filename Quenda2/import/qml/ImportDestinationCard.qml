@@ -14,7 +14,8 @@ Rectangle {
     signal folderRequested()
     signal sessionFileRequested()
 
-    implicitWidth: 460
+    // Wide enough for every segment's title, four of them included.
+    implicitWidth: Math.max(460, types.implicitWidth + 28)
     implicitHeight: column.implicitHeight + 28
     radius: 10
     color: Theme.withOpacity(Theme.textTertiary, 0.08)
@@ -60,6 +61,7 @@ Rectangle {
             id: types
             objectName: "destinationTypes"
             Layout.fillWidth: true
+            Layout.minimumWidth: implicitWidth
             segments: card.destination.choices.map((title, index) => ({ item: index, title: title }))
             selection: card.destination.currentIndex
             onActivated: item => card.destination.currentIndex = item

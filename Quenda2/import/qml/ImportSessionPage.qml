@@ -13,6 +13,8 @@ Item {
     required property QtObject screenPage
     property real bottomInset: 0
     readonly property bool regular: width >= 820
+    // The settings column's least width: the destination card with all four segments.
+    readonly property real destinationWidth: 470
 
     objectName: "importSessionPage"
 
@@ -191,7 +193,8 @@ Item {
 
         Flickable {
             id: settingsScroll
-            Layout.preferredWidth: Math.max(0, (page.width - 48) * 0.45)
+            // Never narrower than the destination card's segments need.
+            Layout.preferredWidth: Math.max(page.destinationWidth, (page.width - 48) * 0.45)
             Layout.fillHeight: true
             clip: true
             contentWidth: width

@@ -49,6 +49,14 @@ TEST(ImportSessionPageQml, TheLayoutFollowsTheWidthAndTheFocusStaysInItsControl)
     EXPECT_TRUE(world.shown("destinationCard"));
     EXPECT_TRUE(world.shown("regularRoutingList"));
     EXPECT_FALSE(world.shown("gatheringFiles"));
+    // Four segments (a session is open) each get their whole title.
+    for (const int width : {1100, 840}) {
+        world.qml.root()->setWidth(width);
+        QQuickItem* types = world.item("destinationTypes");
+        ASSERT_NE(types, nullptr);
+        EXPECT_GE(types->width(), types->implicitWidth()) << width;
+    }
+    world.qml.root()->setWidth(1100);
     world.preview.screenPage()->property("placement").value<QObject*>()->setProperty("importAtIndex", 3);
     QQuickItem* minutes = world.item("spotPart_Minutes");
     ASSERT_NE(minutes, nullptr);
