@@ -66,6 +66,17 @@ QObject* ImportScreenPagePreview::screenPage() const
     return world_->page.get();
 }
 
+void ImportScreenPagePreview::setPicker(ui::FileImportPicker* picker)
+{
+    picker_ = picker;
+    rebuild();
+}
+
+sk::UserDefaults& ImportScreenPagePreview::defaults() const
+{
+    return *world_->defaults;
+}
+
 void ImportScreenPagePreview::setSample(const QString& sample)
 {
     if (sample != sample_) {
@@ -124,7 +135,7 @@ void ImportScreenPagePreview::rebuild()
             .discovery = nullptr,
             .proToolsIsRunning = [] { return true; },
             .isGatheringFiles = [&w] { return w.gathering; },
-            .picker = nullptr,
+            .picker = picker_,
         });
     w.page->setIsImport(sample_ != "organize");
     emit sampleChanged();

@@ -30,6 +30,9 @@ public:
     int rowCount() const { return rowCount_; }
     void setRowCount(int count);
     QObject* screenPage() const;
+    // The choosers the page opens (null: the desktop's); the page is made again with them.
+    void setPicker(ui::FileImportPicker* picker);
+    sk::UserDefaults& defaults() const;
 
 signals:
     void sampleChanged();
@@ -39,6 +42,7 @@ private:
     struct World;
     QString sample_ = QStringLiteral("import");
     int rowCount_ = 0;
+    ui::FileImportPicker* picker_ = nullptr;
     std::unique_ptr<World> world_;
 };
 

@@ -10,6 +10,13 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <Quenda2/ui/FileImportModel.h>
+
+#include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -97,6 +104,56 @@ TEST(ImportSessionPageQml, TheSampleRateCardCountsTheConversionsOrWarns)
     EXPECT_EQ(world.preview.screenPage()->property("sampleRateKind").toString(), "warning");
     EXPECT_TRUE(world.preview.screenPage()->property("sampleRateText").toString().startsWith(
         "2 files are 44.1 kHz; this session is 48 kHz. Import Audio is set to Copy"));
+}
+
+} // namespace
+
+namespace {
+
+// A chooser the test answers: it keeps each request and its completion.
+class PageTestPicker final : public quenda::ui::FileImportPicker {
+public:
+    void open(const quenda::ui::FileImportRequest& request, Completion done) override
+    {
+        requests.push_back(request);
+        pending = std::move(done);
+    }
+    void answer(const QString& path) { std::exchange(pending, nullptr)(QList<QUrl>{QUrl::fromLocalFile(path)}); }
+    std::vector<quenda::ui::FileImportRequest> requests;
+    Completion pending;
+};
+
+TEST(ImportSessionPageChoosers, EachChooserOpensWhereItLastChoseAndHandsItsChoiceToTheDestination)
+{
+    QTemporaryDir sessions;
+    const QString folder = sessions.path() + QStringLiteral("/Mixes");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    PageTestPicker picker;
+    ImportScreenPagePreview preview;
+    preview.setPicker(&picker);
+    QObject* page = preview.screenPage();
+    QObject* destination = page->property("destination").value<QObject*>();
+
+    QMetaObject::invokeMethod(page, "chooseFolder", Q_ARG(QObject*, nullptr));
+    ASSERT_EQ(picker.requests.size(), 1u);
+    EXPECT_EQ(picker.requests[0].allowedContentTypes.front(), quenda::uikit::ContentType::folder());
+    EXPECT_FALSE(picker.requests[0].startingFolder.has_value());
+    picker.answer(folder);
+    EXPECT_EQ(destination->property("folderLabel").toString(), "Mixes");
+
+    // The next time it opens beside the folder it chose.
+    QMetaObject::invokeMethod(page, "chooseFolder", Q_ARG(QObject*, nullptr));
+    ASSERT_EQ(picker.requests.size(), 2u);
+    EXPECT_EQ(picker.requests[1].startingFolder, std::filesystem::path(sessions.path().toStdString()));
+
+    // The session file chooser offers Pro Tools sessions and keeps its own folder.
+    QMetaObject::invokeMethod(page, "chooseSessionFile", Q_ARG(QObject*, nullptr));
+    ASSERT_EQ(picker.requests.size(), 3u);
+    EXPECT_EQ(picker.requests[2].nameFilters, QStringList{"Pro Tools Session (*.ptx)"});
+    EXPECT_FALSE(picker.requests[2].startingFolder.has_value());
+    picker.answer(folder + QStringLiteral("/Song.ptx"));
+    destination->setProperty("currentIndex", 2);
+    EXPECT_EQ(destination->property("sessionFileLabel").toString(), "Song");
 }
 
 } // namespace
