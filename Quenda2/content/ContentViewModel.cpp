@@ -6,6 +6,7 @@
 
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/container/AppContainer.h>
+#include <Quenda2/import/ImportScreenPageProduction.h>
 #include <Quenda2/dashboard/DashboardViewModel.h>
 #include <Quenda2/notifications/InAppNotificationStore.h>
 #include <Quenda2/queue/QueueManager.h>
@@ -76,6 +77,12 @@ ContentViewModel::Services ContentViewModel::Services::from(AppContainer& contai
                     std::move(tracks),
                     [&container] { return container.settingsManager().importDefaults().categories; });
             },
+        .makeImportPage =
+            [&container, &sessions](ProToolsImportSessionViewModel& model, ImportDestinationPage& destination,
+                                    ve::MultiTrackEngine& engine, HomeViewModel& loader) {
+                return std::unique_ptr<QObject>(
+                    importscreen::makeProductionImportPage(model, destination, engine, loader, container, sessions));
+            },
         .exportDependencies = [&container] { return ExportWorkflowModel::dependencies(container); },
         .recordRecent =
             [&container](const ptk::SessionInfo& session, AppState operation, std::uint64_t tracks) {
@@ -126,6 +133,10 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
         importDestination_ = services_.makeImportDestination(screenModel->model(), [this] { return engine_->tracks(); });
     }
     sessionLoader_ = std::make_unique<HomeViewModel>();
+    if (importDestination_ && services_.makeImportPage) {
+        importPage_ = services_.makeImportPage(static_cast<ImportScreenSessionModel&>(*importModel_).model(),
+                                               *importDestination_, *engine_, *sessionLoader_);
+    }
     if (services_.makeResumer) {
         resumer_ = services_.makeResumer(*sessionLoader_, *engine_, *importModel_);
     } else if (services_.sessionLoadInputs) {

@@ -91,6 +91,8 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(quenda::ui::ImportRoutingSource* importRouting READ importRouting CONSTANT)
     // The import screen's destination card (an ImportDestinationViewModel), or null.
     Q_PROPERTY(QObject* importDestination READ importDestination CONSTANT)
+    // The import screen's session-settings page (an ImportScreenPage over the same model), or null.
+    Q_PROPERTY(QObject* importPage READ importPage CONSTANT)
     Q_PROPERTY(quenda::ui::ExportRefreshSource* exportRefresh READ exportRefresh CONSTANT)
     // What the export screen is given: the export model, its services, the page and the moves.
     Q_PROPERTY(quenda::exportscreens::ExportScreenHost* exportScreen READ exportScreen CONSTANT)
@@ -143,6 +145,11 @@ public:
         std::function<std::unique_ptr<ImportDestinationPage>(ProToolsImportSessionViewModel&,
                                                               ImportDestinationStep::TracksSource)>
             makeImportDestination{};
+        // The whole session-settings page over the destination card, the model, the engine and the
+        // loader whose loads gather the dropped files; empty: the card alone.
+        std::function<std::unique_ptr<QObject>(ProToolsImportSessionViewModel&, ImportDestinationPage&,
+                                               ve::MultiTrackEngine&, HomeViewModel&)>
+            makeImportPage{};
         // Fresh services for the export model, built each time the export screen appears (its
         // commit sink among them); empty: the model keeps what it was configured with.
         std::function<ProToolsExportSessionViewModel::Dependencies()> exportDependencies{};
@@ -220,6 +227,7 @@ public:
     ExportSessionModel& exportModel() const { return *exportModel_; }
     ui::ImportRoutingSource* importRouting() const { return importModel_.get(); }
     QObject* importDestination() const { return importDestination_ ? &importDestination_->view() : nullptr; }
+    QObject* importPage() const { return importPage_.get(); }
     ui::ExportRefreshSource* exportRefresh() const { return exportModel_.get(); }
     exportscreens::ExportScreenHost* exportScreen() const { return exportScreen_; }
     ve::MultiTrackEngine* engine() const { return engine_.get(); }
@@ -323,6 +331,7 @@ private:
     std::unique_ptr<ImportSessionModel> importModel_;
     std::unique_ptr<ImportDestinationPage> importDestination_;
     std::unique_ptr<OrganizePass> organizePass_;
+    std::unique_ptr<QObject> importPage_;
     std::unique_ptr<HomeViewModel> sessionLoader_;
     std::unique_ptr<JobResuming> resumer_;
     std::unique_ptr<ContentPrintShortcuts> printShortcuts_;

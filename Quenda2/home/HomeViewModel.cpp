@@ -18,6 +18,7 @@
 #include <SystemKit/errors/Describe.h>
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QUuid>
 #include <QWindow>
 
@@ -141,6 +142,15 @@ void HomeViewModel::cancelLoad()
 {
     loadTask_.cancel();
     loadTask_ = {};
+    setLoading(false);
+}
+
+void HomeViewModel::setLoading(bool loading)
+{
+    if (loading != isLoading_) {
+        isLoading_ = loading;
+        emit loadingChanged();
+    }
 }
 
 void HomeViewModel::defaultRaiseHost()
@@ -167,9 +177,17 @@ void HomeViewModel::defaultRaiseHost()
 void HomeViewModel::runLoad(LoadOperation operation)
 {
     loadTask_.cancel();
-    ++loadGeneration_;
+    const std::uint64_t generation = ++loadGeneration_;
+    setLoading(true);
+    QPointer<HomeViewModel> self(this);
     loadTask_ = sk::TaskHandle<void>::start(
-        [operation = std::move(operation)](std::stop_token stop) -> QCoro::Task<void> { co_await operation(stop); });
+        [operation = std::move(operation), self, generation](std::stop_token stop) -> QCoro::Task<void> {
+            co_await operation(stop);
+            // Only the latest load says when loading ends.
+            if (self && self->loadGeneration_ == generation) {
+                self->setLoading(false);
+            }
+        });
 }
 
 void HomeViewModel::loadSession(std::filesystem::path sessionFile, AppState operation, SessionLoadInputs inputs)

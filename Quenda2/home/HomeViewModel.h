@@ -76,6 +76,8 @@ public:
     void clearLoadTask() { loadTask_ = {}; }
     // Cancels the load under way, if any (without waiting for it), and forgets it.
     void cancelLoad();
+    // A load started by runLoad is under way (its files gathered, read and recognised).
+    bool isLoading() const { return isLoading_; }
 
     // Brings the application's own window to the front; defaults to defaultRaiseHost.
     RaiseHost raiseHost;
@@ -112,8 +114,14 @@ public:
     // the engine is gone. Applying twice changes nothing the second time.
     static void applyLaneRenames(const QPointer<ve::MultiTrackEngine>& engine, const LaneRenames& renames);
 
+signals:
+    void loadingChanged();
+
 private:
+    void setLoading(bool loading);
+
     sk::TaskHandle<void> loadTask_;
+    bool isLoading_ = false;
     // Raised by each runLoad: a load started under an older one writes nothing more.
     std::uint64_t loadGeneration_ = 0;
 };

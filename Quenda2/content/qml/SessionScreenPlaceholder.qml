@@ -20,12 +20,14 @@ Item {
     readonly property bool showsCanvas: !isImport && isEditorPage
     // The import screen's settings page begins with its destination card.
     readonly property bool showsDestination: isImport && !isEditorPage && viewModel.importDestination !== null
+    // With the whole page at hand it takes the card's place.
+    readonly property bool showsImportPage: showsDestination && viewModel.importPage !== null
 
     ScreenPlaceholderFrame {
         width: screen.width
         // Beside the canvas the frame keeps a strip at the bottom for its title and actions.
-        y: screen.showsCanvas ? screen.height - height : 0
-        height: screen.showsCanvas ? 150 : screen.height
+        y: screen.showsCanvas || screen.showsImportPage ? screen.height - height : 0
+        height: screen.showsCanvas || screen.showsImportPage ? 150 : screen.height
         title: screen.isImport ? "Import" : "Organise"
         detail: screen.isEditorPage ? "Editor" : "Session Settings"
         body: Repeater {
@@ -71,10 +73,21 @@ Item {
     }
 
     Loader {
+        objectName: "importPageSlot"
+        anchors.fill: parent
+        anchors.topMargin: 8
+        anchors.bottomMargin: 150
+        active: screen.showsImportPage
+        sourceComponent: ImportSessionPage {
+            screenPage: screen.viewModel.importPage
+        }
+    }
+
+    Loader {
         objectName: "destinationSlot"
         anchors.horizontalCenter: parent.horizontalCenter
         y: 70
-        active: screen.showsDestination
+        active: screen.showsDestination && !screen.showsImportPage
         sourceComponent: ImportDestinationCard {
             width: 460
             destination: screen.viewModel.importDestination

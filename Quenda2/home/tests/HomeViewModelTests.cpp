@@ -5,7 +5,9 @@
 
 #include <Quenda2/home/HomeViewModel.h>
 
+#include <SystemKit/concurrency/AsyncLatch.h>
 #include <SystemKit/logging/Logger.h>
+#include <TestSupport/Async.h>
 
 #include <gtest/gtest.h>
 
@@ -291,6 +293,36 @@ TEST(HomeSessionLoad, RenamesSkipTracksTheUserRenamedAndApplyOnce)
     HomeViewModel::applyLaneRenames(world.engine.get(), {{"kick_01", "Other"}, {"snare_01", "Other"}});
     EXPECT_EQ(world.engine->tracks()[1].name, "Mine");
     EXPECT_EQ(world.engine->tracks()[0].name, before[0].name); // renamed since it landed: left alone
+}
+
+} // namespace
+
+namespace {
+
+TEST(HomeViewModelLoading, ALoadSaysItRunsUntilTheLatestOneEnds)
+{
+    HomeViewModel loader;
+    sk::AsyncLatch first;
+    sk::AsyncLatch second;
+    const auto waitingOn = [](sk::AsyncLatch& latch) {
+        return [&latch](std::stop_token) -> QCoro::Task<void> {
+            try {
+                co_await latch.wait();
+            } catch (...) {
+            }
+        };
+    };
+    EXPECT_FALSE(loader.isLoading());
+    loader.runLoad(waitingOn(first));
+    loader.runLoad(waitingOn(second));
+    EXPECT_TRUE(loader.isLoading());
+    first.open();
+    quenda::test::drainEvents();
+    // The superseded load's end is not the end of loading.
+    EXPECT_TRUE(loader.isLoading());
+    second.open();
+    quenda::test::drainEvents();
+    EXPECT_FALSE(loader.isLoading());
 }
 
 } // namespace

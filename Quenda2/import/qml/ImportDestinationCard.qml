@@ -14,7 +14,8 @@ Rectangle {
     signal folderRequested()
     signal sessionFileRequested()
 
-    implicitWidth: 460
+    // Wide enough for every segment's title, four of them included.
+    implicitWidth: Math.max(460, types.implicitWidth + 28)
     implicitHeight: column.implicitHeight + 28
     radius: 10
     color: Theme.withOpacity(Theme.textTertiary, 0.08)
@@ -60,6 +61,7 @@ Rectangle {
             id: types
             objectName: "destinationTypes"
             Layout.fillWidth: true
+            Layout.minimumWidth: implicitWidth
             segments: card.destination.choices.map((title, index) => ({ item: index, title: title }))
             selection: card.destination.currentIndex
             onActivated: item => card.destination.currentIndex = item
@@ -177,12 +179,12 @@ Rectangle {
                     RowLayout {
                         Headline { text: "Create in Pro Tools" }
                         Item { Layout.fillWidth: true }
-                        BusyIndicator {
+                        ImportBusyDots {
                             objectName: "createSpinner"
                             visible: card.destination.isCreating
-                            running: visible
-                            Layout.preferredWidth: 120
-                            implicitHeight: 18
+                            Layout.preferredWidth: 18
+                            Layout.preferredHeight: 18
+                            tip: "Creating the session in Pro Tools"
                         }
                         QuendaButton {
                             objectName: "createButton"
@@ -225,12 +227,10 @@ Rectangle {
                     elide: Text.ElideMiddle
                     text: card.destination.sessionFileLabel
                 }
-                BusyIndicator {
+                ImportBusyDots {
                     objectName: "openSpinner"
                     visible: card.destination.isOpening
-                    running: visible
-                    implicitWidth: 16
-                    implicitHeight: 16
+                    tip: "Opening the session in Pro Tools"
                 }
                 IconButton {
                     objectName: "openButton"

@@ -42,7 +42,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr int groupSearchDepth = 12;
-constexpr int rate = 48000;
+constexpr int contractRate = 48000;
 constexpr int sliderSearchDepth = 6;
 
 class TrackContract : public ::testing::Test {
@@ -131,8 +131,8 @@ protected:
     std::vector<std::string> listedClips()
     {
         std::vector<std::string> shown;
-        for (const ptk::PTSLClip& clip : runTask(pt.ptsl().clipList(rate))) {
-            shown.push_back(clip.name + "@" + std::to_string(std::llround(clip.timelineStart.value_or(-1) * rate)));
+        for (const ptk::PTSLClip& clip : runTask(pt.ptsl().clipList(contractRate))) {
+            shown.push_back(clip.name + "@" + std::to_string(std::llround(clip.timelineStart.value_or(-1) * contractRate)));
         }
         std::sort(shown.begin(), shown.end());
         return shown;
@@ -142,14 +142,14 @@ protected:
     void giveClips(const fs::path& path, int seconds)
     {
         pt.proTools.editSession([&](ptsim::Session& session) {
-            session.files.push_back({"file-1", path, 1, seconds * rate, rate});
+            session.files.push_back({"file-1", path, 1, seconds * contractRate, contractRate});
             for (const ptsim::Track& track : session.tracks) {
                 ptsim::Clip clip;
                 clip.id = "clip-" + track.name;
                 clip.name = track.name + "_01";
                 clip.trackId = track.id;
                 clip.fileId = "file-1";
-                clip.length = seconds * rate;
+                clip.length = seconds * contractRate;
                 session.clips.push_back(clip);
             }
         });
@@ -186,8 +186,8 @@ protected:
     void SetUp() override
     {
         pt.openSession("Contract", {"Kick", "Snare"});
-        ptsim::AudioBuffer audio = ptsim::sineTone(440, 3, rate, 1);
-        std::fill(audio.samples.begin() + rate, audio.samples.begin() + 2 * rate, 0.0f);
+        ptsim::AudioBuffer audio = ptsim::sineTone(440, 3, contractRate, 1);
+        std::fill(audio.samples.begin() + contractRate, audio.samples.begin() + 2 * contractRate, 0.0f);
         const fs::path path = fs::path(files.path().toStdString()) / "tone.wav";
         ptsim::writeAudioFile(path, audio, {});
         giveClips(path, 3);
@@ -284,7 +284,7 @@ protected:
     {
         pt.openSession("Contract", {"Vox", "Bass"});
         const fs::path path = fs::path(files.path().toStdString()) / "tone.wav";
-        ptsim::writeAudioFile(path, ptsim::sineTone(440, 1, rate, 1), {});
+        ptsim::writeAudioFile(path, ptsim::sineTone(440, 1, contractRate, 1), {});
         giveClips(path, 1);
         pt.select({"Vox"});
         ptsim::NormalizeWindow::Options options;

@@ -1,0 +1,292 @@
+#include <Quenda2/import/ImportScreenPage.h>
+
+#include <Quenda2/import/ImportFolderDialog.h>
+#include <Quenda2/automation/tracks/ProToolsTrackPreset.h>
+#include <Quenda2/importmodel/ImportScreenTexts.h>
+#include <Quenda2/ui/FileImportModel.h>
+#include <Quenda2/ui/RememberedFileDialogDirectory.h>
+#include <SystemKit/defaults/UserDefaults.h>
+
+namespace quenda::importscreen {
+namespace {
+
+QString pageText(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+ImportScreenPage::ImportScreenPage(ProToolsImportSessionViewModel& model, ImportDestinationPage& destination,
+                                   sk::UserDefaults& defaults, Services services, QObject* parent)
+    : QObject(parent)
+    , model_(model)
+    , destination_(destination)
+    , defaults_(defaults)
+    , services_(std::move(services))
+{
+    if (services_.ptsl) {
+        reads_ = std::make_unique<ImportSessionReads>(*services_.ptsl, model_);
+    }
+    placement_ = std::make_unique<ImportPlacementViewModel>(model_, reads_.get());
+    routing_ = std::make_unique<ImportRoutingViewModel>(
+        model_, ImportRoutingViewModel::Services{
+                    .tracks = services_.tracks,
+                    .settings = services_.settings,
+                    .setTrackCategory = services_.setTrackCategory,
+                    .stereoPlan = services_.stereoPlan,
+                    .rescan = [this] { destination_.step().rescanSessionIO(); },
+                    .rescanNotice = [this] { return destination_.step().rescanNotice; },
+                });
+    // Every change is told through changed(): what was worked out for the last one goes first.
+    connect(this, &ImportScreenPage::changed, this, [this] { sampleRateNote_.reset(); }, Qt::DirectConnection);
+    connect(&model_, &ProToolsImportSessionViewModel::changed, this, &ImportScreenPage::changed);
+    connect(&destination_.step(), &ImportDestinationStep::changed, routing_.get(), &ImportRoutingViewModel::changed);
+}
+
+ImportScreenPage::~ImportScreenPage()
+{
+    *alive_ = false;
+    if (reads_) {
+        reads_->cancelAll();
+    }
+}
+
+void ImportScreenPage::setIsImport(bool isImport)
+{
+    if (isImport != isImport_) {
+        isImport_ = isImport;
+        emit changed();
+    }
+}
+
+bool ImportScreenPage::showsTemplateTracks() const
+{
+    return model_.showsTemplateTracksCard(isImport_ ? AppState::import_ : AppState::organize);
+}
+
+bool ImportScreenPage::templateIsSet() const
+{
+    const auto path = services_.settings ? services_.settings().templatePath : std::nullopt;
+    return path && !path->empty();
+}
+
+bool ImportScreenPage::importsTemplateTracks() const
+{
+    return templateIsSet() && model_.importsTemplateTracks();
+}
+
+void ImportScreenPage::setImportsTemplateTracks(bool imports)
+{
+    if (!templateIsSet() || imports == model_.importsTemplateTracks()) {
+        return;
+    }
+    model_.setImportsTemplateTracks(imports);
+    emit changed();
+}
+
+QString ImportScreenPage::templateTracksHelp() const
+{
+    return pageText(ImportScreenTexts::templateTracksHelp(templateIsSet()));
+}
+
+const std::pair<QString, QString>& ImportScreenPage::sampleRateNote() const
+{
+    if (!sampleRateNote_) {
+        const auto mismatch = ImportScreenTexts::sampleRateMismatch(
+            model_, isImport_ ? AppState::import_ : AppState::organize,
+            services_.currentSession ? services_.currentSession() : std::nullopt,
+            services_.tracks ? services_.tracks() : std::vector<ve::Track>{});
+        if (!mismatch) {
+            sampleRateNote_.emplace();
+        } else {
+            const ImportScreenTexts::Note note = ImportScreenTexts::sampleRateNote(*mismatch);
+            sampleRateNote_.emplace(note.kind == ImportScreenTexts::Note::Kind::warning ? QStringLiteral("warning")
+                                                                                       : QStringLiteral("note"),
+                                    pageText(note.text));
+        }
+    }
+    return *sampleRateNote_;
+}
+
+QString ImportScreenPage::sampleRateKind() const
+{
+    return sampleRateNote().first;
+}
+
+QString ImportScreenPage::sampleRateText() const
+{
+    return sampleRateNote().second;
+}
+
+void ImportScreenPage::applyDefaults(const ImportDefaults& d)
+{
+    if (d.moveIntoMatchingFolders != model_.moveIntoMatchingFolders) {
+        model_.moveIntoMatchingFolders = d.moveIntoMatchingFolders;
+        model_.keepPlacementAllowed();
+    }
+    model_.applyImportDefaults(d.templateSourcePath, d.templateName, d.mode, d.templateRoutes, d.templateTracks,
+                               d.categories);
+    model_.trackPresetsFolderPath = d.trackPresetsFolderPath;
+    if (d.mode == ImportMode::trackPreset) {
+        std::vector<std::string> names;
+        for (const ProToolsTrackPreset& preset :
+             ProToolsTrackPreset::scanFolder(ProToolsTrackPreset::catalogue(d.trackPresetsFolderPath))) {
+            names.push_back(preset.name);
+        }
+        model_.trackPresets = std::move(names);
+    } else {
+        model_.trackPresets.clear();
+    }
+    model_.setImportAudioMode(d.proTools.importAudio);
+    lastDefaults_ = d;
+}
+
+void ImportScreenPage::refreshPrefill()
+{
+    const std::vector<ve::Track> tracks = services_.tracks ? services_.tracks() : std::vector<ve::Track>{};
+    model_.prefillRoutes(tracks, services_.settings ? services_.settings().categories
+                                                    : std::vector<ImportCategoryDefault>{});
+}
+
+void ImportScreenPage::appeared()
+{
+    shown_ = true;
+    const ImportDefaults d = services_.settings ? services_.settings() : ImportDefaults{};
+    applyDefaults(d);
+    const std::optional<ptk::SessionInfo> session =
+        services_.currentSession ? services_.currentSession() : std::nullopt;
+    model_.seedDestination(session.has_value(), services_.proToolsIsRunning && services_.proToolsIsRunning(),
+                           model_.settingsTemplateURL.has_value());
+    model_.setLiveSessionName(session ? std::optional<std::string>(session->name) : std::nullopt);
+    model_.setOpenSessionPath(session ? session->path : std::nullopt);
+    if (services_.tempo) {
+        model_.setEditorTempo(services_.tempo());
+    }
+    if (services_.discovery) {
+        model_.loadRouteCatalogueIfNeeded(*services_.discovery);
+    }
+    routing_->reload();
+    const std::vector<ve::Track> tracks = services_.tracks ? services_.tracks() : std::vector<ve::Track>{};
+    model_.prefillRoutes(tracks, d.categories);
+    std::set<QUuid> ids;
+    for (const ve::Track& track : tracks) {
+        ids.insert(track.id);
+    }
+    model_.pruneRoutingSelection(ids);
+    if (reads_) {
+        reads_->importTypeChanged();
+        reads_->sessionChanged(session);
+        reads_->placeTracksChanged();
+    }
+    emit changed();
+}
+
+void ImportScreenPage::disappeared()
+{
+    shown_ = false;
+    if (reads_) {
+        reads_->cancelAll();
+    }
+    model_.cancelRouteDiscovery();
+}
+
+void ImportScreenPage::sessionChanged()
+{
+    if (!shown_) {
+        return;
+    }
+    const std::optional<ptk::SessionInfo> session =
+        services_.currentSession ? services_.currentSession() : std::nullopt;
+    if (session) {
+        destination_.step().rescanNotice.reset();
+    }
+    destination_.step().seedDestinationFromSession(session);
+    model_.setLiveSessionName(session ? std::optional<std::string>(session->name) : std::nullopt);
+    model_.setOpenSessionPath(session ? session->path : std::nullopt);
+    if (services_.discovery) {
+        model_.loadRouteCatalogueIfNeeded(*services_.discovery);
+    }
+    refreshPrefill();
+    if (reads_) {
+        reads_->sessionChanged(session);
+    }
+    emit changed();
+}
+
+void ImportScreenPage::tracksChanged()
+{
+    routing_->reload();
+    if (shown_) {
+        refreshPrefill();
+    }
+    emit changed();
+}
+
+void ImportScreenPage::tempoChanged()
+{
+    if (services_.tempo) {
+        model_.setEditorTempo(services_.tempo());
+    }
+}
+
+void ImportScreenPage::settingsChanged()
+{
+    if (!shown_ || !services_.settings) {
+        return;
+    }
+    const ImportDefaults d = services_.settings();
+    if (lastDefaults_ && *lastDefaults_ == d) {
+        model_.setImportAudioMode(d.proTools.importAudio);
+        return;
+    }
+    applyDefaults(d);
+    refreshPrefill();
+    emit changed();
+}
+
+void ImportScreenPage::chooseFolder(QObject* presenter)
+{
+    ui::FileImportPicker& picker =
+        ImportFolderDialog::forFolders(services_.picker ? *services_.picker : ui::FileImportPicker::shared());
+    ui::FileImportRequest request;
+    request.allowedContentTypes = {uikit::ContentType::folder()};
+    request.presenter = presenter;
+    request.startingFolder =
+        ui::RememberedFileDialogDirectory::rememberedURL(ui::FilePickerLocation::sessionDestination, defaults_);
+    const std::weak_ptr<bool> alive = alive_;
+    picker.open(request, [this, alive](std::optional<QList<QUrl>> urls) {
+        if (alive.expired() || !urls || urls->isEmpty()) {
+            return;
+        }
+        const QString path = urls->front().toLocalFile();
+        ui::RememberedFileDialogDirectory::store(std::filesystem::path(path.toStdString()),
+                                                 ui::FilePickerLocation::sessionDestination, defaults_);
+        destination_.view().chooseFolder(path);
+    });
+}
+
+void ImportScreenPage::chooseSessionFile(QObject* presenter)
+{
+    ui::FileImportPicker& picker = services_.picker ? *services_.picker : ui::FileImportPicker::shared();
+    ui::FileImportRequest request;
+    // Pro Tools' session files: ".ptx", whatever type the desktop's database gives them.
+    request.allowedContentTypes = {uikit::ContentType::forFilenameExtension(QStringLiteral("ptx"))
+                                       .value_or(uikit::ContentType::data())};
+    request.nameFilters = {QStringLiteral("Pro Tools Session (*.ptx)")};
+    request.presenter = presenter;
+    request.startingFolder =
+        ui::RememberedFileDialogDirectory::rememberedURL(ui::FilePickerLocation::existingSession, defaults_);
+    const std::weak_ptr<bool> alive = alive_;
+    picker.open(request, [this, alive](std::optional<QList<QUrl>> urls) {
+        if (alive.expired() || !urls || urls->isEmpty()) {
+            return;
+        }
+        const QString path = urls->front().toLocalFile();
+        ui::RememberedFileDialogDirectory::store(std::filesystem::path(path.toStdString()),
+                                                 ui::FilePickerLocation::existingSession, defaults_);
+        destination_.view().chooseSessionFile(path);
+    });
+}
+
+} // namespace quenda::importscreen

@@ -1,0 +1,144 @@
+#include <Quenda2/import/ImportScreenPagePreview.h>
+
+#include <SystemKit/defaults/UserDefaults.h>
+
+namespace quenda::importscreen {
+namespace {
+
+// The open session as the preview plays it; opening or creating a session succeeds at once.
+class PagePreviewSessions final : public ImportSessionOpening {
+public:
+    std::optional<ptk::SessionInfo> currentSession() const override { return session; }
+    QCoro::Task<void> openSession(std::filesystem::path url) override
+    {
+        session = ptk::SessionInfo{url.stem().string(), url, 48000, 24};
+        co_return;
+    }
+    QCoro::Task<void> prepareDestination(ImportDestination) override { co_return; }
+
+    std::optional<ptk::SessionInfo> session =
+        ptk::SessionInfo{"Band Mix", "/Users/mix/Sessions/Band Mix/Band Mix.ptx", 48000, 24};
+};
+
+class PagePreviewDiscovery final : public DAWRouteDiscovery {
+public:
+    QCoro::Task<std::vector<RouteOutput>> outputPopUpValues() override { co_return std::vector<RouteOutput>{}; }
+    QCoro::Task<RoutingFolderInputs> routingFolderInputs() override { co_return RoutingFolderInputs{}; }
+    QCoro::Task<TrackIOReading> trackIO() override { co_return TrackIOReading{}; }
+    QCoro::Task<DiscoveredRoutes> discoverAllRoutes(std::stop_token) override { co_return DiscoveredRoutes{}; }
+    QCoro::Task<DiscoveredRoutes> discoverBuses(std::stop_token) override { co_return DiscoveredRoutes{}; }
+};
+
+ve::Track pagePreviewTrack(int index, double sampleRate)
+{
+    ve::TrackModel audio;
+    audio.sampleRate = sampleRate;
+    std::vector<ve::TrackClip> clips;
+    const std::string name = "Track " + std::to_string(index + 1);
+    clips.emplace_back(QUuid::createUuid(), name, sk::FileURL("/Audio/" + name + ".wav"), audio, 0.0, 0.0, 1.0);
+    return ve::Track(QUuid::createUuid(), name, std::move(clips), index,
+                     ve::TrackCategory{index % 2 ? "Vocals" : "Drums", index % 2 ? 0x3366CCu : 0xCC3333u});
+}
+
+} // namespace
+
+struct ImportScreenPagePreview::World {
+    std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
+    ProToolsImportSessionViewModel model{*defaults};
+    std::unique_ptr<ImportDestinationPage> destination;
+    std::vector<ve::Track> tracks;
+    ImportDefaults settings;
+    bool gathering = false;
+    std::optional<ptk::SessionInfo> session;
+    std::unique_ptr<ImportScreenPage> page;
+};
+
+ImportScreenPagePreview::ImportScreenPagePreview(QObject* parent)
+    : QObject(parent)
+{
+    rebuild();
+}
+
+ImportScreenPagePreview::~ImportScreenPagePreview() = default;
+
+QObject* ImportScreenPagePreview::screenPage() const
+{
+    return world_->page.get();
+}
+
+void ImportScreenPagePreview::setPicker(ui::FileImportPicker* picker)
+{
+    picker_ = picker;
+    rebuild();
+}
+
+sk::UserDefaults& ImportScreenPagePreview::defaults() const
+{
+    return *world_->defaults;
+}
+
+void ImportScreenPagePreview::setSample(const QString& sample)
+{
+    if (sample != sample_) {
+        sample_ = sample;
+        rebuild();
+    }
+}
+
+void ImportScreenPagePreview::setRowCount(int count)
+{
+    if (count != rowCount_) {
+        rowCount_ = count;
+        rebuild();
+    }
+}
+
+void ImportScreenPagePreview::rebuild()
+{
+    world_ = std::make_unique<World>();
+    World& w = *world_;
+    auto sessions = std::make_unique<PagePreviewSessions>();
+    w.session = sessions->session;
+    static PagePreviewDiscovery discovery;
+    w.destination = std::make_unique<ImportDestinationPage>(
+        w.model, std::move(sessions), discovery, [&w] { return w.tracks; },
+        [&w] { return w.settings.categories; });
+    w.model.availableRoutes = {RouteOutput{"Out 1-2", RouteOutputType::output, std::nullopt},
+                               RouteOutput{"Drum Bus", RouteOutputType::bus, std::nullopt},
+                               RouteOutput{"Vocal Bus", RouteOutputType::bus, std::nullopt}};
+    ImportCategoryDefault drums;
+    drums.name = "Drums";
+    drums.route = "Drum Bus";
+    ImportCategoryDefault vocals;
+    vocals.name = "Vocals";
+    vocals.route = "Vocal Bus";
+    w.settings.categories = {drums, vocals};
+    if (sample_ == "sampleRateWarning") {
+        w.settings.proTools.importAudio = ImportAudioMode::copy;
+    }
+    const int rows = rowCount_ > 0 ? rowCount_ : (sample_ == "empty" ? 0 : 4);
+    const bool mixedRates = sample_.startsWith(QStringLiteral("sampleRate"));
+    for (int i = 0; i < rows; ++i) {
+        w.tracks.push_back(pagePreviewTrack(i, mixedRates && i < 2 ? 44100.0 : 48000.0));
+    }
+    w.gathering = sample_ == "gathering";
+    w.page = std::make_unique<ImportScreenPage>(
+        w.model, *w.destination, *w.defaults,
+        ImportScreenPage::Services{
+            .tracks = [&w] { return w.tracks; },
+            .tempo = [] { return ve::Tempo{120.0, {4, 4}}; },
+            .settings = [&w] { return w.settings; },
+            .currentSession = [&w] { return w.session; },
+            .setTrackCategory = {},
+            .stereoPlan = {},
+            .ptsl = nullptr,
+            .discovery = nullptr,
+            .proToolsIsRunning = [] { return true; },
+            .isGatheringFiles = [&w] { return w.gathering; },
+            .picker = picker_,
+        });
+    w.page->setIsImport(sample_ != "organize");
+    emit sampleChanged();
+}
+
+} // namespace quenda::importscreen

@@ -1,0 +1,49 @@
+#pragma once
+// The whole session-settings page over a model of its own for the gallery and the QML tests:
+// `sample` names the state ("import", "organize", "gathering", "sampleRateConvert",
+// "sampleRateWarning", "empty": no editor tracks); `rowCount` > 0 gives that many routed rows (the
+// first-frame benchmark).
+// Pro Tools answers at once; nothing is read from it.
+#include <Quenda2/import/ImportScreenPage.h>
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace quenda::importscreen {
+
+class ImportScreenPagePreview : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString sample READ sample WRITE setSample NOTIFY sampleChanged)
+    Q_PROPERTY(int rowCount READ rowCount WRITE setRowCount NOTIFY sampleChanged)
+    Q_PROPERTY(QObject* screenPage READ screenPage NOTIFY sampleChanged)
+
+public:
+    explicit ImportScreenPagePreview(QObject* parent = nullptr);
+    ~ImportScreenPagePreview() override;
+
+    QString sample() const { return sample_; }
+    void setSample(const QString& sample);
+    int rowCount() const { return rowCount_; }
+    void setRowCount(int count);
+    QObject* screenPage() const;
+    // The choosers the page opens (null: the desktop's); the page is made again with them.
+    void setPicker(ui::FileImportPicker* picker);
+    sk::UserDefaults& defaults() const;
+
+signals:
+    void sampleChanged();
+
+private:
+    void rebuild();
+    struct World;
+    QString sample_ = QStringLiteral("import");
+    int rowCount_ = 0;
+    ui::FileImportPicker* picker_ = nullptr;
+    std::unique_ptr<World> world_;
+};
+
+} // namespace quenda::importscreen

@@ -1,0 +1,18 @@
+import QtQuick
+import Quenda.UI
+import Quenda.Import
+
+// The session-settings page, sample "import", side by side and in a narrow window.
+Rectangle {
+    property var gallerySizes: [[1100, 760], [640, 900]]
+    color: Theme.windowBackground
+
+    ImportSessionPage {
+        anchors.fill: parent
+        screenPage: preview.screenPage
+    }
+    ImportScreenPagePreview {
+        id: preview
+        sample: "import"
+    }
+}

@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quenda.UI
+
+// The routing step's rows, one card per editor track, made as they scroll into view; odd rows
+// carry a faint background.
+ListView {
+    id: list
+
+    required property QtObject routing
+    property bool narrow: false
+    property real bottomInset: 0
+
+    objectName: "routingList"
+    clip: true
+    spacing: 8
+    boundsBehavior: Flickable.StopAtBounds
+    model: routing
+    footer: Item { width: 1; height: list.bottomInset + 10 }
+    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+    // Brings a row's top to the top of the list, as after a change of the layout.
+    function restoreRow(trackId) {
+        const row = list.routing.rowOf(trackId)
+        if (row >= 0) {
+            list.positionViewAtIndex(row, ListView.Beginning)
+        }
+    }
+
+    delegate: Rectangle {
+        id: rowBackground
+        required property int index
+        required property var model
+        width: list.width
+        implicitHeight: card.implicitHeight
+        color: index % 2 === 1 ? Theme.withOpacity(Theme.textPrimary, 0.025) : "transparent"
+        radius: 8
+
+        ImportRoutingCard {
+            id: card
+            objectName: "routingCard_" + rowBackground.index
+            width: parent.width
+            routing: list.routing
+            row: rowBackground.index
+            narrow: list.narrow
+            name: rowBackground.model.name
+            categoryColor: rowBackground.model.categoryColor
+            categoryName: rowBackground.model.categoryName
+            conversionLabel: rowBackground.model.conversionLabel
+            conversionTooltip: rowBackground.model.conversionTooltip
+            route: rowBackground.model.route
+            templateSelection: rowBackground.model.templateSelection
+            isSelected: rowBackground.model.isSelected
+            fallbackTooltip: rowBackground.model.fallbackTooltip
+        }
+    }
+}

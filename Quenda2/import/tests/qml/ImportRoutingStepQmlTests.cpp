@@ -1,0 +1,144 @@
+// The routing step on screen: the popover searches the routes and picks for the row or for the
+// selection it is one of, a click's modifiers select rows, and the row's menu changes the category.
+#include "support/QmlFixture.h"
+
+#include <Quenda2/import/ImportRoutingPreview.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace {
+
+using quenda::importscreen::ImportRoutingPreview;
+using quenda::ui::test::QmlFixture;
+
+struct RoutingFixture {
+    explicit RoutingFixture(const char* sample)
+    {
+        preview.setSample(QString::fromUtf8(sample));
+        qml.setInitialProperties({{"routing", QVariant::fromValue(preview.routing())}});
+        qml.loadInline("import QtQuick\nimport QtQuick.Layouts\nimport Quenda.Import\n"
+                       "Item { width: 620; height: 640\n"
+                       "  required property QtObject routing\n"
+                       "  ColumnLayout { anchors.fill: parent\n"
+                       "    ImportRoutingHeader { Layout.fillWidth: true; routing: parent.parent.routing }\n"
+                       "    ImportRoutingList { Layout.fillWidth: true; Layout.fillHeight: true;"
+                       " routing: parent.parent.routing } } }");
+    }
+    QObject* view() const { return preview.routing(); }
+    QQuickItem* item(const QString& name) const
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QQuickItem* found = QmlFixture::findIn(qml.window()->contentItem(), name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    QQuickItem* inRow(int row, const char* name) const
+    {
+        return QmlFixture::findIn(item(QStringLiteral("routingCard_%1").arg(row)), QString::fromUtf8(name));
+    }
+    QString routeOf(int row) const
+    {
+        return QmlFixture::findIn(inRow(row, "routePicker"), "pickerFaceText")->property("text").toString();
+    }
+
+    ImportRoutingPreview preview;
+    QmlFixture qml;
+};
+
+TEST(ImportRoutingStepQml, ThePopoverSearchesAndNoneAndNoMatchesShow)
+{
+    RoutingFixture world("routes");
+    EXPECT_EQ(world.item("routingTitle")->property("text").toString(), "Route Tracks");
+    EXPECT_EQ(world.routeOf(0), "Drum Bus");
+    world.qml.click(QmlFixture::findIn(world.inRow(4, "routePicker"), "routePickerButton"));
+    world.qml.typeText(QStringLiteral("verb"));
+    // Pro Tools' state word is left out of the name shown and searched.
+    world.qml.click(world.item(QStringLiteral("routePickerOption_Verb Send")));
+    EXPECT_EQ(world.routeOf(4), "Verb Send");
+
+    world.qml.click(QmlFixture::findIn(world.inRow(4, "routePicker"), "routePickerButton"));
+    world.qml.typeText(QStringLiteral("zzz"));
+    EXPECT_EQ(world.item(QStringLiteral("routePickerMessage"))->property("text").toString(), "No matches");
+    world.qml.click(world.item(QStringLiteral("routePickerNone")));
+    EXPECT_EQ(world.routeOf(4), "None");
+}
+
+TEST(ImportRoutingStepQml, AClickSelectsAndAPickOnTheSelectionAppliesToAllOfIt)
+{
+    RoutingFixture world("routes");
+    world.qml.click(world.inRow(0, "trackName"));
+    const auto clickWith = [&](int row, Qt::KeyboardModifiers modifiers) {
+        QQuickItem* name = world.inRow(row, "trackName");
+        QTest::mouseClick(world.qml.window(), Qt::LeftButton, modifiers,
+                          name->mapToScene(QPointF(4, name->height() / 2)).toPoint());
+    };
+    clickWith(2, Qt::ShiftModifier);
+    clickWith(4, Qt::ControlModifier);
+    clickWith(4, Qt::ControlModifier);
+    EXPECT_TRUE(world.item("routingCard_1")->property("isSelected").toBool());
+    EXPECT_FALSE(world.item("routingCard_3")->property("isSelected").toBool());
+
+    world.qml.click(QmlFixture::findIn(world.inRow(1, "routePicker"), "routePickerButton"));
+    world.qml.typeText(QStringLiteral("out 3"));
+    world.qml.click(world.item(QStringLiteral("routePickerOption_Out 3-4")));
+    for (int row : {0, 1, 2}) {
+        EXPECT_EQ(world.routeOf(row), "Out 3-4") << row;
+    }
+    EXPECT_EQ(world.routeOf(3), "Out 3-4"); // the Keys category's own route
+    EXPECT_EQ(world.routeOf(4), "None");
+}
+
+TEST(ImportRoutingStepQml, TheRowsMenuChangesTheCategoryAndTheRouteFollowsIt)
+{
+    RoutingFixture world("routes");
+    EXPECT_EQ(world.routeOf(2), "Vocal Bus");
+    QQuickItem* card = world.item(QStringLiteral("routingCard_2"));
+    world.qml.click(world.inRow(2, "trackName"), Qt::RightButton);
+    auto* menu = card->findChild<QObject*>(QStringLiteral("categoryMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->property("opened").toBool());
+    auto* categories = card->findChild<QObject*>(QStringLiteral("changeCategoryMenu"));
+    ASSERT_NE(categories, nullptr);
+    EXPECT_EQ(categories->property("count").toInt(), 3);
+    QQuickItem* vocals = nullptr;
+    QQuickItem* drums = nullptr;
+    QMetaObject::invokeMethod(categories, "itemAt", Q_RETURN_ARG(QQuickItem*, vocals), Q_ARG(int, 1));
+    QMetaObject::invokeMethod(categories, "itemAt", Q_RETURN_ARG(QQuickItem*, drums), Q_ARG(int, 0));
+    ASSERT_NE(drums, nullptr);
+    EXPECT_TRUE(vocals->property("checked").toBool());
+    EXPECT_FALSE(drums->property("checked").toBool());
+    QMetaObject::invokeMethod(drums, "triggered");
+    EXPECT_EQ(world.preview.categoryChanges(), (std::vector<std::string>{"Drums"}));
+    EXPECT_EQ(world.routeOf(2), "Drum Bus");
+}
+
+TEST(ImportRoutingStepQml, TheHeaderNamesEachKindAndWhatTheSessionLacks)
+{
+    {
+        RoutingFixture world("warnings");
+        EXPECT_TRUE(world.item("templateMismatchWarning")->isVisible());
+        EXPECT_TRUE(world.item("resumedDestinationsWarning")->isVisible());
+        EXPECT_TRUE(world.item("routeFallbackWarning")->isVisible());
+        EXPECT_TRUE(world.item("unmatchedCategoriesRow")->isVisible());
+        EXPECT_TRUE(world.inRow(0, "fallbackIcon")->isVisible());
+    }
+    {
+        RoutingFixture world("trackPresets");
+        EXPECT_EQ(world.item("routingTitle")->property("text").toString(), "Recall Presets");
+        EXPECT_FALSE(world.item("refreshIOButton")->isVisible());
+        EXPECT_EQ(world.item("sourceNote")->property("text").toString(), "2 Track Presets in Studio");
+        EXPECT_TRUE(world.inRow(0, "trackPresetPicker")->isVisible());
+        EXPECT_FALSE(world.inRow(0, "categoryDot")->isVisible());
+    }
+    RoutingFixture world("loading");
+    EXPECT_EQ(world.item("routingStatus")->property("text").toString(), "Reading routing from Pro Tools\u2026");
+    EXPECT_FALSE(world.inRow(0, "pickerArea")->isEnabled());
+}
+
+} // namespace

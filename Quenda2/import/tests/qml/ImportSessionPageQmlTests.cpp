@@ -1,0 +1,159 @@
+// The whole session-settings page on screen: the cards and the routing step side by side or one
+// under the other, the focused control keeping the focus across the change, the organise flow
+// without the destination card, and the gathering line while dropped files are read.
+#include "support/QmlFixture.h"
+
+#include <Quenda2/import/ImportScreenPagePreview.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <Quenda2/ui/FileImportModel.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using quenda::importscreen::ImportScreenPagePreview;
+using quenda::ui::test::QmlFixture;
+
+struct PageFixture {
+    explicit PageFixture(const char* sample, int width = 1100)
+    {
+        preview.setSample(QString::fromUtf8(sample));
+        qml.setInitialProperties({{"screenPage", QVariant::fromValue(preview.screenPage())}});
+        qml.loadInline("import QtQuick\nimport Quenda.Import\n"
+                       "Item { width: " + QByteArray::number(width) + "; height: 800\n"
+                       "  required property QtObject screenPage\n"
+                       "  ImportSessionPage { objectName: \"page\"; anchors.fill: parent;"
+                       " screenPage: parent.screenPage } }");
+    }
+    QQuickItem* item(const char* name) const
+    {
+        QCoreApplication::processEvents();
+        return QmlFixture::findIn(qml.window()->contentItem(), QString::fromUtf8(name));
+    }
+    bool shown(const char* name) const
+    {
+        QQuickItem* found = item(name);
+        return found && found->isVisible();
+    }
+
+    ImportScreenPagePreview preview;
+    QmlFixture qml;
+};
+
+TEST(ImportSessionPageQml, TheLayoutFollowsTheWidthAndTheFocusStaysInItsControl)
+{
+    PageFixture world("import");
+    EXPECT_TRUE(world.shown("regularLayout"));
+    EXPECT_TRUE(world.shown("destinationCard"));
+    EXPECT_TRUE(world.shown("regularRoutingList"));
+    EXPECT_FALSE(world.shown("gatheringFiles"));
+    // Four segments (a session is open) each get their whole title.
+    for (const int width : {1100, 840}) {
+        world.qml.root()->setWidth(width);
+        QQuickItem* types = world.item("destinationTypes");
+        ASSERT_NE(types, nullptr);
+        EXPECT_GE(types->width(), types->implicitWidth()) << width;
+    }
+    world.qml.root()->setWidth(1100);
+    world.preview.screenPage()->property("placement").value<QObject*>()->setProperty("importAtIndex", 3);
+    QQuickItem* minutes = world.item("spotPart_Minutes");
+    ASSERT_NE(minutes, nullptr);
+    world.qml.focus(minutes);
+    ASSERT_TRUE(minutes->hasActiveFocus());
+
+    world.qml.root()->setWidth(640);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(world.shown("compactLayout"));
+    EXPECT_FALSE(world.shown("regularLayout"));
+    QQuickItem* moved = world.item("spotPart_Minutes");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NE(moved, minutes);
+    EXPECT_TRUE(moved->hasActiveFocus()) << world.item("page")->property("rememberedFocus").toString().toStdString();
+}
+
+TEST(ImportSessionPageQml, OrganiseHasNoDestinationAndTheGatheringLineShowsWhileFilesAreRead)
+{
+    {
+        PageFixture world("organize");
+        EXPECT_FALSE(world.shown("destinationCard"));
+        EXPECT_TRUE(world.shown("templateTracksCard"));
+    }
+    PageFixture world("gathering");
+    EXPECT_TRUE(world.shown("gatheringFiles"));
+}
+
+TEST(ImportSessionPageQml, TheSampleRateCardCountsTheConversionsOrWarns)
+{
+    {
+        PageFixture world("sampleRateConvert");
+        EXPECT_TRUE(world.shown("sampleRateCard"));
+        EXPECT_EQ(world.preview.screenPage()->property("sampleRateText").toString(),
+                  "2 files will be converted to 48 kHz on import (~1 s per file).");
+    }
+    PageFixture world("sampleRateWarning");
+    EXPECT_EQ(world.preview.screenPage()->property("sampleRateKind").toString(), "warning");
+    EXPECT_TRUE(world.preview.screenPage()->property("sampleRateText").toString().startsWith(
+        "2 files are 44.1 kHz; this session is 48 kHz. Import Audio is set to Copy"));
+}
+
+} // namespace
+
+namespace {
+
+// A chooser the test answers: it keeps each request and its completion.
+class PageTestPicker final : public quenda::ui::FileImportPicker {
+public:
+    void open(const quenda::ui::FileImportRequest& request, Completion done) override
+    {
+        requests.push_back(request);
+        pending = std::move(done);
+    }
+    void answer(const QString& path) { std::exchange(pending, nullptr)(QList<QUrl>{QUrl::fromLocalFile(path)}); }
+    std::vector<quenda::ui::FileImportRequest> requests;
+    Completion pending;
+};
+
+TEST(ImportSessionPageChoosers, EachChooserOpensWhereItLastChoseAndHandsItsChoiceToTheDestination)
+{
+    QTemporaryDir sessions;
+    const QString folder = sessions.path() + QStringLiteral("/Mixes");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    PageTestPicker picker;
+    ImportScreenPagePreview preview;
+    preview.setPicker(&picker);
+    QObject* page = preview.screenPage();
+    QObject* destination = page->property("destination").value<QObject*>();
+
+    QMetaObject::invokeMethod(page, "chooseFolder", Q_ARG(QObject*, nullptr));
+    ASSERT_EQ(picker.requests.size(), 1u);
+    EXPECT_EQ(picker.requests[0].allowedContentTypes.front(), quenda::uikit::ContentType::folder());
+    EXPECT_FALSE(picker.requests[0].startingFolder.has_value());
+    picker.answer(folder);
+    EXPECT_EQ(destination->property("folderLabel").toString(), "Mixes");
+
+    // The next time it opens beside the folder it chose.
+    QMetaObject::invokeMethod(page, "chooseFolder", Q_ARG(QObject*, nullptr));
+    ASSERT_EQ(picker.requests.size(), 2u);
+    EXPECT_EQ(picker.requests[1].startingFolder, std::filesystem::path(sessions.path().toStdString()));
+
+    // The session file chooser offers Pro Tools sessions and keeps its own folder.
+    QMetaObject::invokeMethod(page, "chooseSessionFile", Q_ARG(QObject*, nullptr));
+    ASSERT_EQ(picker.requests.size(), 3u);
+    EXPECT_EQ(picker.requests[2].nameFilters, QStringList{"Pro Tools Session (*.ptx)"});
+    EXPECT_FALSE(picker.requests[2].startingFolder.has_value());
+    picker.answer(folder + QStringLiteral("/Song.ptx"));
+    destination->setProperty("currentIndex", 2);
+    EXPECT_EQ(destination->property("sessionFileLabel").toString(), "Song");
+}
+
+} // namespace
