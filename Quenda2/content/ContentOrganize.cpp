@@ -5,6 +5,7 @@
 
 #include <Quenda2/container/AppContainer.h>
 #include <Quenda2/editsession/OrganizeCommitCheck.h>
+#include <Quenda2/home/ImportFilesRowLoad.h>
 #include <Quenda2/recognition/RecognitionManager.h>
 #include <Quenda2/recognition/StereoContentService.h>
 #include <Quenda2/session/SessionManager.h>
@@ -13,6 +14,15 @@
 #include <vEditorEngine/document/MultiTrackEngine.h>
 
 namespace quenda::content {
+
+namespace {
+// The drop zone's load, its outcome unused: the editor page shows its tracks as they land.
+QCoro::Task<void> organizeImportFiles(ImportFilesRowLoad::Services services, std::vector<sk::FileURL> files,
+                                      std::stop_token stop)
+{
+    co_await ImportFilesRowLoad::loadAudio(services, std::move(files), std::move(stop));
+}
+} // namespace
 
 OrganizePassSources organizePassSources(AppContainer& container)
 {
@@ -39,6 +49,11 @@ OrganizePassSources organizePassSources(AppContainer& container)
                 for (const auto& [url, action] : stereo.actions()) {
                     inputs.stereoActions[url.path()] = action;
                 }
+            },
+        .importFiles =
+            [&container](ve::MultiTrackEngine& engine, std::vector<sk::FileURL> files, std::stop_token stop) {
+                return organizeImportFiles(ImportFilesRowLoad::Services::from(container, engine), std::move(files),
+                                           std::move(stop));
             },
     };
 }
@@ -71,6 +86,7 @@ void ContentViewModel::makeOrganizePass()
             [this](ImportJobPayload payload, std::string title, std::string subtitle) {
                 const std::string notice = editsession::addedToQueueNotice(title);
                 enqueueImport(std::move(payload), std::move(title), std::move(subtitle));
+                tour_->noteQueuedInsteadOfProcessing();
                 showCommitMessage(QString::fromStdString(notice));
                 setScreen(AppState::dashboard);
             },

@@ -46,6 +46,9 @@ public:
     virtual void noteExportPane(ExportScreens::Value pane) = 0;
     // A run of the queue ended: a step gated on it moves on.
     virtual void noteQueueFinished() = 0;
+    // A pass went to the queue instead of to the processing screen: a block whose current step
+    // waits for that screen is complete.
+    virtual void noteQueuedInsteadOfProcessing() = 0;
 
 Q_SIGNALS:
     // Any of the states above changed.
@@ -71,6 +74,7 @@ public:
     void noteImportPane(ImportScreens::Value) override {}
     void noteExportPane(ExportScreens::Value) override {}
     void noteQueueFinished() override {}
+    void noteQueuedInsteadOfProcessing() override {}
 };
 
 } // namespace quenda::content

@@ -298,6 +298,11 @@ void ContentViewModel::prepareScreen(AppState screen)
     case AppState::import_:
         engine_->reset();
         applyEditorPreferences();
+        // The reset places the tracks by the settings' folder choice: it reads them as they are now.
+        if (auto* screenModel = dynamic_cast<ImportScreenSessionModel*>(importModel_.get());
+            screenModel != nullptr && services_.organize.importDefaults) {
+            screenModel->model().moveIntoMatchingFolders = services_.organize.importDefaults().moveIntoMatchingFolders;
+        }
         importModel_->resetForNewSession();
         setImportSubScreen(ImportScreens::Editor);
         organizePass_->reset();

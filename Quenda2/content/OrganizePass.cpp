@@ -39,6 +39,12 @@ OrganizePass::OrganizePass(Hooks hooks, OrganizePassSources sources, QObject* pa
 {
     editSession_.setCategoriesSource([this] { return categories(); });
     editSession_.setCategoryOrder([this](const std::vector<ve::Track>& tracks) { return categoryOrder(tracks); });
+    editSession_.setDefaults(&hooks_.defaults);
+    if (sources_.importFiles) {
+        editSession_.setFilesImport([this](std::vector<sk::FileURL> files, std::stop_token stop) {
+            return sources_.importFiles(hooks_.engine, std::move(files), std::move(stop));
+        });
+    }
     commit_.setRefresh([this] { refresh(); });
     commit_.setOnRunNow([this](const std::string& title, const std::string& subtitle) {
         commitWhenRoutesRead(hooks_.runNow, title, subtitle);

@@ -48,6 +48,10 @@ struct OrganizePassSources {
     std::function<void(ProToolsImportSessionViewModel::JobInputs&)> analysis{};
     // Reads the open session's routes and fills each track's route from its category.
     std::function<QCoro::Task<void>()> readRoutes{};
+    // Turns audio files picked on the editor page into tracks of the engine; stops after an
+    // await once `stop` is requested.
+    std::function<QCoro::Task<void>(ve::MultiTrackEngine&, std::vector<sk::FileURL>, std::stop_token stop)>
+        importFiles{};
 };
 
 class OrganizePass : public QObject {

@@ -1,16 +1,26 @@
 #include <Quenda2/editsession/EditSessionModel.h>
 
+#include <Quenda2/ui/FileImportModel.h>
+#include <Quenda2/ui/RememberedFileDialogDirectory.h>
+
 #include <vEditorEngine/document/MultiTrackEngine.h>
 #include <vEditorEngine/document/TrackBatchRenameApply.h>
 
+#include <SystemKit/time/Sleeper.h>
+
 #include <QVariantMap>
+
+#include <algorithm>
 
 namespace quenda::editsession {
 
 EditSessionModel::EditSessionModel(ve::MultiTrackEngine& engine, QObject* parent)
     : QObject(parent)
     , engine_(&engine)
+    , sleeper_(&sk::systemSleeper())
+    , trackCount_(engine.tracks().size())
 {
+    connect(&engine, &ve::MultiTrackEngine::tracksChanged, this, &EditSessionModel::onTracksChanged);
     for (auto signal : {&ve::MultiTrackEngine::canUndoChanged, &ve::MultiTrackEngine::canRedoChanged,
                         &ve::MultiTrackEngine::undoActionNameChanged, &ve::MultiTrackEngine::redoActionNameChanged}) {
         connect(&engine, signal, this, &EditSessionModel::undoStateChanged);
@@ -151,6 +161,112 @@ void EditSessionModel::dismissBatchRename()
     // The sheet's QML may still be finishing the click that closed it: the model goes later.
     renameSheet_.release()->deleteLater();
     emit renameSheetChanged();
+}
+
+void EditSessionModel::onTracksChanged()
+{
+    if (!engine_) {
+        return;
+    }
+    // A reset empties the document for another pass: imports begun before it must not land there.
+    for (RunningImport& import : imports_) {
+        if (import.generation != engine_->documentGeneration()) {
+            import.stop.request_stop();
+        }
+    }
+    const std::size_t count = engine_->tracks().size();
+    followLoad(std::exchange(trackCount_, count), count);
+}
+
+void EditSessionModel::setImporting(bool importing)
+{
+    if (importing != isImporting_) {
+        isImporting_ = importing;
+        emit isImportingChanged();
+    }
+}
+
+void EditSessionModel::addAudioFiles(QObject* presenter)
+{
+    if (isImporting_) {
+        return;
+    }
+    setImporting(true);
+    ui::FileImportRequest request{{uikit::ContentType::audio()}, true, presenter, std::nullopt, {}};
+    if (defaults_ != nullptr) {
+        request.startingFolder = ui::RememberedFileDialogDirectory{ui::FilePickerLocation::audioFiles, std::nullopt}
+                                     .directory(*defaults_);
+    }
+    ui::FileImportPicker& picker = picker_ ? *picker_ : ui::FileImportPicker::shared();
+    picker.open(request, [self = QPointer<EditSessionModel>(this)](std::optional<QList<QUrl>> chosen) {
+        if (self) {
+            self->setImporting(false);
+            self->handlePickedFiles(chosen);
+        }
+    });
+}
+
+void EditSessionModel::handlePickedFiles(const std::optional<QList<QUrl>>& urls)
+{
+    if (!urls || urls->isEmpty() || !engine_) {
+        return;
+    }
+    std::vector<sk::FileURL> files;
+    for (const QUrl& url : *urls) {
+        if (url.isLocalFile()) {
+            files.emplace_back(std::filesystem::path(url.toLocalFile().toStdString()));
+        }
+    }
+    if (files.empty()) {
+        return;
+    }
+    if (defaults_ != nullptr) {
+        ui::RememberedFileDialogDirectory::store(files.front().path(), ui::FilePickerLocation::audioFiles, *defaults_);
+    }
+    if (!filesImport_) {
+        return;
+    }
+    std::erase_if(imports_, [](const RunningImport& import) { return import.task.isFinished(); });
+    RunningImport& import = imports_.emplace_back();
+    import.generation = engine_->documentGeneration();
+    import.task = sk::TaskHandle<void>::start(
+        this, [importFiles = filesImport_, files = std::move(files),
+               token = import.stop.get_token()](std::stop_token own) mutable -> QCoro::Task<void> {
+            std::stop_source stop;
+            const std::stop_callback whenReset(token, [&stop] { stop.request_stop(); });
+            const std::stop_callback whenGone(own, [&stop] { stop.request_stop(); });
+            co_await importFiles(std::move(files), stop.get_token());
+        });
+}
+
+bool EditSessionModel::hasRunningImport() const
+{
+    return std::any_of(imports_.begin(), imports_.end(),
+                       [](const RunningImport& import) { return !import.task.isFinished(); });
+}
+
+void EditSessionModel::fitOnAppear()
+{
+    if (engine_ && !engine_->tracks().empty()) {
+        ++zoomToFitTick_;
+        emit zoomToFitTickChanged();
+    }
+}
+
+void EditSessionModel::followLoad(std::size_t oldCount, std::size_t newCount)
+{
+    if (oldCount >= newCount) {
+        return; // removals leave the zoom alone
+    }
+    if (oldCount > 0 && !isFollowingLoad()) {
+        return; // the window closed: a later track does not refit the view
+    }
+    ++zoomToFitTick_;
+    emit zoomToFitTickChanged();
+    loadFollow_.cancel();
+    loadFollow_ = sk::TaskHandle<void>::start(this, [sleeper = sleeper_](std::stop_token stop) -> QCoro::Task<void> {
+        co_await sleeper->sleep(loadFollowWindow, stop);
+    });
 }
 
 } // namespace quenda::editsession

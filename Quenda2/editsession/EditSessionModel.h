@@ -2,29 +2,46 @@
 
 // The edit-session screen's decisions over the editor document: the categories its track menu
 // offers, the menu's reorder by category, and the batch rename of the selected tracks (the sheet's
-// model while it shows, its plan carried out as one undo step). The owner gives the categories and
-// the category order; the screen lays the canvas out over the same engine.
+// model while it shows, its plan carried out as one undo step), the audio files added from the
+// desktop's file dialog, and the zoom to fit that follows a load while its batches keep arriving.
+// The owner gives the categories, the category order and the files' import; the screen lays the
+// canvas out over the same engine.
 
 #include <Quenda2/editsession/TrackBatchRenameSheetModel.h>
+#include <Quenda2/ui/FileImportModel.h>
+
+#include <SystemKit/concurrency/TaskHandle.h>
+#include <SystemKit/files/FileURL.h>
 
 #include <vEditorEngine/document/Track.h>
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 #include <QUuid>
 #include <QVariant>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
+#include <stop_token>
 #include <vector>
 
 namespace ve {
 class MultiTrackEngine;
 }
+
+namespace sk {
+class Sleeper;
+class UserDefaults;
+} // namespace sk
 
 namespace quenda::editsession {
 
@@ -42,6 +59,10 @@ class EditSessionModel : public QObject {
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY undoStateChanged)
     Q_PROPERTY(QVariant undoActionName READ undoActionName NOTIFY undoStateChanged)
     Q_PROPERTY(QVariant redoActionName READ redoActionName NOTIFY undoStateChanged)
+    // Each increment asks the canvas to fit the whole document.
+    Q_PROPERTY(qint64 zoomToFitTick READ zoomToFitTick NOTIFY zoomToFitTickChanged)
+    // The audio file dialog shows.
+    Q_PROPERTY(bool isImporting READ isImporting NOTIFY isImportingChanged)
 
 public:
     static constexpr const char* reorderActionTitle = "Reorder by Velto Rename";
@@ -51,12 +72,23 @@ public:
     using CategoriesSource = std::function<std::vector<ve::TrackCategory>()>;
     // The document's tracks in category order, by id.
     using CategoryOrder = std::function<std::vector<QUuid>(const std::vector<ve::Track>&)>;
+    // Turns picked files into tracks appended to the engine; it stops after an await once `stop`
+    // is requested.
+    using FilesImport = std::function<QCoro::Task<void>(std::vector<sk::FileURL>, std::stop_token stop)>;
+    // How long after a batch of tracks another batch still refits the view.
+    static constexpr std::chrono::milliseconds loadFollowWindow{1500};
 
     explicit EditSessionModel(ve::MultiTrackEngine& engine, QObject* parent = nullptr);
     ~EditSessionModel() override;
 
     void setCategoriesSource(CategoriesSource source);
     void setCategoryOrder(CategoryOrder order) { categoryOrder_ = std::move(order); }
+    void setFilesImport(FilesImport import) { filesImport_ = std::move(import); }
+    // Where the audio file dialog remembers its folder; none: it remembers nothing.
+    void setDefaults(sk::UserDefaults* defaults) { defaults_ = defaults; }
+    void setSleeper(sk::Sleeper& sleeper) { sleeper_ = &sleeper; }
+    // Null: the shared picker (the desktop's file dialog).
+    void setPicker(ui::FileImportPicker* picker) { picker_ = picker; }
 
     QVariantList trackCategories() const;
     const std::vector<ve::TrackCategory>& categories() const { return categories_; }
@@ -83,10 +115,30 @@ public:
     // The sheet closed (Cancel, Escape, or after Rename).
     Q_INVOKABLE void dismissBatchRename();
 
+    // "+" and Add Audio Files…: the audio file dialog, several files, opening in the folder of the
+    // last pick; shown for `presenter` (its engine and window).
+    Q_INVOKABLE void addAudioFiles(QObject* presenter);
+    // The dialog's answer: none (cancelled or failed) does nothing; files are imported, in a task
+    // that outlives the screen but stops once the engine's document was reset since it began.
+    void handlePickedFiles(const std::optional<QList<QUrl>>& urls);
+    bool isImporting() const { return isImporting_; }
+    bool hasRunningImport() const;
+
+    qint64 zoomToFitTick() const { return zoomToFitTick_; }
+    // The page appears: a document that already has tracks is fitted once.
+    Q_INVOKABLE void fitOnAppear();
+    // The track count went from `oldCount` to `newCount` (the engine's changes come here too):
+    // the first tracks of an empty document, and each batch within the window of the previous
+    // one, refit the view; removals never do.
+    void followLoad(std::size_t oldCount, std::size_t newCount);
+    bool isFollowingLoad() const { return !loadFollow_.isFinished(); }
+
 signals:
     void categoriesChanged();
     void renameSheetChanged();
     void undoStateChanged();
+    void zoomToFitTickChanged();
+    void isImportingChanged();
 
 private:
     QPointer<ve::MultiTrackEngine> engine_;
@@ -94,6 +146,23 @@ private:
     CategoryOrder categoryOrder_;
     std::vector<ve::TrackCategory> categories_;
     std::unique_ptr<TrackBatchRenameSheetModel> renameSheet_;
+
+    void setImporting(bool importing);
+    void onTracksChanged();
+    FilesImport filesImport_;
+    sk::UserDefaults* defaults_ = nullptr;
+    sk::Sleeper* sleeper_;
+    QPointer<ui::FileImportPicker> picker_;
+    bool isImporting_ = false;
+    struct RunningImport {
+        std::uint64_t generation = 0;
+        std::stop_source stop;
+        sk::TaskHandle<void> task;
+    };
+    std::vector<RunningImport> imports_;
+    qint64 zoomToFitTick_ = 0;
+    std::size_t trackCount_ = 0;
+    sk::TaskHandle<void> loadFollow_;
 };
 
 } // namespace quenda::editsession

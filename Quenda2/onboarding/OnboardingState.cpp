@@ -470,6 +470,13 @@ void OnboardingState::noteQueueFinished()
     }
 }
 
+void OnboardingState::noteQueuedInsteadOfProcessing()
+{
+    if (const OnboardingStep* step = currentStep(); step && step->gate == OnboardingGate::navigatedTo(AppState::processing)) {
+        completeActiveBlock();
+    }
+}
+
 // Hub, prompts, replay and finish
 
 void OnboardingState::installEscapeMonitorIfAbsent()

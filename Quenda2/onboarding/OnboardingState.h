@@ -131,6 +131,7 @@ public:
     void clearFlowBreak();
     void advanceStep() override { advance(); }
     void noteQueueFinished() override;
+    void noteQueuedInsteadOfProcessing() override;
 
 private:
     void setActiveBlock(const OnboardingBlock* block);

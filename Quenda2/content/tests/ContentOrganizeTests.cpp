@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace quenda;
 using namespace quenda::content;
 using quenda::content::test::ContentHarness;
@@ -70,6 +72,7 @@ TEST(ContentOrganizeTests, AddToQueueQueuesTheJobShowsTheNoticeAndGoesHome)
     EXPECT_TRUE(h.recordedRecents.empty());
     EXPECT_EQ(h.content->commitMessage(), QStringLiteral("Added \u201cDemo\u201d to the queue"));
     EXPECT_EQ(h.content->currentState(), AppState::dashboard);
+    EXPECT_EQ(std::count(h.tour.notes.begin(), h.tour.notes.end(), "queuedInsteadOfProcessing"), 1);
 }
 
 TEST(ContentOrganizeTests, ConfirmRunsTheJobNowRecordsTheSessionAndShowsProcessing)
@@ -89,6 +92,7 @@ TEST(ContentOrganizeTests, ConfirmRunsTheJobNowRecordsTheSessionAndShowsProcessi
     EXPECT_EQ(h.recordedRecents.front().second, 2U);
     EXPECT_FALSE(h.content->hasCommitMessage());
     EXPECT_EQ(h.content->currentState(), AppState::processing);
+    EXPECT_EQ(std::count(h.tour.notes.begin(), h.tour.notes.end(), "queuedInsteadOfProcessing"), 0);
 }
 
 TEST(ContentOrganizeTests, AnotherSessionOpenedSinceTheLoadGetsNoJob)
@@ -173,4 +177,23 @@ TEST(ContentOrganizeTests, TheEditorsCategoriesComeFromTheSettingsByColourStyle)
         EXPECT_EQ(h.content->organizePass()->editSession()->categories(),
                   (std::vector<ve::TrackCategory>{{"Drums", c.colour}}));
     }
+}
+
+TEST(ContentOrganizeTests, EachPassPlacesTheTracksInTheirRoutingFolderOnlyWhileTheSettingsMoveThemThere)
+{
+    ContentHarness h(true);
+    const auto planStart = [&] {
+        const QString plan = h.content->organizePass()->commit()->planSummary();
+        return plan.left(plan.indexOf('.') + 1);
+    };
+    loadDemo(h); // the settings' default moves tracks into their category's folder
+    EXPECT_EQ(planStart(), QStringLiteral("Into the session open in Pro Tools at Session Start, placed In Routing Folder."));
+
+    // The settings changed since: the next pass follows them from its start.
+    h.importDefaults.moveIntoMatchingFolders = false;
+    h.content->navigate(AppState::dashboard);
+    loadDemo(h);
+    EXPECT_EQ(planStart(), QStringLiteral("Into the session open in Pro Tools at Session Start, placed Top of Session."));
+    h.content->organizePass()->commit()->addToQueue();
+    EXPECT_EQ(onlyPayload(h).data.placeTracks, PlaceTracksType::topOfSession);
 }

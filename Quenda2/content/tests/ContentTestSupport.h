@@ -47,6 +47,7 @@ public:
     void noteImportPane(ImportScreens::Value pane) override { notes.push_back("importPane " + std::to_string(pane)); }
     void noteExportPane(ExportScreens::Value pane) override { notes.push_back("exportPane " + std::to_string(pane)); }
     void noteQueueFinished() override { notes.push_back("queueFinished"); }
+    void noteQueuedInsteadOfProcessing() override { notes.push_back("queuedInsteadOfProcessing"); }
 
     void publish() { emit changed(); }
 };

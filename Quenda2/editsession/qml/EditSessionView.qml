@@ -6,7 +6,9 @@ import VEditor.Waveforms
 
 // The editor page of an organise or import pass: the control bar between two dividers above the
 // canvas, whose track menu adds the settings' categories, the reorder by category and Rename
-// Tracks…, and the batch rename sheet while the model has one. The zoom values are the host's:
+// Tracks…, whose "+" and Add Audio Files… open the audio file dialog, and the batch rename sheet
+// while the model has one. The canvas fits the document when the page opens on tracks and while a
+// load's batches keep arriving (the model's zoom-to-fit counter). The zoom values are the host's:
 // the canvas follows them and reports its own changes (keys, pinches) through the two signals.
 Item {
     id: page
@@ -57,6 +59,8 @@ Item {
         trackCategories: page.model.trackCategories
         trackMenuActions: page.model.trackMenuActions
         offersBatchRename: true
+        offersAddTrack: true
+        onAddTrackRequested: page.model.addAudioFiles(page)
         onTrackMenuActionChosen: (index, trackId) => page.model.runTrackMenuAction(index)
         onRenameMultipleTracksRequested: trackIds => page.model.requestBatchRename(trackIds)
         onPointsPerSecondChanged: if (pointsPerSecond !== page.pointsPerSecond) page.pointsPerSecondEdited(pointsPerSecond)
@@ -65,6 +69,7 @@ Item {
             pointsPerSecond = page.pointsPerSecond
             verticalZoom = page.verticalZoom
             forceActiveFocus()
+            page.model.fitOnAppear()
         }
 
         WaveformTimelineModel {
@@ -108,6 +113,12 @@ Item {
     // The host's values, from its zoom chip or handed back from the canvas.
     onPointsPerSecondChanged: if (canvasItem.pointsPerSecond !== pointsPerSecond) canvasItem.pointsPerSecond = pointsPerSecond
     onVerticalZoomChanged: if (canvasItem.verticalZoom !== verticalZoom) canvasItem.verticalZoom = verticalZoom
+
+    Connections {
+        target: page.model
+        // After the current layout pass: a page just made has no viewport width yet.
+        function onZoomToFitTickChanged() { Qt.callLater(canvasItem.zoomToFit) }
+    }
 
     TrackBatchRenamePopup {
         sheet: page.model.renameSheet

@@ -1,16 +1,26 @@
 // The edit-session screen's model over a preview document: the batch rename request, the sheet's
-// plan carried out as one undo step, the reorder by category and the categories the menu offers.
+// plan carried out as one undo step, the reorder by category, the categories the menu offers, the
+// audio files added from the file dialog and the zoom to fit that follows a load, on virtual time.
 
 #include <Quenda2/editsession/EditSessionModel.h>
 
+#include <Quenda2/ui/FileImportModel.h>
+#include <Quenda2/ui/RememberedFileDialogDirectory.h>
+
 #include <vEditorEngine/controls/EditorControlsPreview.h>
 #include <vEditorEngine/document/MultiTrackEngine.h>
+
+#include <SystemKit/defaults/UserDefaults.h>
+#include <SystemKit/time/VirtualTime.h>
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
+#include <QTemporaryDir>
+
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -138,6 +148,170 @@ TEST_F(EditSession, TheMenuOffersTheSettingsCategoriesAsTheyAreWhenReadAgain)
     stored.push_back({"Bass", 0x00FF00});
     model.refreshCategories();
     EXPECT_EQ(model.categories(), stored);
+}
+
+} // namespace
+} // namespace quenda::editsession
+
+namespace quenda::editsession {
+namespace {
+
+using namespace std::chrono_literals;
+
+// An open panel the test answers: it records each request and keeps the completion until then.
+class EditSessionTestPicker final : public ui::FileImportPicker {
+public:
+    void open(const ui::FileImportRequest& request, Completion done) override
+    {
+        requests.push_back(request);
+        pending = std::move(done);
+    }
+    void answer(std::optional<QList<QUrl>> urls) { std::exchange(pending, nullptr)(std::move(urls)); }
+    std::vector<ui::FileImportRequest> requests;
+    Completion pending;
+};
+
+// One import's stages, released by the test: each await is a sleep on virtual time.
+struct StagedImport {
+    explicit StagedImport(sk::VirtualTime& clock) : time(clock) {}
+    sk::VirtualTime& time;
+    std::vector<std::vector<std::string>> calls;
+    int stagesRun = 0;
+    QCoro::Task<void> run(ve::MultiTrackEngine& engine, std::vector<sk::FileURL> files, std::stop_token stop)
+    {
+        std::vector<std::string> names;
+        for (const sk::FileURL& file : files) {
+            names.push_back(file.path().filename().string());
+        }
+        calls.push_back(names);
+        for (int stage = 0; stage < 3; ++stage) {
+            co_await time.sleep(1s, stop);
+            if (stop.stop_requested()) {
+                co_return;
+            }
+            ++stagesRun;
+        }
+        ve::TrackList tracks = engine.tracks();
+        for (const std::string& name : names) {
+            tracks.emplace_back(QUuid::createUuid(), name, std::vector<ve::TrackClip>{},
+                                static_cast<std::int64_t>(tracks.size()), ve::TrackCategory{});
+        }
+        engine.setTracks(tracks);
+    }
+};
+
+class EditSessionFiles : public EditSession {
+protected:
+    EditSessionFiles()
+    {
+        model.setSleeper(time);
+        model.setPicker(&picker);
+        model.setDefaults(defaults.get());
+        model.setFilesImport([this](std::vector<sk::FileURL> files, std::stop_token stop) {
+            return staged.run(engine(), std::move(files), stop);
+        });
+    }
+    ~EditSessionFiles() override { drain(); }
+    // Every sleep to its end, and what each wakes.
+    void drain()
+    {
+        while (time.advanceToNextDeadline()) {
+        }
+        time.runUntilIdle();
+    }
+    QUrl file(const QString& name) const { return QUrl::fromLocalFile(folder.filePath(name)); }
+
+    sk::VirtualTime time;
+    EditSessionTestPicker picker;
+    std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
+    QTemporaryDir folder;
+    StagedImport staged{time};
+};
+
+TEST_F(EditSessionFiles, AddAudioFilesAsksForSeveralAudioFilesWhereTheLastPickWas)
+{
+    model.addAudioFiles(nullptr);
+    ASSERT_EQ(picker.requests.size(), 1U);
+    EXPECT_TRUE(model.isImporting());
+    EXPECT_TRUE(picker.requests[0].allowsMultipleSelection);
+    EXPECT_EQ(picker.requests[0].allowedContentTypes, (QList<uikit::ContentType>{uikit::ContentType::audio()}));
+    EXPECT_EQ(picker.requests[0].startingFolder, std::nullopt);
+    model.addAudioFiles(nullptr); // the dialog already shows
+    EXPECT_EQ(picker.requests.size(), 1U);
+
+    picker.answer(QList<QUrl>{file("Kick.wav"), file("Snare.wav")});
+    EXPECT_FALSE(model.isImporting());
+    drain();
+    EXPECT_EQ(staged.calls, (std::vector<std::vector<std::string>>{{"Kick.wav", "Snare.wav"}}));
+    EXPECT_EQ(names().back(), "Snare.wav");
+
+    model.addAudioFiles(nullptr);
+    ASSERT_EQ(picker.requests.size(), 2U);
+    EXPECT_EQ(picker.requests[1].startingFolder, std::filesystem::path(folder.path().toStdString()));
+}
+
+TEST_F(EditSessionFiles, ACancelledOrEmptyPickImportsNothingAndRemembersNoFolder)
+{
+    for (const std::optional<QList<QUrl>>& answer : {std::optional<QList<QUrl>>{}, std::optional(QList<QUrl>{})}) {
+        model.addAudioFiles(nullptr);
+        picker.answer(answer);
+        EXPECT_FALSE(model.isImporting());
+    }
+    drain();
+    EXPECT_TRUE(staged.calls.empty());
+    EXPECT_EQ(ui::RememberedFileDialogDirectory::rememberedURL(ui::FilePickerLocation::audioFiles, *defaults),
+              std::nullopt);
+}
+
+TEST_F(EditSessionFiles, AnImportStopsWhenTheDocumentIsResetMeanwhileAndOutlivesNothingElse)
+{
+    model.handlePickedFiles(QList<QUrl>{file("Kick.wav")});
+    time.advance(1s);
+    EXPECT_EQ(staged.stagesRun, 1);
+    engine().reset(); // Leave: the next pass's document is not this one's
+    drain();
+    EXPECT_EQ(staged.stagesRun, 1);
+    EXPECT_TRUE(engine().tracks().empty());
+    EXPECT_FALSE(model.hasRunningImport());
+
+    // An import begun after the reset lands.
+    model.handlePickedFiles(QList<QUrl>{file("Bass.wav")});
+    drain();
+    EXPECT_EQ(names(), (Names{"Bass.wav"}));
+}
+
+TEST_F(EditSessionFiles, BatchesWithinTheWindowOfTheLastRefitTheViewAndLaterOnesOrRemovalsDoNot)
+{
+    engine().reset();
+    const qint64 start = model.zoomToFitTick();
+    // Three batches 0.5 s apart: each fits.
+    for (std::size_t batch = 0; batch < 3; ++batch) {
+        model.followLoad(batch * 2, batch * 2 + 2);
+        time.advance(500ms);
+    }
+    EXPECT_EQ(model.zoomToFitTick(), start + 3);
+    // 2 s after the last batch the window has closed.
+    time.advance(1500ms);
+    EXPECT_FALSE(model.isFollowingLoad());
+    model.followLoad(6, 7);
+    model.followLoad(7, 5);
+    EXPECT_EQ(model.zoomToFitTick(), start + 3);
+    // An empty document's first tracks always fit.
+    model.followLoad(0, 1);
+    EXPECT_EQ(model.zoomToFitTick(), start + 4);
+}
+
+TEST_F(EditSessionFiles, TheEnginesTracksDriveTheLoadFollowAndAPageOnTracksFitsOnce)
+{
+    const qint64 start = model.zoomToFitTick();
+    model.fitOnAppear(); // four tracks
+    EXPECT_EQ(model.zoomToFitTick(), start + 1);
+    engine().reset();
+    model.fitOnAppear(); // empty: nothing to fit
+    EXPECT_EQ(model.zoomToFitTick(), start + 1);
+    model.handlePickedFiles(QList<QUrl>{file("Kick.wav")});
+    drain();
+    EXPECT_EQ(model.zoomToFitTick(), start + 2);
 }
 
 } // namespace

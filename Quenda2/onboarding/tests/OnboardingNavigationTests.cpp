@@ -38,6 +38,19 @@ TEST(OnboardingNavigation, ANavigatedGateAdvancesOnlyOnTheUsersMove)
     EXPECT_NE(tour.state->continuePrompt(), nullptr);
 }
 
+TEST(OnboardingNavigation, APassAddedToTheQueueCompletesABlockWaitingForProcessingOnly)
+{
+    TourHarness tour;
+    tour.startAt("import", "import-5");
+    tour.state->noteNavigation(AppState::import_); // consumes the tour's own request
+    tour.state->noteQueuedInsteadOfProcessing();
+    EXPECT_FALSE(tour.state->hasActiveBlock());
+
+    tour.startAt("import", "import-6"); // waits for the run to finish, not for the screen
+    tour.state->noteQueuedInsteadOfProcessing();
+    EXPECT_EQ(tour.currentID(), "import-6");
+}
+
 TEST(OnboardingNavigation, OpeningTheImportScreenAdvancesTheFilesImportedGate)
 {
     TourHarness tour;

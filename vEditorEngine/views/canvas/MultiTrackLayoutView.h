@@ -172,6 +172,8 @@ public:
     // Zoom.
     Q_INVOKABLE void zoomIn();
     Q_INVOKABLE void zoomOut();
+    // The whole document in the viewport.
+    Q_INVOKABLE void zoomToFit();
     Q_INVOKABLE void pinchZoom(double magnification, double viewportX);
     Q_INVOKABLE void wheelZoom(double angleDelta, double viewportX);
     // The playhead's head.

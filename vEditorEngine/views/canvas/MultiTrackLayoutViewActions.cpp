@@ -388,6 +388,13 @@ void MultiTrackLayoutView::zoomIn()
     }
 }
 
+void MultiTrackLayoutView::zoomToFit()
+{
+    if (const auto zoom = TimelineNavigation::zoomToFit(engine_ ? engine_->duration() : 0, viewportWidth())) {
+        animateZoom(*zoom);
+    }
+}
+
 void MultiTrackLayoutView::zoomOut()
 {
     if (const auto zoom = TimelineNavigation::zoomBy(1 / TimelineNavigation::zoomInFactor, pointsPerSecond_, scrollX_,

@@ -1,7 +1,8 @@
 // The edit-session page on screen over a preview document: the canvas offers the settings'
 // categories and Rename Tracks…, the batch rename sheet opens over the page and renames as one
-// undo step, the zoom values follow the host both ways, and the guided tour's anchors over the
-// canvas report their frames.
+// undo step, the zoom values follow the host both ways, "+" opens the audio file dialog, the
+// page fits the document it opens on, and the guided tour's anchors over the canvas report their
+// frames.
 
 #include "support/QmlFixture.h"
 
@@ -12,11 +13,15 @@
 #include <vEditorEngine/controls/EditorControlFrames.h>
 #include <vEditorEngine/controls/EditorControlsPreview.h>
 #include <vEditorEngine/document/MultiTrackEngine.h>
+#include <vEditorEngine/timeline/TimelineNavigation.h>
 #include <vEditorEngine/views/canvas/MultiTrackLayoutView.h>
+
+#include <SystemKit/time/VirtualTime.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include <QCoreApplication>
 #include <QQuickItem>
@@ -155,6 +160,49 @@ TEST(EditSessionViewQml, TheZoomFollowsTheHostAndTheCanvasReportsItsOwnChanges)
     EXPECT_DOUBLE_EQ(screen.root->property("pps").toDouble(), screen.canvas->pointsPerSecond());
     screen.canvas->setVerticalZoom(3);
     EXPECT_DOUBLE_EQ(screen.root->property("vzoom").toDouble(), 3);
+}
+
+// An open panel that records what it was asked and never answers.
+class EditSessionViewTestPicker final : public quenda::ui::FileImportPicker {
+public:
+    void open(const quenda::ui::FileImportRequest& request, Completion) override { requests.push_back(request); }
+    std::vector<quenda::ui::FileImportRequest> requests;
+};
+
+TEST(EditSessionViewQml, ThePlusButtonOpensTheAudioFileDialogForThePage)
+{
+    EditSessionScreen screen;
+    ASSERT_NE(screen.canvas, nullptr);
+    EditSessionViewTestPicker picker;
+    screen.model.setPicker(&picker);
+    QQuickItem* add = QmlFixture::findIn(screen.root, "trackListAdd");
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(add->isVisible());
+
+    screen.qml.click(add);
+    ASSERT_EQ(picker.requests.size(), 1U);
+    EXPECT_EQ(picker.requests[0].presenter, QmlFixture::findIn(screen.root, "editSessionView"));
+    EXPECT_TRUE(screen.model.isImporting());
+}
+
+TEST(EditSessionViewQml, ThePageFitsTheDocumentItOpensOn)
+{
+    EditSessionScreen screen;
+    ASSERT_NE(screen.canvas, nullptr);
+    // The fit comes after the first layout and glides on the canvas's clock: a virtual one here.
+    sk::VirtualTime time;
+    screen.canvas->setSleeper(time);
+    screen.canvas->mediaClock = [&time] {
+        return std::chrono::duration<double>(time.monotonicNow().time_since_epoch()).count();
+    };
+    screen.settle();
+    time.advance(std::chrono::seconds(1));
+    screen.canvas->setSleeper(sk::systemSleeper());
+    time.runUntilIdle();
+    const auto fit = ve::TimelineNavigation::zoomToFit(screen.preview.engine().duration(), screen.canvas->viewportWidth());
+    ASSERT_TRUE(fit.has_value());
+    EXPECT_DOUBLE_EQ(screen.canvas->pointsPerSecond(), fit->pointsPerSecond);
+    EXPECT_DOUBLE_EQ(screen.root->property("pps").toDouble(), fit->pointsPerSecond);
 }
 
 TEST(EditSessionViewQml, TheZoomChipShowsAndMovesTheHostsValues)

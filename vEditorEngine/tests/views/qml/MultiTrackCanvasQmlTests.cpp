@@ -464,3 +464,60 @@ TEST_F(CanvasQml, TheVerticalZoomSetsTheRowHeightWithinItsRange)
 
 } // namespace
 } // namespace ve
+
+namespace ve {
+namespace {
+
+QQuickItem* menuItemAt(QObject* menu, int index)
+{
+    QQuickItem* item = nullptr;
+    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
+    return item;
+}
+
+QStringList menuTexts(QObject* menu)
+{
+    QStringList texts;
+    const int count = menu->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+        QQuickItem* item = menuItemAt(menu, i);
+        const QString text = item == nullptr ? QString() : item->property("text").toString();
+        texts.push_back(text.isEmpty() ? QStringLiteral("—") : text);
+    }
+    return texts;
+}
+
+TEST_F(CanvasQml, TheHostsCategoriesSitInACategorySubmenuThatRecoloursTheTrack)
+{
+    ASSERT_NE(load(), nullptr);
+    view->setTrackCategories({QVariantMap{{"name", "Drums"}, {"color", 0xFF0000}},
+                              QVariantMap{{"name", "Bass"}, {"color", 0x00FF00}}});
+    engine().setTrackCategory(track(0).id, TrackCategory{"Bass", 0x00FF00});
+    QQuickItem* header = item("trackHeader0");
+    ASSERT_NE(header, nullptr);
+    QObject* menu = header->findChild<QObject*>("trackHeaderMenu0");
+    ASSERT_NE(menu, nullptr);
+    // As a right click fills it before it pops up (not shown here: Qt 6.4 keeps the textures of
+    // a shown menu's indicator images to the end of the process).
+    menu->setProperty("items", view->headerMenu(0));
+
+    // Sections apart, the categories in one submenu where the first of them stood.
+    EXPECT_EQ(menuTexts(menu), (QStringList{"Rename Track", "—", "Reset Fader to 0.0 dB", "—", "Category",
+                                            "Move Track Up", "Move Track Down", "—", "Remove Track"}));
+    QObject* submenu = menuItemAt(menu, 4)->property("subMenu").value<QObject*>();
+    ASSERT_NE(submenu, nullptr);
+    EXPECT_EQ(menuTexts(submenu), (QStringList{"Drums", "Bass"}));
+    EXPECT_FALSE(menuItemAt(submenu, 0)->property("checked").toBool());
+    EXPECT_TRUE(menuItemAt(submenu, 1)->property("checked").toBool());
+
+    QMetaObject::invokeMethod(menuItemAt(submenu, 0), "triggered");
+    EXPECT_EQ(track(0).category, (TrackCategory{"Drums", 0xFF0000}));
+
+    // Without categories there is no submenu.
+    view->setTrackCategories({});
+    menu->setProperty("items", view->headerMenu(0));
+    EXPECT_FALSE(menuTexts(menu).contains("Category"));
+}
+
+} // namespace
+} // namespace ve

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import VEditor
 
-// The corner above the headers: "Tracks" with the count, and the list's menu.
+// The corner above the headers: "Tracks" with the count, the add button when the host offers
+// one, and the list's menu.
 Rectangle {
     id: corner
     required property MultiTrackLayoutView view
@@ -30,6 +31,32 @@ Rectangle {
             color: EditorStyle.primaryAt(0.35)
             font.family: EditorStyle.monospacedFontFamily
             font.pixelSize: 12
+        }
+    }
+
+    Text {
+        objectName: "trackListAdd"
+        visible: corner.view.offersAddTrack
+        anchors.right: options.left
+        anchors.verticalCenter: parent.verticalCenter
+        width: 22
+        height: 22
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        text: EditorStyle.symbol("plus")
+        font.family: EditorStyle.iconFontFamily
+        font.pixelSize: 14
+        font.weight: Font.DemiBold
+        color: EditorStyle.secondary
+        Accessible.name: "Add Audio Files"
+        ToolTip.visible: addArea.containsMouse
+        ToolTip.text: "Add Audio Files"
+        ToolTip.delay: 700
+        MouseArea {
+            id: addArea
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: corner.view.addTrackRequested()
         }
     }
 
