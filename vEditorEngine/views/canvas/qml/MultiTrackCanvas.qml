@@ -11,6 +11,9 @@ MultiTrackLayoutView {
     property bool reduceMotion: false
     // Draws a clip's waveform inside its card (see CanvasLanes).
     property Component clipWaveform: null
+    // Drawn under the lanes across the body's viewport, below the cards (a renderer that draws
+    // every card's waveform at once reads the canvas's offsets and scale itself).
+    property Component laneUnderlay: null
 
     focus: true
     clip: true
@@ -18,6 +21,17 @@ MultiTrackLayoutView {
     Rectangle {
         anchors.fill: parent
         color: EditorInk.canvas
+    }
+
+    Loader {
+        objectName: "laneUnderlaySlot"
+        clip: true
+        x: canvas.gutterWidth
+        y: canvas.rulerHeight
+        width: canvas.viewportWidth
+        height: canvas.viewportHeight
+        active: canvas.laneUnderlay !== null
+        sourceComponent: canvas.laneUnderlay
     }
 
     Flickable {
