@@ -5,6 +5,7 @@
 
 #include "WaveformCanvasItem.h"
 #include "WaveformOverlayItem.h"
+#include "WaveformTimelineModel.h"
 
 #include <vEditorEngine/views/canvas/MultiTrackLayoutView.h>
 
@@ -98,6 +99,37 @@ TEST(WaveformMultiTrackCanvasQmlTests, WithoutTheGPURendererEachCardDrawsItsWave
     EXPECT_DOUBLE_EQ(shape->samplesPerPixel(), 1000 / 80.0);
     EXPECT_TRUE(waitForLanes(qml, shape, 1));
     EXPECT_EQ(shape->laneCount(), 1);
+}
+
+TEST(WaveformMultiTrackCanvasQmlTests, AMoveDragIsPreviewedForTheOverlayAndHeldOrDroppedAtItsEnd)
+{
+    QmlFixture qml;
+    ASSERT_NE(qml.loadInline(canvasOfFourTracks("WaveformMultiTrackCanvas")), nullptr);
+    auto* view = qobject_cast<MultiTrackLayoutView*>(qml.find("canvas"));
+    ASSERT_NE(view, nullptr);
+    const CanvasOnVirtualTime settled(view);
+    auto* timeline = view->findChild<WaveformTimelineModel*>();
+    ASSERT_NE(timeline, nullptr);
+    const QModelIndex row = view->lanes()->index(1, 0);
+    const QString clip = view->lanes()->data(row, CanvasRowsModel::clipsRole).toList().at(0).toMap().value("clipId").toString();
+    using Phase = ClipRenderOverrideStore::PhaseCase;
+    view->clipDragged(1, clip, 100, 40, 3, 0);
+    ASSERT_EQ(timeline->overrides().phase().kind, Phase::live);
+    EXPECT_EQ(timeline->overrides().phase().carried.clipID, QUuid(clip));
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetX, 40);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetY, 3);
+    // A cancelled drag drops the preview.
+    view->clipDragCancelled();
+    EXPECT_EQ(timeline->overrides().phase().kind, Phase::idle);
+    // A released one waits for its edit, and the update that shows the moved clip withdraws it.
+    view->clipDragged(1, clip, 100, 80, 3, 0);
+    view->clipReleased(1, clip, 100, 80, 3, 0);
+    EXPECT_EQ(timeline->overrides().phase().kind, Phase::idle);
+    EXPECT_DOUBLE_EQ(timeline->snapshots().at(static_cast<std::size_t>(timeline->indexOfClip(clip))).startTime, 1.0);
+    // A lane move the document refuses (the clip would overlap) leaves the preview waiting.
+    view->clipDragged(1, clip, 100, 2, 96, 0);
+    view->clipReleased(1, clip, 100, 2, 96, 0);
+    EXPECT_EQ(timeline->overrides().phase().kind, Phase::pendingCommit);
 }
 
 // Pixels of the cards' waveform band (first lane, x 200 … 600 of the body) that differ from the

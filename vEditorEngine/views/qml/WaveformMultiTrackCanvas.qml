@@ -30,6 +30,13 @@ MultiTrackCanvas {
 
     clipWaveform: clipWaveforms.backend === "shape" ? shapeWaveform : null
 
+    // The overlay draws a moved clip where the drag puts it, and holds it there while the edit lands.
+    onClipDragChanged: {
+        if (clipDragMoves)
+            clipWaveforms.previewClipMove(clipDragId, clipDragX, clipDragY)
+    }
+    onClipMoveEnded: released => clipWaveforms.endClipPreview(released)
+
     Component {
         id: shapeWaveform
         WaveformCanvas {

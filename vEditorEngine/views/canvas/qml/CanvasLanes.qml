@@ -10,6 +10,8 @@ Item {
     // What draws a clip's waveform inside its card (none: cards without waveforms). The item it
     // makes reads the clip from its parent: clipId, pointsPerSecond, ink, visibleLeft, visibleRight.
     property Component clipWaveform: null
+    // Time ranges drawn dimmed over a track's lane: track id → [[lower, upper], …] in seconds.
+    property var laneDimRanges: ({})
     width: Math.max(lanes.view.contentWidth, lanes.view.viewportWidth)
     height: lanes.view.lanesHeight
 
@@ -18,11 +20,14 @@ Item {
         delegate: Item {
             id: lane
             required property int index
+            required property string trackId
             required property string name
             required property color categoryColor
             required property bool isSelected
             required property var clips
             objectName: "lane" + index
+            // The lane of a dragged card draws above its neighbours, so the lifted card stays seen.
+            z: lanes.view.clipDragSource === index ? 1 : 0
             y: index * lanes.view.rowHeight
             width: Math.max(lanes.view.contentWidth, lanes.view.viewportWidth)
             height: lanes.view.rowHeight
@@ -52,6 +57,16 @@ Item {
                                                             mouse.y - pressedAt.y, mouse.modifiers)
             }
 
+            // Where a dragged clip would land: green when it fits between the lane's clips.
+            Rectangle {
+                objectName: "dropTarget" + lane.index
+                anchors.fill: parent
+                visible: lanes.view.clipDragTarget === lane.index && lanes.view.clipDragSource !== lane.index
+                readonly property bool drops: lanes.view.clipDragDrops
+                color: drops ? "#34C759" : "#FF3B30"
+                opacity: drops ? 0.18 : 0.16
+            }
+
             Loader {
                 anchors.fill: parent
                 active: lanes.view.rowWindow.hasRows && lane.index >= lanes.view.rowWindow.firstRow
@@ -60,8 +75,19 @@ Item {
                     Repeater {
                         model: lane.clips
                         delegate: Loader {
+                            id: cardSlot
                             required property var modelData
                             readonly property var card: modelData
+                            // Moved with the pointer while a drag moves this clip.
+                            readonly property bool lifted: lanes.view.clipDragMoves
+                                                           && lanes.view.clipDragId === card.clipId
+                            property real dragX: 0
+                            property real dragY: 0
+                            transform: Translate {
+                                x: cardSlot.lifted ? cardSlot.dragX : 0
+                                y: cardSlot.lifted ? cardSlot.dragY : 0
+                            }
+                            scale: lifted && !lanes.reduceMotion ? 1.02 : 1
                             x: card.x
                             y: 5
                             width: Math.max(card.width, 1)
@@ -74,6 +100,43 @@ Item {
                                 name: card.name
                                 ink: lane.categoryColor
                                 isSelected: card.isSelected
+                                lifted: cardSlot.lifted
+
+                                // The body: past 6 points a drag moves the clip or selects a range,
+                                // below it the release is a click on the clip.
+                                MouseArea {
+                                    objectName: "clipBody"
+                                    anchors.fill: parent
+                                    preventStealing: true
+                                    property point pressedAt
+                                    function moved(mouse) {
+                                        const at = mapToItem(lane, mouse.x, mouse.y)
+                                        cardSlot.dragX = at.x - pressedAt.x
+                                        cardSlot.dragY = at.y - pressedAt.y
+                                    }
+                                    onPressed: mouse => pressedAt = mapToItem(lane, mouse.x, mouse.y)
+                                    onPositionChanged: mouse => {
+                                        moved(mouse)
+                                        lanes.view.clipDragged(lane.index, card.clipId, pressedAt.x, cardSlot.dragX,
+                                                               cardSlot.dragY, mouse.modifiers)
+                                    }
+                                    // The edit may rebuild the lane and this card: the card is
+                                    // put down before the view hears of the release.
+                                    onReleased: mouse => {
+                                        const at = mapToItem(lane, mouse.x, mouse.y)
+                                        const row = lane.index
+                                        const clipId = card.clipId
+                                        cardSlot.dragX = 0
+                                        cardSlot.dragY = 0
+                                        lanes.view.clipReleased(row, clipId, pressedAt.x, at.x - pressedAt.x,
+                                                                at.y - pressedAt.y, mouse.modifiers)
+                                    }
+                                    onCanceled: {
+                                        cardSlot.dragX = 0
+                                        cardSlot.dragY = 0
+                                        lanes.view.clipDragCancelled()
+                                    }
+                                }
 
                                 Loader {
                                     readonly property string clipId: card.clipId
@@ -91,6 +154,20 @@ Item {
                             }
                         }
                     }
+                }
+            }
+
+            // Dimmed time ranges over the clips; they take no clicks.
+            Repeater {
+                model: lanes.view.pointsPerSecond > 0 ? (lanes.laneDimRanges[lane.trackId] || []) : []
+                delegate: Rectangle {
+                    required property var modelData
+                    objectName: "dimRange"
+                    x: modelData[0] * lanes.view.pointsPerSecond
+                    width: Math.max((modelData[1] - modelData[0]) * lanes.view.pointsPerSecond, 0)
+                    height: lane.height
+                    color: "black"
+                    opacity: 0.35
                 }
             }
         }

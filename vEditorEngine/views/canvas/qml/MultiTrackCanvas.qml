@@ -14,6 +14,8 @@ MultiTrackLayoutView {
     // Drawn under the lanes across the body's viewport, below the cards (a renderer that draws
     // every card's waveform at once reads the canvas's offsets and scale itself).
     property Component laneUnderlay: null
+    // Time ranges drawn dimmed over the lanes (see CanvasLanes).
+    property var laneDimRanges: ({})
 
     focus: true
     clip: true
@@ -53,6 +55,7 @@ MultiTrackLayoutView {
             view: canvas
             reduceMotion: canvas.reduceMotion
             clipWaveform: canvas.clipWaveform
+            laneDimRanges: canvas.laneDimRanges
         }
 
         Rectangle {
