@@ -138,6 +138,10 @@ public:
     Q_INVOKABLE void clipDragged(int lane, const QString& clipId, double startX, double dx, double dy, int modifiers);
     Q_INVOKABLE void clipReleased(int lane, const QString& clipId, double startX, double dx, double dy, int modifiers);
     Q_INVOKABLE void clipDragCancelled();
+    // An edge of the selected clip dragged by dx points: the trimmed card's {x, width} (empty
+    // without a usable scale); its release trims the clip.
+    Q_INVOKABLE QVariantMap clipTrimPreview(int lane, const QString& clipId, bool leading, double dx) const;
+    Q_INVOKABLE void clipTrimReleased(int lane, const QString& clipId, bool leading, double dx);
     QString clipDragId() const;
     int clipDragSource() const { return clipDrag_ ? static_cast<int>(clipDrag_->sourceLane) : -1; }
     int clipDragTarget() const { return clipDrag_ ? static_cast<int>(clipDrag_->targetLane) : -1; }

@@ -1,10 +1,13 @@
 // The canvas's clip drags: a drag on a clip's body moves the clip to another lane or in time, or
-// selects a time range; a press that never passes the threshold is a click on the clip.
+// selects a time range; a press that never passes the threshold is a click on the clip. The
+// selected clip's edges trim it.
 
 #include "MultiTrackLayoutView.h"
 
 #include <vEditorEngine/document/MultiTrackEngine.h>
 #include <vEditorEngine/timeline/TimelineScale.h>
+
+#include <QVariantMap>
 
 #include <algorithm>
 #include <cmath>
@@ -135,6 +138,43 @@ void MultiTrackLayoutView::clipDragCancelled()
     }
     if (changed) {
         emit clipDragChanged();
+    }
+}
+
+namespace {
+// The shortest clip an edge drag leaves.
+constexpr double shortestTrim = 0.05;
+} // namespace
+
+QVariantMap MultiTrackLayoutView::clipTrimPreview(int lane, const QString& clipId, bool leading, double dx) const
+{
+    const TrackClip* clip = clipOf(lanes_.track(lane), clipId);
+    if (clip == nullptr || !TimelineScale::isUsable(pointsPerSecond_) || !std::isfinite(dx)) {
+        return {};
+    }
+    const double shift = dx / pointsPerSecond_;
+    const TrackClip trimmed = leading ? clip->trimmingStart(clip->startTime + shift, shortestTrim)
+                                      : clip->trimmingEnd(clip->startTime + clip->duration + shift, shortestTrim);
+    if (!std::isfinite(trimmed.startTime) || !std::isfinite(trimmed.duration)) {
+        return {};
+    }
+    return {{QStringLiteral("x"), trimmed.startTime * pointsPerSecond_},
+            {QStringLiteral("width"), trimmed.duration * pointsPerSecond_}};
+}
+
+void MultiTrackLayoutView::clipTrimReleased(int lane, const QString& clipId, bool leading, double dx)
+{
+    forceActiveFocus(Qt::MouseFocusReason);
+    const TrackClip* clip = clipOf(lanes_.track(lane), clipId);
+    if (!engine_ || clip == nullptr || !TimelineScale::isUsable(pointsPerSecond_) || !std::isfinite(dx) || dx == 0) {
+        return;
+    }
+    const double shift = dx / pointsPerSecond_;
+    const QUuid id = clip->id;
+    if (leading) {
+        engine_->trimClipStart(id, clip->startTime + shift);
+    } else {
+        engine_->trimClipEnd(id, clip->startTime + clip->duration + shift);
     }
 }
 

@@ -1,14 +1,15 @@
 // Drags on the canvas's clip cards: a click selects the clip and seeks, a drag past 6 points lifts
 // the card and moves the clip in time or to another lane (with the drop target's highlight), a
-// drag with Control selects a range; and the dimmed ranges over a track's lane.
+// drag with Control selects a range, the selected clip's edges trim it; and the dimmed ranges over
+// a track's lane.
 
 #include "CanvasQmlFixture.h"
 
-#include <QMouseEvent>
-#include <QPointingDevice>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -21,20 +22,15 @@ void dragOn(QQuickItem* item, QPointF from, const std::vector<QPointF>& moves,
             Qt::KeyboardModifiers modifiers = Qt::NoModifier, const std::function<void()>& beforeRelease = {})
 {
     QQuickWindow* window = item->window();
-    const QPointingDevice* mouse = QPointingDevice::primaryPointingDevice();
     const QPointF start = item->mapToScene(from);
-    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, at, window->mapToGlobal(at), Qt::LeftButton, buttons, modifiers, mouse);
-        QCoreApplication::sendEvent(window, &event);
-    };
-    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    QTest::mousePress(window, Qt::LeftButton, modifiers, start.toPoint());
     for (const QPointF& offset : moves) {
-        send(QEvent::MouseMove, start + offset, Qt::LeftButton);
+        QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, modifiers, (start + offset).toPoint());
     }
     if (beforeRelease) {
         beforeRelease();
     }
-    send(QEvent::MouseButtonRelease, start + (moves.empty() ? QPointF() : moves.back()), Qt::NoButton);
+    QTest::mouseRelease(window, Qt::LeftButton, modifiers, (start + (moves.empty() ? QPointF() : moves.back())).toPoint());
 }
 
 class ClipDragQml : public CanvasQml {
@@ -42,6 +38,12 @@ protected:
     QQuickItem* cardOn(int lane) const { return QmlFixture::findIn(item("lane" + QString::number(lane)), "clipCard"); }
     QQuickItem* bodyOn(int lane) const { return QmlFixture::findIn(cardOn(lane), "clipBody"); }
     const TrackClip& clipOf(int lane) { return track(lane).clips.at(0); }
+    // After an edit the lanes rebuild their cards: the old ones go once deferred deletes run.
+    void rebuilt()
+    {
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 };
 
 TEST_F(ClipDragQml, AClickOnAClipSelectsItAndMovesThePlayhead)
@@ -134,6 +136,39 @@ TEST_F(ClipDragQml, ADragWithControlSelectsARangeInsteadOfMovingTheClip)
     EXPECT_DOUBLE_EQ(engine().selection()->start, 1.0);
     EXPECT_DOUBLE_EQ(engine().selection()->end, 3.0);
     EXPECT_DOUBLE_EQ(clipOf(1).startTime, 0);
+}
+
+TEST_F(ClipDragQml, TheSelectedClipsEdgesTrimItPreviewedOnTheCard)
+{
+    ASSERT_NE(load(), nullptr);
+    EXPECT_EQ(QmlFixture::findIn(cardOn(1), "trimLeading"), nullptr);
+    const QUuid clip = clipOf(1).id;
+    // Away from the playhead at 0 s.
+    engine().moveClip(track(1).id, clip, 2);
+    engine().clickClip(clip, false, false);
+    rebuilt();
+    QQuickItem* leading = QmlFixture::findIn(cardOn(1), "trimLeading");
+    ASSERT_NE(leading, nullptr);
+    EXPECT_NE(QmlFixture::findIn(cardOn(1), "trimTrailing"), nullptr);
+    double previewX = 0;
+    double previewWidth = 0;
+    dragOn(leading, QPointF(5, 10), {QPointF(20, 1), QPointF(80, 1)}, Qt::NoModifier, [&] {
+        previewX = cardOn(1)->parentItem()->x();
+        previewWidth = cardOn(1)->parentItem()->width();
+    });
+    EXPECT_DOUBLE_EQ(previewX, 3 * 80);
+    EXPECT_DOUBLE_EQ(previewWidth, 29 * 80);
+    EXPECT_DOUBLE_EQ(clipOf(1).startTime, 3);
+    EXPECT_DOUBLE_EQ(clipOf(1).sourceStart, 1);
+    EXPECT_DOUBLE_EQ(clipOf(1).duration, 29);
+    // The trailing edge, its drag before the clip's start, and a distance that is no number.
+    const QString id = clip.toString(QUuid::WithoutBraces);
+    EXPECT_DOUBLE_EQ(view->clipTrimPreview(1, id, false, -80).value("width").toDouble(), 28 * 80);
+    EXPECT_DOUBLE_EQ(view->clipTrimPreview(1, id, false, 800).value("width").toDouble(), 29 * 80);
+    EXPECT_DOUBLE_EQ(view->clipTrimPreview(1, id, true, -800).value("x").toDouble(), 2 * 80);
+    EXPECT_TRUE(view->clipTrimPreview(1, id, true, std::nan("")).isEmpty());
+    view->clipTrimReleased(1, id, false, -80);
+    EXPECT_DOUBLE_EQ(clipOf(1).duration, 28);
 }
 
 TEST_F(ClipDragQml, DimRangesDrawOverTheirTracksLaneOnly)

@@ -88,9 +88,11 @@ Item {
                                 y: cardSlot.lifted ? cardSlot.dragY : 0
                             }
                             scale: lifted && !lanes.reduceMotion ? 1.02 : 1
-                            x: card.x
+                            // While an edge is dragged: the trimmed clip's place ({x, width}).
+                            property var trim: null
+                            x: trim ? trim.x : card.x
                             y: 5
-                            width: Math.max(card.width, 1)
+                            width: Math.max(trim ? trim.width : card.width, 1)
                             height: lane.height - 10
                             active: lanes.view.columnWindow.hasPoints
                                     && card.x + card.width >= lanes.view.columnWindow.lowerBound
@@ -135,6 +137,49 @@ Item {
                                         cardSlot.dragX = 0
                                         cardSlot.dragY = 0
                                         lanes.view.clipDragCancelled()
+                                    }
+                                }
+
+                                // The selected clip's edges: the bar shows while the pointer is over
+                                // either; a drag trims the clip, previewed on the card.
+                                Repeater {
+                                    model: card.isSelected ? [true, false] : []
+                                    delegate: MouseArea {
+                                        id: edge
+                                        required property bool modelData
+                                        readonly property bool leading: modelData
+                                        objectName: leading ? "trimLeading" : "trimTrailing"
+                                        x: leading ? 0 : clipCard.width - width
+                                        y: 22
+                                        width: 6
+                                        height: Math.max(0, clipCard.height - 22 - 16)
+                                        hoverEnabled: true
+                                        preventStealing: true
+                                        cursorShape: Qt.SizeHorCursor
+                                        property real pressedAt
+                                        Rectangle {
+                                            anchors.horizontalCenter: parent.horizontalCenter
+                                            width: edge.containsMouse || edge.pressed ? 6 : 0
+                                            height: parent.height
+                                            radius: 2
+                                            color: lane.categoryColor
+                                        }
+                                        onPressed: mouse => pressedAt = mapToItem(lane, mouse.x, 0).x
+                                        onPositionChanged: mouse => {
+                                            if (!pressed)
+                                                return
+                                            const preview = lanes.view.clipTrimPreview(lane.index, card.clipId, leading,
+                                                                                       mapToItem(lane, mouse.x, 0).x - pressedAt)
+                                            cardSlot.trim = preview.width !== undefined ? preview : null
+                                        }
+                                        onReleased: mouse => {
+                                            const dx = mapToItem(lane, mouse.x, 0).x - pressedAt
+                                            const row = lane.index
+                                            const clipId = card.clipId
+                                            cardSlot.trim = null
+                                            lanes.view.clipTrimReleased(row, clipId, leading, dx)
+                                        }
+                                        onCanceled: cardSlot.trim = null
                                     }
                                 }
 
