@@ -5,6 +5,7 @@
 #include <SystemKit/logging/Logger.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace ve {
@@ -147,6 +148,25 @@ double WaveformTimelineModel::endTime() const
         }
     }
     return end;
+}
+
+void WaveformTimelineModel::previewClipMove(const QString& clipID, double dx, double dy)
+{
+    const int index = indexOfClip(clipID);
+    if (index < 0 || !std::isfinite(dx) || !std::isfinite(dy)) {
+        return;
+    }
+    const ClipRenderSnapshot& clip = snapshots_[static_cast<std::size_t>(index)];
+    overrides_.setLive({clip.clipID, clip.startTime, clip.duration, clip.sourceStart, dx, dy});
+}
+
+void WaveformTimelineModel::endClipPreview(bool edited)
+{
+    if (edited) {
+        overrides_.commit();
+    } else {
+        overrides_.cancel();
+    }
 }
 
 } // namespace ve

@@ -52,6 +52,10 @@ public:
     // (0: none), for a view that lays its cards out by clip id.
     Q_INVOKABLE int indexOfClip(const QString& clipID) const;
     Q_INVOKABLE double sampleRateOfClip(int index) const;
+    // A drag's live preview of the clip moved by (dx, dy) points; at the drag's end it waits for
+    // the edit (`edited`) or is dropped.
+    Q_INVOKABLE void previewClipMove(const QString& clipID, double dx, double dy);
+    Q_INVOKABLE void endClipPreview(bool edited);
     int rowCount() const;
     double endTime() const;
 

@@ -103,32 +103,12 @@ Item {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 150
         active: screen.showsCanvas
-        sourceComponent: MultiTrackCanvas {
-            id: canvas
+        // Each card shows its clip's waveform, drawn by the backend resolved for the canvas.
+        sourceComponent: WaveformMultiTrackCanvas {
             KeyRouting.isEditorView: true
             engine: screen.viewModel.engine
             reduceMotion: screen.UiEnvironment.reduceMotion
             Component.onCompleted: forceActiveFocus()
-
-            WaveformTimelineModel {
-                id: clipWaveforms
-                engine: screen.viewModel.engine
-            }
-
-            // Each card draws its clip's waveform with a shape canvas of its own.
-            clipWaveform: Component {
-                WaveformCanvas {
-                    readonly property int snapshot: clipWaveforms.rowCount >= 0 ? clipWaveforms.indexOfClip(parent.clipId) : -1
-                    objectName: "clipWaveform"
-                    timeline: clipWaveforms
-                    clipIndex: snapshot
-                    samplesPerPixel: parent.pointsPerSecond > 0
-                                     ? clipWaveforms.sampleRateOfClip(snapshot) / parent.pointsPerSecond : 0
-                    waveformColor: parent.ink
-                    visibleLeft: parent.visibleLeft
-                    visibleRight: parent.visibleRight
-                }
-            }
         }
     }
 }

@@ -45,7 +45,8 @@ Item {
         Rectangle { width: parent.width; height: 1; color: Theme.separator }
     }
 
-    MultiTrackCanvas {
+    // Its cards draw their clips' waveforms with the backend resolved for the canvas.
+    WaveformMultiTrackCanvas {
         id: canvasItem
         KeyRouting.isEditorView: true
         anchors.top: controlBlock.bottom
@@ -70,26 +71,6 @@ Item {
             verticalZoom = page.verticalZoom
             forceActiveFocus()
             page.model.fitOnAppear()
-        }
-
-        WaveformTimelineModel {
-            id: clipWaveforms
-            engine: page.engine
-        }
-
-        // Each card draws its clip's waveform with a shape canvas of its own.
-        clipWaveform: Component {
-            WaveformCanvas {
-                readonly property int snapshot: clipWaveforms.rowCount >= 0 ? clipWaveforms.indexOfClip(parent.clipId) : -1
-                objectName: "clipWaveform"
-                timeline: clipWaveforms
-                clipIndex: snapshot
-                samplesPerPixel: parent.pointsPerSecond > 0
-                                 ? clipWaveforms.sampleRateOfClip(snapshot) / parent.pointsPerSecond : 0
-                waveformColor: parent.ink
-                visibleLeft: parent.visibleLeft
-                visibleRight: parent.visibleRight
-            }
         }
     }
 

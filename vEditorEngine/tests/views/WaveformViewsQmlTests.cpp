@@ -130,7 +130,7 @@ TEST(WaveformGalleryQmlTests, EveryFixtureLoadsWithoutMessages)
 {
     const QStringList fixtures =
         QDir(QStringLiteral(":/quenda/gallery")).entryList({QStringLiteral("Waveform*.qml")}, QDir::Files);
-    EXPECT_EQ(fixtures.size(), 5);
+    EXPECT_EQ(fixtures.size(), 6);
     for (const QString& fixture : fixtures) {
         QmlFixture qml;
         EXPECT_NE(qml.load(QUrl(QStringLiteral("qrc:/quenda/gallery/") + fixture)), nullptr) << fixture.toStdString();

@@ -66,6 +66,15 @@ class MultiTrackLayoutView : public QQuickItem {
     Q_PROPERTY(QVariantList trackListMenu READ trackListMenu NOTIFY documentChanged)
     Q_PROPERTY(bool isFollowing READ isFollowing NOTIFY documentChanged)
     // The track whose name is being edited, by id, so that the edit outlives a rebuilt row.
+    // The clip drag in progress: its clip, source and target lanes (-1: none) and whether the clip
+    // would fit on the target lane; the lifted card follows the pointer in move mode.
+    Q_PROPERTY(QString clipDragId READ clipDragId NOTIFY clipDragChanged)
+    Q_PROPERTY(int clipDragSource READ clipDragSource NOTIFY clipDragChanged)
+    Q_PROPERTY(int clipDragTarget READ clipDragTarget NOTIFY clipDragChanged)
+    Q_PROPERTY(bool clipDragDrops READ clipDragDrops NOTIFY clipDragChanged)
+    Q_PROPERTY(bool clipDragMoves READ clipDragMoves NOTIFY clipDragChanged)
+    Q_PROPERTY(double clipDragX READ clipDragX NOTIFY clipDragChanged)
+    Q_PROPERTY(double clipDragY READ clipDragY NOTIFY clipDragChanged)
     Q_PROPERTY(QString renamingTrackId READ renamingTrackId NOTIFY renamingChanged)
     Q_PROPERTY(QString renameDraft READ renameDraft WRITE setRenameDraft NOTIFY renamingChanged)
     // What the host adds to the track menus: its categories (maps of "name" and "color", 0xRRGGBB),
@@ -143,6 +152,22 @@ public:
 
     // Lanes.
     Q_INVOKABLE void laneClicked(int row, double x, double dx, double dy, int modifiers);
+    // A press on a clip's body, moved by (dx, dy) from startX (timeline points): moves the clip or
+    // selects a range once past the threshold; its release edits the document once, or clicks.
+    Q_INVOKABLE void clipDragged(int lane, const QString& clipId, double startX, double dx, double dy, int modifiers);
+    Q_INVOKABLE void clipReleased(int lane, const QString& clipId, double startX, double dx, double dy, int modifiers);
+    Q_INVOKABLE void clipDragCancelled();
+    // An edge of the selected clip dragged by dx points: the trimmed card's {x, width} (empty
+    // without a usable scale); its release trims the clip.
+    Q_INVOKABLE QVariantMap clipTrimPreview(int lane, const QString& clipId, bool leading, double dx) const;
+    Q_INVOKABLE void clipTrimReleased(int lane, const QString& clipId, bool leading, double dx);
+    QString clipDragId() const;
+    int clipDragSource() const { return clipDrag_ ? static_cast<int>(clipDrag_->sourceLane) : -1; }
+    int clipDragTarget() const { return clipDrag_ ? static_cast<int>(clipDrag_->targetLane) : -1; }
+    bool clipDragDrops() const { return clipDragDrops_; }
+    bool clipDragMoves() const { return clipDragMode_ == ClipBodyDrag::Mode::move; }
+    double clipDragX() const { return clipDragX_; }
+    double clipDragY() const { return clipDragY_; }
     // Headers.
     Q_INVOKABLE void headerClicked(int row, int modifiers);
     // The press on a header: the offset to draw it at; its release clicks or reorders.
@@ -203,6 +228,9 @@ signals:
     // Rename Tracks…: the selected tracks, in document order.
     void renameMultipleTracksRequested(const QStringList& trackIds);
     void addTrackRequested();
+    void clipDragChanged();
+    // A move drag is over: released (its edit asked of the document) or cancelled.
+    void clipMoveEnded(bool released);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -257,6 +285,12 @@ private:
     bool isFollowing_ = true;
     bool isAutoScrolling_ = false;
     std::optional<TimeRange> liveSelection_;
+    std::optional<ClipBodyDrag::Mode> clipDragMode_;
+    std::optional<ClipDrag> clipDrag_;
+    bool clipDragDrops_ = false;
+    double clipDragX_ = 0;
+    double clipDragY_ = 0;
+    EdgeAutoScroller edgeScroller_;
     PlayheadFollowConfiguration followConfiguration_;
     std::vector<TrackCategory> trackCategories_;
     QStringList trackMenuActions_;

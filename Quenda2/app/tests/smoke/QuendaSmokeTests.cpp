@@ -306,8 +306,22 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
             shownNames.insert(driver.read(canvas + "/trackHeader" + std::to_string(i) + "/trackName"));
         }
         EXPECT_EQ(shownNames, (std::set<std::string>{"Kick", "Snare", "Bass", "Keys"}));
-        // Each card draws its clip's waveform.
-        driver.waitFor(canvas + "/clipWaveform");
+        // The lanes draw the clips' waveforms with the backend resolved for the canvas: the GPU
+        // overlay under the lanes, or a shape canvas in each card; once the peaks are in, the
+        // visible channels have their lanes.
+        const auto drawnUntil = std::chrono::steady_clock::now() + 15s;
+        std::string backend = driver.read(canvas, "waveformBackend");
+        while (backend.empty() && std::chrono::steady_clock::now() < drawnUntil) {
+            backend = driver.read(canvas, "waveformBackend");
+        }
+        EXPECT_TRUE(backend == "metal" || backend == "shape") << backend;
+        const std::string waveforms = canvas + (backend == "metal" ? "/waveformOverlay" : "/clipWaveform");
+        driver.waitFor(waveforms);
+        std::string lanes = driver.read(waveforms, "laneCount");
+        while (lanes == "0" && std::chrono::steady_clock::now() < drawnUntil) {
+            lanes = driver.read(waveforms, "laneCount");
+        }
+        EXPECT_NE(lanes, "0");
         step("7d-organise-canvas");
         const std::string playheadBefore = driver.read(canvas, "playheadX");
         driver.click(canvas + "/laneClickCatcher1");

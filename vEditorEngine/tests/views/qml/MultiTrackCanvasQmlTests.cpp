@@ -2,7 +2,7 @@
 // shows, lane and header clicks, renaming, the dB field, the zoom keys on virtual time, and keys
 // that only act while the canvas has the focus.
 
-#include "support/QmlFixture.h"
+#include "CanvasQmlFixture.h"
 
 #include <vEditorEngine/controls/EditorControlsPreview.h>
 #include <vEditorEngine/document/MultiTrackEngine.h>
@@ -25,47 +25,6 @@ using quenda::ui::test::QmlFixture;
 
 namespace ve {
 namespace {
-
-class CanvasQml : public ::testing::Test {
-protected:
-    MultiTrackLayoutView* load(int tracks = 4, const char* canvasBody = "")
-    {
-        preview.setTrackCount(tracks);
-        qml.setInitialProperties({{"engine", QVariant::fromValue(preview.engineObject())}});
-        QQuickItem* root = qml.loadInline(QStringLiteral(R"(import QtQuick
-import VEditor
-MultiTrackCanvas { width: 1000; height: 600
-%1
-})").arg(QString::fromUtf8(canvasBody)).toUtf8());
-        view = qobject_cast<MultiTrackLayoutView*>(root);
-        if (view != nullptr) {
-            view->setSleeper(time);
-            view->mediaClock = [this] {
-                return std::chrono::duration<double>(time.monotonicNow().time_since_epoch()).count();
-            };
-            settle();
-        }
-        return view;
-    }
-    void settle() { time.advance(std::chrono::milliseconds(0)); }
-    // Pending glides and frames end before virtual time does.
-    void TearDown() override
-    {
-        if (view != nullptr) {
-            view->setSleeper(sk::systemSleeper());
-        }
-        time.runUntilIdle();
-    }
-    // Rows are built by repeaters: found in the item tree.
-    QQuickItem* item(const QString& name) const { return QmlFixture::findIn(view, name); }
-    MultiTrackEngine& engine() { return preview.engine(); }
-    const Track& track(int i) { return engine().tracks().at(static_cast<std::size_t>(i)); }
-
-    sk::VirtualTime time;
-    EditorControlsPreview preview;
-    QmlFixture qml;
-    MultiTrackLayoutView* view = nullptr;
-};
 
 TEST_F(CanvasQml, ShowsTheCornerHeadersAndLanesOfTheDocument)
 {

@@ -10,6 +10,8 @@ Item {
     // What draws a clip's waveform inside its card (none: cards without waveforms). The item it
     // makes reads the clip from its parent: clipId, pointsPerSecond, ink, visibleLeft, visibleRight.
     property Component clipWaveform: null
+    // Time ranges drawn dimmed over a track's lane: track id → [[lower, upper], …] in seconds.
+    property var laneDimRanges: ({})
     width: Math.max(lanes.view.contentWidth, lanes.view.viewportWidth)
     height: lanes.view.lanesHeight
 
@@ -18,11 +20,14 @@ Item {
         delegate: Item {
             id: lane
             required property int index
+            required property string trackId
             required property string name
             required property color categoryColor
             required property bool isSelected
             required property var clips
             objectName: "lane" + index
+            // The lane of a dragged card draws above its neighbours, so the lifted card stays seen.
+            z: lanes.view.clipDragSource === index ? 1 : 0
             y: index * lanes.view.rowHeight
             width: Math.max(lanes.view.contentWidth, lanes.view.viewportWidth)
             height: lanes.view.rowHeight
@@ -52,6 +57,16 @@ Item {
                                                             mouse.y - pressedAt.y, mouse.modifiers)
             }
 
+            // Where a dragged clip would land: green when it fits between the lane's clips.
+            Rectangle {
+                objectName: "dropTarget" + lane.index
+                anchors.fill: parent
+                visible: lanes.view.clipDragTarget === lane.index && lanes.view.clipDragSource !== lane.index
+                readonly property bool drops: lanes.view.clipDragDrops
+                color: drops ? "#34C759" : "#FF3B30"
+                opacity: drops ? 0.18 : 0.16
+            }
+
             Loader {
                 anchors.fill: parent
                 active: lanes.view.rowWindow.hasRows && lane.index >= lanes.view.rowWindow.firstRow
@@ -60,11 +75,24 @@ Item {
                     Repeater {
                         model: lane.clips
                         delegate: Loader {
+                            id: cardSlot
                             required property var modelData
                             readonly property var card: modelData
-                            x: card.x
+                            // Moved with the pointer while a drag moves this clip.
+                            readonly property bool lifted: lanes.view.clipDragMoves
+                                                           && lanes.view.clipDragId === card.clipId
+                            property real dragX: 0
+                            property real dragY: 0
+                            transform: Translate {
+                                x: cardSlot.lifted ? cardSlot.dragX : 0
+                                y: cardSlot.lifted ? cardSlot.dragY : 0
+                            }
+                            scale: lifted && !lanes.reduceMotion ? 1.02 : 1
+                            // While an edge is dragged: the trimmed clip's place ({x, width}).
+                            property var trim: null
+                            x: trim ? trim.x : card.x
                             y: 5
-                            width: Math.max(card.width, 1)
+                            width: Math.max(trim ? trim.width : card.width, 1)
                             height: lane.height - 10
                             active: lanes.view.columnWindow.hasPoints
                                     && card.x + card.width >= lanes.view.columnWindow.lowerBound
@@ -74,6 +102,86 @@ Item {
                                 name: card.name
                                 ink: lane.categoryColor
                                 isSelected: card.isSelected
+                                lifted: cardSlot.lifted
+
+                                // The body: past 6 points a drag moves the clip or selects a range,
+                                // below it the release is a click on the clip.
+                                MouseArea {
+                                    objectName: "clipBody"
+                                    anchors.fill: parent
+                                    preventStealing: true
+                                    property point pressedAt
+                                    function moved(mouse) {
+                                        const at = mapToItem(lane, mouse.x, mouse.y)
+                                        cardSlot.dragX = at.x - pressedAt.x
+                                        cardSlot.dragY = at.y - pressedAt.y
+                                    }
+                                    onPressed: mouse => pressedAt = mapToItem(lane, mouse.x, mouse.y)
+                                    onPositionChanged: mouse => {
+                                        moved(mouse)
+                                        lanes.view.clipDragged(lane.index, card.clipId, pressedAt.x, cardSlot.dragX,
+                                                               cardSlot.dragY, mouse.modifiers)
+                                    }
+                                    // The edit may rebuild the lane and this card: the card is
+                                    // put down before the view hears of the release.
+                                    onReleased: mouse => {
+                                        const at = mapToItem(lane, mouse.x, mouse.y)
+                                        const row = lane.index
+                                        const clipId = card.clipId
+                                        cardSlot.dragX = 0
+                                        cardSlot.dragY = 0
+                                        lanes.view.clipReleased(row, clipId, pressedAt.x, at.x - pressedAt.x,
+                                                                at.y - pressedAt.y, mouse.modifiers)
+                                    }
+                                    onCanceled: {
+                                        cardSlot.dragX = 0
+                                        cardSlot.dragY = 0
+                                        lanes.view.clipDragCancelled()
+                                    }
+                                }
+
+                                // The selected clip's edges: the bar shows while the pointer is over
+                                // either; a drag trims the clip, previewed on the card.
+                                Repeater {
+                                    model: card.isSelected ? [true, false] : []
+                                    delegate: MouseArea {
+                                        id: edge
+                                        required property bool modelData
+                                        readonly property bool leading: modelData
+                                        objectName: leading ? "trimLeading" : "trimTrailing"
+                                        x: leading ? 0 : clipCard.width - width
+                                        y: 22
+                                        width: 6
+                                        height: Math.max(0, clipCard.height - 22 - 16)
+                                        hoverEnabled: true
+                                        preventStealing: true
+                                        cursorShape: Qt.SizeHorCursor
+                                        property real pressedAt
+                                        Rectangle {
+                                            anchors.horizontalCenter: parent.horizontalCenter
+                                            width: edge.containsMouse || edge.pressed ? 6 : 0
+                                            height: parent.height
+                                            radius: 2
+                                            color: lane.categoryColor
+                                        }
+                                        onPressed: mouse => pressedAt = mapToItem(lane, mouse.x, 0).x
+                                        onPositionChanged: mouse => {
+                                            if (!pressed)
+                                                return
+                                            const preview = lanes.view.clipTrimPreview(lane.index, card.clipId, leading,
+                                                                                       mapToItem(lane, mouse.x, 0).x - pressedAt)
+                                            cardSlot.trim = preview.width !== undefined ? preview : null
+                                        }
+                                        onReleased: mouse => {
+                                            const dx = mapToItem(lane, mouse.x, 0).x - pressedAt
+                                            const row = lane.index
+                                            const clipId = card.clipId
+                                            cardSlot.trim = null
+                                            lanes.view.clipTrimReleased(row, clipId, leading, dx)
+                                        }
+                                        onCanceled: cardSlot.trim = null
+                                    }
+                                }
 
                                 Loader {
                                     readonly property string clipId: card.clipId
@@ -91,6 +199,20 @@ Item {
                             }
                         }
                     }
+                }
+            }
+
+            // Dimmed time ranges over the clips; they take no clicks.
+            Repeater {
+                model: lanes.view.pointsPerSecond > 0 ? (lanes.laneDimRanges[lane.trackId] || []) : []
+                delegate: Rectangle {
+                    required property var modelData
+                    objectName: "dimRange"
+                    x: modelData[0] * lanes.view.pointsPerSecond
+                    width: Math.max((modelData[1] - modelData[0]) * lanes.view.pointsPerSecond, 0)
+                    height: lane.height
+                    color: "black"
+                    opacity: 0.35
                 }
             }
         }

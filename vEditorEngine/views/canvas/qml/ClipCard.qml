@@ -8,6 +8,8 @@ Rectangle {
     property string name
     property color ink: EditorStyle.accent
     property bool isSelected: false
+    // Raised while a drag moves the clip: a shadow under the card.
+    property bool lifted: false
     readonly property alias waveformSlot: slot
 
     objectName: "clipCard"
@@ -16,6 +18,20 @@ Rectangle {
     border.width: isSelected ? 2 : 1
     border.color: isSelected ? ink : Qt.rgba(ink.r, ink.g, ink.b, 0.6)
     clip: true
+
+    Rectangle {
+        objectName: "clipLiftShadow"
+        parent: card.parent
+        visible: card.lifted
+        z: -1
+        x: card.x
+        y: card.y + 6
+        width: card.width
+        height: card.height
+        radius: card.radius
+        color: "black"
+        opacity: 0.28
+    }
 
     Item {
         id: slot

@@ -11,6 +11,11 @@ MultiTrackLayoutView {
     property bool reduceMotion: false
     // Draws a clip's waveform inside its card (see CanvasLanes).
     property Component clipWaveform: null
+    // Drawn under the lanes across the body's viewport, below the cards (a renderer that draws
+    // every card's waveform at once reads the canvas's offsets and scale itself).
+    property Component laneUnderlay: null
+    // Time ranges drawn dimmed over the lanes (see CanvasLanes).
+    property var laneDimRanges: ({})
 
     focus: true
     clip: true
@@ -18,6 +23,17 @@ MultiTrackLayoutView {
     Rectangle {
         anchors.fill: parent
         color: EditorInk.canvas
+    }
+
+    Loader {
+        objectName: "laneUnderlaySlot"
+        clip: true
+        x: canvas.gutterWidth
+        y: canvas.rulerHeight
+        width: canvas.viewportWidth
+        height: canvas.viewportHeight
+        active: canvas.laneUnderlay !== null
+        sourceComponent: canvas.laneUnderlay
     }
 
     Flickable {
@@ -39,6 +55,7 @@ MultiTrackLayoutView {
             view: canvas
             reduceMotion: canvas.reduceMotion
             clipWaveform: canvas.clipWaveform
+            laneDimRanges: canvas.laneDimRanges
         }
 
         Rectangle {

@@ -1,0 +1,197 @@
+// The canvas with its clips' waveforms: the backend resolved for it picks the renderer, and on a
+// display each backend draws a waveform into the cards' band that the bare canvas leaves empty.
+
+#include "support/QmlFixture.h"
+
+#include "WaveformCanvasItem.h"
+#include "WaveformOverlayItem.h"
+#include "WaveformTimelineModel.h"
+
+#include <vEditorEngine/views/canvas/MultiTrackLayoutView.h>
+
+#include <SystemKit/time/VirtualTime.h>
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+#include <cstdlib>
+
+using quenda::ui::test::QmlFixture;
+
+namespace ve {
+namespace {
+
+QByteArray canvasOfFourTracks(const QString& type)
+{
+    return QStringLiteral(R"(import QtQuick
+import VEditor
+import VEditor.Waveforms
+Rectangle {
+    width: 800; height: 240
+    color: EditorInk.canvas
+    EditorControlsPreview { id: preview; trackCount: 4 }
+    %1 { objectName: "canvas"; anchors.fill: parent; engine: preview.engine }
+})")
+        .arg(type)
+        .toUtf8();
+}
+
+// The canvas publishes its row and column windows on virtual time, so its cards are built at once.
+class CanvasOnVirtualTime {
+public:
+    explicit CanvasOnVirtualTime(QQuickItem* canvas)
+        : view_(qobject_cast<MultiTrackLayoutView*>(canvas))
+    {
+        if (view_ != nullptr) {
+            view_->setSleeper(time_);
+            time_.advance(std::chrono::milliseconds(0));
+        }
+    }
+    ~CanvasOnVirtualTime()
+    {
+        if (view_ != nullptr) {
+            view_->setSleeper(sk::systemSleeper());
+        }
+        time_.runUntilIdle();
+    }
+    CanvasOnVirtualTime(const CanvasOnVirtualTime&) = delete;
+    CanvasOnVirtualTime& operator=(const CanvasOnVirtualTime&) = delete;
+
+private:
+    sk::VirtualTime time_;
+    MultiTrackLayoutView* view_;
+};
+
+// Waits until `item`'s lane count is at least `lanes`, drawing frames meanwhile.
+bool waitForLanes(QmlFixture& qml, QQuickItem* item, int lanes)
+{
+    for (int tries = 0; tries < 50 && item->property("laneCount").toInt() < lanes; ++tries) {
+        const bool overlay = item->metaObject()->indexOfSignal("frameDrawn()") >= 0;
+        QSignalSpy drawn(item, overlay ? SIGNAL(frameDrawn()) : SIGNAL(built()));
+        qml.grab();
+        QmlFixture::waitFor(drawn, std::chrono::milliseconds(100));
+    }
+    return item->property("laneCount").toInt() >= lanes;
+}
+
+TEST(WaveformMultiTrackCanvasQmlTests, WithoutTheGPURendererEachCardDrawsItsWaveformWithAShapeCanvas)
+{
+    QmlFixture qml;
+    ASSERT_NE(qml.loadInline(canvasOfFourTracks("WaveformMultiTrackCanvas")), nullptr);
+    QQuickItem* canvas = qml.find("canvas");
+    ASSERT_NE(canvas, nullptr);
+    const CanvasOnVirtualTime settled(canvas);
+    // Offscreen the window draws with the software scene graph: the overlay stays hidden.
+    EXPECT_EQ(canvas->property("waveformBackend").toString(), "shape");
+    auto* overlay = qobject_cast<WaveformOverlayItem*>(QmlFixture::findIn(canvas, "waveformOverlay"));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->isVisible());
+    QQuickItem* card = QmlFixture::findIn(canvas, "clipCard");
+    ASSERT_NE(card, nullptr);
+    auto* shape = qobject_cast<WaveformCanvasItem*>(QmlFixture::findIn(card, "clipWaveform"));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_GE(shape->clipIndex(), 0);
+    // The preview's clips are mono at 1 kHz, drawn at the canvas's 80 points per second.
+    EXPECT_DOUBLE_EQ(shape->samplesPerPixel(), 1000 / 80.0);
+    EXPECT_TRUE(waitForLanes(qml, shape, 1));
+    EXPECT_EQ(shape->laneCount(), 1);
+}
+
+TEST(WaveformMultiTrackCanvasQmlTests, AMoveDragIsPreviewedForTheOverlayAndHeldOrDroppedAtItsEnd)
+{
+    QmlFixture qml;
+    ASSERT_NE(qml.loadInline(canvasOfFourTracks("WaveformMultiTrackCanvas")), nullptr);
+    auto* view = qobject_cast<MultiTrackLayoutView*>(qml.find("canvas"));
+    ASSERT_NE(view, nullptr);
+    const CanvasOnVirtualTime settled(view);
+    auto* timeline = view->findChild<WaveformTimelineModel*>();
+    ASSERT_NE(timeline, nullptr);
+    const QModelIndex row = view->lanes()->index(1, 0);
+    const QString clip = view->lanes()->data(row, CanvasRowsModel::clipsRole).toList().at(0).toMap().value("clipId").toString();
+    using Phase = ClipRenderOverrideStore::PhaseCase;
+    view->clipDragged(1, clip, 100, 40, 3, 0);
+    ASSERT_EQ(timeline->overrides().phase().kind, Phase::live);
+    EXPECT_EQ(timeline->overrides().phase().carried.clipID, QUuid(clip));
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetX, 40);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetY, 3);
+    // A cancelled drag drops the preview.
+    view->clipDragCancelled();
+    EXPECT_EQ(timeline->overrides().phase().kind, Phase::idle);
+    // A released one waits for its edit, and the update that shows the moved clip withdraws it.
+    view->clipDragged(1, clip, 100, 80, 3, 0);
+    view->clipReleased(1, clip, 100, 80, 3, 0);
+    EXPECT_EQ(timeline->overrides().phase().kind, Phase::idle);
+    EXPECT_DOUBLE_EQ(timeline->snapshots().at(static_cast<std::size_t>(timeline->indexOfClip(clip))).startTime, 1.0);
+    // A lane move the document refuses (the clip would overlap) leaves the preview waiting.
+    view->clipDragged(1, clip, 100, 2, 96, 0);
+    view->clipReleased(1, clip, 100, 2, 96, 0);
+    EXPECT_EQ(timeline->overrides().phase().kind, Phase::pendingCommit);
+}
+
+// Pixels of the cards' waveform band (first lane, x 200 … 600 of the body) that differ from the
+// same place on the bare canvas.
+int changedBandPixels(const QImage& drawn, const QImage& bare)
+{
+    const double r = drawn.devicePixelRatio();
+    int changed = 0;
+    for (int x = 220; x < 600; x += 4) {
+        for (int y = 24 + 30; y < 24 + 86; ++y) {
+            const QPoint at(static_cast<int>(x * r), static_cast<int>(y * r));
+            const QColor a = drawn.pixelColor(at);
+            const QColor b = bare.pixelColor(at);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 30) {
+                ++changed;
+            }
+        }
+    }
+    return changed;
+}
+
+TEST(WaveformMultiTrackCanvasQmlTests, DrawingTheCardsWaveformsWithEitherBackend)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        GTEST_SKIP() << "drawn under Xvfb";
+    }
+    QQuickWindow::setSceneGraphBackend(QStringLiteral("rhi"));
+    QImage bare;
+    {
+        QmlFixture qml;
+        ASSERT_NE(qml.loadInline(canvasOfFourTracks("MultiTrackCanvas")), nullptr);
+        const CanvasOnVirtualTime settled(qml.find("canvas"));
+        qml.grab();
+        bare = qml.grab();
+    }
+    for (const char* backend : {"", "shape"}) {
+        SCOPED_TRACE(backend);
+        if (*backend != 0) {
+            qputenv("VEDITOR_WAVEFORM_BACKEND", backend);
+        }
+        QmlFixture qml;
+        ASSERT_NE(qml.loadInline(canvasOfFourTracks("WaveformMultiTrackCanvas")), nullptr);
+        qunsetenv("VEDITOR_WAVEFORM_BACKEND");
+        QQuickItem* canvas = qml.find("canvas");
+        ASSERT_NE(canvas, nullptr);
+        const CanvasOnVirtualTime settled(canvas);
+        const QString resolved = canvas->property("waveformBackend").toString();
+        if (*backend == 0 && resolved != "metal") {
+            GTEST_SKIP() << "the window draws with the software scene graph";
+        }
+        QQuickItem* drawer = QmlFixture::findIn(canvas, resolved == "metal" ? "waveformOverlay" : "clipWaveform");
+        ASSERT_NE(drawer, nullptr) << resolved.toStdString();
+        ASSERT_TRUE(waitForLanes(qml, drawer, resolved == "metal" ? 2 : 1));
+        const QImage drawn = qml.grab();
+        // The flat envelope at a quarter of full scale covers about half of the band's height,
+        // and the header gutter stays as the bare canvas draws it.
+        EXPECT_GT(changedBandPixels(drawn, bare), 95 * 56 / 4);
+        const double r = drawn.devicePixelRatio();
+        EXPECT_EQ(drawn.pixelColor(QPoint(static_cast<int>(5 * r), static_cast<int>(60 * r))),
+                  bare.pixelColor(QPoint(static_cast<int>(5 * r), static_cast<int>(60 * r))));
+    }
+}
+
+} // namespace
+} // namespace ve

@@ -1,0 +1,54 @@
+import QtQuick
+import VEditor
+import VEditor.Waveforms
+
+// The multitrack canvas with its clips' waveforms, drawn by the backend resolved once for it: the
+// GPU overlay under the lanes, fed the body's offsets and scale, or a shape canvas inside each card
+// where the window does not draw through the GPU renderer.
+MultiTrackCanvas {
+    id: canvas
+
+    readonly property string waveformBackend: clipWaveforms.backend
+
+    WaveformTimelineModel {
+        id: clipWaveforms
+        engine: canvas.engine
+    }
+
+    // Always made: it resolves the backend when it reaches the window, and draws only as "metal".
+    laneUnderlay: Component {
+        WaveformOverlayItem {
+            objectName: "waveformOverlay"
+            timeline: clipWaveforms
+            visible: clipWaveforms.backend === "metal"
+            contentOffsetX: canvas.scrollX
+            contentOffsetY: canvas.scrollY
+            pointsPerSecond: canvas.pointsPerSecond
+            rowHeight: canvas.rowHeight
+        }
+    }
+
+    clipWaveform: clipWaveforms.backend === "shape" ? shapeWaveform : null
+
+    // The overlay draws a moved clip where the drag puts it, and holds it there while the edit lands.
+    onClipDragChanged: {
+        if (clipDragMoves)
+            clipWaveforms.previewClipMove(clipDragId, clipDragX, clipDragY)
+    }
+    onClipMoveEnded: released => clipWaveforms.endClipPreview(released)
+
+    Component {
+        id: shapeWaveform
+        WaveformCanvas {
+            readonly property int snapshot: clipWaveforms.rowCount >= 0 ? clipWaveforms.indexOfClip(parent.clipId) : -1
+            objectName: "clipWaveform"
+            timeline: clipWaveforms
+            clipIndex: snapshot
+            samplesPerPixel: parent.pointsPerSecond > 0
+                             ? clipWaveforms.sampleRateOfClip(snapshot) / parent.pointsPerSecond : 0
+            waveformColor: parent.ink
+            visibleLeft: parent.visibleLeft
+            visibleRight: parent.visibleRight
+        }
+    }
+}
