@@ -1,5 +1,6 @@
 // The settings window (880 x 620) with 200 import and 200 export categories, scrolled from top to
-// bottom one step per frame: the Import & Organize pane's category table, and the Export pane.
+// bottom one step per frame: the Import & Organize and the Export panes, each with its category
+// table.
 // Beside them, the floor: the same window scrolling 200 static rows of the table's height. Each
 // frame is timed from the scroll step to the scene graph's frameSwapped. Counters: median and
 // largest frame (ms), frames over 16 ms (goal: none, median within 8 ms), the floor's median and
@@ -65,26 +66,42 @@ SettingsWindowContent {
 }
 )";
 
-// The flickable to scroll: the one named `name`, or with no name the first shown one that has
-// more content than room.
-QQuickItem* settingsScrollTarget(QQuickItem* item, const char* name)
+// The flickables shown under `item`, depth first.
+void settingsScrollFlickables(QQuickItem* item, std::vector<QQuickItem*>& found)
 {
     if (item == nullptr || !item->isVisible()) {
-        return nullptr;
+        return;
     }
     if (item->inherits("QQuickFlickable")) {
-        const bool named = name != nullptr && item->objectName() == QLatin1String(name);
-        const bool scrolls = item->property("contentHeight").toDouble() > item->height() + 1;
-        if ((name == nullptr && scrolls) || named) {
-            return item;
-        }
+        found.push_back(item);
     }
     for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = settingsScrollTarget(child, name)) {
-            return found;
+        settingsScrollFlickables(child, found);
+    }
+}
+
+// The flickable to scroll: the one named `name`, or with no name the one with the most content
+// beyond its room (none when nothing has more than a step to scroll).
+QQuickItem* settingsScrollTarget(QQuickItem* item, const char* name)
+{
+    std::vector<QQuickItem*> flickables;
+    settingsScrollFlickables(item, flickables);
+    QQuickItem* best = nullptr;
+    double bestOverflow = settingsScrollStepPixels;
+    for (QQuickItem* flickable : flickables) {
+        if (name != nullptr) {
+            if (flickable->objectName() == QLatin1String(name)) {
+                return flickable;
+            }
+            continue;
+        }
+        const double overflow = flickable->property("contentHeight").toDouble() - flickable->height();
+        if (overflow > bestOverflow) {
+            best = flickable;
+            bestOverflow = overflow;
         }
     }
-    return nullptr;
+    return best;
 }
 
 double settingsScrollMedian(std::vector<double> values)
@@ -111,8 +128,15 @@ std::vector<double> settingsScrollPass(QQmlEngine& engine, const char* qml, cons
     bench::FrameSwaps frames(window);
     window.show();
     frames.wait();
+    // The panes load their tables over the first frames.
+    QQuickItem* scroll = settingsScrollTarget(item, target);
+    for (int frame = 0; scroll == nullptr && frame < 60; ++frame) {
+        window.update();
+        frames.wait();
+        scroll = settingsScrollTarget(item, target);
+    }
     std::vector<double> frameMs;
-    if (QQuickItem* scroll = settingsScrollTarget(item, target)) {
+    if (scroll != nullptr) {
         while (!scroll->property("atYEnd").toBool()) {
             const auto start = std::chrono::steady_clock::now();
             scroll->setProperty("contentY", scroll->property("contentY").toDouble() + settingsScrollStepPixels);
@@ -159,7 +183,7 @@ void settingsScroll(benchmark::State& state, const char* qml, const char* target
 
 void BM_SettingsScrollImportCategories(benchmark::State& state)
 {
-    settingsScroll(state, settingsScrollImportsQml, "importCategoryList");
+    settingsScroll(state, settingsScrollImportsQml, nullptr);
 }
 
 void BM_SettingsScrollExportPane(benchmark::State& state)
