@@ -1,9 +1,10 @@
-// The processing screen over a queue of 200 export jobs of 20 prints each (one format, so each
-// print is one step), drawn by the software scene graph in a 1280 x 800 window. Two jobs run: the
-// first, on screen with its steps open, and the 151st, far below the visible rows. Progress is
-// reported ten times a second on a virtual clock: each report is one progress update of a
-// running job, followed by the frames of the next 100 ms of animation, which the benchmark steps
-// itself (an animation driver of its own advances 16.7 ms per frame, so no time is slept).
+// The processing screen over a queue of 200 (or 50: the argument) export jobs of 20 prints each
+// (one format, so each print is one step), drawn by the software scene graph in a 1280 x 800
+// window. Two jobs run: the first, on screen with its steps open, and one three quarters down the
+// queue, far below the visible rows. Progress is reported ten times a second on a virtual clock:
+// each report is one progress update of a running job, followed by the frames of the next 100 ms
+// of animation, which the benchmark steps itself (an animation driver of its own advances 16.7 ms
+// per frame, so no time is slept).
 //
 // Each iteration reports once for the visible job (the measure) and once for the job out of view
 // (the floor: the same window, the same header changes, the visible rows unchanged).
@@ -55,9 +56,12 @@ namespace {
 using ProcessingBenchClock = std::chrono::steady_clock;
 using ProcessingItemState = quenda::QueueJobItem::State;
 
-constexpr int processingBenchJobs = 200;
 constexpr int processingBenchPrints = 20;
-constexpr int processingBenchFloorJob = 150;
+// The floor's job: three quarters down the queue, far below the visible rows.
+int processingBenchFloorJob(int jobs)
+{
+    return jobs * 3 / 4;
+}
 constexpr double processingBenchFrameMs = 1000.0 / 60.0;
 constexpr int processingBenchFramesPerReport = 6; // 100 ms of animation at 60 frames a second
 
@@ -201,11 +205,11 @@ struct ProcessingBenchScreen {
     ProcessingBenchAnimationDriver driver;
     std::string error;
 
-    ProcessingBenchScreen()
+    explicit ProcessingBenchScreen(int jobCount)
     {
         std::vector<quenda::QueueJob> jobs;
         std::map<QUuid, quenda::QueueJobStatus> statuses;
-        for (int j = 0; j < processingBenchJobs; ++j) {
+        for (int j = 0; j < jobCount; ++j) {
             quenda::ExportJobPayload payload;
             payload.sessionName = "Session " + std::to_string(j + 1);
             payload.sessionPath = "/Sessions/" + payload.sessionName + "/" + payload.sessionName + ".ptx";
@@ -221,7 +225,7 @@ struct ProcessingBenchScreen {
                 quenda::QueueJobKind::export_(std::move(payload)), sk::Date{}, std::nullopt});
         }
         for (ProcessingBenchRun* run : {&visible, &hidden}) {
-            const quenda::QueueJob& job = jobs[run == &visible ? 0 : processingBenchFloorJob];
+            const quenda::QueueJob& job = jobs[run == &visible ? 0 : processingBenchFloorJob(jobCount)];
             run->id = job.id;
             run->items = quenda::planSteps(job);
             statuses[job.id] = run->next();
@@ -323,7 +327,7 @@ void BM_ProcessingScreenProgress(benchmark::State& state)
         state.SkipWithError("needs a QGuiApplication: run the Qt Quick benchmarks on their own (--benchmark_filter)");
         return;
     }
-    ProcessingBenchScreen screen;
+    ProcessingBenchScreen screen(static_cast<int>(state.range(0)));
     if (!screen.error.empty()) {
         state.SkipWithError(screen.error.c_str());
         return;
@@ -382,4 +386,4 @@ void BM_ProcessingScreenProgress(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ProcessingScreenProgress)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_ProcessingScreenProgress)->Arg(200)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(100);

@@ -41,6 +41,11 @@ void OnboardingAnchorRegistry::report(ReporterID reporter, std::optional<Onboard
     if (found == reports_.end()) {
         return;
     }
+    // Every move of an ancestor reports again (a scrolled list's rows, each frame); a report that
+    // changes nothing, as an unnamed anchor's always does, leaves the combined frames as they are.
+    if (found->second.id == id && found->second.frame == frame) {
+        return;
+    }
     found->second = Report{id, frame};
     recombine();
 }

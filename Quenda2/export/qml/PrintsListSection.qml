@@ -14,6 +14,9 @@ Column {
     property bool expanded: true
     property bool showsCreateRow: false
     property real createRowTopPadding: 0
+    // The band of the section the list's viewport shows, in the section's own coordinates.
+    property real visibleTop: -Infinity
+    property real visibleBottom: Infinity
 
     signal toggled()
     signal createRequested()
@@ -67,6 +70,10 @@ Column {
                 delegate: PrintRowView {
                     width: section.width
                     viewModel: section.viewModel
+                    // A row out of the viewport keeps its place but is not drawn: the scene graph
+                    // skips a subtree of no opacity, where a long list would otherwise render
+                    // every row in each frame of a scroll.
+                    opacity: fold.y + y + height < section.visibleTop || fold.y + y > section.visibleBottom ? 0 : 1
                 }
             }
             Item {

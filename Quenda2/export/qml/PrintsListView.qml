@@ -103,6 +103,7 @@ Item {
             Item { width: 1; height: 4; visible: listModel.problemLines.length > 0 }
 
             Column {
+                id: sections
                 objectName: "printsSections"
                 width: parent.width
                 spacing: 24
@@ -110,6 +111,8 @@ Item {
 
                 PrintsListSection {
                     id: favoriteSection
+                    visibleTop: flick.contentY - stack.y - sections.y - y
+                    visibleBottom: visibleTop + flick.height
                     objectName: "favoritesSection"
                     width: parent.width
                     visible: listModel.hasFavorites
@@ -123,6 +126,8 @@ Item {
                 }
                 PrintsListSection {
                     id: customSection
+                    visibleTop: flick.contentY - stack.y - sections.y - y
+                    visibleBottom: visibleTop + flick.height
                     objectName: "customSection"
                     width: parent.width
                     viewModel: listModel

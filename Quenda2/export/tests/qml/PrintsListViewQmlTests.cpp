@@ -1,7 +1,8 @@
 // The prints list loaded offscreen over an export model with preview prints: rows select (⇧
 // extends), the mode badge and the layout cell reach the model, a double-click renames, the
 // headers fold their sections, the create row creates while its info button only opens the
-// note (by the mouse and by the keyboard), and the Delete key asks before deleting the selection.
+// note (by the mouse and by the keyboard), the Delete key asks before deleting the selection, and
+// only the rows in view are drawn.
 #include "support/QmlFixture.h"
 
 #include <Quenda2/export/PrintsListPreview.h>
@@ -422,4 +423,23 @@ TEST(PrintsListViewQmlTests, TheShortcutsNoteMarksEachActionWithCtrlInLettersNot
     };
     visit(note);
     EXPECT_EQ(marks, 4);
+}
+
+TEST(PrintsListViewQmlTests, OnlyTheRowsTheViewportShowsAreDrawnAsItScrolls)
+{
+    PrintsListQmlWorld world("several");
+    ASSERT_NE(world.root, nullptr);
+    const std::size_t count = world.model.prints().size();
+    ASSERT_GE(count, 3U);
+    world.root->setHeight(world.row(world.print(0))->height() * 2);
+    auto* scroll = world.qml.find("printsListScroll");
+    ASSERT_NE(scroll, nullptr);
+    const auto drawn = [&](std::size_t i) { return world.row(world.print(i))->opacity() > 0; };
+    EXPECT_TRUE(drawn(0));
+    EXPECT_FALSE(drawn(count - 1));
+    scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
+    EXPECT_FALSE(drawn(0));
+    EXPECT_TRUE(drawn(count - 1));
+    // Out of view or not, a row keeps its place in the layout and in the keyboard's walk.
+    EXPECT_TRUE(world.row(world.print(0))->isVisible());
 }
