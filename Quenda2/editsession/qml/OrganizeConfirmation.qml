@@ -5,7 +5,8 @@ import Quenda.EditSession
 
 // The confirmation before an organise pass runs: the title, the pass's plan as plain text, the
 // confirm button naming the track count and "Keep Editing" as the cancel action (Escape). It shows
-// while its model is confirming and tells the model however it closes.
+// while its model is confirming and tells the model however it closes. It opens with the focus on
+// the confirm button, the default one, which Return presses; Tab goes to "Keep Editing".
 Dialog {
     id: dialog
 
@@ -23,6 +24,7 @@ Dialog {
     padding: Theme.dialogPadding
 
     onClosed: commit.dismiss()
+    onOpened: confirmButton.forceActiveFocus(Qt.PopupFocusReason)
 
     // Shown while confirming, once the dialog has a window to open in.
     readonly property bool hasWindow: parent !== null && parent.Window.window !== null
@@ -60,6 +62,10 @@ Dialog {
     contentItem: Column {
         spacing: Theme.dialogPadding
 
+        // Return where no button has the focus presses the default one.
+        Keys.onReturnPressed: dialog.commit.confirm()
+        Keys.onEnterPressed: dialog.commit.confirm()
+
         Label {
             objectName: "organizeConfirmationPlan"
             width: parent.width
@@ -76,6 +82,7 @@ Dialog {
             spacing: Theme.dialogPadding / 2
 
             QuendaButton {
+                id: confirmButton
                 objectName: "organizeConfirmButton"
                 width: Math.max(implicitWidth, keepEditing.implicitWidth)
                 buttonStyle: ButtonStyleModel.SystemProminent

@@ -1,5 +1,5 @@
 // The organise confirmation on screen: its title, plan and confirm label, running the pass from
-// the confirm button, and "Keep Editing" closing it without a run.
+// the confirm button or by Return, and "Keep Editing" or Escape closing it without a run.
 
 #include "support/QmlFixture.h"
 
@@ -84,6 +84,27 @@ TEST(OrganizeConfirmationQml, keepEditingClosesWithoutARun)
     screen.qml.click(screen.item("organizeKeepEditingButton"));
     EXPECT_FALSE(screen.commit.confirming());
     EXPECT_TRUE(screen.runs.empty());
+}
+
+TEST(OrganizeConfirmationQml, itOpensOnTheConfirmButtonSoReturnRunsThePassAndEscapeKeepsEditing)
+{
+    struct Case {
+        Qt::Key key;
+        bool runs;
+    };
+    for (const Case& c : {Case{Qt::Key_Return, true}, Case{Qt::Key_Enter, true}, Case{Qt::Key_Escape, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        ConfirmationScreen screen;
+        ASSERT_NE(screen.root, nullptr);
+        screen.commit.requestCommit();
+        ASSERT_TRUE(screen.isOpen());
+        QQuickItem* confirm = screen.item("organizeConfirmButton");
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_TRUE(confirm->hasActiveFocus());
+        screen.qml.keyClick(c.key);
+        EXPECT_FALSE(screen.commit.confirming());
+        EXPECT_EQ(screen.runs.size(), c.runs ? 1U : 0U);
+    }
 }
 
 } // namespace
