@@ -35,13 +35,28 @@ RowLayout {
         selectByMouse: true
     }
     ToolButton {
+        id: clear
         objectName: "pickerSearchClear"
         visible: field.text.length > 0
         text: Theme.symbol("xmark.circle.fill")
         font.family: Theme.iconFontFamily
         palette.buttonText: Theme.textSecondary
         Accessible.name: "Clear search"
-        onClicked: field.text = ""
+        // The button goes with the text: the keyboard's focus goes on in the field.
+        onClicked: {
+            const hadFocus = clear.activeFocus
+            field.text = ""
+            if (hadFocus)
+                field.forceActiveFocus(Qt.TabFocusReason)
+        }
         background: null
+        focusPolicy: Qt.TabFocus
+        Keys.onReturnPressed: (event) => { clear.clicked(); event.accepted = true }
+        Keys.onEnterPressed: (event) => { clear.clicked(); event.accepted = true }
+
+        FocusRing {
+            shown: clear.visualFocus
+            radius: height / 2
+        }
     }
 }

@@ -11,6 +11,8 @@ ColumnLayout {
     required property ExportSettingsPaneModel model
     property ColourPalette colourPalette: null
     property var selection: []
+    // The scrolling view the table sits in, if any: only the rows inside its visible part are made.
+    property Flickable viewport: null
 
     Layout.fillWidth: true
     spacing: 2
@@ -66,8 +68,24 @@ ColumnLayout {
                     Layout.fillWidth: true
                 }
             }
-            Repeater {
+            ListView {
+                id: rowList
+                objectName: "exportCategoryList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                // As tall as its rows: the pane scrolls, and takes the wheel over the rows too.
+                interactive: false
                 model: table.model.rows
+                // It makes only the rows the pane shows (and its cache buffer around them).
+                readonly property real shownTop: {
+                    if (!table.viewport)
+                        return 0
+                    const watched = [table.viewport.contentY, table.viewport.height, table.viewport.contentHeight, y, height]
+                    return rowList.mapFromItem(table.viewport.contentItem, 0, table.viewport.contentY).y
+                }
+                displayMarginBeginning: table.viewport ? Math.min(0, -shownTop) : 0
+                displayMarginEnd: table.viewport ? Math.min(0, shownTop + table.viewport.height - height) : 0
                 delegate: Rectangle {
                     id: rowItem
                     required property string categoryID
@@ -80,8 +98,8 @@ ColumnLayout {
                     required property int index
                     readonly property bool selected: table.selection.indexOf(categoryID) >= 0
                     objectName: "exportCategoryRow_" + index
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: table.model.rowHeight
+                    width: ListView.view.width
+                    height: table.model.rowHeight
                     color: selected ? Theme.quaternaryFill : "transparent"
                     TapHandler {
                         onTapped: table.toggle(rowItem.categoryID)
@@ -147,9 +165,6 @@ ColumnLayout {
                         }
                     }
                 }
-            }
-            Item {
-                Layout.fillHeight: true
             }
         }
     }

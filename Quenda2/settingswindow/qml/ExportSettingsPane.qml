@@ -10,6 +10,7 @@ ScrollView {
     required property ExportSettingsPaneModel model
     required property SettingsWindowModel window
 
+    objectName: "exportSettingsPane"
     contentWidth: availableWidth
     // Given, not found: the file dialogs' loaders are content children too, and with more than
     // one the view would not size its content and so would never scroll.
@@ -82,6 +83,7 @@ ScrollView {
             ExportCategoryTable {
                 model: pane.model
                 colourPalette: pane.window ? pane.window.colourPalette : null
+                viewport: pane.contentItem
             }
             footer: [
                 SettingsFootnote {

@@ -100,7 +100,8 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
-                boundsBehavior: Flickable.StopAtBounds
+                // As tall as its rows: the pane scrolls, and takes the wheel over the rows too.
+                interactive: false
                 model: table.model.rows
                 // The list is as tall as all its rows, which the pane scrolls: it makes only the
                 // rows the pane shows (and its cache buffer around them), not every row.

@@ -85,6 +85,31 @@ TEST(RouteDestinationPickerQml, theClearButtonEmptiesTheSearchAndKeepsThePopover
     EXPECT_FALSE(picker->property("isPresented").toBool());
 }
 
+TEST(RouteDestinationPickerQml, theClearButtonShowsTheFocusRingFromTheKeyboardAndReturnEmptiesTheSearch)
+{
+    QmlFixture qml;
+    ASSERT_NE(qml.loadInline(inRoot("    RouteDestinationPicker { width: 240 }")), nullptr);
+    QQuickItem* picker = pickerIn(qml);
+    qml.click(QmlFixture::findIn(picker, "routePickerButton"));
+    qml.typeText(QStringLiteral("bus"));
+    QQuickItem* clear = qml.find(QStringLiteral("pickerSearchClear"));
+    QQuickItem* ring = QmlFixture::findIn(clear, QStringLiteral("focusRing"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_FALSE(ring->isVisible());
+
+    // WHEN Tab moves on from the field THEN the clear button has the focus and its ring shows
+    qml.keyClick(Qt::Key_Tab);
+    ASSERT_TRUE(clear->hasActiveFocus());
+    EXPECT_TRUE(ring->isVisible());
+
+    // WHEN Return is pressed THEN the search is emptied and the field has the focus again
+    qml.keyClick(Qt::Key_Return);
+    QQuickItem* field = qml.find(QStringLiteral("pickerSearchField"));
+    EXPECT_EQ(field->property("text").toString(), "");
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_TRUE(picker->property("isPresented").toBool());
+}
+
 // The line the list's arrow keys are on is the one row whose ring shows.
 QStringList ringedRows(QQuickItem* scope)
 {

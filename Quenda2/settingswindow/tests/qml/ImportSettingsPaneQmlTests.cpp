@@ -119,6 +119,39 @@ TEST(ImportSettingsPaneQml, aLongTableMakesOnlyTheRowsThePaneShowsAndTheRestAsIt
     EXPECT_LT(last.size(), 40U);
 }
 
+TEST(ImportSettingsPaneQml, theWheelOverTheTableScrollsThePane)
+{
+    // GIVEN a table longer than the pane
+    PaneQml w;
+    w.store().modifyImportDefaults([](ImportDefaults& d) {
+        d.categories.clear();
+        for (int i = 0; i < 60; ++i) {
+            ImportCategoryDefault category;
+            category.name = "Category " + std::to_string(i);
+            d.categories.push_back(category);
+        }
+    });
+    ASSERT_NE(w.load(), nullptr);
+    QQuickItem* pane = w.item(QStringLiteral("importSettingsPane"));
+    ASSERT_NE(pane, nullptr);
+    auto* flick = pane->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(flick, nullptr);
+    runUntil([&] { return flick->property("contentHeight").toDouble() > flick->height() + 60 * 30.0; });
+    QQuickItem* list = w.item(QStringLiteral("importCategoryList"));
+    ASSERT_NE(list, nullptr);
+    // The table's top in the pane's view, so the wheel turns over a row.
+    flick->setProperty("contentY", list->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF()).y());
+    QCoreApplication::processEvents();
+    const double before = flick->property("contentY").toDouble();
+    QQuickItem* row = w.item(QStringLiteral("importCategoryRow_3"));
+    ASSERT_NE(row, nullptr);
+
+    // WHEN the wheel turns down over a row THEN the pane scrolls down
+    w.qml.wheel(row, -120, QPointF(row->width() - 2, row->height() / 2));
+    runUntil([&] { return flick->property("contentY").toDouble() > before + 10; });
+    EXPECT_GT(flick->property("contentY").toDouble(), before + 10);
+}
+
 TEST(ImportSettingsPaneQml, theFootersFollowTheScanOneUnderAnother)
 {
     PaneQml w;

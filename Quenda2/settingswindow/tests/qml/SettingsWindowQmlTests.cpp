@@ -1,5 +1,6 @@
 #include "../SettingsWindowWorld.h"
 #include "support/QmlFixture.h"
+#include "tests/support/EventLoopWait.h"
 
 #include <Quenda2/settings/SettingsStore.h>
 
@@ -7,6 +8,7 @@
 
 #include <vEditorEngine/document/KeyBindings.h>
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QWindow>
@@ -75,6 +77,57 @@ TEST(SettingsWindowQml, theRemoveButtonFollowsTheSelectionAndKeepsOneCategory)
     w.qml.click(remove);
     ASSERT_EQ(w.model.store()->exportCategories().size(), 1U);
     EXPECT_FALSE(remove->isEnabled());
+}
+
+// How many rows of the export table the window has made.
+int madeExportRows(QQuickItem* item)
+{
+    int made = item->objectName().startsWith(QStringLiteral("exportCategoryRow_")) ? 1 : 0;
+    for (QQuickItem* child : item->childItems()) {
+        made += madeExportRows(child);
+    }
+    return made;
+}
+
+TEST(SettingsWindowQml, aLongExportTableMakesOnlyTheRowsThePaneShowsAndTheWheelScrollsIt)
+{
+    // GIVEN 200 export categories on the Export pane
+    WindowQml w;
+    std::vector<ExportCategory> categories(200);
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        categories[i].categoryName = "Stem " + std::to_string(i);
+    }
+    w.model.store()->setExportCategories(categories);
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("export"));
+    QQuickItem* content = w.qml.window()->contentItem();
+    QQuickItem* pane = QmlFixture::findIn(content, "exportSettingsPane");
+    ASSERT_NE(pane, nullptr);
+    auto* flick = pane->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(flick, nullptr);
+    runUntil([&] { return flick->property("contentHeight").toDouble() > flick->height() + 200 * 30.0; });
+
+    // THEN only the rows it shows are made
+    runUntil([&] { return QmlFixture::findIn(content, "exportCategoryRow_0") != nullptr; });
+    EXPECT_LT(madeExportRows(content), 40);
+
+    // WHEN the wheel turns down over a row THEN the pane scrolls
+    QQuickItem* row = QmlFixture::findIn(content, "exportCategoryRow_0");
+    ASSERT_NE(row, nullptr);
+    flick->setProperty("contentY", row->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF()).y());
+    QCoreApplication::processEvents();
+    const double before = flick->property("contentY").toDouble();
+    row = QmlFixture::findIn(content, "exportCategoryRow_3");
+    ASSERT_NE(row, nullptr);
+    w.qml.wheel(row, -120, QPointF(row->width() - 2, row->height() / 2));
+    runUntil([&] { return flick->property("contentY").toDouble() > before + 10; });
+    EXPECT_GT(flick->property("contentY").toDouble(), before + 10);
+
+    // WHEN the pane is scrolled to its end THEN the last row is made, still not all of them
+    flick->setProperty("contentY", flick->property("contentHeight").toDouble() - flick->height());
+    runUntil([&] { return QmlFixture::findIn(content, "exportCategoryRow_199") != nullptr; });
+    EXPECT_NE(QmlFixture::findIn(content, "exportCategoryRow_199"), nullptr);
+    EXPECT_LT(madeExportRows(content), 40);
 }
 
 TEST(SettingsWindowQml, logOutInAccountAsksForTheMainWindow)

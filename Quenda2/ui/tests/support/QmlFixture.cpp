@@ -9,6 +9,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlError>
+#include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest/QTest>
 
@@ -283,6 +284,18 @@ void QmlFixture::hover(QQuickItem* item, std::optional<QPointF> at)
         return;
     }
     QTest::mouseMove(m_window.get(), qmlFixtureScenePoint(item, at));
+}
+
+void QmlFixture::wheel(QQuickItem* item, int degrees, std::optional<QPointF> at)
+{
+    if (item == nullptr) {
+        ADD_FAILURE() << "wheel over no item";
+        return;
+    }
+    const QPointF scene = qmlFixtureScenePoint(item, at);
+    QWheelEvent event(scene, m_window->mapToGlobal(scene), QPoint(), QPoint(0, degrees * 8), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(m_window.get(), &event);
 }
 
 void QmlFixture::focus(QQuickItem* item)

@@ -76,6 +76,8 @@ public:
     void press(QQuickItem* item, std::optional<QPointF> at = {});
     void release(QQuickItem* item, std::optional<QPointF> at = {});
     void hover(QQuickItem* item, std::optional<QPointF> at = {});
+    // One mouse-wheel turn over the item: positive `degrees` away from the user (scrolls up).
+    void wheel(QQuickItem* item, int degrees, std::optional<QPointF> at = {});
     void keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void typeText(const QString& text);
     // Gives the item the active focus (and the window the activation it needs for keys).
