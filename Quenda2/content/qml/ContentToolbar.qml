@@ -14,6 +14,8 @@ Rectangle {
     // one link handler.
     property Component notificationBell: null
     readonly property ContentToolbarModel model: toolbarModel
+    // The way out of the tour, which the tour's veil lets clicks through to.
+    readonly property Item endOnboardingButton: endOnboarding
 
     implicitHeight: 40
     color: Theme.windowBackground
@@ -107,6 +109,7 @@ Rectangle {
         }
 
         QuendaButton {
+            id: endOnboarding
             objectName: "endOnboardingButton"
             visible: toolbarModel.offersEndOnboarding
             buttonStyle: ButtonStyleModel.SystemBordered

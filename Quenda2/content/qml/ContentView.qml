@@ -153,10 +153,21 @@ Item {
     }
 
     Loader {
+        id: tourLayer
         objectName: "tourOverlay"
         anchors.fill: parent
         active: root.tourOverlay !== null
         sourceComponent: root.tourOverlay
+        // The tour's veil takes every click but those on the toolbar's end-onboarding button,
+        // the one way out of the tour by mouse. The mask only keeps events from the overlay's
+        // items where it leaves a hole; the clip is what makes it apply to them.
+        clip: true
+        containmentMask: QtObject {
+            function contains(point: point): bool {
+                const button = toolbar.endOnboardingButton
+                return !button.visible || !button.contains(button.mapFromItem(tourLayer, point))
+            }
+        }
     }
 
     PresetErrorAlert {

@@ -1,5 +1,6 @@
 // The main window's content loaded offscreen over stand-in services: each screen shows without a
 // warning, the toolbar's queue button and the screens' actions move between them.
+#include "../ContentTestSupport.h"
 #include "support/QmlFixture.h"
 
 #include <Quenda2/content/ContentViewPreview.h>
@@ -149,6 +150,47 @@ TEST(ContentViewQmlTests, TheToolbarCarriesTheNotificationBellOutsideTheTour)
     ASSERT_NE(bell, nullptr);
     EXPECT_TRUE(bell->isVisible());
     EXPECT_GT(bell->width(), 0);
+}
+
+TEST(ContentViewQmlTests, TheTourVeilLeavesTheEndOnboardingButtonInReachAndTheScreenOutOfIt)
+{
+    test::ContentHarness harness;
+    harness.tour.onScreen = true;
+    harness.tour.offersEnd = true;
+    harness.tour.publish();
+    QmlFixture qml;
+    qml.environment()->setReduceMotion(true);
+    qml.setInitialProperties({{"viewModel", QVariant::fromValue(harness.content.get())}});
+    // A veil over the whole window that takes every click, as the tour's hub and step overlays do.
+    QQuickItem* root = qml.loadInline(R"(
+import QtQuick
+import Quenda.Content
+ContentView {
+    tourOverlay: Component {
+        Rectangle {
+            objectName: "veil"
+            property int swallowed: 0
+            color: Qt.rgba(0, 0, 0, 0.62)
+            MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onClicked: ++parent.swallowed }
+        }
+    }
+}
+)");
+    ASSERT_NE(root, nullptr);
+    QQuickItem* veil = QmlFixture::findIn(root, QStringLiteral("veil"));
+    ASSERT_NE(veil, nullptr);
+
+    // The dashboard under the veil stays out of reach.
+    qml.click(qml.find("startImport"));
+    EXPECT_EQ(harness.content->currentState(), AppState::dashboard);
+    EXPECT_EQ(veil->property("swallowed").toInt(), 1);
+    EXPECT_TRUE(harness.tour.notes.empty());
+
+    QQuickItem* endOnboarding = qml.find("endOnboardingButton");
+    ASSERT_TRUE(endOnboarding->isVisible());
+    qml.click(endOnboarding);
+    EXPECT_EQ(harness.tour.notes, std::vector<std::string>{"finishTour"});
+    EXPECT_EQ(veil->property("swallowed").toInt(), 1);
 }
 
 TEST(ContentViewQmlTests, TheCommitToastShowsTheTextAndItsCloseButtonDismissesIt)
