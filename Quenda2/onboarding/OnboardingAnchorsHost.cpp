@@ -10,7 +10,10 @@ namespace {
 constexpr double frameTolerance = 0.25;
 }
 
-OnboardingAnchorsHost::OnboardingAnchorsHost(QQuickItem* parent) : QQuickItem(parent) {}
+OnboardingAnchorsHost::OnboardingAnchorsHost(QQuickItem* parent) : QQuickItem(parent)
+{
+    watchAncestors();
+}
 
 void OnboardingAnchorsHost::setHost(OnboardingHost host)
 {
@@ -46,6 +49,41 @@ void OnboardingAnchorsHost::takeFrames(const Frames& frames)
     }
     frames_ = frames;
     emit framesChanged();
+    updateLocalFrames();
+}
+
+// The window's frames as this item sees them: recomputed when they change and whenever this item
+// or an ancestor moves, scales or is resized (a scale turns about its item's centre), since the
+// host's place in the window changes the frames' local coordinates without a new report.
+void OnboardingAnchorsHost::updateLocalFrames()
+{
+    QVariantMap map;
+    for (const auto& [id, rect] : frames_) {
+        const auto raw = ui::rawValue(id);
+        map.insert(QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())), mapRectFromScene(rect));
+    }
+    if (map != localFrames_) {
+        localFrames_ = std::move(map);
+        emit localFramesChanged();
+    }
+}
+
+void OnboardingAnchorsHost::watchAncestors()
+{
+    for (const QMetaObject::Connection& watch : ancestorWatches_) {
+        disconnect(watch);
+    }
+    ancestorWatches_.clear();
+    for (QQuickItem* node = this; node != nullptr; node = node->parentItem()) {
+        for (const auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged,
+                                  &QQuickItem::heightChanged, &QQuickItem::scaleChanged, &QQuickItem::rotationChanged}) {
+            ancestorWatches_.push_back(connect(node, signal, this, &OnboardingAnchorsHost::updateLocalFrames));
+        }
+        ancestorWatches_.push_back(connect(node, &QQuickItem::parentChanged, this, [this] {
+            watchAncestors();
+            updateLocalFrames();
+        }));
+    }
 }
 
 void OnboardingAnchorsHost::setRegistry(ui::OnboardingAnchorRegistry* registry)
@@ -88,6 +126,7 @@ void OnboardingAnchorsHost::itemChange(ItemChange change, const ItemChangeData& 
     QQuickItem::itemChange(change, data);
     if (change == ItemSceneChange) {
         setRegistry(data.window ? ui::OnboardingAnchorRegistry::forWindow(data.window) : nullptr);
+        updateLocalFrames();
     }
 }
 

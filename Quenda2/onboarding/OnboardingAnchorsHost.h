@@ -3,7 +3,10 @@
 // What a screen that lays a tour overlay keeps of its window's anchor frames, and which host it
 // is. The frames are replaced only when an identifier comes or goes or a frame moves by more than
 // a quarter point, so sub-point jitter starts no new layout of the overlay. Place one in the
-// window: it reads that window's registry.
+// window: it reads that window's registry. `localFrames` holds the same frames in the host's own
+// coordinates, kept current as the host moves in the window (a window that flies to its size with
+// its content centred, a scene scaling in, a bar above): a layer filled by the host lays its
+// highlights from them.
 //     OnboardingAnchorsHost { id: anchorsHost; host: OnboardingAnchorsHost.Settings }
 //     ... anchorsHost.frameIn("settingsImportCategories", overlay)
 
@@ -19,6 +22,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace quenda::onboarding {
 
@@ -28,6 +32,8 @@ class OnboardingAnchorsHost : public QQuickItem {
     Q_PROPERTY(Host host READ hostValue WRITE setHostValue NOTIFY hostChanged)
     // Raw identifier to frame, in window coordinates.
     Q_PROPERTY(QVariantMap frames READ frameMap NOTIFY framesChanged)
+    // Raw identifier to frame, in this item's coordinates.
+    Q_PROPERTY(QVariantMap localFrames READ localFrameMap NOTIFY localFramesChanged)
 
 public:
     // The places that draw an overlay, as OnboardingHost.
@@ -46,6 +52,7 @@ public:
     const Frames& anchors() const { return frames_; }
     std::optional<QRectF> frame(ui::OnboardingAnchorID id) const;
     QVariantMap frameMap() const;
+    QVariantMap localFrameMap() const { return localFrames_; }
     // Takes the registry's frames when they differ from those kept (also used without a window).
     void takeFrames(const Frames& frames);
     // Another registry than the window's (tests).
@@ -58,15 +65,21 @@ public:
 Q_SIGNALS:
     void hostChanged();
     void framesChanged();
+    void localFramesChanged();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData& data) override;
 
 private:
+    void watchAncestors();
+    void updateLocalFrames();
+
     OnboardingHost host_ = OnboardingHost::main;
     QPointer<ui::OnboardingAnchorRegistry> registry_;
     QMetaObject::Connection registryWatch_;
     Frames frames_;
+    std::vector<QMetaObject::Connection> ancestorWatches_;
+    QVariantMap localFrames_;
 };
 
 } // namespace quenda::onboarding

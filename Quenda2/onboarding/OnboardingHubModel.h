@@ -24,7 +24,7 @@ using OnboardingAnchorFrames = std::map<ui::OnboardingAnchorID, QRectF>;
 std::optional<QRectF> clampSpotlightRect(const QRectF& rect, const QSizeF& container);
 
 // The stage's targets: each anchored column that can be placed, padded by 8 and clamped into a
-// stage of `stageFrame` (window coordinates), with the zones of its column clipped to it.
+// stage of `stageFrame` (in the anchors' coordinates), with the zones of its column clipped to it.
 std::vector<HubFlowTarget> placeHubFlowTargets(const OnboardingAnchorFrames& anchors, const QRectF& stageFrame);
 
 class OnboardingHubModel : public QObject {

@@ -68,6 +68,14 @@ public:
     // The floating presenter the hub's walkthrough plays in; none when the services gave a
     // presenter of their own.
     OnboardingHubPresenting* hubPresenter() { return ownPresenter_.get(); }
+    // A question the user must answer is up over the window: the floating presenter waits unseen
+    // until it is answered (PresenterPanel::setHeld).
+    void holdPresenter(bool held)
+    {
+        if (ownPresenter_) {
+            ownPresenter_->setHeld(held);
+        }
+    }
 
     void handleNotification(const QString& name);
 

@@ -81,6 +81,12 @@ void PresenterPanel::present(const std::string& videoName, const std::string& la
 void PresenterPanel::present(const std::string& videoName, const std::string& label, PresenterStyle style,
                              std::function<void()> clipEnded, std::function<void(double)> onTime)
 {
+    if (held_) {
+        heldPresent_ = [this, videoName, label, style, clipEnded = std::move(clipEnded), onTime = std::move(onTime)] {
+            present(videoName, label, style, clipEnded, onTime);
+        };
+        return;
+    }
     if (!surface_) {
         makePanel();
     }
@@ -122,8 +128,24 @@ void PresenterPanel::present(const std::string& videoName, const std::string& la
     }
 }
 
+void PresenterPanel::setHeld(bool held)
+{
+    if (held == held_) {
+        return;
+    }
+    held_ = held;
+    if (!held_ && heldPresent_) {
+        const auto waiting = std::move(heldPresent_);
+        heldPresent_ = nullptr;
+        waiting();
+        return;
+    }
+    syncVisibility();
+}
+
 void PresenterPanel::dismiss(double fadeSeconds)
 {
+    heldPresent_ = nullptr;
     presented_ = false;
     stopTicking();
     const unsigned generation = ++hideGeneration_;
@@ -158,7 +180,7 @@ void PresenterPanel::syncVisibility()
     if (!surface_) {
         return;
     }
-    if (presented_ && desktop_->applicationActive()) {
+    if (presented_ && !held_ && desktop_->applicationActive()) {
         advanceFrame();
         surface_->orderFront();
         startTicking();

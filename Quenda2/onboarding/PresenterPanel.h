@@ -107,6 +107,10 @@ public:
     }
     void hide(double fadeSeconds) override { dismiss(fadeSeconds); }
     void dismiss(double fadeSeconds) override;
+    // While held (a question the user must answer is up in the window) a present waits unseen,
+    // its clip not started, and comes when the hold ends; a dismiss meanwhile drops it.
+    void setHeld(bool held);
+    bool isHeld() const { return held_; }
     // The application became active or stopped being so.
     void syncVisibility();
     // One frame: moves the window one spring step toward the pointer's target.
@@ -138,6 +142,8 @@ private:
     bool showsLens_ = false;
     bool presented_ = false;
     bool ticking_ = false;
+    bool held_ = false;
+    std::function<void()> heldPresent_;
     unsigned hideGeneration_ = 0;
     std::function<PresenterPanelContent(bool)> rebuildContent_;
     PresenterMotion motion_;

@@ -18,6 +18,7 @@
 #include <Quenda2/shell/AuthenticationViewModel.h>
 #include <Quenda2/shell/LaunchGateAnalytics.h>
 #include <Quenda2/shell/MainContentWindow.h>
+#include <Quenda2/shell/ProToolsAutoLaunchModel.h>
 
 #include <SystemKit/audio/AudioOutput.h>
 #include <SystemKit/concurrency/TaskHandle.h>
@@ -173,6 +174,12 @@ RootScene makeRootScene(AppContainer& container, LinkInbox& inbox)
         .terminate = [] { QCoreApplication::quit(); },
     });
     QObject::connect(&inbox, &LinkInbox::openURL, scene.get(), &AuthenticationViewModel::openURL);
+    // The presenter does not cover the question whether to open Pro Tools by itself.
+    shell::ProToolsAutoLaunchModel* autoLaunch = scene->autoLaunch();
+    OnboardingRuntime* runtime = onboarding.get();
+    runtime->holdPresenter(autoLaunch->isAsking());
+    QObject::connect(autoLaunch, &shell::ProToolsAutoLaunchModel::isAskingChanged, runtime,
+                     [runtime, autoLaunch] { runtime->holdPresenter(autoLaunch->isAsking()); });
     return RootScene{std::move(onboarding), std::move(contentWindow), std::move(content), std::move(scene)};
 }
 

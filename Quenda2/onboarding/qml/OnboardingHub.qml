@@ -9,7 +9,8 @@ Item {
     id: root
 
     property QtObject model: null
-    // The window's anchor frames (an anchors host's `frames`), handed to the model.
+    // The window's anchor frames in this item's coordinates (the `localFrames` of an anchors host
+    // laid where the hub is), handed to the model.
     property var anchorFrames: ({})
     readonly property bool onWelcome: !model || model.onWelcome
     readonly property color accent: Qt.rgba(1, 0.42, 0.239, 1)
@@ -38,9 +39,11 @@ Item {
             root.model.setAnchorFrames(root.anchorFrames)
     }
 
+    // The stage in the anchor frames' coordinates: its own, so a move of the hub in the window
+    // (which its size does not tell) cannot offset the cards from what they light.
     function reportFrame() {
         if (root.model)
-            root.model.stageFrame = root.mapToItem(null, 0, 0, root.width, root.height)
+            root.model.stageFrame = Qt.rect(0, 0, root.width, root.height)
     }
 
     // Told after the change has settled: starting the walkthrough changes the model again.

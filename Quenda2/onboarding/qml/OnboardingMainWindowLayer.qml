@@ -35,9 +35,10 @@ Item {
         reduceMotion: root.UiEnvironment.reduceMotion
     }
 
-    // The window's anchor frames, where the hub places its workflow cards.
+    // The window's anchor frames in the hub's coordinates, where it places its workflow cards.
     OnboardingAnchorsHost {
         id: hubAnchors
+        anchors.fill: parent
         host: OnboardingAnchorsHost.Main
     }
 
@@ -52,7 +53,7 @@ Item {
         id: ownHub
         OnboardingHub {
             model: objects.hub
-            anchorFrames: hubAnchors.frames
+            anchorFrames: hubAnchors.localFrames
         }
     }
 

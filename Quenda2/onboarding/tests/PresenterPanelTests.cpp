@@ -180,6 +180,47 @@ TEST(PresenterPanel, AnInactiveApplicationKeepsThePanelOutUntilItIsActiveAgain)
     EXPECT_EQ(w.panel.physics().position, (PresenterBubblePhysics::Point{814, 314}));
 }
 
+TEST(PresenterPanel, AHeldPanelWaitsUnseenUntilTheQuestionIsAnsweredAndADismissDropsIt)
+{
+    World w;
+    w.desktop->clips = {"onb-hub"};
+    std::vector<double> times;
+    w.panel.setHeld(true);
+    w.panel.present("onb-hub", "VIDEO", PresenterStyle::full, w.ended(), [&](double t) { times.push_back(t); });
+    // Nothing is made, shown or played while the question is up.
+    EXPECT_FALSE(w.panel.isPresented());
+    EXPECT_EQ(w.surface, nullptr);
+    w.turn();
+    EXPECT_EQ(w.ends, 0);
+
+    w.panel.setHeld(false);
+    ASSERT_NE(w.surface, nullptr);
+    EXPECT_TRUE(w.panel.isPresented());
+    EXPECT_TRUE(w.surface->visible);
+    EXPECT_EQ(w.surface->contents.back().videoName, "onb-hub");
+    ASSERT_TRUE(w.surface->contents.back().onTime);
+    w.surface->contents.back().onTime(1.5);
+    EXPECT_EQ(times, std::vector<double>{1.5});
+
+    // A hold over a panel shown takes it out until the hold ends.
+    w.panel.setHeld(true);
+    EXPECT_FALSE(w.surface->visible);
+    EXPECT_FALSE(w.panel.ticking());
+    w.panel.setHeld(false);
+    EXPECT_TRUE(w.surface->visible);
+
+    // A present dismissed while it waits never comes.
+    w.panel.dismiss(0);
+    w.panel.setHeld(true);
+    w.panel.present("", "GIF", PresenterStyle::mini, w.ended());
+    w.panel.dismiss(0);
+    w.panel.setHeld(false);
+    w.turn();
+    EXPECT_FALSE(w.panel.isPresented());
+    EXPECT_FALSE(w.surface->visible);
+    EXPECT_EQ(w.ends, 0);
+}
+
 TEST(PresenterPanel, TargetOriginsStayOnTheVisibleFrame)
 {
     const QRectF frame(0, 25, 1440, 875); // bottom at 900

@@ -17,6 +17,7 @@
 
 using namespace quenda::onboarding;
 using quenda::ui::test::QmlFixture;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -113,6 +114,77 @@ TEST(OnboardingMainWindowLayerQml, LeaveRunsTheHeldActionAndStayKeepsTheTour)
     w.qml.click(leave);
     EXPECT_EQ(w.wentHome, 1);
     EXPECT_FALSE(w.tour.state->isOnScreen());
+}
+
+// The hub's layer laid as the window lays it, below a bar, in content that moves in the window
+// after the hub appears (a window that flies to its size with its content centred), over a
+// stand-in dashboard column with its drop zone.
+TEST(OnboardingMainWindowLayerQml, TheHubsCardsLightTheColumnsWhereTheyStandAfterTheContentMoves)
+{
+    test::TourHarness tour;
+    test::QuietHubPresenter presenter;
+    auto* hub = new OnboardingHubModel(*tour.state, presenter, tour.time, [] { return true; }, tour.state.get());
+    new OnboardingTourContext(tour.state.get(), OnboardingProToolsServices{}, {}, tour.state.get());
+    OnboardingWindowPorts ports;
+    ports.currentScreen = [] { return quenda::AppState::dashboard; };
+    new OnboardingMainWindowHooks(*tour.state, ports, tour.time, tour.state.get());
+    new OnboardingFinaleModel(tour.state.get());
+    QmlFixture qml;
+    qml.setInitialProperties({{"tour", QVariant::fromValue(static_cast<QObject*>(tour.state.get()))}});
+    QQuickItem* root = qml.loadInline(R"(
+import QtQuick
+import Quenda.UI
+import Quenda.Onboarding
+Item {
+    id: window
+    property QtObject tour
+    width: 900; height: 600
+    Rectangle { width: parent.width; height: 30; color: "grey" }
+    Item {
+        objectName: "content"
+        x: -25; y: -115
+        width: 900; height: 570
+        Item {
+            objectName: "column"
+            x: 40; y: 100; width: 300; height: 260
+            OnboardingAnchor.name: "startImportColumn"
+            Item {
+                objectName: "dropZone"
+                x: 10; y: 40; width: 280; height: 120
+                OnboardingAnchor.name: "workflowDropZone"
+            }
+        }
+        OnboardingMainWindowLayer { objectName: "layer"; anchors.fill: parent; tour: window.tour; attachesWindow: true }
+    }
+}
+)");
+    ASSERT_NE(root, nullptr);
+    qml.window()->resize(900, 600);
+    ASSERT_TRUE(tour.state->hubVisible());
+    QQuickItem* content = QmlFixture::findIn(root, QStringLiteral("content"));
+    QQuickItem* stage = QmlFixture::findIn(root, QStringLiteral("hubStage"));
+    ASSERT_TRUE(content && stage);
+
+    // The content settles below the bar once the hub is up: the hub's size stays as it was.
+    content->setPosition({0, 30});
+    tour.time.advance(1830ms);
+    quenda::test::drainEvents();
+    ASSERT_FALSE(hub->onWelcome());
+    ASSERT_TRUE(presenter.onEnded);
+    presenter.onEnded(); // every workflow's card stands on the stage
+    QQuickItem* card = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (card = QmlFixture::findIn(root, QStringLiteral("hubCard-import"))); }, 3000));
+
+    const auto inStage = [&](const char* name) {
+        QQuickItem* item = QmlFixture::findIn(root, QString::fromLatin1(name));
+        return stage->mapRectFromItem(item, QRectF(0, 0, item->width(), item->height()));
+    };
+    const QRectF column = inStage("column");
+    EXPECT_EQ(QRectF(card->position(), card->size()), column.adjusted(-8, -8, 8, 8));
+    const QVariantList zones = hub->cards().front().toMap().value("zones").toList();
+    ASSERT_EQ(zones.size(), 1);
+    EXPECT_EQ(zones.front().toMap().value("rect").toRectF(), inStage("dropZone"));
+    quenda::test::drainEvents();
 }
 
 } // namespace
