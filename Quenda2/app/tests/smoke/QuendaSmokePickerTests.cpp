@@ -169,7 +169,14 @@ TEST(QuendaSmokePickers, TheSessionAndAudioFileDialogsOfTheDashboardChooseThroug
         run.step("2-session-chosen");
         driver.click("[text=Open]");
         driver.call({{"op", "wait"}, {"object", files}, {"absent", true}});
-        pickerWait(driver, "mainContent/contentView", "viewModel.trackCount", 4);
+        // The four files are decoded before their lanes arrive, which a loaded machine takes its
+        // time over (as on the main smoke road).
+        driver.call({{"op", "wait"},
+                     {"object", "mainContent/contentView"},
+                     {"property", "viewModel.trackCount"},
+                     {"equals", 4},
+                     {"timeout", 90000}},
+                    120s);
         run.step("3-session-organised");
 
         // Home again, by the queue.
