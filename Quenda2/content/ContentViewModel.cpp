@@ -304,6 +304,11 @@ void ContentViewModel::prepareScreen(AppState screen)
             screenModel->model().moveIntoMatchingFolders = services_.organize.importDefaults().moveIntoMatchingFolders;
         }
         importModel_->resetForNewSession();
+        // The one settings page serves both roads; organising works on the loaded session, so
+        // its page asks for no destination.
+        if (auto* page = qobject_cast<importscreen::ImportScreenPage*>(importPage_.get())) {
+            page->setIsImport(screen == AppState::import_);
+        }
         setImportSubScreen(ImportScreens::Editor);
         organizePass_->reset();
         break;

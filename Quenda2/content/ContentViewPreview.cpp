@@ -1,5 +1,7 @@
 #include <Quenda2/content/ContentViewPreview.h>
 
+#include <Quenda2/import/ImportScreenPagePreview.h>
+
 #include <vEditorEngine/document/MultiTrackEngine.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
@@ -71,6 +73,16 @@ ContentViewPreview::ContentViewPreview(QObject* parent)
         .defaults = *defaults_,
         .makeEngine =
             [] { return std::make_unique<ve::MultiTrackEngine>(nullptr, std::make_shared<SilentMixPlayer>(), 256, 1); },
+        .makeImportDestination =
+            [](ProToolsImportSessionViewModel& model, ImportDestinationStep::TracksSource tracks) {
+                return importscreen::makePreviewDestinationPage(model, std::move(tracks));
+            },
+        .makeImportPage =
+            [this](ProToolsImportSessionViewModel& model, ImportDestinationPage& destination,
+                   ve::MultiTrackEngine& engine, HomeViewModel&) {
+                return std::unique_ptr<QObject>(importscreen::makePreviewScreenPage(
+                    model, destination, *defaults_, [&engine] { return engine.tracks(); }));
+            },
         .recordScreen = [](const std::string&) {},
     });
 }

@@ -2,8 +2,8 @@
 
 // Stand-ins for the main window's content in previews, the gallery and tests: a queue held in
 // memory that records what is asked of it, a mix player that plays nothing, and ContentViewPreview,
-// which builds a ContentViewModel over them (with in-memory defaults, no session, no tour) on the
-// screen and page it is given.
+// which builds a ContentViewModel over them (with in-memory defaults, no session, no tour, the
+// session-settings page over the import previews' stand-ins) on the screen and page it is given.
 
 #include <Quenda2/content/ContentViewModel.h>
 #include <Quenda2/queue/HeldQueue.h>

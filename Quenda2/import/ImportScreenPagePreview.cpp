@@ -29,6 +29,30 @@ public:
     QCoro::Task<DiscoveredRoutes> discoverBuses(std::stop_token) override { co_return DiscoveredRoutes{}; }
 };
 
+DAWRouteDiscovery& pagePreviewDiscovery()
+{
+    static PagePreviewDiscovery discovery;
+    return discovery;
+}
+
+void pagePreviewRoutes(ProToolsImportSessionViewModel& model)
+{
+    model.availableRoutes = {RouteOutput{"Out 1-2", RouteOutputType::output, std::nullopt},
+                             RouteOutput{"Drum Bus", RouteOutputType::bus, std::nullopt},
+                             RouteOutput{"Vocal Bus", RouteOutputType::bus, std::nullopt}};
+}
+
+std::vector<ImportCategoryDefault> pagePreviewCategories()
+{
+    ImportCategoryDefault drums;
+    drums.name = "Drums";
+    drums.route = "Drum Bus";
+    ImportCategoryDefault vocals;
+    vocals.name = "Vocals";
+    vocals.route = "Vocal Bus";
+    return {drums, vocals};
+}
+
 ve::Track pagePreviewTrack(int index, double sampleRate)
 {
     ve::TrackModel audio;
@@ -41,6 +65,39 @@ ve::Track pagePreviewTrack(int index, double sampleRate)
 }
 
 } // namespace
+
+std::unique_ptr<ImportDestinationPage> makePreviewDestinationPage(ProToolsImportSessionViewModel& model,
+                                                                  std::function<std::vector<ve::Track>()> tracks)
+{
+    pagePreviewRoutes(model);
+    return std::make_unique<ImportDestinationPage>(model, std::make_unique<PagePreviewSessions>(),
+                                                   pagePreviewDiscovery(), std::move(tracks),
+                                                   [] { return pagePreviewCategories(); });
+}
+
+std::unique_ptr<ImportScreenPage> makePreviewScreenPage(ProToolsImportSessionViewModel& model,
+                                                        ImportDestinationPage& destination,
+                                                        sk::UserDefaults& defaults,
+                                                        std::function<std::vector<ve::Track>()> tracks)
+{
+    ImportDefaults settings;
+    settings.categories = pagePreviewCategories();
+    const std::optional<ptk::SessionInfo> session = PagePreviewSessions{}.session;
+    return std::make_unique<ImportScreenPage>(model, destination, defaults,
+                                              ImportScreenPage::Services{
+                                                  .tracks = std::move(tracks),
+                                                  .tempo = [] { return ve::Tempo{120.0, {4, 4}}; },
+                                                  .settings = [settings] { return settings; },
+                                                  .currentSession = [session] { return session; },
+                                                  .setTrackCategory = {},
+                                                  .stereoPlan = {},
+                                                  .ptsl = nullptr,
+                                                  .discovery = nullptr,
+                                                  .proToolsIsRunning = [] { return true; },
+                                                  .isGatheringFiles = {},
+                                                  .picker = nullptr,
+                                              });
+}
 
 struct ImportScreenPagePreview::World {
     std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
@@ -99,20 +156,11 @@ void ImportScreenPagePreview::rebuild()
     World& w = *world_;
     auto sessions = std::make_unique<PagePreviewSessions>();
     w.session = sessions->session;
-    static PagePreviewDiscovery discovery;
     w.destination = std::make_unique<ImportDestinationPage>(
-        w.model, std::move(sessions), discovery, [&w] { return w.tracks; },
+        w.model, std::move(sessions), pagePreviewDiscovery(), [&w] { return w.tracks; },
         [&w] { return w.settings.categories; });
-    w.model.availableRoutes = {RouteOutput{"Out 1-2", RouteOutputType::output, std::nullopt},
-                               RouteOutput{"Drum Bus", RouteOutputType::bus, std::nullopt},
-                               RouteOutput{"Vocal Bus", RouteOutputType::bus, std::nullopt}};
-    ImportCategoryDefault drums;
-    drums.name = "Drums";
-    drums.route = "Drum Bus";
-    ImportCategoryDefault vocals;
-    vocals.name = "Vocals";
-    vocals.route = "Vocal Bus";
-    w.settings.categories = {drums, vocals};
+    pagePreviewRoutes(w.model);
+    w.settings.categories = pagePreviewCategories();
     if (sample_ == "sampleRateWarning") {
         w.settings.proTools.importAudio = ImportAudioMode::copy;
     }

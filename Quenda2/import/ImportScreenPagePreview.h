@@ -10,9 +10,22 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace quenda::importscreen {
+
+// The same stand-ins under another preview's model and editor tracks (the main window's content
+// in its previews): the destination step over an open session "Band Mix", and the page over it,
+// whose settings route Drums to "Drum Bus" and Vocals to "Vocal Bus". Every reference must
+// outlive what is made.
+std::unique_ptr<ImportDestinationPage> makePreviewDestinationPage(ProToolsImportSessionViewModel& model,
+                                                                  std::function<std::vector<ve::Track>()> tracks);
+std::unique_ptr<ImportScreenPage> makePreviewScreenPage(ProToolsImportSessionViewModel& model,
+                                                        ImportDestinationPage& destination,
+                                                        sk::UserDefaults& defaults,
+                                                        std::function<std::vector<ve::Track>()> tracks);
 
 class ImportScreenPagePreview : public QObject {
     Q_OBJECT

@@ -2,8 +2,9 @@ import QtQuick
 import Quenda.UI
 import Quenda.Content
 
-// The organise screen on its session-settings page: "Organize" and "Add to Queue" held back, with
-// the status line saying why (no session loaded here).
+// The organise screen on its session-settings page (placement and a routing card per track, no
+// destination): "Organize" and "Add to Queue" held back, with the status line saying why (no
+// session loaded here).
 Item {
     implicitWidth: 1250
     implicitHeight: 726

@@ -2,6 +2,7 @@ import QtQuick
 import Quenda.UI
 import Quenda.Content
 import Quenda.EditSession
+import Quenda.Import
 
 // The organise screen: its editor page (the edit-session screen over the window's engine) or its
 // session-settings page, and over both the bottom stack: the zoom chip on the editor page, then
@@ -35,12 +36,27 @@ Item {
         }
     }
 
+    // The session-settings page, the import screen's own without its destination: the routing
+    // step's routes are those the pass reads on the way here.
     Loader {
         objectName: "settingsPageSlot"
         anchors.fill: parent
+        anchors.leftMargin: 26
+        anchors.rightMargin: 26
+        anchors.topMargin: 18
         anchors.bottomMargin: bottomStack.height
         active: !screen.isEditorPage
-        sourceComponent: ScreenPlaceholderFrame {
+        sourceComponent: screen.viewModel.importPage !== null ? settingsPage : settingsPlaceholder
+    }
+    Component {
+        id: settingsPage
+        ImportSessionPage {
+            screenPage: screen.viewModel.importPage
+        }
+    }
+    Component {
+        id: settingsPlaceholder
+        ScreenPlaceholderFrame {
             title: "Organise"
             detail: "Session Settings"
             body: Repeater {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -41,6 +42,16 @@ QQuickItem* contentItemNamed(QQuickItem* item, const QString& name)
         }
     }
     return nullptr;
+}
+
+// Lays out what changed, as the next frame would before it is drawn (layouts and lists place
+// their items when polished).
+void settle(QQuickItem* item)
+{
+    item->ensurePolished();
+    for (QQuickItem* child : item->childItems()) {
+        settle(child);
+    }
 }
 
 bool slotShown(QmlFixture& qml, const char* slot)
@@ -78,6 +89,34 @@ TEST(ContentViewQmlTests, EveryScreenLoadsWithoutWarnings)
         EXPECT_NE(qml.find("queueButton"), nullptr);
         EXPECT_NE(qml.find("settingsButton"), nullptr);
     }
+}
+
+TEST(ContentViewQmlTests, NextOnTheOrganiseRoadShowsTheRoutingStepWithACardPerTrackAndNoDestination)
+{
+    ContentViewPreview preview;
+    preview.setScreen(ContentScreen::Organize);
+    const QStringList names{"Snare", "Kick", "Bass", "Keys"};
+    preview.setTrackNames(names);
+    QmlFixture qml;
+    ASSERT_NE(loadContentView(qml, preview), nullptr);
+
+    settle(qml.window()->contentItem());
+    qml.click(qml.find("organizeSessionView")->findChild<QQuickItem*>("bottomBarPrimaryButton"));
+    QCoreApplication::processEvents();
+    settle(qml.window()->contentItem());
+
+    EXPECT_EQ(preview.viewModel()->importSubScreen(), ImportScreens::SessionSettings);
+    QQuickItem* page = contentItemNamed(qml.window()->contentItem(), "importSessionPage");
+    ASSERT_NE(page, nullptr);
+    for (int row = 0; row < names.size(); ++row) {
+        SCOPED_TRACE(row);
+        QQuickItem* card = contentItemNamed(page, QStringLiteral("routingCard_%1").arg(row));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->property("name").toString(), names[row]);
+    }
+    EXPECT_EQ(contentItemNamed(page, QStringLiteral("routingCard_%1").arg(names.size())), nullptr);
+    EXPECT_NE(contentItemNamed(page, "placementCard"), nullptr);
+    EXPECT_EQ(contentItemNamed(page, "destinationCard"), nullptr);
 }
 
 TEST(ContentViewQmlTests, TheQueueButtonOpensTheQueueAndBackReturns)
