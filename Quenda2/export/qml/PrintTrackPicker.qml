@@ -100,9 +100,6 @@ Item {
         enabled: paneModel.listEnabled
         opacity: paneModel.listOpacity
         model: paneModel
-        // One Tab stop; Up and Down move the current row, which takes the focus.
-        activeFocusOnTab: true
-        keyNavigationEnabled: true
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded; visible: list.contentHeight > list.height }
 
         delegate: PrintTrackPickerRow {

@@ -5,8 +5,8 @@ import Quenda.Export
 
 // One row of the track tree: folder chevron, three-state check box, indented colour dot, name and,
 // for a folder, the number of tracks inside it. A click ticks the track (Shift extends from the
-// anchor); the chevron folds the folder. Tab reaches the list's current row, ringed while it has
-// the focus; Space ticks it (Shift extends), Left folds a folder and Right unfolds it. Kept light: rows are made
+// anchor); the chevron folds the folder. Tab reaches the row, ringed while it has the focus; Space
+// ticks it (Shift extends), Left folds a folder and Right unfolds it. Kept light: rows are made
 // only as they scroll in.
 Item {
     id: row
@@ -39,9 +39,8 @@ Item {
     Accessible.checked: row.isSelected
     Accessible.onPressAction: row.picker.clickRow(row.index, false)
 
-    // The list is the Tab stop and its current row holds the focus inside it: Up and Down move
-    // between rows in the order shown, however often a filter or a fold made them again.
-    focus: ListView.isCurrentItem
+    // A row the list has let go of (index -1) lives on until it is deleted: Tab passes it by.
+    activeFocusOnTab: row.index >= 0
     Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
     Keys.onSpacePressed: (event) => {
         row.picker.clickRow(row.index, (event.modifiers & Qt.ShiftModifier) !== 0)
