@@ -232,7 +232,13 @@ TEST(QuendaSmokePickers, ExportsSessionDialogAndThePrintSettingsFolderDialogChoo
         driver.click(files + "/[fileName=Demo.ptx]");
         driver.click("[text=Open]");
         driver.call({{"op", "wait"}, {"object", files}, {"absent", true}});
-        pickerWait(driver, "mainContent/exportSessionView", "controller.isReady", true);
+        // The session's reading for export, which a loaded machine takes its time over.
+        driver.call({{"op", "wait"},
+                     {"object", "mainContent/exportSessionView"},
+                     {"property", "controller.isReady"},
+                     {"equals", true},
+                     {"timeout", 90000}},
+                    120s);
         pickerWait(driver, "mainContent/exportSessionView", "parent.x", 0);
         run.step("6-export-session-chosen");
 
