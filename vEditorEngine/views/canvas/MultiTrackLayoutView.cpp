@@ -128,6 +128,8 @@ MultiTrackLayoutView::MultiTrackLayoutView(QQuickItem* parent)
     };
     rangeSelection_.onPreview = ruler_.onSelectRangePreview;
     rangeSelection_.onCommit = ruler_.onSelectRange;
+    edgeScroller_.onBegin = [this] { startDragAutoScroll(); };
+    edgeScroller_.onEnd = [this] { stopDragAutoScroll(); };
     rangeSelection_.onClear = [this] {
         liveSelection_.reset();
         emit selectionChanged();
@@ -136,6 +138,7 @@ MultiTrackLayoutView::MultiTrackLayoutView(QQuickItem* parent)
 
 MultiTrackLayoutView::~MultiTrackLayoutView()
 {
+    dragScrollTimer_.cancel();
     if (driver_) {
         driver_->stop();
     }
@@ -143,6 +146,7 @@ MultiTrackLayoutView::~MultiTrackLayoutView()
 
 void MultiTrackLayoutView::setSleeper(sk::Sleeper& sleeper)
 {
+    stopDragAutoScroll();
     sleeper_ = &sleeper;
     windows_->setSleeper(sleeper);
     motion_->setSleeper(sleeper);
@@ -224,7 +228,7 @@ void MultiTrackLayoutView::pushRows()
 
 void MultiTrackLayoutView::updateWindows()
 {
-    const VisibleRect visible{scrollX_, scrollY_, viewportWidth(), viewportHeight()};
+    const VisibleRect visible = windowedRect();
     windows_->updateRowWindow(rowHeight(), visible, now(), WaveformRenderingBackendResolved::shapeLayers);
     windows_->updateColumnWindow(visible);
 }

@@ -17,6 +17,8 @@
 
 #include "CanvasRowsModel.h"
 
+#include <SystemKit/concurrency/TaskHandle.h>
+
 #include <QPointer>
 #include <QQuickItem>
 #include <QStringList>
@@ -97,6 +99,9 @@ public:
     // Tests: virtual time for the glides and the deferred row updates, a manual frame clock.
     void setSleeper(sk::Sleeper& sleeper);
     std::function<double()> mediaClock;
+    // Where the pointer is, in this view, read as the drag auto-scroll ticks (no event arrives
+    // while the pointer stands still near an edge). Tests place it here.
+    std::function<QPointF()> pointerPosition;
     std::function<std::unique_ptr<PlayheadDriving>(QQuickItem*)> makeDriver;
 
     QObject* engineObject() const;
@@ -173,6 +178,7 @@ public:
     // The press on a header: the offset to draw it at; its release clicks or reorders.
     Q_INVOKABLE double headerDragged(int row, double dx, double dy);
     Q_INVOKABLE void headerReleased(int row, double dy, int modifiers);
+    Q_INVOKABLE void headerDragCancelled();
     Q_INVOKABLE bool renameTrack(int row, const QString& name); // false: the name is not applied
     Q_INVOKABLE void beginRename(int row);
     Q_INVOKABLE void commitRename(); // Return, focus loss, deselection
@@ -235,6 +241,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private Q_SLOTS:
@@ -250,6 +257,11 @@ private:
     void animateZoom(const ZoomRequest& zoom);
     void performShortcut(TimelineShortcut action);
     void autoScrollTo(double x, double duration);
+    void startDragAutoScroll();
+    void stopDragAutoScroll();
+    void dragAutoScrollTick();
+    void holdDragRow(std::optional<int> row);
+    VisibleRect windowedRect() const; // what the rows are built for
     void setFollowing(bool following);
     double now() const;
     bool isEditingText() const;
@@ -261,6 +273,7 @@ private:
     std::unique_ptr<WindowComputation> windows_;
     std::unique_ptr<PlayheadMotion> motion_;
     std::unique_ptr<DelayedPerform> autoScrollFinish_;
+    sk::TaskHandle<void> dragScrollTimer_;
     std::unique_ptr<PlayheadDriving> driver_;
     CanvasRowsModel lanes_{CanvasRowsModel::Kind::lanes};
     CanvasRowsModel headers_{CanvasRowsModel::Kind::gutter};
@@ -291,6 +304,7 @@ private:
     double clipDragX_ = 0;
     double clipDragY_ = 0;
     EdgeAutoScroller edgeScroller_;
+    std::optional<int> dragRow_; // the lane or header a drag holds, kept built
     PlayheadFollowConfiguration followConfiguration_;
     std::vector<TrackCategory> trackCategories_;
     QStringList trackMenuActions_;

@@ -78,13 +78,27 @@ void MultiTrackLayoutView::headerClicked(int row, int modifiers)
     }
 }
 
-double MultiTrackLayoutView::headerDragged(int, double dx, double dy)
+double MultiTrackLayoutView::headerDragged(int row, double dx, double dy)
 {
-    return headerDrag_.changed(dx, dy).value_or(0);
+    const std::optional<double> offset = headerDrag_.changed(dx, dy);
+    if (offset) {
+        holdDragRow(row);
+        edgeScroller_.begin();
+    }
+    return offset.value_or(0);
+}
+
+void MultiTrackLayoutView::headerDragCancelled()
+{
+    edgeScroller_.end();
+    holdDragRow(std::nullopt);
+    headerDrag_.ended(0, rowHeight());
 }
 
 void MultiTrackLayoutView::headerReleased(int row, double dy, int modifiers)
 {
+    edgeScroller_.end();
+    holdDragRow(std::nullopt);
     const TrackHeaderDrag::Release release = headerDrag_.ended(dy, rowHeight());
     if (release.isClick) {
         headerClicked(row, modifiers);

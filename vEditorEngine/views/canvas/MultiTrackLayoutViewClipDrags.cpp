@@ -51,6 +51,7 @@ void MultiTrackLayoutView::clipDragged(int lane, const QString& clipId, double s
             return;
         }
     }
+    holdDragRow(lane);
     if (*clipDragMode_ == ClipBodyDrag::Mode::select) {
         rangeSelection_.preview(startX, startX + dx, pointsPerSecond_);
         emit clipDragChanged();
@@ -123,6 +124,7 @@ void MultiTrackLayoutView::clipReleased(int lane, const QString& clipId, double 
 void MultiTrackLayoutView::clipDragCancelled()
 {
     edgeScroller_.end();
+    holdDragRow(std::nullopt);
     if (clipDragMode_ == ClipBodyDrag::Mode::select) {
         rangeSelection_.clear();
     }

@@ -1,7 +1,7 @@
 // Drags on the canvas's clip cards: a click selects the clip and seeks, a drag past 6 points lifts
 // the card and moves the clip in time or to another lane (with the drop target's highlight), a
-// drag with Control selects a range, the selected clip's edges trim it; and the dimmed ranges over
-// a track's lane.
+// drag with Control selects a range, the selected clip's edges trim it; the dimmed ranges over
+// a track's lane; and the body's scroll while a drag nears its top or bottom edge.
 
 #include "CanvasQmlFixture.h"
 
@@ -183,6 +183,61 @@ TEST_F(ClipDragQml, DimRangesDrawOverTheirTracksLaneOnly)
     EXPECT_DOUBLE_EQ(dim->x(), 80);
     EXPECT_DOUBLE_EQ(dim->width(), 120);
     EXPECT_DOUBLE_EQ(dim->height(), view->rowHeight());
+}
+
+// Twelve lanes of 96 points under a 600-point canvas (a 24-point ruler): the body's document is
+// 1152 - 576 = 576 points taller than its view.
+TEST_F(ClipDragQml, ADragNearTheBodysBottomOrTopEdgeScrollsItSixteenPointsATickWithinTheDocument)
+{
+    ASSERT_NE(load(12), nullptr);
+    QPointF pointer(500, 300);
+    view->pointerPosition = [&] { return pointer; };
+    const auto ticks = [&](int n) { time.advance(std::chrono::nanoseconds(n * 1'000'000'000LL / 60 + 1000)); };
+    struct Seen {
+        double atBottom = -1, inTheMiddle = -1, atTheEnd = -1, atTheTop = -1;
+    } seen;
+    dragOn(bodyOn(1), QPointF(100, 40), {QPointF(10, 0)}, Qt::NoModifier, [&] {
+        pointer = QPointF(500, 590); // within 32 points of the bottom edge
+        ticks(10);
+        seen.atBottom = view->scrollY();
+        pointer = QPointF(500, 300);
+        ticks(10);
+        seen.inTheMiddle = view->scrollY();
+        pointer = QPointF(500, 600);
+        ticks(60);
+        seen.atTheEnd = view->scrollY();
+        pointer = QPointF(500, 24); // the body's top edge, under the ruler
+        ticks(3);
+        seen.atTheTop = view->scrollY();
+    });
+    EXPECT_DOUBLE_EQ(seen.atBottom, 160);
+    EXPECT_DOUBLE_EQ(seen.inTheMiddle, 160);
+    EXPECT_DOUBLE_EQ(seen.atTheEnd, 576);
+    EXPECT_DOUBLE_EQ(seen.atTheTop, 576 - 48);
+    QQuickItem* body = item("canvasBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_DOUBLE_EQ(body->property("contentY").toDouble(), 576 - 48);
+    // Released, the body stays where the drag left it.
+    pointer = QPointF(500, 590);
+    ticks(10);
+    EXPECT_DOUBLE_EQ(view->scrollY(), 576 - 48);
+}
+
+TEST_F(ClipDragQml, AnArmedHeaderDragScrollsTheBodyUntilItsReleasedOrCancelled)
+{
+    ASSERT_NE(load(12), nullptr);
+    const QPointF pointer(500, 590);
+    view->pointerPosition = [&] { return pointer; };
+    const auto ticks = [&](int n) { time.advance(std::chrono::nanoseconds(n * 1'000'000'000LL / 60 + 1000)); };
+    view->headerDragged(0, 0, 3); // not armed: no scroll
+    ticks(4);
+    EXPECT_DOUBLE_EQ(view->scrollY(), 0);
+    view->headerDragged(0, 0, 8);
+    ticks(4);
+    EXPECT_DOUBLE_EQ(view->scrollY(), 64);
+    view->headerDragCancelled();
+    ticks(4);
+    EXPECT_DOUBLE_EQ(view->scrollY(), 64);
 }
 
 } // namespace

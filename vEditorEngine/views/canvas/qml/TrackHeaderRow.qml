@@ -99,7 +99,10 @@ Item {
             }
             header.view.headerReleased(header.row, mouse.y - pressedAt.y, mouse.modifiers)
         }
-        onCanceled: header.dragOffset = 0
+        onCanceled: {
+            header.dragOffset = 0
+            header.view.headerDragCancelled()
+        }
         // A double click on the name renames the track in place.
         onDoubleClicked: mouse => {
             const onName = mapToItem(nameLabel, mouse.x, mouse.y)
