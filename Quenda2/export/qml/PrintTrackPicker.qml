@@ -102,9 +102,16 @@ Item {
         model: paneModel
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded; visible: list.contentHeight > list.height }
 
+        // Rows made anew and rows reused after a filter or a fold stand in any order among the
+        // list's children: Tab is put back in the order they are shown once the list settles.
+        function followRows() { FocusOrder.followLayout(list.contentItem) }
+        onCountChanged: Qt.callLater(followRows)
+
         delegate: PrintTrackPickerRow {
             width: list.width
             picker: paneModel
+            Component.onCompleted: Qt.callLater(list.followRows)
+            ListView.onReused: Qt.callLater(list.followRows)
         }
     }
 }

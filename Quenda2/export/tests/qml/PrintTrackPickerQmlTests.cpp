@@ -10,6 +10,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 
 namespace {
 
@@ -195,6 +196,47 @@ TEST(PrintTrackPickerQmlTests, TheKeyboardGoesBoxFieldClearThenRowsTicksWithSpac
     qml.keyClick(Qt::Key_Return);
     EXPECT_EQ(world.sheet->trackFilter(), "");
     EXPECT_EQ(qml.window()->activeFocusItem(), field);
+}
+
+TEST(PrintTrackPickerQmlTests, AfterAFilterIsClearedTabGoesThroughTheRowsTopToBottom)
+{
+    // GIVEN a folder of two tracks and two tracks beside it, filtered down to one track and cleared
+    // again, so that the list makes some rows anew and reuses others
+    PickerWorld world;
+    world.setTracks({pickerTrack("Drums", {}, true), pickerTrack("Kick", "Drums"), pickerTrack("Snare", "Drums"),
+                     pickerTrack("Bass"), pickerTrack("Keys")});
+    QmlFixture qml;
+    qml.environment()->setReduceMotion(true);
+    QQuickItem* root = loadTrackPicker(qml, world);
+    ASSERT_NE(root, nullptr);
+    QQuickItem* field = qml.find("filterField");
+    qml.focus(field);
+    qml.typeText("Sn");
+    ASSERT_EQ(sectionItemNamed(root, "trackRow2"), nullptr);
+    qml.keyClick(Qt::Key_Tab);
+    ASSERT_EQ(qml.window()->activeFocusItem(), qml.find("clearFilterButton"));
+    qml.keyClick(Qt::Key_Space);
+    ASSERT_EQ(world.sheet->trackFilter(), "");
+    ASSERT_EQ(qml.window()->activeFocusItem(), field);
+
+    // The rows the filter let go of are deleted and the list makes the rows it shows again as the
+    // event loop turns.
+    QQuickItem* rows = qml.find("trackList")->property("contentItem").value<QQuickItem*>();
+    for (int made = 0; made < 10 && sectionItemNamed(root, "trackRow4") == nullptr; ++made) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QSignalSpy children(rows, &QQuickItem::childrenChanged);
+        ASSERT_TRUE(QmlFixture::waitFor(children));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // WHEN Tab is pressed five times THEN the rows take the focus in the order they are shown
+    std::vector<std::string> order;
+    for (int i = 0; i < 5; ++i) {
+        qml.keyClick(Qt::Key_Tab);
+        QQuickItem* focused = qml.window()->activeFocusItem();
+        order.push_back(focused ? focused->objectName().toStdString() : std::string());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"trackRow0", "trackRow1", "trackRow2", "trackRow3", "trackRow4"}));
 }
 
 TEST(PrintCategoryPickerQmlTests, TabSkipsACategoryThatDoesNotResolveAndSpaceAddsOne)
