@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtTest/QTest>
 
 #include <string>
 #include <vector>
