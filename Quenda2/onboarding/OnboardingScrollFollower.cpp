@@ -58,6 +58,15 @@ void OnboardingScrollFollower::setFlickable(QQuickItem* flickable)
     emit flickableChanged();
 }
 
+void OnboardingScrollFollower::setScope(QQuickItem* scope)
+{
+    if (scope == scope_) {
+        return;
+    }
+    scope_ = scope;
+    emit scopeChanged();
+}
+
 void OnboardingScrollFollower::followCurrentStep()
 {
     const OnboardingStep* step = state_ ? state_->currentStep() : nullptr;
@@ -76,16 +85,22 @@ void OnboardingScrollFollower::followCurrentStep()
     sk::Sleeper* sleeper = sleeper_;
     task_ = sk::TaskHandle<void>::start(this, [self, sleeper, anchor](std::stop_token stop) -> QCoro::Task<void> {
         co_await OnboardingTuning::wait(*sleeper, followDelay, stop);
-        if (stop.stop_requested() || !self || !self->flickable_) {
+        if (stop.stop_requested() || !self) {
             co_return;
         }
-        QQuickItem* content = self->flickable_->property("contentItem").value<QQuickItem*>();
-        QQuickItem* target = anchoredItem(content, anchor);
-        if (!target) {
+        QQuickItem* flickable = self->flickable_;
+        QQuickItem* target = nullptr;
+        if (flickable) {
+            target = anchoredItem(flickable->property("contentItem").value<QQuickItem*>(), anchor);
+        } else if (self->scope_) {
+            target = anchoredItem(self->scope_, anchor);
+            flickable = target ? followingFlickableAround(target, self->scope_) : nullptr;
+        }
+        if (!target || !flickable) {
             co_return;
         }
-        const QPointF position = contentPositionShowing(self->flickable_, target);
-        emit self->scrollRequested(position.x(), position.y());
+        const QPointF position = contentPositionShowing(flickable, target);
+        emit self->scrollRequested(position.x(), position.y(), flickable);
     });
 }
 
@@ -111,7 +126,8 @@ QPointF OnboardingScrollFollower::contentPositionShowing(QQuickItem* flickable, 
 
 QQuickItem* OnboardingScrollFollower::anchoredItem(QQuickItem* root, const std::string& rawAnchor)
 {
-    if (!root) {
+    // A hidden item reports no frame: there is nothing to show.
+    if (!root || !root->isVisible()) {
         return nullptr;
     }
     const auto* attached = qobject_cast<ui::OnboardingAnchorAttached*>(
@@ -122,6 +138,22 @@ QQuickItem* OnboardingScrollFollower::anchoredItem(QQuickItem* root, const std::
     for (QQuickItem* child : root->childItems()) {
         if (QQuickItem* found = anchoredItem(child, rawAnchor)) {
             return found;
+        }
+    }
+    return nullptr;
+}
+
+QQuickItem* OnboardingScrollFollower::followingFlickableAround(QQuickItem* item, QQuickItem* scope)
+{
+    if (!item || item == scope) {
+        return nullptr;
+    }
+    for (QQuickItem* around = item->parentItem(); around; around = around->parentItem()) {
+        if (around->inherits("QQuickFlickable") && around->property("followsTour").toBool()) {
+            return around;
+        }
+        if (around == scope) {
+            break;
         }
     }
     return nullptr;

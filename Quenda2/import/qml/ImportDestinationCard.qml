@@ -20,6 +20,7 @@ Rectangle {
     radius: 10
     color: Theme.withOpacity(Theme.textTertiary, 0.08)
     border.color: Theme.separator
+    OnboardingAnchor.name: "importDestination"
 
     component Headline: Text {
         font: Theme.headlineFont
@@ -61,6 +62,7 @@ Rectangle {
             id: types
             objectName: "destinationTypes"
             Layout.fillWidth: true
+            OnboardingAnchor.name: "importDestinationPicker"
             Layout.minimumWidth: implicitWidth
             segments: card.destination.choices.map((title, index) => ({ item: index, title: title }))
             selection: card.destination.currentIndex

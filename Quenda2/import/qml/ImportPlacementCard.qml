@@ -16,6 +16,7 @@ Rectangle {
     radius: 10
     color: Theme.withOpacity(Theme.textTertiary, 0.08)
     border.color: Theme.separator
+    OnboardingAnchor.name: "importPlacement"
 
     component Divider: Rectangle {
         Layout.fillWidth: true
@@ -49,6 +50,7 @@ Rectangle {
         VPicker {
             objectName: "importAtPicker"
             Layout.fillWidth: true
+            OnboardingAnchor.name: "importPlacementImportAt"
             title: "Import At"
             items: [0, 1, 2, 3]
             selectedItem: card.placement.importAtIndex
@@ -124,6 +126,7 @@ Rectangle {
         VPicker {
             objectName: "placeTracksPicker"
             Layout.fillWidth: true
+            OnboardingAnchor.name: "importPlacementTracks"
             title: "Place Tracks"
             items: card.placement.placeTracksChoices.map((title, row) => row)
             selectedItem: card.placement.placeTracksIndex

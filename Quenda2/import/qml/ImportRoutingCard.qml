@@ -22,6 +22,8 @@ Rectangle {
     required property bool isSelected
     required property string fallbackTooltip
     property bool narrow: false
+    // The tour points at this card's picker (the first card's).
+    property bool isOnboardingTarget: false
     readonly property bool hovered: hover.hovered
 
     implicitHeight: layout.implicitHeight + 8
@@ -100,6 +102,7 @@ Rectangle {
         LoadingShimmer {
             id: loading
             objectName: "pickerArea"
+            OnboardingAnchor.name: card.isOnboardingTarget ? "importRoutingPicker" : ""
             Layout.preferredWidth: 190
             Layout.preferredHeight: 28
             active: card.routing.isLoadingRoutes

@@ -27,6 +27,20 @@ ListView {
         }
     }
 
+    // The part of the rows in view, for the guided tour: its spotlight lights the rows the user
+    // sees, neither the space under a short list nor the rows scrolled away.
+    Item {
+        objectName: "routingRows"
+        // In the content's coordinates, where the rows are.
+        parent: list.contentItem
+        readonly property real rowsBottom: list.originY + list.contentHeight
+                                           - (list.footerItem !== null ? list.footerItem.height : 0)
+        y: Math.max(list.originY, list.contentY)
+        width: list.width
+        height: Math.max(0, Math.min(rowsBottom, list.contentY + list.height) - y)
+        OnboardingAnchor.name: "importRouting"
+    }
+
     delegate: Rectangle {
         id: rowBackground
         required property int index
@@ -42,6 +56,7 @@ ListView {
             width: parent.width
             routing: list.routing
             row: rowBackground.index
+            isOnboardingTarget: rowBackground.index === 0
             narrow: list.narrow
             name: rowBackground.model.name
             categoryColor: rowBackground.model.categoryColor

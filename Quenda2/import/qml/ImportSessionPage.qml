@@ -46,7 +46,7 @@ Item {
             for (let item = page.Window.activeFocusItem; item; item = item.parent) {
                 if (item === page) {
                     // The layouts themselves take the focus while the focused control goes away.
-                    if (name.length > 0 && !["regularLayout", "compactLayout", "regularRoutingList"].includes(name)) {
+                    if (name.length > 0 && !["regularLayout", "settingsScroll", "compactLayout", "regularRoutingList"].includes(name)) {
                         page.rememberedFocus = name
                     }
                     return
@@ -193,6 +193,7 @@ Item {
 
         Flickable {
             id: settingsScroll
+            objectName: "settingsScroll"
             // Never narrower than the destination card's segments need.
             Layout.preferredWidth: Math.max(page.destinationWidth, (page.width - 48) * 0.45)
             Layout.fillHeight: true
@@ -201,6 +202,8 @@ Item {
             contentHeight: (regularCards.item ? regularCards.item.implicitHeight : 0) + page.bottomInset + 10
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            // The tour brings a step's card into view here.
+            readonly property bool followsTour: true
             Loader {
                 id: regularCards
                 width: settingsScroll.width
@@ -243,6 +246,7 @@ Item {
         contentHeight: compactColumn.implicitHeight + page.bottomInset
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        readonly property bool followsTour: true
         ColumnLayout {
             id: compactColumn
             width: compactScroll.width

@@ -33,6 +33,7 @@ Item {
 
     Item {
         id: layers
+        objectName: "tourLayers"
         anchors.fill: parent
         visible: overlay.drawn
         opacity: overlay.drawn ? 1 : 0
@@ -81,6 +82,10 @@ Item {
 
         Loader {
             id: card
+            objectName: "tourStepCardSlot"
+            // The card has come to rest where the overlay places it.
+            readonly property bool inPlace: Math.abs(x - (overlay.cardCenter.x - width / 2)) < 0.5
+                                            && Math.abs(y - (overlay.cardCenter.y - height / 2)) < 0.5
             active: overlay.card !== null
             visible: overlay.showsCard
             width: overlay.cardWidth

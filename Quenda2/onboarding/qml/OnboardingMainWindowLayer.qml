@@ -35,6 +35,14 @@ Item {
         reduceMotion: root.UiEnvironment.reduceMotion
     }
 
+    // A step whose control lies in a screen's scroll view (the import and organise settings
+    // page's) brings it into view.
+    OnboardingScrollFollowing {
+        objectName: "tourScrollFollowing"
+        scope: root.Window.contentItem
+        state: objects.context !== null ? objects.context.state : null
+    }
+
     // The window's anchor frames in the hub's coordinates, where it places its workflow cards.
     OnboardingAnchorsHost {
         id: hubAnchors

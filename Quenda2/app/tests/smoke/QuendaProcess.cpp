@@ -392,12 +392,11 @@ void leaveOnboardingHub(DriverConnection& driver, const std::function<void(const
     }
 }
 
-void signUpToDashboard(DriverConnection& driver, const backendsim::test::BackendSimProcess& backend,
-                       const std::function<void(const std::string&)>& step)
+void signUpToOnboardingHub(DriverConnection& driver, const backendsim::test::BackendSimProcess& backend,
+                           const std::string& email)
 {
     driver.awaitEvent("firstFrame");
     driver.waitFor("signUpView/submitButton");
-    const std::string email = "pickers@example.com";
     driver.type("signUpView/firstNameField", "Grace");
     driver.type("signUpView/lastNameField", "Hopper");
     driver.type("signUpView/emailField", email);
@@ -409,6 +408,12 @@ void signUpToDashboard(DriverConnection& driver, const backendsim::test::Backend
     driver.waitFor("autoLaunchPrompt/autoLaunchNotNowButton");
     driver.call({{"op", "wait"}, {"object", "windowSizing"}, {"property", "resizing"}, {"equals", false}});
     driver.click("autoLaunchPrompt/autoLaunchNotNowButton");
+}
+
+void signUpToDashboard(DriverConnection& driver, const backendsim::test::BackendSimProcess& backend,
+                       const std::function<void(const std::string&)>& step)
+{
+    signUpToOnboardingHub(driver, backend, "pickers@example.com");
     leaveOnboardingHub(driver, step);
     driver.call({{"op", "wait"},
                  {"object", "mainContent/organizePTStatus/cardTitle"},

@@ -105,6 +105,11 @@ private:
     std::chrono::steady_clock::time_point startedAt_;
 };
 
+// A first start's sign-up as `email` with the code the stand-in mailed, up to the question whether
+// to open Pro Tools by itself, answered "Not Now": the guided tour's hub comes next.
+void signUpToOnboardingHub(DriverConnection& driver, const backendsim::test::BackendSimProcess& backend,
+                           const std::string& email);
+
 // A first start's sign-up with the code the stand-in mailed, through to the dashboard with the
 // simulated Pro Tools' demo session; `step` names each screen on the way (for a screenshot).
 void signUpToDashboard(DriverConnection& driver, const backendsim::test::BackendSimProcess& backend,
