@@ -10,7 +10,6 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSignalSpy>
 
 namespace {
 
@@ -219,15 +218,13 @@ TEST(PrintTrackPickerQmlTests, AfterAFilterIsClearedTabGoesThroughTheRowsTopToBo
     ASSERT_EQ(world.sheet->trackFilter(), "");
     ASSERT_EQ(qml.window()->activeFocusItem(), field);
 
-    // The rows the filter let go of are deleted and the list makes the rows it shows again as the
-    // event loop turns.
-    QQuickItem* rows = qml.find("trackList")->property("contentItem").value<QQuickItem*>();
-    for (int made = 0; made < 10 && sectionItemNamed(root, "trackRow4") == nullptr; ++made) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QSignalSpy children(rows, &QQuickItem::childrenChanged);
-        ASSERT_TRUE(QmlFixture::waitFor(children));
-    }
+    // The list lays out the rows it shows again now rather than on its next frame, and the rows the
+    // filter let go of are deleted.
+    QQuickItem* list = qml.find("trackList");
+    ASSERT_TRUE(QMetaObject::invokeMethod(list, "forceLayout"));
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(sectionItemNamed(root, "trackRow4"), nullptr);
 
     // WHEN Tab is pressed five times THEN the rows take the focus in the order they are shown
     std::vector<std::string> order;
