@@ -43,7 +43,8 @@ QCoro::Task<void> SessionManagerOpening::openSession(std::filesystem::path url)
 
 QCoro::Task<void> SessionManagerOpening::prepareDestination(ImportDestination destination)
 {
-    if (const auto* made = std::get_if<ImportDestination::TemplateFile>(&destination.value); made && isGone(made->url)) {
+    const auto* made = std::get_if<ImportDestination::TemplateFile>(&destination.value);
+    if (made && isGone(made->url)) {
         throw CoreError::invalidState("The template \u201c" + made->url.stem().string()
                                       + "\u201d set in Import settings isn\u2019t there any more \u2014 choose it "
                                         "again there.");

@@ -64,8 +64,8 @@ TEST_F(ImportNoSourceAlertTest, ItShowsWithoutASourceAndGoesWhenASessionOpensOrA
     // WHEN the session closes again THEN it shows again; a template loaded in Settings clears it
     model.setLiveSessionName(std::nullopt);
     EXPECT_TRUE(alert.isShowing());
-    model.applyImportDefaults(std::string("/T/Band.ptx"), std::string("Band"), ImportMode::routing,
-                              {bus("Drum Bus")}, {}, {});
+    model.applyImportDefaults(std::string("/T/Band.ptx"), std::string("Band"), ImportMode::routing, {bus("Drum Bus")},
+                              {}, {});
     EXPECT_EQ(model.source, ImportSource::template_("Band"));
     EXPECT_FALSE(alert.isShowing());
 }

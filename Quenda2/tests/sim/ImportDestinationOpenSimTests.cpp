@@ -59,7 +59,7 @@ QCoro::Task<void> flaggingTheEnd(QCoro::Task<void> task, std::shared_ptr<bool> d
 
 // A session file saved by a Pro Tools of its own, laid out by `edit`.
 fs::path sessionFileLaidOut(const fs::path& location, const std::string& name,
-                      const std::function<void(ptsim::Session&)>& edit)
+                            const std::function<void(ptsim::Session&)>& edit)
 {
     ptsim::ProTools maker;
     ptsim::NewSession wanted;
@@ -160,8 +160,7 @@ public:
     ProToolsWindowOps ops{pt.world.time, pt.world.workspace};
     ProToolsRouteDiscovery discovery{ops, pt.world.time, pt.world.time, pt.world.workspace, sk::BundleInfo{}};
     SessionManagerOpening opening{f.manager};
-    ImportDestinationStep step{model, opening, discovery, [this] { return tracks; },
-                               [this] { return categories; }};
+    ImportDestinationStep step{model, opening, discovery, [this] { return tracks; }, [this] { return categories; }};
 };
 
 TEST(ImportDestinationOpenSim, OpeningTheChosenSessionReadsItsIOPrefillsTheRoutesAndChecksTheTemplate)
@@ -171,7 +170,8 @@ TEST(ImportDestinationOpenSim, OpeningTheChosenSessionReadsItsIOPrefillsTheRoute
     ProToolsWorld pt;
     pt.openSession("Before");
     QTemporaryDir folder;
-    const fs::path file = sessionFileLaidOut(folder.path().toStdString(), "Live Set", mainOutputBusesAndDrumFolder({"Drum Bus"}));
+    const fs::path file =
+        sessionFileLaidOut(folder.path().toStdString(), "Live Set", mainOutputBusesAndDrumFolder({"Drum Bus"}));
     OpeningDestinationStage stage(pt);
     stage.adoptTemplate("/templates/Band.ptx", {templateBus("Drum Bus"), templateBus("Vox Bus")});
     stage.model.chooseDestination(DestinationType::existingSession);
@@ -186,7 +186,8 @@ TEST(ImportDestinationOpenSim, OpeningTheChosenSessionReadsItsIOPrefillsTheRoute
     EXPECT_EQ(stage.openInProTools(), "Live Set");
     EXPECT_FALSE(stage.step.isOpeningExistingSession);
     EXPECT_TRUE(stage.model.existingSessionIsOpen());
-    EXPECT_EQ(stage.step.openStatus(), (StepStatus{StepStatus::Kind::done, "Open in Pro Tools \u2014 its I/O has been read."}));
+    EXPECT_EQ(stage.step.openStatus(),
+              (StepStatus{StepStatus::Kind::done, "Open in Pro Tools \u2014 its I/O has been read."}));
     EXPECT_EQ(stage.model.importDestination(true), ImportDestination::existingSession(file));
     // AND the drum track has its bus, the vocal track the main output in place of the missing bus
     EXPECT_EQ(routeOfTrack(stage.model, stage.tracks[0]), "Drum Bus");
@@ -208,8 +209,9 @@ TEST(ImportDestinationOpenSim, OpeningTheChosenSessionReadsItsIOPrefillsTheRoute
     EXPECT_FALSE(StepGate::shared().isHeld());
 
     // WHEN the session gains the vocal bus and the routing step's refresh re-reads the I/O
-    pt.proTools.editSession(
-        [](ptsim::Session& session) { session.io.buses.push_back({"Vox Bus", true, "Stereo", ""}); });
+    pt.proTools.editSession([](ptsim::Session& session) {
+        session.io.buses.push_back({"Vox Bus", true, "Stereo", ""});
+    });
     stage.run(stage.step.rescanSessionIO());
 
     // THEN the prefilled routes are withdrawn and filled again from the new catalogue, the vocal
@@ -236,7 +238,8 @@ TEST(ImportDestinationOpenSim, ASessionMadeFromTheSettingsTemplateBringsItsIOAnd
     pt.openSession("Before");
     const fs::path root(folder.path().toStdString());
     const fs::path picked = root / "Band.ptxt";
-    fs::copy_file(sessionFileLaidOut(root / "made", "Band", mainOutputBusesAndDrumFolder({"Drum Bus", "Vox Bus"})), picked);
+    fs::copy_file(sessionFileLaidOut(root / "made", "Band", mainOutputBusesAndDrumFolder({"Drum Bus", "Vox Bus"})),
+                  picked);
     OpeningDestinationStage stage(pt);
     stage.categories.push_back(categoryRoutedTo("Keys", "Keys Bus"));
     stage.tracks.push_back(trackOfCategory("Rhodes", "Keys"));
@@ -299,7 +302,8 @@ TEST(ImportDestinationOpenSim, ARefusedOpenOrCreateIsShownAndLeavesProToolsAndTh
          "Couldn\u2019t create the session. " + exists},
         {"the session from the template exists already",
          [](OpeningDestinationStage& stage, const fs::path& root) {
-             const fs::path templ = sessionFileLaidOut(root / "made", "Band", mainOutputBusesAndDrumFolder({"Drum Bus"}));
+             const fs::path templ =
+                 sessionFileLaidOut(root / "made", "Band", mainOutputBusesAndDrumFolder({"Drum Bus"}));
              sessionFileLaidOut(root / "New", "Gig", mainOutputBusesAndDrumFolder({"Drum Bus"}));
              stage.adoptTemplate(templ, {templateBus("Drum Bus")});
              stage.model.chooseDestination(DestinationType::template_);
@@ -342,8 +346,8 @@ TEST(ImportDestinationOpenSim, ARefusedOpenOrCreateIsShownAndLeavesProToolsAndTh
         // THEN the step shows the refusal as its warning and logs it, reads nothing, and Pro Tools
         // keeps its session
         const StepStatus shown = stage.model.destinationSession == DestinationType::existingSession
-                                 ? stage.step.openStatus()
-                                 : stage.step.creationStatus();
+                                     ? stage.step.openStatus()
+                                     : stage.step.creationStatus();
         EXPECT_EQ(shown, (StepStatus{StepStatus::Kind::warning, row.warning}));
         const std::vector<std::string> lines = stage.takeLines();
         ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
