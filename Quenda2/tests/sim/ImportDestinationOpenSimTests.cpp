@@ -1,8 +1,9 @@
 // The import screen's destination step against the simulated Pro Tools, with the real route
 // discovery reading its I/O Setup and Edit windows: an existing session file opened there, and a
 // session made from the settings template, each followed by the route rescan, the prefill and the
-// template check with their log lines; the routing step's refresh; and the opens and creates Pro
-// Tools or the session manager refuse, which leave Pro Tools' session and the routes as they were.
+// template check with their log lines; an open that launches Pro Tools first; the routing step's
+// refresh; and the opens and creates that are refused, which leave Pro Tools' session and the
+// routes as they were.
 
 #include "tests/sim/SessionManagerWorld.h"
 
@@ -226,6 +227,37 @@ TEST(ImportDestinationOpenSim, OpeningTheChosenSessionReadsItsIOPrefillsTheRoute
                   "separately",
                   "route prefill: filled 2/3 track(s); routes substituted with a physical output []; track categories "
                   "with no Settings category [Synth]"}));
+}
+
+TEST(ImportDestinationOpenSim, WithProToolsNotRunningTheOpenLaunchesItWithTheFileAndThenReadsItsIO)
+{
+    // GIVEN Pro Tools installed but not running, and the session file "Live Set"
+    ProToolsWorld pt{ProToolsWorld::NotRunning{}};
+    QTemporaryDir folder;
+    const fs::path file =
+        sessionFileLaidOut(folder.path().toStdString(), "Live Set", mainOutputBusesAndDrumFolder({"Drum Bus"}));
+    pt.install();
+    OpeningDestinationStage stage(pt);
+    stage.model.chooseDestination(DestinationType::existingSession);
+    stage.step.existingSessionPicked(file);
+
+    // WHEN the step opens it
+    stage.run(stage.step.openChosenSession(file));
+
+    // THEN Pro Tools was launched with the file, which it has open, and its I/O was read
+    ASSERT_EQ(pt.launches.size(), 1u);
+    EXPECT_EQ(pt.launches[0].document, file);
+    EXPECT_EQ(stage.openInProTools(), "Live Set");
+    EXPECT_EQ(stage.step.openStatus(),
+              (StepStatus{StepStatus::Kind::done, "Open in Pro Tools \u2014 its I/O has been read."}));
+    EXPECT_EQ(routeOfTrack(stage.model, stage.tracks[0]), "Drum Bus");
+    // AND without a settings template there is nothing to check the session against
+    EXPECT_FALSE(stage.model.templateSessionMismatch.has_value());
+    EXPECT_EQ(stage.takeLines(),
+              (std::vector<std::string>{
+                  "route rescan: 2 I/O path(s); 1 routing folder(s)", "route rescan paths: [Main | Drum Bus]",
+                  "route prefill: filled 2/3 track(s); routes substituted with a physical output [Vox Bus\u2192Main]; "
+                  "track categories with no Settings category [Synth]"}));
 }
 
 TEST(ImportDestinationOpenSim, ASessionMadeFromTheSettingsTemplateBringsItsIOAndIsCheckedAgainstIt)
