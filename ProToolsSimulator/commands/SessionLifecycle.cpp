@@ -10,9 +10,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A template's tracks and markers under new identities, for a new session.
+// A template's tracks and markers under new identities, and its I/O Setup (a template saved
+// without one brings the defaults a new session starts with), for a new session.
 void takeLayoutFrom(Session& session, const Session& layout)
 {
+    session.io = layout.io;
     std::map<std::string, std::string> newIds;
     for (const Track& track : layout.tracks) {
         newIds[track.id] = makeUuid();

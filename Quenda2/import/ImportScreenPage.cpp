@@ -41,6 +41,7 @@ ImportScreenPage::ImportScreenPage(ProToolsImportSessionViewModel& model, Import
     // Every change is told through changed(): what was worked out for the last one goes first.
     connect(this, &ImportScreenPage::changed, this, [this] { sampleRateNote_.reset(); }, Qt::DirectConnection);
     connect(&model_, &ProToolsImportSessionViewModel::changed, this, &ImportScreenPage::changed);
+    connect(&model_, &ProToolsImportSessionViewModel::changed, this, &ImportScreenPage::followRouteInputs);
     connect(&destination_.step(), &ImportDestinationStep::changed, routing_.get(), &ImportRoutingViewModel::changed);
 }
 
@@ -149,9 +150,37 @@ void ImportScreenPage::refreshPrefill()
                                                     : std::vector<ImportCategoryDefault>{});
 }
 
+void ImportScreenPage::rememberRouteInputs()
+{
+    seenDestination_ = model_.destinationSession;
+    seenRouteChoices_ = model_.routeChoices();
+}
+
+void ImportScreenPage::followRouteInputs()
+{
+    if (!shown_ || followingRouteInputs_) {
+        return;
+    }
+    const bool destinationChanged = seenDestination_ != model_.destinationSession;
+    const bool choicesChanged = seenRouteChoices_ != model_.routeChoices();
+    if (!destinationChanged && !choicesChanged) {
+        return;
+    }
+    // The prefill tells its own changes through the model: they are not followed again.
+    followingRouteInputs_ = true;
+    if (destinationChanged && services_.discovery) {
+        model_.loadRouteCatalogueIfNeeded(*services_.discovery);
+    }
+    refreshPrefill();
+    followingRouteInputs_ = false;
+    rememberRouteInputs();
+}
+
 void ImportScreenPage::appeared()
 {
     shown_ = true;
+    // What the appearance changes is its own to follow up.
+    followingRouteInputs_ = true;
     const ImportDefaults d = services_.settings ? services_.settings() : ImportDefaults{};
     applyDefaults(d);
     const std::optional<ptk::SessionInfo> session =
@@ -174,6 +203,8 @@ void ImportScreenPage::appeared()
         ids.insert(track.id);
     }
     model_.pruneRoutingSelection(ids);
+    followingRouteInputs_ = false;
+    rememberRouteInputs();
     if (reads_) {
         reads_->importTypeChanged();
         reads_->sessionChanged(session);

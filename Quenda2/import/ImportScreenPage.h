@@ -109,6 +109,10 @@ private:
     // The Sample Rate card's kind and text, worked out once per change of what they follow.
     const std::pair<QString, QString>& sampleRateNote() const;
     void refreshPrefill();
+    // While the page shows, a new destination reads the I/O if it is unknown and a new destination
+    // or set of route choices fills the routes in again.
+    void followRouteInputs();
+    void rememberRouteInputs();
 
     ProToolsImportSessionViewModel& model_;
     ImportDestinationPage& destination_;
@@ -120,6 +124,9 @@ private:
     bool isImport_ = true;
     bool shown_ = false;
     std::optional<ImportDefaults> lastDefaults_;
+    std::optional<DestinationType> seenDestination_;
+    std::vector<RouteOutput> seenRouteChoices_;
+    bool followingRouteInputs_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     mutable std::optional<std::pair<QString, QString>> sampleRateNote_;
 };

@@ -1,11 +1,15 @@
 #include <Quenda2/importmodel/ImportDestinationStep.h>
 
+#include <Quenda2/model/CoreError.h>
 #include <Quenda2/platform/AppLog.h>
 #include <Quenda2/session/SessionManager.h>
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/text/Text.h>
 
 #include <QPointer>
+
+#include <filesystem>
+#include <system_error>
 
 namespace quenda {
 
@@ -14,14 +18,37 @@ std::optional<ptk::SessionInfo> SessionManagerOpening::currentSession() const
     return manager_.currentSession();
 }
 
+namespace {
+
+bool isGone(const std::filesystem::path& file)
+{
+    std::error_code error;
+    return !std::filesystem::exists(file, error) && !error;
+}
+
+} // namespace
+
+// A file picked here that has gone since is refused before Pro Tools is asked: Pro Tools' refusal
+// of a missing file would only show as a wait for a session that never opens.
 QCoro::Task<void> SessionManagerOpening::openSession(std::filesystem::path url)
 {
+    if (isGone(url)) {
+        throw CoreError::invalidState("The session file \u201c" + url.stem().string()
+                                      + "\u201d isn\u2019t there any more \u2014 it was moved or deleted. Choose it "
+                                        "again.");
+    }
     auto opening = manager_.openSession(std::move(url));
     co_await std::move(opening);
 }
 
 QCoro::Task<void> SessionManagerOpening::prepareDestination(ImportDestination destination)
 {
+    const auto* made = std::get_if<ImportDestination::TemplateFile>(&destination.value);
+    if (made && isGone(made->url)) {
+        throw CoreError::invalidState("The template \u201c" + made->url.stem().string()
+                                      + "\u201d set in Import settings isn\u2019t there any more \u2014 choose it "
+                                        "again there.");
+    }
     auto preparing = manager_.prepareDestination(std::move(destination), std::nullopt, {});
     co_await std::move(preparing);
 }

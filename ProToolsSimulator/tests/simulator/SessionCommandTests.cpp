@@ -211,7 +211,7 @@ TEST_F(SessionCommandTest, OpensTheApplicationsDefaultTemplateSessionWhereItIsIn
     EXPECT_EQ(names.back(), "Reverb");
 }
 
-TEST_F(SessionCommandTest, CreateSessionFromATemplateStartsWithItsTracks)
+TEST_F(SessionCommandTest, CreateSessionFromATemplateStartsWithItsTracksAndItsIO)
 {
     // GIVEN a template "Band" in the group "Music"
     Session layout;
@@ -220,6 +220,8 @@ TEST_F(SessionCommandTest, CreateSessionFromATemplateStartsWithItsTracks)
     Track kick = makeTrack("Kick");
     kick.parentId = folder.id;
     layout.tracks = {folder, kick, makeTrack("Bass")};
+    layout.io.outputs = {{"Main", true, "Stereo", "A 1-2"}};
+    layout.io.buses = {{"Drum Bus", true, "Stereo", "Main"}};
     writeSessionFile(layout, sim.folder.path() / "Session Templates" / "Music" / "Band.ptxt");
 
     Json body = {{"session_name", "FromTemplate"}, {"session_location", sim.sessionsFolder().string()},
@@ -232,6 +234,8 @@ TEST_F(SessionCommandTest, CreateSessionFromATemplateStartsWithItsTracks)
     sim.expectOk(ptsl::CId_CreateSession, body);
     EXPECT_EQ(trackNames(sim), std::vector<std::string>({"Drums", "Kick", "Bass"}));
     EXPECT_EQ(sim.proTools.session()->findTrack("Kick")->parentId, sim.proTools.session()->findTrack("Drums")->id);
+    // AND the template's I/O Setup: its outputs and buses
+    EXPECT_EQ(sim.proTools.session()->io, layout.io);
     // AND an unknown template is refused
     body["session_name"] = "Other";
     body["template_name"] = "Orchestra";

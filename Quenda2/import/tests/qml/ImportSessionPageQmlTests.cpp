@@ -1,6 +1,7 @@
 // The whole session-settings page on screen: the cards and the routing step side by side or one
 // under the other, the focused control keeping the focus across the change, the organise flow
-// without the destination card, and the gathering line while dropped files are read.
+// without the destination card, the gathering line while dropped files are read, and the routes
+// filled in again for another destination.
 #include "support/QmlFixture.h"
 
 #include <Quenda2/import/ImportScreenPagePreview.h>
@@ -104,6 +105,22 @@ TEST(ImportSessionPageQml, TheSampleRateCardCountsTheConversionsOrWarns)
     EXPECT_EQ(world.preview.screenPage()->property("sampleRateKind").toString(), "warning");
     EXPECT_TRUE(world.preview.screenPage()->property("sampleRateText").toString().startsWith(
         "2 files are 44.1 kHz; this session is 48 kHz. Import Audio is set to Copy"));
+}
+
+TEST(ImportSessionPageQml, AnotherDestinationFillsTheRoutesInAgainFromWhatItOffers)
+{
+    // GIVEN the page over the open session, its first track on its category's bus
+    PageFixture world("import");
+    const auto firstRoute = [&world]() -> QString {
+        QQuickItem* card = world.item("routingCard_0");
+        QQuickItem* button = card ? QmlFixture::findIn(card, QStringLiteral("routePickerButton")) : nullptr;
+        return button ? button->property("label").toString() : QStringLiteral("(no picker)");
+    };
+    EXPECT_EQ(firstRoute(), "Drum Bus");
+    // WHEN a new session is chosen, which offers only its main output until it is made
+    world.preview.screenPage()->property("destination").value<QObject*>()->setProperty("currentIndex", 1);
+    // THEN the track is filled in with that output
+    EXPECT_EQ(firstRoute(), "Out 1-2");
 }
 
 } // namespace
