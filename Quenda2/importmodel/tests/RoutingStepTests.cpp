@@ -45,6 +45,43 @@ TEST(RoutingStep, TheStatusLineCountsTracksWithoutADestination)
     EXPECT_FALSE(Step::refreshEnabled(model));
 }
 
+// The status line's sentence in every mode, for the import screen's files and the organise screen's
+// session tracks alike: the count of tracks still lacking their destination of all the editor's
+// tracks, the mode's word after "a" as the sentence has always read, or the quieter "Every track
+// has its …" once none lacks one.
+TEST(RoutingStep, TheStatusLineReadsTheSameSentenceOfEachModeOnBothRoads)
+{
+    struct Case {
+        ImportMode mode;
+        int tracks;
+        int routed; // the first `routed` tracks get a route (the output mode's destination)
+        Step::StatusLine expected;
+    };
+    const Case cases[] = {
+        {ImportMode::routing, 4, 0, {"4 of 4 still without a output.", false}},
+        {ImportMode::routing, 4, 3, {"1 of 4 still without a output.", false}},
+        {ImportMode::routing, 12, 11, {"1 of 12 still without a output.", false}},
+        {ImportMode::routing, 1, 0, {"1 of 1 still without a output.", false}},
+        {ImportMode::routing, 4, 4, {"Every track has its output.", true}},
+        {ImportMode::matchTemplate, 3, 0, {"3 of 3 still without a template track.", false}},
+        {ImportMode::trackPreset, 2, 0, {"2 of 2 still without a track preset.", false}},
+        {ImportMode::routing, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        ImportModelWorld world;
+        auto& model = *world.model;
+        model.placementMode = c.mode;
+        std::vector<ve::Track> tracks;
+        for (int i = 0; i < c.tracks; ++i) {
+            tracks.push_back(editorTrack("T" + std::to_string(i), "Drums"));
+            if (i < c.routed) {
+                model.selectedRoutes[tracks.back().id] = output("Out 1-2");
+            }
+        }
+        EXPECT_EQ(Step::statusLine(model, tracks), c.expected) << c.expected.text;
+    }
+}
+
 TEST(RoutingStep, WarningsNameTheCountTheFirstAndEveryItemInTheTooltip)
 {
     ImportModelWorld world;

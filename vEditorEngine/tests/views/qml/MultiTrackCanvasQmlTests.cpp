@@ -446,6 +446,42 @@ QStringList menuTexts(QObject* menu)
     return texts;
 }
 
+// Tracks arriving one batch after another, selections and category changes republish the
+// document many times a second while a session loads; the closed menus make no entries for any of
+// it, so none of that work (items, indicator images) holds the main thread. A menu's entries come
+// from the click that opens it.
+TEST_F(CanvasQml, TheTrackMenusMakeNoEntriesWhileTheyAreClosed)
+{
+    ASSERT_NE(load(1), nullptr);
+    view->setTrackCategories({QVariantMap{{"name", "Drums"}, {"color", 0xFF0000}},
+                              QVariantMap{{"name", "Bass"}, {"color", 0x00FF00}}});
+    for (int count = 2; count <= 4; ++count) {
+        preview.setTrackCount(count);
+        engine().selectTrack(track(0).id);
+        engine().setTrackCategory(track(count - 1).id, TrackCategory{"Bass", 0x00FF00});
+        settle();
+    }
+    ASSERT_EQ(view->trackCount(), 4);
+
+    QObject* listMenu = view->findChild<QObject*>("trackListMenu");
+    ASSERT_NE(listMenu, nullptr);
+    EXPECT_EQ(listMenu->property("count").toInt(), 0);
+    for (int row = 0; row < 4; ++row) {
+        QQuickItem* header = item("trackHeader" + QString::number(row));
+        ASSERT_NE(header, nullptr) << row;
+        QObject* menu = header->findChild<QObject*>("trackHeaderMenu" + QString::number(row));
+        ASSERT_NE(menu, nullptr) << row;
+        EXPECT_EQ(menu->property("count").toInt(), 0) << row;
+    }
+
+    // What the clicks give them before they pop up fills them.
+    listMenu->setProperty("items", view->trackListMenu());
+    EXPECT_GT(listMenu->property("count").toInt(), 0);
+    QObject* first = item("trackHeader0")->findChild<QObject*>("trackHeaderMenu0");
+    first->setProperty("items", view->headerMenu(0));
+    EXPECT_GT(first->property("count").toInt(), 0);
+}
+
 TEST_F(CanvasQml, TheHostsCategoriesSitInACategorySubmenuThatRecoloursTheTrack)
 {
     ASSERT_NE(load(), nullptr);

@@ -257,11 +257,13 @@ Item {
         }
     }
 
+    // Its entries are made by the right click that opens it: made with every row (and again with
+    // every change of the document), a menu's items and their images cost the main thread far more
+    // than the rows themselves.
     CanvasMenu {
         id: menu
         objectName: "trackHeaderMenu" + header.row
         title: header.name
-        items: header.view.headerMenu(header.row)
         onChosen: (command, argument) => header.view.runHeaderMenu(header.row, command, argument)
     }
 }

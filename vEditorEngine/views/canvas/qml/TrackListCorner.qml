@@ -85,10 +85,11 @@ Rectangle {
         }
     }
 
+    // Filled by the click that opens it, not bound to the document, which changes far more often
+    // than the menu opens.
     CanvasMenu {
         id: listMenu
         objectName: "trackListMenu"
-        items: corner.view.trackListMenu
         onChosen: command => corner.view.runTrackListMenu(command)
     }
 }
