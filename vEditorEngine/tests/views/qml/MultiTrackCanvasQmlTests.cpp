@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QQuickItem>
 #include <QMouseEvent>
 #include <QPointingDevice>
@@ -144,6 +145,26 @@ TEST_F(CanvasQml, TheDbFieldTakesLevelsAndRestoresWhatDoesNotParse)
         EXPECT_EQ(result.value("keepsFocus").toBool(), c.keepsFocus) << c.typed;
         EXPECT_EQ(engine().faderDB().at(track(0).id), c.level) << c.typed;
     }
+}
+
+TEST_F(CanvasQml, TheFaderIsAMiniSliderInTheRowsHeightTintedWithTheCategorysInk)
+{
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* header = item("trackHeader0");
+    QQuickItem* fader = QmlFixture::findIn(header, "trackFader");
+    QQuickItem* knob = QmlFixture::findIn(header, "trackFaderKnob");
+    QQuickItem* fill = QmlFixture::findIn(header, "trackFaderFill");
+    ASSERT_NE(fader, nullptr);
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(fill, nullptr);
+    EXPECT_LE(knob->height(), fader->height());
+    EXPECT_LE(knob->width(), 12);
+    EXPECT_EQ(fill->property("color").value<QColor>(), header->property("categoryColor").value<QColor>());
+    // 0 dB sits at about 0.72 of the travel, and the fill reaches the knob's middle.
+    const double travel = fader->property("availableWidth").toDouble() - knob->width();
+    const double left = fader->property("leftPadding").toDouble();
+    EXPECT_NEAR((knob->x() - left) / travel, 0.72, 0.01);
+    EXPECT_DOUBLE_EQ(fill->width(), knob->x() - left + knob->width() / 2);
 }
 
 TEST_F(CanvasQml, MuteAndSoloFromTheHeader)

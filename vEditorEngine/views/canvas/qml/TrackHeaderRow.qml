@@ -213,6 +213,34 @@ Item {
                 value: header.faderPosition
                 onMoved: header.view.setFaderPosition(header.row, value)
                 onPressedChanged: if (pressed && dbField.activeFocus) header.view.forceActiveFocus()
+                // A mini fader in the row's height: a thin groove filled with the category's ink up
+                // to a small knob, rather than the style's full-size handle.
+                background: Rectangle {
+                    x: fader.leftPadding
+                    y: fader.topPadding + (fader.availableHeight - height) / 2
+                    width: fader.availableWidth
+                    height: 3
+                    radius: 1.5
+                    color: EditorStyle.whiteAt(0.16)
+                    Rectangle {
+                        objectName: "trackFaderFill"
+                        width: fader.handle.x - fader.leftPadding + fader.handle.width / 2
+                        height: parent.height
+                        radius: parent.radius
+                        color: header.categoryColor
+                    }
+                }
+                handle: Rectangle {
+                    objectName: "trackFaderKnob"
+                    x: fader.leftPadding + fader.visualPosition * (fader.availableWidth - width)
+                    y: fader.topPadding + (fader.availableHeight - height) / 2
+                    width: 11
+                    height: 11
+                    radius: 5.5
+                    color: fader.pressed ? Qt.darker("white", 1.1) : "white"
+                    border.width: fader.visualFocus ? 2 : 0
+                    border.color: EditorStyle.accent
+                }
             }
             TextField {
                 id: dbField
