@@ -60,17 +60,12 @@ Dialog {
     }
 
     contentItem: Column {
+        objectName: "noSourceAlertContent"
         spacing: Theme.dialogPadding
 
-        // Return answers with the default button, or with Cancel once Tab has moved there.
-        function answerReturn() {
-            if (cancelButton.activeFocus)
-                dialog.alert.cancel()
-            else
-                dialog.alert.openProTools()
-        }
-        Keys.onReturnPressed: answerReturn()
-        Keys.onEnterPressed: answerReturn()
+        // A focused button answers Return itself; elsewhere in the alert Return is the default button.
+        Keys.onReturnPressed: dialog.alert.openProTools()
+        Keys.onEnterPressed: dialog.alert.openProTools()
 
         Label {
             objectName: "noSourceAlertMessage"
@@ -95,7 +90,6 @@ Dialog {
                 onClicked: dialog.alert.openProTools()
             }
             QuendaButton {
-                id: cancelButton
                 objectName: "noSourceAlertCancelButton"
                 width: parent.width
                 buttonStyle: ButtonStyleModel.SystemBordered

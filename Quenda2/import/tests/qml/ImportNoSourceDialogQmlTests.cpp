@@ -72,17 +72,19 @@ TEST(ImportNoSourceDialogQml, EachAnswerDismissesItAndOpensProToolsOrLeavesThePa
 {
     struct Row {
         const char* answer;
-        const char* button;             // clicked; null: keys
+        const char* clicked;  // null: keys, sent to `focused`
+        const char* focused;
         std::vector<Qt::Key> keys;
         std::vector<std::string> proTools;
         int leaves;
     };
     const std::vector<Row> rows = {
-        {"Open Pro Tools clicked", "noSourceAlertOpenButton", {}, {"autoLaunch", "activate"}, 0},
-        {"Return", nullptr, {Qt::Key_Return}, {"autoLaunch", "activate"}, 0},
-        {"Cancel clicked", "noSourceAlertCancelButton", {}, {}, 1},
-        {"Escape", nullptr, {Qt::Key_Escape}, {}, 1},
-        {"Tab to Cancel, then Return", nullptr, {Qt::Key_Tab, Qt::Key_Return}, {}, 1},
+        {"Open Pro Tools clicked", "noSourceAlertOpenButton", nullptr, {}, {"autoLaunch", "activate"}, 0},
+        {"Return", nullptr, "noSourceAlertOpenButton", {Qt::Key_Return}, {"autoLaunch", "activate"}, 0},
+        {"Return beside the buttons", nullptr, "noSourceAlertContent", {Qt::Key_Return}, {"autoLaunch", "activate"}, 0},
+        {"Cancel clicked", "noSourceAlertCancelButton", nullptr, {}, {}, 1},
+        {"Escape", nullptr, "noSourceAlertOpenButton", {Qt::Key_Escape}, {}, 1},
+        {"Tab to Cancel, then Return", nullptr, "noSourceAlertOpenButton", {Qt::Key_Tab, Qt::Key_Return}, {}, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.answer);
@@ -92,10 +94,10 @@ TEST(ImportNoSourceDialogQml, EachAnswerDismissesItAndOpensProToolsOrLeavesThePa
         ASSERT_TRUE(world.shown("noSourceAlertTitle"));
 
         // WHEN it is answered
-        if (row.button) {
-            world.qml.click(world.item(row.button));
+        if (row.clicked) {
+            world.qml.click(world.item(row.clicked));
         } else {
-            world.qml.focus(world.item("noSourceAlertOpenButton"));
+            world.qml.focus(world.item(row.focused));
             for (const Qt::Key key : row.keys) {
                 world.qml.keyClick(key);
             }
