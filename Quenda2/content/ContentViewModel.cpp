@@ -136,6 +136,9 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
     if (importDestination_ && services_.makeImportPage) {
         importPage_ = services_.makeImportPage(static_cast<ImportScreenSessionModel&>(*importModel_).model(),
                                                *importDestination_, *engine_, *sessionLoader_);
+        if (auto* page = qobject_cast<importscreen::ImportScreenPage*>(importPage_.get())) {
+            connect(page, &importscreen::ImportScreenPage::leaveWithoutSource, this, &ContentViewModel::requestGoHome);
+        }
     }
     if (services_.makeResumer) {
         resumer_ = services_.makeResumer(*sessionLoader_, *engine_, *importModel_);

@@ -38,6 +38,10 @@ ImportScreenPage::ImportScreenPage(ProToolsImportSessionViewModel& model, Import
                     .rescan = [this] { destination_.step().rescanSessionIO(); },
                     .rescanNotice = [this] { return destination_.step().rescanNotice; },
                 });
+    if (services_.detection) {
+        noSourceAlert_ = std::make_unique<ImportNoSourceAlert>(model_, *services_.detection,
+                                                               [this] { emit leaveWithoutSource(); });
+    }
     // Every change is told through changed(): what was worked out for the last one goes first.
     connect(this, &ImportScreenPage::changed, this, [this] { sampleRateNote_.reset(); }, Qt::DirectConnection);
     connect(&model_, &ProToolsImportSessionViewModel::changed, this, &ImportScreenPage::changed);
@@ -209,6 +213,9 @@ void ImportScreenPage::appeared()
         reads_->importTypeChanged();
         reads_->sessionChanged(session);
         reads_->placeTracksChanged();
+    }
+    if (noSourceAlert_) {
+        noSourceAlert_->pageAppeared();
     }
     emit changed();
 }

@@ -3,9 +3,11 @@
 // and routing steps, the Template Tracks and Sample Rate cards, and the work that keeps the
 // screen's model current while the page shows (the stored import defaults, the open session, the
 // editor's tempo and tracks, the reads from Pro Tools its choices need). The destination step's
-// folder and session file choosers open here and remember their folders. Main thread.
+// folder and session file choosers open here and remember their folders. With nothing to read the
+// screen's tracks from, it asks the user to open Pro Tools. Main thread.
 #include <Quenda2/import/ImportRoutingViewModel.h>
 #include <Quenda2/importmodel/ImportDestinationPage.h>
+#include <Quenda2/importmodel/ImportNoSourceAlert.h>
 #include <Quenda2/importmodel/ImportPlacementViewModel.h>
 #include <Quenda2/importmodel/ImportSessionReads.h>
 
@@ -30,6 +32,8 @@ class ImportScreenPage : public QObject {
     Q_PROPERTY(QObject* destination READ destination CONSTANT)
     Q_PROPERTY(QObject* placement READ placement CONSTANT)
     Q_PROPERTY(QObject* routing READ routing CONSTANT)
+    // The "Open a Pro Tools session" alert; null without a way to launch Pro Tools.
+    Q_PROPERTY(QObject* noSourceAlert READ noSourceAlert CONSTANT)
     Q_PROPERTY(bool isImport READ isImport WRITE setIsImport NOTIFY changed)
     Q_PROPERTY(bool showsTemplateTracks READ showsTemplateTracks NOTIFY changed)
     Q_PROPERTY(bool templateIsSet READ templateIsSet NOTIFY changed)
@@ -58,6 +62,8 @@ public:
         std::function<bool()> isGatheringFiles;
         // The choosers; null: the desktop's.
         ui::FileImportPicker* picker = nullptr;
+        // Launches and activates Pro Tools for the no-source alert; null: no alert.
+        DAWDetectionService* detection = nullptr;
     };
 
     // Every reference must outlive the page.
@@ -68,6 +74,7 @@ public:
     QObject* destination() const { return &destination_.view(); }
     QObject* placement() const { return placement_.get(); }
     QObject* routing() const { return routing_.get(); }
+    QObject* noSourceAlert() const { return noSourceAlert_.get(); }
     ImportPlacementViewModel& placementModel() { return *placement_; }
     ImportRoutingViewModel& routingModel() { return *routing_; }
 
@@ -103,6 +110,8 @@ public:
 
 signals:
     void changed();
+    // The user declined to open Pro Tools: the host goes back to the dashboard.
+    void leaveWithoutSource();
 
 private:
     void applyDefaults(const ImportDefaults& defaults);
@@ -121,6 +130,7 @@ private:
     std::unique_ptr<ImportSessionReads> reads_;
     std::unique_ptr<ImportPlacementViewModel> placement_;
     std::unique_ptr<ImportRoutingViewModel> routing_;
+    std::unique_ptr<ImportNoSourceAlert> noSourceAlert_;
     bool isImport_ = true;
     bool shown_ = false;
     std::optional<ImportDefaults> lastDefaults_;

@@ -1,5 +1,6 @@
 #include <Quenda2/import/ImportScreenPagePreview.h>
 
+#include <Quenda2/automation/accessibility/MacDAWDetection.h>
 #include <SystemKit/defaults/UserDefaults.h>
 
 namespace quenda::importscreen {
@@ -27,6 +28,27 @@ public:
     QCoro::Task<TrackIOReading> trackIO() override { co_return TrackIOReading{}; }
     QCoro::Task<DiscoveredRoutes> discoverAllRoutes(std::stop_token) override { co_return DiscoveredRoutes{}; }
     QCoro::Task<DiscoveredRoutes> discoverBuses(std::stop_token) override { co_return DiscoveredRoutes{}; }
+};
+
+// Pro Tools as the preview plays it: launching and activating it are only noted.
+class PagePreviewDetection final : public DAWDetectionService {
+public:
+    QCoro::Task<bool> isProToolsRunning() override { co_return running; }
+    QCoro::Task<void> autoLaunch() override
+    {
+        calls.push_back("autoLaunch");
+        running = true;
+        co_return;
+    }
+    QCoro::Task<void> activate() override
+    {
+        calls.push_back("activate");
+        co_return;
+    }
+    QCoro::Task<bool> isInstalled() override { co_return true; }
+
+    bool running = true;
+    std::vector<std::string> calls;
 };
 
 DAWRouteDiscovery& pagePreviewDiscovery()
@@ -83,6 +105,7 @@ std::unique_ptr<ImportScreenPage> makePreviewScreenPage(ProToolsImportSessionVie
     ImportDefaults settings;
     settings.categories = pagePreviewCategories();
     const std::optional<ptk::SessionInfo> session = PagePreviewSessions{}.session;
+    static PagePreviewDetection detection;
     return std::make_unique<ImportScreenPage>(model, destination, defaults,
                                               ImportScreenPage::Services{
                                                   .tracks = std::move(tracks),
@@ -96,6 +119,7 @@ std::unique_ptr<ImportScreenPage> makePreviewScreenPage(ProToolsImportSessionVie
                                                   .proToolsIsRunning = [] { return true; },
                                                   .isGatheringFiles = {},
                                                   .picker = nullptr,
+                                                  .detection = &detection,
                                               });
 }
 
@@ -107,6 +131,7 @@ struct ImportScreenPagePreview::World {
     ImportDefaults settings;
     bool gathering = false;
     std::optional<ptk::SessionInfo> session;
+    PagePreviewDetection detection;
     std::unique_ptr<ImportScreenPage> page;
 };
 
@@ -134,6 +159,11 @@ sk::UserDefaults& ImportScreenPagePreview::defaults() const
     return *world_->defaults;
 }
 
+const std::vector<std::string>& ImportScreenPagePreview::detectionCalls() const
+{
+    return world_->detection.calls;
+}
+
 void ImportScreenPagePreview::setSample(const QString& sample)
 {
     if (sample != sample_) {
@@ -155,6 +185,12 @@ void ImportScreenPagePreview::rebuild()
     world_ = std::make_unique<World>();
     World& w = *world_;
     auto sessions = std::make_unique<PagePreviewSessions>();
+    // No session open, Pro Tools not running and no template in the settings.
+    const bool noSource = sample_ == "noSource";
+    if (noSource) {
+        sessions->session.reset();
+        w.detection.running = false;
+    }
     w.session = sessions->session;
     w.destination = std::make_unique<ImportDestinationPage>(
         w.model, std::move(sessions), pagePreviewDiscovery(), [&w] { return w.tracks; },
@@ -181,9 +217,10 @@ void ImportScreenPagePreview::rebuild()
             .stereoPlan = {},
             .ptsl = nullptr,
             .discovery = nullptr,
-            .proToolsIsRunning = [] { return true; },
+            .proToolsIsRunning = [&w] { return w.detection.running; },
             .isGatheringFiles = [&w] { return w.gathering; },
             .picker = picker_,
+            .detection = &w.detection,
         });
     w.page->setIsImport(sample_ != "organize");
     emit sampleChanged();

@@ -1,7 +1,8 @@
 #pragma once
 // The whole session-settings page over a model of its own for the gallery and the QML tests:
 // `sample` names the state ("import", "organize", "gathering", "sampleRateConvert",
-// "sampleRateWarning", "empty": no editor tracks); `rowCount` > 0 gives that many routed rows (the
+// "sampleRateWarning", "empty": no editor tracks, "noSource": no session open, Pro Tools not running
+// and no template, so the page asks to open Pro Tools); `rowCount` > 0 gives that many routed rows (the
 // first-frame benchmark).
 // Pro Tools answers at once; nothing is read from it.
 #include <Quenda2/import/ImportScreenPage.h>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace quenda::importscreen {
@@ -46,6 +48,8 @@ public:
     // The choosers the page opens (null: the desktop's); the page is made again with them.
     void setPicker(ui::FileImportPicker* picker);
     sk::UserDefaults& defaults() const;
+    // What the page asked of Pro Tools' launcher ("autoLaunch", "activate"), in order.
+    const std::vector<std::string>& detectionCalls() const;
 
 signals:
     void sampleChanged();

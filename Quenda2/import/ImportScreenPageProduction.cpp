@@ -1,5 +1,6 @@
 #include <Quenda2/import/ImportScreenPageProduction.h>
 
+#include <Quenda2/automation/accessibility/MacDAWDetection.h>
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/container/AppContainer.h>
 #include <Quenda2/home/HomeViewModel.h>
@@ -35,6 +36,7 @@ std::unique_ptr<ImportScreenPage> makeProductionImportPage(ProToolsImportSession
             .proToolsIsRunning = {},
             .isGatheringFiles = [&loader] { return loader.isLoading(); },
             .picker = nullptr,
+            .detection = &container.dawDetection(),
         });
     ImportScreenPage* raw = page.get();
     QObject::connect(&sessions, &SessionManager::currentSessionChanged, raw, &ImportScreenPage::sessionChanged);

@@ -1,11 +1,13 @@
 // The import screen's destination card is built over the window's own import model, and only
-// when the content is given a way to reach Pro Tools.
+// when the content is given a way to reach Pro Tools; a page that the user leaves for want of a
+// session takes the window back to the dashboard.
 #include "ContentTestSupport.h"
 
 #include "../../automation/tests/FakeRouteDiscovery.h"
 #include "../../importmodel/tests/FakeSessionOpening.h"
 
 #include <Quenda2/content/ImportScreenSessionModel.h>
+#include <Quenda2/import/ImportScreenPage.h>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,37 @@ TEST(ContentImportDestination, TheCardPresentsTheWindowsImportModel)
     EXPECT_EQ(world.screenModel, &screen.model());
     card->setSessionName("Album Mix");
     EXPECT_EQ(screen.model().sessionFileName, "Album Mix");
+}
+
+TEST(ContentImportDestination, LeavingThePageForWantOfASessionGoesBackToTheDashboard)
+{
+    // GIVEN the import screen with its session-settings page
+    DestinationWorld world;
+    ContentViewModel::Services services{.queue = world.queue, .defaults = *world.defaults};
+    services.makeEngine = [&world] { return std::make_unique<ve::MultiTrackEngine>(nullptr, world.player, 256, 1); };
+    services.makeImportDestination = [&world](ProToolsImportSessionViewModel& model,
+                                              ImportDestinationStep::TracksSource tracks) {
+        return std::make_unique<ImportDestinationPage>(
+            model, std::make_unique<quenda::test::FakeSessionOpening>(), world.discovery, std::move(tracks),
+            [] { return std::vector<ImportCategoryDefault>{}; });
+    };
+    services.makeImportPage = [&world](ProToolsImportSessionViewModel& model, ImportDestinationPage& destination,
+                                       ve::MultiTrackEngine&, HomeViewModel&) {
+        return std::unique_ptr<QObject>(
+            std::make_unique<importscreen::ImportScreenPage>(model, destination, *world.defaults,
+                                                             importscreen::ImportScreenPage::Services{}));
+    };
+    ContentViewModel content(std::move(services));
+    content.navigate(AppState::import_);
+    ASSERT_EQ(content.currentState(), AppState::import_);
+    auto* page = qobject_cast<importscreen::ImportScreenPage*>(content.importPage());
+    ASSERT_NE(page, nullptr);
+
+    // WHEN the user declines to open Pro Tools
+    emit page->leaveWithoutSource();
+
+    // THEN the window shows the dashboard
+    EXPECT_EQ(content.currentState(), AppState::dashboard);
 }
 
 TEST(ContentImportDestination, NoCardWithoutAWayToProTools)

@@ -5,8 +5,8 @@ import Quenda.UI
 
 // The import and organise screen's session-settings page: the settings cards (header, Template
 // Tracks, Placement, Destination for an import, Sample Rate) and the routing step, side by side
-// at regular width and one under the other when the window is narrow. The page object keeps the
-// model current; this lays it out.
+// at regular width and one under the other when the window is narrow, and the "Open a Pro Tools
+// session" alert. The page object keeps the model current; this lays it out.
 Item {
     id: page
 
@@ -230,6 +230,17 @@ Item {
                     routing: page.screenPage.routing
                     bottomInset: page.bottomInset
                 }
+            }
+        }
+    }
+
+    // With nothing to read the tracks from, the page asks for a session in Pro Tools.
+    Loader {
+        objectName: "noSourceAlertSlot"
+        active: page.screenPage.noSourceAlert !== null
+        sourceComponent: Item {
+            ImportNoSourceDialog {
+                alert: page.screenPage.noSourceAlert
             }
         }
     }
