@@ -49,6 +49,9 @@ public:
     // A pass went to the queue instead of to the processing screen: a block whose current step
     // waits for that screen is complete.
     virtual void noteQueuedInsteadOfProcessing() = 0;
+    // The user opened a track's route picker or picked an output for it on the session-settings
+    // page: a step that counts routing picks counts one.
+    virtual void noteRoutingInteraction() = 0;
 
 Q_SIGNALS:
     // Any of the states above changed.
@@ -75,6 +78,7 @@ public:
     void noteExportPane(ExportScreens::Value) override {}
     void noteQueueFinished() override {}
     void noteQueuedInsteadOfProcessing() override {}
+    void noteRoutingInteraction() override {}
 };
 
 } // namespace quenda::content

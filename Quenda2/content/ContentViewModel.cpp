@@ -140,6 +140,12 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
             connect(page, &importscreen::ImportScreenPage::leaveWithoutSource, this, &ContentViewModel::requestGoHome);
         }
     }
+    // The tour counts a route picker opened and an output picked on the routing step.
+    if (auto* page = qobject_cast<importscreen::ImportScreenPage*>(importPage_.get())) {
+        const auto noteRouting = [this] { tour_->noteRoutingInteraction(); };
+        connect(&page->routingModel(), &importscreen::ImportRoutingViewModel::routePickerOpened, this, noteRouting);
+        connect(&page->routingModel(), &importscreen::ImportRoutingViewModel::outputPicked, this, noteRouting);
+    }
     if (services_.makeResumer) {
         resumer_ = services_.makeResumer(*sessionLoader_, *engine_, *importModel_);
     } else if (services_.sessionLoadInputs) {

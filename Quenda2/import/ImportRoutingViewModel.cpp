@@ -321,11 +321,11 @@ void ImportRoutingViewModel::click(int row, int modifiers)
     model_.selectRoutingRow(tracks_[static_cast<std::size_t>(row)].id, kind, orderedIDs());
 }
 
-void ImportRoutingViewModel::applyToTargets(int row, const std::function<void()>& toSelection,
+bool ImportRoutingViewModel::applyToTargets(int row, const std::function<void()>& toSelection,
                                             const std::function<void(const QUuid&)>& toRow)
 {
     if (row < 0 || row >= static_cast<int>(tracks_.size())) {
-        return;
+        return false;
     }
     const QUuid id = tracks_[static_cast<std::size_t>(row)].id;
     if (RoutingStepTexts::choiceTargets(model_, id).size() > 1) {
@@ -333,12 +333,13 @@ void ImportRoutingViewModel::applyToTargets(int row, const std::function<void()>
     } else {
         toRow(id);
     }
+    return true;
 }
 
 void ImportRoutingViewModel::pickRoute(int row, const QVariant& route)
 {
     const std::optional<RouteOutput> picked = pickers::routeOf(route);
-    applyToTargets(
+    const bool applied = applyToTargets(
         row, [&] { model_.assignRouteToSelection(picked); },
         [&](const QUuid& id) {
             if (picked) {
@@ -348,17 +349,30 @@ void ImportRoutingViewModel::pickRoute(int row, const QVariant& route)
             }
             emit model_.changed();
         });
+    if (applied) {
+        emit outputPicked();
+    }
 }
 
 void ImportRoutingViewModel::chooseTemplateDestination(int row, const QString& name)
 {
     const std::string text = name.toStdString();
-    applyToTargets(
+    const bool applied = applyToTargets(
         row, [&] { model_.assignTemplateDestinationToSelection(text); },
         [&](const QUuid& id) {
             model_.templateTrackByTrack[id] = text;
             emit model_.changed();
         });
+    if (applied) {
+        emit outputPicked();
+    }
+}
+
+void ImportRoutingViewModel::notePickerOpened(int row)
+{
+    if (row >= 0 && row < static_cast<int>(tracks_.size())) {
+        emit routePickerOpened();
+    }
 }
 
 void ImportRoutingViewModel::changeCategory(int row, int categoryIndex)

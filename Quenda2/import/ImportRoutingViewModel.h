@@ -120,18 +120,25 @@ public:
     Q_INVOKABLE void chooseTemplateDestination(int row, const QString& name);
     Q_INVOKABLE void changeCategory(int row, int categoryIndex);
     Q_INVOKABLE void refresh();
+    // The row's destination picker came open.
+    Q_INVOKABLE void notePickerOpened(int row);
 
     static std::string conversionLabel(FakeToMono verdict, StereoContentAction action);
     static std::string conversionTooltip(FakeToMono verdict, StereoContentAction action);
 
 signals:
     void changed();
+    // The user opened a row's destination picker / picked a destination for a row (a route, a
+    // template track or a track preset); the guided tour counts both.
+    void routePickerOpened();
+    void outputPicked();
 
 private:
     void modelChanged();
     const RoutingStepTexts::StatusLine& currentStatusLine() const;
     std::vector<QUuid> orderedIDs() const;
-    void applyToTargets(int row, const std::function<void()>& toSelection,
+    // Whether the row was one to apply to.
+    bool applyToTargets(int row, const std::function<void()>& toSelection,
                         const std::function<void(const QUuid&)>& toRow);
 
     ProToolsImportSessionViewModel& model_;

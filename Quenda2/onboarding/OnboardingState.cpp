@@ -477,6 +477,13 @@ void OnboardingState::noteQueuedInsteadOfProcessing()
     }
 }
 
+void OnboardingState::noteRoutingInteraction()
+{
+    if (const OnboardingStep* step = currentStep(); step && step->appEvent == OnboardingInteraction::routingPick) {
+        stepProgress_.recordInteraction();
+    }
+}
+
 // Hub, prompts, replay and finish
 
 void OnboardingState::installEscapeMonitorIfAbsent()

@@ -132,6 +132,7 @@ public:
     void advanceStep() override { advance(); }
     void noteQueueFinished() override;
     void noteQueuedInsteadOfProcessing() override;
+    void noteRoutingInteraction() override;
 
 private:
     void setActiveBlock(const OnboardingBlock* block);

@@ -1,6 +1,7 @@
 // The import screen's destination card is built over the window's own import model, and only
 // when the content is given a way to reach Pro Tools; a page that the user leaves for want of a
-// session takes the window back to the dashboard.
+// session takes the window back to the dashboard; the session-settings page's routing picks reach
+// the tour.
 #include "ContentTestSupport.h"
 
 #include "../../automation/tests/FakeRouteDiscovery.h"
@@ -17,9 +18,9 @@ using namespace quenda;
 using namespace quenda::content;
 
 struct DestinationWorld {
-    std::unique_ptr<ContentViewModel> make(bool withDestination)
+    std::unique_ptr<ContentViewModel> make(bool withDestination, bool withPage = false)
     {
-        ContentViewModel::Services services{.queue = queue, .defaults = *defaults};
+        ContentViewModel::Services services{.queue = queue, .defaults = *defaults, .tour = &tour};
         services.makeEngine = [this] { return std::make_unique<ve::MultiTrackEngine>(nullptr, player, 256, 1); };
         if (withDestination) {
             services.makeImportDestination = [this](ProToolsImportSessionViewModel& model,
@@ -30,6 +31,15 @@ struct DestinationWorld {
                     [] { return std::vector<ImportCategoryDefault>{}; });
             };
         }
+        if (withPage) {
+            services.makeImportPage = [this](ProToolsImportSessionViewModel& model, ImportDestinationPage& destination,
+                                             ve::MultiTrackEngine&, HomeViewModel&) {
+                auto made = std::make_unique<importscreen::ImportScreenPage>(model, destination, *defaults,
+                                                                             importscreen::ImportScreenPage::Services{});
+                page = made.get();
+                return std::unique_ptr<QObject>(std::move(made));
+            };
+        }
         return std::make_unique<ContentViewModel>(std::move(services));
     }
 
@@ -37,7 +47,9 @@ struct DestinationWorld {
     PreviewContentQueue queue;
     std::shared_ptr<SilentMixPlayer> player = std::make_shared<SilentMixPlayer>();
     quenda::test::FakeRouteDiscovery discovery;
+    quenda::content::test::FakeContentTour tour;
     ProToolsImportSessionViewModel* screenModel = nullptr;
+    importscreen::ImportScreenPage* page = nullptr;
 };
 
 TEST(ContentImportDestination, TheCardPresentsTheWindowsImportModel)
@@ -87,6 +99,16 @@ TEST(ContentImportDestination, NoCardWithoutAWayToProTools)
 {
     DestinationWorld world;
     EXPECT_EQ(world.make(false)->importDestination(), nullptr);
+}
+
+TEST(ContentImportDestination, ARoutePickerOpenedAndAnOutputPickedAreEachToldToTheTour)
+{
+    DestinationWorld world;
+    const auto content = world.make(true, true);
+    ASSERT_NE(world.page, nullptr);
+    emit world.page->routingModel().routePickerOpened();
+    emit world.page->routingModel().outputPicked();
+    EXPECT_EQ(world.tour.notes, (std::vector<std::string>{"routingInteraction", "routingInteraction"}));
 }
 
 } // namespace

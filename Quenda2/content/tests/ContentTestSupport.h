@@ -48,6 +48,7 @@ public:
     void noteExportPane(ExportScreens::Value pane) override { notes.push_back("exportPane " + std::to_string(pane)); }
     void noteQueueFinished() override { notes.push_back("queueFinished"); }
     void noteQueuedInsteadOfProcessing() override { notes.push_back("queuedInsteadOfProcessing"); }
+    void noteRoutingInteraction() override { notes.push_back("routingInteraction"); }
 
     void publish() { emit changed(); }
 };

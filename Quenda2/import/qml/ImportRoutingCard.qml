@@ -6,7 +6,8 @@ import Quenda.Pickers
 
 // One editor track of the routing step: its category dot, name and planned stereo conversion,
 // then where it goes (a route from the popover, or a template track or track preset). A click
-// reports the gesture's modifiers; a right click offers "Change Category".
+// reports the gesture's modifiers; a right click offers "Change Category". Opening the picker and
+// picking from it are told to the routing model, which the guided tour listens to.
 Rectangle {
     id: card
 
@@ -143,6 +144,7 @@ Rectangle {
             options: card.routing.routeOptions
             selection: card.route
             onPicked: route => card.routing.pickRoute(card.row, route)
+            onIsPresentedChanged: if (isPresented) card.routing.notePickerOpened(card.row)
         }
     }
     Component {
@@ -152,6 +154,7 @@ Rectangle {
             tracks: card.routing.templateTrackItems
             storedName: card.templateSelection
             onChosen: name => card.routing.chooseTemplateDestination(card.row, name)
+            onIsPresentedChanged: if (isPresented) card.routing.notePickerOpened(card.row)
         }
     }
     Component {
@@ -161,6 +164,7 @@ Rectangle {
             presets: card.routing.trackPresetItems
             storedName: card.templateSelection
             onChosen: name => card.routing.chooseTemplateDestination(card.row, name)
+            onIsPresentedChanged: if (isPresented) card.routing.notePickerOpened(card.row)
         }
     }
 

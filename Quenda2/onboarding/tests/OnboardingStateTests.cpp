@@ -280,6 +280,30 @@ TEST(OnboardingState, ClicksCountWhileABlockIsActive)
     EXPECT_EQ(tour.state->stepProgress().clicks(), 2);
 }
 
+TEST(OnboardingState, RoutingPicksCountOnlyOnTheStepsThatAskForThem)
+{
+    struct Row {
+        const char* block;
+        long long index;
+        const char* step;
+        int interactions;
+    };
+    for (const Row& row : {Row{"organize", 8, "organize-4", 1}, Row{"import", 9, "import-4c", 1},
+                           Row{"organize", 7, "organize-4a", 0}}) {
+        TourHarness tour;
+        tour.start(row.block, row.index);
+        ASSERT_EQ(tour.currentID(), row.step);
+        // The picker opened, then an output picked: one required pick, so the count stops there.
+        tour.state->noteRoutingInteraction();
+        tour.state->noteRoutingInteraction();
+        EXPECT_EQ(tour.state->stepProgress().interactions(), row.interactions) << row.step;
+        EXPECT_EQ(tour.currentID(), row.step) << "a pick does not move the tour on by itself";
+    }
+    TourHarness idle;
+    idle.state->noteRoutingInteraction();
+    EXPECT_EQ(idle.state->stepProgress().interactions(), 0) << "without a block nothing counts";
+}
+
 TEST(OnboardingState, ScreenViewsAreSentOncePerDistinctScreen)
 {
     TourHarness tour;

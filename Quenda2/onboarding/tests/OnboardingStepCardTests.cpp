@@ -110,6 +110,21 @@ TEST(OnboardingStepCard, AClipThatCannotBePlayedCountsAsEndedSoTheStepCanGoOn)
     EXPECT_EQ(w.tour.currentID(), "iset-4");
 }
 
+TEST(OnboardingStepCard, OnTheRoutingStepOneClickThatOpensARoutePickerLetsTheStepGoOn)
+{
+    CardWorld w;
+    w.tour.start("organize", 8);
+    ASSERT_EQ(w.tour.currentID(), "organize-4");
+    w.tour.presenter.lastClipEnded();
+    // The click on the picker's button is counted, and so is the picker it opens.
+    w.tour.state->stepProgress().recordClick();
+    EXPECT_FALSE(w.card.continueEnabled());
+    w.tour.state->noteRoutingInteraction();
+    EXPECT_TRUE(w.card.continueEnabled());
+    w.card.pressContinue();
+    EXPECT_EQ(w.tour.currentID(), "organize-5");
+}
+
 TEST(OnboardingStepCard, DemoAudioIsOfferedOnlyOnItsStepOnceThePacksAreReady)
 {
     TourHarness tour;

@@ -84,13 +84,15 @@ TEST(QuendaSmokeTour, TheOrganiseBlockPlaysFromTheHubsCardToItsEndOnTheDemoSessi
         run.waitUntil("tourStepCardSlot", "inPlace", true);
         run.shot(step.id);
     };
-    // Continue opens once the step's clip has ended (or could not play) and the step was clicked.
-    const auto continueAfterClicks = [&](int clicks) {
-        for (int i = 0; i < clicks; ++i) {
-            driver.click(card + "/cardText");
-        }
+    // Continue opens once the step's clip has ended (or could not play) and the step was clicked,
+    // or on the routing step a route picker opened.
+    const auto pressContinue = [&] {
         run.waitUntil(card + "/cardContinue", "active", true, 60s);
         driver.click(card + "/cardContinue");
+    };
+    const auto continueAfterAClick = [&] {
+        driver.click(card + "/cardText");
+        pressContinue();
     };
     try {
         quenda::smoke::signUpToOnboardingHub(driver, run.backend, "tour@example.com");
@@ -116,7 +118,7 @@ TEST(QuendaSmokeTour, TheOrganiseBlockPlaysFromTheHubsCardToItsEndOnTheDemoSessi
                                      CardStep{4, "organize-2c", "Transport and position"},
                                      CardStep{5, "organize-2d", "Tempo and grid"}}) {
             showsStep(step);
-            continueAfterClicks(1);
+            continueAfterAClick();
         }
 
         // The bar's Next, lit, opens the session-settings page.
@@ -125,11 +127,16 @@ TEST(QuendaSmokeTour, TheOrganiseBlockPlaysFromTheHubsCardToItsEndOnTheDemoSessi
         driver.click(next);
         run.waitUntil(content, "viewModel.importSubScreen", 1);
 
-        // The placement card, then the routing rows; two clicks stand for a route picked.
+        // The placement card, then the routing rows, where opening the first track's route
+        // picker is what the step asks for; Continue's press closes the picker.
         showsStep({7, "organize-4a", "Set the placement"});
-        continueAfterClicks(1);
+        continueAfterAClick();
         showsStep({8, "organize-4", "Match tracks and outputs"});
-        continueAfterClicks(2);
+        const std::string firstRow = "mainContent/organizeSessionView/routingCard_0";
+        driver.click(firstRow + "/routePickerButton");
+        run.waitUntil(firstRow + "/routePickerPopover", "opened", true);
+        run.shot("organize-4-picker");
+        pressContinue();
 
         // Organize, confirmed, runs the pass on the processing screen, where the tour waits,
         // without its card, for the job to end; then the block is done.

@@ -1,19 +1,23 @@
 // The routing step on screen: the popover searches the routes and picks for the row or for the
-// selection it is one of, a click's modifiers select rows, and the row's menu changes the category.
+// selection it is one of, a click's modifiers select rows, the row's menu changes the category, and
+// a picker opened or a pick made is reported for the guided tour.
 #include "support/QmlFixture.h"
 
 #include <Quenda2/import/ImportRoutingPreview.h>
+#include <Quenda2/import/ImportRoutingViewModel.h>
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
 using quenda::importscreen::ImportRoutingPreview;
+using quenda::importscreen::ImportRoutingViewModel;
 using quenda::ui::test::QmlFixture;
 
 struct RoutingFixture {
@@ -139,6 +143,30 @@ TEST(ImportRoutingStepQml, TheHeaderNamesEachKindAndWhatTheSessionLacks)
     RoutingFixture world("loading");
     EXPECT_EQ(world.item("routingStatus")->property("text").toString(), "Reading routing from Pro Tools\u2026");
     EXPECT_FALSE(world.inRow(0, "pickerArea")->isEnabled());
+}
+
+TEST(ImportRoutingStepQml, OpeningARowsPickerAndPickingFromItAreEachReported)
+{
+    struct Case {
+        const char* sample;
+        const char* picker;
+        QString pick;
+    };
+    for (const Case& c : {Case{"routes", "routePicker", QStringLiteral("routePickerOption_Verb Send")},
+                          Case{"trackPresets", "trackPresetPicker", QStringLiteral("routePickerNone")}}) {
+        SCOPED_TRACE(c.sample);
+        RoutingFixture world(c.sample);
+        auto* routing = qobject_cast<ImportRoutingViewModel*>(world.view());
+        ASSERT_NE(routing, nullptr);
+        QSignalSpy opened(routing, &ImportRoutingViewModel::routePickerOpened);
+        QSignalSpy picked(routing, &ImportRoutingViewModel::outputPicked);
+        world.qml.click(QmlFixture::findIn(world.inRow(0, c.picker), "routePickerButton"));
+        EXPECT_EQ(opened.count(), 1);
+        EXPECT_EQ(picked.count(), 0);
+        world.qml.click(world.item(c.pick));
+        EXPECT_EQ(opened.count(), 1) << "closing the picker is no new opening";
+        EXPECT_EQ(picked.count(), 1);
+    }
 }
 
 } // namespace
