@@ -429,4 +429,12 @@ void signUpToDashboard(DriverConnection& driver, const backendsim::test::Backend
     step("dashboard");
 }
 
+std::filesystem::path smokeOutputFolder()
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "QuendaSmokeTests-output";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 } // namespace quenda::smoke

@@ -143,4 +143,8 @@ std::string describe(const std::vector<AudioFileFacts>& files);
 // A private folder (0700) for runtime files.
 std::filesystem::path makePrivateFolder(const std::filesystem::path& parent, const std::string& name);
 
+// QuendaSmokeTests-output/ beside the test executable, made when missing: where the cases'
+// screenshots go.
+std::filesystem::path smokeOutputFolder();
+
 } // namespace quenda::smoke

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -22,13 +21,7 @@ using nlohmann::json;
 using quenda::smoke::builtProgram;
 using quenda::smoke::DriverConnection;
 using quenda::smoke::makePrivateFolder;
-
-fs::path importShotsFolder()
-{
-    const fs::path folder = fs::path(QCoreApplication::applicationDirPath().toStdString()) / "QuendaSmokeTests-output";
-    fs::create_directories(folder);
-    return folder;
-}
+using quenda::smoke::smokeOutputFolder;
 
 void importWait(DriverConnection& driver, const std::string& object, const std::string& property, const json& value,
                 int timeoutMs = 10000)
@@ -71,7 +64,7 @@ TEST(QuendaSmokeImport, AChosenFileGoesToANewSessionMadeInProToolsWithItsRouteFi
     quenda::smoke::QuendaProcess app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime,
                                      importConfiguration(backend, proTools.port()), drop);
     auto& driver = app.driver();
-    const auto step = [&](const std::string& name) { driver.grab(importShotsFolder() / ("import-" + name + ".png")); };
+    const auto step = [&](const std::string& name) { driver.grab(smokeOutputFolder() / ("import-" + name + ".png")); };
     try {
         quenda::smoke::signUpToDashboard(driver, backend, step);
 

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -28,13 +27,7 @@ using nlohmann::json;
 using quenda::smoke::builtProgram;
 using quenda::smoke::DriverConnection;
 using quenda::smoke::makePrivateFolder;
-
-fs::path pickerShotsFolder()
-{
-    const fs::path folder = fs::path(QCoreApplication::applicationDirPath().toStdString()) / "QuendaSmokeTests-output";
-    fs::create_directories(folder);
-    return folder;
-}
+using quenda::smoke::smokeOutputFolder;
 
 void pickerWait(DriverConnection& driver, const std::string& object, const std::string& property, const json& value)
 {
@@ -116,7 +109,7 @@ struct PickerRun {
         , app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration, sessions)
     {
     }
-    void step(const std::string& name) { app.driver().grab(pickerShotsFolder() / ("pickers-" + name + ".png")); }
+    void step(const std::string& name) { app.driver().grab(smokeOutputFolder() / ("pickers-" + name + ".png")); }
 
     QTemporaryDir scratch;
     fs::path runtime;

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -73,13 +72,7 @@ std::vector<std::string> readTrackNames(int port)
 
 using quenda::smoke::builtProgram;
 using quenda::smoke::makePrivateFolder;
-
-fs::path smokeOutputFolder()
-{
-    const fs::path folder = fs::path(QCoreApplication::applicationDirPath().toStdString()) / "QuendaSmokeTests-output";
-    fs::create_directories(folder);
-    return folder;
-}
+using quenda::smoke::smokeOutputFolder;
 
 TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueueAndQuitsLeavingNothingRunning)
 {

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -22,13 +21,7 @@ using nlohmann::json;
 using quenda::smoke::builtProgram;
 using quenda::smoke::DriverConnection;
 using quenda::smoke::makePrivateFolder;
-
-fs::path tourShotsFolder()
-{
-    const fs::path folder = fs::path(QCoreApplication::applicationDirPath().toStdString()) / "QuendaSmokeTests-output";
-    fs::create_directories(folder);
-    return folder;
-}
+using quenda::smoke::smokeOutputFolder;
 
 struct TourRun {
     TourRun()
@@ -39,7 +32,7 @@ struct TourRun {
               quenda::smoke::standInConfiguration(backend, proTools.port()))
     {
     }
-    void shot(const std::string& name) { app.driver().grab(tourShotsFolder() / ("tour-" + name + ".png")); }
+    void shot(const std::string& name) { app.driver().grab(smokeOutputFolder() / ("tour-" + name + ".png")); }
     void waitUntil(const std::string& object, const std::string& property, const json& value,
                    std::chrono::milliseconds timeout = 30s)
     {
