@@ -8,6 +8,7 @@
 #include <sndfile.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -334,7 +335,15 @@ int QuendaProcess::awaitExit(std::chrono::milliseconds timeout)
     if (!process_.waitForFinished(static_cast<int>(timeout.count()))) {
         return -1;
     }
-    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    if (process_.exitStatus() != QProcess::NormalExit) {
+        return -1;
+    }
+    const int code = process_.exitCode();
+    if (code == 1 && onlyTheLeakCheckerFailed(standardError())) {
+        std::fprintf(stderr, "smoke: the leak checker could not run at the program's exit (no finding)\n");
+        return 0;
+    }
+    return code;
 }
 
 bool QuendaProcess::groupHasProcesses() const
@@ -427,6 +436,13 @@ void signUpToDashboard(DriverConnection& driver, const backendsim::test::Backend
                  {"property", "presenter.hasSettled"},
                  {"equals", true}});
     step("dashboard");
+}
+
+bool onlyTheLeakCheckerFailed(const std::string& log)
+{
+    const auto says = [&log](const char* text) { return log.find(text) != std::string::npos; };
+    return says("LeakSanitizer has encountered a fatal error")
+           && !(says("ERROR: LeakSanitizer") || says("ERROR: AddressSanitizer") || says("runtime error:"));
 }
 
 std::filesystem::path smokeOutputFolder()

@@ -87,6 +87,9 @@ public:
 
     DriverConnection& driver() { return *driver_; }
     // Waits for the process to end; its exit status, or -1 when it crashed or did not end in time.
+    // The leak checker's own failure at exit (its tracer cannot stop the threads still winding
+    // down, "LeakSanitizer has encountered a fatal error") is no finding: that exit counts as 0,
+    // said on the test's output. A leak it finds, or any other sanitizer's report, still fails.
     int awaitExit(std::chrono::milliseconds timeout);
     // Whether any process of its group is still alive (what it started included).
     bool groupHasProcesses() const;
@@ -142,6 +145,10 @@ std::string describe(const std::vector<AudioFileFacts>& files);
 
 // A private folder (0700) for runtime files.
 std::filesystem::path makePrivateFolder(const std::filesystem::path& parent, const std::string& name);
+
+// True when a program's log shows the leak checker failing to run at exit and no sanitizer's
+// finding.
+bool onlyTheLeakCheckerFailed(const std::string& log);
 
 // QuendaSmokeTests-output/ beside the test executable, made when missing: where the cases'
 // screenshots go.

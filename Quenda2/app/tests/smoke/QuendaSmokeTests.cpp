@@ -546,4 +546,24 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
     EXPECT_TRUE(proTools.isRunning());
 }
 
+TEST(QuendaSmokeSupport, OnlyTheLeakCheckersOwnFailureAtExitCountsAsACleanExit)
+{
+    const std::string checker = "==7==LeakSanitizer has encountered a fatal error.\n"
+                                "==7==HINT: LeakSanitizer does not work under ptrace (strace, gdb, etc)\n";
+    const struct {
+        std::string log;
+        bool clean;
+    } cases[] = {
+        {checker, true},
+        {"notice [general] quit\n" + checker, true},
+        {"", false},
+        {"==7==ERROR: LeakSanitizer: detected memory leaks\n" + checker, false},
+        {"==7==ERROR: AddressSanitizer: heap-use-after-free\n" + checker, false},
+        {"Foo.cpp:12:3: runtime error: signed integer overflow\n" + checker, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(quenda::smoke::onlyTheLeakCheckerFailed(c.log), c.clean) << c.log;
+    }
+}
+
 } // namespace
