@@ -4,6 +4,8 @@
 
 #include <Quenda2/editsession/EditSessionModel.h>
 
+#include "support/ScriptedFilePicker.h"
+
 #include <Quenda2/ui/FileImportModel.h>
 #include <Quenda2/ui/RememberedFileDialogDirectory.h>
 
@@ -158,19 +160,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// An open panel the test answers: it records each request and keeps the completion until then.
-class EditSessionTestPicker final : public ui::FileImportPicker {
-public:
-    void open(const ui::FileImportRequest& request, Completion done) override
-    {
-        requests.push_back(request);
-        pending = std::move(done);
-    }
-    void answer(std::optional<QList<QUrl>> urls) { std::exchange(pending, nullptr)(std::move(urls)); }
-    std::vector<ui::FileImportRequest> requests;
-    Completion pending;
-};
-
 // One import's stages, released by the test: each await is a sleep on virtual time.
 struct StagedImport {
     explicit StagedImport(sk::VirtualTime& clock) : time(clock) {}
@@ -222,7 +211,7 @@ protected:
     QUrl file(const QString& name) const { return QUrl::fromLocalFile(folder.filePath(name)); }
 
     sk::VirtualTime time;
-    EditSessionTestPicker picker;
+    ui::test::ScriptedFilePicker picker;
     std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
     QTemporaryDir folder;
     StagedImport staged{time};

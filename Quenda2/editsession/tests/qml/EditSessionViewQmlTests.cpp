@@ -5,6 +5,7 @@
 // frames.
 
 #include "support/QmlFixture.h"
+#include "support/ScriptedFilePicker.h"
 
 #include <Quenda2/editsession/EditSessionModel.h>
 #include <Quenda2/ui/OnboardingAnchor.h>
@@ -162,18 +163,11 @@ TEST(EditSessionViewQml, TheZoomFollowsTheHostAndTheCanvasReportsItsOwnChanges)
     EXPECT_DOUBLE_EQ(screen.root->property("vzoom").toDouble(), 3);
 }
 
-// An open panel that records what it was asked and never answers.
-class EditSessionViewTestPicker final : public quenda::ui::FileImportPicker {
-public:
-    void open(const quenda::ui::FileImportRequest& request, Completion) override { requests.push_back(request); }
-    std::vector<quenda::ui::FileImportRequest> requests;
-};
-
 TEST(EditSessionViewQml, ThePlusButtonOpensTheAudioFileDialogForThePage)
 {
     EditSessionScreen screen;
     ASSERT_NE(screen.canvas, nullptr);
-    EditSessionViewTestPicker picker;
+    quenda::ui::test::ScriptedFilePicker picker;
     screen.model.setPicker(&picker);
     QQuickItem* add = QmlFixture::findIn(screen.root, "trackListAdd");
     ASSERT_NE(add, nullptr);
