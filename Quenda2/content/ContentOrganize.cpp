@@ -1,5 +1,6 @@
-// The main window's organise or import pass: where it reads the session, the settings and the analysis,
-// and what its commit does to the content (the recent sessions, the queue, the screen, the toast).
+// The main window's organise or import pass: where it reads the session, the settings and the
+// analysis, and what its commit does to the content (the recent sessions, the queue, the screen,
+// the toast).
 #include <Quenda2/content/ContentViewModel.h>
 #include <Quenda2/content/ImportScreenSessionModel.h>
 

@@ -218,14 +218,14 @@ std::optional<ImportJobPayload> OrganizePass::makePayload() const
         }
     }
     inputs.tracksToDelete = editsession::tracksToDeleteFromSession(commit_.inputs());
-    for (const StereoTrackPair& pair : facts.loadedStereoPairs) {
-        if (screen_ != AppState::organize) {
-            break;
-        }
-        const bool kept = std::any_of(tracks.begin(), tracks.end(),
-                                      [&](const ve::Track& track) { return track.sourceName == pair.base; });
-        if (kept) {
-            inputs.stereoPairs.push_back(pair);
+    // An import keeps no session pairs: its tracks are files of its own.
+    if (screen_ == AppState::organize) {
+        for (const StereoTrackPair& pair : facts.loadedStereoPairs) {
+            const bool kept = std::any_of(tracks.begin(), tracks.end(),
+                                          [&](const ve::Track& track) { return track.sourceName == pair.base; });
+            if (kept) {
+                inputs.stereoPairs.push_back(pair);
+            }
         }
     }
     if (sources_.analysis) {

@@ -32,12 +32,14 @@ ProToolsImportSessionViewModel& importScreenModel(ContentHarness& h)
 }
 
 // GIVEN two dropped files on the import screen going into the new session "  Mix " in
-// /Sessions, which Pro Tools has made and opened; the other session's tracks are known too.
+// /Sessions, which Pro Tools has made and opened; the tracks and stereo pair of a session loaded
+// earlier are known too.
 void dropTwoFiles(ContentHarness& h)
 {
     h.session.publish(true);
     h.organizeSession.openSession = ptk::SessionInfo{"Mix", mixPath, 48000, 24};
-    h.organizeSession.loadedAudioTrackNames = {"Kick", "Snare"};
+    h.organizeSession.loadedAudioTrackNames = {"Kick", "Snare", "Gtr L"};
+    h.organizeSession.loadedStereoPairs = {StereoTrackPair{"Gtr L", "Gtr L.L", "Gtr L.R", true}};
     h.content->navigate(AppState::import_);
     ve::TrackList tracks;
     for (const char* name : {"Gtr L", "Gtr R"}) {
@@ -107,6 +109,7 @@ TEST(ContentImportCommitTests, AddToQueueQueuesTheImportShowsTheNoticeAndGoesHom
     ASSERT_EQ(payload.data.tracks.size(), 2U);
     EXPECT_EQ(payload.data.tracks[0].name, "Gtr L");
     EXPECT_TRUE(payload.data.tracksToDelete.empty());
+    EXPECT_TRUE(payload.data.stereoPairs.empty());
     EXPECT_EQ(h.queue.jobs().front().title, "Mix");
     EXPECT_EQ(h.queue.jobs().front().subtitle, "2 tracks");
     EXPECT_TRUE(h.queue.startedSubsets.empty());
