@@ -1,5 +1,6 @@
-// The main window's organise pass: where it reads the session, the settings and the analysis,
-// and what its commit does to the content (the recent sessions, the queue, the screen, the toast).
+// The main window's organise or import pass: where it reads the session, the settings and the
+// analysis, and what its commit does to the content (the recent sessions, the queue, the screen,
+// the toast).
 #include <Quenda2/content/ContentViewModel.h>
 #include <Quenda2/content/ImportScreenSessionModel.h>
 
@@ -77,7 +78,7 @@ void ContentViewModel::makeOrganizePass()
                 const OrganizeSessionFacts facts =
                     services_.organize.session ? services_.organize.session() : OrganizeSessionFacts{};
                 if (facts.openSession && services_.recordRecent) {
-                    services_.recordRecent(*facts.openSession, AppState::organize, engine_->tracks().size());
+                    services_.recordRecent(*facts.openSession, organizePass_->screen(), engine_->tracks().size());
                 }
                 runImportNow(std::move(payload), std::move(title), std::move(subtitle));
                 setScreen(AppState::processing);
@@ -92,6 +93,12 @@ void ContentViewModel::makeOrganizePass()
             },
     };
     organizePass_ = std::make_unique<OrganizePass>(std::move(hooks), std::move(sources));
+    // The import screen's destination, placement and routes change on the settings page: the
+    // status line and the plan follow them.
+    if (auto* screenModel = dynamic_cast<ImportScreenSessionModel*>(importModel_.get())) {
+        connect(&screenModel->model(), &ProToolsImportSessionViewModel::changed, organizePass_.get(),
+                &OrganizePass::refresh);
+    }
 }
 
 } // namespace quenda::content

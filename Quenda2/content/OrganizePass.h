@@ -1,9 +1,10 @@
 #pragma once
 
-// The organise screen's pass over the window's engine and import model: the edit-session model
+// The organise or import screen's pass over the window's engine and import model: the edit-session model
 // (categories, reorder, batch rename), the commit model fed afresh from the editor, the session
 // and the settings, the page moves, the reading of the session's routes when the settings page
-// comes (each track then takes its category's route), and the commit, which builds the job from
+// comes on the organise screen (each track then takes its category's route; the import screen's
+// page reads its destination's own), and the commit, which builds the job from
 // the import model and hands it to run now or to the queue. Main thread only.
 
 #include <Quenda2/editsession/EditSessionModel.h>
@@ -84,8 +85,10 @@ public:
     // The navigation bar's page selection: playback stops first; page 1 is the settings page,
     // any other index the editor. Arriving on the settings page reads the session's routes.
     Q_INVOKABLE void selectPage(int page);
-    // The pass begins afresh (entering the screen): a route reading still running is dropped.
-    void reset();
+    // The pass begins afresh on entering the organise or import screen: a route reading still
+    // running is dropped.
+    void reset(AppState screen = AppState::organize);
+    AppState screen() const { return screen_; }
 
     // The job of the pass as it stands; none without an import model.
     std::optional<ImportJobPayload> makePayload() const;
@@ -102,6 +105,7 @@ private:
     editsession::OrganizeCommitModel commit_;
     sk::TaskHandle<void> routeRead_;
     sk::TaskHandle<void> heldCommit_;
+    AppState screen_ = AppState::organize;
 };
 
 } // namespace quenda::content

@@ -4,6 +4,7 @@
 // QuendaSmokeTests-output/ beside the test executable.
 
 #include "QuendaProcess.h"
+#include "SmokeProToolsReads.h"
 
 #include <TestSupport/Async.h>
 
@@ -56,21 +57,9 @@ ProToolsPlayState readPlayState(int port)
     state.selection = quenda::test::runTask(client.timelineSelection());
     return state;
 }
-// The session's track names as Pro Tools' scripting service reports them.
-std::vector<std::string> readTrackNames(int port)
-{
-    auto transport = std::make_shared<ptk::GRPCChannelPTSLTransport>("127.0.0.1", port);
-    ptk::GRPCPTSLClient client("127.0.0.1", port, transport, "smoke", ptk::PTSLHeaderVersion::v2025_10,
-                               ptk::RegistrationIdentity{"Velto", "Quenda Smoke"});
-    quenda::test::runTask(client.connect("Velto", "Quenda Smoke"));
-    std::vector<std::string> names;
-    for (const ptk::Track& track : quenda::test::runTask(client.trackList())) {
-        names.push_back(track.name);
-    }
-    return names;
-}
 
 using quenda::smoke::builtProgram;
+using quenda::smoke::readTrackNames;
 using quenda::smoke::makePrivateFolder;
 using quenda::smoke::smokeOutputFolder;
 
