@@ -269,4 +269,24 @@ void EditSessionModel::followLoad(std::size_t oldCount, std::size_t newCount)
     });
 }
 
+void EditSessionModel::setLoadStatus(ui::SessionLoadStatusSource* source)
+{
+    if (loadStatus_ == source) {
+        return;
+    }
+    loadStatus_ = source;
+    emit loadStatusChanged();
+}
+
+void EditSessionModel::leave()
+{
+    if (engine_) {
+        engine_->stop();
+        engine_->reset();
+    }
+    if (onLeave_) {
+        onLeave_();
+    }
+}
+
 } // namespace quenda::editsession

@@ -9,6 +9,7 @@
 
 #include <Quenda2/editsession/TrackBatchRenameSheetModel.h>
 #include <Quenda2/ui/FileImportModel.h>
+#include <Quenda2/ui/SessionLoadStatusSource.h>
 
 #include <SystemKit/concurrency/TaskHandle.h>
 #include <SystemKit/files/FileURL.h>
@@ -63,6 +64,9 @@ class EditSessionModel : public QObject {
     Q_PROPERTY(qint64 zoomToFitTick READ zoomToFitTick NOTIFY zoomToFitTickChanged)
     // The audio file dialog shows.
     Q_PROPERTY(bool isImporting READ isImporting NOTIFY isImportingChanged)
+    // What the session status panel over the canvas reads (the session's open, its tracks'
+    // analysis, a failed open); null: no panel.
+    Q_PROPERTY(quenda::ui::SessionLoadStatusSource* loadStatus READ loadStatus NOTIFY loadStatusChanged)
 
 public:
     static constexpr const char* reorderActionTitle = "Reorder by Velto Rename";
@@ -89,6 +93,9 @@ public:
     void setSleeper(sk::Sleeper& sleeper) { sleeper_ = &sleeper; }
     // Null: the shared picker (the desktop's file dialog).
     void setPicker(ui::FileImportPicker* picker) { picker_ = picker; }
+    void setLoadStatus(ui::SessionLoadStatusSource* source);
+    // Takes the window back to the dashboard.
+    void setOnLeave(std::function<void()> onLeave) { onLeave_ = std::move(onLeave); }
 
     QVariantList trackCategories() const;
     const std::vector<ve::TrackCategory>& categories() const { return categories_; }
@@ -133,12 +140,18 @@ public:
     void followLoad(std::size_t oldCount, std::size_t newCount);
     bool isFollowingLoad() const { return !loadFollow_.isFinished(); }
 
+    ui::SessionLoadStatusSource* loadStatus() const { return loadStatus_; }
+    // The status panel's way back (Cancel, Back to Home): playback stops, the document is emptied
+    // with its undo history, and the window goes back to the dashboard.
+    Q_INVOKABLE void leave();
+
 signals:
     void categoriesChanged();
     void renameSheetChanged();
     void undoStateChanged();
     void zoomToFitTickChanged();
     void isImportingChanged();
+    void loadStatusChanged();
 
 private:
     QPointer<ve::MultiTrackEngine> engine_;
@@ -163,6 +176,8 @@ private:
     qint64 zoomToFitTick_ = 0;
     std::size_t trackCount_ = 0;
     sk::TaskHandle<void> loadFollow_;
+    QPointer<ui::SessionLoadStatusSource> loadStatus_;
+    std::function<void()> onLeave_;
 };
 
 } // namespace quenda::editsession

@@ -31,6 +31,7 @@ Item {
             verticalZoom: screen.verticalZoom
             reduceMotion: screen.UiEnvironment.reduceMotion
             bottomInset: bottomStack.height
+            hudBottomInset: navigationBar.height + 20
             onPointsPerSecondEdited: value => screen.pointsPerSecond = value
             onVerticalZoomEdited: value => screen.verticalZoom = value
         }
@@ -95,6 +96,7 @@ Item {
         }
 
         BottomNavigationBarView {
+            id: navigationBar
             width: parent.width
             model: BottomNavigationBarModel {
                 maxPages: 2

@@ -101,6 +101,28 @@ TEST_F(EditSession, RenameRunsThePlanAsOneUndoStepAndClosesTheSheet)
     EXPECT_EQ(model.redoActionName(), QVariant(QStringLiteral("Batch Rename")));
 }
 
+TEST_F(EditSession, LeavingFromTheStatusPanelStopsPlaybackEmptiesTheDocumentAndGoesHome)
+{
+    int leaves = 0;
+    model.setOnLeave([&] {
+        // The document is empty by the time the window changes screens.
+        EXPECT_TRUE(engine().tracks().empty());
+        ++leaves;
+    });
+    engine().renameTrack(engine().tracks().front().id, "Kick");
+    engine().setIsPlaying(true);
+    settle();
+    ASSERT_TRUE(engine().canUndo());
+
+    model.leave();
+    settle();
+
+    EXPECT_EQ(leaves, 1);
+    EXPECT_FALSE(engine().isPlaying());
+    EXPECT_TRUE(engine().tracks().empty());
+    EXPECT_FALSE(engine().canUndo());
+}
+
 TEST_F(EditSession, CancelClosesTheSheetWithoutAChange)
 {
     model.requestBatchRename(QStringList{idOf(0), idOf(1)});

@@ -1,13 +1,14 @@
 // The edit-session page on screen over a preview document: the canvas offers the settings'
 // categories and Rename Tracks…, the batch rename sheet opens over the page and renames as one
 // undo step, the zoom values follow the host both ways, "+" opens the audio file dialog, the
-// page fits the document it opens on, and the guided tour's anchors over the canvas report their
-// frames.
+// page fits the document it opens on, the guided tour's anchors over the canvas report their
+// frames, and the session status panel over the canvas leaves the pass for the dashboard.
 
 #include "support/QmlFixture.h"
 
 #include <Quenda2/editsession/EditSessionModel.h>
 #include <Quenda2/ui/OnboardingAnchor.h>
+#include <Quenda2/ui/SessionLoadStatusSource.h>
 #include <Quenda2/ui/UiEnvironment.h>
 
 #include <vEditorEngine/controls/EditorControlFrames.h>
@@ -100,6 +101,39 @@ struct EditSessionScreen {
     QQuickItem* root = nullptr;
     ve::MultiTrackLayoutView* canvas = nullptr;
 };
+
+TEST(EditSessionViewQml, TheStatusPanelShowsOverTheCanvasAboveTheBarAndItsCancelLeavesThePass)
+{
+    EditSessionScreen screen;
+    ASSERT_NE(screen.root, nullptr);
+    int leaves = 0;
+    screen.model.setOnLeave([&] { ++leaves; });
+    QQuickItem* overlay = QmlFixture::findIn(screen.root, "sessionStatusOverlay");
+    ASSERT_NE(overlay, nullptr);
+    QQuickItem* pill = QmlFixture::findIn(overlay, "pill");
+    EXPECT_FALSE(pill->isVisible()) << "no source, no panel";
+
+    // WHEN the session is opening, and the host keeps 60 points free for its bar
+    quenda::ui::SessionLoadStatusPreviewSource source;
+    source.setPhaseValue(quenda::ui::SessionLoadStatusPreviewSource::Opening);
+    source.setOpenInFlight(true);
+    screen.model.setLoadStatus(&source);
+    screen.root->property("page").value<QQuickItem*>()->setProperty("hudBottomInset", 60);
+    screen.settle();
+
+    // THEN the pill shows over the canvas, clear of the host's inset
+    EXPECT_TRUE(pill->isVisible());
+    EXPECT_EQ(overlay->mapToItem(screen.root, {0, 0}).y(), screen.canvas->mapToItem(screen.root, {0, 0}).y());
+    EXPECT_EQ(overlay->height() + overlay->mapToItem(screen.root, {0, 0}).y(), 600);
+    EXPECT_DOUBLE_EQ(600 - pill->mapToItem(screen.root, {0, pill->height()}).y(), 60);
+
+    // WHEN Cancel is clicked: the open ends, the document is emptied and the pass is left
+    screen.qml.click(QmlFixture::findIn(overlay, "cancelButton"));
+    screen.settle();
+    EXPECT_EQ(source.calls(), QStringList{QStringLiteral("cancelLoad")});
+    EXPECT_EQ(leaves, 1);
+    EXPECT_TRUE(screen.preview.engine().tracks().empty());
+}
 
 TEST(EditSessionViewQml, TheCanvasOffersTheCategoriesTheReorderAndBatchRename)
 {
