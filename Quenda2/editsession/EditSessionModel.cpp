@@ -6,11 +6,13 @@
 #include <vEditorEngine/document/MultiTrackEngine.h>
 #include <vEditorEngine/document/TrackBatchRenameApply.h>
 
+#include <SystemKit/defaults/UserDefaults.h>
 #include <SystemKit/time/Sleeper.h>
 
 #include <QVariantMap>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quenda::editsession {
 
@@ -287,6 +289,27 @@ void EditSessionModel::leave()
     if (onLeave_) {
         onLeave_();
     }
+}
+
+void EditSessionModel::setDefaults(sk::UserDefaults* defaults)
+{
+    defaults_ = defaults;
+    emit trackPanelWidthChanged();
+}
+
+double EditSessionModel::trackPanelWidth() const
+{
+    const std::optional<double> stored = defaults_ != nullptr ? defaults_->real(trackPanelWidthKey) : std::nullopt;
+    return stored && std::isfinite(*stored) ? *stored : defaultTrackPanelWidth;
+}
+
+void EditSessionModel::setTrackPanelWidth(double width)
+{
+    if (defaults_ == nullptr || !std::isfinite(width) || width == trackPanelWidth()) {
+        return;
+    }
+    defaults_->setReal(trackPanelWidthKey, width);
+    emit trackPanelWidthChanged();
 }
 
 } // namespace quenda::editsession

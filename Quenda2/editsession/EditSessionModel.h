@@ -67,10 +67,14 @@ class EditSessionModel : public QObject {
     // What the session status panel over the canvas reads (the session's open, its tracks'
     // analysis, a failed open); null: no panel.
     Q_PROPERTY(quenda::ui::SessionLoadStatusSource* loadStatus READ loadStatus NOTIFY loadStatusChanged)
+    // The width of the canvas's track panel as the user last left it, kept in the defaults.
+    Q_PROPERTY(double trackPanelWidth READ trackPanelWidth WRITE setTrackPanelWidth NOTIFY trackPanelWidthChanged)
 
 public:
     static constexpr const char* reorderActionTitle = "Reorder by Velto Rename";
     static constexpr const char* batchRenameUndoName = "Batch Rename";
+    static constexpr const char* trackPanelWidthKey = "Quenda2.editor.trackPanelWidth";
+    static constexpr double defaultTrackPanelWidth = 200;
 
     // The categories of the import settings as the editor shows them (name, 0xRRGGBB).
     using CategoriesSource = std::function<std::vector<ve::TrackCategory>()>;
@@ -88,8 +92,9 @@ public:
     void setCategoriesSource(CategoriesSource source);
     void setCategoryOrder(CategoryOrder order) { categoryOrder_ = std::move(order); }
     void setFilesImport(FilesImport import) { filesImport_ = std::move(import); }
-    // Where the audio file dialog remembers its folder; none: it remembers nothing.
-    void setDefaults(sk::UserDefaults* defaults) { defaults_ = defaults; }
+    // Where the audio file dialog remembers its folder and the track panel its width; none: they
+    // remember nothing.
+    void setDefaults(sk::UserDefaults* defaults);
     void setSleeper(sk::Sleeper& sleeper) { sleeper_ = &sleeper; }
     // Null: the shared picker (the desktop's file dialog).
     void setPicker(ui::FileImportPicker* picker) { picker_ = picker; }
@@ -141,6 +146,9 @@ public:
     bool isFollowingLoad() const { return !loadFollow_.isFinished(); }
 
     ui::SessionLoadStatusSource* loadStatus() const { return loadStatus_; }
+    // The stored width, else 200 (also for a stored value that is not a finite number).
+    double trackPanelWidth() const;
+    void setTrackPanelWidth(double width);
     // The status panel's way back (Cancel, Back to Home): playback stops, the document is emptied
     // with its undo history, and the window goes back to the dashboard.
     Q_INVOKABLE void leave();
@@ -152,6 +160,7 @@ signals:
     void zoomToFitTickChanged();
     void isImportingChanged();
     void loadStatusChanged();
+    void trackPanelWidthChanged();
 
 private:
     QPointer<ve::MultiTrackEngine> engine_;

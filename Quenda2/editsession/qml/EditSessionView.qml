@@ -70,7 +70,19 @@ Item {
         onRenameMultipleTracksRequested: trackIds => page.model.requestBatchRename(trackIds)
         onPointsPerSecondChanged: if (pointsPerSecond !== page.pointsPerSecond) page.pointsPerSecondEdited(pointsPerSecond)
         onVerticalZoomChanged: if (verticalZoom !== page.verticalZoom) page.verticalZoomEdited(verticalZoom)
+        // The panel opens as wide as the user last left it, and each later change of its width
+        // is kept; the width it opened at (the stored one within the panel's limits) is not
+        // stored over the user's.
+        property real openedPanelWidth: NaN
+        onGutterWidthChanged: {
+            if (isNaN(openedPanelWidth) || gutterWidth === openedPanelWidth)
+                return
+            openedPanelWidth = -1
+            page.model.trackPanelWidth = gutterWidth
+        }
         Component.onCompleted: {
+            gutterWidth = page.model.trackPanelWidth
+            openedPanelWidth = gutterWidth
             pointsPerSecond = page.pointsPerSecond
             verticalZoom = page.verticalZoom
             forceActiveFocus()

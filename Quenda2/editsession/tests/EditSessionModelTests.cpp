@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -334,6 +335,34 @@ TEST_F(EditSessionFiles, TheEnginesTracksDriveTheLoadFollowAndAPageOnTracksFitsO
     model.handlePickedFiles(QList<QUrl>{file("Kick.wav")});
     drain();
     EXPECT_EQ(model.zoomToFitTick(), start + 2);
+}
+
+} // namespace
+} // namespace quenda::editsession
+
+namespace quenda::editsession {
+namespace {
+
+TEST_F(EditSession, TheTrackPanelWidthIsReadFromTheDefaultsAndKeptThere)
+{
+    const auto defaults = sk::UserDefaults::inMemory();
+    EXPECT_EQ(model.trackPanelWidth(), 200) << "no defaults";
+    model.setDefaults(defaults.get());
+    EXPECT_EQ(model.trackPanelWidth(), 200) << "nothing stored";
+
+    const struct {
+        double stored;
+        double read;
+    } cases[] = {{300, 300}, {40, 40}, {std::nan(""), 200}, {HUGE_VAL, 200}};
+    for (const auto& c : cases) {
+        defaults->setReal(EditSessionModel::trackPanelWidthKey, c.stored);
+        EXPECT_EQ(model.trackPanelWidth(), c.read) << c.stored;
+    }
+
+    model.setTrackPanelWidth(260);
+    EXPECT_EQ(defaults->real(EditSessionModel::trackPanelWidthKey), 260);
+    model.setTrackPanelWidth(std::nan(""));
+    EXPECT_EQ(defaults->real(EditSessionModel::trackPanelWidthKey), 260) << "not a width";
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <vEditorEngine/timeline/TimelineNavigation.h>
 #include <vEditorEngine/views/canvas/MultiTrackLayoutView.h>
 
+#include <SystemKit/defaults/UserDefaults.h>
 #include <SystemKit/time/VirtualTime.h>
 
 #include <gtest/gtest.h>
@@ -63,8 +64,9 @@ Item {
 )";
 
 struct EditSessionScreen {
-    EditSessionScreen()
+    explicit EditSessionScreen(sk::UserDefaults* defaults = nullptr)
     {
+        model.setDefaults(defaults);
         preview.setTrackCount(4);
         model.setCategoriesSource([] { return std::vector<ve::TrackCategory>{{"Drums", 0xAA0000}}; });
         qml.environment()->setReduceMotion(true);
@@ -286,6 +288,27 @@ TEST(EditSessionViewQml, TheTrackHeadersAndTheTimelineReportTheirFramesToTheTour
         const double inset = std::max(70.0, panel + 10);
         EXPECT_EQ(*timeline, QRectF(canvas.x() + inset, canvas.y(), canvas.width() - inset, canvas.height()));
     }
+}
+
+TEST(EditSessionViewQml, TheTrackPanelOpensAsWideAsStoredAndTheTourAnchorsFollowIt)
+{
+    const auto defaults = sk::UserDefaults::inMemory();
+    defaults->setReal(EditSessionModel::trackPanelWidthKey, 300);
+    EditSessionScreen screen(defaults.get());
+    ASSERT_NE(screen.canvas, nullptr);
+    screen.settle();
+    EXPECT_EQ(screen.canvas->gutterWidth(), 300);
+    OnboardingAnchorRegistry* registry = OnboardingAnchorRegistry::forWindow(screen.root->window());
+    ASSERT_NE(registry, nullptr);
+    const QRectF canvas =
+        screen.canvas->mapRectToScene(QRectF(0, 0, screen.canvas->width(), screen.canvas->height()));
+    EXPECT_EQ(registry->frame(OnboardingAnchorID::vizTrackHeaders)->width(), 294);
+    EXPECT_EQ(registry->frame(OnboardingAnchorID::vizTimeline)->x(), canvas.x() + 310);
+
+    // A drag of the panel's edge is kept for the next pass.
+    screen.canvas->setGutterWidth(250);
+    screen.settle();
+    EXPECT_EQ(defaults->real(EditSessionModel::trackPanelWidthKey), 250);
 }
 
 TEST(EditSessionViewQml, TheFirstTrackHeadersMuteSoloAndFaderReportTheirFramesToTheTour)
