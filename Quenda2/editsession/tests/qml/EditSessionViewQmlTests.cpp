@@ -311,6 +311,17 @@ TEST(EditSessionViewQml, TheTrackPanelOpensAsWideAsStoredAndTheTourAnchorsFollow
     EXPECT_EQ(defaults->real(EditSessionModel::trackPanelWidthKey), 250);
 }
 
+TEST(EditSessionViewQml, AStoredPanelWidthBeyondThePanelsLimitsIsKeptUntilTheUserChangesIt)
+{
+    const auto defaults = sk::UserDefaults::inMemory();
+    defaults->setReal(EditSessionModel::trackPanelWidthKey, 40);
+    EditSessionScreen screen(defaults.get());
+    ASSERT_NE(screen.canvas, nullptr);
+    screen.settle();
+    EXPECT_EQ(screen.canvas->gutterWidth(), ve::MultiTrackLayoutView::minimumGutterWidth);
+    EXPECT_EQ(defaults->real(EditSessionModel::trackPanelWidthKey), 40);
+}
+
 TEST(EditSessionViewQml, TheFirstTrackHeadersMuteSoloAndFaderReportTheirFramesToTheTour)
 {
     EditSessionScreen screen;
