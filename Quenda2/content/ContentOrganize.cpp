@@ -11,6 +11,7 @@
 #include <Quenda2/recognition/StereoContentService.h>
 #include <Quenda2/session/SessionManager.h>
 #include <Quenda2/settings/SettingsManager.h>
+#include <Quenda2/ui/SessionLoadStatusSource.h>
 
 #include <vEditorEngine/document/MultiTrackEngine.h>
 
@@ -56,6 +57,7 @@ OrganizePassSources organizePassSources(AppContainer& container)
                 return organizeImportFiles(ImportFilesRowLoad::Services::from(container, engine), std::move(files),
                                            std::move(stop));
             },
+        .loadStatus = std::make_shared<ui::ManagersSessionLoadStatusSource>(&sessions, &container.recognitionManager()),
     };
 }
 
@@ -91,6 +93,7 @@ void ContentViewModel::makeOrganizePass()
                 showCommitMessage(QString::fromStdString(notice));
                 setScreen(AppState::dashboard);
             },
+        .leave = [this] { setScreen(AppState::dashboard); },
     };
     organizePass_ = std::make_unique<OrganizePass>(std::move(hooks), std::move(sources));
     // The import screen's destination, placement and routes change on the settings page: the

@@ -71,6 +71,12 @@ OrganizePass::OrganizePass(Hooks hooks, OrganizePassSources sources, QObject* pa
     editSession_.setCategoriesSource([this] { return categories(); });
     editSession_.setCategoryOrder([this](const std::vector<ve::Track>& tracks) { return categoryOrder(tracks); });
     editSession_.setDefaults(&hooks_.defaults);
+    editSession_.setLoadStatus(sources_.loadStatus.get());
+    editSession_.setOnLeave([this] {
+        if (hooks_.leave) {
+            hooks_.leave();
+        }
+    });
     if (sources_.importFiles) {
         editSession_.setFilesImport([this](std::vector<sk::FileURL> files, std::stop_token stop) {
             return sources_.importFiles(hooks_.engine, std::move(files), std::move(stop));

@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ struct OrganizePassSources {
     // await once `stop` is requested.
     std::function<QCoro::Task<void>(ve::MultiTrackEngine&, std::vector<sk::FileURL>, std::stop_token stop)>
         importFiles{};
+    // What the editor page's status panel reads; none: no panel.
+    std::shared_ptr<ui::SessionLoadStatusSource> loadStatus{};
 };
 
 class OrganizePass : public QObject {
@@ -72,6 +75,8 @@ public:
         std::function<void(int)> setPage;
         Handoff runNow;
         Handoff enqueue;
+        // The editor page's status panel left the pass: back to the dashboard.
+        std::function<void()> leave{};
     };
 
     OrganizePass(Hooks hooks, OrganizePassSources sources, QObject* parent = nullptr);

@@ -34,6 +34,7 @@ Item {
             verticalZoom: screen.verticalZoom
             reduceMotion: screen.UiEnvironment.reduceMotion
             bottomInset: bottomStack.height
+            hudBottomInset: navigationBar.height + 20
             onPointsPerSecondEdited: value => screen.pointsPerSecond = value
             onVerticalZoomEdited: value => screen.verticalZoom = value
         }
@@ -98,6 +99,7 @@ Item {
         }
 
         BottomNavigationBarView {
+            id: navigationBar
             width: parent.width
             model: BottomNavigationBarModel {
                 maxPages: 2
