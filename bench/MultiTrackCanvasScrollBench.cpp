@@ -6,9 +6,9 @@
 // under Xvfb with Mesa's llvmpipe:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
 //       build/bench/quenda_bench --benchmark_filter=MultiTrackCanvasScroll   (one command line)
+#include "CanvasTracks.h"
 #include "QuickBenchSupport.h"
 
-#include <vEditorEngine/audio/PeakPyramid.h>
 #include <vEditorEngine/controls/EditorControlsPreview.h>
 #include <vEditorEngine/document/MultiTrackEngine.h>
 #include <vEditorEngine/views/canvas/MultiTrackLayoutView.h>
@@ -32,23 +32,6 @@ namespace {
 constexpr int canvasTrackCount = 200;
 constexpr double canvasClipSeconds = 600;
 constexpr double canvasStepPixels = 48;
-
-ve::TrackList canvasTracks()
-{
-    const std::vector<float> maxs(600, 0.5F);
-    const std::vector<float> mins(600, -0.5F);
-    ve::TrackList tracks;
-    for (int i = 0; i < canvasTrackCount; ++i) {
-        const std::string name = "Track " + std::to_string(i + 1);
-        ve::TrackModel model(1000, static_cast<std::int64_t>(canvasClipSeconds * 1000), 1,
-                             {ve::PeakPyramid(mins, maxs, {}, 1000)});
-        ve::TrackClip clip(QUuid::createUuid(), name, sk::FileURL("/audio/bench.wav"), std::move(model), 0, 0,
-                           canvasClipSeconds);
-        tracks.emplace_back(QUuid::createUuid(), name, std::vector<ve::TrackClip>{std::move(clip)}, i,
-                            ve::TrackCategory{"Drums", static_cast<std::uint32_t>(0x402000 * (i % 4 + 1))});
-    }
-    return tracks;
-}
 
 constexpr const char* canvasQml = R"(
 import QtQuick
@@ -127,7 +110,7 @@ void BM_MultiTrackCanvasScroll(benchmark::State& state)
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     ve::EditorControlsPreview preview;
-    preview.engine().setTracks(canvasTracks());
+    preview.engine().setTracks(bench::canvasTracks(canvasTrackCount, canvasClipSeconds));
 
     std::vector<double> canvasMs;
     std::vector<double> floorMs;

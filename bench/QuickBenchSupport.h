@@ -40,15 +40,20 @@ inline QGuiApplication* quickApplication()
 class FrameSwaps {
 public:
     explicit FrameSwaps(QQuickWindow& window)
+        : connection_(QObject::connect(
+              &window, &QQuickWindow::frameSwapped, &window,
+              [this] {
+                  at = std::chrono::steady_clock::now();
+                  swapped = true;
+              },
+              Qt::DirectConnection))
     {
-        QObject::connect(
-            &window, &QQuickWindow::frameSwapped, &window,
-            [this] {
-                at = std::chrono::steady_clock::now();
-                swapped = true;
-            },
-            Qt::DirectConnection);
     }
+    // A window that outlives the counter (a screen scrolled by several passes) must not note its
+    // later frames into it.
+    ~FrameSwaps() { QObject::disconnect(connection_); }
+    FrameSwaps(const FrameSwaps&) = delete;
+    FrameSwaps& operator=(const FrameSwaps&) = delete;
     void wait()
     {
         while (!swapped) {
@@ -59,6 +64,7 @@ public:
     std::chrono::steady_clock::time_point at;
 
 private:
+    QMetaObject::Connection connection_;
     bool swapped = false;
 };
 

@@ -14,7 +14,8 @@
 // when it is missing the benchmark writes the models with the same script first.
 //   build/bench/quenda_bench --benchmark_filter=RecognitionBatch
 #include "BenchSupport.h"
-#include "SoundFiles.h"
+#include "TakeFolder.h"
+#include "TestModels.h"
 
 #include <Quenda2/recognition/AudioFileDiscovery.h>
 #include <Quenda2/recognition/CoreMLAudioAnalysis.h>
@@ -23,23 +24,15 @@
 #include <Quenda2/recognition/TrackNamingService.h>
 
 #include <QEventLoop>
-#include <QProcess>
-#include <QStringList>
-#include <QTemporaryDir>
 
 #include <QCoro/QCoroTask>
 
 #include <benchmark/benchmark.h>
 
-#include <sndfile.h>
-
 #include <chrono>
-#include <cmath>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -52,89 +45,10 @@ constexpr int fileCount = 100;
 constexpr int sampleRate = 44100;
 constexpr int seconds = 10;
 
-// A chord of three tones over a little noise, different on the two channels.
-void writeTake(const fs::path& path)
+const bench::TakeFolder& material()
 {
-    SF_INFO info{};
-    info.channels = 2;
-    info.samplerate = sampleRate;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    const bench::SoundFile file = bench::openSoundFile(path, SFM_WRITE, info);
-    std::vector<float> samples(static_cast<std::size_t>(sampleRate) * 2);
-    unsigned noise = 12345;
-    for (int second = 0; second < seconds; ++second) {
-        for (int i = 0; i < sampleRate; ++i) {
-            const double t = static_cast<double>(second * sampleRate + i) / sampleRate;
-            noise = noise * 1664525U + 1013904223U;
-            const double hiss = (static_cast<double>(noise >> 8) / 16777216.0 - 0.5) * 0.02;
-            const double chord = 0.2 * std::sin(2 * std::numbers::pi * 110.0 * t)
-                                 + 0.15 * std::sin(2 * std::numbers::pi * 164.8 * t)
-                                 + 0.1 * std::sin(2 * std::numbers::pi * 220.0 * t);
-            samples[2 * static_cast<std::size_t>(i)] = static_cast<float>(chord + hiss);
-            samples[2 * static_cast<std::size_t>(i) + 1] = static_cast<float>(0.8 * chord - hiss);
-        }
-        sf_writef_float(file.get(), samples.data(), sampleRate);
-    }
-}
-
-struct Material {
-    Material()
-    {
-        const fs::path audio = fs::path(folder.path().toStdString()) / "audio";
-        fs::create_directories(audio);
-        for (int i = 1; i <= fileCount; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "Take %03d.wav", i);
-            const fs::path path = audio / name;
-            if (i == 1) {
-                writeTake(path);
-            } else {
-                fs::copy_file(files.front().path(), path);
-            }
-            files.emplace_back(path);
-        }
-    }
-    QTemporaryDir folder; // removed at exit
-    std::vector<sk::FileURL> files;
-};
-
-Material& material()
-{
-    static Material instance;
+    static const bench::TakeFolder instance(fileCount, seconds, 3, sampleRate);
     return instance;
-}
-
-// The build root: the first folder above the executable that holds a CMakeCache.txt.
-fs::path buildRoot()
-{
-    for (fs::path folder = fs::read_symlink("/proc/self/exe").parent_path(); !folder.empty();
-         folder = folder.parent_path()) {
-        if (fs::exists(folder / "CMakeCache.txt")) {
-            return folder;
-        }
-        if (folder == folder.parent_path()) {
-            break;
-        }
-    }
-    return {};
-}
-
-// The ten-logit test model, written first when the tests have not written it yet; empty when it
-// cannot be had.
-fs::path tenLogitModel()
-{
-    const fs::path root = buildRoot();
-    if (root.empty()) {
-        return {};
-    }
-    const fs::path model = root / "test-models" / "logits10.onnx";
-    if (!fs::exists(model)) {
-        const fs::path script =
-            (fs::read_symlink("/proc/self/exe").parent_path() / QUENDA_BENCH_MODEL_SCRIPT).lexically_normal();
-        QProcess::execute("/usr/bin/python3", {QString::fromStdString(script.string()),
-                                               QString::fromStdString(model.parent_path().string())});
-    }
-    return fs::exists(model) ? model : fs::path();
 }
 
 QCoro::Task<void> load(std::shared_ptr<quenda::RecognitionEngine> engine)
@@ -173,8 +87,8 @@ bool allByModel(const quenda::RecognitionManager& manager)
 void BM_RecognitionBatchBesideSingleCalls(benchmark::State& state)
 {
     bench::ensureApplication();
-    const Material& m = material();
-    const fs::path model = tenLogitModel();
+    const bench::TakeFolder& m = material();
+    const fs::path model = bench::tenLogitModel();
     if (model.empty()) {
         state.SkipWithError("the ten-logit test model could not be written");
         return;

@@ -1,5 +1,6 @@
-// The main window's organise pass: where it reads the session, the settings and the analysis,
-// and what its commit does to the content (the recent sessions, the queue, the screen, the toast).
+// The main window's organise or import pass: where it reads the session, the settings and the
+// analysis, and what its commit does to the content (the recent sessions, the queue, the screen,
+// the toast).
 #include <Quenda2/content/ContentViewModel.h>
 #include <Quenda2/content/ImportScreenSessionModel.h>
 
@@ -10,6 +11,7 @@
 #include <Quenda2/recognition/StereoContentService.h>
 #include <Quenda2/session/SessionManager.h>
 #include <Quenda2/settings/SettingsManager.h>
+#include <Quenda2/ui/SessionLoadStatusSource.h>
 
 #include <vEditorEngine/document/MultiTrackEngine.h>
 
@@ -55,6 +57,7 @@ OrganizePassSources organizePassSources(AppContainer& container)
                 return organizeImportFiles(ImportFilesRowLoad::Services::from(container, engine), std::move(files),
                                            std::move(stop));
             },
+        .loadStatus = std::make_shared<ui::ManagersSessionLoadStatusSource>(&sessions, &container.recognitionManager()),
     };
 }
 
@@ -77,7 +80,7 @@ void ContentViewModel::makeOrganizePass()
                 const OrganizeSessionFacts facts =
                     services_.organize.session ? services_.organize.session() : OrganizeSessionFacts{};
                 if (facts.openSession && services_.recordRecent) {
-                    services_.recordRecent(*facts.openSession, AppState::organize, engine_->tracks().size());
+                    services_.recordRecent(*facts.openSession, organizePass_->screen(), engine_->tracks().size());
                 }
                 runImportNow(std::move(payload), std::move(title), std::move(subtitle));
                 setScreen(AppState::processing);
@@ -90,8 +93,15 @@ void ContentViewModel::makeOrganizePass()
                 showCommitMessage(QString::fromStdString(notice));
                 setScreen(AppState::dashboard);
             },
+        .leave = [this] { setScreen(AppState::dashboard); },
     };
     organizePass_ = std::make_unique<OrganizePass>(std::move(hooks), std::move(sources));
+    // The import screen's destination, placement and routes change on the settings page: the
+    // status line and the plan follow them.
+    if (auto* screenModel = dynamic_cast<ImportScreenSessionModel*>(importModel_.get())) {
+        connect(&screenModel->model(), &ProToolsImportSessionViewModel::changed, organizePass_.get(),
+                &OrganizePass::refresh);
+    }
 }
 
 } // namespace quenda::content

@@ -319,7 +319,7 @@ void ContentViewModel::prepareScreen(AppState screen)
             page->setIsImport(screen == AppState::import_);
         }
         setImportSubScreen(ImportScreens::Editor);
-        organizePass_->reset();
+        organizePass_->reset(screen);
         break;
     case AppState::dashboard:
     case AppState::processing:

@@ -29,6 +29,37 @@ std::uint32_t editorColour(const ImportCategoryDefault& category, ColourStyle st
     return RecognizedCategory::neutralColor & 0x00FFFFFFu;
 }
 
+using DestinationKind = editsession::ImportDestinationFacts::Kind;
+
+DestinationKind destinationKind(DestinationType type)
+{
+    switch (type) {
+    case DestinationType::currentSession: return DestinationKind::currentSession;
+    case DestinationType::newSession: return DestinationKind::newSession;
+    case DestinationType::existingSession: return DestinationKind::existingSession;
+    case DestinationType::template_: return DestinationKind::fromTemplate;
+    }
+    return DestinationKind::newSession;
+}
+
+editsession::ImportDestinationFacts importDestinationFacts(const ProToolsImportSessionViewModel& model,
+                                                           bool sessionOpen)
+{
+    editsession::ImportDestinationFacts facts;
+    facts.kind = destinationKind(model.destinationSession);
+    facts.built = model.importDestination(sessionOpen).has_value();
+    switch (facts.kind) {
+    case DestinationKind::currentSession: facts.sessionIsOpen = sessionOpen; break;
+    case DestinationKind::existingSession: facts.sessionIsOpen = model.existingSessionIsOpen(); break;
+    case DestinationKind::newSession:
+    case DestinationKind::fromTemplate: facts.sessionIsOpen = model.plannedSessionIsOpen(); break;
+    }
+    facts.sessionFileName = model.sessionFileName;
+    facts.nameHasProblem = model.sessionNameProblem().has_value();
+    facts.summary = model.destinationSummary(sessionOpen);
+    return facts;
+}
+
 } // namespace
 
 OrganizePass::OrganizePass(Hooks hooks, OrganizePassSources sources, QObject* parent)
@@ -40,6 +71,12 @@ OrganizePass::OrganizePass(Hooks hooks, OrganizePassSources sources, QObject* pa
     editSession_.setCategoriesSource([this] { return categories(); });
     editSession_.setCategoryOrder([this](const std::vector<ve::Track>& tracks) { return categoryOrder(tracks); });
     editSession_.setDefaults(&hooks_.defaults);
+    editSession_.setLoadStatus(sources_.loadStatus.get());
+    editSession_.setOnLeave([this] {
+        if (hooks_.leave) {
+            hooks_.leave();
+        }
+    });
     if (sources_.importFiles) {
         editSession_.setFilesImport([this](std::vector<sk::FileURL> files, std::stop_token stop) {
             return sources_.importFiles(hooks_.engine, std::move(files), std::move(stop));
@@ -117,6 +154,9 @@ void OrganizePass::refresh()
         in.importType = model->importType;
         in.placeTracksType = model->placeTracksType;
         in.placementIncomplete = model->isPlacementIncomplete();
+        if (screen_ == AppState::import_) {
+            in.importDestination = importDestinationFacts(*model, in.sessionOpen);
+        }
     }
     commit_.setInputs(std::move(in));
 }
@@ -128,7 +168,8 @@ void OrganizePass::selectPage(int page)
     if (hooks_.setPage) {
         hooks_.setPage(shown);
     }
-    if (shown == ImportScreens::SessionSettings && sources_.readRoutes && routeRead_.isFinished()) {
+    if (shown == ImportScreens::SessionSettings && screen_ == AppState::organize && sources_.readRoutes &&
+        routeRead_.isFinished()) {
         // The body starts on a later turn of the event loop: the pass may be gone by then.
         routeRead_ = sk::TaskHandle<void>::start(
             this, [self = QPointer<OrganizePass>(this)](std::stop_token stop) -> QCoro::Task<void> {
@@ -145,8 +186,9 @@ void OrganizePass::selectPage(int page)
     refresh();
 }
 
-void OrganizePass::reset()
+void OrganizePass::reset(AppState screen)
 {
+    screen_ = screen == AppState::import_ ? AppState::import_ : AppState::organize;
     routeRead_.cancel();
     routeRead_ = {};
     heldCommit_.cancel();
@@ -182,17 +224,20 @@ std::optional<ImportJobPayload> OrganizePass::makePayload() const
         }
     }
     inputs.tracksToDelete = editsession::tracksToDeleteFromSession(commit_.inputs());
-    for (const StereoTrackPair& pair : facts.loadedStereoPairs) {
-        const bool kept = std::any_of(tracks.begin(), tracks.end(),
-                                      [&](const ve::Track& track) { return track.sourceName == pair.base; });
-        if (kept) {
-            inputs.stereoPairs.push_back(pair);
+    // An import keeps no session pairs: its tracks are files of its own.
+    if (screen_ == AppState::organize) {
+        for (const StereoTrackPair& pair : facts.loadedStereoPairs) {
+            const bool kept = std::any_of(tracks.begin(), tracks.end(),
+                                          [&](const ve::Track& track) { return track.sourceName == pair.base; });
+            if (kept) {
+                inputs.stereoPairs.push_back(pair);
+            }
         }
     }
     if (sources_.analysis) {
         sources_.analysis(inputs);
     }
-    return model->makeJobPayload(tracks, AppState::organize, facts.openSession.has_value(), inputs);
+    return model->makeJobPayload(tracks, screen_, facts.openSession.has_value(), inputs);
 }
 
 void OrganizePass::commitWhenRoutesRead(const Handoff& handoff, const std::string& title, const std::string& subtitle)

@@ -1,9 +1,10 @@
 #pragma once
 
-// The organise screen's pass over the window's engine and import model: the edit-session model
+// The organise or import screen's pass over the window's engine and import model: the edit-session model
 // (categories, reorder, batch rename), the commit model fed afresh from the editor, the session
 // and the settings, the page moves, the reading of the session's routes when the settings page
-// comes (each track then takes its category's route), and the commit, which builds the job from
+// comes on the organise screen (each track then takes its category's route; the import screen's
+// page reads its destination's own), and the commit, which builds the job from
 // the import model and hands it to run now or to the queue. Main thread only.
 
 #include <Quenda2/editsession/EditSessionModel.h>
@@ -20,6 +21,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +54,8 @@ struct OrganizePassSources {
     // await once `stop` is requested.
     std::function<QCoro::Task<void>(ve::MultiTrackEngine&, std::vector<sk::FileURL>, std::stop_token stop)>
         importFiles{};
+    // What the editor page's status panel reads; none: no panel.
+    std::shared_ptr<ui::SessionLoadStatusSource> loadStatus{};
 };
 
 class OrganizePass : public QObject {
@@ -71,6 +75,8 @@ public:
         std::function<void(int)> setPage;
         Handoff runNow;
         Handoff enqueue;
+        // The editor page's status panel left the pass: back to the dashboard.
+        std::function<void()> leave{};
     };
 
     OrganizePass(Hooks hooks, OrganizePassSources sources, QObject* parent = nullptr);
@@ -84,8 +90,10 @@ public:
     // The navigation bar's page selection: playback stops first; page 1 is the settings page,
     // any other index the editor. Arriving on the settings page reads the session's routes.
     Q_INVOKABLE void selectPage(int page);
-    // The pass begins afresh (entering the screen): a route reading still running is dropped.
-    void reset();
+    // The pass begins afresh on entering the organise or import screen: a route reading still
+    // running is dropped.
+    void reset(AppState screen = AppState::organize);
+    AppState screen() const { return screen_; }
 
     // The job of the pass as it stands; none without an import model.
     std::optional<ImportJobPayload> makePayload() const;
@@ -102,6 +110,7 @@ private:
     editsession::OrganizeCommitModel commit_;
     sk::TaskHandle<void> routeRead_;
     sk::TaskHandle<void> heldCommit_;
+    AppState screen_ = AppState::organize;
 };
 
 } // namespace quenda::content

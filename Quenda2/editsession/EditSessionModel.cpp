@@ -6,11 +6,13 @@
 #include <vEditorEngine/document/MultiTrackEngine.h>
 #include <vEditorEngine/document/TrackBatchRenameApply.h>
 
+#include <SystemKit/defaults/UserDefaults.h>
 #include <SystemKit/time/Sleeper.h>
 
 #include <QVariantMap>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quenda::editsession {
 
@@ -267,6 +269,47 @@ void EditSessionModel::followLoad(std::size_t oldCount, std::size_t newCount)
     loadFollow_ = sk::TaskHandle<void>::start(this, [sleeper = sleeper_](std::stop_token stop) -> QCoro::Task<void> {
         co_await sleeper->sleep(loadFollowWindow, stop);
     });
+}
+
+void EditSessionModel::setLoadStatus(ui::SessionLoadStatusSource* source)
+{
+    if (loadStatus_ == source) {
+        return;
+    }
+    loadStatus_ = source;
+    emit loadStatusChanged();
+}
+
+void EditSessionModel::leave()
+{
+    if (engine_) {
+        engine_->stop();
+        engine_->reset();
+    }
+    if (onLeave_) {
+        onLeave_();
+    }
+}
+
+void EditSessionModel::setDefaults(sk::UserDefaults* defaults)
+{
+    defaults_ = defaults;
+    emit trackPanelWidthChanged();
+}
+
+double EditSessionModel::trackPanelWidth() const
+{
+    const std::optional<double> stored = defaults_ != nullptr ? defaults_->real(trackPanelWidthKey) : std::nullopt;
+    return stored && std::isfinite(*stored) ? *stored : defaultTrackPanelWidth;
+}
+
+void EditSessionModel::setTrackPanelWidth(double width)
+{
+    if (defaults_ == nullptr || !std::isfinite(width) || width == trackPanelWidth()) {
+        return;
+    }
+    defaults_->setReal(trackPanelWidthKey, width);
+    emit trackPanelWidthChanged();
 }
 
 } // namespace quenda::editsession

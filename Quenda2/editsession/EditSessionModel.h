@@ -9,6 +9,7 @@
 
 #include <Quenda2/editsession/TrackBatchRenameSheetModel.h>
 #include <Quenda2/ui/FileImportModel.h>
+#include <Quenda2/ui/SessionLoadStatusSource.h>
 
 #include <SystemKit/concurrency/TaskHandle.h>
 #include <SystemKit/files/FileURL.h>
@@ -63,10 +64,17 @@ class EditSessionModel : public QObject {
     Q_PROPERTY(qint64 zoomToFitTick READ zoomToFitTick NOTIFY zoomToFitTickChanged)
     // The audio file dialog shows.
     Q_PROPERTY(bool isImporting READ isImporting NOTIFY isImportingChanged)
+    // What the session status panel over the canvas reads (the session's open, its tracks'
+    // analysis, a failed open); null: no panel.
+    Q_PROPERTY(quenda::ui::SessionLoadStatusSource* loadStatus READ loadStatus NOTIFY loadStatusChanged)
+    // The width of the canvas's track panel as the user last left it, kept in the defaults.
+    Q_PROPERTY(double trackPanelWidth READ trackPanelWidth WRITE setTrackPanelWidth NOTIFY trackPanelWidthChanged)
 
 public:
     static constexpr const char* reorderActionTitle = "Reorder by Velto Rename";
     static constexpr const char* batchRenameUndoName = "Batch Rename";
+    static constexpr const char* trackPanelWidthKey = "Quenda2.editor.trackPanelWidth";
+    static constexpr double defaultTrackPanelWidth = 200;
 
     // The categories of the import settings as the editor shows them (name, 0xRRGGBB).
     using CategoriesSource = std::function<std::vector<ve::TrackCategory>()>;
@@ -84,11 +92,15 @@ public:
     void setCategoriesSource(CategoriesSource source);
     void setCategoryOrder(CategoryOrder order) { categoryOrder_ = std::move(order); }
     void setFilesImport(FilesImport import) { filesImport_ = std::move(import); }
-    // Where the audio file dialog remembers its folder; none: it remembers nothing.
-    void setDefaults(sk::UserDefaults* defaults) { defaults_ = defaults; }
+    // Where the audio file dialog remembers its folder and the track panel its width; none: they
+    // remember nothing.
+    void setDefaults(sk::UserDefaults* defaults);
     void setSleeper(sk::Sleeper& sleeper) { sleeper_ = &sleeper; }
     // Null: the shared picker (the desktop's file dialog).
     void setPicker(ui::FileImportPicker* picker) { picker_ = picker; }
+    void setLoadStatus(ui::SessionLoadStatusSource* source);
+    // Takes the window back to the dashboard.
+    void setOnLeave(std::function<void()> onLeave) { onLeave_ = std::move(onLeave); }
 
     QVariantList trackCategories() const;
     const std::vector<ve::TrackCategory>& categories() const { return categories_; }
@@ -133,12 +145,22 @@ public:
     void followLoad(std::size_t oldCount, std::size_t newCount);
     bool isFollowingLoad() const { return !loadFollow_.isFinished(); }
 
+    ui::SessionLoadStatusSource* loadStatus() const { return loadStatus_; }
+    // The stored width, else 200 (also for a stored value that is not a finite number).
+    double trackPanelWidth() const;
+    void setTrackPanelWidth(double width);
+    // The status panel's way back (Cancel, Back to Home): playback stops, the document is emptied
+    // with its undo history, and the window goes back to the dashboard.
+    Q_INVOKABLE void leave();
+
 signals:
     void categoriesChanged();
     void renameSheetChanged();
     void undoStateChanged();
     void zoomToFitTickChanged();
     void isImportingChanged();
+    void loadStatusChanged();
+    void trackPanelWidthChanged();
 
 private:
     QPointer<ve::MultiTrackEngine> engine_;
@@ -163,6 +185,8 @@ private:
     qint64 zoomToFitTick_ = 0;
     std::size_t trackCount_ = 0;
     sk::TaskHandle<void> loadFollow_;
+    QPointer<ui::SessionLoadStatusSource> loadStatus_;
+    std::function<void()> onLeave_;
 };
 
 } // namespace quenda::editsession

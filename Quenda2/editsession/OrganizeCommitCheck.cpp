@@ -38,6 +38,46 @@ bool isOtherSession(const OrganizeCommitInputs& in)
     return !isSameSessionFile(*in.openSessionPath, *in.loadedSessionPath);
 }
 
+// Spaces and tabs only: a pasted line break stays, and the session name check refuses it.
+std::string trimmedSpacesAndTabs(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool namesNewSession(const ImportDestinationFacts& destination)
+{
+    return destination.kind == ImportDestinationFacts::Kind::newSession ||
+           destination.kind == ImportDestinationFacts::Kind::fromTemplate;
+}
+
+std::string importDestinationProblem(const ImportDestinationFacts& destination)
+{
+    using Kind = ImportDestinationFacts::Kind;
+    if (!destination.built) {
+        if (!namesNewSession(destination)) {
+            return "Destination incomplete.";
+        }
+        if (trimmedSpacesAndTabs(destination.sessionFileName).empty()) {
+            return "Name the session (step 1).";
+        }
+        if (destination.nameHasProblem) {
+            return "That session name can't be used (step 1).";
+        }
+        return "Choose a folder for the session (step 2).";
+    }
+    switch (destination.kind) {
+    case Kind::currentSession: return "No Pro Tools session open.";
+    case Kind::existingSession: return "Open the chosen session in Pro Tools first.";
+    case Kind::newSession:
+    case Kind::fromTemplate: break;
+    }
+    return "Create the session in Pro Tools (step 3).";
+}
+
 std::string plural(std::size_t count, const char* singular)
 {
     std::string text = std::to_string(count) + " " + singular;
@@ -51,11 +91,17 @@ std::string plural(std::size_t count, const char* singular)
 
 bool isOrganizeDestinationReady(const OrganizeCommitInputs& in)
 {
+    if (in.importDestination) {
+        return in.importDestination->built && in.importDestination->sessionIsOpen;
+    }
     return in.sessionOpen && !isOtherSession(in);
 }
 
 std::string organizeDestinationProblem(const OrganizeCommitInputs& in)
 {
+    if (in.importDestination) {
+        return importDestinationProblem(*in.importDestination);
+    }
     if (!in.sessionOpen) {
         return "No Pro Tools session open.";
     }
@@ -65,7 +111,7 @@ std::string organizeDestinationProblem(const OrganizeCommitInputs& in)
 std::optional<std::string> organizeStatusText(const OrganizeCommitInputs& in)
 {
     if (in.tracks.empty()) {
-        return std::string("No tracks to organize.");
+        return std::string(isImportPass(in) ? "No tracks to import." : "No tracks to organize.");
     }
     if (!isOrganizeDestinationReady(in)) {
         return organizeDestinationProblem(in);
@@ -83,6 +129,9 @@ bool canCommitOrganize(const OrganizeCommitInputs& in)
 
 std::vector<std::string> tracksToDeleteFromSession(const OrganizeCommitInputs& in)
 {
+    if (isImportPass(in)) {
+        return {};
+    }
     std::unordered_set<std::string> kept;
     kept.reserve(in.tracks.size());
     for (const ve::Track& track : in.tracks) {
@@ -112,8 +161,13 @@ std::vector<std::string> tracksToDeleteFromSession(const OrganizeCommitInputs& i
 
 std::string organizePlanSummary(const OrganizeCommitInputs& in)
 {
-    std::string summary = std::string("Into the session open in Pro Tools at ") + timeLabel(in.importType) +
-                          ", placed " + placementLabel(in.placeTracksType) + ".";
+    std::string phrase = in.importDestination ? in.importDestination->summary
+                                              : std::string("into the session open in Pro Tools");
+    if (!phrase.empty() && phrase.front() >= 'a' && phrase.front() <= 'z') {
+        phrase.front() = static_cast<char>(phrase.front() - 'a' + 'A');
+    }
+    std::string summary = phrase + " at " + timeLabel(in.importType) + ", placed " +
+                          placementLabel(in.placeTracksType) + ".";
 
     std::size_t routed = 0;
     for (const ve::Track& track : in.tracks) {
@@ -143,8 +197,27 @@ std::string organizeConfirmLabel(std::size_t trackCount)
     return "Organize " + plural(trackCount, "Track");
 }
 
+std::string importConfirmLabel(std::size_t trackCount)
+{
+    return "Import " + plural(trackCount, "Track");
+}
+
+std::string commitConfirmTitle(const OrganizeCommitInputs& in)
+{
+    return isImportPass(in) ? importConfirmTitle : organizeConfirmTitle;
+}
+
+std::string commitConfirmLabel(const OrganizeCommitInputs& in)
+{
+    return isImportPass(in) ? importConfirmLabel(in.tracks.size()) : organizeConfirmLabel(in.tracks.size());
+}
+
 std::string organizeJobTitle(const OrganizeCommitInputs& in)
 {
+    if (in.importDestination) {
+        const std::string name = trimmedSpacesAndTabs(in.importDestination->sessionFileName);
+        return name.empty() ? std::string("Quenda Import") : name;
+    }
     return in.sessionOpen ? in.openSessionName : std::string("Organize");
 }
 

@@ -34,6 +34,26 @@ void OrganizeCommitModel::preview(const QStringList& trackNames, const QStringLi
     setInputs(std::move(in));
 }
 
+void OrganizeCommitModel::previewImport(const QStringList& trackNames, const QString& sessionName,
+                                        bool sessionCreated)
+{
+    OrganizeCommitInputs in;
+    for (const QString& name : trackNames) {
+        in.tracks.emplace_back(QUuid::createUuid(), name.toStdString(), std::vector<ve::TrackClip>{},
+                               static_cast<std::int64_t>(in.tracks.size()), ve::TrackCategory{});
+        in.routedTrackIds.insert(in.tracks.back().id);
+    }
+    in.sessionOpen = sessionCreated;
+    in.placeTracksType = PlaceTracksType::inRoutingFolder;
+    ImportDestinationFacts destination;
+    destination.built = true;
+    destination.sessionIsOpen = sessionCreated;
+    destination.sessionFileName = sessionName.toStdString();
+    destination.summary = "into the new session \u201C" + destination.sessionFileName + "\u201D";
+    in.importDestination = std::move(destination);
+    setInputs(std::move(in));
+}
+
 QString OrganizeCommitModel::statusText() const
 {
     const std::optional<std::string> status = organizeStatusText(inputs_);

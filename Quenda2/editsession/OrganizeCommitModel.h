@@ -1,7 +1,7 @@
 #pragma once
 
-// The organise screen's commit: the status line and whether "Organize" and "Add to Queue" are
-// enabled, the confirmation with its title, plan and confirm label, and the two ways a pass is
+// The organise or import screen's commit: the status line and whether "Organize" (or "Import")
+// and "Add to Queue" are enabled, the confirmation with its title, plan and confirm label, and the two ways a pass is
 // handed on (run now from the confirmation, or added to the queue). The owner sets the inputs
 // afresh whenever the editor, the session or the settings page change; the texts follow them.
 
@@ -23,7 +23,8 @@ class OrganizeCommitModel : public QObject {
     Q_PROPERTY(QString statusText READ statusText NOTIFY inputsChanged)
     Q_PROPERTY(bool canCommit READ canCommit NOTIFY inputsChanged)
     Q_PROPERTY(bool confirming READ confirming NOTIFY confirmingChanged)
-    Q_PROPERTY(QString confirmTitle READ confirmTitle CONSTANT)
+    Q_PROPERTY(bool isImport READ isImport NOTIFY inputsChanged)
+    Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY inputsChanged)
     Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
     Q_PROPERTY(QString planSummary READ planSummary NOTIFY inputsChanged)
     Q_PROPERTY(QString confirmLabel READ confirmLabel NOTIFY inputsChanged)
@@ -39,6 +40,9 @@ public:
     // A pass of tracks by name alone over a session that held `loadedNames`, open in Pro Tools
     // or another one opened since, for previews and the gallery.
     Q_INVOKABLE void preview(const QStringList& trackNames, const QStringList& loadedNames, bool loadedSessionOpen);
+    // An import pass of tracks by name alone into a new session of that name, made and open in Pro
+    // Tools or not yet made, for previews and the gallery.
+    Q_INVOKABLE void previewImport(const QStringList& trackNames, const QString& sessionName, bool sessionCreated);
     void setOnRunNow(Handoff handoff) { onRunNow_ = std::move(handoff); }
     void setOnEnqueue(Handoff handoff) { onEnqueue_ = std::move(handoff); }
     // Run before every check of a commit (Organize, confirm, Add to Queue), so that the check
@@ -48,10 +52,11 @@ public:
     QString statusText() const;
     bool canCommit() const { return canCommitOrganize(inputs_); }
     bool confirming() const { return confirming_; }
-    QString confirmTitle() const { return QString::fromUtf8(organizeConfirmTitle); }
+    bool isImport() const { return isImportPass(inputs_); }
+    QString confirmTitle() const { return QString::fromStdString(commitConfirmTitle(inputs_)); }
     QString cancelLabel() const { return QString::fromUtf8(organizeCancelLabel); }
     QString planSummary() const { return QString::fromStdString(organizePlanSummary(inputs_)); }
-    QString confirmLabel() const { return QString::fromStdString(organizeConfirmLabel(inputs_.tracks.size())); }
+    QString confirmLabel() const { return QString::fromStdString(commitConfirmLabel(inputs_)); }
 
     // "Organize": opens the confirmation, only while the pass can be committed.
     Q_INVOKABLE void requestCommit();

@@ -355,7 +355,7 @@ QCoro::Task<ImportFilesRowLoad::Outcome> ImportFilesRowLoad::loadAudio(Services 
             services.recognitionManager.classification(file), defaults.categories, defaults.naming.colourStyle);
         items.push_back({file, {}, {appearance.name, appearance.colorArgb & 0x00FFFFFFu}});
         fileNames.push_back(file.path().filename().string());
-        hints.push_back(appearance.name == "Unclassified" ? std::nullopt : std::optional<std::string>(appearance.name));
+        hints.push_back(RecognizedCategory::namingHint(appearance.name));
     }
     const std::vector<std::string> names =
         services.trackNamingService.trackNames(fileNames, defaults.naming.rename, defaults.naming.namingStyle, hints);

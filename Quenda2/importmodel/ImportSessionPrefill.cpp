@@ -6,6 +6,7 @@
 #include <Quenda2/automation/routing/RouteResolution.h>
 #include <Quenda2/platform/AppLog.h>
 #include <Quenda2/settings/ImportCategoryResolution.h>
+#include <Quenda2/settings/RecognizedCategory.h>
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/text/Text.h>
 
@@ -28,11 +29,7 @@ std::set<std::string> folderNames(const std::map<std::string, std::string>& fold
 // "drums " and "Drums" are one category, "vocals" and "vocal" too.
 std::string categoryKey(std::string_view name)
 {
-    std::string key = sk::text::trimmingWhitespace(sk::text::lowercased(name));
-    if (key.size() > 3 && key.back() == 's') {
-        key.pop_back();
-    }
-    return key;
+    return RecognizedCategory::looseName(name);
 }
 
 std::string cleaned(std::string_view name)

@@ -5,6 +5,7 @@
 
 #include <SystemKit/text/Text.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -108,6 +109,28 @@ RecognizedCategory::Appearance RecognizedCategory::appearance(const std::optiona
         return {displayName(result->label), color(result->label)};
     }
     return {"Unclassified", neutralColor};
+}
+
+std::string RecognizedCategory::looseName(std::string_view categoryName)
+{
+    std::string key = sk::text::trimmingWhitespace(sk::text::lowercased(categoryName));
+    // Characters, not bytes: a UTF-8 continuation byte starts no character.
+    const auto characters = std::count_if(key.begin(), key.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0u) != 0x80u;
+    });
+    if (characters >= 4 && key.back() == 's') {
+        key.pop_back();
+    }
+    return key;
+}
+
+std::optional<std::string> RecognizedCategory::namingHint(std::string_view categoryName)
+{
+    static const std::string unclassified = looseName("Unclassified");
+    if (looseName(categoryName) == unclassified) {
+        return std::nullopt;
+    }
+    return std::string(categoryName);
 }
 
 } // namespace quenda

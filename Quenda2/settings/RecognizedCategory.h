@@ -41,6 +41,14 @@ struct RecognizedCategory {
     // table colour, else "Unclassified".
     static Appearance appearance(const std::optional<AudioClassification>& result,
                                  const std::vector<ImportCategoryDefault>& categories, ColourStyle colourStyle);
+
+    // The category a file's name may borrow from: its category name as it stands, or none when
+    // the name is "Unclassified" compared loosely (any case, blanks and tabs around it, a plural
+    // "s"), so that a category of that name hints no more than having none.
+    static std::optional<std::string> namingHint(std::string_view categoryName);
+    // How category names compare loosely: lower-cased, blanks and tabs trimmed from both ends
+    // (line breaks kept), and a final "s" dropped from what has at least four characters.
+    static std::string looseName(std::string_view categoryName);
 };
 
 } // namespace quenda

@@ -2,7 +2,8 @@ import QtQuick
 import Quenda.UI
 import Quenda.Content
 
-// The main window's content on the import screen, over stand-in services.
+// The main window's content on the import screen's session-settings page, over stand-in services:
+// "Import" and "Add to Queue" held back, with the status line saying what the destination lacks.
 Item {
     implicitWidth: 1250
     implicitHeight: 726

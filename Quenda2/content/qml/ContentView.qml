@@ -194,14 +194,15 @@ Item {
     }
     Component {
         id: organizeScreen
-        OrganizeSessionView {
+        ImportationSessionView {
             viewModel: root.viewModel
         }
     }
     Component {
         id: importScreen
-        SessionScreenPlaceholder {
+        ImportationSessionView {
             viewModel: root.viewModel
+            isImport: true
         }
     }
     Component {

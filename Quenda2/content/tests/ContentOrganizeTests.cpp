@@ -197,3 +197,16 @@ TEST(ContentOrganizeTests, EachPassPlacesTheTracksInTheirRoutingFolderOnlyWhileT
     h.content->organizePass()->commit()->addToQueue();
     EXPECT_EQ(onlyPayload(h).data.placeTracks, PlaceTracksType::topOfSession);
 }
+
+TEST(ContentOrganizeTests, LeavingFromTheEditorsStatusPanelEmptiesTheDocumentAndGoesHome)
+{
+    ContentHarness h(true);
+    loadDemo(h);
+    ASSERT_EQ(h.content->currentState(), AppState::organize);
+
+    h.content->organizePass()->editSession()->leave();
+
+    EXPECT_TRUE(h.engine().tracks().empty());
+    EXPECT_EQ(h.content->currentState(), AppState::dashboard);
+    EXPECT_TRUE(h.queue.jobs().empty());
+}

@@ -138,6 +138,7 @@ struct ContentHarness {
     ImportDefaults importDefaults;
     std::function<QCoro::Task<void>()> readRoutes;
     std::vector<std::pair<ptk::SessionInfo, std::uint64_t>> recordedRecents;
+    std::vector<AppState> recordedOperations; // each recent's operation, in the same order
 
     // `screenImportModel`: the import screen's own model (which builds jobs) in place of the
     // placeholder.
@@ -183,8 +184,9 @@ struct ContentHarness {
         if (screenImportModel) {
             services.makeImportModel = {};
         }
-        services.recordRecent = [this](const ptk::SessionInfo& info, AppState, std::uint64_t tracks) {
+        services.recordRecent = [this](const ptk::SessionInfo& info, AppState operation, std::uint64_t tracks) {
             recordedRecents.emplace_back(info, tracks);
+            recordedOperations.push_back(operation);
         };
         services.organize = OrganizePassSources{
             .session = [this] { return organizeSession; },

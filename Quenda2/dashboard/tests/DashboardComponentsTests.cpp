@@ -11,7 +11,7 @@
 #include <SystemKit/defaults/UserDefaults.h>
 #include <SystemKit/time/VirtualTime.h>
 
-#include "DashboardTestPicker.h"
+#include "support/ScriptedFilePicker.h"
 
 #include <gtest/gtest.h>
 
@@ -193,7 +193,7 @@ TEST(ImportFilesRowTests, ChosenFilesRememberTheirFolderAndRunTheHooksOnce)
 {
     QTemporaryDir folder;
     auto defaults = sk::UserDefaults::inMemory();
-    test::DashboardTestPicker picker;
+    ui::test::ScriptedFilePicker picker;
     ImportFilesRowModel zone;
     zone.defaults = defaults.get();
     zone.picker = &picker;
@@ -237,7 +237,7 @@ TEST(ImportFilesRowTests, ChosenFilesRememberTheirFolderAndRunTheHooksOnce)
 
 TEST(ImportFilesRowTests, AZoneWithoutAPickerOfItsOwnUsesTheSharedOne)
 {
-    test::DashboardTestPicker picker;
+    ui::test::ScriptedFilePicker picker;
     ui::FileImportPicker::setShared(&picker);
     ImportFilesRowModel zone;
     QObject presenter;

@@ -8,7 +8,7 @@
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/time/VirtualTime.h>
 
-#include "DashboardTestPicker.h"
+#include "support/ScriptedFilePicker.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ namespace {
 struct DashboardWorld {
     sk::VirtualTime time;
     std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
-    test::DashboardTestPicker picker;
+    ui::test::ScriptedFilePicker picker;
     std::optional<ptk::SessionInfo> session;
     bool running = false;
     int refreshes = 0;

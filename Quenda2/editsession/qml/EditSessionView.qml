@@ -8,8 +8,10 @@ import VEditor.Waveforms
 // canvas, whose track menu adds the settings' categories, the reorder by category and Rename
 // Tracks…, whose "+" and Add Audio Files… open the audio file dialog, and the batch rename sheet
 // while the model has one. The canvas fits the document when the page opens on tracks and while a
-// load's batches keep arriving (the model's zoom-to-fit counter). The zoom values are the host's:
-// the canvas follows them and reports its own changes (keys, pinches) through the two signals.
+// load's batches keep arriving (the model's zoom-to-fit counter). Over the canvas the session
+// status panel shows the session's open, its tracks' analysis or a failed open, and its way back
+// leaves for the dashboard. The zoom values are the host's: the canvas follows them and reports
+// its own changes (keys, pinches) through the two signals.
 Item {
     id: page
 
@@ -19,6 +21,8 @@ Item {
     property real verticalZoom: 1
     property bool reduceMotion: false
     property real bottomInset: 0
+    // Space the status panel keeps free at the bottom: the host's navigation bar and a margin.
+    property real hudBottomInset: 0
     readonly property alias canvas: canvasItem
 
     signal pointsPerSecondEdited(real value)
@@ -66,12 +70,37 @@ Item {
         onRenameMultipleTracksRequested: trackIds => page.model.requestBatchRename(trackIds)
         onPointsPerSecondChanged: if (pointsPerSecond !== page.pointsPerSecond) page.pointsPerSecondEdited(pointsPerSecond)
         onVerticalZoomChanged: if (verticalZoom !== page.verticalZoom) page.verticalZoomEdited(verticalZoom)
+        // The panel opens as wide as the user last left it, and each later change of its width
+        // is kept; the width it opened at (the stored one within the panel's limits) is not
+        // stored over the user's.
+        property real openedPanelWidth: NaN
+        onGutterWidthChanged: {
+            if (isNaN(openedPanelWidth) || gutterWidth === openedPanelWidth)
+                return
+            openedPanelWidth = -1
+            page.model.trackPanelWidth = gutterWidth
+        }
         Component.onCompleted: {
+            gutterWidth = page.model.trackPanelWidth
+            openedPanelWidth = gutterWidth
             pointsPerSecond = page.pointsPerSecond
             verticalZoom = page.verticalZoom
             forceActiveFocus()
             page.model.fitOnAppear()
         }
+    }
+
+    // Over the canvas down to the page's bottom edge, under the host's bar: the panel keeps its
+    // own inset free of the bar.
+    SessionLoadStatusView {
+        objectName: "sessionStatusOverlay"
+        anchors.top: canvasItem.top
+        anchors.left: canvasItem.left
+        anchors.right: canvasItem.right
+        anchors.bottom: parent.bottom
+        source: page.model.loadStatus
+        bottomInset: page.hudBottomInset
+        onLeave: page.model.leave()
     }
 
     // The guided tour's anchors over the canvas: the track headers' column (reaching below the

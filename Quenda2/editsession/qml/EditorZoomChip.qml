@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import Quenda.UI
+import Quenda.EditSession
 
 // The editor page's zoom chip: a horizontal zoom slider (150 points) and a vertical one (90
 // points), each after its symbol, on a rounded bar surface. It shows the host's values and
-// reports the user's moves.
+// reports the user's moves; its model taps as either value reaches an end of its range (and the
+// vertical one as it crosses 1.0), whoever changed it.
 Rectangle {
     id: chip
 
@@ -14,6 +16,15 @@ Rectangle {
     property real zoomTo: 750
     property real verticalZoomFrom: 0.5
     property real verticalZoomTo: 4
+
+    readonly property EditorZoomChipModel model: EditorZoomChipModel {
+        pointsPerSecond: chip.pointsPerSecond
+        verticalZoom: chip.verticalZoom
+        zoomFrom: chip.zoomFrom
+        zoomTo: chip.zoomTo
+        verticalZoomFrom: chip.verticalZoomFrom
+        verticalZoomTo: chip.verticalZoomTo
+    }
 
     signal pointsPerSecondMoved(real value)
     signal verticalZoomMoved(real value)

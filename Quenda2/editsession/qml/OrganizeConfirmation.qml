@@ -3,10 +3,11 @@ import Quenda.UI
 import QtQuick.Controls
 import Quenda.EditSession
 
-// The confirmation before an organise pass runs: the title, the pass's plan as plain text, the
-// confirm button naming the track count and "Keep Editing" as the cancel action (Escape). It shows
-// while its model is confirming and tells the model however it closes. It opens with the focus on
-// the confirm button, the default one, which Return presses; Tab goes to "Keep Editing".
+// The confirmation before an organise or import pass runs: the title, the pass's plan as plain
+// text, the confirm button naming the track count and "Keep Editing" as the cancel action
+// (Escape). It shows while its model is confirming and tells the model however it closes. It opens
+// with the focus on the confirm button, the default one, which Return presses; Tab goes to "Keep
+// Editing".
 Dialog {
     id: dialog
 

@@ -4,6 +4,8 @@
 
 #include <Quenda2/editsession/EditSessionModel.h>
 
+#include "support/ScriptedFilePicker.h"
+
 #include <Quenda2/ui/FileImportModel.h>
 #include <Quenda2/ui/RememberedFileDialogDirectory.h>
 
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -101,6 +104,28 @@ TEST_F(EditSession, RenameRunsThePlanAsOneUndoStepAndClosesTheSheet)
     EXPECT_EQ(model.redoActionName(), QVariant(QStringLiteral("Batch Rename")));
 }
 
+TEST_F(EditSession, LeavingFromTheStatusPanelStopsPlaybackEmptiesTheDocumentAndGoesHome)
+{
+    int leaves = 0;
+    model.setOnLeave([&] {
+        // The document is empty by the time the window changes screens.
+        EXPECT_TRUE(engine().tracks().empty());
+        ++leaves;
+    });
+    engine().renameTrack(engine().tracks().front().id, "Kick");
+    engine().setIsPlaying(true);
+    settle();
+    ASSERT_TRUE(engine().canUndo());
+
+    model.leave();
+    settle();
+
+    EXPECT_EQ(leaves, 1);
+    EXPECT_FALSE(engine().isPlaying());
+    EXPECT_TRUE(engine().tracks().empty());
+    EXPECT_FALSE(engine().canUndo());
+}
+
 TEST_F(EditSession, CancelClosesTheSheetWithoutAChange)
 {
     model.requestBatchRename(QStringList{idOf(0), idOf(1)});
@@ -158,19 +183,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// An open panel the test answers: it records each request and keeps the completion until then.
-class EditSessionTestPicker final : public ui::FileImportPicker {
-public:
-    void open(const ui::FileImportRequest& request, Completion done) override
-    {
-        requests.push_back(request);
-        pending = std::move(done);
-    }
-    void answer(std::optional<QList<QUrl>> urls) { std::exchange(pending, nullptr)(std::move(urls)); }
-    std::vector<ui::FileImportRequest> requests;
-    Completion pending;
-};
-
 // One import's stages, released by the test: each await is a sleep on virtual time.
 struct StagedImport {
     explicit StagedImport(sk::VirtualTime& clock) : time(clock) {}
@@ -222,7 +234,7 @@ protected:
     QUrl file(const QString& name) const { return QUrl::fromLocalFile(folder.filePath(name)); }
 
     sk::VirtualTime time;
-    EditSessionTestPicker picker;
+    ui::test::ScriptedFilePicker picker;
     std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
     QTemporaryDir folder;
     StagedImport staged{time};
@@ -312,6 +324,34 @@ TEST_F(EditSessionFiles, TheEnginesTracksDriveTheLoadFollowAndAPageOnTracksFitsO
     model.handlePickedFiles(QList<QUrl>{file("Kick.wav")});
     drain();
     EXPECT_EQ(model.zoomToFitTick(), start + 2);
+}
+
+} // namespace
+} // namespace quenda::editsession
+
+namespace quenda::editsession {
+namespace {
+
+TEST_F(EditSession, TheTrackPanelWidthIsReadFromTheDefaultsAndKeptThere)
+{
+    const auto defaults = sk::UserDefaults::inMemory();
+    EXPECT_EQ(model.trackPanelWidth(), 200) << "no defaults";
+    model.setDefaults(defaults.get());
+    EXPECT_EQ(model.trackPanelWidth(), 200) << "nothing stored";
+
+    const struct {
+        double stored;
+        double read;
+    } cases[] = {{300, 300}, {40, 40}, {std::nan(""), 200}, {HUGE_VAL, 200}};
+    for (const auto& c : cases) {
+        defaults->setReal(EditSessionModel::trackPanelWidthKey, c.stored);
+        EXPECT_EQ(model.trackPanelWidth(), c.read) << c.stored;
+    }
+
+    model.setTrackPanelWidth(260);
+    EXPECT_EQ(defaults->real(EditSessionModel::trackPanelWidthKey), 260);
+    model.setTrackPanelWidth(std::nan(""));
+    EXPECT_EQ(defaults->real(EditSessionModel::trackPanelWidthKey), 260) << "not a width";
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // fields, the mix-source choices and warning, the audio format rows and the destination folder.
 #include <Quenda2/export/PrintSettingsModel.h>
 
+#include "support/ScriptedFilePicker.h"
+
 #include <Quenda2/ui/RememberedFileDialogDirectory.h>
 #include <Quenda2/ui/VPicker.h>
 
@@ -20,19 +22,6 @@ namespace {
 
 using Settings = ProToolsExportSessionViewModel::SettingsDraft;
 
-// An open panel the test answers: it records each request and keeps the completion until then.
-class PrintSettingsTestPicker final : public ui::FileImportPicker {
-public:
-    void open(const ui::FileImportRequest& request, Completion done) override
-    {
-        requests.push_back(request);
-        pending = std::move(done);
-    }
-    void answer(std::optional<QList<QUrl>> urls) { std::exchange(pending, nullptr)(std::move(urls)); }
-    std::vector<ui::FileImportRequest> requests;
-    Completion pending;
-};
-
 RouteOutput printSettingsRoute(std::string name, std::optional<RouteOutputType> type = RouteOutputType::bus,
                                std::optional<std::string> mapped = std::nullopt)
 {
@@ -50,7 +39,7 @@ struct PrintSettingsWorld {
 
     ProToolsExportSessionViewModel model;
     std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
-    PrintSettingsTestPicker picker;
+    ui::test::ScriptedFilePicker picker;
     PrintSettingsModel page;
 };
 

@@ -46,7 +46,7 @@ ColumnLayout {
         id: card
         objectName: "card"
         Layout.fillWidth: true
-        radius: 20
+        cornerRadius: 20
         spacing: 17
         padding: 20
         glowing: root.model.showsGlow

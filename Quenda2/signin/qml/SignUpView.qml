@@ -33,7 +33,7 @@ ColumnLayout {
     AuthCard {
         objectName: "card"
         Layout.fillWidth: true
-        radius: 20
+        cornerRadius: 20
         spacing: 14
         padding: 20
 

@@ -1,5 +1,7 @@
 #include <Quenda2/ui/FileImportModel.h>
 
+#include "support/ScriptedFilePicker.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -8,24 +10,9 @@
 #include <string>
 
 using namespace quenda::ui;
+using quenda::ui::test::ScriptedFilePicker;
 
 namespace {
-
-// Keeps the panel open until the test answers it.
-class FileImportModelTestPicker : public FileImportPicker {
-public:
-    void open(const FileImportRequest& request, Completion done) override
-    {
-        ++opened;
-        last = request;
-        pending = std::move(done);
-    }
-    void answer(std::optional<QList<QUrl>> urls) { std::exchange(pending, nullptr)(std::move(urls)); }
-
-    int opened = 0;
-    FileImportRequest last;
-    Completion pending;
-};
 
 QUrl fileImportModelTestUrl(const char* name)
 {
@@ -36,7 +23,7 @@ QUrl fileImportModelTestUrl(const char* name)
 
 TEST(FileImportModelTests, AClickOpensThePanelOnceAndPassesTheAllowedChoice)
 {
-    FileImportModelTestPicker picker;
+    ScriptedFilePicker picker;
     FileImportModel model;
     model.setPicker(&picker);
     model.setAllowedContentTypes({QStringLiteral("audio/*")});
@@ -45,11 +32,11 @@ TEST(FileImportModelTests, AClickOpensThePanelOnceAndPassesTheAllowedChoice)
 
     model.click();
     model.click(); // already open
-    EXPECT_EQ(picker.opened, 1);
+    EXPECT_EQ(picker.opened(), 1);
     EXPECT_TRUE(model.isFileImporterPresented());
-    EXPECT_TRUE(picker.last.allowsMultipleSelection);
-    EXPECT_EQ(picker.last.allowedContentTypes, QList<quenda::uikit::ContentType>{quenda::uikit::ContentType::audio()});
-    EXPECT_EQ(picker.last.presenter, &model);
+    EXPECT_TRUE(picker.requests.back().allowsMultipleSelection);
+    EXPECT_EQ(picker.requests.back().allowedContentTypes, QList<quenda::uikit::ContentType>{quenda::uikit::ContentType::audio()});
+    EXPECT_EQ(picker.requests.back().presenter, &model);
 
     picker.answer(QList<QUrl>{fileImportModelTestUrl("a.txt"), fileImportModelTestUrl("b.wav")});
     EXPECT_FALSE(model.isFileImporterPresented());
@@ -59,7 +46,7 @@ TEST(FileImportModelTests, AClickOpensThePanelOnceAndPassesTheAllowedChoice)
 
 TEST(FileImportModelTests, NothingRunsWhenThePanelIsCancelledFailsOrYieldsNoAllowedFile)
 {
-    FileImportModelTestPicker picker;
+    ScriptedFilePicker picker;
     FileImportModel model;
     model.setPicker(&picker);
     model.setAllowedContentTypes({QStringLiteral("audio/*")});
@@ -69,13 +56,13 @@ TEST(FileImportModelTests, NothingRunsWhenThePanelIsCancelledFailsOrYieldsNoAllo
     picker.answer(std::nullopt); // cancelled or failed
     EXPECT_FALSE(model.isFileImporterPresented());
     model.click(); // opens again
-    EXPECT_EQ(picker.opened, 2);
+    EXPECT_EQ(picker.opened(), 2);
     picker.answer(QList<QUrl>{fileImportModelTestUrl("notes.txt")});
     EXPECT_EQ(imported.size(), 0);
     // An empty allowed list takes whatever was chosen.
     model.setAllowedContentTypes({});
     model.click();
-    EXPECT_EQ(picker.last.allowedContentTypes, QList<quenda::uikit::ContentType>{quenda::uikit::ContentType::item()});
+    EXPECT_EQ(picker.requests.back().allowedContentTypes, QList<quenda::uikit::ContentType>{quenda::uikit::ContentType::item()});
     picker.answer(QList<QUrl>{fileImportModelTestUrl("notes.txt"), fileImportModelTestUrl("README")});
     ASSERT_EQ(imported.size(), 1);
     EXPECT_EQ(imported[0][0].value<QList<QUrl>>().size(), 2);
@@ -96,13 +83,13 @@ TEST(FileImportModelTests, EachModeTakesOnlyItsInputs)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FileImportModelTestPicker picker;
+        ScriptedFilePicker picker;
         FileImportModel model;
         model.setPicker(&picker);
         model.setMode(c.mode);
         QSignalSpy dropped(&model, &FileImportModel::dropped);
         model.click();
-        EXPECT_EQ(picker.opened, c.opens ? 1 : 0);
+        EXPECT_EQ(picker.opened(), c.opens ? 1 : 0);
         EXPECT_EQ(model.isFileImporterPresented(), c.opens);
         model.setDragHovering(true);
         EXPECT_EQ(model.isTargeted(), c.takesDrops);

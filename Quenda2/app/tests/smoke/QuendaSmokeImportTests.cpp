@@ -1,14 +1,18 @@
 // The import road of the whole application against the two stand-ins: a file chosen on the
-// dashboard's import card through the desktop's own dialog, the import screen's session-settings
-// page, a new session "Smoke Import" made in Pro Tools in the run's own (temporary) home folder,
-// its done line, and the route the track was given before and after.
+// dashboard's import card through the desktop's own dialog and a second added with the editor's
+// "+", Next to the import screen's session-settings page, a new session "Smoke Import" made in Pro
+// Tools in the run's own (temporary) home folder, its done line, the route the tracks were given
+// before and after, then "Import" with its confirmation: the job runs on the processing screen and
+// the new session holds both tracks.
 
 #include "QuendaProcess.h"
+#include "SmokeProToolsReads.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -21,6 +25,7 @@ using nlohmann::json;
 using quenda::smoke::builtProgram;
 using quenda::smoke::DriverConnection;
 using quenda::smoke::makePrivateFolder;
+using quenda::smoke::readTrackNames;
 using quenda::smoke::smokeOutputFolder;
 
 void importWait(DriverConnection& driver, const std::string& object, const std::string& property, const json& value,
@@ -42,7 +47,7 @@ std::vector<std::pair<QString, QString>> importConfiguration(const backendsim::t
     return configuration;
 }
 
-TEST(QuendaSmokeImport, AChosenFileGoesToANewSessionMadeInProToolsWithItsRouteFilledIn)
+TEST(QuendaSmokeImport, TwoChosenFilesGoToANewSessionMadeInProToolsWithTheirRoutesFilledIn)
 {
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
@@ -50,10 +55,12 @@ TEST(QuendaSmokeImport, AChosenFileGoesToANewSessionMadeInProToolsWithItsRouteFi
     const fs::path sessions = fs::path(scratch.path().toStdString()) / "sessions";
     backendsim::test::BackendSimProcess backend;
     quenda::smoke::PtsimProcess proTools(builtProgram(QUENDA_SMOKE_PTSIM_RELATIVE), runtime, sessions);
-    // The file to import: the demo's kick, in a folder of its own where the dialog opens.
+    // The files to import: the demo's kick and snare, in a folder of their own where the dialog opens.
     const fs::path drop = fs::path(scratch.path().toStdString()) / "drop";
     fs::create_directories(drop);
-    fs::copy_file(sessions / "Demo" / "Audio Files" / "Kick.wav", drop / "Kick.wav");
+    for (const char* file : {"Kick.wav", "Snare.wav"}) {
+        fs::copy_file(sessions / "Demo" / "Audio Files" / file, drop / file);
+    }
     // New sessions go to the Documents folder of the home the desktop's wrapper made for this run
     // alone.
     const fs::path home = qEnvironmentVariable("HOME").toStdString();
@@ -80,11 +87,25 @@ TEST(QuendaSmokeImport, AChosenFileGoesToANewSessionMadeInProToolsWithItsRouteFi
         importWait(driver, "mainContent/contentView", "viewModel.currentScreen", 3);
         importWait(driver, "mainContent/contentView", "viewModel.trackCount", 1, 90000);
         importWait(driver, "windowSizing", "resizing", false);
+
+        // The editor page's "+": the same dialog, the snare, Open; its track joins the kick's.
+        const std::string screen = "mainContent/importSessionView";
+        driver.click(screen + "/trackListAdd");
+        driver.waitFor(files + "/[fileName=Snare.wav]");
+        driver.click(files + "/[fileName=Snare.wav]");
+        driver.click("[text=Open]");
+        driver.call({{"op", "wait"}, {"object", files}, {"absent", true}});
+        importWait(driver, "mainContent/contentView", "viewModel.trackCount", 2, 90000);
         step("2-import-editor");
 
-        // Session Settings: the destination card, seeded with the session open in Pro Tools.
-        driver.click("mainContent/sessionPlaceholder/pageButton");
-        const std::string card = "mainContent/importPageSlot/destinationCard";
+        // Next: the session-settings page, its destination card seeded with the session open in
+        // Pro Tools, and "Import" held back until the destination is ready.
+        const std::string primary = screen + "/bottomNavigationBar/bottomBarPrimaryButton";
+        EXPECT_EQ(driver.read(primary), "Next");
+        driver.click(primary);
+        importWait(driver, "mainContent/contentView", "viewModel.importSubScreen", 1);
+        importWait(driver, primary, "text", "Import");
+        const std::string card = screen + "/destinationCard";
         driver.waitFor(card + "/destinationTypes/segment1");
         step("3-session-settings");
 
@@ -96,7 +117,8 @@ TEST(QuendaSmokeImport, AChosenFileGoesToANewSessionMadeInProToolsWithItsRouteFi
         importWait(driver, card + "/folderLabel", "text", "Documents");
         importWait(driver, card + "/createButton", "enabled", true);
         // Planned and not open yet, the new session offers its main output alone: the track has it.
-        const std::string route = "mainContent/importPageSlot/routingCard_0/routePickerButton";
+        importWait(driver, screen, "pass.commit.statusText", "Create the session in Pro Tools (step 3).");
+        const std::string route = screen + "/routingCard_0/routePickerButton";
         importWait(driver, route, "label", "Out 1-2");
         // The settings column scrolls: the button is brought into view before it is clicked.
         driver.call({{"op", "scrollTo"}, {"object", card + "/createButton"}});
@@ -110,11 +132,36 @@ TEST(QuendaSmokeImport, AChosenFileGoesToANewSessionMadeInProToolsWithItsRouteFi
         // The kick's route, filled in while the session was planned, is kept once its I/O was read:
         // the drums' bus of the settings is not in the new session, which the routing step says.
         importWait(driver, route, "label", "Out 1-2");
-        importWait(driver, "mainContent/importPageSlot/routeFallbackWarning", "message",
+        importWait(driver, screen + "/routeFallbackWarning", "message",
                    "\u201cDrums Bus\u201d isn\u2019t available in this session. Those tracks are routed to "
                    "\u201cOut 1-2\u201d instead.");
-        EXPECT_EQ(driver.read("mainContent/importPageSlot/routingCard_0/trackName"), "Kick");
+        EXPECT_EQ(driver.read(screen + "/routingCard_0/trackName"), "Kick");
+        EXPECT_EQ(driver.read(screen + "/routingCard_1/trackName"), "Snare");
         step("6-routes");
+
+        // "Import": the confirmation with the plan, whose "Import 2 Tracks" runs the job on the
+        // processing screen; the new session then holds both tracks.
+        importWait(driver, screen, "pass.commit.canCommit", true);
+        driver.click(primary);
+        driver.waitFor("organizeConfirmButton");
+        EXPECT_EQ(driver.read("organizeConfirmationTitle"), "Import into Pro Tools?");
+        EXPECT_EQ(driver.read("organizeConfirmButton"), "Import 2 Tracks");
+        EXPECT_EQ(driver.read("organizeConfirmationPlan"),
+                  "Into \u201cSmoke Import\u201d, already created and open in Pro Tools at Session Start, placed In "
+                  "Routing Folder.");
+        step("7-import-confirmation");
+        driver.click("organizeConfirmButton");
+        driver.call({{"op", "wait"},
+                     {"object", "mainContent/processingView"},
+                     {"property", "viewModel.statusLine"},
+                     {"equals", "All 1 session complete."},
+                     {"timeout", 110000}},
+                    120s);
+        step("8-import-completed");
+        const std::vector<std::string> names = readTrackNames(proTools.port());
+        for (const char* name : {"Kick", "Snare"}) {
+            EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+        }
 
         driver.trigger("quitAction");
     } catch (const std::exception& failure) {

@@ -4,6 +4,7 @@
 // QuendaSmokeTests-output/ beside the test executable.
 
 #include "QuendaProcess.h"
+#include "SmokeProToolsReads.h"
 
 #include <TestSupport/Async.h>
 
@@ -64,16 +65,6 @@ ProToolsPlayState readPlayState(int port)
     state.selection = quenda::test::runTask(client.timelineSelection());
     return state;
 }
-// The session's tracks as Pro Tools' scripting service reports them.
-std::vector<ptk::Track> readTracks(int port)
-{
-    auto transport = std::make_shared<ptk::GRPCChannelPTSLTransport>("127.0.0.1", port);
-    ptk::GRPCPTSLClient client("127.0.0.1", port, transport, "smoke", ptk::PTSLHeaderVersion::v2025_10,
-                               ptk::RegistrationIdentity{"Velto", "Quenda Smoke"});
-    quenda::test::runTask(client.connect("Velto", "Quenda Smoke"));
-    return quenda::test::runTask(client.trackList());
-}
-
 // The import categories as the application keeps them in its settings file, read from the file.
 nlohmann::json storedImportCategories()
 {
@@ -88,6 +79,7 @@ nlohmann::json storedImportCategories()
 }
 
 using quenda::smoke::builtProgram;
+using quenda::smoke::readTracks;
 using quenda::smoke::makePrivateFolder;
 using quenda::smoke::smokeOutputFolder;
 

@@ -22,11 +22,13 @@ TEST(ContentGalleryQmlTests, EachFixtureShowsItsScreenWithTheToolbarToastAndAler
     const Case cases[] = {
         {"ContentView-dashboard", {"HomeView"}},
         {"ContentView-organize",
-         {"OrganizeSessionView", "EditSessionView", "MultiTrackCanvas", "EditorZoomChip", "BottomNavigationBarView"}},
+         {"ImportationSessionView", "EditSessionView", "MultiTrackCanvas", "EditorZoomChip", "BottomNavigationBarView"}},
         {"ContentView-organizeSettings",
-         {"OrganizeSessionView", "ImportSessionPage", "ImportPlacementCard", "ImportRoutingList", "ImportRoutingCard",
+         {"ImportationSessionView", "ImportSessionPage", "ImportPlacementCard", "ImportRoutingList", "ImportRoutingCard",
           "BottomNavigationBarView"}},
-        {"ContentView-import", {"SessionScreenPlaceholder", "ScreenPlaceholderFrame"}},
+        {"ContentView-import",
+         {"ImportationSessionView", "ImportSessionPage", "ImportDestinationCard", "ImportRoutingList",
+          "BottomNavigationBarView"}},
         {"ContentView-export", {"ExportSessionView", "BottomNavigationBarView"}},
         {"ContentView-processing", {"ProcessingView", "QueueJobRowView", "BottomNavigationBarView"}},
     };

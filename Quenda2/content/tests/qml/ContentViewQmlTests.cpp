@@ -72,8 +72,8 @@ TEST(ContentViewQmlTests, EveryScreenLoadsWithoutWarnings)
     };
     const Case cases[] = {
         {ContentScreen::Dashboard, "dashboardSlot", "dashboardPlaceholder", "DashboardScreenPlaceholder"},
-        {ContentScreen::Organize, "sessionSlot", "organizeSessionView", "OrganizeSessionView"},
-        {ContentScreen::Import, "sessionSlot", "sessionPlaceholder", "SessionScreenPlaceholder"},
+        {ContentScreen::Organize, "sessionSlot", "organizeSessionView", "ImportationSessionView"},
+        {ContentScreen::Import, "sessionSlot", "importSessionView", "ImportationSessionView"},
         {ContentScreen::Export, "exportSlot", "exportSessionView", "ExportSessionView"},
         {ContentScreen::Processing, "processingSlot", "processingView", "ProcessingView"},
     };

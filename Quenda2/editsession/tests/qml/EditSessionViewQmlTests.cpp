@@ -1,13 +1,15 @@
 // The edit-session page on screen over a preview document: the canvas offers the settings'
 // categories and Rename Tracks…, the batch rename sheet opens over the page and renames as one
 // undo step, the zoom values follow the host both ways, "+" opens the audio file dialog, the
-// page fits the document it opens on, and the guided tour's anchors over the canvas report their
-// frames.
+// page fits the document it opens on, the guided tour's anchors over the canvas report their
+// frames, and the session status panel over the canvas leaves the pass for the dashboard.
 
 #include "support/QmlFixture.h"
+#include "support/ScriptedFilePicker.h"
 
 #include <Quenda2/editsession/EditSessionModel.h>
 #include <Quenda2/ui/OnboardingAnchor.h>
+#include <Quenda2/ui/SessionLoadStatusSource.h>
 #include <Quenda2/ui/UiEnvironment.h>
 
 #include <vEditorEngine/controls/EditorControlFrames.h>
@@ -16,6 +18,7 @@
 #include <vEditorEngine/timeline/TimelineNavigation.h>
 #include <vEditorEngine/views/canvas/MultiTrackLayoutView.h>
 
+#include <SystemKit/defaults/UserDefaults.h>
 #include <SystemKit/time/VirtualTime.h>
 
 #include <gtest/gtest.h>
@@ -62,8 +65,9 @@ Item {
 )";
 
 struct EditSessionScreen {
-    EditSessionScreen()
+    explicit EditSessionScreen(sk::UserDefaults* defaults = nullptr)
     {
+        model.setDefaults(defaults);
         preview.setTrackCount(4);
         model.setCategoriesSource([] { return std::vector<ve::TrackCategory>{{"Drums", 0xAA0000}}; });
         qml.environment()->setReduceMotion(true);
@@ -100,6 +104,39 @@ struct EditSessionScreen {
     QQuickItem* root = nullptr;
     ve::MultiTrackLayoutView* canvas = nullptr;
 };
+
+TEST(EditSessionViewQml, TheStatusPanelShowsOverTheCanvasAboveTheBarAndItsCancelLeavesThePass)
+{
+    EditSessionScreen screen;
+    ASSERT_NE(screen.root, nullptr);
+    int leaves = 0;
+    screen.model.setOnLeave([&] { ++leaves; });
+    QQuickItem* overlay = QmlFixture::findIn(screen.root, "sessionStatusOverlay");
+    ASSERT_NE(overlay, nullptr);
+    QQuickItem* pill = QmlFixture::findIn(overlay, "pill");
+    EXPECT_FALSE(pill->isVisible()) << "no source, no panel";
+
+    // WHEN the session is opening, and the host keeps 60 points free for its bar
+    quenda::ui::SessionLoadStatusPreviewSource source;
+    source.setPhaseValue(quenda::ui::SessionLoadStatusPreviewSource::Opening);
+    source.setOpenInFlight(true);
+    screen.model.setLoadStatus(&source);
+    screen.root->property("page").value<QQuickItem*>()->setProperty("hudBottomInset", 60);
+    screen.settle();
+
+    // THEN the pill shows over the canvas, clear of the host's inset
+    EXPECT_TRUE(pill->isVisible());
+    EXPECT_EQ(overlay->mapToItem(screen.root, {0, 0}).y(), screen.canvas->mapToItem(screen.root, {0, 0}).y());
+    EXPECT_EQ(overlay->height() + overlay->mapToItem(screen.root, {0, 0}).y(), 600);
+    EXPECT_DOUBLE_EQ(600 - pill->mapToItem(screen.root, {0, pill->height()}).y(), 60);
+
+    // WHEN Cancel is clicked: the open ends, the document is emptied and the pass is left
+    screen.qml.click(QmlFixture::findIn(overlay, "cancelButton"));
+    screen.settle();
+    EXPECT_EQ(source.calls(), QStringList{QStringLiteral("cancelLoad")});
+    EXPECT_EQ(leaves, 1);
+    EXPECT_TRUE(screen.preview.engine().tracks().empty());
+}
 
 TEST(EditSessionViewQml, TheCanvasOffersTheCategoriesTheReorderAndBatchRename)
 {
@@ -162,18 +199,11 @@ TEST(EditSessionViewQml, TheZoomFollowsTheHostAndTheCanvasReportsItsOwnChanges)
     EXPECT_DOUBLE_EQ(screen.root->property("vzoom").toDouble(), 3);
 }
 
-// An open panel that records what it was asked and never answers.
-class EditSessionViewTestPicker final : public quenda::ui::FileImportPicker {
-public:
-    void open(const quenda::ui::FileImportRequest& request, Completion) override { requests.push_back(request); }
-    std::vector<quenda::ui::FileImportRequest> requests;
-};
-
 TEST(EditSessionViewQml, ThePlusButtonOpensTheAudioFileDialogForThePage)
 {
     EditSessionScreen screen;
     ASSERT_NE(screen.canvas, nullptr);
-    EditSessionViewTestPicker picker;
+    quenda::ui::test::ScriptedFilePicker picker;
     screen.model.setPicker(&picker);
     QQuickItem* add = QmlFixture::findIn(screen.root, "trackListAdd");
     ASSERT_NE(add, nullptr);
@@ -252,6 +282,38 @@ TEST(EditSessionViewQml, TheTrackHeadersAndTheTimelineReportTheirFramesToTheTour
         const double inset = std::max(70.0, panel + 10);
         EXPECT_EQ(*timeline, QRectF(canvas.x() + inset, canvas.y(), canvas.width() - inset, canvas.height()));
     }
+}
+
+TEST(EditSessionViewQml, TheTrackPanelOpensAsWideAsStoredAndTheTourAnchorsFollowIt)
+{
+    const auto defaults = sk::UserDefaults::inMemory();
+    defaults->setReal(EditSessionModel::trackPanelWidthKey, 300);
+    EditSessionScreen screen(defaults.get());
+    ASSERT_NE(screen.canvas, nullptr);
+    screen.settle();
+    EXPECT_EQ(screen.canvas->gutterWidth(), 300);
+    OnboardingAnchorRegistry* registry = OnboardingAnchorRegistry::forWindow(screen.root->window());
+    ASSERT_NE(registry, nullptr);
+    const QRectF canvas =
+        screen.canvas->mapRectToScene(QRectF(0, 0, screen.canvas->width(), screen.canvas->height()));
+    EXPECT_EQ(registry->frame(OnboardingAnchorID::vizTrackHeaders)->width(), 294);
+    EXPECT_EQ(registry->frame(OnboardingAnchorID::vizTimeline)->x(), canvas.x() + 310);
+
+    // A drag of the panel's edge is kept for the next pass.
+    screen.canvas->setGutterWidth(250);
+    screen.settle();
+    EXPECT_EQ(defaults->real(EditSessionModel::trackPanelWidthKey), 250);
+}
+
+TEST(EditSessionViewQml, AStoredPanelWidthBeyondThePanelsLimitsIsKeptUntilTheUserChangesIt)
+{
+    const auto defaults = sk::UserDefaults::inMemory();
+    defaults->setReal(EditSessionModel::trackPanelWidthKey, 40);
+    EditSessionScreen screen(defaults.get());
+    ASSERT_NE(screen.canvas, nullptr);
+    screen.settle();
+    EXPECT_EQ(screen.canvas->gutterWidth(), ve::MultiTrackLayoutView::minimumGutterWidth);
+    EXPECT_EQ(defaults->real(EditSessionModel::trackPanelWidthKey), 40);
 }
 
 TEST(EditSessionViewQml, TheFirstTrackHeadersMuteSoloAndFaderReportTheirFramesToTheTour)

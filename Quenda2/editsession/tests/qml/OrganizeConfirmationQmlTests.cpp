@@ -1,5 +1,6 @@
-// The organise confirmation on screen: its title, plan and confirm label, running the pass from
-// the confirm button or by Return, and "Keep Editing" or Escape closing it without a run.
+// The organise and import confirmation on screen: its title, plan and confirm label for each
+// screen, running the pass from the confirm button or by Return, and "Keep Editing" or Escape
+// closing it without a run.
 
 #include "support/QmlFixture.h"
 
@@ -72,6 +73,22 @@ TEST(OrganizeConfirmationQml, showsTheTitlePlanAndConfirmLabelAndRunsThePass)
     screen.qml.click(screen.item("organizeConfirmButton"));
     EXPECT_FALSE(screen.commit.confirming());
     EXPECT_EQ(screen.runs, (std::vector<std::string>{"Demo"}));
+}
+
+TEST(OrganizeConfirmationQml, anImportPassNamesItsDestinationAndItsTracks)
+{
+    ConfirmationScreen screen;
+    ASSERT_NE(screen.root, nullptr);
+    screen.commit.previewImport({"Bass DI", "Lead Vox"}, "Album", true);
+    screen.commit.requestCommit();
+    EXPECT_TRUE(screen.isOpen());
+    EXPECT_EQ(screen.text("organizeConfirmationTitle"), "Import into Pro Tools?");
+    EXPECT_EQ(screen.text("organizeConfirmationPlan"),
+              "Into the new session \u201cAlbum\u201d at Session Start, placed In Routing Folder.");
+    EXPECT_EQ(screen.text("organizeConfirmButton"), "Import 2 Tracks");
+
+    screen.qml.click(screen.item("organizeConfirmButton"));
+    EXPECT_EQ(screen.runs, (std::vector<std::string>{"Album"}));
 }
 
 TEST(OrganizeConfirmationQml, keepEditingClosesWithoutARun)

@@ -244,3 +244,29 @@ TEST(PrintSettingsViewQmlTests, TheColumnEndsTheBottomInsetAndTenPointsLower)
 
 } // namespace
 } // namespace quenda::exportscreens
+
+namespace quenda::exportscreens {
+namespace {
+
+TEST(PrintSettingsViewQmlTests, EachGroupIsASessionCardWithItsTitleAboveItsPanel)
+{
+    PrintSettingsScreen screen;
+    ASSERT_NE(screen.root, nullptr);
+    QQuickItem* field = printSettingsChild(screen.root, QStringLiteral("baseFileNameRow"));
+    ASSERT_NE(field, nullptr);
+    QQuickItem* panel = field->parentItem()->parentItem();
+    ASSERT_EQ(panel->objectName(), QStringLiteral("printSettingsPanel"));
+    QQuickItem* card = panel->parentItem()->parentItem();
+    ASSERT_EQ(card->objectName(), QStringLiteral("namingCard"));
+    EXPECT_TRUE(QmlFixture::qmlTypesBelow(card).contains("CardSessionView"));
+    QQuickItem* title = printSettingsChild(card, QStringLiteral("cardTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->property("text").toString().isEmpty());
+    // The title first, the panel 16 points below it, both at the card's padding.
+    EXPECT_EQ(title->mapToItem(card, {0, 0}), QPointF(16, 16));
+    EXPECT_EQ(panel->mapToItem(card, {0, 0}), QPointF(16, 16 + title->height() + 16));
+    EXPECT_EQ(panel->width(), card->width() - 2 * 16);
+}
+
+} // namespace
+} // namespace quenda::exportscreens

@@ -3,6 +3,7 @@
 // without the destination card, the gathering line while dropped files are read, and the routes
 // filled in again for another destination.
 #include "support/QmlFixture.h"
+#include "support/ScriptedFilePicker.h"
 
 #include <Quenda2/import/ImportScreenPagePreview.h>
 
@@ -127,25 +128,12 @@ TEST(ImportSessionPageQml, AnotherDestinationFillsTheRoutesInAgainFromWhatItOffe
 
 namespace {
 
-// A chooser the test answers: it keeps each request and its completion.
-class PageTestPicker final : public quenda::ui::FileImportPicker {
-public:
-    void open(const quenda::ui::FileImportRequest& request, Completion done) override
-    {
-        requests.push_back(request);
-        pending = std::move(done);
-    }
-    void answer(const QString& path) { std::exchange(pending, nullptr)(QList<QUrl>{QUrl::fromLocalFile(path)}); }
-    std::vector<quenda::ui::FileImportRequest> requests;
-    Completion pending;
-};
-
 TEST(ImportSessionPageChoosers, EachChooserOpensWhereItLastChoseAndHandsItsChoiceToTheDestination)
 {
     QTemporaryDir sessions;
     const QString folder = sessions.path() + QStringLiteral("/Mixes");
     ASSERT_TRUE(QDir().mkpath(folder));
-    PageTestPicker picker;
+    quenda::ui::test::ScriptedFilePicker picker;
     ImportScreenPagePreview preview;
     preview.setPicker(&picker);
     QObject* page = preview.screenPage();
@@ -155,7 +143,7 @@ TEST(ImportSessionPageChoosers, EachChooserOpensWhereItLastChoseAndHandsItsChoic
     ASSERT_EQ(picker.requests.size(), 1u);
     EXPECT_EQ(picker.requests[0].allowedContentTypes.front(), quenda::uikit::ContentType::folder());
     EXPECT_FALSE(picker.requests[0].startingFolder.has_value());
-    picker.answer(folder);
+    picker.answerFile(folder);
     EXPECT_EQ(destination->property("folderLabel").toString(), "Mixes");
 
     // The next time it opens beside the folder it chose.
@@ -168,7 +156,7 @@ TEST(ImportSessionPageChoosers, EachChooserOpensWhereItLastChoseAndHandsItsChoic
     ASSERT_EQ(picker.requests.size(), 3u);
     EXPECT_EQ(picker.requests[2].nameFilters, QStringList{"Pro Tools Session (*.ptx)"});
     EXPECT_FALSE(picker.requests[2].startingFolder.has_value());
-    picker.answer(folder + QStringLiteral("/Song.ptx"));
+    picker.answerFile(folder + QStringLiteral("/Song.ptx"));
     destination->setProperty("currentIndex", 2);
     EXPECT_EQ(destination->property("sessionFileLabel").toString(), "Song");
 }

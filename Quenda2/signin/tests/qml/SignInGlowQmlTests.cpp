@@ -1,7 +1,9 @@
-// The sign-in card's glow: the glowing outline with the screen's values runs around the card while
-// a sign-in is in flight, and neither at rest nor with reduced motion.
+// The sign-in card: a form card across the screen holding a lighter card of the fields, and its
+// glow, the glowing outline with the screen's values that runs around the card while a sign-in is
+// in flight, and neither at rest nor with reduced motion.
 #include "support/QmlFixture.h"
 
+#include <Quenda2/ui/Theme.h>
 #include <Quenda2/ui/UiEnvironment.h>
 
 #include <gtest/gtest.h>
@@ -82,6 +84,27 @@ TEST(SignInGlowQmlTests, TheGlowRunsAroundTheCardOnlyWhileSigningInWithMotion)
             EXPECT_FALSE(glow->isVisible());
         }
     }
+}
+
+TEST(SignInGlowQmlTests, TheCardIsAFormCardAcrossTheScreenWithTheFieldsOnALighterCard)
+{
+    QmlFixture qml;
+    QQuickItem* root = qml.loadInline(signInGlowScene);
+    ASSERT_NE(root, nullptr);
+    QQuickItem* card = signInGlowItem(root, QStringLiteral("card"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(QmlFixture::qmlTypesBelow(card).contains("CardFormView"));
+    EXPECT_EQ(card->width(), 294);
+    EXPECT_EQ(card->property("cornerRadius").toDouble(), 20);
+    EXPECT_EQ(card->property("material").value<QColor>(), quenda::ui::Theme::barMaterial());
+    QQuickItem* fields = signInGlowItem(card, QStringLiteral("fieldsBlock"));
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(fields->mapToItem(card, {0, 0}).x(), 20);
+    EXPECT_EQ(fields->width(), 294 - 2 * 20);
+    QQuickItem* fieldCard = signInGlowItem(fields, QStringLiteral("cardFormView"));
+    ASSERT_NE(fieldCard, nullptr);
+    EXPECT_EQ(fieldCard->property("material").value<QColor>(), quenda::ui::Theme::quaternaryFill());
+    EXPECT_EQ(fieldCard->width(), fields->width());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <Quenda2/ui/FileImportModel.h>
 
 #include "support/QmlFixture.h"
+#include "support/ScriptedFilePicker.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,9 @@
 
 using namespace quenda::ui;
 using quenda::ui::test::QmlFixture;
+using quenda::ui::test::ScriptedFilePicker;
 
 namespace {
-
-class FileImportQmlTestPicker : public FileImportPicker {
-public:
-    void open(const FileImportRequest&, Completion done) override
-    {
-        ++opened;
-        pending = std::move(done);
-    }
-    int opened = 0;
-    Completion pending;
-};
 
 const char* const fileImportQmlTestArea =
     "import QtQuick\nimport Quenda.UI\nItem {\n  width: 200; height: 120\n"
@@ -64,7 +55,7 @@ QUrl fileImportQmlTestUrl(const char* name)
 
 TEST(FileImportQmlTests, DroppedFilesAreFilteredAndTheViewIsTargetedMeanwhile)
 {
-    FileImportQmlTestPicker picker;
+    ScriptedFilePicker picker;
     QmlFixture qml;
     qml.setInitialProperties({{"testPicker", QVariant::fromValue(static_cast<FileImportPicker*>(&picker))}});
     QQuickItem* root = qml.loadInline(fileImportQmlTestArea);
@@ -87,7 +78,7 @@ TEST(FileImportQmlTests, DroppedFilesAreFilteredAndTheViewIsTargetedMeanwhile)
 
 TEST(FileImportQmlTests, AClickOpensTheInjectedPanelAndEachModeKeepsToItsInputs)
 {
-    FileImportQmlTestPicker picker;
+    ScriptedFilePicker picker;
     QmlFixture qml;
     qml.setInitialProperties({{"testPicker", QVariant::fromValue(static_cast<FileImportPicker*>(&picker))}});
     QQuickItem* root = qml.loadInline(fileImportQmlTestArea);
@@ -95,7 +86,7 @@ TEST(FileImportQmlTests, AClickOpensTheInjectedPanelAndEachModeKeepsToItsInputs)
     QQuickItem* area = qml.find(QStringLiteral("area"));
 
     qml.click(area);
-    ASSERT_EQ(picker.opened, 1);
+    ASSERT_EQ(picker.opened(), 1);
     std::exchange(picker.pending, nullptr)(QList<QUrl>{fileImportQmlTestUrl("c.aiff")});
     ASSERT_EQ(root->property("received").toList().size(), 1);
 
@@ -110,7 +101,7 @@ TEST(FileImportQmlTests, AClickOpensTheInjectedPanelAndEachModeKeepsToItsInputs)
     // Drop only: a click does nothing.
     root->setProperty("mode", FileImportModel::DropOnly);
     qml.click(area);
-    EXPECT_EQ(picker.opened, 1);
+    EXPECT_EQ(picker.opened(), 1);
 }
 
 namespace {

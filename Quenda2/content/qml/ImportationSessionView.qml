@@ -4,21 +4,24 @@ import Quenda.Content
 import Quenda.EditSession
 import Quenda.Import
 
-// The organise screen: its editor page (the edit-session screen over the window's engine) or its
-// session-settings page, and over both the bottom stack: the zoom chip on the editor page, then
-// the paged navigation bar, whose "Next" moves on and whose last page offers "Organize" (the
-// confirmation with the pass's plan) and "Add to Queue". The zoom values live here, so they
-// outlast the page switches.
+// The organise and the import screen: its editor page (the edit-session screen over the window's
+// engine) or its session-settings page, and over both the bottom stack: the zoom chip on the
+// editor page, then the paged navigation bar, whose "Next" moves on and whose last page offers
+// "Organize" or "Import" (the confirmation with the pass's plan) and "Add to Queue". The zoom
+// values live here, so they outlast the page switches.
 Item {
     id: screen
 
     required property ContentViewModel viewModel
     readonly property OrganizePass pass: viewModel.organizePass
     readonly property bool isEditorPage: viewModel.importSubScreen === ImportScreens.Editor
+    // The import screen, else the organise screen; fixed for the view's life, so that leaving for
+    // another screen keeps its texts.
+    property bool isImport: false
     property real pointsPerSecond: 25
     property real verticalZoom: 1
 
-    objectName: "organizeSessionView"
+    objectName: isImport ? "importSessionView" : "organizeSessionView"
 
     Loader {
         objectName: "editorPageSlot"
@@ -31,13 +34,14 @@ Item {
             verticalZoom: screen.verticalZoom
             reduceMotion: screen.UiEnvironment.reduceMotion
             bottomInset: bottomStack.height
+            hudBottomInset: navigationBar.height + 20
             onPointsPerSecondEdited: value => screen.pointsPerSecond = value
             onVerticalZoomEdited: value => screen.verticalZoom = value
         }
     }
 
-    // The session-settings page, the import screen's own without its destination: the routing
-    // step's routes are those the pass reads on the way here.
+    // The session-settings page: on the organise screen without its destination, the routing
+    // step's routes being those the pass reads on the way here.
     Loader {
         objectName: "settingsPageSlot"
         anchors.fill: parent
@@ -57,7 +61,7 @@ Item {
     Component {
         id: settingsPlaceholder
         ScreenPlaceholderFrame {
-            title: "Organise"
+            title: screen.isImport ? "Import" : "Organise"
             detail: "Session Settings"
             body: Repeater {
                 model: screen.viewModel.trackNames
@@ -95,10 +99,11 @@ Item {
         }
 
         BottomNavigationBarView {
+            id: navigationBar
             width: parent.width
             model: BottomNavigationBarModel {
                 maxPages: 2
-                finalActionLabel: "Organize"
+                finalActionLabel: screen.isImport ? "Import" : "Organize"
                 isFinalActionDisabled: !screen.pass.commit.canCommit
                 statusText: screen.isEditorPage ? "" : screen.pass.commit.statusText
                 secondaryActionLabel: "Add to Queue"
