@@ -59,7 +59,8 @@ void printUsage(std::ostream& out)
            "  --help            show this help and exit\n"
            "\n"
            "While it runs, lines on standard input stand for clicks in its windows:\n"
-           "  select NAME, NAME...   select those tracks; \"select\" alone deselects all\n";
+           "  select NAME, NAME...   select those tracks; \"select\" alone deselects all\n"
+           "  outputs                tell each track's output, as the Edit window's I/O view shows it\n";
 }
 
 std::optional<int> parseNumber(std::string_view text, int low, int high)

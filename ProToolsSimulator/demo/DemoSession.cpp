@@ -88,6 +88,13 @@ fs::path writeDemoSession(const fs::path& sessionsRoot)
     session.name = "Demo";
     session.folder = sessionsRoot / "Demo";
     session.sampleRate = demoRate;
+    // The last numbered bus is a reverb bus here, named as the application's default session
+    // template names one: a category of the settings can be routed to a bus both know.
+    for (IOPath& bus : session.io.buses) {
+        if (bus.name == "Bus 7-8") {
+            bus.name = "Reverb Bus";
+        }
+    }
     if (fs::exists(session.sessionFile())) {
         restoreMissingFiles(session.sessionFile());
         return session.sessionFile();

@@ -11,7 +11,8 @@ namespace ptsim {
 namespace {
 
 constexpr std::string_view helpText = "ptsim: commands: \"select NAME, NAME...\" selects those tracks (clicks on "
-                                      "their names), \"select\" deselects every track";
+                                      "their names), \"select\" deselects every track, \"outputs\" tells each "
+                                      "track's output (as the Edit window's I/O view shows it)";
 
 std::string_view trimmed(std::string_view text)
 {
@@ -81,6 +82,25 @@ std::string selectTracks(ProTools& proTools, const std::vector<std::string>& nam
            + joined(names);
 }
 
+// Each track with channels, in the session's order, with the output its I/O view shows.
+std::string trackOutputs(const ProTools& proTools)
+{
+    std::optional<std::string> answer;
+    proTools.inspect([&](const ProToolsState& state) {
+        if (!state.session) {
+            return;
+        }
+        std::vector<std::string> lines;
+        for (const Track& track : state.session->tracks) {
+            if (track.format != TrackFormat::none) {
+                lines.push_back(track.name + " \u2192 " + track.output);
+            }
+        }
+        answer = "ptsim: outputs: " + joined(lines);
+    });
+    return answer.value_or("ptsim: no session is open");
+}
+
 } // namespace
 
 std::string runTerminalCommand(ProTools& proTools, std::string_view line)
@@ -89,6 +109,9 @@ std::string runTerminalCommand(ProTools& proTools, std::string_view line)
     const std::string_view command = line.substr(0, line.find(' '));
     if (command == "select") {
         return selectTracks(proTools, namesIn(line.substr(command.size())));
+    }
+    if (command == "outputs") {
+        return trackOutputs(proTools);
     }
     if (command == "help") {
         return std::string(helpText);

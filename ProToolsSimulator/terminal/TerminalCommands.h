@@ -4,6 +4,7 @@
 // Pro Tools' windows:
 //   select Kick, Snare   selects exactly these tracks (names as the Edit window shows them)
 //   select               deselects every track
+//   outputs              tells each track's output, as the Edit window's I/O view shows it
 //   help                 lists the commands
 // Each line gets one answer line beginning "ptsim: ".
 

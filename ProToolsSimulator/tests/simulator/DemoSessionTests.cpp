@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace ptsim {
 namespace {
 
@@ -48,6 +51,18 @@ TEST(DemoSessionTest, ItsTracksPlayTheirTonesAndAFileGoneIsWrittenAgain)
     ASSERT_TRUE(fs::exists(kick));
     EXPECT_EQ(quenda::test::readWritten(kick).info.frames, 4 * session.sampleRate);
     EXPECT_NEAR(quenda::test::toneAmplitude(demoMix(loadSession(file)), 0, 55.0), 0.1, 0.01);
+}
+
+TEST(DemoSessionTest, ItsBusesAreNumberedButForAReverbBusAsTheDefaultTemplateNamesOne)
+{
+    test::TempFolder sessions;
+    const Session session = loadSession(writeDemoSession(sessions.path()));
+
+    std::vector<std::string> buses;
+    for (const IOPath& bus : session.io.buses) {
+        buses.push_back(bus.name);
+    }
+    EXPECT_EQ(buses, (std::vector<std::string>{"Out 1-2", "Bus 1-2", "Bus 3-4", "Bus 5-6", "Reverb Bus"}));
 }
 
 } // namespace

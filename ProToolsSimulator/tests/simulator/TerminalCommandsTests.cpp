@@ -59,6 +59,18 @@ TEST_F(TerminalCommandsTest, AnUnknownTrackLeavesTheSelectionAsItWas)
     EXPECT_EQ(selectedTracks(proTools), std::vector<std::string>{"Keys"});
 }
 
+TEST_F(TerminalCommandsTest, OutputsTellsEachTrackWithChannelsWhereItGoes)
+{
+    proTools.runUserCommand([](ProToolsState& state) -> std::vector<SessionEvent> {
+        state.session->tracks[2].output = "Bus 3-4";
+        return {};
+    });
+
+    // The demo's Drums is a basic folder: it has no output of its own.
+    EXPECT_EQ(runTerminalCommand(proTools, "outputs"),
+              "ptsim: outputs: Kick \u2192 Out 1-2, Snare \u2192 Bus 3-4, Bass \u2192 Out 1-2, Keys \u2192 Out 1-2");
+}
+
 TEST_F(TerminalCommandsTest, OtherLinesAreAnsweredWithTheWayToHelp)
 {
     EXPECT_EQ(runTerminalCommand(proTools, "dance"), "ptsim: unknown command \"dance\" (try \"help\")");
@@ -69,6 +81,7 @@ TEST(TerminalCommands, WithoutASessionNothingCanBeSelected)
 {
     ProTools proTools;
     EXPECT_EQ(runTerminalCommand(proTools, "select Kick"), "ptsim: no session is open");
+    EXPECT_EQ(runTerminalCommand(proTools, "outputs"), "ptsim: no session is open");
 }
 
 } // namespace

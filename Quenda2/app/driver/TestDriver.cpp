@@ -20,10 +20,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <list>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/socket.h>
@@ -189,6 +191,40 @@ int qtKeyOf(const std::string& name)
         return Qt::Key_Backspace;
     }
     return 0;
+}
+
+// A click's "button": "left" (the default) or "right".
+std::optional<Qt::MouseButton> buttonOf(const std::string& name)
+{
+    if (name == "left") {
+        return Qt::LeftButton;
+    }
+    if (name == "right") {
+        return Qt::RightButton;
+    }
+    return std::nullopt;
+}
+
+// A click's "modifiers": the keys held through it, as ["Ctrl", "Shift"] ("Alt", "Meta" too).
+std::optional<Qt::KeyboardModifiers> modifiersOf(const json& names)
+{
+    if (!names.is_array()) {
+        return std::nullopt;
+    }
+    static const std::pair<const char*, Qt::KeyboardModifier> known[] = {{"Ctrl", Qt::ControlModifier},
+                                                                        {"Shift", Qt::ShiftModifier},
+                                                                        {"Alt", Qt::AltModifier},
+                                                                        {"Meta", Qt::MetaModifier}};
+    Qt::KeyboardModifiers held;
+    for (const json& name : names) {
+        const auto at = std::find_if(std::begin(known), std::end(known),
+                                     [&](const auto& entry) { return name.is_string() && name == entry.first; });
+        if (at == std::end(known)) {
+            return std::nullopt;
+        }
+        held |= at->second;
+    }
+    return held;
 }
 
 // The files of Qt's QML modules that this process has loaded (their plugins), from its memory map.
@@ -375,7 +411,14 @@ private:
             return;
         }
         if (op == "click" || op == "doubleClick") {
-            click(id, object, op == "doubleClick");
+            const std::optional<Qt::MouseButton> button = buttonOf(request.value("button", std::string("left")));
+            const std::optional<Qt::KeyboardModifiers> modifiers =
+                modifiersOf(request.value("modifiers", json::array()));
+            if (!button || !modifiers) {
+                fail(id, "no such button or modifier");
+                return;
+            }
+            click(id, object, {*button, *modifiers, op == "doubleClick"});
         } else if (op == "type") {
             type(id, object, QString::fromStdString(request.value("text", std::string())));
         } else if (op == "key") {
@@ -426,7 +469,13 @@ private:
         return nullptr;
     }
 
-    void click(const json& id, QObject* object, bool twice = false)
+    struct Press {
+        Qt::MouseButton button = Qt::LeftButton;
+        Qt::KeyboardModifiers modifiers;
+        bool twice = false;
+    };
+
+    void click(const json& id, QObject* object, Press how)
     {
         auto* item = qobject_cast<QQuickItem*>(object);
         if (item == nullptr || item->window() == nullptr) {
@@ -441,25 +490,18 @@ private:
         const QPointF point = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         const QPointF global = window->mapToGlobal(point);
         const QPointingDevice* mouse = QPointingDevice::primaryPointingDevice();
-        QMouseEvent move(QEvent::MouseMove, point, point, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier, mouse);
-        QCoreApplication::sendEvent(window, &move);
-        QMouseEvent press(QEvent::MouseButtonPress, point, point, global, Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier, mouse);
-        QCoreApplication::sendEvent(window, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, point, point, global, Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier, mouse);
-        QCoreApplication::sendEvent(window, &release);
-        if (twice) {
+        const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, point, point, global, button, held, how.modifiers, mouse);
+            QCoreApplication::sendEvent(window, &event);
+        };
+        send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, how.button, how.button);
+        send(QEvent::MouseButtonRelease, how.button, Qt::NoButton);
+        if (how.twice) {
             // As the desktop delivers a double click: a second press, the double click, a release.
-            QMouseEvent pressAgain(QEvent::MouseButtonPress, point, point, global, Qt::LeftButton, Qt::LeftButton,
-                                   Qt::NoModifier, mouse);
-            QCoreApplication::sendEvent(window, &pressAgain);
-            QMouseEvent again(QEvent::MouseButtonDblClick, point, point, global, Qt::LeftButton, Qt::LeftButton,
-                              Qt::NoModifier, mouse);
-            QCoreApplication::sendEvent(window, &again);
-            QMouseEvent releaseAgain(QEvent::MouseButtonRelease, point, point, global, Qt::LeftButton, Qt::NoButton,
-                                     Qt::NoModifier, mouse);
-            QCoreApplication::sendEvent(window, &releaseAgain);
+            send(QEvent::MouseButtonPress, how.button, how.button);
+            send(QEvent::MouseButtonDblClick, how.button, how.button);
+            send(QEvent::MouseButtonRelease, how.button, Qt::NoButton);
         }
         reply(id, {});
     }

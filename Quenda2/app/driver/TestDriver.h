@@ -19,12 +19,14 @@
 // Ops: "wait" (until the object exists and is visible; with "property" and "equals", until that
 // property equals the value; a property may name one of an object a property holds, as
 // "viewModel.trackCount"; with "absent": true, until no visible object has that path), "click"
-// (a press and release at its centre; "doubleClick" twice), "type" (focus it and type "text" key
-// by key), "key" ("key": "Return", "Tab", "Escape", "Backspace"), "read" (its "property",
-// default "text"), "scrollTo" (moves its scrolling view, as the scroll bar would, until it
-// is in the window), "trigger" (an Action's trigger()), "grab" (the window into the PNG at
-// "path"), "loadedModules" (the files of Qt's QML modules loaded so far, as "value"). A request
-// with a value of the wrong type is answered "ok": false. The process tells the test, unasked:
+// (a press and release at its centre; "doubleClick" twice; "button": "right" for the right
+// button; "modifiers": ["Ctrl", "Shift"], also "Alt" and "Meta", for the keys held through it),
+// "type" (focus it and type "text" key by key), "key" ("key": "Return", "Tab", "Escape",
+// "Backspace"), "read" (its "property", default "text"), "scrollTo" (moves its scrolling view, as
+// the scroll bar would, until it is in the window), "trigger" (an Action's trigger()), "grab" (the
+// window into the PNG at "path"), "loadedModules" (the files of Qt's QML modules loaded so far, as
+// "value"). A request with a value of the wrong type is answered "ok": false. The process tells
+// the test, unasked:
 // {"event": "firstFrame"} when its first window has shown its first frame.
 
 #include <QString>

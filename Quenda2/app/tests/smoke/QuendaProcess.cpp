@@ -240,6 +240,16 @@ void DriverConnection::click(const std::string& object)
     call({{"op", "click"}, {"object", object}});
 }
 
+void DriverConnection::click(const std::string& object, const std::vector<std::string>& modifiers)
+{
+    call({{"op", "click"}, {"object", object}, {"modifiers", modifiers}});
+}
+
+void DriverConnection::rightClick(const std::string& object)
+{
+    call({{"op", "click"}, {"object", object}, {"button", "right"}});
+}
+
 void DriverConnection::type(const std::string& object, const std::string& text)
 {
     call({{"op", "type"}, {"object", object}, {"text", text}});

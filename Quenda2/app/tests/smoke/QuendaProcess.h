@@ -57,6 +57,9 @@ public:
 
     void waitFor(const std::string& object, std::chrono::milliseconds timeout = std::chrono::seconds(30));
     void click(const std::string& object);
+    // A click with these keys held ("Ctrl", "Shift", "Alt", "Meta").
+    void click(const std::string& object, const std::vector<std::string>& modifiers);
+    void rightClick(const std::string& object);
     void type(const std::string& object, const std::string& text);
     std::string read(const std::string& object, const std::string& property = "text");
     void trigger(const std::string& object);

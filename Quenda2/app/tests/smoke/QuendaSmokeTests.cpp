@@ -8,6 +8,11 @@
 
 #include <TestSupport/Async.h>
 
+#include <Quenda2/platform/AppIdentity.h>
+#include <Quenda2/settings/SettingsManager.h>
+
+#include <SystemKit/defaults/UserDefaults.h>
+
 #include <VeltoProToolsKit/client/GRPCPTSLClient.h>
 #include <VeltoProToolsKit/transport/GRPCChannelPTSLTransport.h>
 
@@ -18,11 +23,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,9 +65,21 @@ ProToolsPlayState readPlayState(int port)
     state.selection = quenda::test::runTask(client.timelineSelection());
     return state;
 }
+// The import categories as the application keeps them in its settings file, read from the file.
+nlohmann::json storedImportCategories()
+{
+    const QString folder = sk::UserDefaults::defaultFolder(quenda::applicationIdentity());
+    const auto defaults = sk::UserDefaults::open(quenda::applicationIdentity().defaultsDomain, folder);
+    const std::optional<sk::Data> stored = defaults->data(quenda::SettingsManager::importDefaultsKey);
+    if (!stored) {
+        return nullptr;
+    }
+    const nlohmann::json record = nlohmann::json::parse(stored->begin(), stored->end(), nullptr, false);
+    return record.is_object() ? record.value("categories", nlohmann::json()) : nullptr;
+}
 
 using quenda::smoke::builtProgram;
-using quenda::smoke::readTrackNames;
+using quenda::smoke::readTracks;
 using quenda::smoke::makePrivateFolder;
 using quenda::smoke::smokeOutputFolder;
 
@@ -102,6 +122,9 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
     quenda::smoke::QuendaProcess app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration);
     auto& driver = app.driver();
     const auto step = [&](const std::string& name) { driver.grab(shots / (name + ".png")); };
+    const auto settingsStep = [&](const std::string& name) {
+        driver.call({{"op", "grab"}, {"object", "preferences"}, {"path", (shots / (name + ".png")).string()}});
+    };
     const auto waitUntil = [&](const std::string& object, const std::string& property, const nlohmann::json& value) {
         driver.call({{"op", "wait"}, {"object", object}, {"property", property}, {"equals", value}});
     };
@@ -155,8 +178,28 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         EXPECT_EQ(driver.read("mainContent/popupOverlayLoader", "active"), "false");
         EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastPoppedID"), "0");
 
-        // Settings: an export category renamedCategory, the window closed, the name there on reopening.
+        // Settings opens on Import & Organize. Drums, the first category, goes to the reverb bus
+        // that both the default session template and the demo session have, and takes a colour
+        // of the palette, both through their pickers' pop-overs.
         driver.trigger("settingsAction");
+        const std::string drums = "preferences/importCategoryRow_0";
+        const std::string drumsRoute = drums + "/importRoutePicker/routePickerButton";
+        driver.waitFor(drumsRoute);
+        driver.click(drumsRoute);
+        driver.waitFor("preferences/routePickerOption_Reverb Bus");
+        settingsStep("5a-settings-import-route");
+        driver.click("preferences/routePickerOption_Reverb Bus");
+        driver.call({{"op", "wait"}, {"object", "preferences/routePickerPopover"}, {"absent", true}});
+        waitUntil(drumsRoute, "label", "Reverb Bus");
+        driver.click(drums + "/importCategorySwatch/swatchButton");
+        driver.waitFor("preferences/swatch_3_10");
+        settingsStep("5a-settings-import-colour");
+        driver.click("preferences/swatch_3_10");
+        driver.call({{"op", "wait"}, {"object", "preferences/swatchPopover"}, {"absent", true}});
+        const auto drumsColour =
+            static_cast<std::uint32_t>(std::stod(driver.read(drums + "/importCategorySwatch", "argb")));
+
+        // Settings: an export category renamedCategory, the window closed, the name there on reopening.
         const std::string categoryNameField = "preferences/exportCategoryRow_0/categoryNameField";
         // The window opens on Import & Organize; on a busy machine a click that lands while the
         // new window is still being shown changes nothing, so a click that showed no Export pane
@@ -179,6 +222,14 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         step("5a-settings-export");
         driver.call({{"op", "close"}, {"object", "preferences"}});
         driver.call({{"op", "wait"}, {"object", "preferences"}, {"absent", true}});
+        // What the pickers chose is in the settings file.
+        const nlohmann::json categories = storedImportCategories();
+        if (!categories.is_array() || categories.empty()) {
+            throw std::runtime_error("no import categories in the settings file: " + categories.dump());
+        }
+        EXPECT_EQ(categories[0].value("name", ""), "Drums") << categories[0].dump();
+        EXPECT_EQ(categories[0].value("route", ""), "Reverb Bus") << categories[0].dump();
+        EXPECT_EQ(categories[0].value("colorArgb", 0u), drumsColour) << categories[0].dump();
         driver.trigger("settingsAction");
         driver.waitFor(categoryNameField);
         EXPECT_EQ(driver.read(categoryNameField), renamedCategory);
@@ -331,6 +382,14 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         waitUntil("mainContent/contentView", "viewModel.importSubScreen", 1);
         waitUntil(organizeNext, "text", "Organize");
         waitUntil(organize, "pass.commit.canCommit", true);
+        // Once the session's routes are read from Pro Tools, the first track (a Drums one) is
+        // routed by its category, to the bus the settings gave Drums.
+        driver.call({{"op", "wait"},
+                     {"object", organize + "/routingCard_0/routePickerButton"},
+                     {"property", "label"},
+                     {"equals", "Reverb Bus"},
+                     {"timeout", 60000}},
+                    70s);
         step("7g-organise-settings-page");
         driver.click(organizeNext);
         driver.waitFor("organizeConfirmButton");
@@ -346,10 +405,24 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
                      {"timeout", 110000}},
                     120s);
         step("7i-organise-completed");
-        // Pro Tools now holds the renamed track, as its scripting service tells any client.
-        const std::vector<std::string> organisedNames = readTrackNames(proTools.port());
-        EXPECT_NE(std::find(organisedNames.begin(), organisedNames.end(), renamed), organisedNames.end())
-            << renamed;
+        // Pro Tools now holds the renamed track, as its scripting service tells any client, and
+        // both Drums tracks (the renamed first one and the other) carry the colour and the output
+        // the settings gave Drums; Bass, of another category, keeps the main output. (The
+        // scripting service tells no output: the Edit window's I/O view does, read at ptsim's
+        // terminal.)
+        const std::string otherDrums = renamed == "Kick In" ? "Snare" : "Kick";
+        std::map<std::string, std::uint32_t> organisedColours;
+        for (const ptk::Track& track : readTracks(proTools.port())) {
+            organisedColours[track.name] = track.color;
+        }
+        EXPECT_TRUE(organisedColours.contains(renamed)) << renamed;
+        EXPECT_EQ(organisedColours[renamed], drumsColour) << renamed;
+        EXPECT_EQ(organisedColours[otherDrums], drumsColour) << otherDrums;
+        const std::string outputs = proTools.command("outputs");
+        for (const std::string& routed :
+             {renamed + " \u2192 Reverb Bus", otherDrums + " \u2192 Reverb Bus", std::string("Bass \u2192 Out 1-2")}) {
+            EXPECT_NE(outputs.find(routed), std::string::npos) << outputs;
+        }
         // Clearing the finished job empties the queue, which goes home by itself.
         inPlace(organizeQueue);
         driver.click(organizeQueue + "/processingBottomBar/bottomBarSecondaryButton");
@@ -513,6 +586,8 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
     } catch (const std::exception& failure) {
         try {
             driver.grab(shots / "failed.png");
+            // The settings window too, when it is open.
+            settingsStep("failed-settings");
         } catch (const std::exception&) {
         }
         FAIL() << failure.what() << "\n--- quenda's output:\n" << app.standardError();

@@ -14,15 +14,21 @@
 
 namespace quenda::smoke {
 
-// The open session's track names as Pro Tools' scripting service reports them.
-inline std::vector<std::string> readTrackNames(int port)
+// The open session's tracks as Pro Tools' scripting service reports them.
+inline std::vector<ptk::Track> readTracks(int port)
 {
     auto transport = std::make_shared<ptk::GRPCChannelPTSLTransport>("127.0.0.1", port);
     ptk::GRPCPTSLClient client("127.0.0.1", port, transport, "smoke", ptk::PTSLHeaderVersion::v2025_10,
                                ptk::RegistrationIdentity{"Velto", "Quenda Smoke"});
     quenda::test::runTask(client.connect("Velto", "Quenda Smoke"));
+    return quenda::test::runTask(client.trackList());
+}
+
+// Their names.
+inline std::vector<std::string> readTrackNames(int port)
+{
     std::vector<std::string> names;
-    for (const ptk::Track& track : quenda::test::runTask(client.trackList())) {
+    for (const ptk::Track& track : readTracks(port)) {
         names.push_back(track.name);
     }
     return names;

@@ -1,0 +1,165 @@
+// The test driver's clicks, from the test's end of its socket: a window whose item writes down
+// the button and the keys of each click it takes.
+
+#include <app/driver/TestDriver.h>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QQmlApplicationEngine>
+#include <QQmlError>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr const char* clickRecorder = R"(
+import QtQuick
+Window {
+    width: 200
+    height: 200
+    visible: true
+    Rectangle {
+        objectName: "target"
+        property string button: ""
+        property int modifiers: -1
+        property int clicks: 0
+        anchors.fill: parent
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            onClicked: mouse => {
+                parent.button = mouse.button === Qt.RightButton ? "right" : "left"
+                parent.modifiers = mouse.modifiers
+                parent.clicks += 1
+            }
+        }
+    }
+}
+)";
+
+class DriverClicks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.isValid());
+        QFile::setPermissions(folder_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString path = QDir(folder_.path()).filePath(QStringLiteral("driver"));
+        ASSERT_TRUE(server_.listen(path));
+        QObject::connect(&engine_, &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
+            for (const QQmlError& warning : warnings) {
+                warnings_.push_back(warning.toString().toStdString());
+            }
+        });
+        driver_ = quenda::app::TestDriver::connect(path);
+        ASSERT_NE(driver_, nullptr);
+        ASSERT_TRUE(server_.waitForNewConnection(5000));
+        socket_.reset(server_.nextPendingConnection());
+        engine_.loadData(clickRecorder);
+        ASSERT_EQ(engine_.rootObjects().size(), 1);
+        // A click reaches the item once the window is on the screen, as a person's would.
+        auto* window = qobject_cast<QWindow*>(engine_.rootObjects().front());
+        ASSERT_NE(window, nullptr);
+        const QDeadlineTimer shown(10000);
+        while (!window->isExposed() && !shown.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        ASSERT_TRUE(window->isExposed());
+        driver_->attach(engine_);
+    }
+
+    void TearDown() override { EXPECT_TRUE(warnings_.empty()) << warnings_.front(); }
+
+    // Sends a request and returns its answer, the events of the loop turning until it comes.
+    json call(json request)
+    {
+        request["id"] = ++lastId_;
+        const std::string line = request.dump() + "\n";
+        socket_->write(line.data(), static_cast<qint64>(line.size()));
+        socket_->flush();
+        const QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            while (socket_->canReadLine()) {
+                const json answer = json::parse(socket_->readLine().toStdString(), nullptr, false);
+                if (answer.is_object() && answer.value("id", json()) == lastId_) {
+                    return answer;
+                }
+            }
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        return {{"ok", false}, {"error", "no answer"}};
+    }
+
+    std::string read(const std::string& property)
+    {
+        return call({{"op", "read"}, {"object", "target"}, {"property", property}})["value"].dump();
+    }
+
+    QTemporaryDir folder_;
+    QLocalServer server_;
+    QQmlApplicationEngine engine_;
+    std::unique_ptr<quenda::app::TestDriver> driver_;
+    std::unique_ptr<QLocalSocket> socket_;
+    std::vector<std::string> warnings_;
+    long long lastId_ = 0;
+};
+
+TEST_F(DriverClicks, AClickArrivesWithItsButtonAndTheKeysHeldThroughIt)
+{
+    const struct {
+        json request;
+        std::string button;
+        int modifiers;
+    } cases[] = {
+        {{{"op", "click"}}, "left", Qt::NoModifier},
+        {{{"op", "click"}, {"button", "right"}}, "right", Qt::NoModifier},
+        {{{"op", "click"}, {"modifiers", json::array({"Ctrl"})}}, "left", Qt::ControlModifier},
+        {{{"op", "click"}, {"modifiers", json::array({"Shift"})}}, "left", Qt::ShiftModifier},
+        {{{"op", "click"}, {"button", "right"}, {"modifiers", json::array({"Ctrl", "Shift"})}},
+         "right",
+         int(Qt::ControlModifier | Qt::ShiftModifier)},
+        {{{"op", "click"}, {"modifiers", json::array({"Alt", "Meta"})}},
+         "left",
+         int(Qt::AltModifier | Qt::MetaModifier)},
+    };
+    int clicks = 0;
+    for (const auto& c : cases) {
+        json request = c.request;
+        request["object"] = "target";
+        const json answer = call(request);
+        EXPECT_TRUE(answer.value("ok", false)) << request.dump() << " → " << answer.dump();
+        EXPECT_EQ(read("button"), json(c.button).dump()) << request.dump();
+        EXPECT_EQ(read("modifiers"), std::to_string(c.modifiers)) << request.dump();
+        EXPECT_EQ(read("clicks"), std::to_string(++clicks)) << request.dump();
+    }
+}
+
+TEST_F(DriverClicks, AnUnknownButtonOrKeyIsRefusedAndClicksNothing)
+{
+    const json requests[] = {
+        {{"op", "click"}, {"object", "target"}, {"button", "middle"}},
+        {{"op", "click"}, {"object", "target"}, {"modifiers", json::array({"Hyper"})}},
+        {{"op", "click"}, {"object", "target"}, {"modifiers", "Ctrl"}},
+        {{"op", "doubleClick"}, {"object", "target"}, {"button", 2}},
+    };
+    for (const json& request : requests) {
+        const json answer = call(request);
+        EXPECT_FALSE(answer.value("ok", true)) << request.dump();
+    }
+    EXPECT_EQ(read("clicks"), "0");
+}
+
+} // namespace
