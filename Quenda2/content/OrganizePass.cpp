@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <QCoro/QCoroSignal>
+
 #include <algorithm>
 
 namespace quenda::content {
@@ -240,19 +242,26 @@ std::optional<ImportJobPayload> OrganizePass::makePayload() const
     return model->makeJobPayload(tracks, screen_, facts.openSession.has_value(), inputs);
 }
 
+bool OrganizePass::routesBeingRead() const
+{
+    const ProToolsImportSessionViewModel* model = hooks_.importModel ? hooks_.importModel() : nullptr;
+    return !routeRead_.isFinished() || (model != nullptr && model->isDiscoveringRoutes);
+}
+
 void OrganizePass::commitWhenRoutesRead(const Handoff& handoff, const std::string& title, const std::string& subtitle)
 {
     if (!handoff) {
         return;
     }
-    if (routeRead_.isFinished()) {
+    if (!routesBeingRead()) {
         if (auto payload = makePayload()) {
             handoff(std::move(*payload), title, subtitle);
         }
         return;
     }
     // The routes are still being read: the job waits for them, so that each track takes its
-    // category's route, then is built from the pass as it stands.
+    // category's route, then is built from the pass as it stands. The read may be the pass's own or
+    // one the page started first (the model then turns the pass's away at once): it waits for both.
     heldCommit_ = sk::TaskHandle<void>::start(
         this, [self = QPointer<OrganizePass>(this), handoff, title, subtitle,
                reading = routeRead_](std::stop_token stop) -> QCoro::Task<void> {
@@ -260,6 +269,14 @@ void OrganizePass::commitWhenRoutesRead(const Handoff& handoff, const std::strin
                 co_await reading.value();
             } catch (...) {
                 // A dropped reading leaves the routes as they were.
+            }
+            while (self && !stop.stop_requested()) {
+                const QPointer<ProToolsImportSessionViewModel> model(
+                    self->hooks_.importModel ? self->hooks_.importModel() : nullptr);
+                if (!model || !model->isDiscoveringRoutes) {
+                    break;
+                }
+                co_await qCoro(model.data(), &ProToolsImportSessionViewModel::changed);
             }
             if (!self || stop.stop_requested()) {
                 co_return;

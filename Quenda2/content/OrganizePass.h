@@ -100,6 +100,8 @@ public:
     bool isReadingRoutes() const { return !routeRead_.isFinished(); }
 
 private:
+    // Whether the pass's read of the routes, or one the import model already had on its way, runs.
+    bool routesBeingRead() const;
     void commitWhenRoutesRead(const Handoff& handoff, const std::string& title, const std::string& subtitle);
     std::vector<ve::TrackCategory> categories() const;
     std::vector<QUuid> categoryOrder(const std::vector<ve::Track>& tracks) const;

@@ -143,6 +143,33 @@ TEST(ContentOrganizeTests, TheSettingsPageReadsTheRoutesAndACommitMeanwhileWaits
     EXPECT_EQ(h.content->currentState(), AppState::dashboard);
 }
 
+TEST(ContentOrganizeTests, ACommitWaitsForAReadOfTheRoutesThatWasAlreadyOnItsWay)
+{
+    // The page's own read of the I/O can be on its way when the pass asks for one: the model then
+    // turns the pass's request away at once, and the job must still wait for that read's routes.
+    ContentHarness h(true);
+    ProToolsImportSessionViewModel* model = nullptr;
+    h.readRoutes = [&]() -> QCoro::Task<void> { co_return; };
+    loadDemo(h);
+    model = &dynamic_cast<ImportScreenSessionModel*>(&h.content->importModel())->model();
+    OrganizePass& pass = *h.content->organizePass();
+    model->isDiscoveringRoutes = true;
+
+    pass.selectPage(ImportScreens::SessionSettings);
+    pass.commit()->addToQueue();
+    ContentHarness::settle();
+    EXPECT_TRUE(h.queue.jobs().empty());
+
+    model->selectedRoutes[h.engine().tracks().front().id] = RouteOutput{"Drum Bus", std::nullopt, std::nullopt};
+    model->isDiscoveringRoutes = false;
+    emit model->changed();
+    ContentHarness::settle();
+    const ImportJobPayload& payload = onlyPayload(h);
+    ASSERT_FALSE(payload.data.tracks.empty());
+    ASSERT_TRUE(payload.data.tracks[0].outputRoute.has_value());
+    EXPECT_EQ(payload.data.tracks[0].outputRoute->name, "Drum Bus");
+}
+
 TEST(ContentOrganizeTests, PageSelectionStopsPlaybackAndAnyOtherIndexShowsTheEditor)
 {
     ContentHarness h(true);
