@@ -222,6 +222,9 @@ void MultiTrackLayoutView::pushRows()
     }
     input.pointsPerSecond = pointsPerSecond_;
     input.cardHeight = rowHeight();
+    input.allowsClipHorizontalMove = allowsClipHorizontalMove_;
+    input.allowsClipLaneMove = allowsClipLaneMove_;
+    input.laneDimRanges = laneDimRanges_;
     lanes_.update(input);
     headers_.update(input);
 }

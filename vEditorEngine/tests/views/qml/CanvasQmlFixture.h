@@ -15,13 +15,34 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 
 #include <chrono>
+#include <functional>
+#include <vector>
 
 namespace ve {
 namespace {
 
 using quenda::ui::test::QmlFixture;
+
+// Presses the item at `from` (its own coordinates), moves the pointer through `moves` (offsets
+// from `from`) and releases it at the last one.
+inline void dragOn(QQuickItem* item, QPointF from, const std::vector<QPointF>& moves,
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier, const std::function<void()>& beforeRelease = {})
+{
+    QQuickWindow* window = item->window();
+    const QPointF start = item->mapToScene(from);
+    QTest::mousePress(window, Qt::LeftButton, modifiers, start.toPoint());
+    for (const QPointF& offset : moves) {
+        QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, modifiers, (start + offset).toPoint());
+    }
+    if (beforeRelease) {
+        beforeRelease();
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, modifiers, (start + (moves.empty() ? QPointF() : moves.back())).toPoint());
+}
 
 class CanvasQml : public ::testing::Test {
 protected:
