@@ -58,6 +58,9 @@ class MultiTrackLayoutView : public QQuickItem {
     Q_PROPERTY(double selectionX READ selectionX NOTIFY selectionChanged)
     Q_PROPERTY(double selectionWidth READ selectionWidth NOTIFY selectionChanged)
     Q_PROPERTY(QVariantList rulerTicks READ rulerTicks NOTIFY scaleChanged)
+    // The document's markers the ruler draws: {x (in the ruler), name, markerId}, those in view and
+    // up to 60 points left of it, whose labels still show.
+    Q_PROPERTY(QVariantList rulerMarkers READ rulerMarkers NOTIFY scaleChanged)
     Q_PROPERTY(QVariantList gridLines READ gridLines NOTIFY scaleChanged)
     Q_PROPERTY(QString rulerAccessibilityValue READ rulerAccessibilityValue NOTIFY scaleChanged)
     Q_PROPERTY(QAbstractItemModel* lanes READ lanesModel CONSTANT)
@@ -138,6 +141,7 @@ public:
     double selectionX() const;
     double selectionWidth() const;
     QVariantList rulerTicks() const;
+    QVariantList rulerMarkers() const;
     QVariantList gridLines() const;
     QString rulerAccessibilityValue() const;
     QAbstractItemModel* lanesModel() { return &lanes_; }
@@ -245,6 +249,8 @@ signals:
     // The view asks its panes to move (zoom, follow, reveal).
     void scrollRequested(double x, double y, double duration);
     void renameRequested(int row);
+    // A double-click on a marker in the ruler asks its host for a new name.
+    void renameMarkerRequested(const QString& markerId);
     void renamingChanged();
     void menusChanged();
     // The host's own track-menu action at this position, chosen from the menu of that track.

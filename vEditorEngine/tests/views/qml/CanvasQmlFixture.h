@@ -14,11 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
+#include <QPointingDevice>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <chrono>
+#include <optional>
 #include <functional>
 #include <vector>
 
@@ -42,6 +45,22 @@ inline void dragOn(QQuickItem* item, QPointF from, const std::vector<QPointF>& m
         beforeRelease();
     }
     QTest::mouseRelease(window, Qt::LeftButton, modifiers, (start + (moves.empty() ? QPointF() : moves.back())).toPoint());
+}
+
+// As the desktop delivers a double click: press, release, press, the double click, release; at
+// the item's centre unless a point (in its coordinates) is given.
+inline void doubleClickOn(QQuickItem* item, std::optional<QPointF> at = {})
+{
+    QQuickWindow* window = item->window();
+    const QPointF point = item->mapToScene(at.value_or(QPointF(item->width() / 2, item->height() / 2)));
+    const QPointF global = window->mapToGlobal(point);
+    const QPointingDevice* mouse = QPointingDevice::primaryPointingDevice();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, point, point, global, Qt::LeftButton, buttons, Qt::NoModifier, mouse);
+        QCoreApplication::sendEvent(window, &event);
+    }
 }
 
 class CanvasQml : public ::testing::Test {
