@@ -151,4 +151,14 @@ void EditorControlsPreview::applySelection()
     emit stateChanged();
 }
 
+QString EditorControlsPreview::clipId(int track) const
+{
+    const TrackList& tracks = engine_->tracks();
+    const auto index = static_cast<std::size_t>(track);
+    if (track < 0 || index >= tracks.size() || tracks[index].clips.empty()) {
+        return {};
+    }
+    return tracks[index].clips.front().id.toString(QUuid::WithoutBraces);
+}
+
 } // namespace ve

@@ -50,6 +50,8 @@ public:
     void setSelectionStart(double seconds);
     double selectionEnd() const { return selectionEnd_; }
     void setSelectionEnd(double seconds);
+    // The first clip of the track at this index (empty: none), for a fixture that drags it.
+    Q_INVOKABLE QString clipId(int track) const;
 
 signals:
     void stateChanged();

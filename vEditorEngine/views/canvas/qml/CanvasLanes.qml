@@ -118,8 +118,8 @@ Item {
                             property bool trimExpanding: false
                             transform: [
                                 Translate {
-                                    x: cardSlot.lifted ? cardSlot.dragX : 0
-                                    y: cardSlot.lifted ? cardSlot.dragY : 0
+                                    x: cardSlot.lifted ? lanes.view.clipDragX : 0
+                                    y: cardSlot.lifted ? lanes.view.clipDragY : 0
                                 },
                                 // The lift: 1.02 about the centre, sprung; none with reduced motion.
                                 Scale {
