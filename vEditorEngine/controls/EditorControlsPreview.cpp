@@ -161,4 +161,11 @@ QString EditorControlsPreview::clipId(int track) const
     return tracks[index].clips.front().id.toString(QUuid::WithoutBraces);
 }
 
+void EditorControlsPreview::addMarker(double seconds, const QString& name)
+{
+    MarkerList markers = engine_->markers();
+    markers.push_back({QUuid::createUuid(), seconds, name.toStdString()});
+    engine_->setMarkers(std::move(markers));
+}
+
 } // namespace ve
