@@ -204,79 +204,24 @@ Item {
                                     }
                                 }
 
-                                // The selected clip's edges: the bar shows while the pointer is over
-                                // either; a drag trims the clip, previewed on the card.
+                                // The selected clip's edges: hovering either opens both bars; a drag
+                                // trims the clip, previewed on the card.
                                 Repeater {
                                     model: card.isSelected ? [true, false] : []
-                                    delegate: MouseArea {
-                                        id: edge
+                                    delegate: ClipTrimEdge {
                                         required property bool modelData
-                                        readonly property bool leading: modelData
-                                        objectName: leading ? "trimLeading" : "trimTrailing"
+                                        view: lanes.view
+                                        laneIndex: lane.index
+                                        laneItem: lane
+                                        clipId: card.clipId
+                                        leading: modelData
+                                        reduceMotion: lanes.reduceMotion
+                                        ink: lane.categoryColor
+                                        expanded: cardSlot.trimExpanding
                                         x: leading ? 0 : clipCard.width - width
-                                        y: 22
-                                        width: 6
                                         height: Math.max(0, clipCard.height - 22 - 16)
-                                        hoverEnabled: true
-                                        preventStealing: true
-                                        cursorShape: Qt.SizeHorCursor
-                                        property real pressedAt
-                                        onContainsMouseChanged: cardSlot.trimExpanding = containsMouse
-                                        onPressedChanged: showBar()
-                                        Component.onCompleted: showBar()
-                                        Connections {
-                                            target: cardSlot
-                                            function onTrimExpandingChanged() { edge.showBar() }
-                                        }
-                                        // The bar springs open while the pointer is over an edge
-                                        // (at once with reduced motion).
-                                        function showBar() {
-                                            const to = cardSlot.trimExpanding || edge.pressed ? 6 : 0
-                                            barSpring.stop()
-                                            if (lanes.reduceMotion) {
-                                                bar.width = to
-                                            } else if (bar.width !== to) {
-                                                barSpring.to = to
-                                                barSpring.start()
-                                            }
-                                        }
-                                        Rectangle {
-                                            id: bar
-                                            objectName: "trimBar"
-                                            anchors.horizontalCenter: parent.horizontalCenter
-                                            width: 0
-                                            height: parent.height
-                                            radius: 2
-                                            color: lane.categoryColor
-                                        }
-                                        SpringAnimation {
-                                            id: barSpring
-                                            objectName: "trimBarSpring"
-                                            target: bar
-                                            property: "width"
-                                            spring: EditorStyle.interactiveSpring
-                                            damping: EditorStyle.interactiveDamping
-                                            epsilon: 0.05
-                                        }
-                                        onPressed: mouse => pressedAt = mapToItem(lane, mouse.x, 0).x
-                                        onPositionChanged: mouse => {
-                                            if (!pressed)
-                                                return
-                                            const preview = lanes.view.clipTrimPreview(lane.index, card.clipId, leading,
-                                                                                       mapToItem(lane, mouse.x, 0).x - pressedAt)
-                                            cardSlot.trim = preview.width !== undefined ? preview : null
-                                        }
-                                        onReleased: mouse => {
-                                            const dx = mapToItem(lane, mouse.x, 0).x - pressedAt
-                                            const row = lane.index
-                                            const clipId = card.clipId
-                                            cardSlot.trim = null
-                                            lanes.view.clipTrimReleased(row, clipId, leading, dx)
-                                        }
-                                        onCanceled: {
-                                            cardSlot.trim = null
-                                            lanes.view.clipTrimCancelled()
-                                        }
+                                        onHovered: inside => cardSlot.trimExpanding = inside
+                                        onTrimmed: preview => cardSlot.trim = preview
                                     }
                                 }
 
