@@ -142,6 +142,7 @@ TEST_F(MotionQml, ADraggedHeaderFollowsThePointerAndSpringsBackWhenPutDown)
     EXPECT_DOUBLE_EQ(followed, offset);
     EXPECT_TRUE(runsTo(animation(header, "trackHeaderReturn"), 0));
     EXPECT_GT(shift->property("y").toDouble(), 0) << "on its way back";
+    EXPECT_DOUBLE_EQ(header->parentItem()->parentItem()->z(), 1) << "above its neighbours until it is back";
     EXPECT_DOUBLE_EQ(header->property("dragOffset").toDouble(), 0);
 }
 

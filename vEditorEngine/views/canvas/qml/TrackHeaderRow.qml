@@ -21,6 +21,7 @@ Item {
     property string channelBadge
     property string trackId
     property real dragOffset: 0
+    readonly property bool isReturning: returnSpring.running
     readonly property bool isEditingName: trackId !== "" && view.renamingTrackId === trackId
 
     readonly property real rowHeight: view.rowHeight
