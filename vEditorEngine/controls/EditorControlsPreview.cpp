@@ -151,4 +151,21 @@ void EditorControlsPreview::applySelection()
     emit stateChanged();
 }
 
+QString EditorControlsPreview::clipId(int track) const
+{
+    const TrackList& tracks = engine_->tracks();
+    const auto index = static_cast<std::size_t>(track);
+    if (track < 0 || index >= tracks.size() || tracks[index].clips.empty()) {
+        return {};
+    }
+    return tracks[index].clips.front().id.toString(QUuid::WithoutBraces);
+}
+
+void EditorControlsPreview::addMarker(double seconds, const QString& name)
+{
+    MarkerList markers = engine_->markers();
+    markers.push_back({QUuid::createUuid(), seconds, name.toStdString()});
+    engine_->setMarkers(std::move(markers));
+}
+
 } // namespace ve

@@ -50,6 +50,10 @@ public:
     void setSelectionStart(double seconds);
     double selectionEnd() const { return selectionEnd_; }
     void setSelectionEnd(double seconds);
+    // The first clip of the track at this index (empty: none), for a fixture that drags it.
+    Q_INVOKABLE QString clipId(int track) const;
+    // A named marker at a time, for a fixture that shows the ruler's markers.
+    Q_INVOKABLE void addMarker(double seconds, const QString& name);
 
 signals:
     void stateChanged();

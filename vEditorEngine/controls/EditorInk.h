@@ -22,6 +22,8 @@ inline constexpr float waveBodyOpacity = 0.62F;
 inline constexpr float waveCoreOpacity = 1.0F;
 inline constexpr float waveEdgeOpacity = 0.7F;
 inline constexpr double categoryWashOpacity = 0.1;
+// A clip card's fill: the category's ink at this opacity over the canvas, under the waveform.
+inline constexpr float cardTintOpacity = 0.22F;
 
 namespace ContrastTarget {
 inline constexpr double text = 4.5;
@@ -60,6 +62,7 @@ class EditorInkPalette : public QObject {
     Q_PROPERTY(QColor playhead READ playhead CONSTANT)
     Q_PROPERTY(double playheadLineOpacity READ playheadLineOpacity CONSTANT)
     Q_PROPERTY(double categoryWashOpacity READ categoryWashOpacity CONSTANT)
+    Q_PROPERTY(double cardTintOpacity READ cardTintOpacity CONSTANT)
 
 public:
     using QObject::QObject;
@@ -71,6 +74,7 @@ public:
     QColor playhead() const { return EditorInk::playhead(); }
     double playheadLineOpacity() const { return EditorInk::playheadLineOpacity; }
     double categoryWashOpacity() const { return EditorInk::categoryWashOpacity; }
+    double cardTintOpacity() const { return EditorInk::cardTintOpacity; }
 
     // 0 bar, 1 beat, 2 subdivision.
     Q_INVOKABLE QColor gridline(int rung) const;

@@ -20,6 +20,12 @@ const quenda::uikit::SpringAnimationValues& digitValues()
     return values;
 }
 
+const quenda::uikit::SpringAnimationValues& interactiveValues()
+{
+    static const quenda::uikit::SpringAnimationValues values = quenda::uikit::springAnimationValues({0.4, 0.82});
+    return values;
+}
+
 QColor styleWhiteAt(double opacity)
 {
     QColor c(Qt::white);
@@ -79,6 +85,16 @@ double EditorStyle::digitSpring()
 double EditorStyle::digitDamping()
 {
     return digitValues().damping;
+}
+
+double EditorStyle::interactiveSpring()
+{
+    return interactiveValues().spring;
+}
+
+double EditorStyle::interactiveDamping()
+{
+    return interactiveValues().damping;
 }
 
 QString EditorStyle::symbol(const QString& name)

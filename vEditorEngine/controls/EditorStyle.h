@@ -32,6 +32,10 @@ class EditorStyle : public QObject {
     // The declarative readout's digits (response 0.3 s, damping fraction 0.85).
     Q_PROPERTY(double digitSpring READ digitSpring CONSTANT)
     Q_PROPERTY(double digitDamping READ digitDamping CONSTANT)
+    // The editor's interactive spring (response 0.4 s, damping fraction 0.82): reorders, the
+    // return of dragged cards and headers, lifts and the trim handles.
+    Q_PROPERTY(double interactiveSpring READ interactiveSpring CONSTANT)
+    Q_PROPERTY(double interactiveDamping READ interactiveDamping CONSTANT)
 
 public:
     using QObject::QObject;
@@ -50,6 +54,8 @@ public:
     static double rollMass();
     static double digitSpring();
     static double digitDamping();
+    static double interactiveSpring();
+    static double interactiveDamping();
 
     // The glyph of a system symbol name ("play.fill") in the icon font.
     Q_INVOKABLE static QString symbol(const QString& name);

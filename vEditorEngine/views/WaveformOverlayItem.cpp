@@ -12,6 +12,7 @@
 #include <QSGGeometryNode>
 #include <QSGRendererInterface>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -308,6 +309,11 @@ void WaveformOverlayItem::setDisplayScale(double value)
 {
     setValue(displayScale_, value);
 }
+void WaveformOverlayItem::setCardTintOpacity(double value)
+{
+    setValue(cardTintOpacity_, std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0);
+}
+
 void WaveformOverlayItem::setMinMaxOnly(bool value)
 {
     const WaveformRenderMode mode = value ? WaveformRenderMode::minMax : WaveformRenderMode::full;
@@ -374,7 +380,8 @@ QSGNode* WaveformOverlayItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
     const Float4 cardFill{static_cast<float>(canvas.redF()), static_cast<float>(canvas.greenF()),
                           static_cast<float>(canvas.blueF()), 1};
     const Builder::Frame frame = Builder::build(snapshots, preview, renderMode_, dark, viewport,
-                                                static_cast<float>(displayScale_), cardFill);
+                                                static_cast<float>(displayScale_), cardFill,
+                                                static_cast<float>(cardTintOpacity_));
     const auto built = Clock::now();
     const Builder::ResolvedLanes lanes = Builder::resolveLanes(frame, snapshots, preview, viewport, *cache_, 8);
     const auto resolved = Clock::now();

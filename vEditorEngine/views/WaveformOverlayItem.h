@@ -34,6 +34,8 @@ class WaveformOverlayItem : public QQuickItem {
     Q_PROPERTY(double displayScale READ displayScale WRITE setDisplayScale NOTIFY viewportChanged)
     // The min/max envelope alone, without the RMS core.
     Q_PROPERTY(bool minMaxOnly READ minMaxOnly WRITE setMinMaxOnly NOTIFY viewportChanged)
+    // The category's ink laid over each card's fill at this opacity, under its waveform (0: none).
+    Q_PROPERTY(double cardTintOpacity READ cardTintOpacity WRITE setCardTintOpacity NOTIFY viewportChanged)
     Q_PROPERTY(bool gpuAvailable READ gpuAvailable NOTIFY gpuAvailableChanged)
     // From "VEDITOR_WAVEFORM_COLD_FALLBACK" when the item is made; set, it starts a new cache.
     Q_PROPERTY(bool coldFallback READ coldFallback WRITE setColdFallback NOTIFY viewportChanged)
@@ -58,6 +60,8 @@ public:
     void setDisplayScale(double value);
     bool minMaxOnly() const { return renderMode_ == WaveformRenderMode::minMax; }
     void setMinMaxOnly(bool value);
+    double cardTintOpacity() const { return cardTintOpacity_; }
+    void setCardTintOpacity(double value);
     bool gpuAvailable() const { return gpuAvailable_; }
     bool coldFallback() const { return cache_->coldFallbackEnabled(); }
     void setColdFallback(bool enabled);
@@ -93,6 +97,7 @@ private:
     double pointsPerSecond_ = 80;
     double rowHeight_ = 96;
     double displayScale_ = 1;
+    double cardTintOpacity_ = 0;
     WaveformRenderMode renderMode_ = WaveformRenderMode::full;
     bool probed_ = false;
     bool gpuAvailable_ = false;

@@ -160,6 +160,16 @@ void WaveformTimelineModel::previewClipMove(const QString& clipID, double dx, do
     overrides_.setLive({clip.clipID, clip.startTime, clip.duration, clip.sourceStart, dx, dy});
 }
 
+void WaveformTimelineModel::previewClipTrim(const QString& clipID, double startTime, double duration,
+                                            double sourceStart)
+{
+    const int index = indexOfClip(clipID);
+    if (index < 0 || !std::isfinite(startTime) || !std::isfinite(duration) || !std::isfinite(sourceStart)) {
+        return;
+    }
+    overrides_.setLive({snapshots_[static_cast<std::size_t>(index)].clipID, startTime, duration, sourceStart, 0, 0});
+}
+
 void WaveformTimelineModel::endClipPreview(bool edited)
 {
     if (edited) {

@@ -55,6 +55,8 @@ public:
     // A drag's live preview of the clip moved by (dx, dy) points; at the drag's end it waits for
     // the edit (`edited`) or is dropped.
     Q_INVOKABLE void previewClipMove(const QString& clipID, double dx, double dy);
+    // An edge drag's live preview: the clip drawn from this start, length and source offset.
+    Q_INVOKABLE void previewClipTrim(const QString& clipID, double startTime, double duration, double sourceStart);
     Q_INVOKABLE void endClipPreview(bool edited);
     int rowCount() const;
     double endTime() const;

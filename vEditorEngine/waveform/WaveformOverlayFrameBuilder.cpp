@@ -87,6 +87,21 @@ Float4 premultiplied(double red, double green, double blue, float alpha)
             alpha};
 }
 
+// The card's fill with the category's ink laid over it at `opacity` (source over, premultiplied),
+// so the tint sits under the waveform as the shape canvas's card draws it.
+Float4 tintedFill(const Float4& fill, std::uint32_t colorRGB, bool isDarkAppearance, float opacity)
+{
+    if (!(opacity > 0)) {
+        return fill;
+    }
+    const float tint = std::min(opacity, 1.0F);
+    const std::uint32_t ink = EditorInk::color(colorRGB, isDarkAppearance, EditorInk::ContrastTarget::graphic);
+    const auto over = [&](std::uint32_t shift, float under) {
+        return static_cast<float>((ink >> shift) & 0xFF) / 255.0F * tint + under * (1 - tint);
+    };
+    return {over(16, fill[0]), over(8, fill[1]), over(0, fill[2]), tint + fill[3] * (1 - tint)};
+}
+
 } // namespace
 
 double marginFraction(const QUuid& clipID)
@@ -112,7 +127,8 @@ LaneColors laneColors(std::uint32_t colorRGB, bool isDarkAppearance)
 
 Frame build(const std::vector<ClipRenderSnapshot>& snapshots,
             const std::optional<ClipRenderOverrideStore::Override>& preview, WaveformRenderMode renderMode,
-            bool isDarkAppearance, const Viewport& viewport, float displayScale, const Float4& cardFillColor)
+            bool isDarkAppearance, const Viewport& viewport, float displayScale, const Float4& cardFillColor,
+            float cardTintOpacity)
 {
     Frame frame;
     frame.cards.reserve(snapshots.size());
@@ -141,7 +157,7 @@ Frame build(const std::vector<ClipRenderSnapshot>& snapshots,
         const double radius = cornerRadiusOf(clipWidth, cardHeight);
         frame.cards.push_back({{static_cast<float>(clipLeft), static_cast<float>(cardTop)},
                                {static_cast<float>(clipWidth), static_cast<float>(cardHeight)},
-                               cardFillColor,
+                               tintedFill(cardFillColor, snapshot.colorRGB, isDarkAppearance, cardTintOpacity),
                                static_cast<float>(radius)});
         const double samplesPerPixel = pointsPerSecond > 0 ? snapshot.sampleRate / pointsPerSecond : 0;
         if (!(bandHeight > 0) || snapshot.pyramids.empty() || !(pointsPerSecond > 0) || !(samplesPerPixel > 0)

@@ -72,7 +72,8 @@ LaneColors laneColors(std::uint32_t colorRGB, bool isDarkAppearance);
 
 Frame build(const std::vector<ClipRenderSnapshot>& snapshots,
             const std::optional<ClipRenderOverrideStore::Override>& preview, WaveformRenderMode renderMode,
-            bool isDarkAppearance, const Viewport& viewport, float displayScale, const Float4& cardFillColor);
+            bool isDarkAppearance, const Viewport& viewport, float displayScale, const Float4& cardFillColor,
+            float cardTintOpacity = 0);
 
 WaveformWaveInstance makeWaveInstance(const LaneRequest& request, const WaveformTileDescriptor& tile,
                                       double requestedSamplesPerPixel);

@@ -108,6 +108,8 @@ TEST(WaveformMultiTrackCanvasQmlTests, AMoveDragIsPreviewedForTheOverlayAndHeldO
     auto* view = qobject_cast<MultiTrackLayoutView*>(qml.find("canvas"));
     ASSERT_NE(view, nullptr);
     const CanvasOnVirtualTime settled(view);
+    view->setAllowsClipHorizontalMove(true);
+    view->setAllowsClipLaneMove(true);
     auto* timeline = view->findChild<WaveformTimelineModel*>();
     ASSERT_NE(timeline, nullptr);
     const QModelIndex row = view->lanes()->index(1, 0);
@@ -129,6 +131,46 @@ TEST(WaveformMultiTrackCanvasQmlTests, AMoveDragIsPreviewedForTheOverlayAndHeldO
     // A lane move the document refuses (the clip would overlap) leaves the preview waiting.
     view->clipDragged(1, clip, 100, 2, 96, 0);
     view->clipReleased(1, clip, 100, 2, 96, 0);
+    EXPECT_EQ(timeline->overrides().phase().kind, Phase::pendingCommit);
+}
+
+TEST(WaveformMultiTrackCanvasQmlTests, AnEdgeDragIsPreviewedForTheOverlayAsTheTrimmedClipAndHeldAtItsRelease)
+{
+    QmlFixture qml;
+    ASSERT_NE(qml.loadInline(canvasOfFourTracks("WaveformMultiTrackCanvas")), nullptr);
+    auto* view = qobject_cast<MultiTrackLayoutView*>(qml.find("canvas"));
+    ASSERT_NE(view, nullptr);
+    const CanvasOnVirtualTime settled(view);
+    auto* timeline = view->findChild<WaveformTimelineModel*>();
+    ASSERT_NE(timeline, nullptr);
+    const QModelIndex row = view->lanes()->index(1, 0);
+    const QString clip = view->lanes()->data(row, CanvasRowsModel::clipsRole).toList().at(0).toMap().value("clipId").toString();
+    const ClipRenderSnapshot before = timeline->snapshots().at(static_cast<std::size_t>(timeline->indexOfClip(clip)));
+    using Phase = ClipRenderOverrideStore::PhaseCase;
+    // The leading edge 80 points (1 s at 80 points a second) in: the clip starts, and reads its
+    // source, a second later and is a second shorter, in its own place.
+    view->clipTrimPreview(1, clip, true, 80);
+    ASSERT_EQ(timeline->overrides().phase().kind, Phase::live);
+    const ClipRenderOverrideStore::Override trimmed = timeline->overrides().phase().carried;
+    EXPECT_EQ(trimmed.clipID, QUuid(clip));
+    EXPECT_DOUBLE_EQ(trimmed.previewStartTime, before.startTime + 1);
+    EXPECT_DOUBLE_EQ(trimmed.previewDuration, before.duration - 1);
+    EXPECT_DOUBLE_EQ(trimmed.previewSourceStart, before.sourceStart + 1);
+    EXPECT_DOUBLE_EQ(trimmed.offsetX, 0);
+    EXPECT_DOUBLE_EQ(trimmed.offsetY, 0);
+    // A cancelled edge drag drops the preview.
+    view->clipTrimCancelled();
+    EXPECT_EQ(timeline->overrides().phase().kind, Phase::idle);
+    // A released one waits for the trim, and the update that shows the trimmed clip withdraws it.
+    view->clipTrimPreview(1, clip, false, -80);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.previewDuration, before.duration - 1);
+    view->clipTrimReleased(1, clip, false, -80);
+    EXPECT_EQ(timeline->overrides().phase().kind, Phase::idle);
+    EXPECT_DOUBLE_EQ(timeline->snapshots().at(static_cast<std::size_t>(timeline->indexOfClip(clip))).duration,
+                     before.duration - 1);
+    // An edge released where it was pressed trims nothing: the preview waits for the two turns.
+    view->clipTrimPreview(1, clip, false, 0);
+    view->clipTrimReleased(1, clip, false, 0);
     EXPECT_EQ(timeline->overrides().phase().kind, Phase::pendingCommit);
 }
 

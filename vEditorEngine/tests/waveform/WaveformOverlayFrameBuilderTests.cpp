@@ -101,6 +101,29 @@ TEST(WaveformOverlayFrames, LanesShareTheBandOfTheCard)
     EXPECT_EQ(frameOf({snapshotOf(idOf(1), 0, 1, 0.1)}, viewport()).cards[0].cornerRadius, 4);
 }
 
+TEST(WaveformOverlayFrames, ACardsFillCarriesItsCategorysTintUnderTheWaveform)
+{
+    // The category's ink over the card colour at the tint's opacity; none without a tint.
+    const std::uint32_t ink = ve::EditorInk::color(0x3366CC, true, ve::EditorInk::ContrastTarget::graphic);
+    const auto channel = [&](int shift, float under) {
+        return static_cast<float>((ink >> shift) & 0xFF) / 255.0F * 0.22F + under * 0.78F;
+    };
+    const auto tinted = Builder::build({snapshotOf(idOf(1), 0, 1, 4)}, std::nullopt, WaveformRenderMode::full, true,
+                                       viewport(), 1, cardFill, 0.22F);
+    ASSERT_EQ(tinted.cards.size(), 1U);
+    const ve::Float4 fill = tinted.cards[0].fillColor;
+    EXPECT_NEAR(fill[0], channel(16, cardFill[0]), 1e-6);
+    EXPECT_NEAR(fill[1], channel(8, cardFill[1]), 1e-6);
+    EXPECT_NEAR(fill[2], channel(0, cardFill[2]), 1e-6);
+    EXPECT_FLOAT_EQ(fill[3], 1);
+    EXPECT_NE(fill, cardFill);
+    // A card colour with no alpha of its own takes the tint's, premultiplied.
+    const auto overClear = Builder::build({snapshotOf(idOf(1), 0, 1, 4)}, std::nullopt, WaveformRenderMode::full, true,
+                                          viewport(), 1, ve::Float4{0, 0, 0, 0}, 0.5F);
+    EXPECT_NEAR(overClear.cards[0].fillColor[0], static_cast<float>((ink >> 16) & 0xFF) / 255.0F * 0.5F, 1e-6);
+    EXPECT_FLOAT_EQ(overClear.cards[0].fillColor[3], 0.5F);
+}
+
 TEST(WaveformOverlayFrames, TheWantedTileCoversTheVisibleSpanWithTheClipsMargin)
 {
     const QUuid id = idOf(7);

@@ -9,6 +9,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <cmath>
 #include <QVariantMap>
 
 namespace ve {
@@ -24,6 +25,9 @@ std::int64_t CanvasRowsModel::signature(const CanvasRowsInput& input) const
         lanes.selectedClipID = input.selectedClipID;
         lanes.selectedTrackIDs = input.selectedTrackIDs;
         lanes.cardHeight = input.cardHeight;
+        lanes.allowsClipHorizontalMove = input.allowsClipHorizontalMove;
+        lanes.allowsClipLaneMove = input.allowsClipLaneMove;
+        lanes.laneDimRanges = input.laneDimRanges;
         return lanesSignature(input.tracks, lanes);
     }
     GutterSignatureInputs gutter;
@@ -127,6 +131,19 @@ QVariant CanvasRowsModel::data(const QModelIndex& index, int role) const
         }
         return clips;
     }
+    case dimRangesRole: {
+        QVariantList dims;
+        const double pps = input_.pointsPerSecond;
+        const auto ranges = input_.laneDimRanges.find(t->id);
+        if (!(pps > 0) || !std::isfinite(pps) || ranges == input_.laneDimRanges.end()) {
+            return dims;
+        }
+        for (const DimRange& range : ranges->second) {
+            const double width = std::max((range.upper - range.lower) * pps, 0.0);
+            dims.push_back(QVariantMap{{"x", range.lower * pps}, {"width", width}});
+        }
+        return dims;
+    }
     default:
         return {};
     }
@@ -147,7 +164,8 @@ QHash<int, QByteArray> CanvasRowsModel::roleNames() const
             {faderTextRole, "faderText"},
             {faderPositionRole, "faderPosition"},
             {channelBadgeRole, "channelBadge"},
-            {clipsRole, "clips"}};
+            {clipsRole, "clips"},
+            {dimRangesRole, "dimRanges"}};
 }
 
 } // namespace ve

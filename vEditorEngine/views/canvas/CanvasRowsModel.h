@@ -7,6 +7,7 @@
 // updated in place (an edit in progress in a header survives); otherwise they are rebuilt.
 
 #include <vEditorEngine/document/Track.h>
+#include <vEditorEngine/timeline/ContentSignatures.h>
 
 #include <QAbstractListModel>
 #include <QVariantList>
@@ -30,6 +31,9 @@ struct CanvasRowsInput {
     double pointsPerSecond = 0;
     double cardHeight = 96;
     std::int64_t orderVersion = 0;
+    bool allowsClipHorizontalMove = false;
+    bool allowsClipLaneMove = false;
+    std::map<QUuid, std::vector<DimRange>> laneDimRanges; // seconds, per track
 };
 
 class CanvasRowsModel final : public QAbstractListModel {
@@ -55,6 +59,7 @@ public:
         faderPositionRole,
         channelBadgeRole,
         clipsRole, // lanes: [{id, name, x, width, isSelected}]
+        dimRangesRole, // lanes: [{x, width}] in points; none without a usable scale
     };
 
     explicit CanvasRowsModel(Kind kind, QObject* parent = nullptr);

@@ -126,6 +126,7 @@ MultiTrackLayoutView::MultiTrackLayoutView(QQuickItem* parent)
         }
         emit selectionChanged();
     };
+    ruler_.onRenameMarker = [this](const QUuid& id) { emit renameMarkerRequested(id.toString(QUuid::WithoutBraces)); };
     rangeSelection_.onPreview = ruler_.onSelectRangePreview;
     rangeSelection_.onCommit = ruler_.onSelectRange;
     edgeScroller_.onBegin = [this] { startDragAutoScroll(); };
@@ -222,6 +223,9 @@ void MultiTrackLayoutView::pushRows()
     }
     input.pointsPerSecond = pointsPerSecond_;
     input.cardHeight = rowHeight();
+    input.allowsClipHorizontalMove = allowsClipHorizontalMove_;
+    input.allowsClipLaneMove = allowsClipLaneMove_;
+    input.laneDimRanges = laneDimRanges_;
     lanes_.update(input);
     headers_.update(input);
 }
@@ -361,27 +365,6 @@ double MultiTrackLayoutView::selectionWidth() const
     return showsSelection() && range ? (range->end - range->start) * pointsPerSecond_ : 0;
 }
 
-QVariantList MultiTrackLayoutView::rulerTicks() const
-{
-    QVariantList ticks;
-    const bool musical = engine_ && engine_->gridMode() == MultiTrackEngine::GridMode::musical;
-    if (musical) {
-        for (const TimeRuler::MusicalTick& tick :
-             TimeRulerScale::musicalTicks(scrollX_, viewportWidth(), pointsPerSecond_, engine_->tempo())) {
-            ticks.push_back(QVariantMap{{"x", tick.x - scrollX_},
-                                        {"label", QString::fromStdString(tick.label)},
-                                        {"isBar", tick.isBar}});
-        }
-        return ticks;
-    }
-    for (const TimeRuler::Tick& tick : TimeRulerScale::secondsTicks(scrollX_, viewportWidth(), pointsPerSecond_,
-                                                                    engine_ ? engine_->duration() : 0)) {
-        ticks.push_back(
-            QVariantMap{{"x", tick.x - scrollX_}, {"label", QString::fromStdString(tick.label)}, {"isBar", true}});
-    }
-    return ticks;
-}
-
 QVariantList MultiTrackLayoutView::gridLines() const
 {
     QVariantList lines;
@@ -398,12 +381,6 @@ QVariantList MultiTrackLayoutView::gridLines() const
         lines.push_back(QVariantMap{{"x", line.x}, {"alpha", line.alpha}});
     }
     return lines;
-}
-
-QString MultiTrackLayoutView::rulerAccessibilityValue() const
-{
-    const bool musical = engine_ && engine_->gridMode() == MultiTrackEngine::GridMode::musical;
-    return QString::fromStdString(TimeRulerScale::accessibilityValue(musical, engine_ ? engine_->tempo().bpm : 120));
 }
 
 QString MultiTrackLayoutView::trackListLabel() const

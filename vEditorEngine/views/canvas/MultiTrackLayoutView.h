@@ -23,8 +23,10 @@
 #include <QQuickItem>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -56,6 +58,9 @@ class MultiTrackLayoutView : public QQuickItem {
     Q_PROPERTY(double selectionX READ selectionX NOTIFY selectionChanged)
     Q_PROPERTY(double selectionWidth READ selectionWidth NOTIFY selectionChanged)
     Q_PROPERTY(QVariantList rulerTicks READ rulerTicks NOTIFY scaleChanged)
+    // The document's markers the ruler draws: {x (in the ruler), name, markerId}, those in view and
+    // up to 60 points left of it, whose labels still show.
+    Q_PROPERTY(QVariantList rulerMarkers READ rulerMarkers NOTIFY scaleChanged)
     Q_PROPERTY(QVariantList gridLines READ gridLines NOTIFY scaleChanged)
     Q_PROPERTY(QString rulerAccessibilityValue READ rulerAccessibilityValue NOTIFY scaleChanged)
     Q_PROPERTY(QAbstractItemModel* lanes READ lanesModel CONSTANT)
@@ -85,6 +90,14 @@ class MultiTrackLayoutView : public QQuickItem {
     Q_PROPERTY(QStringList trackMenuActions READ trackMenuActions WRITE setTrackMenuActions NOTIFY menusChanged)
     Q_PROPERTY(bool offersBatchRename READ offersBatchRename WRITE setOffersBatchRename NOTIFY menusChanged)
     Q_PROPERTY(bool offersAddTrack READ offersAddTrack WRITE setOffersAddTrack NOTIFY menusChanged)
+    // Whether a drag on a clip may move it in time, or to another lane; where it may not, the drag
+    // selects a time range.
+    Q_PROPERTY(bool allowsClipHorizontalMove READ allowsClipHorizontalMove WRITE setAllowsClipHorizontalMove
+                   NOTIFY clipMovesChanged)
+    Q_PROPERTY(bool allowsClipLaneMove READ allowsClipLaneMove WRITE setAllowsClipLaneMove NOTIFY clipMovesChanged)
+    // Time ranges drawn dimmed over a track's lane: track id → [[lower, upper], …] in seconds. A
+    // range that is no number or ends before it starts is left out.
+    Q_PROPERTY(QVariantMap laneDimRanges READ laneDimRanges WRITE setLaneDimRanges NOTIFY laneDimRangesChanged)
     // The lanes' height factor, 1 … 4 by the keys; a host's zoom control may set 0.5 … 4.
     Q_PROPERTY(double verticalZoom READ verticalZoom WRITE setVerticalZoom NOTIFY geometryChanged)
 
@@ -128,6 +141,7 @@ public:
     double selectionX() const;
     double selectionWidth() const;
     QVariantList rulerTicks() const;
+    QVariantList rulerMarkers() const;
     QVariantList gridLines() const;
     QString rulerAccessibilityValue() const;
     QAbstractItemModel* lanesModel() { return &lanes_; }
@@ -154,6 +168,12 @@ public:
     void setOffersAddTrack(bool offers);
     double verticalZoom() const { return verticalZoom_; }
     void setVerticalZoom(double zoom);
+    bool allowsClipHorizontalMove() const { return allowsClipHorizontalMove_; }
+    void setAllowsClipHorizontalMove(bool allows);
+    bool allowsClipLaneMove() const { return allowsClipLaneMove_; }
+    void setAllowsClipLaneMove(bool allows);
+    QVariantMap laneDimRanges() const { return laneDimRangesValue_; }
+    void setLaneDimRanges(const QVariantMap& ranges);
 
     // Lanes.
     Q_INVOKABLE void laneClicked(int row, double x, double dx, double dy, int modifiers);
@@ -163,9 +183,11 @@ public:
     Q_INVOKABLE void clipReleased(int lane, const QString& clipId, double startX, double dx, double dy, int modifiers);
     Q_INVOKABLE void clipDragCancelled();
     // An edge of the selected clip dragged by dx points: the trimmed card's {x, width} (empty
-    // without a usable scale); its release trims the clip.
-    Q_INVOKABLE QVariantMap clipTrimPreview(int lane, const QString& clipId, bool leading, double dx) const;
+    // without a usable scale), also published as the trimmed clip (clipTrimPreviewed); its release
+    // trims the clip.
+    Q_INVOKABLE QVariantMap clipTrimPreview(int lane, const QString& clipId, bool leading, double dx);
     Q_INVOKABLE void clipTrimReleased(int lane, const QString& clipId, bool leading, double dx);
+    Q_INVOKABLE void clipTrimCancelled();
     QString clipDragId() const;
     int clipDragSource() const { return clipDrag_ ? static_cast<int>(clipDrag_->sourceLane) : -1; }
     int clipDragTarget() const { return clipDrag_ ? static_cast<int>(clipDrag_->targetLane) : -1; }
@@ -227,6 +249,8 @@ signals:
     // The view asks its panes to move (zoom, follow, reveal).
     void scrollRequested(double x, double y, double duration);
     void renameRequested(int row);
+    // A double-click on a marker in the ruler asks its host for a new name.
+    void renameMarkerRequested(const QString& markerId);
     void renamingChanged();
     void menusChanged();
     // The host's own track-menu action at this position, chosen from the menu of that track.
@@ -235,8 +259,14 @@ signals:
     void renameMultipleTracksRequested(const QStringList& trackIds);
     void addTrackRequested();
     void clipDragChanged();
+    void clipMovesChanged();
+    void laneDimRangesChanged();
     // A move drag is over: released (its edit asked of the document) or cancelled.
     void clipMoveEnded(bool released);
+    // An edge drag shows the clip trimmed to this start, length and source offset (seconds); it is
+    // over when released (the trim asked of the document, if any) or cancelled.
+    void clipTrimPreviewed(const QString& clipId, double startTime, double duration, double sourceStart);
+    void clipTrimEnded(bool released);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -310,6 +340,10 @@ private:
     QStringList trackMenuActions_;
     bool offersBatchRename_ = false;
     bool offersAddTrack_ = false;
+    bool allowsClipHorizontalMove_ = false;
+    bool allowsClipLaneMove_ = false;
+    QVariantMap laneDimRangesValue_;
+    std::map<QUuid, std::vector<DimRange>> laneDimRanges_;
 };
 
 } // namespace ve

@@ -341,17 +341,6 @@ void MultiTrackLayoutView::setVerticalZoom(double zoom)
     updateWindows();
 }
 
-void MultiTrackLayoutView::rulerPressed(double x, int clickCount)
-{
-    forceActiveFocus(Qt::MouseFocusReason);
-    ruler_.pointsPerSecond = pointsPerSecond_;
-    ruler_.press(x, clickCount);
-}
-
-void MultiTrackLayoutView::rulerDragged(double x) { ruler_.drag(x); }
-
-void MultiTrackLayoutView::rulerReleased(double x) { ruler_.release(x); }
-
 void MultiTrackLayoutView::scrubBegan() { motion_->scrubBegan(); }
 
 void MultiTrackLayoutView::scrubMoved(double x) { motion_->scrubMoved(x); }

@@ -33,6 +33,53 @@ const TrackClip* clipOf(const Track* track, const QString& clipId)
 }
 } // namespace
 
+void MultiTrackLayoutView::setAllowsClipHorizontalMove(bool allows)
+{
+    if (allows == allowsClipHorizontalMove_) {
+        return;
+    }
+    allowsClipHorizontalMove_ = allows;
+    pushRows();
+    emit clipMovesChanged();
+}
+
+void MultiTrackLayoutView::setAllowsClipLaneMove(bool allows)
+{
+    if (allows == allowsClipLaneMove_) {
+        return;
+    }
+    allowsClipLaneMove_ = allows;
+    pushRows();
+    emit clipMovesChanged();
+}
+
+void MultiTrackLayoutView::setLaneDimRanges(const QVariantMap& ranges)
+{
+    std::map<QUuid, std::vector<DimRange>> parsed;
+    for (auto entry = ranges.begin(); entry != ranges.end(); ++entry) {
+        const QUuid track(entry.key());
+        if (track.isNull()) {
+            continue;
+        }
+        std::vector<DimRange>& lane = parsed[track];
+        for (const QVariant& each : entry.value().toList()) {
+            const QVariantList bounds = each.toList();
+            if (bounds.size() != 2) {
+                continue;
+            }
+            const double lower = bounds.at(0).toDouble();
+            const double upper = bounds.at(1).toDouble();
+            if (std::isfinite(lower) && std::isfinite(upper) && lower <= upper) {
+                lane.push_back({lower, upper});
+            }
+        }
+    }
+    laneDimRangesValue_ = ranges;
+    laneDimRanges_ = std::move(parsed);
+    pushRows();
+    emit laneDimRangesChanged();
+}
+
 QString MultiTrackLayoutView::clipDragId() const
 {
     return clipDrag_ ? clipDrag_->clipID.toString(QUuid::WithoutBraces) : QString();
@@ -46,7 +93,8 @@ void MultiTrackLayoutView::clipDragged(int lane, const QString& clipId, double s
         return;
     }
     if (!clipDragMode_) {
-        clipDragMode_ = ClipBodyDrag::modeFor(dx, dy, dragControl(modifiers), true, true);
+        clipDragMode_ = ClipBodyDrag::modeFor(dx, dy, dragControl(modifiers), allowsClipHorizontalMove_,
+                                              allowsClipLaneMove_);
         if (!clipDragMode_) {
             return;
         }
@@ -86,7 +134,8 @@ void MultiTrackLayoutView::clipReleased(int lane, const QString& clipId, double 
             emit clipMoveEnded(true);
             const TrackList& tracks = engine_->tracks();
             const ClipDragEdit edit =
-                clipDragEdit(tracks, lane, *clip, dx, dy, rowHeight(), pointsPerSecond_, true, true);
+                clipDragEdit(tracks, lane, *clip, dx, dy, rowHeight(), pointsPerSecond_, allowsClipHorizontalMove_,
+                             allowsClipLaneMove_);
             const QUuid clipID = clip->id;
             const QUuid trackID = lanes_.track(lane)->id;
             if (edit.kind == ClipDragEdit::Kind::moveToLane) {
@@ -148,7 +197,7 @@ namespace {
 constexpr double shortestTrim = 0.05;
 } // namespace
 
-QVariantMap MultiTrackLayoutView::clipTrimPreview(int lane, const QString& clipId, bool leading, double dx) const
+QVariantMap MultiTrackLayoutView::clipTrimPreview(int lane, const QString& clipId, bool leading, double dx)
 {
     const TrackClip* clip = clipOf(lanes_.track(lane), clipId);
     if (clip == nullptr || !TimelineScale::isUsable(pointsPerSecond_) || !std::isfinite(dx)) {
@@ -160,6 +209,7 @@ QVariantMap MultiTrackLayoutView::clipTrimPreview(int lane, const QString& clipI
     if (!std::isfinite(trimmed.startTime) || !std::isfinite(trimmed.duration)) {
         return {};
     }
+    emit clipTrimPreviewed(clipId, trimmed.startTime, trimmed.duration, trimmed.sourceStart);
     return {{QStringLiteral("x"), trimmed.startTime * pointsPerSecond_},
             {QStringLiteral("width"), trimmed.duration * pointsPerSecond_}};
 }
@@ -167,6 +217,9 @@ QVariantMap MultiTrackLayoutView::clipTrimPreview(int lane, const QString& clipI
 void MultiTrackLayoutView::clipTrimReleased(int lane, const QString& clipId, bool leading, double dx)
 {
     forceActiveFocus(Qt::MouseFocusReason);
+    // As with a move, the preview waits for the trim before the document hears of it, whether or
+    // not a trim is asked for.
+    emit clipTrimEnded(true);
     const TrackClip* clip = clipOf(lanes_.track(lane), clipId);
     if (!engine_ || clip == nullptr || !TimelineScale::isUsable(pointsPerSecond_) || !std::isfinite(dx) || dx == 0) {
         return;
@@ -178,6 +231,11 @@ void MultiTrackLayoutView::clipTrimReleased(int lane, const QString& clipId, boo
     } else {
         engine_->trimClipEnd(id, clip->startTime + clip->duration + shift);
     }
+}
+
+void MultiTrackLayoutView::clipTrimCancelled()
+{
+    emit clipTrimEnded(false);
 }
 
 } // namespace ve

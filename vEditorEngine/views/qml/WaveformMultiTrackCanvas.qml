@@ -25,10 +25,13 @@ MultiTrackCanvas {
             contentOffsetY: canvas.scrollY
             pointsPerSecond: canvas.pointsPerSecond
             rowHeight: canvas.rowHeight
+            cardTintOpacity: EditorInk.cardTintOpacity
         }
     }
 
     clipWaveform: clipWaveforms.backend === "shape" ? shapeWaveform : null
+    // The overlay draws each card's tinted fill under its waveform.
+    clipCardsFill: clipWaveforms.backend !== "metal"
 
     // The overlay draws a moved clip where the drag puts it, and holds it there while the edit lands.
     onClipDragChanged: {
@@ -36,6 +39,10 @@ MultiTrackCanvas {
             clipWaveforms.previewClipMove(clipDragId, clipDragX, clipDragY)
     }
     onClipMoveEnded: released => clipWaveforms.endClipPreview(released)
+    // And a trimmed clip as the edge drag trims it.
+    onClipTrimPreviewed: (clipId, startTime, duration, sourceStart) =>
+                         clipWaveforms.previewClipTrim(clipId, startTime, duration, sourceStart)
+    onClipTrimEnded: released => clipWaveforms.endClipPreview(released)
 
     Component {
         id: shapeWaveform

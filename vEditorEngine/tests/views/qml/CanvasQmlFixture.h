@@ -14,14 +14,54 @@
 
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
+#include <QPointingDevice>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 
 #include <chrono>
+#include <optional>
+#include <functional>
+#include <vector>
 
 namespace ve {
 namespace {
 
 using quenda::ui::test::QmlFixture;
+
+// Presses the item at `from` (its own coordinates), moves the pointer through `moves` (offsets
+// from `from`) and releases it at the last one.
+inline void dragOn(QQuickItem* item, QPointF from, const std::vector<QPointF>& moves,
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier, const std::function<void()>& beforeRelease = {})
+{
+    QQuickWindow* window = item->window();
+    const QPointF start = item->mapToScene(from);
+    QTest::mousePress(window, Qt::LeftButton, modifiers, start.toPoint());
+    for (const QPointF& offset : moves) {
+        QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, modifiers, (start + offset).toPoint());
+    }
+    if (beforeRelease) {
+        beforeRelease();
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, modifiers, (start + (moves.empty() ? QPointF() : moves.back())).toPoint());
+}
+
+// As the desktop delivers a double click: press, release, press, the double click, release; at
+// the item's centre unless a point (in its coordinates) is given.
+inline void doubleClickOn(QQuickItem* item, std::optional<QPointF> at = {})
+{
+    QQuickWindow* window = item->window();
+    const QPointF point = item->mapToScene(at.value_or(QPointF(item->width() / 2, item->height() / 2)));
+    const QPointF global = window->mapToGlobal(point);
+    const QPointingDevice* mouse = QPointingDevice::primaryPointingDevice();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, point, point, global, Qt::LeftButton, buttons, Qt::NoModifier, mouse);
+        QCoreApplication::sendEvent(window, &event);
+    }
+}
 
 class CanvasQml : public ::testing::Test {
 protected:

@@ -5,36 +5,23 @@
 
 #include "CanvasQmlFixture.h"
 
-#include <QQuickWindow>
-#include <QTest>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace ve {
 namespace {
 
-// Presses the item at `from` (its own coordinates), moves the pointer through `moves` (offsets
-// from `from`) and releases it at the last one.
-void dragOn(QQuickItem* item, QPointF from, const std::vector<QPointF>& moves,
-            Qt::KeyboardModifiers modifiers = Qt::NoModifier, const std::function<void()>& beforeRelease = {})
-{
-    QQuickWindow* window = item->window();
-    const QPointF start = item->mapToScene(from);
-    QTest::mousePress(window, Qt::LeftButton, modifiers, start.toPoint());
-    for (const QPointF& offset : moves) {
-        QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, modifiers, (start + offset).toPoint());
-    }
-    if (beforeRelease) {
-        beforeRelease();
-    }
-    QTest::mouseRelease(window, Qt::LeftButton, modifiers, (start + (moves.empty() ? QPointF() : moves.back())).toPoint());
-}
-
 class ClipDragQml : public CanvasQml {
 protected:
+    // A canvas whose clips may move in time and to another lane, unless the body says otherwise.
+    MultiTrackLayoutView* load(int tracks = 4,
+                               const char* canvasBody = "allowsClipHorizontalMove: true\nallowsClipLaneMove: true")
+    {
+        return CanvasQml::load(tracks, canvasBody);
+    }
     QQuickItem* cardOn(int lane) const { return QmlFixture::findIn(item("lane" + QString::number(lane)), "clipCard"); }
     QQuickItem* bodyOn(int lane) const { return QmlFixture::findIn(cardOn(lane), "clipBody"); }
     const TrackClip& clipOf(int lane) { return track(lane).clips.at(0); }
@@ -183,6 +170,60 @@ TEST_F(ClipDragQml, DimRangesDrawOverTheirTracksLaneOnly)
     EXPECT_DOUBLE_EQ(dim->x(), 80);
     EXPECT_DOUBLE_EQ(dim->width(), 120);
     EXPECT_DOUBLE_EQ(dim->height(), view->rowHeight());
+    // A zero-length range draws with no width; one that ends before it starts or is no number is
+    // left out.
+    ranges.insert(track(2).id.toString(QUuid::WithoutBraces),
+                  QVariantList{QVariantList{4.0, 4.0}, QVariantList{3.0, 2.0}, QVariantList{std::nan(""), 1.0}});
+    view->setProperty("laneDimRanges", ranges);
+    settle();
+    std::vector<QQuickItem*> dims;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* scope) {
+        for (QQuickItem* child : scope->childItems()) {
+            if (child->objectName() == "dimRange") {
+                dims.push_back(child);
+            }
+            collect(child);
+        }
+    };
+    collect(item("lane2"));
+    ASSERT_EQ(dims.size(), 1U);
+    EXPECT_DOUBLE_EQ(dims.at(0)->x(), 320);
+    EXPECT_DOUBLE_EQ(dims.at(0)->width(), 0);
+
+}
+
+TEST_F(ClipDragQml, WithoutClipMovesADragOnAClipSelectsARangeAndMovesNothing)
+{
+    ASSERT_NE(load(4, ""), nullptr);
+    EXPECT_FALSE(view->allowsClipHorizontalMove());
+    EXPECT_FALSE(view->allowsClipLaneMove());
+    struct Row {
+        bool horizontal;
+        bool lane;
+        QPointF move;
+        bool moves;
+    };
+    for (const Row& row : {Row{false, false, QPointF(80, 2), false}, Row{false, false, QPointF(2, 96), false},
+                           Row{true, false, QPointF(80, 2), true}, Row{true, false, QPointF(2, 96), false},
+                           Row{false, true, QPointF(80, 2), false}}) {
+        const std::string what = std::to_string(row.horizontal) + std::to_string(row.lane) + " by "
+                                 + std::to_string(row.move.x()) + "," + std::to_string(row.move.y());
+        view->setProperty("allowsClipHorizontalMove", row.horizontal);
+        view->setProperty("allowsClipLaneMove", row.lane);
+        rebuilt();
+        const QUuid clip = clipOf(1).id;
+        bool moving = true;
+        dragOn(bodyOn(1), QPointF(100, 40), {QPointF(3, 0), row.move}, Qt::NoModifier,
+               [&] { moving = view->clipDragMoves(); });
+        rebuilt();
+        EXPECT_EQ(moving, row.moves) << what;
+        EXPECT_EQ(clipOf(1).id, clip) << what;
+        EXPECT_DOUBLE_EQ(clipOf(1).startTime, row.moves ? 1.0 : 0.0) << what;
+        // Otherwise the range from the press to the release, in seconds.
+        EXPECT_EQ(engine().selection().has_value(), !row.moves) << what;
+        engine().clearSelection();
+        engine().moveClip(track(1).id, clip, 0);
+    }
 }
 
 // Twelve lanes of 96 points under a 600-point canvas (a 24-point ruler): the body's document is

@@ -337,21 +337,6 @@ TEST_F(CanvasQml, AScrollPublishesNoRowsAndAMuteReachesOnlyTheHeaders)
 namespace ve {
 namespace {
 
-// As the desktop delivers a double click: press, release, press, the double click, release.
-void doubleClickOn(QQuickItem* item)
-{
-    QQuickWindow* window = item->window();
-    const QPointF point = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    const QPointF global = window->mapToGlobal(point);
-    const QPointingDevice* mouse = QPointingDevice::primaryPointingDevice();
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
-                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, point, point, global, Qt::LeftButton, buttons, Qt::NoModifier, mouse);
-        QCoreApplication::sendEvent(window, &event);
-    }
-}
-
 TEST_F(CanvasQml, ADoubleClickOnANameRenamesTheTrackInPlace)
 {
     ASSERT_NE(load(), nullptr);

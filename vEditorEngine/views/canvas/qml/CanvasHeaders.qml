@@ -27,7 +27,8 @@ Item {
             y: headerRow.index * headers.view.rowHeight
             width: headers.width
             height: headers.view.rowHeight
-            z: header.item && header.item.dragOffset !== 0 ? 1 : 0
+            // A dragged header, and one springing back, draws above its neighbours.
+            z: header.item && (header.item.dragOffset !== 0 || header.item.isReturning) ? 1 : 0
 
             Loader {
                 id: header

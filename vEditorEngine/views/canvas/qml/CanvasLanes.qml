@@ -10,8 +10,8 @@ Item {
     // What draws a clip's waveform inside its card (none: cards without waveforms). The item it
     // makes reads the clip from its parent: clipId, pointsPerSecond, ink, visibleLeft, visibleRight.
     property Component clipWaveform: null
-    // Time ranges drawn dimmed over a track's lane: track id → [[lower, upper], …] in seconds.
-    property var laneDimRanges: ({})
+    // Whether the cards draw their own fill (off over a renderer that draws it under the lanes).
+    property bool clipCardsFill: true
     width: Math.max(lanes.view.contentWidth, lanes.view.viewportWidth)
     height: lanes.view.lanesHeight
 
@@ -25,6 +25,7 @@ Item {
             required property color categoryColor
             required property bool isSelected
             required property var clips
+            required property var dimRanges
             objectName: "lane" + index
             // The lane of a dragged card draws above its neighbours, so the lifted card stays seen.
             z: lanes.view.clipDragSource === index ? 1 : 0
@@ -57,14 +58,44 @@ Item {
                                                             mouse.y - pressedAt.y, mouse.modifiers)
             }
 
-            // Where a dragged clip would land: green when it fits between the lane's clips.
-            Rectangle {
+            // Where a dragged clip would land: green when it fits between the lane's clips. It eases
+            // in as the target reaches the lane (at once with reduced motion). Animations here
+            // write only to items without properties of their own: a lane rebuilt while one runs
+            // is released before it is deleted.
+            Item {
+                id: dropTarget
                 objectName: "dropTarget" + lane.index
                 anchors.fill: parent
                 visible: lanes.view.clipDragTarget === lane.index && lanes.view.clipDragSource !== lane.index
                 readonly property bool drops: lanes.view.clipDragDrops
-                color: drops ? "#34C759" : "#FF3B30"
-                opacity: drops ? 0.18 : 0.16
+                onVisibleChanged: lane.showDropTarget()
+                Rectangle {
+                    id: dropTargetFill
+                    objectName: "dropTargetFill"
+                    anchors.fill: parent
+                    color: lanes.view.clipDragDrops ? "#34C759" : "#FF3B30"
+                    opacity: 0
+                }
+            }
+            NumberAnimation {
+                id: dropTargetFade
+                objectName: "dropTargetFade"
+                target: dropTargetFill
+                property: "opacity"
+                duration: 150
+                easing.type: Easing.OutQuad
+            }
+            readonly property real dropTargetOpacity: lanes.view.clipDragDrops ? 0.18 : 0.16
+            onDropTargetOpacityChanged: showDropTarget()
+            function showDropTarget() {
+                const shown = dropTarget.visible ? dropTargetOpacity : 0
+                dropTargetFade.stop()
+                if (lanes.reduceMotion || !dropTarget.visible) {
+                    dropTargetFill.opacity = shown
+                } else {
+                    dropTargetFade.to = shown
+                    dropTargetFade.start()
+                }
             }
 
             Loader {
@@ -83,11 +114,41 @@ Item {
                                                            && lanes.view.clipDragId === card.clipId
                             property real dragX: 0
                             property real dragY: 0
-                            transform: Translate {
-                                x: cardSlot.lifted ? cardSlot.dragX : 0
-                                y: cardSlot.lifted ? cardSlot.dragY : 0
+                            // Either edge hovered shows both trim bars.
+                            property bool trimExpanding: false
+                            transform: [
+                                Translate {
+                                    x: cardSlot.lifted ? lanes.view.clipDragX : 0
+                                    y: cardSlot.lifted ? lanes.view.clipDragY : 0
+                                },
+                                // The lift: 1.02 about the centre, sprung; none with reduced motion.
+                                Scale {
+                                    id: liftScale
+                                    objectName: "clipLiftScale"
+                                    origin.x: cardSlot.width / 2
+                                    origin.y: cardSlot.height / 2
+                                }
+                            ]
+                            SpringAnimation {
+                                id: liftSpring
+                                objectName: "clipLiftSpring"
+                                target: liftScale
+                                properties: "xScale,yScale"
+                                spring: EditorStyle.interactiveSpring
+                                damping: EditorStyle.interactiveDamping
+                                epsilon: 0.0005
                             }
-                            scale: lifted && !lanes.reduceMotion ? 1.02 : 1
+                            onLiftedChanged: {
+                                liftSpring.stop()
+                                const to = lifted && !lanes.reduceMotion ? 1.02 : 1
+                                if (lanes.reduceMotion) {
+                                    liftScale.xScale = to
+                                    liftScale.yScale = to
+                                } else {
+                                    liftSpring.to = to
+                                    liftSpring.start()
+                                }
+                            }
                             // While an edge is dragged: the trimmed clip's place ({x, width}).
                             property var trim: null
                             x: trim ? trim.x : card.x
@@ -102,7 +163,8 @@ Item {
                                 name: card.name
                                 ink: lane.categoryColor
                                 isSelected: card.isSelected
-                                lifted: cardSlot.lifted
+                                lifted: cardSlot.lifted && !lanes.reduceMotion
+                                drawsFill: lanes.clipCardsFill
 
                                 // The body: past 6 points a drag moves the clip or selects a range,
                                 // below it the release is a click on the clip.
@@ -116,7 +178,9 @@ Item {
                                         cardSlot.dragX = at.x - pressedAt.x
                                         cardSlot.dragY = at.y - pressedAt.y
                                     }
-                                    onPressed: mouse => pressedAt = mapToItem(lane, mouse.x, mouse.y)
+                                    onPressed: mouse => {
+                                        pressedAt = mapToItem(lane, mouse.x, mouse.y)
+                                    }
                                     onPositionChanged: mouse => {
                                         moved(mouse)
                                         lanes.view.clipDragged(lane.index, card.clipId, pressedAt.x, cardSlot.dragX,
@@ -140,46 +204,24 @@ Item {
                                     }
                                 }
 
-                                // The selected clip's edges: the bar shows while the pointer is over
-                                // either; a drag trims the clip, previewed on the card.
+                                // The selected clip's edges: hovering either opens both bars; a drag
+                                // trims the clip, previewed on the card.
                                 Repeater {
                                     model: card.isSelected ? [true, false] : []
-                                    delegate: MouseArea {
-                                        id: edge
+                                    delegate: ClipTrimEdge {
                                         required property bool modelData
-                                        readonly property bool leading: modelData
-                                        objectName: leading ? "trimLeading" : "trimTrailing"
+                                        view: lanes.view
+                                        laneIndex: lane.index
+                                        laneItem: lane
+                                        clipId: card.clipId
+                                        leading: modelData
+                                        reduceMotion: lanes.reduceMotion
+                                        ink: lane.categoryColor
+                                        expanded: cardSlot.trimExpanding
                                         x: leading ? 0 : clipCard.width - width
-                                        y: 22
-                                        width: 6
                                         height: Math.max(0, clipCard.height - 22 - 16)
-                                        hoverEnabled: true
-                                        preventStealing: true
-                                        cursorShape: Qt.SizeHorCursor
-                                        property real pressedAt
-                                        Rectangle {
-                                            anchors.horizontalCenter: parent.horizontalCenter
-                                            width: edge.containsMouse || edge.pressed ? 6 : 0
-                                            height: parent.height
-                                            radius: 2
-                                            color: lane.categoryColor
-                                        }
-                                        onPressed: mouse => pressedAt = mapToItem(lane, mouse.x, 0).x
-                                        onPositionChanged: mouse => {
-                                            if (!pressed)
-                                                return
-                                            const preview = lanes.view.clipTrimPreview(lane.index, card.clipId, leading,
-                                                                                       mapToItem(lane, mouse.x, 0).x - pressedAt)
-                                            cardSlot.trim = preview.width !== undefined ? preview : null
-                                        }
-                                        onReleased: mouse => {
-                                            const dx = mapToItem(lane, mouse.x, 0).x - pressedAt
-                                            const row = lane.index
-                                            const clipId = card.clipId
-                                            cardSlot.trim = null
-                                            lanes.view.clipTrimReleased(row, clipId, leading, dx)
-                                        }
-                                        onCanceled: cardSlot.trim = null
+                                        onHovered: inside => cardSlot.trimExpanding = inside
+                                        onTrimmed: preview => cardSlot.trim = preview
                                     }
                                 }
 
@@ -204,12 +246,12 @@ Item {
 
             // Dimmed time ranges over the clips; they take no clicks.
             Repeater {
-                model: lanes.view.pointsPerSecond > 0 ? (lanes.laneDimRanges[lane.trackId] || []) : []
+                model: lane.dimRanges
                 delegate: Rectangle {
                     required property var modelData
                     objectName: "dimRange"
-                    x: modelData[0] * lanes.view.pointsPerSecond
-                    width: Math.max((modelData[1] - modelData[0]) * lanes.view.pointsPerSecond, 0)
+                    x: modelData.x
+                    width: modelData.width
                     height: lane.height
                     color: "black"
                     opacity: 0.35

@@ -7,6 +7,8 @@ Item {
     id: ruler
     required property MultiTrackLayoutView view
     signal wheeled(real delta)
+    // The system's yellow in the dark appearance.
+    readonly property color markerYellow: "#FFD60A"
     clip: true
 
     Accessible.role: Accessible.Slider
@@ -51,6 +53,72 @@ Item {
                 color: modelData.isBar ? EditorStyle.secondary : EditorStyle.primaryAt(0.35)
                 font.family: EditorStyle.monospacedFontFamily
                 font.pixelSize: 9
+            }
+        }
+    }
+    // The markers: a yellow line and flag, and the name on a yellow label when it has one.
+    Repeater {
+        model: ruler.view.rulerMarkers
+        Item {
+            required property var modelData
+            objectName: "rulerMarker"
+            x: modelData.x
+            height: ruler.height
+            Rectangle {
+                width: 1
+                height: ruler.height
+                color: ruler.markerYellow
+            }
+            // The flag: the triangle (0, 0), (7, 0), (0, 7), as the corner of a turned square.
+            Item {
+                width: 7
+                height: 7
+                clip: true
+                Rectangle {
+                    x: -4.95
+                    y: -4.95
+                    width: 9.9
+                    height: 9.9
+                    rotation: 45
+                    color: ruler.markerYellow
+                }
+            }
+            Rectangle {
+                objectName: "rulerMarkerLabel"
+                visible: modelData.name !== ""
+                x: 8
+                y: 1
+                width: markerName.implicitWidth + 6
+                height: 13
+                radius: 2
+                color: Qt.rgba(ruler.markerYellow.r, ruler.markerYellow.g, ruler.markerYellow.b, 0.9)
+                Text {
+                    id: markerName
+                    x: 3
+                    y: 1
+                    text: modelData.name
+                    color: "black"
+                    font.family: EditorStyle.monospacedFontFamily
+                    font.pixelSize: 9
+                    font.weight: Font.Medium
+                }
+            }
+        }
+    }
+    // The selection's edges take the resize cursor: 12 points wide, centred on each edge.
+    Repeater {
+        model: ruler.view.selectionWidth > 0
+               ? [ruler.view.selectionX, ruler.view.selectionX + ruler.view.selectionWidth] : []
+        Item {
+            required property real modelData
+            required property int index
+            objectName: index === 0 ? "rulerSelectionStartEdge" : "rulerSelectionEndEdge"
+            x: modelData - ruler.view.scrollX - 6
+            width: 12
+            height: ruler.height
+            HoverHandler {
+                objectName: "rulerEdgeCursor"
+                cursorShape: Qt.SizeHorCursor
             }
         }
     }

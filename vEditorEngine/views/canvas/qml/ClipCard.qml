@@ -10,19 +10,24 @@ Rectangle {
     property bool isSelected: false
     // Raised while a drag moves the clip: a shadow under the card.
     property bool lifted: false
+    // Off where a renderer under the lanes draws the card's fill beneath its waveform.
+    property bool drawsFill: true
     readonly property alias waveformSlot: slot
 
     objectName: "clipCard"
     radius: 6
-    color: Qt.rgba(ink.r, ink.g, ink.b, 0.22)
+    color: drawsFill ? Qt.rgba(ink.r, ink.g, ink.b, EditorInk.cardTintOpacity) : "transparent"
     border.width: isSelected ? 2 : 1
     border.color: isSelected ? ink : Qt.rgba(ink.r, ink.g, ink.b, 0.6)
     clip: true
 
+    // Black at 0.28 six points below the lifted card; it springs in and out with the lift. The
+    // spring writes only to the shadow, an item without properties of its own.
     Rectangle {
+        id: shadow
         objectName: "clipLiftShadow"
         parent: card.parent
-        visible: card.lifted
+        visible: opacity > 0
         z: -1
         x: card.x
         y: card.y + 6
@@ -30,7 +35,23 @@ Rectangle {
         height: card.height
         radius: card.radius
         color: "black"
-        opacity: 0.28
+        opacity: 0
+    }
+    SpringAnimation {
+        id: shadowSpring
+        objectName: "clipShadowSpring"
+        target: shadow
+        property: "opacity"
+        spring: EditorStyle.interactiveSpring
+        damping: EditorStyle.interactiveDamping
+        epsilon: 0.005
+    }
+    onLiftedChanged: {
+        shadowSpring.stop()
+        // Shown at once, so it is there from the lift's first frame, then faded in.
+        shadow.opacity = lifted ? 0.01 : shadow.opacity
+        shadowSpring.to = lifted ? 0.28 : 0
+        shadowSpring.start()
     }
 
     Item {

@@ -11,11 +11,11 @@ MultiTrackLayoutView {
     property bool reduceMotion: false
     // Draws a clip's waveform inside its card (see CanvasLanes).
     property Component clipWaveform: null
+    // Whether the cards draw their own fill (see CanvasLanes).
+    property bool clipCardsFill: true
     // Drawn under the lanes across the body's viewport, below the cards (a renderer that draws
     // every card's waveform at once reads the canvas's offsets and scale itself).
     property Component laneUnderlay: null
-    // Time ranges drawn dimmed over the lanes (see CanvasLanes).
-    property var laneDimRanges: ({})
 
     focus: true
     clip: true
@@ -55,7 +55,7 @@ MultiTrackLayoutView {
             view: canvas
             reduceMotion: canvas.reduceMotion
             clipWaveform: canvas.clipWaveform
-            laneDimRanges: canvas.laneDimRanges
+            clipCardsFill: canvas.clipCardsFill
         }
 
         Rectangle {

@@ -21,6 +21,7 @@ Item {
     property string channelBadge
     property string trackId
     property real dragOffset: 0
+    readonly property bool isReturning: returnSpring.running
     readonly property bool isEditingName: trackId !== "" && view.renamingTrackId === trackId
 
     readonly property real rowHeight: view.rowHeight
@@ -28,7 +29,26 @@ Item {
     readonly property bool showsFader: rowHeight >= 76
 
     objectName: "trackHeader" + row
-    transform: Translate { y: header.dragOffset }
+    // Follows the pointer while dragged; put down, it springs back to its row. The spring writes
+    // only to the shift, so a row rebuilt while it runs is left alone.
+    transform: Translate { id: dragShift; objectName: "trackHeaderShift" }
+    SpringAnimation {
+        id: returnSpring
+        objectName: "trackHeaderReturn"
+        target: dragShift
+        property: "y"
+        to: 0
+        spring: EditorStyle.interactiveSpring
+        damping: EditorStyle.interactiveDamping
+        epsilon: 0.05
+    }
+    onDragOffsetChanged: {
+        returnSpring.stop()
+        if (dragOffset !== 0 || press.pressed)
+            dragShift.y = dragOffset
+        else
+            returnSpring.start()
+    }
 
     function beginRename() {
         header.view.beginRename(header.row)

@@ -1,0 +1,198 @@
+// The canvas's motion: the lifted card's scale and shadow, the drop target's ease, the trim bars
+// and the dragged header's return spring, each skipped where reduced motion asks for it; and the
+// pinch and Ctrl-scroll zoom about the pointer.
+
+#include "CanvasQmlFixture.h"
+
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QSignalSpy>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace ve {
+namespace {
+
+class MotionQml : public CanvasQml {
+protected:
+    MultiTrackLayoutView* load(int tracks = 4)
+    {
+        return CanvasQml::load(tracks, "allowsClipHorizontalMove: true\nallowsClipLaneMove: true");
+    }
+    QQuickItem* cardOn(int lane) const { return QmlFixture::findIn(item("lane" + QString::number(lane)), "clipCard"); }
+    QQuickItem* bodyOn(int lane) const { return QmlFixture::findIn(cardOn(lane), "clipBody"); }
+    static QObject* animation(QObject* scope, const char* name) { return scope->findChild<QObject*>(name); }
+    static bool runsTo(QObject* animation, double to)
+    {
+        return animation != nullptr && animation->property("running").toBool()
+               && std::abs(animation->property("to").toDouble() - to) < 1e-9;
+    }
+    void setReducedMotion(bool reduced)
+    {
+        view->setProperty("reduceMotion", reduced);
+        settle();
+    }
+};
+
+TEST_F(MotionQml, ALiftedCardSpringsToItsScaleAndShadowUnlessMotionIsReduced)
+{
+    ASSERT_NE(load(), nullptr);
+    for (const bool reduced : {false, true}) {
+        setReducedMotion(reduced);
+        QQuickItem* slot = cardOn(1)->parentItem();
+        QObject* scale = slot->findChild<QObject*>("clipLiftScale");
+        ASSERT_NE(scale, nullptr);
+        bool springs = !reduced;
+        bool shadowSprings = !reduced;
+        double scaleNow = 0;
+        bool shadowShown = !reduced;
+        dragOn(bodyOn(1), QPointF(100, 40), {QPointF(5, 0), QPointF(40, 3)}, Qt::NoModifier, [&] {
+            springs = runsTo(animation(slot, "clipLiftSpring"), 1.02);
+            shadowSprings = runsTo(animation(cardOn(1), "clipShadowSpring"), 0.28);
+            scaleNow = scale->property("xScale").toDouble();
+            shadowShown = QmlFixture::findIn(slot, "clipLiftShadow")->isVisible();
+        });
+        EXPECT_EQ(springs, !reduced) << reduced;
+        EXPECT_EQ(shadowSprings, !reduced) << reduced;
+        EXPECT_EQ(shadowShown, !reduced) << reduced;
+        if (reduced) {
+            EXPECT_DOUBLE_EQ(scaleNow, 1);
+        } else {
+            EXPECT_LT(scaleNow, 1.02) << "sprung, not set";
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        engine().moveClip(track(1).id, track(1).clips.at(0).id, 0);
+        settle();
+    }
+}
+
+TEST_F(MotionQml, TheDropTargetEasesInUnlessMotionIsReduced)
+{
+    ASSERT_NE(load(), nullptr);
+    for (const bool reduced : {false, true}) {
+        setReducedMotion(reduced);
+        bool eases = !reduced;
+        double opacity = -1;
+        dragOn(bodyOn(0), QPointF(100, 40), {QPointF(1, 20), QPointF(3, view->rowHeight())}, Qt::NoModifier, [&] {
+            QQuickItem* lane = item("lane1");
+            eases = runsTo(animation(lane, "dropTargetFade"), 0.16);
+            opacity = QmlFixture::findIn(lane, "dropTargetFill")->opacity();
+        });
+        EXPECT_EQ(eases, !reduced) << reduced;
+        if (reduced) {
+            EXPECT_DOUBLE_EQ(opacity, 0.16) << "red: the clip would overlap";
+        } else {
+            EXPECT_LT(opacity, 0.16);
+        }
+        settle();
+    }
+}
+
+TEST_F(MotionQml, EitherTrimEdgeHoveredOpensBothBarsSprungOrAtOnceWithReducedMotion)
+{
+    ASSERT_NE(load(), nullptr);
+    engine().clickClip(track(1).clips.at(0).id, false, false);
+    settle();
+    for (const bool reduced : {false, true}) {
+        setReducedMotion(reduced);
+        QQuickItem* leading = QmlFixture::findIn(cardOn(1), "trimLeading");
+        QQuickItem* trailing = QmlFixture::findIn(cardOn(1), "trimTrailing");
+        ASSERT_NE(leading, nullptr);
+        ASSERT_NE(trailing, nullptr);
+        QSignalSpy opened(animation(trailing, "trimBarSpring"), SIGNAL(finished()));
+        qml.hover(leading, QPointF(3, 10));
+        for (QQuickItem* edge : {leading, trailing}) {
+            if (reduced) {
+                EXPECT_DOUBLE_EQ(QmlFixture::findIn(edge, "trimBar")->width(), 6) << edge->objectName().toStdString();
+            } else {
+                EXPECT_TRUE(runsTo(animation(edge, "trimBarSpring"), 6)) << edge->objectName().toStdString();
+            }
+        }
+        if (!reduced) {
+            ASSERT_TRUE(QmlFixture::waitFor(opened));
+            EXPECT_DOUBLE_EQ(QmlFixture::findIn(trailing, "trimBar")->width(), 6);
+        }
+        qml.hover(cardOn(1), QPointF(200, 40));
+        for (QQuickItem* edge : {leading, trailing}) {
+            if (reduced) {
+                EXPECT_DOUBLE_EQ(QmlFixture::findIn(edge, "trimBar")->width(), 0);
+            } else {
+                EXPECT_TRUE(runsTo(animation(edge, "trimBarSpring"), 0));
+            }
+        }
+    }
+}
+
+TEST_F(MotionQml, ADraggedHeaderFollowsThePointerAndSpringsBackWhenPutDown)
+{
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* header = item("trackHeader0");
+    ASSERT_NE(header, nullptr);
+    QObject* shift = header->findChild<QObject*>("trackHeaderShift");
+    ASSERT_NE(shift, nullptr);
+    double followed = 0;
+    double offset = -1;
+    // 30 points: armed, but less than half a row, so the track stays where it is.
+    dragOn(item("trackHeaderPress0"), QPointF(150, 40), {QPointF(0, 10), QPointF(0, 30)}, Qt::NoModifier, [&] {
+        followed = shift->property("y").toDouble();
+        offset = header->property("dragOffset").toDouble();
+    });
+    EXPECT_GT(followed, 6);
+    EXPECT_DOUBLE_EQ(followed, offset);
+    EXPECT_TRUE(runsTo(animation(header, "trackHeaderReturn"), 0));
+    EXPECT_GT(shift->property("y").toDouble(), 0) << "on its way back";
+    EXPECT_DOUBLE_EQ(header->parentItem()->parentItem()->z(), 1) << "above its neighbours until it is back";
+    EXPECT_DOUBLE_EQ(header->property("dragOffset").toDouble(), 0);
+}
+
+TEST_F(MotionQml, CtrlScrollZoomsAboutThePointerAndAPlainScrollDoesNot)
+{
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* body = item("canvasBody");
+    ASSERT_NE(body, nullptr);
+    const auto wheel = [&](int degrees, Qt::KeyboardModifiers modifiers) {
+        const QPointF at = body->mapToScene(QPointF(300, 100));
+        QWheelEvent event(at, at, QPoint(), QPoint(0, degrees * 8), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view->window(), &event);
+        settle();
+    };
+    // 3.75 s under the pointer at 80 points a second; one notch zooms by 1.25 about it.
+    wheel(15, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(view->pointsPerSecond(), 100);
+    EXPECT_NEAR((view->scrollX() + 300) / view->pointsPerSecond(), 3.75, 1e-9);
+    wheel(-15, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(view->pointsPerSecond(), 80);
+    wheel(-15, Qt::NoModifier);
+    EXPECT_DOUBLE_EQ(view->pointsPerSecond(), 80);
+}
+
+// A touchpad's pinch, as the window system hands it over: a native zoom gesture over the lanes.
+TEST_F(MotionQml, APinchZoomsInAsItOpensAndOutAsItCloses)
+{
+    ASSERT_NE(load(), nullptr);
+    const QPointingDevice touchpad("pinch touchpad", 8610, QInputDevice::DeviceType::TouchPad,
+                                   QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 2, 0);
+    QQuickWindow* window = view->window();
+    const QPointF at = item("canvasBody")->mapToScene(QPointF(300, 150));
+    const auto gesture = [&](Qt::NativeGestureType type, double value) {
+        QNativeGestureEvent event(type, &touchpad, 2, at, at, window->mapToGlobal(at), value, QPointF());
+        QCoreApplication::sendEvent(window, &event);
+    };
+    const auto pinch = [&](double step) {
+        gesture(Qt::BeginNativeGesture, 0);
+        for (int i = 0; i < 5; ++i) {
+            gesture(Qt::ZoomNativeGesture, step);
+        }
+        gesture(Qt::EndNativeGesture, 0);
+        settle();
+    };
+    pinch(0.1);
+    const double opened = view->pointsPerSecond();
+    EXPECT_GT(opened, 80);
+    pinch(-0.1);
+    EXPECT_LT(view->pointsPerSecond(), opened);
+}
+
+} // namespace
+} // namespace ve
