@@ -96,6 +96,17 @@ int ImportRoutingViewModel::rowOf(const QString& trackId) const
     return -1;
 }
 
+int ImportRoutingViewModel::rowToRestore() const
+{
+    return rowToRestore_ ? rowOf(rowToRestore_->toString(QUuid::WithoutBraces)) : -1;
+}
+
+void ImportRoutingViewModel::rememberRowToRestore()
+{
+    rowToRestore_ = model_.firstSelectedTrack(orderedIDs());
+    emit changed();
+}
+
 int ImportRoutingViewModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(tracks_.size());

@@ -199,6 +199,7 @@ void ImportScreenPage::appeared()
     if (services_.discovery) {
         model_.loadRouteCatalogueIfNeeded(*services_.discovery);
     }
+    routing_->forgetRowToRestore();
     routing_->reload();
     const std::vector<ve::Track> tracks = services_.tracks ? services_.tracks() : std::vector<ve::Track>{};
     model_.prefillRoutes(tracks, d.categories);

@@ -58,6 +58,7 @@ Item {
         }
     }
     onRegularChanged: {
+        page.screenPage.routing.rememberRowToRestore()
         if (page.rememberedFocus.length > 0) {
             Qt.callLater(() => {
                 const target = page.findNamed(page, page.rememberedFocus)
@@ -279,6 +280,7 @@ Item {
                 sourceComponent: ImportRoutingList {
                     interactive: false
                     narrow: true
+                    scroller: compactScroll
                     routing: page.screenPage.routing
                 }
             }

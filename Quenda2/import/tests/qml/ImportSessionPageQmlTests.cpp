@@ -17,6 +17,7 @@
 #include <Quenda2/ui/FileImportModel.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,9 +26,10 @@ using quenda::importscreen::ImportScreenPagePreview;
 using quenda::ui::test::QmlFixture;
 
 struct PageFixture {
-    explicit PageFixture(const char* sample, int width = 1100)
+    explicit PageFixture(const char* sample, int width = 1100, int rows = 0)
     {
         preview.setSample(QString::fromUtf8(sample));
+        preview.setRowCount(rows);
         qml.setInitialProperties({{"screenPage", QVariant::fromValue(preview.screenPage())}});
         qml.loadInline("import QtQuick\nimport Quenda.Import\n"
                        "Item { width: " + QByteArray::number(width) + "; height: 800\n"
@@ -44,6 +46,25 @@ struct PageFixture {
     {
         QQuickItem* found = item(name);
         return found && found->isVisible();
+    }
+    // Sets the page's width and lets the other layout be built and laid out.
+    void resize(int width)
+    {
+        qml.root()->setWidth(width);
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+    // How far below the top of `view` (a scroll view) the routing row's top lies.
+    double rowTopIn(int row, const char* view) const
+    {
+        QQuickItem* card = item(("routingCard_" + std::to_string(row)).c_str());
+        QQuickItem* scroller = item(view);
+        if (!card || !scroller) {
+            ADD_FAILURE() << "row " << row << " or " << view << " is not on screen";
+            return -1;
+        }
+        return card->mapToItem(scroller, QPointF(0, 0)).y();
     }
 
     ImportScreenPagePreview preview;
@@ -80,6 +101,30 @@ TEST(ImportSessionPageQml, TheLayoutFollowsTheWidthAndTheFocusStaysInItsControl)
     ASSERT_NE(moved, nullptr);
     EXPECT_NE(moved, minutes);
     EXPECT_TRUE(moved->hasActiveFocus()) << world.item("page")->property("rememberedFocus").toString().toStdString();
+}
+
+TEST(ImportSessionPageQml, ALayoutChangeBringsTheFirstSelectedRoutingRowToTheTop)
+{
+    // GIVEN the page with more routing rows than fit, none selected
+    PageFixture world("import", 1100, 60);
+    QObject* routing = world.preview.screenPage()->property("routing").value<QObject*>();
+
+    // WHEN the window narrows, THEN the page scrolls the first row to its top
+    world.resize(640);
+    ASSERT_TRUE(world.shown("compactLayout"));
+    EXPECT_NEAR(world.rowTopIn(0, "compactLayout"), 0.0, 1.0);
+
+    // WHEN rows 21 and 30 are selected and the window widens, THEN the routing list scrolls the
+    // first of them to its top
+    QMetaObject::invokeMethod(routing, "click", Q_ARG(int, 29), Q_ARG(int, 0));
+    QMetaObject::invokeMethod(routing, "click", Q_ARG(int, 20), Q_ARG(int, int(Qt::ControlModifier)));
+    world.resize(1100);
+    ASSERT_TRUE(world.shown("regularRoutingList"));
+    EXPECT_NEAR(world.rowTopIn(20, "regularRoutingList"), 0.0, 1.0);
+
+    // and narrowing again scrolls the page to it
+    world.resize(640);
+    EXPECT_NEAR(world.rowTopIn(20, "compactLayout"), 0.0, 1.0);
 }
 
 TEST(ImportSessionPageQml, OrganiseHasNoDestinationAndTheGatheringLineShowsWhileFilesAreRead)
