@@ -47,6 +47,8 @@ ImportScreenPage::ImportScreenPage(ProToolsImportSessionViewModel& model, Import
     connect(&model_, &ProToolsImportSessionViewModel::changed, this, &ImportScreenPage::changed);
     connect(&model_, &ProToolsImportSessionViewModel::changed, this, &ImportScreenPage::followRouteInputs);
     connect(&destination_.step(), &ImportDestinationStep::changed, routing_.get(), &ImportRoutingViewModel::changed);
+    // Any key may be one the import defaults are read from.
+    connect(&defaults_, &sk::UserDefaults::changed, this, &ImportScreenPage::settingsChanged);
 }
 
 ImportScreenPage::~ImportScreenPage()
@@ -124,14 +126,22 @@ QString ImportScreenPage::sampleRateText() const
     return sampleRateNote().second;
 }
 
-void ImportScreenPage::applyDefaults(const ImportDefaults& d)
+void ImportScreenPage::followFolderChoice(const ImportDefaults& d)
 {
     if (d.moveIntoMatchingFolders != model_.moveIntoMatchingFolders) {
         model_.moveIntoMatchingFolders = d.moveIntoMatchingFolders;
         model_.keepPlacementAllowed();
     }
+}
+
+void ImportScreenPage::applyTemplateDefaults(const ImportDefaults& d)
+{
     model_.applyImportDefaults(d.templateSourcePath, d.templateName, d.mode, d.templateRoutes, d.templateTracks,
                                d.categories);
+}
+
+void ImportScreenPage::reloadTrackPresets(const ImportDefaults& d)
+{
     model_.trackPresetsFolderPath = d.trackPresetsFolderPath;
     if (d.mode == ImportMode::trackPreset) {
         std::vector<std::string> names;
@@ -143,8 +153,6 @@ void ImportScreenPage::applyDefaults(const ImportDefaults& d)
     } else {
         model_.trackPresets.clear();
     }
-    model_.setImportAudioMode(d.proTools.importAudio);
-    lastDefaults_ = d;
 }
 
 void ImportScreenPage::refreshPrefill()
@@ -186,13 +194,16 @@ void ImportScreenPage::appeared()
     // What the appearance changes is its own to follow up.
     followingRouteInputs_ = true;
     const ImportDefaults d = services_.settings ? services_.settings() : ImportDefaults{};
-    applyDefaults(d);
+    followFolderChoice(d);
+    applyTemplateDefaults(d);
+    reloadTrackPresets(d);
     const std::optional<ptk::SessionInfo> session =
         services_.currentSession ? services_.currentSession() : std::nullopt;
     model_.seedDestination(session.has_value(), services_.proToolsIsRunning && services_.proToolsIsRunning(),
                            model_.settingsTemplateURL.has_value());
     model_.setLiveSessionName(session ? std::optional<std::string>(session->name) : std::nullopt);
     model_.setOpenSessionPath(session ? session->path : std::nullopt);
+    model_.setImportAudioMode(d.proTools.importAudio);
     if (services_.tempo) {
         model_.setEditorTempo(services_.tempo());
     }
@@ -275,13 +286,26 @@ void ImportScreenPage::settingsChanged()
         return;
     }
     const ImportDefaults d = services_.settings();
-    if (lastDefaults_ && *lastDefaults_ == d) {
-        model_.setImportAudioMode(d.proTools.importAudio);
-        return;
+    model_.setImportAudioMode(d.proTools.importAudio);
+    followFolderChoice(d);
+    const bool modeChanged = d.mode != model_.placementMode;
+    if (modeChanged || d.trackPresetsFolderPath != model_.trackPresetsFolderPath) {
+        reloadTrackPresets(d);
     }
-    applyDefaults(d);
-    refreshPrefill();
+    // The model keeps no template for an empty path.
+    const std::optional<std::string> templatePath =
+        d.templateSourcePath && !d.templateSourcePath->empty() ? d.templateSourcePath : std::nullopt;
+    const std::optional<std::string> modelTemplatePath =
+        model_.settingsTemplateURL ? std::optional<std::string>(model_.settingsTemplateURL->string()) : std::nullopt;
+    // Changed categories count too: their routes, template tracks and presets fill the rows in.
+    if (modeChanged || templatePath != modelTemplatePath || d.templateName != model_.settingsTemplateName
+        || d.categories != model_.templateCategories) {
+        applyTemplateDefaults(d);
+        refreshPrefill();
+    }
+    // The Template Tracks card and the rows' category menus read the settings as they are now.
     emit changed();
+    emit routing_->changed();
 }
 
 void ImportScreenPage::chooseFolder(QObject* presenter)
