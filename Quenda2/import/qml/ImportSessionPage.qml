@@ -69,15 +69,20 @@ Item {
         }
     }
 
-    component Card: Rectangle {
+    // A titled card; one that comes and goes (`shown`) fades in and out as its height springs.
+    component Card: ImportSpringCard {
         id: titled
         property string title
+        property bool shown: true
         default property alias content: body.data
         Layout.fillWidth: true
-        implicitHeight: body.implicitHeight + heading.implicitHeight + 38
-        radius: 10
-        color: Theme.withOpacity(Theme.textTertiary, 0.08)
-        border.color: Theme.separator
+        contentHeight: titled.shown ? body.implicitHeight + heading.implicitHeight + 38 : 0
+        visible: titled.shown || opacity > 0
+        opacity: titled.shown ? 1 : 0
+        Behavior on opacity {
+            enabled: titled.springs
+            NumberAnimation { duration: Theme.quickSpring.settlingDuration; easing.type: Easing.OutCubic }
+        }
         Text {
             id: heading
             x: 14
@@ -116,7 +121,7 @@ Item {
         }
         Card {
             objectName: "templateTracksCard"
-            visible: page.screenPage.showsTemplateTracks
+            shown: page.screenPage.showsTemplateTracks
             title: "Template Tracks"
             RowLayout {
                 Layout.fillWidth: true
@@ -161,7 +166,7 @@ Item {
         }
         Card {
             objectName: "sampleRateCard"
-            visible: page.screenPage.sampleRateKind.length > 0
+            shown: page.screenPage.sampleRateKind.length > 0
             title: "Sample Rate"
             ImportPlacementNote {
                 Layout.fillWidth: true

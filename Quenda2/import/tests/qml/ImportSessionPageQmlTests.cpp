@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <Quenda2/ui/FileImportModel.h>
+#include <Quenda2/ui/UiEnvironment.h>
 
 #include <filesystem>
 #include <string>
@@ -125,6 +126,42 @@ TEST(ImportSessionPageQml, ALayoutChangeBringsTheFirstSelectedRoutingRowToTheTop
     // and narrowing again scrolls the page to it
     world.resize(640);
     EXPECT_NEAR(world.rowTopIn(20, "compactLayout"), 0.0, 1.0);
+}
+
+TEST(ImportSessionPageQml, ChoiceChangesSpringUnlessMotionIsReduced)
+{
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion ? "reduce motion" : "motion");
+        PageFixture world("import");
+        world.qml.environment()->setReduceMotion(reduceMotion);
+        QObject* page = world.preview.screenPage();
+        const auto settle = [] {
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::processEvents();
+            }
+        };
+
+        // Spot adds its position field to the placement card.
+        QQuickItem* placement = world.item("placementCard");
+        page->property("placement").value<QObject*>()->setProperty("importAtIndex", 3);
+        settle();
+        EXPECT_EQ(placement->property("springing").toBool(), !reduceMotion);
+        if (reduceMotion) {
+            EXPECT_EQ(placement->height(), placement->property("contentHeight").toDouble());
+        }
+
+        // A selected routing row springs into its selected look.
+        QMetaObject::invokeMethod(page->property("routing").value<QObject*>(), "click", Q_ARG(int, 0), Q_ARG(int, 0));
+        settle();
+        EXPECT_EQ(world.item("routingCard_0")->property("springing").toBool(), !reduceMotion);
+
+        // The Template destination takes the Template Tracks card away, fading it out; the
+        // destination card springs to its new content whatever the setting.
+        page->property("destination").value<QObject*>()->setProperty("currentIndex", 3);
+        settle();
+        EXPECT_TRUE(world.item("destinationCard")->property("springing").toBool());
+        EXPECT_EQ(world.shown("templateTracksCard"), !reduceMotion);
+    }
 }
 
 TEST(ImportSessionPageQml, OrganiseHasNoDestinationAndTheGatheringLineShowsWhileFilesAreRead)
