@@ -7,6 +7,8 @@
 #include <Quenda2/ui/RememberedFileDialogDirectory.h>
 #include <SystemKit/defaults/UserDefaults.h>
 
+#include <QSignalBlocker>
+
 namespace quenda::importscreen {
 namespace {
 
@@ -194,31 +196,37 @@ void ImportScreenPage::appeared()
     // What the appearance changes is its own to follow up.
     followingRouteInputs_ = true;
     const ImportDefaults d = services_.settings ? services_.settings() : ImportDefaults{};
-    followFolderChoice(d);
-    applyTemplateDefaults(d);
-    reloadTrackPresets(d);
     const std::optional<ptk::SessionInfo> session =
         services_.currentSession ? services_.currentSession() : std::nullopt;
-    model_.seedDestination(session.has_value(), services_.proToolsIsRunning && services_.proToolsIsRunning(),
-                           model_.settingsTemplateURL.has_value());
-    model_.setLiveSessionName(session ? std::optional<std::string>(session->name) : std::nullopt);
-    model_.setOpenSessionPath(session ? session->path : std::nullopt);
-    model_.setImportAudioMode(d.proTools.importAudio);
-    if (services_.tempo) {
-        model_.setEditorTempo(services_.tempo());
+    {
+        // The appearance changes the model many times over: its watchers (the rows, the cards,
+        // every binding over them) hear of it once, when it is done.
+        const QSignalBlocker coalesced(&model_);
+        followFolderChoice(d);
+        applyTemplateDefaults(d);
+        reloadTrackPresets(d);
+        model_.seedDestination(session.has_value(), services_.proToolsIsRunning && services_.proToolsIsRunning(),
+                               model_.settingsTemplateURL.has_value());
+        model_.setLiveSessionName(session ? std::optional<std::string>(session->name) : std::nullopt);
+        model_.setOpenSessionPath(session ? session->path : std::nullopt);
+        model_.setImportAudioMode(d.proTools.importAudio);
+        if (services_.tempo) {
+            model_.setEditorTempo(services_.tempo());
+        }
+        if (services_.discovery) {
+            model_.loadRouteCatalogueIfNeeded(*services_.discovery);
+        }
+        routing_->forgetRowToRestore();
+        routing_->reload();
+        const std::vector<ve::Track> tracks = services_.tracks ? services_.tracks() : std::vector<ve::Track>{};
+        model_.prefillRoutes(tracks, d.categories);
+        std::set<QUuid> ids;
+        for (const ve::Track& track : tracks) {
+            ids.insert(track.id);
+        }
+        model_.pruneRoutingSelection(ids);
     }
-    if (services_.discovery) {
-        model_.loadRouteCatalogueIfNeeded(*services_.discovery);
-    }
-    routing_->forgetRowToRestore();
-    routing_->reload();
-    const std::vector<ve::Track> tracks = services_.tracks ? services_.tracks() : std::vector<ve::Track>{};
-    model_.prefillRoutes(tracks, d.categories);
-    std::set<QUuid> ids;
-    for (const ve::Track& track : tracks) {
-        ids.insert(track.id);
-    }
-    model_.pruneRoutingSelection(ids);
+    emit model_.changed();
     followingRouteInputs_ = false;
     rememberRouteInputs();
     if (reads_) {

@@ -14,6 +14,9 @@ ListView {
     objectName: "routingList"
     clip: true
     spacing: 8
+    // Rows are made as they scroll into view: none ahead of time, which would hold up the
+    // page's first frame.
+    cacheBuffer: 0
     boundsBehavior: Flickable.StopAtBounds
     model: routing
     footer: Item { width: 1; height: list.bottomInset + 10 }
