@@ -124,7 +124,6 @@ Rectangle {
         LoadingShimmer {
             id: loading
             objectName: "pickerArea"
-            OnboardingAnchor.name: card.isOnboardingTarget ? "importRoutingPicker" : ""
             Layout.preferredWidth: 190
             Layout.preferredHeight: 28
             active: card.routing.isLoadingRoutes
@@ -139,6 +138,13 @@ Rectangle {
                     anchors.fill: parent
                     sourceComponent: card.routing.kind === "templateTrack" ? templateTrackPicker
                                      : card.routing.kind === "trackPreset" ? trackPresetPicker : routePicker
+                }
+                // Only the tour's card reports its picker's place: an anchor watches every item
+                // above it, which the many rows would pay for at each layout.
+                Loader {
+                    anchors.fill: parent
+                    active: card.isOnboardingTarget
+                    sourceComponent: Item { OnboardingAnchor.name: "importRoutingPicker" }
                 }
             }
         }

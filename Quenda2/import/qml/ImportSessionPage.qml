@@ -13,6 +13,9 @@ Item {
     required property QtObject screenPage
     property real bottomInset: 0
     readonly property bool regular: width >= 820
+    // The one-column layout is built only once the page has its width: a page still being made
+    // (no width yet) would otherwise build it, every routing row in it, just to drop it.
+    readonly property bool compact: width > 0 && !regular
     // The settings column's least width: the destination card with all four segments.
     readonly property real destinationWidth: 470
 
@@ -270,7 +273,7 @@ Item {
             spacing: 18
             Loader {
                 Layout.fillWidth: true
-                active: !page.regular
+                active: page.compact
                 sourceComponent: SettingsCards {}
             }
             GatheringLine {}
@@ -281,7 +284,7 @@ Item {
             Loader {
                 Layout.fillWidth: true
                 Layout.preferredHeight: item ? item.contentHeight : 0
-                active: !page.regular
+                active: page.compact
                 sourceComponent: ImportRoutingList {
                     interactive: false
                     narrow: true
