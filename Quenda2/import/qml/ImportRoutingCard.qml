@@ -149,9 +149,18 @@ Rectangle {
             }
         }
 
+        // Made for a row whose route fell back only.
+        Loader {
+            active: card.routing.kind === "output" && card.fallbackTooltip.length > 0
+            visible: active
+            sourceComponent: fallbackIcon
+        }
+    }
+
+    Component {
+        id: fallbackIcon
         Text {
             objectName: "fallbackIcon"
-            visible: card.routing.kind === "output" && card.fallbackTooltip.length > 0
             font.family: Theme.iconFontFamily
             font.pixelSize: Theme.captionFontSize
             color: Theme.systemYellow
