@@ -54,7 +54,12 @@ ImportRoutingViewModel::ImportRoutingViewModel(ProToolsImportSessionViewModel& m
 
 void ImportRoutingViewModel::modelChanged()
 {
-    routeOptions_.reset();
+    if (routeOptions_) {
+        const QVariantList before = *std::exchange(routeOptions_, std::nullopt);
+        if (routeOptions() != before) {
+            emit routeOptionsChanged();
+        }
+    }
     statusLine_.reset();
     if (!tracks_.empty()) {
         emit dataChanged(index(0), index(static_cast<int>(tracks_.size()) - 1));

@@ -41,9 +41,10 @@ class ImportRoutingViewModel : public QAbstractListModel {
     Q_PROPERTY(QString unmatchedCategories READ unmatchedCategories NOTIFY changed)
     Q_PROPERTY(QString sourceNote READ sourceNote NOTIFY changed)
     Q_PROPERTY(bool isLoadingRoutes READ isLoadingRoutes NOTIFY changed)
-    // The route popover's options ({name, type, mappedOutput}), the template tracks ({name, kind})
-    // and the track presets ({name, folder}) the rows offer.
-    Q_PROPERTY(QVariantList routeOptions READ routeOptions NOTIFY changed)
+    // The route popover's options ({name, type, mappedOutput}), told only when they differ: every
+    // row's picker takes them in. The template tracks ({name, kind}) and the track presets ({name,
+    // folder}) the rows offer.
+    Q_PROPERTY(QVariantList routeOptions READ routeOptions NOTIFY routeOptionsChanged)
     Q_PROPERTY(QVariantList templateTrackItems READ templateTrackItems NOTIFY changed)
     Q_PROPERTY(QVariantList trackPresetItems READ trackPresetItems NOTIFY changed)
     Q_PROPERTY(QStringList categoryNames READ categoryNames NOTIFY changed)
@@ -137,6 +138,7 @@ public:
 
 signals:
     void changed();
+    void routeOptionsChanged();
     // The user opened a row's destination picker / picked a destination for a row (a route, a
     // template track or a track preset); the guided tour counts both.
     void routePickerOpened();
