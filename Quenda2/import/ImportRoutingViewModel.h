@@ -111,6 +111,8 @@ public:
     QVariantList categoryColors() const;
 
     int rowToRestore() const;
+    // The editor's tracks as the rows last took them in (reload()).
+    const std::vector<ve::Track>& tracks() const { return tracks_; }
 
     // The row of a track id (as the rows give it), -1 for none.
     Q_INVOKABLE int rowOf(const QString& trackId) const;

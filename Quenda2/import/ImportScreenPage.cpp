@@ -105,7 +105,7 @@ const std::pair<QString, QString>& ImportScreenPage::sampleRateNote() const
         const auto mismatch = ImportScreenTexts::sampleRateMismatch(
             model_, isImport_ ? AppState::import_ : AppState::organize,
             services_.currentSession ? services_.currentSession() : std::nullopt,
-            services_.tracks ? services_.tracks() : std::vector<ve::Track>{});
+            routing_->tracks());
         if (!mismatch) {
             sampleRateNote_.emplace();
         } else {
@@ -218,7 +218,7 @@ void ImportScreenPage::appeared()
         }
         routing_->forgetRowToRestore();
         routing_->reload();
-        const std::vector<ve::Track> tracks = services_.tracks ? services_.tracks() : std::vector<ve::Track>{};
+        const std::vector<ve::Track>& tracks = routing_->tracks();
         model_.prefillRoutes(tracks, d.categories);
         std::set<QUuid> ids;
         for (const ve::Track& track : tracks) {
