@@ -226,6 +226,7 @@ void ImportScreenPage::appeared()
         }
         model_.pruneRoutingSelection(ids);
     }
+    // The page tells its own change with the model's.
     emit model_.changed();
     followingRouteInputs_ = false;
     rememberRouteInputs();
@@ -237,7 +238,6 @@ void ImportScreenPage::appeared()
     if (noSourceAlert_) {
         noSourceAlert_->pageAppeared();
     }
-    emit changed();
 }
 
 void ImportScreenPage::disappeared()
