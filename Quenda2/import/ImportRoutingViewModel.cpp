@@ -54,7 +54,12 @@ ImportRoutingViewModel::ImportRoutingViewModel(ProToolsImportSessionViewModel& m
 
 void ImportRoutingViewModel::modelChanged()
 {
-    routeOptions_.reset();
+    if (routeOptions_) {
+        const QVariantList before = *std::exchange(routeOptions_, std::nullopt);
+        if (routeOptions() != before) {
+            emit routeOptionsChanged();
+        }
+    }
     statusLine_.reset();
     if (!tracks_.empty()) {
         emit dataChanged(index(0), index(static_cast<int>(tracks_.size()) - 1));
@@ -94,6 +99,17 @@ int ImportRoutingViewModel::rowOf(const QString& trackId) const
         }
     }
     return -1;
+}
+
+int ImportRoutingViewModel::rowToRestore() const
+{
+    return rowToRestore_ ? rowOf(rowToRestore_->toString(QUuid::WithoutBraces)) : -1;
+}
+
+void ImportRoutingViewModel::rememberRowToRestore()
+{
+    rowToRestore_ = model_.firstSelectedTrack(orderedIDs());
+    emit changed();
 }
 
 int ImportRoutingViewModel::rowCount(const QModelIndex& parent) const

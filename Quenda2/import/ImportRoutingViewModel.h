@@ -41,13 +41,16 @@ class ImportRoutingViewModel : public QAbstractListModel {
     Q_PROPERTY(QString unmatchedCategories READ unmatchedCategories NOTIFY changed)
     Q_PROPERTY(QString sourceNote READ sourceNote NOTIFY changed)
     Q_PROPERTY(bool isLoadingRoutes READ isLoadingRoutes NOTIFY changed)
-    // The route popover's options ({name, type, mappedOutput}), the template tracks ({name, kind})
-    // and the track presets ({name, folder}) the rows offer.
-    Q_PROPERTY(QVariantList routeOptions READ routeOptions NOTIFY changed)
+    // The route popover's options ({name, type, mappedOutput}), told only when they differ: every
+    // row's picker takes them in. The template tracks ({name, kind}) and the track presets ({name,
+    // folder}) the rows offer.
+    Q_PROPERTY(QVariantList routeOptions READ routeOptions NOTIFY routeOptionsChanged)
     Q_PROPERTY(QVariantList templateTrackItems READ templateTrackItems NOTIFY changed)
     Q_PROPERTY(QVariantList trackPresetItems READ trackPresetItems NOTIFY changed)
     Q_PROPERTY(QStringList categoryNames READ categoryNames NOTIFY changed)
     Q_PROPERTY(QVariantList categoryColors READ categoryColors NOTIFY changed)
+    // The row to bring back to the top of the view once the other layout is built, -1 for none.
+    Q_PROPERTY(int rowToRestore READ rowToRestore NOTIFY changed)
 
 public:
     enum Role {
@@ -107,6 +110,10 @@ public:
     QStringList categoryNames() const;
     QVariantList categoryColors() const;
 
+    int rowToRestore() const;
+    // The editor's tracks as the rows last took them in (reload()).
+    const std::vector<ve::Track>& tracks() const { return tracks_; }
+
     // The row of a track id (as the rows give it), -1 for none.
     Q_INVOKABLE int rowOf(const QString& trackId) const;
     // The editor's tracks changed: the rows follow.
@@ -122,12 +129,18 @@ public:
     Q_INVOKABLE void refresh();
     // The row's destination picker came open.
     Q_INVOKABLE void notePickerOpened(int row);
+    // The window changed between the two-column and the one-column layout: the first selected
+    // row, else the first row, is the one the new layout's list brings into view.
+    Q_INVOKABLE void rememberRowToRestore();
+    // The page came on screen afresh: no row is waiting to be brought back.
+    void forgetRowToRestore() { rowToRestore_.reset(); }
 
     static std::string conversionLabel(FakeToMono verdict, StereoContentAction action);
     static std::string conversionTooltip(FakeToMono verdict, StereoContentAction action);
 
 signals:
     void changed();
+    void routeOptionsChanged();
     // The user opened a row's destination picker / picked a destination for a row (a route, a
     // template track or a track preset); the guided tour counts both.
     void routePickerOpened();
@@ -144,6 +157,7 @@ private:
     ProToolsImportSessionViewModel& model_;
     Services services_;
     std::vector<ve::Track> tracks_;
+    std::optional<QUuid> rowToRestore_;
     // The popover's options, made once per change: every card reads them.
     mutable std::optional<QVariantList> routeOptions_;
     mutable std::optional<RoutingStepTexts::StatusLine> statusLine_;

@@ -7,6 +7,8 @@
 #include <Quenda2/ui/RememberedFileDialogDirectory.h>
 #include <SystemKit/defaults/UserDefaults.h>
 
+#include <QSignalBlocker>
+
 namespace quenda::importscreen {
 namespace {
 
@@ -47,6 +49,8 @@ ImportScreenPage::ImportScreenPage(ProToolsImportSessionViewModel& model, Import
     connect(&model_, &ProToolsImportSessionViewModel::changed, this, &ImportScreenPage::changed);
     connect(&model_, &ProToolsImportSessionViewModel::changed, this, &ImportScreenPage::followRouteInputs);
     connect(&destination_.step(), &ImportDestinationStep::changed, routing_.get(), &ImportRoutingViewModel::changed);
+    // Any key may be one the import defaults are read from.
+    connect(&defaults_, &sk::UserDefaults::changed, this, &ImportScreenPage::settingsChanged);
 }
 
 ImportScreenPage::~ImportScreenPage()
@@ -101,7 +105,7 @@ const std::pair<QString, QString>& ImportScreenPage::sampleRateNote() const
         const auto mismatch = ImportScreenTexts::sampleRateMismatch(
             model_, isImport_ ? AppState::import_ : AppState::organize,
             services_.currentSession ? services_.currentSession() : std::nullopt,
-            services_.tracks ? services_.tracks() : std::vector<ve::Track>{});
+            routing_->tracks());
         if (!mismatch) {
             sampleRateNote_.emplace();
         } else {
@@ -124,14 +128,22 @@ QString ImportScreenPage::sampleRateText() const
     return sampleRateNote().second;
 }
 
-void ImportScreenPage::applyDefaults(const ImportDefaults& d)
+void ImportScreenPage::followFolderChoice(const ImportDefaults& d)
 {
     if (d.moveIntoMatchingFolders != model_.moveIntoMatchingFolders) {
         model_.moveIntoMatchingFolders = d.moveIntoMatchingFolders;
         model_.keepPlacementAllowed();
     }
+}
+
+void ImportScreenPage::applyTemplateDefaults(const ImportDefaults& d)
+{
     model_.applyImportDefaults(d.templateSourcePath, d.templateName, d.mode, d.templateRoutes, d.templateTracks,
                                d.categories);
+}
+
+void ImportScreenPage::reloadTrackPresets(const ImportDefaults& d)
+{
     model_.trackPresetsFolderPath = d.trackPresetsFolderPath;
     if (d.mode == ImportMode::trackPreset) {
         std::vector<std::string> names;
@@ -143,8 +155,6 @@ void ImportScreenPage::applyDefaults(const ImportDefaults& d)
     } else {
         model_.trackPresets.clear();
     }
-    model_.setImportAudioMode(d.proTools.importAudio);
-    lastDefaults_ = d;
 }
 
 void ImportScreenPage::refreshPrefill()
@@ -186,27 +196,38 @@ void ImportScreenPage::appeared()
     // What the appearance changes is its own to follow up.
     followingRouteInputs_ = true;
     const ImportDefaults d = services_.settings ? services_.settings() : ImportDefaults{};
-    applyDefaults(d);
     const std::optional<ptk::SessionInfo> session =
         services_.currentSession ? services_.currentSession() : std::nullopt;
-    model_.seedDestination(session.has_value(), services_.proToolsIsRunning && services_.proToolsIsRunning(),
-                           model_.settingsTemplateURL.has_value());
-    model_.setLiveSessionName(session ? std::optional<std::string>(session->name) : std::nullopt);
-    model_.setOpenSessionPath(session ? session->path : std::nullopt);
-    if (services_.tempo) {
-        model_.setEditorTempo(services_.tempo());
+    {
+        // The appearance changes the model many times over: its watchers (the rows, the cards,
+        // every binding over them) hear of it once, when it is done.
+        const QSignalBlocker coalesced(&model_);
+        followFolderChoice(d);
+        applyTemplateDefaults(d);
+        reloadTrackPresets(d);
+        model_.seedDestination(session.has_value(), services_.proToolsIsRunning && services_.proToolsIsRunning(),
+                               model_.settingsTemplateURL.has_value());
+        model_.setLiveSessionName(session ? std::optional<std::string>(session->name) : std::nullopt);
+        model_.setOpenSessionPath(session ? session->path : std::nullopt);
+        model_.setImportAudioMode(d.proTools.importAudio);
+        if (services_.tempo) {
+            model_.setEditorTempo(services_.tempo());
+        }
+        if (services_.discovery) {
+            model_.loadRouteCatalogueIfNeeded(*services_.discovery);
+        }
+        routing_->forgetRowToRestore();
+        routing_->reload();
+        const std::vector<ve::Track>& tracks = routing_->tracks();
+        model_.prefillRoutes(tracks, d.categories);
+        std::set<QUuid> ids;
+        for (const ve::Track& track : tracks) {
+            ids.insert(track.id);
+        }
+        model_.pruneRoutingSelection(ids);
     }
-    if (services_.discovery) {
-        model_.loadRouteCatalogueIfNeeded(*services_.discovery);
-    }
-    routing_->reload();
-    const std::vector<ve::Track> tracks = services_.tracks ? services_.tracks() : std::vector<ve::Track>{};
-    model_.prefillRoutes(tracks, d.categories);
-    std::set<QUuid> ids;
-    for (const ve::Track& track : tracks) {
-        ids.insert(track.id);
-    }
-    model_.pruneRoutingSelection(ids);
+    // The page tells its own change with the model's.
+    emit model_.changed();
     followingRouteInputs_ = false;
     rememberRouteInputs();
     if (reads_) {
@@ -217,7 +238,6 @@ void ImportScreenPage::appeared()
     if (noSourceAlert_) {
         noSourceAlert_->pageAppeared();
     }
-    emit changed();
 }
 
 void ImportScreenPage::disappeared()
@@ -274,13 +294,26 @@ void ImportScreenPage::settingsChanged()
         return;
     }
     const ImportDefaults d = services_.settings();
-    if (lastDefaults_ && *lastDefaults_ == d) {
-        model_.setImportAudioMode(d.proTools.importAudio);
-        return;
+    model_.setImportAudioMode(d.proTools.importAudio);
+    followFolderChoice(d);
+    const bool modeChanged = d.mode != model_.placementMode;
+    if (modeChanged || d.trackPresetsFolderPath != model_.trackPresetsFolderPath) {
+        reloadTrackPresets(d);
     }
-    applyDefaults(d);
-    refreshPrefill();
+    // The model keeps no template for an empty path.
+    const std::optional<std::string> templatePath =
+        d.templateSourcePath && !d.templateSourcePath->empty() ? d.templateSourcePath : std::nullopt;
+    const std::optional<std::string> modelTemplatePath =
+        model_.settingsTemplateURL ? std::optional<std::string>(model_.settingsTemplateURL->string()) : std::nullopt;
+    // Changed categories count too: their routes, template tracks and presets fill the rows in.
+    if (modeChanged || templatePath != modelTemplatePath || d.templateName != model_.settingsTemplateName
+        || d.categories != model_.templateCategories) {
+        applyTemplateDefaults(d);
+        refreshPrefill();
+    }
+    // The Template Tracks card and the rows' category menus read the settings as they are now.
     emit changed();
+    emit routing_->changed();
 }
 
 void ImportScreenPage::chooseFolder(QObject* presenter)

@@ -95,7 +95,8 @@ public:
     Q_INVOKABLE void appeared();
     // The page left the screen: every read stops.
     Q_INVOKABLE void disappeared();
-    // The open session, the editor's tracks or tempo, or the stored settings changed.
+    // The open session, the editor's tracks or tempo, or the stored settings changed (the page
+    // follows every write to the user defaults itself).
     Q_INVOKABLE void sessionChanged();
     Q_INVOKABLE void tracksChanged();
     Q_INVOKABLE void tempoChanged();
@@ -114,7 +115,11 @@ signals:
     void leaveWithoutSource();
 
 private:
-    void applyDefaults(const ImportDefaults& defaults);
+    // The parts of the stored import defaults the page hands the model: the folder choice of the
+    // placement, the template with the mode and categories, the track presets found.
+    void followFolderChoice(const ImportDefaults& defaults);
+    void applyTemplateDefaults(const ImportDefaults& defaults);
+    void reloadTrackPresets(const ImportDefaults& defaults);
     // The Sample Rate card's kind and text, worked out once per change of what they follow.
     const std::pair<QString, QString>& sampleRateNote() const;
     void refreshPrefill();
@@ -133,7 +138,6 @@ private:
     std::unique_ptr<ImportNoSourceAlert> noSourceAlert_;
     bool isImport_ = true;
     bool shown_ = false;
-    std::optional<ImportDefaults> lastDefaults_;
     std::optional<DestinationType> seenDestination_;
     std::vector<RouteOutput> seenRouteChoices_;
     bool followingRouteInputs_ = false;

@@ -6,7 +6,7 @@ import Quenda.UI
 // The import screen's "Destination" card: the type segments, then the chosen type's card. Every
 // text and rule is the destination view model's; the pickers hand their choice back through
 // `folderRequested` and `sessionFileRequested`.
-Rectangle {
+ImportSpringCard {
     id: card
 
     required property QtObject destination
@@ -16,10 +16,9 @@ Rectangle {
 
     // Wide enough for every segment's title, four of them included.
     implicitWidth: Math.max(460, types.implicitWidth + 28)
-    implicitHeight: column.implicitHeight + 28
-    radius: 10
-    color: Theme.withOpacity(Theme.textTertiary, 0.08)
-    border.color: Theme.separator
+    contentHeight: column.implicitHeight + 28
+    // Its changes of session and destination spring even when motion is reduced.
+    springs: true
     OnboardingAnchor.name: "importDestination"
 
     component Headline: Text {
@@ -48,7 +47,9 @@ Rectangle {
 
     ColumnLayout {
         id: column
-        anchors.fill: parent
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
         anchors.margins: 14
         spacing: 12
 

@@ -5,17 +5,14 @@ import Quenda.UI
 // The import screen's "Placement" card: Import At with the section its choice needs (the Pro
 // Tools selection, a marker, the spot position), then Place Tracks with the anchor track picker.
 // Every text and rule is the placement view model's.
-Rectangle {
+ImportSpringCard {
     id: card
 
     required property QtObject placement
     property bool reduceMotion: card.UiEnvironment.reduceMotion
 
     implicitWidth: 460
-    implicitHeight: column.implicitHeight + 28
-    radius: 10
-    color: Theme.withOpacity(Theme.textTertiary, 0.08)
-    border.color: Theme.separator
+    contentHeight: column.implicitHeight + 28
     OnboardingAnchor.name: "importPlacement"
 
     component Divider: Rectangle {
@@ -37,7 +34,9 @@ Rectangle {
 
     ColumnLayout {
         id: column
-        anchors.fill: parent
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
         anchors.margins: 14
         spacing: 10
 

@@ -29,9 +29,30 @@ Rectangle {
 
     implicitHeight: layout.implicitHeight + 8
     radius: 8
-    color: isSelected ? (hovered ? Theme.withOpacity(Theme.ember, 0.22) : Theme.withOpacity(Theme.ember, 0.16))
-                      : (hovered ? Theme.withOpacity(Theme.textPrimary, 0.05) : "transparent")
-    Behavior on color { enabled: !card.UiEnvironment.reduceMotion; ColorAnimation { duration: 150 } }
+    // The selected look springs in and out with the selection and the hover look eases, both at
+    // once when motion is reduced; the background blends the two looks.
+    property real selectedLook: isSelected ? 1 : 0
+    Behavior on selectedLook {
+        enabled: !card.UiEnvironment.reduceMotion
+        SpringAnimation { id: selectionSpring; spring: Theme.quickSpring.spring; damping: Theme.quickSpring.damping; mass: Theme.quickSpring.mass; epsilon: 0.005 }
+    }
+    property real hoverLook: hovered ? 1 : 0
+    Behavior on hoverLook {
+        enabled: !card.UiEnvironment.reduceMotion
+        NumberAnimation { duration: Theme.quickEaseOutDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
+    }
+    readonly property bool springing: selectionSpring.running
+    color: {
+        const s = Math.max(0, Math.min(1, card.selectedLook))
+        const rest = Theme.withOpacity(Theme.textPrimary, 0.05 * card.hoverLook)
+        const picked = Theme.withOpacity(Theme.ember, 0.16 + 0.04 * card.hoverLook)
+        const a = rest.a * (1 - s) + picked.a * s
+        if (a <= 0) {
+            return "transparent"
+        }
+        const mix = (r, p) => (r * rest.a * (1 - s) + p * picked.a * s) / a
+        return Qt.rgba(mix(rest.r, picked.r), mix(rest.g, picked.g), mix(rest.b, picked.b), a)
+    }
     Accessible.role: Accessible.ListItem
     Accessible.name: card.name
     Accessible.selected: card.isSelected
@@ -103,7 +124,6 @@ Rectangle {
         LoadingShimmer {
             id: loading
             objectName: "pickerArea"
-            OnboardingAnchor.name: card.isOnboardingTarget ? "importRoutingPicker" : ""
             Layout.preferredWidth: 190
             Layout.preferredHeight: 28
             active: card.routing.isLoadingRoutes
@@ -119,12 +139,28 @@ Rectangle {
                     sourceComponent: card.routing.kind === "templateTrack" ? templateTrackPicker
                                      : card.routing.kind === "trackPreset" ? trackPresetPicker : routePicker
                 }
+                // Only the tour's card reports its picker's place: an anchor watches every item
+                // above it, which the many rows would pay for at each layout.
+                Loader {
+                    anchors.fill: parent
+                    active: card.isOnboardingTarget
+                    sourceComponent: Item { OnboardingAnchor.name: "importRoutingPicker" }
+                }
             }
         }
 
+        // Made for a row whose route fell back only.
+        Loader {
+            active: card.routing.kind === "output" && card.fallbackTooltip.length > 0
+            visible: active
+            sourceComponent: fallbackIcon
+        }
+    }
+
+    Component {
+        id: fallbackIcon
         Text {
             objectName: "fallbackIcon"
-            visible: card.routing.kind === "output" && card.fallbackTooltip.length > 0
             font.family: Theme.iconFontFamily
             font.pixelSize: Theme.captionFontSize
             color: Theme.systemYellow

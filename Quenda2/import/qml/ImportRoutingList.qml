@@ -14,17 +14,41 @@ ListView {
     objectName: "routingList"
     clip: true
     spacing: 8
+    // Rows are made as they scroll into view: none ahead of time, which would hold up the
+    // page's first frame.
+    cacheBuffer: 0
     boundsBehavior: Flickable.StopAtBounds
     model: routing
     footer: Item { width: 1; height: list.bottomInset + 10 }
     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-    // Brings a row's top to the top of the list, as after a change of the layout.
-    function restoreRow(trackId) {
-        const row = list.routing.rowOf(trackId)
-        if (row >= 0) {
-            list.positionViewAtIndex(row, ListView.Beginning)
+    // The page's scroll view when the rows lie in it (one-column layout); null: the list scrolls.
+    property Flickable scroller: null
+
+    // Once laid out, a list made for a change of the layout brings the row that change remembered
+    // to the top of the view that scrolls it.
+    property bool restorePending: true
+    Component.onCompleted: Qt.callLater(list.restoreRow)
+    onHeightChanged: Qt.callLater(list.restoreRow)
+    function restoreRow() {
+        if (!list.restorePending || list.height <= 0 || (list.scroller !== null && list.scroller.height <= 0)) {
+            return
         }
+        list.restorePending = false
+        const row = list.routing.rowToRestore
+        if (row < 0) {
+            return
+        }
+        if (list.scroller === null) {
+            list.positionViewAtIndex(row, ListView.Beginning)
+            return
+        }
+        const item = list.itemAtIndex(row)
+        if (item === null) {
+            return
+        }
+        const top = item.mapToItem(list.scroller.contentItem, 0, 0).y
+        list.scroller.contentY = Math.max(0, Math.min(top, list.scroller.contentHeight - list.scroller.height))
     }
 
     // The part of the rows in view, for the guided tour: its spotlight lights the rows the user

@@ -13,6 +13,9 @@ Item {
     required property QtObject screenPage
     property real bottomInset: 0
     readonly property bool regular: width >= 820
+    // The one-column layout is built only once the page has its width: a page still being made
+    // (no width yet) would otherwise build it, every routing row in it, just to drop it.
+    readonly property bool compact: width > 0 && !regular
     // The settings column's least width: the destination card with all four segments.
     readonly property real destinationWidth: 470
 
@@ -58,6 +61,7 @@ Item {
         }
     }
     onRegularChanged: {
+        page.screenPage.routing.rememberRowToRestore()
         if (page.rememberedFocus.length > 0) {
             Qt.callLater(() => {
                 const target = page.findNamed(page, page.rememberedFocus)
@@ -68,15 +72,20 @@ Item {
         }
     }
 
-    component Card: Rectangle {
+    // A titled card; one that comes and goes (`shown`) fades in and out as its height springs.
+    component Card: ImportSpringCard {
         id: titled
         property string title
+        property bool shown: true
         default property alias content: body.data
         Layout.fillWidth: true
-        implicitHeight: body.implicitHeight + heading.implicitHeight + 38
-        radius: 10
-        color: Theme.withOpacity(Theme.textTertiary, 0.08)
-        border.color: Theme.separator
+        contentHeight: titled.shown ? body.implicitHeight + heading.implicitHeight + 38 : 0
+        visible: titled.shown || opacity > 0
+        opacity: titled.shown ? 1 : 0
+        Behavior on opacity {
+            enabled: titled.springs
+            NumberAnimation { duration: Theme.quickSpring.settlingDuration; easing.type: Easing.OutCubic }
+        }
         Text {
             id: heading
             x: 14
@@ -115,7 +124,7 @@ Item {
         }
         Card {
             objectName: "templateTracksCard"
-            visible: page.screenPage.showsTemplateTracks
+            shown: page.screenPage.showsTemplateTracks
             title: "Template Tracks"
             RowLayout {
                 Layout.fillWidth: true
@@ -160,7 +169,7 @@ Item {
         }
         Card {
             objectName: "sampleRateCard"
-            visible: page.screenPage.sampleRateKind.length > 0
+            shown: page.screenPage.sampleRateKind.length > 0
             title: "Sample Rate"
             ImportPlacementNote {
                 Layout.fillWidth: true
@@ -264,7 +273,7 @@ Item {
             spacing: 18
             Loader {
                 Layout.fillWidth: true
-                active: !page.regular
+                active: page.compact
                 sourceComponent: SettingsCards {}
             }
             GatheringLine {}
@@ -275,10 +284,11 @@ Item {
             Loader {
                 Layout.fillWidth: true
                 Layout.preferredHeight: item ? item.contentHeight : 0
-                active: !page.regular
+                active: page.compact
                 sourceComponent: ImportRoutingList {
                     interactive: false
                     narrow: true
+                    scroller: compactScroll
                     routing: page.screenPage.routing
                 }
             }

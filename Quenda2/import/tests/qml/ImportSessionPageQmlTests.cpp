@@ -16,8 +16,10 @@
 #include <QTemporaryDir>
 
 #include <Quenda2/ui/FileImportModel.h>
+#include <Quenda2/ui/UiEnvironment.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -26,9 +28,10 @@ using quenda::importscreen::ImportScreenPagePreview;
 using quenda::ui::test::QmlFixture;
 
 struct PageFixture {
-    explicit PageFixture(const char* sample, int width = 1100)
+    explicit PageFixture(const char* sample, int width = 1100, int rows = 0)
     {
         preview.setSample(QString::fromUtf8(sample));
+        preview.setRowCount(rows);
         qml.setInitialProperties({{"screenPage", QVariant::fromValue(preview.screenPage())}});
         qml.loadInline("import QtQuick\nimport Quenda.Import\n"
                        "Item { width: " + QByteArray::number(width) + "; height: 800\n"
@@ -45,6 +48,25 @@ struct PageFixture {
     {
         QQuickItem* found = item(name);
         return found && found->isVisible();
+    }
+    // Sets the page's width and lets the other layout be built and laid out.
+    void resize(int width)
+    {
+        qml.root()->setWidth(width);
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+    // How far below the top of `view` (a scroll view) the routing row's top lies.
+    double rowTopIn(int row, const char* view) const
+    {
+        QQuickItem* card = item(("routingCard_" + std::to_string(row)).c_str());
+        QQuickItem* scroller = item(view);
+        if (!card || !scroller) {
+            ADD_FAILURE() << "row " << row << " or " << view << " is not on screen";
+            return -1;
+        }
+        return card->mapToItem(scroller, QPointF(0, 0)).y();
     }
 
     ImportScreenPagePreview preview;
@@ -81,6 +103,66 @@ TEST(ImportSessionPageQml, TheLayoutFollowsTheWidthAndTheFocusStaysInItsControl)
     ASSERT_NE(moved, nullptr);
     EXPECT_NE(moved, minutes);
     EXPECT_TRUE(moved->hasActiveFocus()) << world.item("page")->property("rememberedFocus").toString().toStdString();
+}
+
+TEST(ImportSessionPageQml, ALayoutChangeBringsTheFirstSelectedRoutingRowToTheTop)
+{
+    // GIVEN the page with more routing rows than fit, none selected
+    PageFixture world("import", 1100, 60);
+    QObject* routing = world.preview.screenPage()->property("routing").value<QObject*>();
+
+    // WHEN the window narrows, THEN the page scrolls the first row to its top
+    world.resize(640);
+    ASSERT_TRUE(world.shown("compactLayout"));
+    EXPECT_NEAR(world.rowTopIn(0, "compactLayout"), 0.0, 1.0);
+
+    // WHEN rows 21 and 30 are selected and the window widens, THEN the routing list scrolls the
+    // first of them to its top
+    QMetaObject::invokeMethod(routing, "click", Q_ARG(int, 29), Q_ARG(int, 0));
+    QMetaObject::invokeMethod(routing, "click", Q_ARG(int, 20), Q_ARG(int, int(Qt::ControlModifier)));
+    world.resize(1100);
+    ASSERT_TRUE(world.shown("regularRoutingList"));
+    EXPECT_NEAR(world.rowTopIn(20, "regularRoutingList"), 0.0, 1.0);
+
+    // and narrowing again scrolls the page to it
+    world.resize(640);
+    EXPECT_NEAR(world.rowTopIn(20, "compactLayout"), 0.0, 1.0);
+}
+
+TEST(ImportSessionPageQml, ChoiceChangesSpringUnlessMotionIsReduced)
+{
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion ? "reduce motion" : "motion");
+        PageFixture world("import");
+        world.qml.environment()->setReduceMotion(reduceMotion);
+        QObject* page = world.preview.screenPage();
+        const auto settle = [] {
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::processEvents();
+            }
+        };
+
+        // Spot adds its position field to the placement card.
+        QQuickItem* placement = world.item("placementCard");
+        page->property("placement").value<QObject*>()->setProperty("importAtIndex", 3);
+        settle();
+        EXPECT_EQ(placement->property("springing").toBool(), !reduceMotion);
+        if (reduceMotion) {
+            EXPECT_EQ(placement->height(), placement->property("contentHeight").toDouble());
+        }
+
+        // A selected routing row springs into its selected look.
+        QMetaObject::invokeMethod(page->property("routing").value<QObject*>(), "click", Q_ARG(int, 0), Q_ARG(int, 0));
+        settle();
+        EXPECT_EQ(world.item("routingCard_0")->property("springing").toBool(), !reduceMotion);
+
+        // The Template destination takes the Template Tracks card away, fading it out; the
+        // destination card springs to its new content whatever the setting.
+        page->property("destination").value<QObject*>()->setProperty("currentIndex", 3);
+        settle();
+        EXPECT_TRUE(world.item("destinationCard")->property("springing").toBool());
+        EXPECT_EQ(world.shown("templateTracksCard"), !reduceMotion);
+    }
 }
 
 TEST(ImportSessionPageQml, OrganiseHasNoDestinationAndTheGatheringLineShowsWhileFilesAreRead)
