@@ -1,13 +1,15 @@
 // The import block's steps over the main window's import screen offscreen: each step's control
 // reports a frame inside the window on the page the step shows, the steps' screen requests move
-// between the editor page and the session-settings page, and the editor page's Next is what moves
-// the tour from its commit-bar step to the settings page.
+// between the editor page and the session-settings page, the editor page's Next is what moves the
+// tour from its commit-bar step to the settings page, and the gallery's import-road states light
+// their controls.
 
 #include "../OnboardingTestSupport.h"
 #include "support/QmlFixture.h"
 
 #include <Quenda2/content/ContentViewPreview.h>
 #include <Quenda2/onboarding/OnboardingMainWindowHooks.h>
+#include <Quenda2/onboarding/OnboardingTourOverlayModel.h>
 #include <Quenda2/ui/OnboardingAnchor.h>
 #include <Quenda2/ui/UiEnvironment.h>
 #include <vEditorEngine/controls/EditorControlFrames.h>
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtTest/QTest>
 
 #include <optional>
 #include <string>
@@ -173,4 +176,35 @@ TEST(OnboardingImportRoadAnchorsQml, NextOnTheEditorPageMovesTheTourToTheSetting
     w.settle();
     EXPECT_EQ(w.page(), quenda::content::ImportScreens::SessionSettings);
     EXPECT_EQ(w.tour.currentID(), "import-4a");
+}
+
+TEST(OnboardingImportRoadAnchorsQml, EachImportRoadGalleryFixtureLightsItsStepsControlOverTheImportScreen)
+{
+    struct Case {
+        const char* fixture;
+        const char* step;
+        const char* page; // the page slot the import screen shows
+    };
+    const Case cases[] = {
+        {"GuidedTourOverlay-importEditor", "import-2a", "editorPageSlot"},
+        {"GuidedTourOverlay-importCommitBar", "import-3", "editorPageSlot"},
+        {"GuidedTourOverlay-importSettingsCommit", "import-5", "settingsPageSlot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        QmlFixture qml;
+        QQuickItem* root = qml.load(QUrl(QStringLiteral("qrc:/quenda/gallery/%1.qml").arg(QLatin1String(c.fixture))));
+        ASSERT_NE(root, nullptr);
+        qml.window()->resize(windowWidth, windowHeight);
+        root->setSize(QSizeF(windowWidth, windowHeight));
+        auto* overlay = root->findChild<OnboardingTourOverlayModel*>();
+        ASSERT_NE(overlay, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->hasHighlight(); }, 3000));
+        EXPECT_EQ(overlay->stepID(), QString::fromLatin1(c.step));
+        QQuickItem* view = qml.find("importSessionView");
+        ASSERT_NE(view, nullptr);
+        QQuickItem* page = QmlFixture::findIn(view, QString::fromLatin1(c.page));
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->property("active").toBool());
+    }
 }
