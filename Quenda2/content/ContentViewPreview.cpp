@@ -57,7 +57,11 @@ void PreviewContentQueue::publishProcessing(bool processing, std::optional<QUuid
     HeldQueue::publishProcessing(processing);
 }
 
-ContentViewPreview::ContentViewPreview(QObject* parent)
+ContentViewPreview::ContentViewPreview(QObject* parent) : ContentViewPreview(static_cast<ContentTour*>(nullptr), parent)
+{
+}
+
+ContentViewPreview::ContentViewPreview(ContentTour* tour, QObject* parent)
     : QObject(parent)
     , defaults_(sk::UserDefaults::inMemory())
     , queue_(std::make_unique<PreviewContentQueue>())
@@ -83,6 +87,7 @@ ContentViewPreview::ContentViewPreview(QObject* parent)
                 return std::unique_ptr<QObject>(importscreen::makePreviewScreenPage(
                     model, destination, *defaults_, [&engine] { return engine.tracks(); }));
             },
+        .tour = tour,
         .recordScreen = [](const std::string&) {},
     });
 }

@@ -109,6 +109,8 @@ class ContentViewPreview : public QObject {
 
 public:
     explicit ContentViewPreview(QObject* parent = nullptr);
+    // The same content with a tour that hears of its screens and pages, as the main window's does.
+    explicit ContentViewPreview(ContentTour* tour, QObject* parent = nullptr);
     ~ContentViewPreview() override;
 
     ContentViewModel* viewModel() const { return viewModel_.get(); }
