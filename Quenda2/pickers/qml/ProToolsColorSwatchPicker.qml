@@ -11,10 +11,13 @@ Item {
     id: picker
     property real argb: 0
     property ColourPalette colourPalette: null
-    readonly property bool isPresented: popover.opened
+    readonly property bool isPresented: popoverLoader.item !== null && popoverLoader.item.opened
 
     function open() {
-        popover.open()
+        if (popoverLoader.item)
+            popoverLoader.item.open()
+        else
+            popoverLoader.active = true
     }
     property var rows: []
 
@@ -29,7 +32,7 @@ Item {
     }
     function choose(value) {
         picker.chosen(value)
-        popover.close()
+        popoverLoader.item.close()
     }
 
     ColourPalette {
@@ -45,7 +48,7 @@ Item {
         ToolTip.visible: hovered
         ToolTip.delay: Theme.toolTipDelay
         ToolTip.text: "Category colour, Pro Tools palette"
-        onClicked: popover.opened ? popover.close() : popover.open()
+        onClicked: picker.isPresented ? popoverLoader.item.close() : picker.open()
         contentItem: Item {}
         SurfaceFill {
             objectName: "swatchCapsule"
@@ -58,16 +61,24 @@ Item {
         }
     }
 
-    PickerPopover {
-        id: popover
-        objectName: "swatchPopover"
-        padding: 12
-        onAboutToShow: picker.rows = (picker.colourPalette ?? builtIn).rows()
+    // The pop-over itself is made at the first opening: a table holds a picker in every row.
+    Loader {
+        id: popoverLoader
+        active: false
+        // Only open() makes it, so it opens once made.
+        onLoaded: item.open()
+        sourceComponent: PickerPopover {
+            id: popover
+            parent: picker
+            objectName: "swatchPopover"
+            padding: 12
+            onAboutToShow: picker.rows = (picker.colourPalette ?? builtIn).rows()
 
-        // Made while open only: a table holds a picker in every row.
-        contentItem: Loader {
-            active: popover.visible
-            sourceComponent: swatchGrid
+            // Made while open only: a table holds a picker in every row.
+            contentItem: Loader {
+                active: popover.visible
+                sourceComponent: swatchGrid
+            }
         }
     }
 

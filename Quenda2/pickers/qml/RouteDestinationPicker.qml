@@ -13,10 +13,13 @@ Item {
     property var optionTags: ({})
     property var selection: undefined
     property int subject: RouteDestinationPickerModel.Route
-    readonly property bool isPresented: popover.opened
+    readonly property bool isPresented: popoverLoader.item !== null && popoverLoader.item.opened
 
     function open() {
-        popover.open()
+        if (popoverLoader.item)
+            popoverLoader.item.open()
+        else
+            popoverLoader.active = true
     }
     readonly property RouteDestinationPickerModel model: pickerModel
 
@@ -27,7 +30,7 @@ Item {
 
     function choose(route) {
         picker.picked(route)
-        popover.close()
+        popoverLoader.item.close()
     }
 
     RouteDestinationPickerModel {
@@ -46,20 +49,28 @@ Item {
         tag: pickerModel.buttonTag
         chosen: pickerModel.hasSelection
         Accessible.name: label
-        onClicked: popover.opened ? popover.close() : popover.open()
+        onClicked: picker.isPresented ? popoverLoader.item.close() : picker.open()
     }
 
-    PickerPopover {
-        id: popover
-        objectName: "routePickerPopover"
-        width: 320
-        onAboutToShow: pickerModel.query = ""
-        onClosed: pickerModel.query = ""
+    // The pop-over itself is made at the first opening: a table holds a picker in every row.
+    Loader {
+        id: popoverLoader
+        active: false
+        // Only open() makes it, so it opens once made.
+        onLoaded: item.open()
+        sourceComponent: PickerPopover {
+            id: popover
+            parent: picker
+            objectName: "routePickerPopover"
+            width: 320
+            onAboutToShow: pickerModel.query = ""
+            onClosed: pickerModel.query = ""
 
-        // Made while open only: a table holds a picker in every row.
-        contentItem: Loader {
-            active: popover.visible
-            sourceComponent: routeList
+            // Made while open only: a table holds a picker in every row.
+            contentItem: Loader {
+                active: popover.visible
+                sourceComponent: routeList
+            }
         }
     }
 
@@ -68,7 +79,7 @@ Item {
         ColumnLayout {
             spacing: 0
             Connections {
-                target: popover
+                target: popoverLoader.item
                 function onOpened() { search.field.forceActiveFocus() }
             }
             PickerSearchRow {

@@ -11,10 +11,13 @@ Item {
     id: picker
     property var options: []
     property var selection: []
-    readonly property bool isPresented: popover.opened
+    readonly property bool isPresented: popoverLoader.item !== null && popoverLoader.item.opened
 
     function open() {
-        popover.open()
+        if (popoverLoader.item)
+            popoverLoader.item.open()
+        else
+            popoverLoader.active = true
     }
     readonly property RoutingFolderPickerModel model: folderModel
 
@@ -36,19 +39,27 @@ Item {
         label: folderModel.summary
         chosen: folderModel.hasSelection
         Accessible.name: label
-        onClicked: popover.opened ? popover.close() : popover.open()
+        onClicked: picker.isPresented ? popoverLoader.item.close() : picker.open()
     }
 
-    PickerPopover {
-        id: popover
-        objectName: "folderPickerPopover"
-        width: 260
-        onClosed: folderModel.query = ""
+    // The pop-over itself is made at the first opening: a table holds a picker in every row.
+    Loader {
+        id: popoverLoader
+        active: false
+        // Only open() makes it, so it opens once made.
+        onLoaded: item.open()
+        sourceComponent: PickerPopover {
+            id: popover
+            parent: picker
+            objectName: "folderPickerPopover"
+            width: 260
+            onClosed: folderModel.query = ""
 
-        // Made while open only: a table holds a picker in every row.
-        contentItem: Loader {
-            active: popover.visible
-            sourceComponent: folderList
+            // Made while open only: a table holds a picker in every row.
+            contentItem: Loader {
+                active: popover.visible
+                sourceComponent: folderList
+            }
         }
     }
 
@@ -57,7 +68,7 @@ Item {
         ColumnLayout {
             spacing: 0
             Connections {
-                target: popover
+                target: popoverLoader.item
                 function onOpened() { search.field.forceActiveFocus() }
             }
             PickerSearchRow {
