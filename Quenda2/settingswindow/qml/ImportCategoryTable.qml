@@ -309,7 +309,7 @@ ColumnLayout {
                         RowLayout {
                             Layout.preferredWidth: 72
                             spacing: 4
-                            Switch {
+                            SettingsSwitch {
                                 objectName: "importStripSwitch"
                                 Accessible.name: "Strip silence"
                                 checked: rowItem.stripSilence

@@ -183,23 +183,30 @@ Control {
         }
     }
 
-    SettingsConfirmation {
-        objectName: "templateReadConfirmation"
-        shown: content.model.templateAwaitingConfirmation
-        title: "Read this template in Pro Tools?"
-        message: "Your open session closes and reopens."
-        acceptText: "Read template"
-        onConfirmed: content.model.readConfirmedTemplate()
-        onCancelled: content.model.cancelTemplateRead()
+    // Each confirmation is made while it is asked only.
+    Loader {
+        active: content.model.templateAwaitingConfirmation
+        sourceComponent: SettingsConfirmation {
+            objectName: "templateReadConfirmation"
+            shown: true
+            title: "Read this template in Pro Tools?"
+            message: "Your open session closes and reopens."
+            acceptText: "Read template"
+            onConfirmed: content.model.readConfirmedTemplate()
+            onCancelled: content.model.cancelTemplateRead()
+        }
     }
-    SettingsConfirmation {
-        objectName: "categoryDecision"
-        shown: content.model.decisionPresented
-        title: content.model.decisionTitle
-        message: "The template is loaded either way — its routing sources and its tracks stay available. This is only about the category table."
-        acceptText: content.model.generateLabel
-        rejectText: content.model.keepLabel
-        onConfirmed: content.model.generateCategories()
-        onCancelled: content.model.keepCategories()
+    Loader {
+        active: content.model.decisionPresented
+        sourceComponent: SettingsConfirmation {
+            objectName: "categoryDecision"
+            shown: true
+            title: content.model.decisionTitle
+            message: "The template is loaded either way — its routing sources and its tracks stay available. This is only about the category table."
+            acceptText: content.model.generateLabel
+            rejectText: content.model.keepLabel
+            onConfirmed: content.model.generateCategories()
+            onCancelled: content.model.keepCategories()
+        }
     }
 }
