@@ -11,13 +11,14 @@ Item {
     id: picker
     property real argb: 0
     property ColourPalette colourPalette: null
-    readonly property bool isPresented: popoverLoader.item !== null && popoverLoader.item.opened
+    // The pop-over, made at the first opening: a table holds a picker in every row.
+    property Popup popover: null
+    readonly property bool isPresented: popover !== null && popover.opened
 
     function open() {
-        if (popoverLoader.item)
-            popoverLoader.item.open()
-        else
-            popoverLoader.active = true
+        if (popover === null)
+            popover = popoverComponent.createObject(picker)
+        popover.open()
     }
     property var rows: []
 
@@ -32,7 +33,7 @@ Item {
     }
     function choose(value) {
         picker.chosen(value)
-        popoverLoader.item.close()
+        picker.popover.close()
     }
 
     ColourPalette {
@@ -48,7 +49,7 @@ Item {
         ToolTip.visible: hovered
         ToolTip.delay: Theme.toolTipDelay
         ToolTip.text: "Category colour, Pro Tools palette"
-        onClicked: picker.isPresented ? popoverLoader.item.close() : picker.open()
+        onClicked: picker.isPresented ? picker.popover.close() : picker.open()
         contentItem: Item {}
         SurfaceFill {
             objectName: "swatchCapsule"
@@ -61,15 +62,10 @@ Item {
         }
     }
 
-    // The pop-over itself is made at the first opening: a table holds a picker in every row.
-    Loader {
-        id: popoverLoader
-        active: false
-        // Only open() makes it, so it opens once made.
-        onLoaded: item.open()
-        sourceComponent: PickerPopover {
+    Component {
+        id: popoverComponent
+        PickerPopover {
             id: popover
-            parent: picker
             objectName: "swatchPopover"
             padding: 12
             onAboutToShow: picker.rows = (picker.colourPalette ?? builtIn).rows()

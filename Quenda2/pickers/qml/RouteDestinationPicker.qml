@@ -13,13 +13,14 @@ Item {
     property var optionTags: ({})
     property var selection: undefined
     property int subject: RouteDestinationPickerModel.Route
-    readonly property bool isPresented: popoverLoader.item !== null && popoverLoader.item.opened
+    // The pop-over, made at the first opening: a table holds a picker in every row.
+    property Popup popover: null
+    readonly property bool isPresented: popover !== null && popover.opened
 
     function open() {
-        if (popoverLoader.item)
-            popoverLoader.item.open()
-        else
-            popoverLoader.active = true
+        if (popover === null)
+            popover = popoverComponent.createObject(picker)
+        popover.open()
     }
     readonly property RouteDestinationPickerModel model: pickerModel
 
@@ -30,7 +31,7 @@ Item {
 
     function choose(route) {
         picker.picked(route)
-        popoverLoader.item.close()
+        picker.popover.close()
     }
 
     RouteDestinationPickerModel {
@@ -49,18 +50,13 @@ Item {
         tag: pickerModel.buttonTag
         chosen: pickerModel.hasSelection
         Accessible.name: label
-        onClicked: picker.isPresented ? popoverLoader.item.close() : picker.open()
+        onClicked: picker.isPresented ? picker.popover.close() : picker.open()
     }
 
-    // The pop-over itself is made at the first opening: a table holds a picker in every row.
-    Loader {
-        id: popoverLoader
-        active: false
-        // Only open() makes it, so it opens once made.
-        onLoaded: item.open()
-        sourceComponent: PickerPopover {
+    Component {
+        id: popoverComponent
+        PickerPopover {
             id: popover
-            parent: picker
             objectName: "routePickerPopover"
             width: 320
             onAboutToShow: pickerModel.query = ""
@@ -79,7 +75,7 @@ Item {
         ColumnLayout {
             spacing: 0
             Connections {
-                target: popoverLoader.item
+                target: picker.popover
                 function onOpened() { search.field.forceActiveFocus() }
             }
             PickerSearchRow {

@@ -11,13 +11,14 @@ Item {
     id: picker
     property var options: []
     property var selection: []
-    readonly property bool isPresented: popoverLoader.item !== null && popoverLoader.item.opened
+    // The pop-over, made at the first opening: a table holds a picker in every row.
+    property Popup popover: null
+    readonly property bool isPresented: popover !== null && popover.opened
 
     function open() {
-        if (popoverLoader.item)
-            popoverLoader.item.open()
-        else
-            popoverLoader.active = true
+        if (popover === null)
+            popover = popoverComponent.createObject(picker)
+        popover.open()
     }
     readonly property RoutingFolderPickerModel model: folderModel
 
@@ -39,18 +40,13 @@ Item {
         label: folderModel.summary
         chosen: folderModel.hasSelection
         Accessible.name: label
-        onClicked: picker.isPresented ? popoverLoader.item.close() : picker.open()
+        onClicked: picker.isPresented ? picker.popover.close() : picker.open()
     }
 
-    // The pop-over itself is made at the first opening: a table holds a picker in every row.
-    Loader {
-        id: popoverLoader
-        active: false
-        // Only open() makes it, so it opens once made.
-        onLoaded: item.open()
-        sourceComponent: PickerPopover {
+    Component {
+        id: popoverComponent
+        PickerPopover {
             id: popover
-            parent: picker
             objectName: "folderPickerPopover"
             width: 260
             onClosed: folderModel.query = ""
@@ -68,7 +64,7 @@ Item {
         ColumnLayout {
             spacing: 0
             Connections {
-                target: popoverLoader.item
+                target: picker.popover
                 function onOpened() { search.field.forceActiveFocus() }
             }
             PickerSearchRow {
