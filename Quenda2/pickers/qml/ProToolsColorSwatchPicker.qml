@@ -11,9 +11,13 @@ Item {
     id: picker
     property real argb: 0
     property ColourPalette colourPalette: null
-    readonly property bool isPresented: popover.opened
+    // The pop-over, made at the first opening: a table holds a picker in every row.
+    property Popup popover: null
+    readonly property bool isPresented: popover !== null && popover.opened
 
     function open() {
+        if (popover === null)
+            popover = popoverComponent.createObject(picker)
         popover.open()
     }
     property var rows: []
@@ -29,7 +33,7 @@ Item {
     }
     function choose(value) {
         picker.chosen(value)
-        popover.close()
+        picker.popover.close()
     }
 
     ColourPalette {
@@ -45,7 +49,7 @@ Item {
         ToolTip.visible: hovered
         ToolTip.delay: Theme.toolTipDelay
         ToolTip.text: "Category colour, Pro Tools palette"
-        onClicked: popover.opened ? popover.close() : popover.open()
+        onClicked: picker.isPresented ? picker.popover.close() : picker.open()
         contentItem: Item {}
         SurfaceFill {
             objectName: "swatchCapsule"
@@ -58,16 +62,19 @@ Item {
         }
     }
 
-    PickerPopover {
-        id: popover
-        objectName: "swatchPopover"
-        padding: 12
-        onAboutToShow: picker.rows = (picker.colourPalette ?? builtIn).rows()
+    Component {
+        id: popoverComponent
+        PickerPopover {
+            id: popover
+            objectName: "swatchPopover"
+            padding: 12
+            onAboutToShow: picker.rows = (picker.colourPalette ?? builtIn).rows()
 
-        // Made while open only: a table holds a picker in every row.
-        contentItem: Loader {
-            active: popover.visible
-            sourceComponent: swatchGrid
+            // Made while open only: a table holds a picker in every row.
+            contentItem: Loader {
+                active: popover.visible
+                sourceComponent: swatchGrid
+            }
         }
     }
 

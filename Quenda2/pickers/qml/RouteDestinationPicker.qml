@@ -13,9 +13,13 @@ Item {
     property var optionTags: ({})
     property var selection: undefined
     property int subject: RouteDestinationPickerModel.Route
-    readonly property bool isPresented: popover.opened
+    // The pop-over, made at the first opening: a table holds a picker in every row.
+    property Popup popover: null
+    readonly property bool isPresented: popover !== null && popover.opened
 
     function open() {
+        if (popover === null)
+            popover = popoverComponent.createObject(picker)
         popover.open()
     }
     readonly property RouteDestinationPickerModel model: pickerModel
@@ -27,7 +31,7 @@ Item {
 
     function choose(route) {
         picker.picked(route)
-        popover.close()
+        picker.popover.close()
     }
 
     RouteDestinationPickerModel {
@@ -46,20 +50,23 @@ Item {
         tag: pickerModel.buttonTag
         chosen: pickerModel.hasSelection
         Accessible.name: label
-        onClicked: popover.opened ? popover.close() : popover.open()
+        onClicked: picker.isPresented ? picker.popover.close() : picker.open()
     }
 
-    PickerPopover {
-        id: popover
-        objectName: "routePickerPopover"
-        width: 320
-        onAboutToShow: pickerModel.query = ""
-        onClosed: pickerModel.query = ""
+    Component {
+        id: popoverComponent
+        PickerPopover {
+            id: popover
+            objectName: "routePickerPopover"
+            width: 320
+            onAboutToShow: pickerModel.query = ""
+            onClosed: pickerModel.query = ""
 
-        // Made while open only: a table holds a picker in every row.
-        contentItem: Loader {
-            active: popover.visible
-            sourceComponent: routeList
+            // Made while open only: a table holds a picker in every row.
+            contentItem: Loader {
+                active: popover.visible
+                sourceComponent: routeList
+            }
         }
     }
 
@@ -68,7 +75,7 @@ Item {
         ColumnLayout {
             spacing: 0
             Connections {
-                target: popover
+                target: picker.popover
                 function onOpened() { search.field.forceActiveFocus() }
             }
             PickerSearchRow {

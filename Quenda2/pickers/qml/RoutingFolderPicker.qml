@@ -11,9 +11,13 @@ Item {
     id: picker
     property var options: []
     property var selection: []
-    readonly property bool isPresented: popover.opened
+    // The pop-over, made at the first opening: a table holds a picker in every row.
+    property Popup popover: null
+    readonly property bool isPresented: popover !== null && popover.opened
 
     function open() {
+        if (popover === null)
+            popover = popoverComponent.createObject(picker)
         popover.open()
     }
     readonly property RoutingFolderPickerModel model: folderModel
@@ -36,19 +40,22 @@ Item {
         label: folderModel.summary
         chosen: folderModel.hasSelection
         Accessible.name: label
-        onClicked: popover.opened ? popover.close() : popover.open()
+        onClicked: picker.isPresented ? picker.popover.close() : picker.open()
     }
 
-    PickerPopover {
-        id: popover
-        objectName: "folderPickerPopover"
-        width: 260
-        onClosed: folderModel.query = ""
+    Component {
+        id: popoverComponent
+        PickerPopover {
+            id: popover
+            objectName: "folderPickerPopover"
+            width: 260
+            onClosed: folderModel.query = ""
 
-        // Made while open only: a table holds a picker in every row.
-        contentItem: Loader {
-            active: popover.visible
-            sourceComponent: folderList
+            // Made while open only: a table holds a picker in every row.
+            contentItem: Loader {
+                active: popover.visible
+                sourceComponent: folderList
+            }
         }
     }
 
@@ -57,7 +64,7 @@ Item {
         ColumnLayout {
             spacing: 0
             Connections {
-                target: popover
+                target: picker.popover
                 function onOpened() { search.field.forceActiveFocus() }
             }
             PickerSearchRow {

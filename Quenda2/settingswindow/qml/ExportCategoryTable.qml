@@ -76,8 +76,10 @@ ColumnLayout {
                 clip: true
                 // As tall as its rows: the pane scrolls, and takes the wheel over the rows too.
                 interactive: false
+                // No rows made ahead of the scrolling: each row is made as it comes into view.
+                cacheBuffer: 0
                 model: table.model.rows
-                // It makes only the rows the pane shows (and its cache buffer around them).
+                // It makes only the rows the pane shows.
                 readonly property real shownTop: {
                     if (!table.viewport)
                         return 0
@@ -133,35 +135,42 @@ ColumnLayout {
                             color: Theme.textTertiary
                             Accessible.name: table.model.arrowLabel
                         }
-                        RouteDestinationPicker {
-                            objectName: "categoryRoutePicker"
-                            visible: table.model.modeIndex === 0
+                        // Only the picker of the mode is made.
+                        Loader {
                             Layout.fillWidth: true
-                            options: table.model.routeChoiceList
-                            selection: rowItem.routeValue
-                            ToolTip.visible: hovered
-                            ToolTip.delay: Theme.toolTipDelay
-                            ToolTip.text: "The Pro Tools bus this category’s stem is captured from"
-                            readonly property bool hovered: routeHover.hovered
-                            HoverHandler {
-                                id: routeHover
+                            sourceComponent: table.model.modeIndex === 0 ? routeCell : folderCell
+                            Component {
+                                id: routeCell
+                                RouteDestinationPicker {
+                                    objectName: "categoryRoutePicker"
+                                    options: table.model.routeChoiceList
+                                    selection: rowItem.routeValue
+                                    ToolTip.visible: hovered
+                                    ToolTip.delay: Theme.toolTipDelay
+                                    ToolTip.text: "The Pro Tools bus this category’s stem is captured from"
+                                    readonly property bool hovered: routeHover.hovered
+                                    HoverHandler {
+                                        id: routeHover
+                                    }
+                                    onPicked: route => table.model.setRouteValue(rowItem.categoryID, route)
+                                }
                             }
-                            onPicked: route => table.model.setRouteValue(rowItem.categoryID, route)
-                        }
-                        RoutingFolderPicker {
-                            objectName: "categoryFolderPicker"
-                            visible: table.model.modeIndex === 1
-                            Layout.fillWidth: true
-                            options: table.model.folderOptions
-                            selection: rowItem.folders
-                            ToolTip.visible: hovered
-                            ToolTip.delay: Theme.toolTipDelay
-                            ToolTip.text: "The routing folders this category solos — Pro Tools propagates each one down its chain, and the stem is captured from the main output"
-                            readonly property bool hovered: folderHover.hovered
-                            HoverHandler {
-                                id: folderHover
+                            Component {
+                                id: folderCell
+                                RoutingFolderPicker {
+                                    objectName: "categoryFolderPicker"
+                                    options: table.model.folderOptions
+                                    selection: rowItem.folders
+                                    ToolTip.visible: hovered
+                                    ToolTip.delay: Theme.toolTipDelay
+                                    ToolTip.text: "The routing folders this category solos — Pro Tools propagates each one down its chain, and the stem is captured from the main output"
+                                    readonly property bool hovered: folderHover.hovered
+                                    HoverHandler {
+                                        id: folderHover
+                                    }
+                                    onSelectionWritten: names => table.model.setFolders(rowItem.categoryID, names)
+                                }
                             }
-                            onSelectionWritten: names => table.model.setFolders(rowItem.categoryID, names)
                         }
                     }
                 }

@@ -102,6 +102,8 @@ ColumnLayout {
                 clip: true
                 // As tall as its rows: the pane scrolls, and takes the wheel over the rows too.
                 interactive: false
+                // No rows made ahead of the scrolling: each row is made as it comes into view.
+                cacheBuffer: 0
                 model: table.model.rows
                 // The list is as tall as all its rows, which the pane scrolls: it makes only the
                 // rows the pane shows (and its cache buffer around them), not every row.
@@ -213,7 +215,7 @@ ColumnLayout {
                         AbstractButton {
                             id: elementsCell
                             objectName: "elementsCell"
-                            readonly property bool lit: hovered || instrumentsPopup.visible
+                            readonly property bool lit: hovered || (instrumentsLoader.item !== null && instrumentsLoader.item.visible)
                             Layout.preferredWidth: 68
                             Layout.preferredHeight: 22
                             hoverEnabled: true
@@ -221,7 +223,10 @@ ColumnLayout {
                             ToolTip.visible: hovered
                             ToolTip.delay: Theme.toolTipDelay
                             ToolTip.text: rowItem.elementsHelp
-                            onClicked: instrumentsPopup.open()
+                            onClicked: {
+                                instrumentsLoader.active = true
+                                instrumentsLoader.item.open()
+                            }
                             background: Rectangle {
                                 radius: 5
                                 color: Theme.textPrimary
@@ -257,10 +262,15 @@ ColumnLayout {
                                     Layout.fillWidth: true
                                 }
                             }
-                            CategoryInstrumentsPopup {
-                                id: instrumentsPopup
-                                pane: table.model
-                                categoryID: rowItem.categoryID
+                            // Made at the first opening only, like the row's menu.
+                            Loader {
+                                id: instrumentsLoader
+                                active: false
+                                sourceComponent: CategoryInstrumentsPopup {
+                                    parent: elementsCell
+                                    pane: table.model
+                                    categoryID: rowItem.categoryID
+                                }
                             }
                         }
                         Loader {
@@ -299,7 +309,7 @@ ColumnLayout {
                         RowLayout {
                             Layout.preferredWidth: 72
                             spacing: 4
-                            Switch {
+                            SettingsSwitch {
                                 objectName: "importStripSwitch"
                                 Accessible.name: "Strip silence"
                                 checked: rowItem.stripSilence
@@ -320,12 +330,19 @@ ColumnLayout {
                                 ToolTip.visible: hovered
                                 ToolTip.delay: Theme.toolTipDelay
                                 ToolTip.text: "Strip-silence settings"
-                                onClicked: stripPopup.open()
-                                CategoryStripSilencePopup {
-                                    id: stripPopup
-                                    pane: table.model
-                                    categoryID: rowItem.categoryID
-                                    selection: table.selection
+                                onClicked: {
+                                    stripLoader.active = true
+                                    stripLoader.item.open()
+                                }
+                                Loader {
+                                    id: stripLoader
+                                    active: false
+                                    sourceComponent: CategoryStripSilencePopup {
+                                        parent: stripSettingsButton
+                                        pane: table.model
+                                        categoryID: rowItem.categoryID
+                                        selection: table.selection
+                                    }
                                 }
                             }
                         }

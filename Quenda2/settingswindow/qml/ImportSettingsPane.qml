@@ -100,7 +100,7 @@ ScrollView {
                 HoverHandler {
                     id: moveHover
                 }
-                Switch {
+                SettingsSwitch {
                     objectName: "moveIntoFoldersSwitch"
                     Accessible.name: "Move into routing folders"
                     checked: pane.model.moveIntoMatchingFolders
@@ -239,7 +239,7 @@ ScrollView {
                     font: Theme.captionFont
                     color: Theme.textSecondary
                 }
-                Switch {
+                SettingsSwitch {
                     objectName: "allStripSilenceSwitch"
                     Accessible.name: "Strip silence for every category"
                     checked: pane.model.allStripSilence
@@ -294,7 +294,7 @@ ScrollView {
             header: "Audio normalization"
             SettingsRow {
                 title: "Normalize audio"
-                Switch {
+                SettingsSwitch {
                     objectName: "normalizeSwitch"
                     Accessible.name: "Normalize audio"
                     checked: pane.model.normalizeEnabled
@@ -352,7 +352,7 @@ ScrollView {
             SettingsRow {
                 visible: pane.model.normalizeEnabled
                 title: "Show waveform at target level"
-                Switch {
+                SettingsSwitch {
                     Accessible.name: "Show waveform at target level"
                     checked: pane.model.scalesWaveform
                     onToggled: pane.model.scalesWaveform = checked

@@ -46,29 +46,41 @@ Rectangle {
                 objectName: "presetMenuButton"
                 text: "vPreset"
                 // The tip would cover the open menu's items.
-                ToolTip.visible: hovered && !presetMenu.visible
+                ToolTip.visible: hovered && !(menuLoader.item !== null && menuLoader.item.visible)
                 ToolTip.delay: Theme.toolTipDelay
                 ToolTip.text: "Move these settings to or from an vPreset file — your settings are already saved."
-                onClicked: presetMenu.open()
-                Menu {
-                    id: presetMenu
-                    y: -height
-                    // Opaque: the rows under it do not show through.
-                    background: Rectangle {
-                        implicitWidth: 200
-                        radius: 6
-                        color: Theme.controlBackground
-                        border.color: Theme.separator
-                    }
-                    MenuItem {
-                        objectName: "presetLoadItem"
-                        text: "Load from File…"
-                        onTriggered: loadDialog.open()
-                    }
-                    MenuItem {
-                        objectName: "presetSaveItem"
-                        text: "Save to File…"
-                        onTriggered: saveDialog.open()
+                onClicked: {
+                    if (menuLoader.item)
+                        menuLoader.item.open()
+                    else
+                        menuLoader.active = true
+                }
+                // The menu is made at its first opening.
+                Loader {
+                    id: menuLoader
+                    active: false
+                    onLoaded: item.open()
+                    sourceComponent: Menu {
+                        id: presetMenu
+                        parent: menuButton
+                        y: -height
+                        // Opaque: the rows under it do not show through.
+                        background: Rectangle {
+                            implicitWidth: 200
+                            radius: 6
+                            color: Theme.controlBackground
+                            border.color: Theme.separator
+                        }
+                        MenuItem {
+                            objectName: "presetLoadItem"
+                            text: "Load from File…"
+                            onTriggered: loadDialog.open()
+                        }
+                        MenuItem {
+                            objectName: "presetSaveItem"
+                            text: "Save to File…"
+                            onTriggered: saveDialog.open()
+                        }
                     }
                 }
             }

@@ -100,62 +100,54 @@ Control {
                 Layout.fillHeight: true
                 readonly property string current: content.model.section.length > 0 ? content.model.section : "imports"
 
-                Loader {
+                // Each pane's type is loaded only when its section is first shown.
+                SettingsPaneLoader {
                     objectName: "importsPaneLoader"
                     anchors.fill: parent
-                    active: content.model.importsPane !== null
+                    wanted: content.model.importsPane !== null
                     visible: paneArea.current === "imports"
                     enabled: visible
-                    sourceComponent: ImportSettingsPane {
-                        model: content.model.importsPane
-                        window: content.model
-                    }
+                    file: "ImportSettingsPane.qml"
+                    paneProperties: function() { return { model: content.model.importsPane, window: content.model } }
                 }
-                Loader {
+                SettingsPaneLoader {
                     objectName: "exportPaneLoader"
                     anchors.fill: parent
-                    active: content.model.exportPane !== null
+                    wanted: content.model.exportPane !== null
                     visible: paneArea.current === "export"
                     enabled: visible
-                    sourceComponent: ExportSettingsPane {
-                        model: content.model.exportPane
-                        window: content.model
-                    }
+                    file: "ExportSettingsPane.qml"
+                    paneProperties: function() { return { model: content.model.exportPane, window: content.model } }
                 }
-                Loader {
+                SettingsPaneLoader {
                     anchors.fill: parent
-                    active: paneArea.current === "general" && content.model.generalPane !== null
-                    sourceComponent: GeneralSettingsPane {
-                        model: content.model.generalPane
-                    }
+                    wanted: paneArea.current === "general" && content.model.generalPane !== null
+                    file: "GeneralSettingsPane.qml"
+                    paneProperties: function() { return { model: content.model.generalPane } }
                 }
-                Loader {
+                SettingsPaneLoader {
                     anchors.fill: parent
-                    active: paneArea.current === "account" && content.model.accountPane !== null
-                    sourceComponent: AccountSettingsPane {
-                        model: content.model.accountPane
-                    }
+                    wanted: paneArea.current === "account" && content.model.accountPane !== null
+                    file: "AccountSettingsPane.qml"
+                    paneProperties: function() { return { model: content.model.accountPane } }
                 }
-                Loader {
+                SettingsPaneLoader {
                     anchors.fill: parent
-                    active: paneArea.current === "visualizer" && content.model.visualizerPane !== null
-                    sourceComponent: VisualizerSettingsPane {
-                        model: content.model.visualizerPane
-                    }
+                    wanted: paneArea.current === "visualizer" && content.model.visualizerPane !== null
+                    file: "VisualizerSettingsPane.qml"
+                    paneProperties: function() { return { model: content.model.visualizerPane } }
                 }
-                Loader {
+                SettingsPaneLoader {
                     anchors.fill: parent
-                    active: paneArea.current === "shortcuts" && content.model.shortcutsPane !== null
-                    sourceComponent: ShortcutsSettingsPane {
-                        model: content.model.shortcutsPane
-                    }
+                    wanted: paneArea.current === "shortcuts" && content.model.shortcutsPane !== null
+                    file: "ShortcutsSettingsPane.qml"
+                    paneProperties: function() { return { model: content.model.shortcutsPane } }
                 }
-                Loader {
+                SettingsPaneLoader {
                     anchors.fill: parent
-                    active: paneArea.current === "onboarding"
-                    sourceComponent: OnboardingSettingsPane {
-                        window: content.model
-                    }
+                    wanted: paneArea.current === "onboarding"
+                    file: "OnboardingSettingsPane.qml"
+                    paneProperties: function() { return { window: content.model } }
                 }
                 // The hosted forms' web view is a module of its own, loaded by address only here:
                 // only a window that shows a form starts the web engine.
@@ -170,12 +162,11 @@ Control {
                             source = ""
                     }
                 }
-                Loader {
+                SettingsPaneLoader {
                     anchors.fill: parent
-                    active: paneArea.current === "about"
-                    sourceComponent: AboutSettingsPane {
-                        window: content.model
-                    }
+                    wanted: paneArea.current === "about"
+                    file: "AboutSettingsPane.qml"
+                    paneProperties: function() { return { window: content.model } }
                 }
             }
             Loader {
@@ -192,23 +183,30 @@ Control {
         }
     }
 
-    SettingsConfirmation {
-        objectName: "templateReadConfirmation"
-        shown: content.model.templateAwaitingConfirmation
-        title: "Read this template in Pro Tools?"
-        message: "Your open session closes and reopens."
-        acceptText: "Read template"
-        onConfirmed: content.model.readConfirmedTemplate()
-        onCancelled: content.model.cancelTemplateRead()
+    // Each confirmation is made while it is asked only.
+    Loader {
+        active: content.model.templateAwaitingConfirmation
+        sourceComponent: SettingsConfirmation {
+            objectName: "templateReadConfirmation"
+            shown: true
+            title: "Read this template in Pro Tools?"
+            message: "Your open session closes and reopens."
+            acceptText: "Read template"
+            onConfirmed: content.model.readConfirmedTemplate()
+            onCancelled: content.model.cancelTemplateRead()
+        }
     }
-    SettingsConfirmation {
-        objectName: "categoryDecision"
-        shown: content.model.decisionPresented
-        title: content.model.decisionTitle
-        message: "The template is loaded either way — its routing sources and its tracks stay available. This is only about the category table."
-        acceptText: content.model.generateLabel
-        rejectText: content.model.keepLabel
-        onConfirmed: content.model.generateCategories()
-        onCancelled: content.model.keepCategories()
+    Loader {
+        active: content.model.decisionPresented
+        sourceComponent: SettingsConfirmation {
+            objectName: "categoryDecision"
+            shown: true
+            title: content.model.decisionTitle
+            message: "The template is loaded either way — its routing sources and its tracks stay available. This is only about the category table."
+            acceptText: content.model.generateLabel
+            rejectText: content.model.keepLabel
+            onConfirmed: content.model.generateCategories()
+            onCancelled: content.model.keepCategories()
+        }
     }
 }

@@ -106,14 +106,19 @@ TEST(ImportSettingsPaneQml, aLongTableMakesOnlyTheRowsThePaneShowsAndTheRestAsIt
     EXPECT_EQ(*first.begin(), 0);
     EXPECT_LT(first.size(), 40U);
 
-    // WHEN the pane is scrolled to its end THEN the last rows are made
+    // WHEN the pane is scrolled to the table's end THEN the last rows are made
     QQuickItem* pane = w.item(QStringLiteral("importSettingsPane"));
     ASSERT_NE(pane, nullptr);
     auto* flick = pane->property("contentItem").value<QQuickItem*>();
     ASSERT_NE(flick, nullptr);
     // The pane scrolls: its content is taller than it.
     runUntil([&] { return flick->property("contentHeight").toDouble() > flick->height() + 200 * 30.0; });
-    flick->setProperty("contentY", flick->property("contentHeight").toDouble() - flick->height());
+    QQuickItem* list = w.item(QStringLiteral("importCategoryList"));
+    ASSERT_NE(list, nullptr);
+    auto* scrolled = flick->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(scrolled, nullptr);
+    const qreal tableEnd = list->mapToItem(scrolled, QPointF(0, list->height())).y();
+    flick->setProperty("contentY", tableEnd - flick->height());
     runUntil([&] { return madeRows(content).count(199) == 1; });
     const std::set<int> last = madeRows(content);
     EXPECT_LT(last.size(), 40U);
