@@ -372,6 +372,35 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         driver.click(canvas + "/trackHeader0/trackMuteSolo/muteCell");
         waitUntil(canvas + "/trackHeader0", "isMuted", true);
         step("7f-organise-renamed-and-muted");
+        // The third and fourth tracks renamed at once: a click on the first's header and a
+        // Ctrl-click on the second's select both, the header's menu offers "Rename Tracks…", and
+        // Batch Rename's Format mode names them "Gtr 1" and "Gtr 2" in the editor's order.
+        const std::string thirdHeader = canvas + "/trackHeader2";
+        const std::string fourthHeader = canvas + "/trackHeader3";
+        const std::map<std::string, std::string> batchRenamed{
+            {driver.read(thirdHeader + "/trackName"), "Gtr 1"}, {driver.read(fourthHeader + "/trackName"), "Gtr 2"}};
+        driver.click(thirdHeader + "/trackHeaderPress2");
+        waitUntil(thirdHeader, "isSelected", true);
+        driver.click(fourthHeader + "/trackHeaderPress3", {"Ctrl"});
+        waitUntil(fourthHeader, "isSelected", true);
+        EXPECT_EQ(driver.read(thirdHeader, "isSelected"), "true");
+        driver.rightClick(fourthHeader + "/trackHeaderPress3");
+        driver.waitFor("[text=Rename Tracks\u2026]");
+        driver.click("[text=Rename Tracks\u2026]");
+        driver.waitFor("batchRenameSheet");
+        driver.click("batchRenameSheet/modePicker/segment2");
+        driver.waitFor("batchRenameSheet/baseNameFieldInput");
+        driver.type("batchRenameSheet/baseNameFieldInput", "Gtr ");
+        waitUntil("batchRenameSheet/renameButton", "enabled", true);
+        step("7f2-organise-batch-rename");
+        driver.click("batchRenameSheet/renameButton");
+        driver.call({{"op", "wait"}, {"object", "batchRenameSheet"}, {"absent", true}});
+        waitUntil(thirdHeader + "/trackName", "text", "Gtr 1");
+        waitUntil(fourthHeader + "/trackName", "text", "Gtr 2");
+        const auto renamedTo = [&](const std::string& name) {
+            const auto found = batchRenamed.find(name);
+            return found == batchRenamed.end() ? name : found->second;
+        };
         // Next leads to the session-settings page, where the session's routes are read; Organize
         // opens the confirmation with the pass's plan, and its confirm button runs the pass on the
         // processing screen.
@@ -416,11 +445,12 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
             organisedColours[track.name] = track.color;
         }
         EXPECT_TRUE(organisedColours.contains(renamed)) << renamed;
+        EXPECT_TRUE(organisedColours.contains("Gtr 1") && organisedColours.contains("Gtr 2"));
         EXPECT_EQ(organisedColours[renamed], drumsColour) << renamed;
         EXPECT_EQ(organisedColours[otherDrums], drumsColour) << otherDrums;
         const std::string outputs = proTools.command("outputs");
-        for (const std::string& routed :
-             {renamed + " \u2192 Reverb Bus", otherDrums + " \u2192 Reverb Bus", std::string("Bass \u2192 Out 1-2")}) {
+        for (const std::string& routed : {renamed + " \u2192 Reverb Bus", otherDrums + " \u2192 Reverb Bus",
+                                          renamedTo("Bass") + " \u2192 Out 1-2"}) {
             EXPECT_NE(outputs.find(routed), std::string::npos) << outputs;
         }
         // Clearing the finished job empties the queue, which goes home by itself.
