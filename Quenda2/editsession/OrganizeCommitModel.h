@@ -43,6 +43,10 @@ public:
     // An import pass of tracks by name alone into a new session of that name, made and open in Pro
     // Tools or not yet made, for previews and the gallery.
     Q_INVOKABLE void previewImport(const QStringList& trackNames, const QString& sessionName, bool sessionCreated);
+    // The passes the gallery shows the navigation bar's status for, one of each status line the
+    // checks give (organise and import) and a ready one of each, by name; previewState makes one.
+    Q_INVOKABLE QStringList previewStates() const;
+    Q_INVOKABLE void previewState(const QString& state);
     void setOnRunNow(Handoff handoff) { onRunNow_ = std::move(handoff); }
     void setOnEnqueue(Handoff handoff) { onEnqueue_ = std::move(handoff); }
     // Run before every check of a commit (Organize, confirm, Add to Queue), so that the check
