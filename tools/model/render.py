@@ -237,14 +237,16 @@ def timbre(rng, samples, tmp):
     samples.astype("<f4").tofile(source)
     raw = ["-t", "raw", "-e", "floating-point", "-b", "32", "-r", str(SAMPLE_RATE), "-c", "1"]
     effects = []
-    for kind in rng.choice(TIMBRE_CHANGES, size=int(rng.integers(1, 3)), replace=False):
+    chosen = rng.choice(len(TIMBRE_CHANGES), size=int(rng.integers(1, 3)), replace=False)
+    # the shifts last: sox runs what follows a pitch shift at a changed rate until it resamples
+    for kind in [TIMBRE_CHANGES[i] for i in sorted(chosen)]:
         if kind == "filter":
             if rng.random() < 0.5:
                 for _ in range(int(rng.integers(1, 4))):
                     effects += ["equalizer", f"{np.exp(rng.uniform(np.log(150), np.log(8000))):.0f}",
                                 f"{rng.uniform(0.7, 4):.2f}q", f"{rng.uniform(-12, 12):.1f}"]
             else:
-                effects += ["sinc", f"{rng.uniform(40, 400):.0f}-{np.exp(rng.uniform(np.log(2500), np.log(15000))):.0f}"]
+                effects += ["sinc", f"{rng.uniform(40, 400):.0f}-{np.exp(rng.uniform(np.log(2500), np.log(14000))):.0f}"]
         elif kind == "saturate":
             effects += ["gain", "-n", "-3", "overdrive", f"{rng.uniform(5, 30):.0f}", f"{rng.uniform(0, 40):.0f}"]
         elif kind == "chorus":
@@ -254,7 +256,7 @@ def timbre(rng, samples, tmp):
             else:
                 effects += ["flanger", f"{rng.uniform(0, 5):.1f}", f"{rng.uniform(0, 6):.1f}"]
         elif kind == "pitch":
-            effects += ["pitch", f"{rng.uniform(-400, 400):.0f}"]
+            effects += ["pitch", f"{rng.uniform(-400, 400):.0f}", "rate", str(SAMPLE_RATE)]
         else:  # formant: up or down by pitch, then the pitch brought back by resampling
             cents = float(rng.uniform(-350, 350))
             effects += ["pitch", f"{cents:.0f}", "speed", f"{-cents:.0f}c", "rate", str(SAMPLE_RATE)]
