@@ -11,6 +11,8 @@ same fit on all calibration families but one is judged on that one. The floors t
 those fitted on every calibration family; the held-out family and the held-out fonts are only
 measured, after the floors are fixed.
 
+With `--floors`, measures a file with the floors it ships with instead of fitting them.
+
 Writes <work>/abstain.json (the floors, and per set of clips the verdicts before and after).
 """
 
@@ -106,13 +108,22 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--work", required=True)
     parser.add_argument("--model", required=True)
+    parser.add_argument("--floors", help="a JSON file whose `floors` are measured as they stand, none fitted "
+                                         "(to measure a file that ships with its floors)")
+    parser.add_argument("--report", help="where the figures go (default <work>/abstain.json)")
     args = parser.parse_args()
     with open(os.path.join(args.work, "synth", "manifest.json")) as f:
         synth = json.load(f)
     with open(os.path.join(args.work, "clips", "manifest.json")) as f:
         fonts = json.load(f)
     calibration = {name: set_view(args.work, "synth", name, args.model) for name in synth["calibration"]}
-    floors, steps = fit_floors(joined(list(calibration.values())))
+    if args.floors:
+        with open(args.floors) as f:
+            given = json.load(f)["floors"]
+        floors = np.array([-np.inf if given.get(cls) is None else float(given[cls]) for cls in CLASSES])
+        steps = 0
+    else:
+        floors, steps = fit_floors(joined(list(calibration.values())))
     print("floors:", floors_json(floors), f"({steps} overall steps)")
     report = {"floors": floors_json(floors), "overall_steps": steps, "sets": {}, "leave_one_family_out": {}}
 
@@ -125,7 +136,7 @@ def main():
         print_acting(f"{name}, before", before)
         print_acting(f"{name}, with the floors", after)
 
-    for left_out in synth["calibration"]:
+    for left_out in [] if args.floors else synth["calibration"]:
         rest = joined([v for k, v in calibration.items() if k != left_out])
         fold, fold_steps = fit_floors(rest)
         print(f"without {left_out}: floors {floors_json(fold)} ({fold_steps} overall steps)")
@@ -140,7 +151,7 @@ def main():
     for name, view in font_views.items():
         judged(name, view, floors)
     judged("held-out fonts", joined(list(font_views.values())), floors)
-    with open(os.path.join(args.work, "abstain.json"), "w") as f:
+    with open(args.report or os.path.join(args.work, "abstain.json"), "w") as f:
         json.dump(report, f, indent=1)
 
 

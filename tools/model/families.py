@@ -4,7 +4,7 @@
 additive: sums of partials with per-class spectra and envelopes. subtractive: saw, pulse and
 noise sources through filters with envelopes. physical: waveguide strings and tubes, a glottal
 source through vocal-tract resonances, modal drums and bells. fm: two- and three-operator
-frequency modulation.
+frequency modulation. wavetable (`wavetable.py`): scanned single-cycle tables and waveshapers.
 """
 
 import numpy as np
@@ -12,7 +12,9 @@ import numpy as np
 from voices import (SR, VOWELS, adsr, bandpass, comb, decaying, fm, highpass, lowpass, midi_hz, modes, noise,
                     partials, phase_of, pulse, resonator, saw, swept, times, triangle, vibrato, vowel_envelope)
 
-FAMILIES = ["additive", "subtractive", "physical", "fm"]
+from wavetable import wavetable_drum, wavetable_note, wavetable_sfx
+
+FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -519,8 +521,14 @@ def sfx_note(family, p, f0, held, vel, rng):
     return lowpass(src, 800 + 3000 * rng.uniform()) * swell * env
 
 
-NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note}
-DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum}
+def wavetable_melodic(cls, p, f0, held, vel, rng):
+    return wavetable_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
+NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
+         "wavetable": wavetable_melodic}
+DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
+         "wavetable": wavetable_drum}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):
@@ -528,6 +536,8 @@ def note(family, cls, p, pitch, held, velocity, rng):
     gain = (velocity / 127.0) ** 1.5
     if cls == "drums":
         out = DRUMS[family](drum_piece(pitch), p, velocity, rng)
+    elif cls == "sfx" and family == "wavetable":
+        out = wavetable_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
     elif cls == "sfx":
         out = sfx_note(family, p, midi_hz(pitch), held, velocity, rng)
     else:

@@ -3,7 +3,8 @@
 the fixed front end once, so training never recomputes spectra.
 
 Every clip keeps every window, since clips are judged as the application judges a file: by the
-mean of its windows' logits. Training fits on every long-signal window and two of a short clip's
+mean of its windows' logits. The synthesis families rendered for training (`augment`) are
+treated as the training fonts are. Training fits on every long-signal window and two of a short clip's
 five placements (`fit` marks them). Output: <work>/features/<font>.npz with the log-mel features
 (float16), the class of each window, the clip it came from, the frames its audio covers, whether
 it is a placement of a short clip, and the `fit` mark.
@@ -74,7 +75,7 @@ def main():
         manifest = json.load(f)
     front = FrontEnd().eval()
     rng = np.random.default_rng(args.seed)
-    for font in manifest["train"] + manifest["held_out"]:
+    for font in manifest["train"] + manifest.get("augment", []) + manifest["held_out"]:
         held_out = font in manifest["held_out"]
         features, labels, clip_ids, spans, short, fit = font_features(clips_dir, font, held_out, rng, front)
         np.savez(os.path.join(out_dir, f"{font}.npz"), features=features, labels=labels, clips=clip_ids, spans=spans,

@@ -3,8 +3,9 @@
 
 Every clip is a phrase generated as MIDI and played by one General MIDI sound font (fluidsynth,
 or timidity for freepats, which is a set of patches rather than a sound font), or for part of
-the vocal class a sung-pitch phrase of espeak-ng. Each clip then goes through sox for gain, an EQ
-tilt and sometimes reverb, and gets noise added at a random level. Three fonts make the training
+the vocal class a sung-pitch phrase of espeak-ng. Half of the training clips first get a change of
+timbre through sox (filtering, saturation, chorus, a pitch or formant shift). Each clip then goes
+through sox for gain, an EQ tilt and sometimes reverb, and gets noise added at a random level. Three fonts make the training
 set; two others are held out and only ever judged.
 
 Output: <work>/clips/<font>/<class>.npz, one float32 array per clip (32 kHz mono), and
@@ -75,6 +76,9 @@ TRAIN_VOICES = ["en-us", "en-gb", "de", "fr-fr", "sv", "pl"]
 HELD_OUT_VOICES = ["es", "it", "pt", "nl"]
 TRAIN_VARIANTS = ["m1", "m2", "m3", "f1", "f2", "f5"]
 HELD_OUT_VARIANTS = ["m4", "m5", "m7", "f3", "f4"]
+TIMBRE_CHANGES = ["filter", "saturate", "chorus", "pitch", "formant"]
+TIMBRE_SHARE = 0.5  # of the training clips, given a change of timbre before the mix
+TIMBRE_SEED = 7919
 SYLLABLES = ["la", "laa", "oo", "ah", "na", "da", "mmm", "oh", "ee", "loo", "hey", "yeah", "no", "ma"]
 
 TICKS_PER_SECOND = 960  # 480 ticks per beat at the file's fixed 120 beats per minute
@@ -224,6 +228,47 @@ def sung_phrase(rng, voices, variants, tmp):
     return read_wav_mono(out)
 
 
+def timbre(rng, samples, tmp):
+    """A change of the instrument's timbre for training, through sox: one or two of a resonant
+    or band-limiting filter, saturation, chorus or flanging, a pitch shift, or a formant shift
+    (the spectrum's envelope moved with the pitch kept)."""
+    source = os.path.join(tmp, "timbre-in.f32")
+    target = os.path.join(tmp, "timbre-out.f32")
+    samples.astype("<f4").tofile(source)
+    raw = ["-t", "raw", "-e", "floating-point", "-b", "32", "-r", str(SAMPLE_RATE), "-c", "1"]
+    effects = []
+    chosen = rng.choice(len(TIMBRE_CHANGES), size=int(rng.integers(1, 3)), replace=False)
+    # the shifts last: sox runs what follows a pitch shift at a changed rate until it resamples
+    for kind in [TIMBRE_CHANGES[i] for i in sorted(chosen)]:
+        if kind == "filter":
+            if rng.random() < 0.5:
+                for _ in range(int(rng.integers(1, 4))):
+                    effects += ["equalizer", f"{np.exp(rng.uniform(np.log(150), np.log(8000))):.0f}",
+                                f"{rng.uniform(0.7, 4):.2f}q", f"{rng.uniform(-12, 12):.1f}"]
+            else:
+                effects += ["sinc", f"{rng.uniform(40, 400):.0f}-{np.exp(rng.uniform(np.log(2500), np.log(14000))):.0f}"]
+        elif kind == "saturate":
+            effects += ["gain", "-n", "-3", "overdrive", f"{rng.uniform(5, 30):.0f}", f"{rng.uniform(0, 40):.0f}"]
+        elif kind == "chorus":
+            if rng.random() < 0.6:
+                effects += ["chorus", "0.6", "0.9", f"{rng.uniform(35, 60):.0f}", f"{rng.uniform(0.3, 0.5):.2f}",
+                            f"{rng.uniform(0.2, 0.6):.2f}", f"{rng.uniform(1.5, 3):.1f}", "-s"]
+            else:
+                effects += ["flanger", f"{rng.uniform(0, 5):.1f}", f"{rng.uniform(0, 6):.1f}"]
+        elif kind == "pitch":
+            effects += ["pitch", f"{rng.uniform(-400, 400):.0f}", "rate", str(SAMPLE_RATE)]
+        else:  # formant: up or down by pitch, then the pitch brought back by resampling
+            cents = float(rng.uniform(-350, 350))
+            effects += ["pitch", f"{cents:.0f}", "speed", f"{-cents:.0f}c", "rate", str(SAMPLE_RATE)]
+    subprocess.run(["sox", *raw, source, *raw, target, *effects], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    changed = np.fromfile(target, dtype="<f4")
+    peak = float(np.max(np.abs(changed))) if changed.size else 0.0
+    if not peak > 0 or not np.isfinite(peak):
+        return samples
+    return (changed / peak * max(float(np.max(np.abs(samples))), 0.003)).astype(np.float32)
+
+
 def mix(rng, samples, tmp):
     """Gain, EQ tilt and sometimes reverb through sox, then noise at a random level."""
     source = os.path.join(tmp, "in.f32")
@@ -303,9 +348,13 @@ def render_clips(font, cls, durations, seed, held_out):
         for _ in range(sung):
             results.append(sung_phrase(rng, voices, variants, tmp))
         mixed = []
+        # a generator of its own, so that the music and the mixes are the ones rendered before
+        changes = np.random.default_rng(seed + TIMBRE_SEED)
         for samples in results:
             if samples.size == 0 or np.max(np.abs(samples)) < 0.003:
                 continue
+            if not held_out and changes.random() < TIMBRE_SHARE:
+                samples = timbre(changes, samples, tmp)
             mixed.append(mix(rng, samples, tmp))
     return mixed
 

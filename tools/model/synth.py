@@ -2,11 +2,15 @@
 """Renders the clips of the synthesis families: the phrases `render.py` generates, played by
 synthesis written here (`families.py`) instead of a sound font, and mixed as the font clips are.
 
-Three families calibrate when the application holds a verdict back; `fm` is held out entirely and
-only ever measured. Every family takes a block of render seeds of its own, after the fonts'.
+The four families `additive`, `subtractive`, `physical` and `fm` are training augmentation
+(`--train`: clips of their own seed blocks, half of them with a change of timbre as the fonts'
+training clips get, fitted on beside the fonts) and, from other seed blocks, calibrate when the
+application holds a verdict back; `wavetable` is held out entirely and only ever measured. Every
+family takes blocks of render seeds of its own, after the fonts'.
 
 Output: <work>/synth/<family>/<class>.npz, one float32 array per clip (32 kHz mono), and
-<work>/synth/manifest.json.
+<work>/synth/manifest.json; with `--train`, <work>/clips/synth-<family>/<class>.npz, named in
+<work>/clips/manifest.json's `augment`.
 """
 
 import argparse
@@ -19,15 +23,18 @@ import numpy as np
 
 from common import CLASSES, SAMPLE_RATE
 from families import FAMILIES, note, patch
-from render import SEED_BLOCKS, TAIL_SECONDS, clip_duration, drum_notes, melodic_notes, mix
+from render import (SEED_BLOCKS, TAIL_SECONDS, TIMBRE_SEED, TIMBRE_SHARE, clip_duration, drum_notes, melodic_notes,
+                    mix, timbre)
 
-CALIBRATION = ["additive", "subtractive", "physical"]
-HELD_OUT = ["fm"]
+CALIBRATION = ["additive", "subtractive", "physical", "fm"]
+HELD_OUT = ["wavetable"]
+TRAINING = CALIBRATION
+TRAINING_BLOCK = 20  # the training clips' seed blocks start this many blocks after the fonts'
 OS_THREADS = 4
 
 
-def family_seed(base, family, c_index):
-    return base + 1000 * (len(SEED_BLOCKS) + FAMILIES.index(family)) + c_index
+def family_seed(base, family, c_index, training=False):
+    return base + 1000 * (len(SEED_BLOCKS) + TRAINING_BLOCK * training + FAMILIES.index(family)) + c_index
 
 
 def render_clip(family, cls, duration, rng):
@@ -45,18 +52,21 @@ def render_clip(family, cls, duration, rng):
 
 
 def render_class(task):
-    family, cls, count, seed, out_dir = task
+    family, cls, count, seed, out_dir, training = task
     lengths = np.random.default_rng(seed + 500)
     durations = [clip_duration(lengths) for _ in range(count)]
     rng = np.random.default_rng(seed)
+    changes = np.random.default_rng(seed + TIMBRE_SEED)
     mixed = []
     with tempfile.TemporaryDirectory(prefix="quenda-synth-") as tmp:
         for duration in durations:
             samples = render_clip(family, cls, duration, rng)
             if samples.size == 0 or np.max(np.abs(samples)) < 0.003:
                 continue
+            if training and changes.random() < TIMBRE_SHARE:
+                samples = timbre(changes, samples, tmp)
             mixed.append(mix(rng, samples, tmp))
-    path = os.path.join(out_dir, family, f"{cls}.npz")
+    path = os.path.join(out_dir, ("synth-" if training else "") + family, f"{cls}.npz")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     np.savez(path, *mixed)
     return family, cls, len(mixed)
@@ -67,20 +77,33 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--per-class", type=int, default=80)
     parser.add_argument("--seed", type=int, default=20261218)
-    parser.add_argument("--families", default=",".join(FAMILIES))
+    parser.add_argument("--families", help="the families to render (default: all, or with --train the training ones)")
     parser.add_argument("--processes", type=int, default=OS_THREADS)
+    parser.add_argument("--train", action="store_true",
+                        help="render the training families' own clips beside the fonts' (after render.py)")
     args = parser.parse_args()
-    out_dir = os.path.join(args.work, "synth")
-    families = args.families.split(",")
-    tasks = [(family, cls, args.per_class, family_seed(args.seed, family, c), out_dir)
+    families = args.families.split(",") if args.families else (TRAINING if args.train else FAMILIES)
+    if args.train and not set(families) <= set(TRAINING):
+        raise SystemExit(f"synth: the held-out families {sorted(set(families) - set(TRAINING))} are never trained on")
+    out_dir = os.path.join(args.work, "clips" if args.train else "synth")
+    tasks = [(family, cls, args.per_class, family_seed(args.seed, family, c, args.train), out_dir, args.train)
              for family in families for c, cls in enumerate(CLASSES)]
-    manifest = {"calibration": CALIBRATION, "held_out": HELD_OUT, "counts": {}}
+    counts = {}
     with multiprocessing.Pool(args.processes) as pool:
         for family, cls, kept in pool.imap_unordered(render_class, tasks):
-            manifest["counts"].setdefault(family, {})[cls] = kept
-    with open(os.path.join(out_dir, "manifest.json"), "w") as f:
+            counts.setdefault(("synth-" if args.train else "") + family, {})[cls] = kept
+    if args.train:
+        path = os.path.join(out_dir, "manifest.json")
+        with open(path) as f:
+            manifest = json.load(f)
+        manifest["augment"] = sorted(counts)
+        manifest["counts"].update(counts)
+    else:
+        path = os.path.join(out_dir, "manifest.json")
+        manifest = {"calibration": CALIBRATION, "held_out": HELD_OUT, "counts": counts}
+    with open(path, "w") as f:
         json.dump(manifest, f, indent=1, sort_keys=True)
-    print("synth: clips per family:", {f: sum(c.values()) for f, c in sorted(manifest["counts"].items())})
+    print("synth: clips per family:", {f: sum(c.values()) for f, c in sorted(counts.items())})
 
 
 if __name__ == "__main__":

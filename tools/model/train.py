@@ -146,6 +146,9 @@ def fit_named(args, manifest, name, siblings=()):
     fonts = manifest["train"] if name == "all" else [f for f in manifest["train"] if f != name[len("without-"):]]
     if name != "all" and len(fonts) != len(manifest["train"]) - 1:
         raise SystemExit(f"train: no training font in {name}")
+    # the synthesis families are in every fit: a font left out is still judged by a fit that
+    # never heard it, and the shipped classifier has heard every timbre the fits had
+    fonts = fonts + manifest.get("augment", [])
     train = fitted_windows([load_font(args.work, font) for font in fonts])
     print(f"train {name}: {len(train['labels'])} windows from {', '.join(fonts)}", flush=True)
     widths = tuple(int(w) for w in args.widths.split(","))
@@ -324,7 +327,7 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--model", help="where to write the ONNX file")
     parser.add_argument("--fit", help="only fit this classifier: all, or without-<training font>")
-    parser.add_argument("--epochs", type=int, default=30)
+    parser.add_argument("--epochs", type=int, default=16)
     parser.add_argument("--batch", type=int, default=48)
     parser.add_argument("--seed", type=int, default=11)
     parser.add_argument("--widths", default="16,32,64,96", help="channels of the four convolution blocks")

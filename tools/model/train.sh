@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Retrains the instrument model from scratch: renders the clips, computes their features, fits
+# Retrains the instrument model from scratch: renders the clips (the fonts', and the synthesis
+# families' fitted on beside them), computes their features, fits
 # the classifier and the cross-font classifiers its calibration is fitted on, one without each
 # training font (all of them at once), calibrates and judges it, exports the ONNX graph into the application's resources,
 # judges the exported file as the application runs it, and renders the held-out clips the
@@ -46,6 +47,8 @@ step() {
   echo "train.sh: $name took $((SECONDS - at)) s"
 }
 step render render.py --work "$work"
+# the synthesis families the classifier is fitted on beside the fonts
+step synth-train synth.py --work "$work" --train --per-class 40 --processes "$(nproc)"
 step features features.py --work "$work"
 fits() {
   local names=("$final") font
@@ -74,6 +77,6 @@ step judge train.py --work "$work" --model "$model" --final "$final"
 step measure measure.py --work "$work" --model "$model" --report "$work/measured.json"
 step fixtures fixtures.py --work "$work" --out "$fixtures"
 # the energy floors below which the application holds a verdict back belong to this file
-step synth synth.py --work "$work"
+step synth synth.py --work "$work" --processes "$(nproc)"
 step abstain abstain.py --work "$work" --model "$model"
 echo "train.sh: done in $(((SECONDS - began) / 60)) min $(((SECONDS - began) % 60)) s; figures in $work/report.json"
