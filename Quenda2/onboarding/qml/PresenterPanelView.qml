@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Shapes
+import Qt5Compat.GraphicalEffects as Effects
 import Quenda.UI
 import Quenda.Onboarding
 
@@ -49,12 +50,24 @@ Item {
             shadowY: 5
         }
 
+        // The card's shape, for its mask.
+        Rectangle {
+            id: cardShape
+            anchors.fill: parent
+            radius: card.radius
+            visible: false
+        }
+
         Rectangle {
             id: card
             anchors.fill: parent
             radius: root.content.full ? root.content.cornerRadius : width / 2
             color: "black"
             clip: true
+            // A clip is rectangular whatever the radius: the card's own shape crops the clip, its
+            // placeholder and the replay overlay, to the rounded card or the disc.
+            layer.enabled: true
+            layer.effect: Effects.OpacityMask { maskSource: cardShape }
 
             Loader {
                 anchors.fill: parent

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects as Effects
 import Quenda.UI
 import Quenda.Onboarding
 
@@ -33,10 +34,20 @@ Item {
     }
 
     Rectangle {
+        id: circleShape
+        anchors.fill: parent
+        radius: width / 2
+        visible: false
+    }
+
+    Rectangle {
         id: circle
         anchors.fill: parent
         radius: width / 2
         clip: true
+        // A clip is rectangular whatever the radius: the circle's own shape crops the clip.
+        layer.enabled: true
+        layer.effect: Effects.OpacityMask { maskSource: circleShape }
         gradient: Gradient {
             GradientStop { position: 0; color: Qt.rgba(0.16, 0.17, 0.21, 1) }
             GradientStop { position: 1; color: Qt.rgba(0.09, 0.10, 0.13, 1) }

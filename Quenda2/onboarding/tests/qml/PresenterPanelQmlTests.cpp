@@ -78,3 +78,35 @@ TEST(PresenterPanelQml, TheMuteButtonAndTheReplayOverlayFollowTheContent)
     EXPECT_TRUE(overlay->isVisible());
     EXPECT_FALSE(mute->isVisible());
 }
+
+TEST(PresenterPanelDrawing, TheCardShowsWhatFillsItOnlyInsideItsRoundedCorners)
+{
+    // The placeholder stands in for a clip: both fill the card, which must show them only within
+    // its own shape (a Qt Quick clip is rectangular whatever the radius; the disc is cropped the
+    // same way).
+    const QSize size(184, 124);
+    PresenterPanelContentModel model;
+    model.setContent({QStringLiteral("onb-hub"), QStringLiteral("VIDEO"), {}, PresenterStyle::full, true, [] {}, {}});
+    QmlFixture qml;
+    qml.setInitialProperties({{"content", QVariant::fromValue(&model)}});
+    QQuickItem* root = qml.loadInline(R"(
+import QtQuick
+import Quenda.Onboarding
+Rectangle {
+    width: 224; height: 164
+    color: "white"
+    required property QtObject content
+    PresenterPanelView { x: 20; y: 20; width: 184; height: 124; content: parent.content; playsClips: false }
+})");
+    ASSERT_NE(root, nullptr);
+    qml.window()->resize(224, 164);
+    QmlFixture::waitFor(qml.window(), &QQuickWindow::frameSwapped);
+    const QImage image = qml.grab();
+    ASSERT_FALSE(image.isNull());
+    const qreal scale = image.devicePixelRatio();
+    const auto lightness = [&](int x, int y) { return image.pixelColor(qRound(x * scale), qRound(y * scale)).lightness(); };
+    // The card's corner pixel lies outside its rounded shape: the page (under the shadow's faint
+    // edge) shows there; its middle is the placeholder's dark gradient.
+    EXPECT_GT(lightness(21, 21), 150);
+    EXPECT_LT(lightness(20 + size.width() / 2, 20 + size.height() / 2), 80);
+}
