@@ -74,6 +74,13 @@ QColor Theme::barMaterial()
     return QColor(0x2a, 0x2a, 0x2a, 0xf2);
 }
 
+QColor Theme::regularMaterial()
+{
+    // The regular material with nothing to blur behind it: a panel floating over other content
+    // must stay readable, so it is a dark shade, mostly opaque.
+    return QColor(0x26, 0x26, 0x28, 0xeb);
+}
+
 QColor Theme::ultraThinMaterial()
 {
     return withOpacity(white(), 0.06);

@@ -33,6 +33,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor controlAccent READ controlAccent CONSTANT)
     // Fills standing in for the platform's materials and hierarchical fills.
     Q_PROPERTY(QColor barMaterial READ barMaterial CONSTANT)
+    Q_PROPERTY(QColor regularMaterial READ regularMaterial CONSTANT)
     Q_PROPERTY(QColor ultraThinMaterial READ ultraThinMaterial CONSTANT)
     Q_PROPERTY(QColor quaternaryFill READ quaternaryFill CONSTANT)
     // Dialog surfaces and the rounded-border text field.
@@ -93,6 +94,7 @@ public:
     static QColor destructive() { return systemRed(); }
     static QColor controlAccent() { return QColor(0x0a, 0x84, 0xff); }
     static QColor barMaterial();
+    static QColor regularMaterial();
     static QColor ultraThinMaterial();
     static QColor quaternaryFill();
     static QColor dialogBackground();

@@ -15,7 +15,7 @@ Rectangle {
 
     implicitHeight: content.implicitHeight + 26
     radius: 12
-    color: Theme.ultraThinMaterial
+    color: Theme.regularMaterial
     border.width: 1
     border.color: Qt.rgba(1, 1, 1, 0.12)
     onWidthChanged: root.measured(width, height)

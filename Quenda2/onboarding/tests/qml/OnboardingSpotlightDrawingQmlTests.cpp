@@ -120,6 +120,10 @@ Rectangle {
     EXPECT_GT(under, darkness(at(middle, frame.top() - 4)) + 6) << at(middle, frame.bottom() + 4).name().toStdString();
     EXPECT_GT(under, darkness(at(middle, frame.bottom() + 16)));
     EXPECT_LE(spotlightDistance(at(middle, frame.bottom() + 38), QColor(107, 107, 107)), 4);
+    // The card is a dark panel of its own, not a tint over what lies beneath it: with nothing to
+    // blur, a see-through card let the screen's text read through its own.
+    const QColor inside = at(frame.left() + 14, frame.bottom() - 8);
+    EXPECT_LT(inside.lightness(), 70) << inside.name().toStdString();
 }
 
 } // namespace
