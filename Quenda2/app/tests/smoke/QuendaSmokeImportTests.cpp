@@ -2,11 +2,19 @@
 // dashboard's import card through the desktop's own dialog and a second added with the editor's
 // "+", Next to the import screen's session-settings page, a new session "Smoke Import" made in Pro
 // Tools in the run's own (temporary) home folder, its done line, the route the tracks were given
-// before and after, then "Import" with its confirmation: the job runs on the processing screen and
-// the new session holds both tracks.
+// before and after, then "Import" with its confirmation, "Add to Queue" and its toast, the stored job
+// against a golden payload, and the queue's Start: the job runs on the processing screen and the new
+// session holds both tracks.
 
 #include "QuendaProcess.h"
 #include "SmokeProToolsReads.h"
+
+#include <Quenda2/queue/QueueStore.h>
+
+#include <SystemKit/coding/Codec.h>
+#include <SystemKit/coding/Json.h>
+
+#include <TestSupport/Fixtures.h>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +22,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -45,6 +59,47 @@ std::vector<std::pair<QString, QString>> importConfiguration(const backendsim::t
     configuration.emplace_back("ASAN_OPTIONS",
                                (sanitizer.isEmpty() ? QString() : sanitizer + u':') + "fast_unwind_on_malloc=0");
     return configuration;
+}
+
+// The one job the queue has stored, as JSON with its keys sorted and the run's own folders (the
+// home and the scratch folder, which differ from run to run) put as "$HOME" and "$SCRATCH", is the
+// golden file whole. QUENDA_UPDATE_GOLDEN=1 writes the file afresh.
+void expectStoredPayloadIsGolden(const fs::path& home, const fs::path& scratch)
+{
+    std::optional<fs::path> store;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home)) {
+        if (entry.path().filename() == "queue.vbin") {
+            store = entry.path();
+        }
+    }
+    ASSERT_TRUE(store.has_value()) << "no queue store under " << home;
+    const std::vector<quenda::QueueJob> jobs = quenda::QueueStore(*store).load();
+    ASSERT_EQ(jobs.size(), 1U);
+    const auto* payload = std::get_if<quenda::ImportJobPayload>(&jobs.front().kind.value);
+    ASSERT_NE(payload, nullptr);
+    std::string actual =
+        sk::coding::writeJson(sk::coding::encode(*payload), {.pretty = true, .sortedKeys = true}) + "\n";
+    const auto replaceAll = [&](std::string from, const std::string& to) {
+        // The JSON writer escapes each slash.
+        for (std::size_t at = 0; (at = from.find('/', at)) != std::string::npos; at += 2) {
+            from.replace(at, 1, "\\/");
+        }
+        for (std::size_t at = 0; (at = actual.find(from, at)) != std::string::npos; at += to.size()) {
+            actual.replace(at, from.size(), to);
+        }
+    };
+    replaceAll(fs::weakly_canonical(scratch).string(), "$SCRATCH");
+    replaceAll(scratch.string(), "$SCRATCH");
+    replaceAll(fs::weakly_canonical(home).string(), "$HOME");
+    replaceAll(home.string(), "$HOME");
+    const fs::path golden = quenda::test::besideExecutable(QUENDA_SMOKE_GOLDEN_RELATIVE) / "import-payload.json";
+    if (std::getenv("QUENDA_UPDATE_GOLDEN")) {
+        std::ofstream(golden, std::ios::binary) << actual;
+    }
+    std::ifstream in(golden, std::ios::binary);
+    ASSERT_TRUE(in) << "missing golden file " << golden;
+    const std::string expected(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(actual, expected);
 }
 
 TEST(QuendaSmokeImport, TwoChosenFilesGoToANewSessionMadeInProToolsWithTheirRoutesFilledIn)
@@ -139,8 +194,9 @@ TEST(QuendaSmokeImport, TwoChosenFilesGoToANewSessionMadeInProToolsWithTheirRout
         EXPECT_EQ(driver.read(screen + "/routingCard_1/trackName"), "Snare");
         step("6-routes");
 
-        // "Import": the confirmation with the plan, whose "Import 2 Tracks" runs the job on the
-        // processing screen; the new session then holds both tracks.
+        // "Import": the confirmation with the plan; Keep Editing goes back to the page, whose "Add
+        // to Queue" queues the job: the toast says so, and the job as the queue stored it is the
+        // golden payload, whole.
         importWait(driver, screen, "pass.commit.canCommit", true);
         driver.click(primary);
         driver.waitFor("organizeConfirmButton");
@@ -150,14 +206,30 @@ TEST(QuendaSmokeImport, TwoChosenFilesGoToANewSessionMadeInProToolsWithTheirRout
                   "Into \u201cSmoke Import\u201d, already created and open in Pro Tools at Session Start, placed In "
                   "Routing Folder.");
         step("7-import-confirmation");
-        driver.click("organizeConfirmButton");
+        driver.click("organizeKeepEditingButton");
+        driver.call({{"op", "wait"}, {"object", "organizeConfirmButton"}, {"absent", true}});
+        driver.click(screen + "/bottomNavigationBar/bottomBarSecondaryButton");
+        importWait(driver, "commitToastText", "text", "Added \u201cSmoke Import\u201d to the queue");
+        step("8-import-queued");
+        expectStoredPayloadIsGolden(home, scratch.path().toStdString());
+
+        // The queue's Start runs the job on the processing screen; the new session then holds both
+        // tracks.
+        driver.click("mainContent/contentToolbar/queueButton");
+        const std::string queue = "mainContent/processingView";
+        driver.waitFor(queue + "/processingBottomBar/bottomBarPrimaryButton");
+        // A click on a screen still sliding in lands beside its button: the screen comes to rest first.
+        importWait(driver, "windowSizing", "resizing", false);
+        importWait(driver, queue, "parent.x", 0);
+        importWait(driver, queue + "/processingBottomBar/bottomBarPrimaryButton", "text", "Start");
+        driver.click(queue + "/processingBottomBar/bottomBarPrimaryButton");
         driver.call({{"op", "wait"},
-                     {"object", "mainContent/processingView"},
+                     {"object", queue},
                      {"property", "viewModel.statusLine"},
                      {"equals", "All 1 session complete."},
                      {"timeout", 110000}},
                     120s);
-        step("8-import-completed");
+        step("9-import-completed");
         const std::vector<std::string> names = readTrackNames(proTools.port());
         for (const char* name : {"Kick", "Snare"}) {
             EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
