@@ -54,6 +54,7 @@ RoutePrefillReport ProToolsImportSessionViewModel::computeRoutePrefill(
     std::set<std::string> seenRoutes;
     const std::set<std::string> names = folderNames(folders);
     const std::string unclassified = categoryKey("Unclassified");
+    const RouteIndex index(routes);
     // Both answers depend only on the name asked about: each distinct category name is looked up,
     // and each distinct route resolved, once per prefill however many tracks share it.
     std::map<std::string, std::optional<ImportCategoryDefault>> categoryByName;
@@ -80,7 +81,7 @@ RoutePrefillReport ProToolsImportSessionViewModel::computeRoutePrefill(
         auto resolved = resolutionByRoute.find(category->route);
         if (resolved == resolutionByRoute.end()) {
             resolved = resolutionByRoute
-                           .emplace(category->route, RouteResolution::resolveName(category->route, routes, names))
+                           .emplace(category->route, RouteResolution::resolveName(category->route, index, names))
                            .first;
         }
         const RouteResolution& resolution = resolved->second;
@@ -205,9 +206,10 @@ void ProToolsImportSessionViewModel::dropUnhonourablePicks()
             return;
         }
         const std::set<std::string> names = folderNames(folders);
+        const RouteIndex index(routes);
         for (const auto& [id, route] : selectedRoutes) {
             const std::string stripped = RouteOutput::cleanedName(route.name);
-            if (RouteResolution::resolveName(stripped, routes, names).origin
+            if (RouteResolution::resolveName(stripped, index, names).origin
                 == RouteResolution::Origin::fellBackToMainOutput) {
                 dropped.push_back(stripped);
             } else {
