@@ -97,6 +97,26 @@ std::unique_ptr<ImportDestinationPage> makePreviewDestinationPage(ProToolsImport
                                                    [] { return pagePreviewCategories(); });
 }
 
+ImportScreenPage::Services makePreviewPageServices(std::function<std::vector<ve::Track>()> tracks,
+                                                   std::function<ImportDefaults()> settings,
+                                                   std::function<std::optional<ptk::SessionInfo>()> currentSession)
+{
+    return ImportScreenPage::Services{
+        .tracks = std::move(tracks),
+        .tempo = [] { return ve::Tempo{120.0, {4, 4}}; },
+        .settings = std::move(settings),
+        .currentSession = std::move(currentSession),
+        .setTrackCategory = {},
+        .stereoPlan = {},
+        .ptsl = nullptr,
+        .discovery = nullptr,
+        .proToolsIsRunning = [] { return true; },
+        .isGatheringFiles = {},
+        .picker = nullptr,
+        .detection = nullptr,
+    };
+}
+
 std::unique_ptr<ImportScreenPage> makePreviewScreenPage(ProToolsImportSessionViewModel& model,
                                                         ImportDestinationPage& destination,
                                                         sk::UserDefaults& defaults,
@@ -106,21 +126,10 @@ std::unique_ptr<ImportScreenPage> makePreviewScreenPage(ProToolsImportSessionVie
     settings.categories = pagePreviewCategories();
     const std::optional<ptk::SessionInfo> session = PagePreviewSessions{}.session;
     static PagePreviewDetection detection;
-    return std::make_unique<ImportScreenPage>(model, destination, defaults,
-                                              ImportScreenPage::Services{
-                                                  .tracks = std::move(tracks),
-                                                  .tempo = [] { return ve::Tempo{120.0, {4, 4}}; },
-                                                  .settings = [settings] { return settings; },
-                                                  .currentSession = [session] { return session; },
-                                                  .setTrackCategory = {},
-                                                  .stereoPlan = {},
-                                                  .ptsl = nullptr,
-                                                  .discovery = nullptr,
-                                                  .proToolsIsRunning = [] { return true; },
-                                                  .isGatheringFiles = {},
-                                                  .picker = nullptr,
-                                                  .detection = &detection,
-                                              });
+    ImportScreenPage::Services services = makePreviewPageServices(
+        std::move(tracks), [settings] { return settings; }, [session] { return session; });
+    services.detection = &detection;
+    return std::make_unique<ImportScreenPage>(model, destination, defaults, std::move(services));
 }
 
 struct ImportScreenPagePreview::World {
@@ -206,22 +215,13 @@ void ImportScreenPagePreview::rebuild()
         w.tracks.push_back(pagePreviewTrack(i, mixedRates && i < 2 ? 44100.0 : 48000.0));
     }
     w.gathering = sample_ == "gathering";
-    w.page = std::make_unique<ImportScreenPage>(
-        w.model, *w.destination, *w.defaults,
-        ImportScreenPage::Services{
-            .tracks = [&w] { return w.tracks; },
-            .tempo = [] { return ve::Tempo{120.0, {4, 4}}; },
-            .settings = [&w] { return w.settings; },
-            .currentSession = [&w] { return w.session; },
-            .setTrackCategory = {},
-            .stereoPlan = {},
-            .ptsl = nullptr,
-            .discovery = nullptr,
-            .proToolsIsRunning = [&w] { return w.detection.running; },
-            .isGatheringFiles = [&w] { return w.gathering; },
-            .picker = picker_,
-            .detection = &w.detection,
-        });
+    ImportScreenPage::Services services = makePreviewPageServices(
+        [&w] { return w.tracks; }, [&w] { return w.settings; }, [&w] { return w.session; });
+    services.proToolsIsRunning = [&w] { return w.detection.running; };
+    services.isGatheringFiles = [&w] { return w.gathering; };
+    services.picker = picker_;
+    services.detection = &w.detection;
+    w.page = std::make_unique<ImportScreenPage>(w.model, *w.destination, *w.defaults, std::move(services));
     w.page->setIsImport(sample_ != "organize");
     emit sampleChanged();
 }

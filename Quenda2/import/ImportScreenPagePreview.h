@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ std::unique_ptr<ImportScreenPage> makePreviewScreenPage(ProToolsImportSessionVie
                                                         ImportDestinationPage& destination,
                                                         sk::UserDefaults& defaults,
                                                         std::function<std::vector<ve::Track>()> tracks);
+
+// The page's services as the previews give them: the tracks, the settings and the open session
+// through the functions given, 120 BPM in 4/4, Pro Tools running, and no PTSL, route discovery,
+// category writes, stereo plan, file gathering, choosers or launcher; a caller sets what it plays.
+ImportScreenPage::Services makePreviewPageServices(std::function<std::vector<ve::Track>()> tracks,
+                                                   std::function<ImportDefaults()> settings,
+                                                   std::function<std::optional<ptk::SessionInfo>()> currentSession);
 
 class ImportScreenPagePreview : public QObject {
     Q_OBJECT

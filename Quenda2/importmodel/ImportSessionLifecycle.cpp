@@ -135,9 +135,10 @@ void ProToolsImportSessionViewModel::judgeRoutes(const std::vector<RouteOutput>&
     for (const auto& [name, bus] : folders) {
         names.insert(name);
     }
+    const RouteIndex index(offered);
     for (auto entry = selectedRoutes.begin(); entry != selectedRoutes.end();) {
         const std::string name = RouteOutput::cleanedName(entry->second.name);
-        if (RouteResolution::resolveName(name, offered, names).origin
+        if (RouteResolution::resolveName(name, index, names).origin
             == RouteResolution::Origin::fellBackToMainOutput) {
             cleared.insert(name);
             entry = selectedRoutes.erase(entry);

@@ -54,20 +54,31 @@ RoutePrefillReport ProToolsImportSessionViewModel::computeRoutePrefill(
     std::set<std::string> seenRoutes;
     const std::set<std::string> names = folderNames(folders);
     const std::string unclassified = categoryKey("Unclassified");
+    const RouteIndex index(routes);
     // Both answers depend only on the name asked about: each distinct category name is looked up,
     // and each distinct route resolved, once per prefill however many tracks share it.
-    std::map<std::string, std::optional<ImportCategoryDefault>> categoryByName;
-    std::map<std::string, RouteResolution> resolutionByRoute;
+    struct KnownCategory {
+        std::string key;
+        std::optional<ImportCategoryDefault> category;
+    };
+    struct KnownRoute {
+        std::string key; // lower-cased: the spellings of one route are reported once
+        RouteResolution resolution;
+    };
+    std::map<std::string, KnownCategory> categoryByName;
+    std::map<std::string, KnownRoute> resolutionByRoute;
     for (const ve::Track& track : tracks) {
-        const std::string key = categoryKey(track.category.name);
         auto known = categoryByName.find(track.category.name);
         if (known == categoryByName.end()) {
             known = categoryByName
-                        .emplace(track.category.name, ImportCategoryResolver::lookup({}, {track.category.name},
-                                                                                     std::nullopt, categories))
+                        .emplace(track.category.name,
+                                 KnownCategory{categoryKey(track.category.name),
+                                               ImportCategoryResolver::lookup({}, {track.category.name}, std::nullopt,
+                                                                              categories)})
                         .first;
         }
-        const std::optional<ImportCategoryDefault>& category = known->second;
+        const std::string& key = known->second.key;
+        const std::optional<ImportCategoryDefault>& category = known->second.category;
         if (!category) {
             if (key != unclassified && seenCategories.insert(key).second) {
                 report.unmatchedCategories.push_back(track.category.name);
@@ -80,11 +91,13 @@ RoutePrefillReport ProToolsImportSessionViewModel::computeRoutePrefill(
         auto resolved = resolutionByRoute.find(category->route);
         if (resolved == resolutionByRoute.end()) {
             resolved = resolutionByRoute
-                           .emplace(category->route, RouteResolution::resolveName(category->route, routes, names))
+                           .emplace(category->route,
+                                    KnownRoute{sk::text::lowercased(category->route),
+                                               RouteResolution::resolveName(category->route, index, names)})
                            .first;
         }
-        const RouteResolution& resolution = resolved->second;
-        const bool firstOfRoute = seenRoutes.insert(sk::text::lowercased(category->route)).second;
+        const RouteResolution& resolution = resolved->second.resolution;
+        const bool firstOfRoute = seenRoutes.insert(resolved->second.key).second;
         switch (resolution.origin) {
         case RouteResolution::Origin::exact:
             if (resolution.resolved) {
@@ -205,9 +218,10 @@ void ProToolsImportSessionViewModel::dropUnhonourablePicks()
             return;
         }
         const std::set<std::string> names = folderNames(folders);
+        const RouteIndex index(routes);
         for (const auto& [id, route] : selectedRoutes) {
             const std::string stripped = RouteOutput::cleanedName(route.name);
-            if (RouteResolution::resolveName(stripped, routes, names).origin
+            if (RouteResolution::resolveName(stripped, index, names).origin
                 == RouteResolution::Origin::fellBackToMainOutput) {
                 dropped.push_back(stripped);
             } else {

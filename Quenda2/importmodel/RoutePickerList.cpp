@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <numeric>
 
 namespace quenda {
 
@@ -74,28 +75,48 @@ std::vector<RoutePickerEntry> sections(const std::vector<RouteOutput>& options, 
 
 std::vector<RouteOutput> filteredRoutes(const std::vector<RouteOutput>& routes, std::string_view search)
 {
-    return SearchIndex(routes).filtered(search);
+    const SearchIndex index(routes);
+    std::vector<RouteOutput> kept;
+    for (const std::size_t i : index.filtered(search)) {
+        kept.push_back(routes[i]);
+    }
+    return kept;
 }
+
+namespace {
+
+// Case-folded as Qt folds, in UTF-8: one text holds another when its UTF-8 bytes hold the other's,
+// as they would in UTF-16.
+std::string folded(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toCaseFolded().toStdString();
+}
+
+} // namespace
 
 SearchIndex::SearchIndex(std::vector<RouteOutput> routes) : routes_(std::move(routes))
 {
-    cleaned_.reserve(routes_.size());
+    starts_.reserve(routes_.size() + 1);
     for (const RouteOutput& route : routes_) {
-        cleaned_.push_back(QString::fromStdString(RouteOutput::cleanedName(route.name)).toCaseFolded());
+        starts_.push_back(folded_.size());
+        folded_ += folded(RouteOutput::cleanedName(route.name));
     }
+    starts_.push_back(folded_.size());
 }
 
-std::vector<RouteOutput> SearchIndex::filtered(std::string_view search) const
+std::vector<std::size_t> SearchIndex::filtered(std::string_view search) const
 {
-    // Both sides folded once, so each name is compared without folding it again.
-    const QString query = QString::fromStdString(sk::text::trimmingWhitespace(search)).toCaseFolded();
-    if (query.isEmpty()) {
-        return routes_;
+    const std::string query = folded(sk::text::trimmingWhitespace(search));
+    std::vector<std::size_t> kept;
+    if (query.empty()) {
+        kept.resize(routes_.size());
+        std::iota(kept.begin(), kept.end(), std::size_t{0});
+        return kept;
     }
-    std::vector<RouteOutput> kept;
+    const std::string_view names(folded_);
     for (std::size_t i = 0; i < routes_.size(); ++i) {
-        if (cleaned_[i].contains(query, Qt::CaseSensitive)) {
-            kept.push_back(routes_[i]);
+        if (names.substr(starts_[i], starts_[i + 1] - starts_[i]).find(query) != std::string_view::npos) {
+            kept.push_back(i);
         }
     }
     return kept;

@@ -3,8 +3,7 @@
 // grouped entries of the list, each group sorted as the file browser sorts names.
 #include <Quenda2/model/RouteOutput.h>
 
-#include <QString>
-
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -30,15 +29,19 @@ std::vector<RoutePickerEntry> sections(const std::vector<RouteOutput>& options, 
 // case, in their order; an empty query keeps them all.
 std::vector<RouteOutput> filteredRoutes(const std::vector<RouteOutput>& routes, std::string_view search);
 
-// The same search over routes cleaned once, for a popover that filters on every keystroke.
+// The same search over routes cleaned and case-folded once, for a popover that filters on every
+// keystroke: it answers with positions in its routes, so nothing is copied per keystroke.
 class SearchIndex {
 public:
     explicit SearchIndex(std::vector<RouteOutput> routes);
-    std::vector<RouteOutput> filtered(std::string_view search) const;
+    const std::vector<RouteOutput>& routes() const { return routes_; }
+    // The positions of the routes filteredRoutes keeps, ascending.
+    std::vector<std::size_t> filtered(std::string_view search) const;
 
 private:
     std::vector<RouteOutput> routes_;
-    std::vector<QString> cleaned_;
+    std::string folded_;              // the folded names in UTF-8, one after another
+    std::vector<std::size_t> starts_; // where each name starts in folded_, and the end
 };
 } // namespace RoutePickerList
 

@@ -7,6 +7,9 @@
 
 #include <QChar>
 
+#include <algorithm>
+#include <type_traits>
+
 namespace quenda {
 namespace {
 
@@ -16,6 +19,9 @@ bool isPatternSpace(char32_t c)
 {
     if (c == U'\t' || c == U'\n' || c == U'\f' || c == U'\r') {
         return true;
+    }
+    if (c < 0x80) {
+        return c == U' '; // the one separator below U+0080
     }
     switch (QChar::category(c)) {
     case QChar::Separator_Space:
@@ -27,52 +33,63 @@ bool isPatternSpace(char32_t c)
     }
 }
 
-bool hasStateWordAt(std::u32string_view text, std::size_t at)
+// Both passes run on scalars, or on the bytes of a plain ASCII name, where each byte is one.
+template <typename Char> char32_t nameScalar(Char c)
 {
-    const std::u32string_view rest = text.substr(at);
-    return rest.starts_with(U"Active.") || rest.starts_with(U"Inactive.");
+    return static_cast<char32_t>(static_cast<std::make_unsigned_t<Char>>(c));
+}
+
+template <typename Char> bool hasStateWordAt(std::basic_string_view<Char> text, std::size_t at)
+{
+    const std::basic_string_view<Char> rest = text.substr(at);
+    const auto startsWith = [&rest](std::string_view word) {
+        return rest.size() >= word.size() && std::equal(word.begin(), word.end(), rest.begin(), [](char a, Char b) {
+                   return nameScalar(a) == nameScalar(b);
+               });
+    };
+    return startsWith("Active.") || startsWith("Inactive.");
 }
 
 // "\s*(?:Active|Inactive)\.\s*" → " ". The state word begins with a letter, so a match is
 // a run of white space (possibly empty) right before the word, the word, and the white space
 // after it.
-std::u32string replacingPathStates(std::u32string_view text)
+template <typename Char> std::basic_string<Char> replacingPathStates(std::basic_string_view<Char> text)
 {
-    std::u32string out;
+    std::basic_string<Char> out;
     out.reserve(text.size());
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t word = at;
-        while (word < text.size() && isPatternSpace(text[word])) {
+        while (word < text.size() && isPatternSpace(nameScalar(text[word]))) {
             ++word;
         }
         if (!hasStateWordAt(text, word)) {
             out += text[at++];
             continue;
         }
-        std::size_t end = word + (text[word] == U'A' ? 7 : 9);
-        while (end < text.size() && isPatternSpace(text[end])) {
+        std::size_t end = word + (text[word] == Char('A') ? 7 : 9);
+        while (end < text.size() && isPatternSpace(nameScalar(text[end]))) {
             ++end;
         }
-        out += U' ';
+        out += Char(' ');
         at = end;
     }
     return out;
 }
 
 // "\s{2,}" → " ": a lone white-space character stays as it is.
-std::u32string collapsingSpaceRuns(std::u32string_view text)
+template <typename Char> std::basic_string<Char> collapsingSpaceRuns(std::basic_string_view<Char> text)
 {
-    std::u32string out;
+    std::basic_string<Char> out;
     out.reserve(text.size());
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = at;
-        while (end < text.size() && isPatternSpace(text[end])) {
+        while (end < text.size() && isPatternSpace(nameScalar(text[end]))) {
             ++end;
         }
         if (end - at >= 2) {
-            out += U' ';
+            out += Char(' ');
             at = end;
         } else {
             out += text[at++];
@@ -81,12 +98,22 @@ std::u32string collapsingSpaceRuns(std::u32string_view text)
     return out;
 }
 
+bool isAsciiName(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 } // namespace
 
 std::string RouteOutput::cleanedName(std::string_view name)
 {
-    const std::u32string stateless = replacingPathStates(internal::scalars(name));
-    return sk::text::trimmingWhitespaceAndNewlines(internal::utf8(collapsingSpaceRuns(stateless)));
+    if (isAsciiName(name)) {
+        const std::string stateless = replacingPathStates(name);
+        return sk::text::trimmingWhitespaceAndNewlines(collapsingSpaceRuns(std::string_view(stateless)));
+    }
+    const std::u32string scalars = internal::scalars(name);
+    const std::u32string stateless = replacingPathStates(std::u32string_view(scalars));
+    return sk::text::trimmingWhitespaceAndNewlines(internal::utf8(collapsingSpaceRuns(std::u32string_view(stateless))));
 }
 
 bool RouteOutput::operator==(const RouteOutput& other) const

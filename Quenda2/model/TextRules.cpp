@@ -124,6 +124,11 @@ bool equalIgnoringCase(std::string_view a, std::string_view b)
     return foldedCase(a) == foldedCase(b);
 }
 
+std::string ignoringCaseKey(std::string_view text)
+{
+    return foldedCase(text);
+}
+
 std::string normalizedVocabularyWord(std::string_view text)
 {
     std::string word = sk::text::trimmingWhitespace(sk::text::lowercased(text));

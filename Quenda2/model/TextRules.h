@@ -32,6 +32,8 @@ bool hasCharacterPrefix(std::string_view text, std::string_view prefix);
 // Equal ignoring letter case, without locale rules and by canonical equivalence ("STRASSE"
 // equals "straße").
 bool equalIgnoringCase(std::string_view a, std::string_view b);
+// What equalIgnoringCase compares: two texts are equal ignoring case when their keys are equal.
+std::string ignoringCaseKey(std::string_view text);
 
 // The one comparison key of instrument, category and label words: lower-cased, blanks and
 // tabs trimmed (line breaks stay), then one final "s" dropped from a word of four or more

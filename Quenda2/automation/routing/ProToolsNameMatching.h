@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,25 @@ std::string canonicalName(std::string_view name);
 // The first candidate that equals the name (cleaned, ignoring case) or is it with a copy suffix,
 // or that the name is with a copy suffix: the shorter of the two as cleaned.
 std::optional<std::string> matchesIgnoringCopySuffix(std::string_view name, const std::vector<std::string>& candidates);
+// matchesIgnoringCopySuffix over one fixed list of candidates, for matching many names against it:
+// every candidate's keys are made once, and a name is compared only with the candidates that share
+// a key with it.
+class CopySuffixIndex {
+public:
+    explicit CopySuffixIndex(const std::vector<std::string>& candidates);
+    // The positions, ascending, of the candidates c for which matchesIgnoringCopySuffix(name, {c})
+    // gives a name; the first of them is the candidate matchesIgnoringCopySuffix picks.
+    std::vector<std::size_t> matches(std::string_view name) const;
+
+private:
+    using Positions = std::vector<std::size_t>;
+    std::vector<std::string> cleaned_;
+    std::unordered_map<std::string, Positions> byFoldedName_;
+    // Every start of a cleaned name that ends in " (" (lower-cased, NFC): the names of its copies.
+    std::unordered_map<std::string, Positions> byCopyStart_;
+    // The cleaned name followed by " (" (lower-cased, NFC): what each copy of it starts with.
+    std::unordered_map<std::string, Positions> byOwnStart_;
+};
 // The tracks whose name is in the set (exactly), in list order.
 // The tracks without the folders among them: a folder sounds through its members, so it is never
 // a track of a print's count nor a file of its own among its stems.

@@ -4,6 +4,7 @@
 // session, which route is the session's default mix source, and the note with which an export
 // falls back to Pro Tools' default mix. Pure functions of their arguments; nothing here fails.
 
+#include <Quenda2/automation/routing/ProToolsNameMatching.h>
 #include <Quenda2/model/RouteOutput.h>
 
 #include <SystemKit/errors/UserFacingError.h>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace quenda {
+
+class RouteIndex;
 
 struct RouteResolution {
     enum class Origin {
@@ -43,10 +46,29 @@ struct RouteResolution {
     static std::optional<RouteOutput> defaultOutput(const std::vector<RouteOutput>& routes);
     static RouteResolution resolveName(std::string_view requested, const std::vector<RouteOutput>& routes,
                                        const std::set<std::string>& routingFolderNames);
+    // The same over routes indexed once, for resolving many names against one route list.
+    static RouteResolution resolveName(std::string_view requested, const RouteIndex& routes,
+                                       const std::set<std::string>& routingFolderNames);
     // The note of an export that uses Pro Tools' default mix because the I/O Setup could not be
     // read or Pro Tools is too old to read it; none when the export needs no note.
     static std::optional<std::string> ioSetupFallbackNote(bool ioSetupUnreadable,
                                                           const std::optional<std::string>& version);
+};
+
+// The session's routes with their match keys made once: what RouteResolution::match and
+// defaultOutput give for them, without cleaning every route's name again for each name asked about.
+class RouteIndex {
+public:
+    explicit RouteIndex(std::vector<RouteOutput> routes);
+
+    const std::vector<RouteOutput>& routes() const { return routes_; }
+    std::optional<RouteOutput> match(std::string_view name) const;
+    const std::optional<RouteOutput>& defaultOutput() const { return defaultOutput_; }
+
+private:
+    std::vector<RouteOutput> routes_;
+    ProToolsNameMatching::CopySuffixIndex names_;
+    std::optional<RouteOutput> defaultOutput_;
 };
 
 namespace ProToolsVersion {

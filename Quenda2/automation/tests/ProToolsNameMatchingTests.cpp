@@ -140,6 +140,88 @@ TEST(ProToolsNameMatching, CopySuffixMatchGivesTheShorterCleanedName)
     }
 }
 
+TEST(ProToolsNameMatching, TheIndexedCopySuffixMatchAnswersAsTheScanOverEachCandidate)
+{
+    // GIVEN candidates with copies before their originals, nested and empty suffixes, state words,
+    // doubled blanks, decomposed accents, a sharp s, a final sigma and parentheses carrying marks
+    const Names candidates{"Bus (2)",
+                           "Bus",
+                           "bus",
+                           "BUS (x) (3)",
+                           "Bus (x)",
+                           "Cafe\u0301 (2)",
+                           "Caf\u00E9",
+                           "stra\u00DFe",
+                           "Bass (\u0301x)",
+                           "Vox  Active. (Lead)",
+                           "Out 1-2 Inactive.",
+                           "Keys ()",
+                           "Keys (",
+                           "Pad)",
+                           "\u03A3 (2)",
+                           "Drums (2)\u0301",
+                           "Lead (Vox) (2)",
+                           " Out  3-4 ",
+                           "Kick (\u0301) (2)"};
+    const names::CopySuffixIndex index(candidates);
+    const struct {
+        const char* name;
+        std::optional<std::size_t> first; // what matchesIgnoringCopySuffix picks
+    } cases[] = {
+        {"Bus", 0},
+        {"bus (2)", 0},
+        {"BUS (x)", 1},
+        {"bus (x) (3)", 1},
+        {"Bus (x) (3) (4)", 1},
+        {"Bus (", std::nullopt},
+        {"Bus ()", 1},
+        {"Caf\u00E9", 5},
+        {"Cafe\u0301 (7)", 6},
+        {"STRASSE", 7},
+        {"Strasse (1)", std::nullopt},
+        {"stra\u00DFe (1)", 7},
+        {"Bass", std::nullopt},
+        {"Vox", 9},
+        {"vox (lead)", 9},
+        {"Vox Inactive. (Lead) (2)", 9},
+        {"Out 1-2", 10},
+        {"out 1-2 (2)", 10},
+        {"Keys", 11},
+        {"Keys (", 12},
+        {"Pad", std::nullopt},
+        {"Pad) (2)", 13},
+        {"\u03C3", 14},
+        {"\u03C2 (9)", std::nullopt},
+        {"Drums", std::nullopt},
+        {"Lead", 16},
+        {"Lead (Vox)", 16},
+        {"lead (vox) (2) (3)", 16},
+        {"out 3-4", 17},
+        {"Kick", std::nullopt},
+        {"Kick (\u0301)", 18},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"(2)", std::nullopt},
+        {"Nope", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        // WHEN the name is looked up in the index and in each candidate on its own
+        std::vector<std::size_t> scanned;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (names::matchesIgnoringCopySuffix(c.name, {candidates[i]})) {
+                scanned.push_back(i);
+            }
+        }
+        // THEN both find the same candidates, and the first is the one the scan over all picks
+        const std::vector<std::size_t> indexed = index.matches(c.name);
+        EXPECT_EQ(indexed, scanned) << c.name;
+        EXPECT_EQ(indexed.empty() ? std::nullopt : std::optional(indexed.front()), c.first) << c.name;
+        const std::optional<std::string> picked = names::matchesIgnoringCopySuffix(c.name, candidates);
+        EXPECT_EQ(picked.has_value(), c.first.has_value()) << c.name;
+    }
+    EXPECT_TRUE(names::CopySuffixIndex({}).matches("Bus").empty());
+}
+
 TEST(ProToolsNameMatching, TracksNamedKeepsExactMatchesInListOrder)
 {
     // GIVEN tracks with a duplicate name, a case variant and a decomposed accent

@@ -132,6 +132,25 @@ TEST(RoutingStep, AChoiceOnASelectedRowAppliesToTheWholeSelection)
     EXPECT_EQ(Step::categoryOptions(settings).front().color, 0x11225Fu);
 }
 
+TEST(RoutingStep, ThePopoversSearchIndexKeepsTheRoutesWhoseFoldedNameHoldsTheQuery)
+{
+    // GIVEN routes with accents (composed and not), a sharp s, Greek, a state word and doubled blanks
+    const RoutePickerList::SearchIndex index({bus("\u00C9CLAIR 1-2"), bus("Stra\u00DFe  Bus"), bus("\u03A3igma Inactive."),
+                                              output("Out 1-2"), bus("Cafe\u0301"), bus("")});
+    const struct {
+        const char* query;
+        std::vector<std::size_t> kept;
+    } cases[] = {
+        {"\u00E9cl", {0}},   {"1-2", {0, 3}},     {"\u00DFe b", {1}}, {"STRASSE", {}}, {"\u03C3ig", {2}},
+        {"inactive", {}},    {"e\u0301", {4}},   {"caf\u00E9", {}},  {"  bus ", {1}}, {"", {0, 1, 2, 3, 4, 5}},
+        {"\t", {0, 1, 2, 3, 4, 5}}, {"out 1-2 ", {3}}, {"o", {3}},
+    };
+    for (const auto& c : cases) {
+        // WHEN a query is typed THEN the positions of the routes it keeps, in order
+        EXPECT_EQ(index.filtered(c.query), c.kept) << c.query;
+    }
+}
+
 TEST(RoutingStep, ThePopoverSearchesCleanedNamesAndGroupsTheRoutes)
 {
     const std::vector<RouteOutput> routes{bus("Bus 10"), bus("bus 2 Inactive."), output("Out 1-2"),

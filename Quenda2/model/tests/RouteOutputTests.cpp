@@ -58,6 +58,9 @@ TEST(RouteOutput, CleanedNameRemovesPathStatesAndExtraWhiteSpace)
         {"Out\u00A0\u00A0Inactive.\u00A0", "Out"},
         {"Inactive.Active.Bus", "Bus"},
         {"Inactive .", "Inactive ."},
+        {"Bus\v\vA\x1F\x1F", "Bus\v\vA\x1F\x1F"},
+        {"Bus\f\rA", "Bus A"},
+        {"Caf\u00E9  Inactive. Bus", "Caf\u00E9 Bus"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RouteOutput::cleanedName(c.name), c.expected) << '"' << c.name << '"';

@@ -168,6 +168,39 @@ TEST(RouteResolution, ResolvingANameGivesTheRouteTheFolderOrTheFallbackWithItsOr
     }
 }
 
+TEST(RouteResolution, ResolvingAgainstTheIndexedRoutesGivesWhatTheRouteListGives)
+{
+    // GIVEN route lists with and without a main output, copies before their originals, inactive
+    // routes and "Out 1-2" only as an inactive route, a copy or an unmapped output
+    const std::vector<Routes> lists{
+        {bus("Drums (2)"), bus("Drums", "Out 3-4"), bus("verb Inactive.", "Out 1-2"), outputRoute("Main", "Out 1-2")},
+        {bus("Out 1-2 Inactive."), bus("out 1-2 (2)"), outputRoute("Out 3-4"), bus("Caf\u00E9 (Lead)")},
+        {outputRoute("Out 1-2 Inactive."), outputRoute("Out 5-6"), bus("BASS"), bus("Bass (x) (2)")},
+        {bus("A Inactive."), bus("B", "path N/A"), bus("C", "Out 9-10")},
+        {bus("A Inactive.")},
+        {},
+    };
+    const std::set<std::string> folders{"Drum Folder", "Vox (2)"};
+    const char* const requests[] = {"Drums",      "drums (3)", "Verb",    "Main (2)", "out 1-2", "Out 1-2 (5)",
+                                    "Cafe\u0301", "caf\u00E9 (lead) (2)", "bass", "Bass (x)", "Bass (y)",
+                                    " drum folder", "vox (2)", "Vox",     "C",        "Nope",    ""};
+    for (const Routes& routes : lists) {
+        const quenda::RouteIndex index(routes);
+        EXPECT_EQ(nameOf(index.defaultOutput()), nameOf(RouteResolution::defaultOutput(routes)));
+        for (const char* request : requests) {
+            // WHEN the request is resolved against the list and against its index
+            const RouteResolution listed = RouteResolution::resolveName(request, routes, folders);
+            const RouteResolution indexed = RouteResolution::resolveName(request, index, folders);
+            // THEN the same route (mapped output included), folder or fallback, with the same origin
+            EXPECT_EQ(indexed, listed) << request << " over " << routes.size() << " routes";
+            EXPECT_EQ(indexed.resolved ? indexed.resolved->mappedOutput : std::nullopt,
+                      listed.resolved ? listed.resolved->mappedOutput : std::nullopt)
+                << request;
+            EXPECT_EQ(nameOf(index.match(request)), nameOf(RouteResolution::match(request, routes))) << request;
+        }
+    }
+}
+
 TEST(ProToolsVersion, PredatesTheIOSetupReadBefore26_11)
 {
     const struct {

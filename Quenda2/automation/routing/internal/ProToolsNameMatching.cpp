@@ -179,6 +179,85 @@ std::optional<std::string> matchesIgnoringCopySuffix(std::string_view name, cons
     return std::nullopt;
 }
 
+namespace {
+
+// Lower-cased and in NFC, as a copy's start is compared.
+std::string copyKey(std::string_view name)
+{
+    return sk::text::nfc(sk::text::lowercased(name));
+}
+
+constexpr std::string_view copyOpening = " (";
+
+// Each start of the key that ends with " (", shortest first.
+std::vector<std::string_view> copyStarts(std::string_view key)
+{
+    std::vector<std::string_view> starts;
+    for (std::size_t at = key.find(copyOpening); at != std::string_view::npos; at = key.find(copyOpening, at + 1)) {
+        starts.push_back(key.substr(0, at + copyOpening.size()));
+    }
+    return starts;
+}
+
+const std::vector<std::size_t>* positionsOf(const std::unordered_map<std::string, std::vector<std::size_t>>& map,
+                                            const std::string& key)
+{
+    const auto found = map.find(key);
+    return found == map.end() ? nullptr : &found->second;
+}
+
+} // namespace
+
+CopySuffixIndex::CopySuffixIndex(const std::vector<std::string>& candidates)
+{
+    cleaned_.reserve(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        std::string cleaned = RouteOutput::cleanedName(candidates[i]);
+        byFoldedName_[ignoringCaseKey(cleaned)].push_back(i);
+        const std::string key = copyKey(cleaned);
+        for (const std::string_view start : copyStarts(key)) {
+            byCopyStart_[std::string(start)].push_back(i);
+        }
+        byOwnStart_[copyKey(cleaned + std::string(copyOpening))].push_back(i);
+        cleaned_.push_back(std::move(cleaned));
+    }
+}
+
+std::vector<std::size_t> CopySuffixIndex::matches(std::string_view name) const
+{
+    // The keys only narrow the candidates down: each one kept is judged by the comparison itself,
+    // so the index answers as the plain scan does.
+    const std::string cleaned = RouteOutput::cleanedName(name);
+    std::vector<std::size_t> found;
+    if (const Positions* same = positionsOf(byFoldedName_, ignoringCaseKey(cleaned))) {
+        found = *same;
+    }
+    const auto judge = [&](const Positions* positions, auto isMatch) {
+        if (!positions) {
+            return;
+        }
+        for (const std::size_t i : *positions) {
+            if (isMatch(cleaned_[i])) {
+                found.push_back(i);
+            }
+        }
+    };
+    // A candidate that is a copy of the name starts with the name and " (".
+    judge(positionsOf(byCopyStart_, copyKey(cleaned + std::string(copyOpening))),
+          [&](const std::string& other) { return isCopyOf(other, cleaned); });
+    // The name is a copy of a candidate that it starts with, followed by " (".
+    if (cleaned.ends_with(')')) {
+        const std::string key = copyKey(cleaned);
+        for (const std::string_view start : copyStarts(key)) {
+            judge(positionsOf(byOwnStart_, std::string(start)),
+                  [&](const std::string& other) { return isCopyOf(cleaned, other); });
+        }
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
 std::vector<ptk::Track> withoutFolders(const std::vector<ptk::Track>& tracks)
 {
     std::vector<ptk::Track> kept;

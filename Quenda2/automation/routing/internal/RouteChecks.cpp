@@ -31,13 +31,14 @@ judgedRoutes(const std::vector<std::string>& requested, const std::vector<RouteO
     for (const auto& entry : folderInputs) {
         folderNames.insert(entry.first);
     }
+    const RouteIndex index(routes);
     std::unordered_set<std::string> taken;
     std::vector<std::pair<std::string, RouteResolution::Origin>> judged;
     for (const std::string& name : requested) {
         if (!taken.insert(sk::text::nfc(sk::text::lowercased(name))).second) {
             continue;
         }
-        judged.emplace_back(name, RouteResolution::resolveName(name, routes, folderNames).origin);
+        judged.emplace_back(name, RouteResolution::resolveName(name, index, folderNames).origin);
     }
     return judged;
 }

@@ -97,31 +97,49 @@ bool RouteResolution::resolve(std::string_view requested, const std::vector<Rout
     });
 }
 
-std::optional<RouteOutput> RouteResolution::defaultOutput(const std::vector<RouteOutput>& routes)
+namespace {
+
+// The main output, else the first active route `firstActiveFallback` gives for "Out 1-2", else any
+// active output, else any route with a usable path.
+template <typename FirstActiveFallback>
+std::optional<RouteOutput> defaultOutputOf(const std::vector<RouteOutput>& routes,
+                                           FirstActiveFallback firstActiveFallback)
 {
-    if (std::optional<RouteOutput> main = mainOutput(routes)) {
+    if (std::optional<RouteOutput> main = RouteResolution::mainOutput(routes)) {
         return main;
     }
-    const std::vector<RouteOutput> active = activeRoutes(routes);
-    if (std::optional<RouteOutput> fallback = match(fallbackRouteName, active)) {
+    if (std::optional<RouteOutput> fallback = firstActiveFallback()) {
         return fallback;
     }
-    if (std::optional<RouteOutput> output =
-            firstWhere(active, [](const RouteOutput& route) { return route.type == RouteOutputType::output; })) {
+    if (std::optional<RouteOutput> output = firstWhere(routes, [](const RouteOutput& route) {
+            return !isInactive(route) && route.type == RouteOutputType::output;
+        })) {
         return output;
     }
     return firstWhere(routes, hasUsablePath);
 }
 
-RouteResolution RouteResolution::resolveName(std::string_view requested, const std::vector<RouteOutput>& routes,
-                                             const std::set<std::string>& routingFolderNames)
+} // namespace
+
+std::optional<RouteOutput> RouteResolution::defaultOutput(const std::vector<RouteOutput>& routes)
 {
+    return defaultOutputOf(routes, [&] { return match(fallbackRouteName, activeRoutes(routes)); });
+}
+
+namespace {
+
+// The request against the routes (`match` and `defaultOutput` over them), then the routing folders.
+template <typename Match, typename DefaultOutput>
+RouteResolution resolvedAgainst(std::string_view requested, bool noRoutes, Match match, DefaultOutput defaultOutput,
+                                const std::set<std::string>& routingFolderNames)
+{
+    using Origin = RouteResolution::Origin;
     const std::string cleaned = RouteOutput::cleanedName(requested);
-    if (routes.empty() && routingFolderNames.empty()) {
+    if (noRoutes && routingFolderNames.empty()) {
         // Nothing to check against: the request goes through exactly as the user typed it.
         return {cleaned, RouteOutput{std::string(requested), std::nullopt, std::nullopt}, Origin::unverifiable};
     }
-    if (std::optional<RouteOutput> route = match(cleaned, routes)) {
+    if (std::optional<RouteOutput> route = match(cleaned)) {
         return {cleaned, std::move(route), Origin::exact};
     }
     for (const std::string& folder : routingFolderNames) {
@@ -129,11 +147,63 @@ RouteResolution RouteResolution::resolveName(std::string_view requested, const s
             return {cleaned, RouteOutput{folder, RouteOutputType::routingFolder, std::nullopt}, Origin::exact};
         }
     }
-    std::optional<RouteOutput> fallback = defaultOutput(routes);
+    std::optional<RouteOutput> fallback = defaultOutput();
     if (!fallback) {
         fallback = RouteOutput{std::string(fallbackRouteName), RouteOutputType::output, std::nullopt};
     }
     return {cleaned, std::move(fallback), Origin::fellBackToMainOutput};
+}
+
+} // namespace
+
+RouteResolution RouteResolution::resolveName(std::string_view requested, const std::vector<RouteOutput>& routes,
+                                             const std::set<std::string>& routingFolderNames)
+{
+    return resolvedAgainst(
+        requested, routes.empty(), [&](std::string_view cleaned) { return match(cleaned, routes); },
+        [&] { return defaultOutput(routes); }, routingFolderNames);
+}
+
+RouteResolution RouteResolution::resolveName(std::string_view requested, const RouteIndex& routes,
+                                             const std::set<std::string>& routingFolderNames)
+{
+    return resolvedAgainst(
+        requested, routes.routes().empty(), [&](std::string_view cleaned) { return routes.match(cleaned); },
+        [&] { return routes.defaultOutput(); }, routingFolderNames);
+}
+
+namespace {
+
+std::vector<std::string> namesOf(const std::vector<RouteOutput>& routes)
+{
+    std::vector<std::string> names;
+    names.reserve(routes.size());
+    for (const RouteOutput& route : routes) {
+        names.push_back(route.name);
+    }
+    return names;
+}
+
+} // namespace
+
+RouteIndex::RouteIndex(std::vector<RouteOutput> routes)
+    : routes_(std::move(routes))
+    , names_(namesOf(routes_))
+{
+    defaultOutput_ = defaultOutputOf(routes_, [this]() -> std::optional<RouteOutput> {
+        for (const std::size_t i : names_.matches(fallbackRouteName)) {
+            if (!isInactive(routes_[i])) {
+                return routes_[i];
+            }
+        }
+        return std::nullopt;
+    });
+}
+
+std::optional<RouteOutput> RouteIndex::match(std::string_view name) const
+{
+    const std::vector<std::size_t> found = names_.matches(name);
+    return found.empty() ? std::nullopt : std::optional<RouteOutput>(routes_[found.front()]);
 }
 
 std::optional<std::string> RouteResolution::ioSetupFallbackNote(bool ioSetupUnreadable,

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -34,10 +33,17 @@ struct RoutingFixture {
                        " routing: parent.parent.routing } } }");
     }
     QObject* view() const { return preview.routing(); }
+    // Waits for the window's next frame: what a click opened (a pop-over, the rows of its list) is
+    // laid out in a frame, and a frame comes on the window's own timer, not with the click's events.
+    void nextFrame() const
+    {
+        QSignalSpy frame(qml.window(), &QQuickWindow::afterAnimating);
+        qml.window()->update();
+        EXPECT_TRUE(QmlFixture::waitFor(frame)) << "no frame";
+    }
     QQuickItem* item(const QString& name) const
     {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        nextFrame();
         QQuickItem* found = QmlFixture::findIn(qml.window()->contentItem(), name);
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;

@@ -37,24 +37,12 @@ struct SettingsWorld {
         destination = importscreen::makePreviewDestinationPage(model, [this] { return tracks; });
         page = std::make_unique<ImportScreenPage>(
             model, *destination, *defaults,
-            ImportScreenPage::Services{
-                .tracks = [this] { return tracks; },
-                .tempo = [] { return ve::Tempo{120.0, {4, 4}}; },
-                .settings = [this] { return settings; },
-                .currentSession =
-                    [] {
-                        return std::optional<ptk::SessionInfo>(
-                            ptk::SessionInfo{"Band Mix", "/Users/mix/Sessions/Band Mix/Band Mix.ptx", 48000, 24});
-                    },
-                .setTrackCategory = {},
-                .stereoPlan = {},
-                .ptsl = nullptr,
-                .discovery = nullptr,
-                .proToolsIsRunning = [] { return true; },
-                .isGatheringFiles = {},
-                .picker = nullptr,
-                .detection = nullptr,
-            });
+            importscreen::makePreviewPageServices(
+                [this] { return tracks; }, [this] { return settings; },
+                [] {
+                    return std::optional<ptk::SessionInfo>(
+                        ptk::SessionInfo{"Band Mix", "/Users/mix/Sessions/Band Mix/Band Mix.ptx", 48000, 24});
+                }));
         page->appeared();
     }
     // The settings window stores a change: any key of the user defaults.
