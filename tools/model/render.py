@@ -3,7 +3,7 @@
 
 Every clip is a phrase generated as MIDI and played by one General MIDI sound font (fluidsynth,
 or timidity for freepats, which is a set of patches rather than a sound font), or for part of
-the vocal class a sung-pitch phrase of espeak-ng. Half of the training clips first get a change of
+the vocal class a sung-pitch phrase of espeak-ng. A quarter of the training clips first get a change of
 timbre through sox (filtering, saturation, chorus, a pitch or formant shift). Each clip then goes
 through sox for gain, an EQ tilt and sometimes reverb, and gets noise added at a random level. Three fonts make the training
 set; two others are held out and only ever judged.
@@ -77,7 +77,7 @@ HELD_OUT_VOICES = ["es", "it", "pt", "nl"]
 TRAIN_VARIANTS = ["m1", "m2", "m3", "f1", "f2", "f5"]
 HELD_OUT_VARIANTS = ["m4", "m5", "m7", "f3", "f4"]
 TIMBRE_CHANGES = ["filter", "saturate", "chorus", "pitch", "formant"]
-TIMBRE_SHARE = 0.5  # of the training clips, given a change of timbre before the mix
+TIMBRE_SHARE = 0.25  # of the training clips, given a change of timbre before the mix
 TIMBRE_SEED = 7919
 SYLLABLES = ["la", "laa", "oo", "ah", "na", "da", "mmm", "oh", "ee", "loo", "hey", "yeah", "no", "ma"]
 

@@ -13,7 +13,8 @@ as it is. The export is refused unless OpenCV's output matches PyTorch's within 
 batches of one and five windows.
 
   train.py --work W --fit all|without-<font>   fits one classifier into W/fits/ (train.sh runs
-                                               them all at once)
+          [--start FILE]                       them all at once), from scratch or from the
+                                               classifier of an exported file
   train.py --work W --model M [--final F]      fits what W/fits/ lacks, calibrates, judges and
                                                exports F (`all`, or a fit without one font
                                                calibrated on its own predictions of that font)
@@ -94,18 +95,85 @@ def augment(rng, batch, fill):
     return batch
 
 
-def fit(train, epochs, batch_size, seed, widths, name, threads=None):
-    """`threads`, when given, says before each epoch how many threads the fitting may use."""
+def classifier_from_file(path, widths, train):
+    """The classifier of an exported file, ready to train on. The export folds each batch
+    normalisation into the convolution before it; here it is unfolded again, with the statistics
+    of the convolutions' outputs on some training windows, so that the network computes exactly
+    what the file does (with its running statistics) and batch statistics start near them."""
+    import onnx
+    from onnx import numpy_helper
+
+    graph = onnx.load(path).graph
+    weights = {i.name: numpy_helper.to_array(i) for i in graph.initializer}
+    convs = [node for node in graph.node if node.op_type == "Conv" and not node.input[1].startswith("front.")]
+    model = Classifier(float(weights["classifier.mean"]), float(weights["classifier.scale"]), widths)
+    if len(convs) != len(model.features) or weights["classifier.head.weight"].shape != model.head.weight.shape:
+        raise SystemExit(f"train: {path} does not hold a classifier of widths {widths}")
+    with torch.no_grad():
+        for layer, node in zip(model.features, convs):
+            conv, norm = layer[0], layer[1]
+            conv.weight.copy_(torch.from_numpy(weights[node.input[1]]))
+            norm.weight.fill_(1.0)
+            norm.bias.copy_(torch.from_numpy(weights[node.input[2]]))
+            norm.running_mean.zero_()
+            norm.running_var.fill_(1.0 - norm.eps)
+        model.head.weight.copy_(torch.from_numpy(weights["classifier.head.weight"]))
+        model.head.bias.copy_(torch.from_numpy(weights["classifier.head.bias"]))
+    model.eval()
+    sample = train["features"][np.random.default_rng(0).permutation(len(train["labels"]))[:256]]
+    sums = [[0.0, 0.0, 0] for _ in model.features]
+
+    def recorder(k):
+        def record(_module, _inputs, output):
+            z = output.double().transpose(0, 1).reshape(output.shape[1], -1)
+            sums[k][0] = sums[k][0] + z.sum(1)
+            sums[k][1] = sums[k][1] + z.square().sum(1)
+            sums[k][2] += z.shape[1]
+        return record
+
+    hooks = [layer[0].register_forward_hook(recorder(k)) for k, layer in enumerate(model.features)]
+    before = []
+    with torch.no_grad():
+        for at in range(0, len(sample), 32):
+            before.append(model(torch.from_numpy(sample[at:at + 32].astype(np.float32))))
+    for hook in hooks:
+        hook.remove()
+    with torch.no_grad():
+        for layer, (total, squares, count) in zip(model.features, sums):
+            norm = layer[1]
+            mean = total / count
+            std = (squares / count - mean.square()).clamp_min(1e-8).sqrt()
+            # gamma·(z − m)/s + (m + b) with gamma = s is z + b, what the folded file computes
+            norm.weight.copy_(std.float())
+            norm.bias.add_(mean.float())
+            norm.running_mean.copy_(mean.float())
+            norm.running_var.copy_((std.square() - norm.eps).clamp_min(1e-8).float())
+        after = torch.cat([model(torch.from_numpy(sample[at:at + 32].astype(np.float32)))
+                           for at in range(0, len(sample), 32)])
+    delta = float((after - torch.cat(before)).abs().max())
+    print(f"train: started from {path}: largest logit difference after unfolding {delta:.2e}", flush=True)
+    if not delta <= PARITY_TOLERANCE:
+        raise SystemExit(f"train: the classifier unfolded from {path} differs from it by {delta}")
+    return model
+
+
+def fit(train, epochs, batch_size, seed, widths, name, threads=None, start=None, learning_rate=3e-3):
+    """`threads`, when given, says before each epoch how many threads the fitting may use;
+    `start`, when given, is the classifier the fitting starts from."""
     torch.manual_seed(seed)
     rng = np.random.default_rng(seed)
     features, labels, spans = train["features"], train["labels"], train["spans"]
-    active = np.concatenate([features[i, 0, :, spans[i][0]:spans[i][1]].astype(np.float32).ravel()
-                             for i in range(0, len(labels), 7)])
-    mean, std = float(active.mean()), float(active.std())
-    model = Classifier(mean, 1.0 / std, widths)
+    if start is None:
+        active = np.concatenate([features[i, 0, :, spans[i][0]:spans[i][1]].astype(np.float32).ravel()
+                                 for i in range(0, len(labels), 7)])
+        mean, std = float(active.mean()), float(active.std())
+        model = Classifier(mean, 1.0 / std, widths)
+    else:
+        model, mean = start, float(start.mean)
     steps = epochs * (len(labels) // batch_size)
-    optimiser = torch.optim.AdamW(model.parameters(), lr=3e-3, weight_decay=1e-3)
-    schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, max_lr=3e-3, total_steps=steps, pct_start=0.15)
+    optimiser = torch.optim.AdamW(model.parameters(), lr=learning_rate, weight_decay=1e-3)
+    schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, max_lr=learning_rate, total_steps=steps,
+                                                   pct_start=0.15)
     loss_of = nn.CrossEntropyLoss()
     for epoch in range(epochs):
         if threads:
@@ -163,10 +231,12 @@ def fit_named(args, manifest, name, siblings=()):
         share, left = divmod(args.threads, len(running))
         return max(1, share + (running.index(name) < left))
 
-    model = fit(train, args.epochs, args.batch, args.seed, widths, name, threads if siblings else None)
+    start = classifier_from_file(args.start, widths, train) if args.start else None
+    model = fit(train, args.epochs, args.batch, args.seed, widths, name, threads if siblings else None, start,
+                args.learning_rate)
     os.makedirs(os.path.join(args.work, "fits"), exist_ok=True)
-    torch.save({"widths": widths, "state": model.state_dict(), "fonts": fonts, "seconds": time.time() - began},
-               os.path.join(args.work, "fits", f"{name}.pt"))
+    torch.save({"widths": widths, "state": model.state_dict(), "fonts": fonts, "start": args.start,
+                "seconds": time.time() - began}, os.path.join(args.work, "fits", f"{name}.pt"))
 
 
 def load_fit(work, name):
@@ -328,6 +398,11 @@ def main():
     parser.add_argument("--model", help="where to write the ONNX file")
     parser.add_argument("--fit", help="only fit this classifier: all, or without-<training font>")
     parser.add_argument("--epochs", type=int, default=16)
+    parser.add_argument("--learning-rate", type=float, default=3e-3, help="the one-cycle schedule's peak")
+    parser.add_argument("--start", help="with --fit: an exported file whose classifier the fit starts from "
+                                        "(one that never heard the fonts the fit leaves out)")
+    parser.add_argument("--calibrate-on", help="the training fonts, comma-separated, whose predictions by the fit "
+                                               "without them the calibration is fitted on (default: all)")
     parser.add_argument("--batch", type=int, default=48)
     parser.add_argument("--seed", type=int, default=11)
     parser.add_argument("--widths", default="16,32,64,96", help="channels of the four convolution blocks")
@@ -353,6 +428,10 @@ def main():
     # classifier fitted on every other training font; a fit without one font ships calibrated on
     # its own predictions of that font
     judged_fonts = manifest["train"] if args.final == "all" else [args.final[len("without-"):]]
+    if args.calibrate_on and args.final == "all":
+        judged_fonts = args.calibrate_on.split(",")
+        if not set(judged_fonts) <= set(manifest["train"]):
+            raise SystemExit(f"train: --calibrate-on takes training fonts: {', '.join(manifest['train'])}")
     needed = [f"without-{font}" for font in judged_fonts] + ([args.final] if args.final == "all" else [])
     for name in needed:
         if not os.path.exists(os.path.join(args.work, "fits", f"{name}.pt")):

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Retrains the instrument model from scratch: renders the clips (the fonts', and the synthesis
-# families' fitted on beside them), computes their features, fits
-# the classifier and the cross-font classifiers its calibration is fitted on, one without each
-# training font (all of them at once), calibrates and judges it, exports the ONNX graph into the application's resources,
+# Retrains the instrument model: renders the clips (the fonts', and the synthesis families' fitted
+# on beside them), computes their features, fine-tunes the classifier from the shipped file's and
+# the cross-font classifier its calibration is fitted on, without csound, from the file before it
+# (fitted on FluidR3_GM and MuseScore_General alone, so it never heard csound), both at once,
+# calibrates and judges it, exports the ONNX graph into the application's resources,
 # judges the exported file as the application runs it, and renders the held-out clips the
 # application's tests replay, then fits the energy floors the application holds verdicts back by
 # on the synthesis families and measures them. Every step is seeded; a rerun gives the same
@@ -11,9 +12,9 @@
 #   tools/model/train.sh [work folder [final fit]]
 #
 # The work folder defaults to a fresh temporary folder, removed at the end. The final fit is the
-# classifier exported: `all` (every training font, calibrated on the fits that each leave one
-# font out; the default, and the only one that ships) or `without-<font>` (the other training
-# fonts, calibrated on its own predictions of the font left out; one fit, for trials).
+# classifier exported: `all` (every training font, calibrated on csound's clips judged by the fit
+# without it; the default, and the only one that ships) or `without-csound` (the other training
+# fonts, calibrated on its own predictions of csound; one fit, for trials).
 #
 # QUENDA_MODEL_OUT and QUENDA_FIXTURES_OUT, when set, take the exported file and the held-out
 # clips elsewhere than the application's resources and tests (to judge a run before it replaces
@@ -38,6 +39,26 @@ fixtures=${QUENDA_FIXTURES_OUT:-$root/Quenda2/tests/fixtures/heldout}
 python=/usr/bin/python3
 export PYTHONHASHSEED=0 PYTHONDONTWRITEBYTECODE=1
 
+# Each fit starts from the classifier of a file that never heard the fonts it leaves out: `all`
+# from the file fitted on the three training fonts, `without-csound` from the one fitted on
+# FluidR3_GM and MuseScore_General alone. No file exists that never heard FluidR3_GM or
+# MuseScore_General, so csound is the only font the calibration judges out of font.
+declare -A starts=(
+  [all]=c121194a
+  [without-csound]=3488d0fd
+)
+calibrated_on=csound
+epochs=10
+learning_rate=1e-3
+if [[ -z ${starts[$final]:-} ]]; then
+  echo "train.sh: the final fit is one of: ${!starts[*]}" >&2
+  exit 2
+fi
+mkdir -p "$work/start"
+for name in "${!starts[@]}"; do
+  git -C "$root" show "${starts[$name]}:Quenda2/resources/models/quenda_model_recognize.onnx" > "$work/start/$name.onnx"
+done
+
 began=$SECONDS
 step() {
   local name=$1
@@ -51,18 +72,14 @@ step render render.py --work "$work"
 step synth-train synth.py --work "$work" --train --per-class 40 --processes "$(nproc)"
 step features features.py --work "$work"
 fits() {
-  local names=("$final") font
-  if [[ $final == all ]]; then
-    for font in $("$python" -c 'import json, sys; print(" ".join(json.load(open(sys.argv[1]))["train"]))' \
-                    "$work/clips/manifest.json"); do
-      names+=("without-$font")
-    done
-  fi
+  local names=("$final")
+  [[ $final == all ]] && names+=("without-$calibrated_on")
   rm -rf "$work/fits"
   local pids=() name others
   for name in "${names[@]}"; do
     others=$(printf '%s\n' "${names[@]}" | grep -vx "$name" | paste -sd, -)
-    (cd "$here" && "$python" train.py --work "$work" --fit "$name" --beside "$others") > "$work/fit-$name.log" 2>&1 &
+    (cd "$here" && "$python" train.py --work "$work" --fit "$name" --beside "$others" --start "$work/start/$name.onnx" \
+       --epochs "$epochs" --learning-rate "$learning_rate") > "$work/fit-$name.log" 2>&1 &
     pids+=($!)
   done
   local failed=0 pid
@@ -73,7 +90,7 @@ fits() {
 at=$SECONDS
 fits
 echo "train.sh: fits took $((SECONDS - at)) s"
-step judge train.py --work "$work" --model "$model" --final "$final"
+step judge train.py --work "$work" --model "$model" --final "$final" --calibrate-on "$calibrated_on"
 step measure measure.py --work "$work" --model "$model" --report "$work/measured.json"
 step fixtures fixtures.py --work "$work" --out "$fixtures"
 # the energy floors below which the application holds a verdict back belong to this file
