@@ -3,9 +3,9 @@
 // Each frame is timed from the scroll step to the scene graph's frameSwapped. Counters: median and
 // largest frame (ms), frames over 16 ms, the floor's median and the ratio of the medians (goal
 // within 1.5), and the rows the canvas rebuilt or updated during the pure scroll (goal 0). Run
-// under Xvfb with Mesa's llvmpipe:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
-//       build/bench/quenda_bench --benchmark_filter=MultiTrackCanvasScroll   (one command line)
+// under Xvfb with Mesa's llvmpipe, on the smoke test's desktop:
+//   Quenda2/app/tests/smoke/with-desktop.sh build/bench/editor/quenda_editor_bench
+//       --benchmark_filter=MultiTrackCanvasScroll   (one command line)
 #include "CanvasTracks.h"
 #include "QuickBenchSupport.h"
 
