@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ve::WaveformPath {
 
@@ -49,8 +50,10 @@ float filePeakAmplitude(const PeakPyramid& pyramid)
 std::vector<Pair> minMaxColumns(const PeakPyramid& pyramid, std::int64_t firstColumn, std::int64_t count,
                                 double samplesPerPoint)
 {
+    const std::vector<WaveformColumn> columns = columnsOf(pyramid, firstColumn, count, samplesPerPoint, false);
     std::vector<Pair> pairs;
-    for (const WaveformColumn& column : columnsOf(pyramid, firstColumn, count, samplesPerPoint, false)) {
+    pairs.reserve(columns.size());
+    for (const WaveformColumn& column : columns) {
         pairs.emplace_back(column.min, column.max);
     }
     return pairs;
@@ -63,7 +66,9 @@ std::vector<float> rmsValues(const PeakPyramid& pyramid, std::int64_t firstColum
     if (!hasRMS(pyramid)) {
         return values;
     }
-    for (const WaveformColumn& column : columnsOf(pyramid, firstColumn, count, samplesPerPoint, true)) {
+    const std::vector<WaveformColumn> columns = columnsOf(pyramid, firstColumn, count, samplesPerPoint, true);
+    values.reserve(columns.size());
+    for (const WaveformColumn& column : columns) {
         values.push_back(column.rms);
     }
     return values;
@@ -72,8 +77,10 @@ std::vector<float> rmsValues(const PeakPyramid& pyramid, std::int64_t firstColum
 std::vector<Pair> rmsColumns(const PeakPyramid& pyramid, std::int64_t firstColumn, std::int64_t count,
                              double samplesPerPoint)
 {
+    const std::vector<float> values = rmsValues(pyramid, firstColumn, count, samplesPerPoint);
     std::vector<Pair> pairs;
-    for (const float r : rmsValues(pyramid, firstColumn, count, samplesPerPoint)) {
+    pairs.reserve(values.size());
+    for (const float r : values) {
         pairs.emplace_back(-r, r);
     }
     return pairs;
@@ -91,6 +98,8 @@ QPainterPath envelopePath(const std::vector<Pair>& columns, double originX, doub
         return std::clamp(half - v * half * scale, 0.0, std::max(laneHeight, 0.0));
     };
     const auto count = static_cast<std::int64_t>(columns.size());
+    // Both edges and the closing line, without regrowing the element list on the way.
+    path.reserve(static_cast<int>(std::min<std::int64_t>(2 * count + 2, std::numeric_limits<int>::max())));
     path.moveTo(originX, y(columns.front().second));
     for (std::int64_t i = 1; i < count; ++i) {
         path.lineTo(originX + static_cast<double>(i), y(columns[static_cast<std::size_t>(i)].second));
