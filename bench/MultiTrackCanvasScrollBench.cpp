@@ -136,6 +136,81 @@ void BM_MultiTrackCanvasScroll(benchmark::State& state)
     state.counters["rowPublishes"] = publishes;
 }
 
+// Swap-to-swap times of `frames` frames in a row, each asked for by `step` (which changes what the
+// next frame shows, or nothing).
+template <class Step>
+std::vector<double> frameIntervals(QQuickWindow& window, int frames, Step step)
+{
+    bench::FrameSwaps swaps(window);
+    window.update();
+    swaps.wait();
+    auto last = swaps.at;
+    std::vector<double> intervals;
+    for (int frame = 0; frame < frames; ++frame) {
+        step();
+        swaps.wait();
+        intervals.push_back(std::chrono::duration<double, std::milli>(swaps.at - last).count());
+        last = swaps.at;
+    }
+    return intervals;
+}
+
+// The playhead during playback: frames of the canvas whose only change is the playhead's tick
+// (the player a frame further on, the playhead following on the window's frame clock), against
+// empty frames of the same window asked for by the same clock. Counters: the medians (goal within
+// 2×), the largest tick and how far the playhead moved (points).
+void BM_MultiTrackCanvasPlayheadTick(benchmark::State& state)
+{
+    if (bench::quickApplication() == nullptr) {
+        state.SkipWithError("needs a QGuiApplication: run this benchmark on its own (--benchmark_filter)");
+        return;
+    }
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ve::EditorControlsPreview preview;
+    preview.engine().setTracks(bench::canvasTracks(canvasTrackCount, canvasClipSeconds));
+    QQmlComponent component(&engine);
+    component.setData(canvasQml, QUrl(QStringLiteral("qrc:/bench/MultiTrackCanvasPlayheadTick.qml")));
+    std::unique_ptr<QObject> root(component.createWithInitialProperties(
+        {{QStringLiteral("engine"), QVariant::fromValue(preview.engineObject())}}));
+    auto* canvas = qobject_cast<ve::MultiTrackLayoutView*>(root.get());
+    if (canvas == nullptr) {
+        state.SkipWithError("the canvas did not load");
+        return;
+    }
+    QQuickWindow window;
+    window.resize(1920, 1080);
+    canvas->setParentItem(window.contentItem());
+    window.show();
+    constexpr int frames = 240;
+    constexpr double frameSeconds = 1.0 / 60;
+    std::vector<double> tickMs;
+    std::vector<double> emptyMs;
+    double moved = 0;
+    for (auto _ : state) {
+        double position = 1;
+        preview.setPosition(position);
+        emptyMs = frameIntervals(window, frames, [&] { window.update(); });
+        preview.setPlaying(true);
+        const double before = canvas->playheadX();
+        // The driver asks for every next frame while playing.
+        tickMs = frameIntervals(window, frames, [&] {
+            position += frameSeconds;
+            preview.setPosition(position);
+        });
+        moved = canvas->playheadX() - before;
+        preview.setPlaying(false);
+    }
+    const double tick = canvasMedian(tickMs);
+    const double empty = canvasMedian(emptyMs);
+    state.counters["tickMedianMs"] = tick;
+    state.counters["tickMaxMs"] = *std::max_element(tickMs.begin(), tickMs.end());
+    state.counters["emptyMedianMs"] = empty;
+    state.counters["ratioToEmpty"] = empty > 0 ? tick / empty : 0;
+    state.counters["playheadMovedPt"] = moved;
+}
+
 } // namespace
 
 BENCHMARK(BM_MultiTrackCanvasScroll)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MultiTrackCanvasPlayheadTick)->Unit(benchmark::kMillisecond)->Iterations(1);
