@@ -215,6 +215,11 @@ std::int64_t reduceColumns(const PeakPyramid& pyramid, std::int64_t firstColumn,
     // Column c spans the bins from trunc(c · perBin) to trunc((c + 1) · perBin): one column's end
     // is the next one's start, the same double, while c + 1 is exact in a double.
     constexpr std::int64_t exactColumns = std::int64_t{1} << 53;
+    // When every column lies below 2^53 and every boundary below 2^62, the boundaries need neither
+    // overflow checks nor saturation: each is a plain conversion, to the same value.
+    std::int64_t runEnd = 0;
+    const bool plain = !__builtin_add_overflow(firstColumn, count, &runEnd) && runEnd < exactColumns
+                       && static_cast<double>(runEnd + 1) * perBin < 4.6e18;
     // Columns go in blocks, their roots taken at the end of each.
     constexpr std::int64_t block = 256;
     double meanSquares[block];
@@ -225,18 +230,33 @@ std::int64_t reduceColumns(const PeakPyramid& pyramid, std::int64_t firstColumn,
         const std::int64_t blockStart = i;
         const std::int64_t blockEnd = std::min(count, blockStart + block);
         for (; i < blockEnd; ++i) {
-            std::int64_t column = 0;
-            if (__builtin_add_overflow(firstColumn, i, &column)) {
-                ended = true;
-                break;
+            std::int64_t lo = next;
+            if (plain) {
+                if (!carried) {
+                    lo = static_cast<std::int64_t>(static_cast<double>(firstColumn + i) * perBin);
+                    carried = true;
+                }
+                if (lo >= bins) {
+                    ended = true;
+                    break;
+                }
+                next = static_cast<std::int64_t>(static_cast<double>(firstColumn + i + 1) * perBin);
+            } else {
+                std::int64_t column = 0;
+                if (__builtin_add_overflow(firstColumn, i, &column)) {
+                    ended = true;
+                    break;
+                }
+                if (!carried) {
+                    lo = binBoundary(static_cast<double>(column) * perBin);
+                }
+                if (lo >= bins) {
+                    ended = true;
+                    break;
+                }
+                next = binBoundary((static_cast<double>(column) + 1.0) * perBin);
+                carried = column < exactColumns;
             }
-            const std::int64_t lo = carried ? next : binBoundary(static_cast<double>(column) * perBin);
-            if (lo >= bins) {
-                ended = true;
-                break;
-            }
-            next = binBoundary((static_cast<double>(column) + 1.0) * perBin);
-            carried = column < exactColumns;
             const std::int64_t hi = std::min(bins, std::max(next, lo + 1));
             double& meanSquare = meanSquares[i - blockStart];
             out[i] = hi - lo <= 2 ? oneOrTwoBins(mins, maxs, squares, lo, hi - 1, meanSquare)
