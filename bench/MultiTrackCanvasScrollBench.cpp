@@ -10,6 +10,7 @@
 #include "QuickBenchSupport.h"
 
 #include <vEditorEngine/controls/EditorControlsPreview.h>
+#include <vEditorEngine/controls/PlayheadDriving.h>
 #include <vEditorEngine/document/MultiTrackEngine.h>
 #include <vEditorEngine/views/canvas/MultiTrackLayoutView.h>
 
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,29 +138,37 @@ void BM_MultiTrackCanvasScroll(benchmark::State& state)
     state.counters["rowPublishes"] = publishes;
 }
 
-// Swap-to-swap times of `frames` frames in a row, each asked for by `step` (which changes what the
-// next frame shows, or nothing).
-template <class Step>
-std::vector<double> frameIntervals(QQuickWindow& window, int frames, Step step)
+// Swap-to-swap times of the next `frames` frames of a window whose frames come on their own, a
+// frame clock asking for each next one; `onFrame` runs after each swap.
+template <class OnFrame>
+std::vector<double> clockedFrames(QQuickWindow& window, std::size_t frames, OnFrame onFrame)
 {
-    bench::FrameSwaps swaps(window);
-    window.update();
-    swaps.wait();
-    auto last = swaps.at;
     std::vector<double> intervals;
-    for (int frame = 0; frame < frames; ++frame) {
-        step();
-        swaps.wait();
-        intervals.push_back(std::chrono::duration<double, std::milli>(swaps.at - last).count());
-        last = swaps.at;
+    std::optional<std::chrono::steady_clock::time_point> last;
+    const auto connection = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (last && intervals.size() < frames) {
+                intervals.push_back(std::chrono::duration<double, std::milli>(now - *last).count());
+            }
+            last = now;
+            onFrame();
+        },
+        Qt::DirectConnection);
+    window.update();
+    while (intervals.size() < frames) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     }
+    QObject::disconnect(connection);
     return intervals;
 }
 
 // The playhead during playback: frames of the canvas whose only change is the playhead's tick
 // (the player a frame further on, the playhead following on the window's frame clock), against
-// empty frames of the same window asked for by the same clock. Counters: the medians (goal within
-// 2×), the largest tick and how far the playhead moved (points).
+// the frames of the same window while a frame-clock driver ticks with an empty handler. Each frame
+// is timed swap to swap. Counters: the medians (goal within 2×), the largest tick and how far the
+// playhead moved (points).
 void BM_MultiTrackCanvasPlayheadTick(benchmark::State& state)
 {
     if (bench::quickApplication() == nullptr) {
@@ -182,7 +192,7 @@ void BM_MultiTrackCanvasPlayheadTick(benchmark::State& state)
     window.resize(1920, 1080);
     canvas->setParentItem(window.contentItem());
     window.show();
-    constexpr int frames = 240;
+    constexpr std::size_t frames = 240;
     constexpr double frameSeconds = 1.0 / 60;
     std::vector<double> tickMs;
     std::vector<double> emptyMs;
@@ -190,11 +200,17 @@ void BM_MultiTrackCanvasPlayheadTick(benchmark::State& state)
     for (auto _ : state) {
         double position = 1;
         preview.setPosition(position);
-        emptyMs = frameIntervals(window, frames, [&] { window.update(); });
+        // The floor: the same window's frame clock ticking with nothing to do.
+        const std::unique_ptr<ve::PlayheadDriving> empty = ve::makePlayheadDriver(canvas, 0);
+        empty->onTick = [] {};
+        empty->start();
+        emptyMs = clockedFrames(window, frames, [] {});
+        empty->stop();
         preview.setPlaying(true);
         const double before = canvas->playheadX();
-        // The driver asks for every next frame while playing.
-        tickMs = frameIntervals(window, frames, [&] {
+        // The canvas's own driver asks for every next frame while playing; after each, the player
+        // is a frame further on.
+        tickMs = clockedFrames(window, frames, [&] {
             position += frameSeconds;
             preview.setPosition(position);
         });
