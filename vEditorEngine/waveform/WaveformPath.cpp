@@ -2,6 +2,8 @@
 
 #include <vEditorEngine/waveform/ColumnReduction.h>
 
+#include <QPolygonF>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -98,15 +100,37 @@ QPainterPath envelopePath(const std::vector<Pair>& columns, double originX, doub
         return std::clamp(half - v * half * scale, 0.0, std::max(laneHeight, 0.0));
     };
     const auto count = static_cast<std::int64_t>(columns.size());
-    // Both edges and the closing line, without regrowing the element list on the way.
-    path.reserve(static_cast<int>(std::min<std::int64_t>(2 * count + 2, std::numeric_limits<int>::max())));
-    path.moveTo(originX, y(columns.front().second));
-    for (std::int64_t i = 1; i < count; ++i) {
-        path.lineTo(originX + static_cast<double>(i), y(columns[static_cast<std::size_t>(i)].second));
+    // Coordinates QPainterPath refuses (past ±1e128) or paths so short that their flags differ
+    // by how they are made go point by point.
+    if (count < 3 || std::abs(originX) + static_cast<double>(count) > 1e127) {
+        path.moveTo(originX, y(columns.front().second));
+        for (std::int64_t i = 1; i < count; ++i) {
+            path.lineTo(originX + static_cast<double>(i), y(columns[static_cast<std::size_t>(i)].second));
+        }
+        for (std::int64_t i = count - 1; i >= 0; --i) {
+            path.lineTo(originX + static_cast<double>(i), y(columns[static_cast<std::size_t>(i)].first));
+        }
+        path.closeSubpath();
+        return path;
+    }
+    // Both edges as one polygon, added at once: lineTo's checks and bookkeeping per point were most
+    // of a rebuild. A point equal to the one before it is left out, as lineTo leaves it out.
+    QPolygonF outline;
+    outline.reserve(static_cast<qsizetype>(2 * count));
+    const auto add = [&](double x, float value) {
+        const QPointF point(x, y(value));
+        if (outline.isEmpty() || !(point == outline.constLast())) {
+            outline.append(point);
+        }
+    };
+    for (std::int64_t i = 0; i < count; ++i) {
+        add(originX + static_cast<double>(i), columns[static_cast<std::size_t>(i)].second);
     }
     for (std::int64_t i = count - 1; i >= 0; --i) {
-        path.lineTo(originX + static_cast<double>(i), y(columns[static_cast<std::size_t>(i)].first));
+        add(originX + static_cast<double>(i), columns[static_cast<std::size_t>(i)].first);
     }
+    path.reserve(static_cast<int>(std::min<qsizetype>(outline.size() + 1, std::numeric_limits<int>::max())));
+    path.addPolygon(outline);
     path.closeSubpath();
     return path;
 }
