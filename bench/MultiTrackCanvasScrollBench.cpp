@@ -1,11 +1,12 @@
 // The multitrack canvas with 200 tracks of 10 minutes in a 1920 × 1080 window, scrolled from top to
 // bottom one step per frame, against a floor of the same window scrolling 200 static rectangles.
 // Each frame is timed from the scroll step to the scene graph's frameSwapped. Counters: median and
-// largest frame (ms), frames over 16 ms, the floor's median and the ratio of the medians (goal
-// within 1.5), and the rows the canvas rebuilt or updated during the pure scroll (goal 0). Run
-// under Xvfb with Mesa's llvmpipe, on the smoke test's desktop:
-//   Quenda2/app/tests/smoke/with-desktop.sh build/bench/editor/quenda_editor_bench
-//       --benchmark_filter=MultiTrackCanvasScroll   (one command line)
+// largest frame (ms), frames over 16 ms, the floor's median, largest frame and frames over 16 ms,
+// the ratio of the medians (goal within 1.5), and the rows the canvas rebuilt or updated during
+// the pure scroll (goal 0). VEDITOR_WAVEFORM_BACKEND=shape or metal picks the waveforms' backend.
+// Run under Xvfb with Mesa's llvmpipe, on a screen the window fits:
+//   QUENDA_XVFB_SCREEN=1920x1080x24 Quenda2/app/tests/tolm/with-xvfb.sh
+//       build/bench/editor/quenda_editor_bench --benchmark_filter=MultiTrackCanvas   (one command line)
 #include "CanvasTracks.h"
 #include "QuickBenchSupport.h"
 
@@ -134,6 +135,10 @@ void BM_MultiTrackCanvasScroll(benchmark::State& state)
     state.counters["over16Ms"] =
         static_cast<double>(std::count_if(canvasMs.begin(), canvasMs.end(), [](double ms) { return ms > 16.0; }));
     state.counters["floorMedianMs"] = floor;
+    // On a loaded machine the floor spikes too: its spikes beside the canvas's.
+    state.counters["floorMaxFrameMs"] = *std::max_element(floorMs.begin(), floorMs.end());
+    state.counters["floorOver16Ms"] =
+        static_cast<double>(std::count_if(floorMs.begin(), floorMs.end(), [](double ms) { return ms > 16.0; }));
     state.counters["ratioToFloor"] = floor > 0 ? median / floor : 0;
     state.counters["rowPublishes"] = publishes;
 }

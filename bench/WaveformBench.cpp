@@ -4,9 +4,9 @@
 // once; and, on a display (Mesa's OpenGL under Xvfb), the GPU overlay's repaint of 64 stereo
 // tracks of 10 minutes at 3840 × 2160 after a scroll against a flat-colour geometry of the same
 // vertex count. The ratios are the counters to read; the shape rebuild's buildMs is the outlines'
-// build alone. The repaint runs on its own, on the smoke test's desktop:
-//   Quenda2/app/tests/smoke/with-desktop.sh build/bench/editor/quenda_editor_bench
-//     --benchmark_filter=WaveformOverlayRepaint
+// build alone. The repaint runs on its own, on a screen its window fits:
+//   QUENDA_XVFB_SCREEN=3840x2160x24 Quenda2/app/tests/tolm/with-xvfb.sh
+//     build/bench/editor/quenda_editor_bench --benchmark_filter=WaveformOverlayRepaint
 
 #include "BenchSupport.h"
 #include "QuickBenchSupport.h"
