@@ -15,9 +15,11 @@ namespace {
 
 constexpr auto int64Max = std::numeric_limits<std::int64_t>::max();
 
+// A NaN fails the comparison and an infinity exceeds the largest float: 0 for both. Written as a
+// comparison the compiler makes a mask of, where std::isfinite became a branch per bin.
 float finite(float value)
 {
-    return std::isfinite(value) ? value : 0.0F;
+    return std::fabs(value) <= std::numeric_limits<float>::max() ? value : 0.0F;
 }
 
 // A column boundary in bins; past the 64-bit range it is past every bin.
