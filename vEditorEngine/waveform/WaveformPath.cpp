@@ -115,12 +115,13 @@ QPainterPath envelopePath(const std::vector<Pair>& columns, double originX, doub
     }
     // Both edges as one polygon, added at once: lineTo's checks and bookkeeping per point were most
     // of a rebuild. A point equal to the one before it is left out, as lineTo leaves it out.
-    QPolygonF outline;
-    outline.reserve(static_cast<qsizetype>(2 * count));
+    QPolygonF outline(static_cast<qsizetype>(2 * count));
+    QPointF* points = outline.data();
+    qsizetype n = 0;
     const auto add = [&](double x, float value) {
         const QPointF point(x, y(value));
-        if (outline.isEmpty() || !(point == outline.constLast())) {
-            outline.append(point);
+        if (n == 0 || !(point == points[n - 1])) {
+            points[n++] = point;
         }
     };
     for (std::int64_t i = 0; i < count; ++i) {
@@ -129,6 +130,7 @@ QPainterPath envelopePath(const std::vector<Pair>& columns, double originX, doub
     for (std::int64_t i = count - 1; i >= 0; --i) {
         add(originX + static_cast<double>(i), columns[static_cast<std::size_t>(i)].first);
     }
+    outline.resize(n);
     path.reserve(static_cast<int>(std::min<qsizetype>(outline.size() + 1, std::numeric_limits<int>::max())));
     path.addPolygon(outline);
     path.closeSubpath();
