@@ -206,11 +206,11 @@ void BM_MultiTrackCanvasPlayheadTick(benchmark::State& state)
         double position = 1;
         preview.setPosition(position);
         // The floor: the same window's frame clock ticking with nothing to do.
-        const std::unique_ptr<ve::PlayheadDriving> empty = ve::makePlayheadDriver(canvas, 0);
-        empty->onTick = [] {};
-        empty->start();
+        const std::unique_ptr<ve::PlayheadDriving> idle = ve::makePlayheadDriver(canvas, 0);
+        idle->onTick = [] {};
+        idle->start();
         emptyMs = clockedFrames(window, frames, [] {});
-        empty->stop();
+        idle->stop();
         preview.setPlaying(true);
         const double before = canvas->playheadX();
         // The canvas's own driver asks for every next frame while playing; after each, the player
