@@ -1,15 +1,17 @@
 // The multitrack canvas with 200 tracks of 10 minutes in a 1920 × 1080 window, scrolled from top to
 // bottom one step per frame, against a floor of the same window scrolling 200 static rectangles.
 // Each frame is timed from the scroll step to the scene graph's frameSwapped. Counters: median and
-// largest frame (ms), frames over 16 ms, the floor's median and the ratio of the medians (goal
-// within 1.5), and the rows the canvas rebuilt or updated during the pure scroll (goal 0). Run
-// under Xvfb with Mesa's llvmpipe:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
-//       build/bench/quenda_bench --benchmark_filter=MultiTrackCanvasScroll   (one command line)
+// largest frame (ms), frames over 16 ms, the floor's median, largest frame and frames over 16 ms,
+// the ratio of the medians (goal within 1.5), and the rows the canvas rebuilt or updated during
+// the pure scroll (goal 0). VEDITOR_WAVEFORM_BACKEND=shape or metal picks the waveforms' backend.
+// Run under Xvfb with Mesa's llvmpipe, on a screen the window fits:
+//   QUENDA_XVFB_SCREEN=1920x1080x24 Quenda2/app/tests/tolm/with-xvfb.sh
+//       build/bench/editor/quenda_editor_bench --benchmark_filter=MultiTrackCanvas   (one command line)
 #include "CanvasTracks.h"
 #include "QuickBenchSupport.h"
 
 #include <vEditorEngine/controls/EditorControlsPreview.h>
+#include <vEditorEngine/controls/PlayheadDriving.h>
 #include <vEditorEngine/document/MultiTrackEngine.h>
 #include <vEditorEngine/views/canvas/MultiTrackLayoutView.h>
 
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,10 +135,103 @@ void BM_MultiTrackCanvasScroll(benchmark::State& state)
     state.counters["over16Ms"] =
         static_cast<double>(std::count_if(canvasMs.begin(), canvasMs.end(), [](double ms) { return ms > 16.0; }));
     state.counters["floorMedianMs"] = floor;
+    // On a loaded machine the floor spikes too: its spikes beside the canvas's.
+    state.counters["floorMaxFrameMs"] = *std::max_element(floorMs.begin(), floorMs.end());
+    state.counters["floorOver16Ms"] =
+        static_cast<double>(std::count_if(floorMs.begin(), floorMs.end(), [](double ms) { return ms > 16.0; }));
     state.counters["ratioToFloor"] = floor > 0 ? median / floor : 0;
     state.counters["rowPublishes"] = publishes;
+}
+
+// Swap-to-swap times of the next `frames` frames of a window whose frames come on their own, a
+// frame clock asking for each next one; `onFrame` runs after each swap.
+template <class OnFrame>
+std::vector<double> clockedFrames(QQuickWindow& window, std::size_t frames, OnFrame onFrame)
+{
+    std::vector<double> intervals;
+    std::optional<std::chrono::steady_clock::time_point> last;
+    const auto connection = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (last && intervals.size() < frames) {
+                intervals.push_back(std::chrono::duration<double, std::milli>(now - *last).count());
+            }
+            last = now;
+            onFrame();
+        },
+        Qt::DirectConnection);
+    window.update();
+    while (intervals.size() < frames) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    QObject::disconnect(connection);
+    return intervals;
+}
+
+// The playhead during playback: frames of the canvas whose only change is the playhead's tick
+// (the player a frame further on, the playhead following on the window's frame clock), against
+// the frames of the same window while a frame-clock driver ticks with an empty handler. Each frame
+// is timed swap to swap. Counters: the medians (goal within 2×), the largest tick and how far the
+// playhead moved (points).
+void BM_MultiTrackCanvasPlayheadTick(benchmark::State& state)
+{
+    if (bench::quickApplication() == nullptr) {
+        state.SkipWithError("needs a QGuiApplication: run this benchmark on its own (--benchmark_filter)");
+        return;
+    }
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ve::EditorControlsPreview preview;
+    preview.engine().setTracks(bench::canvasTracks(canvasTrackCount, canvasClipSeconds));
+    QQmlComponent component(&engine);
+    component.setData(canvasQml, QUrl(QStringLiteral("qrc:/bench/MultiTrackCanvasPlayheadTick.qml")));
+    std::unique_ptr<QObject> root(component.createWithInitialProperties(
+        {{QStringLiteral("engine"), QVariant::fromValue(preview.engineObject())}}));
+    auto* canvas = qobject_cast<ve::MultiTrackLayoutView*>(root.get());
+    if (canvas == nullptr) {
+        state.SkipWithError("the canvas did not load");
+        return;
+    }
+    QQuickWindow window;
+    window.resize(1920, 1080);
+    canvas->setParentItem(window.contentItem());
+    window.show();
+    constexpr std::size_t frames = 240;
+    constexpr double frameSeconds = 1.0 / 60;
+    std::vector<double> tickMs;
+    std::vector<double> emptyMs;
+    double moved = 0;
+    for (auto _ : state) {
+        double position = 1;
+        preview.setPosition(position);
+        // The floor: the same window's frame clock ticking with nothing to do.
+        const std::unique_ptr<ve::PlayheadDriving> idle = ve::makePlayheadDriver(canvas, 0);
+        idle->onTick = [] {};
+        idle->start();
+        emptyMs = clockedFrames(window, frames, [] {});
+        idle->stop();
+        preview.setPlaying(true);
+        const double before = canvas->playheadX();
+        // The canvas's own driver asks for every next frame while playing; after each, the player
+        // is a frame further on.
+        tickMs = clockedFrames(window, frames, [&] {
+            position += frameSeconds;
+            preview.setPosition(position);
+        });
+        moved = canvas->playheadX() - before;
+        preview.setPlaying(false);
+    }
+    const double tick = canvasMedian(tickMs);
+    const double empty = canvasMedian(emptyMs);
+    state.counters["tickMedianMs"] = tick;
+    state.counters["tickMaxMs"] = *std::max_element(tickMs.begin(), tickMs.end());
+    state.counters["emptyMedianMs"] = empty;
+    state.counters["ratioToEmpty"] = empty > 0 ? tick / empty : 0;
+    state.counters["playheadMovedPt"] = moved;
 }
 
 } // namespace
 
 BENCHMARK(BM_MultiTrackCanvasScroll)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MultiTrackCanvasPlayheadTick)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -3,9 +3,10 @@
 // canvas's rebuild of one card (reduction, outlines and fill) against filling the same outlines
 // once; and, on a display (Mesa's OpenGL under Xvfb), the GPU overlay's repaint of 64 stereo
 // tracks of 10 minutes at 3840 × 2160 after a scroll against a flat-colour geometry of the same
-// vertex count. The ratios are the counters to read. The repaint runs on its own:
-//   xvfb-run -s "-screen 0 3840x2160x24" env QT_QPA_PLATFORM=xcb build/bench/quenda_bench
-//     --benchmark_filter=WaveformOverlayRepaint
+// vertex count. The ratios are the counters to read; the shape rebuild's buildMs is the outlines'
+// build alone. The repaint runs on its own, on a screen its window fits:
+//   QUENDA_XVFB_SCREEN=3840x2160x24 Quenda2/app/tests/tolm/with-xvfb.sh
+//     build/bench/editor/quenda_editor_bench --benchmark_filter=WaveformOverlayRepaint
 
 #include "BenchSupport.h"
 #include "QuickBenchSupport.h"
@@ -120,12 +121,14 @@ void WaveformShapeRebuild(benchmark::State& state)
     };
     std::vector<double> floor;
     std::vector<double> measured;
+    std::vector<double> builds; // the outlines alone, before their first fill
     double scroll = 0;
     for (auto _ : state) {
         scroll = std::fmod(scroll + 2000, 46000); // each step past the built span: a full rebuild
         const auto start = WaveformBenchClock::now();
         const auto build = ve::buildWaveformCanvas(inputs, QSizeF(600.0 * 80, 56), scroll,
                                                    scroll + 800, 0.25);
+        builds.push_back(bench::millisecondsSince(start));
         fill(*build);
         const double ms = bench::millisecondsSince(start);
         const auto floorStart = WaveformBenchClock::now();
@@ -134,6 +137,7 @@ void WaveformShapeRebuild(benchmark::State& state)
         measured.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
     }
+    state.counters["buildMs"] = waveformBenchMedian(std::move(builds));
     reportMedians(state, std::move(floor), std::move(measured));
 }
 BENCHMARK(WaveformShapeRebuild)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);

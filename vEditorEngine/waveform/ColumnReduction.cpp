@@ -5,15 +5,85 @@
 #include <limits>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ve::waveform {
 
 namespace {
 
 constexpr auto int64Max = std::numeric_limits<std::int64_t>::max();
 
+// A NaN fails the comparison and an infinity exceeds the largest float: 0 for both. Written as a
+// comparison the compiler makes a mask of, where std::isfinite became a branch per bin.
 float finite(float value)
 {
-    return std::isfinite(value) ? value : 0.0F;
+    return std::fabs(value) <= std::numeric_limits<float>::max() ? value : 0.0F;
+}
+
+// A column boundary in bins; past the 64-bit range it is past every bin.
+inline std::int64_t binBoundary(double bins)
+{
+    return saturatingInteger(bins).value_or(int64Max);
+}
+
+// A column of one or two bins, every column at its level's own zoom: bins `lo` and `last` read
+// once each (the same bin when one), with no loop to mispredict. The same values, to the bit, as
+// `binRun` over them: the min and max compare in the same order, and halving the sum of squares
+// is the division by two. The mean square goes to `meanSquare`, its root taken later.
+WaveformColumn oneOrTwoBins(const float* mins, const float* maxs, const float* squares, std::int64_t lo,
+                            std::int64_t last, double& meanSquare)
+{
+    if (squares != nullptr) {
+        const double first = finite(squares[lo]);
+        const double second = finite(squares[last]);
+        // Weights rather than branches: which columns hold one bin follows no pattern a branch
+        // predictor learns. The second square times 0 adds nothing, and 1 · sum is the sum.
+        const auto two = static_cast<std::size_t>(last != lo);
+        static constexpr double weights[2] = {0.0, 1.0};
+        static constexpr double means[2] = {1.0, 0.5};
+        meanSquare = (first * first + second * second * weights[two]) * means[two];
+    }
+    return {std::min(finite(mins[lo]), finite(mins[last])), std::max(finite(maxs[lo]), finite(maxs[last])), 0};
+}
+
+// A column of the bins [lo, hi), at least one; its mean square to `meanSquare`.
+WaveformColumn binRun(const float* mins, const float* maxs, const float* squares, std::int64_t lo, std::int64_t hi,
+                      double& meanSquare)
+{
+    float min = finite(mins[lo]);
+    float max = finite(maxs[lo]);
+    for (std::int64_t b = lo + 1; b < hi; ++b) {
+        min = std::min(min, finite(mins[b]));
+        max = std::max(max, finite(maxs[b]));
+    }
+    if (squares != nullptr) {
+        double sum = 0;
+        for (std::int64_t b = lo; b < hi; ++b) {
+            const double r = finite(squares[b]);
+            sum += r * r;
+        }
+        meanSquare = sum / static_cast<double>(hi - lo);
+    }
+    return {min, max, 0};
+}
+
+// The RMS of `n` columns from their mean squares: roots rounded as std::sqrt's (IEEE's), two to
+// an instruction where the processor has SSE2, a scalar root costing as much as a pair.
+void rootsInto(WaveformColumn* out, const double* meanSquares, std::int64_t n)
+{
+    std::int64_t j = 0;
+#if defined(__SSE2__)
+    for (; j + 1 < n; j += 2) {
+        const __m128d roots = _mm_sqrt_pd(_mm_loadu_pd(meanSquares + j));
+        out[j].rms = static_cast<float>(_mm_cvtsd_f64(roots));
+        out[j + 1].rms = static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(roots, roots)));
+    }
+#endif
+    for (; j < n; ++j) {
+        out[j].rms = static_cast<float>(std::sqrt(meanSquares[j]));
+    }
 }
 
 float peakOf(std::optional<std::pair<float, float>> range)
@@ -22,21 +92,6 @@ float peakOf(std::optional<std::pair<float, float>> range)
 }
 
 } // namespace
-
-std::optional<std::int64_t> saturatingInteger(double value)
-{
-    if (std::isnan(value)) {
-        return std::nullopt;
-    }
-    // 2^63 is the first double past the range.
-    if (value >= 9223372036854775808.0) {
-        return int64Max;
-    }
-    if (value <= -9223372036854775808.0) {
-        return std::numeric_limits<std::int64_t>::min();
-    }
-    return static_cast<std::int64_t>(value);
-}
 
 std::optional<std::pair<float, float>> extremes(const PeakPyramid& pyramid, std::int64_t first, std::int64_t end)
 {
@@ -154,44 +209,66 @@ std::int64_t reduceColumns(const PeakPyramid& pyramid, std::int64_t firstColumn,
     const float* mins = level.mins.data();
     const float* maxs = level.maxs.data();
     const float* squares = withRMS ? level.rms.data() : nullptr;
-    std::int64_t written = 0;
-    for (std::int64_t i = 0; i < count; ++i) {
-        std::int64_t column = 0;
-        if (__builtin_add_overflow(firstColumn, i, &column)) {
-            break;
-        }
-        WaveformColumn& target = out[i];
-        if (column < 0) {
-            // Before the file's first frame: silence.
-            target = {};
-            ++written;
-            continue;
-        }
-        const std::int64_t lo = saturatingInteger(static_cast<double>(column) * perBin).value_or(int64Max);
-        if (lo >= bins) {
-            break;
-        }
-        const std::int64_t next = saturatingInteger((static_cast<double>(column) + 1.0) * perBin).value_or(int64Max);
-        const std::int64_t hi = std::min(bins, std::max(next, lo + 1));
-        float min = finite(mins[lo]);
-        float max = finite(maxs[lo]);
-        for (std::int64_t b = lo + 1; b < hi; ++b) {
-            min = std::min(min, finite(mins[b]));
-            max = std::max(max, finite(maxs[b]));
-        }
-        float value = 0;
-        if (squares != nullptr) {
-            double sum = 0;
-            for (std::int64_t b = lo; b < hi; ++b) {
-                const double r = finite(squares[b]);
-                sum += r * r;
-            }
-            value = static_cast<float>(std::sqrt(sum / static_cast<double>(hi - lo)));
-        }
-        target = {min, max, value};
-        ++written;
+    std::int64_t i = 0;
+    // Before the file's first frame: silence.
+    for (; i < count && firstColumn < 0 && firstColumn + i < 0; ++i) {
+        out[i] = {};
     }
-    return written;
+    // Column c spans the bins from trunc(c · perBin) to trunc((c + 1) · perBin): one column's end
+    // is the next one's start, the same double, while c + 1 is exact in a double.
+    constexpr std::int64_t exactColumns = std::int64_t{1} << 53;
+    // When every column lies below 2^53 and every boundary below 2^62, the boundaries need neither
+    // overflow checks nor saturation: each is a plain conversion, to the same value.
+    std::int64_t runEnd = 0;
+    const bool plain = !__builtin_add_overflow(firstColumn, count, &runEnd) && runEnd < exactColumns
+                       && static_cast<double>(runEnd + 1) * perBin < 4.6e18;
+    // Columns go in blocks, their roots taken at the end of each.
+    constexpr std::int64_t block = 256;
+    double meanSquares[block];
+    bool carried = false;
+    bool ended = false;
+    std::int64_t next = 0;
+    while (i < count && !ended) {
+        const std::int64_t blockStart = i;
+        const std::int64_t blockEnd = std::min(count, blockStart + block);
+        for (; i < blockEnd; ++i) {
+            std::int64_t lo = next;
+            if (plain) {
+                if (!carried) {
+                    lo = static_cast<std::int64_t>(static_cast<double>(firstColumn + i) * perBin);
+                    carried = true;
+                }
+                if (lo >= bins) {
+                    ended = true;
+                    break;
+                }
+                next = static_cast<std::int64_t>(static_cast<double>(firstColumn + i + 1) * perBin);
+            } else {
+                std::int64_t column = 0;
+                if (__builtin_add_overflow(firstColumn, i, &column)) {
+                    ended = true;
+                    break;
+                }
+                if (!carried) {
+                    lo = binBoundary(static_cast<double>(column) * perBin);
+                }
+                if (lo >= bins) {
+                    ended = true;
+                    break;
+                }
+                next = binBoundary((static_cast<double>(column) + 1.0) * perBin);
+                carried = column < exactColumns;
+            }
+            const std::int64_t hi = std::min(bins, std::max(next, lo + 1));
+            double& meanSquare = meanSquares[i - blockStart];
+            out[i] = hi - lo <= 2 ? oneOrTwoBins(mins, maxs, squares, lo, hi - 1, meanSquare)
+                                  : binRun(mins, maxs, squares, lo, hi, meanSquare);
+        }
+        if (squares != nullptr) {
+            rootsInto(out + blockStart, meanSquares, i - blockStart);
+        }
+    }
+    return i;
 }
 
 } // namespace ve::waveform

@@ -8,14 +8,30 @@
 #include <vEditorEngine/audio/PeakPyramid.h>
 #include <vEditorEngine/waveform/WaveformGPUTypes.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 
 namespace ve::waveform {
 
-// Truncated toward zero and held within the 64-bit range; NaN gives none.
-std::optional<std::int64_t> saturatingInteger(double value);
+// Truncated toward zero and held within the 64-bit range; NaN gives none. Inline: the column
+// loops call it twice a column, and an out-of-line optional comes back through memory.
+inline std::optional<std::int64_t> saturatingInteger(double value)
+{
+    if (std::isnan(value)) {
+        return std::nullopt;
+    }
+    // 2^63 is the first double past the range.
+    if (value >= 9223372036854775808.0) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    if (value <= -9223372036854775808.0) {
+        return std::numeric_limits<std::int64_t>::min();
+    }
+    return static_cast<std::int64_t>(value);
+}
 
 // The smallest and largest sample over [first, end), widened to whole finest bins and read from
 // the coarsest aligned bins; none for an empty or out-of-data range. A first frame below 0 counts

@@ -2,8 +2,11 @@
 
 #include <vEditorEngine/waveform/ColumnReduction.h>
 
+#include <QPolygonF>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ve::WaveformPath {
 
@@ -49,8 +52,10 @@ float filePeakAmplitude(const PeakPyramid& pyramid)
 std::vector<Pair> minMaxColumns(const PeakPyramid& pyramid, std::int64_t firstColumn, std::int64_t count,
                                 double samplesPerPoint)
 {
+    const std::vector<WaveformColumn> columns = columnsOf(pyramid, firstColumn, count, samplesPerPoint, false);
     std::vector<Pair> pairs;
-    for (const WaveformColumn& column : columnsOf(pyramid, firstColumn, count, samplesPerPoint, false)) {
+    pairs.reserve(columns.size());
+    for (const WaveformColumn& column : columns) {
         pairs.emplace_back(column.min, column.max);
     }
     return pairs;
@@ -63,7 +68,9 @@ std::vector<float> rmsValues(const PeakPyramid& pyramid, std::int64_t firstColum
     if (!hasRMS(pyramid)) {
         return values;
     }
-    for (const WaveformColumn& column : columnsOf(pyramid, firstColumn, count, samplesPerPoint, true)) {
+    const std::vector<WaveformColumn> columns = columnsOf(pyramid, firstColumn, count, samplesPerPoint, true);
+    values.reserve(columns.size());
+    for (const WaveformColumn& column : columns) {
         values.push_back(column.rms);
     }
     return values;
@@ -72,8 +79,10 @@ std::vector<float> rmsValues(const PeakPyramid& pyramid, std::int64_t firstColum
 std::vector<Pair> rmsColumns(const PeakPyramid& pyramid, std::int64_t firstColumn, std::int64_t count,
                              double samplesPerPoint)
 {
+    const std::vector<float> values = rmsValues(pyramid, firstColumn, count, samplesPerPoint);
     std::vector<Pair> pairs;
-    for (const float r : rmsValues(pyramid, firstColumn, count, samplesPerPoint)) {
+    pairs.reserve(values.size());
+    for (const float r : values) {
         pairs.emplace_back(-r, r);
     }
     return pairs;
@@ -91,13 +100,39 @@ QPainterPath envelopePath(const std::vector<Pair>& columns, double originX, doub
         return std::clamp(half - v * half * scale, 0.0, std::max(laneHeight, 0.0));
     };
     const auto count = static_cast<std::int64_t>(columns.size());
-    path.moveTo(originX, y(columns.front().second));
-    for (std::int64_t i = 1; i < count; ++i) {
-        path.lineTo(originX + static_cast<double>(i), y(columns[static_cast<std::size_t>(i)].second));
+    // Coordinates QPainterPath refuses (past ±1e128) or paths so short that their flags differ
+    // by how they are made go point by point.
+    if (count < 3 || std::abs(originX) + static_cast<double>(count) > 1e127) {
+        path.moveTo(originX, y(columns.front().second));
+        for (std::int64_t i = 1; i < count; ++i) {
+            path.lineTo(originX + static_cast<double>(i), y(columns[static_cast<std::size_t>(i)].second));
+        }
+        for (std::int64_t i = count - 1; i >= 0; --i) {
+            path.lineTo(originX + static_cast<double>(i), y(columns[static_cast<std::size_t>(i)].first));
+        }
+        path.closeSubpath();
+        return path;
+    }
+    // Both edges as one polygon, added at once: lineTo's checks and bookkeeping per point were most
+    // of a rebuild. A point equal to the one before it is left out, as lineTo leaves it out.
+    QPolygonF outline(static_cast<qsizetype>(2 * count));
+    QPointF* points = outline.data();
+    qsizetype n = 0;
+    const auto add = [&](double x, float value) {
+        const QPointF point(x, y(value));
+        if (n == 0 || !(point == points[n - 1])) {
+            points[n++] = point;
+        }
+    };
+    for (std::int64_t i = 0; i < count; ++i) {
+        add(originX + static_cast<double>(i), columns[static_cast<std::size_t>(i)].second);
     }
     for (std::int64_t i = count - 1; i >= 0; --i) {
-        path.lineTo(originX + static_cast<double>(i), y(columns[static_cast<std::size_t>(i)].first));
+        add(originX + static_cast<double>(i), columns[static_cast<std::size_t>(i)].first);
     }
+    outline.resize(n);
+    path.reserve(static_cast<int>(std::min<qsizetype>(outline.size() + 1, std::numeric_limits<int>::max())));
+    path.addPolygon(outline);
     path.closeSubpath();
     return path;
 }

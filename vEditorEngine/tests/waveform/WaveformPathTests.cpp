@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -84,6 +89,76 @@ TEST(WaveformPathOutline, TopEdgeOutBottomEdgeBackHeldInTheLane)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const QPainterPath odd = Path::envelopePath({{nan, nan}}, 0, 40, 1);
     EXPECT_EQ(odd.elementAt(0).y, 20); // a NaN is drawn as silence
+}
+
+// The outline read literally: a move, a line to each point along the top and back along the
+// bottom, and the closing line.
+QPainterPath pointByPoint(const std::vector<Path::Pair>& columns, double originX, double laneHeight, double scale)
+{
+    QPainterPath path;
+    const double half = laneHeight / 2;
+    const auto y = [&](float value) {
+        const double v = std::isfinite(value) ? value : 0.0;
+        return std::clamp(half - v * half * scale, 0.0, std::max(laneHeight, 0.0));
+    };
+    const auto count = static_cast<int>(columns.size());
+    path.moveTo(originX, y(columns.front().second));
+    for (int i = 1; i < count; ++i) {
+        path.lineTo(originX + i, y(columns[static_cast<std::size_t>(i)].second));
+    }
+    for (int i = count - 1; i >= 0; --i) {
+        path.lineTo(originX + i, y(columns[static_cast<std::size_t>(i)].first));
+    }
+    path.closeSubpath();
+    return path;
+}
+
+QImage filled(const QPainterPath& path)
+{
+    QImage image(320, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(path, QColor(0x30, 0xD1, 0x58, 158));
+    return image;
+}
+
+TEST(WaveformPathOutline, HoldsTheElementsAndPixelsOfTheOutlineDrawnPointByPoint)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Path::Pair> wave;
+    for (int i = 0; i < 300; ++i) {
+        const auto a = static_cast<float>(std::sin(i * 0.13) * 0.8);
+        wave.emplace_back(-std::abs(a) * 0.7F, std::abs(a) + (i % 50 == 0 ? 2.0F : 0.0F));
+    }
+    std::vector<Path::Pair> turnWithin{{-0.5F, 0.5F}, {-0.2F, 0.3F}, {0.25F, 0.25F + 1e-7F}};
+    struct Case {
+        const char* name;
+        std::vector<Path::Pair> columns;
+        double originX;
+        double scale;
+    };
+    const std::vector<Case> cases = {
+        {"a waveform, some columns past the lane", wave, 0, 1.84},
+        {"from a fractional origin", wave, 7.5, 1},
+        {"silence: the turn is one point", std::vector<Path::Pair>(40, {0.0F, 0.0F}), 0, 1},
+        {"a turn a float apart", turnWithin, 3, 1},
+        {"damaged values", {{nan, 0.4F}, {-0.3F, nan}, {nan, nan}, {-0.1F, 0.1F}}, 0, 10},
+        {"three columns", {{-0.5F, 0.5F}, {-1, 2}, {0, 0}}, 10, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPainterPath expected = pointByPoint(c.columns, c.originX, 40, c.scale);
+        const QPainterPath path = Path::envelopePath(c.columns, c.originX, 40, c.scale);
+        ASSERT_EQ(path.elementCount(), expected.elementCount());
+        for (int i = 0; i < path.elementCount(); ++i) {
+            EXPECT_EQ(path.elementAt(i).type, expected.elementAt(i).type) << "element " << i;
+            EXPECT_EQ(path.elementAt(i).x, expected.elementAt(i).x) << "element " << i;
+            EXPECT_EQ(path.elementAt(i).y, expected.elementAt(i).y) << "element " << i;
+        }
+        EXPECT_EQ(path.boundingRect(), expected.boundingRect());
+        EXPECT_EQ(filled(path), filled(expected));
+    }
 }
 
 } // namespace
