@@ -219,7 +219,12 @@ public:
     Q_INVOKABLE void runHeaderMenu(int row, int command, int argument);
     Q_INVOKABLE void runTrackListMenu(int command);
     // Ruler.
-    Q_INVOKABLE void rulerPressed(double x, int clickCount);
+    // x in the timeline; y, when known, from the ruler's top.
+    Q_INVOKABLE void rulerPressed(double x, int clickCount, double y = -1);
+    // Whether a press at this point of the ruler (x in the viewport) is on a marker: the playhead's
+    // head leaves such presses to the ruler, so a double-click on a marker renames it even when
+    // its first click brought the playhead there.
+    Q_INVOKABLE bool rulerMarkerAt(double viewportX, double y) const;
     Q_INVOKABLE void rulerDragged(double x);
     Q_INVOKABLE void rulerReleased(double x);
     // Zoom.
