@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
+#include <memory>
+
 #include <cmath>
 
 namespace ve {
@@ -292,6 +294,46 @@ TEST_F(MotionQml, APinchZoomsInAsItOpensAndOutAsItCloses)
     EXPECT_GT(opened, 80);
     pinch(-0.1);
     EXPECT_LT(view->pointsPerSecond(), opened);
+}
+
+// Two fingers on a touchscreen over the lanes, spread apart and pinched together; one finger's tap
+// is still the lane's click.
+TEST_F(MotionQml, ATouchscreenPinchOverTheLanesZoomsAndATapStillClicksTheLane)
+{
+    ASSERT_NE(load(), nullptr);
+    const std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
+    QQuickWindow* window = view->window();
+    QQuickItem* body = item("canvasBody");
+    const QPoint centre = body->mapToScene(QPointF(300, 250)).toPoint();
+    // The second finger lands with the first, or after it (on a card, which then lets it go).
+    const auto pinch = [&](int from, int to, bool staggered) {
+        if (staggered) {
+            QTest::touchEvent(window, screen.get()).press(0, centre - QPoint(from, 0));
+            QTest::touchEvent(window, screen.get()).stationary(0).press(1, centre + QPoint(from, 0));
+        } else {
+            QTest::touchEvent(window, screen.get()).press(0, centre - QPoint(from, 0)).press(1, centre + QPoint(from, 0));
+        }
+        for (int step = 1; step <= 6; ++step) {
+            const int half = from + (to - from) * step / 6;
+            QTest::touchEvent(window, screen.get()).move(0, centre - QPoint(half, 0)).move(1, centre + QPoint(half, 0));
+        }
+        QTest::touchEvent(window, screen.get()).release(0, centre - QPoint(to, 0)).release(1, centre + QPoint(to, 0));
+        settle();
+    };
+    pinch(40, 120, false);
+    const double opened = view->pointsPerSecond();
+    EXPECT_GT(opened, 80);
+    const double start = track(2).clips.at(0).startTime;
+    pinch(120, 40, true);
+    EXPECT_LT(view->pointsPerSecond(), opened);
+    EXPECT_DOUBLE_EQ(track(2).clips.at(0).startTime, start) << "the card under the first finger stays";
+    EXPECT_FALSE(view->clipDragMoves());
+    // A tap on the second lane's clip selects the clip.
+    const QPoint tap = body->mapToScene(QPointF(300, view->rowHeight() + 50)).toPoint();
+    QTest::touchEvent(window, screen.get()).press(0, tap);
+    QTest::touchEvent(window, screen.get()).release(0, tap);
+    settle();
+    EXPECT_EQ(engine().selectedClipID(), std::optional<QUuid>(track(1).clips.at(0).id));
 }
 
 } // namespace
