@@ -49,48 +49,26 @@ Item {
             z: header.item && (header.item.dragOffset !== 0 || header.item.isReturning) ? 1 : 0
 
             // A header that changes rows (the tracks reordered) glides from its old row to the new
-            // one, with its lane; at once with reduced motion. The spring writes only to the shift.
-            property int placedIndex: -1
-            Component.onCompleted: placedIndex = index
-            onIndexChanged: {
-                // A row on its way out reads -1: it keeps its place.
-                if (index < 0)
-                    return
-                if (placedIndex >= 0 && !headers.reduceMotion) {
-                    reorderSpring.stop()
-                    reorderShift.y += (placedIndex - index) * headers.view.rowHeight
-                    reorderSpring.start()
-                }
-                placedIndex = index
+            // one, with its lane.
+            RowReorderGlide {
+                id: reorder
+                index: headerRow.index
+                rowHeight: headers.view.rowHeight
+                reduceMotion: headers.reduceMotion
+                shiftName: "headerReorderShift"
+                springName: "headerReorderSpring"
             }
-            function shownY() {
-                return placedIndex * headers.view.rowHeight + reorderShift.y + (header.item ? header.item.dragShown() : 0)
-            }
-            function arriveFrom(shown) {
-                if (headers.reduceMotion)
-                    return
-                reorderSpring.stop()
-                reorderShift.y = shown - y
-                reorderSpring.start()
-            }
-            transform: Translate { id: reorderShift; objectName: "headerReorderShift" }
-            SpringAnimation {
-                id: reorderSpring
-                objectName: "headerReorderSpring"
-                target: reorderShift
-                property: "y"
-                to: 0
-                spring: EditorStyle.interactiveSpring
-                damping: EditorStyle.interactiveDamping
-                epsilon: 0.05
-            }
+            transform: reorder.shift
+            // The dragged header is drawn where the pointer put it.
+            function shownY() { return reorder.shownY() + (header.item ? header.item.dragShown() : 0) }
+            function arriveFrom(shown) { reorder.arriveFrom(shown) }
 
             Loader {
                 id: header
                 anchors.fill: parent
                 // By the row it was placed at: a header on its way out stays built until it is gone.
-                active: headers.view.gutterRowWindow.hasRows && headerRow.placedIndex >= headers.view.gutterRowWindow.firstRow
-                        && headerRow.placedIndex <= headers.view.gutterRowWindow.lastRow
+                active: headers.view.gutterRowWindow.hasRows && reorder.placedIndex >= headers.view.gutterRowWindow.firstRow
+                        && reorder.placedIndex <= headers.view.gutterRowWindow.lastRow
                 sourceComponent: TrackHeaderRow {
                     view: headers.view
                     row: headerRow.index

@@ -49,40 +49,18 @@ Item {
             y: index * lanes.view.rowHeight
             property int returningCards: 0
 
-            // A lane that changes rows (the tracks reordered) glides from its old row to the new
-            // one; at once with reduced motion. The spring writes only to the shift.
-            property int placedIndex: -1
-            Component.onCompleted: placedIndex = index
-            onIndexChanged: {
-                // A row on its way out reads -1: it keeps its place.
-                if (index < 0)
-                    return
-                if (placedIndex >= 0 && !lanes.reduceMotion) {
-                    reorderSpring.stop()
-                    reorderShift.y += (placedIndex - index) * lanes.view.rowHeight
-                    reorderSpring.start()
-                }
-                placedIndex = index
+            // A lane that changes rows (the tracks reordered) glides from its old row to the new one.
+            RowReorderGlide {
+                id: reorder
+                index: lane.index
+                rowHeight: lanes.view.rowHeight
+                reduceMotion: lanes.reduceMotion
+                shiftName: "laneReorderShift"
+                springName: "laneReorderSpring"
             }
-            function shownY() { return placedIndex * lanes.view.rowHeight + reorderShift.y }
-            function arriveFrom(shown) {
-                if (lanes.reduceMotion)
-                    return
-                reorderSpring.stop()
-                reorderShift.y = shown - y
-                reorderSpring.start()
-            }
-            transform: Translate { id: reorderShift; objectName: "laneReorderShift" }
-            SpringAnimation {
-                id: reorderSpring
-                objectName: "laneReorderSpring"
-                target: reorderShift
-                property: "y"
-                to: 0
-                spring: EditorStyle.interactiveSpring
-                damping: EditorStyle.interactiveDamping
-                epsilon: 0.05
-            }
+            transform: reorder.shift
+            function shownY() { return reorder.shownY() }
+            function arriveFrom(shown) { reorder.arriveFrom(shown) }
             width: Math.max(lanes.view.contentWidth, lanes.view.viewportWidth)
             height: lanes.view.rowHeight
 
