@@ -18,7 +18,8 @@ Popup {
     anchors.centerIn: parent
     padding: 16
     closePolicy: Popup.NoAutoClose
-    visible: model.renamingMarkerId !== "" && parent !== null
+    // Only once the page is in a window: a popup has nowhere to open before.
+    visible: model.renamingMarkerId !== "" && parent !== null && parent.Window.window !== null
     onOpened: {
         field.text = popup.model.markerRenameText
         field.selectAll()
