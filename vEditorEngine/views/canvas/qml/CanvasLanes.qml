@@ -183,9 +183,11 @@ Item {
                             onReturningChanged: countReturning(returning)
                             Component.onDestruction: countReturning(false)
                             function countReturning(counts) {
+                                // The lane may go first when both are torn down.
                                 if (counts !== countsReturning) {
                                     countsReturning = counts
-                                    lane.returningCards += counts ? 1 : -1
+                                    if (typeof lane !== "undefined" && lane)
+                                        lane.returningCards += counts ? 1 : -1
                                 }
                             }
                             SpringAnimation {
