@@ -67,6 +67,9 @@ class EditSessionModel : public QObject {
     // What the session status panel over the canvas reads (the session's open, its tracks'
     // analysis, a failed open); null: no panel.
     Q_PROPERTY(quenda::ui::SessionLoadStatusSource* loadStatus READ loadStatus NOTIFY loadStatusChanged)
+    // The marker the ruler asked to rename, by id (empty: none), and its name when asked.
+    Q_PROPERTY(QString renamingMarkerId READ renamingMarkerId NOTIFY markerRenameChanged)
+    Q_PROPERTY(QString markerRenameText READ markerRenameText NOTIFY markerRenameChanged)
     // The width of the canvas's track panel as the user last left it, kept in the defaults.
     Q_PROPERTY(double trackPanelWidth READ trackPanelWidth WRITE setTrackPanelWidth NOTIFY trackPanelWidthChanged)
 
@@ -145,6 +148,17 @@ public:
     void followLoad(std::size_t oldCount, std::size_t newCount);
     bool isFollowingLoad() const { return !loadFollow_.isFinished(); }
 
+    // A double-click on a marker in the ruler: its id and current name (empty when the document
+    // has no such marker) are kept for the rename field.
+    Q_INVOKABLE void noteMarkerRename(const QString& markerId);
+    // Return in the field: the marker takes the name (one undo step); a name of spaces clears it.
+    // A name with control characters (a pasted line break or tab) is not applied and the field
+    // stays (false).
+    Q_INVOKABLE bool commitMarkerRename(const QString& name);
+    Q_INVOKABLE void cancelMarkerRename(); // Escape
+    QString renamingMarkerId() const;
+    QString markerRenameText() const { return markerRenameText_; }
+
     ui::SessionLoadStatusSource* loadStatus() const { return loadStatus_; }
     // The stored width, else 200 (also for a stored value that is not a finite number).
     double trackPanelWidth() const;
@@ -161,6 +175,7 @@ signals:
     void isImportingChanged();
     void loadStatusChanged();
     void trackPanelWidthChanged();
+    void markerRenameChanged();
 
 private:
     QPointer<ve::MultiTrackEngine> engine_;
@@ -168,6 +183,8 @@ private:
     CategoryOrder categoryOrder_;
     std::vector<ve::TrackCategory> categories_;
     std::unique_ptr<TrackBatchRenameSheetModel> renameSheet_;
+    QUuid renamingMarker_;
+    QString markerRenameText_;
 
     void setImporting(bool importing);
     void onTracksChanged();

@@ -1,5 +1,7 @@
 #include <Quenda2/editsession/EditSessionPreview.h>
 
+#include <vEditorEngine/document/MultiTrackEngine.h>
+
 namespace quenda::editsession {
 
 EditSessionPreview::EditSessionPreview(QObject* parent)
@@ -16,6 +18,16 @@ void EditSessionPreview::setTrackCount(int count)
     }
     document_.setTrackCount(count);
     emit trackCountChanged();
+}
+
+QString EditSessionPreview::addMarker(double time, const QString& name)
+{
+    ve::MultiTrackEngine& engine = document_.engine();
+    ve::MarkerList markers = engine.markers();
+    const QUuid id = QUuid::createUuid();
+    markers.push_back({id, time, name.toStdString()});
+    engine.setMarkers(std::move(markers));
+    return id.toString(QUuid::WithoutBraces);
 }
 
 } // namespace quenda::editsession

@@ -29,6 +29,8 @@ public:
     void setTrackCount(int count);
     ui::SessionLoadStatusSource* loadStatus() const { return model_.loadStatus(); }
     void setLoadStatus(ui::SessionLoadStatusSource* source) { model_.setLoadStatus(source); }
+    // A marker at `time` seconds with this name; its id.
+    Q_INVOKABLE QString addMarker(double time, const QString& name);
 
 signals:
     void trackCountChanged();

@@ -39,12 +39,32 @@ std::optional<TimeRulerInput::Edge> TimeRulerInput::selectionEdgeAt(const std::o
 
 double TimeRulerInput::timeAt(double x) const { return TimelineScale::timeAt(x, pointsPerSecond).value_or(0); }
 
-bool TimeRulerInput::press(double x, int clickCount)
+std::optional<std::size_t> TimeRulerInput::markerHit(double x, std::optional<double> y) const
+{
+    if (const std::optional<std::size_t> near = markerAt(markers, x, pointsPerSecond)) {
+        return near;
+    }
+    if (!y || !labelWidth || !(*y >= labelTop && *y <= labelTop + labelHeight)) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        if (markers[i].name.empty()) {
+            continue;
+        }
+        const double left = markers[i].time * pointsPerSecond + labelOffset;
+        if (x >= left && x <= left + labelWidth(markers[i].name) + 6) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+bool TimeRulerInput::press(double x, int clickCount, std::optional<double> y)
 {
     if (!TimelineScale::isUsable(pointsPerSecond) || !std::isfinite(x)) {
         return false;
     }
-    const std::optional<std::size_t> marker = markerAt(markers, x, pointsPerSecond);
+    const std::optional<std::size_t> marker = markerHit(x, y);
     if (clickCount == 2 && marker) {
         const QUuid id = markers[*marker].id;
         pressStartX_.reset();

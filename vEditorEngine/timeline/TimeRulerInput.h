@@ -38,6 +38,15 @@ public:
     std::function<void(double, double)> onSelectRange;        // anchor, pointer; not ordered
     std::function<void(double, double)> onSelectRangePreview; // anchor, pointer; not ordered
     std::function<void(const QUuid&)> onRenameMarker;
+    // The width of a marker's name as drawn on its label; without it only the line and flag are
+    // the marker's.
+    std::function<double(const std::string&)> labelWidth;
+
+    // The label of a marker: from 8 pt right of its line, 13 pt high from 1 pt down, the name's
+    // width plus 6 wide.
+    static constexpr double labelOffset = 8;
+    static constexpr double labelTop = 1;
+    static constexpr double labelHeight = 13;
 
     // The nearest marker within 6 pt (the earlier in the list on a tie).
     static std::optional<std::size_t> markerAt(const std::vector<Marker>& markers, double x, double pointsPerSecond);
@@ -45,8 +54,13 @@ public:
     static std::optional<Edge> selectionEdgeAt(const std::optional<TimeRange>& selection, double x,
                                                double pointsPerSecond);
 
+    // The marker a press at (x, y) is on: the nearest within 6 pt, else (at the label's height)
+    // the first whose name label holds the point.
+    std::optional<std::size_t> markerHit(double x, std::optional<double> y) const;
+
     // False when the ruler takes no input (no usable scale): the press goes on to what is below.
-    bool press(double x, int clickCount);
+    // With the press's height, a press on a marker's name label is on the marker.
+    bool press(double x, int clickCount, std::optional<double> y = std::nullopt);
     void drag(double x);
     void release(double x);
     bool isPressed() const { return pressStartX_.has_value(); }

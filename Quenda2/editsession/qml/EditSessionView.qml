@@ -6,8 +6,8 @@ import VEditor.Waveforms
 
 // The editor page of an organise or import pass: the control bar between two dividers above the
 // canvas, whose track menu adds the settings' categories, the reorder by category and Rename
-// Tracks…, whose "+" and Add Audio Files… open the audio file dialog, and the batch rename sheet
-// while the model has one. The canvas fits the document when the page opens on tracks and while a
+// Tracks…, whose "+" and Add Audio Files… open the audio file dialog, the batch rename sheet
+// while the model has one, and the marker rename field when the ruler asks to rename a marker. The canvas fits the document when the page opens on tracks and while a
 // load's batches keep arriving (the model's zoom-to-fit counter). Over the canvas the session
 // status panel shows the session's open, its tracks' analysis or a failed open, and its way back
 // leaves for the dashboard. The zoom values are the host's: the canvas follows them and reports
@@ -68,6 +68,7 @@ Item {
         onAddTrackRequested: page.model.addAudioFiles(page)
         onTrackMenuActionChosen: (index, trackId) => page.model.runTrackMenuAction(index)
         onRenameMultipleTracksRequested: trackIds => page.model.requestBatchRename(trackIds)
+        onRenameMarkerRequested: markerId => page.model.noteMarkerRename(markerId)
         onPointsPerSecondChanged: if (pointsPerSecond !== page.pointsPerSecond) page.pointsPerSecondEdited(pointsPerSecond)
         onVerticalZoomChanged: if (verticalZoom !== page.verticalZoom) page.verticalZoomEdited(verticalZoom)
         // The panel opens as wide as the user last left it, and each later change of its width
@@ -128,6 +129,11 @@ Item {
         target: page.model
         // After the current layout pass: a page just made has no viewport width yet.
         function onZoomToFitTickChanged() { Qt.callLater(canvasItem.zoomToFit) }
+    }
+
+    MarkerRenamePopup {
+        model: page.model
+        onClosed: canvasItem.forceActiveFocus()
     }
 
     TrackBatchRenamePopup {

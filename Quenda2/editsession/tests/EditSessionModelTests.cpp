@@ -104,6 +104,46 @@ TEST_F(EditSession, RenameRunsThePlanAsOneUndoStepAndClosesTheSheet)
     EXPECT_EQ(model.redoActionName(), QVariant(QStringLiteral("Batch Rename")));
 }
 
+TEST_F(EditSession, AMarkerRenameOpensOnItsNameAndReturnRenamesItAsOneUndoStep)
+{
+    const QUuid verse = QUuid::createUuid();
+    engine().setMarkers({{verse, 2, "Verse"}, {QUuid::createUuid(), 5, "Out"}});
+    engine().clearUndoHistory();
+    const QString id = verse.toString(QUuid::WithoutBraces);
+    const auto nameOfVerse = [&] { return engine().markers().front().name; };
+
+    model.noteMarkerRename(id);
+    EXPECT_EQ(model.renamingMarkerId(), id);
+    EXPECT_EQ(model.markerRenameText(), "Verse");
+    // A pasted line break or tab is not applied: the field stays.
+    for (const char* refused : {"Chorus\n", "Ch\torus"}) {
+        EXPECT_FALSE(model.commitMarkerRename(QString::fromUtf8(refused))) << refused;
+        EXPECT_EQ(model.renamingMarkerId(), id);
+    }
+    EXPECT_TRUE(model.commitMarkerRename("Chorus"));
+    settle();
+    EXPECT_EQ(nameOfVerse(), "Chorus");
+    EXPECT_EQ(model.renamingMarkerId(), "");
+    EXPECT_EQ(engine().markers().at(1).name, "Out");
+    EXPECT_DOUBLE_EQ(engine().markers().front().time, 2);
+    model.undo();
+    settle();
+    EXPECT_EQ(nameOfVerse(), "Verse");
+
+    // Spaces clear the name; Escape changes nothing; an unknown marker opens on an empty name.
+    model.noteMarkerRename(id);
+    EXPECT_TRUE(model.commitMarkerRename("   "));
+    EXPECT_EQ(nameOfVerse(), "");
+    model.noteMarkerRename(id);
+    model.cancelMarkerRename();
+    EXPECT_EQ(model.renamingMarkerId(), "");
+    EXPECT_EQ(nameOfVerse(), "");
+    model.noteMarkerRename(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    EXPECT_EQ(model.markerRenameText(), "");
+    EXPECT_TRUE(model.commitMarkerRename("Bridge"));
+    EXPECT_EQ(nameOfVerse(), "");
+}
+
 TEST_F(EditSession, LeavingFromTheStatusPanelStopsPlaybackEmptiesTheDocumentAndGoesHome)
 {
     int leaves = 0;

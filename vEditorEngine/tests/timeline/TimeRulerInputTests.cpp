@@ -102,6 +102,28 @@ TEST_F(TimeRulerInputTests, AClickOnAMarkerSeeksToItsTimeAndADoubleClickRenamesI
     EXPECT_EQ(calls, (std::vector<std::string>{"seek 3.000000", "seek 3.000000", "rename first"}));
 }
 
+TEST_F(TimeRulerInputTests, AtTheLabelsHeightAPressOnAMarkersNameIsOnTheMarker)
+{
+    first.name = "Verse";
+    ruler.markers = {first, second};
+    ruler.labelWidth = [](const std::string& name) { return 6.0 * static_cast<double>(name.size()); };
+    // The label of the marker at 300: from 308, 36 pt wide (30 for the name and 6), 1 to 14 down.
+    struct Row {
+        double x;
+        std::optional<double> y;
+        std::optional<std::size_t> hit;
+    };
+    const std::vector<Row> rows = {
+        {320, 5, 0U},          {344, 1, 0U},      {344.1, 5, std::nullopt}, {320, 14, 0U},
+        {320, 14.1, std::nullopt}, {320, std::nullopt, std::nullopt}, {311, 5, 1U}, // the line's 6 pt first
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(ruler.markerHit(row.x, row.y), row.hit) << row.x << " " << row.y.value_or(-1);
+    }
+    ruler.press(330, 2, 5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"rename first"}));
+}
+
 TEST_F(TimeRulerInputTests, ABrokenScaleTakesNoInput)
 {
     for (const double scale : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {

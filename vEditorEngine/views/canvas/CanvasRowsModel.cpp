@@ -10,11 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <QVariantMap>
 
 namespace ve {
 
-CanvasRowsModel::CanvasRowsModel(Kind kind, QObject* parent) : QAbstractListModel(parent), kind_(kind) {}
+CanvasRowsModel::CanvasRowsModel(Kind kind, QObject* parent) : KeyedListModel(parent), kind_(kind) {}
 
 std::int64_t CanvasRowsModel::signature(const CanvasRowsInput& input) const
 {
@@ -48,18 +49,11 @@ void CanvasRowsModel::update(const CanvasRowsInput& input)
     }
     lastSignature_ = next;
     ++publishes_;
-    const bool sameRows = std::equal(input.tracks.begin(), input.tracks.end(), input_.tracks.begin(),
-                                     input_.tracks.end(), [](const Track& a, const Track& b) { return a.id == b.id; });
-    if (sameRows && !input.tracks.empty()) {
-        input_ = input;
-        emit dataChanged(index(0), index(count() - 1));
-        emit countChanged(); // also carries the publish count
-        return;
-    }
-    beginResetModel();
     input_ = input;
-    endResetModel();
-    emit countChanged();
+    const std::vector<Track> tracks = std::move(input_.tracks);
+    input_.tracks.clear();
+    replaceRows(rows_, tracks, [](const Track& track) { return track.id; });
+    emit countChanged(); // also carries the publish count
 }
 
 const Track* CanvasRowsModel::track(int row) const
@@ -67,7 +61,7 @@ const Track* CanvasRowsModel::track(int row) const
     if (row < 0 || row >= count()) {
         return nullptr;
     }
-    return &input_.tracks[static_cast<std::size_t>(row)];
+    return &rows_[static_cast<std::size_t>(row)];
 }
 
 int CanvasRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
@@ -126,6 +120,7 @@ QVariant CanvasRowsModel::data(const QModelIndex& index, int role) const
             card.insert("name", QString::fromStdString(clip.name));
             card.insert("x", clip.startTime * pps);
             card.insert("width", clip.duration * pps);
+            card.insert("startTime", clip.startTime);
             card.insert("isSelected", input_.selectedClipID == clip.id);
             clips.push_back(card);
         }

@@ -9,7 +9,8 @@
 #include <vEditorEngine/document/Track.h>
 #include <vEditorEngine/timeline/ContentSignatures.h>
 
-#include <QAbstractListModel>
+#include "KeyedListModel.h"
+
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -36,7 +37,7 @@ struct CanvasRowsInput {
     std::map<QUuid, std::vector<DimRange>> laneDimRanges; // seconds, per track
 };
 
-class CanvasRowsModel final : public QAbstractListModel {
+class CanvasRowsModel final : public KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the canvas's lanes and headers")
@@ -58,14 +59,14 @@ public:
         faderTextRole,
         faderPositionRole,
         channelBadgeRole,
-        clipsRole, // lanes: [{id, name, x, width, isSelected}]
+        clipsRole, // lanes: [{clipId, name, x, width, startTime, isSelected}]
         dimRangesRole, // lanes: [{x, width}] in points; none without a usable scale
     };
 
     explicit CanvasRowsModel(Kind kind, QObject* parent = nullptr);
 
     void update(const CanvasRowsInput& input);
-    int count() const { return static_cast<int>(input_.tracks.size()); }
+    int count() const { return static_cast<int>(rows_.size()); }
     int publishes() const { return publishes_; }
     const Track* track(int row) const;
 
@@ -80,7 +81,8 @@ private:
     std::int64_t signature(const CanvasRowsInput& input) const;
 
     Kind kind_;
-    CanvasRowsInput input_;
+    CanvasRowsInput input_; // all but the tracks, which are the rows
+    std::vector<Track> rows_;
     std::optional<std::int64_t> lastSignature_;
     int publishes_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "MultiTrackLayoutView.h"
 
 #include <vEditorEngine/audio/MultiTrackPlaying.h>
+#include <vEditorEngine/controls/EditorStyle.h>
 #include <vEditorEngine/controls/PlayheadDriving.h>
 #include <vEditorEngine/document/MultiTrackEngine.h>
 #include <vEditorEngine/timeline/GridlineLayout.h>
@@ -9,6 +10,8 @@
 
 #include <SystemKit/time/Sleeper.h>
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QQuickWindow>
@@ -127,6 +130,13 @@ MultiTrackLayoutView::MultiTrackLayoutView(QQuickItem* parent)
         emit selectionChanged();
     };
     ruler_.onRenameMarker = [this](const QUuid& id) { emit renameMarkerRequested(id.toString(QUuid::WithoutBraces)); };
+    // The labels' names as the ruler draws them: the monospaced font at 9 px, medium weight.
+    ruler_.labelWidth = [](const std::string& name) {
+        QFont font(EditorStyle::monospacedFontFamily());
+        font.setPixelSize(9);
+        font.setWeight(QFont::Medium);
+        return QFontMetricsF(font).horizontalAdvance(QString::fromStdString(name));
+    };
     rangeSelection_.onPreview = ruler_.onSelectRangePreview;
     rangeSelection_.onCommit = ruler_.onSelectRange;
     edgeScroller_.onBegin = [this] { startDragAutoScroll(); };

@@ -34,6 +34,8 @@ namespace sk {
 class Sleeper;
 }
 
+class QQuickWindow;
+
 namespace ve {
 
 class PlayheadDriving;
@@ -219,7 +221,12 @@ public:
     Q_INVOKABLE void runHeaderMenu(int row, int command, int argument);
     Q_INVOKABLE void runTrackListMenu(int command);
     // Ruler.
-    Q_INVOKABLE void rulerPressed(double x, int clickCount);
+    // x in the timeline; y, when known, from the ruler's top.
+    Q_INVOKABLE void rulerPressed(double x, int clickCount, double y = -1);
+    // Whether a press at this point of the ruler (x in the viewport) is on a marker: the playhead's
+    // head leaves such presses to the ruler, so a double-click on a marker renames it even when
+    // its first click brought the playhead there.
+    Q_INVOKABLE bool rulerMarkerAt(double viewportX, double y) const;
     Q_INVOKABLE void rulerDragged(double x);
     Q_INVOKABLE void rulerReleased(double x);
     // Zoom.
@@ -273,6 +280,7 @@ protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& data) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override; // the window's touches
 
 private Q_SLOTS:
     void pull(); // re-reads the document
@@ -295,6 +303,11 @@ private:
     void setFollowing(bool following);
     double now() const;
     bool isEditingText() const;
+    // Two fingers of a touchscreen over the lanes: the pinch takes both points from whatever holds
+    // them and zooms about their centre; true while it goes on (until the last finger lifts). One
+    // finger is left alone.
+    bool touchPinch(QTouchEvent* event);
+    void watchTouches(QQuickWindow* window);
 
     QPointer<MultiTrackEngine> engine_;
     std::vector<QMetaObject::Connection> engineConnections_;
@@ -328,6 +341,9 @@ private:
     bool isFollowing_ = true;
     bool isAutoScrolling_ = false;
     std::optional<TimeRange> liveSelection_;
+    std::optional<double> touchPinchSpan_; // the fingers' distance at the last step of a pinch
+    bool touchPinchHolds_ = false;         // a pinch began: the touches are the view's until all lift
+    QPointer<QQuickWindow> touchWindow_;
     std::optional<ClipBodyDrag::Mode> clipDragMode_;
     std::optional<ClipDrag> clipDrag_;
     bool clipDragDrops_ = false;

@@ -90,6 +90,9 @@ VisibleRect MultiTrackLayoutView::windowedRect() const
 void MultiTrackLayoutView::itemChange(ItemChange change, const ItemChangeData& data)
 {
     QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange) {
+        watchTouches(data.window);
+    }
     if (change == ItemSceneChange && data.window == nullptr) {
         edgeScroller_.end();
     }

@@ -56,11 +56,23 @@ QString MultiTrackLayoutView::rulerAccessibilityValue() const
     return QString::fromStdString(TimeRulerScale::accessibilityValue(musical, engine_ ? engine_->tempo().bpm : 120));
 }
 
-void MultiTrackLayoutView::rulerPressed(double x, int clickCount)
+void MultiTrackLayoutView::rulerPressed(double x, int clickCount, double y)
 {
     forceActiveFocus(Qt::MouseFocusReason);
     ruler_.pointsPerSecond = pointsPerSecond_;
-    ruler_.press(x, clickCount);
+    ruler_.press(x, clickCount, y >= 0 ? std::optional<double>(y) : std::nullopt);
+}
+
+bool MultiTrackLayoutView::rulerMarkerAt(double viewportX, double y) const
+{
+    if (!engine_ || !TimelineScale::isUsable(pointsPerSecond_)) {
+        return false;
+    }
+    TimeRulerInput probe;
+    probe.pointsPerSecond = pointsPerSecond_;
+    probe.markers = engine_->markers();
+    probe.labelWidth = ruler_.labelWidth;
+    return probe.markerHit(viewportX + scrollX_, y).has_value();
 }
 
 void MultiTrackLayoutView::rulerDragged(double x) { ruler_.drag(x); }

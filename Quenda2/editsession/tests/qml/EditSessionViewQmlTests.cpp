@@ -105,6 +105,41 @@ struct EditSessionScreen {
     ve::MultiTrackLayoutView* canvas = nullptr;
 };
 
+TEST(EditSessionViewQml, ADoubleClickedMarkerOpensTheRenameFieldOnItsNameAndReturnRenamesIt)
+{
+    EditSessionScreen screen;
+    ASSERT_NE(screen.root, nullptr);
+    const QUuid verse = QUuid::createUuid();
+    screen.preview.engine().setMarkers({{verse, 2, "Verse"}});
+    screen.settle();
+
+    // The ruler's request (a double-click on the marker) opens the field on the marker's name.
+    emit screen.canvas->renameMarkerRequested(verse.toString(QUuid::WithoutBraces));
+    screen.settle();
+    QQuickItem* field = screen.overlayItem("markerRenameField");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isVisible());
+    EXPECT_EQ(field->property("text").toString(), "Verse");
+    EXPECT_TRUE(field->hasActiveFocus());
+
+    screen.qml.typeText("Chorus"); // over the selected name
+    screen.qml.keyClick(Qt::Key_Return);
+    screen.settle();
+    EXPECT_EQ(screen.preview.engine().markers().front().name, "Chorus");
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_TRUE(screen.canvas->hasActiveFocus()) << "the keys are the canvas's again";
+
+    // Escape leaves the name as it was.
+    emit screen.canvas->renameMarkerRequested(verse.toString(QUuid::WithoutBraces));
+    screen.settle();
+    ASSERT_TRUE(field->isVisible());
+    screen.qml.typeText("Bridge");
+    screen.qml.keyClick(Qt::Key_Escape);
+    screen.settle();
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_EQ(screen.preview.engine().markers().front().name, "Chorus");
+}
+
 TEST(EditSessionViewQml, TheStatusPanelShowsOverTheCanvasAboveTheBarAndItsCancelLeavesThePass)
 {
     EditSessionScreen screen;

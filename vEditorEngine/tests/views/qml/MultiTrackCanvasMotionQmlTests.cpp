@@ -1,13 +1,17 @@
-// The canvas's motion: the lifted card's scale and shadow, the drop target's ease, the trim bars
-// and the dragged header's return spring, each skipped where reduced motion asks for it; and the
-// pinch and Ctrl-scroll zoom about the pointer.
+// The canvas's motion: the lifted card's scale and shadow, the return of a card put down, the drop
+// target's ease, the trim bars, the dragged header's return spring and the rows' glide to their
+// new places after a reorder, each skipped where reduced motion asks for it; and the pinch and
+// Ctrl-scroll zoom about the pointer.
 
 #include "CanvasQmlFixture.h"
 
 #include <QNativeGestureEvent>
+#include <QPointer>
 #include <QPointingDevice>
 #include <QSignalSpy>
 #include <QWheelEvent>
+
+#include <memory>
 
 #include <cmath>
 
@@ -65,6 +69,53 @@ TEST_F(MotionQml, ALiftedCardSpringsToItsScaleAndShadowUnlessMotionIsReduced)
         engine().moveClip(track(1).id, track(1).clips.at(0).id, 0);
         settle();
     }
+}
+
+TEST_F(MotionQml, ACardPutDownWhereItMayNotLandSpringsBackToItsPlaceUnlessMotionIsReduced)
+{
+    ASSERT_NE(load(), nullptr);
+    for (const bool reduced : {false, true}) {
+        setReducedMotion(reduced);
+        const QPointer<QQuickItem> card = cardOn(0);
+        ASSERT_FALSE(card.isNull());
+        QQuickItem* slot = card->parentItem();
+        QObject* shift = slot->findChild<QObject*>("clipDragShift");
+        ASSERT_NE(shift, nullptr);
+        QSignalSpy back(animation(slot, "clipReturnSpring"), SIGNAL(finished()));
+        // One lane down, onto a clip it would overlap: the drop is refused.
+        dragOn(bodyOn(0), QPointF(100, 40), {QPointF(1, 20), QPointF(3, view->rowHeight())});
+        EXPECT_DOUBLE_EQ(track(0).clips.at(0).startTime, 0);
+        ASSERT_FALSE(card.isNull()) << "the card outlives the drop";
+        EXPECT_EQ(cardOn(0), card.data());
+        if (reduced) {
+            EXPECT_DOUBLE_EQ(shift->property("y").toDouble(), 0) << "back at once";
+            EXPECT_DOUBLE_EQ(shift->property("x").toDouble(), 0);
+            continue;
+        }
+        EXPECT_TRUE(runsTo(animation(slot, "clipReturnSpring"), 0));
+        EXPECT_GT(shift->property("y").toDouble(), view->rowHeight() / 2) << "from where it was dropped";
+        EXPECT_DOUBLE_EQ(item("lane0")->z(), 1) << "above the lane it comes back over";
+        ASSERT_TRUE(QmlFixture::waitFor(back));
+        EXPECT_NEAR(shift->property("y").toDouble(), 0, 0.05);
+        EXPECT_DOUBLE_EQ(item("lane0")->z(), 0);
+    }
+}
+
+TEST_F(MotionQml, ACardMovedInTimeGlidesFromWhereItWasDroppedToTheClipsNewStart)
+{
+    ASSERT_NE(load(), nullptr);
+    const QPointer<QQuickItem> card = cardOn(1);
+    ASSERT_FALSE(card.isNull());
+    QSignalSpy back(animation(card->parentItem(), "clipReturnSpring"), SIGNAL(finished()));
+    double dropped = 0;
+    dragOn(bodyOn(1), QPointF(100, 40), {QPointF(5, 0), QPointF(83, 3)}, Qt::NoModifier,
+           [&] { dropped = card->mapToScene(QPointF()).x(); });
+    ASSERT_FALSE(card.isNull());
+    EXPECT_GT(track(1).clips.at(0).startTime, 0.5);
+    EXPECT_NEAR(card->mapToScene(QPointF()).x(), dropped, 0.5) << "no jump as the edit lands";
+    ASSERT_TRUE(QmlFixture::waitFor(back));
+    const double placed = item("canvasBody")->mapToScene(QPointF(track(1).clips.at(0).startTime * 80, 0)).x();
+    EXPECT_NEAR(card->mapToScene(QPointF()).x(), placed, 0.5);
 }
 
 TEST_F(MotionQml, TheDropTargetEasesInUnlessMotionIsReduced)
@@ -146,6 +197,57 @@ TEST_F(MotionQml, ADraggedHeaderFollowsThePointerAndSpringsBackWhenPutDown)
     EXPECT_DOUBLE_EQ(header->property("dragOffset").toDouble(), 0);
 }
 
+TEST_F(MotionQml, ReorderedRowsGlideToTheirNewPlacesUnlessMotionIsReduced)
+{
+    ASSERT_NE(load(), nullptr);
+    for (const bool reduced : {true, false}) {
+        setReducedMotion(reduced);
+        const QPointer<QQuickItem> neighbour = item("lane1");
+        ASSERT_FALSE(neighbour.isNull());
+        const QUuid moved = track(0).id;
+        engine().selectTrack(moved);
+        settle();
+        // The first (selected) header dragged two rows down and put down there.
+        dragOn(item("trackHeaderPress0"), QPointF(150, 40), {QPointF(0, 10), QPointF(0, 2 * view->rowHeight())});
+        ASSERT_EQ(track(2).id, moved);
+        ASSERT_FALSE(neighbour.isNull()) << "a lane outlives the reorder";
+        EXPECT_EQ(neighbour->objectName(), "lane0");
+        QQuickItem* lane = item("lane2");
+        ASSERT_NE(lane, nullptr);
+        // The dragged header is drawn where it was put down, its new row; the others glide.
+        QQuickItem* header = item("trackHeader2");
+        ASSERT_NE(header, nullptr);
+        EXPECT_NEAR(header->mapToItem(item("canvasGutter"), QPointF()).y(), 2 * view->rowHeight(), 1);
+        QQuickItem* headerNeighbour = item("trackHeader0");
+        ASSERT_NE(headerNeighbour, nullptr);
+        QObject* headerRow = headerNeighbour->parentItem()->parentItem();
+        const double row = view->rowHeight();
+        const std::vector<std::pair<QObject*, double>> rows = {
+            {lane->findChild<QObject*>("laneReorderShift"), -2 * row},
+            {neighbour->findChild<QObject*>("laneReorderShift"), row},
+            {headerRow->findChild<QObject*>("headerReorderShift"), row}};
+        for (const auto& [shift, from] : rows) {
+            ASSERT_NE(shift, nullptr);
+            if (reduced) {
+                EXPECT_DOUBLE_EQ(shift->property("y").toDouble(), 0) << "at once";
+            } else {
+                EXPECT_NEAR(shift->property("y").toDouble(), from, 1) << "from its old row";
+            }
+        }
+        if (!reduced) {
+            QSignalSpy placed(animation(lane, "laneReorderSpring"), SIGNAL(finished()));
+            EXPECT_TRUE(runsTo(animation(lane, "laneReorderSpring"), 0));
+            EXPECT_TRUE(runsTo(animation(headerRow, "headerReorderSpring"), 0));
+            ASSERT_TRUE(QmlFixture::waitFor(placed));
+            EXPECT_NEAR(rows.front().first->property("y").toDouble(), 0, 0.05);
+        }
+        // Back to the first row for the next round.
+        engine().moveSelectedTracks(moved, -2);
+        settle();
+        ASSERT_EQ(track(0).id, moved);
+    }
+}
+
 TEST_F(MotionQml, CtrlScrollZoomsAboutThePointerAndAPlainScrollDoesNot)
 {
     ASSERT_NE(load(), nullptr);
@@ -192,6 +294,46 @@ TEST_F(MotionQml, APinchZoomsInAsItOpensAndOutAsItCloses)
     EXPECT_GT(opened, 80);
     pinch(-0.1);
     EXPECT_LT(view->pointsPerSecond(), opened);
+}
+
+// Two fingers on a touchscreen over the lanes, spread apart and pinched together; one finger's tap
+// is still the lane's click.
+TEST_F(MotionQml, ATouchscreenPinchOverTheLanesZoomsAndATapStillClicksTheLane)
+{
+    ASSERT_NE(load(), nullptr);
+    const std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
+    QQuickWindow* window = view->window();
+    QQuickItem* body = item("canvasBody");
+    const QPoint centre = body->mapToScene(QPointF(300, 250)).toPoint();
+    // The second finger lands with the first, or after it (on a card, which then lets it go).
+    const auto pinch = [&](int from, int to, bool staggered) {
+        if (staggered) {
+            QTest::touchEvent(window, screen.get()).press(0, centre - QPoint(from, 0));
+            QTest::touchEvent(window, screen.get()).stationary(0).press(1, centre + QPoint(from, 0));
+        } else {
+            QTest::touchEvent(window, screen.get()).press(0, centre - QPoint(from, 0)).press(1, centre + QPoint(from, 0));
+        }
+        for (int step = 1; step <= 6; ++step) {
+            const int half = from + (to - from) * step / 6;
+            QTest::touchEvent(window, screen.get()).move(0, centre - QPoint(half, 0)).move(1, centre + QPoint(half, 0));
+        }
+        QTest::touchEvent(window, screen.get()).release(0, centre - QPoint(to, 0)).release(1, centre + QPoint(to, 0));
+        settle();
+    };
+    pinch(40, 120, false);
+    const double opened = view->pointsPerSecond();
+    EXPECT_GT(opened, 80);
+    const double start = track(2).clips.at(0).startTime;
+    pinch(120, 40, true);
+    EXPECT_LT(view->pointsPerSecond(), opened);
+    EXPECT_DOUBLE_EQ(track(2).clips.at(0).startTime, start) << "the card under the first finger stays";
+    EXPECT_FALSE(view->clipDragMoves());
+    // A tap on the second lane's clip selects the clip.
+    const QPoint tap = body->mapToScene(QPointF(300, view->rowHeight() + 50)).toPoint();
+    QTest::touchEvent(window, screen.get()).press(0, tap);
+    QTest::touchEvent(window, screen.get()).release(0, tap);
+    settle();
+    EXPECT_EQ(engine().selectedClipID(), std::optional<QUuid>(track(1).clips.at(0).id));
 }
 
 } // namespace

@@ -60,6 +60,36 @@ TEST_F(RulerQml, MarkersDrawInViewWithTheirNamesOnLabels)
     EXPECT_DOUBLE_EQ(preview.position(), 5);
 }
 
+TEST_F(RulerQml, ADoubleClickOnAMarkersFlagOrNameRenamesItThoughThePlayheadComesOntoIt)
+{
+    ASSERT_NE(load(), nullptr);
+    const QUuid verse = QUuid::createUuid();
+    engine().setMarkers({{verse, 2, "Verse"}});
+    settle();
+    QQuickItem* ruler = item("rulerInput");
+    QSignalSpy rename(view, &MultiTrackLayoutView::renameMarkerRequested);
+    QQuickItem* head = item("playheadHead");
+    ASSERT_NE(head, nullptr);
+    // The playhead already on the marker, as a first click leaves it: its head covers the flag.
+    engine().seek(2);
+    settle();
+    time.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return head->contains(head->mapFromItem(ruler, QPointF(161, 4))); }));
+    for (const QPointF at : {QPointF(161, 4), QPointF(180, 7)}) {
+        rename.clear();
+        doubleClickOn(ruler, at);
+        time.advance(std::chrono::seconds(1));
+        ASSERT_EQ(rename.count(), 1) << at.x();
+        EXPECT_EQ(rename.at(0).at(0).toString(), verse.toString(QUuid::WithoutBraces));
+        EXPECT_DOUBLE_EQ(preview.position(), 2) << "the first click seeks to the marker itself";
+    }
+    // Away from any marker the head is still dragged to scrub.
+    engine().seek(0);
+    settle();
+    time.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(view->rulerMarkerAt(head->mapToItem(ruler, QPointF(6, 6)).x(), 6));
+}
+
 TEST_F(RulerQml, TheSelectionsEdgesTakeTheResizeCursor)
 {
     ASSERT_NE(load(), nullptr);

@@ -1,15 +1,33 @@
 import QtQuick
 import VEditor
 
-// The track headers beside their lanes, each at its row (placed at once, so a press after a
-// rebuild lands on the row under it); rows outside the published window are empty placeholders.
+// The track headers beside their lanes, each at its row; rows outside the published window are
+// empty placeholders.
 Item {
     id: headers
     required property MultiTrackLayoutView view
+    property bool reduceMotion: false
     height: headers.view.lanesHeight
 
     Repeater {
+        id: headerRepeater
         model: headers.view.headers
+        // A reorder takes a track's header out and puts it back in the same update: the header
+        // built anew starts from where the old one was drawn (the dragged one, where it was put
+        // down).
+        property var departed: ({})
+        onItemRemoved: (index, item) => {
+            departed[item.trackId] = item.shownY()
+            Qt.callLater(headerRepeater.forget)
+        }
+        onItemAdded: (index, item) => {
+            const from = departed[item.trackId]
+            if (from !== undefined) {
+                delete departed[item.trackId]
+                item.arriveFrom(from)
+            }
+        }
+        function forget() { departed = ({}) }
         delegate: Item {
             id: headerRow
             required property int index
@@ -30,11 +48,27 @@ Item {
             // A dragged header, and one springing back, draws above its neighbours.
             z: header.item && (header.item.dragOffset !== 0 || header.item.isReturning) ? 1 : 0
 
+            // A header that changes rows (the tracks reordered) glides from its old row to the new
+            // one, with its lane.
+            RowReorderGlide {
+                id: reorder
+                index: headerRow.index
+                rowHeight: headers.view.rowHeight
+                reduceMotion: headers.reduceMotion
+                shiftName: "headerReorderShift"
+                springName: "headerReorderSpring"
+            }
+            transform: reorder.shift
+            // The dragged header is drawn where the pointer put it.
+            function shownY() { return reorder.shownY() + (header.item ? header.item.dragShown() : 0) }
+            function arriveFrom(shown) { reorder.arriveFrom(shown) }
+
             Loader {
                 id: header
                 anchors.fill: parent
-                active: headers.view.gutterRowWindow.hasRows && headerRow.index >= headers.view.gutterRowWindow.firstRow
-                        && headerRow.index <= headers.view.gutterRowWindow.lastRow
+                // By the row it was placed at: a header on its way out stays built until it is gone.
+                active: headers.view.gutterRowWindow.hasRows && reorder.placedIndex >= headers.view.gutterRowWindow.firstRow
+                        && reorder.placedIndex <= headers.view.gutterRowWindow.lastRow
                 sourceComponent: TrackHeaderRow {
                     view: headers.view
                     row: headerRow.index

@@ -16,7 +16,23 @@ Item {
     height: lanes.view.lanesHeight
 
     Repeater {
+        id: laneRepeater
         model: lanes.view.lanes
+        // A reorder takes a track's lane out and puts it back in the same update: the lane built
+        // anew starts from where the old one was drawn.
+        property var departed: ({})
+        onItemRemoved: (index, item) => {
+            departed[item.trackId] = item.shownY()
+            Qt.callLater(laneRepeater.forget)
+        }
+        onItemAdded: (index, item) => {
+            const from = departed[item.trackId]
+            if (from !== undefined) {
+                delete departed[item.trackId]
+                item.arriveFrom(from)
+            }
+        }
+        function forget() { departed = ({}) }
         delegate: Item {
             id: lane
             required property int index
@@ -27,9 +43,24 @@ Item {
             required property var clips
             required property var dimRanges
             objectName: "lane" + index
-            // The lane of a dragged card draws above its neighbours, so the lifted card stays seen.
-            z: lanes.view.clipDragSource === index ? 1 : 0
+            // The lane of a dragged card, or of one springing back, draws above its neighbours, so
+            // the card stays seen.
+            z: lanes.view.clipDragSource === index || returningCards > 0 ? 1 : 0
             y: index * lanes.view.rowHeight
+            property int returningCards: 0
+
+            // A lane that changes rows (the tracks reordered) glides from its old row to the new one.
+            RowReorderGlide {
+                id: reorder
+                index: lane.index
+                rowHeight: lanes.view.rowHeight
+                reduceMotion: lanes.reduceMotion
+                shiftName: "laneReorderShift"
+                springName: "laneReorderSpring"
+            }
+            transform: reorder.shift
+            function shownY() { return reorder.shownY() }
+            function arriveFrom(shown) { reorder.arriveFrom(shown) }
             width: Math.max(lanes.view.contentWidth, lanes.view.viewportWidth)
             height: lanes.view.rowHeight
 
@@ -104,11 +135,11 @@ Item {
                         && lane.index <= lanes.view.rowWindow.lastRow
                 sourceComponent: Item {
                     Repeater {
-                        model: lane.clips
+                        // Keyed by clip: a card outlives an update of its lane.
+                        model: CanvasClipsModel { clips: lane.clips }
                         delegate: Loader {
                             id: cardSlot
-                            required property var modelData
-                            readonly property var card: modelData
+                            required property var card
                             // Moved with the pointer while a drag moves this clip.
                             readonly property bool lifted: lanes.view.clipDragMoves
                                                            && lanes.view.clipDragId === card.clipId
@@ -116,10 +147,63 @@ Item {
                             property real dragY: 0
                             // Either edge hovered shows both trim bars.
                             property bool trimExpanding: false
+                            // The card follows the pointer while lifted; put down, it springs from
+                            // where it was dropped to its place (the same place when the drop is
+                            // refused, the clip's new start when it moved in time); at once with
+                            // reduced motion. The spring writes only to the shift.
+                            readonly property real followX: lifted ? lanes.view.clipDragX : 0
+                            readonly property real followY: lifted ? lanes.view.clipDragY : 0
+                            onFollowXChanged: follow()
+                            onFollowYChanged: follow()
+                            function follow() {
+                                if (lifted) {
+                                    returnSpring.stop()
+                                    dragShift.x = followX
+                                    dragShift.y = followY
+                                } else if (lanes.reduceMotion) {
+                                    returnSpring.stop()
+                                    dragShift.x = 0
+                                    dragShift.y = 0
+                                } else if (dragShift.x !== 0 || dragShift.y !== 0) {
+                                    returnSpring.start()
+                                }
+                            }
+                            // The edit of a drop lands while the card is still lifted: it stays
+                            // where it was dropped and glides from there.
+                            property real placedStart: card.startTime
+                            onCardChanged: {
+                                if (card.startTime !== placedStart && (lifted || returnSpring.running)
+                                        && !lanes.reduceMotion) {
+                                    dragShift.x += (placedStart - card.startTime) * lanes.view.pointsPerSecond
+                                }
+                                placedStart = card.startTime
+                            }
+                            readonly property bool returning: returnSpring.running
+                            property bool countsReturning: false
+                            onReturningChanged: countReturning(returning)
+                            Component.onDestruction: countReturning(false)
+                            function countReturning(counts) {
+                                // The lane may go first when both are torn down.
+                                if (counts !== countsReturning) {
+                                    countsReturning = counts
+                                    if (typeof lane !== "undefined" && lane)
+                                        lane.returningCards += counts ? 1 : -1
+                                }
+                            }
+                            SpringAnimation {
+                                id: returnSpring
+                                objectName: "clipReturnSpring"
+                                target: dragShift
+                                properties: "x,y"
+                                to: 0
+                                spring: EditorStyle.interactiveSpring
+                                damping: EditorStyle.interactiveDamping
+                                epsilon: 0.05
+                            }
                             transform: [
                                 Translate {
-                                    x: cardSlot.lifted ? lanes.view.clipDragX : 0
-                                    y: cardSlot.lifted ? lanes.view.clipDragY : 0
+                                    id: dragShift
+                                    objectName: "clipDragShift"
                                 },
                                 // The lift: 1.02 about the centre, sprung; none with reduced motion.
                                 Scale {
@@ -164,6 +248,7 @@ Item {
                                 ink: lane.categoryColor
                                 isSelected: card.isSelected
                                 lifted: cardSlot.lifted && !lanes.reduceMotion
+                                reduceMotion: lanes.reduceMotion
                                 drawsFill: lanes.clipCardsFill
 
                                 // The body: past 6 points a drag moves the clip or selects a range,

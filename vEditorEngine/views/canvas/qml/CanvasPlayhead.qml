@@ -37,7 +37,16 @@ Item {
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.SizeHorCursor
-                onPressed: pane.view.scrubBegan()
+                // A marker's flag or name under the head stays the ruler's: a double-click there
+                // renames the marker though its first click brought the playhead onto it.
+                onPressed: mouse => {
+                    const at = mapToItem(pane, mouse.x, mouse.y)
+                    if (pane.view.rulerMarkerAt(at.x, at.y)) {
+                        mouse.accepted = false
+                        return
+                    }
+                    pane.view.scrubBegan()
+                }
                 onPositionChanged: mouse => pane.view.scrubMoved(mapToItem(pane, mouse.x, 0).x)
                 onReleased: mouse => pane.view.scrubEnded(mapToItem(pane, mouse.x, 0).x)
             }

@@ -125,8 +125,8 @@ Item {
     MouseArea {
         objectName: "rulerInput"
         anchors.fill: parent
-        onPressed: mouse => ruler.view.rulerPressed(mouse.x + ruler.view.scrollX, 1)
-        onDoubleClicked: mouse => ruler.view.rulerPressed(mouse.x + ruler.view.scrollX, 2)
+        onPressed: mouse => ruler.view.rulerPressed(mouse.x + ruler.view.scrollX, 1, mouse.y)
+        onDoubleClicked: mouse => ruler.view.rulerPressed(mouse.x + ruler.view.scrollX, 2, mouse.y)
         onPositionChanged: mouse => ruler.view.rulerDragged(mouse.x + ruler.view.scrollX)
         onReleased: mouse => ruler.view.rulerReleased(mouse.x + ruler.view.scrollX)
         onWheel: wheel => ruler.wheeled(wheel.angleDelta.x !== 0 ? wheel.angleDelta.x : wheel.angleDelta.y)

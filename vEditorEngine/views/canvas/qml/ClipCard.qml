@@ -12,6 +12,8 @@ Rectangle {
     property bool lifted: false
     // Off where a renderer under the lanes draws the card's fill beneath its waveform.
     property bool drawsFill: true
+    // With reduced motion the card is never raised: a shadow still fading goes at once.
+    property bool reduceMotion: false
     readonly property alias waveformSlot: slot
 
     objectName: "clipCard"
@@ -45,6 +47,12 @@ Rectangle {
         spring: EditorStyle.interactiveSpring
         damping: EditorStyle.interactiveDamping
         epsilon: 0.005
+    }
+    onReduceMotionChanged: {
+        if (reduceMotion) {
+            shadowSpring.stop()
+            shadow.opacity = 0
+        }
     }
     onLiftedChanged: {
         shadowSpring.stop()

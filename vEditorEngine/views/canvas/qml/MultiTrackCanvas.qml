@@ -113,6 +113,7 @@ MultiTrackLayoutView {
 
         CanvasHeaders {
             view: canvas
+            reduceMotion: canvas.reduceMotion
             width: gutter.width
         }
 

@@ -32,6 +32,7 @@ Item {
     // Follows the pointer while dragged; put down, it springs back to its row. The spring writes
     // only to the shift, so a row rebuilt while it runs is left alone.
     transform: Translate { id: dragShift; objectName: "trackHeaderShift" }
+    function dragShown() { return dragShift.y }
     SpringAnimation {
         id: returnSpring
         objectName: "trackHeaderReturn"
@@ -98,26 +99,32 @@ Item {
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         property point pressedAt
         property bool startedRename: false
+        // Pointer positions are read in the row's slot, which the drag does not move: read in the
+        // header, that follows the pointer, a drag would measure almost nothing.
+        function atSlot(mouse) { return mapToItem(header.parent, mouse.x, mouse.y) }
         onPressed: mouse => {
-            pressedAt = Qt.point(mouse.x, mouse.y)
+            pressedAt = atSlot(mouse)
             if (mouse.button === Qt.RightButton) {
                 // The menu follows the selection and the host's categories as they are now.
                 menu.items = header.view.headerMenu(header.row)
                 menu.popup()
             }
         }
-        onPositionChanged: mouse => header.dragOffset = header.view.headerDragged(header.row, mouse.x - pressedAt.x,
-                                                                                    mouse.y - pressedAt.y)
+        onPositionChanged: mouse => {
+            const at = atSlot(mouse)
+            header.dragOffset = header.view.headerDragged(header.row, at.x - pressedAt.x, at.y - pressedAt.y)
+        }
         onReleased: mouse => {
             if (mouse.button !== Qt.LeftButton)
                 return
+            const dy = atSlot(mouse).y - pressedAt.y
             header.dragOffset = 0
             if (startedRename) {
                 // The double click's release leaves the focus with the name field.
                 startedRename = false
                 return
             }
-            header.view.headerReleased(header.row, mouse.y - pressedAt.y, mouse.modifiers)
+            header.view.headerReleased(header.row, dy, mouse.modifiers)
         }
         onCanceled: {
             header.dragOffset = 0
