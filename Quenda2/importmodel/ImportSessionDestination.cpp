@@ -2,6 +2,7 @@
 // its summary line, the seeding of the destination type and the adoption of the import settings.
 #include <Quenda2/importmodel/ProToolsImportSessionViewModel.h>
 
+#include <Quenda2/importmodel/OfferedRoutes.h>
 #include <Quenda2/model/DestinationFolder.h>
 #include <Quenda2/session/SessionManager.h>
 #include <SystemKit/defaults/UserDefaults.h>

@@ -4,6 +4,7 @@
 #include <Quenda2/importmodel/ProToolsImportSessionViewModel.h>
 
 #include <Quenda2/automation/routing/RouteResolution.h>
+#include <Quenda2/importmodel/OfferedRoutes.h>
 #include <Quenda2/platform/AppLog.h>
 #include <Quenda2/settings/ImportCategoryResolution.h>
 #include <Quenda2/settings/RecognizedCategory.h>
@@ -11,6 +12,9 @@
 #include <SystemKit/text/Text.h>
 
 #include <algorithm>
+#include <compare>
+#include <cstdint>
+#include <unordered_map>
 
 namespace quenda {
 namespace {
@@ -37,6 +41,157 @@ std::string cleaned(std::string_view name)
     return sk::text::trimmingWhitespace(sk::text::lowercased(RouteOutput::cleanedName(name)));
 }
 
+template <typename Value> struct TrackEntry {
+    QUuid track;
+    Value value;
+};
+
+// The map of the entries, a later entry for a track replacing an earlier one. Put in QUuid's own
+// order (variant, then the fields as written) first, each goes in at the end without a search.
+template <typename Value> std::map<QUuid, Value> byTrack(std::vector<TrackEntry<Value>> entries)
+{
+    struct Order {
+        int variant;
+        std::uint64_t high; // data1, data2, data3
+        std::uint64_t low;  // data4, first byte highest
+        std::size_t position; // ties: the later entry comes after
+        auto operator<=>(const Order&) const = default;
+    };
+    std::vector<Order> sorted;
+    sorted.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const QUuid& id = entries[i].track;
+        std::uint64_t low = 0;
+        for (const uchar byte : id.data4) {
+            low = (low << 8U) | byte;
+        }
+        sorted.push_back({static_cast<int>(id.variant()),
+                          (std::uint64_t{id.data1} << 32U) | (std::uint64_t{id.data2} << 16U) | id.data3, low, i});
+    }
+    std::sort(sorted.begin(), sorted.end());
+    std::map<QUuid, Value> map;
+    for (const Order& order : sorted) {
+        // The hint only saves the search: a track out of place still lands where it belongs.
+        map.insert_or_assign(map.end(), entries[order.position].track, std::move(entries[order.position].value));
+    }
+    return map;
+}
+
+// Hashed even when few: the standard string hash makes small tables compare every key instead.
+struct NameHash {
+    std::size_t operator()(const std::string& name) const { return std::hash<std::string>{}(name); }
+};
+
+// Each track's route from its category, resolved against routes indexed once.
+RoutePrefillReport prefillOver(const std::vector<ve::Track>& tracks,
+                               const std::vector<ImportCategoryDefault>& categories, const RouteIndex& index,
+                               const std::set<std::string>& names)
+{
+    RoutePrefillReport report;
+    std::set<std::string> seenCategories;
+    std::map<std::string, bool> seenByKey;
+    const std::string unclassified = categoryKey("Unclassified");
+    // Both answers depend only on the name asked about: each distinct category name is looked up,
+    // and each distinct route resolved, once per prefill however many tracks share it.
+    struct KnownRoute {
+        bool* seen; // shared by the spellings of one route (lower-cased): its fallback is reported once
+        std::optional<RouteOutput> route; // what a track of the route gets
+        std::optional<RoutePrefillReport::RouteFallback> fallback;
+    };
+    struct KnownCategory {
+        std::string key;
+        std::optional<ImportCategoryDefault> category;
+        const KnownRoute* route = nullptr; // once a track of the category needed it
+    };
+    std::unordered_map<std::string, KnownCategory, NameHash> categoryByName;
+    std::unordered_map<std::string, KnownRoute, NameHash> resolutionByRoute;
+    const auto knownRoute = [&](const std::string& route) -> const KnownRoute& {
+        auto resolved = resolutionByRoute.find(route);
+        if (resolved != resolutionByRoute.end()) {
+            return resolved->second;
+        }
+        KnownRoute known{&seenByKey[sk::text::lowercased(route)], std::nullopt, std::nullopt};
+        RouteResolution resolution = RouteResolution::resolveName(route, index, names);
+        switch (resolution.origin) {
+        case RouteResolution::Origin::exact:
+            known.route = std::move(resolution.resolved);
+            break;
+        case RouteResolution::Origin::fellBackToMainOutput:
+            known.route = resolution.resolved.value_or(fallbackRoute());
+            known.fallback = RoutePrefillReport::RouteFallback{resolution.requested, *known.route};
+            break;
+        case RouteResolution::Origin::unverifiable:
+            break;
+        }
+        return resolutionByRoute.emplace(route, std::move(known)).first->second;
+    };
+    std::vector<TrackEntry<RouteOutput>> routes;
+    std::vector<TrackEntry<RoutePrefillReport::RouteFallback>> fallbacks;
+    for (const ve::Track& track : tracks) {
+        auto known = categoryByName.find(track.category.name);
+        if (known == categoryByName.end()) {
+            known = categoryByName
+                        .emplace(track.category.name,
+                                 KnownCategory{categoryKey(track.category.name),
+                                               ImportCategoryResolver::lookup({}, {track.category.name}, std::nullopt,
+                                                                              categories)})
+                        .first;
+        }
+        KnownCategory& category = known->second;
+        if (!category.category) {
+            if (category.key != unclassified && seenCategories.insert(category.key).second) {
+                report.unmatchedCategories.push_back(track.category.name);
+            }
+            continue;
+        }
+        if (category.category->route.empty()) {
+            continue;
+        }
+        if (!category.route) {
+            category.route = &knownRoute(category.category->route);
+        }
+        const KnownRoute& route = *category.route;
+        const bool firstOfRoute = !*route.seen;
+        *route.seen = true;
+        if (route.route) {
+            routes.push_back({track.id, *route.route});
+        }
+        if (route.fallback) {
+            fallbacks.push_back({track.id, *route.fallback});
+            if (firstOfRoute) {
+                report.fellBackRoutes.push_back(*route.fallback);
+            }
+        }
+    }
+    report.routes = byTrack(std::move(routes));
+    report.fallbackByTrack = byTrack(std::move(fallbacks));
+    return report;
+}
+
+// Both maps are ordered by track, so one walk merges them; an entry of `kept` wins over the
+// same track's in `added`.
+std::map<QUuid, RouteOutput> mergedRoutes(const std::map<QUuid, RouteOutput>& kept,
+                                          const std::map<QUuid, RouteOutput>& added)
+{
+    if (kept.empty()) {
+        return added;
+    }
+    std::map<QUuid, RouteOutput> merged;
+    auto k = kept.begin();
+    auto a = added.begin();
+    while (k != kept.end() || a != added.end()) {
+        if (a == added.end() || (k != kept.end() && k->first < a->first)) {
+            merged.emplace_hint(merged.end(), *k++);
+        } else if (k == kept.end() || a->first < k->first) {
+            merged.emplace_hint(merged.end(), *a++);
+        } else {
+            merged.emplace_hint(merged.end(), *k++);
+            ++a;
+        }
+    }
+    return merged;
+}
+
 } // namespace
 
 PrefillAuthority ProToolsImportSessionViewModel::currentAuthority() const
@@ -49,76 +204,7 @@ RoutePrefillReport ProToolsImportSessionViewModel::computeRoutePrefill(
     const std::vector<ve::Track>& tracks, const std::vector<ImportCategoryDefault>& categories,
     const std::vector<RouteOutput>& routes, const std::map<std::string, std::string>& folders)
 {
-    RoutePrefillReport report;
-    std::set<std::string> seenCategories;
-    std::set<std::string> seenRoutes;
-    const std::set<std::string> names = folderNames(folders);
-    const std::string unclassified = categoryKey("Unclassified");
-    const RouteIndex index(routes);
-    // Both answers depend only on the name asked about: each distinct category name is looked up,
-    // and each distinct route resolved, once per prefill however many tracks share it.
-    struct KnownCategory {
-        std::string key;
-        std::optional<ImportCategoryDefault> category;
-    };
-    struct KnownRoute {
-        std::string key; // lower-cased: the spellings of one route are reported once
-        RouteResolution resolution;
-    };
-    std::map<std::string, KnownCategory> categoryByName;
-    std::map<std::string, KnownRoute> resolutionByRoute;
-    for (const ve::Track& track : tracks) {
-        auto known = categoryByName.find(track.category.name);
-        if (known == categoryByName.end()) {
-            known = categoryByName
-                        .emplace(track.category.name,
-                                 KnownCategory{categoryKey(track.category.name),
-                                               ImportCategoryResolver::lookup({}, {track.category.name}, std::nullopt,
-                                                                              categories)})
-                        .first;
-        }
-        const std::string& key = known->second.key;
-        const std::optional<ImportCategoryDefault>& category = known->second.category;
-        if (!category) {
-            if (key != unclassified && seenCategories.insert(key).second) {
-                report.unmatchedCategories.push_back(track.category.name);
-            }
-            continue;
-        }
-        if (category->route.empty()) {
-            continue;
-        }
-        auto resolved = resolutionByRoute.find(category->route);
-        if (resolved == resolutionByRoute.end()) {
-            resolved = resolutionByRoute
-                           .emplace(category->route,
-                                    KnownRoute{sk::text::lowercased(category->route),
-                                               RouteResolution::resolveName(category->route, index, names)})
-                           .first;
-        }
-        const RouteResolution& resolution = resolved->second.resolution;
-        const bool firstOfRoute = seenRoutes.insert(resolved->second.key).second;
-        switch (resolution.origin) {
-        case RouteResolution::Origin::exact:
-            if (resolution.resolved) {
-                report.routes[track.id] = *resolution.resolved;
-            }
-            break;
-        case RouteResolution::Origin::fellBackToMainOutput: {
-            const RouteOutput resolved = resolution.resolved.value_or(fallbackRoute());
-            const RoutePrefillReport::RouteFallback fallback{resolution.requested, resolved};
-            report.routes[track.id] = resolved;
-            report.fallbackByTrack[track.id] = fallback;
-            if (firstOfRoute) {
-                report.fellBackRoutes.push_back(fallback);
-            }
-            break;
-        }
-        case RouteResolution::Origin::unverifiable:
-            break;
-        }
-    }
-    return report;
+    return prefillOver(tracks, categories, RouteIndex(routes), folderNames(folders));
 }
 
 void ProToolsImportSessionViewModel::prefillRoutes(const std::vector<ve::Track>& tracks,
@@ -131,17 +217,13 @@ void ProToolsImportSessionViewModel::prefillRoutes(const std::vector<ve::Track>&
     }
     lastPrefillAuthority = authority;
 
-    const std::vector<RouteOutput> routes = offeredRoutes();
-    const std::map<std::string, std::string> folders = folderCatalogue();
-    if (routes.empty() && folders.empty()) {
+    const OfferedRoutes& routes = offered();
+    if (routes.routes().empty() && routes.folders().empty()) {
         return;
     }
-    prefillReport = computeRoutePrefill(tracks, categories, routes, folders);
-    std::map<QUuid, RouteOutput> filled = selectedRoutes;
-    const std::size_t before = filled.size();
-    for (const auto& [id, route] : prefillReport.routes) {
-        filled.emplace(id, route); // an entry, whoever set it, stays
-    }
+    prefillReport = prefillOver(tracks, categories, routes.index(), routes.folderNames());
+    const std::size_t before = selectedRoutes.size();
+    std::map<QUuid, RouteOutput> filled = mergedRoutes(selectedRoutes, prefillReport.routes); // an entry, whoever set it, stays
     if (hasSeededDestination && authority.readability == DestinationReadability::knownEmpty) {
         for (const ve::Track& track : tracks) {
             filled.emplace(track.id, fallbackRoute());
@@ -212,16 +294,13 @@ void ProToolsImportSessionViewModel::dropUnhonourablePicks()
             }
         }
     } else {
-        const std::vector<RouteOutput> routes = offeredRoutes();
-        const std::map<std::string, std::string> folders = folderCatalogue();
-        if (routes.empty() && folders.empty()) {
+        const OfferedRoutes& routes = offered();
+        if (routes.routes().empty() && routes.folders().empty()) {
             return;
         }
-        const std::set<std::string> names = folderNames(folders);
-        const RouteIndex index(routes);
         for (const auto& [id, route] : selectedRoutes) {
             const std::string stripped = RouteOutput::cleanedName(route.name);
-            if (RouteResolution::resolveName(stripped, index, names).origin
+            if (RouteResolution::resolveName(stripped, routes.index(), routes.folderNames()).origin
                 == RouteResolution::Origin::fellBackToMainOutput) {
                 dropped.push_back(stripped);
             } else {

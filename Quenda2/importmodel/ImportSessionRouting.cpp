@@ -2,6 +2,7 @@
 // routes each destination offers (the catalogue, the folders and the pickers' choices).
 #include <Quenda2/importmodel/ProToolsImportSessionViewModel.h>
 
+#include <Quenda2/importmodel/OfferedRoutes.h>
 #include <Quenda2/settings/ImportCategoryResolution.h>
 #include <SystemKit/text/Text.h>
 
@@ -273,20 +274,23 @@ std::vector<RouteOutput> ProToolsImportSessionViewModel::offeredRoutes() const
     return {};
 }
 
-std::vector<RouteOutput> ProToolsImportSessionViewModel::routeChoices() const
+const std::vector<RouteOutput>& ProToolsImportSessionViewModel::routeChoices() const
 {
-    std::vector<RouteOutput> choices = offeredRoutes();
-    std::set<std::string> keys;
-    for (const RouteOutput& route : choices) {
-        keys.insert(routeKey(RouteOutput::cleanedName(route.name)));
+    return offered().choices();
+}
+
+const OfferedRoutes& ProToolsImportSessionViewModel::offered() const
+{
+    const RouteOfferSource source{hasSeededDestination, destinationIsTemplateBacked(), usesPlannedSessionRoutes(),
+                                  destinationReadability(), &availableRoutes, &plannedSessionRoutes,
+                                  &discoveredFolders, &templateFolders};
+    if (!offered_) {
+        offered_ = std::make_unique<OfferedRoutes>(source, offeredRoutes(), folderCatalogue());
+    } else if (!offered_->isMadeFrom(source)) {
+        // In place: a list routeChoices() handed out stays the model's, now with the new routes.
+        *offered_ = OfferedRoutes(source, offeredRoutes(), folderCatalogue());
     }
-    // The folder catalogue is a sorted map: its names come in ascending order.
-    for (const auto& [folder, bus] : folderCatalogue()) {
-        if (keys.insert(routeKey(folder)).second) {
-            choices.push_back(RouteOutput{folder, RouteOutputType::routingFolder, std::nullopt});
-        }
-    }
-    return choices;
+    return *offered_;
 }
 
 } // namespace quenda

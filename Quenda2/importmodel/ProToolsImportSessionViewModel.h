@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -41,6 +42,7 @@ class UserDefaults;
 
 namespace quenda {
 
+class OfferedRoutes;
 
 class ProToolsImportSessionViewModel : public QObject {
     Q_OBJECT
@@ -173,7 +175,9 @@ public:
     std::map<std::string, std::string> folderCatalogue() const;
     // The routes the destination offers: the catalogue, "Out 1-2" alone, or none.
     std::vector<RouteOutput> offeredRoutes() const;
-    std::vector<RouteOutput> routeChoices() const;
+    // The offered routes, then the folders no route names. The list is the model's own: a later
+    // call after the routes changed updates it in place.
+    const std::vector<RouteOutput>& routeChoices() const;
     std::optional<sk::TaskHandle<void>> loadRouteCatalogueIfNeeded(DAWRouteDiscovery& discovery);
     QCoro::Task<bool> rescanRoutes(DAWRouteDiscovery& discovery, std::stop_token stop = {});
     void cancelRouteDiscovery();
@@ -224,11 +228,14 @@ private:
     void judgeRoutes(const std::vector<RouteOutput>& offered, const std::map<std::string, std::string>& folders,
                      std::set<std::string>& cleared);
     PrefillAuthority currentAuthority() const;
+    // The offered routes with their keys, made again only once what they come from has changed.
+    const OfferedRoutes& offered() const;
 
     sk::UserDefaults& defaults_;
     bool importsTemplateTracks_ = false;
     std::optional<sk::TaskHandle<void>> discoveryTask_;
     std::int64_t discoveryGeneration_ = 0;
+    mutable std::unique_ptr<OfferedRoutes> offered_;
 };
 
 } // namespace quenda

@@ -152,6 +152,33 @@ TEST_F(RouteCatalogue, TheReReadKeepsWhatItDidNotReadAndRefusesASecondReadMeanwh
                                         "route rescan paths: []"}));
 }
 
+TEST_F(RouteCatalogue, ARescanThatAddsOrRenamesARouteIsSeenByTheNextPrefillAndRouteChoices)
+{
+    world.openCurrentSession({output("Out 1-2"), bus("Verb")}, {{"Drums", "Drum Bus"}});
+    const std::vector<ve::Track> tracks{editorTrack("Kick", "Drums"), editorTrack("Lead", "Vocals")};
+    const std::vector categories{importCategory("Drums", "Out 1-2"), importCategory("Vocals", "Vox Bus")};
+    model.prefillRoutes(tracks, categories);
+    EXPECT_EQ(names(model.routeChoices()), (std::vector<std::string>{"Out 1-2", "Verb", "Drums"}));
+    EXPECT_EQ(model.selectedRoutes.at(tracks[1].id).name, "Out 1-2"); // no Vox Bus yet: the main output
+    const std::vector<RouteOutput>& choices = model.routeChoices();
+
+    // WHEN a rescan finds Vox Bus added and Verb renamed
+    discovery.catalogue.routes = {output("Out 1-2"), bus("Verb Long"), bus("Vox Bus")};
+    ASSERT_TRUE(runTask(model.rescanRoutes(discovery)));
+    model.selectedRoutes.clear();
+    model.prefillRoutes(tracks, categories);
+
+    // THEN both see the new routes, and the list handed out before shows them too
+    EXPECT_EQ(model.selectedRoutes.at(tracks[1].id).name, "Vox Bus");
+    EXPECT_TRUE(model.prefillReport.fellBackRoutes.empty());
+    EXPECT_EQ(names(model.routeChoices()), (std::vector<std::string>{"Out 1-2", "Verb Long", "Vox Bus", "Drums"}));
+    EXPECT_EQ(names(choices), names(model.routeChoices()));
+
+    // AND a route that changes only in its mapped output is handed out as it now is
+    model.availableRoutes[2].mappedOutput = "Out 3-4";
+    EXPECT_EQ(model.routeChoices()[2].mappedOutput, std::optional<std::string>("Out 3-4"));
+}
+
 TEST_F(RouteCatalogue, AResetWhileTheLoadWaitsForTheGateDropsItAndLeavesTheQueue)
 {
     discovery.catalogue.routes = {output("Out 1-2")};
