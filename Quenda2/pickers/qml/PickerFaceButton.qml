@@ -15,15 +15,19 @@ AbstractButton {
     implicitWidth: faceRow.implicitWidth + 16
     hoverEnabled: true
 
-    SurfaceFill {
+    // Drawn by the scene graph's own rectangles, not painted into a picture of their own: a table
+    // shows a face in every row, and each painted one took its own texture and draw.
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
         color: Theme.withOpacity(Theme.textPrimary, 0.03)
-        kind: SurfaceKinds.RoundedRect
-        cornerStyle: SurfaceKinds.Continuous
-        cornerRadius: 10
     }
-    SurfaceStroke {
-        color: Theme.withOpacity(Theme.textPrimary, 0.09)
-        lineWidth: 1.5
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: "transparent"
+        border.color: Theme.withOpacity(Theme.textPrimary, 0.09)
+        border.width: 1.5
     }
     FocusRing {
         shown: face.visualFocus

@@ -51,14 +51,19 @@ Item {
         ToolTip.text: "Category colour, Pro Tools palette"
         onClicked: picker.isPresented ? picker.popover.close() : picker.open()
         contentItem: Item {}
-        SurfaceFill {
+        // The scene graph's own rectangles, as the pickers' faces: a table shows one in every row.
+        Rectangle {
             objectName: "swatchCapsule"
+            anchors.fill: parent
+            radius: height / 2
             color: picker.colourOf(picker.argb)
-            kind: SurfaceKinds.Capsule
         }
-        SurfaceStroke {
-            color: Theme.withOpacity(Theme.textPrimary, 0.15)
-            lineWidth: 1
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: "transparent"
+            border.color: Theme.withOpacity(Theme.textPrimary, 0.15)
+            border.width: 1
         }
     }
 

@@ -39,11 +39,15 @@ ScrollView {
             }
             SettingsRow {
                 title: "Pro Tools session template"
-                BusyIndicator {
-                    visible: pane.window.templateReading
-                    running: visible
+                // Made only while a template is being read.
+                Loader {
+                    active: pane.window.templateReading
+                    visible: active
                     width: 18
                     height: 18
+                    sourceComponent: BusyIndicator {
+                        running: true
+                    }
                 }
                 Button {
                     objectName: "selectTemplateButton"
@@ -101,28 +105,31 @@ ScrollView {
             ]
         }
 
-        RowLayout {
+        SettingsLaterContent {
+            view: pane.contentItem
             Layout.leftMargin: 20
             Layout.rightMargin: 20
             Layout.bottomMargin: 20
-            spacing: 8
-            Button {
-                objectName: "regenerateButton"
-                visible: pane.model.showsRegenerate
-                text: "Regenerate from Import"
-                ToolTip.visible: hovered
-                ToolTip.delay: Theme.toolTipDelay
-                ToolTip.text: "Rebuilds this table from the Import categories — one per category, with its name, colour and route. Anything set only here (sources, elements, folders) is replaced."
-                onClicked: pane.model.regenerate()
-            }
-            Button {
-                objectName: "resetCategoriesButton"
-                visible: pane.model.showsReset
-                text: "Reset categories"
-                ToolTip.visible: hovered
-                ToolTip.delay: Theme.toolTipDelay
-                ToolTip.text: "Restore to default settings"
-                onClicked: pane.model.reset()
+            sourceComponent: RowLayout {
+                spacing: 8
+                Button {
+                    objectName: "regenerateButton"
+                    visible: pane.model.showsRegenerate
+                    text: "Regenerate from Import"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: Theme.toolTipDelay
+                    ToolTip.text: "Rebuilds this table from the Import categories — one per category, with its name, colour and route. Anything set only here (sources, elements, folders) is replaced."
+                    onClicked: pane.model.regenerate()
+                }
+                Button {
+                    objectName: "resetCategoriesButton"
+                    visible: pane.model.showsReset
+                    text: "Reset categories"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: Theme.toolTipDelay
+                    ToolTip.text: "Restore to default settings"
+                    onClicked: pane.model.reset()
+                }
             }
         }
     }

@@ -49,13 +49,20 @@ ColumnLayout {
         }
         TapHandler {
             acceptedButtons: Qt.RightButton
-            onTapped: emptyMenu.popup()
+            onTapped: {
+                emptyMenuLoader.active = true
+                emptyMenuLoader.item.popup()
+            }
         }
-        Menu {
-            id: emptyMenu
-            MenuItem {
-                text: "Add Category"
-                onTriggered: table.model.addCategory()
+        // Made at the first right click only, like the rows' menus.
+        Loader {
+            id: emptyMenuLoader
+            active: false
+            sourceComponent: Menu {
+                MenuItem {
+                    text: "Add Category"
+                    onTriggered: table.model.addCategory()
+                }
             }
         }
 

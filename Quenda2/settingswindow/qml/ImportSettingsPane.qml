@@ -109,11 +109,15 @@ ScrollView {
             }
             SettingsRow {
                 title: "Pro Tools session template"
-                BusyIndicator {
-                    visible: pane.window.templateReading
-                    running: visible
+                // Made only while a template is being read.
+                Loader {
+                    active: pane.window.templateReading
+                    visible: active
                     width: 18
                     height: 18
+                    sourceComponent: BusyIndicator {
+                        running: true
+                    }
                 }
                 Button {
                     objectName: "importSelectTemplateButton"
@@ -268,23 +272,32 @@ ScrollView {
             }
         }
 
-        SettingsGroup {
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
-            header: "Pro Tools"
-            Repeater {
-                model: pane.model.proToolsRows
-                delegate: ChoiceRow {}
-            }
-        }
+        // The groups under the table are made after the window's first frame (or when scrolled to),
+        // but for the normalisation's: its target field shows the stored target once the pane stands.
+        SettingsLaterContent {
+            view: pane.contentItem
+            Layout.fillWidth: true
+            sourceComponent: ColumnLayout {
+                spacing: 18
+                SettingsGroup {
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    header: "Pro Tools"
+                    Repeater {
+                        model: pane.model.proToolsRows
+                        delegate: ChoiceRow {}
+                    }
+                }
 
-        SettingsGroup {
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
-            header: "Naming & color"
-            Repeater {
-                model: pane.model.namingRows
-                delegate: ChoiceRow {}
+                SettingsGroup {
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    header: "Naming & color"
+                    Repeater {
+                        model: pane.model.namingRows
+                        delegate: ChoiceRow {}
+                    }
+                }
             }
         }
 
@@ -365,21 +378,28 @@ ScrollView {
             ]
         }
 
-        SettingsGroup {
-            objectName: "stereoSection"
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
-            Layout.bottomMargin: 20
-            header: "Stereo-to-mono"
-            Repeater {
-                model: pane.model.stereoRows
-                delegate: ChoiceRow {}
-            }
-            footer: [
-                SettingsFootnote {
-                    text: "Always on: set a row to “No Conversion” to leave that case alone. True stereo and mono are never touched."
+        SettingsLaterContent {
+            view: pane.contentItem
+            Layout.fillWidth: true
+            sourceComponent: ColumnLayout {
+                spacing: 18
+                SettingsGroup {
+                    objectName: "stereoSection"
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    Layout.bottomMargin: 20
+                    header: "Stereo-to-mono"
+                    Repeater {
+                        model: pane.model.stereoRows
+                        delegate: ChoiceRow {}
+                    }
+                    footer: [
+                        SettingsFootnote {
+                            text: "Always on: set a row to “No Conversion” to leave that case alone. True stereo and mono are never touched."
+                        }
+                    ]
                 }
-            ]
+            }
         }
     }
 

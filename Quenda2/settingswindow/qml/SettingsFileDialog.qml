@@ -1,8 +1,8 @@
 import QtQuick
-import QtQuick.Dialogs
 
 // A file or folder dialog made only while it is open: the desktop's dialogs keep resources of
-// their own, so none stands ready in a pane that may never ask for one.
+// their own, so none stands ready in a pane that may never ask for one. The dialogs are made from
+// files of their own, so that Qt Quick Dialogs is loaded when the first one opens, not with the pane.
 Loader {
     id: dialog
     property bool folderMode: false
@@ -25,45 +25,9 @@ Loader {
     signal chosen(url location)
 
     function open() {
+        setSource(Qt.resolvedUrl(folderMode ? "SettingsFolderChooser.qml" : "SettingsFileChooser.qml"), { request: dialog })
         active = true
     }
 
     active: false
-    sourceComponent: folderMode ? folderChooser : fileChooser
-
-    Component {
-        id: fileChooser
-        FileDialog {
-            fileMode: dialog.saving ? FileDialog.SaveFile : FileDialog.OpenFile
-            currentFolder: dialog.currentFolder
-            nameFilters: dialog.nameFilters
-            acceptLabel: dialog.acceptText
-            onAccepted: {
-                const location = selectedFile
-                dialog.active = false
-                dialog.chosen(location)
-            }
-            onRejected: dialog.active = false
-            Component.onCompleted: {
-                const proposed = dialog.suggestedFile(currentFolder)
-                if (proposed.length > 0)
-                    selectedFile = proposed
-                open()
-            }
-        }
-    }
-    Component {
-        id: folderChooser
-        FolderDialog {
-            currentFolder: dialog.currentFolder
-            acceptLabel: dialog.acceptLabel
-            onAccepted: {
-                const location = selectedFolder
-                dialog.active = false
-                dialog.chosen(location)
-            }
-            onRejected: dialog.active = false
-            Component.onCompleted: open()
-        }
-    }
 }

@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Quenda.UI
 import Quenda.Settings
 
 // The settings window's content: the sidebar and the chosen section's pane. The Import & Organize
-// and Export panes stay once made, shown only while their section is chosen.
-Control {
+// and Export panes stay once made, shown only while their section is chosen. The root is the bare
+// template of a control: it hands its font and palette down without a style of its own.
+T.Control {
     id: content
     required property SettingsWindowModel model
 

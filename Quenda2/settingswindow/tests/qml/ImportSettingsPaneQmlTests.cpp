@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,25 @@ TEST(ImportSettingsPaneQml, aLongTableMakesOnlyTheRowsThePaneShowsAndTheRestAsIt
     runUntil([&] { return madeRows(content).count(199) == 1; });
     const std::set<int> last = madeRows(content);
     EXPECT_LT(last.size(), 40U);
+}
+
+TEST(ImportSettingsPaneQml, theGroupsUnderTheTableAreMadeAfterTheFirstFrame)
+{
+    PaneQml w;
+    ASSERT_NE(w.load(), nullptr);
+    // The window's first frame does not wait for the choices under the table...
+    EXPECT_EQ(QmlFixture::findIn(w.qml.window()->contentItem(), "choice_importAudio"), nullptr);
+    EXPECT_EQ(QmlFixture::findIn(w.qml.window()->contentItem(), "choice_monoContent"), nullptr);
+
+    // ...and they stand in the pane, under the table, once it has been shown.
+    QQuickWindow* window = w.qml.window();
+    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+    runUntil([&] { return frames.count() > 0 && w.item("choice_monoContent") != nullptr; });
+    QQuickItem* choice = w.item("choice_importAudio");
+    QQuickItem* list = w.item("importCategoryList");
+    ASSERT_NE(choice, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(choice->mapToScene(QPointF()).y(), list->mapToScene(QPointF(0, list->height())).y());
 }
 
 TEST(ImportSettingsPaneQml, theWheelOverTheTableScrollsThePane)
