@@ -94,12 +94,15 @@ Item {
             viewModel: root.viewModel
             // Organise and import are one screen over the same editor.
             screen: ContentScreen.Organize
+            // The screens past the dashboard are loaded by address when first shown, so that the
+            // window's first frame loads none of their types.
             content: Component {
                 Loader {
                     // Which of the two the slot was built for: it is built afresh on each arrival.
-                    property bool isImport: false
-                    Component.onCompleted: isImport = root.viewModel.currentScreen === ContentScreen.Import
-                    sourceComponent: isImport ? importScreen : organizeScreen
+                    Component.onCompleted: setSource(Qt.resolvedUrl("ImportationSessionView.qml"), {
+                        "viewModel": root.viewModel,
+                        "isImport": root.viewModel.currentScreen === ContentScreen.Import
+                    })
                 }
             }
             z: 1
@@ -110,9 +113,11 @@ Item {
             viewModel: root.viewModel
             screen: ContentScreen.Export
             content: Component {
-                ExportSessionView {
-                    host: root.viewModel.exportScreen
-                    printEditorTourLayer: root.printEditorTourLayer
+                Loader {
+                    Component.onCompleted: setSource("qrc:/qt/qml/Quenda/Export/ExportSessionView.qml", {
+                        "host": root.viewModel.exportScreen,
+                        "printEditorTourLayer": root.printEditorTourLayer
+                    })
                 }
             }
             z: 1
@@ -123,13 +128,25 @@ Item {
             viewModel: root.viewModel
             screen: ContentScreen.Processing
             content: Component {
-                ProcessingView {
-                    queue: root.viewModel.queue
+                Loader {
+                    id: processing
+                    Component.onCompleted: setSource("qrc:/qt/qml/Quenda/Processing/ProcessingView.qml", {
+                        "queue": root.viewModel.queue,
+                        "offersBack": root.viewModel.hasQueueReturn
+                    })
                     // Back only while the content remembers the screen the queue was opened from.
-                    offersBack: root.viewModel.hasQueueReturn
-                    onBackRequested: root.viewModel.returnFromQueue()
-                    onResumeRequested: (jobID) => root.viewModel.resumeQueuedJob(jobID)
-                    onHomeRequested: root.viewModel.writeScreenFromQueue(ContentScreen.Dashboard, true)
+                    Binding {
+                        target: processing.item
+                        property: "offersBack"
+                        value: root.viewModel.hasQueueReturn
+                        when: processing.item !== null
+                    }
+                    Connections {
+                        target: processing.item
+                        function onBackRequested() { root.viewModel.returnFromQueue() }
+                        function onResumeRequested(jobID) { root.viewModel.resumeQueuedJob(jobID) }
+                        function onHomeRequested() { root.viewModel.writeScreenFromQueue(ContentScreen.Dashboard, true) }
+                    }
                 }
             }
             z: 1
@@ -190,19 +207,6 @@ Item {
         id: dashboardView
         HomeView {
             viewModel: root.viewModel.dashboard
-        }
-    }
-    Component {
-        id: organizeScreen
-        ImportationSessionView {
-            viewModel: root.viewModel
-        }
-    }
-    Component {
-        id: importScreen
-        ImportationSessionView {
-            viewModel: root.viewModel
-            isImport: true
         }
     }
     Component {

@@ -115,9 +115,21 @@ Item {
         insertEasing: Easing.OutCubic
         removeDuration: 300
         removeEasing: root.reduceMotion ? Easing.InOutQuad : Easing.OutCubic
-        content: AuthenticationViewMainContent {
-            viewModel: root.viewModel
-            contentModel: root.contentModel
+        // Loaded by address: the root scene's first frame loads none of the signed-in content's
+        // types (the dashboard, the export and processing screens, the tour's layers).
+        content: Item {
+            Loader {
+                id: mainContent
+                anchors.fill: parent
+                Component.onCompleted: setSource(Qt.resolvedUrl("AuthenticationViewMainContent.qml"),
+                                                 { "viewModel": root.viewModel, "contentModel": root.contentModel })
+            }
+            Binding {
+                target: mainContent.item
+                property: "contentModel"
+                value: root.contentModel
+                when: mainContent.item !== null
+            }
         }
     }
 
