@@ -96,14 +96,11 @@ Item {
             screen: ContentScreen.Organize
             // The screens past the dashboard are loaded by address when first shown, so that the
             // window's first frame loads none of their types.
-            content: Component {
-                Loader {
-                    // Which of the two the slot was built for: it is built afresh on each arrival.
-                    Component.onCompleted: setSource(Qt.resolvedUrl("ImportationSessionView.qml"), {
-                        "viewModel": root.viewModel,
-                        "isImport": root.viewModel.currentScreen === ContentScreen.Import
-                    })
-                }
+            source: Qt.resolvedUrl("ImportationSessionView.qml")
+            // Which of the two the slot was built for: it is built afresh on each arrival.
+            sourceProperties: function() {
+                return { "viewModel": root.viewModel,
+                         "isImport": root.viewModel.currentScreen === ContentScreen.Import }
             }
             z: 1
         }
@@ -112,44 +109,36 @@ Item {
             anchors.fill: parent
             viewModel: root.viewModel
             screen: ContentScreen.Export
-            content: Component {
-                Loader {
-                    Component.onCompleted: setSource("qrc:/qt/qml/Quenda/Export/ExportSessionView.qml", {
-                        "host": root.viewModel.exportScreen,
-                        "printEditorTourLayer": root.printEditorTourLayer
-                    })
-                }
+            source: "qrc:/qt/qml/Quenda/Export/ExportSessionView.qml"
+            sourceProperties: function() {
+                return { "host": root.viewModel.exportScreen, "printEditorTourLayer": root.printEditorTourLayer }
             }
             z: 1
         }
         ContentScreenSlot {
+            id: processingSlot
             objectName: "processingSlot"
             anchors.fill: parent
             viewModel: root.viewModel
             screen: ContentScreen.Processing
-            content: Component {
-                Loader {
-                    id: processing
-                    Component.onCompleted: setSource("qrc:/qt/qml/Quenda/Processing/ProcessingView.qml", {
-                        "queue": root.viewModel.queue,
-                        "offersBack": root.viewModel.hasQueueReturn
-                    })
-                    // Back only while the content remembers the screen the queue was opened from.
-                    Binding {
-                        target: processing.item
-                        property: "offersBack"
-                        value: root.viewModel.hasQueueReturn
-                        when: processing.item !== null
-                    }
-                    Connections {
-                        target: processing.item
-                        function onBackRequested() { root.viewModel.returnFromQueue() }
-                        function onResumeRequested(jobID) { root.viewModel.resumeQueuedJob(jobID) }
-                        function onHomeRequested() { root.viewModel.writeScreenFromQueue(ContentScreen.Dashboard, true) }
-                    }
-                }
+            source: "qrc:/qt/qml/Quenda/Processing/ProcessingView.qml"
+            sourceProperties: function() {
+                return { "queue": root.viewModel.queue, "offersBack": root.viewModel.hasQueueReturn }
             }
             z: 1
+        }
+        // Back only while the content remembers the screen the queue was opened from.
+        Binding {
+            target: processingSlot.item
+            property: "offersBack"
+            value: root.viewModel.hasQueueReturn
+            when: processingSlot.item !== null
+        }
+        Connections {
+            target: processingSlot.item
+            function onBackRequested() { root.viewModel.returnFromQueue() }
+            function onResumeRequested(jobID) { root.viewModel.resumeQueuedJob(jobID) }
+            function onHomeRequested() { root.viewModel.writeScreenFromQueue(ContentScreen.Dashboard, true) }
         }
     }
 
