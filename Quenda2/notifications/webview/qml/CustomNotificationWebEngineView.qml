@@ -4,8 +4,9 @@ import QtWebChannel
 import Quenda.UI
 import Quenda.NotificationWebView
 
-// The page of a custom notification. Every decision (what to load, when to load again, which
-// navigation goes on, which link leaves the page) is the model's; this file carries it out.
+// The web view of a custom notification's page. Every decision (what to load, when to load
+// again, which navigation goes on, which link leaves the page) is the model's; this file carries
+// it out.
 Item {
     id: root
 
