@@ -4,8 +4,9 @@
 // out), and to the signed-in main window with a stored sign-in (the checking screen, the stored
 // session restored, the gates passed, the main content shown). Each repetition starts the empty
 // window once and the application once; the time is the application's, and the counters give the
-// empty window's and the ratio. The goal: the root scene's first frame within 3x the empty
-// window's. It needs a desktop with a keyring: run it through the smoke test's wrapper,
+// empty window's and the ratio. The goals: the root scene's first frame within 1.5x the empty
+// window's, the signed-in main window within 2x. It needs a desktop with a keyring: run it
+// through the smoke test's wrapper,
 //   Quenda2/app/tests/smoke/with-desktop.sh build/bench/quenda_bench --benchmark_filter=Startup
 #include "QuickBenchSupport.h"
 

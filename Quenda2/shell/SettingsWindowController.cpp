@@ -1,5 +1,7 @@
 #include <Quenda2/shell/SettingsWindowController.h>
 
+#include <NotificationWebEngine.h>
+
 #include <QQmlContext>
 #include <QQmlEngine>
 
@@ -31,6 +33,9 @@ void SettingsWindowController::setWindowSource(const QUrl& source)
 void SettingsWindowController::open()
 {
     if (window_ == nullptr) {
+        // The window's hosted forms show in the web engine, which takes the notification pages'
+        // scheme only before its first object: it starts before the window is made.
+        startNotificationWebEngine();
         if (component_ == nullptr && !source_.isEmpty() && qmlEngine(this) != nullptr) {
             auto* component = new QQmlComponent(qmlEngine(this), source_, QQmlComponent::PreferSynchronous, this);
             if (component->isError()) {

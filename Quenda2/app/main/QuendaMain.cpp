@@ -162,6 +162,12 @@ int main(int argc, char** argv)
 
     auto engineOwner = std::make_unique<QQmlApplicationEngine>();
     QQmlApplicationEngine& engine = *engineOwner;
+    // The application engine passes every address the type loader asks for through a file
+    // selector, which looks for "+platform" and "+locale" variants in each folder of the
+    // resources; the program has none, and the looks were a tenth of the start's type loading.
+    for (QQmlAbstractUrlInterceptor* interceptor : engine.urlInterceptors()) {
+        engine.removeUrlInterceptor(interceptor);
+    }
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({
         {QStringLiteral("rootScene"), QVariant::fromValue(rootScene.authentication.get())},

@@ -12,6 +12,10 @@ Item {
     required property ContentViewModel viewModel
     required property int screen
     property Component content: null
+    // Or the screen's file, loaded by address each time the screen arrives with the properties
+    // `sourceProperties()` gives then, so that the content's first frame loads none of its types.
+    property url source: ""
+    property var sourceProperties: function() { return {} }
     readonly property bool shown: viewModel.currentScreen === screen
         || (screen === ContentScreen.Organize && viewModel.currentScreen === ContentScreen.Import)
     readonly property bool isDashboard: screen === ContentScreen.Dashboard
@@ -26,6 +30,17 @@ Item {
         height: slot.height
         active: slot.shown || leaving.running
         sourceComponent: slot.content
+        onActiveChanged: slot.loadSource()
+        Component.onCompleted: slot.loadSource()
+    }
+
+    function loadSource() {
+        if (slot.source.toString().length === 0)
+            return
+        if (!loader.active)
+            loader.source = ""
+        else if (loader.item === null)
+            loader.setSource(slot.source, slot.sourceProperties())
     }
 
     function arrive() {

@@ -94,13 +94,13 @@ Item {
             viewModel: root.viewModel
             // Organise and import are one screen over the same editor.
             screen: ContentScreen.Organize
-            content: Component {
-                Loader {
-                    // Which of the two the slot was built for: it is built afresh on each arrival.
-                    property bool isImport: false
-                    Component.onCompleted: isImport = root.viewModel.currentScreen === ContentScreen.Import
-                    sourceComponent: isImport ? importScreen : organizeScreen
-                }
+            // The screens past the dashboard are loaded by address when first shown, so that the
+            // window's first frame loads none of their types.
+            source: Qt.resolvedUrl("ImportationSessionView.qml")
+            // Which of the two the slot was built for: it is built afresh on each arrival.
+            sourceProperties: function() {
+                return { "viewModel": root.viewModel,
+                         "isImport": root.viewModel.currentScreen === ContentScreen.Import }
             }
             z: 1
         }
@@ -109,30 +109,36 @@ Item {
             anchors.fill: parent
             viewModel: root.viewModel
             screen: ContentScreen.Export
-            content: Component {
-                ExportSessionView {
-                    host: root.viewModel.exportScreen
-                    printEditorTourLayer: root.printEditorTourLayer
-                }
+            source: "qrc:/qt/qml/Quenda/Export/ExportSessionView.qml"
+            sourceProperties: function() {
+                return { "host": root.viewModel.exportScreen, "printEditorTourLayer": root.printEditorTourLayer }
             }
             z: 1
         }
         ContentScreenSlot {
+            id: processingSlot
             objectName: "processingSlot"
             anchors.fill: parent
             viewModel: root.viewModel
             screen: ContentScreen.Processing
-            content: Component {
-                ProcessingView {
-                    queue: root.viewModel.queue
-                    // Back only while the content remembers the screen the queue was opened from.
-                    offersBack: root.viewModel.hasQueueReturn
-                    onBackRequested: root.viewModel.returnFromQueue()
-                    onResumeRequested: (jobID) => root.viewModel.resumeQueuedJob(jobID)
-                    onHomeRequested: root.viewModel.writeScreenFromQueue(ContentScreen.Dashboard, true)
-                }
+            source: "qrc:/qt/qml/Quenda/Processing/ProcessingView.qml"
+            sourceProperties: function() {
+                return { "queue": root.viewModel.queue, "offersBack": root.viewModel.hasQueueReturn }
             }
             z: 1
+        }
+        // Back only while the content remembers the screen the queue was opened from.
+        Binding {
+            target: processingSlot.item
+            property: "offersBack"
+            value: root.viewModel.hasQueueReturn
+            when: processingSlot.item !== null
+        }
+        Connections {
+            target: processingSlot.item
+            function onBackRequested() { root.viewModel.returnFromQueue() }
+            function onResumeRequested(jobID) { root.viewModel.resumeQueuedJob(jobID) }
+            function onHomeRequested() { root.viewModel.writeScreenFromQueue(ContentScreen.Dashboard, true) }
         }
     }
 
@@ -190,19 +196,6 @@ Item {
         id: dashboardView
         HomeView {
             viewModel: root.viewModel.dashboard
-        }
-    }
-    Component {
-        id: organizeScreen
-        ImportationSessionView {
-            viewModel: root.viewModel
-        }
-    }
-    Component {
-        id: importScreen
-        ImportationSessionView {
-            viewModel: root.viewModel
-            isImport: true
         }
     }
     Component {

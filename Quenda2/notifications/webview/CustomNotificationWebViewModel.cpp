@@ -1,6 +1,7 @@
 #include "CustomNotificationWebViewModel.h"
 
 #include "NotificationPageScheme.h"
+#include "NotificationWebEngine.h"
 
 #include <QFile>
 
@@ -105,6 +106,11 @@ CustomNotificationWebViewModel::~CustomNotificationWebViewModel()
     if (!pageURL_.isEmpty()) {
         NotificationPageScheme::shared().remove(pageURL_);
     }
+}
+
+bool CustomNotificationWebViewModel::startWebEngine()
+{
+    return startNotificationWebEngine();
 }
 
 void CustomNotificationWebViewModel::viewReady(double pageZoom, QObject* profile)

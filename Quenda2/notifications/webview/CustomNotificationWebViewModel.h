@@ -58,6 +58,9 @@ public:
 
     ~CustomNotificationWebViewModel() override;
 
+    // Starts the web engine before the view makes its first object of it; false: the page
+    // cannot be shown.
+    Q_INVOKABLE bool startWebEngine();
     // The web view exists (with this page zoom and its profile): load the content.
     Q_INVOKABLE void viewReady(double pageZoom, QObject* profile = nullptr);
     // The user pressed in the view: links may leave it for a moment.

@@ -1,30 +1,20 @@
 #include "NotificationPageScheme.h"
 
-#include <QBuffer>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QtWebEngineQuick/qquickwebengineprofile.h>
+#include "NotificationWebEngine.h"
+#include "NotificationWebEngineModule.h"
 
 namespace quenda {
 
-void NotificationPageScheme::registerScheme()
-{
-    QWebEngineUrlScheme pageScheme(scheme);
-    pageScheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    QWebEngineUrlScheme::registerScheme(pageScheme);
-}
-
 NotificationPageScheme& NotificationPageScheme::shared()
 {
-    static auto* handler = new NotificationPageScheme();
-    return *handler;
+    static auto* pages = new NotificationPageScheme();
+    return *pages;
 }
 
 void NotificationPageScheme::installOn(QObject* profile)
 {
-    auto* quickProfile = qobject_cast<QQuickWebEngineProfile*>(profile);
-    if (quickProfile && quickProfile->urlSchemeHandler(scheme) == nullptr) {
-        quickProfile->installUrlSchemeHandler(scheme, &shared());
+    if (const NotificationWebEngineModule* module = notificationWebEngineModule(); module != nullptr) {
+        module->installScheme(profile, scheme, [](const QUrl& url) { return shared().page(url); });
     }
 }
 
@@ -46,19 +36,10 @@ void NotificationPageScheme::remove(const QUrl& url)
     pages_.remove(url);
 }
 
-void NotificationPageScheme::requestStarted(QWebEngineUrlRequestJob* job)
+const QByteArray* NotificationPageScheme::page(const QUrl& url) const
 {
-    // Only the main frame's load of a page put here, and only from the page itself: nothing of
-    // the page can read another view's page.
-    const auto page = pages_.constFind(job->requestUrl());
-    if (page == pages_.constEnd() || job->initiator().isValid()) {
-        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        return;
-    }
-    auto* body = new QBuffer(job);
-    body->setData(*page);
-    body->open(QIODevice::ReadOnly);
-    job->reply(QByteArrayLiteral("text/html;charset=utf-8"), body);
+    const auto found = pages_.constFind(url);
+    return found == pages_.constEnd() ? nullptr : &found.value();
 }
 
 } // namespace quenda

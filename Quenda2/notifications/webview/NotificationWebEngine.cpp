@@ -1,9 +1,17 @@
 #include "NotificationWebEngine.h"
 
 #include "NotificationPageScheme.h"
+#include "NotificationWebEngineModule.h"
 
+#include <SystemKit/logging/Logger.h>
+#include <SystemKit/platform/LoadableModule.h>
+
+#include <QCoreApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QtGlobal>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+#include <string>
 
 #include <unistd.h>
 
@@ -11,7 +19,22 @@ namespace quenda {
 
 namespace {
 bool notificationWebEngineStarted = false;
+
+const NotificationWebEngineModule* openNotificationWebEngine()
+{
+    try {
+        const auto entry = reinterpret_cast<NotificationWebEngineModuleEntry>(
+            sk::platform::moduleEntry(notificationWebEngineModuleName, notificationWebEngineModuleEntry));
+        const NotificationWebEngineModule* module = entry();
+        module->registerScheme(NotificationPageScheme::scheme);
+        return module;
+    } catch (const sk::platform::ModuleLoadError& error) {
+        static const sk::log::Logger logger("com.velto.Quenda2", "general");
+        logger.error("the web engine is not available: ", sk::log::pub(std::string(error.what())));
+        return nullptr;
+    }
 }
+} // namespace
 
 void initializeNotificationWebEngine()
 {
@@ -22,8 +45,14 @@ void initializeNotificationWebEngine()
         return;
     }
     if (!notificationWebEngineStarted) {
-        NotificationPageScheme::registerScheme();
-        QtWebEngineQuick::initialize();
+        // What the engine asks of the program before the application object exists: one OpenGL
+        // context that every window's shares with (the application makes it), and the scene graph
+        // on OpenGL. The engine itself starts with the first page.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        const auto api = QQuickWindow::graphicsApi();
+        if (api != QSGRendererInterface::OpenGL) {
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        }
         notificationWebEngineStarted = true;
     }
 }
@@ -31,6 +60,20 @@ void initializeNotificationWebEngine()
 bool isNotificationWebEngineInitialized()
 {
     return notificationWebEngineStarted;
+}
+
+const NotificationWebEngineModule* notificationWebEngineModule()
+{
+    if (!notificationWebEngineStarted) {
+        return nullptr;
+    }
+    static const NotificationWebEngineModule* const module = openNotificationWebEngine();
+    return module;
+}
+
+bool startNotificationWebEngine()
+{
+    return notificationWebEngineModule() != nullptr;
 }
 
 } // namespace quenda

@@ -50,10 +50,12 @@ Item {
         removeDuration: root.plainDuration
         insertEasing: Easing.InOutQuad
         removeEasing: Easing.InOutQuad
+        // The gates are loaded by address too: most starts show neither.
         content: Item {
-            RelocationGateView {
+            Loader {
                 anchors.centerIn: parent
-                model: root.viewModel.relocationGate
+                Component.onCompleted: setSource(Qt.resolvedUrl("RelocationGateView.qml"),
+                                                 { "model": root.viewModel.relocationGate })
             }
         }
     }
@@ -68,9 +70,10 @@ Item {
         // The gate's model goes with the state, so the gate leaves at once.
         removeDuration: 0
         content: Item {
-            AccessibilityGateView {
+            Loader {
                 anchors.centerIn: parent
-                model: root.viewModel.accessibilityGate
+                Component.onCompleted: setSource(Qt.resolvedUrl("AccessibilityGateView.qml"),
+                                                 { "model": root.viewModel.accessibilityGate })
             }
         }
     }
@@ -115,9 +118,21 @@ Item {
         insertEasing: Easing.OutCubic
         removeDuration: 300
         removeEasing: root.reduceMotion ? Easing.InOutQuad : Easing.OutCubic
-        content: AuthenticationViewMainContent {
-            viewModel: root.viewModel
-            contentModel: root.contentModel
+        // Loaded by address: the root scene's first frame loads none of the signed-in content's
+        // types (the dashboard, the export and processing screens, the tour's layers).
+        content: Item {
+            Loader {
+                id: mainContent
+                anchors.fill: parent
+                Component.onCompleted: setSource(Qt.resolvedUrl("AuthenticationViewMainContent.qml"),
+                                                 { "viewModel": root.viewModel, "contentModel": root.contentModel })
+            }
+            Binding {
+                target: mainContent.item
+                property: "contentModel"
+                value: root.contentModel
+                when: mainContent.item !== null
+            }
         }
     }
 

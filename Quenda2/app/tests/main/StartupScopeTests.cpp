@@ -1,5 +1,5 @@
-// What the program's start loads: the heavy decoding and inference libraries wait for their first
-// use, in modules of their own.
+// What the program's start loads: the heavy decoding and inference libraries, and the web engine
+// of the notification pages, wait for their first use, in modules of their own.
 
 #include <TestSupport/Fixtures.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(StartupScope, TheProgramsStartLoadsNeitherFFmpegNorOpenCV)
+TEST(StartupScope, TheProgramsStartLoadsNeitherFFmpegNorOpenCVNorTheWebEngine)
 {
     const QString program = QString::fromStdString(quenda::test::besideExecutable(QUENDA_PROGRAM_RELATIVE).string());
     // The loader lists the libraries the start maps without running the program.
@@ -25,7 +25,8 @@ TEST(StartupScope, TheProgramsStartLoadsNeitherFFmpegNorOpenCV)
     ASSERT_TRUE(loader.waitForFinished(30000));
     const QString libraries = QString::fromLocal8Bit(loader.readAllStandardOutput());
     ASSERT_TRUE(libraries.contains(QStringLiteral("libQt6Quick.so"))) << libraries.toStdString();
-    for (const char* heavy : {"libavformat", "libavcodec", "libavutil", "libopencv_"}) {
+    for (const char* heavy :
+         {"libavformat", "libavcodec", "libavutil", "libopencv_", "libQt6WebEngineCore", "libnss3"}) {
         EXPECT_FALSE(libraries.contains(QLatin1String(heavy))) << heavy << " in\n" << libraries.toStdString();
     }
 }

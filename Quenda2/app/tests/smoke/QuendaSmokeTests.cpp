@@ -102,7 +102,7 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
     auto configuration = quenda::smoke::standInConfiguration(backend, proTools.port());
     configuration.emplace_back("PATH", QString::fromStdString(bin.string()) + ":" + qEnvironmentVariable("PATH"));
     configuration.emplace_back("QUENDA_SMOKE_OPENED_LOG", QString::fromStdString(revealLog.string()));
-    // quenda links the web engine of the notification pages, whose libraries leave allocations at
+    // quenda opens the web engine of the notification pages, whose libraries leave allocations at
     // exit: the leak check of quenda also leaves those aside (through complete stacks, since the
     // engine is built without frame pointers), beside the tree's own suppressions.
     {

@@ -28,6 +28,9 @@ int main(int argc, char** argv)
     // The web engine shares the scene graph's OpenGL contexts: it starts before the application.
     quenda::initializeNotificationWebEngine();
     QGuiApplication app(argc, argv);
+    // As the settings window does before it is made: the engine's libraries then stay loaded to
+    // the end, where the leak check reads them.
+    quenda::startNotificationWebEngine();
     {
         // Qt WebEngine 6.4 warns about three of its own value types when its QML module is first
         // registered; that happens here, before any test's fixture listens for warnings.
