@@ -373,7 +373,8 @@ QSGNode* WaveformOverlayItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
     ++cache_->accessCounter;
     const auto frameStart = Clock::now();
     const std::vector<ClipRenderSnapshot>& snapshots = timeline_->snapshots();
-    const Builder::Viewport viewport{contentOffsetX_, contentOffsetY_, width(), height(), pointsPerSecond_, rowHeight_};
+    const Builder::Viewport viewport{contentOffsetX_, contentOffsetY_, width(), height(), pointsPerSecond_, rowHeight_,
+                                    timeline_->rowShifts()};
     const auto preview = timeline_->overrides().activeOverride();
     const bool dark = EditorInk::isDarkAppearance();
     const QColor canvas = EditorInk::canvas(dark);

@@ -170,6 +170,39 @@ void WaveformTimelineModel::previewClipTrim(const QString& clipID, double startT
     overrides_.setLive({snapshots_[static_cast<std::size_t>(index)].clipID, startTime, duration, sourceStart, 0, 0});
 }
 
+void WaveformTimelineModel::previewClipReturn(const QString& clipID, double startTime, double dx, double dy)
+{
+    const int index = indexOfClip(clipID);
+    if (index < 0 || !std::isfinite(startTime) || !std::isfinite(dx) || !std::isfinite(dy)) {
+        return;
+    }
+    const ClipRenderSnapshot& clip = snapshots_[static_cast<std::size_t>(index)];
+    overrides_.setReturning({clip.clipID, startTime, clip.duration, clip.sourceStart, dx, dy});
+}
+
+void WaveformTimelineModel::endClipReturn(const QString& clipID)
+{
+    overrides_.endReturn(QUuid(clipID));
+}
+
+void WaveformTimelineModel::shiftRow(int row, double dy)
+{
+    if (row < 0 || !std::isfinite(dy)) {
+        return;
+    }
+    if (static_cast<std::size_t>(row) >= rowShifts_.size()) {
+        if (dy == 0) {
+            return;
+        }
+        rowShifts_.resize(static_cast<std::size_t>(row) + 1, 0);
+    }
+    if (rowShifts_[static_cast<std::size_t>(row)] == dy) {
+        return;
+    }
+    rowShifts_[static_cast<std::size_t>(row)] = dy;
+    emit overrideChanged();
+}
+
 void WaveformTimelineModel::endClipPreview(bool edited)
 {
     if (edited) {

@@ -58,6 +58,13 @@ public:
     // An edge drag's live preview: the clip drawn from this start, length and source offset.
     Q_INVOKABLE void previewClipTrim(const QString& clipID, double startTime, double duration, double sourceStart);
     Q_INVOKABLE void endClipPreview(bool edited);
+    // A card put down, on its way to its place: the clip drawn from `startTime` (the card's, which
+    // may run ahead of the snapshots) shifted by (dx, dy) points until its motion ends.
+    Q_INVOKABLE void previewClipReturn(const QString& clipID, double startTime, double dx, double dy);
+    Q_INVOKABLE void endClipReturn(const QString& clipID);
+    // A row gliding to its place after a reorder: its clips drawn `dy` points off their row.
+    Q_INVOKABLE void shiftRow(int row, double dy);
+    const std::vector<double>& rowShifts() const { return rowShifts_; }
     int rowCount() const;
     double endTime() const;
 
@@ -73,6 +80,7 @@ private:
     std::vector<ClipRenderSnapshot> snapshots_;
     std::optional<std::int64_t> lastClipsSignature_;
     ClipRenderOverrideStore overrides_;
+    std::vector<double> rowShifts_;
     std::optional<WaveformRenderingBackendResolved> resolved_;
 };
 

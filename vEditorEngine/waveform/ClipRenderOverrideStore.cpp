@@ -88,4 +88,25 @@ void ClipRenderOverrideStore::releasePendingCommit()
     changed();
 }
 
+void ClipRenderOverrideStore::setReturning(const Override& shown)
+{
+    if (phase_.kind == PhaseCase::live || (phase_.kind == PhaseCase::returning && phase_.carried == shown)) {
+        return;
+    }
+    // Also ends a pending commit: the motion now says where the clip is drawn until it ends.
+    phase_ = {PhaseCase::returning, shown};
+    changed();
+}
+
+void ClipRenderOverrideStore::endReturn(const QUuid& clipID)
+{
+    // A card back at its place at once (no motion) also ends the wait for its edit.
+    const bool held = phase_.kind == PhaseCase::returning || phase_.kind == PhaseCase::pendingCommit;
+    if (!held || phase_.carried.clipID != clipID) {
+        return;
+    }
+    phase_ = {};
+    changed();
+}
+
 } // namespace ve

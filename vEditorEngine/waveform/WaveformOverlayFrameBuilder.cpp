@@ -102,6 +102,13 @@ Float4 tintedFill(const Float4& fill, std::uint32_t colorRGB, bool isDarkAppeara
     return {over(16, fill[0]), over(8, fill[1]), over(0, fill[2]), tint + fill[3] * (1 - tint)};
 }
 
+double rowShiftOf(const Viewport& viewport, std::int64_t row)
+{
+    return row >= 0 && static_cast<std::size_t>(row) < viewport.rowShifts.size()
+               ? viewport.rowShifts[static_cast<std::size_t>(row)]
+               : 0;
+}
+
 } // namespace
 
 double marginFraction(const QUuid& clipID)
@@ -143,7 +150,7 @@ Frame build(const std::vector<ClipRenderSnapshot>& snapshots,
     for (std::size_t index = 0; index < snapshots.size(); ++index) {
         const ClipRenderSnapshot& snapshot = snapshots[index];
         const Timing timing = timingOf(snapshot, preview);
-        const double rowTop = static_cast<double>(snapshot.row) * rowHeight;
+        const double rowTop = static_cast<double>(snapshot.row) * rowHeight + rowShiftOf(viewport, snapshot.row);
         if (!(viewport.contentOffsetY < rowTop + rowHeight) || !(rowTop < visibleBottom)) {
             continue;
         }

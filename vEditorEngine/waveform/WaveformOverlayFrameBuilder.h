@@ -58,6 +58,8 @@ struct Viewport {
     double height = 0;
     double pointsPerSecond = 80;
     double rowHeight = 96;
+    // Points each row is drawn below its place (a row gliding after a reorder); missing rows: 0.
+    std::vector<double> rowShifts = {};
 };
 
 struct LaneColors {

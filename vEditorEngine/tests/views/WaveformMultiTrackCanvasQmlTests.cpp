@@ -7,6 +7,7 @@
 #include "WaveformOverlayItem.h"
 #include "WaveformTimelineModel.h"
 
+#include <vEditorEngine/document/MultiTrackEngine.h>
 #include <vEditorEngine/views/canvas/MultiTrackLayoutView.h>
 
 #include <SystemKit/time/VirtualTime.h>
@@ -101,7 +102,7 @@ TEST(WaveformMultiTrackCanvasQmlTests, WithoutTheGPURendererEachCardDrawsItsWave
     EXPECT_EQ(shape->laneCount(), 1);
 }
 
-TEST(WaveformMultiTrackCanvasQmlTests, AMoveDragIsPreviewedForTheOverlayAndHeldOrDroppedAtItsEnd)
+TEST(WaveformMultiTrackCanvasQmlTests, AMoveDragIsPreviewedForTheOverlayAndAtItsEndDrawnWhereItsCardReturns)
 {
     QmlFixture qml;
     ASSERT_NE(qml.loadInline(canvasOfFourTracks("WaveformMultiTrackCanvas")), nullptr);
@@ -120,18 +121,117 @@ TEST(WaveformMultiTrackCanvasQmlTests, AMoveDragIsPreviewedForTheOverlayAndHeldO
     EXPECT_EQ(timeline->overrides().phase().carried.clipID, QUuid(clip));
     EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetX, 40);
     EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetY, 3);
-    // A cancelled drag drops the preview.
+    // A cancelled drag is drawn where its card springs back from.
     view->clipDragCancelled();
-    EXPECT_EQ(timeline->overrides().phase().kind, Phase::idle);
-    // A released one waits for its edit, and the update that shows the moved clip withdraws it.
+    ASSERT_EQ(timeline->overrides().phase().kind, Phase::returning);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetX, 40);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetY, 3);
+    // A released one is drawn where its card glides from, at the clip's new start, as the edit lands.
     view->clipDragged(1, clip, 100, 80, 3, 0);
     view->clipReleased(1, clip, 100, 80, 3, 0);
-    EXPECT_EQ(timeline->overrides().phase().kind, Phase::idle);
     EXPECT_DOUBLE_EQ(timeline->snapshots().at(static_cast<std::size_t>(timeline->indexOfClip(clip))).startTime, 1.0);
-    // A lane move the document refuses (the clip would overlap) leaves the preview waiting.
-    view->clipDragged(1, clip, 100, 2, 96, 0);
-    view->clipReleased(1, clip, 100, 2, 96, 0);
-    EXPECT_EQ(timeline->overrides().phase().kind, Phase::pendingCommit);
+    ASSERT_EQ(timeline->overrides().phase().kind, Phase::returning);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.previewStartTime, 1.0);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetX, 0);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetY, 3);
+}
+
+// The card's shift as the overlay's preview of its clip must read it: where the card is drawn off
+// its place.
+QPointF shiftOf(QQuickItem* card)
+{
+    QObject* shift = card->parentItem()->findChild<QObject*>("clipDragShift");
+    return shift != nullptr ? QPointF(shift->property("x").toDouble(), shift->property("y").toDouble())
+                            : QPointF(qQNaN(), qQNaN());
+}
+
+TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsACardPutDownWhereItsSpringDrawsTheCardUntilItIsBack)
+{
+    QmlFixture qml;
+    ASSERT_NE(qml.loadInline(canvasOfFourTracks("WaveformMultiTrackCanvas")), nullptr);
+    auto* view = qobject_cast<MultiTrackLayoutView*>(qml.find("canvas"));
+    ASSERT_NE(view, nullptr);
+    const CanvasOnVirtualTime settled(view);
+    view->setAllowsClipHorizontalMove(true);
+    view->setAllowsClipLaneMove(true);
+    auto* timeline = view->findChild<WaveformTimelineModel*>();
+    ASSERT_NE(timeline, nullptr);
+    const QModelIndex row = view->lanes()->index(1, 0);
+    const QString clip = view->lanes()->data(row, CanvasRowsModel::clipsRole).toList().at(0).toMap().value("clipId").toString();
+    QQuickItem* card = QmlFixture::findIn(QmlFixture::findIn(view, "lane1"), "clipCard");
+    ASSERT_NE(card, nullptr);
+    QObject* spring = card->parentItem()->findChild<QObject*>("clipReturnSpring");
+    ASSERT_NE(spring, nullptr);
+    using Phase = ClipRenderOverrideStore::PhaseCase;
+    const auto drawnAt = [&] {
+        const ClipRenderOverrideStore::Override& carried = timeline->overrides().phase().carried;
+        return QPointF(carried.offsetX, carried.offsetY);
+    };
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        view->setProperty("reduceMotion", reduced);
+        // A lane move the document refuses (the clip would overlap): the card springs back.
+        QSignalSpy back(spring, SIGNAL(finished()));
+        view->clipDragged(1, clip, 100, 2, 96, 0);
+        view->clipReleased(1, clip, 100, 2, 96, 0);
+        if (reduced) {
+            EXPECT_EQ(timeline->overrides().phase().kind, Phase::idle) << "back at once";
+            continue;
+        }
+        ASSERT_EQ(timeline->overrides().phase().kind, Phase::returning);
+        EXPECT_EQ(drawnAt(), shiftOf(card));
+        EXPECT_DOUBLE_EQ(drawnAt().y(), 96) << "from where it was dropped";
+        // Mid-spring, past the two turns a waiting preview gets: still where the card is.
+        QObject* shift = card->parentItem()->findChild<QObject*>("clipDragShift");
+        for (int frames = 0; frames < 3; ++frames) {
+            QSignalSpy moved(shift, SIGNAL(yChanged()));
+            ASSERT_TRUE(QmlFixture::waitFor(moved));
+        }
+        ASSERT_EQ(timeline->overrides().phase().kind, Phase::returning);
+        EXPECT_EQ(drawnAt(), shiftOf(card));
+        EXPECT_LT(drawnAt().y(), 96);
+        ASSERT_TRUE(QmlFixture::waitFor(back));
+        EXPECT_EQ(timeline->overrides().phase().kind, Phase::idle) << "dropped at its place";
+    }
+}
+
+TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsReorderedRowsWhereTheirLanesGlide)
+{
+    QmlFixture qml;
+    ASSERT_NE(qml.loadInline(canvasOfFourTracks("WaveformMultiTrackCanvas")), nullptr);
+    auto* view = qobject_cast<MultiTrackLayoutView*>(qml.find("canvas"));
+    ASSERT_NE(view, nullptr);
+    const CanvasOnVirtualTime settled(view);
+    auto* timeline = view->findChild<WaveformTimelineModel*>();
+    ASSERT_NE(timeline, nullptr);
+    MultiTrackEngine& engine = *view->engine();
+    const QUuid moved = engine.tracks().at(0).id;
+    engine.selectTrack(moved);
+    engine.moveSelectedTracks(moved, 2);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(engine.tracks().at(2).id, moved);
+    const double rowHeight = view->rowHeight();
+    const auto laneShift = [&](int lane) {
+        QObject* shift = QmlFixture::findIn(view, "lane" + QString::number(lane))->findChild<QObject*>("laneReorderShift");
+        return shift->property("y").toDouble();
+    };
+    const auto overlayShift = [&](int lane) {
+        const std::vector<double>& shifts = timeline->rowShifts();
+        return static_cast<std::size_t>(lane) < shifts.size() ? shifts[static_cast<std::size_t>(lane)] : 0.0;
+    };
+    EXPECT_NEAR(overlayShift(2), -2 * rowHeight, 1) << "the moved row from its old place";
+    EXPECT_NEAR(overlayShift(0), rowHeight, 1);
+    QObject* spring = QmlFixture::findIn(view, "lane2")->findChild<QObject*>("laneReorderSpring");
+    ASSERT_NE(spring, nullptr);
+    QSignalSpy placed(spring, SIGNAL(finished()));
+    for (int lane = 0; lane < 4; ++lane) {
+        EXPECT_DOUBLE_EQ(overlayShift(lane), laneShift(lane)) << lane;
+    }
+    ASSERT_TRUE(QmlFixture::waitFor(placed));
+    for (int lane = 0; lane < 4; ++lane) {
+        EXPECT_NEAR(overlayShift(lane), 0, 0.05) << lane;
+        EXPECT_DOUBLE_EQ(overlayShift(lane), laneShift(lane)) << lane;
+    }
 }
 
 TEST(WaveformMultiTrackCanvasQmlTests, AnEdgeDragIsPreviewedForTheOverlayAsTheTrimmedClipAndHeldAtItsRelease)

@@ -46,6 +46,10 @@ TEST(ClipRenderOverrideStore, TransitionsAndTheirNotifications)
     const Step commit = [](ClipRenderOverrideStore& s) { s.commit(); };
     const Step cancel = [](ClipRenderOverrideStore& s) { s.cancel(); };
     const Step release = [](ClipRenderOverrideStore& s) { s.releasePendingCommit(); };
+    const Step returning = [](ClipRenderOverrideStore& s) { s.setReturning(dragB); };
+    const Step returningOn = [](ClipRenderOverrideStore& s) { s.setReturning(dragA); };
+    const Step ended = [](ClipRenderOverrideStore& s) { s.endReturn(idOf(1)); };
+    const Step otherEnded = [](ClipRenderOverrideStore& s) { s.endReturn(idOf(2)); };
     const Row rows[] = {
         {"idle, set live", {}, live, Case::live, 1},
         {"live, an equal override", {live}, liveAgain, Case::live, 0},
@@ -60,6 +64,21 @@ TEST(ClipRenderOverrideStore, TransitionsAndTheirNotifications)
         {"pending, commit", {live, commit}, commit, Case::pendingCommit, 0},
         {"pending, cancel (the gesture's reset after its end)", {live, commit}, cancel, Case::pendingCommit, 0},
         {"live, release", {live}, release, Case::live, 0},
+        {"pending, the card returns", {live, commit}, returning, Case::returning, 1},
+        {"idle, the card returns (a cancelled drag)", {}, returning, Case::returning, 1},
+        {"live, another card returns (the gesture keeps its own)", {live}, returning, Case::live, 0},
+        {"returning, the card moves on", {returning}, returningOn, Case::returning, 1},
+        {"returning, where it was", {returning}, returning, Case::returning, 0},
+        {"returning, its motion ends", {returning}, ended, Case::idle, 1},
+        {"returning, another clip's motion ends", {returning}, otherEnded, Case::returning, 0},
+        {"returning, a new drag", {returning}, live, Case::live, 1},
+        {"returning, commit", {returning}, commit, Case::returning, 0},
+        {"returning, cancel", {returning}, cancel, Case::returning, 0},
+        {"returning, release (the edit shown)", {returning}, release, Case::returning, 0},
+        {"pending, its card back at once", {live, commit}, ended, Case::idle, 1},
+        {"pending, another clip's card back", {live, commit}, otherEnded, Case::pendingCommit, 0},
+        {"idle, a motion ends", {}, ended, Case::idle, 0},
+        {"live, a motion ends", {live}, ended, Case::live, 0},
     };
     for (const Row& row : rows) {
         StoreRig rig;
@@ -119,6 +138,15 @@ TEST(ClipRenderOverrideStore, CommitClearsOnTheSecondTurnUnlessAnsweredOrSuperse
     EXPECT_EQ(rig.store->phase().kind, Case::pendingCommit);
     rig.main.turn();
     EXPECT_EQ(rig.store->phase().kind, Case::idle);
+
+    // A card that returns after the commit holds the clip past the two turns, until its motion ends.
+    rig.store->setLive(dragA);
+    rig.store->commit();
+    rig.store->setReturning(dragB);
+    rig.main.drain();
+    EXPECT_EQ(rig.store->activeOverride(), dragB);
+    rig.store->endReturn(dragB.clipID);
+    EXPECT_EQ(rig.store->activeOverride(), std::nullopt);
 
     // Released before its clear runs: the clear touches nothing.
     rig.store->setLive(dragA);

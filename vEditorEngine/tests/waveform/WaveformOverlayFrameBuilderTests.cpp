@@ -177,6 +177,22 @@ TEST(WaveformOverlayFrames, ADragPreviewMovesTheClipAndMeasuresItsNewWindow)
     EXPECT_EQ(frameOf({snapshot}, viewport(), WaveformRenderMode::full, other).cards[0].originPoints[0], 0);
 }
 
+TEST(WaveformOverlayFrames, AGlidingRowDrawsItsClipsOffItsPlace)
+{
+    // Row 1 drawn 40 points up, row 2 has no shift given; the cards and lanes follow, and the
+    // shifted row is culled where it is drawn.
+    Builder::Viewport view = viewport();
+    view.rowShifts = {0, -40};
+    const auto frame = frameOf({snapshotOf(idOf(1), 1, 0, 2, 1), snapshotOf(idOf(2), 2, 0, 2, 1)}, view);
+    ASSERT_EQ(frame.cards.size(), 2U);
+    EXPECT_EQ(frame.cards[0].originPoints[1], 96 - 40 + 5);
+    EXPECT_EQ(frame.cards[1].originPoints[1], 2 * 96 + 5);
+    ASSERT_EQ(frame.lanes.size(), 2U);
+    EXPECT_DOUBLE_EQ(frame.lanes[0].laneTopY - frame.lanes[1].laneTopY, -96 - 40);
+    view.rowShifts = {0, 0, 0, 0, 200};
+    EXPECT_TRUE(frameOf({snapshotOf(idOf(1), 4, 0, 2, 1)}, view).cards.empty()) << "drawn below the viewport";
+}
+
 TEST(WaveformOverlayFrames, NonFiniteClipsDrawNothing)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();

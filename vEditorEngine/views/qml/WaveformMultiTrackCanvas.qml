@@ -43,6 +43,11 @@ MultiTrackCanvas {
     onClipTrimPreviewed: (clipId, startTime, duration, sourceStart) =>
                          clipWaveforms.previewClipTrim(clipId, startTime, duration, sourceStart)
     onClipTrimEnded: released => clipWaveforms.endClipPreview(released)
+    // A card put down is drawn where its spring or glide puts it until it reaches its place, and
+    // a reordered row where its glide puts it.
+    onClipReturnMoved: (clipId, startTime, dx, dy) => clipWaveforms.previewClipReturn(clipId, startTime, dx, dy)
+    onClipReturnEnded: clipId => clipWaveforms.endClipReturn(clipId)
+    onRowShifted: (row, dy) => clipWaveforms.shiftRow(row, dy)
 
     Component {
         id: shapeWaveform

@@ -14,6 +14,13 @@ Item {
     property bool clipCardsFill: true
     width: Math.max(lanes.view.contentWidth, lanes.view.viewportWidth)
     height: lanes.view.lanesHeight
+    // A card put down moves to its place, drawn (dx, dy) points off the place of a clip starting at
+    // `startTime`, each frame of its motion, for a renderer that draws the clip outside the card;
+    // then it is at its place (at once with reduced motion).
+    signal clipReturnMoved(string clipId, real startTime, real dx, real dy)
+    signal clipReturnEnded(string clipId)
+    // A row glides to its place after a reorder: drawn dy points off it.
+    signal rowShifted(int row, real dy)
 
     Repeater {
         id: laneRepeater
@@ -59,6 +66,13 @@ Item {
                 springName: "laneReorderSpring"
             }
             transform: reorder.shift
+            readonly property real glideY: reorder.shift.y
+            onGlideYChanged: lane.reportGlide()
+            onIndexChanged: lane.reportGlide()
+            function reportGlide() {
+                if (index >= 0)
+                    lanes.rowShifted(index, glideY)
+            }
             function shownY() { return reorder.shownY() }
             function arriveFrom(shown) { reorder.arriveFrom(shown) }
             width: Math.max(lanes.view.contentWidth, lanes.view.viewportWidth)
@@ -164,6 +178,7 @@ Item {
                                     returnSpring.stop()
                                     dragShift.x = 0
                                     dragShift.y = 0
+                                    lanes.clipReturnEnded(card.clipId)
                                 } else if (dragShift.x !== 0 || dragShift.y !== 0) {
                                     returnSpring.start()
                                 }
@@ -180,6 +195,7 @@ Item {
                             }
                             readonly property bool returning: returnSpring.running
                             property bool countsReturning: false
+                            property string returningClip
                             onReturningChanged: countReturning(returning)
                             Component.onDestruction: countReturning(false)
                             function countReturning(counts) {
@@ -188,7 +204,24 @@ Item {
                                     countsReturning = counts
                                     if (typeof lane !== "undefined" && lane)
                                         lane.returningCards += counts ? 1 : -1
+                                    // Told by the id it was told it returns under: the card's
+                                    // model may be gone when it is torn down.
+                                    if (counts)
+                                        returningClip = card.clipId
+                                    if (typeof lanes === "undefined" || !lanes)
+                                        return
+                                    if (counts)
+                                        lanes.clipReturnMoved(returningClip, card.startTime, dragShift.x, dragShift.y)
+                                    else
+                                        lanes.clipReturnEnded(returningClip)
                                 }
+                            }
+                            // Where the card is drawn while it returns, each frame; the clip's start
+                            // and the shift change together when the edit of a drop lands.
+                            readonly property var shown: [card.startTime, dragShift.x, dragShift.y]
+                            onShownChanged: {
+                                if (countsReturning)
+                                    lanes.clipReturnMoved(card.clipId, shown[0], shown[1], shown[2])
                             }
                             SpringAnimation {
                                 id: returnSpring

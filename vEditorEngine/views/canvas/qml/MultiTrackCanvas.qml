@@ -16,6 +16,10 @@ MultiTrackLayoutView {
     // Drawn under the lanes across the body's viewport, below the cards (a renderer that draws
     // every card's waveform at once reads the canvas's offsets and scale itself).
     property Component laneUnderlay: null
+    // The cards' and rows' motions, for such a renderer to draw the clips where their cards are.
+    signal clipReturnMoved(string clipId, real startTime, real dx, real dy)
+    signal clipReturnEnded(string clipId)
+    signal rowShifted(int row, real dy)
 
     focus: true
     clip: true
@@ -56,6 +60,9 @@ MultiTrackLayoutView {
             reduceMotion: canvas.reduceMotion
             clipWaveform: canvas.clipWaveform
             clipCardsFill: canvas.clipCardsFill
+            onClipReturnMoved: (clipId, startTime, dx, dy) => canvas.clipReturnMoved(clipId, startTime, dx, dy)
+            onClipReturnEnded: clipId => canvas.clipReturnEnded(clipId)
+            onRowShifted: (row, dy) => canvas.rowShifted(row, dy)
         }
 
         Rectangle {
