@@ -26,6 +26,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 Q_IMPORT_QML_PLUGIN(QuendaUIPlugin)
@@ -248,16 +249,30 @@ void firstFrameAsTheAppOpensIt(benchmark::State& state, const char* content)
             component = std::make_unique<QQmlComponent>(engine.get());
             component->setData(inApplicationWindow(content), QUrl(QStringLiteral("qrc:/bench/SettingsWindow.qml")));
         }
-        std::unique_ptr<QObject> root(component->create());
+        // The frame is noted before the window's own handlers of its first swap run (what the
+        // panes make once the window stands): its counter connects before the window completes.
+        std::unique_ptr<QObject> root(component->beginCreate(engine->rootContext()));
         auto* window = qobject_cast<QQuickWindow*>(root.get());
         if (window == nullptr) {
             state.SkipWithError(("the window did not load: " + component->errorString().toStdString()).c_str());
             return;
         }
         bench::FrameSwaps frames(*window);
+        // The first swap's time alone: what the window makes once it stands asks for more frames,
+        // which may swap before the wait returns.
+        std::optional<std::chrono::steady_clock::time_point> firstSwap;
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [&firstSwap] {
+                if (!firstSwap) {
+                    firstSwap = std::chrono::steady_clock::now();
+                }
+            },
+            Qt::DirectConnection);
+        component->completeCreate();
         window->show();
         frames.wait();
-        const double seconds = std::chrono::duration<double>(frames.at - start).count();
+        const double seconds = std::chrono::duration<double>(*firstSwap - start).count();
         state.SetIterationTime(seconds);
         if (first) {
             state.counters["firstOpen_ms"] = seconds * 1000.0;
