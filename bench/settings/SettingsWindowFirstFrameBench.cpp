@@ -4,7 +4,14 @@
 // builds the scene, shows it in a new window and waits for its first swapped frame. The Export
 // pane with its table of 40 rows is timed the same way. The goal: the median within 2.5x the
 // empty window's. The Import & Organize pane with 200 categories is timed beside a plain list of
-// 200 text rows (goal: within 2x). Run under Xvfb with Mesa's llvmpipe; without a display it runs offscreen.
+// 200 text rows (goal: within 2x).
+// The same windows are also opened as the running application opens its Settings window: in the
+// one engine that has already loaded and shown the main window (Quick Controls, the program's own
+// controls, a menu bar), the window made from one component kept for the run, each iteration a new
+// window timed from its creation to its first swapped frame and destroyed after (…AsTheAppOpensIt).
+// The first open of a run, which also compiles the window and loads the settings' types, is
+// reported apart (the firstOpen_ms counter). Run under Xvfb with Mesa's llvmpipe; without a
+// display it runs offscreen.
 //   build/bench/settings/quenda_settings_bench
 #include "QuickBenchSupport.h"
 
@@ -19,6 +26,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 Q_IMPORT_QML_PLUGIN(QuendaUIPlugin)
@@ -118,6 +126,164 @@ void firstFrame(benchmark::State& state, const char* qml)
     }
 }
 
+// The windows as the application makes them: an ApplicationWindow of the settings window's size
+// and background around the scene.
+QByteArray inApplicationWindow(const char* content)
+{
+    return QByteArray(R"(
+import QtQuick
+import QtQuick.Controls
+import Quenda.UI
+import Quenda.Settings
+
+ApplicationWindow {
+    width: 880
+    height: 620
+    color: Theme.windowBackground
+)") + content + "\n}\n";
+}
+
+constexpr const char* appEmptyContent = "";
+
+constexpr const char* appImportsContent = R"(
+    SettingsWindowPreview { id: preview; state: "imports"; categoryCount: 40 }
+    SettingsWindowContent { anchors.fill: parent; model: preview.model }
+)";
+
+constexpr const char* appExportContent = R"(
+    SettingsWindowPreview { id: preview; state: "export"; categoryCount: 40 }
+    SettingsWindowContent { anchors.fill: parent; model: preview.model }
+)";
+
+constexpr const char* appImports200Content = R"(
+    SettingsWindowPreview { id: preview; state: "imports"; categoryCount: 200 }
+    SettingsWindowContent { anchors.fill: parent; model: preview.model }
+)";
+
+constexpr const char* appPlainRows200Content = R"(
+    ListView {
+        anchors.fill: parent
+        model: 200
+        delegate: Text {
+            required property int index
+            height: 36
+            text: "Category " + index
+        }
+    }
+)";
+
+// What the main window has loaded and drawn before the user can open Settings: an application
+// window with its menu bar, the program's buttons and Quick Controls' common controls.
+constexpr const char* mainWindowQml = R"(
+import QtQuick
+import QtQuick.Controls
+import Quenda.UI
+
+ApplicationWindow {
+    width: 1100
+    height: 720
+    color: Theme.windowBackground
+    menuBar: MenuBar {
+        Menu { title: "Quenda"; MenuItem { text: "Settings…" } MenuItem { text: "Quit Quenda" } }
+        Menu { title: "Edit"; MenuItem { text: "Undo" } MenuItem { text: "Redo" } }
+        Menu { title: "Help"; MenuItem { text: "Replay Onboarding…" } }
+    }
+    Column {
+        spacing: 8
+        QuendaPrimaryStyle { text: "Import" }
+        QuendaBorderedStyle { text: "Export" }
+        Label { text: "Session"; font: Theme.bodyFont }
+        TextField { placeholderText: "Search" }
+        ComboBox { model: ["Stems", "Mix"] }
+        Switch { text: "Organize" }
+        CheckBox { text: "Colour tracks" }
+        ScrollView {
+            width: 400
+            height: 200
+            ListView { model: 20; delegate: Label { required property int index; text: "Track " + index } }
+        }
+    }
+}
+)";
+
+// One engine for the run with the main window loaded and shown to its first frame, as the
+// application has it when the user first opens Settings. Null (and the reason in `error`) when
+// the main window does not load.
+std::unique_ptr<QQmlEngine> applicationEngine(std::unique_ptr<QObject>& mainWindow, QString& error)
+{
+    auto engine = std::make_unique<QQmlEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(engine.get());
+    component.setData(mainWindowQml, QUrl(QStringLiteral("qrc:/bench/MainWindow.qml")));
+    mainWindow.reset(component.create());
+    auto* window = qobject_cast<QQuickWindow*>(mainWindow.get());
+    if (window == nullptr) {
+        error = component.errorString();
+        return nullptr;
+    }
+    bench::FrameSwaps frames(*window);
+    window->show();
+    frames.wait();
+    return engine;
+}
+
+void firstFrameAsTheAppOpensIt(benchmark::State& state, const char* content)
+{
+    if (bench::quickApplication() == nullptr) {
+        state.SkipWithError("needs a QGuiApplication");
+        return;
+    }
+    std::unique_ptr<QObject> mainWindow;
+    QString error;
+    const std::unique_ptr<QQmlEngine> engine = applicationEngine(mainWindow, error);
+    if (engine == nullptr) {
+        state.SkipWithError(("the main window did not load: " + error.toStdString()).c_str());
+        return;
+    }
+    // Made at the first open and kept, as the settings window's controller keeps its component.
+    std::unique_ptr<QQmlComponent> component;
+    bool first = true;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (component == nullptr) {
+            component = std::make_unique<QQmlComponent>(engine.get());
+            component->setData(inApplicationWindow(content), QUrl(QStringLiteral("qrc:/bench/SettingsWindow.qml")));
+        }
+        // The frame is noted before the window's own handlers of its first swap run (what the
+        // panes make once the window stands): its counter connects before the window completes.
+        std::unique_ptr<QObject> root(component->beginCreate(engine->rootContext()));
+        auto* window = qobject_cast<QQuickWindow*>(root.get());
+        if (window == nullptr) {
+            state.SkipWithError(("the window did not load: " + component->errorString().toStdString()).c_str());
+            return;
+        }
+        bench::FrameSwaps frames(*window);
+        // The first swap's time alone: what the window makes once it stands asks for more frames,
+        // which may swap before the wait returns.
+        std::optional<std::chrono::steady_clock::time_point> firstSwap;
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [&firstSwap] {
+                if (!firstSwap) {
+                    firstSwap = std::chrono::steady_clock::now();
+                }
+            },
+            Qt::DirectConnection);
+        component->completeCreate();
+        window->show();
+        frames.wait();
+        const double seconds = std::chrono::duration<double>(*firstSwap - start).count();
+        state.SetIterationTime(seconds);
+        if (first) {
+            state.counters["firstOpen_ms"] = seconds * 1000.0;
+            first = false;
+        }
+        window->hide();
+    }
+    // The main window goes before the engine it was made in.
+    mainWindow.reset();
+}
+
 void BM_SettingsFirstFrameEmptyQuickWindow(benchmark::State& state)
 {
     firstFrame(state, emptyWindowQml);
@@ -141,6 +307,31 @@ void BM_SettingsFirstFramePlainListOf200Rows(benchmark::State& state)
 void BM_SettingsFirstFrameImportsWith200Categories(benchmark::State& state)
 {
     firstFrame(state, importsWindow200Qml);
+}
+
+void BM_SettingsFirstFrameEmptyWindowAsTheAppOpensIt(benchmark::State& state)
+{
+    firstFrameAsTheAppOpensIt(state, appEmptyContent);
+}
+
+void BM_SettingsFirstFrameImportsWith40CategoriesAsTheAppOpensIt(benchmark::State& state)
+{
+    firstFrameAsTheAppOpensIt(state, appImportsContent);
+}
+
+void BM_SettingsFirstFrameExportWith40CategoriesAsTheAppOpensIt(benchmark::State& state)
+{
+    firstFrameAsTheAppOpensIt(state, appExportContent);
+}
+
+void BM_SettingsFirstFramePlainListOf200RowsAsTheAppOpensIt(benchmark::State& state)
+{
+    firstFrameAsTheAppOpensIt(state, appPlainRows200Content);
+}
+
+void BM_SettingsFirstFrameImportsWith200CategoriesAsTheAppOpensIt(benchmark::State& state)
+{
+    firstFrameAsTheAppOpensIt(state, appImports200Content);
 }
 
 } // namespace
@@ -171,6 +362,37 @@ BENCHMARK(BM_SettingsFirstFramePlainListOf200Rows)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_SettingsFirstFrameImportsWith200Categories)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_SettingsFirstFrameEmptyWindowAsTheAppOpensIt)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SettingsFirstFrameImportsWith40CategoriesAsTheAppOpensIt)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SettingsFirstFrameExportWith40CategoriesAsTheAppOpensIt)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SettingsFirstFramePlainListOf200RowsAsTheAppOpensIt)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SettingsFirstFrameImportsWith200CategoriesAsTheAppOpensIt)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)

@@ -11,9 +11,12 @@ Loader {
 
     active: false
     onInViewChanged: if (inView) active = true
+    // Made on the next turn of the event loop rather than inside the swap's own signal, which
+    // the render loop emits before it has finished with the frame.
     Connections {
         target: later.Window.window
         enabled: !later.active
-        function onFrameSwapped() { later.active = true }
+        function onFrameSwapped() { Qt.callLater(later.makeNow) }
     }
+    function makeNow() { active = true }
 }
