@@ -18,7 +18,9 @@
 // every frame it causes (until the window has been quiet for a while). A key's first frame is
 // timed from the key press, any later frame (animations) from the window's update request; the
 // goal is every frame under 16 ms. Counters: the longest and the median frame (ms), the frames
-// over 16 ms, and `keyHandlingMs` (the median time spent in the key events themselves).
+// over 16 ms, and `keyHandlingMs` (the median time spent in the key events themselves); the floor
+// (`floorMedianMs`, `floorMaxFrameMs`) is the same window with the sheet open redrawn 30 times with
+// nothing changed, each frame from its update request to its swap.
 //
 // Run:
 //   QT_QUICK_BACKEND=software QT_QPA_PLATFORM=offscreen taskset -c 2-14 build/bench/quenda_bench
@@ -162,6 +164,18 @@ void BM_PrintEditorTrackFilterTyping(benchmark::State& state)
         state.SkipWithError("the filter field was not emptied by the Backspaces");
         return;
     }
+    // The floor: the same window with the sheet open redrawn with nothing changed, each frame from
+    // its update request to its swap.
+    std::vector<double> floorMs;
+    for (int i = 0; i < 30; ++i) {
+        screen.frames->clear();
+        screen.window.update();
+        if (!screen.frames->waitForFrame(std::chrono::seconds(2))) {
+            break;
+        }
+        const EditorBenchFrames::Frame& frame = screen.frames->frames().front();
+        floorMs.push_back(std::chrono::duration<double, std::milli>(frame.swapped - frame.requested).count());
+    }
     state.counters["keys"] = static_cast<double>(typed.size() * 2);
     state.counters["frames"] = static_cast<double>(framesPerPass);
     state.counters["rowsShownFiltered"] = shownAtEnd;
@@ -170,6 +184,8 @@ void BM_PrintEditorTrackFilterTyping(benchmark::State& state)
     state.counters["keyHandlingMs"] = editorBenchMedian(keyMs);
     state.counters["over16Ms"] =
         static_cast<double>(std::count_if(frameMs.begin(), frameMs.end(), [](double ms) { return ms > 16.0; }));
+    state.counters["floorMedianMs"] = editorBenchMedian(floorMs);
+    state.counters["floorMaxFrameMs"] = floorMs.empty() ? 0 : *std::max_element(floorMs.begin(), floorMs.end());
 }
 
 } // namespace

@@ -25,6 +25,17 @@ Popup {
     visible: controller.isEditorPresented
     onClosed: if (controller.isEditorPresented) controller.isEditorPresented = false
 
+    // The screen beneath holds still while the modal sheet is up: it is drawn once into a texture
+    // and that texture is drawn in each of the sheet's frames, instead of all its items each time
+    // (a key typed in the sheet would otherwise redraw the whole prints list under it).
+    Binding {
+        target: editorSheet.parent
+        property: "layer.enabled"
+        value: true
+        when: editorSheet.visible && editorSheet.parent !== null
+        restoreMode: Binding.RestoreBindingOrValue
+    }
+
     Overlay.modal: Rectangle {
         color: Theme.withOpacity(Theme.windowBackground, 0.6)
     }
