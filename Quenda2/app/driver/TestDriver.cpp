@@ -486,6 +486,15 @@ private:
             fail(id, item->objectName().toStdString() + " is disabled");
             return;
         }
+        // The click lands where the item will be drawn: a view that has just been given the item
+        // (a menu's rows, made as it opens) places it only when it is polished for the next frame.
+        std::vector<QQuickItem*> holders;
+        for (QQuickItem* each = item; each != nullptr; each = each->parentItem()) {
+            holders.push_back(each);
+        }
+        for (auto each = holders.rbegin(); each != holders.rend(); ++each) {
+            (*each)->ensurePolished();
+        }
         QQuickWindow* window = item->window();
         const QPointF point = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         const QPointF global = window->mapToGlobal(point);

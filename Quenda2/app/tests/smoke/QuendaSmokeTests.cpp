@@ -385,6 +385,7 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         waitUntil(fourthHeader, "isSelected", true);
         EXPECT_EQ(driver.read(thirdHeader, "isSelected"), "true");
         driver.rightClick(fourthHeader + "/trackHeaderPress3");
+        waitUntil(fourthHeader + "/trackHeaderMenu3", "opened", true);
         driver.waitFor("[text=Rename Tracks\u2026]");
         driver.click("[text=Rename Tracks\u2026]");
         driver.waitFor("batchRenameSheet");
