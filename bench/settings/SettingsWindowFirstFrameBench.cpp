@@ -14,6 +14,7 @@
 // display it runs offscreen.
 //   build/bench/settings/quenda_settings_bench
 #include "QuickBenchSupport.h"
+#include "SettingsBenchScenes.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -64,35 +65,6 @@ SettingsWindowContent {
     height: 620
     SettingsWindowPreview { id: preview; state: "export"; categoryCount: 40 }
     model: preview.model
-}
-)";
-
-// The Import & Organize pane with 200 categories beside its floor, a plain list of 200 text rows
-// in a window of the same size: the goal is the pane's median within 2x the list's.
-constexpr const char* importsWindow200Qml = R"(
-import QtQuick
-import Quenda.Settings
-
-SettingsWindowContent {
-    width: 880
-    height: 620
-    SettingsWindowPreview { id: preview; state: "imports"; categoryCount: 200 }
-    model: preview.model
-}
-)";
-
-constexpr const char* plainRows200Qml = R"(
-import QtQuick
-
-ListView {
-    width: 880
-    height: 620
-    model: 200
-    delegate: Text {
-        required property int index
-        height: 36
-        text: "Category " + index
-    }
 }
 )";
 
@@ -301,12 +273,12 @@ void BM_SettingsFirstFrameExportWith40Categories(benchmark::State& state)
 
 void BM_SettingsFirstFramePlainListOf200Rows(benchmark::State& state)
 {
-    firstFrame(state, plainRows200Qml);
+    firstFrame(state, settingsbench::plainRows200Qml);
 }
 
 void BM_SettingsFirstFrameImportsWith200Categories(benchmark::State& state)
 {
-    firstFrame(state, importsWindow200Qml);
+    firstFrame(state, settingsbench::importsWindow200Qml);
 }
 
 void BM_SettingsFirstFrameEmptyWindowAsTheAppOpensIt(benchmark::State& state)

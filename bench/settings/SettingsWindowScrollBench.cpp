@@ -8,6 +8,7 @@
 //   Quenda2/app/tests/smoke/with-desktop.sh build/bench/settings/quenda_settings_bench
 //       --benchmark_filter=SettingsScroll   (one command line)
 #include "QuickBenchSupport.h"
+#include "SettingsBenchScenes.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -25,33 +26,6 @@
 namespace {
 
 constexpr double settingsScrollStepPixels = 24;
-
-constexpr const char* settingsScrollImportsQml = R"(
-import QtQuick
-import Quenda.Settings
-
-SettingsWindowContent {
-    width: 880
-    height: 620
-    SettingsWindowPreview { id: preview; state: "imports"; categoryCount: 200 }
-    model: preview.model
-}
-)";
-
-constexpr const char* settingsScrollFloorQml = R"(
-import QtQuick
-
-ListView {
-    width: 880
-    height: 620
-    model: 200
-    delegate: Text {
-        required property int index
-        height: 36
-        text: "Category " + index
-    }
-}
-)";
 
 QQuickItem* settingsScrollFind(QQuickItem* item, const QString& name)
 {
@@ -137,7 +111,7 @@ void BM_SettingsScrollImportsWith200Categories(benchmark::State& state)
     }
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    SettingsScrollScene scene(engine, settingsScrollImportsQml);
+    SettingsScrollScene scene(engine, settingsbench::importsWindow200Qml);
     if (!scene.error.empty()) {
         state.SkipWithError(scene.error.c_str());
         return;
@@ -160,7 +134,7 @@ void BM_SettingsScrollImportsWith200Categories(benchmark::State& state)
     for (auto _ : state) {
         const std::vector<double> pass = settingsScrollPass(scene.window, *flickable);
         paneMs.insert(paneMs.end(), pass.begin(), pass.end());
-        SettingsScrollScene floor(floorEngine, settingsScrollFloorQml);
+        SettingsScrollScene floor(floorEngine, settingsbench::plainRows200Qml);
         if (!floor.error.empty()) {
             state.SkipWithError(floor.error.c_str());
             return;
