@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 
 #include <cstdlib>
+#include <optional>
 
 using quenda::ui::test::QmlFixture;
 
@@ -67,6 +68,36 @@ private:
     MultiTrackLayoutView* view_;
 };
 
+// The four-track canvas on the GPU overlay, its cards built on virtual time, its timeline model, and
+// the first clip of its second lane: what the overlay's previews of drags and motions are read from.
+struct OverlayCanvas {
+    QmlFixture qml;
+    MultiTrackLayoutView* view = nullptr;
+    WaveformTimelineModel* timeline = nullptr;
+    QString clip;
+    std::optional<CanvasOnVirtualTime> settled;
+
+    // False when the canvas or its timeline is missing; `movable` lets its clips move in time and
+    // between lanes.
+    bool load(bool movable)
+    {
+        if (qml.loadInline(canvasOfFourTracks("WaveformMultiTrackCanvas")) == nullptr) {
+            return false;
+        }
+        view = qobject_cast<MultiTrackLayoutView*>(qml.find("canvas"));
+        if (view == nullptr) {
+            return false;
+        }
+        settled.emplace(view);
+        view->setAllowsClipHorizontalMove(movable);
+        view->setAllowsClipLaneMove(movable);
+        timeline = view->findChild<WaveformTimelineModel*>();
+        const QModelIndex row = view->lanes()->index(1, 0);
+        clip = view->lanes()->data(row, CanvasRowsModel::clipsRole).toList().at(0).toMap().value("clipId").toString();
+        return timeline != nullptr;
+    }
+};
+
 // Waits until `item`'s lane count is at least `lanes`, drawing frames meanwhile.
 bool waitForLanes(QmlFixture& qml, QQuickItem* item, int lanes)
 {
@@ -104,17 +135,11 @@ TEST(WaveformMultiTrackCanvasQmlTests, WithoutTheGPURendererEachCardDrawsItsWave
 
 TEST(WaveformMultiTrackCanvasQmlTests, AMoveDragIsPreviewedForTheOverlayAndAtItsEndDrawnWhereItsCardReturns)
 {
-    QmlFixture qml;
-    ASSERT_NE(qml.loadInline(canvasOfFourTracks("WaveformMultiTrackCanvas")), nullptr);
-    auto* view = qobject_cast<MultiTrackLayoutView*>(qml.find("canvas"));
-    ASSERT_NE(view, nullptr);
-    const CanvasOnVirtualTime settled(view);
-    view->setAllowsClipHorizontalMove(true);
-    view->setAllowsClipLaneMove(true);
-    auto* timeline = view->findChild<WaveformTimelineModel*>();
-    ASSERT_NE(timeline, nullptr);
-    const QModelIndex row = view->lanes()->index(1, 0);
-    const QString clip = view->lanes()->data(row, CanvasRowsModel::clipsRole).toList().at(0).toMap().value("clipId").toString();
+    OverlayCanvas canvas;
+    ASSERT_TRUE(canvas.load(true));
+    MultiTrackLayoutView* view = canvas.view;
+    WaveformTimelineModel* timeline = canvas.timeline;
+    const QString clip = canvas.clip;
     using Phase = ClipRenderOverrideStore::PhaseCase;
     view->clipDragged(1, clip, 100, 40, 3, 0);
     ASSERT_EQ(timeline->overrides().phase().kind, Phase::live);
@@ -147,17 +172,11 @@ QPointF shiftOf(QQuickItem* card)
 
 TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsACardPutDownWhereItsSpringDrawsTheCardUntilItIsBack)
 {
-    QmlFixture qml;
-    ASSERT_NE(qml.loadInline(canvasOfFourTracks("WaveformMultiTrackCanvas")), nullptr);
-    auto* view = qobject_cast<MultiTrackLayoutView*>(qml.find("canvas"));
-    ASSERT_NE(view, nullptr);
-    const CanvasOnVirtualTime settled(view);
-    view->setAllowsClipHorizontalMove(true);
-    view->setAllowsClipLaneMove(true);
-    auto* timeline = view->findChild<WaveformTimelineModel*>();
-    ASSERT_NE(timeline, nullptr);
-    const QModelIndex row = view->lanes()->index(1, 0);
-    const QString clip = view->lanes()->data(row, CanvasRowsModel::clipsRole).toList().at(0).toMap().value("clipId").toString();
+    OverlayCanvas canvas;
+    ASSERT_TRUE(canvas.load(true));
+    MultiTrackLayoutView* view = canvas.view;
+    WaveformTimelineModel* timeline = canvas.timeline;
+    const QString clip = canvas.clip;
     QQuickItem* card = QmlFixture::findIn(QmlFixture::findIn(view, "lane1"), "clipCard");
     ASSERT_NE(card, nullptr);
     QObject* spring = card->parentItem()->findChild<QObject*>("clipReturnSpring");
@@ -197,13 +216,10 @@ TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsACardPutDownWhereItsSpring
 
 TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsReorderedRowsWhereTheirLanesGlide)
 {
-    QmlFixture qml;
-    ASSERT_NE(qml.loadInline(canvasOfFourTracks("WaveformMultiTrackCanvas")), nullptr);
-    auto* view = qobject_cast<MultiTrackLayoutView*>(qml.find("canvas"));
-    ASSERT_NE(view, nullptr);
-    const CanvasOnVirtualTime settled(view);
-    auto* timeline = view->findChild<WaveformTimelineModel*>();
-    ASSERT_NE(timeline, nullptr);
+    OverlayCanvas canvas;
+    ASSERT_TRUE(canvas.load(false));
+    MultiTrackLayoutView* view = canvas.view;
+    WaveformTimelineModel* timeline = canvas.timeline;
     MultiTrackEngine& engine = *view->engine();
     const QUuid moved = engine.tracks().at(0).id;
     engine.selectTrack(moved);
@@ -236,15 +252,11 @@ TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsReorderedRowsWhereTheirLan
 
 TEST(WaveformMultiTrackCanvasQmlTests, AnEdgeDragIsPreviewedForTheOverlayAsTheTrimmedClipAndHeldAtItsRelease)
 {
-    QmlFixture qml;
-    ASSERT_NE(qml.loadInline(canvasOfFourTracks("WaveformMultiTrackCanvas")), nullptr);
-    auto* view = qobject_cast<MultiTrackLayoutView*>(qml.find("canvas"));
-    ASSERT_NE(view, nullptr);
-    const CanvasOnVirtualTime settled(view);
-    auto* timeline = view->findChild<WaveformTimelineModel*>();
-    ASSERT_NE(timeline, nullptr);
-    const QModelIndex row = view->lanes()->index(1, 0);
-    const QString clip = view->lanes()->data(row, CanvasRowsModel::clipsRole).toList().at(0).toMap().value("clipId").toString();
+    OverlayCanvas canvas;
+    ASSERT_TRUE(canvas.load(false));
+    MultiTrackLayoutView* view = canvas.view;
+    WaveformTimelineModel* timeline = canvas.timeline;
+    const QString clip = canvas.clip;
     const ClipRenderSnapshot before = timeline->snapshots().at(static_cast<std::size_t>(timeline->indexOfClip(clip)));
     using Phase = ClipRenderOverrideStore::PhaseCase;
     // The leading edge 80 points (1 s at 80 points a second) in: the clip starts, and reads its
