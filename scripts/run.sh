@@ -184,6 +184,14 @@ echo "run.sh: backend stand-in (backendsim) at $backend_url"
 echo "run.sh: sign-up codes and reset links arrive as mail files in $outbox"
 echo "run.sh:   (the newest: ls -t \"$outbox\" | head -1; the code is its X-Backendsim-Code header)"
 
+# The web engine's sandbox cannot run as root, and quenda never turns it off by itself: as root
+# (a container, a bare test machine) the pages and forms it shows here come only from the local
+# stand-ins, so this launcher turns it off for them, as the tests' desktops do.
+if [[ $(id -u) -eq 0 && -z ${QTWEBENGINE_DISABLE_SANDBOX:-} ]]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+  echo "run.sh: running as root: the web engine's sandbox is off for this run"
+fi
+
 # In the background, so that a signal to this script reaches its trap at once; the helpers stop
 # when quenda ends, however it ends.
 SUPABASE_URL="$backend_url" SUPABASE_ANON_KEY="$anon_key" QUENDA_WEB_ORIGIN="$backend_url" \

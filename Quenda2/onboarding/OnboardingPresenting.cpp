@@ -44,7 +44,11 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    // The application's filter sees every object's events, the web engine's too, whose classes are
+    // built without type information: the undefined-behaviour checker cannot tell their dynamic
+    // type and would stop on the first one, so its type check is off here (the filter only asks
+    // QObject's own non-virtual isWindowType of each).
+    __attribute__((no_sanitize("vptr"))) bool eventFilter(QObject* watched, QEvent* event) override
     {
         // The application object sees each event once per receiver on its way up; only windows'
         // own deliveries count, so a key is not offered twice.
