@@ -383,11 +383,24 @@ void leaveOnboardingHub(DriverConnection& driver, const std::function<void(const
                     std::chrono::seconds(60));
         step("onboarding-hub-cue-2");
     }
-    // The second Escape leaves only while the first one's hint lasts: a machine that stalls
-    // between the two lets the hint expire, and the pair is pressed again.
+    // The second Escape leaves only while the first one's hint lasts (two seconds): a machine that
+    // stalls after the first lets the hint expire, at times before its fade-in has ended, and the
+    // pair is pressed again.
     for (int attempt = 1;; ++attempt) {
         driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}});
-        driver.call({{"op", "wait"}, {"object", "tourEscapeHint"}, {"property", "opacity"}, {"equals", 1}});
+        try {
+            driver.call({{"op", "wait"},
+                         {"object", "tourEscapeHint"},
+                         {"property", "opacity"},
+                         {"equals", 1},
+                         {"timeout", 5000}},
+                        std::chrono::seconds(10));
+        } catch (const std::exception&) {
+            if (attempt == 3) {
+                throw;
+            }
+            continue;
+        }
         if (attempt == 1) {
             step("onboarding-escape-hint");
         }
