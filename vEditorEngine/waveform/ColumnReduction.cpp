@@ -86,6 +86,123 @@ void rootsInto(WaveformColumn* out, const double* meanSquares, std::int64_t n)
     }
 }
 
+#if defined(__SSE2__)
+// Columns of one or two bins, four at a time: the common tile, whose zoom lies between its level's
+// bin and twice that. Each column reads the pair of bins at its first bin and keeps the second
+// only where the column holds two; a one-bin column's mean square (a² + a²) · 0.5 is a² exactly,
+// so one formula serves both, to the bit the same as `oneOrTwoBins`. Damaged bins are not masked
+// here: a block that holds one is left to the scalar columns, which mask them.
+namespace vectorised {
+
+// For columns whose zoom is up to two bins and whose bounds stay below 2^31, converted to 32 bits
+// as they are to 64 (bounds past the run's end, never read, may not be).
+constexpr double boundLimit = 2147483647.0;
+constexpr std::int64_t block = 256;
+
+// x[lo] and x[lo + 1] of four columns starting at the bins `lo`.
+inline void firstAndNext(const float* x, const std::int32_t* lo, __m128& first, __m128& next)
+{
+    // Through the loads of unaligned 64-bit pairs, which may read any type.
+    const auto pairs = [x](std::int32_t one, std::int32_t other) {
+        const __m128 low = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + one)));
+        return _mm_loadh_pi(low, reinterpret_cast<const __m64*>(x + other));
+    };
+    const __m128 low = pairs(lo[0], lo[1]);
+    const __m128 high = pairs(lo[2], lo[3]);
+    first = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+    next = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+// float(sqrt((a² + b²) · 0.5)) lane by lane, the squares and roots in doubles.
+inline __m128 roots(__m128 a, __m128 b)
+{
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d a0 = _mm_cvtps_pd(a);
+    const __m128d a1 = _mm_cvtps_pd(_mm_movehl_ps(a, a));
+    const __m128d b0 = _mm_cvtps_pd(b);
+    const __m128d b1 = _mm_cvtps_pd(_mm_movehl_ps(b, b));
+    const __m128d low = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(a0, a0), _mm_mul_pd(b0, b0)), half);
+    const __m128d high = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(a1, a1), _mm_mul_pd(b1, b1)), half);
+    return _mm_movelh_ps(_mm_cvtpd_ps(_mm_sqrt_pd(low)), _mm_cvtpd_ps(_mm_sqrt_pd(high)));
+}
+
+// Four columns' minima, maxima and RMS, one array each, written as four 12-byte columns.
+inline void store(WaveformColumn* out, __m128 min, __m128 max, __m128 rms)
+{
+    const __m128 minMaxLow = _mm_unpacklo_ps(min, max);                              // m0 M0 m1 M1
+    const __m128 minMaxHigh = _mm_unpackhi_ps(min, max);                             // m2 M2 m3 M3
+    const __m128 rmsLow = _mm_shuffle_ps(rms, minMaxLow, _MM_SHUFFLE(3, 2, 1, 0));   // r0 r1 m1 M1
+    const __m128 rmsHigh = _mm_shuffle_ps(rms, minMaxHigh, _MM_SHUFFLE(3, 2, 3, 2)); // r2 r3 m3 M3
+    auto* to = reinterpret_cast<float*>(out);
+    static_assert(sizeof(WaveformColumn) == 3 * sizeof(float));
+    _mm_storeu_ps(to, _mm_shuffle_ps(minMaxLow, rmsLow, _MM_SHUFFLE(2, 0, 1, 0)));      // m0 M0 r0 m1
+    _mm_storeu_ps(to + 4, _mm_shuffle_ps(rmsLow, minMaxHigh, _MM_SHUFFLE(1, 0, 1, 3))); // M1 r1 m2 M2
+    _mm_storeu_ps(to + 8, _mm_shuffle_ps(rmsHigh, rmsHigh, _MM_SHUFFLE(1, 3, 2, 0)));   // r2 m3 M3 r3
+}
+
+// Up to `count` (at most a block) columns from `firstColumn`, in whole fours, while the next
+// column's first bin leaves a second bin to read; how many it wrote. None when a bin it read is not
+// finite or a column held more than two bins: the scalar columns then take the block.
+std::int64_t columns(const float* mins, const float* maxs, const float* squares, std::int64_t bins,
+                     std::int64_t firstColumn, std::int64_t count, double perBin, WaveformColumn* out)
+{
+    alignas(16) std::int32_t bounds[block + 4];
+    const std::int64_t groups = std::min(count, block) / 4;
+    // Column c's first bin, trunc(c · perBin), for the columns and the one after the last.
+    const __m128d scale = _mm_set1_pd(perBin);
+    const __m128d two = _mm_set1_pd(2);
+    __m128d column = _mm_add_pd(_mm_set1_pd(static_cast<double>(firstColumn)), _mm_set_pd(1, 0));
+    for (std::int64_t k = 0; k <= groups * 4; k += 4) {
+        const __m128i low = _mm_cvttpd_epi32(_mm_mul_pd(column, scale));
+        column = _mm_add_pd(column, two);
+        const __m128i high = _mm_cvttpd_epi32(_mm_mul_pd(column, scale));
+        column = _mm_add_pd(column, two);
+        _mm_store_si128(reinterpret_cast<__m128i*>(bounds + k), _mm_unpacklo_epi64(low, high));
+    }
+    const __m128i twoBins = _mm_set1_epi32(2);
+    __m128 damaged = _mm_setzero_ps();
+    __m128i wide = _mm_setzero_si128();
+    std::int64_t g = 0;
+    for (; g < groups && bounds[g * 4 + 4] <= bins - 2; ++g) {
+        const std::int32_t* lo = bounds + g * 4;
+        const __m128i first = _mm_load_si128(reinterpret_cast<const __m128i*>(lo));
+        const __m128i span = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + 1)), first);
+        // All ones, a NaN, where the column holds one bin.
+        const __m128 oneBin = _mm_castsi128_ps(_mm_cmplt_epi32(span, twoBins));
+        wide = _mm_or_si128(wide, _mm_cmpgt_epi32(span, twoBins));
+        __m128 minFirst;
+        __m128 minNext;
+        __m128 maxFirst;
+        __m128 maxNext;
+        firstAndNext(mins, lo, minFirst, minNext);
+        firstAndNext(maxs, lo, maxFirst, maxNext);
+        __m128 rms = _mm_setzero_ps();
+        if (squares != nullptr) {
+            __m128 squareFirst;
+            __m128 squareNext;
+            firstAndNext(squares, lo, squareFirst, squareNext);
+            // Not finite where a square read is not: squared in doubles, finite values stay finite.
+            const __m128 squareLast = _mm_or_ps(_mm_andnot_ps(oneBin, squareNext), _mm_and_ps(oneBin, squareFirst));
+            rms = roots(squareFirst, squareLast);
+        }
+        // A sum of finite values stays finite but for an overflow, a false alarm the scalar columns
+        // settle; a damaged value read makes it infinite or NaN. The next bins count even where a
+        // column holds one: one damaged there sends the block to the scalar columns too.
+        const __m128 values = _mm_add_ps(_mm_add_ps(_mm_add_ps(minFirst, minNext), _mm_add_ps(maxFirst, maxNext)), rms);
+        // x − x is 0 for a finite x and NaN otherwise.
+        damaged = _mm_or_ps(damaged, _mm_sub_ps(values, values));
+        // As std::min and std::max over (first, last): last where it is below (above), else first;
+        // a NaN in place of the next bin where the column holds one gives first.
+        store(out + g * 4, _mm_min_ps(_mm_or_ps(minNext, oneBin), minFirst),
+              _mm_max_ps(_mm_or_ps(maxNext, oneBin), maxFirst), rms);
+    }
+    const __m128i flags = _mm_or_si128(_mm_castps_si128(damaged), wide);
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(flags, _mm_setzero_si128())) == 0xFFFF ? g * 4 : 0;
+}
+
+} // namespace vectorised
+#endif
+
 float peakOf(std::optional<std::pair<float, float>> range)
 {
     return range ? std::max(-range->first, range->second) : 0.0F;
@@ -228,9 +345,20 @@ std::int64_t reduceColumns(const PeakPyramid& pyramid, std::int64_t firstColumn,
     bool carried = false;
     bool ended = false;
     std::int64_t next = 0;
+#if defined(__SSE2__)
+    static_assert(block == vectorised::block);
+    const bool fourAtATime = plain && perBin <= 2 && static_cast<double>(runEnd + 1) * perBin < vectorised::boundLimit;
+#endif
     while (i < count && !ended) {
+        const std::int64_t blockEnd = std::min(count, i + block);
+#if defined(__SSE2__)
+        if (fourAtATime) {
+            i += vectorised::columns(mins, maxs, squares, bins, firstColumn + i, blockEnd - i, perBin, out + i);
+            carried = false;
+        }
+#endif
+        // The rest of the block one column at a time: its last few, the audio's end, a damaged bin.
         const std::int64_t blockStart = i;
-        const std::int64_t blockEnd = std::min(count, blockStart + block);
         for (; i < blockEnd; ++i) {
             std::int64_t lo = next;
             if (plain) {

@@ -5,7 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,11 +79,48 @@ ve::PeakPyramid unevenPyramid()
     return ve::PeakPyramid(std::move(mins), std::move(maxs), std::move(rms), 64);
 }
 
+// 3,000 finest bins of 64 frames, every one finite, with the values `marks` names written over them.
+struct Mark {
+    enum Array { min, max, rms } array;
+    std::size_t bin;
+    float value;
+};
+ve::PeakPyramid markedPyramid(std::initializer_list<Mark> marks)
+{
+    std::vector<float> arrays[3];
+    for (int k = 0; k < 3000; ++k) {
+        const float a = static_cast<float>(std::abs(std::sin(k * 0.23) * std::cos(k * 0.017))) + 1e-3F * (k % 5);
+        arrays[Mark::min].push_back(-a * 0.77F);
+        arrays[Mark::max].push_back(a);
+        arrays[Mark::rms].push_back(a * 0.37F + 1e-4F * static_cast<float>(k % 11));
+    }
+    for (const Mark& mark : marks) {
+        arrays[mark.array][mark.bin] = mark.value;
+    }
+    return ve::PeakPyramid(std::move(arrays[Mark::min]), std::move(arrays[Mark::max]), std::move(arrays[Mark::rms]),
+                           64);
+}
+
 bool sameBits(const WaveformColumn& a, const WaveformColumn& b)
 {
     return std::bit_cast<std::uint32_t>(a.min) == std::bit_cast<std::uint32_t>(b.min)
            && std::bit_cast<std::uint32_t>(a.max) == std::bit_cast<std::uint32_t>(b.max)
            && std::bit_cast<std::uint32_t>(a.rms) == std::bit_cast<std::uint32_t>(b.rms);
+}
+
+// The columns reduceColumns writes, bit for bit those of the rule read literally, and at least one.
+void expectTheColumnRule(const ve::PeakPyramid& pyramid, std::int64_t firstColumn, std::int64_t count,
+                         double samplesPerPixel, bool rms)
+{
+    const std::vector<WaveformColumn> expected = literalColumns(pyramid, firstColumn, count, samplesPerPixel, rms);
+    std::vector<WaveformColumn> out(static_cast<std::size_t>(count));
+    const std::int64_t written =
+        ve::waveform::reduceColumns(pyramid, firstColumn, count, samplesPerPixel, rms, out.data());
+    ASSERT_EQ(written, static_cast<std::int64_t>(expected.size()));
+    ASSERT_GT(written, 0);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(sameBits(out[i], expected[i])) << "column " << i;
+    }
 }
 
 TEST(ColumnReduction, EveryColumnHoldsTheBitsOfItsOwnBins)
@@ -115,6 +154,53 @@ TEST(ColumnReduction, EveryColumnHoldsTheBitsOfItsOwnBins)
             for (std::size_t i = 0; i < expected.size(); ++i) {
                 ASSERT_TRUE(sameBits(out[i], expected[i])) << "column " << i;
             }
+        }
+    }
+}
+
+// Zooms of up to two bins a column, reduced several columns at a time: runs of any length, damaged
+// bins, values whose sum overflows and signed zeros give the bits of the column rule all the same.
+TEST(ColumnReduction, ColumnsOfUpToTwoBinsHoldTheBitsOfTheirOwnBinsWhateverTheRun)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float largest = std::numeric_limits<float>::max();
+    struct Case {
+        const char* name;
+        ve::PeakPyramid pyramid;
+        std::int64_t firstColumn;
+        std::int64_t count;
+        double samplesPerPixel;
+    };
+    // At 117.2 samples a pixel columns 109, 110 and 111 hold bins 199–200, 201–202 and 203–204.
+    const Case cases[] = {
+        {"one column", markedPyramid({}), 0, 1, 117.2},
+        {"three columns, fewer than a group", markedPyramid({}), 11, 3, 117.2},
+        {"seven columns, a group and three", markedPyramid({}), 5, 7, 117.2},
+        {"a block and three more, from an odd column", markedPyramid({}), 13, 259, 100.3},
+        {"across many blocks", markedPyramid({}), 0, 1500, 125.9},
+        {"to the last bin, where no second bin follows", markedPyramid({}), 1500, 800, 117.2},
+        {"a whole bin: one bin each", markedPyramid({}), 1, 1001, 128},
+        {"below the bin: columns share a bin", markedPyramid({}), 0, 900, 40.5},
+        {"at the coarser level's own zoom", markedPyramid({}), 0, 700, 310.7},
+        {"a NaN minimum inside a block", markedPyramid({{Mark::min, 301, nan}}), 0, 600, 117.2},
+        {"infinite maxima and minima", markedPyramid({{Mark::max, 77, inf}, {Mark::min, 78, -inf}}), 0, 600, 117.2},
+        {"a NaN and an infinite RMS", markedPyramid({{Mark::rms, 640, nan}, {Mark::rms, 1641, -inf}}), 0, 1500, 117.2},
+        {"a damaged first and last bin", markedPyramid({{Mark::max, 0, nan}, {Mark::rms, 2999, inf}}), 0, 2000, 117.2},
+        {"finite values whose sum overflows",
+         markedPyramid({{Mark::max, 400, largest}, {Mark::max, 401, largest}, {Mark::rms, 402, largest}}), 0, 600,
+         117.2},
+        {"signed zeros in either order",
+         markedPyramid({{Mark::min, 199, 0.0F}, {Mark::min, 200, -0.0F}, {Mark::max, 199, -0.0F},
+                        {Mark::max, 200, 0.0F}, {Mark::min, 203, -0.0F}, {Mark::min, 204, 0.0F},
+                        {Mark::max, 201, 0.0F}, {Mark::max, 202, -0.0F}, {Mark::rms, 199, -0.0F}}),
+         0, 300, 117.2},
+        {"below the bin, to the last bin", markedPyramid({}), 4500, 300, 40.5},
+    };
+    for (const Case& c : cases) {
+        for (const bool rms : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (rms ? ", with RMS" : ", min/max"));
+            expectTheColumnRule(c.pyramid, c.firstColumn, c.count, c.samplesPerPixel, rms);
         }
     }
 }
