@@ -142,23 +142,23 @@ TEST(WaveformMultiTrackCanvasQmlTests, AMoveDragIsPreviewedForTheOverlayAndAtIts
     const QString clip = canvas.clip;
     using Phase = ClipRenderOverrideStore::PhaseCase;
     view->clipDragged(1, clip, 100, 40, 3, 0);
-    ASSERT_EQ(timeline->overrides().phase().kind, Phase::live);
-    EXPECT_EQ(timeline->overrides().phase().carried.clipID, QUuid(clip));
-    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetX, 40);
-    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetY, 3);
+    ASSERT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::live);
+    EXPECT_EQ(timeline->overrides().phase(QUuid(clip)).carried.clipID, QUuid(clip));
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase(QUuid(clip)).carried.offsetX, 40);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase(QUuid(clip)).carried.offsetY, 3);
     // A cancelled drag is drawn where its card springs back from.
     view->clipDragCancelled();
-    ASSERT_EQ(timeline->overrides().phase().kind, Phase::returning);
-    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetX, 40);
-    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetY, 3);
+    ASSERT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::returning);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase(QUuid(clip)).carried.offsetX, 40);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase(QUuid(clip)).carried.offsetY, 3);
     // A released one is drawn where its card glides from, at the clip's new start, as the edit lands.
     view->clipDragged(1, clip, 100, 80, 3, 0);
     view->clipReleased(1, clip, 100, 80, 3, 0);
     EXPECT_DOUBLE_EQ(timeline->snapshots().at(static_cast<std::size_t>(timeline->indexOfClip(clip))).startTime, 1.0);
-    ASSERT_EQ(timeline->overrides().phase().kind, Phase::returning);
-    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.previewStartTime, 1.0);
-    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetX, 0);
-    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetY, 3);
+    ASSERT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::returning);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase(QUuid(clip)).carried.previewStartTime, 1.0);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase(QUuid(clip)).carried.offsetX, 0);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase(QUuid(clip)).carried.offsetY, 3);
 }
 
 // The card's shift as the overlay's preview of its clip must read it: where the card is drawn off
@@ -183,7 +183,7 @@ TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsACardPutDownWhereItsSpring
     ASSERT_NE(spring, nullptr);
     using Phase = ClipRenderOverrideStore::PhaseCase;
     const auto drawnAt = [&] {
-        const ClipRenderOverrideStore::Override& carried = timeline->overrides().phase().carried;
+        const ClipRenderOverrideStore::Override carried = timeline->overrides().phase(QUuid(clip)).carried;
         return QPointF(carried.offsetX, carried.offsetY);
     };
     for (const bool reduced : {false, true}) {
@@ -194,10 +194,10 @@ TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsACardPutDownWhereItsSpring
         view->clipDragged(1, clip, 100, 2, 96, 0);
         view->clipReleased(1, clip, 100, 2, 96, 0);
         if (reduced) {
-            EXPECT_EQ(timeline->overrides().phase().kind, Phase::idle) << "back at once";
+            EXPECT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::idle) << "back at once";
             continue;
         }
-        ASSERT_EQ(timeline->overrides().phase().kind, Phase::returning);
+        ASSERT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::returning);
         EXPECT_EQ(drawnAt(), shiftOf(card));
         EXPECT_DOUBLE_EQ(drawnAt().y(), 96) << "from where it was dropped";
         // Mid-spring, past the two turns a waiting preview gets: still where the card is.
@@ -206,11 +206,11 @@ TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsACardPutDownWhereItsSpring
             QSignalSpy moved(shift, SIGNAL(yChanged()));
             ASSERT_TRUE(QmlFixture::waitFor(moved));
         }
-        ASSERT_EQ(timeline->overrides().phase().kind, Phase::returning);
+        ASSERT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::returning);
         EXPECT_EQ(drawnAt(), shiftOf(card));
         EXPECT_LT(drawnAt().y(), 96);
         ASSERT_TRUE(QmlFixture::waitFor(back));
-        EXPECT_EQ(timeline->overrides().phase().kind, Phase::idle) << "dropped at its place";
+        EXPECT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::idle) << "dropped at its place";
     }
 }
 
@@ -262,8 +262,8 @@ TEST(WaveformMultiTrackCanvasQmlTests, AnEdgeDragIsPreviewedForTheOverlayAsTheTr
     // The leading edge 80 points (1 s at 80 points a second) in: the clip starts, and reads its
     // source, a second later and is a second shorter, in its own place.
     view->clipTrimPreview(1, clip, true, 80);
-    ASSERT_EQ(timeline->overrides().phase().kind, Phase::live);
-    const ClipRenderOverrideStore::Override trimmed = timeline->overrides().phase().carried;
+    ASSERT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::live);
+    const ClipRenderOverrideStore::Override trimmed = timeline->overrides().phase(QUuid(clip)).carried;
     EXPECT_EQ(trimmed.clipID, QUuid(clip));
     EXPECT_DOUBLE_EQ(trimmed.previewStartTime, before.startTime + 1);
     EXPECT_DOUBLE_EQ(trimmed.previewDuration, before.duration - 1);
@@ -272,18 +272,18 @@ TEST(WaveformMultiTrackCanvasQmlTests, AnEdgeDragIsPreviewedForTheOverlayAsTheTr
     EXPECT_DOUBLE_EQ(trimmed.offsetY, 0);
     // A cancelled edge drag drops the preview.
     view->clipTrimCancelled();
-    EXPECT_EQ(timeline->overrides().phase().kind, Phase::idle);
+    EXPECT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::idle);
     // A released one waits for the trim, and the update that shows the trimmed clip withdraws it.
     view->clipTrimPreview(1, clip, false, -80);
-    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.previewDuration, before.duration - 1);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase(QUuid(clip)).carried.previewDuration, before.duration - 1);
     view->clipTrimReleased(1, clip, false, -80);
-    EXPECT_EQ(timeline->overrides().phase().kind, Phase::idle);
+    EXPECT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::idle);
     EXPECT_DOUBLE_EQ(timeline->snapshots().at(static_cast<std::size_t>(timeline->indexOfClip(clip))).duration,
                      before.duration - 1);
     // An edge released where it was pressed trims nothing: the preview waits for the two turns.
     view->clipTrimPreview(1, clip, false, 0);
     view->clipTrimReleased(1, clip, false, 0);
-    EXPECT_EQ(timeline->overrides().phase().kind, Phase::pendingCommit);
+    EXPECT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::pendingCommit);
 }
 
 // Pixels of the cards' waveform band (first lane, x 200 … 600 of the body) that differ from the
