@@ -3,12 +3,15 @@
 
 #include "support/QmlFixture.h"
 
+#include "qml/CanvasCards.h"
+
 #include "WaveformCanvasItem.h"
 #include "WaveformOverlayItem.h"
 #include "WaveformTimelineModel.h"
 
 #include <vEditorEngine/document/MultiTrackEngine.h>
 #include <vEditorEngine/views/canvas/MultiTrackLayoutView.h>
+#include <vEditorEngine/waveform/WaveformOverlayFrameBuilder.h>
 
 #include <SystemKit/time/VirtualTime.h>
 
@@ -19,6 +22,8 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 
+#include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <optional>
 
@@ -170,6 +175,22 @@ QPointF shiftOf(QQuickItem* card)
                             : QPointF(qQNaN(), qQNaN());
 }
 
+// Waits for `frames` moves of a card's shift down its lanes, calling `each` (with the frame's
+// number) after each; false when one does not come.
+bool shiftMoves(QObject* shift, int frames, const std::function<void(int)>& each = {})
+{
+    for (int frame = 0; frame < frames; ++frame) {
+        QSignalSpy moved(shift, SIGNAL(yChanged()));
+        if (!QmlFixture::waitFor(moved)) {
+            return false;
+        }
+        if (each) {
+            each(frame);
+        }
+    }
+    return true;
+}
+
 TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsACardPutDownWhereItsSpringDrawsTheCardUntilItIsBack)
 {
     OverlayCanvas canvas;
@@ -201,11 +222,7 @@ TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsACardPutDownWhereItsSpring
         EXPECT_EQ(drawnAt(), shiftOf(card));
         EXPECT_DOUBLE_EQ(drawnAt().y(), 96) << "from where it was dropped";
         // Mid-spring, past the two turns a waiting preview gets: still where the card is.
-        QObject* shift = card->parentItem()->findChild<QObject*>("clipDragShift");
-        for (int frames = 0; frames < 3; ++frames) {
-            QSignalSpy moved(shift, SIGNAL(yChanged()));
-            ASSERT_TRUE(QmlFixture::waitFor(moved));
-        }
+        ASSERT_TRUE(shiftMoves(card->parentItem()->findChild<QObject*>("clipDragShift"), 3));
         ASSERT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::returning);
         EXPECT_EQ(drawnAt(), shiftOf(card));
         EXPECT_LT(drawnAt().y(), 96);
@@ -248,6 +265,129 @@ TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsReorderedRowsWhereTheirLan
         EXPECT_NEAR(overlayShift(lane), 0, 0.05) << lane;
         EXPECT_DOUBLE_EQ(overlayShift(lane), laneShift(lane)) << lane;
     }
+}
+
+// Where the overlay draws a clip's card, in the lanes' coordinates (none: not drawn), from what the
+// timeline hands it: snapshots, previews, rows' shifts and opacities.
+std::optional<QPointF> overlayCardOf(WaveformTimelineModel& timeline, const QUuid& clip, double rowHeight)
+{
+    namespace Builder = WaveformOverlayFrameBuilder;
+    const Builder::Viewport everything{0, 0, 1e6, 1e6, 80, rowHeight, timeline.rowShifts(), timeline.rowOpacities()};
+    const std::vector<ClipRenderSnapshot>& snapshots = timeline.snapshots();
+    std::vector<ClipRenderSnapshot> one;
+    for (const ClipRenderSnapshot& snapshot : snapshots) {
+        if (snapshot.clipID == clip) {
+            one.push_back(snapshot);
+        }
+    }
+    const Builder::Frame frame = Builder::build(one, timeline.overrides().activeOverrides(), WaveformRenderMode::full,
+                                                true, everything, 1, {0, 0, 0, 1});
+    if (frame.cards.size() != 1) {
+        return std::nullopt;
+    }
+    return QPointF(frame.cards[0].originPoints[0], frame.cards[0].originPoints[1]);
+}
+
+// Within a hundredth of a point: the overlay places its cards in single precision.
+::testing::AssertionResult drawnAt(const std::optional<QPointF>& drawn, QPointF at)
+{
+    if (!drawn) {
+        return ::testing::AssertionFailure() << "not drawn";
+    }
+    if (std::abs(drawn->x() - at.x()) > 0.01 || std::abs(drawn->y() - at.y()) > 0.01) {
+        return ::testing::AssertionFailure() << "drawn at (" << drawn->x() << ", " << drawn->y() << "), not ("
+                                             << at.x() << ", " << at.y() << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsAClipDroppedOnAnotherLaneWhereItsCardGlidesFromTheOldLane)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        OverlayCanvas canvas;
+        ASSERT_TRUE(canvas.load(true));
+        MultiTrackLayoutView* view = canvas.view;
+        WaveformTimelineModel* timeline = canvas.timeline;
+        view->setProperty("reduceMotion", reduced);
+        MultiTrackEngine& engine = *view->engine();
+        const QUuid clip(canvas.clip);
+        // The third lane's clip out of the way, and the fourth's after the second lane's clip, so
+        // that the second track stays when its first clip leaves.
+        const auto clipOn = [&](int lane) { return engine.tracks().at(static_cast<std::size_t>(lane)).clips.at(0).id; };
+        engine.moveClip(engine.tracks().at(2).id, clipOn(2), 40);
+        engine.moveClip(engine.tracks().at(3).id, clipOn(3), 40);
+        ASSERT_TRUE(engine.moveClipToLane(clipOn(3), engine.tracks().at(1).id));
+        QCoreApplication::processEvents();
+        // Put down 80 points below its lane: on the third lane, 16 points above its place there.
+        view->clipDragged(1, canvas.clip, 100, 2, 80, 0);
+        view->clipReleased(1, canvas.clip, 100, 2, 80, 0);
+        ASSERT_EQ(engine.tracks().size(), 3U);
+        ASSERT_EQ(clipOn(2), clip) << "moved to the third lane";
+        QQuickItem* lanes = QmlFixture::findIn(view, "lane0")->parentItem();
+        QQuickItem* card = cardOfClip(QmlFixture::findIn(view, "lane2"), clip);
+        ASSERT_NE(card, nullptr);
+        const double rowHeight = view->rowHeight();
+        using Phase = ClipRenderOverrideStore::PhaseCase;
+        if (reduced) {
+            EXPECT_EQ(timeline->overrides().phase(clip).kind, Phase::idle) << "at its place at once";
+            EXPECT_TRUE(drawnAt(overlayCardOf(*timeline, clip, rowHeight), QPointF(0, 2 * rowHeight + 5)));
+            continue;
+        }
+        ASSERT_EQ(timeline->overrides().phase(clip).kind, Phase::returning);
+        EXPECT_TRUE(drawnAt(overlayCardOf(*timeline, clip, rowHeight), QPointF(2, rowHeight + 5 + 80)))
+            << "where it was put down";
+        QObject* shift = card->parentItem()->findChild<QObject*>("clipDragShift");
+        QObject* spring = card->parentItem()->findChild<QObject*>("clipReturnSpring");
+        ASSERT_NE(spring, nullptr);
+        QSignalSpy back(spring, SIGNAL(finished()));
+        ASSERT_TRUE(shiftMoves(shift, 3, [&](int frame) {
+            EXPECT_TRUE(drawnAt(overlayCardOf(*timeline, clip, rowHeight), card->mapToItem(lanes, QPointF()))) << frame;
+        }));
+        ASSERT_TRUE(QmlFixture::waitFor(back));
+        EXPECT_EQ(timeline->overrides().phase(clip).kind, Phase::idle) << "at its place";
+        EXPECT_TRUE(drawnAt(overlayCardOf(*timeline, clip, rowHeight), QPointF(0, 2 * rowHeight + 5)));
+    }
+}
+
+TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsANewLanesClipsAtItsOpacityAndNoneOfARemovedLane)
+{
+    OverlayCanvas canvas;
+    ASSERT_TRUE(canvas.load(false));
+    MultiTrackLayoutView* view = canvas.view;
+    WaveformTimelineModel* timeline = canvas.timeline;
+    MultiTrackEngine& engine = *view->engine();
+    TrackList tracks = engine.tracks();
+    Track extra = tracks.front();
+    extra.id = QUuid::createUuid();
+    extra.clips.front().id = QUuid::createUuid();
+    extra.index = 4;
+    tracks.push_back(extra);
+    engine.setTracks(std::move(tracks));
+    QCoreApplication::processEvents();
+    QQuickItem* added = QmlFixture::findIn(view, "lane4");
+    ASSERT_NE(added, nullptr);
+    const auto overlayOpacity = [&] {
+        const std::vector<double>& opacities = timeline->rowOpacities();
+        return opacities.size() > 4 ? opacities[4] : 1.0;
+    };
+    EXPECT_DOUBLE_EQ(overlayOpacity(), added->opacity());
+    EXPECT_LT(overlayOpacity(), 1) << "fading in";
+    QObject* fade = added->findChild<QObject*>("laneFadeIn");
+    ASSERT_NE(fade, nullptr);
+    QSignalSpy shown(fade, SIGNAL(finished()));
+    ASSERT_TRUE(QmlFixture::waitFor(shown));
+    EXPECT_DOUBLE_EQ(overlayOpacity(), 1);
+    EXPECT_NE(overlayCardOf(*timeline, extra.clips.front().id, view->rowHeight()), std::nullopt);
+
+    // The second track goes: its clip is no longer drawn, and the track now on its row is.
+    const QUuid gone = engine.tracks().at(1).clips.at(0).id;
+    engine.removeTrack(engine.tracks().at(1).id);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlayCardOf(*timeline, gone, view->rowHeight()), std::nullopt);
+    const QUuid below = engine.tracks().at(1).clips.at(0).id;
+    EXPECT_NE(overlayCardOf(*timeline, below, view->rowHeight()), std::nullopt);
+    EXPECT_LE(timeline->rowOpacities().size(), engine.tracks().size());
 }
 
 TEST(WaveformMultiTrackCanvasQmlTests, AnEdgeDragIsPreviewedForTheOverlayAsTheTrimmedClipAndHeldAtItsRelease)

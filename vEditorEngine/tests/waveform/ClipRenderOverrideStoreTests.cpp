@@ -33,9 +33,24 @@ const Override dragB{idOf(1), 2, 3, 0.5, 48, 96};
 const Override returningB{idOf(2), 6, 3, 0, -12, 96};
 const Override returningBLater{idOf(2), 6, 3, 0, -6, 48};
 
+using Step = void (*)(ClipRenderOverrideStore&);
+const Step commit = [](ClipRenderOverrideStore& s) { s.commit(); };
+const Step cancel = [](ClipRenderOverrideStore& s) { s.cancel(); };
+const Step release = [](ClipRenderOverrideStore& s) { s.releasePendingCommit(); };
+
+// A fresh store brought through `before`, then `step`: the notifications `step` alone gave.
+int changesBy(StoreRig& rig, const std::vector<Step>& before, Step step)
+{
+    for (const Step each : before) {
+        each(*rig.store);
+    }
+    const int earlier = rig.changes;
+    step(*rig.store);
+    return rig.changes - earlier;
+}
+
 TEST(ClipRenderOverrideStore, TransitionsAndTheirNotifications)
 {
-    using Step = void (*)(ClipRenderOverrideStore&);
     struct Row {
         const char* what;
         std::vector<Step> before;
@@ -46,9 +61,6 @@ TEST(ClipRenderOverrideStore, TransitionsAndTheirNotifications)
     const Step live = [](ClipRenderOverrideStore& s) { s.setLive(dragA); };
     const Step liveAgain = [](ClipRenderOverrideStore& s) { s.setLive(dragA); };
     const Step moved = [](ClipRenderOverrideStore& s) { s.setLive(dragB); };
-    const Step commit = [](ClipRenderOverrideStore& s) { s.commit(); };
-    const Step cancel = [](ClipRenderOverrideStore& s) { s.cancel(); };
-    const Step release = [](ClipRenderOverrideStore& s) { s.releasePendingCommit(); };
     const Step returning = [](ClipRenderOverrideStore& s) { s.setReturning(dragB); };
     const Step returningOn = [](ClipRenderOverrideStore& s) { s.setReturning(dragA); };
     const Step ended = [](ClipRenderOverrideStore& s) { s.endReturn(idOf(1)); };
@@ -85,13 +97,8 @@ TEST(ClipRenderOverrideStore, TransitionsAndTheirNotifications)
     };
     for (const Row& row : rows) {
         StoreRig rig;
-        for (const Step step : row.before) {
-            step(*rig.store);
-        }
-        const int before = rig.changes;
-        row.step(*rig.store);
+        EXPECT_EQ(changesBy(rig, row.before, row.step), row.changes) << row.what;
         EXPECT_EQ(rig.store->phase(idOf(1)).kind, row.expected) << row.what;
-        EXPECT_EQ(rig.changes - before, row.changes) << row.what;
     }
     StoreRig nan;
     Override odd = dragA;
@@ -163,7 +170,6 @@ TEST(ClipRenderOverrideStore, EachClipHasItsOwnEntry)
 {
     const Override& a = dragA;
     const Override& b = returningB;
-    using Step = void (*)(ClipRenderOverrideStore&);
     struct Row {
         const char* what;
         std::vector<Step> before;
@@ -175,9 +181,6 @@ TEST(ClipRenderOverrideStore, EachClipHasItsOwnEntry)
     };
     const Step liveA = [](ClipRenderOverrideStore& s) { s.setLive(dragA); };
     const Step liveB = [](ClipRenderOverrideStore& s) { s.setLive(returningB); };
-    const Step commit = [](ClipRenderOverrideStore& s) { s.commit(); };
-    const Step cancel = [](ClipRenderOverrideStore& s) { s.cancel(); };
-    const Step release = [](ClipRenderOverrideStore& s) { s.releasePendingCommit(); };
     const Step returnA = [](ClipRenderOverrideStore& s) { s.setReturning(dragA); };
     const Step returnB = [](ClipRenderOverrideStore& s) { s.setReturning(returningB); };
     const Step returnBOn = [](ClipRenderOverrideStore& s) { s.setReturning(returningBLater); };
@@ -208,15 +211,10 @@ TEST(ClipRenderOverrideStore, EachClipHasItsOwnEntry)
     };
     for (const Row& row : rows) {
         StoreRig rig;
-        for (const Step step : row.before) {
-            step(*rig.store);
-        }
-        const int before = rig.changes;
-        row.step(*rig.store);
+        EXPECT_EQ(changesBy(rig, row.before, row.step), row.changes) << row.what;
         EXPECT_EQ(rig.store->phase(a.clipID).kind, row.a) << row.what;
         EXPECT_EQ(rig.store->phase(b.clipID).kind, row.b) << row.what;
         EXPECT_EQ(rig.store->phase().kind, row.gesture) << row.what;
-        EXPECT_EQ(rig.changes - before, row.changes) << row.what;
         // The renderers draw one override per clip that is not idle, as its entry carries it.
         std::size_t drawn = 0;
         for (const Override& each : rig.store->activeOverrides()) {
