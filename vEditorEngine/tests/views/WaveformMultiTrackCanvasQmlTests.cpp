@@ -350,6 +350,39 @@ TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsAClipDroppedOnAnotherLaneW
     }
 }
 
+TEST(WaveformMultiTrackCanvasQmlTests, TwoCardsSpringingBackAtOnceAreEachDrawnWhereTheirCardIs)
+{
+    OverlayCanvas canvas;
+    ASSERT_TRUE(canvas.load(true));
+    MultiTrackLayoutView* view = canvas.view;
+    WaveformTimelineModel* timeline = canvas.timeline;
+    MultiTrackEngine& engine = *view->engine();
+    // The second and third lanes' clips, each put down a lane lower onto a clip it would overlap.
+    const QUuid first(canvas.clip);
+    const QUuid second = engine.tracks().at(2).clips.at(0).id;
+    const QString secondID = second.toString(QUuid::WithoutBraces);
+    view->clipDragged(1, canvas.clip, 100, 2, 96, 0);
+    view->clipReleased(1, canvas.clip, 100, 2, 96, 0);
+    view->clipDragged(2, secondID, 100, -4, 90, 0);
+    view->clipReleased(2, secondID, 100, -4, 90, 0);
+    using Phase = ClipRenderOverrideStore::PhaseCase;
+    ASSERT_EQ(timeline->overrides().phase(first).kind, Phase::returning);
+    ASSERT_EQ(timeline->overrides().phase(second).kind, Phase::returning);
+    QQuickItem* lanes = QmlFixture::findIn(view, "lane0")->parentItem();
+    QQuickItem* firstCard = cardOfClip(view, first);
+    QQuickItem* secondCard = cardOfClip(view, second);
+    ASSERT_NE(firstCard, nullptr);
+    ASSERT_NE(secondCard, nullptr);
+    const double rowHeight = view->rowHeight();
+    ASSERT_TRUE(shiftMoves(secondCard->parentItem()->findChild<QObject*>("clipDragShift"), 3, [&](int frame) {
+        for (const auto& [clip, card] : {std::pair{first, firstCard}, std::pair{second, secondCard}}) {
+            EXPECT_TRUE(drawnAt(overlayCardOf(*timeline, clip, rowHeight), card->mapToItem(lanes, QPointF())))
+                << frame;
+        }
+    }));
+    EXPECT_EQ(timeline->overrides().activeOverrides().size(), 2U);
+}
+
 TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsANewLanesClipsAtItsOpacityAndNoneOfARemovedLane)
 {
     OverlayCanvas canvas;
