@@ -124,28 +124,14 @@ Item {
                 if (index >= 0)
                     lanes.rowShifted(index, glideY)
             }
-            // The fade writes only to an item without properties of its own.
-            Item {
-                id: laneFade
+            RowFadeIn {
+                id: fade
+                reduceMotion: lanes.reduceMotion
+                animationName: "laneFadeIn"
             }
-            opacity: laneFade.opacity
+            opacity: fade.face.opacity
             onOpacityChanged: lane.reportFade()
-            NumberAnimation {
-                id: laneFadeIn
-                objectName: "laneFadeIn"
-                target: laneFade
-                property: "opacity"
-                from: 0
-                to: 1
-                duration: 220
-                easing.type: Easing.OutCubic
-            }
-            function fadeIn() {
-                if (lanes.reduceMotion)
-                    return
-                laneFade.opacity = 0
-                laneFadeIn.start()
-            }
+            function fadeIn() { fade.start() }
             function reportFade() {
                 if (index >= 0)
                     lanes.rowFaded(index, opacity)
