@@ -374,17 +374,17 @@ QSGNode* WaveformOverlayItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
     const auto frameStart = Clock::now();
     const std::vector<ClipRenderSnapshot>& snapshots = timeline_->snapshots();
     const Builder::Viewport viewport{contentOffsetX_, contentOffsetY_, width(), height(), pointsPerSecond_, rowHeight_,
-                                    timeline_->rowShifts()};
-    const auto preview = timeline_->overrides().activeOverride();
+                                    timeline_->rowShifts(), timeline_->rowOpacities()};
+    const Builder::Previews previews = timeline_->overrides().activeOverrides();
     const bool dark = EditorInk::isDarkAppearance();
     const QColor canvas = EditorInk::canvas(dark);
     const Float4 cardFill{static_cast<float>(canvas.redF()), static_cast<float>(canvas.greenF()),
                           static_cast<float>(canvas.blueF()), 1};
-    const Builder::Frame frame = Builder::build(snapshots, preview, renderMode_, dark, viewport,
+    const Builder::Frame frame = Builder::build(snapshots, previews, renderMode_, dark, viewport,
                                                 static_cast<float>(displayScale_), cardFill,
                                                 static_cast<float>(cardTintOpacity_));
     const auto built = Clock::now();
-    const Builder::ResolvedLanes lanes = Builder::resolveLanes(frame, snapshots, preview, viewport, *cache_, 8);
+    const Builder::ResolvedLanes lanes = Builder::resolveLanes(frame, snapshots, previews, viewport, *cache_, 8);
     const auto resolved = Clock::now();
 
     static_cast<CardNode*>(root->firstChild())->set(frame.cards, contentOffsetX_, contentOffsetY_);

@@ -17,6 +17,26 @@ const char* caseName(WaveformRenderingBackendResolved backend)
     return backend == WaveformRenderingBackendResolved::metal ? "metal" : "shapeLayers";
 }
 
+// Sets one row's value, rows not given reading `neutral`; whether it changed.
+bool setRowValue(std::vector<double>& rows, int row, double value, double neutral)
+{
+    if (row < 0) {
+        return false;
+    }
+    const auto at = static_cast<std::size_t>(row);
+    if (at >= rows.size()) {
+        if (value == neutral) {
+            return false;
+        }
+        rows.resize(at + 1, neutral);
+    }
+    if (rows[at] == value) {
+        return false;
+    }
+    rows[at] = value;
+    return true;
+}
+
 } // namespace
 
 WaveformTimelineModel::WaveformTimelineModel(QObject* parent) : QObject(parent)
@@ -54,6 +74,13 @@ void WaveformTimelineModel::setEngineObject(QObject* engine)
 
 void WaveformTimelineModel::setTracks(const std::vector<Track>& tracks)
 {
+    // A row gone with its track leaves no shift or fade to a track that later takes its place;
+    // the rows that stay report theirs as their lanes move.
+    if (rowShifts_.size() > tracks.size() || rowOpacities_.size() > tracks.size()) {
+        rowShifts_.resize(std::min(rowShifts_.size(), tracks.size()));
+        rowOpacities_.resize(std::min(rowOpacities_.size(), tracks.size()));
+        emit overrideChanged();
+    }
     const std::int64_t signature = ClipRenderSnapshot::clipsSignature(tracks);
     if (lastClipsSignature_ == signature) {
         return;
@@ -187,20 +214,16 @@ void WaveformTimelineModel::endClipReturn(const QString& clipID)
 
 void WaveformTimelineModel::shiftRow(int row, double dy)
 {
-    if (row < 0 || !std::isfinite(dy)) {
-        return;
+    if (std::isfinite(dy) && setRowValue(rowShifts_, row, dy, 0)) {
+        emit overrideChanged();
     }
-    if (static_cast<std::size_t>(row) >= rowShifts_.size()) {
-        if (dy == 0) {
-            return;
-        }
-        rowShifts_.resize(static_cast<std::size_t>(row) + 1, 0);
+}
+
+void WaveformTimelineModel::fadeRow(int row, double opacity)
+{
+    if (std::isfinite(opacity) && setRowValue(rowOpacities_, row, std::clamp(opacity, 0.0, 1.0), 1)) {
+        emit overrideChanged();
     }
-    if (rowShifts_[static_cast<std::size_t>(row)] == dy) {
-        return;
-    }
-    rowShifts_[static_cast<std::size_t>(row)] = dy;
-    emit overrideChanged();
 }
 
 void WaveformTimelineModel::endClipPreview(bool edited)

@@ -65,6 +65,9 @@ public:
     // A row gliding to its place after a reorder: its clips drawn `dy` points off their row.
     Q_INVOKABLE void shiftRow(int row, double dy);
     const std::vector<double>& rowShifts() const { return rowShifts_; }
+    // A row fading in as its track arrives: its clips drawn at `opacity` (0: not yet).
+    Q_INVOKABLE void fadeRow(int row, double opacity);
+    const std::vector<double>& rowOpacities() const { return rowOpacities_; }
     int rowCount() const;
     double endTime() const;
 
@@ -80,7 +83,9 @@ private:
     std::vector<ClipRenderSnapshot> snapshots_;
     std::optional<std::int64_t> lastClipsSignature_;
     ClipRenderOverrideStore overrides_;
+    // Per row, from the first; rows past the end are drawn in place and opaque.
     std::vector<double> rowShifts_;
+    std::vector<double> rowOpacities_;
     std::optional<WaveformRenderingBackendResolved> resolved_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <SystemKit/concurrency/MainThread.h>
 
+#include <algorithm>
+
 namespace ve {
 
 ClipRenderOverrideStore::ClipRenderOverrideStore(Post post)
@@ -17,12 +19,49 @@ ClipRenderOverrideStore::~ClipRenderOverrideStore()
     *self_ = nullptr;
 }
 
-std::optional<ClipRenderOverrideStore::Override> ClipRenderOverrideStore::activeOverride() const
+namespace {
+
+using Phase = ClipRenderOverrideStore::Phase;
+using PhaseCase = ClipRenderOverrideStore::PhaseCase;
+
+template <class Entries>
+auto entryOf(Entries& entries, const QUuid& clipID)
 {
-    if (phase_.kind == PhaseCase::idle) {
-        return std::nullopt;
+    return std::find_if(entries.begin(), entries.end(),
+                        [&](const Phase& entry) { return entry.carried.clipID == clipID; });
+}
+
+// The entry of the gesture: the one live or waiting for its edit.
+template <class Entries>
+auto gestureEntry(Entries& entries)
+{
+    return std::find_if(entries.begin(), entries.end(), [](const Phase& entry) {
+        return entry.kind == PhaseCase::live || entry.kind == PhaseCase::pendingCommit;
+    });
+}
+
+} // namespace
+
+ClipRenderOverrideStore::Phase ClipRenderOverrideStore::phase() const
+{
+    const auto found = gestureEntry(entries_);
+    return found == entries_.end() ? Phase{} : *found;
+}
+
+ClipRenderOverrideStore::Phase ClipRenderOverrideStore::phase(const QUuid& clipID) const
+{
+    const auto found = entryOf(entries_, clipID);
+    return found == entries_.end() ? Phase{} : *found;
+}
+
+std::vector<ClipRenderOverrideStore::Override> ClipRenderOverrideStore::activeOverrides() const
+{
+    std::vector<Override> overrides;
+    overrides.reserve(entries_.size());
+    for (const Phase& entry : entries_) {
+        overrides.push_back(entry.carried);
     }
-    return phase_.carried;
+    return overrides;
 }
 
 void ClipRenderOverrideStore::changed()
@@ -34,19 +73,29 @@ void ClipRenderOverrideStore::changed()
 
 void ClipRenderOverrideStore::setLive(const Override& preview)
 {
-    if (phase_.kind == PhaseCase::live && phase_.carried == preview) {
+    const auto gesture = gestureEntry(entries_);
+    if (gesture != entries_.end() && gesture->kind == PhaseCase::live && gesture->carried == preview) {
         return;
     }
-    phase_ = {PhaseCase::live, preview};
+    if (gesture != entries_.end()) {
+        entries_.erase(gesture);
+    }
+    // The drag takes its clip over from a card of it still on its way back.
+    if (const auto own = entryOf(entries_, preview.clipID); own != entries_.end()) {
+        *own = {PhaseCase::live, preview};
+    } else {
+        entries_.push_back({PhaseCase::live, preview});
+    }
     changed();
 }
 
 void ClipRenderOverrideStore::commit()
 {
-    if (phase_.kind != PhaseCase::live) {
+    const auto gesture = gestureEntry(entries_);
+    if (gesture == entries_.end() || gesture->kind != PhaseCase::live) {
         return;
     }
-    phase_.kind = PhaseCase::pendingCommit;
+    gesture->kind = PhaseCase::pendingCommit;
     ++generation_;
     const std::int64_t generation = generation_;
     std::weak_ptr<ClipRenderOverrideStore*> weak = self_;
@@ -63,49 +112,58 @@ void ClipRenderOverrideStore::commit()
 
 void ClipRenderOverrideStore::clearPendingCommit(std::int64_t generation)
 {
-    if (generation != generation_ || phase_.kind != PhaseCase::pendingCommit) {
+    const auto gesture = gestureEntry(entries_);
+    if (generation != generation_ || gesture == entries_.end() || gesture->kind != PhaseCase::pendingCommit) {
         return;
     }
-    phase_ = {};
+    entries_.erase(gesture);
     changed();
 }
 
 void ClipRenderOverrideStore::cancel()
 {
-    if (phase_.kind != PhaseCase::live) {
+    const auto gesture = gestureEntry(entries_);
+    if (gesture == entries_.end() || gesture->kind != PhaseCase::live) {
         return;
     }
-    phase_ = {};
+    entries_.erase(gesture);
     changed();
 }
 
 void ClipRenderOverrideStore::releasePendingCommit()
 {
-    if (phase_.kind != PhaseCase::pendingCommit) {
+    const auto gesture = gestureEntry(entries_);
+    if (gesture == entries_.end() || gesture->kind != PhaseCase::pendingCommit) {
         return;
     }
-    phase_ = {};
+    entries_.erase(gesture);
     changed();
 }
 
 void ClipRenderOverrideStore::setReturning(const Override& shown)
 {
-    if (phase_.kind == PhaseCase::live || (phase_.kind == PhaseCase::returning && phase_.carried == shown)) {
+    const auto own = entryOf(entries_, shown.clipID);
+    if (own == entries_.end()) {
+        entries_.push_back({PhaseCase::returning, shown});
+        changed();
         return;
     }
-    // Also ends a pending commit: the motion now says where the clip is drawn until it ends.
-    phase_ = {PhaseCase::returning, shown};
+    if (own->kind == PhaseCase::live || (own->kind == PhaseCase::returning && own->carried == shown)) {
+        return;
+    }
+    // Also ends the clip's pending commit: the motion now says where it is drawn until it ends.
+    *own = {PhaseCase::returning, shown};
     changed();
 }
 
 void ClipRenderOverrideStore::endReturn(const QUuid& clipID)
 {
     // A card back at its place at once (no motion) also ends the wait for its edit.
-    const bool held = phase_.kind == PhaseCase::returning || phase_.kind == PhaseCase::pendingCommit;
-    if (!held || phase_.carried.clipID != clipID) {
+    const auto own = entryOf(entries_, clipID);
+    if (own == entries_.end() || (own->kind != PhaseCase::returning && own->kind != PhaseCase::pendingCommit)) {
         return;
     }
-    phase_ = {};
+    entries_.erase(own);
     changed();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
-// The preview of the one clip being dragged or trimmed, from the gesture to the renderers. After
-// the gesture ends the preview stays (pendingCommit) until the host shows the new snapshots, or
-// two turns of the main queue have passed without them. A card put down that springs back or
-// glides to its place carries the clip at the card's shifted place (returning) until the motion
-// ends. Main thread only.
+// The previews of clips drawn away from where their snapshots put them, from the gestures and
+// motions to the renderers, one entry per clip. The gesture's entry (at most one: one clip dragged
+// or trimmed at a time) is live while the gesture runs and, after it ends, stays (pendingCommit)
+// until the host shows the new snapshots or two turns of the main queue have passed without them.
+// A card put down that springs back or glides to its place carries its clip at the card's shifted
+// place (returning) until its motion ends; several cards may return at once. Main thread only.
 
 #include <QUuid>
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace ve {
 
@@ -41,18 +43,24 @@ public:
     explicit ClipRenderOverrideStore(Post post = {});
     ~ClipRenderOverrideStore();
 
+    // The gesture's preview; it replaces a preview of another gesture and takes its clip over from
+    // a card still returning.
     void setLive(const Override& preview);
     void commit();
     void cancel();
     void releasePendingCommit();
-    // The card of a gesture that ended, where its motion draws it; a live gesture keeps its own.
+    // The card of a gesture that ended, where its motion draws it; a live gesture keeps its own
+    // clip, and other clips' entries stay.
     void setReturning(const Override& shown);
     // That clip's card reached its place (its motion ended, none ran, or the card went).
     void endReturn(const QUuid& clipID);
 
-    const Phase& phase() const { return phase_; }
-    // The override the renderers draw: the carried one unless idle.
-    std::optional<Override> activeOverride() const;
+    // The gesture's phase: live, pendingCommit or idle.
+    Phase phase() const;
+    // One clip's phase (idle: drawn as its snapshot says).
+    Phase phase(const QUuid& clipID) const;
+    // The overrides the renderers draw, one per clip, in the order they were first set.
+    std::vector<Override> activeOverrides() const;
     std::int64_t generation() const { return generation_; }
     std::function<void()> onChange;
 
@@ -60,7 +68,7 @@ private:
     void clearPendingCommit(std::int64_t generation);
     void changed();
 
-    Phase phase_;
+    std::vector<Phase> entries_; // none idle; one per clip
     std::int64_t generation_ = 0;
     Post post_;
     std::shared_ptr<ClipRenderOverrideStore*> self_;

@@ -21,9 +21,12 @@ struct Timing {
     bool overridden = false;
 };
 
-Timing timingOf(const ClipRenderSnapshot& snapshot, const std::optional<ClipRenderOverrideStore::Override>& preview)
+Timing timingOf(const ClipRenderSnapshot& snapshot, const Previews& previews)
 {
-    if (preview && preview->clipID == snapshot.clipID) {
+    const auto preview = std::find_if(previews.begin(), previews.end(), [&](const ClipRenderOverrideStore::Override& each) {
+        return each.clipID == snapshot.clipID;
+    });
+    if (preview != previews.end()) {
         return {preview->previewStartTime, preview->previewDuration, preview->previewSourceStart, preview->offsetX,
                 preview->offsetY, true};
     }
@@ -109,6 +112,22 @@ double rowShiftOf(const Viewport& viewport, std::int64_t row)
                : 0;
 }
 
+// 0 … 1; a row without one, or one not a number, is opaque.
+float rowOpacityOf(const Viewport& viewport, std::int64_t row)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= viewport.rowOpacities.size()) {
+        return 1;
+    }
+    const double opacity = viewport.rowOpacities[static_cast<std::size_t>(row)];
+    return std::isnan(opacity) ? 1.0F : static_cast<float>(std::clamp(opacity, 0.0, 1.0));
+}
+
+Float4 faded(const Float4& premultipliedColor, float opacity)
+{
+    return {premultipliedColor[0] * opacity, premultipliedColor[1] * opacity, premultipliedColor[2] * opacity,
+            premultipliedColor[3] * opacity};
+}
+
 } // namespace
 
 double marginFraction(const QUuid& clipID)
@@ -133,7 +152,7 @@ LaneColors laneColors(std::uint32_t colorRGB, bool isDarkAppearance)
 }
 
 Frame build(const std::vector<ClipRenderSnapshot>& snapshots,
-            const std::optional<ClipRenderOverrideStore::Override>& preview, WaveformRenderMode renderMode,
+            const Previews& previews, WaveformRenderMode renderMode,
             bool isDarkAppearance, const Viewport& viewport, float displayScale, const Float4& cardFillColor,
             float cardTintOpacity)
 {
@@ -149,10 +168,11 @@ Frame build(const std::vector<ClipRenderSnapshot>& snapshots,
     const double gapBudget = 0.2 * bandHeight;
     for (std::size_t index = 0; index < snapshots.size(); ++index) {
         const ClipRenderSnapshot& snapshot = snapshots[index];
-        const Timing timing = timingOf(snapshot, preview);
+        const Timing timing = timingOf(snapshot, previews);
         const double rowTop = static_cast<double>(snapshot.row) * rowHeight + rowShiftOf(viewport, snapshot.row);
-        if (!(viewport.contentOffsetY < rowTop + rowHeight) || !(rowTop < visibleBottom)) {
-            continue;
+        const float opacity = rowOpacityOf(viewport, snapshot.row);
+        if (!(viewport.contentOffsetY < rowTop + rowHeight) || !(rowTop < visibleBottom) || !(opacity > 0)) {
+            continue; // also a lane not shown yet
         }
         const double clipLeft = timing.offsetX + timing.startTime * pointsPerSecond;
         const double clipWidth = pointsPerSecond * timing.duration;
@@ -164,14 +184,16 @@ Frame build(const std::vector<ClipRenderSnapshot>& snapshots,
         const double radius = cornerRadiusOf(clipWidth, cardHeight);
         frame.cards.push_back({{static_cast<float>(clipLeft), static_cast<float>(cardTop)},
                                {static_cast<float>(clipWidth), static_cast<float>(cardHeight)},
-                               tintedFill(cardFillColor, snapshot.colorRGB, isDarkAppearance, cardTintOpacity),
+                               faded(tintedFill(cardFillColor, snapshot.colorRGB, isDarkAppearance, cardTintOpacity),
+                                     opacity),
                                static_cast<float>(radius)});
         const double samplesPerPixel = pointsPerSecond > 0 ? snapshot.sampleRate / pointsPerSecond : 0;
         if (!(bandHeight > 0) || snapshot.pyramids.empty() || !(pointsPerSecond > 0) || !(samplesPerPixel > 0)
             || !std::isfinite(samplesPerPixel)) {
             continue;
         }
-        const LaneColors colors = laneColors(snapshot.colorRGB, isDarkAppearance);
+        LaneColors colors = laneColors(snapshot.colorRGB, isDarkAppearance);
+        colors = {faded(colors.body, opacity), faded(colors.core, opacity), faded(colors.edge, opacity)};
         const double spanLeft = std::max(clipLeft, viewport.contentOffsetX);
         const double spanRight = std::min(visibleRight, clipRight);
         if (!(spanRight > spanLeft)) {
@@ -249,7 +271,7 @@ WaveformWaveInstance makeWaveInstance(const LaneRequest& request, const Waveform
 }
 
 ResolvedLanes resolveLanes(const Frame& frame, const std::vector<ClipRenderSnapshot>& snapshots,
-                           const std::optional<ClipRenderOverrideStore::Override>& preview, const Viewport& viewport,
+                           const Previews& previews, const Viewport& viewport,
                            WaveformTileCache& cache, int budget)
 {
     ResolvedLanes result;
@@ -262,7 +284,7 @@ ResolvedLanes resolveLanes(const Frame& frame, const std::vector<ClipRenderSnaps
         if (request.channel < 0 || request.channel >= static_cast<std::int64_t>(snapshot.pyramids.size())) {
             continue;
         }
-        const Timing timing = timingOf(snapshot, preview);
+        const Timing timing = timingOf(snapshot, previews);
         const double requested = request.descriptor.samplesPerPixel;
         const std::optional<std::int64_t> offset = waveform::saturatingInteger(timing.sourceStart * snapshot.sampleRate);
         if (!(requested > 0) || !offset) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // One overlay frame as data: the card instances of the visible clips and one lane request per
-// channel with its geometry, inks, gain, flags and the tile it wants; the resolution of those
+// channel with its geometry, inks, gain, flags and the tile it wants, each clip where its preview
+// (if any) puts it and at its row's opacity; the resolution of those
 // requests into wave draws through the tile cache; and the byte layout of a frame's slot.
 
 #include <vEditorEngine/document/Waveform.h>
@@ -20,6 +21,9 @@
 namespace ve {
 
 namespace WaveformOverlayFrameBuilder {
+
+// The clips drawn away from their snapshots' places, at most one per clip (the override store's).
+using Previews = std::vector<ClipRenderOverrideStore::Override>;
 
 struct Rect {
     double x = 0;
@@ -60,6 +64,8 @@ struct Viewport {
     double rowHeight = 96;
     // Points each row is drawn below its place (a row gliding after a reorder); missing rows: 0.
     std::vector<double> rowShifts = {};
+    // Each row's opacity (a lane fading in as its track arrives); missing rows: 1.
+    std::vector<double> rowOpacities = {};
 };
 
 struct LaneColors {
@@ -73,7 +79,7 @@ double marginFraction(const QUuid& clipID);
 LaneColors laneColors(std::uint32_t colorRGB, bool isDarkAppearance);
 
 Frame build(const std::vector<ClipRenderSnapshot>& snapshots,
-            const std::optional<ClipRenderOverrideStore::Override>& preview, WaveformRenderMode renderMode,
+            const Previews& previews, WaveformRenderMode renderMode,
             bool isDarkAppearance, const Viewport& viewport, float displayScale, const Float4& cardFillColor,
             float cardTintOpacity = 0);
 
@@ -94,7 +100,7 @@ struct ResolvedLanes {
 };
 // Each request through the cache, in order, with one frame's build budget (8 synchronous, else 4).
 ResolvedLanes resolveLanes(const Frame& frame, const std::vector<ClipRenderSnapshot>& snapshots,
-                           const std::optional<ClipRenderOverrideStore::Override>& preview, const Viewport& viewport,
+                           const Previews& previews, const Viewport& viewport,
                            WaveformTileCache& cache, int budget);
 
 // One tile to build ahead of need, for a row just outside the viewport.

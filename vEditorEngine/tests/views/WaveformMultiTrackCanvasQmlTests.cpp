@@ -3,12 +3,15 @@
 
 #include "support/QmlFixture.h"
 
+#include "qml/CanvasCards.h"
+
 #include "WaveformCanvasItem.h"
 #include "WaveformOverlayItem.h"
 #include "WaveformTimelineModel.h"
 
 #include <vEditorEngine/document/MultiTrackEngine.h>
 #include <vEditorEngine/views/canvas/MultiTrackLayoutView.h>
+#include <vEditorEngine/waveform/WaveformOverlayFrameBuilder.h>
 
 #include <SystemKit/time/VirtualTime.h>
 
@@ -19,6 +22,8 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 
+#include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <optional>
 
@@ -142,23 +147,23 @@ TEST(WaveformMultiTrackCanvasQmlTests, AMoveDragIsPreviewedForTheOverlayAndAtIts
     const QString clip = canvas.clip;
     using Phase = ClipRenderOverrideStore::PhaseCase;
     view->clipDragged(1, clip, 100, 40, 3, 0);
-    ASSERT_EQ(timeline->overrides().phase().kind, Phase::live);
-    EXPECT_EQ(timeline->overrides().phase().carried.clipID, QUuid(clip));
-    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetX, 40);
-    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetY, 3);
+    ASSERT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::live);
+    EXPECT_EQ(timeline->overrides().phase(QUuid(clip)).carried.clipID, QUuid(clip));
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase(QUuid(clip)).carried.offsetX, 40);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase(QUuid(clip)).carried.offsetY, 3);
     // A cancelled drag is drawn where its card springs back from.
     view->clipDragCancelled();
-    ASSERT_EQ(timeline->overrides().phase().kind, Phase::returning);
-    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetX, 40);
-    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetY, 3);
+    ASSERT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::returning);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase(QUuid(clip)).carried.offsetX, 40);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase(QUuid(clip)).carried.offsetY, 3);
     // A released one is drawn where its card glides from, at the clip's new start, as the edit lands.
     view->clipDragged(1, clip, 100, 80, 3, 0);
     view->clipReleased(1, clip, 100, 80, 3, 0);
     EXPECT_DOUBLE_EQ(timeline->snapshots().at(static_cast<std::size_t>(timeline->indexOfClip(clip))).startTime, 1.0);
-    ASSERT_EQ(timeline->overrides().phase().kind, Phase::returning);
-    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.previewStartTime, 1.0);
-    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetX, 0);
-    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.offsetY, 3);
+    ASSERT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::returning);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase(QUuid(clip)).carried.previewStartTime, 1.0);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase(QUuid(clip)).carried.offsetX, 0);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase(QUuid(clip)).carried.offsetY, 3);
 }
 
 // The card's shift as the overlay's preview of its clip must read it: where the card is drawn off
@@ -168,6 +173,22 @@ QPointF shiftOf(QQuickItem* card)
     QObject* shift = card->parentItem()->findChild<QObject*>("clipDragShift");
     return shift != nullptr ? QPointF(shift->property("x").toDouble(), shift->property("y").toDouble())
                             : QPointF(qQNaN(), qQNaN());
+}
+
+// Waits for `frames` moves of a card's shift down its lanes, calling `each` (with the frame's
+// number) after each; false when one does not come.
+bool shiftMoves(QObject* shift, int frames, const std::function<void(int)>& each = {})
+{
+    for (int frame = 0; frame < frames; ++frame) {
+        QSignalSpy moved(shift, SIGNAL(yChanged()));
+        if (!QmlFixture::waitFor(moved)) {
+            return false;
+        }
+        if (each) {
+            each(frame);
+        }
+    }
+    return true;
 }
 
 TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsACardPutDownWhereItsSpringDrawsTheCardUntilItIsBack)
@@ -183,7 +204,7 @@ TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsACardPutDownWhereItsSpring
     ASSERT_NE(spring, nullptr);
     using Phase = ClipRenderOverrideStore::PhaseCase;
     const auto drawnAt = [&] {
-        const ClipRenderOverrideStore::Override& carried = timeline->overrides().phase().carried;
+        const ClipRenderOverrideStore::Override carried = timeline->overrides().phase(QUuid(clip)).carried;
         return QPointF(carried.offsetX, carried.offsetY);
     };
     for (const bool reduced : {false, true}) {
@@ -194,23 +215,19 @@ TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsACardPutDownWhereItsSpring
         view->clipDragged(1, clip, 100, 2, 96, 0);
         view->clipReleased(1, clip, 100, 2, 96, 0);
         if (reduced) {
-            EXPECT_EQ(timeline->overrides().phase().kind, Phase::idle) << "back at once";
+            EXPECT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::idle) << "back at once";
             continue;
         }
-        ASSERT_EQ(timeline->overrides().phase().kind, Phase::returning);
+        ASSERT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::returning);
         EXPECT_EQ(drawnAt(), shiftOf(card));
         EXPECT_DOUBLE_EQ(drawnAt().y(), 96) << "from where it was dropped";
         // Mid-spring, past the two turns a waiting preview gets: still where the card is.
-        QObject* shift = card->parentItem()->findChild<QObject*>("clipDragShift");
-        for (int frames = 0; frames < 3; ++frames) {
-            QSignalSpy moved(shift, SIGNAL(yChanged()));
-            ASSERT_TRUE(QmlFixture::waitFor(moved));
-        }
-        ASSERT_EQ(timeline->overrides().phase().kind, Phase::returning);
+        ASSERT_TRUE(shiftMoves(card->parentItem()->findChild<QObject*>("clipDragShift"), 3));
+        ASSERT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::returning);
         EXPECT_EQ(drawnAt(), shiftOf(card));
         EXPECT_LT(drawnAt().y(), 96);
         ASSERT_TRUE(QmlFixture::waitFor(back));
-        EXPECT_EQ(timeline->overrides().phase().kind, Phase::idle) << "dropped at its place";
+        EXPECT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::idle) << "dropped at its place";
     }
 }
 
@@ -250,6 +267,162 @@ TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsReorderedRowsWhereTheirLan
     }
 }
 
+// Where the overlay draws a clip's card, in the lanes' coordinates (none: not drawn), from what the
+// timeline hands it: snapshots, previews, rows' shifts and opacities.
+std::optional<QPointF> overlayCardOf(WaveformTimelineModel& timeline, const QUuid& clip, double rowHeight)
+{
+    namespace Builder = WaveformOverlayFrameBuilder;
+    const Builder::Viewport everything{0, 0, 1e6, 1e6, 80, rowHeight, timeline.rowShifts(), timeline.rowOpacities()};
+    const std::vector<ClipRenderSnapshot>& snapshots = timeline.snapshots();
+    std::vector<ClipRenderSnapshot> one;
+    for (const ClipRenderSnapshot& snapshot : snapshots) {
+        if (snapshot.clipID == clip) {
+            one.push_back(snapshot);
+        }
+    }
+    const Builder::Frame frame = Builder::build(one, timeline.overrides().activeOverrides(), WaveformRenderMode::full,
+                                                true, everything, 1, {0, 0, 0, 1});
+    if (frame.cards.size() != 1) {
+        return std::nullopt;
+    }
+    return QPointF(frame.cards[0].originPoints[0], frame.cards[0].originPoints[1]);
+}
+
+// Within a hundredth of a point: the overlay places its cards in single precision.
+::testing::AssertionResult drawnAt(const std::optional<QPointF>& drawn, QPointF at)
+{
+    if (!drawn) {
+        return ::testing::AssertionFailure() << "not drawn";
+    }
+    if (std::abs(drawn->x() - at.x()) > 0.01 || std::abs(drawn->y() - at.y()) > 0.01) {
+        return ::testing::AssertionFailure() << "drawn at (" << drawn->x() << ", " << drawn->y() << "), not ("
+                                             << at.x() << ", " << at.y() << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsAClipDroppedOnAnotherLaneWhereItsCardGlidesFromTheOldLane)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        OverlayCanvas canvas;
+        ASSERT_TRUE(canvas.load(true));
+        MultiTrackLayoutView* view = canvas.view;
+        WaveformTimelineModel* timeline = canvas.timeline;
+        view->setProperty("reduceMotion", reduced);
+        MultiTrackEngine& engine = *view->engine();
+        const QUuid clip(canvas.clip);
+        // The third lane's clip out of the way, and the fourth's after the second lane's clip, so
+        // that the second track stays when its first clip leaves.
+        const auto clipOn = [&](int lane) { return engine.tracks().at(static_cast<std::size_t>(lane)).clips.at(0).id; };
+        engine.moveClip(engine.tracks().at(2).id, clipOn(2), 40);
+        engine.moveClip(engine.tracks().at(3).id, clipOn(3), 40);
+        ASSERT_TRUE(engine.moveClipToLane(clipOn(3), engine.tracks().at(1).id));
+        QCoreApplication::processEvents();
+        // Put down 80 points below its lane: on the third lane, 16 points above its place there.
+        view->clipDragged(1, canvas.clip, 100, 2, 80, 0);
+        view->clipReleased(1, canvas.clip, 100, 2, 80, 0);
+        ASSERT_EQ(engine.tracks().size(), 3U);
+        ASSERT_EQ(clipOn(2), clip) << "moved to the third lane";
+        QQuickItem* lanes = QmlFixture::findIn(view, "lane0")->parentItem();
+        QQuickItem* card = cardOfClip(QmlFixture::findIn(view, "lane2"), clip);
+        ASSERT_NE(card, nullptr);
+        const double rowHeight = view->rowHeight();
+        using Phase = ClipRenderOverrideStore::PhaseCase;
+        if (reduced) {
+            EXPECT_EQ(timeline->overrides().phase(clip).kind, Phase::idle) << "at its place at once";
+            EXPECT_TRUE(drawnAt(overlayCardOf(*timeline, clip, rowHeight), QPointF(0, 2 * rowHeight + 5)));
+            continue;
+        }
+        ASSERT_EQ(timeline->overrides().phase(clip).kind, Phase::returning);
+        EXPECT_TRUE(drawnAt(overlayCardOf(*timeline, clip, rowHeight), QPointF(2, rowHeight + 5 + 80)))
+            << "where it was put down";
+        QObject* shift = card->parentItem()->findChild<QObject*>("clipDragShift");
+        QObject* spring = card->parentItem()->findChild<QObject*>("clipReturnSpring");
+        ASSERT_NE(spring, nullptr);
+        QSignalSpy back(spring, SIGNAL(finished()));
+        ASSERT_TRUE(shiftMoves(shift, 3, [&](int frame) {
+            EXPECT_TRUE(drawnAt(overlayCardOf(*timeline, clip, rowHeight), card->mapToItem(lanes, QPointF()))) << frame;
+        }));
+        ASSERT_TRUE(QmlFixture::waitFor(back));
+        EXPECT_EQ(timeline->overrides().phase(clip).kind, Phase::idle) << "at its place";
+        EXPECT_TRUE(drawnAt(overlayCardOf(*timeline, clip, rowHeight), QPointF(0, 2 * rowHeight + 5)));
+    }
+}
+
+TEST(WaveformMultiTrackCanvasQmlTests, TwoCardsSpringingBackAtOnceAreEachDrawnWhereTheirCardIs)
+{
+    OverlayCanvas canvas;
+    ASSERT_TRUE(canvas.load(true));
+    MultiTrackLayoutView* view = canvas.view;
+    WaveformTimelineModel* timeline = canvas.timeline;
+    MultiTrackEngine& engine = *view->engine();
+    // The second and third lanes' clips, each put down a lane lower onto a clip it would overlap.
+    const QUuid first(canvas.clip);
+    const QUuid second = engine.tracks().at(2).clips.at(0).id;
+    const QString secondID = second.toString(QUuid::WithoutBraces);
+    view->clipDragged(1, canvas.clip, 100, 2, 96, 0);
+    view->clipReleased(1, canvas.clip, 100, 2, 96, 0);
+    view->clipDragged(2, secondID, 100, -4, 90, 0);
+    view->clipReleased(2, secondID, 100, -4, 90, 0);
+    using Phase = ClipRenderOverrideStore::PhaseCase;
+    ASSERT_EQ(timeline->overrides().phase(first).kind, Phase::returning);
+    ASSERT_EQ(timeline->overrides().phase(second).kind, Phase::returning);
+    QQuickItem* lanes = QmlFixture::findIn(view, "lane0")->parentItem();
+    QQuickItem* firstCard = cardOfClip(view, first);
+    QQuickItem* secondCard = cardOfClip(view, second);
+    ASSERT_NE(firstCard, nullptr);
+    ASSERT_NE(secondCard, nullptr);
+    const double rowHeight = view->rowHeight();
+    ASSERT_TRUE(shiftMoves(secondCard->parentItem()->findChild<QObject*>("clipDragShift"), 3, [&](int frame) {
+        for (const auto& [clip, card] : {std::pair{first, firstCard}, std::pair{second, secondCard}}) {
+            EXPECT_TRUE(drawnAt(overlayCardOf(*timeline, clip, rowHeight), card->mapToItem(lanes, QPointF())))
+                << frame;
+        }
+    }));
+    EXPECT_EQ(timeline->overrides().activeOverrides().size(), 2U);
+}
+
+TEST(WaveformMultiTrackCanvasQmlTests, TheOverlayDrawsANewLanesClipsAtItsOpacityAndNoneOfARemovedLane)
+{
+    OverlayCanvas canvas;
+    ASSERT_TRUE(canvas.load(false));
+    MultiTrackLayoutView* view = canvas.view;
+    WaveformTimelineModel* timeline = canvas.timeline;
+    MultiTrackEngine& engine = *view->engine();
+    TrackList tracks = engine.tracks();
+    Track extra = tracks.front();
+    extra.id = QUuid::createUuid();
+    extra.clips.front().id = QUuid::createUuid();
+    extra.index = 4;
+    tracks.push_back(extra);
+    engine.setTracks(std::move(tracks));
+    QCoreApplication::processEvents();
+    QQuickItem* added = QmlFixture::findIn(view, "lane4");
+    ASSERT_NE(added, nullptr);
+    const auto overlayOpacity = [&] {
+        const std::vector<double>& opacities = timeline->rowOpacities();
+        return opacities.size() > 4 ? opacities[4] : 1.0;
+    };
+    EXPECT_DOUBLE_EQ(overlayOpacity(), added->opacity());
+    EXPECT_LT(overlayOpacity(), 1) << "fading in";
+    QObject* fade = added->findChild<QObject*>("laneFadeIn");
+    ASSERT_NE(fade, nullptr);
+    QSignalSpy shown(fade, SIGNAL(finished()));
+    ASSERT_TRUE(QmlFixture::waitFor(shown));
+    EXPECT_DOUBLE_EQ(overlayOpacity(), 1);
+    EXPECT_NE(overlayCardOf(*timeline, extra.clips.front().id, view->rowHeight()), std::nullopt);
+
+    // The second track goes: its clip is no longer drawn, and the track now on its row is.
+    const QUuid gone = engine.tracks().at(1).clips.at(0).id;
+    engine.removeTrack(engine.tracks().at(1).id);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlayCardOf(*timeline, gone, view->rowHeight()), std::nullopt);
+    const QUuid below = engine.tracks().at(1).clips.at(0).id;
+    EXPECT_NE(overlayCardOf(*timeline, below, view->rowHeight()), std::nullopt);
+    EXPECT_LE(timeline->rowOpacities().size(), engine.tracks().size());
+}
+
 TEST(WaveformMultiTrackCanvasQmlTests, AnEdgeDragIsPreviewedForTheOverlayAsTheTrimmedClipAndHeldAtItsRelease)
 {
     OverlayCanvas canvas;
@@ -262,8 +435,8 @@ TEST(WaveformMultiTrackCanvasQmlTests, AnEdgeDragIsPreviewedForTheOverlayAsTheTr
     // The leading edge 80 points (1 s at 80 points a second) in: the clip starts, and reads its
     // source, a second later and is a second shorter, in its own place.
     view->clipTrimPreview(1, clip, true, 80);
-    ASSERT_EQ(timeline->overrides().phase().kind, Phase::live);
-    const ClipRenderOverrideStore::Override trimmed = timeline->overrides().phase().carried;
+    ASSERT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::live);
+    const ClipRenderOverrideStore::Override trimmed = timeline->overrides().phase(QUuid(clip)).carried;
     EXPECT_EQ(trimmed.clipID, QUuid(clip));
     EXPECT_DOUBLE_EQ(trimmed.previewStartTime, before.startTime + 1);
     EXPECT_DOUBLE_EQ(trimmed.previewDuration, before.duration - 1);
@@ -272,18 +445,18 @@ TEST(WaveformMultiTrackCanvasQmlTests, AnEdgeDragIsPreviewedForTheOverlayAsTheTr
     EXPECT_DOUBLE_EQ(trimmed.offsetY, 0);
     // A cancelled edge drag drops the preview.
     view->clipTrimCancelled();
-    EXPECT_EQ(timeline->overrides().phase().kind, Phase::idle);
+    EXPECT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::idle);
     // A released one waits for the trim, and the update that shows the trimmed clip withdraws it.
     view->clipTrimPreview(1, clip, false, -80);
-    EXPECT_DOUBLE_EQ(timeline->overrides().phase().carried.previewDuration, before.duration - 1);
+    EXPECT_DOUBLE_EQ(timeline->overrides().phase(QUuid(clip)).carried.previewDuration, before.duration - 1);
     view->clipTrimReleased(1, clip, false, -80);
-    EXPECT_EQ(timeline->overrides().phase().kind, Phase::idle);
+    EXPECT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::idle);
     EXPECT_DOUBLE_EQ(timeline->snapshots().at(static_cast<std::size_t>(timeline->indexOfClip(clip))).duration,
                      before.duration - 1);
     // An edge released where it was pressed trims nothing: the preview waits for the two turns.
     view->clipTrimPreview(1, clip, false, 0);
     view->clipTrimReleased(1, clip, false, 0);
-    EXPECT_EQ(timeline->overrides().phase().kind, Phase::pendingCommit);
+    EXPECT_EQ(timeline->overrides().phase(QUuid(clip)).kind, Phase::pendingCommit);
 }
 
 // Pixels of the cards' waveform band (first lane, x 200 … 600 of the body) that differ from the

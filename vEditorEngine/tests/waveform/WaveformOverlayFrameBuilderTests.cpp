@@ -36,10 +36,9 @@ Builder::Viewport viewport(double x = 0, double y = 0, double width = 800, doubl
 
 Builder::Frame frameOf(const std::vector<ClipRenderSnapshot>& snapshots, const Builder::Viewport& view,
                        WaveformRenderMode mode = WaveformRenderMode::full,
-                       const std::optional<ve::ClipRenderOverrideStore::Override>& preview = std::nullopt,
-                       float displayScale = 1)
+                       const Builder::Previews& previews = {}, float displayScale = 1)
 {
-    return Builder::build(snapshots, preview, mode, true, view, displayScale, cardFill);
+    return Builder::build(snapshots, previews, mode, true, view, displayScale, cardFill);
 }
 
 TEST(WaveformOverlayFrames, ClipsOutsideTheViewportAreCulled)
@@ -108,7 +107,7 @@ TEST(WaveformOverlayFrames, ACardsFillCarriesItsCategorysTintUnderTheWaveform)
     const auto channel = [&](int shift, float under) {
         return static_cast<float>((ink >> shift) & 0xFF) / 255.0F * 0.22F + under * 0.78F;
     };
-    const auto tinted = Builder::build({snapshotOf(idOf(1), 0, 1, 4)}, std::nullopt, WaveformRenderMode::full, true,
+    const auto tinted = Builder::build({snapshotOf(idOf(1), 0, 1, 4)}, {}, WaveformRenderMode::full, true,
                                        viewport(), 1, cardFill, 0.22F);
     ASSERT_EQ(tinted.cards.size(), 1U);
     const ve::Float4 fill = tinted.cards[0].fillColor;
@@ -118,7 +117,7 @@ TEST(WaveformOverlayFrames, ACardsFillCarriesItsCategorysTintUnderTheWaveform)
     EXPECT_FLOAT_EQ(fill[3], 1);
     EXPECT_NE(fill, cardFill);
     // A card colour with no alpha of its own takes the tint's, premultiplied.
-    const auto overClear = Builder::build({snapshotOf(idOf(1), 0, 1, 4)}, std::nullopt, WaveformRenderMode::full, true,
+    const auto overClear = Builder::build({snapshotOf(idOf(1), 0, 1, 4)}, {}, WaveformRenderMode::full, true,
                                           viewport(), 1, ve::Float4{0, 0, 0, 0}, 0.5F);
     EXPECT_NEAR(overClear.cards[0].fillColor[0], static_cast<float>((ink >> 16) & 0xFF) / 255.0F * 0.5F, 1e-6);
     EXPECT_FLOAT_EQ(overClear.cards[0].fillColor[3], 0.5F);
@@ -147,7 +146,7 @@ TEST(WaveformOverlayFrames, GainAndFlags)
     };
     for (const Row& row : {Row{0.092F, 1, 10}, Row{0.05F, 2, 20}, Row{0.92F, 1, 1}, Row{1, 1.5F, 1.5F}, Row{0, 1, 1}}) {
         const auto frame = frameOf({snapshotOf(idOf(1), 0, 0, 4, 1, row.peak)}, viewport(), WaveformRenderMode::full,
-                                   std::nullopt, row.scale);
+                                   {}, row.scale);
         EXPECT_NEAR(frame.lanes.at(0).gain, row.gain, 1e-5) << row.peak;
     }
     EXPECT_EQ(frameOf({snapshotOf(idOf(1), 0, 0, 4)}, viewport(), WaveformRenderMode::minMax).lanes[0].flags, 0U);
@@ -166,7 +165,7 @@ TEST(WaveformOverlayFrames, ADragPreviewMovesTheClipAndMeasuresItsNewWindow)
     // Channel peak stored as 0.5, but the preview shows a window of silence past the audio's end.
     ClipRenderSnapshot snapshot = snapshotOf(idOf(1), 0, 0, 4, 1);
     const ve::ClipRenderOverrideStore::Override preview{idOf(1), 1, 2, 20, 16, 96};
-    const auto frame = frameOf({snapshot}, viewport(), WaveformRenderMode::full, preview);
+    const auto frame = frameOf({snapshot}, viewport(), WaveformRenderMode::full, {preview});
     ASSERT_EQ(frame.cards.size(), 1U);
     EXPECT_EQ(frame.cards[0].originPoints, (ve::Float2{96, 101}));
     EXPECT_EQ(frame.cards[0].sizePoints[0], 160);
@@ -174,7 +173,7 @@ TEST(WaveformOverlayFrames, ADragPreviewMovesTheClipAndMeasuresItsNewWindow)
     EXPECT_EQ(frame.lanes[0].gain, 1); // no audio in the window: unit gain
     EXPECT_EQ(frame.lanes[0].clipLeftX, 96);
     const ve::ClipRenderOverrideStore::Override other{idOf(2), 1, 2, 20, 16, 96};
-    EXPECT_EQ(frameOf({snapshot}, viewport(), WaveformRenderMode::full, other).cards[0].originPoints[0], 0);
+    EXPECT_EQ(frameOf({snapshot}, viewport(), WaveformRenderMode::full, {other}).cards[0].originPoints[0], 0);
 }
 
 TEST(WaveformOverlayFrames, AGlidingRowDrawsItsClipsOffItsPlace)
@@ -191,6 +190,57 @@ TEST(WaveformOverlayFrames, AGlidingRowDrawsItsClipsOffItsPlace)
     EXPECT_DOUBLE_EQ(frame.lanes[0].laneTopY - frame.lanes[1].laneTopY, -96 - 40);
     view.rowShifts = {0, 0, 0, 0, 200};
     EXPECT_TRUE(frameOf({snapshotOf(idOf(1), 4, 0, 2, 1)}, view).cards.empty()) << "drawn below the viewport";
+}
+
+TEST(WaveformOverlayFrames, EachPreviewedClipIsDrawnWhereItsOwnPreviewPutsIt)
+{
+    // Two cards returning at once and a third clip at its place: each moves by its own preview.
+    const std::vector<ClipRenderSnapshot> snapshots = {snapshotOf(idOf(1), 0, 0, 2, 1), snapshotOf(idOf(2), 1, 0, 2, 1),
+                                                       snapshotOf(idOf(3), 2, 0, 2, 1)};
+    const Builder::Previews previews = {{idOf(2), 1, 2, 0, 8, -20}, {idOf(1), 0.5, 2, 0, 0, 30}};
+    const auto frame = frameOf(snapshots, viewport(), WaveformRenderMode::full, previews);
+    ASSERT_EQ(frame.cards.size(), 3U);
+    const ve::Float2 expected[] = {{40, 0 + 5 + 30}, {80 + 8, 96 + 5 - 20}, {0, 2 * 96 + 5}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(frame.cards[i].originPoints, expected[i]) << i;
+    }
+    ASSERT_EQ(frame.lanes.size(), 3U);
+    EXPECT_DOUBLE_EQ(frame.lanes[0].clipLeftX, 40);
+    EXPECT_DOUBLE_EQ(frame.lanes[1].clipLeftX, 88);
+    EXPECT_DOUBLE_EQ(frame.lanes[1].laneTopY, 96 + 5 - 20 + 26);
+}
+
+TEST(WaveformOverlayFrames, AFadingRowDrawsItsClipsAtItsOpacityAndAnUnshownRowNotAtAll)
+{
+    Builder::Viewport view = viewport();
+    const ClipRenderSnapshot clip = snapshotOf(idOf(1), 1, 0, 2, 1);
+    const auto opaque = frameOf({clip}, view);
+    ASSERT_EQ(opaque.cards.size(), 1U);
+    ASSERT_EQ(opaque.lanes.size(), 1U);
+    struct Row {
+        const char* what;
+        std::vector<double> opacities;
+        float drawnAt; // 0: not drawn
+    };
+    for (const Row& row : {Row{"no opacity given", {}, 1}, Row{"half shown", {1, 0.5}, 0.5F},
+                           Row{"another row fading", {0.25}, 1}, Row{"not shown yet", {1, 0}, 0},
+                           Row{"not a number", {1, std::nan("")}, 1}, Row{"above one", {1, 3}, 1}}) {
+        view.rowOpacities = row.opacities;
+        const auto frame = frameOf({clip}, view);
+        if (row.drawnAt == 0) {
+            EXPECT_TRUE(frame.cards.empty()) << row.what;
+            EXPECT_TRUE(frame.lanes.empty()) << row.what;
+            continue;
+        }
+        ASSERT_EQ(frame.cards.size(), 1U) << row.what;
+        ASSERT_EQ(frame.lanes.size(), 1U) << row.what;
+        for (std::size_t c = 0; c < 4; ++c) {
+            EXPECT_FLOAT_EQ(frame.cards[0].fillColor[c], opaque.cards[0].fillColor[c] * row.drawnAt) << row.what;
+            EXPECT_FLOAT_EQ(frame.lanes[0].bodyColor[c], opaque.lanes[0].bodyColor[c] * row.drawnAt) << row.what;
+            EXPECT_FLOAT_EQ(frame.lanes[0].coreColor[c], opaque.lanes[0].coreColor[c] * row.drawnAt) << row.what;
+            EXPECT_FLOAT_EQ(frame.lanes[0].edgeColor[c], opaque.lanes[0].edgeColor[c] * row.drawnAt) << row.what;
+        }
+    }
 }
 
 TEST(WaveformOverlayFrames, NonFiniteClipsDrawNothing)
@@ -232,11 +282,11 @@ TEST(WaveformOverlayFrames, LanesResolveThroughTheCache)
     const auto view = viewport();
     const auto frame = frameOf(snapshots, view);
     ASSERT_EQ(frame.lanes.size(), 4U);
-    EXPECT_TRUE(Builder::resolveLanes(frame, snapshots, std::nullopt, view, cache, 8).draws.empty());
+    EXPECT_TRUE(Builder::resolveLanes(frame, snapshots, {}, view, cache, 8).draws.empty());
     EXPECT_EQ(visible->jobs.size(), 4U);
     visible->runAll();
     main.drain();
-    const auto drawn = Builder::resolveLanes(frame, snapshots, std::nullopt, view, cache, 8);
+    const auto drawn = Builder::resolveLanes(frame, snapshots, {}, view, cache, 8);
     EXPECT_EQ(drawn.draws.size(), 4U);
     EXPECT_EQ(drawn.exact, 4);
     EXPECT_EQ(drawn.draws[0].tile, cache.entries().at({idOf(1), 0}).storage);
@@ -244,7 +294,7 @@ TEST(WaveformOverlayFrames, LanesResolveThroughTheCache)
     Builder::Frame odd = frame;
     odd.lanes[0].snapshotIndex = 9;
     odd.lanes[1].channel = 5;
-    EXPECT_EQ(Builder::resolveLanes(odd, snapshots, std::nullopt, view, cache, 8).draws.size(), 2U);
+    EXPECT_EQ(Builder::resolveLanes(odd, snapshots, {}, view, cache, 8).draws.size(), 2U);
 }
 
 TEST(WaveformOverlayWarmup, NearestRowsOutsideTheViewportFirst)

@@ -43,11 +43,12 @@ MultiTrackCanvas {
     onClipTrimPreviewed: (clipId, startTime, duration, sourceStart) =>
                          clipWaveforms.previewClipTrim(clipId, startTime, duration, sourceStart)
     onClipTrimEnded: released => clipWaveforms.endClipPreview(released)
-    // A card put down is drawn where its spring or glide puts it until it reaches its place, and
-    // a reordered row where its glide puts it.
+    // A card put down is drawn where its spring or glide puts it until it reaches its place, a
+    // reordered row where its glide puts it and a lane fading in at its opacity.
     onClipReturnMoved: (clipId, startTime, dx, dy) => clipWaveforms.previewClipReturn(clipId, startTime, dx, dy)
     onClipReturnEnded: clipId => clipWaveforms.endClipReturn(clipId)
     onRowShifted: (row, dy) => clipWaveforms.shiftRow(row, dy)
+    onRowFaded: (row, opacity) => clipWaveforms.fadeRow(row, opacity)
 
     Component {
         id: shapeWaveform

@@ -1,8 +1,9 @@
-// The canvas's motion: the lifted card's scale and shadow, the return of a card put down, the drop
-// target's ease, the trim bars, the dragged header's return spring and the rows' glide to their
-// new places after a reorder, each skipped where reduced motion asks for it; and the pinch and
-// Ctrl-scroll zoom about the pointer.
+// The canvas's motion: the lifted card's scale and shadow, the return of a card put down (also on
+// another lane), the drop target's ease, the trim bars, the dragged header's return spring, the
+// rows' glide to their new places after a reorder and the lanes' fades as tracks come and go, each
+// skipped where reduced motion asks for it; and the pinch and Ctrl-scroll zoom about the pointer.
 
+#include "CanvasCards.h"
 #include "CanvasQmlFixture.h"
 
 #include <QNativeGestureEvent>
@@ -35,6 +36,20 @@ protected:
     void setReducedMotion(bool reduced)
     {
         view->setProperty("reduceMotion", reduced);
+        settle();
+    }
+    QQuickItem* cardOf(const QUuid& clip) const { return cardOfClip(view, clip); }
+    static QPointF centreOf(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); }
+    // A track added after the others, a copy of the first with ids of its own.
+    void addTrack()
+    {
+        TrackList tracks = engine().tracks();
+        Track extra = tracks.front();
+        extra.id = QUuid::createUuid();
+        extra.clips.front().id = QUuid::createUuid();
+        extra.index = static_cast<std::int64_t>(tracks.size());
+        tracks.push_back(extra);
+        engine().setTracks(std::move(tracks));
         settle();
     }
 };
@@ -245,6 +260,126 @@ TEST_F(MotionQml, ReorderedRowsGlideToTheirNewPlacesUnlessMotionIsReduced)
         engine().moveSelectedTracks(moved, -2);
         settle();
         ASSERT_EQ(track(0).id, moved);
+    }
+}
+
+TEST_F(MotionQml, ACardDroppedOnAnotherLaneGlidesFromWhereItWasPutDownUnlessMotionIsReduced)
+{
+    ASSERT_NE(load(), nullptr);
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        setReducedMotion(reduced);
+        if (engine().tracks().size() != 4) {
+            preview.setTrackCount(4);
+            settle();
+        }
+        // The second lane's clip out of the way, so the first lane's fits there; the first track,
+        // emptied by the move, goes and the lanes below move up a row.
+        engine().moveClip(track(1).id, track(1).clips.at(0).id, 40);
+        settle();
+        const QUuid moved = track(0).clips.at(0).id;
+        // Put down 0.8 rows below: on the second lane. The release is delivered at once, so that no
+        // frame of the glide runs before the card is looked at.
+        QQuickWindow* window = view->window();
+        const QPointF start = bodyOn(0)->mapToScene(QPointF(100, 40));
+        const QPointF end = start + QPointF(2, std::round(0.8 * view->rowHeight()));
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start.toPoint());
+        QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, Qt::NoModifier, (start + QPointF(1, 20)).toPoint());
+        QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, Qt::NoModifier, end.toPoint());
+        const QPointF dropped = centreOf(cardOf(moved));
+        QMouseEvent release(QEvent::MouseButtonRelease, end, end, window->mapToGlobal(end), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+        QCoreApplication::sendEvent(window, &release);
+        ASSERT_EQ(engine().tracks().size(), 3U);
+        ASSERT_EQ(track(0).clips.size(), 2U) << "the clip moved to the second track";
+        EXPECT_EQ(track(0).clips.at(0).id, moved);
+        const QPointer<QQuickItem> card = cardOf(moved);
+        ASSERT_FALSE(card.isNull());
+        QQuickItem* slot = card->parentItem();
+        // The first lane's place in the lanes, which do not move.
+        const QPointF placed = item("lane0")->parentItem()->mapToScene(QPointF(card->width() / 2, 5 + card->height() / 2));
+        if (reduced) {
+            EXPECT_NEAR(centreOf(card).x(), placed.x(), 0.5);
+            EXPECT_NEAR(centreOf(card).y(), placed.y(), 0.5) << "at its place at once";
+            EXPECT_FALSE(animation(slot, "clipReturnSpring")->property("running").toBool());
+            continue;
+        }
+        EXPECT_NEAR(centreOf(card).x(), dropped.x(), 0.5) << "no jump as it changes lanes";
+        EXPECT_NEAR(centreOf(card).y(), dropped.y(), 0.5);
+        EXPECT_TRUE(runsTo(animation(slot, "clipReturnSpring"), 0));
+        EXPECT_DOUBLE_EQ(item("lane0")->z(), 1) << "above its neighbours on its way";
+        for (QObject* spring : {animation(slot, "clipReturnSpring"), animation(item("lane0"), "laneReorderSpring")}) {
+            QSignalSpy done(spring, SIGNAL(finished()));
+            if (spring->property("running").toBool()) {
+                ASSERT_TRUE(QmlFixture::waitFor(done));
+            }
+        }
+        ASSERT_FALSE(card.isNull());
+        EXPECT_NEAR(centreOf(card).x(), placed.x(), 0.5);
+        EXPECT_NEAR(centreOf(card).y(), placed.y(), 0.5) << "at its place in the new lane";
+        EXPECT_DOUBLE_EQ(item("lane0")->z(), 0);
+    }
+}
+
+TEST_F(MotionQml, ALaneFadesInAsItsTrackComesAndOutAsItGoesUnlessMotionIsReduced)
+{
+    ASSERT_NE(load(), nullptr);
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        setReducedMotion(reduced);
+        if (reduced) {
+            preview.setTrackCount(4);
+            settle();
+        }
+        addTrack();
+        QQuickItem* added = item("lane4");
+        ASSERT_NE(added, nullptr);
+        QObject* fadeIn = animation(added, "laneFadeIn");
+        ASSERT_NE(fadeIn, nullptr);
+        if (reduced) {
+            EXPECT_DOUBLE_EQ(added->opacity(), 1) << "shown at once";
+            EXPECT_FALSE(fadeIn->property("running").toBool());
+        } else {
+            EXPECT_TRUE(runsTo(fadeIn, 1));
+            EXPECT_LT(added->opacity(), 1);
+            QSignalSpy shown(fadeIn, SIGNAL(finished()));
+            ASSERT_TRUE(QmlFixture::waitFor(shown));
+            EXPECT_DOUBLE_EQ(added->opacity(), 1);
+        }
+        EXPECT_DOUBLE_EQ(item("lane0")->opacity(), 1) << "the lanes that stay do not fade";
+
+        // The second track goes: what its lane showed fades out where it was, then is gone.
+        engine().removeTrack(track(1).id);
+        settle();
+        const QPointer<QQuickItem> ghost = item("laneGhost");
+        if (reduced) {
+            EXPECT_TRUE(ghost.isNull()) << "gone at once";
+            continue;
+        }
+        ASSERT_FALSE(ghost.isNull());
+        EXPECT_DOUBLE_EQ(ghost->y(), view->rowHeight());
+        EXPECT_NE(QmlFixture::findIn(ghost, "clipCard"), nullptr) << "its card fades with it";
+        QObject* fadeOut = animation(ghost, "laneFadeOut");
+        EXPECT_TRUE(runsTo(fadeOut, 0));
+        QSignalSpy gone(ghost.data(), SIGNAL(destroyed()));
+        ASSERT_TRUE(QmlFixture::waitFor(gone));
+    }
+}
+
+TEST_F(MotionQml, AReorderedLaneNeitherFadesNorLeavesAFadingCopy)
+{
+    ASSERT_NE(load(), nullptr);
+    const QUuid moved = track(0).id;
+    engine().selectTrack(moved);
+    engine().moveSelectedTracks(moved, 2);
+    settle();
+    ASSERT_EQ(track(2).id, moved);
+    EXPECT_EQ(item("laneGhost"), nullptr);
+    for (int lane = 0; lane < 4; ++lane) {
+        QQuickItem* each = item("lane" + QString::number(lane));
+        ASSERT_NE(each, nullptr);
+        EXPECT_DOUBLE_EQ(each->opacity(), 1) << lane;
+        EXPECT_FALSE(animation(each, "laneFadeIn")->property("running").toBool()) << lane;
     }
 }
 

@@ -21,25 +21,68 @@ Item {
     signal clipReturnEnded(string clipId)
     // A row glides to its place after a reorder: drawn dy points off it.
     signal rowShifted(int row, real dy)
+    // A lane fades in as its track comes (out as it goes, where nothing draws its clips any more),
+    // at once with reduced motion: the row drawn at `opacity`.
+    signal rowFaded(int row, real opacity)
+    // Lanes that come after the first ones fade in.
+    property bool fadesLanes: false
+    Component.onCompleted: fadesLanes = true
+    // Where the lifted card is drawn ({clipId, x, y}, in the lanes' coordinates): a drop that moves
+    // its clip to another lane builds the clip's card there, and that card glides from this place.
+    property var liftedCard: null
+    readonly property bool clipDragging: view.clipDragMoves
+    onClipDraggingChanged: {
+        if (!clipDragging)
+            Qt.callLater(lanes.forgetLiftedCard)
+    }
+    function forgetLiftedCard() {
+        if (!clipDragging)
+            liftedCard = null
+    }
+
+    Component {
+        id: laneGhost
+        CanvasLaneGhost {}
+    }
 
     Repeater {
         id: laneRepeater
         model: lanes.view.lanes
         // A reorder takes a track's lane out and puts it back in the same update: the lane built
-        // anew starts from where the old one was drawn.
+        // anew starts from where the old one was drawn. A lane gone for good leaves what it showed
+        // fading out where it was; one that comes fades in.
         property var departed: ({})
+        property var ghosts: ({})
         onItemRemoved: (index, item) => {
             departed[item.trackId] = item.shownY()
+            if (!lanes.reduceMotion && item.rowBuilt()) {
+                ghosts[item.trackId] = laneGhost.createObject(lanes, {
+                    view: lanes.view, trackId: item.trackId, isSelected: item.isSelected,
+                    categoryColor: item.categoryColor, clips: item.clips, dimRanges: item.dimRanges,
+                    drawsFill: lanes.clipCardsFill, fromOpacity: item.opacity, y: item.shownY(), width: item.width
+                })
+            }
             Qt.callLater(laneRepeater.forget)
         }
         onItemAdded: (index, item) => {
             const from = departed[item.trackId]
+            const ghost = ghosts[item.trackId]
+            if (ghost) {
+                delete ghosts[item.trackId]
+                ghost.parent = null
+                ghost.destroy()
+            }
             if (from !== undefined) {
                 delete departed[item.trackId]
                 item.arriveFrom(from)
+            } else if (lanes.fadesLanes) {
+                item.fadeIn()
             }
         }
-        function forget() { departed = ({}) }
+        function forget() {
+            departed = ({})
+            ghosts = ({})
+        }
         delegate: Item {
             id: lane
             required property int index
@@ -68,10 +111,37 @@ Item {
             transform: reorder.shift
             readonly property real glideY: reorder.shift.y
             onGlideYChanged: lane.reportGlide()
-            onIndexChanged: lane.reportGlide()
+            onIndexChanged: {
+                lane.reportGlide()
+                lane.reportFade()
+            }
+            // A lane built where another was reports its own place and opacity.
+            Component.onCompleted: {
+                lane.reportGlide()
+                lane.reportFade()
+            }
             function reportGlide() {
                 if (index >= 0)
                     lanes.rowShifted(index, glideY)
+            }
+            RowFadeIn {
+                id: fade
+                reduceMotion: lanes.reduceMotion
+                animationName: "laneFadeIn"
+            }
+            opacity: fade.face.opacity
+            onOpacityChanged: lane.reportFade()
+            function fadeIn() { fade.start() }
+            function reportFade() {
+                if (index >= 0)
+                    lanes.rowFaded(index, opacity)
+            }
+            // Whether its row is among those built: a lane on its way out reads index -1 and has
+            // dropped its cards by the time it is told it goes.
+            function rowBuilt() {
+                const row = reorder.placedIndex
+                return lanes.view.rowWindow.hasRows && row >= lanes.view.rowWindow.firstRow
+                       && row <= lanes.view.rowWindow.lastRow
             }
             function shownY() { return reorder.shownY() }
             function arriveFrom(shown) { reorder.arriveFrom(shown) }
@@ -174,6 +244,8 @@ Item {
                                     returnSpring.stop()
                                     dragShift.x = followX
                                     dragShift.y = followY
+                                    lanes.liftedCard = {clipId: card.clipId, x: x + followX,
+                                                        y: lane.shownY() + y + followY}
                                 } else if (lanes.reduceMotion) {
                                     returnSpring.stop()
                                     dragShift.x = 0
@@ -192,6 +264,18 @@ Item {
                                     dragShift.x += (placedStart - card.startTime) * lanes.view.pointsPerSecond
                                 }
                                 placedStart = card.startTime
+                            }
+                            // A clip dropped on this lane from another arrives from where its card
+                            // was put down, gliding as a move in time does (at once with reduced
+                            // motion).
+                            Component.onCompleted: {
+                                const from = lanes.liftedCard
+                                if (!from || from.clipId !== card.clipId || lifted || lanes.reduceMotion)
+                                    return
+                                dragShift.x = from.x - x
+                                dragShift.y = from.y - (lane.shownY() + y)
+                                if (dragShift.x !== 0 || dragShift.y !== 0)
+                                    returnSpring.start()
                             }
                             readonly property bool returning: returnSpring.running
                             property bool countsReturning: false

@@ -20,6 +20,7 @@ MultiTrackLayoutView {
     signal clipReturnMoved(string clipId, real startTime, real dx, real dy)
     signal clipReturnEnded(string clipId)
     signal rowShifted(int row, real dy)
+    signal rowFaded(int row, real opacity)
 
     focus: true
     clip: true
@@ -63,6 +64,7 @@ MultiTrackLayoutView {
             onClipReturnMoved: (clipId, startTime, dx, dy) => canvas.clipReturnMoved(clipId, startTime, dx, dy)
             onClipReturnEnded: clipId => canvas.clipReturnEnded(clipId)
             onRowShifted: (row, dy) => canvas.rowShifted(row, dy)
+            onRowFaded: (row, opacity) => canvas.rowFaded(row, opacity)
         }
 
         Rectangle {
