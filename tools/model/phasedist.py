@@ -12,7 +12,8 @@ this kind.
 
 import numpy as np
 
-from voices import SR, VOWELS, adsr, bandpass, decaying, highpass, lowpass, noise, times, vibrato
+from voices import (DRUM_DECAYS, SR, VOWELS, adsr, bandpass, bird_song, decaying, drum_samples, effect_frame,
+                    highpass, lowpass, metal_decay, noise, phone_ring, swept_drum_pitch, times, vibrato)
 
 
 def cycle(freq):
@@ -109,7 +110,8 @@ def phasedist_note(cls, p, f0, held, vel, rng, release):
                 + rng.uniform(0.0, 0.5) * bent_saw(flat * 4, 0.2)
             return tone * adsr(n, held, 0.005, 0.1, 1, 0.04)
         if v == "mallet":
-            strike = resonance(flat, 4.0, "saw") * np.exp(-t / 0.5) + resonance(flat, 10.0, "triangle") * np.exp(-t / 0.1)
+            strike = (resonance(flat, 4.0, "saw") * np.exp(-t / 0.5)
+                      + resonance(flat, 10.0, "triangle") * np.exp(-t / 0.1))
             return strike * decaying(n, held, 0.6 * p["decay"], 0.3)
         if v == "clav":
             return bent_pulse(flat, 0.6 + 0.3 * np.exp(-t / 0.2)) * decaying(n, held, 0.7, 0.02)
@@ -178,40 +180,33 @@ def ring(a, b):
 
 
 def phasedist_drum(piece, p, vel, rng):
-    n = int((1.5 if piece in ("crash", "ride", "open_hat") else 0.5) * SR)
+    n = drum_samples(piece)
     t = times(n)
     tune = p["tune"]
     if piece in ("kick", "tom"):
-        base = 48 * tune if piece == "kick" else rng.uniform(100, 230)
-        freq = base * (1 + (2.0 if piece == "kick" else 0.4) * np.exp(-t / 0.04))
         click = 0.6 * np.exp(-t / 0.01)
-        return bent_saw(freq, click) * np.exp(-t / (0.3 if piece == "kick" else 0.22))
+        return bent_saw(swept_drum_pitch(piece, tune, t, rng), click) * np.exp(-t / DRUM_DECAYS[piece])
     if piece == "snare":
         tone = resonance(np.full(n, 190 * tune), 2.0 + 3 * np.exp(-t / 0.02), "saw") * np.exp(-t / 0.06)
         rattle = bent_pulse(breathy(np.full(n, 3000.0), 0.6, rng, (200, 12000)), 0.5)
         return 0.6 * tone + highpass(rattle, 1500) * np.exp(-t / 0.13)
-    decay = {"hat": 0.045, "open_hat": 0.4, "ride": 1.1, "crash": 1.4}[piece]
     # two bent squares at an inharmonic ratio, ring-modulated, make a dense metallic spectrum
     f = rng.uniform(300, 600) * tune
     metal = ring(bent_square(np.full(n, f), 0.9), bent_square(np.full(n, f * rng.uniform(1.3, 2.9)), 0.9))
     metal = metal + 0.3 * bent_pulse(breathy(np.full(n, 7000.0), 0.5, rng, (500, 14000)), 0.3)
-    return highpass(metal, 6000 if piece in ("hat", "open_hat") else 2500, 4) * np.exp(-t / decay)
+    return metal_decay(metal, piece, t)
 
 
 def phasedist_sfx(p, f0, held, vel, rng, release):
-    n = held + int(release * SR)
-    t = times(n)
+    n, t, env = effect_frame(held, release)
     v = p["variant"]
-    env = adsr(n, held, 0.05, 0.5, 0.8, 0.3)
     if v == "bell":
         return ring(bent_saw(np.full(n, f0 * 2), 0.3), bent_saw(np.full(n, f0 * 2 * 1.414), 0.3)) * np.exp(-t / 1.4)
     if v == "bird":
-        chirp = np.clip(f0 * 20 * (1 + 0.3 * np.sin(2 * np.pi * rng.uniform(8, 25) * t)), 500, 9000)
-        gate = (np.sin(2 * np.pi * rng.uniform(2, 6) * t) > 0.3).astype(float)
+        chirp, gate = bird_song(f0, t, rng)
         return bent_saw(chirp, 0.15) * gate * env
     if v == "phone":
-        gate = (np.sin(2 * np.pi * 20 * t) > 0).astype(float)
-        return bent_square(np.full(n, 1000.0), 0.7) * gate * env
+        return bent_square(np.full(n, 1000.0), 0.7) * phone_ring(t) * env
     if v == "shot":
         return lowpass(bent_pulse(breathy(np.full(n, 800.0), 2.0, rng, (50, 8000)), 0.4), 3000) * np.exp(-t / 0.08)
     if v == "engine":
