@@ -11,7 +11,9 @@ same fit on all calibration families but one is judged on that one. The floors t
 those fitted on every calibration family; the held-out family and the held-out fonts are only
 measured, after the floors are fixed.
 
-With `--floors`, measures a file with the floors it ships with instead of fitting them.
+With `--floors`, measures a file with the floors it ships with instead of fitting them. With
+`--atop`, every fitted floor is at least the one given there (the floors a file ships with), so
+the fitted rule never acts on a verdict the given one holds back.
 
 Writes <work>/abstain.json (the floors, and per set of clips the verdicts before and after).
 """
@@ -81,7 +83,7 @@ def class_floor(energies, right):
     return float(e[int(np.argmax(valid))])
 
 
-def fit_floors(view):
+def fit_floors(view, lowest=None):
     guess, acted = acted_on(view)
     e = energy(view["means"])
     right = guess == view["truth"]
@@ -90,6 +92,8 @@ def fit_floors(view):
         mine = acted & (guess == k)
         if mine.any():
             floors[k] = class_floor(e[mine], right[mine])
+    if lowest is not None:
+        floors = np.maximum(floors, lowest)
     steps = 0
     while True:
         _, kept = acted_on(view, floors=floors)
@@ -98,6 +102,12 @@ def fit_floors(view):
         floors = floors + STEP
         steps += 1
     return floors, steps
+
+
+def read_floors(path):
+    with open(path) as f:
+        given = json.load(f)["floors"]
+    return np.array([-np.inf if given.get(cls) is None else float(given[cls]) for cls in CLASSES])
 
 
 def floors_json(floors):
@@ -110,6 +120,7 @@ def main():
     parser.add_argument("--model", required=True)
     parser.add_argument("--floors", help="a JSON file whose `floors` are measured as they stand, none fitted "
                                          "(to measure a file that ships with its floors)")
+    parser.add_argument("--atop", help="a JSON file whose `floors` every fitted floor is at least")
     parser.add_argument("--report", help="where the figures go (default <work>/abstain.json)")
     args = parser.parse_args()
     with open(os.path.join(args.work, "synth", "manifest.json")) as f:
@@ -117,13 +128,12 @@ def main():
     with open(os.path.join(args.work, "clips", "manifest.json")) as f:
         fonts = json.load(f)
     calibration = {name: set_view(args.work, "synth", name, args.model) for name in synth["calibration"]}
+    lowest = read_floors(args.atop) if args.atop else None
     if args.floors:
-        with open(args.floors) as f:
-            given = json.load(f)["floors"]
-        floors = np.array([-np.inf if given.get(cls) is None else float(given[cls]) for cls in CLASSES])
+        floors = read_floors(args.floors)
         steps = 0
     else:
-        floors, steps = fit_floors(joined(list(calibration.values())))
+        floors, steps = fit_floors(joined(list(calibration.values())), lowest)
     print("floors:", floors_json(floors), f"({steps} overall steps)")
     report = {"floors": floors_json(floors), "overall_steps": steps, "sets": {}, "leave_one_family_out": {}}
 
@@ -138,10 +148,12 @@ def main():
 
     for left_out in [] if args.floors else synth["calibration"]:
         rest = joined([v for k, v in calibration.items() if k != left_out])
-        fold, fold_steps = fit_floors(rest)
+        fold, fold_steps = fit_floors(rest, lowest)
         print(f"without {left_out}: floors {floors_json(fold)} ({fold_steps} overall steps)")
         judged(left_out, calibration[left_out], fold)
         report["leave_one_family_out"][left_out]["floors"] = floors_json(fold)
+    for name in synth["calibration"] if args.floors else []:
+        judged(name, calibration[name], floors)
     judged("calibration families", joined(list(calibration.values())), floors)
     # measured only once the floors are fixed
     held = {name: set_view(args.work, "synth", name, args.model) for name in synth["held_out"]}

@@ -5,7 +5,8 @@ additive: sums of partials with per-class spectra and envelopes. subtractive: sa
 noise sources through filters with envelopes. physical: waveguide strings and tubes, a glottal
 source through vocal-tract resonances, modal drums and bells. fm: two- and three-operator
 frequency modulation. wavetable (`wavetable.py`): scanned single-cycle tables and waveshapers.
-granular (`granular.py`): clouds of short grains read from per-class sources.
+granular (`granular.py`): clouds of short grains read from per-class sources. phasedist
+(`phasedist.py`): cosines read through bent phases, resonance waves and ring modulation.
 """
 
 import numpy as np
@@ -14,9 +15,10 @@ from voices import (SR, VOWELS, adsr, bandpass, comb, decaying, fm, highpass, lo
                     partials, phase_of, pulse, resonator, saw, swept, times, triangle, vibrato, vowel_envelope)
 
 from granular import granular_drum, granular_note, granular_sfx
+from phasedist import phasedist_drum, phasedist_note, phasedist_sfx
 from wavetable import wavetable_drum, wavetable_note, wavetable_sfx
 
-FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular"]
+FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -531,10 +533,14 @@ def granular_melodic(cls, p, f0, held, vel, rng):
     return granular_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
 
 
+def phasedist_melodic(cls, p, f0, held, vel, rng):
+    return phasedist_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
 NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
-         "wavetable": wavetable_melodic, "granular": granular_melodic}
+         "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic}
 DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
-         "wavetable": wavetable_drum, "granular": granular_drum}
+         "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):
@@ -544,6 +550,8 @@ def note(family, cls, p, pitch, held, velocity, rng):
         out = DRUMS[family](drum_piece(pitch), p, velocity, rng)
     elif cls == "sfx" and family == "wavetable":
         out = wavetable_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
+    elif cls == "sfx" and family == "phasedist":
+        out = phasedist_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
     elif cls == "sfx" and family == "granular":
         out = granular_sfx(sfx_note(family, p, midi_hz(pitch), held, velocity, rng), p, rng)
     elif cls == "sfx":

@@ -4,10 +4,10 @@ synthesis written here (`families.py`) instead of a sound font, and mixed as the
 
 The five families `additive`, `subtractive`, `physical`, `fm` and `wavetable` are training
 augmentation (`--train`: clips of their own seed blocks, some with a change of timbre as the
-fonts' training clips get, fitted on beside the fonts) and, from other seed blocks, calibrate
-when the application holds a verdict back; `granular` is held out entirely and only ever
-measured. Every
-family takes blocks of render seeds of its own, after the fonts'.
+fonts' training clips get, fitted on beside the fonts). From other seed blocks, those five and
+`granular` calibrate when the application holds a verdict back; `phasedist` is held out
+entirely and only ever measured. Every family takes blocks of render seeds of its own, after the
+fonts'.
 
 Output: <work>/synth/<family>/<class>.npz, one float32 array per clip (32 kHz mono), and
 <work>/synth/manifest.json; with `--train`, <work>/clips/synth-<family>/<class>.npz, named in
@@ -27,9 +27,9 @@ from families import FAMILIES, note, patch
 from render import (SEED_BLOCKS, TAIL_SECONDS, TIMBRE_SEED, TIMBRE_SHARE, clip_duration, drum_notes, melodic_notes,
                     mix, timbre)
 
-CALIBRATION = ["additive", "subtractive", "physical", "fm", "wavetable"]
-HELD_OUT = ["granular"]
-TRAINING = CALIBRATION
+TRAINING = ["additive", "subtractive", "physical", "fm", "wavetable"]
+CALIBRATION = TRAINING + ["granular"]
+HELD_OUT = ["phasedist"]
 TRAINING_BLOCK = 20  # the training clips' seed blocks start this many blocks after the fonts'
 OS_THREADS = 4
 

@@ -168,5 +168,43 @@ def vowel_envelope(freqs, vowel, shift=1.0):
     return gain + 0.01
 
 
+RINGING = ("crash", "ride", "open_hat")
+DRUM_DECAYS = {"kick": 0.3, "tom": 0.22, "hat": 0.045, "open_hat": 0.4, "ride": 1.1, "crash": 1.4}
+
+
+def drum_samples(piece):
+    """A drum one-shot's length: cymbals and open hats ring longer than skins."""
+    return int((1.5 if piece in RINGING else 0.5) * SR)
+
+
+def swept_drum_pitch(piece, tune, t, rng):
+    """A kick's or a tom's pitch, falling to its base from above as a struck skin's does."""
+    base = 48 * tune if piece == "kick" else rng.uniform(100, 230)
+    return base * (1 + (2.0 if piece == "kick" else 0.4) * np.exp(-t / 0.04))
+
+
+def metal_decay(metal, piece, t):
+    """A hat's or a cymbal's metal above its band, decaying as the piece rings."""
+    return highpass(metal, 6000 if piece in ("hat", "open_hat") else 2500, 4) * np.exp(-t / DRUM_DECAYS[piece])
+
+
+def effect_frame(held, release):
+    """An effect's samples (held, then its release), their times and its swelling envelope."""
+    n = held + int(release * SR)
+    return n, times(n), adsr(n, held, 0.05, 0.5, 0.8, 0.3)
+
+
+def bird_song(f0, t, rng):
+    """A bird's warbling pitch and the gate of its chirps."""
+    chirp = np.clip(f0 * 20 * (1 + 0.3 * np.sin(2 * np.pi * rng.uniform(8, 25) * t)), 500, 9000)
+    gate = (np.sin(2 * np.pi * rng.uniform(2, 6) * t) > 0.3).astype(float)
+    return chirp, gate
+
+
+def phone_ring(t):
+    """A telephone bell's twenty rings a second."""
+    return (np.sin(2 * np.pi * 20 * t) > 0).astype(float)
+
+
 def midi_hz(pitch):
     return 440.0 * 2 ** ((pitch - 69) / 12)

@@ -9,7 +9,8 @@ the scanning adds no aliasing; the waveshapers do, as they would in a synthesise
 
 import numpy as np
 
-from voices import (SR, adsr, bandpass, decaying, highpass, lowpass, noise, times, vibrato, vowel_envelope)
+from voices import (DRUM_DECAYS, SR, adsr, bandpass, bird_song, decaying, drum_samples, effect_frame, lowpass,
+                    metal_decay, noise, phone_ring, swept_drum_pitch, times, vibrato, vowel_envelope)
 
 TABLE = 2048
 HARMONICS = 96
@@ -167,39 +168,33 @@ def wavetable_note(cls, p, f0, held, vel, rng, release):
 
 
 def wavetable_drum(piece, p, vel, rng):
-    n = int((1.5 if piece in ("crash", "ride", "open_hat") else 0.5) * SR)
+    n = drum_samples(piece)
     t = times(n)
     tune = p["tune"]
     if piece in ("kick", "tom"):
-        base = 48 * tune if piece == "kick" else rng.uniform(100, 230)
-        freq = base * (1 + (2.0 if piece == "kick" else 0.4) * np.exp(-t / 0.04))
+        freq = swept_drum_pitch(piece, tune, t, rng)
         spectra = [spectrum(rng, 1.2), spectrum(rng, 4.0, jitter=0.1)]
-        return voice(rng, n, freq, spectra, 1 - np.exp(-t / 0.02)) * np.exp(-t / (0.3 if piece == "kick" else 0.22))
+        return voice(rng, n, freq, spectra, 1 - np.exp(-t / 0.02)) * np.exp(-t / DRUM_DECAYS[piece])
     if piece == "snare":
         tone = voice(rng, n, np.full(n, 190 * tune), [spectrum(rng, 1.0, jitter=1.0)], 0.0) * np.exp(-t / 0.06)
         return 0.6 * tone + shaped(bandpass(noise(n, rng), 1500, 9000), "fold", 2.0) * np.exp(-t / 0.13)
-    decay = {"hat": 0.045, "open_hat": 0.4, "ride": 1.1, "crash": 1.4}[piece]
     # a metallic table read far above the audible pitch folds into a dense, inharmonic spectrum
     metal = voice(rng, n, np.full(n, rng.uniform(300, 600) * tune), [spectrum(rng, 0.2, jitter=2.0)], 0.0)
     metal = shaped(metal + 0.5 * noise(n, rng), "fold", 3.0)
-    return highpass(metal, 6000 if piece in ("hat", "open_hat") else 2500, 4) * np.exp(-t / decay)
+    return metal_decay(metal, piece, t)
 
 
 def wavetable_sfx(p, f0, held, vel, rng, release):
-    n = held + int(release * SR)
-    t = times(n)
+    n, t, env = effect_frame(held, release)
     v = p["variant"]
-    env = adsr(n, held, 0.05, 0.5, 0.8, 0.3)
     if v == "bell":
         return voice(rng, n, np.full(n, f0 * 2), [spectrum(rng, 0.5, bumps=[(5, 0.4, 4), (11, 0.4, 3)]),
                                                    spectrum(rng, 3.0)], 1 - np.exp(-t / 0.3)) * np.exp(-t / 1.4)
     if v == "bird":
-        chirp = np.clip(f0 * 20 * (1 + 0.3 * np.sin(2 * np.pi * rng.uniform(8, 25) * t)), 500, 9000)
-        gate = (np.sin(2 * np.pi * rng.uniform(2, 6) * t) > 0.3).astype(float)
+        chirp, gate = bird_song(f0, t, rng)
         return voice(rng, n, chirp, [spectrum(rng, 3.0)], 0.0) * gate * env
     if v == "phone":
-        ring = (np.sin(2 * np.pi * 20 * t) > 0).astype(float)
-        return voice(rng, n, np.full(n, 1000.0), [spectrum(rng, 1.0, odd=0.8)], 0.0) * ring * env
+        return voice(rng, n, np.full(n, 1000.0), [spectrum(rng, 1.0, odd=0.8)], 0.0) * phone_ring(t) * env
     if v == "shot":
         return lowpass(shaped(noise(n, rng), "fold", 4.0), 3000) * np.exp(-t / 0.08)
     if v == "engine":
