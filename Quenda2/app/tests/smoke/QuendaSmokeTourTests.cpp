@@ -126,6 +126,9 @@ TEST(QuendaSmokeTour, TheOrganiseBlockPlaysFromTheHubsCardToItsEndOnTheDemoSessi
         continueAfterAClick();
         showsStep({8, "organize-4", "Match tracks and outputs"});
         const std::string firstRow = "mainContent/organizeSessionView/routingCard_0";
+        // The rows come once the routes are read from Pro Tools' I/O setup, which a loaded machine
+        // can still be doing when the step is shown.
+        driver.waitFor(firstRow + "/routePickerButton", std::chrono::seconds(60));
         driver.click(firstRow + "/routePickerButton");
         run.waitUntil(firstRow + "/routePickerPopover", "opened", true);
         run.shot("organize-4-picker");
