@@ -3,12 +3,8 @@
 // tour as it was, with no hint; once nothing stands over the main window, two Escapes there leave
 // the tour.
 
-#include "../OnboardingTestSupport.h"
+#include "OnboardingLayerObjects.h"
 #include "support/QmlFixture.h"
-
-#include <Quenda2/onboarding/OnboardingFinaleModel.h>
-#include <Quenda2/onboarding/OnboardingMainWindowHooks.h>
-#include <Quenda2/onboarding/OnboardingTourOverlayModel.h>
 
 #include <gtest/gtest.h>
 
@@ -79,11 +75,7 @@ struct EscapeWorld {
 
     EscapeWorld()
     {
-        new OnboardingTourContext(tour.state.get(), OnboardingProToolsServices{}, {}, tour.state.get());
-        OnboardingWindowPorts ports;
-        ports.currentScreen = [] { return quenda::AppState::dashboard; };
-        new OnboardingMainWindowHooks(*tour.state, ports, tour.time, tour.state.get());
-        new OnboardingFinaleModel(tour.state.get());
+        test::addMainWindowLayerObjects(tour);
         qml.setInitialProperties({{"tour", QVariant::fromValue(static_cast<QObject*>(tour.state.get()))}});
         root = qml.loadInline(mainWindowScene);
     }
