@@ -1,8 +1,8 @@
 #pragma once
 
 // What the tour asks of the floating presenter panel and of the application's event stream. The
-// panel plays a step's clip and says when it ended; the monitors see every key-down and
-// left-button press delivered to this application. Main thread.
+// panel plays a step's clip and says when it ended; the monitors see the key-downs and left-button
+// presses delivered to this application. Main thread.
 
 #include <Quenda2/onboarding/OnboardingStep.h>
 
@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+class QWindow;
 
 namespace quenda::onboarding {
 
@@ -47,11 +49,20 @@ public:
     virtual std::shared_ptr<void> addClickMonitor(std::function<void()> pressed) = 0;
 };
 
-// The monitors as an event filter on the application object.
+// The monitors as an event filter on the application object. `mainWindow` names the window the
+// tour plays over (null: there is none yet). An Escape is offered to the tour only on its way into
+// that window with nothing over it: no modal window open and no pop-up of the window (a menu, a
+// dialog) holding the keyboard. An Escape meant for a dialog, a pop-up or another window of the
+// program goes there.
 class ApplicationEventMonitors final : public OnboardingEventMonitors {
 public:
+    explicit ApplicationEventMonitors(std::function<QWindow*()> mainWindow);
+
     std::shared_ptr<void> addEscapeMonitor(std::function<bool()> escape) override;
     std::shared_ptr<void> addClickMonitor(std::function<void()> pressed) override;
+
+private:
+    std::function<QWindow*()> mainWindow_;
 };
 
 } // namespace quenda::onboarding

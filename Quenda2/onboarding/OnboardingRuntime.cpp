@@ -25,7 +25,7 @@ OnboardingRuntime::OnboardingRuntime(Services services, QObject* parent)
         services_.clips = OnboardingVoice::installedClips();
     }
     if (!services_.monitors) {
-        ownMonitors_ = std::make_unique<ApplicationEventMonitors>();
+        ownMonitors_ = std::make_unique<ApplicationEventMonitors>(services_.mainWindow);
         services_.monitors = ownMonitors_.get();
     }
     if (!services_.fetcher) {

@@ -21,6 +21,7 @@
 #include <string>
 
 class QNetworkAccessManager;
+class QWindow;
 
 namespace sk {
 class Clock;
@@ -49,6 +50,9 @@ public:
         OnboardingVoice::ClipLocator clips;
         // Null: the desktop's (application events and the floating presenter window).
         OnboardingEventMonitors* monitors = nullptr;
+        // The window the tour plays over, for the desktop's monitors: Escape leaves the tour only
+        // there (ApplicationEventMonitors).
+        std::function<QWindow*()> mainWindow;
         OnboardingPresenting* presenter = nullptr;
         DemoPackFetching* fetcher = nullptr;
         std::filesystem::path demoFolder;

@@ -3,6 +3,8 @@
 #include <Quenda2/platform/AppLog.h>
 #include <Quenda2/signin/LinkOpener.h>
 
+#include <NotificationWebEngine.h>
+
 namespace quenda::settingswindow {
 
 namespace {
@@ -22,11 +24,12 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
 } // namespace
 
 EmbeddedFormModel::EmbeddedFormModel(const QUrl& address, QString pageBackground, QObject* parent,
-                                     signin::LinkOpener* links)
+                                     signin::LinkOpener* links, std::function<bool()> startWebEngine)
     : QObject(parent)
     , url_(isWebAddress(address) ? address : QUrl())
     , pageBackground_(std::move(pageBackground))
     , links_(links)
+    , startWebEngine_(startWebEngine ? std::move(startWebEngine) : std::function<bool()>(startNotificationWebEngine))
 {
     if (url_.isEmpty()) {
         failure_ = QStringLiteral("The form address is not valid.");
@@ -76,6 +79,22 @@ bool EmbeddedFormModel::acceptNavigation(const QUrl& target, bool opensNewWindow
     return false;
 }
 
+bool EmbeddedFormModel::startWebView()
+{
+    if (url_.isEmpty() || webEngineRefused_) {
+        return false;
+    }
+    if (startWebEngine_()) {
+        return true;
+    }
+    webEngineRefused_ = true;
+    isLoading_ = false;
+    failure_ = QString::fromUtf8(webEngineFailure);
+    AppLog::general().error("Bug report form has no web view: the web engine did not start");
+    emit changed();
+    return false;
+}
+
 void EmbeddedFormModel::loadStarted()
 {
     isLoading_ = true;
@@ -103,7 +122,7 @@ void EmbeddedFormModel::loadFailed(const QString& description, bool cancelled)
 
 void EmbeddedFormModel::reload()
 {
-    failure_.clear();
+    failure_ = webEngineRefused_ ? QString::fromUtf8(webEngineFailure) : QString();
     hasLoaded_ = false;
     ++reloadToken_;
     emit changed();

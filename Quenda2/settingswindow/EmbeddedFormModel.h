@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 namespace quenda::signin {
 class LinkOpener;
 }
@@ -32,11 +34,15 @@ public:
     Q_ENUM(Navigation)
 
     static constexpr const char* failureTitle = "Couldn't load the bug report form.";
+    static constexpr const char* webEngineFailure = "The web view could not be started.";
 
     // An address that is no valid http(s) URL fails at once. `links` opens the browser's share of
-    // the navigations; null: the desktop's browser.
+    // the navigations; null: the desktop's browser. `startWebEngine` starts the web engine before
+    // the view makes its first object of it and says whether it runs; null: the program's engine
+    // (startNotificationWebEngine).
     explicit EmbeddedFormModel(const QUrl& address, QString pageBackground = QStringLiteral("#1e1e1e"),
-                               QObject* parent = nullptr, signin::LinkOpener* links = nullptr);
+                               QObject* parent = nullptr, signin::LinkOpener* links = nullptr,
+                               std::function<bool()> startWebEngine = {});
 
     QUrl url() const { return url_; }
     bool isLoading() const { return isLoading_; }
@@ -52,10 +58,16 @@ public:
     // decide() and, for the browser's share, the hand-over to the desktop's link opener.
     Q_INVOKABLE bool acceptNavigation(const QUrl& target, bool opensNewWindow);
 
+    // Whether the view may make its web objects (the form's profile and page): the form has an
+    // address and the web engine started. An engine that cannot start (as root with its sandbox
+    // on) fails the form instead, for good: the view then makes none of them.
+    Q_INVOKABLE bool startWebView();
+
     Q_INVOKABLE void loadStarted();
     Q_INVOKABLE void loadFinished();
     // A cancelled load (superseded by another) changes nothing.
     Q_INVOKABLE void loadFailed(const QString& description, bool cancelled);
+    // Try again; without the web engine the form stays failed.
     Q_INVOKABLE void reload();
 
 signals:
@@ -66,6 +78,8 @@ private:
     QUrl url_;
     QString pageBackground_;
     signin::LinkOpener* links_ = nullptr;
+    std::function<bool()> startWebEngine_;
+    bool webEngineRefused_ = false;
     bool isLoading_ = false;
     bool hasLoaded_ = false;
     QString failure_;

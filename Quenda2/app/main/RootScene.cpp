@@ -18,6 +18,7 @@
 #include <Quenda2/shell/AuthenticationViewModel.h>
 #include <Quenda2/shell/LaunchGateAnalytics.h>
 #include <Quenda2/shell/MainContentWindow.h>
+#include <Quenda2/shell/MainWindow.h>
 #include <Quenda2/shell/ProToolsAutoLaunchModel.h>
 
 #include <SystemKit/audio/AudioOutput.h>
@@ -45,6 +46,7 @@ std::unique_ptr<OnboardingRuntime> makeOnboarding(AppContainer& container)
     services.sleeper = &container.sleeper();
     services.clock = &container.clock();
     services.storageBase = OnboardingRuntime::storageBaseFromEnvironment();
+    services.mainWindow = [] { return shell::MainWindow::current(); };
     // The demo materials have checked that the path is a regular session file inside their folder;
     // it is opened in the Pro Tools the workspace knows, never handed to the desktop.
     services.openSession = [&sessions = container.sessionManager()](const std::filesystem::path& session) {

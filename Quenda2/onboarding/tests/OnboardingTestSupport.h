@@ -67,13 +67,14 @@ struct TourHarness {
     bool sessionOpen = false;
     std::unique_ptr<OnboardingState> state;
 
-    TourHarness()
+    // `eventMonitors`: the application's own instead of the recording ones.
+    explicit TourHarness(OnboardingEventMonitors* eventMonitors = nullptr)
     {
         OnboardingState::Services services;
         services.defaults = defaults.get();
         services.sleeper = &time;
         services.presenter = &presenter;
-        services.monitors = &monitors;
+        services.monitors = eventMonitors != nullptr ? eventMonitors : &monitors;
         services.stopNarration = [this] { ++narrationStops; };
         services.sendScreen = [this](const std::string& name) { screens.push_back(name); };
         state = std::make_unique<OnboardingState>(std::move(services));

@@ -67,5 +67,40 @@ TEST(EmbeddedFormModel, anAddressThatIsNoWebAddressFailsAtOnce)
     EXPECT_NE(form.documentStartScript().indexOf("background: #202020 !important; color-scheme: dark;"), -1);
 }
 
+TEST(EmbeddedFormModel, theWebViewIsMadeOnlyForAnAddressOnceTheWebEngineRuns)
+{
+    struct Case {
+        const char* name;
+        const char* address;
+        bool engineRuns;
+        bool madeView;
+        int starts;
+        const char* failure;
+    };
+    const std::vector<Case> cases{
+        {"a form on a running engine", "https://forms.example.com/embed/a", true, true, 1, ""},
+        {"an engine that cannot start", "https://forms.example.com/embed/a", false, false, 1,
+         EmbeddedFormModel::webEngineFailure},
+        {"no valid address", "not a url", true, false, 0, "The form address is not valid."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int starts = 0;
+        EmbeddedFormModel form(QUrl(QString::fromUtf8(c.address)), QStringLiteral("#1e1e1e"), nullptr, nullptr,
+                               [&] {
+                                   ++starts;
+                                   return c.engineRuns;
+                               });
+        EXPECT_EQ(form.startWebView(), c.madeView);
+        EXPECT_EQ(form.failure(), QString::fromUtf8(c.failure));
+        // Try again cannot bring an engine that did not start, and asks it no more.
+        form.reload();
+        EXPECT_EQ(form.startWebView(), c.madeView);
+        EXPECT_EQ(form.failure(), c.engineRuns ? QString() : QString::fromUtf8(c.failure));
+        EXPECT_EQ(starts, c.madeView ? 2 : c.starts);
+        EXPECT_FALSE(form.isLoading());
+    }
+}
+
 } // namespace
 } // namespace quenda::settingswindow

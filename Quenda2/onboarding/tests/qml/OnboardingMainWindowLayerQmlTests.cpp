@@ -2,13 +2,10 @@
 // window's layer appears, the Escape hint between two Escapes, and the question before leaving the
 // tour with its two answers.
 
-#include "../OnboardingTestSupport.h"
+#include "OnboardingLayerObjects.h"
 #include "support/QmlFixture.h"
 
-#include <Quenda2/onboarding/OnboardingFinaleModel.h>
 #include <Quenda2/onboarding/OnboardingHubModel.h>
-#include <Quenda2/onboarding/OnboardingMainWindowHooks.h>
-#include <Quenda2/onboarding/OnboardingTourOverlayModel.h>
 
 #include <gtest/gtest.h>
 
@@ -33,11 +30,7 @@ struct LayerWorld {
         if (withHub) {
             new OnboardingHubModel(*tour.state, hubPresenter, tour.time, [] { return false; }, tour.state.get());
         }
-        new OnboardingTourContext(tour.state.get(), OnboardingProToolsServices{}, {}, tour.state.get());
-        OnboardingWindowPorts ports;
-        ports.currentScreen = [] { return quenda::AppState::dashboard; };
-        new OnboardingMainWindowHooks(*tour.state, ports, tour.time, tour.state.get());
-        new OnboardingFinaleModel(tour.state.get());
+        test::addMainWindowLayerObjects(tour);
         qml.setInitialProperties({{"tour", QVariant::fromValue(static_cast<QObject*>(tour.state.get()))}});
         root = qml.loadInline(attachesWindow ? R"(
 import QtQuick
@@ -124,11 +117,7 @@ TEST(OnboardingMainWindowLayerQml, TheHubsCardsLightTheColumnsWhereTheyStandAfte
     test::TourHarness tour;
     test::QuietHubPresenter presenter;
     auto* hub = new OnboardingHubModel(*tour.state, presenter, tour.time, [] { return true; }, tour.state.get());
-    new OnboardingTourContext(tour.state.get(), OnboardingProToolsServices{}, {}, tour.state.get());
-    OnboardingWindowPorts ports;
-    ports.currentScreen = [] { return quenda::AppState::dashboard; };
-    new OnboardingMainWindowHooks(*tour.state, ports, tour.time, tour.state.get());
-    new OnboardingFinaleModel(tour.state.get());
+    test::addMainWindowLayerObjects(tour);
     QmlFixture qml;
     qml.setInitialProperties({{"tour", QVariant::fromValue(static_cast<QObject*>(tour.state.get()))}});
     QQuickItem* root = qml.loadInline(R"(

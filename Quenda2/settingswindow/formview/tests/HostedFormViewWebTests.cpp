@@ -171,6 +171,27 @@ TEST(HostedFormViewWebTests, aFailedLoadShowsItsReasonAndTryAgainLoadsTheForm)
     EXPECT_TRUE(view.waitForTitle(QStringLiteral("Form dUdU0V")));
 }
 
+TEST(HostedFormViewWebTests, aWebEngineThatCannotStartShowsTheFailureAndMakesNoWebView)
+{
+    // As root with the engine's sandbox on: the engine refuses to start.
+    RecordingLinks links;
+    EmbeddedFormModel model(QUrl(QStringLiteral("http://127.0.0.1:9/embed/dUdU0V")), QStringLiteral("#1e1e1e"),
+                            nullptr, &links, [] { return false; });
+    QmlFixture qml;
+    qml.setInitialProperties({{"model", QVariant::fromValue(&model)}});
+    QQuickItem* root = qml.loadInline("import Quenda.SettingsFormView\nHostedFormView { width: 560; height: 480 }");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(QmlFixture::findIn(root, "hostedFormWebView"), nullptr);
+    EXPECT_TRUE(QmlFixture::findIn(root, "hostedFormFailure")->isVisible());
+    EXPECT_EQ(QmlFixture::findIn(root, "hostedFormFailureText")->property("text").toString(),
+              EmbeddedFormModel::webEngineFailure);
+    EXPECT_FALSE(QmlFixture::findIn(root, "hostedFormSpinner")->isVisible());
+
+    qml.click(QmlFixture::findIn(root, "hostedFormRetry"));
+    EXPECT_EQ(QmlFixture::findIn(root, "hostedFormWebView"), nullptr);
+    EXPECT_TRUE(QmlFixture::findIn(root, "hostedFormFailure")->isVisible());
+}
+
 } // namespace
 
 #include "HostedFormViewWebTests.moc"

@@ -1,0 +1,178 @@
+// The desktop's file and folder dialogs of the settings panes, opened through the buttons that open
+// them: the dialog shows the folder the pane remembers with the pane's filter; a pick reaches the
+// pane's model, a cancel leaves everything as it was.
+#include "../SettingsWindowWorld.h"
+#include "support/QmlFixture.h"
+#include "tests/support/EventLoopWait.h"
+
+#include <Quenda2/settings/SettingsStore.h>
+#include <Quenda2/ui/RememberedFileDialogDirectory.h>
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+// Qt's own dialogs keep their rows' icon pictures past their end; the leak check's list names
+// them by frames that only complete allocation stacks reach: this executable unwinds the slow way
+// (the options given in the environment still come after these).
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
+namespace quenda::test {
+namespace {
+
+using ui::test::QmlFixture;
+
+const QUrl chooserWindowContent(QStringLiteral("qrc:/qt/qml/Quenda/Settings/SettingsWindowContent.qml"));
+
+// The first item of `scope`'s tree that `matches`, depth first; null when none does.
+QQuickItem* firstItemWhere(QQuickItem* scope, const std::function<bool(QQuickItem*)>& matches)
+{
+    if (scope == nullptr || matches(scope)) {
+        return scope;
+    }
+    for (QQuickItem* child : scope->childItems()) {
+        if (QQuickItem* found = firstItemWhere(child, matches)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The settings window's content over a folder holding a template, a text file and a presets folder,
+// which both of the Import & Organize pane's dialogs remember as where they were last used.
+struct ChooserWorld : WindowWorld {
+    QTemporaryDir folder;
+    QmlFixture qml;
+
+    ChooserWorld()
+    {
+        QFile(folder.filePath(QStringLiteral("Band.ptxt"))).open(QIODevice::WriteOnly);
+        QFile(folder.filePath(QStringLiteral("notes.txt"))).open(QIODevice::WriteOnly);
+        QDir(folder.path()).mkdir(QStringLiteral("Presets"));
+        const std::filesystem::path root = folder.path().toStdString();
+        using ui::FilePickerLocation;
+        ui::RememberedFileDialogDirectory::store(root / "Band.ptxt", FilePickerLocation::proToolsTemplate, *defaults);
+        ui::RememberedFileDialogDirectory::store(root / "Presets", FilePickerLocation::trackPresetsFolder, *defaults);
+    }
+
+    QQuickItem* load()
+    {
+        qml.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
+        return qml.load(chooserWindowContent);
+    }
+    SettingsStore& store() { return *model.store(); }
+    QQuickItem* content() const { return qml.window()->contentItem(); }
+
+    // The open dialog of Qt Quick Dialogs, found by the list it shows its folder's entries in.
+    QQuickItem* dialog(const char* listName) const
+    {
+        QQuickItem* list = QmlFixture::findIn(content(), QString::fromLatin1(listName));
+        QQuickItem* popup = list;
+        while (popup != nullptr && !popup->inherits("QQuickPopupItem")) {
+            popup = popup->parentItem();
+        }
+        return popup != nullptr && popup->isVisible() ? popup : nullptr;
+    }
+    // The dialog's row of this name, as it lists it now.
+    static QQuickItem* listed(QQuickItem* dialog, const QString& name)
+    {
+        return firstItemWhere(dialog, [&](QQuickItem* item) { return item->property("fileName").toString() == name; });
+    }
+    // The dialog's row of this name, once the dialog has listed its folder.
+    static QQuickItem* entry(QQuickItem* dialog, const QString& name)
+    {
+        QQuickItem* row = nullptr;
+        runUntil([&] { return (row = listed(dialog, name)) != nullptr; });
+        return row;
+    }
+    static QQuickItem* button(QQuickItem* dialog, const QString& text)
+    {
+        return firstItemWhere(dialog, [&](QQuickItem* item) {
+            return item->inherits("QQuickAbstractButton") && item->property("text").toString() == text;
+        });
+    }
+    // Opens the dialog through the pane's button and waits until it shows.
+    QQuickItem* open(const char* buttonName, const char* listName)
+    {
+        qml.click(QmlFixture::findIn(content(), QString::fromLatin1(buttonName)));
+        QQuickItem* shown = nullptr;
+        runUntil([&] { return (shown = dialog(listName)) != nullptr; });
+        return shown;
+    }
+    void answer(QQuickItem* dialog, const char* listName, const QString& buttonText)
+    {
+        QQuickItem* pressed = button(dialog, buttonText);
+        ASSERT_NE(pressed, nullptr) << buttonText.toStdString();
+        qml.click(pressed);
+        runUntil([&] { return this->dialog(listName) == nullptr; });
+    }
+};
+
+TEST(SettingsChooserQml, theTemplateDialogShowsTemplatesOnlyAndThePickedOneIsReadAfterTheQuestion)
+{
+    ChooserWorld w;
+    ASSERT_NE(w.load(), nullptr);
+
+    // GIVEN the template dialog opened from its button, on the folder it remembers
+    QQuickItem* dialog = w.open("importSelectTemplateButton", "fileDialogListView");
+    ASSERT_NE(dialog, nullptr);
+    QQuickItem* filter = firstItemWhere(dialog, [](QQuickItem* item) { return item->inherits("QQuickComboBox"); });
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->property("displayText").toString(), "Pro Tools templates (*.ptxt *.ptx)");
+    QQuickItem* band = w.entry(dialog, QStringLiteral("Band.ptxt"));
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(ChooserWorld::listed(dialog, QStringLiteral("notes.txt")), nullptr);
+
+    // WHEN it is cancelled THEN nothing is asked
+    w.answer(dialog, "fileDialogListView", QStringLiteral("Cancel"));
+    EXPECT_FALSE(w.model.templateAwaitingConfirmation());
+
+    // WHEN the template is picked THEN the window asks before reading it, and reads that file
+    dialog = w.open("importSelectTemplateButton", "fileDialogListView");
+    ASSERT_NE(dialog, nullptr);
+    w.qml.click(w.entry(dialog, QStringLiteral("Band.ptxt")));
+    w.answer(dialog, "fileDialogListView", QStringLiteral("Open"));
+    EXPECT_TRUE(w.model.templateAwaitingConfirmation());
+    w.model.readConfirmedTemplate();
+    w.session.time.runUntilIdle();
+    EXPECT_EQ(w.reader.files,
+              std::vector<std::filesystem::path>{std::filesystem::path(w.folder.path().toStdString()) / "Band.ptxt"});
+}
+
+TEST(SettingsChooserQml, thePresetsFolderDialogSetsThePickedFolderAndACancelKeepsTheOldOne)
+{
+    ChooserWorld w;
+    w.store().modifyImportDefaults([](ImportDefaults& d) {
+        d.mode = ImportMode::trackPreset;
+        d.trackPresetsFolderPath = "/Presets/Before";
+    });
+    ASSERT_NE(w.load(), nullptr);
+
+    // WHEN the folder dialog opened from its button is cancelled THEN the folder stays
+    QQuickItem* dialog = w.open("presetsFolderButton", "folderDialogListView");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(w.entry(dialog, QStringLiteral("Presets")), nullptr);
+    w.answer(dialog, "folderDialogListView", QStringLiteral("Cancel"));
+    EXPECT_EQ(w.store().importDefaults().trackPresetsFolderPath, "/Presets/Before");
+
+    // WHEN a folder is picked in it THEN that folder is the presets folder
+    dialog = w.open("presetsFolderButton", "folderDialogListView");
+    ASSERT_NE(dialog, nullptr);
+    w.qml.click(w.entry(dialog, QStringLiteral("Presets")));
+    w.answer(dialog, "folderDialogListView", QStringLiteral("Open"));
+    EXPECT_EQ(w.store().importDefaults().trackPresetsFolderPath,
+              (std::filesystem::path(w.folder.path().toStdString()) / "Presets").string());
+}
+
+} // namespace
+} // namespace quenda::test
