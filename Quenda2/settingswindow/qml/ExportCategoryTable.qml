@@ -119,12 +119,12 @@ ColumnLayout {
                             colourPalette: table.colourPalette
                             onChosen: value => table.model.setColor(rowItem.categoryID, value)
                         }
-                        TextField {
+                        CategoryNameField {
                             objectName: "categoryNameField"
                             Layout.preferredWidth: 200
                             placeholderText: "Category name"
+                            Accessible.name: "Category name"
                             text: rowItem.name
-                            selectByMouse: true
                             onTextEdited: table.model.setName(rowItem.categoryID, text)
                         }
                         Text {

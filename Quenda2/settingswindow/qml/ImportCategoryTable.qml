@@ -210,12 +210,11 @@ ColumnLayout {
                                 colourPalette: table.colourPalette
                                 onChosen: value => table.model.setColor(rowItem.categoryID, value)
                             }
-                            TextField {
+                            CategoryNameField {
                                 objectName: "importCategoryNameField"
                                 Layout.fillWidth: true
                                 Accessible.name: "Name"
                                 text: rowItem.name
-                                selectByMouse: true
                                 onTextEdited: table.model.setName(rowItem.categoryID, text)
                             }
                         }
@@ -325,14 +324,11 @@ ColumnLayout {
                                 ToolTip.text: "Trim leading and trailing silence from this category's tracks on import"
                                 onToggled: table.model.setStripSilence(rowItem.categoryID, checked, table.selection)
                             }
-                            ToolButton {
+                            SettingsSymbolButton {
                                 id: stripSettingsButton
                                 objectName: "stripSettingsButton"
                                 visible: rowItem.stripSilence
-                                text: Theme.symbol("slider.horizontal.3")
-                                font.family: Theme.iconFontFamily
-                                palette.buttonText: Theme.textSecondary
-                                background: null
+                                symbol: "slider.horizontal.3"
                                 Accessible.name: "Strip-silence settings"
                                 ToolTip.visible: hovered
                                 ToolTip.delay: Theme.toolTipDelay

@@ -4,6 +4,7 @@
 
 #include <Quenda2/settings/SettingsStore.h>
 
+#include <QAccessible>
 #include <QLocale>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -303,6 +304,120 @@ TEST(ImportSettingsPaneQml, theElementsCellLightsWhileHoveredOrEditing)
     EXPECT_EQ(w.item("instrumentsTabs"), nullptr);
     w.qml.hover(name);
     EXPECT_FALSE(cell->property("lit").toBool());
+}
+
+// The objectName of the item that has the keyboard's focus, empty when none.
+QString focusedName(QQuickWindow* window)
+{
+    QQuickItem* item = window->activeFocusItem();
+    return item != nullptr ? item->objectName() : QString();
+}
+
+QString spokenName(QQuickItem* item)
+{
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
+    return node != nullptr ? node->text(QAccessible::Name) : QString();
+}
+
+TEST(ImportSettingsPaneQml, aCategoryRowIsWalkedByTabInReadingOrderEachStopNamed)
+{
+    // GIVEN the pane, strip silence on in the first row
+    PaneQml w;
+    w.store().modifyImportDefaults([](ImportDefaults& d) { d.categories[0].stripSilence = true; });
+    ASSERT_NE(w.load(), nullptr);
+    QAccessible::setActive(true);
+    QQuickItem* row = w.item("importCategoryRow_0");
+    ASSERT_NE(row, nullptr);
+    QQuickItem* routeFace = QmlFixture::findIn(row, "routePickerButton");
+    ASSERT_NE(routeFace, nullptr);
+    const QString elements =
+        QString::number(w.store().importDefaults().categories[0].instruments.size()) + " elements";
+    const struct {
+        QString objectName;
+        QString spoken;
+    } stops[] = {
+        {"swatchButton", "Category colour"},
+        {"importCategoryNameField", "Name"},
+        {"elementsCell", elements},
+        {"routePickerButton", routeFace->property("label").toString()},
+        {"importStripSwitch", "Strip silence"},
+        {"stripSettingsButton", "Strip-silence settings"},
+    };
+
+    // WHEN Tab is pressed from the colour THEN the focus takes each control of the row in turn,
+    // each spoken by its name...
+    w.qml.focus(QmlFixture::findIn(row, "swatchButton"));
+    for (std::size_t i = 0; i < std::size(stops); ++i) {
+        if (i > 0) {
+            w.qml.keyClick(Qt::Key_Tab);
+        }
+        EXPECT_EQ(focusedName(w.qml.window()), stops[i].objectName) << i;
+        QQuickItem* stop = QmlFixture::findIn(row, stops[i].objectName);
+        ASSERT_NE(stop, nullptr) << i;
+        EXPECT_EQ(spokenName(stop), stops[i].spoken) << i;
+    }
+    // ...and Shift+Tab takes them back in the other order
+    for (std::size_t i = std::size(stops) - 1; i > 0; --i) {
+        w.qml.keyClick(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focusedName(w.qml.window()), stops[i - 1].objectName) << i;
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(QmlFixture::findIn(row, "importCategoryNameField"))->role(),
+              QAccessible::EditableText);
+    QAccessible::setActive(false);
+}
+
+TEST(ImportSettingsPaneQml, theRowsKeysWriteTheNameToggleStripSilenceAndOpenItsSettings)
+{
+    // GIVEN the pane, strip silence on in the first row
+    PaneQml w;
+    w.store().modifyImportDefaults([](ImportDefaults& d) { d.categories[0].stripSilence = true; });
+    ASSERT_NE(w.load(), nullptr);
+    QQuickItem* row = w.item("importCategoryRow_0");
+    ASSERT_NE(row, nullptr);
+    QQuickItem* name = QmlFixture::findIn(row, "importCategoryNameField");
+    QQuickItem* strip = QmlFixture::findIn(row, "importStripSwitch");
+    QQuickItem* settings = QmlFixture::findIn(row, "stripSettingsButton");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(settings, nullptr);
+    const std::string typed = w.store().importDefaults().categories[0].name + " Kit";
+
+    // WHEN a name is typed THEN every keystroke is stored, and Return and Escape keep it as typed
+    // (the ring of Tab's focus stays off for a click's)
+    w.qml.click(name);
+    EXPECT_FALSE(QmlFixture::findIn(name, "focusRing")->isVisible());
+    w.qml.keyClick(Qt::Key_End);
+    w.qml.typeText(QStringLiteral(" Ki"));
+    EXPECT_EQ(w.store().importDefaults().categories[0].name, typed.substr(0, typed.size() - 1));
+    w.qml.typeText(QStringLiteral("t"));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        w.qml.keyClick(key);
+        EXPECT_EQ(w.store().importDefaults().categories[0].name, typed) << key;
+        EXPECT_EQ(name->property("text").toString().toStdString(), typed) << key;
+    }
+
+    // WHEN Tab brings the focus to the switch THEN Space switches strip silence off and on, the
+    // settings button following it
+    w.qml.focus(QmlFixture::findIn(row, "elementsCell"));
+    w.qml.keyClick(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(QmlFixture::findIn(name, "focusRing")->isVisible());
+    w.qml.focus(QmlFixture::findIn(row, "routePickerButton"));
+    w.qml.keyClick(Qt::Key_Tab);
+    ASSERT_EQ(w.qml.window()->activeFocusItem(), strip);
+    w.qml.keyClick(Qt::Key_Space);
+    EXPECT_FALSE(w.store().importDefaults().categories[0].stripSilence);
+    EXPECT_FALSE(settings->isVisible());
+    w.qml.keyClick(Qt::Key_Space);
+    EXPECT_TRUE(w.store().importDefaults().categories[0].stripSilence);
+    EXPECT_TRUE(settings->isVisible());
+
+    // WHEN Tab brings the focus to the settings button THEN its ring shows and Space opens the
+    // strip-silence editor
+    w.qml.keyClick(Qt::Key_Tab);
+    ASSERT_EQ(w.qml.window()->activeFocusItem(), settings);
+    EXPECT_TRUE(QmlFixture::findIn(settings, "focusRing")->isVisible());
+    w.qml.keyClick(Qt::Key_Space);
+    EXPECT_NE(w.item("stripField_3"), nullptr);
 }
 
 TEST(ImportSettingsPaneQml, theStripSettingsButtonShowsWithTheSwitchAndItsFieldsClamp)

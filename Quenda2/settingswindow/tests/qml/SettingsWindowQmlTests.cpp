@@ -32,6 +32,12 @@ struct WindowQml : WindowWorld {
         return qml.load(contentFile);
     }
     QQuickItem* sidebarRow(const QString& id) { return QmlFixture::findIn(qml.root(), "sidebarRow_" + id); }
+    // The Export pane shown, the name field of its first category.
+    QQuickItem* firstExportNameField()
+    {
+        qml.click(sidebarRow("export"));
+        return QmlFixture::findIn(qml.root(), "categoryNameField");
+    }
 };
 
 TEST(SettingsWindowQml, theWindowOpensOnImportsAndTitlesFollowTheSidebar)
@@ -50,8 +56,7 @@ TEST(SettingsWindowQml, aRenamedExportCategoryReachesTheStoreAndSurvivesSwitchin
 {
     WindowQml w;
     ASSERT_NE(w.load(), nullptr);
-    w.qml.click(w.sidebarRow("export"));
-    QQuickItem* field = QmlFixture::findIn(w.qml.root(), "categoryNameField");
+    QQuickItem* field = w.firstExportNameField();
     ASSERT_NE(field, nullptr);
     w.qml.focus(field);
     w.qml.keyClick(Qt::Key_End);
@@ -62,6 +67,28 @@ TEST(SettingsWindowQml, aRenamedExportCategoryReachesTheStoreAndSurvivesSwitchin
     w.qml.click(w.sidebarRow("export"));
     EXPECT_EQ(QmlFixture::findIn(w.qml.root(), "categoryNameField"), field);
     EXPECT_EQ(field->property("text").toString(), "Drums Kit");
+}
+
+TEST(SettingsWindowQml, anEmptiedExportCategoryNameIsStoredEmptyAndShowsItsPlaceholder)
+{
+    WindowQml w;
+    ASSERT_NE(w.load(), nullptr);
+    QQuickItem* field = w.firstExportNameField();
+    ASSERT_NE(field, nullptr);
+    QQuickItem* placeholder = QmlFixture::findIn(field, "namePlaceholder");
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_FALSE(placeholder->isVisible());
+
+    w.qml.focus(field);
+    w.qml.keyClick(Qt::Key_A, Qt::ControlModifier);
+    w.qml.keyClick(Qt::Key_Backspace);
+    EXPECT_EQ(w.model.store()->exportCategories()[0].categoryName, "");
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_EQ(placeholder->property("text").toString(), "Category name");
+
+    w.qml.typeText(QStringLiteral("B"));
+    EXPECT_EQ(w.model.store()->exportCategories()[0].categoryName, "B");
+    EXPECT_FALSE(placeholder->isVisible());
 }
 
 TEST(SettingsWindowQml, theRemoveButtonFollowsTheSelectionAndKeepsOneCategory)
