@@ -3,7 +3,8 @@ import Quenda.UI
 import Quenda.Export
 
 // A panel under a print row that unfolds and folds with the row spring (at once under reduced
-// motion).
+// motion). A folded panel is not drawn: every row holds both of its panels, and their items,
+// clipped to no height, would still be set up for drawing in each frame of the list.
 Collapsible {
     id: fold
 
@@ -21,5 +22,12 @@ Collapsible {
             epsilon: 0.25
             onRunningChanged: if (!running) fold.folding = false
         }
+    }
+
+    Binding {
+        target: fold.content
+        when: fold.content !== null
+        property: "visible"
+        value: fold.height > 0
     }
 }

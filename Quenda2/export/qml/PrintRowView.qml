@@ -66,6 +66,16 @@ Item {
     required property string previewHelp
     required property bool showWaveformPanel
 
+    // False while the row lies outside the list's viewport (the section says).
+    property bool drawn: true
+    // The keyboard focus is on the row or one of its controls.
+    readonly property bool holdsFocus: {
+        for (let item = Window.activeFocusItem; item; item = item.parent) {
+            if (item === row)
+                return true
+        }
+        return false
+    }
     readonly property bool hovered: rowHover.hovered
     // The bar reads the controller only in the row whose print the controller's panel shows.
     readonly property bool hostsPreviewBar: viewModel.preview !== null && viewModel.preview.panelPrintId === printId
@@ -87,22 +97,6 @@ Item {
         event.accepted = true
     }
 
-    // The section's stripe on every second row, under the row's own highlight.
-    Rectangle {
-        anchors.fill: parent
-        color: row.isOddPosition ? Theme.withOpacity(Theme.textPrimary, 0.025) : "transparent"
-    }
-    Rectangle {
-        objectName: "rowBackground"
-        anchors.fill: parent
-        color: row.isSelected ? Theme.withOpacity(Theme.ember, 0.14)
-                              : row.hovered ? Theme.withOpacity(Theme.textPrimary, 0.05) : "transparent"
-        Behavior on color {
-            enabled: !row.viewModel.reduceMotion
-            ColorAnimation { duration: Theme.quickEaseOutDuration; easing.type: Easing.OutQuad }
-        }
-    }
-
     // Inside the row: the list clips what lies outside it.
     FocusRing {
         shown: row.activeFocus
@@ -110,145 +104,183 @@ Item {
         radius: 4
     }
 
-    HoverHandler { id: rowHover }
-    // A click selects (⇧ extends the selection from the anchor); the right button opens the
-    // actions menu.
-    MouseArea {
-        objectName: "rowClickArea"
+    // Everything else the row draws. A row outside the list's viewport keeps its place but leaves
+    // the scene, so that neither the scene graph nor the pointer's delivery walks it in a frame;
+    // one that holds the keyboard focus or the tour's spotlight stays, as hiding would take them.
+    Item {
+        id: face
+        objectName: "rowFace"
         anchors.fill: parent
-        acceptedButtons: Qt.LeftButton | Qt.RightButton
-        cursorShape: Qt.PointingHandCursor
-        onClicked: (mouse) => {
-            if (mouse.button === Qt.RightButton)
-                actionsMenu.popup()
-            else
-                row.viewModel.select(row.printId, (mouse.modifiers & Qt.ShiftModifier) !== 0)
+        visible: row.drawn || row.isOnboardingFocus || row.holdsFocus
+
+        // The section's stripe on every second row, under the row's own highlight.
+        Rectangle {
+            anchors.fill: parent
+            color: row.isOddPosition ? Theme.withOpacity(Theme.textPrimary, 0.025) : "transparent"
         }
-    }
-
-    Column {
-        id: stack
-        x: 12
-        y: 9
-        width: Math.max(row.width - 24, 0)
-
-        Item {
-            objectName: "rowLine"
-            width: parent.width
-            height: Math.max(line.height, actions.height)
-
-            Row {
-                id: line
-                // The flexible space before the actions keeps its minimum; a list too narrow for
-                // every cell cuts the line there rather than running under the actions.
-                width: Math.min(implicitWidth, parent.width - actions.width - (row.viewModel.showsSourceMenu ? 16 : 8))
-                clip: width < implicitWidth
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 3
-
-                Text {
-                    objectName: "selectionBox"
-                    width: 22
-                    anchors.verticalCenter: parent.verticalCenter
-                    font.family: Theme.iconFontFamily
-                    font.pixelSize: Theme.title3FontSize + 2
-                    color: row.isSelected ? Theme.ember : Theme.textSecondary
-                    text: row.checkboxGlyph
-                }
-                PrintRowNameBlock {
-                    anchors.verticalCenter: parent.verticalCenter
-                    row: row
-                }
-                PrintRowDivider { visible: row.viewModel.showsFormatWords }
-                PrintRowSettingsCells {
-                    anchors.verticalCenter: parent.verticalCenter
-                    row: row
-                }
-                PrintRowDivider { visible: row.viewModel.showsFormatWords }
-                PrintRowMixSource {
-                    anchors.verticalCenter: parent.verticalCenter
-                    listModel: row.viewModel
-                    printId: row.printId
-                    routesLoading: row.routesLoading
-                    warning: row.mixSourceWarning
-                    help: row.mixSourceHelp
-                    label: row.mixSourceLabel
-                    optionLabels: row.mixSourceOptionLabels
-                    optionHelps: row.mixSourceOptionHelps
-                    menuHelps: row.mixSourceMenuHelps
-                    selectedIndex: row.mixSourceSelectedIndex
-                    emptyIndex: row.mixSourceEmptyIndex
-                    showsNoRoutesEntry: row.showsNoRoutesEntry
-                }
+        Rectangle {
+            objectName: "rowBackground"
+            anchors.fill: parent
+            color: row.isSelected ? Theme.withOpacity(Theme.ember, 0.14)
+                                  : row.hovered ? Theme.withOpacity(Theme.textPrimary, 0.05) : "transparent"
+            Behavior on color {
+                enabled: !row.viewModel.reduceMotion
+                ColorAnimation { duration: Theme.quickEaseOutDuration; easing.type: Easing.OutQuad }
             }
+        }
 
-            Row {
-                id: actions
-                objectName: "rowActions"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 12
-                OnboardingAnchor.name: row.isOnboardingFocus ? "exportPrintActions" : ""
+        HoverHandler { id: rowHover }
+        // A click selects (⇧ extends the selection from the anchor); the right button opens the
+        // actions menu.
+        MouseArea {
+            objectName: "rowClickArea"
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            cursorShape: Qt.PointingHandCursor
+            onClicked: (mouse) => {
+                if (mouse.button === Qt.RightButton)
+                    actionsMenu.popup()
+                else
+                    row.viewModel.select(row.printId, (mouse.modifiers & Qt.ShiftModifier) !== 0)
+            }
+        }
 
-                PlainMenuChrome {
-                    objectName: "moreActionsButton"
+        Column {
+            id: stack
+            x: 12
+            y: 9
+            width: Math.max(row.width - 24, 0)
+
+            Item {
+                objectName: "rowLine"
+                width: parent.width
+                height: Math.max(line.height, actions.height)
+
+                Row {
+                    id: line
+                    // The flexible space before the actions keeps its minimum; a list too narrow for
+                    // every cell cuts the line there rather than running under the actions.
+                    width: Math.min(implicitWidth, parent.width - actions.width - (row.viewModel.showsSourceMenu ? 16 : 8))
+                    clip: width < implicitWidth
                     anchors.verticalCenter: parent.verticalCenter
-                    menu: actionsMenu
-                    focusPolicy: Qt.TabFocus
-                    // Space presses the focused control, not the list's Space command.
-                    Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
-                    Keys.onReturnPressed: (event) => { clicked(); event.accepted = true }
-                    Keys.onEnterPressed: (event) => { clicked(); event.accepted = true }
-                    Accessible.name: "More actions"
-                    ToolTip.text: "More actions for this print"
-                    ToolTip.visible: hovered
-                    ToolTip.delay: Theme.toolTipDelay
-                    contentItem: Item {
-                        implicitWidth: 24
-                        implicitHeight: 22
-                        Text {
-                            anchors.centerIn: parent
-                            font.family: Theme.iconFontFamily
-                            font.pixelSize: 16
-                            color: Theme.textSecondary
-                            text: Theme.symbol("ellipsis.circle")
+                    spacing: 3
+
+                    Text {
+                        objectName: "selectionBox"
+                        width: 22
+                        anchors.verticalCenter: parent.verticalCenter
+                        font.family: Theme.iconFontFamily
+                        font.pixelSize: Theme.title3FontSize + 2
+                        color: row.isSelected ? Theme.ember : Theme.textSecondary
+                        text: row.checkboxGlyph
+                    }
+                    PrintRowNameBlock {
+                        anchors.verticalCenter: parent.verticalCenter
+                        row: row
+                    }
+                    PrintRowDivider { visible: row.viewModel.showsFormatWords }
+                    PrintRowSettingsCells {
+                        anchors.verticalCenter: parent.verticalCenter
+                        row: row
+                    }
+                    PrintRowDivider { visible: row.viewModel.showsFormatWords }
+                    PrintRowMixSource {
+                        anchors.verticalCenter: parent.verticalCenter
+                        listModel: row.viewModel
+                        printId: row.printId
+                        routesLoading: row.routesLoading
+                        warning: row.mixSourceWarning
+                        help: row.mixSourceHelp
+                        label: row.mixSourceLabel
+                        optionLabels: row.mixSourceOptionLabels
+                        optionHelps: row.mixSourceOptionHelps
+                        menuHelps: row.mixSourceMenuHelps
+                        selectedIndex: row.mixSourceSelectedIndex
+                        emptyIndex: row.mixSourceEmptyIndex
+                        showsNoRoutesEntry: row.showsNoRoutesEntry
+                    }
+                }
+
+                Row {
+                    id: actions
+                    objectName: "rowActions"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 12
+                    OnboardingAnchor.name: row.isOnboardingFocus ? "exportPrintActions" : ""
+
+                    PlainMenuChrome {
+                        objectName: "moreActionsButton"
+                        anchors.verticalCenter: parent.verticalCenter
+                        menu: actionsMenu
+                        focusPolicy: Qt.TabFocus
+                        // Space presses the focused control, not the list's Space command.
+                        Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+                        Keys.onReturnPressed: (event) => { clicked(); event.accepted = true }
+                        Keys.onEnterPressed: (event) => { clicked(); event.accepted = true }
+                        Accessible.name: "More actions"
+                        ToolTip.text: "More actions for this print"
+                        ToolTip.visible: hovered
+                        ToolTip.delay: Theme.toolTipDelay
+                        contentItem: Item {
+                            implicitWidth: 24
+                            implicitHeight: 22
+                            Text {
+                                anchors.centerIn: parent
+                                font.family: Theme.iconFontFamily
+                                font.pixelSize: 16
+                                color: Theme.textSecondary
+                                text: Theme.symbol("ellipsis.circle")
+                            }
+                        }
+                        FocusRing {
+                            shown: parent.visualFocus
+                            radius: height / 2
                         }
                     }
-                    FocusRing {
-                        shown: parent.visualFocus
-                        radius: height / 2
+                    PrintRowPreviewButton {
+                        anchors.verticalCenter: parent.verticalCenter
+                        showsSpinner: row.previewShowsSpinner
+                        symbolName: row.previewSymbol
+                        help: row.previewHelp
+                        onClicked: row.viewModel.togglePreview(row.printId)
                     }
                 }
-                PrintRowPreviewButton {
-                    anchors.verticalCenter: parent.verticalCenter
-                    showsSpinner: row.previewShowsSpinner
-                    symbolName: row.previewSymbol
-                    help: row.previewHelp
-                    onClicked: row.viewModel.togglePreview(row.printId)
+            }
+
+            PrintRowFold {
+                objectName: "tracksFold"
+                width: parent.width
+                expanded: row.isTracksExpanded
+                reduceMotion: row.viewModel.reduceMotion
+                content: PrintRowTracksPanel {
+                    groups: row.trackGroups
+                }
+            }
+
+            PrintRowFold {
+                objectName: "previewFold"
+                width: parent.width
+                expanded: row.showWaveformPanel
+                reduceMotion: row.viewModel.reduceMotion
+                content: PrintPreviewBarView {
+                    controller: row.hostsPreviewBar ? row.viewModel.preview : null
+                    isSetSoloExport: row.isSetSoloExport
+                    onCloseRequested: row.viewModel.closePreviewBar(row.printId)
                 }
             }
         }
 
-        PrintRowFold {
-            objectName: "tracksFold"
-            width: parent.width
-            expanded: row.isTracksExpanded
-            reduceMotion: row.viewModel.reduceMotion
-            content: PrintRowTracksPanel {
-                groups: row.trackGroups
-            }
-        }
-
-        PrintRowFold {
-            objectName: "previewFold"
-            width: parent.width
-            expanded: row.showWaveformPanel
-            reduceMotion: row.viewModel.reduceMotion
-            content: PrintPreviewBarView {
-                controller: row.hostsPreviewBar ? row.viewModel.preview : null
-                isSetSoloExport: row.isSetSoloExport
-                onCloseRequested: row.viewModel.closePreviewBar(row.printId)
-            }
+        // The outline that marks a print just created, fading out when its time is up.
+        Rectangle {
+            objectName: "createdOutline"
+            anchors.fill: parent
+            radius: 10
+            color: "transparent"
+            border.width: 2
+            border.color: Theme.ember
+            opacity: row.isJustCreated ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.OutQuad } }
         }
     }
 
@@ -262,17 +294,5 @@ Item {
         onEditRequested: row.viewModel.edit(row.printId)
         onFavoriteRequested: row.viewModel.toggleFavorite(row.printId)
         onDeleteRequested: row.viewModel.requestRowDelete(row.printId)
-    }
-
-    // The outline that marks a print just created, fading out when its time is up.
-    Rectangle {
-        objectName: "createdOutline"
-        anchors.fill: parent
-        radius: 10
-        color: "transparent"
-        border.width: 2
-        border.color: Theme.ember
-        opacity: row.isJustCreated ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.OutQuad } }
     }
 }

@@ -70,10 +70,9 @@ Column {
                 delegate: PrintRowView {
                     width: section.width
                     viewModel: section.viewModel
-                    // A row out of the viewport keeps its place but is not drawn: the scene graph
-                    // skips a subtree of no opacity, where a long list would otherwise render
-                    // every row in each frame of a scroll.
-                    opacity: fold.y + y + height < section.visibleTop || fold.y + y > section.visibleBottom ? 0 : 1
+                    // A row out of the viewport keeps its place but is not drawn, where a long
+                    // list would otherwise render every row in each frame of a scroll.
+                    drawn: fold.y + y + height >= section.visibleTop && fold.y + y <= section.visibleBottom
                 }
             }
             Item {

@@ -122,6 +122,8 @@ TEST(PrintsListPreviewQmlTests, TracksPillOpensTheTracksAndClosesThePreviewPanel
     ASSERT_NE(previewFold, nullptr);
     EXPECT_TRUE(previewFold->property("expanded").toBool());
     EXPECT_GT(previewFold->height(), 30);
+    EXPECT_TRUE(world.inRow(drums, "previewBar")->isVisible());
+    EXPECT_FALSE(world.inRow(drums, "tracksPanel")->isVisible()) << "a folded panel is not drawn";
 
     QQuickItem* pill = world.inRow(drums, "tracksPill");
     ASSERT_NE(pill, nullptr);
@@ -134,6 +136,8 @@ TEST(PrintsListPreviewQmlTests, TracksPillOpensTheTracksAndClosesThePreviewPanel
     ASSERT_NE(tracksFold, nullptr);
     EXPECT_TRUE(tracksFold->property("expanded").toBool());
     EXPECT_GT(tracksFold->height(), 40);
+    EXPECT_TRUE(world.inRow(drums, "tracksPanel")->isVisible());
+    EXPECT_FALSE(world.inRow(drums, "previewBar")->isVisible()) << "a folded panel is not drawn";
     EXPECT_NE(world.inRow(drums, "trackGroup-Drums"), nullptr);
     EXPECT_TRUE(world.model.selectedPrintIDs().empty()); // the pill takes its own click
 

@@ -434,12 +434,30 @@ TEST(PrintsListViewQmlTests, OnlyTheRowsTheViewportShowsAreDrawnAsItScrolls)
     world.root->setHeight(world.row(world.print(0))->height() * 2);
     auto* scroll = world.qml.find("printsListScroll");
     ASSERT_NE(scroll, nullptr);
-    const auto drawn = [&](std::size_t i) { return world.row(world.print(i))->opacity() > 0; };
+    const auto drawn = [&](std::size_t i) {
+        return PrintsListQmlWorld::inside(world.row(world.print(i)), "rowFace")->isVisible();
+    };
     EXPECT_TRUE(drawn(0));
     EXPECT_FALSE(drawn(count - 1));
     scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
     EXPECT_FALSE(drawn(0));
     EXPECT_TRUE(drawn(count - 1));
     // Out of view or not, a row keeps its place in the layout and in the keyboard's walk.
-    EXPECT_TRUE(world.row(world.print(0))->isVisible());
+    QQuickItem* first = world.row(world.print(0));
+    EXPECT_TRUE(first->isVisible());
+
+    // WHEN the row out of view takes the keyboard focus THEN it is drawn, and Tab goes on to a
+    // control of its own
+    world.qml.focus(first);
+    ASSERT_EQ(world.qml.window()->activeFocusItem(), first);
+    EXPECT_TRUE(drawn(0));
+    world.qml.keyClick(Qt::Key_Tab);
+    QQuickItem* control = world.qml.window()->activeFocusItem();
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(first->isAncestorOf(control)) << control->objectName().toStdString();
+    EXPECT_TRUE(drawn(0));
+
+    // WHEN the focus leaves it THEN it is no longer drawn
+    world.qml.focus(world.row(world.print(count - 1)));
+    EXPECT_FALSE(drawn(0));
 }
