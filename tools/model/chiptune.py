@@ -10,8 +10,8 @@ Nothing is band-limited: the pulses, the steps and the hold alias, as on such a 
 import numpy as np
 
 from voices import (DRUM_DECAYS, SR, VOWELS, adsr, bandpass, bird_song, decaying, drum_samples, effect_frame,
-                    highpass, lowpass, metal_decay, phone_ring, pulse, resonator, saw, swept_drum_pitch, times,
-                    triangle, vibrato)
+                    highpass, lowpass, metal_decay, phone_ring, pulse, resonator, saw, swept_drum_pitch,
+                    synth_voice_frame, times, triangle, vibrato)
 
 FRAME_RATE = 60  # the chip's loudness changes this often
 LEVELS = 15  # loudness and triangle steps above zero
@@ -120,11 +120,7 @@ def chip_voice(cls, p, f0, held, n, rng):
         tone = detuned(lambda f: pulse(f, width), freq, 10, 4 if v == "ensemble" else 1)
         return lowpass(tone, 2000 + 2000 * b) * stepped(env)
     if cls == "synth":
-        pad = v in ("pad", "sweep_pad")
-        env = adsr(n, held, rng.uniform(0.2, 0.8) if pad else 0.005, 0.5, 0.8, 0.3)
-        rate = rng.uniform(0.1, 0.5) if pad else rng.uniform(2, 7)
-        lfo = 0.5 + 0.5 * np.sin(2 * np.pi * rate * t + rng.uniform(0, 6.3))
-        freq = vibrato(n, f0, p["vibrato"], p["rate"], rng)
+        env, lfo, freq = synth_voice_frame(p, f0, n, held, rng)
         cents = 1200 * p["detune"]
         if v == "pad":
             out = detuned(lambda f: pulse(f, 0.1 + 0.4 * lfo), freq, cents, 3)
