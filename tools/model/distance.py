@@ -21,8 +21,8 @@ centroids and covariance that would ship are those of every seen family. Leave o
 the whole fit on the other families (their own cross-fitted thresholds) is judged on the one
 left out. The held-out family and the held-out fonts are only measured, after all is fixed.
 
-Writes <work>/distance.json: the rule, and per set of clips the verdicts with the shipped rules
-and with the distance on top.
+Writes <work>/distance.json: the rule, per set of clips the verdicts with the shipped rules and
+with the distance on top, and how far apart the distances of right and wrong verdicts lie.
 """
 
 import argparse
@@ -105,15 +105,46 @@ def near(view, space, thresholds):
     return distances(space, view, guess) <= thresholds[guess]
 
 
-def fit_thresholds(families, fonts, floors):
-    """Per class, the threshold on distances cross-fitted over `families` (name → view), the
-    training fonts' clips `fonts` always among the centroids'."""
+def cross_fitted(families, fonts, floors):
+    """Each family's clips' distances to the centroids of the training fonts and the other
+    families, with their verdicts, whether the shipped rules act on them and whether they are
+    right, pooled over `families` (name → view)."""
     scored = []
     for name, view in families.items():
         space = fit_space(joined([fonts] + [v for k, v in families.items() if k != name]))
         guess, acted = acted_on(view, floors=floors)
         scored.append((distances(space, view, guess), guess, acted, guess == view["truth"]))
-    d, guess, acted, right = (np.concatenate(part) for part in zip(*scored))
+    return tuple(np.concatenate(part) for part in zip(*scored))
+
+
+def separation(d, guess, acted, right):
+    """Per class acted on, the median distance of its right and wrong verdicts and the share of
+    (wrong, right) pairs in which the wrong verdict is the farther (0.5: the distance cannot tell
+    them apart; 1: every wrong one is farther than every right one)."""
+    def farther(wrong, ok):
+        if not wrong.size or not ok.size:
+            return None
+        return round(float(np.mean(wrong[:, None] > ok[None, :]) + 0.5 * np.mean(wrong[:, None] == ok[None, :])), 3)
+
+    def median(x):
+        return round(float(np.median(x)), 2) if x.size else None
+
+    out = {"all": {"right": int((acted & right).sum()), "wrong": int((acted & ~right).sum()),
+                   "wrong_farther": farther(d[acted & ~right], d[acted & right])}}
+    for k, cls in enumerate(CLASSES):
+        mine = acted & (guess == k)
+        if mine.any():
+            out[cls] = {"right": int((mine & right).sum()), "right_median": median(d[mine & right]),
+                        "wrong": int((mine & ~right).sum()), "wrong_median": median(d[mine & ~right]),
+                        "wrong_farther": farther(d[mine & ~right], d[mine & right])}
+    print("  distances of the acted-on verdicts:", json.dumps(out))
+    return out
+
+
+def fit_thresholds(families, fonts, floors):
+    """Per class, the threshold on distances cross-fitted over `families` (name → view), the
+    training fonts' clips `fonts` always among the centroids'."""
+    d, guess, acted, right = cross_fitted(families, fonts, floors)
     thresholds = np.full(len(CLASSES), np.inf)
     for k in range(len(CLASSES)):
         mine = acted & (guess == k)
@@ -142,9 +173,12 @@ def judged(report, key, name, view, floors, rule):
     space, thresholds, _ = rule
     shipped = acting_report(view, floors=floors)
     with_distance = acting_report(view, floors=floors, keep=near(view, space, thresholds))
-    report[key][name] = {"shipped": shipped, "with_distance": with_distance}
     print_acting(f"{name}, the shipped rules", shipped)
     print_acting(f"{name}, with the distance", with_distance)
+    guess, acted = acted_on(view, floors=floors)
+    report[key][name] = {"shipped": shipped, "with_distance": with_distance,
+                         "separation": separation(distances(space, view, guess), guess, acted,
+                                                  guess == view["truth"])}
 
 
 def main():
@@ -173,6 +207,8 @@ def main():
         judged(report, "leave_one_family_out", left_out, seen[left_out], floors, fold)
         report["leave_one_family_out"][left_out]["thresholds"] = thresholds_json(fold[1])
     judged(report, "sets", "seen families", joined(list(seen.values())), floors, rule)
+    print("seen families, each against the others' centroids:")
+    report["cross_fitted_separation"] = separation(*cross_fitted(seen, fonts_view, floors))
     if not args.seen_only:
         # measured only once the rule is fixed
         for name in HELD_OUT:
