@@ -57,9 +57,10 @@ def energy(means):
     return top + np.log(np.exp(z - top[..., None]).sum(axis=-1))
 
 
-def acted_on(view, threshold=THRESHOLD, floors=None):
+def acted_on(view, threshold=THRESHOLD, floors=None, keep=None):
     """Each clip's verdict and whether the application acts on it. `floors`, when given, holds
-    each class's lowest energy acted on (−inf for none)."""
+    each class's lowest energy acted on (−inf for none); `keep`, when given, is false for the
+    clips a further rule holds back."""
     confidence = softmax(view["means"])
     guess = confidence.argmax(1)
     acted = confidence.max(1) >= threshold
@@ -68,11 +69,13 @@ def acted_on(view, threshold=THRESHOLD, floors=None):
     acted &= ~view["short"] | view["agree"]
     if floors is not None:
         acted &= energy(view["means"]) >= np.asarray(floors)[guess]
+    if keep is not None:
+        acted &= keep
     return guess, acted
 
 
-def acting_report(view, threshold=THRESHOLD, floors=None):
-    guess, acted = acted_on(view, threshold, floors)
+def acting_report(view, threshold=THRESHOLD, floors=None, keep=None):
+    guess, acted = acted_on(view, threshold, floors, keep)
     truth = view["truth"]
     right = acted & (guess == truth)
     per_class = {}

@@ -7,6 +7,8 @@ source through vocal-tract resonances, modal drums and bells. fm: two- and three
 frequency modulation. wavetable (`wavetable.py`): scanned single-cycle tables and waveshapers.
 granular (`granular.py`): clouds of short grains read from per-class sources. phasedist
 (`phasedist.py`): cosines read through bent phases, resonance waves and ring modulation.
+chiptune (`chiptune.py`): a sound chip's pulses, stepped triangle and shift-register noise,
+sample-held and bit-crushed.
 """
 
 import numpy as np
@@ -14,11 +16,12 @@ import numpy as np
 from voices import (SR, VOWELS, adsr, bandpass, comb, decaying, fm, highpass, lowpass, midi_hz, modes, noise,
                     partials, phase_of, pulse, resonator, saw, swept, times, triangle, vibrato, vowel_envelope)
 
+from chiptune import chiptune_drum, chiptune_note, chiptune_sfx
 from granular import granular_drum, granular_note, granular_sfx
 from phasedist import phasedist_drum, phasedist_note, phasedist_sfx
 from wavetable import wavetable_drum, wavetable_note, wavetable_sfx
 
-FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist"]
+FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -537,10 +540,16 @@ def phasedist_melodic(cls, p, f0, held, vel, rng):
     return phasedist_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
 
 
+def chiptune_melodic(cls, p, f0, held, vel, rng):
+    return chiptune_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
 NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
-         "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic}
+         "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic,
+         "chiptune": chiptune_melodic}
 DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
-         "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum}
+         "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum,
+         "chiptune": chiptune_drum}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):
@@ -552,6 +561,8 @@ def note(family, cls, p, pitch, held, velocity, rng):
         out = wavetable_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
     elif cls == "sfx" and family == "phasedist":
         out = phasedist_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
+    elif cls == "sfx" and family == "chiptune":
+        out = chiptune_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
     elif cls == "sfx" and family == "granular":
         out = granular_sfx(sfx_note(family, p, midi_hz(pitch), held, velocity, rng), p, rng)
     elif cls == "sfx":

@@ -13,7 +13,8 @@ this kind.
 import numpy as np
 
 from voices import (DRUM_DECAYS, SR, VOWELS, adsr, bandpass, bird_song, decaying, drum_samples, effect_frame,
-                    highpass, lowpass, metal_decay, noise, phone_ring, swept_drum_pitch, times, vibrato)
+                    highpass, lowpass, metal_decay, noise, phone_ring, swept_drum_pitch, synth_voice_frame, times,
+                    vibrato)
 
 
 def cycle(freq):
@@ -130,11 +131,7 @@ def phasedist_note(cls, p, f0, held, vel, rng, release):
         tone = lines(lambda f: bent_saw(f, depth), freq, 0.005, 4 if v == "ensemble" else 1, rng)
         return lowpass(tone, 2500 + 2500 * b) * env
     if cls == "synth":
-        pad = v in ("pad", "sweep_pad")
-        env = adsr(n, held, rng.uniform(0.2, 0.8) if pad else 0.005, 0.5, 0.8, 0.3)
-        rate = rng.uniform(0.1, 0.5) if pad else rng.uniform(2, 7)
-        lfo = 0.5 + 0.5 * np.sin(2 * np.pi * rate * t + rng.uniform(0, 6.3))
-        freq = vibrato(n, f0, p["vibrato"], p["rate"], rng)
+        env, lfo, freq = synth_voice_frame(p, f0, n, held, rng)
         if v == "pad":
             ratio = 1.5 + 4 * b * lfo
             out = lines(lambda f: resonance(f, ratio, "triangle"), freq, p["detune"], 3, rng)

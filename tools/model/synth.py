@@ -4,10 +4,10 @@ synthesis written here (`families.py`) instead of a sound font, and mixed as the
 
 The five families `additive`, `subtractive`, `physical`, `fm` and `wavetable` are training
 augmentation (`--train`: clips of their own seed blocks, some with a change of timbre as the
-fonts' training clips get, fitted on beside the fonts). From other seed blocks, those five and
-`granular` calibrate when the application holds a verdict back; `phasedist` is held out
-entirely and only ever measured. Every family takes blocks of render seeds of its own, after the
-fonts'.
+fonts' training clips get, fitted on beside the fonts). From other seed blocks, those five,
+`granular` and `phasedist` calibrate when the application holds a verdict back; `chiptune` is
+held out entirely and only ever measured. Every family takes blocks of render seeds of its own,
+after the fonts'.
 
 Output: <work>/synth/<family>/<class>.npz, one float32 array per clip (32 kHz mono), and
 <work>/synth/manifest.json; with `--train`, <work>/clips/synth-<family>/<class>.npz, named in
@@ -28,8 +28,8 @@ from render import (SEED_BLOCKS, TAIL_SECONDS, TIMBRE_SEED, TIMBRE_SHARE, clip_d
                     mix, timbre)
 
 TRAINING = ["additive", "subtractive", "physical", "fm", "wavetable"]
-CALIBRATION = TRAINING + ["granular"]
-HELD_OUT = ["phasedist"]
+CALIBRATION = TRAINING + ["granular", "phasedist"]
+HELD_OUT = ["chiptune"]
 TRAINING_BLOCK = 20  # the training clips' seed blocks start this many blocks after the fonts'
 OS_THREADS = 4
 

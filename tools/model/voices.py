@@ -206,5 +206,16 @@ def phone_ring(t):
     return (np.sin(2 * np.pi * 20 * t) > 0).astype(float)
 
 
+def synth_voice_frame(p, f0, n, held, rng):
+    """A synth voice's envelope (pads swell slowly, leads start at once), its LFO (slow for
+    pads, a wobble for leads) and its pitch with vibrato."""
+    t = times(n)
+    pad = p["variant"] in ("pad", "sweep_pad")
+    env = adsr(n, held, rng.uniform(0.2, 0.8) if pad else 0.005, 0.5, 0.8, 0.3)
+    rate = rng.uniform(0.1, 0.5) if pad else rng.uniform(2, 7)
+    lfo = 0.5 + 0.5 * np.sin(2 * np.pi * rate * t + rng.uniform(0, 6.3))
+    return env, lfo, vibrato(n, f0, p["vibrato"], p["rate"], rng)
+
+
 def midi_hz(pitch):
     return 440.0 * 2 ** ((pitch - 69) / 12)
