@@ -1,9 +1,12 @@
-// The multitrack canvas with 200 tracks of 10 minutes in a 1920 × 1080 window, scrolled from top to
-// bottom one step per frame, against a floor of the same window scrolling 200 static rectangles.
-// Each frame is timed from the scroll step to the scene graph's frameSwapped. Counters: median and
-// largest frame (ms), frames over 16 ms, the floor's median, largest frame and frames over 16 ms,
-// the ratio of the medians (goal within 1.5), and the rows the canvas rebuilt or updated during
-// the pure scroll (goal 0). VEDITOR_WAVEFORM_BACKEND=shape or metal picks the waveforms' backend.
+// The multitrack canvas with its clips' waveforms, 200 tracks of 10 minutes in a 1920 × 1080
+// window, scrolled from top to bottom one step per frame, against a floor of the same window
+// scrolling 200 static rectangles. Each frame is timed from the scroll step to the scene graph's
+// frameSwapped. Counters: median and largest frame (ms), frames over 16 ms, the floor's median,
+// largest frame and frames over 16 ms, the ratio of the medians (goal within 1.5), the rows the
+// canvas rebuilt or updated during the pure scroll (goal 0), the medians of the frame's phases
+// (guiMs, syncMs, renderMs, swapMs; the floor's guiMs and swapMs) and the frames that built rows
+// held back while the scroll ran fast (rowJumpFrames, their median rowJumpMedianMs).
+// VEDITOR_WAVEFORM_BACKEND=shape or metal picks the waveforms' backend.
 // Run under Xvfb with Mesa's llvmpipe, on a screen the window fits:
 //   QUENDA_XVFB_SCREEN=1920x1080x24 Quenda2/app/tests/tolm/with-xvfb.sh
 //       build/bench/editor/quenda_editor_bench --benchmark_filter=MultiTrackCanvas   (one command line)
@@ -39,7 +42,8 @@ constexpr double canvasStepPixels = 48;
 constexpr const char* canvasQml = R"(
 import QtQuick
 import VEditor
-MultiTrackCanvas { width: 1920; height: 1080 }
+import VEditor.Waveforms
+WaveformMultiTrackCanvas { width: 1920; height: 1080 }
 )";
 
 constexpr const char* floorQml = R"(
@@ -68,8 +72,17 @@ double canvasMedian(std::vector<double> values)
     return *middle;
 }
 
-// Frame times of one pass from top to bottom of the item's "canvasBody".
-std::vector<double> scrollPass(QQmlEngine& engine, const char* qml, QObject* documentEngine, int* publishes)
+// One pass from top to bottom of the item's "canvasBody": each frame's time from the scroll step to
+// its swap, and its phases: until the scene graph syncs (the GUI thread's bindings, items built and
+// laid out, polish), the sync, the render pass recorded, and from there to the swap (with llvmpipe,
+// where the drawing is rasterised). A frame whose row window moved more than one row since the
+// frame before publishes rows held back while the scroll ran fast.
+struct ScrollFrames {
+    std::vector<double> totalMs, guiMs, syncMs, renderMs, swapMs;
+    std::vector<double> rowJumpMs;
+};
+
+ScrollFrames scrollPass(QQmlEngine& engine, const char* qml, QObject* documentEngine, int* publishes)
 {
     QQmlComponent component(&engine);
     component.setData(qml, QUrl(QStringLiteral("qrc:/bench/MultiTrackCanvasScroll.qml")));
@@ -87,21 +100,60 @@ std::vector<double> scrollPass(QQmlEngine& engine, const char* qml, QObject* doc
     item->setParentItem(window.contentItem());
     auto* body = item->findChild<QQuickItem*>(QStringLiteral("canvasBody"));
     bench::FrameSwaps frames(window);
+    using Clock = std::chrono::steady_clock;
+    // Written on the render thread before the swap the GUI thread waits for.
+    Clock::time_point syncAt;
+    Clock::time_point syncedAt;
+    Clock::time_point renderedAt;
+    QObject::connect(
+        &window, &QQuickWindow::beforeSynchronizing, &window, [&] { syncAt = Clock::now(); }, Qt::DirectConnection);
+    QObject::connect(
+        &window, &QQuickWindow::afterSynchronizing, &window, [&] { syncedAt = Clock::now(); }, Qt::DirectConnection);
+    QObject::connect(
+        &window, &QQuickWindow::afterRendering, &window, [&] { renderedAt = Clock::now(); }, Qt::DirectConnection);
     window.show();
     frames.wait();
     auto* canvas = qobject_cast<ve::MultiTrackLayoutView*>(item);
     const int before = canvas ? canvas->lanes()->publishes() + canvas->headers()->publishes() : 0;
-    std::vector<double> frameMs;
+    const auto ms = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    };
+    int firstRow = canvas ? canvas->rowWindow()->firstRow() : 0;
+    ScrollFrames pass;
     while (!body->property("atYEnd").toBool()) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         body->setProperty("contentY", body->property("contentY").toDouble() + canvasStepPixels);
         frames.wait();
-        frameMs.push_back(std::chrono::duration<double, std::milli>(frames.at - start).count());
+        pass.totalMs.push_back(ms(start, frames.at));
+        pass.guiMs.push_back(ms(start, syncAt));
+        pass.syncMs.push_back(ms(syncAt, syncedAt));
+        pass.renderMs.push_back(ms(syncedAt, renderedAt));
+        pass.swapMs.push_back(ms(renderedAt, frames.at));
+        if (canvas != nullptr) {
+            const int row = canvas->rowWindow()->firstRow();
+            if (row - firstRow > 1) {
+                pass.rowJumpMs.push_back(pass.totalMs.back());
+            }
+            firstRow = row;
+        }
     }
     if (publishes != nullptr && canvas != nullptr) {
         *publishes = canvas->lanes()->publishes() + canvas->headers()->publishes() - before;
     }
-    return frameMs;
+    return pass;
+}
+
+void appendFrames(ScrollFrames& all, const ScrollFrames& pass)
+{
+    const auto append = [](std::vector<double>& to, const std::vector<double>& from) {
+        to.insert(to.end(), from.begin(), from.end());
+    };
+    append(all.totalMs, pass.totalMs);
+    append(all.guiMs, pass.guiMs);
+    append(all.syncMs, pass.syncMs);
+    append(all.renderMs, pass.renderMs);
+    append(all.swapMs, pass.swapMs);
+    append(all.rowJumpMs, pass.rowJumpMs);
 }
 
 void BM_MultiTrackCanvasScroll(benchmark::State& state)
@@ -115,32 +167,40 @@ void BM_MultiTrackCanvasScroll(benchmark::State& state)
     ve::EditorControlsPreview preview;
     preview.engine().setTracks(bench::canvasTracks(canvasTrackCount, canvasClipSeconds));
 
-    std::vector<double> canvasMs;
-    std::vector<double> floorMs;
+    ScrollFrames canvas;
+    ScrollFrames floor;
     int publishes = 0;
     for (auto _ : state) {
-        const std::vector<double> pass = scrollPass(engine, canvasQml, preview.engineObject(), &publishes);
-        canvasMs.insert(canvasMs.end(), pass.begin(), pass.end());
-        const std::vector<double> floorPass = scrollPass(engine, floorQml, nullptr, nullptr);
-        floorMs.insert(floorMs.end(), floorPass.begin(), floorPass.end());
+        appendFrames(canvas, scrollPass(engine, canvasQml, preview.engineObject(), &publishes));
+        appendFrames(floor, scrollPass(engine, floorQml, nullptr, nullptr));
     }
-    if (canvasMs.empty()) {
+    if (canvas.totalMs.empty()) {
         state.SkipWithError("the canvas did not load");
         return;
     }
-    const double median = canvasMedian(canvasMs);
-    const double floor = canvasMedian(floorMs);
+    const auto over16 = [](const std::vector<double>& frames) {
+        return static_cast<double>(std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.0; }));
+    };
+    const double median = canvasMedian(canvas.totalMs);
+    const double floorMedian = canvasMedian(floor.totalMs);
     state.counters["medianFrameMs"] = median;
-    state.counters["maxFrameMs"] = *std::max_element(canvasMs.begin(), canvasMs.end());
-    state.counters["over16Ms"] =
-        static_cast<double>(std::count_if(canvasMs.begin(), canvasMs.end(), [](double ms) { return ms > 16.0; }));
-    state.counters["floorMedianMs"] = floor;
+    state.counters["maxFrameMs"] = *std::max_element(canvas.totalMs.begin(), canvas.totalMs.end());
+    state.counters["over16Ms"] = over16(canvas.totalMs);
+    state.counters["floorMedianMs"] = floorMedian;
     // On a loaded machine the floor spikes too: its spikes beside the canvas's.
-    state.counters["floorMaxFrameMs"] = *std::max_element(floorMs.begin(), floorMs.end());
-    state.counters["floorOver16Ms"] =
-        static_cast<double>(std::count_if(floorMs.begin(), floorMs.end(), [](double ms) { return ms > 16.0; }));
-    state.counters["ratioToFloor"] = floor > 0 ? median / floor : 0;
+    state.counters["floorMaxFrameMs"] = *std::max_element(floor.totalMs.begin(), floor.totalMs.end());
+    state.counters["floorOver16Ms"] = over16(floor.totalMs);
+    state.counters["ratioToFloor"] = floorMedian > 0 ? median / floorMedian : 0;
     state.counters["rowPublishes"] = publishes;
+    // Where a frame's time goes, beside the floor's.
+    state.counters["guiMs"] = canvasMedian(canvas.guiMs);
+    state.counters["syncMs"] = canvasMedian(canvas.syncMs);
+    state.counters["renderMs"] = canvasMedian(canvas.renderMs);
+    state.counters["swapMs"] = canvasMedian(canvas.swapMs);
+    state.counters["floorGuiMs"] = canvasMedian(floor.guiMs);
+    state.counters["floorSwapMs"] = canvasMedian(floor.swapMs);
+    state.counters["rowJumpFrames"] = static_cast<double>(canvas.rowJumpMs.size());
+    state.counters["rowJumpMedianMs"] = canvasMedian(canvas.rowJumpMs);
 }
 
 // Swap-to-swap times of the next `frames` frames of a window whose frames come on their own, a

@@ -243,7 +243,9 @@ void MultiTrackLayoutView::pushRows()
 void MultiTrackLayoutView::updateWindows()
 {
     const VisibleRect visible = windowedRect();
-    windows_->updateRowWindow(rowHeight(), visible, now(), WaveformRenderingBackendResolved::shapeLayers);
+    windows_->updateRowWindow(rowHeight(), visible, now(),
+                              gpuWaveforms_ ? WaveformRenderingBackendResolved::metal
+                                            : WaveformRenderingBackendResolved::shapeLayers);
     windows_->updateColumnWindow(visible);
 }
 
@@ -271,6 +273,16 @@ void MultiTrackLayoutView::setPointsPerSecond(double pps)
     emit selectionChanged();
     emit scaleChanged();
     motion_->syncPlayhead();
+    updateWindows();
+}
+
+void MultiTrackLayoutView::setGpuWaveforms(bool gpu)
+{
+    if (gpu == gpuWaveforms_) {
+        return;
+    }
+    gpuWaveforms_ = gpu;
+    emit gpuWaveformsChanged();
     updateWindows();
 }
 

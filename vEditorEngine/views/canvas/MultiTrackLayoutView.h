@@ -100,6 +100,10 @@ class MultiTrackLayoutView : public QQuickItem {
     // Time ranges drawn dimmed over a track's lane: track id → [[lower, upper], …] in seconds. A
     // range that is no number or ends before it starts is left out.
     Q_PROPERTY(QVariantMap laneDimRanges READ laneDimRanges WRITE setLaneDimRanges NOTIFY laneDimRangesChanged)
+    // Whether the GPU overlay under the lanes draws the clips' waveforms: their cards are then kept
+    // built further out and follow a fast scroll at once. A card of the shape canvas builds its
+    // outlines as it comes, so its rows wait until a fast scroll slows.
+    Q_PROPERTY(bool gpuWaveforms READ gpuWaveforms WRITE setGpuWaveforms NOTIFY gpuWaveformsChanged)
     // The lanes' height factor, 1 … 4 by the keys; a host's zoom control may set 0.5 … 4.
     Q_PROPERTY(double verticalZoom READ verticalZoom WRITE setVerticalZoom NOTIFY geometryChanged)
 
@@ -176,6 +180,8 @@ public:
     void setAllowsClipLaneMove(bool allows);
     QVariantMap laneDimRanges() const { return laneDimRangesValue_; }
     void setLaneDimRanges(const QVariantMap& ranges);
+    bool gpuWaveforms() const { return gpuWaveforms_; }
+    void setGpuWaveforms(bool gpu);
 
     // Lanes.
     Q_INVOKABLE void laneClicked(int row, double x, double dx, double dy, int modifiers);
@@ -247,6 +253,7 @@ public:
 
 signals:
     void engineChanged();
+    void gpuWaveformsChanged();
     void geometryChanged();
     void scrollChanged();
     void playheadChanged();
@@ -358,6 +365,7 @@ private:
     bool offersAddTrack_ = false;
     bool allowsClipHorizontalMove_ = false;
     bool allowsClipLaneMove_ = false;
+    bool gpuWaveforms_ = false;
     QVariantMap laneDimRangesValue_;
     std::map<QUuid, std::vector<DimRange>> laneDimRanges_;
 };

@@ -30,6 +30,7 @@ MultiTrackCanvas {
     }
 
     clipWaveform: clipWaveforms.backend === "shape" ? shapeWaveform : null
+    gpuWaveforms: clipWaveforms.backend === "metal"
     // The overlay draws each card's tinted fill under its waveform.
     clipCardsFill: clipWaveforms.backend !== "metal"
 

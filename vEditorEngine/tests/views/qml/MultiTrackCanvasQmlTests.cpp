@@ -331,6 +331,36 @@ TEST_F(CanvasQml, AScrollPublishesNoRowsAndAMuteReachesOnlyTheHeaders)
     EXPECT_EQ(view->headers()->publishes(), headers + 1);
 }
 
+// A fast scroll (250 points a 16 ms frame): the shape canvas's rows wait until the scroll is quiet,
+// then come with 3 rows either side; under the GPU overlay they follow at once with 5.
+TEST_F(CanvasQml, AFastScrollHoldsTheShapeCanvasRowsAndNotTheOverlays)
+{
+    ASSERT_NE(load(200), nullptr);
+    struct Case {
+        bool gpuWaveforms;
+        int overscan;
+        bool heldWhileFast;
+    };
+    for (const Case& c : {Case{false, 3, true}, Case{true, 5, false}}) {
+        SCOPED_TRACE(c.gpuWaveforms);
+        view->setGpuWaveforms(c.gpuWaveforms);
+        view->setScrollY(0);
+        time.advance(std::chrono::milliseconds(500));
+        const int before = view->rowWindow()->firstRow();
+        constexpr double scrolledTo = 10 * 250.0;
+        for (int step = 1; step <= 10; ++step) {
+            time.advance(std::chrono::milliseconds(16));
+            view->setScrollY(step * 250.0);
+            settle();
+        }
+        const int following = static_cast<int>(scrolledTo / view->rowHeight()) - c.overscan;
+        EXPECT_EQ(view->rowWindow()->firstRow(), c.heldWhileFast ? before : following);
+        EXPECT_EQ(view->gutterRowWindow()->firstRow(), view->rowWindow()->firstRow());
+        time.advance(std::chrono::milliseconds(200));
+        EXPECT_EQ(view->rowWindow()->firstRow(), following);
+    }
+}
+
 } // namespace
 } // namespace ve
 
