@@ -25,7 +25,7 @@ ColumnLayout {
         category: { title: "Category", minimum: 150, preferred: 190, maximum: 200, fills: true },
         elements: { title: "Elements", minimum: 60, preferred: 68, maximum: 84, fills: false },
         destination: { title: "Destination", minimum: 120, preferred: 150, maximum: Infinity, fills: true },
-        stripSilence: { title: "Strip Silence", minimum: 60, preferred: 60, maximum: 60, fills: false }
+        stripSilence: { title: "Strip Silence", minimum: 72, preferred: 72, maximum: 72, fills: false }
     })
 
     function toggle(id) {

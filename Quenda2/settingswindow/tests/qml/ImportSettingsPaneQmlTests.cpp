@@ -477,7 +477,7 @@ TEST(ImportSettingsPaneQml, eachRowsCellsStandUnderTheirHeadersWithinTheColumnsW
         {"Category", "importCategoryCell", 150, 200},
         {"Elements", "elementsCell", 60, 84},
         {"Destination", "importDestinationCell", 120, std::numeric_limits<qreal>::infinity()},
-        {"Strip Silence", "importStripSilenceCell", 60, 60},
+        {"Strip Silence", "importStripSilenceCell", 72, 72},
     };
     // GIVEN the pane with its categories, in a window narrower than the columns' ideal widths
     // together and in one far wider
