@@ -18,6 +18,16 @@ ColumnLayout {
     Layout.fillWidth: true
     spacing: 2
 
+    // The columns' minimum, ideal and maximum widths, which the header and every row take alike so
+    // that each cell stands under its header: spare width goes to Destination, and to Category up
+    // to its maximum; Elements never grows past its ideal width and Strip Silence never changes.
+    readonly property var columns: ({
+        category: { title: "Category", minimum: 150, preferred: 190, maximum: 200, fills: true },
+        elements: { title: "Elements", minimum: 60, preferred: 68, maximum: 84, fills: false },
+        destination: { title: "Destination", minimum: 120, preferred: 150, maximum: Infinity, fills: true },
+        stripSilence: { title: "Strip Silence", minimum: 72, preferred: 72, maximum: 72, fills: false }
+    })
+
     function toggle(id) {
         const at = selection.indexOf(id)
         const next = selection.slice()
@@ -76,29 +86,20 @@ ColumnLayout {
                 Layout.leftMargin: 10
                 Layout.rightMargin: 10
                 spacing: 8
-                Text {
-                    text: "Category"
-                    font: Theme.subheadlineFont
-                    color: Theme.textSecondary
-                    Layout.preferredWidth: 190
-                }
-                Text {
-                    text: "Elements"
-                    font: Theme.subheadlineFont
-                    color: Theme.textSecondary
-                    Layout.preferredWidth: 68
-                }
-                Text {
-                    text: "Destination"
-                    font: Theme.subheadlineFont
-                    color: Theme.textSecondary
-                    Layout.fillWidth: true
-                }
-                Text {
-                    text: "Strip Silence"
-                    font: Theme.subheadlineFont
-                    color: Theme.textSecondary
-                    Layout.preferredWidth: 72
+                Repeater {
+                    model: [table.columns.category, table.columns.elements, table.columns.destination, table.columns.stripSilence]
+                    Text {
+                        required property var modelData
+                        objectName: "importColumnHeader_" + modelData.title
+                        text: modelData.title
+                        font: Theme.subheadlineFont
+                        color: Theme.textSecondary
+                        elide: Text.ElideRight
+                        Layout.minimumWidth: modelData.minimum
+                        Layout.preferredWidth: modelData.preferred
+                        Layout.maximumWidth: modelData.maximum
+                        Layout.fillWidth: modelData.fills
+                    }
                 }
             }
             ListView {
@@ -199,7 +200,12 @@ ColumnLayout {
                         anchors.rightMargin: 10
                         spacing: 8
                         RowLayout {
-                            Layout.preferredWidth: 190
+                            objectName: "importCategoryCell"
+                            // A nested layout fills by default: the column's own widths hold instead.
+                            Layout.minimumWidth: table.columns.category.minimum
+                            Layout.preferredWidth: table.columns.category.preferred
+                            Layout.maximumWidth: table.columns.category.maximum
+                            Layout.fillWidth: table.columns.category.fills
                             spacing: 8
                             ProToolsColorSwatchPicker {
                                 objectName: "importCategorySwatch"
@@ -222,7 +228,10 @@ ColumnLayout {
                             id: elementsCell
                             objectName: "elementsCell"
                             readonly property bool lit: hovered || (instrumentsLoader.item !== null && instrumentsLoader.item.visible)
-                            Layout.preferredWidth: 68
+                            Layout.minimumWidth: table.columns.elements.minimum
+                            Layout.preferredWidth: table.columns.elements.preferred
+                            Layout.maximumWidth: table.columns.elements.maximum
+                            Layout.fillWidth: table.columns.elements.fills
                             Layout.preferredHeight: 22
                             hoverEnabled: true
                             Accessible.name: rowItem.elementCount + " elements"
@@ -280,7 +289,11 @@ ColumnLayout {
                             }
                         }
                         Loader {
-                            Layout.fillWidth: true
+                            objectName: "importDestinationCell"
+                            Layout.minimumWidth: table.columns.destination.minimum
+                            Layout.preferredWidth: table.columns.destination.preferred
+                            Layout.maximumWidth: table.columns.destination.maximum
+                            Layout.fillWidth: table.columns.destination.fills
                             Layout.preferredHeight: 28
                             sourceComponent: table.model.destinationKind === 0 ? routeCell
                                            : table.model.destinationKind === 1 ? templateTrackCell : presetCell
@@ -313,7 +326,11 @@ ColumnLayout {
                             }
                         }
                         RowLayout {
-                            Layout.preferredWidth: 72
+                            objectName: "importStripSilenceCell"
+                            Layout.minimumWidth: table.columns.stripSilence.minimum
+                            Layout.preferredWidth: table.columns.stripSilence.preferred
+                            Layout.maximumWidth: table.columns.stripSilence.maximum
+                            Layout.fillWidth: table.columns.stripSilence.fills
                             spacing: 4
                             SettingsSwitch {
                                 objectName: "importStripSwitch"

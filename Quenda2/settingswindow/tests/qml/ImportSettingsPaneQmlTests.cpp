@@ -15,6 +15,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
+#include <map>
+#include <string>
 #include <set>
 #include <fstream>
 
@@ -450,6 +453,76 @@ TEST(ImportSettingsPaneQml, theStripSettingsButtonShowsWithTheSwitchAndItsFields
     w.qml.click(w.item("stripApplyButton"));
     EXPECT_EQ(w.store().importDefaults().categories.back().stripParams.endPadMs, 4000);
     EXPECT_FALSE(w.store().importDefaults().categories.back().stripSilence);
+}
+
+// Where an item stands across the window: its left edge and width.
+struct Span {
+    qreal x = 0;
+    qreal width = 0;
+};
+Span spanOf(QQuickItem* item)
+{
+    return {item->mapToScene(QPointF(0, 0)).x(), item->width()};
+}
+
+TEST(ImportSettingsPaneQml, eachRowsCellsStandUnderTheirHeadersWithinTheColumnsWidths)
+{
+    struct Column {
+        const char* header;
+        const char* cell;
+        qreal minimum;
+        qreal maximum;
+    };
+    const Column columns[] = {
+        {"Category", "importCategoryCell", 150, 200},
+        {"Elements", "elementsCell", 60, 84},
+        {"Destination", "importDestinationCell", 120, std::numeric_limits<qreal>::infinity()},
+        {"Strip Silence", "importStripSilenceCell", 72, 72},
+    };
+    // GIVEN the pane with its categories, in a window narrower than the columns' ideal widths
+    // together and in one far wider
+    PaneQml w;
+    QQuickItem* root = w.load();
+    ASSERT_NE(root, nullptr);
+    // Each header's width by the window's.
+    std::map<std::string, std::map<int, qreal>> widths;
+    for (const int windowWidth : {760, 1200}) {
+        SCOPED_TRACE(windowWidth);
+        // WHEN the window takes that width
+        root->setWidth(windowWidth);
+        w.qml.window()->resize(windowWidth, w.qml.window()->height());
+        QCoreApplication::processEvents();
+        QQuickItem* content = w.qml.window()->contentItem();
+        runUntil([&] { return madeRows(content).size() >= 2; });
+        for (const Column& column : columns) {
+            SCOPED_TRACE(column.header);
+            QQuickItem* headerItem = w.item(QStringLiteral("importColumnHeader_") + column.header);
+            ASSERT_NE(headerItem, nullptr);
+            const Span header = spanOf(headerItem);
+            // THEN the header keeps within its column's widths
+            EXPECT_GE(header.width, column.minimum);
+            EXPECT_LE(header.width, column.maximum);
+            // AND every row's cell stands exactly under it
+            for (const int row : madeRows(content)) {
+                SCOPED_TRACE(row);
+                QQuickItem* rowItem = w.item(QStringLiteral("importCategoryRow_%1").arg(row));
+                ASSERT_NE(rowItem, nullptr);
+                QQuickItem* cellItem = QmlFixture::findIn(rowItem, QString::fromLatin1(column.cell));
+                ASSERT_NE(cellItem, nullptr);
+                const Span cell = spanOf(cellItem);
+                EXPECT_NEAR(cell.x, header.x, 0.01);
+                EXPECT_NEAR(cell.width, header.width, 0.01);
+            }
+            widths[column.header][windowWidth] = header.width;
+        }
+        // AND the name field ends where its column does
+        const Span category = spanOf(w.item(QStringLiteral("importColumnHeader_Category")));
+        const Span name = spanOf(w.item(QStringLiteral("importCategoryNameField")));
+        EXPECT_NEAR(name.x + name.width, category.x + category.width, 0.01);
+    }
+    // AND the wider window's spare width went to Destination, and to Category up to its maximum
+    EXPECT_GT(widths["Destination"][1200], widths["Destination"][760] + 300);
+    EXPECT_DOUBLE_EQ(widths["Category"][1200], 200);
 }
 
 } // namespace
