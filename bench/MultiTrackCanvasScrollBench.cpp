@@ -233,7 +233,8 @@ std::vector<double> clockedFrames(QQuickWindow& window, std::size_t frames, OnFr
 // (the player a frame further on, the playhead following on the window's frame clock), against
 // the frames of the same window while a frame-clock driver ticks with an empty handler. Each frame
 // is timed swap to swap. Counters: the medians (goal within 2×), the largest tick and how far the
-// playhead moved (points).
+// playhead moved (points); the label names the backend the canvas drew its waveforms with, so a
+// run under VEDITOR_WAVEFORM_BACKEND shows it was honoured.
 void BM_MultiTrackCanvasPlayheadTick(benchmark::State& state)
 {
     if (bench::quickApplication() == nullptr) {
@@ -289,6 +290,7 @@ void BM_MultiTrackCanvasPlayheadTick(benchmark::State& state)
     state.counters["emptyMedianMs"] = empty;
     state.counters["ratioToEmpty"] = empty > 0 ? tick / empty : 0;
     state.counters["playheadMovedPt"] = moved;
+    state.SetLabel(canvas->property("waveformBackend").toString().toStdString());
 }
 
 } // namespace
