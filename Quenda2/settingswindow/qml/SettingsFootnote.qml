@@ -2,8 +2,10 @@ import QtQuick
 import QtQuick.Layouts
 import Quenda.UI
 
-// The explanation under a group of rows, with an optional confirmation line in green.
-ColumnLayout {
+// The explanation under a group of rows, with an optional confirmation line in green. A column, not
+// a nested layout: its height follows its wrapped lines whenever its width changes, where a nested
+// layout in a group shown as the pane opened kept no height and the next footnote was drawn over it.
+Column {
     id: note
     property string text
     property string confirmation
@@ -12,16 +14,18 @@ ColumnLayout {
     spacing: 2
 
     Text {
-        Layout.fillWidth: true
+        width: note.width
         text: note.text
         font: Theme.captionFont
         color: Theme.textTertiary
         wrapMode: Text.WordWrap
     }
-    RowLayout {
+    Row {
         visible: note.confirmation.length > 0
         spacing: 4
         Text {
+            id: checkmark
+            anchors.verticalCenter: parent.verticalCenter
             text: Theme.symbol("checkmark.circle.fill")
             font.family: Theme.iconFontFamily
             font.pixelSize: Theme.captionFontSize
@@ -29,7 +33,8 @@ ColumnLayout {
         }
         Text {
             objectName: "footnoteConfirmation"
-            Layout.fillWidth: true
+            anchors.verticalCenter: parent.verticalCenter
+            width: note.width - checkmark.width - 4
             text: note.confirmation
             font.family: Theme.fontFamily
             font.pixelSize: Theme.captionFontSize

@@ -189,11 +189,11 @@ TEST(ImportSettingsPaneQml, theFootersFollowTheScanOneUnderAnother)
     std::filesystem::create_directories(folder / "Vox");
     std::ofstream(folder / "Bass.ptxp") << "x";
     std::ofstream(folder / "Vox" / "Lead.ptxp") << "x";
-    ASSERT_NE(w.load(), nullptr);
     w.store().modifyImportDefaults([&folder](ImportDefaults& d) {
         d.mode = ImportMode::trackPreset;
         d.trackPresetsFolderPath = folder.string() + "/../Presets";
     });
+    ASSERT_NE(w.load(), nullptr);
     runUntil([&] { return !w.model.importsPane()->scanner().isScanning(); });
     QQuickItem* found = w.item("presetsFound");
     QQuickItem* note = w.item("presetsFootnote");
@@ -203,6 +203,12 @@ TEST(ImportSettingsPaneQml, theFootersFollowTheScanOneUnderAnother)
     EXPECT_FALSE(w.item("noPresetsWarning")->isVisible());
     EXPECT_TRUE(w.item("recallWarning")->isVisible());
     EXPECT_EQ(found->property("text").toString(), "2 Track Presets found — these are what the Track Preset column offers.");
+    // The pane opened on a mode that shows the group at once: the explanation holds its line's
+    // height, so the count under it is not drawn over it.
+    ASSERT_FALSE(note->childItems().isEmpty());
+    const qreal line = note->childItems().front()->height();
+    EXPECT_GT(line, 0);
+    EXPECT_GE(note->height(), line);
     EXPECT_GE(found->y(), note->y() + note->height());
 
     w.store().modifyImportDefaults([&folder](ImportDefaults& d) { d.trackPresetsFolderPath = (folder / "Vox" / "Empty").string(); });
