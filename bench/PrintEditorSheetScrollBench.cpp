@@ -37,35 +37,8 @@ void BM_PrintEditorTrackListScroll(benchmark::State& state)
     }
     const double rowHeight = list->property("contentHeight").toDouble() / rows;
     const QSize floorSize(static_cast<int>(list->width()), static_cast<int>(list->height()));
-    QQmlEngine floorEngine;
-    std::vector<double> listMs;
-    std::vector<double> floorMs;
-    for (auto _ : state) {
-        const std::vector<double> pass = bench::touchpadPass(screen.window, *list, trackListStepPixels);
-        if (pass.empty()) {
-            state.SkipWithError("the track list did not scroll by the touchpad's steps");
-            return;
-        }
-        listMs.insert(listMs.end(), pass.begin(), pass.end());
-        const std::vector<double> floorPass =
-            bench::plainRowsFloorPass(floorEngine, floorSize, rows, rowHeight, trackListStepPixels);
-        floorMs.insert(floorMs.end(), floorPass.begin(), floorPass.end());
-    }
-    if (floorMs.empty()) {
-        state.SkipWithError("the floor did not scroll");
-        return;
-    }
-    const double median = editorBenchMedian(listMs);
-    const double floor = editorBenchMedian(floorMs);
     state.counters["rows"] = rows;
-    state.counters["frames"] = static_cast<double>(listMs.size());
-    state.counters["medianFrameMs"] = median;
-    state.counters["maxFrameMs"] = *std::max_element(listMs.begin(), listMs.end());
-    state.counters["over16Ms"] =
-        static_cast<double>(std::count_if(listMs.begin(), listMs.end(), [](double ms) { return ms > 16.0; }));
-    state.counters["floorMedianMs"] = floor;
-    state.counters["floorMaxFrameMs"] = *std::max_element(floorMs.begin(), floorMs.end());
-    state.counters["ratioToFloor"] = floor > 0 ? median / floor : 0;
+    bench::scrollBesideFloor(state, screen.window, *list, trackListStepPixels, floorSize, rows, rowHeight);
 }
 
 } // namespace

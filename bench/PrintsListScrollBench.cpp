@@ -36,34 +36,8 @@ void BM_PrintsListScroll(benchmark::State& state)
         state.SkipWithError("the prints list has no scroll view");
         return;
     }
-    QQmlEngine floorEngine;
-    std::vector<double> listMs;
-    std::vector<double> floorMs;
-    for (auto _ : state) {
-        const std::vector<double> pass = bench::touchpadPass(screen.window, *scroll, printsListStepPixels);
-        if (pass.empty()) {
-            state.SkipWithError("the prints list did not scroll by the touchpad's steps");
-            return;
-        }
-        listMs.insert(listMs.end(), pass.begin(), pass.end());
-        const std::vector<double> floorPass = bench::plainRowsFloorPass(
-            floorEngine, QSize(1280, 800), printsListBenchPrints, printsListFloorRowHeight, printsListStepPixels);
-        floorMs.insert(floorMs.end(), floorPass.begin(), floorPass.end());
-    }
-    if (listMs.empty() || floorMs.empty()) {
-        state.SkipWithError("the prints list did not scroll");
-        return;
-    }
-    const double median = editorBenchMedian(listMs);
-    const double floor = editorBenchMedian(floorMs);
-    state.counters["frames"] = static_cast<double>(listMs.size());
-    state.counters["medianFrameMs"] = median;
-    state.counters["maxFrameMs"] = *std::max_element(listMs.begin(), listMs.end());
-    state.counters["over16Ms"] =
-        static_cast<double>(std::count_if(listMs.begin(), listMs.end(), [](double ms) { return ms > 16.0; }));
-    state.counters["floorMedianMs"] = floor;
-    state.counters["floorMaxFrameMs"] = *std::max_element(floorMs.begin(), floorMs.end());
-    state.counters["ratioToFloor"] = floor > 0 ? median / floor : 0;
+    bench::scrollBesideFloor(state, screen.window, *scroll, printsListStepPixels, QSize(1280, 800),
+                             printsListBenchPrints, printsListFloorRowHeight);
 }
 
 } // namespace

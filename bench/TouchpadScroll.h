@@ -14,6 +14,9 @@
 #include <QQuickWindow>
 #include <QWheelEvent>
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -138,6 +141,53 @@ inline std::vector<double> plainRowsFloorPass(QQmlEngine& engine, QSize size, in
     window.hide();
     item->setParentItem(nullptr);
     return frameMs;
+}
+
+// The counters of a list's passes beside its floor's: median and largest frame, frames over 16 ms,
+// the floor's median and largest and the ratio of the medians. Both must hold frames.
+inline void reportScrollFrames(benchmark::State& state, std::vector<double> listMs, std::vector<double> floorMs)
+{
+    const auto median = [](std::vector<double>& values) {
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    };
+    const double over16 =
+        static_cast<double>(std::count_if(listMs.begin(), listMs.end(), [](double ms) { return ms > 16.0; }));
+    const double listMedian = median(listMs);
+    const double floorMedian = median(floorMs);
+    state.counters["frames"] = static_cast<double>(listMs.size());
+    state.counters["medianFrameMs"] = listMedian;
+    state.counters["maxFrameMs"] = listMs.back();
+    state.counters["over16Ms"] = over16;
+    state.counters["floorMedianMs"] = floorMedian;
+    state.counters["floorMaxFrameMs"] = floorMs.back();
+    state.counters["ratioToFloor"] = floorMedian > 0 ? listMedian / floorMedian : 0;
+}
+
+// Each iteration a touchpad pass over `list` in `window` and one over the floor's plain rows (`rows`
+// of `rowHeight` in a window of `floorSize`), reported with `reportScrollFrames`.
+inline void scrollBesideFloor(benchmark::State& state, QQuickWindow& window, QQuickItem& list, double stepPixels,
+                              QSize floorSize, int rows, double rowHeight)
+{
+    QQmlEngine floorEngine;
+    std::vector<double> listMs;
+    std::vector<double> floorMs;
+    for (auto _ : state) {
+        const std::vector<double> pass = touchpadPass(window, list, stepPixels);
+        if (pass.empty()) {
+            state.SkipWithError("the list did not scroll by the touchpad's steps");
+            return;
+        }
+        listMs.insert(listMs.end(), pass.begin(), pass.end());
+        const std::vector<double> floorPass = plainRowsFloorPass(floorEngine, floorSize, rows, rowHeight, stepPixels);
+        floorMs.insert(floorMs.end(), floorPass.begin(), floorPass.end());
+    }
+    if (floorMs.empty()) {
+        state.SkipWithError("the floor's rows did not scroll");
+        return;
+    }
+    reportScrollFrames(state, std::move(listMs), std::move(floorMs));
 }
 
 } // namespace bench
