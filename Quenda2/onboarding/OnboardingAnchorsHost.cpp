@@ -15,6 +15,46 @@ OnboardingAnchorsHost::OnboardingAnchorsHost(QQuickItem* parent) : QQuickItem(pa
     watchAncestors();
 }
 
+OnboardingAnchorsHost::~OnboardingAnchorsHost()
+{
+    if (registry_ && following_) {
+        registry_->unfollow();
+    }
+}
+
+void OnboardingAnchorsHost::setFollowing(bool following)
+{
+    if (following == following_) {
+        return;
+    }
+    following_ = following;
+    if (registry_) {
+        if (following_) {
+            registry_->follow();
+            takeFrames(registry_->frames());
+            updateLocalFrames();
+        } else {
+            registry_->unfollow();
+        }
+    }
+    emit followingChanged();
+}
+
+const OnboardingAnchorsHost::Frames& OnboardingAnchorsHost::anchors() const
+{
+    catchUp();
+    return frames_;
+}
+
+void OnboardingAnchorsHost::catchUp() const
+{
+    // The reader (a tour's layout as its step appears) gets the places of now; announcing them
+    // here would lay the overlay out again from inside its own layout.
+    if (registry_ && !following_) {
+        frames_ = registry_->frames();
+    }
+}
+
 void OnboardingAnchorsHost::setHost(OnboardingHost host)
 {
     if (host == host_) {
@@ -26,7 +66,7 @@ void OnboardingAnchorsHost::setHost(OnboardingHost host)
 
 std::optional<QRectF> OnboardingAnchorsHost::frame(ui::OnboardingAnchorID id) const
 {
-    const auto found = frames_.find(id);
+    const auto found = anchors().find(id);
     if (found == frames_.end()) {
         return std::nullopt;
     }
@@ -36,7 +76,7 @@ std::optional<QRectF> OnboardingAnchorsHost::frame(ui::OnboardingAnchorID id) co
 QVariantMap OnboardingAnchorsHost::frameMap() const
 {
     QVariantMap map;
-    for (const auto& [id, rect] : frames_) {
+    for (const auto& [id, rect] : anchors()) {
         map.insert(QString::fromUtf8(ui::rawValue(id).data(), static_cast<qsizetype>(ui::rawValue(id).size())), rect);
     }
     return map;
@@ -92,7 +132,13 @@ void OnboardingAnchorsHost::setRegistry(ui::OnboardingAnchorRegistry* registry)
         return;
     }
     QObject::disconnect(registryWatch_);
+    if (registry_ && following_) {
+        registry_->unfollow();
+    }
     registry_ = registry;
+    if (registry_ && following_) {
+        registry_->follow();
+    }
     if (registry_) {
         registryWatch_ = connect(registry_, &ui::OnboardingAnchorRegistry::framesChanged, this,
                                  [this] { takeFrames(registry_ ? registry_->frames() : Frames{}); });
@@ -105,7 +151,7 @@ void OnboardingAnchorsHost::setRegistry(ui::OnboardingAnchorRegistry* registry)
 bool OnboardingAnchorsHost::hasAnchor(const QString& rawID) const
 {
     const auto id = ui::onboardingAnchorID(rawID.toStdString());
-    return id && frames_.count(*id) > 0;
+    return id && anchors().count(*id) > 0;
 }
 
 QRectF OnboardingAnchorsHost::frameIn(const QString& rawID, QQuickItem* item) const

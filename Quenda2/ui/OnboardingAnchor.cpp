@@ -28,10 +28,10 @@ OnboardingAnchorRegistry* OnboardingAnchorRegistry::forWindow(QQuickWindow* wind
     return new OnboardingAnchorRegistry(window);
 }
 
-OnboardingAnchorRegistry::ReporterID OnboardingAnchorRegistry::addReporter()
+OnboardingAnchorRegistry::ReporterID OnboardingAnchorRegistry::addReporter(Place place)
 {
     const ReporterID reporter = nextReporter_++;
-    reports_.emplace(reporter, Report{});
+    reports_.emplace(reporter, Report{std::nullopt, QRectF(), std::move(place)});
     return reporter;
 }
 
@@ -41,13 +41,33 @@ void OnboardingAnchorRegistry::report(ReporterID reporter, std::optional<Onboard
     if (found == reports_.end()) {
         return;
     }
-    // Every move of an ancestor reports again (a scrolled list's rows, each frame); a report that
-    // changes nothing, as an unnamed anchor's always does, leaves the combined frames as they are.
+    found->second.moved = false;
+    // A report that changes nothing leaves the combined frames as they are.
     if (found->second.id == id && found->second.frame == frame) {
         return;
     }
-    found->second = Report{id, frame};
+    found->second.id = id;
+    found->second.frame = frame;
     recombine();
+}
+
+void OnboardingAnchorRegistry::moved(ReporterID reporter)
+{
+    const auto found = reports_.find(reporter);
+    if (found == reports_.end() || !found->second.place) {
+        return;
+    }
+    if (!isFollowed()) {
+        found->second.moved = true;
+        anyMoved_ = true;
+        return;
+    }
+    const QRectF frame = found->second.place();
+    found->second.moved = false;
+    if (frame != found->second.frame) {
+        found->second.frame = frame;
+        recombine();
+    }
 }
 
 void OnboardingAnchorRegistry::removeReporter(ReporterID reporter)
@@ -57,10 +77,35 @@ void OnboardingAnchorRegistry::removeReporter(ReporterID reporter)
     }
 }
 
+void OnboardingAnchorRegistry::follow()
+{
+    if (followers_++ == 0 && takeMovedPlaces()) {
+        recombine();
+    }
+}
+
+void OnboardingAnchorRegistry::unfollow()
+{
+    if (followers_ > 0) {
+        --followers_;
+    }
+}
+
+const OnboardingAnchorRegistry::Frames& OnboardingAnchorRegistry::frames() const
+{
+    // A reader asks for the places now: those that moved unfollowed are taken as it reads, and
+    // announced to nobody, since nobody followed them.
+    if (takeMovedPlaces()) {
+        combine();
+    }
+    return frames_;
+}
+
 std::optional<QRectF> OnboardingAnchorRegistry::frame(OnboardingAnchorID id) const
 {
-    const auto found = frames_.find(id);
-    if (found == frames_.end()) {
+    const Frames& all = frames();
+    const auto found = all.find(id);
+    if (found == all.end()) {
         return std::nullopt;
     }
     return found->second;
@@ -69,7 +114,7 @@ std::optional<QRectF> OnboardingAnchorRegistry::frame(OnboardingAnchorID id) con
 QVariantMap OnboardingAnchorRegistry::frameMap() const
 {
     QVariantMap map;
-    for (const auto& [id, rect] : frames_) {
+    for (const auto& [id, rect] : frames()) {
         const std::string_view raw = rawValue(id);
         map.insert(QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())), rect);
     }
@@ -79,7 +124,7 @@ QVariantMap OnboardingAnchorRegistry::frameMap() const
 bool OnboardingAnchorRegistry::hasAnchor(const QString& rawID) const
 {
     const auto id = onboardingAnchorID(rawID.toStdString());
-    return id && frames_.contains(*id);
+    return id && frames().contains(*id);
 }
 
 QRectF OnboardingAnchorRegistry::frameOf(const QString& rawID) const
@@ -91,7 +136,28 @@ QRectF OnboardingAnchorRegistry::frameOf(const QString& rawID) const
     return frame(*id).value_or(QRectF());
 }
 
-void OnboardingAnchorRegistry::recombine()
+bool OnboardingAnchorRegistry::takeMovedPlaces() const
+{
+    if (!anyMoved_) {
+        return false;
+    }
+    anyMoved_ = false;
+    bool changed = false;
+    for (auto& [reporter, report] : reports_) {
+        if (!report.moved) {
+            continue;
+        }
+        report.moved = false;
+        const QRectF frame = report.place();
+        if (frame != report.frame) {
+            report.frame = frame;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool OnboardingAnchorRegistry::combine() const
 {
     Frames combined;
     for (const auto& [reporter, report] : reports_) {
@@ -99,8 +165,16 @@ void OnboardingAnchorRegistry::recombine()
             combined[*report.id] = report.frame;
         }
     }
-    if (combined != frames_) {
-        frames_ = std::move(combined);
+    if (combined == frames_) {
+        return false;
+    }
+    frames_ = std::move(combined);
+    return true;
+}
+
+void OnboardingAnchorRegistry::recombine()
+{
+    if (combine()) {
         emit framesChanged();
     }
 }
@@ -114,14 +188,11 @@ OnboardingAnchorAttached::OnboardingAnchorAttached(QObject* attachee)
     if (!item_) {
         return;
     }
-    connect(item_, &QQuickItem::widthChanged, this, &OnboardingAnchorAttached::update);
-    connect(item_, &QQuickItem::heightChanged, this, &OnboardingAnchorAttached::update);
     connect(item_, &QQuickItem::visibleChanged, this, &OnboardingAnchorAttached::update);
     connect(item_, &QQuickItem::windowChanged, this, [this] {
         attachToWindow();
         update();
     });
-    watchAncestors();
     attachToWindow();
 }
 
@@ -138,7 +209,11 @@ void OnboardingAnchorAttached::setName(const QString& name)
         return;
     }
     name_ = name;
+    const bool wasMarked = id_.has_value();
     id_ = onboardingAnchorID(name.toStdString());
+    if (id_.has_value() != wasMarked) {
+        watchAncestors();
+    }
     emit nameChanged();
     update();
 }
@@ -152,23 +227,39 @@ void OnboardingAnchorAttached::update()
         registry_->report(reporter_, std::nullopt, {});
         return;
     }
-    const QRectF local(0, 0, item_->width(), item_->height());
-    registry_->report(reporter_, id_, item_->mapRectToScene(local));
+    registry_->report(reporter_, id_, place());
 }
 
-// Every ancestor's move shifts the item in the window, and a new parent changes the chain.
+QRectF OnboardingAnchorAttached::place() const
+{
+    return item_ ? item_->mapRectToScene(QRectF(0, 0, item_->width(), item_->height())) : QRectF();
+}
+
+void OnboardingAnchorAttached::moved()
+{
+    if (registry_ && item_ && id_ && item_->isVisible()) {
+        registry_->moved(reporter_);
+    }
+}
+
+// Every ancestor's move shifts the item in the window, and a new parent changes the chain. An item
+// that names no identifier has no place to report and watches nothing.
 void OnboardingAnchorAttached::watchAncestors()
 {
     for (const QMetaObject::Connection& watch : ancestorWatches_) {
         disconnect(watch);
     }
     ancestorWatches_.clear();
+    if (!id_ || !item_) {
+        return;
+    }
+    ancestorWatches_.push_back(connect(item_, &QQuickItem::widthChanged, this, &OnboardingAnchorAttached::moved));
+    ancestorWatches_.push_back(connect(item_, &QQuickItem::heightChanged, this, &OnboardingAnchorAttached::moved));
     for (QQuickItem* node = item_; node != nullptr; node = node->parentItem()) {
-        ancestorWatches_.push_back(connect(node, &QQuickItem::xChanged, this, &OnboardingAnchorAttached::update));
-        ancestorWatches_.push_back(connect(node, &QQuickItem::yChanged, this, &OnboardingAnchorAttached::update));
-        ancestorWatches_.push_back(connect(node, &QQuickItem::scaleChanged, this, &OnboardingAnchorAttached::update));
-        ancestorWatches_.push_back(
-            connect(node, &QQuickItem::rotationChanged, this, &OnboardingAnchorAttached::update));
+        for (const auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::scaleChanged,
+                                  &QQuickItem::rotationChanged}) {
+            ancestorWatches_.push_back(connect(node, signal, this, &OnboardingAnchorAttached::moved));
+        }
         ancestorWatches_.push_back(connect(node, &QQuickItem::parentChanged, this, [this] {
             watchAncestors();
             update();
@@ -186,7 +277,7 @@ void OnboardingAnchorAttached::attachToWindow()
         registry_->removeReporter(reporter_);
     }
     registry_ = next;
-    reporter_ = registry_ ? registry_->addReporter() : 0;
+    reporter_ = registry_ ? registry_->addReporter([this] { return place(); }) : 0;
     emit registryChanged();
 }
 

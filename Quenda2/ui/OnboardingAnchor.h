@@ -17,6 +17,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -33,6 +34,9 @@ bool isUsableAnchorFrame(const QRectF& frame);
 // The frames of the anchors on screen in one window. Each marked control is a reporter; the frames
 // combine in the order the reporters were added, so when two report the same identifier the later
 // one replaces the earlier. A reporter whose frame is not usable contributes nothing.
+// Which anchors are on screen is reported at once; where a moved one now lies is taken at once only
+// while something follows the frames (a tour's step on screen), else when the frames are next read,
+// so that a scrolled list's anchors cost nothing in its frames while no tour looks at them.
 class OnboardingAnchorRegistry : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -42,18 +46,30 @@ class OnboardingAnchorRegistry : public QObject {
 public:
     using Frames = std::map<OnboardingAnchorID, QRectF>;
     using ReporterID = std::uint64_t;
+    // Where a reporter's item lies in the window now.
+    using Place = std::function<QRectF()>;
 
     explicit OnboardingAnchorRegistry(QObject* parent = nullptr);
 
     // The window's registry, made on first use and owned by the window.
     static OnboardingAnchorRegistry* forWindow(QQuickWindow* window);
 
-    ReporterID addReporter();
+    ReporterID addReporter(Place place = {});
     // What the reporter shows now: an identifier and its frame in window coordinates, or nothing.
     void report(ReporterID reporter, std::optional<OnboardingAnchorID> id, const QRectF& frame);
+    // The reporter's item moved in the window: its place is taken now while the frames are followed,
+    // else when they are next read.
+    void moved(ReporterID reporter);
     void removeReporter(ReporterID reporter);
 
-    const Frames& frames() const { return frames_; }
+    // One more (or one fewer) of those that lay something from the frames as they move; the first
+    // takes every moved reporter's place.
+    void follow();
+    void unfollow();
+    bool isFollowed() const { return followers_ > 0; }
+
+    // The moved reporters' places are taken first.
+    const Frames& frames() const;
     std::optional<QRectF> frame(OnboardingAnchorID id) const;
 
     // Keys are the identifiers' raw values.
@@ -70,18 +86,28 @@ private:
     struct Report {
         std::optional<OnboardingAnchorID> id;
         QRectF frame;
+        Place place;
+        bool moved = false;
     };
 
+    // Takes the places of the moved reporters; true when one changed.
+    bool takeMovedPlaces() const;
+    // Combines the reports; true when the frames changed.
+    bool combine() const;
     void recombine();
 
-    std::map<ReporterID, Report> reports_; // in the order the reporters were added
+    // Lazily brought up to date by the readers, hence mutable.
+    mutable std::map<ReporterID, Report> reports_; // in the order the reporters were added
+    mutable bool anyMoved_ = false;
+    mutable Frames frames_;
     ReporterID nextReporter_ = 1;
-    Frames frames_;
+    int followers_ = 0;
 };
 
 // The attached object behind `OnboardingAnchor.name`: it reports the frame of the item it is
 // attached to, in window coordinates, whenever the item or one of its ancestors moves or resizes,
-// and withdraws it while the item is hidden, has no window or names no identifier.
+// and withdraws it while the item is hidden, has no window or names no identifier. An item that
+// names none watches nothing, as each row of a long list does but the one the tour points at.
 class OnboardingAnchorAttached : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
@@ -111,6 +137,8 @@ Q_SIGNALS:
 private:
     void watchAncestors();
     void attachToWindow();
+    void moved();
+    QRectF place() const;
 
     QPointer<QQuickItem> item_;
     QString name_;

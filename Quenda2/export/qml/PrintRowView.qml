@@ -68,6 +68,8 @@ Item {
 
     // False while the row lies outside the list's viewport (the section says).
     property bool drawn: true
+    // Where the row's stripe and highlight are drawn, in the coordinates of the row's parent.
+    property Item backdropLayer: null
     // The keyboard focus is on the row or one of its controls.
     readonly property bool holdsFocus: {
         for (let item = Window.activeFocusItem; item; item = item.parent) {
@@ -97,6 +99,34 @@ Item {
         event.accepted = true
     }
 
+    // The section's stripe on every second row, under the row's own highlight. Both lie in the
+    // section's layer beneath all its rows where it gives one (in the row's place there), else
+    // beneath the row's face.
+    Item {
+        objectName: "rowBackdrop"
+        parent: row.backdropLayer !== null ? row.backdropLayer : row
+        x: row.backdropLayer !== null ? row.x : 0
+        y: row.backdropLayer !== null ? row.y : 0
+        width: row.width
+        height: row.height
+        visible: face.visible
+
+        Rectangle {
+            anchors.fill: parent
+            color: row.isOddPosition ? Theme.withOpacity(Theme.textPrimary, 0.025) : "transparent"
+        }
+        Rectangle {
+            objectName: "rowBackground"
+            anchors.fill: parent
+            color: row.isSelected ? Theme.withOpacity(Theme.ember, 0.14)
+                                  : row.hovered ? Theme.withOpacity(Theme.textPrimary, 0.05) : "transparent"
+            Behavior on color {
+                enabled: !row.viewModel.reduceMotion
+                ColorAnimation { duration: Theme.quickEaseOutDuration; easing.type: Easing.OutQuad }
+            }
+        }
+    }
+
     // Inside the row: the list clips what lies outside it.
     FocusRing {
         shown: row.activeFocus
@@ -112,22 +142,6 @@ Item {
         objectName: "rowFace"
         anchors.fill: parent
         visible: row.drawn || row.isOnboardingFocus || row.holdsFocus
-
-        // The section's stripe on every second row, under the row's own highlight.
-        Rectangle {
-            anchors.fill: parent
-            color: row.isOddPosition ? Theme.withOpacity(Theme.textPrimary, 0.025) : "transparent"
-        }
-        Rectangle {
-            objectName: "rowBackground"
-            anchors.fill: parent
-            color: row.isSelected ? Theme.withOpacity(Theme.ember, 0.14)
-                                  : row.hovered ? Theme.withOpacity(Theme.textPrimary, 0.05) : "transparent"
-            Behavior on color {
-                enabled: !row.viewModel.reduceMotion
-                ColorAnimation { duration: Theme.quickEaseOutDuration; easing.type: Easing.OutQuad }
-            }
-        }
 
         HoverHandler { id: rowHover }
         // A click selects (⇧ extends the selection from the anchor); the right button opens the

@@ -61,31 +61,47 @@ Column {
                 onRunningChanged: if (!running) fold.folding = false
             }
         }
-        content: Column {
-            spacing: 0
+        content: Item {
+            implicitWidth: rowsColumn.implicitWidth
+            implicitHeight: rowsColumn.implicitHeight
 
-            Repeater {
-                id: rowRepeater
-                model: section.rows
-                delegate: PrintRowView {
-                    width: section.width
-                    viewModel: section.viewModel
-                    // A row out of the viewport keeps its place but is not drawn, where a long
-                    // list would otherwise render every row in each frame of a scroll.
-                    drawn: fold.y + y + height >= section.visibleTop && fold.y + y <= section.visibleBottom
-                }
-            }
+            // The rows' stripes and highlights, all beneath all the rows: between the rows they
+            // would part the rows' texts and shapes of one kind into a draw of their own per row.
             Item {
-                width: section.width
-                height: section.createRowTopPadding
-                visible: section.showsCreateRow
+                id: backdrops
+                width: parent.width
+                height: rowsColumn.height
             }
-            CreateCustomPrintRow {
-                objectName: section.showsCreateRow ? "createRow" : ""
-                width: section.width
-                visible: section.showsCreateRow
-                onCreate: section.createRequested()
-                OnboardingAnchor.name: section.showsCreateRow ? "exportCreatePrint" : ""
+
+            Column {
+                id: rowsColumn
+                width: parent.width
+                spacing: 0
+
+                Repeater {
+                    id: rowRepeater
+                    model: section.rows
+                    delegate: PrintRowView {
+                        width: section.width
+                        viewModel: section.viewModel
+                        backdropLayer: backdrops
+                        // A row out of the viewport keeps its place but is not drawn, where a long
+                        // list would otherwise render every row in each frame of a scroll.
+                        drawn: fold.y + y + height >= section.visibleTop && fold.y + y <= section.visibleBottom
+                    }
+                }
+                Item {
+                    width: section.width
+                    height: section.createRowTopPadding
+                    visible: section.showsCreateRow
+                }
+                CreateCustomPrintRow {
+                    objectName: section.showsCreateRow ? "createRow" : ""
+                    width: section.width
+                    visible: section.showsCreateRow
+                    onCreate: section.createRequested()
+                    OnboardingAnchor.name: section.showsCreateRow ? "exportCreatePrint" : ""
+                }
             }
         }
     }

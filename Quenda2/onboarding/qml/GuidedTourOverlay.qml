@@ -20,6 +20,8 @@ Item {
     OnboardingAnchorsHost {
         id: anchorsHost
         host: root.host
+        // The places are followed only while a step of this host is on screen.
+        following: overlay.drawn
     }
 
     OnboardingTourOverlayModel {

@@ -48,9 +48,11 @@ Item {
         id: hubAnchors
         anchors.fill: parent
         host: OnboardingAnchorsHost.Main
+        following: hubLoader.active
     }
 
     Loader {
+        id: hubLoader
         objectName: "tourHub"
         anchors.fill: parent
         active: root.hub !== null || (objects.hub !== null && root.tour !== null && root.tour.hubVisible)

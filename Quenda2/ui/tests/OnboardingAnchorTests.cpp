@@ -122,5 +122,54 @@ TEST(OnboardingAnchorRegistry, ReportsWhatItHoldsAndOnlyRealChanges)
     EXPECT_EQ(changes.count(), 2);
 }
 
+TEST(OnboardingAnchorRegistry, AMovedPlaceIsAnnouncedWhileFollowedAndOtherwiseTakenWhenRead)
+{
+    // GIVEN an anchor whose item lies at `place`, and nobody following the frames
+    OnboardingAnchorRegistry registry;
+    QRectF place(10, 20, 30, 40);
+    int asked = 0;
+    const auto reporter = registry.addReporter([&] {
+        ++asked;
+        return place;
+    });
+    registry.report(reporter, AnchorID::exportNewPrint, place);
+    QSignalSpy changes(&registry, &OnboardingAnchorRegistry::framesChanged);
+
+    // WHEN its item moves again and again
+    for (int step = 1; step <= 5; ++step) {
+        place.moveTop(20 - 24 * step);
+        registry.moved(reporter);
+    }
+    // THEN nothing is announced and its place is not asked for, until someone reads the frames
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(registry.frame(AnchorID::exportNewPrint), QRectF(10, -100, 30, 40));
+    EXPECT_EQ(asked, 1);
+
+    // WHEN it moves once more and a follower comes THEN the follower is told the new place
+    place.moveTop(-124);
+    registry.moved(reporter);
+    registry.follow();
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(registry.frame(AnchorID::exportNewPrint), QRectF(10, -124, 30, 40));
+
+    // WHEN it moves while followed THEN each move is announced at once
+    const struct {
+        double top;
+        int announced;
+    } moves[] = {{-148, 2}, {-148, 2}, {-172, 3}};
+    for (const auto& move : moves) {
+        place.moveTop(move.top);
+        registry.moved(reporter);
+        EXPECT_EQ(changes.count(), move.announced) << move.top;
+    }
+
+    // WHEN the last follower leaves THEN moves are quiet again
+    registry.unfollow();
+    place.moveTop(-196);
+    registry.moved(reporter);
+    EXPECT_EQ(changes.count(), 3);
+}
+
 } // namespace
 } // namespace quenda::ui

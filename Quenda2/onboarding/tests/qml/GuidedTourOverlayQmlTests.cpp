@@ -183,3 +183,66 @@ TEST(GuidedTourOverlayQml, ASettingsWindowsOverlayLeavesTheEditorFramesAlone)
 }
 
 } // namespace
+
+namespace {
+
+// A scrolled list whose fourth row is the print the tour points at, under the main window's overlay.
+constexpr const char* scrolledRowsScene = R"(
+import QtQuick
+import Quenda.UI
+import Quenda.Onboarding
+Item {
+    width: 900; height: 600
+    required property OnboardingTourContext context
+    Flickable {
+        objectName: "rows"
+        anchors.fill: parent
+        contentHeight: column.height
+        Column {
+            id: column
+            Repeater {
+                model: 60
+                Rectangle {
+                    required property int index
+                    width: 900; height: 40
+                    OnboardingAnchor.name: index === 3 ? "exportNewPrint" : ""
+                }
+            }
+        }
+    }
+    GuidedTourOverlay { anchors.fill: parent; context: parent.context; host: OnboardingAnchorsHost.Main; reduceMotion: true }
+}
+)";
+
+TEST(GuidedTourOverlayQml, TheSpotlightFollowsTheAnchoredRowAsTheListScrollsWhileTheStepShows)
+{
+    // GIVEN the list scrolled with no tour running
+    test::TourHarness tour;
+    OnboardingTourContext context{tour.state.get(), OnboardingProToolsServices{}, {}};
+    QmlFixture qml;
+    qml.setInitialProperties({{"context", QVariant::fromValue(&context)}});
+    QQuickItem* root = qml.loadInline(scrolledRowsScene);
+    ASSERT_NE(root, nullptr);
+    qml.window()->resize(900, 600);
+    auto* overlay = root->findChild<OnboardingTourOverlayModel*>();
+    ASSERT_NE(overlay, nullptr);
+    QQuickItem* rows = QmlFixture::findIn(root, QStringLiteral("rows"));
+    ASSERT_NE(rows, nullptr);
+    rows->setProperty("contentY", 30);
+
+    // WHEN the step on the row shows THEN the spotlight is on the row where it lies now
+    tour.startAt("export", "export-2h");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->layout().zone.has_value(); }, 3000));
+    const QRectF first = *overlay->layout().zone;
+    EXPECT_NEAR(first.center().y(), 3 * 40 + 20 - 30, 0.5);
+
+    // WHEN the list scrolls step by step while the step shows THEN the spotlight keeps to the row
+    for (int step = 1; step <= 4; ++step) {
+        rows->setProperty("contentY", 30 + 12 * step);
+        ASSERT_TRUE(overlay->layout().zone.has_value());
+        EXPECT_NEAR(overlay->layout().zone->center().y(), first.center().y() - 12 * step, 0.5) << step;
+    }
+    qml.checkNoMessages();
+}
+
+} // namespace

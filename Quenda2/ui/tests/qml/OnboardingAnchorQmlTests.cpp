@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtQml/qqml.h>
 #include <QQuickItem>
+#include <QSignalSpy>
 
 using namespace quenda::ui;
 using quenda::ui::test::QmlFixture;
@@ -101,4 +103,60 @@ TEST(OnboardingAnchorQmlTests, AnItemMovedUnderAnotherParentReportsFromThere)
     EXPECT_EQ(registry->frame(OnboardingAnchorID::exportFavorites), QRectF(10, 5, 80, 20));
     favorites->setX(15);
     EXPECT_EQ(registry->frame(OnboardingAnchorID::exportFavorites), QRectF(15, 5, 80, 20));
+}
+
+TEST(OnboardingAnchorQmlTests, AListsAnchorsStayQuietWhileItScrollsUnfollowedAndFollowWhenFollowed)
+{
+    // GIVEN a scrolled list of rows, each marked only when the tour points at it, one of them marked
+    QmlFixture qml;
+    QQuickItem* root = qml.loadInline(R"(
+import QtQuick
+import Quenda.UI
+Flickable {
+    width: 400; height: 300
+    contentHeight: column.height
+    Column {
+        id: column
+        Repeater {
+            model: 100
+            Rectangle {
+                required property int index
+                objectName: "row" + index
+                width: 400; height: 40
+                OnboardingAnchor.name: index === 3 ? "exportNewPrint" : ""
+            }
+        }
+    }
+}
+)");
+    ASSERT_NE(root, nullptr);
+    OnboardingAnchorRegistry* registry = OnboardingAnchorRegistry::forWindow(qml.window());
+    ASSERT_EQ(registry->frame(OnboardingAnchorID::exportNewPrint), QRectF(0, 120, 400, 40));
+    QSignalSpy changes(registry, &OnboardingAnchorRegistry::framesChanged);
+
+    // WHEN it scrolls with nobody following
+    for (int step = 1; step <= 10; ++step) {
+        root->setProperty("contentY", 24 * step);
+    }
+    // THEN nothing is announced, and the marked row's place is right when asked for
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(registry->frame(OnboardingAnchorID::exportNewPrint), QRectF(0, -120, 400, 40));
+
+    // WHEN a follower comes and the list scrolls on THEN every step is announced with the row's place
+    registry->follow();
+    for (int step = 1; step <= 3; ++step) {
+        root->setProperty("contentY", 240 + 10 * step);
+        EXPECT_EQ(changes.count(), step);
+        EXPECT_EQ(registry->frames().at(OnboardingAnchorID::exportNewPrint), QRectF(0, -120 - 10 * step, 400, 40));
+    }
+
+    // WHEN another row becomes the marked one THEN it is reported at once
+    const auto anchorOf = [&](const char* row) {
+        return static_cast<OnboardingAnchorAttached*>(
+            qmlAttachedPropertiesObject<OnboardingAnchor>(QmlFixture::findIn(root, QString::fromLatin1(row))));
+    };
+    anchorOf("row3")->setName(QString());
+    anchorOf("row8")->setName(QStringLiteral("exportNewPrint"));
+    EXPECT_EQ(registry->frame(OnboardingAnchorID::exportNewPrint), QRectF(0, 320 - 270, 400, 40));
+    registry->unfollow();
 }
