@@ -20,7 +20,12 @@
 // goal is every frame under 16 ms. Counters: the longest and the median frame (ms), the frames
 // over 16 ms, and `keyHandlingMs` (the median time spent in the key events themselves); the floor
 // (`floorMedianMs`, `floorMaxFrameMs`) is the same window with the sheet open redrawn 30 times with
-// nothing changed, each frame from its update request to its swap.
+// nothing changed, each frame from its update request to its swap, and `quietFloorMedianMs` the
+// same frames each after the quiet that follows every key. The phases of a key's first frame and
+// of the floor's frames, medians: `…WaitMs` from the key press (or the update() call) to the update
+// request, which the platform delivers some milliseconds after the first ask so as to gather
+// several; `…PolishMs` from there to the sync (the lists lay out and make their rows), `…SyncMs`,
+// `…RenderMs` and `…SwapMs` (the swap waits for the software rasteriser to finish the frame).
 //
 // Run:
 //   QT_QUICK_BACKEND=software QT_QPA_PLATFORM=offscreen taskset -c 2-14 build/bench/quenda_bench
@@ -91,6 +96,75 @@ void BM_PrintEditorSheetFirstFrame(benchmark::State& state)
         static_cast<double>(std::count_if(openMs.begin(), openMs.end(), [](double ms) { return ms > 100.0; }));
 }
 
+// The moments of one frame's phases on the GUI thread (the basic render loop draws there): the
+// polish ends when synchronizing begins, then the sync, the render and the swap.
+struct EditorBenchPhaseStamps {
+    EditorBenchClock::time_point syncStarted;
+    EditorBenchClock::time_point synced;
+    EditorBenchClock::time_point rendered;
+};
+
+class EditorBenchPhases {
+public:
+    explicit EditorBenchPhases(QQuickWindow& window)
+    {
+        const auto stamp = [this](EditorBenchClock::time_point EditorBenchPhaseStamps::* at) {
+            return [this, at] { current_.*at = EditorBenchClock::now(); };
+        };
+        connections_[0] = QObject::connect(&window, &QQuickWindow::beforeSynchronizing, &window,
+                                           stamp(&EditorBenchPhaseStamps::syncStarted), Qt::DirectConnection);
+        connections_[1] = QObject::connect(&window, &QQuickWindow::afterSynchronizing, &window,
+                                           stamp(&EditorBenchPhaseStamps::synced), Qt::DirectConnection);
+        connections_[2] = QObject::connect(&window, &QQuickWindow::afterRendering, &window,
+                                           stamp(&EditorBenchPhaseStamps::rendered), Qt::DirectConnection);
+        connections_[3] = QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window, [this] { frames_.push_back(current_); },
+            Qt::DirectConnection);
+    }
+    ~EditorBenchPhases()
+    {
+        for (const QMetaObject::Connection& connection : connections_) {
+            QObject::disconnect(connection);
+        }
+    }
+    EditorBenchPhases(const EditorBenchPhases&) = delete;
+    EditorBenchPhases& operator=(const EditorBenchPhases&) = delete;
+
+    void clear() { frames_.clear(); }
+    // The phases of the frames swapped since the last clear, in the order of the swaps.
+    const std::vector<EditorBenchPhaseStamps>& frames() const { return frames_; }
+
+private:
+    EditorBenchPhaseStamps current_;
+    std::vector<EditorBenchPhaseStamps> frames_;
+    std::array<QMetaObject::Connection, 4> connections_;
+};
+
+// Medians of the phases of a set of frames: from the frame's start (a key press or an update
+// request) to the update request, the polish, the sync, the render and the swap.
+struct EditorBenchPhaseSplit {
+    std::vector<double> waitMs, polishMs, syncMs, renderMs, swapMs;
+
+    void add(EditorBenchClock::time_point start, EditorBenchClock::time_point requested,
+             const EditorBenchPhaseStamps& phases, EditorBenchClock::time_point swapped)
+    {
+        const auto ms = [](auto from, auto to) { return std::chrono::duration<double, std::milli>(to - from).count(); };
+        waitMs.push_back(ms(start, requested));
+        polishMs.push_back(ms(requested, phases.syncStarted));
+        syncMs.push_back(ms(phases.syncStarted, phases.synced));
+        renderMs.push_back(ms(phases.synced, phases.rendered));
+        swapMs.push_back(ms(phases.rendered, swapped));
+    }
+    void report(benchmark::State& state, const std::string& prefix) const
+    {
+        state.counters[prefix + "WaitMs"] = editorBenchMedian(waitMs);
+        state.counters[prefix + "PolishMs"] = editorBenchMedian(polishMs);
+        state.counters[prefix + "SyncMs"] = editorBenchMedian(syncMs);
+        state.counters[prefix + "RenderMs"] = editorBenchMedian(renderMs);
+        state.counters[prefix + "SwapMs"] = editorBenchMedian(swapMs);
+    }
+};
+
 // A key press and release as the window gets them from the keyboard.
 void editorBenchKey(QQuickWindow& window, Qt::Key key, const QString& text)
 {
@@ -129,6 +203,8 @@ void BM_PrintEditorTrackFilterTyping(benchmark::State& state)
     }
 
     const QString typed = QStringLiteral("Drum Kick 1");
+    EditorBenchPhases phases(screen.window);
+    EditorBenchPhaseSplit keyPhases;
     std::vector<double> frameMs;
     std::vector<double> keyMs;
     std::size_t framesPerPass = 0;
@@ -137,11 +213,16 @@ void BM_PrintEditorTrackFilterTyping(benchmark::State& state)
         std::size_t framesThisPass = 0;
         const auto keystroke = [&](Qt::Key key, const QString& text) {
             screen.frames->clear();
+            phases.clear();
             const auto pressed = EditorBenchClock::now();
             editorBenchKey(screen.window, key, text);
             keyMs.push_back(std::chrono::duration<double, std::milli>(EditorBenchClock::now() - pressed).count());
             screen.frames->waitForFrame(std::chrono::seconds(2));
             screen.frames->settle(std::chrono::milliseconds(120));
+            if (!screen.frames->frames().empty() && phases.frames().size() == screen.frames->frames().size()) {
+                const EditorBenchFrames::Frame& frame = screen.frames->frames().front();
+                keyPhases.add(pressed, frame.requested, phases.frames().front(), frame.swapped);
+            }
             bool first = true;
             for (const EditorBenchFrames::Frame& frame : screen.frames->frames()) {
                 const auto from = first ? pressed : frame.requested;
@@ -166,15 +247,29 @@ void BM_PrintEditorTrackFilterTyping(benchmark::State& state)
     }
     // The floor: the same window with the sheet open redrawn with nothing changed, each frame from
     // its update request to its swap.
+    // The same after the quiet each key is followed by (the renderer's threads idle in between).
     std::vector<double> floorMs;
-    for (int i = 0; i < 30; ++i) {
+    std::vector<double> quietFloorMs;
+    EditorBenchPhaseSplit floorPhases;
+    EditorBenchPhaseSplit quietFloorPhases;
+    for (int i = 0; i < 60; ++i) {
+        const bool quiet = i % 2 == 1;
+        if (quiet) {
+            screen.frames->settle(std::chrono::milliseconds(120));
+        }
         screen.frames->clear();
+        phases.clear();
+        const auto asked = EditorBenchClock::now();
         screen.window.update();
         if (!screen.frames->waitForFrame(std::chrono::seconds(2))) {
             break;
         }
         const EditorBenchFrames::Frame& frame = screen.frames->frames().front();
-        floorMs.push_back(std::chrono::duration<double, std::milli>(frame.swapped - frame.requested).count());
+        (quiet ? quietFloorMs : floorMs)
+            .push_back(std::chrono::duration<double, std::milli>(frame.swapped - frame.requested).count());
+        if (!phases.frames().empty()) {
+            (quiet ? quietFloorPhases : floorPhases).add(asked, frame.requested, phases.frames().front(), frame.swapped);
+        }
     }
     state.counters["keys"] = static_cast<double>(typed.size() * 2);
     state.counters["frames"] = static_cast<double>(framesPerPass);
@@ -184,6 +279,13 @@ void BM_PrintEditorTrackFilterTyping(benchmark::State& state)
     state.counters["keyHandlingMs"] = editorBenchMedian(keyMs);
     state.counters["over16Ms"] =
         static_cast<double>(std::count_if(frameMs.begin(), frameMs.end(), [](double ms) { return ms > 16.0; }));
+    // Where a key's first frame and a floor frame spend their time: `keyWaitMs` from the press to
+    // the update request (the key's handling and the platform's wait before it delivers the
+    // request), `floorWaitMs` from the update() call to the request.
+    keyPhases.report(state, "key");
+    floorPhases.report(state, "floor");
+    quietFloorPhases.report(state, "quietFloor");
+    state.counters["quietFloorMedianMs"] = editorBenchMedian(quietFloorMs);
     state.counters["floorMedianMs"] = editorBenchMedian(floorMs);
     state.counters["floorMaxFrameMs"] = floorMs.empty() ? 0 : *std::max_element(floorMs.begin(), floorMs.end());
 }
