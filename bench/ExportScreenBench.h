@@ -347,4 +347,23 @@ struct EditorBenchScreen {
     }
 };
 
+// The screen with the print editor sheet opened and settled, for the benchmarks that work in the
+// sheet; null (the benchmark skipped with the reason) when it cannot be shown.
+inline std::unique_ptr<EditorBenchScreen> editorBenchOpenedSheet(benchmark::State& state)
+{
+    if (bench::quickApplication() == nullptr) {
+        state.SkipWithError("needs a QGuiApplication: run the Qt Quick benchmarks on their own (--benchmark_filter)");
+        return nullptr;
+    }
+    auto screen = std::make_unique<EditorBenchScreen>();
+    if (!screen->error.empty()) {
+        state.SkipWithError(screen->error.c_str());
+        return nullptr;
+    }
+    screen->open();
+    screen->frames->waitForFrame();
+    screen->frames->settle();
+    return screen;
+}
+
 } // namespace exportbench

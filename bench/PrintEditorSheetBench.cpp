@@ -176,18 +176,11 @@ void editorBenchKey(QQuickWindow& window, Qt::Key key, const QString& text)
 
 void BM_PrintEditorTrackFilterTyping(benchmark::State& state)
 {
-    if (bench::quickApplication() == nullptr) {
-        state.SkipWithError("needs a QGuiApplication: run the Qt Quick benchmarks on their own (--benchmark_filter)");
+    const std::unique_ptr<EditorBenchScreen> opened = editorBenchOpenedSheet(state);
+    if (opened == nullptr) {
         return;
     }
-    EditorBenchScreen screen;
-    if (!screen.error.empty()) {
-        state.SkipWithError(screen.error.c_str());
-        return;
-    }
-    screen.open();
-    screen.frames->waitForFrame();
-    screen.frames->settle();
+    EditorBenchScreen& screen = *opened;
     QQuickItem* searchRow = screen.find(QStringLiteral("trackSearchRow"));
     QQuickItem* field = searchRow ? editorBenchFind(searchRow, QStringLiteral("filterField")) : nullptr;
     QQuickItem* list = screen.find(QStringLiteral("trackList"));

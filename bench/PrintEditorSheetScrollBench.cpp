@@ -17,18 +17,11 @@ constexpr double trackListStepPixels = 24;
 
 void BM_PrintEditorTrackListScroll(benchmark::State& state)
 {
-    if (bench::quickApplication() == nullptr) {
-        state.SkipWithError("needs a QGuiApplication: run this benchmark on its own (--benchmark_filter)");
+    const std::unique_ptr<EditorBenchScreen> opened = editorBenchOpenedSheet(state);
+    if (opened == nullptr) {
         return;
     }
-    EditorBenchScreen screen;
-    if (!screen.error.empty()) {
-        state.SkipWithError(screen.error.c_str());
-        return;
-    }
-    screen.open();
-    screen.frames->waitForFrame();
-    screen.frames->settle();
+    EditorBenchScreen& screen = *opened;
     QQuickItem* list = screen.find(QStringLiteral("trackList"));
     const int rows = list != nullptr ? list->property("count").toInt() : 0;
     if (list == nullptr || rows == 0 || list->property("contentHeight").toDouble() <= list->height()) {
