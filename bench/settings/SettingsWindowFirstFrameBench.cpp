@@ -100,9 +100,9 @@ void firstFrame(benchmark::State& state, const char* qml)
 
 // The windows as the application makes them: an ApplicationWindow of the settings window's size
 // and background around the scene.
-QByteArray inApplicationWindow(const char* content)
+QByteArray inApplicationWindow(const char* content, const char* extraImports)
 {
-    return QByteArray(R"(
+    return QByteArray(extraImports) + QByteArray(R"(
 import QtQuick
 import QtQuick.Controls
 import Quenda.UI
@@ -143,6 +143,20 @@ constexpr const char* appPlainRows200Content = R"(
         }
     }
 )";
+
+// What a category row's controls cost: 40 of each control a row holds, in a column, beside 40 plain
+// text rows, each window opened as the application opens Settings (…RowPartsAsTheAppOpensIt).
+QByteArray fortyOf(const char* control)
+{
+    return QByteArray(R"(
+    Column {
+        Repeater {
+            model: 40
+            )") + control + R"(
+        }
+    }
+)";
+}
 
 // What the main window has loaded and drawn before the user can open Settings: an application
 // window with its menu bar, the program's buttons and Quick Controls' common controls.
@@ -199,7 +213,7 @@ std::unique_ptr<QQmlEngine> applicationEngine(std::unique_ptr<QObject>& mainWind
     return engine;
 }
 
-void firstFrameAsTheAppOpensIt(benchmark::State& state, const char* content)
+void firstFrameAsTheAppOpensIt(benchmark::State& state, const char* content, const char* extraImports = "")
 {
     if (bench::quickApplication() == nullptr) {
         state.SkipWithError("needs a QGuiApplication");
@@ -219,7 +233,7 @@ void firstFrameAsTheAppOpensIt(benchmark::State& state, const char* content)
         const auto start = std::chrono::steady_clock::now();
         if (component == nullptr) {
             component = std::make_unique<QQmlComponent>(engine.get());
-            component->setData(inApplicationWindow(content), QUrl(QStringLiteral("qrc:/bench/SettingsWindow.qml")));
+            component->setData(inApplicationWindow(content, extraImports), QUrl(QStringLiteral("qrc:/bench/SettingsWindow.qml")));
         }
         // The frame is noted before the window's own handlers of its first swap run (what the
         // panes make once the window stands): its counter connects before the window completes.
@@ -306,6 +320,21 @@ void BM_SettingsFirstFrameImportsWith200CategoriesAsTheAppOpensIt(benchmark::Sta
     firstFrameAsTheAppOpensIt(state, appImports200Content);
 }
 
+void BM_SettingsRowPartsAsTheAppOpensIt(benchmark::State& state, int part)
+{
+    static const QByteArray parts[] = {
+        fortyOf(R"(Text { height: 36; text: "Category" })"),
+        fortyOf("ProToolsColorSwatchPicker { width: 34; height: 22; argb: 0xFF11225F }"),
+        fortyOf(R"(CategoryNameField { width: 160; text: "Drums" })"),
+        fortyOf(R"(RouteDestinationPicker { width: 150; height: 28; options: [{ name: "Bus 1", type: "bus" }, { name: "Out 1-2", type: "output" }]; selection: ({ name: "Bus 1", type: "bus" }) })"),
+        fortyOf("SettingsSwitch { checked: true }"),
+        fortyOf(R"(SettingsSymbolButton { symbol: "slider.horizontal.3" })"),
+        fortyOf(R"(PickerFaceButton { width: 150; height: 28; label: "Bus 1"; chosen: true })"),
+        fortyOf(R"(RouteDestinationPickerModel { options: [{ name: "Bus 1", type: "bus" }, { name: "Out 1-2", type: "output" }]; selection: ({ name: "Bus 1", type: "bus" }) })"),
+    };
+    firstFrameAsTheAppOpensIt(state, parts[part].constData(), "import Quenda.Pickers\n");
+}
+
 } // namespace
 
 BENCHMARK(BM_SettingsFirstFrameEmptyQuickWindow)
@@ -370,5 +399,23 @@ BENCHMARK(BM_SettingsFirstFrameImportsWith200CategoriesAsTheAppOpensIt)
     ->Iterations(10)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+BENCHMARK_CAPTURE(BM_SettingsRowPartsAsTheAppOpensIt, plainRows, 0)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_SettingsRowPartsAsTheAppOpensIt, swatch, 1)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_SettingsRowPartsAsTheAppOpensIt, nameField, 2)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_SettingsRowPartsAsTheAppOpensIt, routePicker, 3)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_SettingsRowPartsAsTheAppOpensIt, stripSwitch, 4)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_SettingsRowPartsAsTheAppOpensIt, symbolButton, 5)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK_CAPTURE(BM_SettingsRowPartsAsTheAppOpensIt, pickerFace, 6)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_SettingsRowPartsAsTheAppOpensIt, pickerModel, 7)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();
