@@ -10,8 +10,9 @@
 // controls, a menu bar), the window made from one component kept for the run, each iteration a new
 // window timed from its creation to its first swapped frame and destroyed after (…AsTheAppOpensIt).
 // The first open of a run, which also compiles the window and loads the settings' types, is
-// reported apart (the firstOpen_ms counter). Run under Xvfb with Mesa's llvmpipe; without a
-// display it runs offscreen.
+// reported apart (the firstOpen_ms counter). What a category row's controls cost is timed the same
+// way, 40 of each beside 40 plain text rows (…RowPartsAsTheAppOpensIt/<n>, labelled by the
+// control). Run under Xvfb with Mesa's llvmpipe; without a display it runs offscreen.
 //   build/bench/settings/quenda_settings_bench
 #include "QuickBenchSupport.h"
 #include "SettingsBenchScenes.h"
@@ -320,19 +321,25 @@ void BM_SettingsFirstFrameImportsWith200CategoriesAsTheAppOpensIt(benchmark::Sta
     firstFrameAsTheAppOpensIt(state, appImports200Content);
 }
 
-void BM_SettingsRowPartsAsTheAppOpensIt(benchmark::State& state, int part)
+void BM_SettingsRowPartsAsTheAppOpensIt(benchmark::State& state)
 {
-    static const QByteArray parts[] = {
-        fortyOf(R"(Text { height: 36; text: "Category" })"),
-        fortyOf("ProToolsColorSwatchPicker { width: 34; height: 22; argb: 0xFF11225F }"),
-        fortyOf(R"(CategoryNameField { width: 160; text: "Drums" })"),
-        fortyOf(R"(RouteDestinationPicker { width: 150; height: 28; options: [{ name: "Bus 1", type: "bus" }, { name: "Out 1-2", type: "output" }]; selection: ({ name: "Bus 1", type: "bus" }) })"),
-        fortyOf("SettingsSwitch { checked: true }"),
-        fortyOf(R"(SettingsSymbolButton { symbol: "slider.horizontal.3" })"),
-        fortyOf(R"(PickerFaceButton { width: 150; height: 28; label: "Bus 1"; chosen: true })"),
-        fortyOf(R"(RouteDestinationPickerModel { options: [{ name: "Bus 1", type: "bus" }, { name: "Out 1-2", type: "output" }]; selection: ({ name: "Bus 1", type: "bus" }) })"),
+    struct Part {
+        const char* name;
+        QByteArray qml;
     };
-    firstFrameAsTheAppOpensIt(state, parts[part].constData(), "import Quenda.Pickers\n");
+    static const Part parts[] = {
+        {"plainRows", fortyOf(R"(Text { height: 36; text: "Category" })")},
+        {"swatch", fortyOf("ProToolsColorSwatchPicker { width: 34; height: 22; argb: 0xFF11225F }")},
+        {"nameField", fortyOf(R"(CategoryNameField { width: 160; text: "Drums" })")},
+        {"routePicker", fortyOf(R"(RouteDestinationPicker { width: 150; height: 28; options: [{ name: "Bus 1", type: "bus" }, { name: "Out 1-2", type: "output" }]; selection: ({ name: "Bus 1", type: "bus" }) })")},
+        {"stripSwitch", fortyOf("SettingsSwitch { checked: true }")},
+        {"symbolButton", fortyOf(R"(SettingsSymbolButton { symbol: "slider.horizontal.3" })")},
+        {"pickerFace", fortyOf(R"(PickerFaceButton { width: 150; height: 28; label: "Bus 1"; chosen: true })")},
+        {"pickerModel", fortyOf(R"(RouteDestinationPickerModel { options: [{ name: "Bus 1", type: "bus" }, { name: "Out 1-2", type: "output" }]; selection: ({ name: "Bus 1", type: "bus" }) })")},
+    };
+    const Part& part = parts[state.range(0)];
+    state.SetLabel(part.name);
+    firstFrameAsTheAppOpensIt(state, part.qml.constData(), "import Quenda.Pickers\n");
 }
 
 } // namespace
@@ -400,22 +407,14 @@ BENCHMARK(BM_SettingsFirstFrameImportsWith200CategoriesAsTheAppOpensIt)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-BENCHMARK_CAPTURE(BM_SettingsRowPartsAsTheAppOpensIt, plainRows, 0)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_SettingsRowPartsAsTheAppOpensIt, swatch, 1)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_SettingsRowPartsAsTheAppOpensIt, nameField, 2)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_SettingsRowPartsAsTheAppOpensIt, routePicker, 3)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_SettingsRowPartsAsTheAppOpensIt, stripSwitch, 4)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_SettingsRowPartsAsTheAppOpensIt, symbolButton, 5)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
-
-BENCHMARK_CAPTURE(BM_SettingsRowPartsAsTheAppOpensIt, pickerFace, 6)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_SettingsRowPartsAsTheAppOpensIt, pickerModel, 7)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+// The argument picks the control: 0 the text rows, then the swatch, the name field, the route
+// picker, the switch, the settings button, the picker's face and its model; the label names it.
+BENCHMARK(BM_SettingsRowPartsAsTheAppOpensIt)
+    ->DenseRange(0, 7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();
