@@ -10,8 +10,9 @@
 // controls, a menu bar), the window made from one component kept for the run, each iteration a new
 // window timed from its creation to its first swapped frame and destroyed after (…AsTheAppOpensIt).
 // The first open of a run, which also compiles the window and loads the settings' types, is
-// reported apart (the firstOpen_ms counter). Run under Xvfb with Mesa's llvmpipe; without a
-// display it runs offscreen.
+// reported apart (the firstOpen_ms counter). What a category row's controls cost is timed the same
+// way, 40 of each beside 40 plain text rows (…RowPartsAsTheAppOpensIt/<n>, labelled by the
+// control). Run under Xvfb with Mesa's llvmpipe; without a display it runs offscreen.
 //   build/bench/settings/quenda_settings_bench
 #include "QuickBenchSupport.h"
 #include "SettingsBenchScenes.h"
@@ -100,9 +101,9 @@ void firstFrame(benchmark::State& state, const char* qml)
 
 // The windows as the application makes them: an ApplicationWindow of the settings window's size
 // and background around the scene.
-QByteArray inApplicationWindow(const char* content)
+QByteArray inApplicationWindow(const char* content, const char* extraImports)
 {
-    return QByteArray(R"(
+    return QByteArray(extraImports) + QByteArray(R"(
 import QtQuick
 import QtQuick.Controls
 import Quenda.UI
@@ -143,6 +144,20 @@ constexpr const char* appPlainRows200Content = R"(
         }
     }
 )";
+
+// What a category row's controls cost: 40 of each control a row holds, in a column, beside 40 plain
+// text rows, each window opened as the application opens Settings (…RowPartsAsTheAppOpensIt).
+QByteArray fortyOf(const char* control)
+{
+    return QByteArray(R"(
+    Column {
+        Repeater {
+            model: 40
+            )") + control + R"(
+        }
+    }
+)";
+}
 
 // What the main window has loaded and drawn before the user can open Settings: an application
 // window with its menu bar, the program's buttons and Quick Controls' common controls.
@@ -199,7 +214,7 @@ std::unique_ptr<QQmlEngine> applicationEngine(std::unique_ptr<QObject>& mainWind
     return engine;
 }
 
-void firstFrameAsTheAppOpensIt(benchmark::State& state, const char* content)
+void firstFrameAsTheAppOpensIt(benchmark::State& state, const char* content, const char* extraImports = "")
 {
     if (bench::quickApplication() == nullptr) {
         state.SkipWithError("needs a QGuiApplication");
@@ -219,7 +234,7 @@ void firstFrameAsTheAppOpensIt(benchmark::State& state, const char* content)
         const auto start = std::chrono::steady_clock::now();
         if (component == nullptr) {
             component = std::make_unique<QQmlComponent>(engine.get());
-            component->setData(inApplicationWindow(content), QUrl(QStringLiteral("qrc:/bench/SettingsWindow.qml")));
+            component->setData(inApplicationWindow(content, extraImports), QUrl(QStringLiteral("qrc:/bench/SettingsWindow.qml")));
         }
         // The frame is noted before the window's own handlers of its first swap run (what the
         // panes make once the window stands): its counter connects before the window completes.
@@ -306,6 +321,27 @@ void BM_SettingsFirstFrameImportsWith200CategoriesAsTheAppOpensIt(benchmark::Sta
     firstFrameAsTheAppOpensIt(state, appImports200Content);
 }
 
+void BM_SettingsRowPartsAsTheAppOpensIt(benchmark::State& state)
+{
+    struct Part {
+        const char* name;
+        QByteArray qml;
+    };
+    static const Part parts[] = {
+        {"plainRows", fortyOf(R"(Text { height: 36; text: "Category" })")},
+        {"swatch", fortyOf("ProToolsColorSwatchPicker { width: 34; height: 22; argb: 0xFF11225F }")},
+        {"nameField", fortyOf(R"(CategoryNameField { width: 160; text: "Drums" })")},
+        {"routePicker", fortyOf(R"(RouteDestinationPicker { width: 150; height: 28; options: [{ name: "Bus 1", type: "bus" }, { name: "Out 1-2", type: "output" }]; selection: ({ name: "Bus 1", type: "bus" }) })")},
+        {"stripSwitch", fortyOf("SettingsSwitch { checked: true }")},
+        {"symbolButton", fortyOf(R"(SettingsSymbolButton { symbol: "slider.horizontal.3" })")},
+        {"pickerFace", fortyOf(R"(PickerFaceButton { width: 150; height: 28; label: "Bus 1"; chosen: true })")},
+        {"pickerModel", fortyOf(R"(RouteDestinationPickerModel { options: [{ name: "Bus 1", type: "bus" }, { name: "Out 1-2", type: "output" }]; selection: ({ name: "Bus 1", type: "bus" }) })")},
+    };
+    const Part& part = parts[state.range(0)];
+    state.SetLabel(part.name);
+    firstFrameAsTheAppOpensIt(state, part.qml.constData(), "import Quenda.Pickers\n");
+}
+
 } // namespace
 
 BENCHMARK(BM_SettingsFirstFrameEmptyQuickWindow)
@@ -365,6 +401,16 @@ BENCHMARK(BM_SettingsFirstFramePlainListOf200RowsAsTheAppOpensIt)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_SettingsFirstFrameImportsWith200CategoriesAsTheAppOpensIt)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The argument picks the control: 0 the text rows, then the swatch, the name field, the route
+// picker, the switch, the settings button, the picker's face and its model; the label names it.
+BENCHMARK(BM_SettingsRowPartsAsTheAppOpensIt)
+    ->DenseRange(0, 7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)

@@ -3,6 +3,7 @@
 #include "tests/support/EventLoopWait.h"
 
 #include <Quenda2/settings/SettingsStore.h>
+#include <Quenda2/ui/UiEnvironment.h>
 
 #include <QAccessible>
 #include <QLocale>
@@ -313,6 +314,50 @@ TEST(ImportSettingsPaneQml, theElementsCellLightsWhileHoveredOrEditing)
     EXPECT_EQ(w.item("instrumentsTabs"), nullptr);
     w.qml.hover(name);
     EXPECT_FALSE(cell->property("lit").toBool());
+}
+
+TEST(ImportSettingsPaneQml, theElementsCellsChevronAndBackgroundFadeInAndOutWithItsLight)
+{
+    constexpr int watchdogMs = static_cast<int>(QmlFixture::watchdog.count());
+    for (const bool reduceMotion : {true, false}) {
+        SCOPED_TRACE(reduceMotion ? "reduce motion" : "motion");
+        PaneQml w;
+        w.qml.environment()->setReduceMotion(reduceMotion);
+        ASSERT_NE(w.load(), nullptr);
+        QQuickItem* cell = QmlFixture::findIn(w.item("importCategoryRow_0"), "elementsCell");
+        QQuickItem* name = QmlFixture::findIn(w.item("importCategoryRow_0"), "importCategoryNameField");
+        ASSERT_NE(cell, nullptr);
+        ASSERT_NE(name, nullptr);
+        QQuickItem* chevron = QmlFixture::findIn(cell, "elementsChevron");
+        auto* background = cell->property("background").value<QQuickItem*>();
+        ASSERT_NE(chevron, nullptr);
+        ASSERT_NE(background, nullptr);
+        EXPECT_EQ(chevron->opacity(), 0.0);
+        EXPECT_EQ(background->opacity(), 0.0);
+
+        // WHEN the pointer comes over the cell, THEN the chevron and the background's tint come
+        // in, at once under reduce motion, else by the fade.
+        QSignalSpy lighting(chevron, &QQuickItem::opacityChanged);
+        w.qml.hover(cell);
+        if (reduceMotion) {
+            EXPECT_EQ(chevron->opacity(), 1.0);
+        } else {
+            EXPECT_LT(chevron->opacity(), 1.0);
+            while (chevron->opacity() < 1.0 && lighting.wait(watchdogMs)) {
+            }
+            EXPECT_GT(lighting.count(), 1);
+        }
+        EXPECT_EQ(chevron->opacity(), 1.0);
+        EXPECT_NEAR(background->opacity(), 0.07, 1e-6);
+
+        // WHEN it leaves, THEN both go again.
+        QSignalSpy dimming(chevron, &QQuickItem::opacityChanged);
+        w.qml.hover(name);
+        while (chevron->opacity() > 0.0 && dimming.wait(watchdogMs)) {
+        }
+        EXPECT_EQ(chevron->opacity(), 0.0);
+        EXPECT_EQ(background->opacity(), 0.0);
+    }
 }
 
 // The objectName of the item that has the keyboard's focus, empty when none.
