@@ -34,7 +34,8 @@ import numpy as np
 
 from abstain import class_floor, joined, read_floors
 from acting import acted_on, acting_report, clip_view, print_acting
-from common import CLASSES, clip_windows, worker_count
+from common import CLASSES, worker_count
+from measure import window_items
 from synth import CALIBRATION, HELD_OUT
 
 EMBEDDING = "onnx_node!/classifier/Flatten"  # the head's input, as OpenCV names it
@@ -47,7 +48,7 @@ STEP = 0.02  # a twentieth of the threshold, each overall step
 
 def streamed_outputs(path, work, kind, name, batch=5):
     """The logits and the head's input of every window of a family's or font's clips, in the
-    order `measure.held_out_windows` gives them, cut and run a batch at a time (a set's windows
+    order `measure.window_items` gives them, cut and run a batch at a time (a set's windows
     at once would hold gigabytes)."""
     import cv2
 
@@ -62,22 +63,13 @@ def streamed_outputs(path, work, kind, name, batch=5):
         embeds.append(np.array(embed).reshape(len(out), -1))
         pending.clear()
 
-    clip = 0
-    for label, cls in enumerate(CLASSES):
-        with np.load(os.path.join(work, kind, name, f"{cls}.npz")) as archive:
-            for key in sorted(archive.files, key=lambda k: int(k.split("_")[1])):
-                cut = clip_windows(archive[key])
-                if cut is None:
-                    continue
-                items, is_short = cut
-                for window, _, _ in items:
-                    pending.append(window)
-                    clips.append(clip)
-                    labels.append(label)
-                    short.append(is_short)
-                    if len(pending) == batch:
-                        run()
-                clip += 1
+    for window, clip, label, is_short in window_items(work, name, kind):
+        pending.append(window)
+        clips.append(clip)
+        labels.append(label)
+        short.append(is_short)
+        if len(pending) == batch:
+            run()
     if pending:
         run()
     return (np.concatenate(logits), np.concatenate(embeds), np.array(clips), np.array(labels), np.array(short))
@@ -92,7 +84,9 @@ def window_outputs(work, kind, name, model):
     if not os.path.exists(cache):
         logits, embeds, clips, labels, short = streamed_outputs(model, work, kind, name)
         os.makedirs(os.path.dirname(cache), exist_ok=True)
-        np.savez(cache, logits=logits, embeds=embeds, clips=clips, labels=labels, short=short)
+        # written whole and then named, so a run beside this one never reads half a file
+        np.savez(cache + ".part.npz", logits=logits, embeds=embeds, clips=clips, labels=labels, short=short)
+        os.replace(cache + ".part.npz", cache)
     with np.load(cache) as saved:
         return {key: saved[key] for key in saved.files}
 

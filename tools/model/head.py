@@ -22,6 +22,7 @@ file's logits, for both files, so the floors are fitted and measured on them. Wr
 """
 
 import argparse
+import itertools
 import json
 import os
 import time
@@ -33,6 +34,7 @@ from torch import nn
 from acting import acting_report, print_acting
 from common import CLASSES, Classifier, WaveformModel
 from distance import window_outputs
+from measure import window_items
 from train import PARITY_TOLERANCE, calibrate, scaled_view
 
 FONTS_SHARE = 0.5
@@ -139,17 +141,7 @@ def checked(work, kind, name, new, outputs, weight, bias):
 
 
 def first_windows(work, kind, name, count):
-    from common import clip_windows
-
-    windows = []
-    with np.load(os.path.join(work, kind, name, f"{CLASSES[0]}.npz")) as archive:
-        for key in sorted(archive.files, key=lambda k: int(k.split("_")[1])):
-            cut = clip_windows(archive[key])
-            if cut:
-                windows += [w for w, _, _ in cut[0]]
-            if len(windows) >= count:
-                return windows[:count]
-    return windows
+    return [window for window, _, _, _ in itertools.islice(window_items(work, name, kind), count)]
 
 
 def framework_parity(new, work, kind, name):
@@ -172,8 +164,8 @@ def framework_parity(new, work, kind, name):
             layer[1].bias.copy_(torch.from_numpy(np.array(weights[node.input[2]])))
             layer[1].running_mean.zero_()
             layer[1].running_var.fill_(1.0 - layer[1].eps)
-        model.head.weight.copy_(torch.from_numpy(weights["classifier.head.weight"]))
-        model.head.bias.copy_(torch.from_numpy(weights["classifier.head.bias"]))
+        model.head.weight.copy_(torch.from_numpy(np.array(weights["classifier.head.weight"])))
+        model.head.bias.copy_(torch.from_numpy(np.array(weights["classifier.head.bias"])))
     full = WaveformModel(model.eval()).eval()
     example = torch.from_numpy(np.stack(first_windows(work, kind, name, 5)))
     net = cv2.dnn.readNetFromONNX(new)
