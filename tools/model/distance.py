@@ -35,7 +35,7 @@ import numpy as np
 from abstain import class_floor, joined, read_floors
 from acting import acted_on, acting_report, clip_view, print_acting
 from common import CLASSES, worker_count
-from measure import held_out_windows
+from measure import window_items
 from synth import CALIBRATION, HELD_OUT
 
 EMBEDDING = "onnx_node!/classifier/Flatten"  # the head's input, as OpenCV names it
@@ -46,36 +46,56 @@ MIN_STRICTER = 10
 STEP = 0.02  # a twentieth of the threshold, each overall step
 
 
-def opencv_outputs(path, windows, batch=5):
+def streamed_outputs(path, work, kind, name, batch=5):
+    """The logits and the head's input of every window of a family's or font's clips, in the
+    order `measure.window_items` gives them, cut and run a batch at a time (a set's windows
+    at once would hold gigabytes)."""
     import cv2
 
     cv2.setNumThreads(worker_count())
     net = cv2.dnn.readNetFromONNX(path)
-    logits, embeds = [], []
-    for at in range(0, len(windows), batch):
-        net.setInput(np.stack(windows[at:at + batch]))
+    logits, embeds, clips, labels, short, pending = [], [], [], [], [], []
+
+    def run():
+        net.setInput(np.stack(pending))
         out, embed = net.forward(["qns3_logits", EMBEDDING])
         logits.append(np.array(out))
         embeds.append(np.array(embed).reshape(len(out), -1))
-    return np.concatenate(logits), np.concatenate(embeds)
+        pending.clear()
+
+    for window, clip, label, is_short in window_items(work, name, kind):
+        pending.append(window)
+        clips.append(clip)
+        labels.append(label)
+        short.append(is_short)
+        if len(pending) == batch:
+            run()
+    if pending:
+        run()
+    return (np.concatenate(logits), np.concatenate(embeds), np.array(clips), np.array(labels), np.array(short))
 
 
-def set_view(work, kind, name, model):
-    """One family's or font's clips: the shipped rules' view and each clip's mean embedding,
-    the window outputs cached per model file."""
+def window_outputs(work, kind, name, model):
+    """One family's or font's window logits and embeddings under a file, with their clips, classes
+    and short marks, cached per model file."""
     with open(model, "rb") as f:
         digest = hashlib.sha256(f.read()).hexdigest()[:16]
     cache = os.path.join(work, "embeddings", digest, f"{name}.npz")
-    if os.path.exists(cache):
-        with np.load(cache) as saved:
-            logits, embeds = saved["logits"], saved["embeds"]
-            clips, labels, short = saved["clips"], saved["labels"], saved["short"]
-    else:
-        windows, clips, labels, short = held_out_windows(work, name, kind)
-        logits, embeds = opencv_outputs(model, windows)
+    if not os.path.exists(cache):
+        logits, embeds, clips, labels, short = streamed_outputs(model, work, kind, name)
         os.makedirs(os.path.dirname(cache), exist_ok=True)
-        np.savez(cache, logits=logits, embeds=embeds, clips=clips, labels=labels, short=short)
-    view = clip_view(logits, clips, labels, short)
+        # written whole and then named, so a run beside this one never reads half a file
+        np.savez(cache + ".part.npz", logits=logits, embeds=embeds, clips=clips, labels=labels, short=short)
+        os.replace(cache + ".part.npz", cache)
+    with np.load(cache) as saved:
+        return {key: saved[key] for key in saved.files}
+
+
+def set_view(work, kind, name, model):
+    """One family's or font's clips: the shipped rules' view and each clip's mean embedding."""
+    outputs = window_outputs(work, kind, name, model)
+    embeds, clips = outputs["embeds"], outputs["clips"]
+    view = clip_view(outputs["logits"], clips, outputs["labels"], outputs["short"])
     count = view["means"].shape[0]
     mean = np.zeros((count, embeds.shape[1]))
     np.add.at(mean, clips, embeds)

@@ -17,8 +17,9 @@ from acting import acting_report, clip_view, print_acting
 from common import CLASSES, clip_windows, worker_count
 
 
-def held_out_windows(work, font, folder="clips"):
-    windows, clips, labels, short = [], [], [], []
+def window_items(work, font, folder="clips"):
+    """Each window the application cuts from a font's or family's clips, with its clip's number,
+    class and short mark, class by class and clip by clip (a clip refused as silent gets no number)."""
     clip = 0
     for label, cls in enumerate(CLASSES):
         with np.load(os.path.join(work, folder, font, f"{cls}.npz")) as archive:
@@ -28,11 +29,17 @@ def held_out_windows(work, font, folder="clips"):
                     continue
                 items, is_short = cut
                 for window, _, _ in items:
-                    windows.append(window)
-                    clips.append(clip)
-                    labels.append(label)
-                    short.append(is_short)
+                    yield window, clip, label, is_short
                 clip += 1
+
+
+def held_out_windows(work, font, folder="clips"):
+    windows, clips, labels, short = [], [], [], []
+    for window, clip, label, is_short in window_items(work, font, folder):
+        windows.append(window)
+        clips.append(clip)
+        labels.append(label)
+        short.append(is_short)
     return windows, np.array(clips), np.array(labels), np.array(short)
 
 
