@@ -155,6 +155,7 @@ Item {
                 opacity: EditorInk.categoryWashOpacity
             }
             Rectangle {
+                objectName: "laneSeparator"
                 anchors.bottom: parent.bottom
                 width: parent.width
                 height: 1
