@@ -6,7 +6,11 @@
 // canvas rebuilt or updated during the pure scroll (goal 0), the medians of the frame's phases
 // (guiMs, syncMs, renderMs, swapMs; the floor's guiMs and swapMs) and the frames that built rows
 // held back while the scroll ran fast (rowJumpFrames, their median rowJumpMedianMs).
-// VEDITOR_WAVEFORM_BACKEND=shape or metal picks the waveforms' backend.
+// cpuMsPerFrame and floorCpuMsPerFrame: the process's CPU time per frame, every thread (llvmpipe's
+// rasterisers too), steadier than the wall times on a loaded machine.
+// VEDITOR_WAVEFORM_BACKEND=shape or metal picks the waveforms' backend. CANVAS_BENCH_HIDE, a list of
+// object names separated by commas ("waveformOverlay", "clipCard", "canvasGutter", "canvasGridLines",
+// "laneSeparator", ...), hides those items before each step, to measure what each layer costs.
 // Run under Xvfb with Mesa's llvmpipe, on a screen the window fits:
 //   QUENDA_XVFB_SCREEN=1920x1080x24 Quenda2/app/tests/tolm/with-xvfb.sh
 //       build/bench/editor/quenda_editor_bench --benchmark_filter=MultiTrackCanvas   (one command line)
@@ -28,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,7 +85,16 @@ double canvasMedian(std::vector<double> values)
 struct ScrollFrames {
     std::vector<double> totalMs, guiMs, syncMs, renderMs, swapMs;
     std::vector<double> rowJumpMs;
+    // The process's CPU time over the pass.
+    double cpuMs = 0;
 };
+
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 ScrollFrames scrollPass(QQmlEngine& engine, const char* qml, QObject* documentEngine, int* publishes)
 {
@@ -120,7 +134,14 @@ ScrollFrames scrollPass(QQmlEngine& engine, const char* qml, QObject* documentEn
     };
     int firstRow = canvas ? canvas->rowWindow()->firstRow() : 0;
     ScrollFrames pass;
+    const double cpuStart = processCpuMs();
+    const QStringList hidden = QString::fromLocal8Bit(qgetenv("CANVAS_BENCH_HIDE")).split(u',', Qt::SkipEmptyParts);
     while (!body->property("atYEnd").toBool()) {
+        for (const QString& name : hidden) {
+            for (QQuickItem* each : item->findChildren<QQuickItem*>(name)) {
+                each->setVisible(false);
+            }
+        }
         const auto start = Clock::now();
         body->setProperty("contentY", body->property("contentY").toDouble() + canvasStepPixels);
         frames.wait();
@@ -137,6 +158,7 @@ ScrollFrames scrollPass(QQmlEngine& engine, const char* qml, QObject* documentEn
             firstRow = row;
         }
     }
+    pass.cpuMs = processCpuMs() - cpuStart;
     if (publishes != nullptr && canvas != nullptr) {
         *publishes = canvas->lanes()->publishes() + canvas->headers()->publishes() - before;
     }
@@ -154,6 +176,7 @@ void appendFrames(ScrollFrames& all, const ScrollFrames& pass)
     append(all.renderMs, pass.renderMs);
     append(all.swapMs, pass.swapMs);
     append(all.rowJumpMs, pass.rowJumpMs);
+    all.cpuMs += pass.cpuMs;
 }
 
 void BM_MultiTrackCanvasScroll(benchmark::State& state)
@@ -199,6 +222,11 @@ void BM_MultiTrackCanvasScroll(benchmark::State& state)
     state.counters["swapMs"] = canvasMedian(canvas.swapMs);
     state.counters["floorGuiMs"] = canvasMedian(floor.guiMs);
     state.counters["floorSwapMs"] = canvasMedian(floor.swapMs);
+    const auto cpuPerFrame = [](const ScrollFrames& frames) {
+        return frames.totalMs.empty() ? 0 : frames.cpuMs / static_cast<double>(frames.totalMs.size());
+    };
+    state.counters["cpuMsPerFrame"] = cpuPerFrame(canvas);
+    state.counters["floorCpuMsPerFrame"] = cpuPerFrame(floor);
     state.counters["rowJumpFrames"] = static_cast<double>(canvas.rowJumpMs.size());
     state.counters["rowJumpMedianMs"] = canvasMedian(canvas.rowJumpMs);
 }

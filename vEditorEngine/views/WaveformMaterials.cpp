@@ -24,10 +24,11 @@ float fromFixedPoint(std::uint16_t value, float low, float high)
 
 class CardShader final : public QSGMaterialShader {
 public:
-    CardShader()
+    explicit CardShader(bool opaque)
     {
         setShaderFileName(VertexStage, QStringLiteral(":/quenda/waveform/shaders/card.vert.qsb"));
-        setShaderFileName(FragmentStage, QStringLiteral(":/quenda/waveform/shaders/card.frag.qsb"));
+        setShaderFileName(FragmentStage, opaque ? QStringLiteral(":/quenda/waveform/shaders/fill.frag.qsb")
+                                                : QStringLiteral(":/quenda/waveform/shaders/card.frag.qsb"));
     }
     bool updateUniformData(RenderState& state, QSGMaterial*, QSGMaterial*) override
     {
@@ -45,10 +46,11 @@ public:
 
 class WaveShader final : public QSGMaterialShader {
 public:
-    WaveShader()
+    explicit WaveShader(bool readsRMS)
     {
         setShaderFileName(VertexStage, QStringLiteral(":/quenda/waveform/shaders/wave.vert.qsb"));
-        setShaderFileName(FragmentStage, QStringLiteral(":/quenda/waveform/shaders/wave.frag.qsb"));
+        setShaderFileName(FragmentStage, readsRMS ? QStringLiteral(":/quenda/waveform/shaders/wave.frag.qsb")
+                                                  : QStringLiteral(":/quenda/waveform/shaders/wave-minmax.frag.qsb"));
     }
     bool updateUniformData(RenderState& state, QSGMaterial* newMaterial, QSGMaterial*) override
     {
@@ -64,9 +66,9 @@ public:
                             QSGMaterial*) override
     {
         auto* material = static_cast<WaveformWaveMaterial*>(newMaterial);
-        if (binding == 1 && material->texture) {
+        if (binding == 1 && material->texture != nullptr) {
             material->texture->commitTextureOperations(state.rhi(), state.resourceUpdateBatch());
-            *texture = material->texture.get();
+            *texture = material->texture;
         }
     }
 };
@@ -111,7 +113,7 @@ WaveformColumn unpackWaveformColumn(const QImage& image, std::int64_t i)
 
 bool waveformShadersAvailable()
 {
-    for (const char* name : {"card.vert", "card.frag", "wave.vert", "wave.frag"}) {
+    for (const char* name : {"card.vert", "card.frag", "fill.frag", "wave.vert", "wave.frag", "wave-minmax.frag"}) {
         if (!QFile::exists(QStringLiteral(":/quenda/waveform/shaders/%1.qsb").arg(QLatin1String(name)))) {
             return false;
         }
@@ -119,21 +121,22 @@ bool waveformShadersAvailable()
     return true;
 }
 
-WaveformCardMaterial::WaveformCardMaterial()
+WaveformCardMaterial::WaveformCardMaterial(bool opaque) : opaque_(opaque)
 {
-    setFlag(Blending);
+    setFlag(Blending, !opaque);
     setFlag(RequiresFullMatrix);
 }
 
 QSGMaterialType* WaveformCardMaterial::type() const
 {
-    static QSGMaterialType type;
-    return &type;
+    static QSGMaterialType rim;
+    static QSGMaterialType interior;
+    return opaque_ ? &interior : &rim;
 }
 
 QSGMaterialShader* WaveformCardMaterial::createShader(QSGRendererInterface::RenderMode) const
 {
-    return new CardShader;
+    return new CardShader(opaque_);
 }
 
 int WaveformCardMaterial::compare(const QSGMaterial* other) const
@@ -141,7 +144,7 @@ int WaveformCardMaterial::compare(const QSGMaterial* other) const
     return this == other ? 0 : (this < other ? -1 : 1);
 }
 
-WaveformWaveMaterial::WaveformWaveMaterial()
+WaveformWaveMaterial::WaveformWaveMaterial(bool readsRMS) : readsRMS_(readsRMS)
 {
     // Every lane is drawn as it stands: positions, corners and the tile belong to this material.
     setFlag(Blending);
@@ -150,13 +153,14 @@ WaveformWaveMaterial::WaveformWaveMaterial()
 
 QSGMaterialType* WaveformWaveMaterial::type() const
 {
-    static QSGMaterialType type;
-    return &type;
+    static QSGMaterialType withRMS;
+    static QSGMaterialType minMax;
+    return readsRMS_ ? &withRMS : &minMax;
 }
 
 QSGMaterialShader* WaveformWaveMaterial::createShader(QSGRendererInterface::RenderMode) const
 {
-    return new WaveShader;
+    return new WaveShader(readsRMS_);
 }
 
 int WaveformWaveMaterial::compare(const QSGMaterial* other) const

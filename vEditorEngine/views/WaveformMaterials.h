@@ -25,15 +25,21 @@ WaveformColumn unpackWaveformColumn(const QImage& image, std::int64_t i);
 // Whether the shaders were compiled into the program (they are, unless the build lacked qsb).
 bool waveformShadersAvailable();
 
+// The cards' rims, blended with the outline's coverage, or (`opaque`) their interiors, which the
+// fill covers wholly: the scene graph draws those without blending and skips what lies under them.
 class WaveformCardMaterial final : public QSGMaterial {
 public:
-    WaveformCardMaterial();
+    explicit WaveformCardMaterial(bool opaque = false);
     QSGMaterialType* type() const override;
     QSGMaterialShader* createShader(QSGRendererInterface::RenderMode mode) const override;
     int compare(const QSGMaterial* other) const override;
+    bool isOpaque() const { return opaque_; }
+
+private:
+    bool opaque_;
 };
 
-// The vertex layout of the card geometry: six vertices per card.
+// The vertex layout of the card geometry: six vertices per piece of a card.
 struct WaveformCardVertex {
     float x, y;                  // item points
     float localX, localY;        // from the card's top-left
@@ -57,16 +63,21 @@ struct WaveformWaveUniforms {
 };
 static_assert(offsetof(WaveformWaveUniforms, instance) == 80 && sizeof(WaveformWaveUniforms) == 192);
 
+// With `readsRMS` off, the shader built for lanes without a core, which reads no RMS row.
 class WaveformWaveMaterial final : public QSGMaterial {
 public:
-    WaveformWaveMaterial();
+    explicit WaveformWaveMaterial(bool readsRMS = true);
     QSGMaterialType* type() const override;
     QSGMaterialShader* createShader(QSGRendererInterface::RenderMode mode) const override;
     int compare(const QSGMaterial* other) const override;
+    bool readsRMS() const { return readsRMS_; }
 
     WaveformWaveUniforms uniforms;
-    // Owned by the material, made at sync and released with the node on the render thread.
-    std::unique_ptr<QSGTexture> texture;
+    // The node's, made at sync and released with it on the render thread.
+    QSGTexture* texture = nullptr;
+
+private:
+    bool readsRMS_;
 };
 
 } // namespace ve

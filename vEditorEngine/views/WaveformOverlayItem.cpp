@@ -86,30 +86,38 @@ const QSGGeometry::AttributeSet& waveAttributes()
     return set;
 }
 
-// One wave node and what its texture was made from.
+// One wave node and what its texture was made from; of its two materials, the one whose shader
+// the lane needs (with or without the RMS core).
 class WaveNode final : public QSGGeometryNode {
 public:
-    WaveNode() : geometry_(waveAttributes(), 4)
+    WaveNode() : geometry_(waveAttributes(), 4), minMax_(false)
     {
         geometry_.setDrawingMode(QSGGeometry::DrawTriangleStrip);
         setGeometry(&geometry_);
-        setMaterial(&material_);
+        setMaterial(&withRMS_);
     }
     void set(QQuickWindow* window, const Builder::WaveDraw& draw, const WaveformTileDescriptor& tile, double offsetX,
              double offsetY, float scale)
     {
         const auto columns = static_cast<std::int64_t>(draw.instance.columnCount);
-        if (!material_.texture || draw.tile.get() != madeFrom_ || !(tile == madeFor_)) {
+        WaveformWaveMaterial& material = (draw.instance.flags & 3U) == 3U ? withRMS_ : minMax_;
+        if (&material != this->material()) {
+            setMaterial(&material);
+            markDirty(DirtyMaterial);
+        }
+        if (!texture_ || draw.tile.get() != madeFrom_ || !(tile == madeFor_)) {
             QSGTexture* made = window->createTextureFromImage(packWaveformTile(draw.tile->pointer(), columns));
             made->setFiltering(QSGTexture::Nearest);
-            material_.texture.reset(made);
+            texture_.reset(made);
+            withRMS_.texture = made;
+            minMax_.texture = made;
             madeFrom_ = draw.tile.get();
             madeFor_ = tile;
             markDirty(DirtyMaterial);
         }
-        material_.uniforms.instance = draw.instance;
-        material_.uniforms.contentsScale = scale;
-        material_.uniforms.contentOffsetPoints = {static_cast<float>(offsetX), static_cast<float>(offsetY)};
+        material.uniforms.instance = draw.instance;
+        material.uniforms.contentsScale = scale;
+        material.uniforms.contentOffsetPoints = {static_cast<float>(offsetX), static_cast<float>(offsetY)};
         auto* vertices = static_cast<WaveformWaveVertex*>(geometry_.vertexData());
         const auto& origin = draw.instance.laneOriginPoints;
         const auto& size = draw.instance.laneSizePoints;
@@ -124,43 +132,49 @@ public:
 
 private:
     QSGGeometry geometry_;
-    WaveformWaveMaterial material_;
+    // Declared before the materials that point to it, so that it outlives them.
+    std::unique_ptr<QSGTexture> texture_;
+    WaveformWaveMaterial withRMS_;
+    WaveformWaveMaterial minMax_;
     const WaveformTileStorage* madeFrom_ = nullptr;
     WaveformTileDescriptor madeFor_;
 };
 
+// One card piece as two triangles, each vertex with the whole card's frame, so that a rim's
+// coverage is the card's outline.
+void appendCardPiece(std::vector<WaveformCardVertex>& vertices, const WaveformCardInstance& card,
+                     const Builder::Rect& piece, double offsetX, double offsetY)
+{
+    static constexpr int corners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& corner : corners) {
+        const double x = piece.x + corner[0] * piece.width;
+        const double y = piece.y + corner[1] * piece.height;
+        vertices.push_back({static_cast<float>(x - offsetX),
+                            static_cast<float>(y - offsetY),
+                            static_cast<float>(x - card.originPoints[0]),
+                            static_cast<float>(y - card.originPoints[1]),
+                            card.sizePoints[0] / 2,
+                            card.sizePoints[1] / 2,
+                            card.cornerRadius,
+                            card.fillColor[0],
+                            card.fillColor[1],
+                            card.fillColor[2],
+                            card.fillColor[3]});
+    }
+}
+
 class CardNode final : public QSGGeometryNode {
 public:
-    CardNode() : geometry_(cardAttributes(), 0)
+    explicit CardNode(bool opaque) : geometry_(cardAttributes(), 0), material_(opaque)
     {
         geometry_.setDrawingMode(QSGGeometry::DrawTriangles);
         setGeometry(&geometry_);
         setMaterial(&material_);
     }
-    void set(const std::vector<WaveformCardInstance>& cards, double offsetX, double offsetY)
+    void set(const std::vector<WaveformCardVertex>& vertices)
     {
-        geometry_.allocate(static_cast<int>(cards.size() * 6));
-        auto* vertices = static_cast<WaveformCardVertex*>(geometry_.vertexData());
-        static constexpr int corners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
-        for (std::size_t c = 0; c < cards.size(); ++c) {
-            const WaveformCardInstance& card = cards[c];
-            for (int v = 0; v < 6; ++v) {
-                const float lx = static_cast<float>(corners[v][0]) * card.sizePoints[0];
-                const float ly = static_cast<float>(corners[v][1]) * card.sizePoints[1];
-                vertices[c * 6 + static_cast<std::size_t>(v)] = {
-                    static_cast<float>(card.originPoints[0] + lx - offsetX),
-                    static_cast<float>(card.originPoints[1] + ly - offsetY),
-                    lx,
-                    ly,
-                    card.sizePoints[0] / 2,
-                    card.sizePoints[1] / 2,
-                    card.cornerRadius,
-                    card.fillColor[0],
-                    card.fillColor[1],
-                    card.fillColor[2],
-                    card.fillColor[3]};
-            }
-        }
+        geometry_.allocate(static_cast<int>(vertices.size()));
+        std::copy(vertices.begin(), vertices.end(), static_cast<WaveformCardVertex*>(geometry_.vertexData()));
         markDirty(DirtyGeometry);
     }
 
@@ -368,7 +382,9 @@ QSGNode* WaveformOverlayItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
     }
     QSGNode* root = old != nullptr ? old : new QSGNode;
     if (root->childCount() == 0) {
-        root->appendChildNode(new CardNode);
+        // The cards' interiors, then their rims, then the waves over them.
+        root->appendChildNode(new CardNode(true));
+        root->appendChildNode(new CardNode(false));
     }
     ++cache_->accessCounter;
     const auto frameStart = Clock::now();
@@ -387,9 +403,21 @@ QSGNode* WaveformOverlayItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
     const Builder::ResolvedLanes lanes = Builder::resolveLanes(frame, snapshots, previews, viewport, *cache_, 8);
     const auto resolved = Clock::now();
 
-    static_cast<CardNode*>(root->firstChild())->set(frame.cards, contentOffsetX_, contentOffsetY_);
     const float scale = static_cast<float>(window()->effectiveDevicePixelRatio());
-    QSGNode* node = root->firstChild()->nextSibling();
+    std::vector<WaveformCardVertex> interiors;
+    std::vector<WaveformCardVertex> rims;
+    for (const WaveformCardInstance& card : frame.cards) {
+        const Builder::CardPieces pieces = Builder::cardPieces(card, 1.0 / scale);
+        for (const Builder::Rect& piece : pieces.interior) {
+            appendCardPiece(interiors, card, piece, contentOffsetX_, contentOffsetY_);
+        }
+        for (const Builder::Rect& piece : pieces.rim) {
+            appendCardPiece(rims, card, piece, contentOffsetX_, contentOffsetY_);
+        }
+    }
+    static_cast<CardNode*>(root->firstChild())->set(interiors);
+    static_cast<CardNode*>(root->firstChild()->nextSibling())->set(rims);
+    QSGNode* node = root->firstChild()->nextSibling()->nextSibling();
     for (const Builder::WaveDraw& draw : lanes.draws) {
         if (node == nullptr) {
             node = new WaveNode;

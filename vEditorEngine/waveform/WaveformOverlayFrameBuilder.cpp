@@ -243,6 +243,38 @@ Frame build(const std::vector<ClipRenderSnapshot>& snapshots,
     return frame;
 }
 
+CardPieces cardPieces(const WaveformCardInstance& card, double pointsPerPixel)
+{
+    const double x = card.originPoints[0];
+    const double y = card.originPoints[1];
+    const double width = card.sizePoints[0];
+    const double height = card.sizePoints[1];
+    const double radius = card.cornerRadius;
+    const double side = pointsPerPixel;
+    // Below two pixels of radius the corners' ramp reaches past them into the middle.
+    const bool opaque = card.fillColor[3] >= 1.0F - 1e-6F;
+    if (!opaque || !(side > 0) || !(radius >= 2 * side) || !(width > 2 * radius) || !(height > 2 * radius)) {
+        return {{}, {{x, y, width, height}}};
+    }
+    const double right = x + width;
+    const double bottom = y + height;
+    const double middleWidth = width - 2 * radius;
+    const double middleHeight = height - 2 * radius;
+    CardPieces pieces;
+    pieces.interior = {{x + radius, y + side, middleWidth, height - 2 * side},
+                       {x + side, y + radius, radius - side, middleHeight},
+                       {right - radius, y + radius, radius - side, middleHeight}};
+    pieces.rim = {{x, y, radius, radius},
+                  {right - radius, y, radius, radius},
+                  {x, bottom - radius, radius, radius},
+                  {right - radius, bottom - radius, radius, radius},
+                  {x + radius, y, middleWidth, side},
+                  {x + radius, bottom - side, middleWidth, side},
+                  {x, y + radius, side, middleHeight},
+                  {right - side, y + radius, side, middleHeight}};
+    return pieces;
+}
+
 WaveformWaveInstance makeWaveInstance(const LaneRequest& request, const WaveformTileDescriptor& tile,
                                       double requestedSamplesPerPixel)
 {

@@ -83,6 +83,16 @@ Frame build(const std::vector<ClipRenderSnapshot>& snapshots,
             bool isDarkAppearance, const Viewport& viewport, float displayScale, const Float4& cardFillColor,
             float cardTintOpacity = 0);
 
+// A card split by what its pixels need: where its fill covers a pixel wholly (a pixel or more
+// inside each side, clear of the corners) it is drawn opaque and nothing under it is read; the rim
+// (the four corners and a pixel along each side) is blended with the outline's coverage. A card
+// not opaque, or whose corners leave no such interior, is all rim. In the card's coordinates.
+struct CardPieces {
+    std::vector<Rect> interior;
+    std::vector<Rect> rim;
+};
+CardPieces cardPieces(const WaveformCardInstance& card, double pointsPerPixel);
+
 WaveformWaveInstance makeWaveInstance(const LaneRequest& request, const WaveformTileDescriptor& tile,
                                       double requestedSamplesPerPixel);
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -318,6 +319,66 @@ TEST(WaveformOverlayWarmup, NearestRowsOutsideTheViewportFirst)
         {4, 0, 0}, {0, 0, 96}, {0, 1, 96}, {5, 0, 96}, {5, 1, 96}};
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(Builder::warmupItems(snapshots, WaveformRenderMode::full, viewport(0, 0, 800, 400, 40)).empty());
+}
+
+// The card shader's coverage at a point of the card, with the widest ramp a pixel's neighbours can
+// give it (two pixels).
+double worstCoverage(const ve::WaveformCardInstance& card, double x, double y, double pointsPerPixel)
+{
+    const double halfWidth = card.sizePoints[0] / 2.0;
+    const double halfHeight = card.sizePoints[1] / 2.0;
+    const double radius = card.cornerRadius;
+    const double qx = std::abs(x - card.originPoints[0] - halfWidth) - halfWidth + radius;
+    const double qy = std::abs(y - card.originPoints[1] - halfHeight) - halfHeight + radius;
+    const double d = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) - radius;
+    return std::clamp(0.5 - d / (2 * pointsPerPixel), 0.0, 1.0);
+}
+
+TEST(WaveformOverlayFrames, ACardIsDrawnOpaqueOnlyWhereItsFillCoversThePixelWholly)
+{
+    struct Row {
+        const char* what;
+        ve::WaveformCardInstance card;
+        double pointsPerPixel;
+        bool hasInterior;
+    };
+    const ve::Float4 opaque{0.2F, 0.2F, 0.3F, 1};
+    const Row rows[] = {
+        {"on whole pixels", {{0, 5}, {160, 86}, opaque, 10}, 1, true},
+        {"between pixels", {{10.3F, 5.7F}, {100.4F, 50.2F}, opaque, 10}, 1, true},
+        {"on a screen of two pixels a point", {{10.3F, 5.7F}, {100.4F, 50.2F}, opaque, 10}, 0.5, true},
+        {"a fill not opaque (a row fading in)", {{0, 5}, {160, 86}, {0.1F, 0.1F, 0.15F, 0.5F}, 10}, 1, false},
+        {"corners too small", {{0, 5}, {160, 86}, opaque, 1.5F}, 1, false},
+        {"narrower than its corners", {{0, 5}, {16, 86}, opaque, 8}, 1, false},
+    };
+    for (const Row& row : rows) {
+        const Builder::CardPieces pieces = Builder::cardPieces(row.card, row.pointsPerPixel);
+        EXPECT_EQ(!pieces.interior.empty(), row.hasInterior) << row.what;
+        const auto inside = [](const Builder::Rect& rect, double x, double y) {
+            return x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+        };
+        // Every pixel of the card is drawn by one piece only; an interior pixel is wholly covered.
+        const double step = row.pointsPerPixel;
+        const Builder::Rect whole{row.card.originPoints[0], row.card.originPoints[1], row.card.sizePoints[0],
+                                  row.card.sizePoints[1]};
+        for (double y = step / 2; y < 120; y += step) {
+            for (double x = step / 2; x < 200; x += step) {
+                int drawn = 0;
+                bool interior = false;
+                for (const auto& piece : pieces.interior) {
+                    drawn += inside(piece, x, y) ? 1 : 0;
+                    interior = interior || inside(piece, x, y);
+                }
+                for (const auto& piece : pieces.rim) {
+                    drawn += inside(piece, x, y) ? 1 : 0;
+                }
+                ASSERT_EQ(drawn, inside(whole, x, y) ? 1 : 0) << row.what << " at " << x << ", " << y;
+                if (interior) {
+                    ASSERT_EQ(worstCoverage(row.card, x, y, row.pointsPerPixel), 1) << row.what << " at " << x << ", " << y;
+                }
+            }
+        }
+    }
 }
 
 TEST(WaveformOverlayFrames, SlotLayout)

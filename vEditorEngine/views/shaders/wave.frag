@@ -44,12 +44,18 @@ float unsignedValue(vec2 bytes)
     return (bytes.x * 255.0 * 256.0 + bytes.y * 255.0) / 65535.0;
 }
 
+// Built twice: with WAVE_WITHOUT_RMS for lanes that draw no core, which then read no RMS row (a
+// software rasteriser runs both sides of a branch, so a flag alone would still pay the fetch).
 vec3 column(int i)
 {
     ivec2 at = ivec2(i % rowWidth, (i / rowWidth) * 2);
     vec4 extremes = texelFetch(tile, at, 0);
+#ifdef WAVE_WITHOUT_RMS
+    return vec3(signedValue(extremes.rg), signedValue(extremes.ba), 0.0);
+#else
     vec4 rms = texelFetch(tile, at + ivec2(0, 1), 0);
     return vec3(signedValue(extremes.rg), signedValue(extremes.ba), unsignedValue(rms.rg));
+#endif
 }
 
 float roundedCoverage(vec2 local, vec2 halfSize, float radius)
@@ -87,9 +93,11 @@ void main()
 
     float body = smoothstep(-halfAA, halfAA, maxAmp - amp) * smoothstep(-halfAA, halfAA, amp - minAmp);
     float core = 0.0;
+#ifndef WAVE_WITHOUT_RMS
     if ((flags & 3u) == 3u) {
         core = smoothstep(-halfAA, halfAA, rmsAmp - amp) * smoothstep(-halfAA, halfAA, amp + rmsAmp);
     }
+#endif
 
     float columnsPerPixel = tileColumnsPerPoint / contentsScale;
     float slopeMax = (c1.y - c0.y) * gain * columnsPerPixel;

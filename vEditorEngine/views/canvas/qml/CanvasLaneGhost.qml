@@ -57,16 +57,9 @@ Item {
                 reduceMotion: true
             }
         }
-        Repeater {
+        LaneDimRanges {
             model: ghost.dimRanges
-            delegate: Rectangle {
-                required property var modelData
-                x: modelData.x
-                width: modelData.width
-                height: ghost.height
-                color: "black"
-                opacity: 0.35
-            }
+            laneHeight: ghost.height
         }
     }
 

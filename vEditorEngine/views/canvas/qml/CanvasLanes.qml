@@ -155,6 +155,7 @@ Item {
                 opacity: EditorInk.categoryWashOpacity
             }
             Rectangle {
+                objectName: "laneSeparator"
                 anchors.bottom: parent.bottom
                 width: parent.width
                 height: 1
@@ -446,18 +447,10 @@ Item {
                 }
             }
 
-            // Dimmed time ranges over the clips; they take no clicks.
-            Repeater {
+            // Dimmed time ranges over the clips.
+            LaneDimRanges {
                 model: lane.dimRanges
-                delegate: Rectangle {
-                    required property var modelData
-                    objectName: "dimRange"
-                    x: modelData.x
-                    width: modelData.width
-                    height: lane.height
-                    color: "black"
-                    opacity: 0.35
-                }
+                laneHeight: lane.height
             }
         }
     }

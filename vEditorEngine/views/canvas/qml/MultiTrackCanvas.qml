@@ -91,6 +91,7 @@ MultiTrackLayoutView {
     }
 
     CanvasGridLines {
+        objectName: "canvasGridLines"
         x: body.x
         y: body.y
         width: body.width
