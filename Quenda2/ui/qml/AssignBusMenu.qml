@@ -1,87 +1,31 @@
 import QtQuick
 import Quenda.UI
-import QtQuick.Controls
 
 // "Assign Bus": a pull-down of "Clear Routing" and the route choices in Finder's order.
 ToolbarIconButton {
     id: root
 
     required property AssignBusMenuModel viewModel
-    readonly property Menu menu: busMenu
+    // The pull-down (a Quick Controls menu), made on the first click and kept.
+    readonly property var menu: menuLoader.item
 
     symbol: viewModel.symbol
     title: viewModel.title
     toolTipText: viewModel.toolTip
     isEnabled: viewModel.isEnabled
-    onClicked: busMenu.popup(root, 0, root.height)
+    onClicked: {
+        if (menuLoader.item === null)
+            menuLoader.setSource(Qt.resolvedUrl("AssignBusMenuPopup.qml"), { viewModel: root.viewModel })
+        menuLoader.item.popup(root, 0, root.height)
+    }
 
-    Menu {
-        id: busMenu
-        objectName: "assignBusMenu"
-
-        background: Rectangle {
-            implicitWidth: 180
-            color: Theme.controlBackground
-            border.color: Theme.separator
-            radius: 6
-        }
-
-        MenuItem {
-            id: clearItem
-            objectName: "clearRoutingItem"
-            indicator: null
-            arrow: null
-            text: root.viewModel.clearTitle
-            onTriggered: root.viewModel.clearRouting()
-            background: Rectangle {
-                implicitHeight: 24
-                radius: 4
-                color: clearItem.highlighted ? Theme.withOpacity(Theme.controlAccent, 0.8) : "transparent"
-            }
-            contentItem: Row {
-                spacing: 6
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: Theme.symbol(root.viewModel.clearSymbol)
-                    font.family: Theme.iconFontFamily
-                    font.pixelSize: Theme.bodyFontSize
-                    color: Theme.textPrimary
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: clearItem.text
-                    font: clearItem.font
-                    color: Theme.textPrimary
-                }
-            }
-        }
-        MenuSeparator {}
-
-        Instantiator {
-            model: root.viewModel
-            delegate: MenuItem {
-                id: routeItem
-                required property int index
-                required property string title
-                objectName: "routeItem"
-                indicator: null
-                arrow: null
-                text: title
-                onTriggered: root.viewModel.assign(index)
-                contentItem: Text {
-                    text: routeItem.text
-                    font: routeItem.font
-                    color: Theme.textPrimary
-                    verticalAlignment: Text.AlignVCenter
-                }
-                background: Rectangle {
-                    implicitHeight: 24
-                    radius: 4
-                    color: routeItem.highlighted ? Theme.withOpacity(Theme.controlAccent, 0.8) : "transparent"
-                }
-            }
-            onObjectAdded: (index, object) => busMenu.insertItem(index + 2, object)
-            onObjectRemoved: (index, object) => busMenu.removeItem(object)
-        }
+    Loader {
+        id: menuLoader
+    }
+    Binding {
+        target: menuLoader.item
+        property: "viewModel"
+        value: root.viewModel
+        when: menuLoader.item !== null
     }
 }

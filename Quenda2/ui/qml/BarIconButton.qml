@@ -1,6 +1,6 @@
 import QtQuick
 import Quenda.UI
-import QtQuick.Controls
+import QtQuick.Templates as T
 
 // The square icon button of the bars (back, home): a system symbol in a 16-point frame, in the
 // platform's default button look, with a tooltip that falls back to the spoken name.
@@ -27,6 +27,8 @@ QuendaButton {
     hoverEnabled: true
 
     Accessible.name: iconModel.accessibleName
-    ToolTip.text: iconModel.tooltip
-    ToolTip.visible: hovered
+    // The templates' attached tooltip makes the style's one on its first show, so the bar does not
+    // load Quick Controls for a tooltip nobody has asked for yet.
+    T.ToolTip.text: iconModel.tooltip
+    T.ToolTip.visible: hovered
 }

@@ -1,6 +1,6 @@
 import QtQuick
 import Quenda.UI
-import QtQuick.Controls
+import QtQuick.Templates as T
 
 // The toolbar's queue button, in the bordered look: "Queue" and, while there is activity, its
 // badge (a spinner, the failed count with a warning symbol, or the waiting count). All of it comes
@@ -25,10 +25,11 @@ QuendaBorderedStyle {
     }
 
     Accessible.name: viewModel.accessibilityLabel
-    ToolTip.visible: hovered
-    ToolTip.text: viewModel.toolTip
-    // The application's tooltip delay.
-    ToolTip.delay: Theme.toolTipDelay
+    // The templates' attached tooltip makes the style's one on its first show. The application's
+    // tooltip delay.
+    T.ToolTip.visible: hovered
+    T.ToolTip.text: viewModel.toolTip
+    T.ToolTip.delay: Theme.toolTipDelay
 
     contentItem: Row {
         spacing: control.viewModel.spacing
@@ -63,17 +64,31 @@ QuendaBorderedStyle {
                 id: badgeContent
 
                 Item {
+                    id: spinnerSlot
                     objectName: "queueSpinner"
                     visible: control.viewModel.showsSpinner
                     implicitWidth: control.viewModel.spinnerFrame
                     implicitHeight: control.viewModel.spinnerFrame
 
-                    BusyIndicator {
-                        anchors.centerIn: parent
-                        width: parent.width
-                        height: parent.height
-                        scale: control.viewModel.spinnerScale
-                        running: parent.visible
+                    // The style's busy indicator, made the first time the queue processes and kept:
+                    // a bar that has not spun yet loads no Quick Controls for it.
+                    Loader {
+                        id: spinnerLoader
+                        anchors.fill: parent
+                        active: spinnerSlot.visible || status === Loader.Ready
+                        source: active ? Qt.resolvedUrl("QueueToolbarSpinner.qml") : ""
+                    }
+                    Binding {
+                        target: spinnerLoader.item
+                        property: "scale"
+                        value: control.viewModel.spinnerScale
+                        when: spinnerLoader.item !== null
+                    }
+                    Binding {
+                        target: spinnerLoader.item
+                        property: "running"
+                        value: spinnerSlot.visible
+                        when: spinnerLoader.item !== null
                     }
                 }
 

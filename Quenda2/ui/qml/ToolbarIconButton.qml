@@ -1,6 +1,5 @@
 import QtQuick
 import Quenda.UI
-import QtQuick.Controls
 import QtQuick.Templates as T
 
 // A button of the toolbar in the system's borderless look: its symbol only, or its title only when
@@ -53,8 +52,9 @@ Item {
         id: hover
     }
 
-    ToolTip.visible: hover.hovered && root.toolTipText.length > 0
-    ToolTip.text: root.toolTipText
-    // The application's tooltip delay.
-    ToolTip.delay: Theme.toolTipDelay
+    // The templates' attached tooltip makes the style's one on its first show, so a toolbar does not
+    // load Quick Controls for a tooltip nobody has asked for yet. The application's tooltip delay.
+    T.ToolTip.visible: hover.hovered && root.toolTipText.length > 0
+    T.ToolTip.text: root.toolTipText
+    T.ToolTip.delay: Theme.toolTipDelay
 }

@@ -9,6 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QQuickWindow>
+
+#include <algorithm>
 
 using namespace quenda::ui;
 using quenda::ui::test::QmlFixture;
@@ -237,4 +242,107 @@ TEST(PanelTopBarQmlTests, SettingsButtonIsTheTourAnchorOfTheChrome)
     ASSERT_TRUE(frame.has_value());
     EXPECT_EQ(*frame, settings->mapRectToScene(QRectF(0, 0, settings->width(), settings->height())));
     EXPECT_GT(frame->width(), 0);
+}
+
+namespace {
+
+// The texts drawn by the popups (the style's tooltip) shown over the window.
+void panelTopBarPopupTexts(QQuickItem* item, bool inPopup, QStringList& texts)
+{
+    if (!item->isVisible()) {
+        return;
+    }
+    inPopup = inPopup || item->inherits("QQuickPopupItem");
+    if (inPopup && item->inherits("QQuickText")) {
+        texts.push_back(item->property("text").toString());
+    }
+    for (QQuickItem* child : item->childItems()) {
+        panelTopBarPopupTexts(child, inPopup, texts);
+    }
+}
+
+QStringList panelTopBarShownToolTips(QmlFixture& qml)
+{
+    QStringList texts;
+    panelTopBarPopupTexts(qml.window()->contentItem(), false, texts);
+    return texts;
+}
+
+// Turns the event loop (the tooltip's delay is a timer of its own) until the window shows `texts`.
+bool panelTopBarToolTipsBecome(QmlFixture& qml, const QStringList& texts)
+{
+    const QDeadlineTimer watchdog(std::chrono::seconds(5));
+    while (panelTopBarShownToolTips(qml) != texts) {
+        if (watchdog.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+// A bar whose queue holds one job, with its fakes injected.
+struct PanelTopBarWithAJob {
+    PanelTopBarWithAJob()
+    {
+        fakes.queue.publishJobs({quenda::ui::test::toolbarJob()});
+        fakes.inject(qml);
+    }
+    PanelTopBarQmlFakes fakes;
+    QmlFixture qml;
+};
+
+} // namespace
+
+TEST(PanelTopBarQmlTests, TheQueueSpinnerRunsOnlyWhileTheQueueProcesses)
+{
+    // GIVEN a bar whose queue is not processing: no spinner is shown
+    PanelTopBarWithAJob bar;
+    ASSERT_NE(bar.qml.loadInline(panelTopBarScene(everyPanelGroup)), nullptr);
+    QQuickItem* spinner = bar.qml.find(QStringLiteral("queueSpinner"));
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_FALSE(spinner->isVisible());
+
+    // WHEN it processes, THEN the style's busy indicator spins in the badge
+    bar.fakes.queue.publishProcessing(true);
+    quenda::test::drainEvents();
+    ASSERT_TRUE(spinner->isVisible());
+    const auto indicators = spinner->findChildren<QQuickItem*>();
+    const auto busy = std::find_if(indicators.begin(), indicators.end(),
+                                   [](QQuickItem* item) { return item->inherits("QQuickBusyIndicator"); });
+    ASSERT_NE(busy, indicators.end());
+    EXPECT_TRUE((*busy)->property("running").toBool());
+    EXPECT_EQ((*busy)->size(), spinner->size());
+
+    // WHEN it stops, THEN the indicator stops with the spinner hidden
+    bar.fakes.queue.publishProcessing(false);
+    quenda::test::drainEvents();
+    EXPECT_FALSE(spinner->isVisible());
+    EXPECT_FALSE((*busy)->property("running").toBool());
+}
+
+TEST(PanelTopBarQmlTests, HoveredButtonsShowTheirToolTips)
+{
+    // GIVEN the bar with every group
+    PanelTopBarWithAJob bar;
+    ASSERT_NE(bar.qml.loadInline(panelTopBarScene(everyPanelGroup)), nullptr);
+    const struct {
+        const char* button;
+        const char* text;
+    } cases[] = {
+        {"queueButton", "Show Queue"},
+        {"settingsButton", "Open Settings (Ctrl+,)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        // WHEN the pointer comes to rest on the button (from the spacer: the first move only enters
+        // the window), THEN the style's tooltip shows its text
+        bar.qml.hover(bar.qml.find(QStringLiteral("barSpacer")));
+        bar.qml.hover(bar.qml.find(QString::fromLatin1(c.button)));
+        EXPECT_TRUE(panelTopBarToolTipsBecome(bar.qml, {QString::fromUtf8(c.text)}))
+            << panelTopBarShownToolTips(bar.qml).join(", ").toStdString();
+        // and it leaves with the pointer
+        bar.qml.hover(bar.qml.find(QStringLiteral("barSpacer")));
+        EXPECT_TRUE(panelTopBarToolTipsBecome(bar.qml, {}));
+    }
 }
