@@ -4,6 +4,9 @@
 #include <vEditorEngine/waveform/WaveformPath.h>
 
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 
 #include <algorithm>
 #include <cmath>
@@ -65,11 +68,64 @@ std::optional<WaveformCanvasBuild> buildWaveformCanvas(const WaveformCanvasInput
     return build;
 }
 
+void paintWaveformCanvas(QPainter& painter, const WaveformCanvasBuild& build, const QColor& color)
+{
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    const auto tinted = [&](double alpha) {
+        QColor tint = color;
+        tint.setAlphaF(static_cast<float>(alpha));
+        return tint;
+    };
+    QPen edge(tinted(0.7), 0.75);
+    edge.setJoinStyle(Qt::RoundJoin);
+    for (const WaveformCanvasBuild::Lane& lane : build.lanes) {
+        painter.save();
+        painter.translate(lane.frame.topLeft());
+        painter.fillPath(lane.body, tinted(0.62));
+        if (!lane.core.isEmpty()) {
+            painter.fillPath(lane.core, tinted(1.0));
+        }
+        painter.strokePath(lane.body, edge);
+        painter.restore();
+    }
+}
+
+std::vector<WaveformCanvasTile> rasteriseWaveformCanvas(const WaveformCanvasBuild& build, const QColor& color,
+                                                        QSize size, double devicePixelRatio)
+{
+    std::vector<WaveformCanvasTile> tiles;
+    const int rows = static_cast<int>(std::lround(size.height() * devicePixelRatio));
+    // The margin built past the canvas's right edge is not drawn: the canvas ends there.
+    const std::int64_t end = std::min<std::int64_t>(build.end, size.width());
+    if (end <= build.start || rows <= 0 || !(devicePixelRatio > 0) || !std::isfinite(devicePixelRatio)) {
+        return tiles;
+    }
+    for (std::int64_t left = build.start; left < end; left += waveformCanvasTileWidth) {
+        const std::int64_t width = std::min(waveformCanvasTileWidth, end - left);
+        QImage image(static_cast<int>(std::lround(static_cast<double>(width) * devicePixelRatio)), rows,
+                     QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) {
+            return {}; // out of memory: draw nothing rather than part of it
+        }
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.scale(devicePixelRatio, devicePixelRatio);
+        // A whole number of points to the left: each image holds exactly the pixels the whole
+        // canvas would have at those columns.
+        painter.translate(-static_cast<double>(left), 0);
+        paintWaveformCanvas(painter, build, color);
+        painter.end();
+        tiles.push_back({QRectF(static_cast<double>(left), 0, static_cast<double>(width), static_cast<double>(rows) / devicePixelRatio),
+                         std::move(image)});
+    }
+    return tiles;
+}
+
 WaveformCanvasItem::WaveformCanvasItem(QQuickItem* parent)
-    : QQuickPaintedItem(parent),
+    : QQuickItem(parent),
       marginFactor_(0.25 + static_cast<double>(reinterpret_cast<std::uintptr_t>(this) % 201) / 1000.0)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents, true);
 }
 
 void WaveformCanvasItem::setTimeline(WaveformTimelineModel* timeline)
@@ -150,7 +206,8 @@ void WaveformCanvasItem::setWaveformColor(const QColor& color)
     }
     color_ = color;
     emit inputsChanged();
-    update(); // colours only: the outlines stay
+    imagesDirty_ = true; // colours only: the outlines stay
+    update();
 }
 
 void WaveformCanvasItem::setVisibleLeft(double value)
@@ -175,7 +232,7 @@ void WaveformCanvasItem::setVisibleRight(double value)
 
 void WaveformCanvasItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) {
         rebuildIfNeeded();
     }
@@ -204,34 +261,45 @@ void WaveformCanvasItem::rebuildIfNeeded()
         ++buildCount_;
     }
     if (build_ || hadBuild) {
+        imagesDirty_ = true;
         emit built();
         update();
     }
 }
 
-void WaveformCanvasItem::paint(QPainter* painter)
+QSGNode* WaveformCanvasItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData* /*data*/)
 {
-    if (!build_) {
-        return;
+    QQuickWindow* view = window();
+    if (!build_ || view == nullptr) {
+        delete old;
+        imagesDirty_ = false;
+        return nullptr;
     }
-    painter->setRenderHint(QPainter::Antialiasing);
-    const auto tinted = [&](double alpha) {
-        QColor color = color_;
-        color.setAlphaF(static_cast<float>(alpha));
-        return color;
-    };
-    QPen edge(tinted(0.7), 0.75);
-    edge.setJoinStyle(Qt::RoundJoin);
-    for (const WaveformCanvasBuild::Lane& lane : build_->lanes) {
-        painter->save();
-        painter->translate(lane.frame.topLeft());
-        painter->fillPath(lane.body, tinted(0.62));
-        if (!lane.core.isEmpty()) {
-            painter->fillPath(lane.core, tinted(1.0));
+    QSGNode* root = old != nullptr ? old : new QSGNode;
+    if (!imagesDirty_ && old != nullptr) {
+        return root;
+    }
+    imagesDirty_ = false;
+    while (QSGNode* child = root->firstChild()) {
+        root->removeChildNode(child);
+        delete child;
+    }
+    for (WaveformCanvasTile& tile : rasteriseWaveformCanvas(
+             *build_, color_, QSize(qRound(std::max(0.0, width())), qRound(std::max(0.0, height()))),
+             view->effectiveDevicePixelRatio())) {
+        QSGTexture* texture = view->createTextureFromImage(tile.image, QQuickWindow::TextureHasAlphaChannel);
+        if (texture == nullptr) {
+            continue;
         }
-        painter->strokePath(lane.body, edge);
-        painter->restore();
+        QSGImageNode* node = view->createImageNode();
+        node->setOwnsTexture(true);
+        node->setTexture(texture);
+        node->setFiltering(QSGTexture::Linear);
+        node->setRect(tile.rect);
+        node->setSourceRect(QRectF(QPointF(0, 0), texture->textureSize()));
+        root->appendChildNode(node);
     }
+    return root;
 }
 
 } // namespace ve

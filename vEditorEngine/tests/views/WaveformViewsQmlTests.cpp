@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -100,6 +101,38 @@ TEST(WaveformCanvasQmlTests, BuildsLanesOfTheCardsBand)
     EXPECT_FALSE(build->lanes[0].core.isEmpty());
     EXPECT_FALSE(buildWaveformCanvas(inputs, QSizeF(800, 100), 0, std::nan(""), 0.25));
     EXPECT_FALSE(buildWaveformCanvas({}, QSizeF(800, 100), 0, 400, 0.25));
+}
+
+TEST(WaveformCanvasQmlTests, ImagesOfTheBuiltSpanHoldTheWholeCanvassPixels)
+{
+    // A build wider than one image, from a column that is no multiple of the image width, on a
+    // canvas that ends inside its right margin.
+    WaveformCanvasInputs inputs;
+    inputs.pyramids = swellingModel().pyramids;
+    inputs.samplesPerPixel = 8;
+    const QSize canvas(9000, 56);
+    const auto build = buildWaveformCanvas(inputs, QSizeF(canvas), 3000, 8990, 0.3);
+    ASSERT_TRUE(build);
+    ASSERT_GT(build->end, canvas.width());
+    const QColor ink(0x30, 0xD1, 0x58);
+    for (const double ratio : {1.0, 2.0}) {
+        QImage whole(canvas * ratio, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        QPainter painter(&whole);
+        painter.scale(ratio, ratio);
+        paintWaveformCanvas(painter, *build, ink);
+        painter.end();
+        const std::vector<WaveformCanvasTile> tiles = rasteriseWaveformCanvas(*build, ink, canvas, ratio);
+        ASSERT_EQ(tiles.size(), 2U) << ratio;
+        EXPECT_EQ(tiles[0].rect, QRectF(static_cast<double>(build->start), 0, 4096, 56));
+        EXPECT_EQ(tiles[1].rect.right(), canvas.width());
+        for (const WaveformCanvasTile& tile : tiles) {
+            const QRect pixels(static_cast<int>(tile.rect.x() * ratio), 0, tile.image.width(), tile.image.height());
+            EXPECT_EQ(tile.image.size(), (tile.rect.size() * ratio).toSize());
+            EXPECT_EQ(tile.image, whole.copy(pixels)) << ratio << " at " << tile.rect.x();
+        }
+    }
+    EXPECT_TRUE(rasteriseWaveformCanvas(*build, ink, QSize(static_cast<int>(build->start), 56), 1).empty());
 }
 
 TEST(WaveformTilePacking, ColumnsSurviveTheTextureWithin16Bits)
