@@ -1,5 +1,7 @@
 #include "WaveformCanvasItem.h"
 
+#include "WaveformCanvasRaster.h"
+
 #include <vEditorEngine/waveform/ColumnReduction.h>
 #include <vEditorEngine/waveform/WaveformPath.h>
 
@@ -128,6 +130,13 @@ WaveformCanvasItem::WaveformCanvasItem(QQuickItem* parent)
     setFlag(ItemHasContents, true);
 }
 
+WaveformCanvasItem::~WaveformCanvasItem()
+{
+    if (filling_) {
+        filling_->cancel();
+    }
+}
+
 void WaveformCanvasItem::setTimeline(WaveformTimelineModel* timeline)
 {
     if (timeline == timeline_) {
@@ -207,6 +216,7 @@ void WaveformCanvasItem::setWaveformColor(const QColor& color)
     color_ = color;
     emit inputsChanged();
     imagesDirty_ = true; // colours only: the outlines stay
+    startFilling();
     update();
 }
 
@@ -257,13 +267,36 @@ void WaveformCanvasItem::rebuildIfNeeded()
     const bool hadBuild = build_.has_value();
     build_ = buildWaveformCanvas(inputs_, size, left, right, marginFactor_);
     builtSize_ = size;
+    builtLeft_ = left;
+    builtRight_ = right;
     if (build_) {
         ++buildCount_;
     }
     if (build_ || hadBuild) {
         imagesDirty_ = true;
+        startFilling();
         emit built();
         update();
+    }
+}
+
+void WaveformCanvasItem::startFilling()
+{
+    if (filling_) {
+        filling_->cancel();
+        filling_.reset();
+    }
+    if (build_ && window() != nullptr) {
+        filling_ = WaveformCanvasRaster::start(
+            {inputs_, builtSize_, builtLeft_, builtRight_, marginFactor_, color_, window()->effectiveDevicePixelRatio()});
+    }
+}
+
+void WaveformCanvasItem::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange && value.window != nullptr && imagesDirty_) {
+        startFilling();
     }
 }
 
@@ -284,9 +317,14 @@ QSGNode* WaveformCanvasItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData* 
         root->removeChildNode(child);
         delete child;
     }
-    for (WaveformCanvasTile& tile : rasteriseWaveformCanvas(
-             *build_, color_, QSize(qRound(std::max(0.0, width())), qRound(std::max(0.0, height()))),
-             view->effectiveDevicePixelRatio())) {
+    // The filling started when the outlines changed, finished meanwhile on a worker or run here.
+    const double ratio = view->effectiveDevicePixelRatio();
+    std::vector<WaveformCanvasTile> tiles =
+        filling_ && filling_->devicePixelRatio() == ratio
+            ? filling_->take()
+            : WaveformCanvasRaster({inputs_, builtSize_, builtLeft_, builtRight_, marginFactor_, color_, ratio}).take();
+    filling_.reset();
+    for (WaveformCanvasTile& tile : tiles) {
         QSGTexture* texture = view->createTextureFromImage(tile.image, QQuickWindow::TextureHasAlphaChannel);
         if (texture == nullptr) {
             continue;

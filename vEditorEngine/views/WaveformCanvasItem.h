@@ -20,11 +20,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace ve {
+
+class WaveformCanvasRaster;
 
 // What one build of the outlines made: lanes with their frame in the canvas and their paths.
 struct WaveformCanvasBuild {
@@ -90,6 +93,7 @@ class WaveformCanvasItem : public QQuickItem {
 
 public:
     explicit WaveformCanvasItem(QQuickItem* parent = nullptr);
+    ~WaveformCanvasItem() override;
 
     WaveformTimelineModel* timeline() const { return timeline_; }
     void setTimeline(WaveformTimelineModel* timeline);
@@ -117,12 +121,15 @@ signals:
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     void readClip();
     void setInputs(WaveformCanvasInputs inputs);
     void invalidate();
     void rebuildIfNeeded();
+    // Starts filling the images of the current build on a worker, when the canvas is in a window.
+    void startFilling();
 
     QPointer<WaveformTimelineModel> timeline_;
     QMetaObject::Connection snapshotsConnection_;
@@ -134,7 +141,10 @@ private:
     double marginFactor_;
     std::optional<WaveformCanvasBuild> build_;
     QSizeF builtSize_;
+    double builtLeft_ = 0; // the visible span the build was made for
+    double builtRight_ = 0;
     bool imagesDirty_ = false; // the build or the colour changed since the images were made
+    std::shared_ptr<WaveformCanvasRaster> filling_; // of the current build and colour, when started
     int buildCount_ = 0;
 };
 

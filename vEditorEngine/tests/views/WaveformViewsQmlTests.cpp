@@ -4,6 +4,7 @@
 #include "support/QmlFixture.h"
 
 #include "WaveformCanvasItem.h"
+#include "WaveformCanvasRaster.h"
 #include "WaveformMaterials.h"
 #include "WaveformOverlayItem.h"
 #include "WaveformTimelineModel.h"
@@ -133,6 +134,73 @@ TEST(WaveformCanvasQmlTests, ImagesOfTheBuiltSpanHoldTheWholeCanvassPixels)
         }
     }
     EXPECT_TRUE(rasteriseWaveformCanvas(*build, ink, QSize(static_cast<int>(build->start), 56), 1).empty());
+}
+
+TEST(WaveformCanvasQmlTests, AFillingOnAWorkerMakesTheImagesTheFrameWouldAndACancelledOneNone)
+{
+    WaveformCanvasRaster::Request request;
+    request.inputs.pyramids = swellingModel().pyramids;
+    request.inputs.samplesPerPixel = 8;
+    request.size = QSizeF(9000, 56);
+    request.visibleMin = 3000;
+    request.visibleMax = 8990;
+    request.marginFactor = 0.3;
+    request.color = QColor(0x30, 0xD1, 0x58);
+    const auto build = buildWaveformCanvas(request.inputs, request.size, 3000, 8990, 0.3);
+    ASSERT_TRUE(build);
+    const std::vector<WaveformCanvasTile> expected = rasteriseWaveformCanvas(*build, request.color, QSize(9000, 56), 1);
+    ASSERT_EQ(expected.size(), 2U);
+    // Taken while the worker may still be filling it, or before it has begun: the same images.
+    const auto started = WaveformCanvasRaster::start(request);
+    const std::vector<WaveformCanvasTile> taken = started->take();
+    ASSERT_EQ(taken.size(), expected.size());
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        EXPECT_EQ(taken[i].rect, expected[i].rect);
+        EXPECT_EQ(taken[i].image, expected[i].image) << i;
+    }
+    WaveformCanvasRaster cancelled(request);
+    cancelled.cancel();
+    EXPECT_TRUE(cancelled.take().empty());
+}
+
+TEST(WaveformCanvasQmlTests, ANewColourRefillsTheImagesWithoutRebuildingTheOutlines)
+{
+    WaveformTimelineModel timeline;
+    timeline.setTracks(oneClip(swellingModel(0.6F)));
+    QmlFixture qml;
+    qml.setInitialProperties({{"timeline", QVariant::fromValue(&timeline)}});
+    QQuickItem* root = qml.loadInline(R"(import QtQuick
+import VEditor.Waveforms
+Rectangle {
+    required property var timeline
+    width: 400; height: 56
+    color: "black"
+    WaveformCanvas {
+        objectName: "canvas"
+        anchors.fill: parent
+        timeline: parent.timeline
+        clipIndex: 0
+        samplesPerPixel: 100
+        waveformColor: "#00ff00"
+    }
+})");
+    ASSERT_NE(root, nullptr);
+    auto* item = qobject_cast<WaveformCanvasItem*>(qml.find("canvas"));
+    ASSERT_NE(item, nullptr);
+    const int builds = item->buildCount();
+    // The centre line of the lane at a column inside the clip is always covered by the core.
+    const auto centre = [&](const QImage& image) {
+        const double ratio = image.devicePixelRatio();
+        return image.pixelColor(static_cast<int>(200 * ratio), static_cast<int>(13 * ratio));
+    };
+    const QColor green = centre(qml.grab());
+    EXPECT_GT(green.green(), 200);
+    EXPECT_LT(green.red(), 40);
+    item->setWaveformColor(QColor(0xff, 0, 0));
+    const QColor red = centre(qml.grab());
+    EXPECT_GT(red.red(), 200);
+    EXPECT_LT(red.green(), 40);
+    EXPECT_EQ(item->buildCount(), builds);
 }
 
 TEST(WaveformTilePacking, ColumnsSurviveTheTextureWithin16Bits)
