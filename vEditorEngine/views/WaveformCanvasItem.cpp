@@ -1,9 +1,14 @@
 #include "WaveformCanvasItem.h"
 
+#include "WaveformCanvasRaster.h"
+
 #include <vEditorEngine/waveform/ColumnReduction.h>
 #include <vEditorEngine/waveform/WaveformPath.h>
 
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 
 #include <algorithm>
 #include <cmath>
@@ -65,11 +70,71 @@ std::optional<WaveformCanvasBuild> buildWaveformCanvas(const WaveformCanvasInput
     return build;
 }
 
+void paintWaveformCanvas(QPainter& painter, const WaveformCanvasBuild& build, const QColor& color)
+{
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    const auto tinted = [&](double alpha) {
+        QColor tint = color;
+        tint.setAlphaF(static_cast<float>(alpha));
+        return tint;
+    };
+    QPen edge(tinted(0.7), 0.75);
+    edge.setJoinStyle(Qt::RoundJoin);
+    for (const WaveformCanvasBuild::Lane& lane : build.lanes) {
+        painter.save();
+        painter.translate(lane.frame.topLeft());
+        painter.fillPath(lane.body, tinted(0.62));
+        if (!lane.core.isEmpty()) {
+            painter.fillPath(lane.core, tinted(1.0));
+        }
+        painter.strokePath(lane.body, edge);
+        painter.restore();
+    }
+}
+
+std::vector<WaveformCanvasTile> rasteriseWaveformCanvas(const WaveformCanvasBuild& build, const QColor& color,
+                                                        QSize size, double devicePixelRatio)
+{
+    std::vector<WaveformCanvasTile> tiles;
+    const int rows = static_cast<int>(std::lround(size.height() * devicePixelRatio));
+    // The margin built past the canvas's right edge is not drawn: the canvas ends there.
+    const std::int64_t end = std::min<std::int64_t>(build.end, size.width());
+    if (end <= build.start || rows <= 0 || !(devicePixelRatio > 0) || !std::isfinite(devicePixelRatio)) {
+        return tiles;
+    }
+    for (std::int64_t left = build.start; left < end; left += waveformCanvasTileWidth) {
+        const std::int64_t width = std::min(waveformCanvasTileWidth, end - left);
+        QImage image(static_cast<int>(std::lround(static_cast<double>(width) * devicePixelRatio)), rows,
+                     QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) {
+            return {}; // out of memory: draw nothing rather than part of it
+        }
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.scale(devicePixelRatio, devicePixelRatio);
+        // A whole number of points to the left: each image holds exactly the pixels the whole
+        // canvas would have at those columns.
+        painter.translate(-static_cast<double>(left), 0);
+        paintWaveformCanvas(painter, build, color);
+        painter.end();
+        tiles.push_back({QRectF(static_cast<double>(left), 0, static_cast<double>(width), static_cast<double>(rows) / devicePixelRatio),
+                         std::move(image)});
+    }
+    return tiles;
+}
+
 WaveformCanvasItem::WaveformCanvasItem(QQuickItem* parent)
-    : QQuickPaintedItem(parent),
+    : QQuickItem(parent),
       marginFactor_(0.25 + static_cast<double>(reinterpret_cast<std::uintptr_t>(this) % 201) / 1000.0)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents, true);
+}
+
+WaveformCanvasItem::~WaveformCanvasItem()
+{
+    if (filling_) {
+        filling_->cancel();
+    }
 }
 
 void WaveformCanvasItem::setTimeline(WaveformTimelineModel* timeline)
@@ -150,7 +215,9 @@ void WaveformCanvasItem::setWaveformColor(const QColor& color)
     }
     color_ = color;
     emit inputsChanged();
-    update(); // colours only: the outlines stay
+    imagesDirty_ = true; // colours only: the outlines stay
+    startFilling();
+    update();
 }
 
 void WaveformCanvasItem::setVisibleLeft(double value)
@@ -175,7 +242,7 @@ void WaveformCanvasItem::setVisibleRight(double value)
 
 void WaveformCanvasItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) {
         rebuildIfNeeded();
     }
@@ -200,38 +267,77 @@ void WaveformCanvasItem::rebuildIfNeeded()
     const bool hadBuild = build_.has_value();
     build_ = buildWaveformCanvas(inputs_, size, left, right, marginFactor_);
     builtSize_ = size;
+    builtLeft_ = left;
+    builtRight_ = right;
     if (build_) {
         ++buildCount_;
     }
     if (build_ || hadBuild) {
+        imagesDirty_ = true;
+        startFilling();
         emit built();
         update();
     }
 }
 
-void WaveformCanvasItem::paint(QPainter* painter)
+void WaveformCanvasItem::startFilling()
 {
-    if (!build_) {
-        return;
+    if (filling_) {
+        filling_->cancel();
+        filling_.reset();
     }
-    painter->setRenderHint(QPainter::Antialiasing);
-    const auto tinted = [&](double alpha) {
-        QColor color = color_;
-        color.setAlphaF(static_cast<float>(alpha));
-        return color;
-    };
-    QPen edge(tinted(0.7), 0.75);
-    edge.setJoinStyle(Qt::RoundJoin);
-    for (const WaveformCanvasBuild::Lane& lane : build_->lanes) {
-        painter->save();
-        painter->translate(lane.frame.topLeft());
-        painter->fillPath(lane.body, tinted(0.62));
-        if (!lane.core.isEmpty()) {
-            painter->fillPath(lane.core, tinted(1.0));
+    if (build_ && window() != nullptr) {
+        filling_ = WaveformCanvasRaster::start(
+            {inputs_, builtSize_, builtLeft_, builtRight_, marginFactor_, color_, window()->effectiveDevicePixelRatio()});
+    }
+}
+
+void WaveformCanvasItem::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange && value.window != nullptr && imagesDirty_) {
+        startFilling();
+    }
+}
+
+QSGNode* WaveformCanvasItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData* /*data*/)
+{
+    QQuickWindow* view = window();
+    if (!build_ || view == nullptr) {
+        delete old;
+        imagesDirty_ = false;
+        return nullptr;
+    }
+    QSGNode* root = old != nullptr ? old : new QSGNode;
+    if (!imagesDirty_ && old != nullptr) {
+        return root;
+    }
+    imagesDirty_ = false;
+    while (QSGNode* child = root->firstChild()) {
+        root->removeChildNode(child);
+        delete child;
+    }
+    // The filling started when the outlines changed, finished meanwhile on a worker or run here.
+    const double ratio = view->effectiveDevicePixelRatio();
+    std::vector<WaveformCanvasTile> tiles =
+        filling_ && filling_->devicePixelRatio() == ratio
+            ? filling_->take()
+            : WaveformCanvasRaster({inputs_, builtSize_, builtLeft_, builtRight_, marginFactor_, color_, ratio}).take();
+    filling_.reset();
+    for (WaveformCanvasTile& tile : tiles) {
+        QSGTexture* texture = view->createTextureFromImage(tile.image, QQuickWindow::TextureHasAlphaChannel);
+        if (texture == nullptr) {
+            continue;
         }
-        painter->strokePath(lane.body, edge);
-        painter->restore();
+        QSGImageNode* node = view->createImageNode();
+        node->setOwnsTexture(true);
+        node->setTexture(texture);
+        node->setFiltering(QSGTexture::Linear);
+        node->setRect(tile.rect);
+        node->setSourceRect(QRectF(QPointF(0, 0), texture->textureSize()));
+        root->appendChildNode(node);
     }
+    return root;
 }
 
 } // namespace ve

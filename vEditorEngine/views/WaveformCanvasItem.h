@@ -3,7 +3,9 @@
 // The shape canvas: one clip's waveform as outlines, one lane per channel (body, RMS core and
 // edge in the clip's ink), drawn by the software scene graph as well. Only the visible columns
 // plus a margin are built, and the outlines are rebuilt only when the visible span leaves what was
-// built or an input changes.
+// built or an input changes. The outlines are filled into images of the built span alone, never of
+// the whole card: a ten-minute card is tens of thousands of points wide, and an image that wide
+// was cleared, filled and uploaded for every card coming into view.
 
 #include "WaveformTimelineModel.h"
 
@@ -13,15 +15,19 @@
 #include <QColor>
 #include <QPainterPath>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QImage>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace ve {
+
+class WaveformCanvasRaster;
 
 // What one build of the outlines made: lanes with their frame in the canvas and their paths.
 struct WaveformCanvasBuild {
@@ -46,13 +52,31 @@ struct WaveformCanvasInputs {
     bool operator==(const WaveformCanvasInputs&) const = default;
 };
 
+// One image of a build's outlines and where it stands in the canvas.
+struct WaveformCanvasTile {
+    QRectF rect; // in the canvas's points
+    QImage image; // rect's size × the device pixel ratio, premultiplied, transparent outside the outlines
+};
+
+// Widest image made of one build: wider builds are cut into several, each within the scene graph's
+// smallest texture limit.
+inline constexpr std::int64_t waveformCanvasTileWidth = 4096;
+
 // The outlines over the visible span [visibleMin, visibleMax] of a canvas of `size`, with a margin
 // of `marginFactor` × the span on each side; none when nothing can be drawn (no pyramids, an
 // empty or non-finite span, a column offset past the 64-bit range).
 std::optional<WaveformCanvasBuild> buildWaveformCanvas(const WaveformCanvasInputs& inputs, QSizeF size,
                                                        double visibleMin, double visibleMax, double marginFactor);
 
-class WaveformCanvasItem : public QQuickPaintedItem {
+// Paints a build's lanes (body, RMS core and edge) in `color` onto a painter whose origin is the
+// canvas's.
+void paintWaveformCanvas(QPainter& painter, const WaveformCanvasBuild& build, const QColor& color);
+// The build filled into images of at most `waveformCanvasTileWidth` points each, held within a
+// canvas of `size` (whole points), at `devicePixelRatio`. Pure; any thread.
+std::vector<WaveformCanvasTile> rasteriseWaveformCanvas(const WaveformCanvasBuild& build, const QColor& color,
+                                                        QSize size, double devicePixelRatio);
+
+class WaveformCanvasItem : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(WaveformCanvas)
     Q_PROPERTY(ve::WaveformTimelineModel* timeline READ timeline WRITE setTimeline NOTIFY inputsChanged)
@@ -69,6 +93,7 @@ class WaveformCanvasItem : public QQuickPaintedItem {
 
 public:
     explicit WaveformCanvasItem(QQuickItem* parent = nullptr);
+    ~WaveformCanvasItem() override;
 
     WaveformTimelineModel* timeline() const { return timeline_; }
     void setTimeline(WaveformTimelineModel* timeline);
@@ -89,20 +114,22 @@ public:
     int buildCount() const { return buildCount_; }
     int laneCount() const { return build_ ? static_cast<int>(build_->lanes.size()) : 0; }
 
-    void paint(QPainter* painter) override;
-
 signals:
     void inputsChanged();
     void built();
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     void readClip();
     void setInputs(WaveformCanvasInputs inputs);
     void invalidate();
     void rebuildIfNeeded();
+    // Starts filling the images of the current build on a worker, when the canvas is in a window.
+    void startFilling();
 
     QPointer<WaveformTimelineModel> timeline_;
     QMetaObject::Connection snapshotsConnection_;
@@ -114,6 +141,10 @@ private:
     double marginFactor_;
     std::optional<WaveformCanvasBuild> build_;
     QSizeF builtSize_;
+    double builtLeft_ = 0; // the visible span the build was made for
+    double builtRight_ = 0;
+    bool imagesDirty_ = false; // the build or the colour changed since the images were made
+    std::shared_ptr<WaveformCanvasRaster> filling_; // of the current build and colour, when started
     int buildCount_ = 0;
 };
 

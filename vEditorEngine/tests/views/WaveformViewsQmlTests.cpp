@@ -4,6 +4,7 @@
 #include "support/QmlFixture.h"
 
 #include "WaveformCanvasItem.h"
+#include "WaveformCanvasRaster.h"
 #include "WaveformMaterials.h"
 #include "WaveformOverlayItem.h"
 #include "WaveformTimelineModel.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -100,6 +102,105 @@ TEST(WaveformCanvasQmlTests, BuildsLanesOfTheCardsBand)
     EXPECT_FALSE(build->lanes[0].core.isEmpty());
     EXPECT_FALSE(buildWaveformCanvas(inputs, QSizeF(800, 100), 0, std::nan(""), 0.25));
     EXPECT_FALSE(buildWaveformCanvas({}, QSizeF(800, 100), 0, 400, 0.25));
+}
+
+TEST(WaveformCanvasQmlTests, ImagesOfTheBuiltSpanHoldTheWholeCanvassPixels)
+{
+    // A build wider than one image, from a column that is no multiple of the image width, on a
+    // canvas that ends inside its right margin.
+    WaveformCanvasInputs inputs;
+    inputs.pyramids = swellingModel().pyramids;
+    inputs.samplesPerPixel = 8;
+    const QSize canvas(9000, 56);
+    const auto build = buildWaveformCanvas(inputs, QSizeF(canvas), 3000, 8990, 0.3);
+    ASSERT_TRUE(build);
+    ASSERT_GT(build->end, canvas.width());
+    const QColor ink(0x30, 0xD1, 0x58);
+    for (const double ratio : {1.0, 2.0}) {
+        QImage whole(canvas * ratio, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        QPainter painter(&whole);
+        painter.scale(ratio, ratio);
+        paintWaveformCanvas(painter, *build, ink);
+        painter.end();
+        const std::vector<WaveformCanvasTile> tiles = rasteriseWaveformCanvas(*build, ink, canvas, ratio);
+        ASSERT_EQ(tiles.size(), 2U) << ratio;
+        EXPECT_EQ(tiles[0].rect, QRectF(static_cast<double>(build->start), 0, 4096, 56));
+        EXPECT_EQ(tiles[1].rect.right(), canvas.width());
+        for (const WaveformCanvasTile& tile : tiles) {
+            const QRect pixels(static_cast<int>(tile.rect.x() * ratio), 0, tile.image.width(), tile.image.height());
+            EXPECT_EQ(tile.image.size(), (tile.rect.size() * ratio).toSize());
+            EXPECT_EQ(tile.image, whole.copy(pixels)) << ratio << " at " << tile.rect.x();
+        }
+    }
+    EXPECT_TRUE(rasteriseWaveformCanvas(*build, ink, QSize(static_cast<int>(build->start), 56), 1).empty());
+}
+
+TEST(WaveformCanvasQmlTests, AFillingOnAWorkerMakesTheImagesTheFrameWouldAndACancelledOneNone)
+{
+    WaveformCanvasRaster::Request request;
+    request.inputs.pyramids = swellingModel().pyramids;
+    request.inputs.samplesPerPixel = 8;
+    request.size = QSizeF(9000, 56);
+    request.visibleMin = 3000;
+    request.visibleMax = 8990;
+    request.marginFactor = 0.3;
+    request.color = QColor(0x30, 0xD1, 0x58);
+    const auto build = buildWaveformCanvas(request.inputs, request.size, 3000, 8990, 0.3);
+    ASSERT_TRUE(build);
+    const std::vector<WaveformCanvasTile> expected = rasteriseWaveformCanvas(*build, request.color, QSize(9000, 56), 1);
+    ASSERT_EQ(expected.size(), 2U);
+    // Taken while the worker may still be filling it, or before it has begun: the same images.
+    const auto started = WaveformCanvasRaster::start(request);
+    const std::vector<WaveformCanvasTile> taken = started->take();
+    ASSERT_EQ(taken.size(), expected.size());
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        EXPECT_EQ(taken[i].rect, expected[i].rect);
+        EXPECT_EQ(taken[i].image, expected[i].image) << i;
+    }
+    WaveformCanvasRaster cancelled(request);
+    cancelled.cancel();
+    EXPECT_TRUE(cancelled.take().empty());
+}
+
+TEST(WaveformCanvasQmlTests, ANewColourRefillsTheImagesWithoutRebuildingTheOutlines)
+{
+    WaveformTimelineModel timeline;
+    timeline.setTracks(oneClip(swellingModel(0.6F)));
+    QmlFixture qml;
+    qml.setInitialProperties({{"timeline", QVariant::fromValue(&timeline)}});
+    QQuickItem* root = qml.loadInline(R"(import QtQuick
+import VEditor.Waveforms
+Rectangle {
+    required property var timeline
+    width: 400; height: 56
+    color: "black"
+    WaveformCanvas {
+        objectName: "canvas"
+        anchors.fill: parent
+        timeline: parent.timeline
+        clipIndex: 0
+        samplesPerPixel: 100
+        waveformColor: "#00ff00"
+    }
+})");
+    ASSERT_NE(root, nullptr);
+    auto* item = qobject_cast<WaveformCanvasItem*>(qml.find("canvas"));
+    ASSERT_NE(item, nullptr);
+    const int builds = item->buildCount();
+    // The centre line of the lane at a column inside the clip is always covered by the core.
+    const auto centre = [&](const QImage& image) {
+        const double ratio = image.devicePixelRatio();
+        return image.pixelColor(static_cast<int>(200 * ratio), static_cast<int>(13 * ratio));
+    };
+    const QColor green = centre(qml.grab());
+    EXPECT_GT(green.green(), 200);
+    EXPECT_LT(green.red(), 40);
+    item->setWaveformColor(QColor(0xff, 0, 0));
+    const QColor red = centre(qml.grab());
+    EXPECT_GT(red.red(), 200);
+    EXPECT_LT(red.green(), 40);
+    EXPECT_EQ(item->buildCount(), builds);
 }
 
 TEST(WaveformTilePacking, ColumnsSurviveTheTextureWithin16Bits)
