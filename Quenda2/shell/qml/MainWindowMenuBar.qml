@@ -37,7 +37,7 @@ T.MenuBar {
     delegate: T.MenuBarItem {
         id: title
         // "applicationMenuTitle", "editMenuTitle", "helpMenuTitle": the tests click them.
-        objectName: menu !== null ? menu.objectName + "Title" : ""
+        objectName: title.menu !== null ? title.menu.objectName + "Title" : ""
         implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                                 implicitContentWidth + leftPadding + rightPadding)
         implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
