@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import Quenda.UI
 import Quenda.Shell
 
@@ -78,14 +77,12 @@ Item {
                     id: waitingRow
                     anchors.centerIn: parent
                     spacing: 8
-                    Basic.BusyIndicator {
+                    LaunchBusyIndicator {
                         objectName: "waitingIndicator"
                         anchors.verticalCenter: parent.verticalCenter
                         implicitWidth: 16
                         implicitHeight: 16
-                        padding: 0
                         running: true
-                        palette.dark: Theme.textSecondary
                     }
                     Text {
                         objectName: "waitingText"

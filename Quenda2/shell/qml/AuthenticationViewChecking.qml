@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import Quenda.UI
 
 // The short checking screen while the launch checks run: an indeterminate indicator with its label.
@@ -13,13 +12,9 @@ Item {
     Column {
         anchors.centerIn: parent
         spacing: 8
-        Basic.BusyIndicator {
+        LaunchBusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter
-            implicitWidth: 24
-            implicitHeight: 24
-            padding: 0
             running: true
-            palette.dark: Theme.textSecondary
         }
         Text {
             objectName: "checkingLabel"

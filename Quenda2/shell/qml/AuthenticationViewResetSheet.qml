@@ -1,12 +1,14 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Quenda.UI
 import Quenda.Shell
 
 // The password-reset sheet of the root scene, over whatever the scene shows: a new reset screen
 // for each presentation, built with the container's account manager. It has no dismiss action of
 // its own: only the screen's `finished` (the new password saved) closes it, and signs the user in.
-Popup {
+// The popup template with the look below: the root scene's first frame loads no Quick Controls
+// style for a sheet it does not show.
+T.Popup {
     id: sheet
 
     required property AuthenticationViewModel viewModel
@@ -15,10 +17,14 @@ Popup {
     property bool animated: true
     readonly property alias screen: screenLoader.item
 
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            contentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding)
     modal: true
     dim: true
     focus: true
-    closePolicy: Popup.NoAutoClose
+    closePolicy: T.Popup.NoAutoClose
     padding: 0
     // A sheet hangs from the top of the window, centred.
     x: Math.round((parent ? parent.width - width : 0) / 2)
@@ -31,7 +37,7 @@ Popup {
         border.width: 1
         border.color: Theme.separator
     }
-    Overlay.modal: Rectangle {
+    T.Overlay.modal: Rectangle {
         color: Theme.withOpacity(Theme.windowBackground, 0.6)
     }
 

@@ -1,12 +1,12 @@
 import QtQuick
-import QtQuick.Controls
 import Quenda.UI
 import Quenda.Shell
 
 // The application's one main window: the root scene in its content, the menu bar above it, the
 // login or dashboard size the root scene asks for (`rootScene.windowSizeClass`), and the single
-// "Settings" window the menu opens.
-ApplicationWindow {
+// "Settings" window the menu opens. A plain window with the bar above its content: an
+// application window of Quick Controls would load its style's documents for itself and its bar.
+Window {
     id: mainWindow
     objectName: "main"
 
@@ -38,8 +38,9 @@ ApplicationWindow {
     palette.mid: Theme.separator
     palette.dark: Theme.separator
 
-    menuBar: MainWindowMenuBar {
+    MainWindowMenuBar {
         id: menus
+        width: parent.width
         editCommands: editCommands
         onSettingsChosen: settings.open()
         onQuitChosen: Qt.quit()
@@ -92,7 +93,7 @@ ApplicationWindow {
 
     MainWindowProbe {
         objectName: "mainWindowProbe"
-        anchors.fill: parent
+        anchors.fill: contentArea
         onAdopted: window => {
             sizing.adoptWindow(window)
             if (mainWindow.contentWindow !== null)
@@ -129,8 +130,12 @@ ApplicationWindow {
     }
 
     MainWindowContent {
+        id: contentArea
         objectName: "mainWindowContent"
-        anchors.fill: parent
+        anchors.top: menus.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         rootScene: mainWindow.rootScene
         contentModel: mainWindow.contentModel
         sceneSource: mainWindow.sceneSource

@@ -1,12 +1,13 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Quenda.UI
 import Quenda.Shell
 
 // The menu bar, drawn inside the window on this desktop: the application menu with "Settings…",
 // the Edit menu's Undo and Redo (titles and dispatch from EditCommandsModel, never disabled) and
-// the Help menu's "Replay Onboarding…".
-MenuBar {
+// the Help menu's "Replay Onboarding…". Bar, menus and items are the templates with our own look:
+// a Quick Controls style would load a dozen documents of its own before the window's first frame.
+T.MenuBar {
     id: bar
 
     required property EditCommandsModel editCommands
@@ -17,26 +18,30 @@ MenuBar {
         id: menus
     }
 
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            contentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding)
     font: Theme.bodyFont
-    // The dark look of the bar and of the menus it opens (they take the bar's palette).
-    palette.window: Theme.windowBackground
-    palette.windowText: Theme.textPrimary
-    palette.base: Theme.controlBackground
-    palette.text: Theme.textPrimary
-    palette.button: Theme.controlBackground
-    palette.buttonText: Theme.textPrimary
-    palette.highlight: Theme.controlAccent
-    palette.highlightedText: Theme.textPrimary
-    palette.light: Theme.controlBackground
-    palette.midlight: Theme.quaternaryFill
-    palette.mid: Theme.separator
-    palette.dark: Theme.separator
+
+    contentItem: Row {
+        spacing: bar.spacing
+        Repeater {
+            model: bar.contentModel
+        }
+    }
 
     background: ToolbarBackground {}
 
     // Compact titles: the bar is as tall as a desktop's title-bar band, not a toolbar.
-    delegate: MenuBarItem {
+    delegate: T.MenuBarItem {
         id: title
+        // "applicationMenuTitle", "editMenuTitle", "helpMenuTitle": the tests click them.
+        objectName: title.menu !== null ? title.menu.objectName + "Title" : ""
+        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                implicitContentWidth + leftPadding + rightPadding)
+        implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                                 implicitContentHeight + topPadding + bottomPadding)
         font: bar.font
         topPadding: 4
         bottomPadding: 4
@@ -54,43 +59,43 @@ MenuBar {
         }
     }
 
-    Menu {
+    MainWindowMenu {
         objectName: "applicationMenu"
         title: menus.applicationMenuTitle
-        Action {
+        T.Action {
             objectName: "settingsAction"
             text: menus.settingsTitle
             shortcut: menus.settingsShortcut
             onTriggered: bar.settingsChosen()
         }
-        MenuSeparator {}
-        Action {
+        MainWindowMenuSeparator {}
+        T.Action {
             objectName: "quitAction"
             text: menus.quitTitle
             shortcut: menus.quitShortcut
             onTriggered: bar.quitChosen()
         }
     }
-    Menu {
+    MainWindowMenu {
         objectName: "editMenu"
         title: menus.editMenuTitle
-        Action {
+        T.Action {
             objectName: "undoAction"
             text: bar.editCommands.undoTitle
             shortcut: menus.undoShortcut
             onTriggered: bar.editCommands.undo()
         }
-        Action {
+        T.Action {
             objectName: "redoAction"
             text: bar.editCommands.redoTitle
             shortcut: menus.redoShortcut
             onTriggered: bar.editCommands.redo()
         }
     }
-    Menu {
+    MainWindowMenu {
         objectName: "helpMenu"
         title: menus.helpMenuTitle
-        Action {
+        T.Action {
             objectName: "replayOnboardingAction"
             text: menus.replayOnboardingTitle
             onTriggered: menus.replayOnboarding()

@@ -15,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -94,6 +95,18 @@ QtObject {
         return QmlFixture::waitFor(sizing(), &WindowSizingModel::windowChanged);
     }
     double menuBarHeight() const { return sizing()->chromeHeight(); }
+    // Makes the window the one in front, as the window's shortcuts need.
+    bool activate() const
+    {
+        QSignalSpy active(window.get(), &QWindow::activeChanged);
+        window->requestActivate();
+        return window->isActive() || active.wait(5000);
+    }
+    void clickAtCentre(QQuickItem* item) const
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
     QSizeF contentSize() const { return {double(window->width()), window->height() - menuBarHeight()}; }
 };
 
@@ -219,5 +232,68 @@ TEST(MainWindowQmlTests, undoGoesToTheTextFieldBeingEditedBeforeTheTimeline)
     rig.window->contentItem()->forceActiveFocus();
     QMetaObject::invokeMethod(undo, "trigger");
     EXPECT_EQ(timelineUndos, 1);
+    TimelineUndoRegistry::shared()->setTimelineUndo(nullptr);
+}
+
+TEST(MainWindowQmlTests, eachMenuOpensFromItsTitleWithItsItemsInOrder)
+{
+    struct MenuCase {
+        const char* menu;
+        QString title;
+        QStringList items; // a separator reads as ""
+    };
+    const MenuCase cases[] = {
+        {"applicationMenu", "Quenda", {"Settings…", "", "Quit Quenda"}},
+        {"editMenu", "Edit", {"Undo", "Redo"}},
+        {"helpMenu", "Help", {"Replay Onboarding…"}},
+    };
+    MainWindowRig rig;
+    ASSERT_TRUE(rig.waitForAdoption());
+    for (const MenuCase& row : cases) {
+        SCOPED_TRACE(row.menu);
+        auto* title = qobject_cast<QQuickItem*>(rig.find((std::string(row.menu) + "Title").c_str()));
+        QObject* menu = rig.find(row.menu);
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(title->property("text").toString(), row.title);
+
+        QSignalSpy opened(menu, SIGNAL(openedChanged()));
+        rig.clickAtCentre(title);
+        ASSERT_TRUE(menu->property("opened").toBool() || QmlFixture::waitFor(opened));
+        QStringList shown;
+        for (int index = 0; index < menu->property("count").toInt(); ++index) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
+            ASSERT_NE(item, nullptr);
+            EXPECT_TRUE(item->isVisible());
+            EXPECT_TRUE(item->isEnabled()) << "no item of the menus is ever disabled";
+            shown << item->property("text").toString();
+        }
+        EXPECT_EQ(shown, row.items);
+        QMetaObject::invokeMethod(menu, "close");
+        EXPECT_FALSE(menu->property("visible").toBool());
+    }
+}
+
+TEST(MainWindowQmlTests, theMenusShortcutsActBeforeAnyMenuWasOpened)
+{
+    MainWindowRig rig;
+    ASSERT_TRUE(rig.waitForAdoption());
+    TimelineUndoActions timeline;
+    int undos = 0;
+    int redos = 0;
+    timeline.setActions([&] { ++undos; }, [&] { ++redos; });
+    timeline.setCanUndo(true);
+    timeline.setCanRedo(true);
+    TimelineUndoRegistry::shared()->setTimelineUndo(&timeline);
+    ASSERT_TRUE(rig.activate());
+
+    QTest::keyClick(rig.window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undos, 1);
+    QTest::keyClick(rig.window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(redos, 1);
+    EXPECT_EQ(undos, 1);
+    QTest::keyClick(rig.window.get(), Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(mainWindowQmlSettingsWindows(), 1);
     TimelineUndoRegistry::shared()->setTimelineUndo(nullptr);
 }
