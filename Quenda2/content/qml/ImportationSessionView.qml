@@ -69,6 +69,7 @@ Item {
                     required property string modelData
                     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
                     text: modelData
+                    textFormat: Text.PlainText
                     font: Theme.bodyFont
                     color: Theme.textSecondary
                 }

@@ -22,6 +22,7 @@ Dialog {
     }
     header: Text {
         text: alert.title
+        textFormat: Text.PlainText
         font: Theme.headlineFont
         color: Theme.textPrimary
         padding: Theme.dialogPadding
@@ -35,6 +36,7 @@ Dialog {
             width: 280
             wrapMode: Text.WordWrap
             text: alert.viewModel.presetAlertMessage
+            textFormat: Text.PlainText
             font: Theme.bodyFont
             color: Theme.textSecondary
         }

@@ -19,6 +19,7 @@ ScreenBackdrop {
             objectName: "screenTitle"
             anchors.horizontalCenter: parent.horizontalCenter
             text: frame.title
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: Theme.titleFontSize
             font.weight: Font.DemiBold
@@ -27,6 +28,7 @@ ScreenBackdrop {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: frame.detail
+            textFormat: Text.PlainText
             visible: text.length > 0
             font: Theme.subheadlineFont
             color: Theme.textSecondary

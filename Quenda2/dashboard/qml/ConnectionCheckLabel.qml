@@ -22,6 +22,7 @@ RowLayout {
         font.pixelSize: Theme.subheadlineFontSize + 2
         color: Theme.textSecondary
         text: label.symbolName.length > 0 ? Theme.symbol(label.symbolName) : ""
+        textFormat: Text.PlainText
     }
     Text {
         objectName: "checkText"
@@ -31,6 +32,7 @@ RowLayout {
         elide: Text.ElideRight
         maximumLineCount: 1
         text: label.text
+        textFormat: Text.PlainText
     }
     HoverHandler { id: watch }
 }

@@ -65,6 +65,7 @@ Item {
                 font.pixelSize: Theme.title3FontSize + 5
                 color: body.iconAccent ? Theme.ember : Theme.textPrimary
                 text: Theme.symbol(body.symbolName)
+                textFormat: Text.PlainText
                 scale: body.iconScales ? 1.15 : 1
                 Behavior on scale {
                     SpringAnimation { spring: Theme.quickSpring.spring; damping: Theme.quickSpring.damping; mass: Theme.quickSpring.mass; epsilon: 0.005 }
@@ -92,6 +93,7 @@ Item {
                     elide: body.titleElide
                     maximumLineCount: 1
                     text: body.title
+                    textFormat: Text.PlainText
                 }
             }
             Text {
@@ -102,6 +104,7 @@ Item {
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
                 text: body.subtitle
+                textFormat: Text.PlainText
             }
         }
     }

@@ -53,6 +53,7 @@ Rectangle {
                 color: Theme.textPrimary
                 wrapMode: Text.WordWrap
                 text: sheet.title
+                textFormat: Text.PlainText
             }
             Text {
                 objectName: "sheetMessage"
@@ -61,6 +62,7 @@ Rectangle {
                 color: Theme.textSecondary
                 wrapMode: Text.WordWrap
                 text: sheet.message
+                textFormat: Text.PlainText
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight

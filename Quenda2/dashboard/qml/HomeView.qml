@@ -121,6 +121,7 @@ Item {
                         elide: Text.ElideMiddle
                         maximumLineCount: 1
                         text: dashboard.viewModel.openingText
+                        textFormat: Text.PlainText
                     }
                 }
                 ConnectionCheckLabel {

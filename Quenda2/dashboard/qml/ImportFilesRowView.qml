@@ -45,6 +45,7 @@ PressableCardButtonStyle {
                 font.pixelSize: Theme.titleFontSize + 6
                 color: zone.model.iconAccent ? Theme.ember : Theme.textSecondary
                 text: Theme.symbol(zone.model.symbol)
+                textFormat: Text.PlainText
             }
             ColumnLayout {
                 Layout.alignment: Qt.AlignHCenter
@@ -55,6 +56,7 @@ PressableCardButtonStyle {
                     font: Theme.headlineFont
                     color: Theme.textPrimary
                     text: zone.model.title
+                    textFormat: Text.PlainText
                 }
                 Text {
                     objectName: "dropZoneSubtitle"
@@ -63,6 +65,7 @@ PressableCardButtonStyle {
                     color: Theme.textSecondary
                     opacity: zone.model.subtitleOpacity
                     text: zone.model.subtitle
+                    textFormat: Text.PlainText
                     Behavior on opacity { enabled: zone.animated; NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
                 }
             }

@@ -53,6 +53,7 @@ T.Button {
             font.pixelSize: Theme.calloutFontSize + 3
             color: button.model.usesSecondaryStyle ? Theme.textSecondary : Theme.textPrimary
             text: Theme.symbol("arrow.clockwise")
+            textFormat: Text.PlainText
 
             RotationAnimator on rotation {
                 objectName: "refreshSpin"

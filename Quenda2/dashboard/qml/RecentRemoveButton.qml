@@ -40,6 +40,7 @@ T.Button {
             font.bold: true
             color: Theme.textSecondary
             text: Theme.symbol("xmark")
+            textFormat: Text.PlainText
         }
     }
     ClickableCursor {}

@@ -34,6 +34,7 @@ ColumnLayout {
             font.pixelSize: Theme.subheadlineFontSize + 4
             color: Theme.textTertiary
             text: Theme.symbol("clock.arrow.circlepath")
+            textFormat: Text.PlainText
         }
         Text {
             id: emptyText

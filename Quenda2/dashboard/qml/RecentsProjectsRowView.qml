@@ -70,6 +70,7 @@ PressableCardButtonStyle {
                     font.pixelSize: Theme.bodyFontSize + 5
                     color: Theme.textPrimary
                     text: Theme.symbol(card.symbolName)
+                    textFormat: Text.PlainText
                     scale: cardLook.iconScales ? 1.15 : 1
                     Behavior on scale {
                         SpringAnimation { spring: Theme.quickSpring.spring; damping: Theme.quickSpring.damping; mass: Theme.quickSpring.mass; epsilon: 0.005 }
@@ -89,6 +90,7 @@ PressableCardButtonStyle {
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
                     text: card.name
+                    textFormat: Text.PlainText
                 }
                 Text {
                     objectName: "recentDetail"
@@ -98,6 +100,7 @@ PressableCardButtonStyle {
                     maximumLineCount: 1
                     elide: Text.ElideRight
                     text: card.detail
+                    textFormat: Text.PlainText
                 }
             }
             Item { Layout.preferredWidth: 8 }
@@ -122,6 +125,7 @@ PressableCardButtonStyle {
                     font.weight: Font.DemiBold
                     color: Theme.textSecondary
                     text: card.operationWord
+                    textFormat: Text.PlainText
                 }
             }
         }

@@ -26,6 +26,7 @@ ColumnLayout {
             font.weight: Font.DemiBold
             color: Theme.textPrimary
             text: section.title
+            textFormat: Text.PlainText
         }
         Text {
             objectName: "sectionSubtitle"
@@ -34,6 +35,7 @@ ColumnLayout {
             color: Theme.textSecondary
             elide: Text.ElideRight
             text: section.subtitle
+            textFormat: Text.PlainText
         }
     }
     ColumnLayout {

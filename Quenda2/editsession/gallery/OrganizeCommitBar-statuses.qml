@@ -28,6 +28,7 @@ Rectangle {
                 Text {
                     x: 12
                     text: entry.modelData
+                    textFormat: Text.PlainText
                     color: Theme.textSecondary
                     font.pixelSize: 11
                 }

@@ -46,6 +46,7 @@ Rectangle {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: Theme.symbol("arrow.left.and.right")
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: 13
             color: Theme.textSecondary
@@ -64,6 +65,7 @@ Rectangle {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: Theme.symbol("arrow.up.and.down")
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: 13
             color: Theme.textSecondary

@@ -51,6 +51,7 @@ Dialog {
     header: Label {
         objectName: "organizeConfirmationTitle"
         text: dialog.title
+        textFormat: Text.PlainText
         font: Theme.headlineFont
         color: Theme.textPrimary
         horizontalAlignment: Text.AlignHCenter

@@ -35,6 +35,7 @@ ColumnLayout {
 
     Text {
         text: root.caption
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: Theme.captionFontSize
         font.weight: Font.DemiBold

@@ -68,6 +68,7 @@ ColumnLayout {
             font.family: Theme.iconFontFamily
             font.pixelSize: Theme.captionFontSize
             text: Theme.symbol("exclamationmark.triangle.fill")
+            textFormat: Text.PlainText
             color: Theme.systemYellow
         }
         Text {

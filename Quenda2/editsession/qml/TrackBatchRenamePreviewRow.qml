@@ -49,6 +49,7 @@ Item {
             font.family: Theme.iconFontFamily
             font.pixelSize: Theme.captionFontSize
             text: Theme.symbol("arrow.right")
+            textFormat: Text.PlainText
             color: Theme.textTertiary
             opacity: root.row.hasNewName ? 1 : 0
         }
@@ -75,6 +76,7 @@ Item {
                 font.family: Theme.iconFontFamily
                 font.pixelSize: Theme.captionFontSize
                 text: Theme.symbol("exclamationmark.triangle.fill")
+                textFormat: Text.PlainText
                 color: Theme.systemYellow
                 HoverHandler { id: clashHover }
                 ToolTip.visible: clashHover.hovered

@@ -97,12 +97,14 @@ Item {
             font.pixelSize: Theme.subheadlineFontSize + 4
             color: titleText.color
             text: Theme.symbol("plus.circle")
+            textFormat: Text.PlainText
         }
         Text {
             id: titleText
             objectName: "createTitle"
             anchors.verticalCenter: parent.verticalCenter
             text: rowModel.title
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: Theme.subheadlineFontSize
             font.weight: Font.Medium
@@ -147,6 +149,7 @@ Item {
             font.pixelSize: Theme.subheadlineFontSize + 3
             color: rowModel.infoColor
             text: Theme.symbol("info.circle")
+            textFormat: Text.PlainText
         }
         FocusRing {
             shown: infoButton.activeFocus

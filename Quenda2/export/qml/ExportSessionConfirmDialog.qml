@@ -26,6 +26,7 @@ Dialog {
     }
     header: Text {
         text: dialog.title
+        textFormat: Text.PlainText
         font: Theme.headlineFont
         color: Theme.textPrimary
         padding: Theme.dialogPadding
@@ -43,6 +44,7 @@ Dialog {
             width: Math.max(280, buttons.implicitWidth)
             wrapMode: Text.WordWrap
             text: dialog.controller.confirmationMessage
+            textFormat: Text.PlainText
             font: Theme.bodyFont
             color: Theme.textSecondary
         }

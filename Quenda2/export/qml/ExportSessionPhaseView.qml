@@ -26,6 +26,7 @@ Item {
             objectName: "exportLoadingText"
             anchors.horizontalCenter: parent.horizontalCenter
             text: phase.controller.loadingText
+            textFormat: Text.PlainText
             font: Theme.bodyFont
             color: Theme.textSecondary
         }
@@ -43,12 +44,14 @@ Item {
             font.family: Theme.iconFontFamily
             font.pixelSize: 28
             text: Theme.symbol("exclamationmark.triangle")
+            textFormat: Text.PlainText
             color: Theme.systemYellow
         }
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: phase.controller.failureTitle
+            textFormat: Text.PlainText
             font: Theme.headlineFont
             color: Theme.textPrimary
         }
@@ -58,6 +61,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: phase.controller.failureMessage
+            textFormat: Text.PlainText
             font: Theme.bodyFont
             color: Theme.textSecondary
         }

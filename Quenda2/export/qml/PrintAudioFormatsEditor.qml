@@ -79,6 +79,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: Theme.symbol("plus")
+                    textFormat: Text.PlainText
                     font.family: Theme.iconFontFamily
                     font.pixelSize: Theme.subheadlineFontSize + 2
                     color: Theme.ember
@@ -86,6 +87,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: formatsModel.addTitle
+                    textFormat: Text.PlainText
                     font: Theme.subheadlineFont
                     color: Theme.ember
                 }

@@ -77,6 +77,7 @@ Item {
             contentItem: Text {
                 id: removeGlyph
                 text: Theme.symbol("minus.circle")
+                textFormat: Text.PlainText
                 font.family: Theme.iconFontFamily
                 font.pixelSize: Theme.bodyFontSize + 3
                 color: Theme.textSecondary

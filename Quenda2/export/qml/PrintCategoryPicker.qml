@@ -48,6 +48,7 @@ Item {
         bottomPadding: 10
         visible: paneModel.emptyText !== ""
         text: paneModel.emptyText
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Theme.subheadlineFont
         color: Theme.textSecondary

@@ -37,6 +37,7 @@ Item {
             objectName: "paneTitle"
             anchors.verticalCenter: parent.verticalCenter
             text: header.title
+            textFormat: Text.PlainText
             font: Theme.headlineFont
             color: Theme.textPrimary
         }
@@ -52,6 +53,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, Math.min(implicitWidth, row.width - titleText.width - dot.width - trailingSlot.width - 3 * row.spacing - 8))
             text: header.subtitle
+            textFormat: Text.PlainText
             font: Theme.subheadlineFont
             color: Theme.textSecondary
             elide: Text.ElideRight

@@ -68,6 +68,7 @@ Item {
             id: box
             anchors.verticalCenter: parent.verticalCenter
             text: row.checkGlyph
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: 14
             color: row.checkColor
@@ -90,6 +91,7 @@ Item {
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             text: row.name
+            textFormat: Text.PlainText
             font: Theme.subheadlineFont
             color: Theme.textPrimary
             elide: Text.ElideMiddle
@@ -103,6 +105,7 @@ Item {
             width: 76
             horizontalAlignment: Text.AlignRight
             text: row.caption
+            textFormat: Text.PlainText
             font: Theme.captionFont
             color: Theme.textSecondary
             elide: Text.ElideRight

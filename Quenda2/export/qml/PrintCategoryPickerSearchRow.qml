@@ -47,6 +47,7 @@ Item {
         contentItem: Text {
             id: glyph
             text: searchRow.picker.checkGlyph
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: 14
             color: searchRow.picker.checkColor
@@ -66,6 +67,7 @@ Item {
             id: glass
             anchors.verticalCenter: parent.verticalCenter
             text: Theme.symbol("magnifyingglass")
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: Theme.captionFontSize + 2
             color: Theme.textTertiary
@@ -124,6 +126,7 @@ Item {
             contentItem: Text {
                 id: clearGlyph
                 text: Theme.symbol("xmark.circle.fill")
+                textFormat: Text.PlainText
                 font.family: Theme.iconFontFamily
                 font.pixelSize: Theme.captionFontSize + 2
                 color: Theme.textTertiary

@@ -32,6 +32,7 @@ Item {
         width: caption.width
         y: caption.shown || caption.reduceMotion ? 0 : -implicitHeight
         text: caption.text
+        textFormat: Text.PlainText
         font: Theme.captionFont
         color: Theme.textSecondary
         wrapMode: Text.Wrap

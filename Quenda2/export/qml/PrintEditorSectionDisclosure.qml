@@ -53,6 +53,7 @@ ColumnLayout {
             Text {
                 objectName: "chevron"
                 text: Theme.symbol("chevron.right")
+                textFormat: Text.PlainText
                 font.family: Theme.iconFontFamily
                 font.pixelSize: Theme.caption2FontSize + 2
                 color: Theme.textSecondary
@@ -71,6 +72,7 @@ ColumnLayout {
             Text {
                 objectName: "sectionTitle"
                 text: disclosure.editor.sectionTitle(disclosure.section)
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodyFontSize
                 font.weight: Font.Normal

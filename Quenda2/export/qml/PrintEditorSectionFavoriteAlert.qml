@@ -49,6 +49,7 @@ Dialog {
             objectName: "favoriteAlertTitle"
             width: parent.width
             text: alert.editor.alertTitle
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: Theme.bodyFontSize
             font.weight: Font.DemiBold
@@ -60,6 +61,7 @@ Dialog {
             objectName: "favoriteAlertMessage"
             width: parent.width
             text: alert.editor.alertMessage
+            textFormat: Text.PlainText
             font: Theme.subheadlineFont
             color: Theme.textSecondary
             horizontalAlignment: Text.AlignHCenter

@@ -40,6 +40,7 @@ T.Button {
     contentItem: Text {
         objectName: "favoriteStarGlyph"
         text: Theme.symbol(star.editor.favoriteSymbol)
+        textFormat: Text.PlainText
         font.family: Theme.iconFontFamily
         font.pixelSize: 18
         color: star.editor.isFavorite ? Theme.systemYellow : Theme.textSecondary

@@ -23,6 +23,7 @@ Item {
         Text {
             objectName: "printEditorTitle"
             text: header.editor.title
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: Theme.title3FontSize
             font.weight: Font.DemiBold

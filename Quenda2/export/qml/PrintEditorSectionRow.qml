@@ -15,6 +15,7 @@ RowLayout {
     Text {
         objectName: "rowLabel"
         text: row.title
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: Theme.bodyFontSize
         font.weight: Font.Normal

@@ -63,6 +63,7 @@ Item {
                 objectName: "previewStatusText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: barModel.statusText
+                textFormat: Text.PlainText
                 font: Theme.subheadlineFont
                 color: Theme.textSecondary
             }
@@ -104,6 +105,7 @@ Item {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: barModel.emptyEnvelopeText
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font: Theme.subheadlineFont
                 color: Theme.textSecondary
@@ -115,6 +117,7 @@ Item {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: barModel.clockText
+                textFormat: Text.PlainText
                 font.family: Theme.monospacedBodyFont.family
                 font.pixelSize: Theme.captionFontSize
                 color: Theme.textSecondary

@@ -25,6 +25,7 @@ Item {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: markers.range.loadingText
+            textFormat: Text.PlainText
             font: Theme.subheadlineFont
             color: Theme.textSecondary
         }
@@ -60,6 +61,7 @@ Item {
             visible: text !== ""
             width: section.width
             text: markers.range.noMarkersNote
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Theme.captionFont
             color: Theme.textSecondary
@@ -69,6 +71,7 @@ Item {
             visible: text !== ""
             width: section.width
             text: markers.range.keptRangeNote
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Theme.captionFont
             color: Theme.textSecondary

@@ -120,6 +120,7 @@ LoadingShimmer {
                     font.pixelSize: Theme.caption2FontSize + 4
                     color: Theme.textSecondary
                     text: Theme.symbol("arrow.triangle.branch")
+                    textFormat: Text.PlainText
                 }
             }
         }

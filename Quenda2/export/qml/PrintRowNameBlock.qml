@@ -25,6 +25,7 @@ Column {
             width: parent.width
             visible: !block.isRenaming
             text: block.row.displayName
+            textFormat: Text.PlainText
             elide: Text.ElideMiddle
             maximumLineCount: 1
             font: Theme.headlineFont

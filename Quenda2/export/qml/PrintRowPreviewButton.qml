@@ -47,6 +47,7 @@ T.Button {
             anchors.centerIn: parent
             visible: !button.showsSpinner
             text: Theme.symbol(button.symbolName)
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: 13 + 3
             color: "white"

@@ -42,6 +42,7 @@ Row {
             Text {
                 anchors.centerIn: parent
                 text: cells.row.modeLetter
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 font.weight: Font.Black
@@ -119,6 +120,7 @@ Row {
                     visible: cells.viewModel.showsFormatWords
                     width: Math.min(implicitWidth, 184 - 14 - 5 - 14)
                     text: cells.row.formatWords
+                    textFormat: Text.PlainText
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
                     font: Theme.subheadlineFont
@@ -144,6 +146,7 @@ Row {
         width: 112
         anchors.verticalCenter: parent.verticalCenter
         text: cells.row.audioFormatText
+        textFormat: Text.PlainText
         elide: Text.ElideMiddle
         maximumLineCount: 1
         font: Theme.subheadlineFont
@@ -160,6 +163,7 @@ Row {
         width: 190
         anchors.verticalCenter: parent.verticalCenter
         text: cells.row.rangeText
+        textFormat: Text.PlainText
         elide: Text.ElideMiddle
         maximumLineCount: 1
         font.family: cells.row.rangeIsTime ? Theme.monospacedBodyFont.family : Theme.fontFamily

@@ -30,6 +30,7 @@ Column {
                 Text {
                     objectName: "trackGroupName"
                     text: group.modelData.name
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.subheadlineFontSize
                     font.weight: Font.DemiBold
@@ -37,6 +38,7 @@ Column {
                 }
                 Text {
                     text: group.modelData.countText
+                    textFormat: Text.PlainText
                     font: Theme.subheadlineFont
                     color: Theme.textSecondary
                 }
@@ -59,6 +61,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.max(track.width - 21, 0)
                         text: track.modelData.name
+                        textFormat: Text.PlainText
                         elide: Text.ElideMiddle
                         maximumLineCount: 1
                         font: Theme.bodyFont

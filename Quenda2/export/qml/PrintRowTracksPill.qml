@@ -43,6 +43,7 @@ T.Button {
             objectName: "tracksPillText"
             anchors.verticalCenter: parent.verticalCenter
             text: pill.countText
+            textFormat: Text.PlainText
             font: Theme.subheadlineFont
             color: pill.tint
             Behavior on color {
@@ -54,6 +55,7 @@ T.Button {
             objectName: "tracksPillChevron"
             anchors.verticalCenter: parent.verticalCenter
             text: Theme.symbol("chevron.right")
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: Theme.caption2FontSize
             font.weight: Font.DemiBold

@@ -187,6 +187,7 @@ Item {
                         font.pixelSize: Theme.title3FontSize + 2
                         color: row.isSelected ? Theme.ember : Theme.textSecondary
                         text: row.checkboxGlyph
+                        textFormat: Text.PlainText
                     }
                     PrintRowNameBlock {
                         anchors.verticalCenter: parent.verticalCenter
@@ -245,6 +246,7 @@ Item {
                                 font.pixelSize: 16
                                 color: Theme.textSecondary
                                 text: Theme.symbol("ellipsis.circle")
+                                textFormat: Text.PlainText
                             }
                         }
                         FocusRing {

@@ -13,6 +13,7 @@ Text {
     font.pixelSize: Theme.captionFontSize + 2
     color: Theme.systemYellow
     text: Theme.symbol("exclamationmark.triangle.fill")
+    textFormat: Text.PlainText
     Accessible.name: "Warning. " + warning
     ToolTip.text: warning
     ToolTip.visible: iconHover.hovered

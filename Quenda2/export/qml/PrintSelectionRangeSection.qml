@@ -38,6 +38,7 @@ Column {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: section.viewModel.statusText
+                textFormat: Text.PlainText
                 font: Theme.subheadlineFont
                 color: Theme.textSecondary
             }
@@ -48,6 +49,7 @@ Column {
             visible: !section.viewModel.isReading
             anchors.verticalCenter: parent.verticalCenter
             text: section.viewModel.statusText
+            textFormat: Text.PlainText
             font.family: section.viewModel.showsRange ? Theme.monospacedBodyFont.family : Theme.fontFamily
             font.pixelSize: Theme.subheadlineFontSize
             color: section.viewModel.showsRange ? Theme.textPrimary : Theme.textSecondary

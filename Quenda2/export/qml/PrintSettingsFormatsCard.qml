@@ -54,6 +54,7 @@ PrintSettingsCard {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: Theme.symbol("plus")
+                    textFormat: Text.PlainText
                     font.family: Theme.iconFontFamily
                     font.pixelSize: Theme.subheadlineFontSize + 2
                     color: Theme.ember

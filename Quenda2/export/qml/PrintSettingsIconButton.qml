@@ -30,6 +30,7 @@ T.Button {
     contentItem: Text {
         id: glyph
         text: Theme.symbol(control.symbolName)
+        textFormat: Text.PlainText
         font.family: Theme.iconFontFamily
         font.pixelSize: control.symbolSize
         color: control.tint

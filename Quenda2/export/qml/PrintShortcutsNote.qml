@@ -20,6 +20,7 @@ Column {
         width: note.width - 28
         wrapMode: Text.WordWrap
         text: noteModel.heading
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: Theme.subheadlineFontSize
         font.weight: Font.DemiBold
@@ -30,6 +31,7 @@ Column {
         width: note.width - 28
         wrapMode: Text.WordWrap
         text: noteModel.intro
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: Theme.captionFontSize
         color: Theme.textSecondary
@@ -49,10 +51,12 @@ Column {
                     font.pixelSize: 9
                     color: Theme.ember
                     text: noteModel.actionKeyText
+                    textFormat: Text.PlainText
                 }
                 Text {
                     id: actionTitle
                     text: modelData
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.captionFontSize
                     color: Theme.textPrimary
@@ -65,6 +69,7 @@ Column {
         width: note.width - 28
         wrapMode: Text.WordWrap
         text: noteModel.footer
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: Theme.captionFontSize
         color: Theme.textSecondary

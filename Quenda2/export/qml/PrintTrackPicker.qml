@@ -56,6 +56,7 @@ Item {
                     contentItem: Text {
                         id: choiceText
                         text: choice.modelData.title
+                        textFormat: Text.PlainText
                         font: Theme.subheadlineFont
                         color: choice.modelData.isCurrent ? Theme.ember : Theme.textSecondary
                     }
@@ -82,6 +83,7 @@ Item {
         bottomPadding: 10
         visible: paneModel.emptyText !== ""
         text: paneModel.emptyText
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Theme.subheadlineFont
         color: Theme.textSecondary

@@ -97,6 +97,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignHCenter
         text: Theme.symbol("chevron.right")
+        textFormat: Text.PlainText
         font.family: Theme.iconFontFamily
         font.pixelSize: Theme.caption2FontSize + 2
         font.weight: Font.DemiBold
@@ -121,6 +122,7 @@ Item {
         anchors.leftMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         text: row.checkGlyph
+        textFormat: Text.PlainText
         font.family: Theme.iconFontFamily
         font.pixelSize: 14
         color: row.checkColor
@@ -144,6 +146,7 @@ Item {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         text: row.name
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: Theme.subheadlineFontSize
         font.weight: row.isExpandableFolder ? Font.Medium : Font.Normal
@@ -158,6 +161,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         visible: row.isExpandableFolder
         text: row.descendantCount
+        textFormat: Text.PlainText
         font: Theme.captionFont
         color: Theme.textTertiary
     }

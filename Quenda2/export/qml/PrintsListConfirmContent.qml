@@ -32,6 +32,7 @@ Column {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         text: content.title
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: Theme.bodyFontSize
         font.weight: Font.DemiBold
@@ -44,6 +45,7 @@ Column {
         wrapMode: Text.WordWrap
         visible: text.length > 0
         text: content.message
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: Theme.subheadlineFontSize
         color: Theme.textSecondary

@@ -55,6 +55,7 @@ Column {
                             font.weight: Font.DemiBold
                             color: Theme.textSecondary
                             text: Theme.symbol("chevron.right")
+                            textFormat: Text.PlainText
                             rotation: header.expanded ? 90 : 0
                             Behavior on rotation {
                                 enabled: !header.viewModel.reduceMotion
@@ -74,6 +75,7 @@ Column {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         text: header.title
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.subheadlineFontSize
                         font.weight: Font.DemiBold

@@ -155,6 +155,7 @@ Item {
                     Text {
                         objectName: "emptyTitle"
                         text: listModel.emptyTitle
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.bodyFontSize
                         font.weight: Font.DemiBold
@@ -165,6 +166,7 @@ Item {
                         width: parent.width
                         wrapMode: Text.WordWrap
                         text: listModel.emptyMessage
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.subheadlineFontSize
                         color: Theme.textSecondary

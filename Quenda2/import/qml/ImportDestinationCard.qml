@@ -38,6 +38,7 @@ ImportSpringCard {
             font.pixelSize: Theme.subheadlineFontSize + 2
             color: Theme.textSecondary
             text: Theme.symbol(iconButton.symbolName)
+            textFormat: Text.PlainText
         }
         Accessible.name: iconButton.tip
         ToolTip.text: iconButton.tip
@@ -80,6 +81,7 @@ ImportSpringCard {
                 font.pixelSize: Theme.subheadlineFontSize
                 color: Theme.textSecondary
                 text: Theme.symbol("checkmark.circle")
+                textFormat: Text.PlainText
             }
             Text {
                 Layout.fillWidth: true
@@ -87,6 +89,7 @@ ImportSpringCard {
                 color: Theme.textSecondary
                 elide: Text.ElideMiddle
                 text: card.destination.currentSessionText
+                textFormat: Text.PlainText
             }
         }
 
@@ -100,6 +103,7 @@ ImportSpringCard {
                 font.pixelSize: Theme.subheadlineFontSize
                 color: Theme.textSecondary
                 text: Theme.symbol(card.destination.hasTemplate ? "doc.badge.gearshape" : "exclamationmark.circle")
+                textFormat: Text.PlainText
             }
             Text {
                 Layout.fillWidth: true
@@ -107,6 +111,7 @@ ImportSpringCard {
                 color: Theme.textSecondary
                 elide: Text.ElideMiddle
                 text: card.destination.templateText
+                textFormat: Text.PlainText
             }
         }
         Rectangle {
@@ -148,6 +153,7 @@ ImportSpringCard {
                         font.weight: Font.Light
                         color: Theme.systemRed
                         text: card.destination.sessionNameProblem
+                        textFormat: Text.PlainText
                     }
                 }
             }
@@ -164,6 +170,7 @@ ImportSpringCard {
                     color: card.destination.folderChosen ? Theme.textSecondary : Theme.textTertiary
                     elide: Text.ElideMiddle
                     text: card.destination.folderLabel
+                    textFormat: Text.PlainText
                 }
                 IconButton {
                     objectName: "chooseFolder"
@@ -229,6 +236,7 @@ ImportSpringCard {
                     color: card.destination.sessionFileChosen ? Theme.textSecondary : Theme.textTertiary
                     elide: Text.ElideMiddle
                     text: card.destination.sessionFileLabel
+                    textFormat: Text.PlainText
                 }
                 ImportBusyDots {
                     objectName: "openSpinner"

@@ -18,6 +18,7 @@ RowLayout {
                                : line.kind === "waiting" ? Theme.textTertiary : Theme.textSecondary
 
     Text {
+        textFormat: Text.PlainText
         Layout.alignment: Qt.AlignTop
         font.family: Theme.iconFontFamily
         font.pixelSize: Theme.subheadlineFontSize
@@ -33,5 +34,6 @@ RowLayout {
         elide: line.kind === "done" ? Text.ElideMiddle : Text.ElideNone
         wrapMode: line.kind === "done" ? Text.NoWrap : Text.Wrap
         text: line.text
+        textFormat: Text.PlainText
     }
 }

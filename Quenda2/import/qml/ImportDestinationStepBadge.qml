@@ -22,5 +22,6 @@ Rectangle {
         font.pixelSize: 10
         color: badge.phase === "active" ? "white" : Theme.textSecondary
         text: badge.phase === "done" ? Theme.symbol("checkmark") : String(badge.number)
+        textFormat: Text.PlainText
     }
 }

@@ -50,6 +50,7 @@ Dialog {
     header: Label {
         objectName: "noSourceAlertTitle"
         text: dialog.title
+        textFormat: Text.PlainText
         font: Theme.headlineFont
         color: Theme.textPrimary
         horizontalAlignment: Text.AlignHCenter
@@ -71,6 +72,7 @@ Dialog {
             objectName: "noSourceAlertMessage"
             width: parent.width
             text: dialog.alert.message
+            textFormat: Text.PlainText
             font: Theme.footnoteFont
             color: Theme.textSecondary
             horizontalAlignment: Text.AlignHCenter

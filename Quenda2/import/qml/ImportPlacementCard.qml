@@ -72,6 +72,7 @@ ImportSpringCard {
                     font: Theme.monospacedBodyFont
                     color: Theme.textSecondary
                     text: card.placement.selectionText
+                    textFormat: Text.PlainText
                 }
             }
             ImportPlacementNote {

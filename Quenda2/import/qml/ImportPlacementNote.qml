@@ -29,5 +29,6 @@ Item {
         font: Theme.subheadlineFont
         color: Theme.textSecondary
         text: visible ? line.text : ""
+        textFormat: Text.PlainText
     }
 }

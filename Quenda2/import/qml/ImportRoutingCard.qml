@@ -104,6 +104,7 @@ Rectangle {
                 font: Theme.bodyFont
                 color: Theme.textPrimary
                 text: card.name
+                textFormat: Text.PlainText
             }
             Text {
                 objectName: "conversionLabel"
@@ -113,6 +114,7 @@ Rectangle {
                 color: Theme.textSecondary
                 opacity: text.length > 0 ? 1 : 0
                 text: card.conversionLabel
+                textFormat: Text.PlainText
                 Accessible.ignored: text.length === 0
                 HoverHandler { id: conversionHover }
                 ToolTip.text: card.conversionTooltip
@@ -165,6 +167,7 @@ Rectangle {
             font.pixelSize: Theme.captionFontSize
             color: Theme.systemYellow
             text: Theme.symbol("exclamationmark.triangle.fill")
+            textFormat: Text.PlainText
             Accessible.name: "Warning. " + card.fallbackTooltip
             HoverHandler { id: fallbackHover }
             ToolTip.text: card.fallbackTooltip

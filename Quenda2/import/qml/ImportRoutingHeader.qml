@@ -33,6 +33,7 @@ ColumnLayout {
             font.weight: Font.DemiBold
             color: Theme.textPrimary
             text: header.routing.title
+            textFormat: Text.PlainText
         }
         Item { Layout.fillWidth: true; Layout.minimumWidth: 12 }
         ToolButton {
@@ -49,6 +50,7 @@ ColumnLayout {
                 font.pixelSize: 16
                 color: refresh.enabled ? Theme.textSecondary : Theme.textTertiary
                 text: Theme.symbol("arrow.clockwise")
+                textFormat: Text.PlainText
             }
             background: Item {}
             Accessible.name: "Refresh I/O from Pro Tools"
@@ -66,6 +68,7 @@ ColumnLayout {
         font: Theme.subheadlineFont
         color: Theme.textSecondary
         text: header.routing.instruction
+        textFormat: Text.PlainText
     }
     Warning {
         objectName: "rescanNotice"
@@ -79,6 +82,7 @@ ColumnLayout {
         font: Theme.subheadlineFont
         color: header.routing.statusComplete ? Theme.textTertiary : Theme.textSecondary
         text: header.routing.statusText
+        textFormat: Text.PlainText
     }
     Warning {
         objectName: "templateMismatchWarning"
@@ -106,6 +110,7 @@ ColumnLayout {
             font: Theme.subheadlineFont
             color: Theme.textTertiary
             text: header.routing.unmatchedCategories
+            textFormat: Text.PlainText
         }
         HoverHandler { id: unmatchedHover }
         ToolTip.text: header.routing.unmatchedCategories
@@ -120,6 +125,7 @@ ColumnLayout {
         font: Theme.captionFont
         color: Theme.textTertiary
         text: header.routing.sourceNote
+        textFormat: Text.PlainText
     }
     RowLayout {
         Layout.fillWidth: true
@@ -133,6 +139,7 @@ ColumnLayout {
             font: Theme.captionFont
             color: Theme.textTertiary
             text: header.routing.column
+            textFormat: Text.PlainText
         }
     }
     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }

@@ -93,6 +93,7 @@ Item {
             font: Theme.headlineFont
             color: Theme.textPrimary
             text: titled.title
+            textFormat: Text.PlainText
         }
         ColumnLayout {
             id: body
@@ -151,6 +152,7 @@ Item {
                 font: Theme.subheadlineFont
                 color: Theme.textSecondary
                 text: page.screenPage.templateTracksHelp
+                textFormat: Text.PlainText
             }
         }
         ImportPlacementCard {

@@ -31,6 +31,7 @@ RowLayout {
             leftPadding: 8
             rightPadding: 4
             text: formatMenu.displayText
+            textFormat: Text.PlainText
             font: Theme.subheadlineFont
             color: Theme.textPrimary
             verticalAlignment: Text.AlignVCenter
@@ -46,6 +47,7 @@ RowLayout {
             x: formatMenu.width - width - 4
             anchors.verticalCenter: parent.verticalCenter
             text: Theme.symbol("chevron.up.chevron.down")
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: Theme.subheadlineFontSize
             color: Theme.textSecondary
@@ -72,6 +74,7 @@ RowLayout {
                     visible: partRow.modelData.separator.length > 0
                     anchors.verticalCenter: parent.verticalCenter
                     text: partRow.modelData.separator
+                    textFormat: Text.PlainText
                     font: Theme.subheadlineFont
                     color: Theme.textTertiary
                     Accessible.ignored: true

@@ -20,6 +20,7 @@ T.Button {
 
     contentItem: Text {
         text: root.text
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 13
         font.weight: Font.DemiBold

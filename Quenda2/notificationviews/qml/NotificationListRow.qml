@@ -147,6 +147,7 @@ Column {
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: Theme.symbol("arrow.up.left.and.arrow.down.right")
+                            textFormat: Text.PlainText
                             font.family: Theme.iconFontFamily
                             font.pixelSize: Theme.calloutFontSize
                             color: NotificationStyle.accent
@@ -154,6 +155,7 @@ Column {
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: row.list.openTitle
+                            textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.calloutFontSize
                             font.weight: Font.DemiBold
@@ -178,6 +180,7 @@ Column {
                     Accessible.name: row.list.removeAccessibilityLabel
                     contentItem: Text {
                         text: Theme.symbol("xmark")
+                        textFormat: Text.PlainText
                         font.family: Theme.iconFontFamily
                         font.pixelSize: 10
                         font.weight: Font.DemiBold

@@ -60,6 +60,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: Theme.symbol("chevron.left")
+                textFormat: Text.PlainText
                 font.family: Theme.iconFontFamily
                 font.pixelSize: Theme.calloutFontSize
                 color: Theme.textSecondary
@@ -67,6 +68,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.model.backTitle
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.calloutFontSize
                 color: Theme.textSecondary

@@ -95,6 +95,7 @@ Popup {
             ToolTip.delay: Theme.toolTipDelay
             contentItem: Text {
                 text: Theme.symbol("xmark")
+                textFormat: Text.PlainText
                 font.family: Theme.iconFontFamily
                 font.pixelSize: 11
                 font.weight: Font.DemiBold

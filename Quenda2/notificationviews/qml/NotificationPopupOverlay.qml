@@ -113,6 +113,7 @@ Item {
             Accessible.description: popupModel.notNowHint
             contentItem: Text {
                 text: popupModel.notNowTitle
+                textFormat: Text.PlainText
                 font: Theme.footnoteFont
                 color: Theme.withOpacity("white", popupModel.notNowOpacity)
                 Behavior on color {

@@ -17,7 +17,7 @@ Rectangle {
             x: modelData.x; y: 100; width: 300; height: 400; radius: 14
             color: Theme.controlBackground
             border.color: Theme.separator
-            Text { x: 20; y: 16; text: parent.modelData.title; color: Theme.textPrimary; font.pixelSize: 15 }
+            Text { textFormat: Text.PlainText; x: 20; y: 16; text: parent.modelData.title; color: Theme.textPrimary; font.pixelSize: 15 }
             Rectangle { x: 20; y: 50; width: 260; height: 120; radius: 10; color: Theme.quaternaryFill }
         }
     }

@@ -18,7 +18,7 @@ Rectangle {
                 required property string modelData
                 width: 130; height: 40; radius: 8
                 color: Theme.quaternaryFill
-                Text { anchors.centerIn: parent; text: parent.modelData; color: Theme.textPrimary }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: parent.modelData; color: Theme.textPrimary }
             }
         }
     }

@@ -22,6 +22,7 @@ Rectangle {
         id: label
         anchors.centerIn: parent
         text: root.text
+        textFormat: Text.PlainText
         font.pixelSize: root.textSize
         font.weight: Font.DemiBold
         color: "white"

@@ -41,12 +41,14 @@ FocusScope {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: Theme.symbol(parent.parent.symbol)
+                textFormat: Text.PlainText
                 font.family: Theme.iconFontFamily
                 font.pixelSize: 11
                 color: root.accent
             }
             Text {
                 text: parent.parent.label
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 font.weight: Font.Medium
                 color: Theme.textSecondary

@@ -258,6 +258,7 @@ Item {
                         Translate { x: root.titleShift.x * (1 - root.arrival); y: root.titleShift.y * (1 - root.arrival) }
                     ]
                     text: root.model ? root.model.headerTitle : "Choose a workflow"
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 13
                     font.weight: Font.DemiBold

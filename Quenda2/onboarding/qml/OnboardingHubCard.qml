@@ -71,6 +71,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: Theme.symbol(root.card.completed ? "checkmark.circle.fill" : "play.fill")
+                textFormat: Text.PlainText
                 font.family: Theme.iconFontFamily
                 font.pixelSize: 10
                 color: root.card.completed ? Theme.withOpacity(Theme.systemGreen, 0.85) : "white"
@@ -79,6 +80,7 @@ Item {
                 objectName: "hubCardBadgeText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.card.badge
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 font.weight: Font.DemiBold

@@ -15,6 +15,7 @@ Rectangle {
     Text {
         anchors.centerIn: parent
         text: Theme.symbol("waveform")
+        textFormat: Text.PlainText
         font.family: Theme.iconFontFamily
         font.pixelSize: parent.size * 0.52
         color: "white"

@@ -94,6 +94,7 @@ Item {
             id: hint
             anchors.centerIn: parent
             text: objects.hooks !== null ? objects.hooks.escapeHint : ""
+            textFormat: Text.PlainText
             font.pixelSize: 12
             color: Theme.textPrimary
         }
@@ -126,6 +127,7 @@ Item {
                     width: parent.width
                     wrapMode: Text.WordWrap
                     text: question.title
+                    textFormat: Text.PlainText
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: Theme.textPrimary
@@ -135,6 +137,7 @@ Item {
                     visible: question.message.length > 0
                     wrapMode: Text.WordWrap
                     text: question.message
+                    textFormat: Text.PlainText
                     font.pixelSize: 12
                     color: Theme.textSecondary
                 }

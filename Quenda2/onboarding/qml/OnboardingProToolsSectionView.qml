@@ -27,6 +27,7 @@ Column {
                 anchors.centerIn: parent
                 visible: !parent.parent.busy || parent.parent.done
                 text: Theme.symbol(parent.parent.done ? "checkmark.circle.fill" : "circle")
+                textFormat: Text.PlainText
                 font.family: Theme.iconFontFamily
                 font.pixelSize: 11
                 color: parent.parent.done ? root.green : Theme.textSecondary
@@ -41,6 +42,7 @@ Column {
             width: parent.width - 22
             wrapMode: Text.WordWrap
             text: parent.text
+            textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: Font.Medium
             color: parent.done ? root.green : Theme.textSecondary
@@ -57,6 +59,7 @@ Column {
             Text {
                 anchors.centerIn: parent
                 text: parent.parent.number
+                textFormat: Text.PlainText
                 font.pixelSize: 10
                 font.bold: true
                 color: Theme.textSecondary
@@ -65,6 +68,7 @@ Column {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: parent.text
+            textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: Font.Medium
             color: Theme.textPrimary
@@ -151,6 +155,7 @@ Column {
             width: parent.width - 16
             wrapMode: Text.WordWrap
             text: root.section.notConnectedText
+            textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: Font.DemiBold
             color: root.orange

@@ -69,6 +69,7 @@ FocusScope {
                 Text {
                     anchors.centerIn: parent
                     text: Theme.symbol(root.model.icon)
+                    textFormat: Text.PlainText
                     font.family: Theme.iconFontFamily
                     font.pixelSize: 20
                     color: root.accent
@@ -81,6 +82,7 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: root.model.title
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
@@ -93,6 +95,7 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: root.model.message
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
                 lineHeight: 1.15
@@ -112,6 +115,7 @@ FocusScope {
                 topPadding: 2
                 bottomPadding: 2
                 text: root.model.tertiaryLabel
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
                 color: Theme.textSecondary

@@ -78,6 +78,7 @@ Rectangle {
                         id: backLabel
                         anchors.centerIn: parent
                         text: "\u2039 " + root.model.backLabel
+                        textFormat: Text.PlainText
                         font.pixelSize: 11
                         font.weight: Font.DemiBold
                         color: Theme.textSecondary
@@ -93,6 +94,7 @@ Rectangle {
                     Text {
                         anchors.centerIn: parent
                         text: Theme.symbol("chevron.right")
+                        textFormat: Text.PlainText
                         font.family: Theme.iconFontFamily
                         font.pixelSize: 9
                         color: Theme.textSecondary
@@ -107,6 +109,7 @@ Rectangle {
             width: parent.width
             wrapMode: Text.WordWrap
             text: root.model.title
+            textFormat: Text.PlainText
             font.pixelSize: 14
             font.weight: Font.DemiBold
             color: Theme.textPrimary
@@ -116,6 +119,7 @@ Rectangle {
             width: parent.width
             wrapMode: Text.WordWrap
             text: root.model.text
+            textFormat: Text.PlainText
             font.pixelSize: 13
             font.weight: Font.Medium
             lineHeight: 1.15
@@ -143,6 +147,7 @@ Rectangle {
             objectName: "cardDemoAudio"
             visible: root.model.showsDemoAudio
             text: Theme.symbol("folder") + "  Show demo audio in Finder"
+            textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: Font.DemiBold
             color: root.accent

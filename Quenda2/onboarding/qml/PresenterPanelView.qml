@@ -96,6 +96,7 @@ Item {
                 Text {
                     anchors.centerIn: parent
                     text: Theme.symbol("arrow.counterclockwise")
+                    textFormat: Text.PlainText
                     font.family: Theme.iconFontFamily
                     font.pixelSize: root.content.replaySymbolSize
                     color: "white"
@@ -155,6 +156,7 @@ Item {
             Text {
                 anchors.centerIn: parent
                 text: Theme.symbol(root.content.muteSymbol)
+                textFormat: Text.PlainText
                 font.family: Theme.iconFontFamily
                 font.pixelSize: 9
                 color: "white"

@@ -48,6 +48,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             bottomPadding: 9
             text: root.label
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 8
             font.bold: true

@@ -69,6 +69,7 @@ Item {
             visible: !bubble.hasVideo
             anchors.centerIn: parent
             text: Theme.symbol("waveform")
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: root.size * 0.62
             color: Theme.ember
@@ -82,6 +83,7 @@ Item {
             Text {
                 anchors.centerIn: parent
                 text: Theme.symbol("arrow.counterclockwise")
+                textFormat: Text.PlainText
                 font.family: Theme.iconFontFamily
                 font.pixelSize: 18
                 color: "white"
@@ -120,6 +122,7 @@ Item {
             id: muteGlyph
             anchors.centerIn: parent
             text: Theme.symbol(bubble.muteSymbol)
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: bubble.muteSymbolSize
             color: "white"

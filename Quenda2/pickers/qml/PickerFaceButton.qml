@@ -47,6 +47,7 @@ AbstractButton {
             objectName: "pickerFaceText"
             Layout.fillWidth: true
             text: face.label
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             font: Theme.bodyFont
@@ -56,12 +57,14 @@ AbstractButton {
             objectName: "pickerFaceTag"
             visible: face.tag.length > 0
             text: face.tag
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: Theme.caption2FontSize
             color: Theme.textTertiary
         }
         Text {
             text: Theme.symbol("chevron.up.chevron.down")
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: Theme.caption2FontSize
             color: Theme.textSecondary

@@ -40,6 +40,7 @@ AbstractButton {
         Text {
             objectName: "pickerRowMark"
             text: Theme.symbol("checkmark")
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: Theme.captionFontSize
             color: Theme.textPrimary
@@ -48,6 +49,7 @@ AbstractButton {
         Text {
             Layout.fillWidth: true
             text: row.label
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             font: Theme.bodyFont
@@ -56,6 +58,7 @@ AbstractButton {
         Text {
             visible: row.tag.length > 0
             text: row.tag
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: Theme.caption2FontSize
             color: Theme.textTertiary

@@ -20,6 +20,7 @@ RowLayout {
 
     Text {
         text: Theme.symbol("magnifyingglass")
+        textFormat: Text.PlainText
         font.family: Theme.iconFontFamily
         font.pixelSize: Theme.captionFontSize
         color: Theme.textSecondary

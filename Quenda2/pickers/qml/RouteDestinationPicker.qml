@@ -155,6 +155,7 @@ Item {
                         topPadding: 8
                         bottomPadding: 8
                         text: pickerModel.message
+                        textFormat: Text.PlainText
                         font: Theme.bodyFont
                         color: Theme.textSecondary
                     }
@@ -174,6 +175,7 @@ Item {
                             topPadding: 8
                             bottomPadding: 2
                             text: line.modelData.text
+                            textFormat: Text.PlainText
                             font: Theme.captionFont
                             color: Theme.textSecondary
                         }

@@ -146,6 +146,7 @@ Item {
                         topPadding: 8
                         bottomPadding: 8
                         text: folderModel.message
+                        textFormat: Text.PlainText
                         font: Theme.captionFont
                         color: Theme.textSecondary
                     }

@@ -62,6 +62,7 @@ Popup {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: dialog.title
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: Theme.bodyFontSize
             font.weight: Font.DemiBold
@@ -74,6 +75,7 @@ Popup {
             wrapMode: Text.WordWrap
             visible: text.length > 0
             text: dialog.message
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: Theme.subheadlineFontSize
             color: Theme.textSecondary

@@ -53,6 +53,7 @@ Item {
             Text {
                 anchors.centerIn: parent
                 text: Theme.symbol("tray")
+                textFormat: Text.PlainText
                 font.family: Theme.iconFontFamily
                 font.pixelSize: Theme.largeTitleFontSize
                 color: Theme.textSecondary
@@ -67,6 +68,7 @@ Item {
                 objectName: "emptyTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: empty.viewModel.texts.emptyTitle
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.title3FontSize
                 font.weight: Font.DemiBold
@@ -77,6 +79,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(implicitWidth, empty.metrics.emptyMessageWidth)
                 text: empty.viewModel.texts.emptyMessage
+                textFormat: Text.PlainText
                 font: Theme.subheadlineFont
                 color: Theme.textSecondary
                 horizontalAlignment: Text.AlignHCenter

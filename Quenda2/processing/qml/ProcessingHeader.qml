@@ -29,6 +29,7 @@ Column {
             objectName: "processingTitle"
             width: parent.width
             text: header.viewModel.title
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: Theme.largeTitleFontSize
             font.weight: Font.Bold

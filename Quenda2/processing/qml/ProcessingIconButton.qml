@@ -29,6 +29,7 @@ T.AbstractButton {
 
     contentItem: Text {
         text: Theme.symbol(button.symbol)
+        textFormat: Text.PlainText
         font.family: Theme.iconFontFamily
         font.pixelSize: button.symbolSize
         color: button.symbolColor

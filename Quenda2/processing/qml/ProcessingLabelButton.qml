@@ -20,6 +20,7 @@ SecondaryButtonStyleChoice {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: Theme.symbol(button.symbol)
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: button.font.pixelSize + 2
             color: label.color
@@ -29,6 +30,7 @@ SecondaryButtonStyleChoice {
             objectName: "label"
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
+            textFormat: Text.PlainText
             font: button.font
             color: button.look.hasForeground ? button.look.foreground : button.inheritedForeground
         }

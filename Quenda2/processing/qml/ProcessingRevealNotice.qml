@@ -45,6 +45,7 @@ Popup {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: notice.viewModel.revealNoticeTitle
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: Theme.bodyFontSize
             font.weight: Font.DemiBold
@@ -56,6 +57,7 @@ Popup {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: notice.viewModel.revealNoticeMessage
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: Theme.subheadlineFontSize
             color: Theme.textSecondary

@@ -31,6 +31,7 @@ Item {
             id: seal
             anchors.verticalCenter: parent.verticalCenter
             text: Theme.symbol("checkmark.seal")
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: Theme.title3FontSize
             color: Theme.textSecondary
@@ -41,6 +42,7 @@ Item {
             width: Math.max(0, line.width - seal.width - dismiss.width - 2 * line.spacing
                             - banner.metrics.bannerMinimumSpacer)
             text: banner.viewModel.summaryText
+            textFormat: Text.PlainText
             font: Theme.subheadlineFont
             color: Theme.textPrimary
             maximumLineCount: 1

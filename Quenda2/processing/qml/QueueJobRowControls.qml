@@ -32,6 +32,7 @@ Row {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: Theme.symbol("arrow.uturn.backward.circle.fill")
+                textFormat: Text.PlainText
                 font.family: Theme.iconFontFamily
                 font.pixelSize: Theme.subheadlineFontSize + 3
                 color: Theme.ember
@@ -39,6 +40,7 @@ Row {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: controls.texts.reopen
+                textFormat: Text.PlainText
                 font: Theme.subheadlineFont
                 color: Theme.ember
             }
@@ -118,6 +120,7 @@ Row {
         onClicked: controls.row.viewModel.toggleExpanded(controls.row.jobId)
         contentItem: Text {
             text: Theme.symbol("chevron.right")
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: Theme.title3FontSize + 2
             color: Theme.textSecondary

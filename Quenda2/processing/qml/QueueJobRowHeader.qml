@@ -39,6 +39,7 @@ Item {
                 objectName: "statusIcon"
                 anchors.centerIn: parent
                 text: Theme.symbol(header.row.statusSymbol)
+                textFormat: Text.PlainText
                 font.family: Theme.iconFontFamily
                 font.pixelSize: header.row.statusIconSmall ? Theme.captionFontSize : Theme.title3FontSize + 3
                 color: header.row.statusIconColor
@@ -58,6 +59,7 @@ Item {
             Text {
                 objectName: "jobTitle"
                 text: header.row.title
+                textFormat: Text.PlainText
                 font: Theme.headlineFont
                 color: Theme.textPrimary
                 maximumLineCount: 1
@@ -77,6 +79,7 @@ Item {
                 Text {
                     objectName: "jobSubtitle"
                     text: header.row.subtitle
+                    textFormat: Text.PlainText
                     font: Theme.subheadlineFont
                     color: Theme.textSecondary
                     maximumLineCount: 1

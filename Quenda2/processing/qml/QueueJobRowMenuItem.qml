@@ -24,6 +24,7 @@ MenuItem {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: Theme.symbol(item.symbol)
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: Theme.bodyFontSize
             color: item.destructive && !item.highlighted ? Theme.destructive : Theme.textPrimary
@@ -31,6 +32,7 @@ MenuItem {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: item.text
+            textFormat: Text.PlainText
             font: Theme.bodyFont
             color: item.destructive && !item.highlighted ? Theme.destructive : Theme.textPrimary
         }

@@ -58,6 +58,7 @@ Item {
                 width: Math.min(implicitWidth, section.width - section.metrics.rowContentIndent
                                 - (retry.visible ? retry.width + parent.spacing : 0))
                 text: section.row.outcomeSummary
+                textFormat: Text.PlainText
                 font: Theme.footnoteFont
                 color: Theme.textSecondary
                 maximumLineCount: 1
@@ -83,6 +84,7 @@ Item {
         Text {
             objectName: "failureMessage"
             text: section.row.failureMessage
+            textFormat: Text.PlainText
             font: Theme.footnoteFont
             color: Theme.systemRed
             wrapMode: Text.Wrap

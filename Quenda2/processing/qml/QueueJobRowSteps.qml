@@ -60,6 +60,7 @@ Collapsible {
                     width: parent.width
                     height: implicitHeight + steps.metrics.planBottomPadding
                     text: steps.row.planDetail
+                    textFormat: Text.PlainText
                     font: Theme.subheadlineFont
                     color: Theme.textSecondary
                     maximumLineCount: 1

@@ -28,6 +28,7 @@ ColumnLayout {
             Text {
                 objectName: "aboutVersion"
                 text: pane.window.versionText
+                textFormat: Text.PlainText
                 font: Theme.bodyFont
                 color: Theme.textSecondary
             }

@@ -21,6 +21,7 @@ ColumnLayout {
             title: "Name"
             Text {
                 text: pane.model.name
+                textFormat: Text.PlainText
                 font: Theme.bodyFont
                 color: Theme.textSecondary
             }
@@ -31,6 +32,7 @@ ColumnLayout {
             Text {
                 objectName: "accountEmail"
                 text: pane.model.email
+                textFormat: Text.PlainText
                 font: Theme.bodyFont
                 color: Theme.textSecondary
             }

@@ -63,6 +63,7 @@ PickerPopover {
                         Layout.fillWidth: true
                         visible: text.length > 0
                         text: editor.tab === 0 ? editor.claimedMessage : editor.libraryMessage
+                        textFormat: Text.PlainText
                         font: Theme.subheadlineFont
                         color: Theme.textSecondary
                         wrapMode: Text.WordWrap
@@ -100,6 +101,7 @@ PickerPopover {
                                         visible: editor.tab === 1 || section.modelData.showsHeader
                                         topPadding: 2
                                         text: section.modelData.title
+                                        textFormat: Text.PlainText
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.caption2FontSize
                                         font.weight: Font.DemiBold
@@ -124,6 +126,7 @@ PickerPopover {
                     Text {
                         Layout.fillWidth: true
                         text: modelData.name
+                        textFormat: Text.PlainText
                         font: Theme.bodyFont
                         color: Theme.textPrimary
                         elide: Text.ElideRight
@@ -163,6 +166,7 @@ PickerPopover {
                         spacing: 6
                         Text {
                             text: libraryItem.modelData.name
+                            textFormat: Text.PlainText
                             font: Theme.bodyFont
                             color: Theme.textPrimary
                         }
@@ -170,6 +174,7 @@ PickerPopover {
                             Layout.fillWidth: true
                             visible: libraryItem.modelData.owner.length > 0
                             text: libraryItem.modelData.owner
+                            textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.caption2FontSize
                             color: Theme.textTertiary
@@ -181,6 +186,7 @@ PickerPopover {
                         }
                         Text {
                             text: Theme.symbol(libraryItem.modelData.symbol)
+                            textFormat: Text.PlainText
                             font.family: Theme.iconFontFamily
                             font.pixelSize: Theme.bodyFontSize
                             color: Theme.textSecondary

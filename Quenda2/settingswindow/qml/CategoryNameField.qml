@@ -39,6 +39,7 @@ T.TextField {
         height: control.height - (control.topPadding + control.bottomPadding)
         visible: control.placeholderText.length > 0 && !control.length && !control.preeditText
         text: control.placeholderText
+        textFormat: Text.PlainText
         font: control.font
         color: control.placeholderTextColor
         verticalAlignment: control.verticalAlignment

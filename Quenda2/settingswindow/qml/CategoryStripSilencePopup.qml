@@ -52,6 +52,7 @@ PickerPopover {
                     }
                     Text {
                         text: group.modelData.label
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.caption2FontSize
                         font.weight: Font.DemiBold
@@ -77,6 +78,7 @@ PickerPopover {
                                 Text {
                                     Layout.fillWidth: true
                                     text: parameter.row.label
+                                    textFormat: Text.PlainText
                                     font: Theme.subheadlineFont
                                     color: Theme.textPrimary
                                 }
@@ -102,6 +104,7 @@ PickerPopover {
                                 }
                                 Text {
                                     text: parameter.row.unit
+                                    textFormat: Text.PlainText
                                     font.family: Theme.monospacedBodyFont.family
                                     font.pixelSize: Theme.captionFontSize
                                     color: Theme.textSecondary

@@ -63,6 +63,7 @@ ColumnLayout {
                 Text {
                     objectName: "sourceHeader"
                     text: table.model.sourceHeader
+                    textFormat: Text.PlainText
                     font: Theme.subheadlineFont
                     color: Theme.textSecondary
                     Layout.fillWidth: true
@@ -130,6 +131,7 @@ ColumnLayout {
                         Text {
                             Layout.preferredWidth: 16
                             text: Theme.symbol("arrow.right")
+                            textFormat: Text.PlainText
                             font.family: Theme.iconFontFamily
                             font.pixelSize: Theme.captionFontSize
                             color: Theme.textTertiary

@@ -74,6 +74,7 @@ ScrollView {
                     objectName: "templatePhase"
                     visible: pane.window.templateReading
                     text: pane.window.templateStatus
+                    textFormat: Text.PlainText
                     font: Theme.captionFont
                     color: Theme.textSecondary
                 }
@@ -97,6 +98,7 @@ ScrollView {
                     objectName: "routeSourceCaption"
                     visible: pane.model.captionText.length > 0
                     text: pane.model.captionText
+                    textFormat: Text.PlainText
                     font: Theme.captionFont
                     color: Theme.textTertiary
                     wrapMode: Text.WordWrap

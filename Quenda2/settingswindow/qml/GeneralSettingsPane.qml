@@ -51,6 +51,7 @@ ScrollView {
                     objectName: "defaultFolderText"
                     anchors.verticalCenter: parent.verticalCenter
                     text: pane.model.folderText
+                    textFormat: Text.PlainText
                     font: Theme.bodyFont
                     color: pane.model.hasFolder ? Theme.textPrimary : Theme.textSecondary
                     ToolTip.visible: folderHover.hovered

@@ -92,6 +92,7 @@ ColumnLayout {
                         required property var modelData
                         objectName: "importColumnHeader_" + modelData.title
                         text: modelData.title
+                        textFormat: Text.PlainText
                         font: Theme.subheadlineFont
                         color: Theme.textSecondary
                         elide: Text.ElideRight
@@ -257,6 +258,7 @@ ColumnLayout {
                                     objectName: "elementsCount"
                                     leftPadding: 5
                                     text: rowItem.elementCount
+                                    textFormat: Text.PlainText
                                     font.family: Theme.monospacedBodyFont.family
                                     font.pixelSize: Theme.bodyFontSize
                                     color: Theme.textPrimary
@@ -264,6 +266,7 @@ ColumnLayout {
                                 Text {
                                     objectName: "elementsChevron"
                                     text: Theme.symbol("chevron.down")
+                                    textFormat: Text.PlainText
                                     font.family: Theme.iconFontFamily
                                     font.pixelSize: Theme.caption2FontSize
                                     color: Theme.textSecondary

@@ -57,6 +57,7 @@ ScrollView {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: Theme.symbol("arrow.counterclockwise")
+                        textFormat: Text.PlainText
                         font.family: Theme.iconFontFamily
                         font.pixelSize: Theme.bodyFontSize
                         color: Theme.textPrimary
@@ -64,6 +65,7 @@ ScrollView {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: pane.model.toolbarTitle
+                        textFormat: Text.PlainText
                         font: Theme.bodyFont
                         color: Theme.textPrimary
                     }
@@ -156,6 +158,7 @@ ScrollView {
                 Text {
                     visible: pane.window.templateReading
                     text: pane.window.templateStatus
+                    textFormat: Text.PlainText
                     font: Theme.captionFont
                     color: Theme.textSecondary
                 }
@@ -265,6 +268,7 @@ ScrollView {
                 objectName: "importRouteSourceCaption"
                 visible: pane.model.captionText.length > 0
                 text: pane.model.captionText
+                textFormat: Text.PlainText
                 font: Theme.captionFont
                 color: Theme.textTertiary
                 wrapMode: Text.WordWrap

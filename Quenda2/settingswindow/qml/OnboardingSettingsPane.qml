@@ -26,6 +26,7 @@ ColumnLayout {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: Theme.symbol("arrow.counterclockwise")
+                        textFormat: Text.PlainText
                         font.family: Theme.iconFontFamily
                         font.pixelSize: Theme.bodyFontSize
                         color: Theme.textPrimary

@@ -90,6 +90,7 @@ Rectangle {
             spacing: 4
             Text {
                 text: Theme.symbol(bar.model.messageIsFailure ? "exclamationmark.triangle.fill" : "checkmark.circle.fill")
+                textFormat: Text.PlainText
                 font.family: Theme.iconFontFamily
                 font.pixelSize: Theme.captionFontSize
                 color: bar.model.messageIsFailure ? Theme.systemYellow : Theme.textSecondary
@@ -97,6 +98,7 @@ Rectangle {
             Text {
                 objectName: "presetMessage"
                 text: bar.model.message
+                textFormat: Text.PlainText
                 font: Theme.captionFont
                 color: Theme.textSecondary
             }

@@ -13,6 +13,7 @@ ComboBox {
         x: box.width - width - 8
         anchors.verticalCenter: box.verticalCenter
         text: Theme.symbol("chevron.up.chevron.down")
+        textFormat: Text.PlainText
         font.family: Theme.iconFontFamily
         font.pixelSize: 14
         color: Theme.textSecondary

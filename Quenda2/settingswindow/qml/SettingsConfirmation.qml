@@ -42,6 +42,7 @@ Dialog {
         leftPadding: Theme.dialogPadding
         rightPadding: Theme.dialogPadding
         text: dialog.title
+        textFormat: Text.PlainText
         font: Theme.headlineFont
         color: Theme.textPrimary
         wrapMode: Text.WordWrap
@@ -49,6 +50,7 @@ Dialog {
     contentItem: Text {
         objectName: "confirmationMessage"
         text: dialog.message
+        textFormat: Text.PlainText
         font: Theme.bodyFont
         color: Theme.textSecondary
         wrapMode: Text.WordWrap

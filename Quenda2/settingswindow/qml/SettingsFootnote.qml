@@ -16,6 +16,7 @@ Column {
     Text {
         width: note.width
         text: note.text
+        textFormat: Text.PlainText
         font: Theme.captionFont
         color: Theme.textTertiary
         wrapMode: Text.WordWrap
@@ -27,6 +28,7 @@ Column {
             id: checkmark
             anchors.verticalCenter: parent.verticalCenter
             text: Theme.symbol("checkmark.circle.fill")
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: Theme.captionFontSize
             color: Theme.systemGreen
@@ -36,6 +38,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             width: note.width - checkmark.width - 4
             text: note.confirmation
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: Theme.captionFontSize
             font.weight: Font.DemiBold

@@ -17,6 +17,7 @@ ColumnLayout {
     Text {
         visible: group.header.length > 0
         text: group.header
+        textFormat: Text.PlainText
         font: Theme.subheadlineFont
         color: Theme.textSecondary
     }

@@ -14,6 +14,7 @@ RowLayout {
 
     Text {
         text: row.title
+        textFormat: Text.PlainText
         font: Theme.bodyFont
         color: Theme.textPrimary
         elide: Text.ElideRight

@@ -48,6 +48,7 @@ Rectangle {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: Theme.symbol(rowItem.modelData.symbol)
+                        textFormat: Text.PlainText
                         font.family: Theme.iconFontFamily
                         font.pixelSize: 16
                         color: rowItem.selected ? Theme.textPrimary : Theme.textSecondary
@@ -55,6 +56,7 @@ Rectangle {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: rowItem.modelData.title
+                        textFormat: Text.PlainText
                         font: Theme.bodyFont
                         color: rowItem.modelData.isManual ? Theme.textSecondary : Theme.textPrimary
                     }
@@ -62,6 +64,7 @@ Rectangle {
                         visible: rowItem.modelData.isManual
                         anchors.verticalCenter: parent.verticalCenter
                         text: Theme.symbol("arrow.up.forward")
+                        textFormat: Text.PlainText
                         font.family: Theme.iconFontFamily
                         font.pixelSize: Theme.caption2FontSize
                         color: Theme.textTertiary

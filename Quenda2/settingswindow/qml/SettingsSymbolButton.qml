@@ -20,6 +20,7 @@ T.AbstractButton {
 
     contentItem: Text {
         text: control.text
+        textFormat: Text.PlainText
         font: control.font
         color: Theme.textSecondary
         horizontalAlignment: Text.AlignHCenter

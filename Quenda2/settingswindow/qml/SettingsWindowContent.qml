@@ -65,6 +65,7 @@ T.Control {
                     objectName: "settingsTitle"
                     Layout.fillWidth: true
                     text: content.model.windowTitle
+                    textFormat: Text.PlainText
                     font: Theme.headlineFont
                     color: Theme.textPrimary
                 }
@@ -79,6 +80,7 @@ T.Control {
                         spacing: 6
                         Text {
                             text: Theme.symbol("arrow.uturn.backward")
+                            textFormat: Text.PlainText
                             font.family: Theme.iconFontFamily
                             color: Theme.textPrimary
                             anchors.verticalCenter: parent.verticalCenter

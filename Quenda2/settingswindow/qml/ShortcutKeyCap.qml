@@ -14,6 +14,7 @@ Button {
     focusPolicy: Qt.NoFocus
     contentItem: Text {
         text: keyCap.keyText
+        textFormat: Text.PlainText
         font.family: Theme.monospacedBodyFont.family
         font.pixelSize: Theme.calloutFontSize
         color: Theme.textPrimary

@@ -37,11 +37,13 @@ ScrollView {
                             Layout.fillWidth: true
                             Text {
                                 text: row.modelData.title
+                                textFormat: Text.PlainText
                                 font: Theme.bodyFont
                                 color: Theme.textPrimary
                             }
                             Text {
                                 text: row.modelData.explanation
+                                textFormat: Text.PlainText
                                 font: Theme.captionFont
                                 color: Theme.textSecondary
                                 wrapMode: Text.WordWrap
@@ -70,6 +72,7 @@ ScrollView {
                         objectName: "shortcutMessage_" + row.modelData.action
                         visible: row.modelData.message.length > 0
                         text: row.modelData.message
+                        textFormat: Text.PlainText
                         font: Theme.captionFont
                         color: row.modelData.messageIsCapture ? Theme.ember : Theme.systemRed
                         wrapMode: Text.WordWrap
@@ -115,6 +118,7 @@ ScrollView {
                         spacing: 12
                         Text {
                             text: editorRow.modelData.title
+                            textFormat: Text.PlainText
                             font: Theme.bodyFont
                             color: Theme.textPrimary
                             Layout.fillWidth: true

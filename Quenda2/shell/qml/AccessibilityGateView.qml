@@ -88,6 +88,7 @@ Item {
                         objectName: "waitingText"
                         anchors.verticalCenter: parent.verticalCenter
                         text: gate.model.waitingText
+                        textFormat: Text.PlainText
                         font: Theme.footnoteFont
                         color: Theme.textSecondary
                     }

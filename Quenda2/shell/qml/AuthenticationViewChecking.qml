@@ -20,6 +20,7 @@ Item {
             objectName: "checkingLabel"
             anchors.horizontalCenter: parent.horizontalCenter
             text: checking.text
+            textFormat: Text.PlainText
             font: Theme.bodyFont
             color: Theme.textSecondary
         }

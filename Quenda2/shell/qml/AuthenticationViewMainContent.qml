@@ -50,6 +50,7 @@ Rectangle {
             objectName: "mainContentName"
             anchors.horizontalCenter: parent.horizontalCenter
             text: content.viewModel.userName
+            textFormat: Text.PlainText
             font: Theme.headlineFont
             color: Theme.textPrimary
         }
@@ -57,6 +58,7 @@ Rectangle {
             objectName: "mainContentEmail"
             anchors.horizontalCenter: parent.horizontalCenter
             text: content.viewModel.userEmail
+            textFormat: Text.PlainText
             font: Theme.subheadlineFont
             color: Theme.textSecondary
         }

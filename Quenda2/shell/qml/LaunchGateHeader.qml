@@ -24,6 +24,7 @@ Column {
             font.pixelSize: Theme.title3FontSize
             color: Theme.textPrimary
             text: Theme.symbol(header.symbolName)
+            textFormat: Text.PlainText
         }
     }
 
@@ -34,6 +35,7 @@ Column {
             objectName: "gateTitle"
             width: parent.width
             text: header.title
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: Theme.largeTitleFontSize
             font.bold: true
@@ -44,6 +46,7 @@ Column {
             objectName: "gateExplanation"
             width: parent.width
             text: header.explanation
+            textFormat: Text.PlainText
             font: Theme.subheadlineFont
             color: Theme.textSecondary
             wrapMode: Text.WordWrap

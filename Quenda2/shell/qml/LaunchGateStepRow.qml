@@ -18,6 +18,7 @@ Row {
         Text {
             anchors.centerIn: parent
             text: row.number
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: Theme.footnoteFontSize
             font.weight: Font.DemiBold
@@ -30,6 +31,7 @@ Row {
         width: row.width - 20 - row.spacing
         topPadding: 1
         text: row.text
+        textFormat: Text.PlainText
         font: Theme.subheadlineFont
         color: Theme.textPrimary
         wrapMode: Text.WordWrap

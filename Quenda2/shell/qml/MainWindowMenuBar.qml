@@ -49,6 +49,7 @@ T.MenuBar {
         rightPadding: 10
         contentItem: Text {
             text: title.text
+            textFormat: Text.PlainText
             font: title.font
             color: Theme.textPrimary
             verticalAlignment: Text.AlignVCenter

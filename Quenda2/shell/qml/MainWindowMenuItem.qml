@@ -16,6 +16,7 @@ T.MenuItem {
 
     contentItem: Text {
         text: item.text
+        textFormat: Text.PlainText
         font: item.font
         color: item.enabled ? Theme.textPrimary : Theme.textSecondary
         elide: Text.ElideRight

@@ -49,6 +49,7 @@ Dialog {
     header: Label {
         objectName: "autoLaunchTitle"
         text: dialog.title
+        textFormat: Text.PlainText
         font: Theme.headlineFont
         color: Theme.textPrimary
         horizontalAlignment: Text.AlignHCenter
@@ -65,6 +66,7 @@ Dialog {
             objectName: "autoLaunchMessage"
             width: parent.width
             text: dialog.prompt.message
+            textFormat: Text.PlainText
             font: Theme.footnoteFont
             color: Theme.textSecondary
             horizontalAlignment: Text.AlignHCenter

@@ -73,6 +73,7 @@ Item {
                 width: footerBlock.width
                 font: Theme.footnoteFont
                 text: gate.model.footerText(font, width)
+                textFormat: Text.PlainText
                 color: Theme.textTertiary
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WrapAnywhere

@@ -30,6 +30,7 @@ T.CheckBox {
             anchors.centerIn: parent
             visible: control.checked
             text: Theme.symbol("checkmark")
+            textFormat: Text.PlainText
             color: "white"
             font.family: Theme.iconFontFamily
             font.pixelSize: 12

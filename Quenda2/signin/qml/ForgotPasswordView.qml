@@ -79,6 +79,7 @@ ColumnLayout {
             Text {
                 Layout.alignment: Qt.AlignHCenter
                 text: Theme.symbol("envelope.badge")
+                textFormat: Text.PlainText
                 color: Theme.ember
                 font.family: Theme.iconFontFamily
                 font.pixelSize: 34

@@ -37,6 +37,7 @@ RowLayout {
         focusPolicy: Qt.NoFocus
         contentItem: Text {
             text: Theme.symbol(row.eyeSymbolName)
+            textFormat: Text.PlainText
             color: Theme.textSecondary
             font.family: Theme.iconFontFamily
             font.pixelSize: 14

@@ -75,6 +75,7 @@ ColumnLayout {
                         Text {
                             anchors.centerIn: parent
                             text: parent.modelData
+                            textFormat: Text.PlainText
                             color: Theme.textPrimary
                             font.family: Theme.monospacedBodyFont.family
                             font.pixelSize: 18

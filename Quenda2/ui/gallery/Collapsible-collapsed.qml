@@ -24,6 +24,7 @@ Rectangle {
                     delegate: Text {
                         required property string modelData
                         text: modelData
+                        textFormat: Text.PlainText
                         font: Theme.bodyFont
                         color: Theme.textSecondary
                     }

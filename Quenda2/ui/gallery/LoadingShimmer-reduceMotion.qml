@@ -26,11 +26,11 @@ Rectangle {
                     required property string modelData
                     LoadingShimmerPlaceholder {
                         shimmer: loadingRows
-                        Text { text: Theme.symbol("waveform"); font.family: Theme.iconFontFamily; font.pixelSize: 16; color: Theme.textSecondary }
+                        Text { textFormat: Text.PlainText; text: Theme.symbol("waveform"); font.family: Theme.iconFontFamily; font.pixelSize: 16; color: Theme.textSecondary }
                     }
                     LoadingShimmerPlaceholder {
                         shimmer: loadingRows
-                        Text { text: modelData; font: Theme.bodyFont; color: Theme.textPrimary }
+                        Text { textFormat: Text.PlainText; text: modelData; font: Theme.bodyFont; color: Theme.textPrimary }
                     }
                 }
             }

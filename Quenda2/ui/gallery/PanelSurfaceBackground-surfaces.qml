@@ -22,6 +22,7 @@ Grid {
                 x: 12
                 y: 12
                 text: surfaceTile.modelData.name
+                textFormat: Text.PlainText
                 font: Theme.bodyFont
                 color: surfaceTile.modelData.scheme === PanelSurfaceBackgroundModel.Dark ? Theme.textPrimary : Theme.windowBackground
             }

@@ -33,6 +33,7 @@ Menu {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: Theme.symbol(busMenu.viewModel.clearSymbol)
+                textFormat: Text.PlainText
                 font.family: Theme.iconFontFamily
                 font.pixelSize: Theme.bodyFontSize
                 color: Theme.textPrimary
@@ -40,6 +41,7 @@ Menu {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: clearItem.text
+                textFormat: Text.PlainText
                 font: clearItem.font
                 color: Theme.textPrimary
             }
@@ -60,6 +62,7 @@ Menu {
             onTriggered: busMenu.viewModel.assign(index)
             contentItem: Text {
                 text: routeItem.text
+                textFormat: Text.PlainText
                 font: routeItem.font
                 color: Theme.textPrimary
                 verticalAlignment: Text.AlignVCenter

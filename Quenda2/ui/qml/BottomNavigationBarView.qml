@@ -67,6 +67,7 @@ Item {
                 objectName: "bottomBarStatusText"
                 visible: bar.wide && bar.model.showsStatusText
                 text: bar.model.statusText
+                textFormat: Text.PlainText
                 font: Theme.subheadlineFont
                 color: Theme.textSecondary
                 maximumLineCount: 1
@@ -149,6 +150,7 @@ Item {
             x: bar.metrics.tabHorizontalPadding
             y: bar.metrics.tabTopPadding
             text: bar.model.statusText
+            textFormat: Text.PlainText
             font: Theme.subheadlineFont
             color: Theme.textSecondary
             maximumLineCount: 1

@@ -57,6 +57,7 @@ Item {
                 objectName: "commitToastIcon"
                 anchors.verticalCenter: parent.verticalCenter
                 text: Theme.symbol(toastModel.symbol)
+                textFormat: Text.PlainText
                 font.family: Theme.iconFontFamily
                 font.pixelSize: Theme.calloutFontSize + 2
                 color: toastModel.iconColor

@@ -46,6 +46,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignHCenter
                     text: slot.index > 0 ? slot.field.separators[slot.index - 1] : ""
+                    textFormat: Text.PlainText
                     color: Theme.textSecondary
                     font: Theme.monospacedBodyFont
                     Accessible.ignored: true

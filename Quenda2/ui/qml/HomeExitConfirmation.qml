@@ -46,6 +46,7 @@ Dialog {
     header: Label {
         objectName: "homeExitConfirmationTitle"
         text: dialog.title
+        textFormat: Text.PlainText
         font: Theme.headlineFont
         color: Theme.textPrimary
         horizontalAlignment: Text.AlignHCenter
@@ -61,6 +62,7 @@ Dialog {
             objectName: "homeExitConfirmationMessage"
             anchors.horizontalCenter: parent.horizontalCenter
             text: dialog.confirmation.message
+            textFormat: Text.PlainText
             font: Theme.bodyFont
             color: Theme.textSecondary
         }

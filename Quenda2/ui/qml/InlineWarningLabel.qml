@@ -28,6 +28,7 @@ Item {
         font.family: Theme.iconFontFamily
         font.pixelSize: Theme.subheadlineFontSize
         text: Theme.symbol("exclamationmark.triangle.fill")
+        textFormat: Text.PlainText
         color: labelModel.iconColor
         Accessible.ignored: true
     }

@@ -92,12 +92,14 @@ PlainMenuChrome {
                 font.pixelSize: Theme.bodyFontSize
                 color: Theme.textSecondary
                 text: visible ? Theme.symbol(cellModel.cellIcon) : ""
+                textFormat: Text.PlainText
                 Layout.alignment: Qt.AlignVCenter
             }
 
             Text {
                 objectName: "menuCellTitle"
                 text: cellModel.cellTitle
+                textFormat: Text.PlainText
                 font: Theme.bodyFont
                 color: cellModel.cellTitleColor
                 elide: Text.ElideMiddle
@@ -113,6 +115,7 @@ PlainMenuChrome {
                 font.pixelSize: Theme.caption2FontSize
                 color: Theme.textSecondary
                 text: Theme.symbol("chevron.up.chevron.down")
+                textFormat: Text.PlainText
                 Layout.alignment: Qt.AlignVCenter | Qt.AlignRight
             }
         }
@@ -154,6 +157,7 @@ PlainMenuChrome {
                         font.pixelSize: Theme.bodyFontSize
                         color: Theme.textPrimary
                         text: Theme.symbol("checkmark")
+                        textFormat: Text.PlainText
                         visible: !model.isPlaceholder
                         opacity: model.checked ? 1 : 0
                         anchors.verticalCenter: parent.verticalCenter
@@ -174,10 +178,12 @@ PlainMenuChrome {
                         font.pixelSize: Theme.bodyFontSize
                         color: Theme.textPrimary
                         text: visible ? Theme.symbol(model.icon) : ""
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Text {
                         text: model.title
+                        textFormat: Text.PlainText
                         font: Theme.bodyFont
                         color: Theme.textPrimary
                         anchors.verticalCenter: parent.verticalCenter

@@ -40,6 +40,7 @@ FocusScope {
         objectName: "message"
         width: root.width
         text: actionsModel.message
+        textFormat: Text.PlainText
         color: Theme.textSecondary
         font.family: Theme.fontFamily
         font.pixelSize: Theme.subheadlineFontSize
@@ -54,6 +55,7 @@ FocusScope {
         y: messageText.height + actionsModel.textSpacing + actionsModel.reassuranceTopPadding
         width: root.width
         text: actionsModel.reassurance
+        textFormat: Text.PlainText
         color: Theme.textSecondary
         font.family: Theme.fontFamily
         font.pixelSize: Theme.subheadlineFontSize

@@ -34,6 +34,7 @@ Item {
         anchors.baseline: titleText.baseline
         horizontalAlignment: Text.AlignHCenter
         text: Theme.symbol(rowModel.symbol)
+        textFormat: Text.PlainText
         color: rowModel.iconColor
         font.family: Theme.iconFontFamily
         font.pixelSize: Theme.captionFontSize
@@ -48,6 +49,7 @@ Item {
         anchors.leftMargin: rowModel.spacing
         anchors.right: parent.right
         text: rowModel.title
+        textFormat: Text.PlainText
         color: rowModel.titleColor
         font.family: Theme.fontFamily
         font.pixelSize: Theme.subheadlineFontSize
@@ -66,6 +68,7 @@ Item {
         anchors.left: titleText.left
         anchors.right: parent.right
         text: rowModel.detail
+        textFormat: Text.PlainText
         color: Theme.textSecondary
         font.family: Theme.fontFamily
         font.pixelSize: Theme.captionFontSize

@@ -61,6 +61,7 @@ Item {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: headerModel.percentText
+            textFormat: Text.PlainText
             color: Theme.textSecondary
             font.family: Theme.fontFamily
             font.pixelSize: Theme.subheadlineFontSize
@@ -97,6 +98,7 @@ Item {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: headerModel.phase
+            textFormat: Text.PlainText
             color: Theme.textPrimary
             font.family: Theme.fontFamily
             font.pixelSize: Theme.calloutFontSize
@@ -114,6 +116,7 @@ Item {
         visible: opacity > 0
         opacity: headerModel.showsElaboration ? 1 : 0
         text: headerModel.elaboration
+        textFormat: Text.PlainText
         color: Theme.textSecondary
         font.family: Theme.fontFamily
         font.pixelSize: Theme.footnoteFontSize

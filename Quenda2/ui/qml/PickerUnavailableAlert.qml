@@ -31,6 +31,7 @@ Dialog {
     header: Label {
         objectName: "pickerUnavailableTitle"
         text: alert.title
+        textFormat: Text.PlainText
         font: Theme.headlineFont
         color: Theme.textPrimary
         horizontalAlignment: Text.AlignHCenter

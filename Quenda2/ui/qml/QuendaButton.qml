@@ -48,6 +48,7 @@ T.Button {
     contentItem: Text {
         objectName: "label"
         text: control.text
+        textFormat: Text.PlainText
         font: control.font
         color: control.isDestructive ? Theme.destructive
                                      : styleModel.hasForeground ? styleModel.foreground : control.inheritedForeground

@@ -38,6 +38,7 @@ QuendaBorderedStyle {
             objectName: "queueTitle"
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
+            textFormat: Text.PlainText
             font: control.font
             color: control.inheritedForeground
         }
@@ -101,12 +102,14 @@ QuendaBorderedStyle {
                         objectName: "queueFailedCount"
                         anchors.verticalCenter: parent.verticalCenter
                         text: control.viewModel.failedText
+                        textFormat: Text.PlainText
                         font: control.font
                         color: control.viewModel.failedColor
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: Theme.symbol("exclamationmark.triangle.fill")
+                        textFormat: Text.PlainText
                         font.family: Theme.iconFontFamily
                         font.pixelSize: Theme.captionFontSize
                         color: control.viewModel.failedColor
@@ -117,6 +120,7 @@ QuendaBorderedStyle {
                     objectName: "queueWaitingCount"
                     visible: control.viewModel.showsWaitingCount
                     text: control.viewModel.waitingText
+                    textFormat: Text.PlainText
                     font: control.font
                     color: control.inheritedForeground
                 }

@@ -6,6 +6,7 @@ Text {
     required property RoutingSelectionCounterModel viewModel
 
     text: viewModel.text
+    textFormat: Text.PlainText
     font.family: Theme.fontFamily
     font.pixelSize: Theme.subheadlineFontSize
     color: Theme.textSecondary

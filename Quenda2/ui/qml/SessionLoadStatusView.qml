@@ -107,6 +107,7 @@ Item {
             background: null
             contentItem: Text {
                 text: cancelButton.text
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.calloutFontSize
@@ -154,6 +155,7 @@ Item {
                 objectName: "failureSymbol"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: Theme.symbol(statusModel.failureSymbol)
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.family: Theme.iconFontFamily
                 font.pixelSize: Theme.title2FontSize
@@ -166,6 +168,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: statusModel.failureTitle
+                textFormat: Text.PlainText
                 color: Theme.textPrimary
                 font: Theme.headlineFont
             }

@@ -158,6 +158,7 @@ Item {
                 contentItem: Text {
                     objectName: "segmentTitle"
                     text: segment.title
+                    textFormat: Text.PlainText
                     color: segment.titleColor
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.subheadlineFontSize

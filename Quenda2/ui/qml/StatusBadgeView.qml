@@ -47,6 +47,7 @@ Rectangle {
         Text {
             objectName: "badgeText"
             text: badgeModel.text
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: Theme.caption2FontSize
             font.weight: Font.DemiBold

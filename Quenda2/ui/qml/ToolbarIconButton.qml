@@ -39,6 +39,7 @@ Item {
         contentItem: Text {
             objectName: "toolbarButtonLabel"
             text: root.showsTitle ? root.title : Theme.symbol(root.symbol)
+            textFormat: Text.PlainText
             font.family: root.showsTitle ? Theme.fontFamily : Theme.iconFontFamily
             font.pixelSize: root.showsTitle ? Theme.bodyFontSize : Theme.title3FontSize
             color: !button.enabled ? Theme.textTertiary : button.down ? Theme.textSecondary : Theme.textPrimary

@@ -70,6 +70,7 @@ Item {
             leftPadding: 8
             rightPadding: 4
             text: popUp.displayText
+            textFormat: Text.PlainText
             font: Theme.bodyFont
             color: Theme.textPrimary
             elide: Text.ElideRight
@@ -86,6 +87,7 @@ Item {
             x: popUp.width - width - 4
             anchors.verticalCenter: parent.verticalCenter
             text: Theme.symbol("chevron.up.chevron.down")
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: Theme.bodyFontSize
             color: Theme.textSecondary
@@ -121,6 +123,7 @@ Item {
             contentItem: Text {
                 leftPadding: 4
                 text: entry.text
+                textFormat: Text.PlainText
                 font: Theme.bodyFont
                 color: Theme.textPrimary
                 elide: Text.ElideRight

@@ -45,6 +45,7 @@ AbstractButton {
 
     contentItem: Text {
         text: EditorStyle.symbol(control.symbol)
+        textFormat: Text.PlainText
         font.family: EditorStyle.iconFontFamily
         font.pixelSize: 16
         horizontalAlignment: Text.AlignHCenter

@@ -35,6 +35,7 @@ AbstractButton {
 
     contentItem: Text {
         text: control.text
+        textFormat: Text.PlainText
         font.family: EditorStyle.textFontFamily
         font.pixelSize: 11
         font.weight: Font.DemiBold
@@ -70,6 +71,7 @@ AbstractButton {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: row.checked
                     text: EditorStyle.symbol("checkmark")
+                    textFormat: Text.PlainText
                     font.family: EditorStyle.iconFontFamily
                     font.pixelSize: 14
                     color: row.palette.windowText

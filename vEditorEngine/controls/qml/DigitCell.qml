@@ -55,6 +55,7 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         text: cell.cellText
+        textFormat: Text.PlainText
         font: cell.font
         color: cell.color
     }
@@ -67,6 +68,7 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         text: String(cell.previousDigit)
+        textFormat: Text.PlainText
         font: cell.font
         color: cell.color
     }

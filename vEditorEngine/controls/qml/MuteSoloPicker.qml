@@ -59,6 +59,7 @@ Item {
                 Text {
                     anchors.centerIn: parent
                     text: cell.modelData.title
+                    textFormat: Text.PlainText
                     font.family: EditorStyle.textFontFamily
                     font.pixelSize: 10
                     font.bold: true

@@ -51,6 +51,7 @@ Item {
         objectName: "rollingDigitText"
         y: cell.offset
         text: String(cell.digit)
+        textFormat: Text.PlainText
         font: cell.font
         color: cell.color
     }
@@ -58,6 +59,7 @@ Item {
         visible: cell.animates && cell.offset > 0
         y: cell.offset - cell.height
         text: String(cell.previous)
+        textFormat: Text.PlainText
         font: cell.font
         color: cell.color
     }

@@ -62,6 +62,7 @@ Rectangle {
             contentItem: Text {
                 id: badgeText
                 text: lcd.bar.badgeText
+                textFormat: Text.PlainText
                 font.family: EditorStyle.textFontFamily
                 font.pixelSize: 9
                 font.bold: true

@@ -61,6 +61,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: readout.selectionLabel
+                    textFormat: Text.PlainText
                     font.family: EditorStyle.textFontFamily
                     font.pixelSize: 11
                     color: EditorStyle.secondary
@@ -69,6 +70,7 @@ Item {
                     objectName: "selectionLengthText"
                     anchors.verticalCenter: parent.verticalCenter
                     text: readoutModel.lengthText
+                    textFormat: Text.PlainText
                     font: readout.font
                     color: readout.tint
                 }

@@ -49,6 +49,7 @@ Row {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: EditorStyle.symbol("arrow.left.and.right")
+            textFormat: Text.PlainText
             font.family: EditorStyle.iconFontFamily
             font.pixelSize: 14
             color: EditorStyle.secondary
@@ -66,6 +67,7 @@ Row {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: EditorStyle.symbol("arrow.up.and.down")
+            textFormat: Text.PlainText
             font.family: EditorStyle.iconFontFamily
             font.pixelSize: 14
             color: EditorStyle.secondary

@@ -21,6 +21,7 @@ Rectangle {
         objectName: "promptLabel"
         x: 20; y: 20; width: 300; height: 18
         text: root.prompt.label
+        textFormat: Text.PlainText
         color: Theme.textPrimary
         font: Theme.bodyFont
         verticalAlignment: Text.AlignVCenter

@@ -43,6 +43,7 @@ Item {
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: Theme.symbol("wifi.exclamationmark")
+            textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
             font.pixelSize: 28
             color: Theme.textSecondary
@@ -57,6 +58,7 @@ Item {
             objectName: "hostedFormFailureText"
             Layout.fillWidth: true
             text: root.model.failure
+            textFormat: Text.PlainText
             font: Theme.captionFont
             color: Theme.textSecondary
             horizontalAlignment: Text.AlignHCenter

@@ -50,6 +50,7 @@ Item {
                 x: 4
                 y: 2
                 text: modelData.label
+                textFormat: Text.PlainText
                 color: modelData.isBar ? EditorStyle.secondary : EditorStyle.primaryAt(0.35)
                 font.family: EditorStyle.monospacedFontFamily
                 font.pixelSize: 9
@@ -97,6 +98,7 @@ Item {
                     x: 3
                     y: 1
                     text: modelData.name
+                    textFormat: Text.PlainText
                     color: "black"
                     font.family: EditorStyle.monospacedFontFamily
                     font.pixelSize: 9

@@ -74,6 +74,7 @@ Rectangle {
         y: 3
         width: card.width - 12
         text: card.name
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         color: EditorStyle.primary
         font.family: EditorStyle.textFontFamily

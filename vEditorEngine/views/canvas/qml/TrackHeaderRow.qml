@@ -169,6 +169,7 @@ Item {
                     visible: !header.isEditingName
                     width: parent.width
                     text: header.name
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: EditorStyle.primary
                     font.family: EditorStyle.textFontFamily
@@ -202,6 +203,7 @@ Item {
                     Text {
                         objectName: "trackCategory"
                         text: header.categoryName
+                        textFormat: Text.PlainText
                         color: header.categoryTextColor
                         font.family: EditorStyle.textFontFamily
                         font.pixelSize: 10

@@ -28,6 +28,7 @@ Rectangle {
         Text {
             objectName: "trackListCount"
             text: corner.view.trackCount
+            textFormat: Text.PlainText
             color: EditorStyle.primaryAt(0.35)
             font.family: EditorStyle.monospacedFontFamily
             font.pixelSize: 12
@@ -44,6 +45,7 @@ Rectangle {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         text: EditorStyle.symbol("plus")
+        textFormat: Text.PlainText
         font.family: EditorStyle.iconFontFamily
         font.pixelSize: 14
         font.weight: Font.DemiBold
@@ -71,6 +73,7 @@ Rectangle {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         text: EditorStyle.symbol("ellipsis")
+        textFormat: Text.PlainText
         font.family: EditorStyle.iconFontFamily
         font.pixelSize: 14
         color: EditorStyle.secondary
