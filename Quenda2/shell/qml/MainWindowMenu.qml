@@ -20,6 +20,17 @@ T.Menu {
 
     delegate: MainWindowMenuItem {}
 
+    // The item that held the keyboard before the menu opened gets it back when the menu closes,
+    // as a desktop's menus leave it: the menu takes the keyboard while open, and the keys typed
+    // after choosing one of its items went nowhere.
+    property Item focusBeforeOpening: null
+    onAboutToShow: menu.focusBeforeOpening = menu.parent !== null ? menu.parent.Window.activeFocusItem : null
+    onClosed: menu.giveBackFocus()
+    function giveBackFocus() {
+        if (menu.focusBeforeOpening !== null && menu.focusBeforeOpening.visible)
+            menu.focusBeforeOpening.forceActiveFocus()
+    }
+
     contentItem: ListView {
         implicitHeight: contentHeight
         model: menu.contentModel

@@ -43,6 +43,8 @@ T.MenuBar {
         implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                                  implicitContentHeight + topPadding + bottomPadding)
         font: bar.font
+        // A click on a title leaves the keyboard where it was, as a desktop's menu bar does.
+        focusPolicy: Qt.NoFocus
         topPadding: 4
         bottomPadding: 4
         leftPadding: 10
@@ -57,6 +59,33 @@ T.MenuBar {
         background: Rectangle {
             implicitHeight: 28
             color: title.highlighted ? Theme.quaternaryFill : "transparent"
+        }
+
+        // The bar leaves the state in which a title opens its menu on hover, and unlights the
+        // title, only when the menu hides with the pointer off that title: a menu whose item the
+        // keyboard chose (or Escape closed) while the pointer still rested on the title it clicked
+        // left the bar opening every menu the pointer passed over. Once such a menu has closed,
+        // the title is triggered again, which the bar takes as closing its menu (and which hands
+        // the title the keyboard, so the menu gives it back again). A menu closed by a click on
+        // its own title is left to the bar, which knows, but for the keyboard it hands the title.
+        property bool menuOpenAtPress: false
+        onPressedChanged: if (title.pressed) title.menuOpenAtPress = title.menu !== null && title.menu.visible
+        Connections {
+            target: title.menu
+            function onClosed() {
+                const closedByItsTitle = title.menuOpenAtPress
+                title.menuOpenAtPress = false
+                if (closedByItsTitle) {
+                    // The bar hands the title the keyboard once the menu has closed.
+                    Qt.callLater(title.menu.giveBackFocus)
+                    return
+                }
+                if (!title.highlighted)
+                    return
+                title.triggered()
+                title.highlighted = false
+                title.menu.giveBackFocus()
+            }
         }
     }
 

@@ -297,3 +297,70 @@ TEST(MainWindowQmlTests, theMenusShortcutsActBeforeAnyMenuWasOpened)
     EXPECT_EQ(mainWindowQmlSettingsWindows(), 1);
     TimelineUndoRegistry::shared()->setTimelineUndo(nullptr);
 }
+
+TEST(MainWindowQmlTests, aMenuLeavesTheBarAndTheKeyboardAsTheyWereBeforeItsTitleWasClicked)
+{
+    MainWindowRig rig;
+    ASSERT_TRUE(rig.waitForAdoption());
+    ASSERT_TRUE(rig.activate());
+    auto* title = qobject_cast<QQuickItem*>(rig.find("applicationMenuTitle"));
+    auto* editTitle = qobject_cast<QQuickItem*>(rig.find("editMenuTitle"));
+    QObject* menu = rig.find("applicationMenu");
+    QObject* editMenu = rig.find("editMenu");
+    ASSERT_TRUE(title != nullptr && editTitle != nullptr && menu != nullptr && editMenu != nullptr);
+    auto* background = title->property("background").value<QQuickItem*>();
+    ASSERT_NE(background, nullptr);
+    const auto lit = [&] { return background->property("color").value<QColor>().alpha() > 0; };
+    const auto pointTo = [&](QQuickItem* item) {
+        QTest::mouseMove(rig.window.get(), item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+
+    // Something in the window holds the keyboard before the menu opens.
+    QQuickItem keyboardHolder(rig.window->contentItem());
+    keyboardHolder.setFlag(QQuickItem::ItemIsFocusScope);
+    keyboardHolder.forceActiveFocus();
+    ASSERT_EQ(rig.window->activeFocusItem(), &keyboardHolder);
+
+    // The pointer rests on the title it clicked while the keyboard chooses "Settings…". (A desktop's
+    // pointer hovers; the offscreen platform's hints say it does not.)
+    title->setProperty("hoverEnabled", true);
+    editTitle->setProperty("hoverEnabled", true);
+    pointTo(title);
+    ASSERT_TRUE(title->property("hovered").toBool());
+    QSignalSpy opened(menu, SIGNAL(openedChanged()));
+    rig.clickAtCentre(title);
+    ASSERT_TRUE(menu->property("opened").toBool() || QmlFixture::waitFor(opened));
+    EXPECT_TRUE(lit()) << "the open menu's title is lit";
+    QSignalSpy visible(menu, SIGNAL(visibleChanged()));
+    QTest::keyClick(rig.window.get(), Qt::Key_Down);
+    QTest::keyClick(rig.window.get(), Qt::Key_Return);
+    ASSERT_TRUE(!menu->property("visible").toBool() || QmlFixture::waitFor(visible));
+    ASSERT_EQ(mainWindowQmlSettingsWindows(), 1);
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->objectName() == "preferences")
+            window->close();
+    }
+    ASSERT_TRUE(rig.activate());
+    EXPECT_EQ(rig.window->activeFocusItem(), &keyboardHolder) << "the keyboard did not go back where it was";
+
+    QTest::mouseMove(rig.window.get(), QPoint(rig.window->width() / 2, rig.window->height() / 2));
+    EXPECT_FALSE(lit()) << "a closed menu's title stays lit after the pointer left it";
+    // Passing over another title opens nothing until it is clicked.
+    pointTo(editTitle);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(editMenu->property("visible").toBool()) << "the bar still opens menus on hover";
+
+    // A click opens the title's menu and a second click on it closes it, for good.
+    QSignalSpy editOpened(editMenu, SIGNAL(openedChanged()));
+    rig.clickAtCentre(editTitle);
+    ASSERT_TRUE(editMenu->property("opened").toBool() || QmlFixture::waitFor(editOpened));
+    rig.clickAtCentre(editTitle);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(editMenu->property("visible").toBool()) << "the second click did not close the menu";
+    rig.clickAtCentre(editTitle);
+    EXPECT_TRUE(editMenu->property("visible").toBool() || QmlFixture::waitFor(editOpened));
+    QTest::keyClick(rig.window.get(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(editMenu->property("visible").toBool());
+    EXPECT_EQ(rig.window->activeFocusItem(), &keyboardHolder) << "Escape did not give the keyboard back";
+}
