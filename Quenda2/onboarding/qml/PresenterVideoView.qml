@@ -17,12 +17,9 @@ Item {
 
     clip: true
 
-    VideoOutput {
-        id: output
-        anchors.fill: parent
-        fillMode: VideoOutput.PreserveAspectCrop
-    }
-
+    // Declared before the output, so that it goes first: a video output destroyed while it is
+    // still a media player's sink corrupts the heap in Qt Multimedia 6.4 (the player lets go of
+    // its sink cleanly only when the player goes first).
     PresenterVideoPlayer {
         id: player
         source: root.url
@@ -33,5 +30,11 @@ Item {
         onEnded: root.ended()
         onTime: seconds => root.time(seconds)
         onProgress: fraction => root.progress(fraction)
+    }
+
+    VideoOutput {
+        id: output
+        anchors.fill: parent
+        fillMode: VideoOutput.PreserveAspectCrop
     }
 }
