@@ -1,7 +1,8 @@
 #pragma once
 
 // The phases of the print editor sheet's frames on the GUI thread, for its benchmarks: polish,
-// sync, render and swap, each frame stamped as the window passes from one to the next.
+// sync, render and swap, each frame stamped as the window passes from one to the next, and the
+// frames of the window redrawn unchanged they are measured beside.
 
 #include "ExportScreenBench.h"
 
@@ -79,5 +80,25 @@ struct EditorBenchPhaseSplit {
         state.counters[prefix + "SwapMs"] = editorBenchMedian(swapMs);
     }
 };
+
+// One frame of the screen's window redrawn with nothing changed: its time from the update request
+// to the swap is added to `frameMs` and its phases to `split`; false when no frame came.
+inline bool editorBenchRedrawUnchanged(EditorBenchScreen& screen, EditorBenchPhases& phases,
+                                       std::vector<double>& frameMs, EditorBenchPhaseSplit& split)
+{
+    screen.frames->clear();
+    phases.clear();
+    const auto asked = EditorBenchClock::now();
+    screen.window.update();
+    if (!screen.frames->waitForFrame(std::chrono::seconds(2))) {
+        return false;
+    }
+    const EditorBenchFrames::Frame& frame = screen.frames->frames().front();
+    frameMs.push_back(std::chrono::duration<double, std::milli>(frame.swapped - frame.requested).count());
+    if (!phases.frames().empty()) {
+        split.add(asked, frame.requested, phases.frames().front(), frame.swapped);
+    }
+    return true;
+}
 
 } // namespace exportbench

@@ -181,18 +181,9 @@ void BM_PrintEditorTrackFilterTyping(benchmark::State& state)
         if (quiet) {
             screen.frames->settle(std::chrono::milliseconds(120));
         }
-        screen.frames->clear();
-        phases.clear();
-        const auto asked = EditorBenchClock::now();
-        screen.window.update();
-        if (!screen.frames->waitForFrame(std::chrono::seconds(2))) {
+        if (!editorBenchRedrawUnchanged(screen, phases, quiet ? quietFloorMs : floorMs,
+                                        quiet ? quietFloorPhases : floorPhases)) {
             break;
-        }
-        const EditorBenchFrames::Frame& frame = screen.frames->frames().front();
-        (quiet ? quietFloorMs : floorMs)
-            .push_back(std::chrono::duration<double, std::milli>(frame.swapped - frame.requested).count());
-        if (!phases.frames().empty()) {
-            (quiet ? quietFloorPhases : floorPhases).add(asked, frame.requested, phases.frames().front(), frame.swapped);
         }
     }
     state.counters["keys"] = static_cast<double>(typed.size() * 2);

@@ -89,17 +89,8 @@ void BM_PrintEditorTrackListScroll(benchmark::State& state)
     std::vector<double> sheetFloorMs;
     EditorBenchPhaseSplit sheetFloorPhases;
     for (int i = 0; i < 60; ++i) {
-        screen.frames->clear();
-        phases.clear();
-        const auto asked = EditorBenchClock::now();
-        screen.window.update();
-        if (!screen.frames->waitForFrame(std::chrono::seconds(2))) {
+        if (!editorBenchRedrawUnchanged(screen, phases, sheetFloorMs, sheetFloorPhases)) {
             break;
-        }
-        const EditorBenchFrames::Frame& frame = screen.frames->frames().front();
-        sheetFloorMs.push_back(std::chrono::duration<double, std::milli>(frame.swapped - frame.requested).count());
-        if (!phases.frames().empty()) {
-            sheetFloorPhases.add(asked, frame.requested, phases.frames().front(), frame.swapped);
         }
     }
     scrollPhases.report(state, "scroll");
