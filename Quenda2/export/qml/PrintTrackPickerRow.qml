@@ -64,35 +64,20 @@ Item {
         radius: 4
     }
 
-    // The fill and the separator lie in one layer beneath all the rows of the list, each in its
-    // row's place and hidden with it: the rows' texts and glyphs then lie on nothing of another
-    // row, and the renderer draws each kind of them in one batch for every row in view, where a
-    // hovered or ticked row's fill between them split every kind in two.
-    Item {
-        readonly property Item rowsLayer: row.ListView.view ? row.ListView.view.contentItem : null
-        parent: rowsLayer ?? row
-        x: rowsLayer ? row.x : 0
-        y: rowsLayer ? row.y : 0
-        z: -1
-        width: row.width
-        height: row.height
-        visible: row.visible
-
-        Rectangle {
-            anchors.fill: parent
-            color: row.fill
-            Behavior on color {
-                enabled: !row.UiEnvironment.reduceMotion
-                ColorAnimation { duration: Theme.quickEaseOutDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
-            }
+    Rectangle {
+        anchors.fill: parent
+        color: row.fill
+        Behavior on color {
+            enabled: !row.UiEnvironment.reduceMotion
+            ColorAnimation { duration: Theme.quickEaseOutDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
         }
-        Rectangle {
-            visible: row.index > 0
-            x: 20
-            width: row.width - 20
-            height: 1
-            color: Theme.separator
-        }
+    }
+    Rectangle {
+        visible: row.index > 0
+        x: 20
+        width: row.width - 20
+        height: 1
+        color: Theme.separator
     }
 
     MouseArea {
