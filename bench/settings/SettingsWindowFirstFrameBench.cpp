@@ -347,7 +347,8 @@ void BM_SettingsRowPartsAsTheAppOpensIt(benchmark::State& state)
 // (…WindowPartsAsTheAppOpensIt/<n>, labelled by the part), all with 40 categories, beside an empty
 // window in the same run: the window's model alone and with the Import & Organize pane's model
 // made, the sidebar alone, the window on a pane that shows little (About), the Import & Organize
-// pane alone with no sidebar, its category table alone in a scrolling view, a bare scrolling view,
+// pane alone with no sidebar, its category table alone in a scrolling view (in Routing mode and in
+// Track preset mode, whose rows hold no route picker), a bare scrolling view,
 // the pane's first group, one pop-up choice, and the whole window.
 void BM_SettingsWindowPartsAsTheAppOpensIt(benchmark::State& state)
 {
@@ -382,6 +383,26 @@ void BM_SettingsWindowPartsAsTheAppOpensIt(benchmark::State& state)
         {"window", appImportsContent},
         {"tableAlone", R"(
     SettingsWindowPreview { id: preview; state: "imports"; categoryCount: 40 }
+    Loader {
+        anchors.fill: parent
+        Component.onCompleted: { preview.model.prepareOnAppear(); sourceComponent = tableView }
+        Component {
+            id: tableView
+            ScrollView {
+                id: view
+                contentWidth: availableWidth
+                contentHeight: column.implicitHeight
+                ColumnLayout {
+                    id: column
+                    width: view.availableWidth
+                    ImportCategoryTable { model: preview.model.importsPane; colourPalette: preview.model.colourPalette; viewport: view.contentItem }
+                }
+            }
+        }
+    }
+)"},
+        {"tableAloneTrackPresets", R"(
+    SettingsWindowPreview { id: preview; state: "importsTrackPreset"; categoryCount: 40 }
     Loader {
         anchors.fill: parent
         Component.onCompleted: { preview.model.prepareOnAppear(); sourceComponent = tableView }
@@ -511,7 +532,7 @@ BENCHMARK(BM_SettingsRowPartsAsTheAppOpensIt)
 
 // The argument picks the part (0 the empty window, 5 the whole window); the label names it.
 BENCHMARK(BM_SettingsWindowPartsAsTheAppOpensIt)
-    ->DenseRange(0, 10)
+    ->DenseRange(0, 11)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
