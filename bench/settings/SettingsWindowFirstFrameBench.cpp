@@ -343,6 +343,32 @@ void BM_SettingsRowPartsAsTheAppOpensIt(benchmark::State& state)
     firstFrameAsTheAppOpensIt(state, part.qml.constData(), "import Quenda.Pickers\n");
 }
 
+// The Import & Organize pane's category table alone in a scrolling view, the window's model in the
+// given state with the pane's model made.
+QByteArray tableAloneIn(const char* previewState)
+{
+    return QByteArray(R"(
+    SettingsWindowPreview { id: preview; state: ")") + previewState + R"("; categoryCount: 40 }
+    Loader {
+        anchors.fill: parent
+        Component.onCompleted: { preview.model.prepareOnAppear(); sourceComponent = tableView }
+        Component {
+            id: tableView
+            ScrollView {
+                id: view
+                contentWidth: availableWidth
+                contentHeight: column.implicitHeight
+                ColumnLayout {
+                    id: column
+                    width: view.availableWidth
+                    ImportCategoryTable { model: preview.model.importsPane; colourPalette: preview.model.colourPalette; viewport: view.contentItem }
+                }
+            }
+        }
+    }
+)";
+}
+
 // What the window's first frame costs by its parts, each opened as the application opens Settings
 // (…WindowPartsAsTheAppOpensIt/<n>, labelled by the part), all with 40 categories, beside an empty
 // window in the same run: the window's model alone and with the Import & Organize pane's model
@@ -354,7 +380,7 @@ void BM_SettingsWindowPartsAsTheAppOpensIt(benchmark::State& state)
 {
     struct Part {
         const char* name;
-        const char* qml;
+        QByteArray qml;
     };
     static const Part parts[] = {
         {"emptyWindow", appEmptyContent},
@@ -381,46 +407,8 @@ void BM_SettingsWindowPartsAsTheAppOpensIt(benchmark::State& state)
     }
 )"},
         {"window", appImportsContent},
-        {"tableAlone", R"(
-    SettingsWindowPreview { id: preview; state: "imports"; categoryCount: 40 }
-    Loader {
-        anchors.fill: parent
-        Component.onCompleted: { preview.model.prepareOnAppear(); sourceComponent = tableView }
-        Component {
-            id: tableView
-            ScrollView {
-                id: view
-                contentWidth: availableWidth
-                contentHeight: column.implicitHeight
-                ColumnLayout {
-                    id: column
-                    width: view.availableWidth
-                    ImportCategoryTable { model: preview.model.importsPane; colourPalette: preview.model.colourPalette; viewport: view.contentItem }
-                }
-            }
-        }
-    }
-)"},
-        {"tableAloneTrackPresets", R"(
-    SettingsWindowPreview { id: preview; state: "importsTrackPreset"; categoryCount: 40 }
-    Loader {
-        anchors.fill: parent
-        Component.onCompleted: { preview.model.prepareOnAppear(); sourceComponent = tableView }
-        Component {
-            id: tableView
-            ScrollView {
-                id: view
-                contentWidth: availableWidth
-                contentHeight: column.implicitHeight
-                ColumnLayout {
-                    id: column
-                    width: view.availableWidth
-                    ImportCategoryTable { model: preview.model.importsPane; colourPalette: preview.model.colourPalette; viewport: view.contentItem }
-                }
-            }
-        }
-    }
-)"},
+        {"tableAlone", tableAloneIn("imports")},
+        {"tableAloneTrackPresets", tableAloneIn("importsTrackPreset")},
         {"scrollView", R"(
     ScrollView {
         id: view
@@ -452,7 +440,7 @@ void BM_SettingsWindowPartsAsTheAppOpensIt(benchmark::State& state)
     };
     const Part& part = parts[state.range(0)];
     state.SetLabel(part.name);
-    firstFrameAsTheAppOpensIt(state, part.qml, "import QtQuick.Layouts\n");
+    firstFrameAsTheAppOpensIt(state, part.qml.constData(), "import QtQuick.Layouts\n");
 }
 
 } // namespace
