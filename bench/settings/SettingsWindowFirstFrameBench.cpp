@@ -12,7 +12,8 @@
 // The first open of a run, which also compiles the window and loads the settings' types, is
 // reported apart (the firstOpen_ms counter). What a category row's controls cost is timed the same
 // way, 40 of each beside 40 plain text rows (…RowPartsAsTheAppOpensIt/<n>, labelled by the
-// control). Run under Xvfb with Mesa's llvmpipe; without a display it runs offscreen.
+// control), and what each part of the window costs (…WindowPartsAsTheAppOpensIt/<n>, labelled).
+// Run under Xvfb with Mesa's llvmpipe; without a display it runs offscreen.
 //   build/bench/settings/quenda_settings_bench
 #include "QuickBenchSupport.h"
 #include "SettingsBenchScenes.h"
@@ -342,6 +343,106 @@ void BM_SettingsRowPartsAsTheAppOpensIt(benchmark::State& state)
     firstFrameAsTheAppOpensIt(state, part.qml.constData(), "import Quenda.Pickers\n");
 }
 
+// The Import & Organize pane's category table alone in a scrolling view, the window's model in the
+// given state with the pane's model made.
+QByteArray tableAloneIn(const char* previewState)
+{
+    return QByteArray(R"(
+    SettingsWindowPreview { id: preview; state: ")") + previewState + R"("; categoryCount: 40 }
+    Loader {
+        anchors.fill: parent
+        Component.onCompleted: { preview.model.prepareOnAppear(); sourceComponent = tableView }
+        Component {
+            id: tableView
+            ScrollView {
+                id: view
+                contentWidth: availableWidth
+                contentHeight: column.implicitHeight
+                ColumnLayout {
+                    id: column
+                    width: view.availableWidth
+                    ImportCategoryTable { model: preview.model.importsPane; colourPalette: preview.model.colourPalette; viewport: view.contentItem }
+                }
+            }
+        }
+    }
+)";
+}
+
+// What the window's first frame costs by its parts, each opened as the application opens Settings
+// (…WindowPartsAsTheAppOpensIt/<n>, labelled by the part), all with 40 categories, beside an empty
+// window in the same run: the window's model alone and with the Import & Organize pane's model
+// made, the sidebar alone, the window on a pane that shows little (About), the Import & Organize
+// pane alone with no sidebar, its category table alone in a scrolling view (in Routing mode and in
+// Track preset mode, whose rows hold no route picker), a bare scrolling view,
+// the pane's first group, one pop-up choice, and the whole window.
+void BM_SettingsWindowPartsAsTheAppOpensIt(benchmark::State& state)
+{
+    struct Part {
+        const char* name;
+        QByteArray qml;
+    };
+    static const Part parts[] = {
+        {"emptyWindow", appEmptyContent},
+        {"model", R"(
+    SettingsWindowPreview { id: preview; state: "imports"; categoryCount: 40 }
+)"},
+        {"sidebar", R"(
+    SettingsWindowPreview { id: preview; state: "imports"; categoryCount: 40 }
+    SettingsSidebar { height: parent.height; model: preview.model }
+)"},
+        {"windowOnAbout", R"(
+    SettingsWindowPreview { id: preview; state: "about"; categoryCount: 40 }
+    SettingsWindowContent { anchors.fill: parent; model: preview.model }
+)"},
+        {"importsPaneAlone", R"(
+    SettingsWindowPreview { id: preview; state: "imports"; categoryCount: 40 }
+    Loader {
+        anchors.fill: parent
+        Component.onCompleted: {
+            preview.model.prepareOnAppear()
+            setSource("qrc:/qt/qml/Quenda/Settings/ImportSettingsPane.qml",
+                      { model: preview.model.importsPane, window: preview.model })
+        }
+    }
+)"},
+        {"window", appImportsContent},
+        {"tableAlone", tableAloneIn("imports")},
+        {"tableAloneTrackPresets", tableAloneIn("importsTrackPreset")},
+        {"scrollView", R"(
+    ScrollView {
+        id: view
+        anchors.fill: parent
+        contentWidth: availableWidth
+        contentHeight: column.implicitHeight
+        ColumnLayout { id: column; width: view.availableWidth; Text { text: "Categories" } }
+    }
+)"},
+        {"modeGroup", R"(
+    ColumnLayout {
+        width: parent.width
+        SettingsGroup {
+            header: "Mode & template"
+            SettingsRow { title: "Placement mode"; SettingsComboBox { model: ["Routing", "Track preset", "Match template"] } }
+            SettingsRow { title: "Move into routing folders"; SettingsSwitch { checked: true } }
+            SettingsRow { title: "Pro Tools session template"; Button { text: "Select template…" } }
+            footer: [ SettingsFootnote { text: "Routing: each category's tracks go to its bus." } ]
+        }
+    }
+)"},
+        {"paneModel", R"(
+    SettingsWindowPreview { id: preview; state: "imports"; categoryCount: 40 }
+    Item { Component.onCompleted: preview.model.prepareOnAppear() }
+)"},
+        {"comboBox", R"(
+    SettingsComboBox { model: ["Routing", "Track preset", "Match template"] }
+)"},
+    };
+    const Part& part = parts[state.range(0)];
+    state.SetLabel(part.name);
+    firstFrameAsTheAppOpensIt(state, part.qml.constData(), "import QtQuick.Layouts\n");
+}
+
 } // namespace
 
 BENCHMARK(BM_SettingsFirstFrameEmptyQuickWindow)
@@ -411,6 +512,15 @@ BENCHMARK(BM_SettingsFirstFrameImportsWith200CategoriesAsTheAppOpensIt)
 // picker, the switch, the settings button, the picker's face and its model; the label names it.
 BENCHMARK(BM_SettingsRowPartsAsTheAppOpensIt)
     ->DenseRange(0, 7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The argument picks the part (0 the empty window, 5 the whole window); the label names it.
+BENCHMARK(BM_SettingsWindowPartsAsTheAppOpensIt)
+    ->DenseRange(0, 11)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
