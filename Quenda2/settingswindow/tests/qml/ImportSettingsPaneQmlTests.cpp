@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QLocale>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -128,6 +129,70 @@ TEST(ImportSettingsPaneQml, aLongTableMakesOnlyTheRowsThePaneShowsAndTheRestAsIt
     runUntil([&] { return madeRows(content).count(199) == 1; });
     const std::set<int> last = madeRows(content);
     EXPECT_LT(last.size(), 40U);
+}
+
+TEST(ImportSettingsPaneQml, aRowThatLeavesAndComesBackShowsItsOwnCategoryAndLeavesNothingOpen)
+{
+    // GIVEN 200 import categories, the second row's route pop-over open
+    PaneQml w;
+    w.store().modifyImportDefaults([](ImportDefaults& d) {
+        d.categories.clear();
+        for (int i = 0; i < 200; ++i) {
+            ImportCategoryDefault category;
+            category.name = "Category " + std::to_string(i);
+            d.categories.push_back(category);
+        }
+    });
+    ASSERT_NE(w.load(), nullptr);
+    QQuickItem* content = w.qml.window()->contentItem();
+    runUntil([&] { return madeRows(content).count(1) == 1; });
+    QQuickItem* route = QmlFixture::findIn(w.item("importCategoryRow_1"), "importRoutePicker");
+    ASSERT_NE(route, nullptr);
+    w.qml.click(QmlFixture::findIn(route, "routePickerButton"));
+    ASSERT_TRUE(route->property("isPresented").toBool());
+    const QPointer<QQuickItem> routeLeft(route);
+
+    // Every row that answers to a row's name shows that row's category, and no two share a name.
+    const auto expectEachRowShowsItsCategory = [&] {
+        std::map<QString, int> named;
+        std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+            const QString prefix = QStringLiteral("importCategoryRow_");
+            if (item->objectName().startsWith(prefix)) {
+                ++named[item->objectName()];
+                QQuickItem* field = QmlFixture::findIn(item, "importCategoryNameField");
+                ASSERT_NE(field, nullptr);
+                EXPECT_EQ(field->property("text").toString(), QStringLiteral("Category ") + item->objectName().mid(prefix.size()));
+            }
+            for (QQuickItem* child : item->childItems()) {
+                visit(child);
+            }
+        };
+        visit(content);
+        EXPECT_FALSE(named.empty());
+        for (const auto& [name, count] : named) {
+            EXPECT_EQ(count, 1) << name.toStdString();
+        }
+    };
+
+    // WHEN the pane is scrolled to the table's end and back
+    auto* flick = w.item(QStringLiteral("importSettingsPane"))->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(flick, nullptr);
+    runUntil([&] { return flick->property("contentHeight").toDouble() > flick->height() + 200 * 30.0; });
+    QQuickItem* list = w.item(QStringLiteral("importCategoryList"));
+    ASSERT_NE(list, nullptr);
+    auto* scrolled = flick->property("contentItem").value<QQuickItem*>();
+    const qreal top = flick->property("contentY").toDouble();
+    flick->setProperty("contentY", list->mapToItem(scrolled, QPointF(0, list->height())).y() - flick->height());
+    runUntil([&] { return madeRows(content).count(199) == 1; });
+
+    // THEN the pop-over of the row that left is closed, and each row shows its own category
+    EXPECT_TRUE(routeLeft.isNull() || !routeLeft->property("isPresented").toBool());
+    expectEachRowShowsItsCategory();
+    flick->setProperty("contentY", top);
+    runUntil([&] { return madeRows(content).count(0) == 1; });
+    expectEachRowShowsItsCategory();
+    EXPECT_EQ(QmlFixture::findIn(w.item("importCategoryRow_0"), "importCategoryNameField")->property("text").toString(),
+              QStringLiteral("Category 0"));
 }
 
 TEST(ImportSettingsPaneQml, theGroupsUnderTheTableAreMadeAfterTheFirstFrame)
