@@ -43,6 +43,39 @@ struct PaneQml : WindowWorld {
         return QmlFixture::findIn(qml.window()->contentItem(), name);
     }
     SettingsStore& store() { return *model.store(); }
+    // "Category 0" to "Category <count - 1>", in that order.
+    void numberCategories(int count)
+    {
+        store().modifyImportDefaults([count](ImportDefaults& d) {
+            d.categories.clear();
+            for (int i = 0; i < count; ++i) {
+                ImportCategoryDefault category;
+                category.name = "Category " + std::to_string(i);
+                d.categories.push_back(category);
+            }
+        });
+    }
+    // The pane's scrolling view, once its content is taller than it by the table's rows.
+    QQuickItem* scrollingView()
+    {
+        QQuickItem* pane = item(QStringLiteral("importSettingsPane"));
+        auto* flick = pane == nullptr ? nullptr : pane->property("contentItem").value<QQuickItem*>();
+        if (flick != nullptr) {
+            const auto rows = static_cast<double>(store().importDefaults().categories.size());
+            runUntil([&] { return flick->property("contentHeight").toDouble() > flick->height() + rows * 30.0; });
+        }
+        return flick;
+    }
+    // Scrolls the pane until the table's last row stands at its bottom edge.
+    void scrollToTheTablesEnd(QQuickItem* flick)
+    {
+        QQuickItem* list = item(QStringLiteral("importCategoryList"));
+        ASSERT_NE(list, nullptr);
+        auto* scrolled = flick->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(scrolled, nullptr);
+        const qreal tableEnd = list->mapToItem(scrolled, QPointF(0, list->height())).y();
+        flick->setProperty("contentY", tableEnd - flick->height());
+    }
 };
 
 TEST(ImportSettingsPaneQml, eachModeShowsItsSectionsAndTheTableFollows)
@@ -95,14 +128,7 @@ TEST(ImportSettingsPaneQml, aLongTableMakesOnlyTheRowsThePaneShowsAndTheRestAsIt
 {
     // GIVEN 200 import categories
     PaneQml w;
-    w.store().modifyImportDefaults([](ImportDefaults& d) {
-        d.categories.clear();
-        for (int i = 0; i < 200; ++i) {
-            ImportCategoryDefault category;
-            category.name = "Category " + std::to_string(i);
-            d.categories.push_back(category);
-        }
-    });
+    w.numberCategories(200);
     ASSERT_NE(w.load(), nullptr);
     QCoreApplication::processEvents();
 
@@ -114,18 +140,10 @@ TEST(ImportSettingsPaneQml, aLongTableMakesOnlyTheRowsThePaneShowsAndTheRestAsIt
     EXPECT_LT(first.size(), 40U);
 
     // WHEN the pane is scrolled to the table's end THEN the last rows are made
-    QQuickItem* pane = w.item(QStringLiteral("importSettingsPane"));
-    ASSERT_NE(pane, nullptr);
-    auto* flick = pane->property("contentItem").value<QQuickItem*>();
-    ASSERT_NE(flick, nullptr);
     // The pane scrolls: its content is taller than it.
-    runUntil([&] { return flick->property("contentHeight").toDouble() > flick->height() + 200 * 30.0; });
-    QQuickItem* list = w.item(QStringLiteral("importCategoryList"));
-    ASSERT_NE(list, nullptr);
-    auto* scrolled = flick->property("contentItem").value<QQuickItem*>();
-    ASSERT_NE(scrolled, nullptr);
-    const qreal tableEnd = list->mapToItem(scrolled, QPointF(0, list->height())).y();
-    flick->setProperty("contentY", tableEnd - flick->height());
+    QQuickItem* flick = w.scrollingView();
+    ASSERT_NE(flick, nullptr);
+    w.scrollToTheTablesEnd(flick);
     runUntil([&] { return madeRows(content).count(199) == 1; });
     const std::set<int> last = madeRows(content);
     EXPECT_LT(last.size(), 40U);
@@ -135,14 +153,7 @@ TEST(ImportSettingsPaneQml, aRowThatLeavesAndComesBackShowsItsOwnCategoryAndLeav
 {
     // GIVEN 200 import categories, the second row's route pop-over open
     PaneQml w;
-    w.store().modifyImportDefaults([](ImportDefaults& d) {
-        d.categories.clear();
-        for (int i = 0; i < 200; ++i) {
-            ImportCategoryDefault category;
-            category.name = "Category " + std::to_string(i);
-            d.categories.push_back(category);
-        }
-    });
+    w.numberCategories(200);
     ASSERT_NE(w.load(), nullptr);
     QQuickItem* content = w.qml.window()->contentItem();
     runUntil([&] { return madeRows(content).count(1) == 1; });
@@ -175,14 +186,10 @@ TEST(ImportSettingsPaneQml, aRowThatLeavesAndComesBackShowsItsOwnCategoryAndLeav
     };
 
     // WHEN the pane is scrolled to the table's end and back
-    auto* flick = w.item(QStringLiteral("importSettingsPane"))->property("contentItem").value<QQuickItem*>();
+    QQuickItem* flick = w.scrollingView();
     ASSERT_NE(flick, nullptr);
-    runUntil([&] { return flick->property("contentHeight").toDouble() > flick->height() + 200 * 30.0; });
-    QQuickItem* list = w.item(QStringLiteral("importCategoryList"));
-    ASSERT_NE(list, nullptr);
-    auto* scrolled = flick->property("contentItem").value<QQuickItem*>();
     const qreal top = flick->property("contentY").toDouble();
-    flick->setProperty("contentY", list->mapToItem(scrolled, QPointF(0, list->height())).y() - flick->height());
+    w.scrollToTheTablesEnd(flick);
     runUntil([&] { return madeRows(content).count(199) == 1; });
 
     // THEN the pop-over of the row that left is closed, and each row shows its own category
