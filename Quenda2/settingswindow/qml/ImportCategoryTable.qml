@@ -113,11 +113,6 @@ ColumnLayout {
                 interactive: false
                 // No rows made ahead of the scrolling: each row is made as it comes into view.
                 cacheBuffer: 0
-                // A row that leaves the shown part waits to be given to the next that comes: as the
-                // window opens, the pane's wrapped texts above the table settle over several
-                // passes and move the shown part down and back, and the rows it lets go of would
-                // otherwise be made a second time.
-                reuseItems: true
                 model: table.model.rows
                 // The list is as tall as all its rows, which the pane scrolls: it makes only the
                 // rows the pane shows (and its cache buffer around them), not every row.
@@ -143,20 +138,7 @@ ColumnLayout {
                     required property bool stripSilence
                     required property int index
                     readonly property bool selected: table.selection.indexOf(categoryID) >= 0
-                    // While it waits to be given to another category it answers to no row's name
-                    // and leaves nothing of its last category open.
-                    property bool waiting: false
-                    objectName: waiting ? "" : "importCategoryRow_" + index
-                    ListView.onPooled: {
-                        waiting = true
-                        const popups = [rowMenuLoader.item, instrumentsLoader.item, stripLoader.item,
-                                        swatch.popover, destinationCell.item ? destinationCell.item.popover : null]
-                        for (const popup of popups) {
-                            if (popup)
-                                popup.close()
-                        }
-                    }
-                    ListView.onReused: waiting = false
+                    objectName: "importCategoryRow_" + index
                     width: ListView.view.width
                     height: 36
                     color: selected ? Theme.quaternaryFill : "transparent"
@@ -227,7 +209,6 @@ ColumnLayout {
                             Layout.fillWidth: table.columns.category.fills
                             spacing: 8
                             ProToolsColorSwatchPicker {
-                                id: swatch
                                 objectName: "importCategorySwatch"
                                 visible: table.model.destinationKind !== 2
                                 Layout.preferredWidth: 34
@@ -311,7 +292,6 @@ ColumnLayout {
                             }
                         }
                         Loader {
-                            id: destinationCell
                             objectName: "importDestinationCell"
                             Layout.minimumWidth: table.columns.destination.minimum
                             Layout.preferredWidth: table.columns.destination.preferred

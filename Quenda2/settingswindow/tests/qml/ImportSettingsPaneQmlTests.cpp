@@ -7,7 +7,6 @@
 
 #include <QAccessible>
 #include <QLocale>
-#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -149,19 +148,19 @@ TEST(ImportSettingsPaneQml, aLongTableMakesOnlyTheRowsThePaneShowsAndTheRestAsIt
     EXPECT_LT(last.size(), 40U);
 }
 
-TEST(ImportSettingsPaneQml, aRowThatLeavesAndComesBackShowsItsOwnCategoryAndLeavesNothingOpen)
+TEST(ImportSettingsPaneQml, aRowThatLeavesAndComesBackShowsItsOwnCategoryAndANameBeingTypedStaysWithItsCategory)
 {
-    // GIVEN 200 import categories, the second row's route pop-over open
+    // GIVEN 200 import categories, the second row's name being typed
     PaneQml w;
     w.numberCategories(200);
     ASSERT_NE(w.load(), nullptr);
     QQuickItem* content = w.qml.window()->contentItem();
     runUntil([&] { return madeRows(content).count(1) == 1; });
-    QQuickItem* route = QmlFixture::findIn(w.item("importCategoryRow_1"), "importRoutePicker");
-    ASSERT_NE(route, nullptr);
-    w.qml.click(QmlFixture::findIn(route, "routePickerButton"));
-    ASSERT_TRUE(route->property("isPresented").toBool());
-    const QPointer<QQuickItem> routeLeft(route);
+    QQuickItem* name = QmlFixture::findIn(w.item("importCategoryRow_1"), "importCategoryNameField");
+    ASSERT_NE(name, nullptr);
+    name->forceActiveFocus();
+    w.qml.keyClick(Qt::Key_X);
+    ASSERT_EQ(w.store().importDefaults().categories[1].name, "Category 1x");
 
     // Every row that answers to a row's name shows that row's category, and no two share a name.
     const auto expectEachRowShowsItsCategory = [&] {
@@ -192,14 +191,23 @@ TEST(ImportSettingsPaneQml, aRowThatLeavesAndComesBackShowsItsOwnCategoryAndLeav
     w.scrollToTheTablesEnd(flick);
     runUntil([&] { return madeRows(content).count(199) == 1; });
 
-    // THEN the pop-over of the row that left is closed, and each row shows its own category
-    EXPECT_TRUE(routeLeft.isNull() || !routeLeft->property("isPresented").toBool());
+    // THEN each row shows its own category, and a key typed now renames no other category
     expectEachRowShowsItsCategory();
+    w.qml.keyClick(Qt::Key_Y);
+    const auto& categories = w.store().importDefaults().categories;
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        const std::string expected = i == 1 ? "Category 1x" : "Category " + std::to_string(i);
+        if (i != 1 || categories[i].name != "Category 1xy") {
+            EXPECT_EQ(categories[i].name, expected) << i;
+        }
+    }
     flick->setProperty("contentY", top);
     runUntil([&] { return madeRows(content).count(0) == 1; });
     expectEachRowShowsItsCategory();
     EXPECT_EQ(QmlFixture::findIn(w.item("importCategoryRow_0"), "importCategoryNameField")->property("text").toString(),
               QStringLiteral("Category 0"));
+    EXPECT_TRUE(QmlFixture::findIn(w.item("importCategoryRow_1"), "importCategoryNameField")->property("text").toString()
+                    .startsWith(QStringLiteral("Category 1x")));
 }
 
 TEST(ImportSettingsPaneQml, theGroupsUnderTheTableAreMadeAfterTheFirstFrame)
