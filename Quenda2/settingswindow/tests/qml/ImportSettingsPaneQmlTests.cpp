@@ -42,6 +42,39 @@ struct PaneQml : WindowWorld {
         return QmlFixture::findIn(qml.window()->contentItem(), name);
     }
     SettingsStore& store() { return *model.store(); }
+    // "Category 0" to "Category <count - 1>", in that order.
+    void numberCategories(int count)
+    {
+        store().modifyImportDefaults([count](ImportDefaults& d) {
+            d.categories.clear();
+            for (int i = 0; i < count; ++i) {
+                ImportCategoryDefault category;
+                category.name = "Category " + std::to_string(i);
+                d.categories.push_back(category);
+            }
+        });
+    }
+    // The pane's scrolling view, once its content is taller than it by the table's rows.
+    QQuickItem* scrollingView()
+    {
+        QQuickItem* pane = item(QStringLiteral("importSettingsPane"));
+        auto* flick = pane == nullptr ? nullptr : pane->property("contentItem").value<QQuickItem*>();
+        if (flick != nullptr) {
+            const auto rows = static_cast<double>(store().importDefaults().categories.size());
+            runUntil([&] { return flick->property("contentHeight").toDouble() > flick->height() + rows * 30.0; });
+        }
+        return flick;
+    }
+    // Scrolls the pane until the table's last row stands at its bottom edge.
+    void scrollToTheTablesEnd(QQuickItem* flick)
+    {
+        QQuickItem* list = item(QStringLiteral("importCategoryList"));
+        ASSERT_NE(list, nullptr);
+        auto* scrolled = flick->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(scrolled, nullptr);
+        const qreal tableEnd = list->mapToItem(scrolled, QPointF(0, list->height())).y();
+        flick->setProperty("contentY", tableEnd - flick->height());
+    }
 };
 
 TEST(ImportSettingsPaneQml, eachModeShowsItsSectionsAndTheTableFollows)
@@ -94,14 +127,7 @@ TEST(ImportSettingsPaneQml, aLongTableMakesOnlyTheRowsThePaneShowsAndTheRestAsIt
 {
     // GIVEN 200 import categories
     PaneQml w;
-    w.store().modifyImportDefaults([](ImportDefaults& d) {
-        d.categories.clear();
-        for (int i = 0; i < 200; ++i) {
-            ImportCategoryDefault category;
-            category.name = "Category " + std::to_string(i);
-            d.categories.push_back(category);
-        }
-    });
+    w.numberCategories(200);
     ASSERT_NE(w.load(), nullptr);
     QCoreApplication::processEvents();
 
@@ -113,21 +139,75 @@ TEST(ImportSettingsPaneQml, aLongTableMakesOnlyTheRowsThePaneShowsAndTheRestAsIt
     EXPECT_LT(first.size(), 40U);
 
     // WHEN the pane is scrolled to the table's end THEN the last rows are made
-    QQuickItem* pane = w.item(QStringLiteral("importSettingsPane"));
-    ASSERT_NE(pane, nullptr);
-    auto* flick = pane->property("contentItem").value<QQuickItem*>();
-    ASSERT_NE(flick, nullptr);
     // The pane scrolls: its content is taller than it.
-    runUntil([&] { return flick->property("contentHeight").toDouble() > flick->height() + 200 * 30.0; });
-    QQuickItem* list = w.item(QStringLiteral("importCategoryList"));
-    ASSERT_NE(list, nullptr);
-    auto* scrolled = flick->property("contentItem").value<QQuickItem*>();
-    ASSERT_NE(scrolled, nullptr);
-    const qreal tableEnd = list->mapToItem(scrolled, QPointF(0, list->height())).y();
-    flick->setProperty("contentY", tableEnd - flick->height());
+    QQuickItem* flick = w.scrollingView();
+    ASSERT_NE(flick, nullptr);
+    w.scrollToTheTablesEnd(flick);
     runUntil([&] { return madeRows(content).count(199) == 1; });
     const std::set<int> last = madeRows(content);
     EXPECT_LT(last.size(), 40U);
+}
+
+TEST(ImportSettingsPaneQml, aRowThatLeavesAndComesBackShowsItsOwnCategoryAndANameBeingTypedStaysWithItsCategory)
+{
+    // GIVEN 200 import categories, the second row's name being typed
+    PaneQml w;
+    w.numberCategories(200);
+    ASSERT_NE(w.load(), nullptr);
+    QQuickItem* content = w.qml.window()->contentItem();
+    runUntil([&] { return madeRows(content).count(1) == 1; });
+    QQuickItem* name = QmlFixture::findIn(w.item("importCategoryRow_1"), "importCategoryNameField");
+    ASSERT_NE(name, nullptr);
+    name->forceActiveFocus();
+    w.qml.keyClick(Qt::Key_X);
+    ASSERT_EQ(w.store().importDefaults().categories[1].name, "Category 1x");
+
+    // Every row that answers to a row's name shows that row's category, and no two share a name.
+    const auto expectEachRowShowsItsCategory = [&] {
+        std::map<QString, int> named;
+        std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+            const QString prefix = QStringLiteral("importCategoryRow_");
+            if (item->objectName().startsWith(prefix)) {
+                ++named[item->objectName()];
+                QQuickItem* field = QmlFixture::findIn(item, "importCategoryNameField");
+                ASSERT_NE(field, nullptr);
+                EXPECT_EQ(field->property("text").toString(), QStringLiteral("Category ") + item->objectName().mid(prefix.size()));
+            }
+            for (QQuickItem* child : item->childItems()) {
+                visit(child);
+            }
+        };
+        visit(content);
+        EXPECT_FALSE(named.empty());
+        for (const auto& [name, count] : named) {
+            EXPECT_EQ(count, 1) << name.toStdString();
+        }
+    };
+
+    // WHEN the pane is scrolled to the table's end and back
+    QQuickItem* flick = w.scrollingView();
+    ASSERT_NE(flick, nullptr);
+    const qreal top = flick->property("contentY").toDouble();
+    w.scrollToTheTablesEnd(flick);
+    runUntil([&] { return madeRows(content).count(199) == 1; });
+
+    // THEN each row shows its own category, and a key typed now renames no other category
+    expectEachRowShowsItsCategory();
+    w.qml.keyClick(Qt::Key_Y);
+    const auto& categories = w.store().importDefaults().categories;
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        const std::string expected = i == 1 ? "Category 1x" : "Category " + std::to_string(i);
+        if (i != 1 || categories[i].name != "Category 1xy") {
+            EXPECT_EQ(categories[i].name, expected) << i;
+        }
+    }
+    flick->setProperty("contentY", top);
+    runUntil([&] { return madeRows(content).count(0) == 1; });
+    expectEachRowShowsItsCategory();
+    EXPECT_EQ(QmlFixture::findIn(w.item("importCategoryRow_0"), "importCategoryNameField")->property("text").toString(),
+              QStringLiteral("Category 0"));
+    EXPECT_TRUE(QmlFixture::findIn(w.item("importCategoryRow_1"), "importCategoryNameField")->property("text").toString()
+                    .startsWith(QStringLiteral("Category 1x")));
 }
 
 TEST(ImportSettingsPaneQml, theGroupsUnderTheTableAreMadeAfterTheFirstFrame)
