@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Quenda.UI
 import Quenda.Content
 import Quenda.Notifications
@@ -117,9 +117,10 @@ Rectangle {
             focusPolicy: Qt.NoFocus
             onClicked: toolbarModel.endOnboarding()
             Accessible.name: toolbarModel.endOnboardingAccessibilityLabel
-            ToolTip.visible: hovered
-            ToolTip.text: toolbarModel.endOnboardingHelp
-            ToolTip.delay: Theme.toolTipDelay
+            // The templates' attached tooltip: the style's one is made on its first show.
+            T.ToolTip.visible: hovered
+            T.ToolTip.text: toolbarModel.endOnboardingHelp
+            T.ToolTip.delay: Theme.toolTipDelay
         }
 
         Loader {

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Quenda.UI
 import Quenda.Content
 import Quenda.Dashboard
@@ -45,14 +45,18 @@ Item {
     Connections {
         target: root.viewModel
         function onCurrentScreenChanged() {
-            root.ToolTip.toolTip.close()
+            root.closeToolTip()
         }
+    }
+    function closeToolTip() {
+        T.ToolTip.toolTip.close()
     }
 
     onWidthChanged: viewModel.updateLayoutWidth(width)
     Component.onCompleted: {
         viewModel.updateLayoutWidth(width)
         viewModel.appeared()
+        presetAlert.make()
     }
     Component.onDestruction: viewModel.disappeared()
 
@@ -176,9 +180,27 @@ Item {
         }
     }
 
-    PresetErrorAlert {
-        objectName: "presetAlert"
-        viewModel: root.viewModel
+    // The preset alert, a Quick Controls dialog, is made the first time there is one to show and
+    // kept: most sessions never see it, and it would load the style before the first frame. It
+    // centres itself on this loader, which covers the content as the content did.
+    Loader {
+        id: presetAlert
+        anchors.fill: parent
+
+        function make() {
+            if (item === null && root.viewModel.showsPresetAlert)
+                setSource(Qt.resolvedUrl("PresetErrorAlert.qml"), { objectName: "presetAlert", viewModel: root.viewModel })
+        }
+    }
+    Binding {
+        target: presetAlert.item
+        property: "viewModel"
+        value: root.viewModel
+        when: presetAlert.item !== null
+    }
+    Connections {
+        target: root.viewModel
+        function onPresetErrorChanged() { presetAlert.make() }
     }
 
     Component {

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Quenda.UI
 
@@ -13,9 +13,10 @@ RowLayout {
     spacing: 4
     Accessible.role: Accessible.StaticText
     Accessible.name: text
-    ToolTip.visible: watch.hovered
-    ToolTip.text: text
-    ToolTip.delay: Theme.toolTipDelay
+    // The templates' attached tooltip: the style's one is made on its first show.
+    T.ToolTip.visible: watch.hovered
+    T.ToolTip.text: text
+    T.ToolTip.delay: Theme.toolTipDelay
 
     Text {
         font.family: Theme.iconFontFamily

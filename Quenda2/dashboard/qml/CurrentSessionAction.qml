@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Quenda.UI
 import Quenda.Dashboard
 
@@ -16,9 +16,10 @@ PressableCardButtonStyle {
 
     Accessible.name: model.title
     Accessible.description: model.subtitle
-    ToolTip.visible: hoverWatch.hovered && model.help.length > 0
-    ToolTip.text: model.help
-    ToolTip.delay: Theme.toolTipDelay
+    // The templates' attached tooltip: the style's one is made on its first show.
+    T.ToolTip.visible: hoverWatch.hovered && model.help.length > 0
+    T.ToolTip.text: model.help
+    T.ToolTip.delay: Theme.toolTipDelay
 
     label: DashboardCardBody {
         symbolName: card.model.icon

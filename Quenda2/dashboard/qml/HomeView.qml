@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Quenda.UI
 import Quenda.Dashboard
@@ -73,7 +73,7 @@ Item {
         contentHeight: Math.max(content.implicitHeight + 2 * dashboard.margin, height)
         boundsBehavior: contentHeight > height ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        T.ScrollBar.vertical: QuendaScrollBar {}
 
         ColumnLayout {
             id: content
@@ -108,7 +108,7 @@ Item {
                     spacing: 6
                     Accessible.role: Accessible.StaticText
                     Accessible.name: dashboard.viewModel.openingText
-                    BusyIndicator {
+                    DeferredBusyIndicator {
                         Layout.preferredWidth: 18
                         Layout.preferredHeight: 18
                         running: parent.visible

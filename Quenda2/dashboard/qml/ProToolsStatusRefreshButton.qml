@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import Quenda.UI
 import Quenda.Dashboard
@@ -19,9 +18,10 @@ T.Button {
     onClicked: button.model.click()
 
     Accessible.name: model.accessibilityLabel
-    ToolTip.visible: hovered
-    ToolTip.text: model.help
-    ToolTip.delay: Theme.toolTipDelay
+    // The templates' attached tooltip: the style's one is made on its first show.
+    T.ToolTip.visible: hovered
+    T.ToolTip.text: model.help
+    T.ToolTip.delay: Theme.toolTipDelay
     hoverEnabled: true
     Keys.onReturnPressed: if (button.enabled) button.clicked()
     Keys.onEnterPressed: if (button.enabled) button.clicked()

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import Quenda.UI
 
@@ -16,9 +15,10 @@ T.Button {
     hoverEnabled: true
     background: null
     Accessible.name: accessibleLabel
-    ToolTip.visible: hovered
-    ToolTip.text: "Remove from Recents"
-    ToolTip.delay: Theme.toolTipDelay
+    // The templates' attached tooltip: the style's one is made on its first show.
+    T.ToolTip.visible: hovered
+    T.ToolTip.text: "Remove from Recents"
+    T.ToolTip.delay: Theme.toolTipDelay
     Keys.onReturnPressed: remove.clicked()
     Keys.onEnterPressed: remove.clicked()
     FocusRing {

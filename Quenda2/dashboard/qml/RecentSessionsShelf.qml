@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Quenda.UI
 import Quenda.Dashboard
@@ -57,8 +57,8 @@ ColumnLayout {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: shelf.model.isEmpty ? null : shelf.model
-        ScrollBar.horizontal: ScrollBar {
-            policy: ScrollBar.AsNeeded
+        T.ScrollBar.horizontal: QuendaScrollBar {
+            policy: T.ScrollBar.AsNeeded
             height: 6
         }
         delegate: RecentsProjectsRowView {

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Quenda.UI
 import Quenda.Dashboard
@@ -31,9 +31,10 @@ PressableCardButtonStyle {
 
     isEnabled: true
     Accessible.name: accessibilityLabel
-    ToolTip.visible: hoverWatch.hovered && !removeButton.hovered
-    ToolTip.text: tooltip
-    ToolTip.delay: Theme.toolTipDelay
+    // The templates' attached tooltip: the style's one is made on its first show.
+    T.ToolTip.visible: hoverWatch.hovered && !removeButton.hovered
+    T.ToolTip.text: tooltip
+    T.ToolTip.delay: Theme.toolTipDelay
 
     label: Item {
         implicitWidth: 300

@@ -1,5 +1,6 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
+import Quenda.UI
 import Quenda.Notifications
 
 // Its content at the content's own height up to `maxHeight`, scrolling beyond it with its
@@ -33,9 +34,9 @@ Item {
         contentHeight: column.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
         interactive: capModel.showsIndicators
-        ScrollBar.vertical: ScrollBar {
+        T.ScrollBar.vertical: QuendaScrollBar {
             objectName: "cappedScrollIndicator"
-            policy: capModel.showsIndicators ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+            policy: capModel.showsIndicators ? T.ScrollBar.AsNeeded : T.ScrollBar.AlwaysOff
         }
 
         Column {

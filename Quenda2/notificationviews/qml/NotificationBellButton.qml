@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import Quenda.UI
 import Quenda.Notifications
@@ -55,7 +54,9 @@ Item {
         }
     }
 
-    Popup {
+    // On the template: the popover draws its own background and no dimming, and a bar that shows
+    // the bell does not load Quick Controls for it.
+    T.Popup {
         id: popover
         objectName: "notificationPopover"
         y: root.height + 4
@@ -68,7 +69,7 @@ Item {
         // Shown once the bell is in a window (a popover needs one).
         visible: bell.isShowingPopover && root.Window.window !== null
         // A press on the bell itself is the bell's own click (which closes the popover).
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
         onClosed: bell.popoverClosed()
 
         background: Rectangle {

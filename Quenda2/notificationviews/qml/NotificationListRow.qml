@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import Quenda.UI
 import Quenda.Notifications
@@ -62,9 +61,10 @@ Column {
         HoverHandler {
             id: rowHover
         }
-        ToolTip.visible: rowHover.hovered && row.rowToolTip.length > 0
-        ToolTip.text: row.rowToolTip
-        ToolTip.delay: Theme.toolTipDelay
+        // The templates' attached tooltip: the style's one is made on its first show.
+        T.ToolTip.visible: rowHover.hovered && row.rowToolTip.length > 0
+        T.ToolTip.text: row.rowToolTip
+        T.ToolTip.delay: Theme.toolTipDelay
 
         Row {
             id: rowContent
@@ -189,9 +189,10 @@ Column {
                         verticalAlignment: Text.AlignVCenter
                     }
                     background: Item {}
-                    ToolTip.visible: hovered
-                    ToolTip.text: row.list.removeToolTip
-                    ToolTip.delay: Theme.toolTipDelay
+                    // The templates' attached tooltip: the style's one is made on its first show.
+                    T.ToolTip.visible: hovered
+                    T.ToolTip.text: row.list.removeToolTip
+                    T.ToolTip.delay: Theme.toolTipDelay
                 }
             }
         }

@@ -1,12 +1,13 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import Quenda.UI
 import Quenda.Notifications
 
 // A custom notification as a large page in a modal sheet over the main window, with a round
-// close button in its top trailing corner (also Escape). What closing means is the caller's.
-Popup {
+// close button in its top trailing corner (also Escape). What closing means is the caller's. On
+// the template with its own background and dimming, so that a content showing none yet does not
+// load Quick Controls for it.
+T.Popup {
     id: sheet
 
     required property var notification
@@ -19,14 +20,14 @@ Popup {
     readonly property NotificationPageSheetModel model: sheetModel
 
     objectName: "notificationPageSheet"
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     modal: true
     focus: true
     anchors.centerIn: parent
     padding: 0
     width: sheetModel.sheetWidth
     height: sheetModel.sheetHeight
-    closePolicy: Popup.NoAutoClose
+    closePolicy: T.Popup.NoAutoClose
 
     NotificationPageSheetModel {
         id: sheetModel
@@ -37,7 +38,7 @@ Popup {
         onOpenLink: url => sheet.openLink(url)
     }
 
-    Overlay.modal: Rectangle {
+    T.Overlay.modal: Rectangle {
         color: Theme.withOpacity("black", 0.35)
     }
 
@@ -90,9 +91,10 @@ Popup {
             hoverEnabled: true
             onClicked: sheetModel.close()
             Accessible.name: sheetModel.closeLabel
-            ToolTip.visible: hovered
-            ToolTip.text: sheetModel.closeLabel
-            ToolTip.delay: Theme.toolTipDelay
+            // The templates' attached tooltip: the style's one is made on its first show.
+            T.ToolTip.visible: hovered
+            T.ToolTip.text: sheetModel.closeLabel
+            T.ToolTip.delay: Theme.toolTipDelay
             contentItem: Text {
                 text: Theme.symbol("xmark")
                 textFormat: Text.PlainText

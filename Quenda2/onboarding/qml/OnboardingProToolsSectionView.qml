@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quenda.UI
 import Quenda.Onboarding
 
@@ -32,7 +31,7 @@ Column {
                 font.pixelSize: 11
                 color: parent.parent.done ? root.green : Theme.textSecondary
             }
-            BusyIndicator {
+            DeferredBusyIndicator {
                 anchors.fill: parent
                 visible: parent.parent.busy && !parent.parent.done
                 running: visible
@@ -142,7 +141,7 @@ Column {
         objectName: "proToolsChecking"
         visible: root.section.mode === OnboardingProToolsSection.Checking
         spacing: 8
-        BusyIndicator { width: 14; height: 14; running: parent.visible }
+        DeferredBusyIndicator { width: 14; height: 14; running: parent.visible }
         Text { text: "Checking Pro Tools\u2026"; font.pixelSize: 12; color: Theme.textSecondary }
     }
     Row {

@@ -1,96 +1,33 @@
 import QtQuick
-import QtQuick.Controls
-import Quenda.UI
 import Quenda.Shell
 
-// The small alert that asks whether to start Pro Tools in the background: "Open Automatically",
-// then "Not Now" as the cancel action (Escape). It shows while the model asks.
-Dialog {
-    id: dialog
+// The alert that asks whether to start Pro Tools in the background, made the first time the model
+// asks and kept: most starts never ask, and the alert, a Quick Controls dialog, would load the
+// style before the signed-in window's first frame.
+Item {
+    id: root
 
     required property ProToolsAutoLaunchModel prompt
+    readonly property var dialog: dialogLoader.item
 
-    objectName: "autoLaunchPrompt"
-    parent: Overlay.overlay
-    x: parent ? Math.round((parent.width - width) / 2) : 0
-    y: parent ? Math.round((parent.height - height) / 2) : 0
-    width: Math.min(260, parent ? parent.width - 2 * Theme.dialogPadding : 260)
-    modal: true
-    // An alert over the window, not a dimmed screen.
-    dim: false
-    closePolicy: Popup.CloseOnEscape
-    title: prompt.title
-    font: Theme.bodyFont
-    padding: Theme.dialogPadding
+    Loader {
+        id: dialogLoader
 
-    // Escape is "Not Now"; a button's own answer has already cleared the model's question.
-    onClosed: if (prompt.isAsking) prompt.notNow()
-
-    readonly property bool hasWindow: parent !== null && parent.Window.window !== null
-    function follow() {
-        if (prompt.isAsking && hasWindow)
-            open()
-        else if (!prompt.isAsking)
-            close()
+        function make() {
+            if (item === null && root.prompt !== null && root.prompt.isAsking)
+                setSource(Qt.resolvedUrl("ProToolsAutoLaunchDialog.qml"), { prompt: root.prompt })
+        }
     }
-    onHasWindowChanged: follow()
+    Binding {
+        target: dialogLoader.item
+        property: "prompt"
+        value: root.prompt
+        when: dialogLoader.item !== null
+    }
     Connections {
-        target: dialog.prompt
-        function onIsAskingChanged() { dialog.follow() }
+        target: root.prompt
+        function onIsAskingChanged() { dialogLoader.make() }
     }
-    Component.onCompleted: follow()
-
-    background: Rectangle {
-        color: Theme.dialogBackground
-        border.color: Theme.separator
-        radius: Theme.dialogCornerRadius
-    }
-
-    header: Label {
-        objectName: "autoLaunchTitle"
-        text: dialog.title
-        textFormat: Text.PlainText
-        font: Theme.headlineFont
-        color: Theme.textPrimary
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.WordWrap
-        topPadding: Theme.dialogPadding
-        leftPadding: Theme.dialogPadding
-        rightPadding: Theme.dialogPadding
-    }
-
-    contentItem: Column {
-        spacing: Theme.dialogPadding
-
-        Label {
-            objectName: "autoLaunchMessage"
-            width: parent.width
-            text: dialog.prompt.message
-            textFormat: Text.PlainText
-            font: Theme.footnoteFont
-            color: Theme.textSecondary
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-        }
-
-        Column {
-            width: parent.width
-            spacing: Theme.dialogPadding / 2
-
-            QuendaButton {
-                objectName: "autoLaunchOpenButton"
-                width: parent.width
-                buttonStyle: ButtonStyleModel.SystemProminent
-                text: dialog.prompt.openAutomaticallyLabel
-                onClicked: dialog.prompt.openAutomatically()
-            }
-            QuendaButton {
-                objectName: "autoLaunchNotNowButton"
-                width: parent.width
-                buttonStyle: ButtonStyleModel.SystemBordered
-                text: dialog.prompt.notNowLabel
-                onClicked: dialog.prompt.notNow()
-            }
-        }
-    }
+    onPromptChanged: dialogLoader.make()
+    Component.onCompleted: dialogLoader.make()
 }

@@ -77,7 +77,7 @@ QuendaBorderedStyle {
                         id: spinnerLoader
                         anchors.fill: parent
                         active: spinnerSlot.visible || status === Loader.Ready
-                        source: active ? Qt.resolvedUrl("QueueToolbarSpinner.qml") : ""
+                        source: active ? Qt.resolvedUrl("StyleBusyIndicator.qml") : ""
                     }
                     Binding {
                         target: spinnerLoader.item

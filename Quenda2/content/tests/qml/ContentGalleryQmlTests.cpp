@@ -17,8 +17,8 @@ TEST(ContentGalleryQmlTests, EachFixtureShowsItsScreenWithTheToolbarToastAndAler
         const char* fixture;
         std::vector<std::string> components;
     };
-    const std::vector<std::string> frame = {"ContentView",       "ContentToolbar", "ToolbarDivider",
-                                            "ContentScreenSlot", "CommitToast",    "PresetErrorAlert"};
+    const std::vector<std::string> frame = {"ContentView", "ContentToolbar", "ToolbarDivider", "ContentScreenSlot",
+                                            "CommitToast"};
     const Case cases[] = {
         {"ContentView-dashboard", {"HomeView"}},
         {"ContentView-organize",
@@ -43,5 +43,7 @@ TEST(ContentGalleryQmlTests, EachFixtureShowsItsScreenWithTheToolbarToastAndAler
                 EXPECT_TRUE(types.contains(component)) << component;
             }
         }
+        // The preset alert waits for a preset error: none of the fixtures has one.
+        EXPECT_FALSE(types.contains("PresetErrorAlert"));
     }
 }

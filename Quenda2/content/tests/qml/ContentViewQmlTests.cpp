@@ -249,13 +249,22 @@ TEST(ContentViewQmlTests, ThePresetAlertShowsTheMessageUntilOK)
 {
     ContentViewPreview preview;
     QmlFixture qml;
-    ASSERT_NE(loadContentView(qml, preview), nullptr);
+    QQuickItem* root = loadContentView(qml, preview);
+    ASSERT_NE(root, nullptr);
+    // Until there is an error to show, the alert (a dialog of the style) is not made at all.
+    EXPECT_FALSE(QmlFixture::qmlTypesBelow(root).contains("PresetErrorAlert"));
 
     preview.viewModel()->exportModel().setPresetError(QStringLiteral("The file is not a preset."));
 
     auto* message = qml.find("presetAlertMessage");
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->property("text").toString(), "The file is not a preset.");
+    qml.click(qml.find("presetAlertOK"));
+    EXPECT_FALSE(preview.viewModel()->showsPresetAlert());
+
+    // The alert is kept and shows the next error too.
+    preview.viewModel()->exportModel().setPresetError(QStringLiteral("The preset is from a newer version."));
+    EXPECT_EQ(qml.find("presetAlertMessage")->property("text").toString(), "The preset is from a newer version.");
     qml.click(qml.find("presetAlertOK"));
     EXPECT_FALSE(preview.viewModel()->showsPresetAlert());
 }

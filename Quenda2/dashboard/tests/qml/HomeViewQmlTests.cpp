@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -87,6 +90,96 @@ TEST(HomeViewQmlTests, RowsCardsAndTheRefreshButtonReachTheViewModel)
         EXPECT_FALSE(qml.find("recentSessionsShelf")->isVisible());
     }
     dashboard.reset();
+    time.runUntilIdle();
+}
+
+namespace {
+
+// The style's busy indicators made below `scope`.
+std::vector<QQuickItem*> busyIndicatorsIn(QQuickItem* scope)
+{
+    std::vector<QQuickItem*> found;
+    for (QQuickItem* item : scope->findChildren<QQuickItem*>()) {
+        if (item->inherits("QQuickBusyIndicator")) {
+            found.push_back(item);
+        }
+    }
+    return found;
+}
+
+// The dashboard screen over `dashboard` in a regular window.
+QQuickItem* loadRegularHomeView(QmlFixture& qml, DashboardViewModel& dashboard)
+{
+    qml.setInitialProperties({{"viewModel", QVariant::fromValue(&dashboard)}});
+    QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/HomeView.qml"));
+    if (root != nullptr) {
+        root->setSize({1280, 800});
+    }
+    return root;
+}
+
+} // namespace
+
+TEST(HomeViewQmlTests, TheOpeningIndicatorSpinsOnlyWhileASessionOpens)
+{
+    // GIVEN the dashboard with no open under way: the indicator is hidden and not made yet
+    sk::VirtualTime time;
+    std::optional<std::string> opening;
+    DashboardServices services;
+    services.isProToolsRunning = [] { return true; };
+    services.openingSession = [&] { return opening; };
+    services.sleeper = &time;
+    DashboardViewModel dashboard(std::move(services));
+    QmlFixture qml;
+    ASSERT_NE(loadRegularHomeView(qml, dashboard), nullptr);
+    QQuickItem* row = qml.find("openingIndicator");
+    EXPECT_FALSE(row->isVisible());
+    EXPECT_TRUE(busyIndicatorsIn(row).empty());
+
+    // WHEN a session opens, THEN the row says which, beside a running 18-point indicator
+    opening = "Drum Overdubs";
+    dashboard.invalidate();
+    ASSERT_TRUE(row->isVisible());
+    EXPECT_EQ(qml.find("openingText")->property("text").toString(),
+              QStringLiteral("Opening \u201cDrum Overdubs\u201d in Pro Tools\u2026"));
+    auto indicators = busyIndicatorsIn(row);
+    ASSERT_EQ(indicators.size(), 1u);
+    EXPECT_TRUE(indicators.front()->property("running").toBool());
+    EXPECT_EQ(indicators.front()->size(), QSizeF(18, 18));
+
+    // WHEN the open ends, THEN the row hides and its indicator stops
+    opening.reset();
+    dashboard.invalidate();
+    EXPECT_FALSE(row->isVisible());
+    EXPECT_FALSE(indicators.front()->property("running").toBool());
+    time.runUntilIdle();
+}
+
+TEST(HomeViewQmlTests, HoveredControlsShowTheirHelpAsTooltips)
+{
+    // GIVEN the dashboard with a session open in Pro Tools
+    sk::VirtualTime time;
+    std::optional<ptk::SessionInfo> session = ptk::SessionInfo{"Mix", std::filesystem::path("/S/Mix.ptx"), 48000, 24};
+    DashboardServices services;
+    services.currentSession = [&] { return session; };
+    services.isProToolsRunning = [] { return true; };
+    services.sleeper = &time;
+    DashboardViewModel dashboard(std::move(services));
+    QmlFixture qml;
+    ASSERT_NE(loadRegularHomeView(qml, dashboard), nullptr);
+    for (const char* control : {"refreshButton", "exportPTStatus"}) {
+        SCOPED_TRACE(control);
+        QQuickItem* item = qml.find(QString::fromLatin1(control));
+        const QString help = item->property("model").value<QObject*>()->property("help").toString();
+        ASSERT_FALSE(help.isEmpty());
+        // WHEN the pointer comes to rest on it (from the title: the first move only enters the
+        // window), THEN the style's tooltip shows its help, and leaves with the pointer
+        qml.hover(qml.find("dashboardTitle"));
+        qml.hover(item);
+        EXPECT_TRUE(qml.waitForPopupTexts({help})) << qml.shownPopupTexts().join(", ").toStdString();
+        qml.hover(qml.find("dashboardTitle"));
+        EXPECT_TRUE(qml.waitForPopupTexts({}));
+    }
     time.runUntilIdle();
 }
 

@@ -117,6 +117,46 @@ TEST(NotificationViewsQml, TheListOpensAPageInsideItselfWithoutAHostForPagesAndG
     EXPECT_FALSE(list.hasOpenedPage());
 }
 
+TEST(NotificationViewsQml, TheListScrollsWithItsScrollBarOnlyWhenItsRowsPassItsRoom)
+{
+    const struct {
+        const char* name;
+        int rows;
+        double room;
+        bool scrolls;
+    } cases[] = {
+        {"two rows in ample room", 2, 600, false},
+        {"twelve rows in little room", 12, 200, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN the list with that many rows in that much room
+        std::vector<InAppNotification> notices;
+        for (int id = 1; id <= c.rows; ++id) {
+            notices.push_back(bellNotice(id));
+        }
+        NotificationListModel list;
+        list.setSpaceWidth(400);
+        list.setSpaceHeight(c.room);
+        list.setNotifications(notices);
+        QmlFixture qml;
+        qml.setInitialProperties({{"model", QVariant::fromValue(&list)}});
+        QQuickItem* root = qml.loadInline("import Quenda.Notifications\nNotificationListView {}");
+        ASSERT_NE(root, nullptr);
+        QQuickItem* scroller = qml.find("cappedScroller");
+        QQuickItem* bar = QmlFixture::findIn(root, "cappedScrollIndicator");
+        ASSERT_NE(bar, nullptr);
+        // THEN it scrolls, with its bar over the part in view, only when the rows pass the room
+        EXPECT_EQ(scroller->property("interactive").toBool(), c.scrolls);
+        EXPECT_EQ(bar->isVisible(), c.scrolls);
+        EXPECT_LE(root->height(), c.room);
+        if (c.scrolls) {
+            EXPECT_LT(bar->property("size").toDouble(), 1.0);
+            EXPECT_EQ(bar->height(), scroller->height());
+        }
+    }
+}
+
 struct LayerFixture : StoreWorld {
     QQuickItem* load()
     {

@@ -189,6 +189,35 @@ TEST_F(RootSceneQmlWorld, TheMainContentShowsTheUserAndAsksAboutProToolsOnce)
     EXPECT_TRUE(shows("signInState"));
 }
 
+TEST_F(RootSceneQmlWorld, AStoredAutoLaunchAnswerShowsTheMainContentWithoutMakingTheAlert)
+{
+    // GIVEN an answer stored by an earlier start
+    permissions.trusted = true;
+    auth.restoreResult = true;
+    defaults->setString("Quenda2.settings.proToolsAutoLaunch", "disabled");
+    // WHEN the stored sign-in is restored
+    ASSERT_NE(load(), nullptr);
+    // THEN the main content shows, and the alert (a dialog of the style) is not even made
+    ASSERT_TRUE(shows("mainContent"));
+    EXPECT_FALSE(model->autoLaunch()->isAsking());
+    EXPECT_FALSE(exists("autoLaunchTitle"));
+    EXPECT_FALSE(QmlFixture::qmlTypesBelow(qml->root()).contains("ProToolsAutoLaunchDialog"));
+}
+
+TEST_F(RootSceneQmlWorld, EscapeOnTheAutoLaunchAlertAnswersNotNow)
+{
+    permissions.trusted = true;
+    auth.restoreResult = true;
+    ASSERT_NE(load(), nullptr);
+    ASSERT_TRUE(shows("autoLaunchTitle"));
+    qml->keyClick(Qt::Key_Escape);
+    time.runUntilIdle();
+    EXPECT_FALSE(model->autoLaunch()->isAsking());
+    EXPECT_EQ(defaults->string("Quenda2.settings.proToolsAutoLaunch"), std::optional<std::string>("disabled"));
+    EXPECT_FALSE(shows("autoLaunchTitle"));
+    EXPECT_EQ(detection.launchesStarted, 0);
+}
+
 TEST_F(RootSceneQmlWorld, OpeningAutomaticallyStoresTheChoiceAndStartsProTools)
 {
     permissions.trusted = true;

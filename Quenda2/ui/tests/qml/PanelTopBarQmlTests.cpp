@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -246,41 +244,6 @@ TEST(PanelTopBarQmlTests, SettingsButtonIsTheTourAnchorOfTheChrome)
 
 namespace {
 
-// The texts drawn by the popups (the style's tooltip) shown over the window.
-void panelTopBarPopupTexts(QQuickItem* item, bool inPopup, QStringList& texts)
-{
-    if (!item->isVisible()) {
-        return;
-    }
-    inPopup = inPopup || item->inherits("QQuickPopupItem");
-    if (inPopup && item->inherits("QQuickText")) {
-        texts.push_back(item->property("text").toString());
-    }
-    for (QQuickItem* child : item->childItems()) {
-        panelTopBarPopupTexts(child, inPopup, texts);
-    }
-}
-
-QStringList panelTopBarShownToolTips(QmlFixture& qml)
-{
-    QStringList texts;
-    panelTopBarPopupTexts(qml.window()->contentItem(), false, texts);
-    return texts;
-}
-
-// Turns the event loop (the tooltip's delay is a timer of its own) until the window shows `texts`.
-bool panelTopBarToolTipsBecome(QmlFixture& qml, const QStringList& texts)
-{
-    const QDeadlineTimer watchdog(std::chrono::seconds(5));
-    while (panelTopBarShownToolTips(qml) != texts) {
-        if (watchdog.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
 // A bar whose queue holds one job, with its fakes injected.
 struct PanelTopBarWithAJob {
     PanelTopBarWithAJob()
@@ -339,10 +302,10 @@ TEST(PanelTopBarQmlTests, HoveredButtonsShowTheirToolTips)
         // the window), THEN the style's tooltip shows its text
         bar.qml.hover(bar.qml.find(QStringLiteral("barSpacer")));
         bar.qml.hover(bar.qml.find(QString::fromLatin1(c.button)));
-        EXPECT_TRUE(panelTopBarToolTipsBecome(bar.qml, {QString::fromUtf8(c.text)}))
-            << panelTopBarShownToolTips(bar.qml).join(", ").toStdString();
+        EXPECT_TRUE(bar.qml.waitForPopupTexts({QString::fromUtf8(c.text)}))
+            << bar.qml.shownPopupTexts().join(", ").toStdString();
         // and it leaves with the pointer
         bar.qml.hover(bar.qml.find(QStringLiteral("barSpacer")));
-        EXPECT_TRUE(panelTopBarToolTipsBecome(bar.qml, {}));
+        EXPECT_TRUE(bar.qml.waitForPopupTexts({}));
     }
 }

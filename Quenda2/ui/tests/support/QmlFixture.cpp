@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMutex>
 #include <QQmlComponent>
@@ -336,6 +337,43 @@ bool QmlFixture::waitFor(QSignalSpy& spy, std::chrono::milliseconds limit)
         return true;
     }
     return spy.wait(static_cast<int>(limit.count()));
+}
+
+namespace {
+
+void collectPopupTexts(QQuickItem* item, bool inPopup, QStringList& texts)
+{
+    if (!item->isVisible()) {
+        return;
+    }
+    inPopup = inPopup || item->inherits("QQuickPopupItem");
+    if (inPopup && item->inherits("QQuickText")) {
+        texts.push_back(item->property("text").toString());
+    }
+    for (QQuickItem* child : item->childItems()) {
+        collectPopupTexts(child, inPopup, texts);
+    }
+}
+
+} // namespace
+
+QStringList QmlFixture::shownPopupTexts() const
+{
+    QStringList texts;
+    collectPopupTexts(m_window->contentItem(), false, texts);
+    return texts;
+}
+
+bool QmlFixture::waitForPopupTexts(const QStringList& texts)
+{
+    const QDeadlineTimer deadline(watchdog);
+    while (shownPopupTexts() != texts) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
 }
 
 QImage QmlFixture::grab()

@@ -98,6 +98,12 @@ public:
         return waitFor(spy, limit);
     }
 
+    // The texts the window's shown popups (a tooltip, a menu) draw now, in the order of their items.
+    QStringList shownPopupTexts() const;
+    // Turns the event loop (a tooltip's delay is a timer of its own) until the shown popups draw
+    // exactly `texts`; false on the watchdog.
+    bool waitForPopupTexts(const QStringList& texts);
+
     // Renders the window and returns its image (needs a display with OpenGL: the "Drawing" tests).
     QImage grab();
 
