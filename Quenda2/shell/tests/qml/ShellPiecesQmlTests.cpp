@@ -1,5 +1,7 @@
 // The shell's pieces that the main window and the launch screens build from, each made alone: the
-// menu bar's menu with its items and separator, and the launch screens' busy indicator.
+// menu bar's menu with its items and separator, the launch screens' busy indicator, the gates'
+// header, steps, card and rising blocks, the checking screen, a root scene's screen and the top
+// bar's background.
 #include "support/QmlFixture.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,8 @@
 #include <QColor>
 #include <QQuickItem>
 #include <QSignalSpy>
+
+#include <functional>
 
 namespace {
 
@@ -100,6 +104,86 @@ TEST(ShellPiecesQmlTests, theBusyIndicatorIsARingOfTenDotsInItsColourThatRunsOnl
             QSignalSpy runs(ring, SIGNAL(headChanged()));
             EXPECT_TRUE(QmlFixture::waitFor(runs)) << "the fill runs round";
         }
+    }
+}
+
+struct PieceCase {
+    const char* name;
+    const char* body; // the piece, inside an Item that counts `hits`
+    std::function<void(QmlFixture&, QQuickItem* piece, QQuickItem* root)> check;
+};
+
+QString textOf(QQuickItem* item)
+{
+    return item != nullptr ? item->property("text").toString() : QString();
+}
+
+const PieceCase launchPieceCases[] = {
+    {"checking screen", R"(AuthenticationViewChecking { width: 340; height: 200; text: "Checking your session…" })",
+     [](QmlFixture&, QQuickItem* screen, QQuickItem*) {
+         EXPECT_EQ(textOf(QmlFixture::findIn(screen, "checkingLabel")), QStringLiteral("Checking your session…"));
+         EXPECT_TRUE(QmlFixture::findIn(screen, "checkingLabel")->isVisible());
+     }},
+    {"gate header",
+     R"(LaunchGateHeader { width: 300; symbolName: "accessibility"; title: "Allow Accessibility"; explanation: "Quenda drives Pro Tools." })",
+     [](QmlFixture&, QQuickItem* header, QQuickItem*) {
+         EXPECT_EQ(textOf(QmlFixture::findIn(header, "gateTitle")), QStringLiteral("Allow Accessibility"));
+         EXPECT_EQ(textOf(QmlFixture::findIn(header, "gateExplanation")), QStringLiteral("Quenda drives Pro Tools."));
+         EXPECT_EQ(QmlFixture::findIn(header, "gateIconTile")->width(), 47);
+     }},
+    {"gate step", R"(LaunchGateStepRow { width: 300; number: 2; text: "Open System Settings" })",
+     [](QmlFixture&, QQuickItem* row, QQuickItem*) {
+         QQuickItem* text = QmlFixture::findIn(row, "gateStepText2");
+         ASSERT_NE(text, nullptr);
+         EXPECT_EQ(textOf(text), QStringLiteral("Open System Settings"));
+         EXPECT_EQ(text->width(), 300 - 20 - 10) << "the text takes the row beside its number";
+     }},
+    {"gate card",
+     R"(LaunchGateCard { width: 300; steps: ["One", "Two"]; buttonTitle: "Open"; onButtonClicked: hits += 1 })",
+     [](QmlFixture& qml, QQuickItem* card, QQuickItem* root) {
+         EXPECT_EQ(textOf(QmlFixture::findIn(card, "gateStepText1")), QStringLiteral("One"));
+         EXPECT_EQ(textOf(QmlFixture::findIn(card, "gateStepText2")), QStringLiteral("Two"));
+         qml.click(QmlFixture::findIn(card, "gateButton"));
+         EXPECT_EQ(root->property("hits").toInt(), 1);
+         card->setProperty("showsButton", false);
+         EXPECT_FALSE(QmlFixture::findIn(card, "gateButton")->isVisible());
+     }},
+    {"gate block", R"(LaunchGateBlock { animated: false; Text { objectName: "inside"; text: "Step" } })",
+     [](QmlFixture&, QQuickItem* block, QQuickItem*) {
+         EXPECT_EQ(block->opacity(), 0) << "hidden until revealed";
+         EXPECT_GT(block->implicitWidth(), 0) << "as large as what it holds";
+         block->setProperty("revealed", true);
+         EXPECT_EQ(block->opacity(), 1);
+     }},
+    {"root scene screen",
+     R"(AuthenticationViewScreen { width: 200; height: 100; content: Component { Item { objectName: "shownContent" } } })",
+     [](QmlFixture&, QQuickItem* screen, QQuickItem*) {
+         EXPECT_FALSE(screen->isVisible());
+         EXPECT_EQ(QmlFixture::findIn(screen, "shownContent"), nullptr) << "nothing is made while not shown";
+         screen->setProperty("shown", true);
+         EXPECT_TRUE(screen->isVisible());
+         ASSERT_NE(QmlFixture::findIn(screen, "shownContent"), nullptr);
+         screen->setProperty("shown", false);
+         EXPECT_EQ(QmlFixture::findIn(screen, "shownContent"), nullptr) << "without a removal it goes at once";
+     }},
+    {"top bar background", R"(ToolbarBackground { width: 300 })",
+     [](QmlFixture&, QQuickItem* background, QQuickItem*) {
+         EXPECT_EQ(background->height(), 28);
+         EXPECT_TRUE(background->isVisible());
+     }},
+};
+
+TEST(ShellPiecesQmlTests, eachLaunchPieceAloneShowsWhatItIsGivenAndDoesItsOneThing)
+{
+    for (const PieceCase& c : launchPieceCases) {
+        SCOPED_TRACE(c.name);
+        QmlFixture qml;
+        QQuickItem* root = qml.loadInline(QByteArray("import QtQuick\nimport Quenda.Shell\n"
+                                                     "Item {\n    width: 340; height: 240\n    property int hits: 0\n    ") +
+                                          c.body + "\n}");
+        ASSERT_NE(root, nullptr);
+        ASSERT_FALSE(root->childItems().isEmpty());
+        c.check(qml, root->childItems().front(), root);
     }
 }
 
