@@ -2,6 +2,7 @@
 // menu bar's menu with its items and separator, the launch screens' busy indicator, the gates'
 // header, steps, card and rising blocks, the checking screen, a root scene's screen and the top
 // bar's background.
+#include "support/PieceCases.h"
 #include "support/QmlFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,13 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 
-#include <functional>
 
 namespace {
 
+using quenda::ui::test::PieceCase;
 using quenda::ui::test::QmlFixture;
+using quenda::ui::test::textOf;
+using quenda::ui::test::runPieceCases;
 
 const QByteArray menuScene = R"(
 import QtQuick
@@ -107,17 +110,6 @@ TEST(ShellPiecesQmlTests, theBusyIndicatorIsARingOfTenDotsInItsColourThatRunsOnl
     }
 }
 
-struct PieceCase {
-    const char* name;
-    const char* body; // the piece, inside an Item that counts `hits`
-    std::function<void(QmlFixture&, QQuickItem* piece, QQuickItem* root)> check;
-};
-
-QString textOf(QQuickItem* item)
-{
-    return item != nullptr ? item->property("text").toString() : QString();
-}
-
 const PieceCase launchPieceCases[] = {
     {"checking screen", R"(AuthenticationViewChecking { width: 340; height: 200; text: "Checking your session…" })",
      [](QmlFixture&, QQuickItem* screen, QQuickItem*) {
@@ -175,16 +167,7 @@ const PieceCase launchPieceCases[] = {
 
 TEST(ShellPiecesQmlTests, eachLaunchPieceAloneShowsWhatItIsGivenAndDoesItsOneThing)
 {
-    for (const PieceCase& c : launchPieceCases) {
-        SCOPED_TRACE(c.name);
-        QmlFixture qml;
-        QQuickItem* root = qml.loadInline(QByteArray("import QtQuick\nimport Quenda.Shell\n"
-                                                     "Item {\n    width: 340; height: 240\n    property int hits: 0\n    ") +
-                                          c.body + "\n}");
-        ASSERT_NE(root, nullptr);
-        ASSERT_FALSE(root->childItems().isEmpty());
-        c.check(qml, root->childItems().front(), root);
-    }
+    runPieceCases("import Quenda.Shell", launchPieceCases);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The pieces the account screens are built from, each made alone: what it shows and the one
 // thing it does.
+#include "support/PieceCases.h"
 #include "support/QmlFixture.h"
 
 #include <gtest/gtest.h>
@@ -7,22 +8,13 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 
-#include <functional>
 
 namespace {
 
+using quenda::ui::test::PieceCase;
 using quenda::ui::test::QmlFixture;
-
-struct PieceCase {
-    const char* name;
-    const char* body; // the piece, inside an Item that counts `hits`
-    std::function<void(QmlFixture&, QQuickItem* piece, QQuickItem* root)> check;
-};
-
-QString textOf(QQuickItem* item)
-{
-    return item->property("text").toString();
-}
+using quenda::ui::test::textOf;
+using quenda::ui::test::runPieceCases;
 
 const PieceCase pieceCases[] = {
     {"plain button", R"(AuthPlainButton { text: "Forgot password"; onClicked: hits += 1 })",
@@ -142,16 +134,7 @@ const PieceCase pieceCases[] = {
 
 TEST(SignInPiecesQmlTests, eachPieceAloneShowsWhatItIsGivenAndDoesItsOneThing)
 {
-    for (const PieceCase& c : pieceCases) {
-        SCOPED_TRACE(c.name);
-        QmlFixture qml;
-        QQuickItem* root = qml.loadInline(QByteArray("import QtQuick\nimport QtQuick.Layouts\nimport Quenda.SignIn\n"
-                                                     "Item {\n    width: 320; height: 200\n    property int hits: 0\n    ") +
-                                          c.body + "\n}");
-        ASSERT_NE(root, nullptr);
-        ASSERT_FALSE(root->childItems().isEmpty());
-        c.check(qml, root->childItems().front(), root);
-    }
+    runPieceCases("import Quenda.SignIn", pieceCases);
 }
 
 } // namespace
