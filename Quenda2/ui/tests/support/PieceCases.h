@@ -1,7 +1,8 @@
 #pragma once
 
 // A table of pieces, each made alone and checked: a case's QML sits inside an Item of 340 × 240
-// with a `hits` counter its handlers may raise, and its check gets the piece and that Item.
+// with a `hits` counter its handlers may raise, and its check gets the piece (none for a popup,
+// which is no item: the check finds it by name) and that Item.
 //
 //     const PieceCase cases[] = {{"divider", "AuthFieldDivider { width: 200 }",
 //         [](QmlFixture&, QQuickItem* divider, QQuickItem*) { EXPECT_EQ(divider->height(), 1); }}};
@@ -40,8 +41,7 @@ inline void runPieceCases(const QByteArray& imports, std::span<const PieceCase> 
                                           "\nItem {\n    width: 340; height: 240\n    property int hits: 0\n    " +
                                           c.body + "\n}");
         ASSERT_NE(root, nullptr);
-        ASSERT_FALSE(root->childItems().isEmpty());
-        c.check(qml, root->childItems().front(), root);
+        c.check(qml, root->childItems().isEmpty() ? nullptr : root->childItems().front(), root);
     }
 }
 
