@@ -11,13 +11,9 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 
-
 namespace {
 
-using quenda::ui::test::PieceCase;
-using quenda::ui::test::QmlFixture;
-using quenda::ui::test::textOf;
-using quenda::ui::test::runPieceCases;
+using namespace quenda::ui::test;
 
 const QByteArray menuScene = R"(
 import QtQuick

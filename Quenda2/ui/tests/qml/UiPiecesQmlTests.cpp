@@ -11,10 +11,7 @@
 
 namespace {
 
-using quenda::ui::test::PieceCase;
-using quenda::ui::test::QmlFixture;
-using quenda::ui::test::runPieceCases;
-using quenda::ui::test::textOf;
+using namespace quenda::ui::test;
 
 const PieceCase uiPieceCases[] = {
     {"plain menu chrome",
