@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QJSEngine>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
@@ -55,12 +56,20 @@ struct FormView {
     QmlFixture qml;
     QQuickItem* root = nullptr;
 
-    FormView(backendsim::test::BackendSimProcess& server, const QString& path)
+    // The form's page (HostedFormView), or its web view alone, made as the page makes it once the
+    // model has started the web engine.
+    enum class Document { page, webViewAlone };
+
+    FormView(backendsim::test::BackendSimProcess& server, const QString& path, Document document = Document::page)
         : backend(server)
         , model(QUrl(QString::fromStdString(server.baseUrl()) + path), QStringLiteral("#1e1e1e"), nullptr, &links)
     {
         qml.setInitialProperties({{"model", QVariant::fromValue(&model)}});
-        root = qml.loadInline("import Quenda.SettingsFormView\nHostedFormView { width: 560; height: 480 }");
+        if (document == Document::page) {
+            root = qml.loadInline("import Quenda.SettingsFormView\nHostedFormView { width: 560; height: 480 }");
+        } else if (model.startWebView()) {
+            root = qml.loadInline("import Quenda.SettingsFormView\nHostedFormWebEngineView { width: 560; height: 480 }");
+        }
     }
 
     QObject* webView() const { return QmlFixture::findIn(root, "hostedFormWebView"); }
@@ -130,6 +139,23 @@ TEST(HostedFormViewWebTests, theFormFadesInInTheWindowsColoursAndItsSubmitStaysI
                             "document.getElementById('submit').click(); true"));
     ASSERT_TRUE(view.waitForTitle(QStringLiteral("Thank you")));
     EXPECT_TRUE(view.links.opened.empty());
+}
+
+TEST(HostedFormViewWebTests, theWebViewAloneLoadsTheModelsFormOnItsBackgroundAndShowsItOnceLoaded)
+{
+    FormView view(sharedBackend(), QStringLiteral("/embed/d9IRUv"), FormView::Document::webViewAlone);
+    ASSERT_NE(view.root, nullptr);
+    QObject* webView = view.webView();
+    ASSERT_NE(webView, nullptr);
+    EXPECT_EQ(webView->property("opacity").toDouble(), 0.0) << "hidden until the form has loaded";
+    EXPECT_EQ(webView->property("backgroundColor").value<QColor>(), QColor(QStringLiteral("#1e1e1e")));
+    ASSERT_TRUE(view.waitUntil([&] { return view.model.hasLoaded(); }));
+    EXPECT_TRUE(view.waitForTitle(QStringLiteral("Form d9IRUv")));
+    EXPECT_EQ(webView->property("url").toUrl(), view.model.url());
+    QSignalSpy faded(webView, SIGNAL(opacityChanged()));
+    while (webView->property("opacity").toDouble() < 1.0 && faded.wait(int(deadline.count()))) {
+    }
+    EXPECT_EQ(webView->property("opacity").toDouble(), 1.0);
 }
 
 TEST(HostedFormViewWebTests, linksToANewWindowOrAnotherOriginOpenInTheBrowserAndTheFormStays)

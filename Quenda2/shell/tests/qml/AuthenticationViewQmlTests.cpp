@@ -7,6 +7,7 @@
 
 #include <Quenda2/account/ConnectivityMonitor.h>
 #include <Quenda2/shell/AuthenticationViewModel.h>
+#include <Quenda2/shell/ClickAwayEndsEditing.h>
 #include <Quenda2/ui/UiEnvironment.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 
 #include <memory>
@@ -277,6 +279,66 @@ TEST_F(RootSceneQmlWorld, ARecoveryLinkPresentsTheResetSheetAndSavingItMovesToTh
         ASSERT_TRUE(QmlFixture::waitFor(closed));
         EXPECT_FALSE(exists("saveButton")) << "the screen goes with the sheet";
         EXPECT_TRUE(shows("mainContentState"));
+        qml.reset();
+        time.runUntilIdle();
+    }
+}
+
+
+// With the application's click-away filter on: the first field of each form has the keyboard when
+// it shows; a press on that field's card keeps it there; a press on the window's empty area ends
+// the editing, and Tab then brings the keyboard back to the form's first field (a sheet's own).
+TEST_F(RootSceneQmlWorld, TheFirstFieldKeepsTheKeyboardOnItsCardAndTabBringsItBackAfterAClickAway)
+{
+    quenda::shell::ClickAwayEndsEditing::install();
+    enum class Form { signUp, signIn, resetSheet };
+    struct Case {
+        Form form;
+        const char* firstField;
+    };
+    const Case cases[] = {
+        {Form::signUp, "firstNameField"},
+        {Form::signIn, "emailField"},
+        {Form::resetSheet, "passwordField"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstField);
+        permissions.trusted = true;
+        auth.acceptsRecoveryLink = true;
+        model->enterState(AuthState::checking);
+        ASSERT_NE(load(true), nullptr);
+        ASSERT_EQ(model->authState(), AuthState::unauthenticated);
+        QQuickItem* scope = qml->window()->contentItem();
+        if (c.form == Form::signIn) {
+            QSignalSpy signUpGone(find("signUpView"), &QObject::destroyed);
+            qml->click(find("signInButton"));
+            ASSERT_TRUE(QmlFixture::waitFor(signUpGone));
+        } else if (c.form == Form::resetSheet) {
+            model->openURL(QUrl(QStringLiteral("quenda2://reset-password#access_token=x")));
+            time.runUntilIdle();
+            scope = qml->findObject(QStringLiteral("resetPasswordSheet"))->property("contentItem").value<QQuickItem*>();
+            ASSERT_NE(scope, nullptr);
+        }
+        QQuickItem* field = itemNamed(scope, QString::fromLatin1(c.firstField));
+        ASSERT_NE(field, nullptr);
+        qml->focus(nullptr);
+        EXPECT_EQ(qml->window()->activeFocusItem(), field) << "the form shows with its first field ready";
+        qml->typeText(QStringLiteral("a"));
+
+        // The field's card, just above the field: the card is what the field looks like.
+        QQuickItem* card = field->parentItem()->parentItem();
+        ASSERT_EQ(card->objectName(), QStringLiteral("cardFormView"));
+        qml->click(card, Qt::LeftButton, QPointF(card->width() / 2, field->mapToItem(card, QPointF(0, 0)).y() / 2));
+        EXPECT_EQ(qml->window()->activeFocusItem(), field);
+        qml->typeText(QStringLiteral("b"));
+
+        qml->click(find("authenticationView"), Qt::LeftButton, QPointF(4, 4));
+        EXPECT_FALSE(field->hasActiveFocus()) << "a click away ends the editing";
+        EXPECT_FALSE(qml->window()->activeFocusItem()->inherits("QQuickTextInput"));
+        qml->keyClick(Qt::Key_Tab);
+        EXPECT_EQ(qml->window()->activeFocusItem(), field);
+        qml->typeText(QStringLiteral("c"));
+        EXPECT_EQ(field->property("text").toString(), QStringLiteral("abc"));
         qml.reset();
         time.runUntilIdle();
     }

@@ -213,5 +213,63 @@ TEST(SignInScreensQmlTests, theResetSheetSavesFromTheConfirmationField)
     EXPECT_EQ(manager.callsOf("updatePassword").at(0).arguments, std::vector<std::string>{"abcdef"});
 }
 
+// The card around a field is what the field looks like: a press on the card's padding or on a
+// divider between two fields gives the keyboard to the field nearest to it, and the keys typed
+// next land there.
+TEST(SignInScreensQmlTests, aPressOnAFieldsCardGivesTheKeyboardToTheNearestField)
+{
+    enum class Edge { top, bottom };
+    struct Case {
+        const char* screen;
+        const char* field;
+        Edge edge;
+    };
+    const Case cases[] = {
+        {"SignUpView.qml", "firstNameField", Edge::top},
+        {"SignUpView.qml", "lastNameField", Edge::bottom},
+        {"SignUpView.qml", "emailField", Edge::top},
+        {"SignUpView.qml", "confirmPasswordField", Edge::bottom},
+        {"SignInView.qml", "emailField", Edge::top},
+        {"SignInView.qml", "passwordField", Edge::bottom},
+        {"ForgotPasswordView.qml", "emailField", Edge::bottom},
+        {"ResetPasswordView.qml", "passwordField", Edge::top},
+        {"ResetPasswordView.qml", "confirmField", Edge::bottom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen << " " << c.field);
+        SignInWorld world;
+        QmlFixture qml;
+        if (QString::fromLatin1(c.screen) == QStringLiteral("ResetPasswordView.qml")) {
+            qml.setInitialProperties({{"authManager", QVariant::fromValue(static_cast<QObject*>(&world.manager))}});
+        } else {
+            qml.setInitialProperties({{"flowModel", QVariant::fromValue(&world.flow)}, {"entranceAnimated", false}});
+        }
+        ASSERT_NE(qml.load(QUrl(signInQmlPrefix + QString::fromLatin1(c.screen))), nullptr);
+        QQuickItem* field = qml.find(QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr);
+        QQuickItem* card = field->parentItem();
+        while (card != nullptr && card->objectName() != QStringLiteral("cardFormView")) {
+            card = card->parentItem();
+        }
+        ASSERT_NE(card, nullptr);
+        // A point of the card beside the field, on its padding, outside the field itself.
+        const QPointF fieldCentre = field->mapToItem(card, QPointF(field->width() / 2, field->height() / 2));
+        const QPointF fieldTop = field->mapToItem(card, QPointF(0, 0));
+        const qreal y = c.edge == Edge::top ? fieldTop.y() / 2
+                                            : (fieldTop.y() + field->height() + card->height()) / 2;
+        const QPointF beside(fieldCentre.x(), y);
+        ASSERT_FALSE(field->contains(card->mapToItem(field, beside)));
+        // No field has the keyboard, as after a click away from the one edited.
+        qml.focus(nullptr);
+        qml.window()->activeFocusItem()->setFocus(false);
+        ASSERT_FALSE(field->hasActiveFocus());
+
+        qml.click(card, Qt::LeftButton, beside);
+        EXPECT_TRUE(field->hasActiveFocus());
+        qml.typeText("z");
+        EXPECT_EQ(itemText(field), QStringLiteral("z"));
+    }
+}
+
 } // namespace
 } // namespace quenda::signin::test
