@@ -67,12 +67,12 @@ TEST(LoadedByAddressQmlTests, theAssignBusPullDownListsClearRoutingThenTheRoutes
     EXPECT_EQ(routing.assigned[0], std::nullopt) << "Clear Routing takes the selection's route away";
 }
 
-TEST(LoadedByAddressQmlTests, theQueueSpinnerShowsOnlyWhileRunning)
+TEST(LoadedByAddressQmlTests, theStyleBusyIndicatorShowsOnlyWhileRunning)
 {
     for (const bool running : {true, false}) {
         SCOPED_TRACE(running);
         QmlFixture qml;
-        QQuickItem* spinner = qml.loadInline(QByteArray("import Quenda.UI\nQueueToolbarSpinner { running: ") +
+        QQuickItem* spinner = qml.loadInline(QByteArray("import Quenda.UI\nStyleBusyIndicator { running: ") +
                                              (running ? "true" : "false") + " }");
         ASSERT_NE(spinner, nullptr);
         EXPECT_GT(spinner->width(), 0);
