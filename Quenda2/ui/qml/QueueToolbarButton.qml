@@ -71,25 +71,13 @@ QuendaBorderedStyle {
                     implicitWidth: control.viewModel.spinnerFrame
                     implicitHeight: control.viewModel.spinnerFrame
 
-                    // The style's busy indicator, made the first time the queue processes and kept:
-                    // a bar that has not spun yet loads no Quick Controls for it.
-                    Loader {
-                        id: spinnerLoader
+                    // The style's busy indicator, made the first time the queue processes and kept
+                    // (a bar that has not spun yet loads no Quick Controls for it); it fades in as
+                    // the queue starts, the first time too.
+                    DeferredBusyIndicator {
                         anchors.fill: parent
-                        active: spinnerSlot.visible || status === Loader.Ready
-                        source: active ? Qt.resolvedUrl("StyleBusyIndicator.qml") : ""
-                    }
-                    Binding {
-                        target: spinnerLoader.item
-                        property: "scale"
-                        value: control.viewModel.spinnerScale
-                        when: spinnerLoader.item !== null
-                    }
-                    Binding {
-                        target: spinnerLoader.item
-                        property: "running"
-                        value: spinnerSlot.visible
-                        when: spinnerLoader.item !== null
+                        scale: control.viewModel.spinnerScale
+                        running: spinnerSlot.visible
                     }
                 }
 

@@ -276,6 +276,7 @@ TEST(PanelTopBarQmlTests, TheQueueSpinnerRunsOnlyWhileTheQueueProcesses)
     ASSERT_NE(busy, indicators.end());
     EXPECT_TRUE((*busy)->property("running").toBool());
     EXPECT_EQ((*busy)->size(), spinner->size());
+    EXPECT_LT((*busy)->property("contentItem").value<QQuickItem*>()->opacity(), 1.0) << "it fades in as the queue starts";
 
     // WHEN it stops, THEN the indicator stops with the spinner hidden
     bar.fakes.queue.publishProcessing(false);
