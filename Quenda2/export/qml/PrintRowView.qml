@@ -82,6 +82,11 @@ Item {
     // The bar reads the controller only in the row whose print the controller's panel shows.
     readonly property bool hostsPreviewBar: viewModel.preview !== null && viewModel.preview.panelPrintId === printId
 
+    // Draws its stripe and highlight beneath its own face from now on (the section lets go of it).
+    function leaveSectionLayers() {
+        backdropLayer = null
+    }
+
     objectName: "printRow-" + printId
     implicitHeight: stack.implicitHeight + 18
     Accessible.role: Accessible.Button

@@ -69,6 +69,7 @@ Column {
             // would part the rows' texts and shapes of one kind into a draw of their own per row.
             Item {
                 id: backdrops
+                objectName: "rowBackdrops"
                 width: parent.width
                 height: rowsColumn.height
             }
@@ -81,6 +82,11 @@ Column {
                 Repeater {
                     id: rowRepeater
                     model: section.rows
+                    // A row the repeater lets go of (deleted, moved to the other section, the rows
+                    // rebuilt) leaves the list at once but is deleted only later, its bindings
+                    // stopped: what it draws in the layers beneath would stay at its old place in
+                    // the frames until then. It takes it back now.
+                    onItemRemoved: (index, item) => item.leaveSectionLayers()
                     delegate: PrintRowView {
                         width: section.width
                         viewModel: section.viewModel
