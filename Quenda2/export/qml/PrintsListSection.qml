@@ -65,11 +65,18 @@ Column {
             implicitWidth: rowsColumn.implicitWidth
             implicitHeight: rowsColumn.implicitHeight
 
-            // The rows' stripes and highlights, all beneath all the rows: between the rows they
-            // would part the rows' texts and shapes of one kind into a draw of their own per row.
+            // The rows' stripes and highlights, then the shapes their controls draw texts on, all
+            // beneath all the rows: between the rows they would part the rows' texts and shapes of
+            // one kind into a draw of their own per row.
             Item {
                 id: backdrops
                 objectName: "rowBackdrops"
+                width: parent.width
+                height: rowsColumn.height
+            }
+            Item {
+                id: controlShapes
+                objectName: "rowShapeLayer"
                 width: parent.width
                 height: rowsColumn.height
             }
@@ -91,6 +98,7 @@ Column {
                         width: section.width
                         viewModel: section.viewModel
                         backdropLayer: backdrops
+                        shapeLayer: controlShapes
                         // A row out of the viewport keeps its place but is not drawn, where a long
                         // list would otherwise render every row in each frame of a scroll.
                         drawn: fold.y + y + height >= section.visibleTop && fold.y + y <= section.visibleBottom

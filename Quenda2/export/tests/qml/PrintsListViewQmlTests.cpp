@@ -513,6 +513,43 @@ std::vector<QRectF> drawnRowPlaces(QQuickItem* section)
     return places;
 }
 
+// The product of the opacities of `item` and of the items above it: what it is drawn at.
+double drawnOpacity(const QQuickItem* item)
+{
+    double opacity = 1;
+    for (; item != nullptr; item = item->parentItem()) {
+        opacity *= item->opacity();
+    }
+    return opacity;
+}
+
+// Each shape a drawn row's controls draw their texts on (its row's shapes, wherever they are
+// drawn) is shown while its control is, in the control's place and at its opacity.
+void expectShapesUnderTheirControls(QQuickItem* section, const char* when)
+{
+    int shapes = 0;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        const auto* control = item->property("control").value<QQuickItem*>();
+        if (control != nullptr && item->property("printRow").isValid()) {
+            ++shapes;
+            EXPECT_EQ(item->isVisible(), control->isVisible()) << when << ", " << control->objectName().toStdString();
+            if (control->isVisible()) {
+                EXPECT_EQ(item->mapRectToScene(item->boundingRect()), control->mapRectToScene(control->boundingRect()))
+                    << when << ", " << control->objectName().toStdString();
+                EXPECT_DOUBLE_EQ(drawnOpacity(item), drawnOpacity(control))
+                    << when << ", " << control->objectName().toStdString();
+            }
+        }
+        for (QQuickItem* child : item->childItems()) {
+            walk(child);
+        }
+    };
+    walk(section);
+    if (!drawnRowPlaces(section).empty()) {
+        EXPECT_GT(shapes, 0) << when;
+    }
+}
+
 } // namespace
 
 TEST(PrintsListViewQmlTests, WhatTheSectionsDrawBeneathTheirRowsLiesExactlyUnderTheRowsTheyDraw)
@@ -523,14 +560,18 @@ TEST(PrintsListViewQmlTests, WhatTheSectionsDrawBeneathTheirRowsLiesExactlyUnder
         for (const char* section : {"favoritesSection", "customSection"}) {
             QQuickItem* item = world.qml.find(QString::fromLatin1(section));
             ASSERT_NE(item, nullptr);
-            EXPECT_EQ(layerPlaces(item, "rowBackdrops"), drawnRowPlaces(item)) << when << ", " << section;
+            for (const char* layer : {"rowBackdrops", "rowShapeLayer"}) {
+                EXPECT_EQ(layerPlaces(item, layer), drawnRowPlaces(item)) << when << ", " << section << ", " << layer;
+            }
+            expectShapesUnderTheirControls(item, (std::string(when) + ", " + section).c_str());
         }
     };
     const auto firstCustom = [&] {
         const auto& prints = world.model.prints();
         return std::find_if(prints.begin(), prints.end(), [](const Print& print) { return !print.favorite; })->id;
     };
-    // GIVEN a selected custom print, its highlight drawn
+    // GIVEN a selected custom print, its highlight drawn, beside the scene's muted print, its layout
+    // cell faded
     const QUuid selected = firstCustom();
     world.model.setSelectedPrintIDs({selected});
     followsTheRows("at rest");
@@ -558,4 +599,10 @@ TEST(PrintsListViewQmlTests, WhatTheSectionsDrawBeneathTheirRowsLiesExactlyUnder
     ASSERT_FALSE(drawnRowPlaces(world.qml.find("customSection")).empty());
     ASSERT_TRUE(drawnRowPlaces(world.qml.find("favoritesSection")).empty());
     followsTheRows("scrolled to the end");
+
+    // WHEN the list is too narrow for a row's cells, which its line cuts
+    world.root->setWidth(420);
+    world.qml.window()->update();
+    ASSERT_TRUE(QmlFixture::waitFor(world.qml.window(), &QQuickWindow::frameSwapped));
+    followsTheRows("narrow");
 }
