@@ -55,6 +55,7 @@ Column {
     }
     PrintRowTracksPill {
         id: pill
+        printRow: block.row
         countText: block.row.trackCountText
         expanded: block.row.isTracksExpanded
         enabled: block.row.hasTracks

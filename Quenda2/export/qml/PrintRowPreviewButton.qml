@@ -11,6 +11,8 @@ import Quenda.Export
 T.Button {
     id: button
 
+    // The row the button belongs to (it draws the button's face among its own shapes).
+    required property Item printRow
     property bool showsSpinner: false
     property string symbolName: "play.fill"
     property string help
@@ -36,10 +38,13 @@ T.Button {
     ToolTip.text: help
     ToolTip.delay: Theme.toolTipDelay
 
-    background: Rectangle {
+    background: null
+    PrintRowShape {
+        control: button
+        printRow: button.printRow
         radius: 8
         color: Theme.ember
-        opacity: button.pressed ? 0.8 : 1
+        fillOpacity: button.pressed ? 0.8 : 1
     }
     contentItem: Item {
         Text {

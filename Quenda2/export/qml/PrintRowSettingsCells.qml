@@ -20,13 +20,11 @@ Row {
         width: 44
         height: 22
         anchors.verticalCenter: parent.verticalCenter
-        Rectangle {
+        Item {
             id: modeBadge
             objectName: "modeBadge"
             width: 22
             height: 22
-            radius: 6
-            color: cells.row.modeBadgeColor
             // Tab reaches a badge that switches; Space or Return switches it.
             activeFocusOnTab: !cells.row.isFullMix
             Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
@@ -39,6 +37,12 @@ Row {
             ToolTip.text: cells.row.modeHelp
             ToolTip.visible: modeHover.hovered
             ToolTip.delay: Theme.toolTipDelay
+            PrintRowShape {
+                control: modeBadge
+                printRow: cells.row
+                radius: 6
+                color: cells.row.modeBadgeColor
+            }
             Text {
                 anchors.centerIn: parent
                 text: cells.row.modeLetter
@@ -80,20 +84,25 @@ Row {
         width: cells.viewModel.showsFormatWords ? 184 : 30
         height: 22
         anchors.verticalCenter: parent.verticalCenter
-        Rectangle {
+        Item {
             id: formatCapsule
             objectName: "formatButton"
             readonly property bool highlighted: formatHover.hovered && !cells.row.isMute
             readonly property color tint: highlighted ? Theme.textPrimary : Theme.textSecondary
+            readonly property real radius: height / 2
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(parent.width, formatLabel.implicitWidth + 14)
             height: formatLabel.implicitHeight + 4
-            radius: height / 2
             opacity: cells.row.isMute ? 0.45 : 1
-            color: Theme.withOpacity(Theme.textPrimary, highlighted ? 0.10 : 0.05)
-            Behavior on color {
-                enabled: !cells.viewModel.reduceMotion
-                ColorAnimation { duration: 120; easing.type: Easing.OutQuad }
+            PrintRowShape {
+                control: formatCapsule
+                printRow: cells.row
+                radius: formatCapsule.radius
+                color: Theme.withOpacity(Theme.textPrimary, formatCapsule.highlighted ? 0.10 : 0.05)
+                Behavior on color {
+                    enabled: !cells.viewModel.reduceMotion
+                    ColorAnimation { duration: 120; easing.type: Easing.OutQuad }
+                }
             }
             activeFocusOnTab: true
             Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space

@@ -10,6 +10,8 @@ import Quenda.Export
 T.Button {
     id: pill
 
+    // The row the pill belongs to (it draws the pill's shape among its own).
+    required property Item printRow
     property string countText
     property bool expanded: false
     property bool reduceMotion: false
@@ -72,7 +74,10 @@ T.Button {
             }
         }
     }
-    background: Rectangle {
+    background: null
+    PrintRowShape {
+        control: pill
+        printRow: pill.printRow
         radius: height / 2
         color: pill.expanded ? Theme.withOpacity(Theme.ember, 0.15)
                              : Theme.withOpacity(Theme.textPrimary, pill.hovered ? 0.10 : 0.05)

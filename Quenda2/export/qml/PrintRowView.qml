@@ -68,8 +68,13 @@ Item {
 
     // False while the row lies outside the list's viewport (the section says).
     property bool drawn: true
-    // Where the row's stripe and highlight are drawn, in the coordinates of the row's parent.
+    // The section's layers beneath all its rows, in the coordinates of the row's parent: one for
+    // the row's stripe and highlight, one above it for the shapes its controls draw texts on
+    // (null: beneath the row's face).
     property Item backdropLayer: null
+    property Item shapeLayer: null
+    // Where the row's controls draw their shapes (PrintRowShape), in the row's coordinates.
+    readonly property Item shapes: shapeHolder
     // The keyboard focus is on the row or one of its controls.
     readonly property bool holdsFocus: {
         for (let item = Window.activeFocusItem; item; item = item.parent) {
@@ -81,6 +86,13 @@ Item {
     readonly property bool hovered: rowHover.hovered
     // The bar reads the controller only in the row whose print the controller's panel shows.
     readonly property bool hostsPreviewBar: viewModel.preview !== null && viewModel.preview.panelPrintId === printId
+
+    // Draws its stripe, highlight and shapes beneath its own face from now on (the section lets go
+    // of it).
+    function leaveSectionLayers() {
+        backdropLayer = null
+        shapeLayer = null
+    }
 
     objectName: "printRow-" + printId
     implicitHeight: stack.implicitHeight + 18
@@ -99,16 +111,11 @@ Item {
         event.accepted = true
     }
 
-    // The section's stripe on every second row, under the row's own highlight. Both lie in the
-    // section's layer beneath all its rows where it gives one (in the row's place there), else
-    // beneath the row's face.
-    Item {
+    // The section's stripe on every second row, under the row's own highlight.
+    PrintRowLayerItem {
         objectName: "rowBackdrop"
-        parent: row.backdropLayer !== null ? row.backdropLayer : row
-        x: row.backdropLayer !== null ? row.x : 0
-        y: row.backdropLayer !== null ? row.y : 0
-        width: row.width
-        height: row.height
+        printRow: row
+        sectionLayer: row.backdropLayer
         visible: face.visible
 
         Rectangle {
@@ -125,6 +132,14 @@ Item {
                 ColorAnimation { duration: Theme.quickEaseOutDuration; easing.type: Easing.OutQuad }
             }
         }
+    }
+
+    PrintRowLayerItem {
+        id: shapeHolder
+        objectName: "rowShapes"
+        printRow: row
+        sectionLayer: row.shapeLayer
+        visible: face.visible
     }
 
     // Inside the row: the list clips what lies outside it.
@@ -256,6 +271,7 @@ Item {
                     }
                     PrintRowPreviewButton {
                         anchors.verticalCenter: parent.verticalCenter
+                        printRow: row
                         showsSpinner: row.previewShowsSpinner
                         symbolName: row.previewSymbol
                         help: row.previewHelp

@@ -65,10 +65,18 @@ Column {
             implicitWidth: rowsColumn.implicitWidth
             implicitHeight: rowsColumn.implicitHeight
 
-            // The rows' stripes and highlights, all beneath all the rows: between the rows they
-            // would part the rows' texts and shapes of one kind into a draw of their own per row.
+            // The rows' stripes and highlights, then the shapes their controls draw texts on, all
+            // beneath all the rows: between the rows they would part the rows' texts and shapes of
+            // one kind into a draw of their own per row.
             Item {
                 id: backdrops
+                objectName: "rowBackdrops"
+                width: parent.width
+                height: rowsColumn.height
+            }
+            Item {
+                id: controlShapes
+                objectName: "rowShapeLayer"
                 width: parent.width
                 height: rowsColumn.height
             }
@@ -81,10 +89,16 @@ Column {
                 Repeater {
                     id: rowRepeater
                     model: section.rows
+                    // A row the repeater lets go of (deleted, moved to the other section, the rows
+                    // rebuilt) leaves the list at once but is deleted only later, its bindings
+                    // stopped: what it draws in the layers beneath would stay at its old place in
+                    // the frames until then. It takes it back now.
+                    onItemRemoved: (index, item) => item.leaveSectionLayers()
                     delegate: PrintRowView {
                         width: section.width
                         viewModel: section.viewModel
                         backdropLayer: backdrops
+                        shapeLayer: controlShapes
                         // A row out of the viewport keeps its place but is not drawn, where a long
                         // list would otherwise render every row in each frame of a scroll.
                         drawn: fold.y + y + height >= section.visibleTop && fold.y + y <= section.visibleBottom

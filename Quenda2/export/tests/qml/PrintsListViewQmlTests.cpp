@@ -1,8 +1,8 @@
 // The prints list loaded offscreen over an export model with preview prints: rows select (⇧
 // extends), the mode badge and the layout cell reach the model, a double-click renames, the
 // headers fold their sections, the create row creates while its info button only opens the
-// note (by the mouse and by the keyboard), the Delete key asks before deleting the selection, and
-// only the rows in view are drawn.
+// note (by the mouse and by the keyboard), the Delete key asks before deleting the selection,
+// only the rows in view are drawn, and what the sections draw beneath their rows follows the rows.
 #include "support/QmlFixture.h"
 
 #include <Quenda2/export/PrintsListPreview.h>
@@ -21,10 +21,19 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
+#include <utility>
+#include <vector>
 
 using namespace quenda;
 using namespace quenda::exportscreens;
 using quenda::ui::test::QmlFixture;
+
+// A place in a failure's message.
+void PrintTo(const QRectF& rect, std::ostream* out)
+{
+    *out << "(" << rect.x() << ", " << rect.y() << " " << rect.width() << "x" << rect.height() << ")";
+}
 
 namespace {
 
@@ -460,4 +469,140 @@ TEST(PrintsListViewQmlTests, OnlyTheRowsTheViewportShowsAreDrawnAsItScrolls)
     // WHEN the focus leaves it THEN it is no longer drawn
     world.qml.focus(world.row(world.print(count - 1)));
     EXPECT_FALSE(drawn(0));
+}
+
+namespace {
+
+// The places, in the scene, of what a section's layer beneath its rows will draw: its shown items.
+std::vector<QRectF> layerPlaces(QQuickItem* section, const char* layerName)
+{
+    std::vector<QRectF> places;
+    QQuickItem* layer = PrintsListQmlWorld::inside(section, layerName);
+    if (layer == nullptr) {
+        ADD_FAILURE() << "no " << layerName;
+        return places;
+    }
+    for (QQuickItem* item : layer->childItems()) {
+        if (item->isVisible()) {
+            places.push_back(item->mapRectToScene(item->boundingRect()));
+        }
+    }
+    std::sort(places.begin(), places.end(),
+              [](const QRectF& a, const QRectF& b) { return std::pair(a.y(), a.x()) < std::pair(b.y(), b.x()); });
+    return places;
+}
+
+// The places of the rows a section holds and draws (a row the list has let go of is in no tree).
+std::vector<QRectF> drawnRowPlaces(QQuickItem* section)
+{
+    std::vector<QRectF> places;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (item->objectName().startsWith(QStringLiteral("printRow-"))) {
+            if (PrintsListQmlWorld::inside(item, "rowFace")->isVisible()) {
+                places.push_back(item->mapRectToScene(item->boundingRect()));
+            }
+            return;
+        }
+        for (QQuickItem* child : item->childItems()) {
+            walk(child);
+        }
+    };
+    walk(section);
+    std::sort(places.begin(), places.end(),
+              [](const QRectF& a, const QRectF& b) { return std::pair(a.y(), a.x()) < std::pair(b.y(), b.x()); });
+    return places;
+}
+
+// The product of the opacities of `item` and of the items above it: what it is drawn at.
+double drawnOpacity(const QQuickItem* item)
+{
+    double opacity = 1;
+    for (; item != nullptr; item = item->parentItem()) {
+        opacity *= item->opacity();
+    }
+    return opacity;
+}
+
+// Each shape a drawn row's controls draw their texts on (its row's shapes, wherever they are
+// drawn) is shown while its control is, in the control's place and at its opacity.
+void expectShapesUnderTheirControls(QQuickItem* section, const char* when)
+{
+    int shapes = 0;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        const auto* control = item->property("control").value<QQuickItem*>();
+        if (control != nullptr && item->property("printRow").isValid()) {
+            ++shapes;
+            EXPECT_EQ(item->isVisible(), control->isVisible()) << when << ", " << control->objectName().toStdString();
+            if (control->isVisible()) {
+                EXPECT_EQ(item->mapRectToScene(item->boundingRect()), control->mapRectToScene(control->boundingRect()))
+                    << when << ", " << control->objectName().toStdString();
+                EXPECT_DOUBLE_EQ(drawnOpacity(item), drawnOpacity(control))
+                    << when << ", " << control->objectName().toStdString();
+            }
+        }
+        for (QQuickItem* child : item->childItems()) {
+            walk(child);
+        }
+    };
+    walk(section);
+    if (!drawnRowPlaces(section).empty()) {
+        EXPECT_GT(shapes, 0) << when;
+    }
+}
+
+} // namespace
+
+TEST(PrintsListViewQmlTests, WhatTheSectionsDrawBeneathTheirRowsLiesExactlyUnderTheRowsTheyDraw)
+{
+    PrintsListQmlWorld world("several");
+    ASSERT_NE(world.root, nullptr);
+    const auto followsTheRows = [&](const char* when) {
+        for (const char* section : {"favoritesSection", "customSection"}) {
+            QQuickItem* item = world.qml.find(QString::fromLatin1(section));
+            ASSERT_NE(item, nullptr);
+            for (const char* layer : {"rowBackdrops", "rowShapeLayer"}) {
+                EXPECT_EQ(layerPlaces(item, layer), drawnRowPlaces(item)) << when << ", " << section << ", " << layer;
+            }
+            expectShapesUnderTheirControls(item, (std::string(when) + ", " + section).c_str());
+        }
+    };
+    const auto firstCustom = [&] {
+        const auto& prints = world.model.prints();
+        return std::find_if(prints.begin(), prints.end(), [](const Print& print) { return !print.favorite; })->id;
+    };
+    // GIVEN a selected custom print, its highlight drawn, beside the scene's muted print, its layout
+    // cell faded
+    const QUuid selected = firstCustom();
+    world.model.setSelectedPrintIDs({selected});
+    followsTheRows("at rest");
+
+    // WHEN it is deleted THEN at once (before the rows the list let go of are deleted, whenever the
+    // next frame comes) nothing is drawn at its row's old place
+    world.model.removePrints({selected});
+    followsTheRows("after a delete");
+
+    // WHEN a custom print becomes a favourite, its row leaving one section for the other
+    world.model.toggleFavorite(firstCustom());
+    followsTheRows("after a move between the sections");
+
+    // WHEN the rows are laid out in a frame, and the list scrolled so that only its last rows are
+    // in view
+    QQuickItem* anyRow = world.row(world.print(0));
+    ASSERT_NE(anyRow, nullptr);
+    world.root->setHeight(anyRow->height() * 2);
+    world.qml.window()->update();
+    ASSERT_TRUE(QmlFixture::waitFor(world.qml.window(), &QQuickWindow::frameSwapped));
+    followsTheRows("laid out");
+    auto* scroll = world.qml.find("printsListScroll");
+    ASSERT_NE(scroll, nullptr);
+    scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
+    ASSERT_FALSE(drawnRowPlaces(world.qml.find("customSection")).empty());
+    ASSERT_TRUE(drawnRowPlaces(world.qml.find("favoritesSection")).empty());
+    followsTheRows("scrolled to the end");
+
+    // WHEN the list is too narrow for a row's cells, which its line cuts
+    world.root->setWidth(420);
+    world.qml.window()->update();
+    ASSERT_TRUE(QmlFixture::waitFor(world.qml.window(), &QQuickWindow::frameSwapped));
+    followsTheRows("narrow");
 }
