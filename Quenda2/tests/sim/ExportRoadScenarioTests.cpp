@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace quenda::test::exportroad {
 namespace {
 
@@ -340,15 +342,19 @@ TEST(ExportRoadScenario, CancellingWhileTheDialogRendersPressesCancelUndoesTheIs
     // GIVEN Keys bounced with its effects bypassed, through Pro Tools' Bounce Mix dialog
     ExportRoadWorld w;
     std::stop_source stop;
-    bool rendering = false;
+    std::atomic<bool> rendering = false;
 
-    // WHEN the job is cancelled as the render starts
-    auto run = w.exportNow(only(w, keys(0, true)), stop.get_token(), [&] {
+    // WHEN the job is cancelled as the render starts (told by Pro Tools itself, on whichever thread
+    // starts it: a look between the test loop's turns can miss a render that starts and ends
+    // while virtual time moves to its end)
+    const std::size_t observer = w.pt.proTools.bounces().addObserver([&] {
         if (!stop.stop_requested() && w.pt.proTools.bounces().running()) {
             rendering = true;
             stop.request_stop();
         }
     });
+    auto run = w.exportNow(only(w, keys(0, true)), stop.get_token());
+    w.pt.proTools.bounces().removeObserver(observer);
 
     // THEN Cancel was pressed on the bounce's progress and the cancellation is what the export throws
     ASSERT_TRUE(rendering);
