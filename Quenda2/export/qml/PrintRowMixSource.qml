@@ -11,6 +11,8 @@ LoadingShimmer {
     id: cell
 
     required property PrintsListViewModel listModel
+    // The row the cell belongs to (it draws the menu cell's fill among its own shapes).
+    required property Item printRow
     property string printId
     property bool routesLoading: false
     property string warning
@@ -76,6 +78,16 @@ LoadingShimmer {
                 Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
                 Keys.onReturnPressed: (event) => { clicked(); event.accepted = true }
                 Keys.onEnterPressed: (event) => { clicked(); event.accepted = true }
+                drawsFill: false
+                PrintRowShape {
+                    control: menuCell
+                    printRow: cell.printRow
+                    radius: menuCell.viewModel.cornerRadius
+                    color: menuCell.viewModel.fill
+                    border.width: menuCell.viewModel.borderWidth
+                    border.color: menuCell.viewModel.borderColor
+                    antialiasing: true
+                }
                 FocusRing {
                     shown: parent.visualFocus
                     radius: 8

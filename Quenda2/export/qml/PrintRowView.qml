@@ -216,6 +216,7 @@ Item {
                     PrintRowDivider { visible: row.viewModel.showsFormatWords }
                     PrintRowMixSource {
                         anchors.verticalCenter: parent.verticalCenter
+                        printRow: row
                         listModel: row.viewModel
                         printId: row.printId
                         routesLoading: row.routesLoading

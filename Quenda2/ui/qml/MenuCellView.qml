@@ -22,6 +22,9 @@ PlainMenuChrome {
     property var itemIcon
     // An item's template image (a URL, empty for none), shown in place of its icon.
     property var itemImage
+    // False where the caller draws the cell's fill itself (from `viewModel`'s fill, border and
+    // corner radius), as a list drawing all its rows' shapes in one layer beneath their texts.
+    property bool drawsFill: true
     readonly property MenuCellModel viewModel: cellModel
 
     signal selectionWritten(var item)
@@ -55,7 +58,9 @@ PlainMenuChrome {
         implicitHeight: cellRow.implicitHeight + 2 * cellModel.verticalPadding
 
         Rectangle {
+            objectName: "menuCellFill"
             anchors.fill: parent
+            visible: cell.drawsFill
             radius: cellModel.cornerRadius
             color: cellModel.fill
             border.width: cellModel.borderWidth

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -524,14 +525,22 @@ double drawnOpacity(const QQuickItem* item)
 }
 
 // Each shape a drawn row's controls draw their texts on (its row's shapes, wherever they are
-// drawn) is shown while its control is, in the control's place and at its opacity.
-void expectShapesUnderTheirControls(QQuickItem* section, const char* when)
+// drawn) is shown while its control is, in the control's place and at its opacity. Every shown
+// mix-source menu cell (drawn where the list shows the source menus) has one, in place of its own
+// fill.
+void expectShapesUnderTheirControls(QQuickItem* section, bool showsSourceMenus, const char* when)
 {
     int shapes = 0;
+    std::set<const QQuickItem*> shaped;
+    std::vector<QQuickItem*> menuCells;
     const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (item->objectName() == QStringLiteral("mixSourceMenuCell") && item->isVisible()) {
+            menuCells.push_back(item);
+        }
         const auto* control = item->property("control").value<QQuickItem*>();
         if (control != nullptr && item->property("printRow").isValid()) {
             ++shapes;
+            shaped.insert(control);
             EXPECT_EQ(item->isVisible(), control->isVisible()) << when << ", " << control->objectName().toStdString();
             if (control->isVisible()) {
                 EXPECT_EQ(item->mapRectToScene(item->boundingRect()), control->mapRectToScene(control->boundingRect()))
@@ -547,6 +556,11 @@ void expectShapesUnderTheirControls(QQuickItem* section, const char* when)
     walk(section);
     if (!drawnRowPlaces(section).empty()) {
         EXPECT_GT(shapes, 0) << when;
+        EXPECT_EQ(!menuCells.empty(), showsSourceMenus) << when;
+    }
+    for (QQuickItem* menuCell : menuCells) {
+        EXPECT_TRUE(shaped.count(menuCell)) << when;
+        EXPECT_FALSE(PrintsListQmlWorld::inside(menuCell, "menuCellFill")->isVisible()) << when;
     }
 }
 
@@ -563,7 +577,8 @@ TEST(PrintsListViewQmlTests, WhatTheSectionsDrawBeneathTheirRowsLiesExactlyUnder
             for (const char* layer : {"rowBackdrops", "rowShapeLayer"}) {
                 EXPECT_EQ(layerPlaces(item, layer), drawnRowPlaces(item)) << when << ", " << section << ", " << layer;
             }
-            expectShapesUnderTheirControls(item, (std::string(when) + ", " + section).c_str());
+            expectShapesUnderTheirControls(item, world.list->showsSourceMenu(),
+                                           (std::string(when) + ", " + section).c_str());
         }
     };
     const auto firstCustom = [&] {
@@ -584,6 +599,17 @@ TEST(PrintsListViewQmlTests, WhatTheSectionsDrawBeneathTheirRowsLiesExactlyUnder
     // WHEN a custom print becomes a favourite, its row leaving one section for the other
     world.model.toggleFavorite(firstCustom());
     followsTheRows("after a move between the sections");
+
+    // WHEN a row's wide mix-source cell is drawn scaled and faded, as it arrives or leaves
+    ASSERT_TRUE(world.list->showsSourceMenu());
+    QQuickItem* wideCell = PrintsListQmlWorld::inside(world.row(world.print(0)), "mixSourceWide");
+    ASSERT_NE(wideCell, nullptr);
+    wideCell->setScale(0.9);
+    wideCell->setOpacity(0.5);
+    followsTheRows("the mix source scaled");
+    wideCell->setScale(1);
+    wideCell->setOpacity(1);
+    followsTheRows("the mix source at full size again");
 
     // WHEN the rows are laid out in a frame, and the list scrolled so that only its last rows are
     // in view
