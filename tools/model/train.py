@@ -40,6 +40,7 @@ PARITY_TOLERANCE = 1e-3
 TARGET_PRECISION = 0.97
 TARGET_CLASS_PRECISION = 0.93
 FEWEST_VERDICTS = 10  # a class with fewer acted-on verdicts is not tightened for its precision
+TIMED_STEPS = 20  # the steps whose pace a fitting reports before it goes on
 
 
 def load_font(work, font):
@@ -157,9 +158,13 @@ def classifier_from_file(path, widths, train):
     return model
 
 
-def fit(train, epochs, batch_size, seed, widths, name, threads=None, start=None, learning_rate=3e-3):
+def fit(train, epochs, batch_size, seed, widths, name, threads=None, start=None, learning_rate=3e-3,
+        checkpoint=None):
     """`threads`, when given, says before each epoch how many threads the fitting may use;
-    `start`, when given, is the classifier the fitting starts from."""
+    `start`, when given, is the classifier the fitting starts from. `checkpoint`, when given, is
+    a file written after every epoch (the weights, the optimiser, the schedule and both random
+    generators) and read back at the start, so that a fitting stopped anywhere goes on from its
+    last whole epoch to the very weights it would have reached without the stop."""
     torch.manual_seed(seed)
     rng = np.random.default_rng(seed)
     features, labels, spans = train["features"], train["labels"], train["spans"]
@@ -175,7 +180,19 @@ def fit(train, epochs, batch_size, seed, widths, name, threads=None, start=None,
     schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, max_lr=learning_rate, total_steps=steps,
                                                    pct_start=0.15)
     loss_of = nn.CrossEntropyLoss()
-    for epoch in range(epochs):
+    first = 0
+    if checkpoint and os.path.exists(checkpoint):
+        saved = torch.load(checkpoint)
+        if saved["epochs"] != epochs or saved["windows"] != len(labels) or saved["seed"] != seed:
+            raise SystemExit(f"train {name}: {checkpoint} belongs to another fitting; remove it to start afresh")
+        model.load_state_dict(saved["model"])
+        optimiser.load_state_dict(saved["optimiser"])
+        schedule.load_state_dict(saved["schedule"])
+        rng.bit_generator.state = saved["numpy"]
+        torch.set_rng_state(saved["torch"])
+        first = saved["epoch"]
+        print(f"train {name}: resumed from {checkpoint} after epoch {first}/{epochs}", flush=True)
+    for epoch in range(first, epochs):
         if threads:
             torch.set_num_threads(threads())
         model.train()
@@ -196,8 +213,21 @@ def fit(train, epochs, batch_size, seed, widths, name, threads=None, start=None,
             total += float(loss) * len(index)
             correct += int((logits.argmax(1) == y).sum())
             seen += len(index)
+            if seen == TIMED_STEPS * batch_size:
+                # the first steps' pace, so that the fitting's length is known before it is spent
+                pace = (time.time() - began) / TIMED_STEPS
+                left = (epochs - epoch) * (len(labels) // batch_size) - TIMED_STEPS
+                print(f"train {name}: {pace:.2f} s a step at {torch.get_num_threads()} threads; "
+                      f"about {left * pace / 60:.0f} min to go at this pace", flush=True)
         print(f"train {name}: epoch {epoch + 1}/{epochs} loss {total / seen:.3f} accuracy {correct / seen:.3f} "
               f"({time.time() - began:.0f} s, {torch.get_num_threads()} threads)", flush=True)
+        if checkpoint:
+            state = {"epoch": epoch + 1, "epochs": epochs, "windows": len(labels), "seed": seed,
+                     "model": model.state_dict(), "optimiser": optimiser.state_dict(),
+                     "schedule": schedule.state_dict(), "numpy": rng.bit_generator.state,
+                     "torch": torch.get_rng_state()}
+            torch.save(state, checkpoint + ".part")
+            os.replace(checkpoint + ".part", checkpoint)  # a stop while saving keeps the epoch before
     return model.eval()
 
 
@@ -232,9 +262,10 @@ def fit_named(args, manifest, name, siblings=()):
         return max(1, share + (running.index(name) < left))
 
     start = classifier_from_file(args.start, widths, train) if args.start else None
+    os.makedirs(os.path.join(folder, "checkpoints"), exist_ok=True)
+    checkpoint = os.path.join(folder, "checkpoints", f"{name}.pt")
     model = fit(train, args.epochs, args.batch, args.seed, widths, name, threads if siblings else None, start,
-                args.learning_rate)
-    os.makedirs(os.path.join(args.work, "fits"), exist_ok=True)
+                args.learning_rate, checkpoint)
     torch.save({"widths": widths, "state": model.state_dict(), "fonts": fonts, "start": args.start,
                 "seconds": time.time() - began}, os.path.join(args.work, "fits", f"{name}.pt"))
 

@@ -11,7 +11,10 @@
 #
 #   tools/model/train.sh [work folder [final fit]]
 #
-# The work folder defaults to a fresh temporary folder, removed at the end. The final fit is the
+# The work folder defaults to a fresh temporary folder, removed at the end. A work folder given
+# is kept, and a run started again on it goes on where the last one stopped: a step that ended
+# is not run again (its mark is in <work>/done/), and each fit goes on from its last whole epoch
+# (<work>/fits/checkpoints/). Remove the folder, or a step's mark, to run it afresh. The final fit is the
 # classifier exported: `all` (every training font, calibrated on csound's clips judged by the fit
 # without it; the default, and the only one that ships) or `without-csound` (the other training
 # fonts, calibrated on its own predictions of csound; one fit, for trials).
@@ -60,26 +63,40 @@ for name in "${!starts[@]}"; do
 done
 
 began=$SECONDS
+mkdir -p "$work/done"
+# runs a step and marks it done; steps whose output the next run would reuse as it is are skipped
+# once marked (`once`), the cheap ones that depend on the exported file run every time (`step`)
 step() {
   local name=$1
   shift
   local at=$SECONDS
   (cd "$here" && "$python" "$@")
   echo "train.sh: $name took $((SECONDS - at)) s"
+  touch "$work/done/$name"
 }
-step render render.py --work "$work"
+once() {
+  if [[ -e "$work/done/$1" ]]; then
+    echo "train.sh: $1 done before, kept"
+  else
+    step "$@"
+  fi
+}
+once render render.py --work "$work"
 # the synthesis families the classifier is fitted on beside the fonts
-step synth-train synth.py --work "$work" --train --per-class 40 --processes "$(nproc)"
-step features features.py --work "$work"
+once synth-train synth.py --work "$work" --train --per-class 40 --processes "$(nproc)"
+once features features.py --work "$work"
 fits() {
   local names=("$final")
   [[ $final == all ]] && names+=("without-$calibrated_on")
-  rm -rf "$work/fits"
   local pids=() name others
   for name in "${names[@]}"; do
+    if [[ -e "$work/fits/$name.pt" ]]; then
+      echo "train.sh: the fit $name ended before, kept"
+      continue
+    fi
     others=$(printf '%s\n' "${names[@]}" | grep -vx "$name" | paste -sd, -)
     (cd "$here" && "$python" train.py --work "$work" --fit "$name" --beside "$others" --start "$work/start/$name.onnx" \
-       --epochs "$epochs" --learning-rate "$learning_rate") > "$work/fit-$name.log" 2>&1 &
+       --epochs "$epochs" --learning-rate "$learning_rate") >> "$work/fit-$name.log" 2>&1 &
     pids+=($!)
   done
   local failed=0 pid
@@ -94,6 +111,6 @@ step judge train.py --work "$work" --model "$model" --final "$final" --calibrate
 step measure measure.py --work "$work" --model "$model" --report "$work/measured.json"
 step fixtures fixtures.py --work "$work" --out "$fixtures"
 # the energy floors below which the application holds a verdict back belong to this file
-step synth synth.py --work "$work" --processes "$(nproc)"
+once synth synth.py --work "$work" --processes "$(nproc)"
 step abstain abstain.py --work "$work" --model "$model"
 echo "train.sh: done in $(((SECONDS - began) / 60)) min $(((SECONDS - began) % 60)) s; figures in $work/report.json"
