@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
+#include <QByteArray>
 #include <QFont>
 
 #include <algorithm>
@@ -537,8 +538,13 @@ void expectShapesUnderTheirControls(QQuickItem* section, bool showsSourceMenus, 
         if (item->objectName() == QStringLiteral("mixSourceMenuCell") && item->isVisible()) {
             menuCells.push_back(item);
         }
-        const auto* control = item->property("control").value<QQuickItem*>();
-        if (control != nullptr && item->property("printRow").isValid()) {
+        // A shape is a PrintRowShape, wherever it is drawn, and lies under its control.
+        const bool isShape = QByteArray(item->metaObject()->className()).startsWith("PrintRowShape");
+        const auto* control = isShape ? item->property("control").value<QQuickItem*>() : nullptr;
+        if (isShape && control == nullptr) {
+            ADD_FAILURE() << when << ": a shape under no control";
+        }
+        if (control != nullptr) {
             ++shapes;
             shaped.insert(control);
             EXPECT_EQ(item->isVisible(), control->isVisible()) << when << ", " << control->objectName().toStdString();

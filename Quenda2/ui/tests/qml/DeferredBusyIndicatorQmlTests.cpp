@@ -33,7 +33,7 @@ TEST(DeferredBusyIndicatorQmlTests, ItIsMadeOnItsFirstRunAndFollowsItsRunningFro
 {
     // GIVEN an indicator at rest: nothing of the style is made
     QmlFixture qml;
-    QQuickItem* root = qml.loadInline("import Quenda.UI\nDeferredBusyIndicator { width: 18; height: 18 }");
+    QQuickItem* root = qml.loadInline("import Quenda.UI\n" "DeferredBusyIndicator { width: 18; height: 18 }");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(styleIndicator(root), nullptr);
 
@@ -62,7 +62,7 @@ TEST(DeferredBusyIndicatorQmlTests, OneRunningWhenItsScreenIsMadeShowsAtOnce)
     // GIVEN an indicator made running, as a screen made while busy makes it
     QmlFixture qml;
     QQuickItem* root =
-        qml.loadInline("import Quenda.UI\nDeferredBusyIndicator { width: 14; height: 14; running: true }");
+        qml.loadInline("import Quenda.UI\n" "DeferredBusyIndicator { width: 14; height: 14; running: true }");
     ASSERT_NE(root, nullptr);
     // THEN the style's indicator runs with its ring fully drawn, without fading in
     QQuickItem* indicator = styleIndicator(root);

@@ -72,7 +72,7 @@ TEST(LoadedByAddressQmlTests, theStyleBusyIndicatorShowsOnlyWhileRunning)
     for (const bool running : {true, false}) {
         SCOPED_TRACE(running);
         QmlFixture qml;
-        QQuickItem* spinner = qml.loadInline(QByteArray("import Quenda.UI\nStyleBusyIndicator { running: ") +
+        QQuickItem* spinner = qml.loadInline(QByteArray("import Quenda.UI\n" "StyleBusyIndicator { running: ") +
                                              (running ? "true" : "false") + " }");
         ASSERT_NE(spinner, nullptr);
         EXPECT_GT(spinner->width(), 0);
