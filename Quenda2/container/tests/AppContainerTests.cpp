@@ -432,6 +432,9 @@ void buildTwiceWithTheRealCrashCapture()
         afterFirst.sa_sigaction == afterSecond.sa_sigaction && afterFirst.sa_flags == afterSecond.sa_flags;
     world.tearDown(second);
     world.tearDown(first);
+    // The child ends without running destructors: its folders go first.
+    world.folder.remove();
+    world.world.folder.remove();
     std::_Exit(launches == 1 && same ? 0 : 1);
 }
 
@@ -451,6 +454,9 @@ void accessTheSharedInstanceTwice()
         headerLines += line.starts_with("PTSL header selected") ? 1 : 0;
     }
     const bool once = &first == &second && builds == 1 && headerLines == 1 && world.steps.size() == 3;
+    // The shared instance lives until the process ends, which runs no destructors: the folders go first.
+    world.folder.remove();
+    world.world.folder.remove();
     std::_Exit(once ? 0 : 1);
 }
 
