@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -49,6 +52,9 @@ protected:
     {
         if (!::testing::internal::InDeathTestChild()) {
             fs::remove_all(folder.parent_path());
+            // The process's folder too, once no test's folder is left in it.
+            std::error_code ignored;
+            fs::remove(folder.parent_path().parent_path(), ignored);
         }
     }
     fs::path folder;
