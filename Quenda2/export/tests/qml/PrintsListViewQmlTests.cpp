@@ -485,6 +485,9 @@ std::vector<QRectF> layerPlaces(QQuickItem* section, const char* layerName)
         return places;
     }
     for (QQuickItem* item : layer->childItems()) {
+        // A layer holds the rows' own items and nothing else.
+        EXPECT_TRUE(QByteArray(item->metaObject()->className()).startsWith("PrintRowLayerItem"))
+            << layerName << ": " << item->metaObject()->className();
         if (item->isVisible()) {
             places.push_back(item->mapRectToScene(item->boundingRect()));
         }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QQuickItem>
 #include <QSignalSpy>
 
@@ -146,6 +147,9 @@ TEST(NotificationViewsQml, TheListScrollsWithItsScrollBarOnlyWhenItsRowsPassItsR
         QQuickItem* scroller = qml.find("cappedScroller");
         QQuickItem* bar = QmlFixture::findIn(root, "cappedScrollIndicator");
         ASSERT_NE(bar, nullptr);
+        // The bar is the kit's own, on the template: the list loads no Quick Controls for it.
+        EXPECT_TRUE(QByteArray(bar->metaObject()->className()).startsWith("QuendaScrollBar"))
+            << bar->metaObject()->className();
         // THEN it scrolls, with its bar over the part in view, only when the rows pass the room
         EXPECT_EQ(scroller->property("interactive").toBool(), c.scrolls);
         EXPECT_EQ(bar->isVisible(), c.scrolls);
