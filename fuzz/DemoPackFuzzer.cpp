@@ -17,13 +17,26 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     namespace fs = std::filesystem;
-    static const fs::path scratch = [] {
-        std::string pattern = (fs::temp_directory_path() / "quenda-demo-pack-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            std::abort();
+    // One folder for the whole run, removed when the run ends: each run used to leave its folder
+    // behind in the temporary folder.
+    struct Scratch {
+        fs::path path;
+        Scratch()
+        {
+            std::string pattern = (fs::temp_directory_path() / "quenda-demo-pack-fuzz-XXXXXX").string();
+            if (!::mkdtemp(pattern.data())) {
+                std::abort();
+            }
+            path = pattern;
         }
-        return fs::path(pattern);
-    }();
+        ~Scratch()
+        {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    };
+    static const Scratch scratchFolder;
+    const fs::path& scratch = scratchFolder.path;
     const fs::path archive = scratch / "pack.zip";
     const fs::path out = scratch / "out";
     fs::remove_all(out);
