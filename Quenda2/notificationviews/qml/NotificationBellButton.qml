@@ -18,6 +18,11 @@ Item {
 
     readonly property NotificationBellModel model: bell
 
+    function raiseSharedToolTip(popup) {
+        const tip = T.ToolTip.toolTip
+        tip.z = Math.max(tip.z, popup.z + 1)
+    }
+
     objectName: "notificationBellButton"
     implicitWidth: button.implicitWidth
     implicitHeight: button.implicitHeight
@@ -70,6 +75,10 @@ Item {
         visible: bell.isShowingPopover && root.Window.window !== null
         // A press on the bell itself is the bell's own click (which closes the popover).
         closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
+        // Popups at one z draw in the order they opened, and the tooltip every control shares may
+        // be showing already as the popover opens (the bell's own): raised over the popover, its
+        // rows' tooltips are not drawn beneath it.
+        onAboutToShow: root.raiseSharedToolTip(popover)
         onClosed: bell.popoverClosed()
 
         background: Rectangle {

@@ -16,6 +16,7 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -76,6 +77,76 @@ TEST(NotificationViewsQml, TheBellShowsItsDotOpensItsListAndClosesWithTheLastRem
     world.qml.click(QmlFixture::findIn(findInWindow(world.qml, "notificationRow-0"), "rowRemoveButton"));
     EXPECT_FALSE(world.bell->isShowingPopover());
     EXPECT_FALSE(world.bell->isEnabled());
+}
+
+// The popup drawn on top at a point of the window: popups share the overlay, which draws its
+// children by z and, at equal z, in the order they joined it.
+QQuickItem* topmostPopupAt(QmlFixture& qml, QPointF scenePoint)
+{
+    QQuickItem* overlay = nullptr;
+    for (QQuickItem* child : qml.window()->contentItem()->childItems()) {
+        if (QByteArray(child->metaObject()->className()).contains("Overlay")) {
+            overlay = child;
+        }
+    }
+    if (overlay == nullptr) {
+        return nullptr;
+    }
+    QList<QQuickItem*> children = overlay->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if ((*it)->isVisible() && (*it)->contains((*it)->mapFromScene(scenePoint))) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+// The popup item (a child of the overlay) that draws the given text.
+QQuickItem* popupDrawing(QmlFixture& qml, const QString& text)
+{
+    QList<QQuickItem*> pending = qml.window()->contentItem()->childItems();
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->property("text").toString() == text && item->isVisible()) {
+            while (item->parentItem() != nullptr && !QByteArray(item->parentItem()->metaObject()->className()).contains("Overlay")) {
+                item = item->parentItem();
+            }
+            return item;
+        }
+        pending.append(item->childItems());
+    }
+    return nullptr;
+}
+
+TEST(NotificationViewsQml, ARowsToolTipIsDrawnAboveThePopoverEvenWhenTheBellsOwnWasShownFirst)
+{
+    BellFixture world;
+    world.receive({customPage(9, "A page"), customPage(8, "Another page"), customPage(7, "The last page")});
+    QQuickItem* root = world.load();
+    // GIVEN the bell's own tooltip shown before the popover ever opened (the tooltip every control
+    // shares is made then)
+    world.qml.hover(root, QPointF(20, 600));
+    world.qml.hover(world.qml.find("bellButton"));
+    ASSERT_TRUE(world.qml.waitForPopupTexts({world.bell->toolTip()}));
+    // WHEN the popover opens and the pointer rests on its last row, whose tooltip shows over the
+    // rows above it
+    world.qml.click(world.qml.find("toolbarButton"));
+    ASSERT_TRUE(world.bell->isShowingPopover());
+    QQuickItem* row = findInWindow(world.qml, "notificationRow-2");
+    ASSERT_NE(row, nullptr);
+    world.qml.hover(row, QPointF(40, row->height() / 2));
+    ASSERT_TRUE(world.qml.waitForPopupText(QStringLiteral("Open The last page")))
+        << world.qml.shownPopupTexts().join(" | ").toStdString();
+    // THEN the window draws the tooltip there, not the popover over it
+    QQuickItem* tip = popupDrawing(world.qml, QStringLiteral("Open The last page"));
+    ASSERT_NE(tip, nullptr);
+    const QPointF centre = tip->mapToScene(QPointF(tip->width() / 2, tip->height() / 2));
+    const QQuickItem* popover = popupDrawing(world.qml, QStringLiteral("The last page"));
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(popover->contains(popover->mapFromScene(centre))) << "the tooltip lies over the popover";
+    EXPECT_EQ(topmostPopupAt(world.qml, centre), tip);
 }
 
 TEST(NotificationViewsQml, ACustomRowOpensThePageSheetWhoseCloseButtonAndEscapeCloseIt)

@@ -366,8 +366,18 @@ QStringList QmlFixture::shownPopupTexts() const
 
 bool QmlFixture::waitForPopupTexts(const QStringList& texts)
 {
+    return waitForPopups([&](const QStringList& shown) { return shown == texts; });
+}
+
+bool QmlFixture::waitForPopupText(const QString& text)
+{
+    return waitForPopups([&](const QStringList& shown) { return shown.contains(text); });
+}
+
+bool QmlFixture::waitForPopups(const std::function<bool(const QStringList&)>& done)
+{
     const QDeadlineTimer deadline(watchdog);
-    while (shownPopupTexts() != texts) {
+    while (!done(shownPopupTexts())) {
         if (deadline.hasExpired()) {
             return false;
         }

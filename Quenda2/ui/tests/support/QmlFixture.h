@@ -14,6 +14,7 @@
 #include <QVariantMap>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -103,6 +104,8 @@ public:
     // Turns the event loop (a tooltip's delay is a timer of its own) until the shown popups draw
     // exactly `texts`; false on the watchdog.
     bool waitForPopupTexts(const QStringList& texts);
+    // The same until one of the shown popups draws the text, whatever the others draw.
+    bool waitForPopupText(const QString& text);
 
     // Renders the window and returns its image (needs a display with OpenGL: the "Drawing" tests).
     QImage grab();
@@ -118,6 +121,7 @@ public:
     struct Trap;
 
 private:
+    bool waitForPopups(const std::function<bool(const QStringList&)>& done);
     QQuickItem* place(QObject* object);
     void sendMouse(QEvent::Type type, QQuickItem* item, Qt::MouseButton button, std::optional<QPointF> at);
 
