@@ -20,6 +20,13 @@ ScrollView {
     contentHeight: paneColumn.implicitHeight
     clip: true
 
+    // Whether a part of the pane, `height` tall at `top` of the content, lies in the view: a part
+    // out of it keeps its place but is not drawn, where each frame of a scroll would otherwise draw
+    // every group of the pane, most of them far above or below the view.
+    function shows(top, height) {
+        return top + height >= contentItem.contentY && top <= contentItem.contentY + contentItem.height
+    }
+
     // A pop-up choice over one of the pane's choice rows ({key, title, choices, index, valueText}).
     component ChoiceRow: SettingsRow {
         id: choiceRow
@@ -41,6 +48,7 @@ ScrollView {
         spacing: 18
 
         RowLayout {
+            opacity: pane.shows(y, height) ? 1 : 0
             Layout.leftMargin: 20
             Layout.rightMargin: 20
             Layout.topMargin: 12
@@ -78,6 +86,7 @@ ScrollView {
         }
 
         SettingsGroup {
+            opacity: pane.shows(y, height) ? 1 : 0
             Layout.leftMargin: 20
             Layout.rightMargin: 20
             Layout.topMargin: 8
@@ -166,6 +175,7 @@ ScrollView {
         }
 
         SettingsGroup {
+            opacity: pane.shows(y, height) ? 1 : 0
             objectName: "trackPresetsSection"
             Layout.leftMargin: 20
             Layout.rightMargin: 20
@@ -226,6 +236,7 @@ ScrollView {
         }
 
         ColumnLayout {
+            opacity: pane.shows(y, height) ? 1 : 0
             objectName: "categoriesSection"
             Layout.leftMargin: 20
             Layout.rightMargin: 20
@@ -279,6 +290,7 @@ ScrollView {
         // The groups under the table are made after the window's first frame (or when scrolled to),
         // but for the normalisation's: its target field shows the stored target once the pane stands.
         SettingsLaterContent {
+            opacity: pane.shows(y, height) ? 1 : 0
             view: pane.contentItem
             Layout.fillWidth: true
             sourceComponent: ColumnLayout {
@@ -306,6 +318,7 @@ ScrollView {
         }
 
         SettingsGroup {
+            opacity: pane.shows(y, height) ? 1 : 0
             Layout.leftMargin: 20
             Layout.rightMargin: 20
             header: "Audio normalization"
@@ -383,6 +396,7 @@ ScrollView {
         }
 
         SettingsLaterContent {
+            opacity: pane.shows(y, height) ? 1 : 0
             view: pane.contentItem
             Layout.fillWidth: true
             sourceComponent: ColumnLayout {

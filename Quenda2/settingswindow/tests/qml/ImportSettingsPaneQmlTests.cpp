@@ -262,6 +262,84 @@ TEST(ImportSettingsPaneQml, theWheelOverTheTableScrollsThePane)
     EXPECT_GT(flick->property("contentY").toDouble(), before + 10);
 }
 
+// Whether `item` is drawn: it and every item above it, up to `scope`, at a visible opacity.
+bool drawnIn(QQuickItem* item, QQuickItem* scope)
+{
+    for (; item != nullptr && item != scope; item = item->parentItem()) {
+        if (!item->isVisible() || item->opacity() <= 0) {
+            return false;
+        }
+    }
+    return item == scope;
+}
+
+TEST(ImportSettingsPaneQml, whatThePaneShowsIsDrawnAndItsGroupsFarOutOfViewAreNot)
+{
+    // GIVEN a pane of 200 categories whose groups under the table stand
+    PaneQml w;
+    w.numberCategories(200);
+    ASSERT_NE(w.load(), nullptr);
+    QQuickItem* flick = w.scrollingView();
+    ASSERT_NE(flick, nullptr);
+    runUntil([&] { return w.item(QStringLiteral("choice_monoContent")) != nullptr; });
+    QQuickItem* list = w.item(QStringLiteral("importCategoryList"));
+    ASSERT_NE(list, nullptr);
+    auto* scrolled = flick->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(scrolled, nullptr);
+    const qreal tableTop = list->mapToItem(scrolled, QPointF()).y();
+    const qreal end = flick->property("contentHeight").toDouble() - flick->height();
+
+    // A control of each group of the pane, above, in and under the table.
+    const QStringList controls = {QStringLiteral("placementModePicker"), QStringLiteral("moveIntoFoldersSwitch"),
+        QStringLiteral("allStripSilenceSwitch"), QStringLiteral("choice_importAudio"),
+        QStringLiteral("normalizeSwitch"), QStringLiteral("choice_monoContent")};
+    struct Case {
+        const char* where;
+        qreal contentY;
+        QStringList drawn;
+        QStringList notDrawn;
+    };
+    const std::vector<Case> cases = {
+        {"at the top", 0, {QStringLiteral("placementModePicker")},
+            {QStringLiteral("choice_importAudio"), QStringLiteral("normalizeSwitch"), QStringLiteral("choice_monoContent")}},
+        {"in the middle of the table", tableTop + list->height() / 2, {},
+            {QStringLiteral("placementModePicker"), QStringLiteral("choice_importAudio"),
+                QStringLiteral("normalizeSwitch"), QStringLiteral("choice_monoContent")}},
+        {"at the end", end, {QStringLiteral("choice_monoContent")},
+            {QStringLiteral("placementModePicker"), QStringLiteral("allStripSilenceSwitch")}},
+        {"back at the top", 0, {QStringLiteral("placementModePicker"), QStringLiteral("allStripSilenceSwitch")},
+            {QStringLiteral("choice_monoContent")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        // WHEN the pane is scrolled there
+        flick->setProperty("contentY", c.contentY);
+        QCoreApplication::processEvents();
+        const QRectF view = flick->mapRectToScene(QRectF(0, 0, flick->width(), flick->height()));
+        QQuickItem* scope = w.qml.window()->contentItem();
+        const auto drawnWhereShown = [&](QQuickItem* shown, const std::string& what) {
+            ASSERT_NE(shown, nullptr) << what;
+            if (shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height())).intersects(view)) {
+                EXPECT_TRUE(drawnIn(shown, scope)) << what;
+            }
+        };
+        // THEN every control the view shows, if only in part, is drawn, and every row it shows too
+        for (const QString& name : controls) {
+            drawnWhereShown(w.item(name), name.toStdString());
+        }
+        for (int row : madeRows(scope)) {
+            drawnWhereShown(w.item(QStringLiteral("importCategoryRow_%1").arg(row)), "row " + std::to_string(row));
+        }
+        for (const QString& name : c.drawn) {
+            EXPECT_TRUE(drawnIn(w.item(name), scope)) << name.toStdString();
+        }
+        // AND the groups far out of the view are not
+        for (const QString& name : c.notDrawn) {
+            EXPECT_FALSE(drawnIn(w.item(name), scope)) << name.toStdString();
+        }
+    }
+}
+
 TEST(ImportSettingsPaneQml, theFootersFollowTheScanOneUnderAnother)
 {
     PaneQml w;
