@@ -121,6 +121,27 @@ TEST(KeychainSessionStorageTests, readsAheadAnswerTheStoresReadsUntilDroppedOrWr
     EXPECT_FALSE(store.isMemoryOnly());
 }
 
+TEST(KeychainSessionStorageTests, aRestorePreparedAheadRestoresTheStoredLoginAndLeavesNoReadAheadBehind)
+{
+    const QString address = QStringLiteral("http://127.0.0.1:9"); // nothing listens: offline
+    const QString key = QString::fromLatin1(SupabaseQueries::storageKey);
+    KeychainSessionStorage otherProgram(backend::SupabaseClient::defaultKeychainService);
+    runTask(otherProgram.write(key, storedSessionValidForAnHour()));
+    SupabaseQueries::Environment environment = SupabaseQueries::Environment::standard();
+    environment.requiredValue = [&](const std::string& name) {
+        return name == "SUPABASE_URL" ? address.toStdString() : std::string("anon-key");
+    };
+    SupabaseQueries queries(environment);
+
+    queries.prepareRestore();
+    const SessionRestore restore = runTask(queries.restoreSession());
+
+    ASSERT_EQ(restore.kind(), SessionRestore::Case::live);
+    EXPECT_EQ(restore.session()->userId, "0B1E7D5C-3F2A-4C55-9E11-2B7F6A8D9C01");
+    runTask(otherProgram.write(key, "replaced"));
+    EXPECT_EQ(runTask(queries.storage().read(key)), QByteArray("replaced"));
+}
+
 TEST(KeychainSessionStorageTests, WithoutSecretServiceAReadAheadTurnsTheStoreToMemoryAsAReadDoes)
 {
     KeychainSessionStorage storage(keychainTestService);
