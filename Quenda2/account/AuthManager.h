@@ -94,6 +94,8 @@ public:
     QCoro::Task<void> updatePassword(std::string newPassword) override;
 
     // --- The root scene's operations; none fails ---
+    // The launch checks before the restore have passed: the stored sign-in is read ahead.
+    void prepareRestoreAtLaunch() { services_.supabase.prepareRestore(); }
     QCoro::Task<bool> restoreAtLaunch();
     // `link` is the text of the opened address: scheme and host are compared as written.
     QCoro::Task<bool> handleSignInLink(QString link);

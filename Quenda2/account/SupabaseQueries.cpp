@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QUuid>
 
+#include <utility>
+
 namespace quenda {
 
 using account::backendLog;
@@ -142,46 +144,56 @@ backend::SessionStorage& SupabaseQueries::storage()
     return *storage_;
 }
 
+void SupabaseQueries::startBuildingClient()
+{
+    if (client_ || !building_.isFinished()) {
+        return;
+    }
+    building_ = sk::TaskHandle<void>::start(
+        [this, alive = std::weak_ptr<bool>(alive_)](std::stop_token) -> QCoro::Task<void> {
+            if (alive.expired()) {
+                throw sk::CancellationError();
+            }
+            try {
+                const std::string address = environment_.requiredValue("SUPABASE_URL");
+                QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+                if (!url.isValid() || url.scheme().isEmpty()) {
+                    url = QUrl::fromLocalFile(QString::fromUtf8("/"));
+                }
+                SupabaseClient::Options options;
+                options.url = url;
+                options.apiKey = environment_.requiredValue("SUPABASE_ANON_KEY");
+                options.storageKey = QString::fromLatin1(storageKey);
+                options.clock = environment_.clock;
+                options.requestTimeout = environment_.requestTimeout;
+                storage();
+                options.storage = storage_;
+                auto made = std::make_unique<SupabaseClient>(std::move(options));
+                const std::shared_ptr<backend::SessionStorage> store = storage_;
+                co_await adoptLegacyLogin(*store, SupabaseClient::defaultStorageKey(url));
+                if (alive.expired()) {
+                    throw sk::CancellationError();
+                }
+                client_ = std::move(made);
+            } catch (const sk::CancellationError&) {
+                throw;
+            } catch (const std::exception& failure) {
+                // Not a stop of the program: every operation reports it as a backend it cannot reach.
+                backendLog().error(pub(failure.what()));
+                throw;
+            }
+        });
+}
+
 QCoro::Task<SupabaseClient*> SupabaseQueries::client()
 {
     if (client_) {
         co_return client_.get();
     }
-    if (building_.isFinished()) {
-        building_ = sk::TaskHandle<void>::start(
-            [this, alive = std::weak_ptr<bool>(alive_)](std::stop_token) -> QCoro::Task<void> {
-                if (alive.expired()) {
-                    throw sk::CancellationError();
-                }
-                try {
-                    const std::string address = environment_.requiredValue("SUPABASE_URL");
-                    QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-                    if (!url.isValid() || url.scheme().isEmpty()) {
-                        url = QUrl::fromLocalFile(QString::fromUtf8("/"));
-                    }
-                    SupabaseClient::Options options;
-                    options.url = url;
-                    options.apiKey = environment_.requiredValue("SUPABASE_ANON_KEY");
-                    options.storageKey = QString::fromLatin1(storageKey);
-                    options.clock = environment_.clock;
-                    options.requestTimeout = environment_.requestTimeout;
-                    storage();
-                    options.storage = storage_;
-                    auto made = std::make_unique<SupabaseClient>(std::move(options));
-                    const std::shared_ptr<backend::SessionStorage> store = storage_;
-                    co_await adoptLegacyLogin(*store, SupabaseClient::defaultStorageKey(url));
-                    if (alive.expired()) {
-                        throw sk::CancellationError();
-                    }
-                    client_ = std::move(made);
-                } catch (const sk::CancellationError&) {
-                    throw;
-                } catch (const std::exception& failure) {
-                    // Not a stop of the program: every operation reports it as a backend it cannot reach.
-                    backendLog().error(pub(failure.what()));
-                    throw;
-                }
-            });
+    // A build started for the restore and failed is that restore's answer: not built and logged twice.
+    const bool prepared = std::exchange(buildingPrepared_, false);
+    if (!prepared) {
+        startBuildingClient();
     }
     const sk::TaskHandle<void> building = building_;
     co_await building.value();

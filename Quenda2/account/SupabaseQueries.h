@@ -78,6 +78,9 @@ public:
     QCoro::Task<BackendUserSession> exchangeRefreshToken(std::string refreshToken) override;
     QCoro::Task<void> signOut() override;
     QCoro::Task<SessionRestore> restoreSession() override;
+    // Starts building the client and reading the stored session and its password-reset mark;
+    // what was read ahead serves until restoreSession() ends.
+    void prepareRestore() override;
     QCoro::Task<void> resetPassword(std::string email, QUrl redirectTo) override;
     QCoro::Task<BackendUserSession> sessionFromLink(QUrl link) override;
     QCoro::Task<void> updatePassword(std::string newPassword) override;
@@ -107,6 +110,10 @@ private:
     static BackendAuthError transportOr(const std::exception_ptr& failure, BackendAuthError other);
     // The stored item as it is now, none when it cannot be read.
     QCoro::Task<std::optional<QByteArray>> storedItem();
+    // Starts building the client unless it is built or being built.
+    void startBuildingClient();
+    // restoreSession() but for the read-ahead it leaves behind.
+    QCoro::Task<SessionRestore> restoreFromStore();
     // Notes that the user signed out of `item` although the store still holds it.
     void recordSignedOut(const std::optional<QByteArray>& item) const;
     // Whether the stored item is one the user signed out of; tries once more to remove it. A
@@ -117,6 +124,8 @@ private:
     std::shared_ptr<backend::SessionStorage> storage_;
     std::unique_ptr<backend::SupabaseClient> client_;
     sk::TaskHandle<void> building_;
+    // The build under way or done was started by prepareRestore() and no caller has awaited it yet.
+    bool buildingPrepared_ = false;
     // The build runs at the next turn of the event loop; it touches this object only while it lives.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

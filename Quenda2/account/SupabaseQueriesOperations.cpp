@@ -183,7 +183,25 @@ QCoro::Task<void> SupabaseQueries::signOut()
     throw transportOr(failure, BackendAuthError::unknown());
 }
 
+void SupabaseQueries::prepareRestore()
+{
+    const QString key = QString::fromLatin1(storageKey);
+    storage().readAhead({key, key + QString::fromUtf8("-recovery")});
+    if (!client_ && building_.isFinished()) {
+        startBuildingClient();
+        buildingPrepared_ = true;
+    }
+}
+
 QCoro::Task<SessionRestore> SupabaseQueries::restoreSession()
+{
+    SessionRestore restore = co_await restoreFromStore();
+    // What was read ahead for this restore is not kept: later reads ask the store again.
+    storage().dropReadAhead();
+    co_return restore;
+}
+
+QCoro::Task<SessionRestore> SupabaseQueries::restoreFromStore()
 {
     if (co_await isSignedOutItem()) {
         co_return SessionRestore::signedOut();

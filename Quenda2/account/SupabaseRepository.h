@@ -33,6 +33,9 @@ public:
     virtual QCoro::Task<void> signOut() = 0;
     // Never fails: every failure becomes a SessionRestore.
     virtual QCoro::Task<SessionRestore> restoreSession() = 0;
+    // The launch is about to restore: a repository starts now what restoreSession() will wait for
+    // (reading the stored session from a store that is slow to answer).
+    virtual void prepareRestore() {}
     virtual QCoro::Task<void> resetPassword(std::string email, QUrl redirectTo) = 0;
     virtual QCoro::Task<BackendUserSession> sessionFromLink(QUrl link) = 0;
     virtual QCoro::Task<void> updatePassword(std::string newPassword) = 0;

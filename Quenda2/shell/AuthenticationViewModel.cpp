@@ -23,6 +23,7 @@ using sk::log::pub;
 AuthenticationViewModel::AuthOperations AuthenticationViewModel::AuthOperations::of(AuthManager& manager)
 {
     AuthOperations operations;
+    operations.prepareRestoreAtLaunch = [&manager] { manager.prepareRestoreAtLaunch(); };
     operations.restoreAtLaunch = [&manager] { return manager.restoreAtLaunch(); };
     operations.handleSignInLink = [&manager](QString link) { return manager.handleSignInLink(std::move(link)); };
     operations.handleRecoveryLink = [&manager](QString link) { return manager.handleRecoveryLink(std::move(link)); };
@@ -126,6 +127,17 @@ void AuthenticationViewModel::start()
     observeConnectivity(services_.connectivity.isOnline());
     if (authState_ == AuthState::checking) {
         startLaunch();
+        prepareRestore();
+    }
+}
+
+void AuthenticationViewModel::prepareRestore()
+{
+    // The same checks as the launch's before its restore, without their logs and states; the
+    // launch runs them again at its turn. Only once both pass is the stored sign-in read.
+    const bool translocated = services_.isTranslocated && services_.isTranslocated();
+    if (!translocated && services_.permissions.isTrusted() && services_.auth.prepareRestoreAtLaunch) {
+        services_.auth.prepareRestoreAtLaunch();
     }
 }
 

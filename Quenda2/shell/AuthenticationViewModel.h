@@ -76,6 +76,9 @@ public:
 
     // The account manager's root-scene operations (none fails).
     struct AuthOperations {
+        // Called as the scene starts when the checks before the restore pass: the restore's
+        // reads may begin while the window still loads.
+        std::function<void()> prepareRestoreAtLaunch;
         std::function<QCoro::Task<bool>()> restoreAtLaunch;
         std::function<QCoro::Task<bool>(QString link)> handleSignInLink;
         std::function<QCoro::Task<bool>(QString link)> handleRecoveryLink;
@@ -138,8 +141,10 @@ public:
     // Links waiting for the launch checks to pass, oldest first.
     const std::vector<QUrl>& heldLinks() const { return heldLinks_; }
 
-    // The scene appeared: follows the manager and the connectivity and runs the launch checks
-    // of the checking screen. Later calls do nothing.
+    // The scene appeared (the program calls it before loading the window, the window again as it
+    // appears): follows the manager and the connectivity and runs the launch checks of the
+    // checking screen, whose restore's reads begin at once when the checks before it pass. Later
+    // calls do nothing.
     Q_INVOKABLE void start();
 
     // The only writer of the state. Entering the shown state changes nothing at all.
@@ -180,6 +185,7 @@ signals:
 private:
     QCoro::Task<void> launch(std::stop_token stop);
     void startLaunch();
+    void prepareRestore();
     void recordAnalytics(AuthState state);
     void prepareGateModel(AuthState state);
     void releaseGateModel(AuthState previous);

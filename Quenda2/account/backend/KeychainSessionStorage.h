@@ -4,11 +4,15 @@
 // per key under one service name, never in a file in the clear. When no Secret Service answers,
 // or it refuses an item, the store keeps its items in memory for the rest of the run, says so in
 // the log and in `persistenceNotice`, and writes nothing to disk. A removal the keyring refuses
-// throws SessionStorageError: the item may still be there for the next run.
+// throws SessionStorageError: the item may still be there for the next run. Every keyring call
+// runs on a thread of its own; callers are resumed on the main thread.
 
 #include <Quenda2/account/backend/SessionStorage.h>
 
 #include <QString>
+
+#include <map>
+#include <memory>
 
 namespace quenda::backend {
 
@@ -25,6 +29,8 @@ public:
     QCoro::Task<void> remove(QString key) override;
 
     QString persistenceNotice() const override;
+    void readAhead(const QStringList& keys) override;
+    void dropReadAhead() override;
     bool isMemoryOnly() const { return memoryOnly_; }
     const QString& serviceName() const { return serviceName_; }
 
@@ -32,9 +38,12 @@ private:
     // Called with the keyring's failure; from then on every item lives in `memory_`.
     void fallBackToMemory(const QString& reason);
 
+    struct PendingRead;
+
     QString serviceName_;
     bool memoryOnly_ = false;
     InMemorySessionStorage memory_;
+    std::map<QString, std::shared_ptr<PendingRead>> readAhead_;
 };
 
 } // namespace quenda::backend

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
@@ -37,6 +38,12 @@ public:
 
     // A sentence for the user while sign-ins cannot be kept beyond this run; empty otherwise.
     virtual QString persistenceNotice() const { return {}; }
+
+    // Asks the store now for the items under `keys`, which a restore is about to read: a store
+    // whose answers take a while answers those reads from what it is already fetching, until
+    // dropReadAhead() or a write or removal of the key. A store that answers at once does nothing.
+    virtual void readAhead(const QStringList& keys) { static_cast<void>(keys); }
+    virtual void dropReadAhead() {}
 
 signals:
     void persistenceNoticeChanged();

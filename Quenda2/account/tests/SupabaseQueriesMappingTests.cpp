@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
+#include <algorithm>
 #include <functional>
 
 namespace quenda::test {
@@ -198,6 +201,64 @@ TEST(SupabaseQueriesMappingTests, anUnconfiguredBackendFailsWithTheSentenceAndLo
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(),
               "Missing required secret 'SUPABASE_URL'. Provide it via the environment or the bundled Secrets.plist.");
+}
+
+// The launch builds the client ahead of its restore: a build that fails is that restore's answer
+// (logged once, as without the head start), and the operation after it tries again.
+TEST(SupabaseQueriesMappingTests, aRestorePreparedOnAnUnconfiguredBackendLogsItOnceAndTheNextCallTriesAgain)
+{
+    sk::log::ScopedCapture log;
+    int builds = 0;
+    SupabaseQueries::Environment environment;
+    environment.requiredValue = [&builds](const std::string& key) -> std::string {
+        if (key == "SUPABASE_URL") {
+            ++builds;
+        }
+        throw MissingSecretError(key);
+    };
+    environment.makeStorage = [] { return std::make_shared<backend::InMemorySessionStorage>(); };
+    SupabaseQueries queries(environment);
+
+    queries.prepareRestore();
+    EXPECT_EQ(runTask(queries.restoreSession()), SessionRestore::signedOut());
+
+    EXPECT_EQ(builds, 1);
+    const std::string missing =
+        "Missing required secret 'SUPABASE_URL'. Provide it via the environment or the bundled Secrets.plist.";
+    const auto lines = log.lines("com.velto.Quenda2", "network");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), missing), 1);
+    EXPECT_EQ(runTask(queries.loginButton()), std::nullopt);
+    EXPECT_EQ(builds, 2);
+}
+
+TEST(SupabaseQueriesMappingTests, aRestorePreparedAheadFindsTheStoredSessionAsOneNotPreparedDoes)
+{
+    const auto stored = std::make_shared<backend::InMemorySessionStorage>();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    stored->setItem(QString::fromLatin1(SupabaseQueries::storageKey),
+                    QByteArray::fromStdString(R"({"access_token":"a.b.c","token_type":"bearer","expires_in":3600,)"
+                                              R"("expires_at":)"
+                                              + std::to_string(now + 3600)
+                                              + R"(,"refresh_token":"rt","user":{"id":"0b1e7d5c-3f2a-4c55-9e11-)"
+                                                R"(2b7f6a8d9c01","email":"ana@example.com"}})"));
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "prepared ahead" : "not prepared");
+        SupabaseQueries::Environment environment;
+        environment.requiredValue = [](const std::string& key) {
+            return key == "SUPABASE_URL" ? std::string("http://127.0.0.1:9") : std::string("anon-key");
+        };
+        environment.makeStorage = [stored] { return stored; };
+        SupabaseQueries queries(environment);
+
+        if (prepared) {
+            queries.prepareRestore();
+        }
+        const SessionRestore restore = runTask(queries.restoreSession());
+
+        ASSERT_EQ(restore.kind(), SessionRestore::Case::live);
+        EXPECT_EQ(restore.session()->userId, "0B1E7D5C-3F2A-4C55-9E11-2B7F6A8D9C01");
+        EXPECT_EQ(restore.session()->email, "ana@example.com");
+    }
 }
 
 TEST(SupabaseQueriesMappingTests, anAddressThatIsNoUrlBuildsTheClientOnTheRootFileUrl)

@@ -159,6 +159,11 @@ int main(int argc, char** argv)
     quenda::app::RootScene rootScene = quenda::app::makeRootScene(container, inbox);
     quenda::settingswindow::SettingsWindowModel::setDefaultServices(
         [&container] { return quenda::settingswindow::servicesOf(container); });
+    // The launch checks start before the window loads: the keyring reads the stored sign-in while
+    // the window's documents load, so the restore has its answer when the event loop first turns
+    // and a restored sign-in goes to the main content without waiting for a frame of the checking
+    // screen. What the checks find reaches the scene through the event loop, once the window is there.
+    quenda::app::startLaunchChecks(rootScene);
 
     auto engineOwner = std::make_unique<QQmlApplicationEngine>();
     QQmlApplicationEngine& engine = *engineOwner;

@@ -185,4 +185,11 @@ RootScene makeRootScene(AppContainer& container, LinkInbox& inbox)
     return RootScene{std::move(onboarding), std::move(contentWindow), std::move(content), std::move(scene)};
 }
 
+void startLaunchChecks(RootScene& scene)
+{
+    if (auto* authentication = qobject_cast<shell::AuthenticationViewModel*>(scene.authentication.get())) {
+        authentication->start();
+    }
+}
+
 } // namespace quenda::app

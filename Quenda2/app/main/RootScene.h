@@ -28,5 +28,8 @@ struct RootScene {
     std::unique_ptr<QObject> authentication;
 };
 RootScene makeRootScene(AppContainer& container, LinkInbox& inbox);
+// Starts the root scene's launch checks ahead of its window; the window's own start of them then
+// does nothing.
+void startLaunchChecks(RootScene& scene);
 
 } // namespace quenda::app

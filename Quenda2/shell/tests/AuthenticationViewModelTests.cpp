@@ -141,14 +141,20 @@ TEST_F(RootSceneWorld, LaunchChecksRunInTheirFixedOrder)
         sink = std::make_shared<analytics::RecordingAnalyticsSink>();
         analytics::Analytics::setSink(sink);
         auth.restores = 0;
+        auth.preparations = 0;
         translocated = c.translocated;
         permissions.trusted = c.trusted;
         auth.restoreResult = c.restored;
 
-        started();
+        make().start();
+        // The reads ahead of the restore start with the scene, and only where the restore follows.
+        EXPECT_EQ(auth.preparations, c.restores);
+        EXPECT_EQ(auth.restores, 0);
+        time.runUntilIdle();
 
         EXPECT_EQ(model->authState(), c.expected);
         EXPECT_EQ(auth.restores, c.restores);
+        EXPECT_EQ(auth.preparations, c.restores);
         EXPECT_EQ(sent(), c.sent);
         EXPECT_EQ(model->relocationGate() != nullptr, c.expected == AuthState::needsRelocation);
         EXPECT_EQ(model->accessibilityGate() != nullptr, c.expected == AuthState::needsAccessibility);
@@ -466,6 +472,36 @@ TEST_F(RootSceneWorld, ALinkDuringTheChecksNeitherCutsThemShortNorIsLost)
     time.runUntilIdle();
     EXPECT_EQ(model->authState(), AuthState::authenticated);
     EXPECT_EQ(auth.signInLinks.size(), 1u);
+}
+
+// The program starts the checks before the window exists and the window's scene starts them again
+// when it appears: that second start neither restores again nor cuts the first restore short.
+TEST_F(RootSceneWorld, TheWindowStartingTheChecksAgainLeavesTheRestoreUnderWayAlone)
+{
+    for (const bool restored : {true, false}) {
+        SCOPED_TRACE(restored ? "stored sign-in restored" : "no stored sign-in");
+        sk::AsyncLatch restore;
+        auth.restoreGate = &restore;
+        auth.restoreResult = restored;
+        auth.restores = 0;
+        auth.preparations = 0;
+        permissions.trusted = true;
+        started();
+        ASSERT_EQ(auth.restores, 1);
+
+        model->start();
+        time.runUntilIdle();
+        EXPECT_EQ(model->authState(), AuthState::checking);
+        EXPECT_FALSE(model->launchTask().isCancelled());
+
+        restore.open();
+        time.runUntilIdle();
+        EXPECT_EQ(auth.restores, 1);
+        EXPECT_EQ(auth.preparations, 1);
+        EXPECT_EQ(model->authState(), restored ? AuthState::authenticated : AuthState::unauthenticated);
+        model.reset();
+        time.runUntilIdle();
+    }
 }
 
 TEST_F(RootSceneWorld, TheMainContentAsksAboutProToolsOnEveryArrivalUntilAnswered)

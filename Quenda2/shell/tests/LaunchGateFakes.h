@@ -97,6 +97,8 @@ public:
 struct GateAuthOperations {
     bool restoreResult = false;
     int restores = 0;
+    // Starts of the restore's reads ahead of the restore.
+    int preparations = 0;
     // While set and closed, the restore waits for it.
     sk::AsyncLatch* restoreGate = nullptr;
     bool acceptsSignInLink = false;
@@ -110,6 +112,7 @@ struct GateAuthOperations {
     AuthenticationViewModel::AuthOperations operations()
     {
         AuthenticationViewModel::AuthOperations ops;
+        ops.prepareRestoreAtLaunch = [this] { ++preparations; };
         ops.restoreAtLaunch = [this]() -> QCoro::Task<bool> {
             ++restores;
             if (restoreGate != nullptr) {

@@ -53,6 +53,108 @@ TEST(KeychainSessionStorageTests, itemsOutliveTheStoreObjectOnTheSecretService)
     EXPECT_FALSE(later.isMemoryOnly());
 }
 
+// The launch reads the stored sign-in while other stores write theirs: every call started at
+// once, on two services and two keys, gets its own item back and no other call's.
+TEST(KeychainSessionStorageTests, callsStartedAtOnceOnSeveralStoresEachGetTheirOwnAnswer)
+{
+    KeychainSessionStorage first(keychainTestService);
+    KeychainSessionStorage second(keychainTestService + QStringLiteral(".second"));
+    struct Item {
+        KeychainSessionStorage* store;
+        QString key;
+        QByteArray data;
+    };
+    const std::vector<Item> items{
+        {&first, QStringLiteral("session"), "first session"},
+        {&first, QStringLiteral("session-recovery"), "first recovery"},
+        {&second, QStringLiteral("session"), "second session"},
+        {&second, QStringLiteral("session-recovery"), "second recovery"},
+    };
+    std::vector<QCoro::Task<void>> writes;
+    for (const Item& item : items) {
+        writes.push_back(item.store->write(item.key, item.data));
+    }
+    for (auto& write : writes) {
+        runTask(std::move(write));
+    }
+
+    std::vector<QCoro::Task<std::optional<QByteArray>>> reads;
+    for (const Item& item : items) {
+        reads.push_back(item.store->read(item.key));
+    }
+    reads.push_back(first.read(QStringLiteral("never written")));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(runTask(std::move(reads[i])), items[i].data) << items[i].key.toStdString();
+    }
+    EXPECT_EQ(runTask(std::move(reads.back())), std::nullopt);
+    EXPECT_FALSE(first.isMemoryOnly());
+    EXPECT_FALSE(second.isMemoryOnly());
+
+    for (const Item& item : items) {
+        runTask(item.store->remove(item.key));
+    }
+}
+
+// The keyring answers calls in the order they were made, so the read ahead sees the item as it
+// was before the other store's write.
+TEST(KeychainSessionStorageTests, readsAheadAnswerTheStoresReadsUntilDroppedOrWritten)
+{
+    KeychainSessionStorage store(keychainTestService);
+    KeychainSessionStorage otherProgram(keychainTestService);
+    runTask(store.write(QStringLiteral("session"), "as read ahead"));
+
+    store.readAhead({QStringLiteral("session"), QStringLiteral("absent")});
+    runTask(otherProgram.write(QStringLiteral("session"), "written since"));
+
+    EXPECT_EQ(runTask(store.read(QStringLiteral("session"))), QByteArray("as read ahead"));
+    EXPECT_EQ(runTask(store.read(QStringLiteral("session"))), QByteArray("as read ahead"));
+    EXPECT_EQ(runTask(store.read(QStringLiteral("absent"))), std::nullopt);
+    store.dropReadAhead();
+    EXPECT_EQ(runTask(store.read(QStringLiteral("session"))), QByteArray("written since"));
+
+    store.readAhead({QStringLiteral("session")});
+    runTask(store.write(QStringLiteral("session"), "written by the store itself"));
+    EXPECT_EQ(runTask(store.read(QStringLiteral("session"))), QByteArray("written by the store itself"));
+    store.readAhead({QStringLiteral("session")});
+    runTask(store.remove(QStringLiteral("session")));
+    EXPECT_EQ(runTask(store.read(QStringLiteral("session"))), std::nullopt);
+    EXPECT_FALSE(store.isMemoryOnly());
+}
+
+TEST(KeychainSessionStorageTests, aRestorePreparedAheadRestoresTheStoredLoginAndLeavesNoReadAheadBehind)
+{
+    const QString address = QStringLiteral("http://127.0.0.1:9"); // nothing listens: offline
+    const QString key = QString::fromLatin1(SupabaseQueries::storageKey);
+    KeychainSessionStorage otherProgram(backend::SupabaseClient::defaultKeychainService);
+    runTask(otherProgram.write(key, storedSessionValidForAnHour()));
+    SupabaseQueries::Environment environment = SupabaseQueries::Environment::standard();
+    environment.requiredValue = [&](const std::string& name) {
+        return name == "SUPABASE_URL" ? address.toStdString() : std::string("anon-key");
+    };
+    SupabaseQueries queries(environment);
+
+    queries.prepareRestore();
+    const SessionRestore restore = runTask(queries.restoreSession());
+
+    ASSERT_EQ(restore.kind(), SessionRestore::Case::live);
+    EXPECT_EQ(restore.session()->userId, "0B1E7D5C-3F2A-4C55-9E11-2B7F6A8D9C01");
+    runTask(otherProgram.write(key, "replaced"));
+    EXPECT_EQ(runTask(queries.storage().read(key)), QByteArray("replaced"));
+}
+
+TEST(KeychainSessionStorageTests, WithoutSecretServiceAReadAheadTurnsTheStoreToMemoryAsAReadDoes)
+{
+    KeychainSessionStorage storage(keychainTestService);
+
+    storage.readAhead({QStringLiteral("session")});
+
+    EXPECT_EQ(runTask(storage.read(QStringLiteral("session"))), std::nullopt);
+    EXPECT_TRUE(storage.isMemoryOnly());
+    EXPECT_EQ(storage.persistenceNotice(), KeychainSessionStorage::memoryOnlyNotice);
+    runTask(storage.write(QStringLiteral("session"), "kept in memory"));
+    EXPECT_EQ(runTask(storage.read(QStringLiteral("session"))), QByteArray("kept in memory"));
+}
+
 TEST(KeychainSessionStorageTests, aLoginUnderTheDefaultKeyIsAdoptedAndRestoredAtLaunchOffline)
 {
     sk::log::ScopedCapture log;
