@@ -207,6 +207,45 @@ TEST(HomeViewQmlTests, ThePromptAndTheAlertAnswerTheirButtons)
     EXPECT_FALSE(dashboard.showsError());
 }
 
+TEST(HomeViewQmlTests, ThePromptIsMadeWhenFirstShownAndKeptForItsNextShow)
+{
+    sk::VirtualTime time;
+    DashboardServices services;
+    services.isProToolsRunning = [] { return false; };
+    services.sleeper = &time;
+    DashboardViewModel dashboard(std::move(services));
+    QmlFixture qml;
+    qml.setInitialProperties({{"viewModel", QVariant::fromValue(&dashboard)}});
+    QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/HomeView.qml"));
+    ASSERT_NE(root, nullptr);
+    // GIVEN a dashboard with nothing to ask, THEN it makes neither sheet.
+    EXPECT_FALSE(QmlFixture::qmlTypesBelow(root).contains("DashboardMessageSheet"));
+
+    RecentSession recent;
+    recent.name = "Mix";
+    recent.operation = AppState::organize;
+    QQuickItem* firstTitle = nullptr;
+    for (int show = 0; show < 2; ++show) {
+        SCOPED_TRACE(show);
+        // WHEN the prompt is asked for, THEN it shows its texts and takes the keys.
+        dashboard.requestOpenRecent(recent);
+        QQuickItem* prompt = qml.find("proToolsPrompt");
+        ASSERT_TRUE(prompt->isVisible());
+        auto* title = prompt->findChild<QQuickItem*>("sheetTitle");
+        ASSERT_NE(title, nullptr);
+        // The second show is the sheet the first made.
+        if (firstTitle == nullptr) {
+            firstTitle = title;
+        }
+        EXPECT_EQ(title, firstTitle);
+        EXPECT_EQ(title->property("text").toString(), dashboard.promptTitle());
+        qml.keyClick(Qt::Key_Escape);
+        EXPECT_FALSE(dashboard.showsProToolsPrompt());
+        EXPECT_FALSE(prompt->isVisible());
+    }
+    time.runUntilIdle();
+}
+
 TEST(HomeViewQmlTests, TheKeyboardAloneReachesEachCardInReadingOrderAndPressesIt)
 {
     sk::VirtualTime time;
