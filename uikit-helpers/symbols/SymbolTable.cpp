@@ -186,10 +186,16 @@ QString SymbolTable::glyph(const QString& name)
 
 QString SymbolTable::fontFamily()
 {
-    // Loaded once for the process; fontconfig usually knows the family already, and the file
+    // Looked up once for the process; fontconfig usually knows the family already, and the file
     // makes it certain for a program started without the system's font configuration.
     static const QString family = [] {
         if (qGuiApp == nullptr) {
+            return QString::fromLatin1(materialIconsFamily);
+        }
+        // Adding a font resets the font database's cache: every font the window has resolved so far
+        // is matched again, in the middle of the first screen that shows an icon. Known to the
+        // system, the family needs no file of ours.
+        if (QFontDatabase::hasFamily(QString::fromLatin1(materialIconsFamily))) {
             return QString::fromLatin1(materialIconsFamily);
         }
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(materialIconsPath));

@@ -20,6 +20,16 @@ Rectangle {
     implicitHeight: 40
     color: Theme.windowBackground
 
+    // A screen's tools are made the first time a screen shows them, then kept: the dashboard,
+    // where a start lands, shows none of them.
+    component ToolsSlot: Loader {
+        property bool shows: false
+        property bool made: false
+        visible: shows
+        active: shows || made
+        onLoaded: made = true
+    }
+
     ContentToolbarModel {
         id: toolbarModel
         content: bar.content
@@ -47,65 +57,71 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
 
-        Row {
+        ToolsSlot {
             objectName: "printTools"
-            visible: toolbarModel.showsExportPrintTools
-            spacing: 8
+            shows: toolbarModel.showsExportPrintTools
+            sourceComponent: Row {
+                spacing: 8
 
-            ToolbarIconButton {
-                objectName: "selectAllPrints"
-                symbol: toolbarModel.selectAllSymbol
-                title: toolbarModel.selectAllTitle
-                toolTipText: toolbarModel.selectAllHelp
-                onClicked: toolbarModel.setAllPrintsSelected(!toolbarModel.allPrintsSelected)
+                ToolbarIconButton {
+                    objectName: "selectAllPrints"
+                    symbol: toolbarModel.selectAllSymbol
+                    title: toolbarModel.selectAllTitle
+                    toolTipText: toolbarModel.selectAllHelp
+                    onClicked: toolbarModel.setAllPrintsSelected(!toolbarModel.allPrintsSelected)
+                }
+                ToolbarIconButton {
+                    objectName: "deletePrints"
+                    symbol: toolbarModel.deleteSymbol
+                    title: toolbarModel.deleteTitle
+                    isEnabled: toolbarModel.canDeletePrints
+                    onClicked: toolbarModel.deleteSelectedPrints()
+                }
+                ToolbarDivider {}
             }
-            ToolbarIconButton {
-                objectName: "deletePrints"
-                symbol: toolbarModel.deleteSymbol
-                title: toolbarModel.deleteTitle
-                isEnabled: toolbarModel.canDeletePrints
-                onClicked: toolbarModel.deleteSelectedPrints()
-            }
-            ToolbarDivider {}
         }
 
-        Row {
+        ToolsSlot {
             objectName: "refreshTools"
-            visible: toolbarModel.showsRefreshButton
-            spacing: 8
+            shows: toolbarModel.showsRefreshButton
+            sourceComponent: Row {
+                spacing: 8
 
-            RefreshExportButton {
-                objectName: "refreshButton"
-                viewModel: RefreshExportButtonModel {
-                    source: bar.content.exportRefresh
+                RefreshExportButton {
+                    objectName: "refreshButton"
+                    viewModel: RefreshExportButtonModel {
+                        source: bar.content.exportRefresh
+                    }
                 }
+                ToolbarDivider {}
             }
-            ToolbarDivider {}
         }
 
-        Row {
+        ToolsSlot {
             objectName: "routingTools"
-            visible: toolbarModel.showsRoutingTools
-            spacing: 8
+            shows: toolbarModel.showsRoutingTools
+            sourceComponent: Row {
+                spacing: 8
 
-            RoutingSelectionCounter {
-                anchors.verticalCenter: parent.verticalCenter
-                viewModel: RoutingSelectionCounterModel {
-                    source: bar.content.importRouting
+                RoutingSelectionCounter {
+                    anchors.verticalCenter: parent.verticalCenter
+                    viewModel: RoutingSelectionCounterModel {
+                        source: bar.content.importRouting
+                    }
                 }
-            }
-            SelectAllRoutingButton {
-                viewModel: SelectAllRoutingButtonModel {
-                    source: bar.content.importRouting
-                    engine: bar.content.engine
+                SelectAllRoutingButton {
+                    viewModel: SelectAllRoutingButtonModel {
+                        source: bar.content.importRouting
+                        engine: bar.content.engine
+                    }
                 }
-            }
-            AssignBusMenu {
-                viewModel: AssignBusMenuModel {
-                    source: bar.content.importRouting
+                AssignBusMenu {
+                    viewModel: AssignBusMenuModel {
+                        source: bar.content.importRouting
+                    }
                 }
+                ToolbarDivider {}
             }
-            ToolbarDivider {}
         }
 
         QuendaButton {

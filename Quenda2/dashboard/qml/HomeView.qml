@@ -239,25 +239,42 @@ Item {
         }
     }
 
-    DashboardMessageSheet {
-        objectName: "proToolsPrompt"
+    // The prompt and the alert are made the first time they show, then kept: most starts never
+    // show either, and the dashboard's first frame need not build them.
+    component SheetSlot: Loader {
+        id: slot
+        property bool shows: false
+        property bool made: false
         anchors.fill: parent
-        visible: dashboard.viewModel.showsProToolsPrompt
-        title: dashboard.viewModel.promptTitle
-        message: dashboard.viewModel.promptMessage
-        confirmTitle: "Open Pro Tools"
-        cancelTitle: "Cancel"
-        onConfirmed: dashboard.viewModel.confirmProToolsPrompt()
-        onCancelled: dashboard.viewModel.cancelProToolsPrompt()
+        visible: shows
+        active: shows || made
+        onLoaded: {
+            made = true
+            // Made shown, it takes the keys from the screen below as a shown sheet does.
+            item.forceActiveFocus()
+        }
     }
-    DashboardMessageSheet {
+    SheetSlot {
+        objectName: "proToolsPrompt"
+        shows: dashboard.viewModel.showsProToolsPrompt
+        sourceComponent: DashboardMessageSheet {
+            title: dashboard.viewModel.promptTitle
+            message: dashboard.viewModel.promptMessage
+            confirmTitle: "Open Pro Tools"
+            cancelTitle: "Cancel"
+            onConfirmed: dashboard.viewModel.confirmProToolsPrompt()
+            onCancelled: dashboard.viewModel.cancelProToolsPrompt()
+        }
+    }
+    SheetSlot {
         objectName: "errorAlert"
-        anchors.fill: parent
-        visible: dashboard.viewModel.showsError
-        title: dashboard.viewModel.errorTitle
-        message: dashboard.viewModel.errorMessage
-        confirmTitle: "OK"
-        onConfirmed: dashboard.viewModel.dismissError()
-        onCancelled: dashboard.viewModel.dismissError()
+        shows: dashboard.viewModel.showsError
+        sourceComponent: DashboardMessageSheet {
+            title: dashboard.viewModel.errorTitle
+            message: dashboard.viewModel.errorMessage
+            confirmTitle: "OK"
+            onConfirmed: dashboard.viewModel.dismissError()
+            onCancelled: dashboard.viewModel.dismissError()
+        }
     }
 }

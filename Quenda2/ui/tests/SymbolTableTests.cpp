@@ -7,8 +7,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 using namespace quenda::ui;
 
@@ -74,4 +78,21 @@ TEST(SymbolTableTests, EverySymbolNamedInTheApplicationsQmlHasAnEntry)
         }
     }
     RecordProperty("symbolsNamed", named);
+}
+
+// The system's font configuration has the icon font (the install script's package): the family is
+// taken from it as it is, without adding the file, which would reset every font resolved so far.
+TEST(SymbolTableTests, TheIconFontComesFromTheSystemWithoutResettingTheFontDatabase)
+{
+    ASSERT_NE(qGuiApp, nullptr);
+    ASSERT_TRUE(QFontDatabase::hasFamily(QStringLiteral("Material Icons")));
+    QSignalSpy changes(qGuiApp, &QGuiApplication::fontDatabaseChanged);
+
+    const QString family = SymbolTable::fontFamily();
+
+    EXPECT_EQ(family, QStringLiteral("Material Icons"));
+    EXPECT_EQ(changes.count(), 0);
+    QFont font(family);
+    font.setPixelSize(16);
+    EXPECT_TRUE(QRawFont::fromFont(font).supportsCharacter(*SymbolTable::codePoint(QStringLiteral("xmark"))));
 }

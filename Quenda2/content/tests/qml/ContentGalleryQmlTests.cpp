@@ -17,8 +17,7 @@ TEST(ContentGalleryQmlTests, EachFixtureShowsItsScreenWithTheToolbarToastAndAler
         const char* fixture;
         std::vector<std::string> components;
     };
-    const std::vector<std::string> frame = {"ContentView", "ContentToolbar", "ToolbarDivider", "ContentScreenSlot",
-                                            "CommitToast"};
+    const std::vector<std::string> frame = {"ContentView", "ContentToolbar", "ContentScreenSlot", "CommitToast"};
     const Case cases[] = {
         {"ContentView-dashboard", {"HomeView"}},
         {"ContentView-organize",
@@ -29,7 +28,7 @@ TEST(ContentGalleryQmlTests, EachFixtureShowsItsScreenWithTheToolbarToastAndAler
         {"ContentView-import",
          {"ImportationSessionView", "ImportSessionPage", "ImportDestinationCard", "ImportRoutingList",
           "BottomNavigationBarView"}},
-        {"ContentView-export", {"ExportSessionView", "BottomNavigationBarView"}},
+        {"ContentView-export", {"ExportSessionView", "BottomNavigationBarView", "ToolbarDivider"}},
         {"ContentView-processing", {"ProcessingView", "QueueJobRowView", "BottomNavigationBarView"}},
     };
     for (const Case& c : cases) {
@@ -45,5 +44,11 @@ TEST(ContentGalleryQmlTests, EachFixtureShowsItsScreenWithTheToolbarToastAndAler
         }
         // The preset alert waits for a preset error: none of the fixtures has one.
         EXPECT_FALSE(types.contains("PresetErrorAlert"));
+        // The dashboard shows no screen's tools, and makes none.
+        if (std::string(c.fixture) == "ContentView-dashboard") {
+            EXPECT_FALSE(types.contains("ToolbarDivider"));
+            EXPECT_FALSE(types.contains("RefreshExportButton"));
+            EXPECT_FALSE(types.contains("SelectAllRoutingButton"));
+        }
     }
 }

@@ -180,6 +180,32 @@ TEST(ContentViewQmlTests, TheToolbarShowsTheToolsOfTheScreen)
     }
 }
 
+TEST(ContentViewQmlTests, AScreensToolsAreMadeWhenFirstShownAndKept)
+{
+    ContentViewPreview preview;
+    QmlFixture qml;
+    QQuickItem* root = loadContentView(qml, preview);
+    ASSERT_NE(root, nullptr);
+    // GIVEN the dashboard, whose toolbar shows no print tools and so makes none.
+    EXPECT_EQ(qml.find("printTools")->property("item").value<QObject*>(), nullptr);
+    EXPECT_EQ(root->findChild<QQuickItem*>("selectAllPrints"), nullptr);
+
+    // WHEN the export screen shows them, THEN they are there and act on the prints.
+    preview.setScreen(ContentScreen::Export);
+    QQuickItem* selectAll = qml.find("selectAllPrints");
+    ASSERT_NE(selectAll, nullptr);
+    EXPECT_TRUE(selectAll->isVisible());
+    EXPECT_GT(selectAll->width(), 0);
+    EXPECT_TRUE(qml.find("refreshTools")->isVisible());
+
+    // WHEN the dashboard comes back, THEN they are hidden but kept for the next visit.
+    preview.setScreen(ContentScreen::Dashboard);
+    EXPECT_FALSE(qml.find("printTools")->isVisible());
+    EXPECT_FALSE(selectAll->isVisible());
+    preview.setScreen(ContentScreen::Export);
+    EXPECT_EQ(qml.find("selectAllPrints"), selectAll);
+}
+
 TEST(ContentViewQmlTests, TheToolbarCarriesTheNotificationBellOutsideTheTour)
 {
     ContentViewPreview preview;

@@ -118,6 +118,35 @@ QQuickItem* loadRegularHomeView(QmlFixture& qml, DashboardViewModel& dashboard)
     return root;
 }
 
+// A dashboard with Pro Tools not running, so that opening a recent asks first, shown in a window.
+struct DashboardWithoutProTools {
+    DashboardWithoutProTools()
+        : dashboard([this] {
+            DashboardServices services;
+            services.isProToolsRunning = [] { return false; };
+            services.sleeper = &time;
+            return services;
+        }())
+    {
+        qml.setInitialProperties({{"viewModel", QVariant::fromValue(&dashboard)}});
+        root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/HomeView.qml"));
+    }
+
+    // Opening a recent of the organise road, which asks for Pro Tools.
+    void openRecent()
+    {
+        RecentSession recent;
+        recent.name = "Mix";
+        recent.operation = AppState::organize;
+        dashboard.requestOpenRecent(recent);
+    }
+
+    sk::VirtualTime time;
+    DashboardViewModel dashboard;
+    QmlFixture qml;
+    QQuickItem* root = nullptr;
+};
+
 } // namespace
 
 TEST(HomeViewQmlTests, TheOpeningIndicatorSpinsOnlyWhileASessionOpens)
@@ -185,26 +214,45 @@ TEST(HomeViewQmlTests, HoveredControlsShowTheirHelpAsTooltips)
 
 TEST(HomeViewQmlTests, ThePromptAndTheAlertAnswerTheirButtons)
 {
-    sk::VirtualTime time;
-    DashboardServices services;
-    services.isProToolsRunning = [] { return false; };
-    services.sleeper = &time;
-    DashboardViewModel dashboard(std::move(services));
-    QmlFixture qml;
-    qml.setInitialProperties({{"viewModel", QVariant::fromValue(&dashboard)}});
-    QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/HomeView.qml"));
-    ASSERT_NE(root, nullptr);
-    RecentSession recent;
-    recent.name = "Mix";
-    recent.operation = AppState::organize;
-    dashboard.requestOpenRecent(recent);
-    ASSERT_TRUE(qml.find("proToolsPrompt")->isVisible());
-    qml.click(qml.find("proToolsPrompt")->findChild<QQuickItem*>("sheetCancel"));
-    EXPECT_FALSE(dashboard.showsProToolsPrompt());
-    dashboard.handleOrganizeSessionPick(std::nullopt, QStringLiteral("The file could not be read."));
-    ASSERT_TRUE(qml.find("errorAlert")->isVisible());
-    qml.click(qml.find("errorAlert")->findChild<QQuickItem*>("sheetConfirm"));
-    EXPECT_FALSE(dashboard.showsError());
+    DashboardWithoutProTools home;
+    ASSERT_NE(home.root, nullptr);
+    home.openRecent();
+    ASSERT_TRUE(home.qml.find("proToolsPrompt")->isVisible());
+    home.qml.click(home.qml.find("proToolsPrompt")->findChild<QQuickItem*>("sheetCancel"));
+    EXPECT_FALSE(home.dashboard.showsProToolsPrompt());
+    home.dashboard.handleOrganizeSessionPick(std::nullopt, QStringLiteral("The file could not be read."));
+    ASSERT_TRUE(home.qml.find("errorAlert")->isVisible());
+    home.qml.click(home.qml.find("errorAlert")->findChild<QQuickItem*>("sheetConfirm"));
+    EXPECT_FALSE(home.dashboard.showsError());
+}
+
+TEST(HomeViewQmlTests, ThePromptIsMadeWhenFirstShownAndKeptForItsNextShow)
+{
+    DashboardWithoutProTools home;
+    ASSERT_NE(home.root, nullptr);
+    // GIVEN a dashboard with nothing to ask, THEN it makes neither sheet.
+    EXPECT_FALSE(QmlFixture::qmlTypesBelow(home.root).contains("DashboardMessageSheet"));
+
+    QQuickItem* firstTitle = nullptr;
+    for (int show = 0; show < 2; ++show) {
+        SCOPED_TRACE(show);
+        // WHEN the prompt is asked for, THEN it shows its texts and takes the keys.
+        home.openRecent();
+        QQuickItem* prompt = home.qml.find("proToolsPrompt");
+        ASSERT_TRUE(prompt->isVisible());
+        auto* title = prompt->findChild<QQuickItem*>("sheetTitle");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->property("text").toString(), home.dashboard.promptTitle());
+        // The second show is the sheet the first made.
+        if (firstTitle == nullptr) {
+            firstTitle = title;
+        }
+        EXPECT_EQ(title, firstTitle);
+        home.qml.keyClick(Qt::Key_Escape);
+        EXPECT_FALSE(home.dashboard.showsProToolsPrompt());
+        EXPECT_FALSE(prompt->isVisible());
+    }
+    home.time.runUntilIdle();
 }
 
 TEST(HomeViewQmlTests, TheKeyboardAloneReachesEachCardInReadingOrderAndPressesIt)
@@ -274,20 +322,13 @@ TEST(HomeViewQmlTests, TheKeyboardAloneReachesEachCardInReadingOrderAndPressesIt
 
 TEST(HomeViewQmlTests, TheAlertTakesTheKeysAndReturnIsItsDefaultButton)
 {
-    sk::VirtualTime time;
-    DashboardServices services;
-    services.isProToolsRunning = [] { return false; };
-    services.sleeper = &time;
-    DashboardViewModel dashboard(std::move(services));
-    QmlFixture qml;
-    qml.setInitialProperties({{"viewModel", QVariant::fromValue(&dashboard)}});
-    QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/HomeView.qml"));
-    ASSERT_NE(root, nullptr);
-    qml.focus(root);
-    dashboard.handleOrganizeSessionPick(std::nullopt, QStringLiteral("The file could not be read."));
-    ASSERT_TRUE(qml.find("errorAlert")->isVisible());
-    qml.keyClick(Qt::Key_Return);
-    EXPECT_FALSE(dashboard.showsError());
+    DashboardWithoutProTools home;
+    ASSERT_NE(home.root, nullptr);
+    home.qml.focus(home.root);
+    home.dashboard.handleOrganizeSessionPick(std::nullopt, QStringLiteral("The file could not be read."));
+    ASSERT_TRUE(home.qml.find("errorAlert")->isVisible());
+    home.qml.keyClick(Qt::Key_Return);
+    EXPECT_FALSE(home.dashboard.showsError());
 }
 
 TEST(HomeViewQmlTests, TheTitleAndTheRecentsLeaveWithTheirTransitionUnlessReduceMotion)
