@@ -36,8 +36,46 @@ Popup {
         restoreMode: Binding.RestoreBindingOrValue
     }
 
-    Overlay.modal: Rectangle {
-        color: Theme.withOpacity(Theme.windowBackground, 0.6)
+    // The dimming of what lies beneath the sheet. The screen beneath dims itself (in its texture);
+    // the modal layer dims only the rest of the window around the screen.
+    readonly property color dimming: Theme.withOpacity(Theme.windowBackground, 0.6)
+    Overlay.modal: Item {
+        id: dimmer
+        objectName: "exportEditorModalDimming"
+        // The screen's place in the layer, taken again as the screen moves or is resized and as
+        // the window is (the arguments name what it follows).
+        readonly property rect screen: editorSheet.parent
+                                       ? screenPlace(editorSheet.parent.x, editorSheet.parent.y, editorSheet.parent.width,
+                                                     editorSheet.parent.height, dimmer.width, dimmer.height)
+                                       : Qt.rect(0, 0, 0, 0)
+        function screenPlace(x, y, width, height, layerWidth, layerHeight) {
+            return editorSheet.parent.mapToItem(dimmer, 0, 0, width, height)
+        }
+
+        Rectangle {
+            width: dimmer.width
+            height: Math.max(0, dimmer.screen.y)
+            color: editorSheet.dimming
+        }
+        Rectangle {
+            y: dimmer.screen.y + dimmer.screen.height
+            width: dimmer.width
+            height: Math.max(0, dimmer.height - y)
+            color: editorSheet.dimming
+        }
+        Rectangle {
+            y: dimmer.screen.y
+            width: Math.max(0, dimmer.screen.x)
+            height: dimmer.screen.height
+            color: editorSheet.dimming
+        }
+        Rectangle {
+            x: dimmer.screen.x + dimmer.screen.width
+            y: dimmer.screen.y
+            width: Math.max(0, dimmer.width - x)
+            height: dimmer.screen.height
+            color: editorSheet.dimming
+        }
     }
 
     background: Rectangle {

@@ -124,8 +124,20 @@ Item {
     }
 
     ExportSessionEditorSheet {
+        id: editorSheet
         objectName: "exportEditorSheet"
         controller: screenController
         tourLayer: view.printEditorTourLayer
+    }
+
+    // The sheet's dimming of this screen, drawn in the screen itself while the sheet is up: so it
+    // is drawn once into the texture the screen is then drawn from (see the sheet), instead of
+    // blended over the whole screen again in each of the sheet's frames.
+    Rectangle {
+        objectName: "exportEditorDimming"
+        anchors.fill: parent
+        z: 1
+        visible: editorSheet.visible
+        color: editorSheet.dimming
     }
 }

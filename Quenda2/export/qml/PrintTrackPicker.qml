@@ -109,9 +109,14 @@ Item {
         function followRows() { FocusOrder.followLayout(list.contentItem) }
         onCountChanged: Qt.callLater(followRows)
 
+        // The row with the keyboard focus is the list's current row, which the list keeps while it
+        // scrolls out of view: any other row leaving the view is reused for the rows coming in, and
+        // kept the focus it had, so that Space ticked another track than the one focused.
         delegate: PrintTrackPickerRow {
+            id: trackRow
             width: list.width
             picker: paneModel
+            onActiveFocusChanged: if (trackRow.activeFocus && trackRow.index >= 0) list.currentIndex = trackRow.index
             Component.onCompleted: Qt.callLater(list.followRows)
             ListView.onReused: Qt.callLater(list.followRows)
         }

@@ -235,3 +235,56 @@ TEST(ExportSessionViewQmlTests, EscapeClosesTheHostedEditorSheetOnlyWhileItIsNot
         EXPECT_EQ(loader->property("active").toBool(), escapeAsksHome);
     }
 }
+
+TEST(ExportSessionViewQmlTests, TheEditorSheetDimsTheScreenInItAndTheRestOfTheWindowAroundIt)
+{
+    // The screen's place in a window of 640 x 480: filling it, below a bar, inset on every side.
+    const std::vector<QRectF> screens = {{0, 0, 640, 480}, {0, 40, 640, 440}, {30, 40, 560, 400}};
+    const QColor dimming = QColor::fromRgbF(0x1e / 255.0, 0x1e / 255.0, 0x1e / 255.0, 0.6);
+    for (const QRectF& screen : screens) {
+        SCOPED_TRACE(QStringLiteral("screen at %1,%2 %3x%4")
+                         .arg(screen.x()).arg(screen.y()).arg(screen.width()).arg(screen.height())
+                         .toStdString());
+        // GIVEN the export screen at that place in the window
+        ExportScreenPreview preview;
+        QmlFixture qml;
+        QQuickItem* root = loadExportSessionView(qml, preview);
+        ASSERT_NE(root, nullptr);
+        qml.window()->resize(640, 480);
+        root->setPosition(screen.topLeft());
+        root->setSize(screen.size());
+        QQuickItem* screenDimming = qml.find("exportEditorDimming");
+        ASSERT_NE(screenDimming, nullptr);
+        EXPECT_FALSE(screenDimming->isVisible());
+
+        // WHEN the editor sheet opens
+        preview.setEditorOpen(true);
+        QCoreApplication::processEvents();
+
+        // THEN the screen is dimmed by a rectangle of its own over all of it, and the modal layer
+        // dims the rest of the window and nothing of the screen, in the same colour
+        EXPECT_TRUE(screenDimming->isVisible());
+        EXPECT_EQ(screenDimming->mapRectToScene(screenDimming->boundingRect()), screen);
+        EXPECT_EQ(screenDimming->property("color").value<QColor>().rgba(), dimming.rgba());
+        QQuickItem* modal = QmlFixture::findIn(qml.window()->contentItem(), "exportEditorModalDimming");
+        ASSERT_NE(modal, nullptr);
+        ASSERT_TRUE(modal->isVisible());
+        double dimmedOutside = 0;
+        for (QQuickItem* part : modal->childItems()) {
+            const QRectF area = part->mapRectToScene(part->boundingRect());
+            if (!part->isVisible() || area.isEmpty()) {
+                continue;
+            }
+            EXPECT_FALSE(area.intersects(screen)) << area.x() << "," << area.y();
+            EXPECT_TRUE(QRectF(0, 0, 640, 480).contains(area));
+            EXPECT_EQ(part->property("color").value<QColor>().rgba(), dimming.rgba());
+            dimmedOutside += area.width() * area.height();
+        }
+        EXPECT_DOUBLE_EQ(dimmedOutside, 640.0 * 480.0 - screen.width() * screen.height());
+
+        // WHEN the sheet closes THEN the screen's dimming goes with it
+        preview.setEditorOpen(false);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(screenDimming->isVisible());
+    }
+}

@@ -57,13 +57,26 @@ QQuickItem* loadCategoryPicker(QmlFixture& qml, PickerWorld& world)
     return root;
 }
 
+// The track picker over a session of 32 folders of 15 tracks (512 rows), without motion.
+struct LargeTrackPicker {
+    PickerWorld world;
+    QmlFixture qml;
+    QQuickItem* root = nullptr;
+
+    LargeTrackPicker()
+    {
+        world.setTracks(trackPickerQmlSession(32));
+        qml.environment()->setReduceMotion(true);
+        root = loadTrackPicker(qml, world);
+    }
+};
+
 TEST(PrintTrackPickerQmlTests, RowsTickFoldAndFilterInALargeSession)
 {
-    PickerWorld world;
-    world.setTracks(trackPickerQmlSession(32));
-    QmlFixture qml;
-    qml.environment()->setReduceMotion(true);
-    QQuickItem* root = loadTrackPicker(qml, world);
+    LargeTrackPicker picker512;
+    PickerWorld& world = picker512.world;
+    QmlFixture& qml = picker512.qml;
+    QQuickItem* root = picker512.root;
     ASSERT_NE(root, nullptr);
     auto* picker = root->property("viewModel").value<PrintTrackPickerModel*>();
     ASSERT_NE(picker, nullptr);
@@ -253,6 +266,54 @@ TEST(PrintCategoryPickerQmlTests, TabSkipsACategoryThatDoesNotResolveAndSpaceAdd
     EXPECT_TRUE(ringedAlone(drums));
     qml.keyClick(Qt::Key_Space);
     EXPECT_EQ(world.draft().categoryIDs, (std::set<std::string>{"drums"}));
+}
+
+// Scrolls the track list to `contentY` and lays out the rows in view at once.
+bool scrollTrackList(QQuickItem* list, double contentY)
+{
+    list->setProperty("contentY", contentY);
+    const bool laidOut = QMetaObject::invokeMethod(list, "forceLayout");
+    QCoreApplication::processEvents();
+    return laidOut;
+}
+
+TEST(PrintTrackPickerQmlTests, AFocusedRowScrolledOutOfViewKeepsTheFocusAndItsTrack)
+{
+    // GIVEN a session of 512 rows, the focus on the third row (Track 0.1) by Tab
+    LargeTrackPicker large;
+    ASSERT_NE(large.root, nullptr);
+    large.qml.focus(large.qml.find("filterField"));
+    for (int i = 0; i < 3; ++i) {
+        large.qml.keyClick(Qt::Key_Tab);
+    }
+    QQuickItem* focused = large.qml.window()->activeFocusItem();
+    ASSERT_NE(focused, nullptr);
+    ASSERT_EQ(focused->objectName().toStdString(), "trackRow2");
+    QQuickItem* list = large.qml.find("trackList");
+
+    // WHEN the list is scrolled far down, the rows coming into view taking the places of those
+    // leaving it, and Space is pressed
+    ASSERT_TRUE(scrollTrackList(list, 26 * 200));
+    QQuickItem* afterScroll = large.qml.window()->activeFocusItem();
+    large.qml.keyClick(Qt::Key_Space);
+
+    // THEN the focus is still on the row of Track 0.1, ringed, and Space ticked that track alone;
+    // no row in view holds the focus or shows the ring
+    ASSERT_NE(afterScroll, nullptr);
+    EXPECT_EQ(afterScroll->objectName().toStdString(), "trackRow2");
+    EXPECT_TRUE(ringedAlone(afterScroll));
+    EXPECT_EQ(large.world.draft().trackNames, (std::set<std::string>{"Track 0.1"}));
+    for (int row = 200; row < 208; ++row) {
+        QQuickItem* shown = sectionItemNamed(large.root, QStringLiteral("trackRow%1").arg(row));
+        ASSERT_NE(shown, nullptr) << row;
+        EXPECT_FALSE(shown->hasActiveFocus()) << row;
+        EXPECT_FALSE(ringedAlone(shown)) << row;
+    }
+
+    // WHEN the list is scrolled back to the top THEN that row is in its place with the focus
+    ASSERT_TRUE(scrollTrackList(list, 0));
+    EXPECT_EQ(large.qml.window()->activeFocusItem(), sectionItemNamed(large.root, "trackRow2"));
+    EXPECT_DOUBLE_EQ(sectionItemNamed(large.root, "trackRow2")->y(), 2 * 26.0);
 }
 
 } // namespace
