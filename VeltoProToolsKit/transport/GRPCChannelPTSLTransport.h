@@ -29,7 +29,9 @@ struct GRPCTransportSettings {
 
 // The PTSL transport over one plaintext gRPC channel to Pro Tools, made at the first call
 // and kept (reconnecting by itself) until the transport goes. Calls run on the transport's
-// one event-loop thread; send, stream and destruction belong to the main thread.
+// one event-loop thread; send, stream and destruction belong to the main thread. The channel's
+// code is a module of its own, opened at the first call; when it cannot be opened, every call
+// fails with connectionFailed carrying the loader's reason.
 //
 // Destroying it cancels the calls in flight (their awaiters get connectionFailed, streams
 // end with it) and joins the event-loop thread.
@@ -49,8 +51,13 @@ public:
     PTSLResponseStream stream(PTSLRequest request) override;
 
 private:
-    class Core;
-    std::shared_ptr<Core> core_;
+    PTSLTransport* channel();
+
+    const std::string host_;
+    const int port_;
+    const GRPCTransportSettings settings_;
+    sk::Sleeper& sleeper_;
+    std::unique_ptr<PTSLTransport> channel_;
 };
 
 } // namespace ptk

@@ -1,12 +1,12 @@
 #include <VeltoProToolsKit/transport/PTSLTransport.h>
 
-#include <VeltoProToolsKit/transport/internal/PTSLWire.h>
-
 namespace ptk {
 
 PTSLError cancelledCallError()
 {
-    return internal::callFailure(internal::cancelledCallStatus());
+    // Worded as gRPC words the status of a call its caller cancelled, which the channel's own
+    // stopped calls fail with.
+    return PTSLError::connectionFailed("CANCELLED", PTSLError::Fault::cancelled);
 }
 
 } // namespace ptk

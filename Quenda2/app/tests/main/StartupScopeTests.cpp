@@ -1,5 +1,6 @@
-// What the program's start loads: the heavy decoding and inference libraries, and the web engine
-// of the notification pages, wait for their first use, in modules of their own.
+// What the program's start loads: the heavy decoding and inference libraries, the web engine of
+// the notification pages and the PTSL transport's gRPC, wait for their first use, in modules of
+// their own.
 
 #include <TestSupport/Fixtures.h>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-TEST(StartupScope, TheProgramsStartLoadsNeitherFFmpegNorOpenCVNorTheWebEngine)
+TEST(StartupScope, TheProgramsStartLoadsNeitherFFmpegNorOpenCVNorTheWebEngineNorGRPC)
 {
     const QString program = QString::fromStdString(quenda::test::besideExecutable(QUENDA_PROGRAM_RELATIVE).string());
     // The loader lists the libraries the start maps without running the program.
@@ -26,7 +27,8 @@ TEST(StartupScope, TheProgramsStartLoadsNeitherFFmpegNorOpenCVNorTheWebEngine)
     const QString libraries = QString::fromLocal8Bit(loader.readAllStandardOutput());
     ASSERT_TRUE(libraries.contains(QStringLiteral("libQt6Quick.so"))) << libraries.toStdString();
     for (const char* heavy :
-         {"libavformat", "libavcodec", "libavutil", "libopencv_", "libQt6WebEngineCore", "libnss3"}) {
+         {"libavformat", "libavcodec", "libavutil", "libopencv_", "libQt6WebEngineCore", "libnss3", "libgrpc",
+          "libgpr", "libabsl_", "libcares", "libssl", "libPTSLSchema"}) {
         EXPECT_FALSE(libraries.contains(QLatin1String(heavy))) << heavy << " in\n" << libraries.toStdString();
     }
 }
