@@ -68,6 +68,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quenda {
@@ -223,16 +224,27 @@ AppContainer::AppContainer(Dependencies dependencies) : dependencies_(std::move(
     // At utility priority: the load maps and binds the inference runtime's libraries while it holds
     // the dynamic loader, which the start's windows need for their plugins and drivers, so it waits
     // for their first frames (the windows are made on the event loop's first turn).
-    modelWarmUp_ = sk::TaskHandle<void>::start([engine](std::stop_token stop) -> QCoro::Task<void> {
-        try {
-            {
-                const auto firstFrames = std::make_unique<AppContainerFirstFrames>();
-                co_await firstFrames->shown.wait(stop);
+    // The warm-up holds the engine only while it queues the load: a stopped warm-up's frame is
+    // left waiting for the load's answer, and held there the engine would outlive the container
+    // with its worker still loading, on through the program's exit. Without a holder, the
+    // engine goes with the analysis, waiting for the load to end.
+    modelWarmUp_ = sk::TaskHandle<void>::start(
+        [weakEngine = std::weak_ptr<RecognitionEngine>(engine)](std::stop_token stop) -> QCoro::Task<void> {
+            try {
+                {
+                    const auto firstFrames = std::make_unique<AppContainerFirstFrames>();
+                    co_await firstFrames->shown.wait(stop);
+                }
+                std::optional<QCoro::Task<std::shared_ptr<sk::inference::InferenceModel>>> load;
+                if (const auto engine = weakEngine.lock()) {
+                    load.emplace(engine->loadModel());
+                }
+                if (load) {
+                    (void)co_await std::move(*load);
+                }
+            } catch (...) {
             }
-            (void)co_await engine->loadModel();
-        } catch (...) {
-        }
-    });
+        });
 
     // 5-6. The backend repository (its client is built on first use) and the updater.
     supabase_ = std::make_unique<SupabaseQueries>(d.backend);

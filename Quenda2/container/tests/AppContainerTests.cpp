@@ -15,6 +15,8 @@
 #include <Quenda2/platform/LogFileSink.h>
 #include <Quenda2/platform/PermissionsService.h>
 #include <Quenda2/platform/SystemInfo.h>
+#include <Quenda2/recognition/CoreMLAudioAnalysis.h>
+#include <Quenda2/recognition/RecognitionEngine.h>
 #include <Quenda2/automation/tracks/StereoPairMerger.h>
 #include <Quenda2/session/SessionManager.h>
 #include <Quenda2/session/SessionReading.h>
@@ -190,6 +192,27 @@ TEST(AppContainer, StartsUpInOrderOnceEveryServiceExists)
     EXPECT_TRUE(container->proToolsHostTracker().isStarted());
     // The warm-up of a model that cannot be loaded ends quietly.
     EXPECT_NO_THROW(quenda::test::runTask(container->modelWarmUp().value()));
+    world.tearDown(container);
+}
+
+TEST(AppContainer, ItsEndWaitsForTheModelsWarmUpLoadAndLeavesNoEngineRunningBehindIt)
+{
+    // GIVEN a container whose warm-up is loading the shipped model on the engine's worker
+    ContainerWorld world;
+    AppContainer::Dependencies dependencies = world.dependencies();
+    dependencies.recognitionModelFile = quenda::SoundClassificationModel::defaultModelFile();
+    ASSERT_TRUE(fs::exists(dependencies.recognitionModelFile));
+    auto container = std::make_unique<AppContainer>(std::move(dependencies));
+    const std::weak_ptr<quenda::RecognitionEngine> engine =
+        dynamic_cast<quenda::CoreMLAudioAnalysis&>(container->audioAnalysis()).engine();
+    quenda::test::drainEvents();
+
+    // WHEN the container goes before the load has ended or its waiter has heard of it
+    container.reset();
+
+    // THEN the engine went with it, its worker joined: a worker left loading would run on
+    // through the program's exit, into the statics its logging uses
+    EXPECT_TRUE(engine.expired());
     world.tearDown(container);
 }
 
