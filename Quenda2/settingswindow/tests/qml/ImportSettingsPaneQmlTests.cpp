@@ -107,19 +107,29 @@ TEST(ImportSettingsPaneQml, eachModeShowsItsSectionsAndTheTableFollows)
 }
 
 // The rows of the category table the window has made, by their objectName's index.
-std::set<int> madeRows(QQuickItem* scope)
+// The table's rows made at this instant, by their index.
+std::map<int, QQuickItem*> madeRowItems(QQuickItem* scope)
 {
-    std::set<int> made;
+    std::map<int, QQuickItem*> made;
     std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
         const QString prefix = QStringLiteral("importCategoryRow_");
         if (item->objectName().startsWith(prefix)) {
-            made.insert(item->objectName().mid(prefix.size()).toInt());
+            made.emplace(item->objectName().mid(prefix.size()).toInt(), item);
         }
         for (QQuickItem* child : item->childItems()) {
             visit(child);
         }
     };
     visit(scope);
+    return made;
+}
+
+std::set<int> madeRows(QQuickItem* scope)
+{
+    std::set<int> made;
+    for (const auto& row : madeRowItems(scope)) {
+        made.insert(row.first);
+    }
     return made;
 }
 
@@ -327,8 +337,10 @@ TEST(ImportSettingsPaneQml, whatThePaneShowsIsDrawnAndItsGroupsFarOutOfViewAreNo
         for (const QString& name : controls) {
             drawnWhereShown(w.item(name), name.toStdString());
         }
-        for (int row : madeRows(scope)) {
-            drawnWhereShown(w.item(QStringLiteral("importCategoryRow_%1").arg(row)), "row " + std::to_string(row));
+        // Looked at as they are now: the events a lookup by name lets through can reuse a row
+        // for another one.
+        for (const auto& [row, item] : madeRowItems(scope)) {
+            drawnWhereShown(item, "row " + std::to_string(row));
         }
         for (const QString& name : c.drawn) {
             EXPECT_TRUE(drawnIn(w.item(name), scope)) << name.toStdString();
