@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +120,10 @@ PtsimProcess::PtsimProcess(const fs::path& program, const fs::path& runtime, con
         arguments << "--sessions" << QString::fromStdString(sessions.string());
     }
     process_.setArguments(arguments);
+    // It goes with whoever started it, as the backend's stand-in does: a harness that ends
+    // without destroying it (the start-up benchmark keeps its stand-ins to the end of the run)
+    // left it running on.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process_.start();
     if (!process_.waitForStarted(10000)) {
         throw std::runtime_error("ptsim did not start");
