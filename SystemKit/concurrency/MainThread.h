@@ -14,7 +14,9 @@ bool isMainThread();
 void requireMainThread(const char* where);
 
 // Queues `job` on the main thread's event loop; callable from any thread. Without a
-// QCoreApplication the job could never run, so that ends the process instead.
+// QCoreApplication the job could never run, so that ends the process instead. Once the
+// program's application object has begun to go, the job is dropped: the program is ending,
+// and a worker still winding down (a call answered during the exit) may post then.
 void postToMain(std::function<void()> job);
 
 // `co_await resumeOnMain();` continues the coroutine on the main thread. From the main

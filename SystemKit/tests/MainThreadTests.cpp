@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -39,6 +41,23 @@ TEST(MainThread, PostedJobRunsOnMainThreadFromAnotherThread)
 TEST(MainThread, ResumeOnMainYieldsBehindWorkAlreadyQueued)
 {
     EXPECT_EQ(quenda::test::runTask(resumeAfterQueuedWork()), (std::vector<int>{1, 2}));
+}
+
+TEST(MainThreadDeathTest, AJobPostedOnceTheApplicationHasGoneIsDroppedAndTheProgramEndsAsItWould)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // GIVEN the application running, a job posted on it
+            sk::postToMain([] {});
+            // WHEN the application object goes, as when the program's main returns, and a
+            // worker still winding down (a call answered during the exit) posts after it
+            QCoreApplication::instance()->~QCoreApplication();
+            std::thread([] { sk::postToMain([] {}); }).join();
+            // THEN the job is dropped and the program goes on to its end
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // Each case's call is made on a std::thread; the process must end with a message naming it.
