@@ -66,6 +66,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--work", required=True)
     parser.add_argument("--seed", type=int, default=7)
+    parser.add_argument("--fonts", help="only these fonts' or families' features, comma-separated (the others' are "
+                                        "kept as they are, so clips rendered later join a run's features)")
     args = parser.parse_args()
     torch.set_num_threads(worker_count())
     clips_dir = os.path.join(args.work, "clips")
@@ -75,7 +77,10 @@ def main():
         manifest = json.load(f)
     front = FrontEnd().eval()
     rng = np.random.default_rng(args.seed)
-    for font in manifest["train"] + manifest.get("augment", []) + manifest["held_out"]:
+    fonts = manifest["train"] + manifest.get("augment", []) + manifest["held_out"]
+    if args.fonts:
+        fonts = [font for font in fonts if font in args.fonts.split(",")]
+    for font in fonts:
         held_out = font in manifest["held_out"]
         features, labels, clip_ids, spans, short, fit = font_features(clips_dir, font, held_out, rng, front)
         np.savez(os.path.join(out_dir, f"{font}.npz"), features=features, labels=labels, clips=clip_ids, spans=spans,

@@ -2,12 +2,12 @@
 """Renders the clips of the synthesis families: the phrases `render.py` generates, played by
 synthesis written here (`families.py`) instead of a sound font, and mixed as the font clips are.
 
-Nine families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `granular`, `phasedist`,
-`chiptune` and `vocoder`, are training augmentation (`--train`: clips of their own seed blocks,
-some with a change of timbre as the fonts' training clips get, fitted on beside the fonts). From
-other seed blocks, the same nine and `spectral` calibrate when the application holds a verdict
-back; `westcoast` is held out entirely and only ever measured. Every family takes blocks
-of render seeds of its own, after the fonts'.
+Eleven families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `granular`, `phasedist`,
+`chiptune`, `vocoder`, `spectral` and `westcoast`, are training augmentation (`--train`: clips of
+their own seed blocks, some with a change of timbre as the fonts' training clips get, fitted on
+beside the fonts). From other seed blocks, the same eleven calibrate when the application holds a
+verdict back; `fof` is held out entirely and only ever measured. Every family takes blocks of
+render seeds of its own, after the fonts'.
 
 Output: <work>/synth/<family>/<class>.npz, one float32 array per clip (32 kHz mono), and
 <work>/synth/manifest.json; with `--train`, <work>/clips/synth-<family>/<class>.npz, named in
@@ -27,9 +27,10 @@ from families import FAMILIES, note, patch
 from render import (SEED_BLOCKS, TAIL_SECONDS, TIMBRE_SEED, TIMBRE_SHARE, clip_duration, drum_notes, melodic_notes,
                     mix, timbre)
 
-TRAINING = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder"]
-CALIBRATION = TRAINING + ["spectral"]
-HELD_OUT = ["westcoast"]
+TRAINING = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
+            "spectral", "westcoast"]
+CALIBRATION = TRAINING
+HELD_OUT = ["fof"]
 TRAINING_BLOCK = 20  # the training clips' seed blocks start this many blocks after the fonts'
 OS_THREADS = 4
 
@@ -97,7 +98,8 @@ def main():
         path = os.path.join(out_dir, "manifest.json")
         with open(path) as f:
             manifest = json.load(f)
-        manifest["augment"] = sorted(counts)
+        # families rendered on their own join those rendered before rather than replace them
+        manifest["augment"] = sorted(set(manifest.get("augment", [])) | set(counts))
         manifest["counts"].update(counts)
     else:
         path = os.path.join(out_dir, "manifest.json")
