@@ -131,7 +131,11 @@ TEST(SettingsChooserQml, theTemplateDialogShowsTemplatesOnlyAndThePickedOneIsRea
     EXPECT_EQ(filter->property("displayText").toString(), "Pro Tools templates (*.ptxt *.ptx)");
     QQuickItem* band = w.entry(dialog, QStringLiteral("Band.ptxt"));
     ASSERT_NE(band, nullptr);
-    EXPECT_EQ(ChooserWorld::listed(dialog, QStringLiteral("notes.txt")), nullptr);
+    // The dialog's folder list reads the folder on a thread of its own and may list it once
+    // before its filter applies: what it settles on is what counts.
+    runUntil([&] { return ChooserWorld::listed(dialog, QStringLiteral("notes.txt")) == nullptr; });
+    band = w.entry(dialog, QStringLiteral("Band.ptxt"));
+    ASSERT_NE(band, nullptr);
 
     // WHEN it is cancelled THEN nothing is asked
     w.answer(dialog, "fileDialogListView", QStringLiteral("Cancel"));
