@@ -12,7 +12,9 @@ sample-held and bit-crushed. vocoder (`vocoder.py`): foreign carriers through a 
 levels follow each class's moving spectral outline. spectral (`spectral.py`): notes drawn frame by
 frame in the short-time Fourier domain, morphed between outlines, resynthesised by overlap-add.
 westcoast (`westcoast.py`): complex oscillators through wave folders and vactrol low-pass gates. fof
-(`fof.py`): trains of formant grains, one a formant fired every period, as CHANT sings.
+(`fof.py`): trains of formant grains, one a formant fired every period, as CHANT sings. terrain
+(`terrain.py`): a fixed surface z = f(x, y) read along orbits traced over it, the pitch the orbit's
+rate and the timbre the surface's curvature where it passes.
 """
 
 import numpy as np
@@ -21,6 +23,7 @@ from voices import (SR, VOWELS, adsr, bandpass, comb, decaying, fm, highpass, lo
                     partials, phase_of, pulse, resonator, saw, swept, times, triangle, vibrato, vowel_envelope)
 
 from fof import fof_drum, fof_note, fof_sfx
+from terrain import terrain_drum, terrain_note, terrain_sfx
 from chiptune import chiptune_drum, chiptune_note, chiptune_sfx
 from granular import granular_drum, granular_note, granular_sfx
 from phasedist import phasedist_drum, phasedist_note, phasedist_sfx
@@ -30,7 +33,7 @@ from wavetable import wavetable_drum, wavetable_note, wavetable_sfx
 from westcoast import westcoast_drum, westcoast_note, westcoast_sfx
 
 FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
-            "spectral", "westcoast", "fof"]
+            "spectral", "westcoast", "fof", "terrain"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -569,14 +572,18 @@ def fof_melodic(cls, p, f0, held, vel, rng):
     return fof_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
 
 
+def terrain_melodic(cls, p, f0, held, vel, rng):
+    return terrain_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
 NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
          "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic,
          "chiptune": chiptune_melodic, "vocoder": vocoder_melodic, "spectral": spectral_melodic,
-         "westcoast": westcoast_melodic, "fof": fof_melodic}
+         "westcoast": westcoast_melodic, "fof": fof_melodic, "terrain": terrain_melodic}
 DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
          "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum,
          "chiptune": chiptune_drum, "vocoder": vocoder_drum, "spectral": spectral_drum,
-         "westcoast": westcoast_drum, "fof": fof_drum}
+         "westcoast": westcoast_drum, "fof": fof_drum, "terrain": terrain_drum}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):
@@ -598,6 +605,8 @@ def note(family, cls, p, pitch, held, velocity, rng):
         out = westcoast_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
     elif cls == "sfx" and family == "fof":
         out = fof_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
+    elif cls == "sfx" and family == "terrain":
+        out = terrain_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
     elif cls == "sfx" and family == "granular":
         out = granular_sfx(sfx_note(family, p, midi_hz(pitch), held, velocity, rng), p, rng)
     elif cls == "sfx":
