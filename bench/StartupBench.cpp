@@ -71,8 +71,10 @@ struct StartupWorld {
 
 StartupWorld& startupWorld()
 {
-    static auto* const world = new StartupWorld(); // the stand-ins live until the run ends
-    return *world;
+    // the stand-ins live until the run ends; going with the program's statics, they stop their
+    // processes and take their scratch folders with them
+    static StartupWorld world;
+    return world;
 }
 
 double secondsSince(Clock::time_point start)
