@@ -14,7 +14,9 @@ frame in the short-time Fourier domain, morphed between outlines, resynthesised 
 westcoast (`westcoast.py`): complex oscillators through wave folders and vactrol low-pass gates. fof
 (`fof.py`): trains of formant grains, one a formant fired every period, as CHANT sings. terrain
 (`terrain.py`): a fixed surface z = f(x, y) read along orbits traced over it, the pitch the orbit's
-rate and the timbre the surface's curvature where it passes.
+rate and the timbre the surface's curvature where it passes. gendyn (`gendyn.py`): dynamic stochastic
+synthesis, every period a polygon whose breakpoints' heights and durations take random-walk steps
+between barriers, pulled towards each class's mean outline.
 """
 
 import numpy as np
@@ -24,6 +26,7 @@ from voices import (SR, VOWELS, adsr, bandpass, comb, decaying, fm, highpass, lo
 
 from fof import fof_drum, fof_note, fof_sfx
 from terrain import terrain_drum, terrain_note, terrain_sfx
+from gendyn import gendyn_drum, gendyn_note, gendyn_sfx
 from chiptune import chiptune_drum, chiptune_note, chiptune_sfx
 from granular import granular_drum, granular_note, granular_sfx
 from phasedist import phasedist_drum, phasedist_note, phasedist_sfx
@@ -33,7 +36,7 @@ from wavetable import wavetable_drum, wavetable_note, wavetable_sfx
 from westcoast import westcoast_drum, westcoast_note, westcoast_sfx
 
 FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
-            "spectral", "westcoast", "fof", "terrain"]
+            "spectral", "westcoast", "fof", "terrain", "gendyn"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -576,14 +579,20 @@ def terrain_melodic(cls, p, f0, held, vel, rng):
     return terrain_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
 
 
+def gendyn_melodic(cls, p, f0, held, vel, rng):
+    return gendyn_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
 NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
          "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic,
          "chiptune": chiptune_melodic, "vocoder": vocoder_melodic, "spectral": spectral_melodic,
-         "westcoast": westcoast_melodic, "fof": fof_melodic, "terrain": terrain_melodic}
+         "westcoast": westcoast_melodic, "fof": fof_melodic, "terrain": terrain_melodic,
+         "gendyn": gendyn_melodic}
 DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
          "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum,
          "chiptune": chiptune_drum, "vocoder": vocoder_drum, "spectral": spectral_drum,
-         "westcoast": westcoast_drum, "fof": fof_drum, "terrain": terrain_drum}
+         "westcoast": westcoast_drum, "fof": fof_drum, "terrain": terrain_drum,
+         "gendyn": gendyn_drum}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):
@@ -607,6 +616,8 @@ def note(family, cls, p, pitch, held, velocity, rng):
         out = fof_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
     elif cls == "sfx" and family == "terrain":
         out = terrain_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
+    elif cls == "sfx" and family == "gendyn":
+        out = gendyn_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
     elif cls == "sfx" and family == "granular":
         out = granular_sfx(sfx_note(family, p, midi_hz(pitch), held, velocity, rng), p, rng)
     elif cls == "sfx":
