@@ -13,10 +13,10 @@ levels follow each class's moving spectral outline. spectral (`spectral.py`): no
 frame in the short-time Fourier domain, morphed between outlines, resynthesised by overlap-add.
 westcoast (`westcoast.py`): complex oscillators through wave folders and vactrol low-pass gates. fof
 (`fof.py`): trains of formant grains, one a formant fired every period, as CHANT sings. terrain
-(`terrain.py`): a fixed surface z = f(x, y) read along orbits traced over it, the pitch the orbit's
-rate and the timbre the surface's curvature where it passes. gendyn (`gendyn.py`): dynamic stochastic
-synthesis, every period a polygon whose breakpoints' heights and durations take random-walk steps
-between barriers, pulled towards each class's mean outline.
+(`terrain.py`): a fixed surface z = f(x, y) read along orbits traced over it, the pitch the
+orbit's rate and the timbre the surface's curvature where it passes. gendyn (`gendyn.py`): dynamic
+stochastic synthesis, every period a polygon whose breakpoints' heights and durations take
+random-walk steps between barriers, pulled towards each class's mean outline.
 """
 
 import numpy as np
@@ -593,6 +593,11 @@ DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical":
          "chiptune": chiptune_drum, "vocoder": vocoder_drum, "spectral": spectral_drum,
          "westcoast": westcoast_drum, "fof": fof_drum, "terrain": terrain_drum,
          "gendyn": gendyn_drum}
+# the families whose sound effects are their own synthesis; the rest play the shared effect
+# voices (`sfx_note`), granular's through its grains
+EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": chiptune_sfx, "vocoder": vocoder_sfx,
+           "spectral": spectral_sfx, "westcoast": westcoast_sfx, "fof": fof_sfx, "terrain": terrain_sfx,
+           "gendyn": gendyn_sfx}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):
@@ -600,24 +605,8 @@ def note(family, cls, p, pitch, held, velocity, rng):
     gain = (velocity / 127.0) ** 1.5
     if cls == "drums":
         out = DRUMS[family](drum_piece(pitch), p, velocity, rng)
-    elif cls == "sfx" and family == "wavetable":
-        out = wavetable_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
-    elif cls == "sfx" and family == "phasedist":
-        out = phasedist_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
-    elif cls == "sfx" and family == "chiptune":
-        out = chiptune_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
-    elif cls == "sfx" and family == "vocoder":
-        out = vocoder_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
-    elif cls == "sfx" and family == "spectral":
-        out = spectral_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
-    elif cls == "sfx" and family == "westcoast":
-        out = westcoast_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
-    elif cls == "sfx" and family == "fof":
-        out = fof_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
-    elif cls == "sfx" and family == "terrain":
-        out = terrain_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
-    elif cls == "sfx" and family == "gendyn":
-        out = gendyn_sfx(p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
+    elif cls == "sfx" and family in EFFECTS:
+        out = EFFECTS[family](p, midi_hz(pitch), held, velocity, rng, MELODIC_RELEASE["sfx"])
     elif cls == "sfx" and family == "granular":
         out = granular_sfx(sfx_note(family, p, midi_hz(pitch), held, velocity, rng), p, rng)
     elif cls == "sfx":
