@@ -172,7 +172,8 @@ TEST(ImportSettingsPaneQml, aRowThatLeavesAndComesBackShowsItsOwnCategoryAndANam
     w.qml.keyClick(Qt::Key_X);
     ASSERT_EQ(w.store().importDefaults().categories[1].name, "Category 1x");
 
-    // Every row that answers to a row's name shows that row's category, and no two share a name.
+    // Every row that answers to a row's name shows that row's category as the store holds it (the
+    // second one's name as typed), and no two share a name.
     const auto expectEachRowShowsItsCategory = [&] {
         std::map<QString, int> named;
         std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
@@ -181,7 +182,9 @@ TEST(ImportSettingsPaneQml, aRowThatLeavesAndComesBackShowsItsOwnCategoryAndANam
                 ++named[item->objectName()];
                 QQuickItem* field = QmlFixture::findIn(item, "importCategoryNameField");
                 ASSERT_NE(field, nullptr);
-                EXPECT_EQ(field->property("text").toString(), QStringLiteral("Category ") + item->objectName().mid(prefix.size()));
+                const auto index = static_cast<std::size_t>(item->objectName().mid(prefix.size()).toInt());
+                EXPECT_EQ(field->property("text").toString(),
+                          QString::fromStdString(w.store().importDefaults().categories.at(index).name));
             }
             for (QQuickItem* child : item->childItems()) {
                 visit(child);
@@ -212,12 +215,18 @@ TEST(ImportSettingsPaneQml, aRowThatLeavesAndComesBackShowsItsOwnCategoryAndANam
         }
     }
     flick->setProperty("contentY", top);
-    runUntil([&] { return madeRows(content).count(0) == 1; });
+    // the rows coming back into view are made over more than one frame
+    runUntil([&] {
+        const std::set<int> made = madeRows(content);
+        return made.count(0) == 1 && made.count(1) == 1;
+    });
     expectEachRowShowsItsCategory();
-    EXPECT_EQ(QmlFixture::findIn(w.item("importCategoryRow_0"), "importCategoryNameField")->property("text").toString(),
-              QStringLiteral("Category 0"));
-    EXPECT_TRUE(QmlFixture::findIn(w.item("importCategoryRow_1"), "importCategoryNameField")->property("text").toString()
-                    .startsWith(QStringLiteral("Category 1x")));
+    QQuickItem* firstName = QmlFixture::findIn(w.item("importCategoryRow_0"), "importCategoryNameField");
+    QQuickItem* secondName = QmlFixture::findIn(w.item("importCategoryRow_1"), "importCategoryNameField");
+    ASSERT_NE(firstName, nullptr);
+    ASSERT_NE(secondName, nullptr);
+    EXPECT_EQ(firstName->property("text").toString(), QStringLiteral("Category 0"));
+    EXPECT_TRUE(secondName->property("text").toString().startsWith(QStringLiteral("Category 1x")));
 }
 
 TEST(ImportSettingsPaneQml, theGroupsUnderTheTableAreMadeAfterTheFirstFrame)
