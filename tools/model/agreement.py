@@ -6,15 +6,17 @@ other both act on the same class would give. An analysis only: it fits nothing a
 nothing, and it reads the logits `abstain.py` cached for each file (computing any it lacks).
 
   agreement.py --work W --model A.onnx --floors A.json --other NAME=B.onnx[:B.json] ...
-               [--sets terrain,held-out-fonts] [--report R]
+               [--sets FAMILY,...,held-out-fonts] [--report R]
 
 A floors file is a JSON object with `floors` (abstain.py's report or floors.json); an other file
-named without one is taken with no floors. `held-out-fonts` stands for the held-out fonts together.
+named without one is taken with no floors. `held-out-fonts` stands for the held-out fonts together;
+the sets default to the held-out families of <work>/synth/manifest.json and the held-out fonts.
 """
 
 import argparse
 import json
 import os
+from collections import Counter
 
 import numpy as np
 
@@ -44,16 +46,14 @@ def compare(first, first_floors, others, work, name):
         other_guess, other_acted = acted_on(other_view, floors=floors)
         same_top = other_guess == guess
         both = acted & other_acted & same_top
+        wrong_alike = wrong & both
+        confusions = Counter(f"{CLASSES[truth[k]]} as {CLASSES[guess[k]]}" for k in np.nonzero(wrong_alike)[0])
         out["others"][other] = {
-            "wrong_acted_on_alike": int((wrong & other_acted & same_top).sum()),
+            "wrong_acted_on_alike": int(wrong_alike.sum()),
             "wrong_heard_alike": int((wrong & same_top).sum()),
             "both_acting_alike": acting_report(view, floors=first_floors, keep=both),
+            "alike_confusions": dict(confusions.most_common()),
         }
-        confusions = {}
-        for k in np.nonzero(wrong & other_acted & same_top)[0]:
-            key = f"{CLASSES[truth[k]]} as {CLASSES[guess[k]]}"
-            confusions[key] = confusions.get(key, 0) + 1
-        out["others"][other]["alike_confusions"] = dict(sorted(confusions.items(), key=lambda kv: -kv[1]))
     return out
 
 
@@ -63,7 +63,7 @@ def main():
     parser.add_argument("--model", required=True)
     parser.add_argument("--floors", required=True)
     parser.add_argument("--other", action="append", required=True, help="NAME=FILE.onnx[:FLOORS.json]")
-    parser.add_argument("--sets", default="terrain,held-out-fonts")
+    parser.add_argument("--sets", help="comma-separated families and `held-out-fonts`")
     parser.add_argument("--report")
     args = parser.parse_args()
     others = {}
@@ -71,8 +71,12 @@ def main():
         name, _, rest = item.partition("=")
         model, _, floors = rest.partition(":")
         others[name] = (model, read_floors(floors) if floors else None)
-    report = {name: compare(args.model, read_floors(args.floors), others, args.work, name)
-              for name in args.sets.split(",")}
+    if args.sets:
+        sets = args.sets.split(",")
+    else:
+        with open(os.path.join(args.work, "synth", "manifest.json")) as f:
+            sets = json.load(f)["held_out"] + ["held-out-fonts"]
+    report = {name: compare(args.model, read_floors(args.floors), others, args.work, name) for name in sets}
     for name, figures in report.items():
         print(f"{name}: {figures['verdicts']} verdicts, {figures['wrong']} wrong")
         for other, o in figures["others"].items():
