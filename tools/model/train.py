@@ -159,9 +159,13 @@ def classifier_from_file(path, widths, train):
 
 
 def fit(train, epochs, batch_size, seed, widths, name, threads=None, start=None, learning_rate=3e-3,
-        checkpoint=None):
+        checkpoint=None, teacher=None):
     """`threads`, when given, says before each epoch how many threads the fitting may use;
-    `start`, when given, is the classifier the fitting starts from. `checkpoint`, when given, is
+    `start`, when given, is the classifier the fitting starts from. `teacher`, when given, is a
+    frozen classifier whose probabilities on the same augmented crops are the targets of the
+    windows `train["taught"]` marks (the divergence of the fit's softmax from the teacher's), so
+    that what the fit learns from the other windows does not move what it says about these;
+    every other window is fitted to its label. `checkpoint`, when given, is
     a file written after every epoch (the weights, the optimiser, the schedule and both random
     generators) and read back at the start, so that a fitting stopped anywhere goes on from its
     last whole epoch to the very weights it would have reached without the stop."""
@@ -179,11 +183,12 @@ def fit(train, epochs, batch_size, seed, widths, name, threads=None, start=None,
     optimiser = torch.optim.AdamW(model.parameters(), lr=learning_rate, weight_decay=1e-3)
     schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, max_lr=learning_rate, total_steps=steps,
                                                    pct_start=0.15)
-    loss_of = nn.CrossEntropyLoss()
+    taught = torch.from_numpy(train["taught"]) if teacher is not None else None
     first = 0
     if checkpoint and os.path.exists(checkpoint):
         saved = torch.load(checkpoint)
-        if saved["epochs"] != epochs or saved["windows"] != len(labels) or saved["seed"] != seed:
+        if (saved["epochs"] != epochs or saved["windows"] != len(labels) or saved["seed"] != seed
+                or saved.get("taught", False) != (teacher is not None)):
             raise SystemExit(f"train {name}: {checkpoint} belongs to another fitting; remove it to start afresh")
         model.load_state_dict(saved["model"])
         optimiser.load_state_dict(saved["optimiser"])
@@ -205,7 +210,14 @@ def fit(train, epochs, batch_size, seed, widths, name, threads=None, start=None,
             x = torch.from_numpy(augment(rng, batch, mean))
             y = torch.from_numpy(labels[index].astype(np.int64))
             logits = model(x)
-            loss = loss_of(logits, y)
+            loss = nn.functional.cross_entropy(logits, y, reduction="none")
+            if teacher is not None:
+                with torch.no_grad():
+                    target = nn.functional.log_softmax(teacher(x), 1)
+                mimic = nn.functional.kl_div(nn.functional.log_softmax(logits, 1), target, reduction="none",
+                                             log_target=True).sum(1)
+                loss = torch.where(taught[index], mimic, loss)
+            loss = loss.mean()
             optimiser.zero_grad()
             loss.backward()
             optimiser.step()
@@ -225,7 +237,7 @@ def fit(train, epochs, batch_size, seed, widths, name, threads=None, start=None,
             state = {"epoch": epoch + 1, "epochs": epochs, "windows": len(labels), "seed": seed,
                      "model": model.state_dict(), "optimiser": optimiser.state_dict(),
                      "schedule": schedule.state_dict(), "numpy": rng.bit_generator.state,
-                     "torch": torch.get_rng_state()}
+                     "torch": torch.get_rng_state(), "taught": teacher is not None}
             torch.save(state, checkpoint + ".part")
             os.replace(checkpoint + ".part", checkpoint)  # a stop while saving keeps the epoch before
     return model.eval()
@@ -247,7 +259,11 @@ def fit_named(args, manifest, name, siblings=()):
     # the synthesis families are in every fit: a font left out is still judged by a fit that
     # never heard it, and the shipped classifier has heard every timbre the fits had
     fonts = fonts + manifest.get("augment", [])
-    train = fitted_windows([load_font(args.work, font) for font in fonts])
+    parts = [load_font(args.work, font) for font in fonts]
+    train = fitted_windows(parts)
+    # with --distil the start file teaches the training fonts' windows, which it was fitted on
+    train["taught"] = np.concatenate([np.full(int(p["fit"].sum()), font in manifest["train"])
+                                      for font, p in zip(fonts, parts)])
     print(f"train {name}: {len(train['labels'])} windows from {', '.join(fonts)}", flush=True)
     widths = tuple(int(w) for w in args.widths.split(","))
     began = time.time()
@@ -262,11 +278,19 @@ def fit_named(args, manifest, name, siblings=()):
         return max(1, share + (running.index(name) < left))
 
     start = classifier_from_file(args.start, widths, train) if args.start else None
+    if args.distil and not args.start:
+        raise SystemExit("train: --distil needs --start, the file that teaches")
+    teacher = classifier_from_file(args.start, widths, train).eval() if args.distil else None
+    if teacher is not None:
+        for weight in teacher.parameters():
+            weight.requires_grad_(False)
+        print(f"train {name}: {int(train['taught'].sum())} windows taught by {args.start}", flush=True)
     os.makedirs(os.path.join(folder, "checkpoints"), exist_ok=True)
     checkpoint = os.path.join(folder, "checkpoints", f"{name}.pt")
     model = fit(train, args.epochs, args.batch, args.seed, widths, name, threads if siblings else None, start,
-                args.learning_rate, checkpoint)
+                args.learning_rate, checkpoint, teacher)
     torch.save({"widths": widths, "state": model.state_dict(), "fonts": fonts, "start": args.start,
+                "distil": bool(args.distil),
                 "seconds": time.time() - began}, os.path.join(args.work, "fits", f"{name}.pt"))
 
 
@@ -439,6 +463,9 @@ def main():
     parser.add_argument("--widths", default="16,32,64,96", help="channels of the four convolution blocks")
     parser.add_argument("--threads", type=int, default=worker_count(), help="threads of all the fits at once")
     parser.add_argument("--final", default="all", help="the fit that ships: all, or without-<training font>")
+    parser.add_argument("--distil", action="store_true",
+                        help="with --fit and --start: fit the training fonts' windows to the start file's "
+                             "probabilities on them, the rest to their labels")
     parser.add_argument("--beside", default="", help="with --fit: the fits running at the same time, comma-separated")
     args = parser.parse_args()
     torch.set_num_threads(args.threads)

@@ -2,7 +2,8 @@
 # Retrains the instrument model: renders the clips (the fonts', and the synthesis families' fitted
 # on beside them), computes their features, fine-tunes the classifier from the shipped file's and
 # the cross-font classifier its calibration is fitted on, without csound, from the file before it
-# (fitted on FluidR3_GM and MuseScore_General alone, so it never heard csound), both at once,
+# (fitted on FluidR3_GM and MuseScore_General alone, so it never heard csound), both at once and
+# each held on the training fonts' windows to the probabilities of the file it starts from,
 # calibrates and judges it, exports the ONNX graph into the application's resources,
 # judges the exported file as the application runs it, and renders the held-out clips the
 # application's tests replay, then fits the energy floors the application holds verdicts back by
@@ -95,8 +96,10 @@ fits() {
       continue
     fi
     others=$(printf '%s\n' "${names[@]}" | grep -vx "$name" | paste -sd, -)
+    # --distil: the training fonts' windows keep the start file's probabilities, so that what the
+    # synthesis families teach does not move what the file says about the sample fonts
     (cd "$here" && "$python" train.py --work "$work" --fit "$name" --beside "$others" --start "$work/start/$name.onnx" \
-       --epochs "$epochs" --learning-rate "$learning_rate") >> "$work/fit-$name.log" 2>&1 &
+       --distil --epochs "$epochs" --learning-rate "$learning_rate") >> "$work/fit-$name.log" 2>&1 &
     pids+=($!)
   done
   local failed=0 pid
