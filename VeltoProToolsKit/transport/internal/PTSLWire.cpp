@@ -96,11 +96,6 @@ PTSLError::Fault faultOf(grpc::StatusCode code)
     }
 }
 
-grpc::Status cancelledCallStatus()
-{
-    return grpc::Status(grpc::StatusCode::CANCELLED, "CANCELLED");
-}
-
 PTSLError callFailure(const grpc::Status& status)
 {
     return PTSLError::connectionFailed(failureText(status), faultOf(status.error_code()));

@@ -33,9 +33,6 @@ std::string failureText(const grpc::Status& status);
 // What a failed call reports to the client: connectionFailed with that text, and the fault its
 // status code stands for.
 PTSLError::Fault faultOf(grpc::StatusCode code);
-// The status gRPC gives a call its caller cancelled; also what a call stopped before it
-// started fails with, so that both read alike.
-grpc::Status cancelledCallStatus();
 PTSLError callFailure(const grpc::Status& status);
 
 // Characters as a reader counts them (extended grapheme clusters), not bytes.
