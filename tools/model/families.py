@@ -16,7 +16,10 @@ westcoast (`westcoast.py`): complex oscillators through wave folders and vactrol
 (`terrain.py`): a fixed surface z = f(x, y) read along orbits traced over it, the pitch the
 orbit's rate and the timbre the surface's curvature where it passes. gendyn (`gendyn.py`): dynamic
 stochastic synthesis, every period a polygon whose breakpoints' heights and durations take
-random-walk steps between barriers, pulled towards each class's mean outline.
+random-walk steps between barriers, pulled towards each class's mean outline. limitcycle
+(`limitcycle.py`): nonlinear dynamical systems integrated step by step, their time scaled to the
+note: Van der Pol and Rayleigh self-oscillators whose mu is the brightness, struck hardening
+Duffing springs, weakly coupled ensembles, the Lorenz system's chaos for noise.
 """
 
 import numpy as np
@@ -27,6 +30,7 @@ from voices import (SR, VOWELS, adsr, bandpass, comb, decaying, fm, highpass, lo
 from fof import fof_drum, fof_note, fof_sfx
 from terrain import terrain_drum, terrain_note, terrain_sfx
 from gendyn import gendyn_drum, gendyn_note, gendyn_sfx
+from limitcycle import limitcycle_drum, limitcycle_note, limitcycle_sfx
 from chiptune import chiptune_drum, chiptune_note, chiptune_sfx
 from granular import granular_drum, granular_note, granular_sfx
 from phasedist import phasedist_drum, phasedist_note, phasedist_sfx
@@ -36,7 +40,7 @@ from wavetable import wavetable_drum, wavetable_note, wavetable_sfx
 from westcoast import westcoast_drum, westcoast_note, westcoast_sfx
 
 FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
-            "spectral", "westcoast", "fof", "terrain", "gendyn"]
+            "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -583,21 +587,25 @@ def gendyn_melodic(cls, p, f0, held, vel, rng):
     return gendyn_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
 
 
+def limitcycle_melodic(cls, p, f0, held, vel, rng):
+    return limitcycle_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
 NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
          "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic,
          "chiptune": chiptune_melodic, "vocoder": vocoder_melodic, "spectral": spectral_melodic,
          "westcoast": westcoast_melodic, "fof": fof_melodic, "terrain": terrain_melodic,
-         "gendyn": gendyn_melodic}
+         "gendyn": gendyn_melodic, "limitcycle": limitcycle_melodic}
 DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
          "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum,
          "chiptune": chiptune_drum, "vocoder": vocoder_drum, "spectral": spectral_drum,
          "westcoast": westcoast_drum, "fof": fof_drum, "terrain": terrain_drum,
-         "gendyn": gendyn_drum}
+         "gendyn": gendyn_drum, "limitcycle": limitcycle_drum}
 # the families whose sound effects are their own synthesis; the rest play the shared effect
 # voices (`sfx_note`), granular's through its grains
 EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": chiptune_sfx, "vocoder": vocoder_sfx,
            "spectral": spectral_sfx, "westcoast": westcoast_sfx, "fof": fof_sfx, "terrain": terrain_sfx,
-           "gendyn": gendyn_sfx}
+           "gendyn": gendyn_sfx, "limitcycle": limitcycle_sfx}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):
