@@ -6,8 +6,8 @@ Fourteen families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `gr
 `phasedist`, `chiptune`, `vocoder`, `spectral`, `westcoast`, `fof`, `terrain` and `gendyn`, are
 training augmentation (`--train`: clips of their own seed blocks, some with a change of timbre as
 the fonts' training clips get, fitted on beside the fonts). From other seed blocks, the same
-fourteen calibrate when the application holds a verdict back; `limitcycle` is held out entirely
-and only ever measured. Every family takes blocks of render seeds of its own, after the fonts'.
+fourteen and `limitcycle` calibrate when the application holds a verdict back; `scanned` is held
+out entirely and only ever measured. Every family takes blocks of render seeds of its own, after the fonts'.
 
 Output: <work>/synth/<family>/<class>.npz, one float32 array per clip (32 kHz mono), and
 <work>/synth/manifest.json; with `--train`, <work>/clips/synth-<family>/<class>.npz, named in
@@ -29,8 +29,8 @@ from render import (SEED_BLOCKS, TAIL_SECONDS, TIMBRE_SEED, TIMBRE_SHARE, clip_d
 
 TRAINING = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
             "spectral", "westcoast", "fof", "terrain", "gendyn"]
-CALIBRATION = TRAINING
-HELD_OUT = ["limitcycle"]
+CALIBRATION = TRAINING + ["limitcycle"]
+HELD_OUT = ["scanned"]
 TRAINING_BLOCK = 20  # the training clips' seed blocks start this many blocks after the fonts'
 OS_THREADS = 4
 
