@@ -416,6 +416,26 @@ def print_report(report, what="held-out"):
     print_acting(f"{what} all", report["all"]["acted_on"])
 
 
+def inline_identities(path):
+    """The exporter shares equal constants between layers through Identity nodes (a graph of
+    several classifiers has several equal normalising constants), which OpenCV 4.6 cannot read:
+    each such node becomes a constant of its own under the node's output name."""
+    import onnx
+
+    graph = onnx.load(path)
+    constants = {i.name: i for i in graph.graph.initializer}
+    shared = [node for node in graph.graph.node if node.op_type == "Identity" and node.input[0] in constants]
+    if not shared:
+        return
+    for node in shared:
+        copy = onnx.TensorProto()
+        copy.CopyFrom(constants[node.input[0]])
+        copy.name = node.output[0]
+        graph.graph.initializer.append(copy)
+        graph.graph.node.remove(node)
+    onnx.save(graph, path)
+
+
 def export(model, path, sample_windows):
     import cv2  # only the export needs OpenCV's Python binding
 
@@ -425,6 +445,7 @@ def export(model, path, sample_windows):
     torch.onnx.export(full, example, path, input_names=["waveform"], output_names=["qns3_logits"],
                       dynamic_axes={"waveform": {0: "N"}, "qns3_logits": {0: "N"}}, opset_version=13,
                       do_constant_folding=True)
+    inline_identities(path)
     net = cv2.dnn.readNetFromONNX(path)
     for n in (1, 5):
         with torch.no_grad():
