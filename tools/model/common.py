@@ -205,6 +205,29 @@ class Classifier(nn.Module):
         return self.head(self.dropout(x))
 
 
+class MeanOfClassifiers(nn.Module):
+    """Log-mel → the mean of several classifiers' logits (each with its own calibration)."""
+
+    def __init__(self, members):
+        super().__init__()
+        self.members = nn.ModuleList(members)
+
+    def forward(self, logmel):
+        return torch.stack([member(logmel) for member in self.members]).mean(0)
+
+
+def saved_classifier(saved):
+    """The classifier a work folder's classifier.pt holds: one, or the mean of several."""
+    def one(entry):
+        classifier = Classifier(widths=entry["widths"])
+        classifier.load_state_dict(entry["state"])
+        return classifier.eval()
+
+    if "members" in saved:
+        return MeanOfClassifiers([one(entry) for entry in saved["members"]]).eval()
+    return one(saved)
+
+
 class WaveformModel(nn.Module):
     """What ships: the front end and the classifier in one graph."""
 

@@ -12,7 +12,8 @@ are, and each one's confident mistakes on what only the other knows are softened
 W is a work folder holding a training font's features (to unfold each classifier's batch
 normalisations, as a fine-tune does) and a held-out font's clips (the export's sample windows).
 The export is refused unless OpenCV's output matches PyTorch's and the mean of each member file's
-own OpenCV output, within 1e-3 for batches of one and five windows.
+own OpenCV output, within 1e-3 for batches of one and five windows. The joined classifier is
+saved as W/classifier.pt, from which `fixtures.py` records the tests' reference logits.
 """
 
 import argparse
@@ -21,23 +22,11 @@ import os
 
 import numpy as np
 import torch
-from torch import nn
 
-from common import CLASSES, clip_windows
+from common import CLASSES, MeanOfClassifiers, clip_windows
 from train import PARITY_TOLERANCE, classifier_from_file, export, load_font
 
 WIDTHS = (16, 32, 64, 96)
-
-
-class MeanOfClassifiers(nn.Module):
-    """Log-mel → the mean of the members' logits."""
-
-    def __init__(self, members):
-        super().__init__()
-        self.members = nn.ModuleList(members)
-
-    def forward(self, logmel):
-        return torch.stack([member(logmel) for member in self.members]).mean(0)
 
 
 def sample_windows(work):
@@ -67,6 +56,9 @@ def main():
     sample = load_font(args.work, train_font)
     members = [classifier_from_file(path, WIDTHS, sample).eval() for path in args.member]
     joined = MeanOfClassifiers(members).eval()
+    # what fixtures.py records the tests' reference logits with
+    torch.save({"members": [{"widths": WIDTHS, "state": m.state_dict()} for m in members]},
+               os.path.join(args.work, "classifier.pt"))
     windows = sample_windows(args.work)
     export(joined, args.model, windows)
 

@@ -18,7 +18,7 @@ import wave
 import numpy as np
 import torch
 
-from common import CLASSES, SAMPLE_RATE, Classifier, WaveformModel, clip_windows
+from common import CLASSES, SAMPLE_RATE, WaveformModel, clip_windows, saved_classifier
 from render import render_clips
 
 DURATIONS = [1.5, 3.1]  # before the release tail: one short clip and one long signal per class
@@ -42,10 +42,7 @@ def main():
     parser.add_argument("--font", default="timgm6mb")
     parser.add_argument("--seed", type=int, default=424242)
     args = parser.parse_args()
-    saved = torch.load(os.path.join(args.work, "classifier.pt"))
-    classifier = Classifier(widths=saved["widths"])
-    classifier.load_state_dict(saved["state"])
-    model = WaveformModel(classifier).eval()
+    model = WaveformModel(saved_classifier(torch.load(os.path.join(args.work, "classifier.pt")))).eval()
     os.makedirs(args.out, exist_ok=True)
     for name in os.listdir(args.out):
         if name.endswith(".flac"):
