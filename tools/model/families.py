@@ -19,7 +19,10 @@ stochastic synthesis, every period a polygon whose breakpoints' heights and dura
 random-walk steps between barriers, pulled towards each class's mean outline. limitcycle
 (`limitcycle.py`): nonlinear dynamical systems integrated step by step, their time scaled to the
 note: Van der Pol and Rayleigh self-oscillators whose mu is the brightness, struck hardening
-Duffing springs, weakly coupled ensembles, the Lorenz system's chaos for noise.
+Duffing springs, weakly coupled ensembles, the Lorenz system's chaos for noise. scanned
+(`scanned.py`): a ring or string of masses and springs moving at haptic rates, plucked, struck,
+pushed or pulled towards a shape, its shape read out once a period at the note's pitch; noise from
+rings shaken by random forces and read at wandering rates.
 """
 
 import numpy as np
@@ -31,6 +34,7 @@ from fof import fof_drum, fof_note, fof_sfx
 from terrain import terrain_drum, terrain_note, terrain_sfx
 from gendyn import gendyn_drum, gendyn_note, gendyn_sfx
 from limitcycle import limitcycle_drum, limitcycle_note, limitcycle_sfx
+from scanned import scanned_drum, scanned_note, scanned_sfx
 from chiptune import chiptune_drum, chiptune_note, chiptune_sfx
 from granular import granular_drum, granular_note, granular_sfx
 from phasedist import phasedist_drum, phasedist_note, phasedist_sfx
@@ -40,7 +44,7 @@ from wavetable import wavetable_drum, wavetable_note, wavetable_sfx
 from westcoast import westcoast_drum, westcoast_note, westcoast_sfx
 
 FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
-            "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle"]
+            "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -591,21 +595,25 @@ def limitcycle_melodic(cls, p, f0, held, vel, rng):
     return limitcycle_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
 
 
+def scanned_melodic(cls, p, f0, held, vel, rng):
+    return scanned_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
 NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
          "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic,
          "chiptune": chiptune_melodic, "vocoder": vocoder_melodic, "spectral": spectral_melodic,
          "westcoast": westcoast_melodic, "fof": fof_melodic, "terrain": terrain_melodic,
-         "gendyn": gendyn_melodic, "limitcycle": limitcycle_melodic}
+         "gendyn": gendyn_melodic, "limitcycle": limitcycle_melodic, "scanned": scanned_melodic}
 DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
          "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum,
          "chiptune": chiptune_drum, "vocoder": vocoder_drum, "spectral": spectral_drum,
          "westcoast": westcoast_drum, "fof": fof_drum, "terrain": terrain_drum,
-         "gendyn": gendyn_drum, "limitcycle": limitcycle_drum}
+         "gendyn": gendyn_drum, "limitcycle": limitcycle_drum, "scanned": scanned_drum}
 # the families whose sound effects are their own synthesis; the rest play the shared effect
 # voices (`sfx_note`), granular's through its grains
 EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": chiptune_sfx, "vocoder": vocoder_sfx,
            "spectral": spectral_sfx, "westcoast": westcoast_sfx, "fof": fof_sfx, "terrain": terrain_sfx,
-           "gendyn": gendyn_sfx, "limitcycle": limitcycle_sfx}
+           "gendyn": gendyn_sfx, "limitcycle": limitcycle_sfx, "scanned": scanned_sfx}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):
