@@ -21,6 +21,7 @@ batches of one and five windows.
 """
 
 import argparse
+import copy
 import json
 import os
 import time
@@ -30,7 +31,8 @@ import torch
 from torch import nn
 
 from acting import acting_report, clip_view, print_acting
-from common import CLASSES, FRAMES, LOG_FLOOR, Classifier, WaveformModel, clip_windows, worker_count
+from common import (CLASSES, FRAMES, LOG_FLOOR, Classifier, WaveformModel, clip_windows, saved_classifier,
+                    worker_count)
 
 CROP = 256
 PARITY_TOLERANCE = 1e-3
@@ -280,7 +282,7 @@ def fit_named(args, manifest, name, siblings=()):
     start = classifier_from_file(args.start, widths, train) if args.start else None
     if args.distil and not args.start:
         raise SystemExit("train: --distil needs --start, the file that teaches")
-    teacher = classifier_from_file(args.start, widths, train).eval() if args.distil else None
+    teacher = copy.deepcopy(start) if args.distil else None
     if teacher is not None:
         for weight in teacher.parameters():
             weight.requires_grad_(False)
@@ -296,9 +298,7 @@ def fit_named(args, manifest, name, siblings=()):
 
 def load_fit(work, name):
     saved = torch.load(os.path.join(work, "fits", f"{name}.pt"))
-    model = Classifier(widths=saved["widths"])
-    model.load_state_dict(saved["state"])
-    return model.eval(), saved
+    return saved_classifier(saved), saved
 
 
 def window_logits(model, data):
