@@ -7,7 +7,8 @@ Fourteen families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `gr
 training augmentation (`--train`: clips of their own seed blocks, some with a change of timbre as
 the fonts' training clips get, fitted on beside the fonts). From other seed blocks, the same
 fourteen and `limitcycle` calibrate when the application holds a verdict back; `scanned` is held
-out entirely and only ever measured. Every family takes blocks of render seeds of its own, after the fonts'.
+out entirely and only ever measured. Every family takes blocks of render seeds of its own, after
+the fonts'.
 
 Output: <work>/synth/<family>/<class>.npz, one float32 array per clip (32 kHz mono), and
 <work>/synth/manifest.json; with `--train`, <work>/clips/synth-<family>/<class>.npz, named in
