@@ -216,8 +216,47 @@ class MeanOfClassifiers(nn.Module):
         return torch.stack([member(logmel) for member in self.members]).mean(0)
 
 
+def embedding(classifier, logmel):
+    """What a classifier's head reads: the largest response of each of its last channels."""
+    x = classifier.features((logmel - classifier.mean) * classifier.scale)
+    return nn.functional.adaptive_max_pool2d(x, 1).flatten(1)
+
+
+class GatedClassifiers(nn.Module):
+    """Log-mel → the logits of one of two classifiers, chosen per window by a gate reading both
+    embeddings: g·(fonts + lift) + (1 − g)·synthesis, g the gate's sigmoid. The gate's linear
+    layers give the same logit in each of the ten outputs, so every operation is between tensors
+    of one shape. `lift` raises the fonts classifier's every logit alike: its softmax is unchanged
+    and its energy stays above the floors, which are meant for timbres unlike the fonts."""
+
+    def __init__(self, fonts, synthesis, lift=0.0):
+        super().__init__()
+        self.fonts = fonts
+        self.synthesis = synthesis
+        width_fonts, width_synthesis = fonts.head.in_features, synthesis.head.in_features
+        self.gate_fonts = nn.Linear(width_fonts, len(CLASSES))
+        self.gate_synthesis = nn.Linear(width_synthesis, len(CLASSES), bias=False)
+        self.register_buffer("lift", torch.tensor(float(lift)))
+
+    def set_gate(self, weight, bias):
+        """The gate's logit is weight · [fonts embedding, synthesis embedding] + bias."""
+        weight = torch.as_tensor(weight, dtype=torch.float32).flatten()
+        width = self.gate_fonts.in_features
+        with torch.no_grad():
+            self.gate_fonts.weight.copy_(weight[:width].expand(len(CLASSES), width))
+            self.gate_synthesis.weight.copy_(weight[width:].expand(len(CLASSES), weight.numel() - width))
+            self.gate_fonts.bias.fill_(float(bias))
+
+    def forward(self, logmel):
+        a, b = embedding(self.fonts, logmel), embedding(self.synthesis, logmel)
+        g = torch.sigmoid(self.gate_fonts(a) + self.gate_synthesis(b))
+        fonts, synthesis = self.fonts.head(a) + self.lift, self.synthesis.head(b)
+        return synthesis + g * (fonts - synthesis)
+
+
 def saved_classifier(saved):
-    """The classifier a work folder's classifier.pt holds: one, or the mean of several."""
+    """The classifier a work folder's classifier.pt holds: one, the mean of several, or two
+    behind a gate."""
     def one(entry):
         classifier = Classifier(widths=entry["widths"])
         classifier.load_state_dict(entry["state"])
@@ -225,6 +264,11 @@ def saved_classifier(saved):
 
     if "members" in saved:
         return MeanOfClassifiers([one(entry) for entry in saved["members"]]).eval()
+    if "gated" in saved:
+        gated = saved["gated"]
+        model = GatedClassifiers(one(gated["fonts"]), one(gated["synthesis"]))
+        model.load_state_dict(gated["state"])
+        return model.eval()
     return one(saved)
 
 
