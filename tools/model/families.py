@@ -22,7 +22,10 @@ note: Van der Pol and Rayleigh self-oscillators whose mu is the brightness, stru
 Duffing springs, weakly coupled ensembles, the Lorenz system's chaos for noise. scanned
 (`scanned.py`): a ring or string of masses and springs moving at haptic rates, plucked, struck,
 pushed or pulled towards a shape, its shape read out once a period at the note's pitch; noise from
-rings shaken by random forces and read at wandering rates.
+rings shaken by random forces and read at wandering rates. sync (`sync.py`): a slave oscillator
+restarted (hard sync) or turned round (soft sync) every period of a master at the note's pitch,
+the slave's ratio to it setting a resonance-like peak that its envelope sweeps; metals of
+square slaves synced to clashing masters, noise read as a synced slave's wave.
 """
 
 import numpy as np
@@ -35,6 +38,7 @@ from terrain import terrain_drum, terrain_note, terrain_sfx
 from gendyn import gendyn_drum, gendyn_note, gendyn_sfx
 from limitcycle import limitcycle_drum, limitcycle_note, limitcycle_sfx
 from scanned import scanned_drum, scanned_note, scanned_sfx
+from sync import sync_drum, sync_note, sync_sfx
 from chiptune import chiptune_drum, chiptune_note, chiptune_sfx
 from granular import granular_drum, granular_note, granular_sfx
 from phasedist import phasedist_drum, phasedist_note, phasedist_sfx
@@ -44,7 +48,7 @@ from wavetable import wavetable_drum, wavetable_note, wavetable_sfx
 from westcoast import westcoast_drum, westcoast_note, westcoast_sfx
 
 FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
-            "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned"]
+            "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -80,11 +84,19 @@ def patch(family, cls, rng):
         "woodwinds": ["clarinet", "flute", "oboe", "sax"],
         "drums": ["acoustic", "electronic"],
     }[cls]
-    return {"variant": variants[int(rng.integers(len(variants)))], "bright": float(rng.uniform(0.6, 1.4)),
-            "vowel": "aeiou"[int(rng.integers(5))], "detune": float(rng.uniform(0.002, 0.01)),
-            "vibrato": float(rng.uniform(0.0, 0.012)), "rate": float(rng.uniform(4.5, 6.5)),
-            "decay": float(rng.uniform(0.6, 1.6)), "drive": float(rng.uniform(3, 12)),
-            "tune": float(rng.uniform(0.85, 1.2))}
+    settings = {"variant": variants[int(rng.integers(len(variants)))], "bright": float(rng.uniform(0.6, 1.4)),
+                "vowel": "aeiou"[int(rng.integers(5))], "detune": float(rng.uniform(0.002, 0.01)),
+                "vibrato": float(rng.uniform(0.0, 0.012)), "rate": float(rng.uniform(4.5, 6.5)),
+                "decay": float(rng.uniform(0.6, 1.6)), "drive": float(rng.uniform(3, 12)),
+                "tune": float(rng.uniform(0.85, 1.2))}
+    if family == "sync":
+        # drawn after the shared settings, so the other families' patches stay as they were: how far
+        # the slave runs past the master, how far its ratio moves, a pulse slave's duty and an
+        # organ's three stops
+        settings.update({"ratio": float(rng.uniform(0.75, 1.3)), "sweep": float(rng.uniform(0.6, 1.4)),
+                         "width": float(rng.uniform(0.2, 0.5)),
+                         "levels": tuple(float(x) for x in rng.uniform([0.6, 0.2, 0.0], [1.0, 0.8, 0.5]))})
+    return settings
 
 
 def overdrive(x, drive):
@@ -599,21 +611,28 @@ def scanned_melodic(cls, p, f0, held, vel, rng):
     return scanned_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
 
 
+def sync_melodic(cls, p, f0, held, vel, rng):
+    return sync_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
 NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
          "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic,
          "chiptune": chiptune_melodic, "vocoder": vocoder_melodic, "spectral": spectral_melodic,
          "westcoast": westcoast_melodic, "fof": fof_melodic, "terrain": terrain_melodic,
-         "gendyn": gendyn_melodic, "limitcycle": limitcycle_melodic, "scanned": scanned_melodic}
+         "gendyn": gendyn_melodic, "limitcycle": limitcycle_melodic, "scanned": scanned_melodic,
+         "sync": sync_melodic}
 DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
          "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum,
          "chiptune": chiptune_drum, "vocoder": vocoder_drum, "spectral": spectral_drum,
          "westcoast": westcoast_drum, "fof": fof_drum, "terrain": terrain_drum,
-         "gendyn": gendyn_drum, "limitcycle": limitcycle_drum, "scanned": scanned_drum}
+         "gendyn": gendyn_drum, "limitcycle": limitcycle_drum, "scanned": scanned_drum,
+         "sync": sync_drum}
 # the families whose sound effects are their own synthesis; the rest play the shared effect
 # voices (`sfx_note`), granular's through its grains
 EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": chiptune_sfx, "vocoder": vocoder_sfx,
            "spectral": spectral_sfx, "westcoast": westcoast_sfx, "fof": fof_sfx, "terrain": terrain_sfx,
-           "gendyn": gendyn_sfx, "limitcycle": limitcycle_sfx, "scanned": scanned_sfx}
+           "gendyn": gendyn_sfx, "limitcycle": limitcycle_sfx, "scanned": scanned_sfx,
+           "sync": sync_sfx}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):
