@@ -13,8 +13,10 @@ as it is. The export is refused unless OpenCV's output matches PyTorch's within 
 batches of one and five windows.
 
   train.py --work W --fit all|without-<font>   fits one classifier into W/fits/ (train.sh runs
-          [--start FILE]                       them all at once), from scratch or from the
-                                               classifier of an exported file
+          [--start FILE [--distil] [--grow N,N,N,N]]
+                                               them all at once), from scratch or from the
+                                               classifier of an exported file (with --grow, only
+                                               channels added beside its blocks are fitted)
   train.py --work W --model M [--final F]      fits what W/fits/ lacks, calibrates, judges and
                                                exports F (`all`, or a fit without one font
                                                calibrated on its own predictions of that font)
@@ -31,7 +33,7 @@ import torch
 from torch import nn
 
 from acting import acting_report, clip_view, print_acting
-from common import (CLASSES, FRAMES, LOG_FLOOR, Classifier, WaveformModel, clip_windows, saved_classifier,
+from common import (CLASSES, FRAMES, LOG_FLOOR, Classifier, WaveformModel, block, clip_windows, saved_classifier,
                     worker_count)
 
 CROP = 256
@@ -158,6 +160,66 @@ def classifier_from_file(path, widths, train):
     if not delta <= PARITY_TOLERANCE:
         raise SystemExit(f"train: the classifier unfolded from {path} differs from it by {delta}")
     return model
+
+
+class Grown(nn.Module):
+    """A classifier kept as it is, with channels added beside each of its blocks: each added
+    channel reads every channel of the block before, the kept ones never read the added ones, and
+    the added channels' own head starts at zero. Only the added channels are fitted, so the kept
+    classifier's judgement is changed only by what the added channels respond to; at the start
+    the whole gives exactly the kept classifier's logits."""
+
+    def __init__(self, base, added):
+        super().__init__()
+        self.base = base.eval()
+        for weight in self.base.parameters():
+            weight.requires_grad_(False)
+        self.register_buffer("mean", base.mean.clone())
+        self.register_buffer("scale", base.scale.clone())
+        kept = [layer[0].out_channels for layer in base.features]
+        inputs = [1] + [k + a for k, a in zip(kept[:-1], added[:-1])]
+        self.added = nn.ModuleList(block(i, a) for i, a in zip(inputs, added))
+        self.dropout = nn.Dropout(0.3)
+        self.head = nn.Linear(added[-1], len(CLASSES))
+        with torch.no_grad():
+            self.head.weight.zero_()
+            self.head.bias.zero_()
+
+    def train(self, mode=True):
+        super().train(mode)
+        self.base.eval()  # the kept classifier computes with its own running statistics throughout
+        return self
+
+    def forward(self, logmel):
+        x = (logmel - self.mean) * self.scale
+        kept, added = x, x
+        for k, (layer, extra) in enumerate(zip(self.base.features, self.added)):
+            reads = added if k == 0 else torch.cat([kept, added], 1)
+            kept, added = layer(kept), extra(reads)
+        kept = nn.functional.adaptive_max_pool2d(kept, 1).flatten(1)
+        added = nn.functional.adaptive_max_pool2d(added, 1).flatten(1)
+        return self.base.head(kept) + self.head(self.dropout(added))
+
+
+def grown_to_plain(grown):
+    """The same network as one wider classifier (its blocks' kept channels first), which computes
+    what the grown one does in evaluation: the kept channels' weights on the added ones are zero."""
+    kept = [layer[0].out_channels for layer in grown.base.features]
+    added = [extra[0].out_channels for extra in grown.added]
+    plain = Classifier(float(grown.mean), float(grown.scale), tuple(k + a for k, a in zip(kept, added)))
+    with torch.no_grad():
+        for k, (layer, extra, target) in enumerate(zip(grown.base.features, grown.added, plain.features)):
+            conv = target[0].weight
+            conv.zero_()
+            conv[:kept[k], :layer[0].in_channels] = layer[0].weight
+            conv[kept[k]:] = extra[0].weight
+            for attribute in ("weight", "bias", "running_mean", "running_var"):
+                value = getattr(target[1], attribute)
+                value[:kept[k]] = getattr(layer[1], attribute)
+                value[kept[k]:] = getattr(extra[1], attribute)
+        plain.head.weight.copy_(torch.cat([grown.base.head.weight, grown.head.weight], 1))
+        plain.head.bias.copy_(grown.base.head.bias + grown.head.bias)
+    return plain.eval()
 
 
 def fit(train, epochs, batch_size, seed, widths, name, threads=None, start=None, learning_rate=3e-3,
@@ -287,12 +349,22 @@ def fit_named(args, manifest, name, siblings=()):
         for weight in teacher.parameters():
             weight.requires_grad_(False)
         print(f"train {name}: {int(train['taught'].sum())} windows taught by {args.start}", flush=True)
+    added = tuple(int(a) for a in args.grow.split(",")) if args.grow else None
+    if added:
+        if not args.start or len(added) != len(widths):
+            raise SystemExit(f"train: --grow needs --start and one number a block ({len(widths)})")
+        start = Grown(start, added)
+        print(f"train {name}: {', '.join(map(str, added))} channels added beside the blocks of {args.start}, "
+              f"which stays as it is", flush=True)
     os.makedirs(os.path.join(folder, "checkpoints"), exist_ok=True)
     checkpoint = os.path.join(folder, "checkpoints", f"{name}.pt")
     model = fit(train, args.epochs, args.batch, args.seed, widths, name, threads if siblings else None, start,
                 args.learning_rate, checkpoint, teacher)
+    if added:
+        model = grown_to_plain(model)
+        widths = tuple(m[0].out_channels for m in model.features)
     torch.save({"widths": widths, "state": model.state_dict(), "fonts": fonts, "start": args.start,
-                "distil": bool(args.distil),
+                "distil": bool(args.distil), "grow": added,
                 "seconds": time.time() - began}, os.path.join(args.work, "fits", f"{name}.pt"))
 
 
@@ -487,6 +559,8 @@ def main():
     parser.add_argument("--distil", action="store_true",
                         help="with --fit and --start: fit the training fonts' windows to the start file's "
                              "probabilities on them, the rest to their labels")
+    parser.add_argument("--grow", help="with --fit and --start: channels added beside each block, comma-separated; "
+                                       "only they are fitted, the start file's classifier stays as it is")
     parser.add_argument("--beside", default="", help="with --fit: the fits running at the same time, comma-separated")
     args = parser.parse_args()
     torch.set_num_threads(args.threads)

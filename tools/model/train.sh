@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Retrains the instrument model: renders the clips (the fonts', and the synthesis families' fitted
-# on beside them), computes their features, fine-tunes the classifier from the shipped file's and
+# on beside them), computes their features, grows the classifier from the shipped file's and
 # the cross-font classifier its calibration is fitted on, without csound, from the file before it
-# (fitted on FluidR3_GM and MuseScore_General alone, so it never heard csound), both at once and
-# each held on the training fonts' windows to the probabilities of the file it starts from,
+# (fitted on FluidR3_GM and MuseScore_General alone, so it never heard csound), both at once: each
+# keeps the start file's classifier as it is and fits only channels added beside its blocks,
+# held on the training fonts' windows to the probabilities of the file it starts from,
 # calibrates and judges it, exports the ONNX graph into the application's resources,
 # judges the exported file as the application runs it, and renders the held-out clips the
 # application's tests replay, then fits the energy floors the application holds verdicts back by
@@ -53,7 +54,10 @@ declare -A starts=(
 )
 calibrated_on=csound
 epochs=10
-learning_rate=1e-3
+# only the channels added beside each block of the start file's classifier are fitted, from
+# nothing, so at the rate a fit from nothing takes; the start file's own channels stay as they are
+grow=4,8,16,32
+learning_rate=3e-3
 if [[ -z ${starts[$final]:-} ]]; then
   echo "train.sh: the final fit is one of: ${!starts[*]}" >&2
   exit 2
@@ -99,7 +103,7 @@ fits() {
     # --distil: the training fonts' windows keep the start file's probabilities, so that what the
     # synthesis families teach does not move what the file says about the sample fonts
     (cd "$here" && "$python" train.py --work "$work" --fit "$name" --beside "$others" --start "$work/start/$name.onnx" \
-       --distil --epochs "$epochs" --learning-rate "$learning_rate") >> "$work/fit-$name.log" 2>&1 &
+       --distil --grow "$grow" --epochs "$epochs" --learning-rate "$learning_rate") >> "$work/fit-$name.log" 2>&1 &
     pids+=($!)
   done
   local failed=0 pid
