@@ -25,7 +25,9 @@ pushed or pulled towards a shape, its shape read out once a period at the note's
 rings shaken by random forces and read at wandering rates. sync (`sync.py`): a slave oscillator
 restarted (hard sync) or turned round (soft sync) every period of a master at the note's pitch,
 the slave's ratio to it setting a resonance-like peak that its envelope sweeps; metals of
-square slaves synced to clashing masters, noise read as a synced slave's wave.
+square slaves synced to clashing masters, noise read as a synced slave's wave. walsh (`walsh.py`):
+sequency synthesis, every period a staircase summed from Walsh functions whose weights envelopes
+move, roll off and give random signs; metals and noise of random weights re-drawn every few periods.
 """
 
 import numpy as np
@@ -39,6 +41,7 @@ from gendyn import gendyn_drum, gendyn_note, gendyn_sfx
 from limitcycle import limitcycle_drum, limitcycle_note, limitcycle_sfx
 from scanned import scanned_drum, scanned_note, scanned_sfx
 from sync import sync_drum, sync_note, sync_sfx
+from walsh import walsh_drum, walsh_note, walsh_sfx
 from chiptune import chiptune_drum, chiptune_note, chiptune_sfx
 from granular import granular_drum, granular_note, granular_sfx
 from phasedist import phasedist_drum, phasedist_note, phasedist_sfx
@@ -48,7 +51,7 @@ from wavetable import wavetable_drum, wavetable_note, wavetable_sfx
 from westcoast import westcoast_drum, westcoast_note, westcoast_sfx
 
 FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
-            "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync"]
+            "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -96,6 +99,14 @@ def patch(family, cls, rng):
         settings.update({"ratio": float(rng.uniform(0.75, 1.3)), "sweep": float(rng.uniform(0.6, 1.4)),
                          "width": float(rng.uniform(0.2, 0.5)),
                          "levels": tuple(float(x) for x in rng.uniform([0.6, 0.2, 0.0], [1.0, 0.8, 0.5]))})
+    if family == "walsh":
+        # drawn after the shared settings, so the other families' patches stay as they were: how far
+        # the roll-off order moves, the share of random-signed breath and bow weight, the periods a
+        # hat's random weights are held, and an organ's four octave stops and its quint
+        settings.update({"reach": float(rng.uniform(0.7, 1.3)), "flip": float(rng.uniform(0.4, 1.0)),
+                         "grain": int(rng.integers(1, 4)),
+                         "stops": tuple(float(x) for x in rng.uniform([0.8, 0.2, 0.0, 0.0, 0.0],
+                                                                      [1.0, 0.8, 0.5, 0.3, 0.4]))})
     return settings
 
 
@@ -615,24 +626,28 @@ def sync_melodic(cls, p, f0, held, vel, rng):
     return sync_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
 
 
+def walsh_melodic(cls, p, f0, held, vel, rng):
+    return walsh_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
 NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
          "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic,
          "chiptune": chiptune_melodic, "vocoder": vocoder_melodic, "spectral": spectral_melodic,
          "westcoast": westcoast_melodic, "fof": fof_melodic, "terrain": terrain_melodic,
          "gendyn": gendyn_melodic, "limitcycle": limitcycle_melodic, "scanned": scanned_melodic,
-         "sync": sync_melodic}
+         "sync": sync_melodic, "walsh": walsh_melodic}
 DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
          "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum,
          "chiptune": chiptune_drum, "vocoder": vocoder_drum, "spectral": spectral_drum,
          "westcoast": westcoast_drum, "fof": fof_drum, "terrain": terrain_drum,
          "gendyn": gendyn_drum, "limitcycle": limitcycle_drum, "scanned": scanned_drum,
-         "sync": sync_drum}
+         "sync": sync_drum, "walsh": walsh_drum}
 # the families whose sound effects are their own synthesis; the rest play the shared effect
 # voices (`sfx_note`), granular's through its grains
 EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": chiptune_sfx, "vocoder": vocoder_sfx,
            "spectral": spectral_sfx, "westcoast": westcoast_sfx, "fof": fof_sfx, "terrain": terrain_sfx,
            "gendyn": gendyn_sfx, "limitcycle": limitcycle_sfx, "scanned": scanned_sfx,
-           "sync": sync_sfx}
+           "sync": sync_sfx, "walsh": walsh_sfx}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):
