@@ -247,9 +247,13 @@ class GatedClassifiers(nn.Module):
             self.gate_synthesis.weight.copy_(weight[width:].expand(len(CLASSES), weight.numel() - width))
             self.gate_fonts.bias.fill_(float(bias))
 
+    def gate(self, a, b):
+        """The share of the fonts classifier's logits, from the two embeddings (one column a class)."""
+        return torch.sigmoid(self.gate_fonts(a) + self.gate_synthesis(b))
+
     def forward(self, logmel):
         a, b = embedding(self.fonts, logmel), embedding(self.synthesis, logmel)
-        g = torch.sigmoid(self.gate_fonts(a) + self.gate_synthesis(b))
+        g = self.gate(a, b)
         fonts, synthesis = self.fonts.head(a) + self.lift, self.synthesis.head(b)
         return synthesis + g * (fonts - synthesis)
 

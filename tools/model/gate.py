@@ -170,9 +170,7 @@ def measure(args):
         with torch.no_grad():
             for at in range(0, len(windows), 16):
                 logmel = front(torch.from_numpy(np.stack(windows[at:at + 16])))
-                a = embedding(model.fonts, logmel)
-                b = embedding(model.synthesis, logmel)
-                gates.append(torch.sigmoid(model.gate_fonts(a) + model.gate_synthesis(b))[:, 0].numpy())
+                gates.append(model.gate(embedding(model.fonts, logmel), embedding(model.synthesis, logmel))[:, 0].numpy())
         g = np.concatenate(gates)
         shares[name] = {"windows": int(g.size), "to_fonts_file": round(float((g > 0.5).mean()), 4),
                         "per_class": {c: round(float((g[labels == k] > 0.5).mean()), 4)
