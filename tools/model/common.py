@@ -199,10 +199,7 @@ class Classifier(nn.Module):
         self.head = nn.Linear(widths[-1], len(CLASSES))
 
     def forward(self, logmel):
-        x = (logmel - self.mean) * self.scale
-        x = self.features(x)
-        x = nn.functional.adaptive_max_pool2d(x, 1).flatten(1)
-        return self.head(self.dropout(x))
+        return self.head(self.dropout(embedding(self, logmel)))
 
 
 class MeanOfClassifiers(nn.Module):
@@ -220,6 +217,11 @@ def embedding(classifier, logmel):
     """What a classifier's head reads: the largest response of each of its last channels."""
     x = classifier.features((logmel - classifier.mean) * classifier.scale)
     return nn.functional.adaptive_max_pool2d(x, 1).flatten(1)
+
+
+def widths_of(classifier):
+    """The channels of a classifier's convolution blocks."""
+    return tuple(layer[0].out_channels for layer in classifier.features)
 
 
 class GatedClassifiers(nn.Module):

@@ -23,10 +23,8 @@ import os
 import numpy as np
 import torch
 
-from common import CLASSES, MeanOfClassifiers, clip_windows
+from common import CLASSES, MeanOfClassifiers, clip_windows, widths_of
 from train import PARITY_TOLERANCE, classifier_from_file, export, load_font
-
-WIDTHS = (16, 32, 64, 96)
 
 
 def sample_windows(work):
@@ -54,10 +52,10 @@ def main():
     with open(os.path.join(args.work, "clips", "manifest.json")) as f:
         train_font = json.load(f)["train"][0]
     sample = load_font(args.work, train_font)
-    members = [classifier_from_file(path, WIDTHS, sample).eval() for path in args.member]
+    members = [classifier_from_file(path, None, sample).eval() for path in args.member]
     joined = MeanOfClassifiers(members).eval()
     # what fixtures.py records the tests' reference logits with
-    torch.save({"members": [{"widths": WIDTHS, "state": m.state_dict()} for m in members]},
+    torch.save({"members": [{"widths": widths_of(m), "state": m.state_dict()} for m in members]},
                os.path.join(args.work, "classifier.pt"))
     windows = sample_windows(args.work)
     export(joined, args.model, windows)

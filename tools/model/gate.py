@@ -37,8 +37,8 @@ import os
 import numpy as np
 import torch
 
-from common import CLASSES, GatedClassifiers, embedding, saved_classifier, worker_count
-from ensemble import WIDTHS, sample_windows
+from common import CLASSES, GatedClassifiers, embedding, saved_classifier, widths_of, worker_count
+from ensemble import sample_windows
 from measure import held_out_windows
 from train import classifier_from_file, export, load_font
 
@@ -110,8 +110,8 @@ def fitting_embeddings(work, models):
 def build(args):
     with open(os.path.join(args.work, "clips", "manifest.json")) as f:
         sample = load_font(args.work, json.load(f)["train"][0])
-    fonts_model = classifier_from_file(args.fonts_file, WIDTHS, sample).eval()
-    synthesis_model = classifier_from_file(args.synthesis_file, WIDTHS, sample).eval()
+    fonts_model = classifier_from_file(args.fonts_file, None, sample).eval()
+    synthesis_model = classifier_from_file(args.synthesis_file, None, sample).eval()
     del sample
     fonts, families, groups = fitting_embeddings(args.work, [fonts_model, synthesis_model])
     font_rows = np.concatenate([groups[n] for n in fonts])
@@ -140,8 +140,8 @@ def build(args):
 
     model = GatedClassifiers(fonts_model, synthesis_model, LIFT).eval()
     model.set_gate(SHARPNESS * gate[0], SHARPNESS * (gate[1] - threshold))
-    torch.save({"gated": {"fonts": {"widths": WIDTHS, "state": fonts_model.state_dict()},
-                          "synthesis": {"widths": WIDTHS, "state": synthesis_model.state_dict()},
+    torch.save({"gated": {"fonts": {"widths": widths_of(fonts_model), "state": fonts_model.state_dict()},
+                          "synthesis": {"widths": widths_of(synthesis_model), "state": synthesis_model.state_dict()},
                           "state": model.state_dict()}},
                os.path.join(args.work, "classifier.pt"))
     export(model, args.model, sample_windows(args.work))

@@ -34,7 +34,7 @@ from torch import nn
 
 from acting import acting_report, clip_view, print_acting
 from common import (CLASSES, FRAMES, LOG_FLOOR, Classifier, WaveformModel, block, clip_windows, saved_classifier,
-                    worker_count)
+                    widths_of, worker_count)
 
 CROP = 256
 PARITY_TOLERANCE = 1e-3
@@ -101,7 +101,8 @@ def augment(rng, batch, fill):
 
 
 def classifier_from_file(path, widths, train):
-    """The classifier of an exported file, ready to train on. The export folds each batch
+    """The classifier of an exported file, ready to train on (`widths`, when not None, is what the
+    file must hold; otherwise it is read from the file). The export folds each batch
     normalisation into the convolution before it; here it is unfolded again, with the statistics
     of the convolutions' outputs on some training windows, so that the network computes exactly
     what the file does (with its running statistics) and batch statistics start near them."""
@@ -111,6 +112,8 @@ def classifier_from_file(path, widths, train):
     graph = onnx.load(path).graph
     weights = {i.name: numpy_helper.to_array(i) for i in graph.initializer}
     convs = [node for node in graph.node if node.op_type == "Conv" and not node.input[1].startswith("front.")]
+    if widths is None:
+        widths = tuple(int(weights[node.input[1]].shape[0]) for node in convs)
     model = Classifier(float(weights["classifier.mean"]), float(weights["classifier.scale"]), widths)
     if len(convs) != len(model.features) or weights["classifier.head.weight"].shape != model.head.weight.shape:
         raise SystemExit(f"train: {path} does not hold a classifier of widths {widths}")
@@ -176,7 +179,7 @@ class Grown(nn.Module):
             weight.requires_grad_(False)
         self.register_buffer("mean", base.mean.clone())
         self.register_buffer("scale", base.scale.clone())
-        kept = [layer[0].out_channels for layer in base.features]
+        kept = widths_of(base)
         inputs = [1] + [k + a for k, a in zip(kept[:-1], added[:-1])]
         self.added = nn.ModuleList(block(i, a) for i, a in zip(inputs, added))
         self.dropout = nn.Dropout(0.3)
@@ -204,7 +207,7 @@ class Grown(nn.Module):
 def grown_to_plain(grown):
     """The same network as one wider classifier (its blocks' kept channels first), which computes
     what the grown one does in evaluation: the kept channels' weights on the added ones are zero."""
-    kept = [layer[0].out_channels for layer in grown.base.features]
+    kept = widths_of(grown.base)
     added = [extra[0].out_channels for extra in grown.added]
     plain = Classifier(float(grown.mean), float(grown.scale), tuple(k + a for k, a in zip(kept, added)))
     with torch.no_grad():
@@ -362,7 +365,7 @@ def fit_named(args, manifest, name, siblings=()):
                 args.learning_rate, checkpoint, teacher)
     if added:
         model = grown_to_plain(model)
-        widths = tuple(m[0].out_channels for m in model.features)
+        widths = widths_of(model)
     torch.save({"widths": widths, "state": model.state_dict(), "fonts": fonts, "start": args.start,
                 "distil": bool(args.distil), "grow": added,
                 "seconds": time.time() - began}, os.path.join(args.work, "fits", f"{name}.pt"))
@@ -444,7 +447,7 @@ def calibrate(raw):
 
 def fold_into_head(model, scale, bias):
     """A copy of the classifier whose linear layer gives the scaled and biased logits."""
-    folded = Classifier(widths=tuple(m[0].out_channels for m in model.features))
+    folded = Classifier(widths=widths_of(model))
     folded.load_state_dict(model.state_dict())
     with torch.no_grad():
         s = torch.from_numpy(scale.astype(np.float32))
