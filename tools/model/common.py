@@ -260,9 +260,38 @@ class GatedClassifiers(nn.Module):
         return synthesis + g * (fonts - synthesis)
 
 
+class VetoedClassifier(nn.Module):
+    """Log-mel → a judging classifier's logits, each window's scaled by whether a second
+    classifier ranks the same class first: a·m, m = Σ_k softmax(s·a)_k · softmax(s·b)_k, near 1
+    where the two agree and near 0 where they do not, so that a window they disagree on gives
+    logits near zero (a softmax near uniform, which nothing is acted on) and every other window
+    the judge's own logits. The two share their blocks: the second is a grown file, whose first
+    channels are the judge's blocks as they are, so `a` is the judge's head on those channels of
+    the second's embedding and `b` the second's own head on all of it. The sum over classes is a
+    linear layer of ones, so every operation is between tensors of one shape."""
+
+    def __init__(self, veto, judge_head, sharpness):
+        super().__init__()
+        self.veto = veto
+        self.judge = judge_head
+        self.register_buffer("sharpness", torch.tensor(float(sharpness)))
+        self.agreement = nn.Linear(len(CLASSES), len(CLASSES), bias=False)
+        with torch.no_grad():
+            self.agreement.weight.fill_(1.0)
+
+    def both(self, logmel):
+        """The judge's logits and the second classifier's, per window."""
+        e = embedding(self.veto, logmel)
+        return self.judge(e[:, :self.judge.in_features]), self.veto.head(e)
+
+    def forward(self, logmel):
+        a, b = self.both(logmel)
+        return a * self.agreement(torch.softmax(self.sharpness * a, 1) * torch.softmax(self.sharpness * b, 1))
+
+
 def saved_classifier(saved):
-    """The classifier a work folder's classifier.pt holds: one, the mean of several, or two
-    behind a gate."""
+    """The classifier a work folder's classifier.pt holds: one, the mean of several, two behind
+    a gate, or one vetoed by a second."""
     def one(entry):
         classifier = Classifier(widths=entry["widths"])
         classifier.load_state_dict(entry["state"])
@@ -274,6 +303,12 @@ def saved_classifier(saved):
         gated = saved["gated"]
         model = GatedClassifiers(one(gated["fonts"]), one(gated["synthesis"]))
         model.load_state_dict(gated["state"])
+        return model.eval()
+    if "vetoed" in saved:
+        vetoed = saved["vetoed"]
+        model = VetoedClassifier(Classifier(widths=vetoed["widths"]), nn.Linear(vetoed["judged_width"], len(CLASSES)),
+                                 0.0)
+        model.load_state_dict(vetoed["state"])
         return model.eval()
     return one(saved)
 

@@ -2,14 +2,13 @@
 """Renders the clips of the synthesis families: the phrases `render.py` generates, played by
 synthesis written here (`families.py`) instead of a sound font, and mixed as the font clips are.
 
-Seventeen families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `granular`,
+Eighteen families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `granular`,
 `phasedist`, `chiptune`, `vocoder`, `spectral`, `westcoast`, `fof`, `terrain`, `gendyn`,
-`limitcycle`, `scanned` and `sync`, are training augmentation (`--train`: clips of their own seed
-blocks, some with a change of timbre as the fonts' training clips get, fitted on beside the
-fonts). From other seed blocks, the same seventeen calibrate when the application holds a verdict
-back; `walsh` is held out entirely and only ever measured. `dsf`, the newest, is in none of these
-lists: no file has heard it. Every family takes blocks of render seeds of its own, after the
-fonts'.
+`limitcycle`, `scanned`, `sync` and `walsh`, are training augmentation (`--train`: clips of their
+own seed blocks, some with a change of timbre as the fonts' training clips get, fitted on beside
+the fonts). From other seed blocks, the same eighteen calibrate when the application holds a
+verdict back; `dsf` is held out entirely and only ever measured. Every family takes blocks of
+render seeds of its own, after the fonts'.
 
 Output: <work>/synth/<family>/<class>.npz, one float32 array per clip (32 kHz mono), and
 <work>/synth/manifest.json; with `--train`, <work>/clips/synth-<family>/<class>.npz, named in
@@ -30,9 +29,9 @@ from render import (SEED_BLOCKS, TAIL_SECONDS, TIMBRE_SEED, TIMBRE_SHARE, clip_d
                     mix, timbre)
 
 TRAINING = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
-            "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync"]
+            "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh"]
 CALIBRATION = TRAINING
-HELD_OUT = ["walsh"]
+HELD_OUT = ["dsf"]
 TRAINING_BLOCK = 20  # the training clips' seed blocks start this many blocks after the fonts'
 OS_THREADS = 4
 

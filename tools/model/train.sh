@@ -5,7 +5,8 @@
 # (fitted on FluidR3_GM and MuseScore_General alone, so it never heard csound), both at once: each
 # keeps the start file's classifier as it is and fits only channels added beside its blocks,
 # held on the training fonts' windows to the probabilities of the file it starts from,
-# calibrates and judges it, exports the ONNX graph into the application's resources,
+# calibrates and judges it, joins it with the start file as one graph in which the grown file
+# vetoes each window the two rank differently, exports that into the application's resources,
 # judges the exported file as the application runs it, and renders the held-out clips the
 # application's tests replay, then fits the energy floors the application holds verdicts back by
 # on the synthesis families and measures them. Every step is seeded; a rerun gives the same
@@ -114,7 +115,10 @@ fits() {
 at=$SECONDS
 fits
 echo "train.sh: fits took $((SECONDS - at)) s"
-step judge train.py --work "$work" --model "$model" --final "$final" --calibrate-on "$calibrated_on"
+step judge train.py --work "$work" --model "$work/grown.onnx" --final "$final" --calibrate-on "$calibrated_on"
+# the file that ships: the start file's verdicts, each window's held back where the grown file
+# ranks another class first
+step veto veto.py --work "$work" --judge "$work/start/$final.onnx" --veto "$work/grown.onnx" --model "$model"
 step measure measure.py --work "$work" --model "$model" --report "$work/measured.json"
 step fixtures fixtures.py --work "$work" --out "$fixtures"
 # the energy floors below which the application holds a verdict back belong to this file

@@ -1,0 +1,121 @@
+#!/usr/bin/python3
+"""Joins a judging file and a grown file that vetoes it into one graph the application runs as it
+runs any one file: every window keeps the judge's logits where the grown file ranks the same
+class first, and gets logits near zero (nothing acted on) where it does not.
+
+The judge is a file heard only on sample fonts, whose calibrated confidence holds on sample fonts
+it never heard; the grown file is that same classifier with channels added beside its blocks and
+fitted on the synthesis families, so it shares the judge's blocks. A veto can only hold a verdict
+back, never make one: on the fonts the judge's verdicts stay as they were except where the two
+disagree, and on synthesis the judge's confident mistakes are held back wherever the grown file
+knows better. Nothing of the grown file's calibration matters but the class it ranks first.
+
+  veto.py --work W --judge A.onnx --veto B.onnx --model OUT.onnx
+
+W is a training work folder (`train.sh`'s: the training fonts' and families' features, a held-out
+font's clips for the export's sample windows). The export is refused unless the judge's blocks
+are the grown file's first channels (their embeddings within 1e-3), and unless OpenCV's output
+matches PyTorch's and the veto computed from the two member files' own OpenCV outputs, within
+1e-3 for batches of one and five windows. The joined classifier is saved as W/classifier.pt, from
+which `fixtures.py` records the tests' reference logits; W/veto.json holds the share of each
+training font's and family's fitted windows the veto holds back.
+"""
+
+import argparse
+import json
+import os
+
+import numpy as np
+import torch
+
+from common import VetoedClassifier, embedding, widths_of, worker_count
+from ensemble import sample_windows
+from train import PARITY_TOLERANCE, classifier_from_file, export, load_font
+
+SHARPNESS = 20.0  # a margin of a quarter of a logit between the top two classes is agreement or not
+BATCH = 64
+
+
+def agreement(a, b, sharpness=SHARPNESS):
+    """m of each window, from the judge's and the grown file's logits (numpy)."""
+    def sharp(z):
+        z = sharpness * (z - z.max(1, keepdims=True))
+        e = np.exp(z)
+        return e / e.sum(1, keepdims=True)
+
+    return (sharp(np.asarray(a, np.float64)) * sharp(np.asarray(b, np.float64))).sum(1)
+
+
+def held_back_shares(work, model):
+    """The share of each training font's and family's fitted windows whose m is below one half."""
+    with open(os.path.join(work, "clips", "manifest.json")) as f:
+        manifest = json.load(f)
+    shares = {}
+    for name in manifest["train"] + manifest.get("augment", []):
+        data = load_font(work, name)
+        features = data["features"][data["fit"]]
+        m = []
+        with torch.no_grad():
+            for at in range(0, len(features), BATCH):
+                a, b = model.both(torch.from_numpy(features[at:at + BATCH].astype(np.float32)))
+                m.append(agreement(a.numpy(), b.numpy()))
+        m = np.concatenate(m) if m else np.zeros(0)
+        shares[name] = {"windows": int(m.size), "held_back": round(float((m < 0.5).mean()), 4) if m.size else None}
+        print(f"veto: {name}: {shares[name]['held_back']:.2%} of {m.size} fitted windows held back", flush=True)
+    return shares
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--judge", required=True, help="the file whose verdicts are acted on")
+    parser.add_argument("--veto", required=True, help="the grown file that holds them back where it disagrees")
+    parser.add_argument("--model", required=True, help="where to write the joined file")
+    args = parser.parse_args()
+    torch.set_num_threads(worker_count())
+    with open(os.path.join(args.work, "clips", "manifest.json")) as f:
+        sample = load_font(args.work, json.load(f)["train"][0])
+    judge = classifier_from_file(args.judge, None, sample).eval()
+    veto = classifier_from_file(args.veto, None, sample).eval()
+    kept, grown = widths_of(judge), widths_of(veto)
+    if len(kept) != len(grown) or any(k > g for k, g in zip(kept, grown)):
+        raise SystemExit(f"veto: {args.veto} (widths {grown}) is not grown from {args.judge} (widths {kept})")
+    windows = torch.from_numpy(sample["features"][np.random.default_rng(0).permutation(len(sample["labels"]))[:256]]
+                               .astype(np.float32))
+    with torch.no_grad():
+        delta = float((embedding(judge, windows) - embedding(veto, windows)[:, :kept[-1]]).abs().max())
+    print(f"veto: the judge's embedding against the grown file's first channels: largest difference {delta:.2e}")
+    if not delta <= PARITY_TOLERANCE:
+        raise SystemExit(f"veto: the judge's blocks are not the grown file's first channels ({delta})")
+    del sample, windows
+    model = VetoedClassifier(veto, judge.head, SHARPNESS).eval()
+    torch.save({"vetoed": {"widths": widths_of(veto), "judged_width": kept[-1], "state": model.state_dict()}},
+               os.path.join(args.work, "classifier.pt"))
+    examples = sample_windows(args.work)
+    export(model, args.model, examples)
+
+    import cv2
+
+    example = np.stack(examples[:5]).astype(np.float32)
+    nets = [cv2.dnn.readNetFromONNX(path) for path in (args.judge, args.veto, args.model)]
+    for n in (1, 5):
+        outputs = []
+        for net in nets:
+            net.setInput(example[:n])
+            outputs.append(np.array(net.forward("qns3_logits"), np.float64))
+        a, b, joined = outputs
+        expected = a * agreement(a, b)[:, None]
+        delta = float(np.abs(joined - expected).max())
+        print(f"veto: the joined file vs the veto of its members' outputs, batch {n}: largest logit difference "
+              f"{delta:.2e} (agreement {', '.join(f'{v:.3f}' for v in agreement(a, b))})")
+        if not delta <= PARITY_TOLERANCE:
+            os.remove(args.model)
+            raise SystemExit(f"veto: the joined file differs from its members' veto by {delta}")
+    report = {"judge": args.judge, "veto": args.veto, "sharpness": SHARPNESS,
+              "fitted_windows": held_back_shares(args.work, model)}
+    with open(os.path.join(args.work, "veto.json"), "w") as f:
+        json.dump(report, f, indent=1)
+
+
+if __name__ == "__main__":
+    main()
