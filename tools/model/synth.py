@@ -6,9 +6,9 @@ Eighteen families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `gr
 `phasedist`, `chiptune`, `vocoder`, `spectral`, `westcoast`, `fof`, `terrain`, `gendyn`,
 `limitcycle`, `scanned`, `sync` and `walsh`, are training augmentation (`--train`: clips of their
 own seed blocks, some with a change of timbre as the fonts' training clips get, fitted on beside
-the fonts). From other seed blocks, the same eighteen calibrate when the application holds a
-verdict back; `dsf` is held out entirely and only ever measured. Every family takes blocks of
-render seeds of its own, after the fonts'.
+the fonts). From other seed blocks, the same eighteen and `dsf`, which no fit has heard, calibrate
+when the application holds a verdict back; `shifter` is held out entirely and only ever measured.
+Every family takes blocks of render seeds of its own, after the fonts'.
 
 Output: <work>/synth/<family>/<class>.npz, one float32 array per clip (32 kHz mono), and
 <work>/synth/manifest.json; with `--train`, <work>/clips/synth-<family>/<class>.npz, named in
@@ -30,8 +30,9 @@ from render import (SEED_BLOCKS, TAIL_SECONDS, TIMBRE_SEED, TIMBRE_SHARE, clip_d
 
 TRAINING = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
             "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh"]
-CALIBRATION = TRAINING
-HELD_OUT = ["dsf"]
+# the floors are for timbres the file never heard, so they are fitted on one such family too
+CALIBRATION = TRAINING + ["dsf"]
+HELD_OUT = ["shifter"]
 TRAINING_BLOCK = 20  # the training clips' seed blocks start this many blocks after the fonts'
 OS_THREADS = 4
 

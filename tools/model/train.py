@@ -18,8 +18,10 @@ batches of one and five windows.
                                                classifier of an exported file (with --grow, only
                                                channels added beside its blocks are fitted)
   train.py --work W --model M [--final F]      fits what W/fits/ lacks, calibrates, judges and
-                                               exports F (`all`, or a fit without one font
-                                               calibrated on its own predictions of that font)
+          [--uncalibrated]                     exports F (`all`, or a fit without one font
+                                               calibrated on its own predictions of that font;
+                                               with --uncalibrated the calibration is fitted
+                                               and reported but not folded in)
 """
 
 import argparse
@@ -565,6 +567,9 @@ def main():
     parser.add_argument("--grow", help="with --fit and --start: channels added beside each block, comma-separated; "
                                        "only they are fitted, the start file's classifier stays as it is")
     parser.add_argument("--beside", default="", help="with --fit: the fits running at the same time, comma-separated")
+    parser.add_argument("--uncalibrated", action="store_true",
+                        help="fit and report the calibration but export the final fit's own logits (for a fit "
+                             "whose training fonts' logits are held to those of a calibrated file)")
     args = parser.parse_args()
     torch.set_num_threads(args.threads)
     with open(os.path.join(args.work, "clips", "manifest.json")) as f:
@@ -605,7 +610,13 @@ def main():
     print_acting("cross-font before calibration", uncalibrated["all"]["acted_on"])
     print_report(cross_report, "cross-font")
 
-    model = fold_into_head(fits[args.final][0], scale, bias)
+    if args.uncalibrated:
+        # the calibration above is only measured: the fit's windows of the training fonts were held
+        # to a calibrated file's probabilities, and calibrating again would count it twice
+        print("calibration: measured only; the file keeps the fit's own logits")
+        model = fold_into_head(fits[args.final][0], np.ones(len(CLASSES)), np.zeros(len(CLASSES)))
+    else:
+        model = fold_into_head(fits[args.final][0], scale, bias)
     torch.save({"widths": fits[args.final][1]["widths"], "state": model.state_dict()},
                os.path.join(args.work, "classifier.pt"))
     held_out = {font: raw_of(model, load_font(args.work, font)) for font in manifest["held_out"]}
@@ -613,7 +624,7 @@ def main():
     with open(os.path.join(args.work, "report.json"), "w") as f:
         json.dump({"final": args.final, "held_out": report, "cross_font": cross_report, "cross_font_uncalibrated": uncalibrated,
                    "calibration": {"scale": scale.round(5).tolist(), "bias": bias.round(5).tolist(),
-                                   "tightening_steps": len(steps),
+                                   "tightening_steps": len(steps), "folded": not args.uncalibrated,
                                    "targets": {"precision": TARGET_PRECISION,
                                                "class_precision": TARGET_CLASS_PRECISION}},
                    "fit_seconds": {name: round(saved["seconds"]) for name, (_, saved) in fits.items()}},

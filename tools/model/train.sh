@@ -5,8 +5,8 @@
 # (fitted on FluidR3_GM and MuseScore_General alone, so it never heard csound), both at once: each
 # keeps the start file's classifier as it is and fits only channels added beside its blocks,
 # held on the training fonts' windows to the probabilities of the file it starts from,
-# calibrates and judges it, joins it with the start file as one graph in which the grown file
-# vetoes each window the two rank differently, exports that into the application's resources,
+# measures its calibration without applying it (the start file's calibration is in what the fonts'
+# windows were held to), judges it, exports the ONNX graph into the application's resources,
 # judges the exported file as the application runs it, and renders the held-out clips the
 # application's tests replay, then fits the energy floors the application holds verdicts back by
 # on the synthesis families and measures them. Every step is seeded; a rerun gives the same
@@ -18,9 +18,10 @@
 # is kept, and a run started again on it goes on where the last one stopped: a step that ended
 # is not run again (its mark is in <work>/done/), and each fit goes on from its last whole epoch
 # (<work>/fits/checkpoints/). Remove the folder, or a step's mark, to run it afresh. The final fit is the
-# classifier exported: `all` (every training font, calibrated on csound's clips judged by the fit
-# without it; the default, and the only one that ships) or `without-csound` (the other training
-# fonts, calibrated on its own predictions of csound; one fit, for trials).
+# classifier exported: `all` (every training font, its calibration measured on csound's clips
+# judged by the fit without it; the default, and the only one that ships) or `without-csound`
+# (the other training fonts, its calibration measured on its own predictions of csound; one fit,
+# for trials).
 #
 # QUENDA_MODEL_OUT and QUENDA_FIXTURES_OUT, when set, take the exported file and the held-out
 # clips elsewhere than the application's resources and tests (to judge a run before it replaces
@@ -115,10 +116,9 @@ fits() {
 at=$SECONDS
 fits
 echo "train.sh: fits took $((SECONDS - at)) s"
-step judge train.py --work "$work" --model "$work/grown.onnx" --final "$final" --calibrate-on "$calibrated_on"
-# the file that ships: the start file's verdicts, each window's held back where the grown file
-# ranks another class first
-step veto veto.py --work "$work" --judge "$work/start/$final.onnx" --veto "$work/grown.onnx" --model "$model"
+# --uncalibrated: the grown file's logits of the training fonts are held to those of the start
+# file, calibrated already, so its calibration is measured and reported but not applied again
+step judge train.py --work "$work" --model "$model" --final "$final" --calibrate-on "$calibrated_on" --uncalibrated
 step measure measure.py --work "$work" --model "$model" --report "$work/measured.json"
 step fixtures fixtures.py --work "$work" --out "$fixtures"
 # the energy floors below which the application holds a verdict back belong to this file
