@@ -30,7 +30,10 @@ sequency synthesis, every period a staircase summed from Walsh functions whose w
 move, roll off and give random signs; metals and noise of random weights re-drawn every few periods.
 dsf (`dsf.py`): discrete summation formulae, every voice a geometric series of sinusoids summed in
 closed form, its timbre set by the ratio a from one partial to the next, the partials' count and
-the carrier's and the spacing's ratios to the note, envelopes moving a over each note.
+the carrier's and the spacing's ratios to the note, envelopes moving a over each note. shifter
+(`shifter.py`): frequency shifting, every voice a harmonic or noisy source whose whole spectrum an
+analytic signal moves by a number of hertz rather than a ratio (one sideband), its fundamental
+placed so the lowest partial lands on the note, the shifts moving over each note.
 """
 
 import numpy as np
@@ -46,6 +49,7 @@ from scanned import scanned_drum, scanned_note, scanned_sfx
 from sync import sync_drum, sync_note, sync_sfx
 from walsh import walsh_drum, walsh_note, walsh_sfx
 from dsf import dsf_drum, dsf_note, dsf_sfx
+from shifter import shifter_drum, shifter_note, shifter_sfx
 from chiptune import chiptune_drum, chiptune_note, chiptune_sfx
 from granular import granular_drum, granular_note, granular_sfx
 from phasedist import phasedist_drum, phasedist_note, phasedist_sfx
@@ -56,7 +60,7 @@ from westcoast import westcoast_drum, westcoast_note, westcoast_sfx
 
 FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
             "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh",
-            "dsf"]
+            "dsf", "shifter"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -120,6 +124,15 @@ def patch(family, cls, rng):
         settings.update({"sweep": float(rng.uniform(0.6, 1.4)), "spacing": float(rng.uniform(0.97, 1.03)),
                          "stretch": float(rng.uniform(0.0004, 0.0016)), "lean": float(rng.uniform(0.3, 0.7)),
                          "stops": tuple(float(x) for x in rng.uniform([0.8, 0.2, 0.0, 0.0], [1.0, 0.8, 0.5, 0.4]))})
+    if family == "shifter":
+        # drawn after the shared settings, so the other families' patches stay as they were: how far
+        # the chorus and onset shifts reach, how far placed sources stretch their partials, a clash
+        # of spacings for bars, tines, bells and metals, the rate of moving shifts (and an organ
+        # rotor's speed), and an organ's stops at the first, second, third, fourth and eighth harmonics
+        settings.update({"offset": float(rng.uniform(0.6, 1.4)), "stretch": float(rng.uniform(0.0005, 0.002)),
+                         "clang": float(rng.uniform(0.97, 1.03)), "swirl": float(rng.uniform(0.5, 1.5)),
+                         "stops": tuple(float(x) for x in rng.uniform([0.8, 0.2, 0.0, 0.0, 0.0],
+                                                                      [1.0, 0.8, 0.5, 0.4, 0.3]))})
     return settings
 
 
@@ -647,24 +660,28 @@ def dsf_melodic(cls, p, f0, held, vel, rng):
     return dsf_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
 
 
+def shifter_melodic(cls, p, f0, held, vel, rng):
+    return shifter_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
 NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
          "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic,
          "chiptune": chiptune_melodic, "vocoder": vocoder_melodic, "spectral": spectral_melodic,
          "westcoast": westcoast_melodic, "fof": fof_melodic, "terrain": terrain_melodic,
          "gendyn": gendyn_melodic, "limitcycle": limitcycle_melodic, "scanned": scanned_melodic,
-         "sync": sync_melodic, "walsh": walsh_melodic, "dsf": dsf_melodic}
+         "sync": sync_melodic, "walsh": walsh_melodic, "dsf": dsf_melodic, "shifter": shifter_melodic}
 DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
          "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum,
          "chiptune": chiptune_drum, "vocoder": vocoder_drum, "spectral": spectral_drum,
          "westcoast": westcoast_drum, "fof": fof_drum, "terrain": terrain_drum,
          "gendyn": gendyn_drum, "limitcycle": limitcycle_drum, "scanned": scanned_drum,
-         "sync": sync_drum, "walsh": walsh_drum, "dsf": dsf_drum}
+         "sync": sync_drum, "walsh": walsh_drum, "dsf": dsf_drum, "shifter": shifter_drum}
 # the families whose sound effects are their own synthesis; the rest play the shared effect
 # voices (`sfx_note`), granular's through its grains
 EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": chiptune_sfx, "vocoder": vocoder_sfx,
            "spectral": spectral_sfx, "westcoast": westcoast_sfx, "fof": fof_sfx, "terrain": terrain_sfx,
            "gendyn": gendyn_sfx, "limitcycle": limitcycle_sfx, "scanned": scanned_sfx,
-           "sync": sync_sfx, "walsh": walsh_sfx, "dsf": dsf_sfx}
+           "sync": sync_sfx, "walsh": walsh_sfx, "dsf": dsf_sfx, "shifter": shifter_sfx}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):
