@@ -110,7 +110,8 @@ fits() {
   done
   local failed=0 pid
   for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
-  tail -n 1 "$work"/fit-*.log
+  # a fit kept from before may have left no log in this folder
+  tail -n 1 "$work"/fit-*.log 2>/dev/null || true
   return $failed
 }
 at=$SECONDS
