@@ -8,7 +8,8 @@ Eighteen families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `gr
 own seed blocks, some with a change of timbre as the fonts' training clips get, fitted on beside
 the fonts). From other seed blocks, the same eighteen and `dsf`, which no fit has heard, calibrate
 when the application holds a verdict back; `shifter` is held out entirely and only ever measured.
-Every family takes blocks of render seeds of its own, after the fonts'.
+`modal`, the newest, is in none of these lists: no file has heard it. Every family takes blocks of
+render seeds of its own, after the fonts'.
 
 Output: <work>/synth/<family>/<class>.npz, one float32 array per clip (32 kHz mono), and
 <work>/synth/manifest.json; with `--train`, <work>/clips/synth-<family>/<class>.npz, named in
