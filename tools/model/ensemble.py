@@ -23,22 +23,8 @@ import os
 import numpy as np
 import torch
 
-from common import CLASSES, MeanOfClassifiers, clip_windows, widths_of
-from train import PARITY_TOLERANCE, classifier_from_file, export, load_font
-
-
-def sample_windows(work):
-    with open(os.path.join(work, "clips", "manifest.json")) as f:
-        font = json.load(f)["held_out"][0]
-    windows = []
-    with np.load(os.path.join(work, "clips", font, f"{CLASSES[0]}.npz")) as archive:
-        for key in archive.files:
-            cut = clip_windows(archive[key])
-            if cut:
-                windows += [w for w, _, _ in cut[0]]
-            if len(windows) >= 5:
-                break
-    return windows
+from common import MeanOfClassifiers, widths_of
+from train import PARITY_TOLERANCE, classifier_from_file, export, export_windows, load_font
 
 
 def main():
@@ -57,7 +43,7 @@ def main():
     # what fixtures.py records the tests' reference logits with
     torch.save({"members": [{"widths": widths_of(m), "state": m.state_dict()} for m in members]},
                os.path.join(args.work, "classifier.pt"))
-    windows = sample_windows(args.work)
+    windows = export_windows(args.work)
     export(joined, args.model, windows)
 
     import cv2

@@ -38,9 +38,8 @@ import numpy as np
 import torch
 
 from common import CLASSES, GatedClassifiers, embedding, saved_classifier, widths_of, worker_count
-from ensemble import sample_windows
 from measure import held_out_windows
-from train import classifier_from_file, export, load_font
+from train import classifier_from_file, export, export_windows, load_font
 
 PENALTY = 1e-3  # times the squared weights of the standardised embeddings
 PERCENTILE = 98.0
@@ -144,7 +143,7 @@ def build(args):
                           "synthesis": {"widths": widths_of(synthesis_model), "state": synthesis_model.state_dict()},
                           "state": model.state_dict()}},
                os.path.join(args.work, "classifier.pt"))
-    export(model, args.model, sample_windows(args.work))
+    export(model, args.model, export_windows(args.work))
     report = {"fonts_file": args.fonts_file, "synthesis_file": args.synthesis_file, "threshold": threshold,
               "percentile": PERCENTILE, "sharpness": SHARPNESS, "lift": LIFT, "penalty": PENALTY,
               "families_left_out": family_shares, "fonts_left_out": font_shares, "fitting_windows_above": in_fold,

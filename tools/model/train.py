@@ -513,6 +513,21 @@ def inline_identities(path):
     onnx.save(graph, path)
 
 
+def export_windows(work):
+    """Five windows or more of a held-out font's first class: what an export is checked on."""
+    with open(os.path.join(work, "clips", "manifest.json")) as f:
+        font = json.load(f)["held_out"][0]
+    windows = []
+    with np.load(os.path.join(work, "clips", font, f"{CLASSES[0]}.npz")) as archive:
+        for key in archive.files:
+            cut = clip_windows(archive[key])
+            if cut:
+                windows += [w for w, _, _ in cut[0]]
+            if len(windows) >= 5:
+                break
+    return windows
+
+
 def export(model, path, sample_windows):
     import cv2  # only the export needs OpenCV's Python binding
 
@@ -610,13 +625,13 @@ def main():
     print_acting("cross-font before calibration", uncalibrated["all"]["acted_on"])
     print_report(cross_report, "cross-font")
 
+    folded = (scale, bias)
     if args.uncalibrated:
         # the calibration above is only measured: the fit's windows of the training fonts were held
         # to a calibrated file's probabilities, and calibrating again would count it twice
         print("calibration: measured only; the file keeps the fit's own logits")
-        model = fold_into_head(fits[args.final][0], np.ones(len(CLASSES)), np.zeros(len(CLASSES)))
-    else:
-        model = fold_into_head(fits[args.final][0], scale, bias)
+        folded = (np.ones(len(CLASSES)), np.zeros(len(CLASSES)))
+    model = fold_into_head(fits[args.final][0], *folded)
     torch.save({"widths": fits[args.final][1]["widths"], "state": model.state_dict()},
                os.path.join(args.work, "classifier.pt"))
     held_out = {font: raw_of(model, load_font(args.work, font)) for font in manifest["held_out"]}
@@ -630,16 +645,7 @@ def main():
                    "fit_seconds": {name: round(saved["seconds"]) for name, (_, saved) in fits.items()}},
                   f, indent=1)
     print_report(report)
-    font = manifest["held_out"][0]
-    with np.load(os.path.join(args.work, "clips", font, f"{CLASSES[0]}.npz")) as archive:
-        windows = []
-        for key in archive.files:
-            cut = clip_windows(archive[key])
-            if cut:
-                windows += [w for w, _, _ in cut[0]]
-            if len(windows) >= 5:
-                break
-    export(model, args.model, windows)
+    export(model, args.model, export_windows(args.work))
 
 
 if __name__ == "__main__":

@@ -28,9 +28,9 @@ import os
 import numpy as np
 import torch
 
+from acting import softmax
 from common import VetoedClassifier, embedding, widths_of, worker_count
-from ensemble import sample_windows
-from train import PARITY_TOLERANCE, classifier_from_file, export, load_font
+from train import PARITY_TOLERANCE, classifier_from_file, export, export_windows, load_font
 
 SHARPNESS = 20.0  # a margin of a quarter of a logit between the top two classes is agreement or not
 BATCH = 64
@@ -38,12 +38,7 @@ BATCH = 64
 
 def agreement(a, b, sharpness=SHARPNESS):
     """m of each window, from the judge's and the grown file's logits (numpy)."""
-    def sharp(z):
-        z = sharpness * (z - z.max(1, keepdims=True))
-        e = np.exp(z)
-        return e / e.sum(1, keepdims=True)
-
-    return (sharp(np.asarray(a, np.float64)) * sharp(np.asarray(b, np.float64))).sum(1)
+    return (softmax(sharpness * np.asarray(a)) * softmax(sharpness * np.asarray(b))).sum(1)
 
 
 def held_back_shares(work, model):
@@ -91,7 +86,7 @@ def main():
     model = VetoedClassifier(veto, judge.head, SHARPNESS).eval()
     torch.save({"vetoed": {"widths": widths_of(veto), "judged_width": kept[-1], "state": model.state_dict()}},
                os.path.join(args.work, "classifier.pt"))
-    examples = sample_windows(args.work)
+    examples = export_windows(args.work)
     export(model, args.model, examples)
 
     import cv2
