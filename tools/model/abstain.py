@@ -15,6 +15,13 @@ With `--floors`, measures a file with the floors it ships with instead of fittin
 `--atop`, every fitted floor is at least the one given there (the floors a file ships with), so
 the fitted rule never acts on a verdict the given one holds back.
 
+With `--unheard-font F --unheard-model U --unheard-start S`, the floors are held to what they cost
+a sample font no fit heard: U is the file made as the one measured but without F, S the file U
+was made from (fitted without F too, the kind the application shipped before). U's own floors
+are fitted on the same calibration families; then every floor, U's and the measured file's alike,
+falls by 0.1 at a time until U with its floors acts on at least nine tenths as many of F's clips
+as S does with none. When U acts on fewer than that with no floor at all, no floor is kept.
+
 Writes <work>/abstain.json (the floors, and per set of clips the verdicts before and after).
 """
 
@@ -33,6 +40,7 @@ CLASS_TARGET = 0.93
 OVERALL_TARGET = 0.97
 MIN_STRICTER = 10
 STEP = 0.1
+UNHEARD_KEPT = 0.9
 ABOVE_HIGHEST = 0.01
 
 
@@ -104,6 +112,22 @@ def fit_floors(view, lowest=None):
     return floors, steps
 
 
+def unheard_steps(floors, view, wanted):
+    """How many steps of STEP every floor falls so that `view` with them keeps `wanted` verdicts
+    or more; None when it has fewer with no floor at all."""
+    _, acted = acted_on(view)
+    if acted.sum() < wanted:
+        return None
+    steps = 0
+    while acted_on(view, floors=floors - STEP * steps)[1].sum() < wanted:
+        steps += 1
+    return steps
+
+
+def lowered(floors, steps):
+    return np.full(len(CLASSES), -np.inf) if steps is None else floors - STEP * steps
+
+
 def read_floors(path):
     with open(path) as f:
         given = json.load(f)["floors"]
@@ -122,7 +146,15 @@ def main():
                                          "(to measure a file that ships with its floors)")
     parser.add_argument("--atop", help="a JSON file whose `floors` every fitted floor is at least")
     parser.add_argument("--report", help="where the figures go (default <work>/abstain.json)")
+    parser.add_argument("--unheard-font", help="a training font no fit of --unheard-model heard")
+    parser.add_argument("--unheard-model", help="the file made as --model is, without that font")
+    parser.add_argument("--unheard-start", help="the file --unheard-model was made from")
     args = parser.parse_args()
+    unheard = [args.unheard_font, args.unheard_model, args.unheard_start]
+    if any(unheard) and not all(unheard):
+        raise SystemExit("abstain: --unheard-font, --unheard-model and --unheard-start go together")
+    if args.unheard_font and args.floors:
+        raise SystemExit("abstain: --unheard-font holds fitted floors; --floors fits none")
     with open(os.path.join(args.work, "synth", "manifest.json")) as f:
         synth = json.load(f)
     with open(os.path.join(args.work, "clips", "manifest.json")) as f:
@@ -134,8 +166,32 @@ def main():
         steps = 0
     else:
         floors, steps = fit_floors(joined(list(calibration.values())), lowest)
+    report = {"sets": {}, "leave_one_family_out": {}}
+    down = 0
+    if args.unheard_font:
+        # the floors' cost on a sample font no fit heard, measured on the file made without it
+        own = {name: set_view(args.work, "synth", name, args.unheard_model) for name in synth["calibration"]}
+        own_floors, own_steps = fit_floors(joined(list(own.values())), lowest)
+        font = set_view(args.work, "clips", args.unheard_font, args.unheard_model)
+        start = acting_report(set_view(args.work, "clips", args.unheard_font, args.unheard_start))
+        wanted = int(np.ceil(UNHEARD_KEPT * start["verdicts"]))
+        down = unheard_steps(own_floors, font, wanted)
+        figures = {"font": args.unheard_font, "start": start, "wanted": wanted,
+                   "floors_fitted": floors_json(own_floors), "overall_steps": own_steps, "steps_down": down,
+                   "before": acting_report(font), "with_fitted": acting_report(font, floors=own_floors),
+                   "after": acting_report(font, floors=lowered(own_floors, down))}
+        report["unheard"] = figures
+        print(f"{args.unheard_font} by the file made without it: floors {floors_json(own_floors)}; the start file "
+              f"acts on {start['verdicts']}, at least {wanted} wanted; "
+              + ("no floor kept" if down is None else f"every floor falls by {down} steps"))
+        print_acting(f"{args.unheard_font}, its start file", start)
+        print_acting(f"{args.unheard_font}, before", figures["before"])
+        print_acting(f"{args.unheard_font}, with its fitted floors", figures["with_fitted"])
+        print_acting(f"{args.unheard_font}, with them lowered", figures["after"])
+        report["floors_fitted"] = floors_json(floors)
+        floors = lowered(floors, down)
     print("floors:", floors_json(floors), f"({steps} overall steps)")
-    report = {"floors": floors_json(floors), "overall_steps": steps, "sets": {}, "leave_one_family_out": {}}
+    report.update({"floors": floors_json(floors), "overall_steps": steps})
 
     def judged(name, view, with_floors):
         before = acting_report(view)
@@ -149,6 +205,7 @@ def main():
     for left_out in [] if args.floors else synth["calibration"]:
         rest = joined([v for k, v in calibration.items() if k != left_out])
         fold, fold_steps = fit_floors(rest, lowest)
+        fold = lowered(fold, down)
         print(f"without {left_out}: floors {floors_json(fold)} ({fold_steps} overall steps)")
         judged(left_out, calibration[left_out], fold)
         report["leave_one_family_out"][left_out]["floors"] = floors_json(fold)

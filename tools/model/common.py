@@ -262,31 +262,34 @@ class GatedClassifiers(nn.Module):
 
 class VetoedClassifier(nn.Module):
     """Log-mel → a judging classifier's logits, each window's scaled by whether a second
-    classifier ranks the same class first: a·m, m = Σ_k softmax(s·a)_k · softmax(s·b)_k, near 1
+    classifier ranks the same class first: j·m, m = Σ_k softmax(s·a)_k · softmax(s·b)_k, near 1
     where the two agree and near 0 where they do not, so that a window they disagree on gives
     logits near zero (a softmax near uniform, which nothing is acted on) and every other window
-    the judge's own logits. The two share their blocks: the second is a grown file, whose first
-    channels are the judge's blocks as they are, so `a` is the judge's head on those channels of
-    the second's embedding and `b` the second's own head on all of it. The sum over classes is a
-    linear layer of ones, so every operation is between tensors of one shape."""
+    the judge's own logits. The two share their blocks: one is a grown file, whose first channels
+    are the other's blocks as they are, so `a` is the other's head on those channels of the
+    grown file's embedding and `b` the grown file's own head on all of it. The judge is either:
+    `grown_judges` makes it the grown file (j = b), otherwise it is the other (j = a). The sum
+    over classes is a linear layer of ones, so every operation is between tensors of one shape."""
 
-    def __init__(self, veto, judge_head, sharpness):
+    def __init__(self, grown, other_head, sharpness, grown_judges=False):
         super().__init__()
-        self.veto = veto
-        self.judge = judge_head
+        self.veto = grown
+        self.judge = other_head
+        self.grown_judges = grown_judges
         self.register_buffer("sharpness", torch.tensor(float(sharpness)))
         self.agreement = nn.Linear(len(CLASSES), len(CLASSES), bias=False)
         with torch.no_grad():
             self.agreement.weight.fill_(1.0)
 
     def both(self, logmel):
-        """The judge's logits and the second classifier's, per window."""
+        """The other file's logits and the grown file's, per window."""
         e = embedding(self.veto, logmel)
         return self.judge(e[:, :self.judge.in_features]), self.veto.head(e)
 
     def forward(self, logmel):
         a, b = self.both(logmel)
-        return a * self.agreement(torch.softmax(self.sharpness * a, 1) * torch.softmax(self.sharpness * b, 1))
+        m = self.agreement(torch.softmax(self.sharpness * a, 1) * torch.softmax(self.sharpness * b, 1))
+        return (b if self.grown_judges else a) * m
 
 
 def saved_classifier(saved):
@@ -307,7 +310,7 @@ def saved_classifier(saved):
     if "vetoed" in saved:
         vetoed = saved["vetoed"]
         model = VetoedClassifier(Classifier(widths=vetoed["widths"]), nn.Linear(vetoed["judged_width"], len(CLASSES)),
-                                 0.0)
+                                 0.0, vetoed.get("grown_judges", False))
         model.load_state_dict(vetoed["state"])
         return model.eval()
     return one(saved)

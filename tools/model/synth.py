@@ -2,14 +2,14 @@
 """Renders the clips of the synthesis families: the phrases `render.py` generates, played by
 synthesis written here (`families.py`) instead of a sound font, and mixed as the font clips are.
 
-Eighteen families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `granular`,
+Nineteen families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `granular`,
 `phasedist`, `chiptune`, `vocoder`, `spectral`, `westcoast`, `fof`, `terrain`, `gendyn`,
-`limitcycle`, `scanned`, `sync` and `walsh`, are training augmentation (`--train`: clips of their
-own seed blocks, some with a change of timbre as the fonts' training clips get, fitted on beside
-the fonts). From other seed blocks, the same eighteen and `dsf`, which no fit has heard, calibrate
-when the application holds a verdict back; `shifter` is held out entirely and only ever measured.
-`modal`, the newest, is in none of these lists: no file has heard it. Every family takes blocks of
-render seeds of its own, after the fonts'.
+`limitcycle`, `scanned`, `sync`, `walsh` and `dsf`, are training augmentation (`--train`: clips of
+their own seed blocks, some with a change of timbre as the fonts' training clips get, fitted on
+beside the fonts). From other seed blocks, the same nineteen and `shifter`, which no fit has heard,
+calibrate when the application holds a verdict back; `modal` is held out entirely and only ever
+measured. Every family takes blocks of render seeds of its own, after the fonts', and no two
+blocks are the same.
 
 Output: <work>/synth/<family>/<class>.npz, one float32 array per clip (32 kHz mono), and
 <work>/synth/manifest.json; with `--train`, <work>/clips/synth-<family>/<class>.npz, named in
@@ -30,16 +30,26 @@ from render import (SEED_BLOCKS, TAIL_SECONDS, TIMBRE_SEED, TIMBRE_SHARE, clip_d
                     mix, timbre)
 
 TRAINING = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
-            "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh"]
+            "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh", "dsf"]
 # the floors are for timbres the file never heard, so they are fitted on one such family too
-CALIBRATION = TRAINING + ["dsf"]
-HELD_OUT = ["shifter"]
+CALIBRATION = TRAINING + ["shifter"]
+HELD_OUT = ["modal"]
 TRAINING_BLOCK = 20  # the training clips' seed blocks start this many blocks after the fonts'
 OS_THREADS = 4
 
 
 def family_seed(base, family, c_index, training=False):
-    return base + 1000 * (len(SEED_BLOCKS) + TRAINING_BLOCK * training + FAMILIES.index(family)) + c_index
+    index = FAMILIES.index(family)
+    if training:
+        if index >= 2 * TRAINING_BLOCK:
+            raise SystemExit(f"synth: {family}'s training block would be another family's floors block")
+        block = TRAINING_BLOCK + index
+    elif index < TRAINING_BLOCK:
+        block = index
+    else:
+        # past the training blocks, so that no family's floors clips share seeds with another's training clips
+        block = 3 * TRAINING_BLOCK + index - TRAINING_BLOCK
+    return base + 1000 * (len(SEED_BLOCKS) + block) + c_index
 
 
 def render_clip(family, cls, duration, rng):

@@ -6,11 +6,14 @@
 # keeps the start file's classifier as it is and fits only channels added beside its blocks,
 # held on the training fonts' windows to the probabilities of the file it starts from,
 # measures its calibration without applying it (the start file's calibration is in what the fonts'
-# windows were held to), judges it, exports the ONNX graph into the application's resources,
-# judges the exported file as the application runs it, and renders the held-out clips the
-# application's tests replay, then fits the energy floors the application holds verdicts back by
-# on the synthesis families and measures them. Every step is seeded; a rerun gives the same
-# figures to within what the synthesisers' and the fitting's last bits move them.
+# windows were held to), judges it, and joins each grown file with its start file into one graph
+# whose windows keep the grown file's logits where the start file ranks the same class first and
+# are held back where it does not. The joined `all` is exported into the application's
+# resources, judged as the application runs it, and renders the held-out clips the application's
+# tests replay; then the energy floors the application holds verdicts back by are fitted on the
+# synthesis families, held to what they cost csound as judged by the joined file that never heard
+# it, and measured. Every step is seeded; a rerun gives the same figures to within what the
+# synthesisers' and the fitting's last bits move them.
 #
 #   tools/model/train.sh [work folder [final fit]]
 #
@@ -118,11 +121,30 @@ at=$SECONDS
 fits
 echo "train.sh: fits took $((SECONDS - at)) s"
 # --uncalibrated: the grown file's logits of the training fonts are held to those of the start
-# file, calibrated already, so its calibration is measured and reported but not applied again
-step judge train.py --work "$work" --model "$model" --final "$final" --calibrate-on "$calibrated_on" --uncalibrated
+# file, calibrated already, so its calibration is measured and reported but not applied again.
+# The file without csound is judged first, so that the work folder's report is the final fit's.
+grown=$work/grown-$final.onnx
+if [[ $final == all ]]; then
+  step judge-without train.py --work "$work" --model "$work/grown-without-$calibrated_on.onnx" \
+    --final "without-$calibrated_on" --uncalibrated
+fi
+step judge train.py --work "$work" --model "$grown" --final "$final" --calibrate-on "$calibrated_on" --uncalibrated
+# the grown file's verdicts stand where the file it was grown from ranks the same class first; the
+# joined file saves its classifier for the fixtures, so the one that ships is joined last
+if [[ $final == all ]]; then
+  step veto-without veto.py --work "$work" --judge "$work/grown-without-$calibrated_on.onnx" \
+    --veto "$work/start/without-$calibrated_on.onnx" --model "$work/vetoed-without-$calibrated_on.onnx" \
+    --report "$work/veto-without-$calibrated_on.json"
+fi
+step veto veto.py --work "$work" --judge "$grown" --veto "$work/start/$final.onnx" --model "$model"
 step measure measure.py --work "$work" --model "$model" --report "$work/measured.json"
 step fixtures fixtures.py --work "$work" --out "$fixtures"
-# the energy floors below which the application holds a verdict back belong to this file
+# the energy floors below which the application holds a verdict back belong to this file; they
+# may cost csound, which the joined file without it never heard, at most a tenth of the verdicts
+# the file it was made from gives there
 once synth synth.py --work "$work" --processes "$(nproc)"
-step abstain abstain.py --work "$work" --model "$model"
+unheard=()
+[[ $final == all ]] && unheard=(--unheard-font "$calibrated_on" --unheard-model "$work/vetoed-without-$calibrated_on.onnx"
+                                --unheard-start "$work/start/without-$calibrated_on.onnx")
+step abstain abstain.py --work "$work" --model "$model" "${unheard[@]}"
 echo "train.sh: done in $(((SECONDS - began) / 60)) min $(((SECONDS - began) % 60)) s; figures in $work/report.json"

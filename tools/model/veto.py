@@ -1,24 +1,26 @@
 #!/usr/bin/python3
-"""Joins a judging file and a grown file that vetoes it into one graph the application runs as it
-runs any one file: every window keeps the judge's logits where the grown file ranks the same
-class first, and gets logits near zero (nothing acted on) where it does not.
+"""Joins a judging file and a file that vetoes it into one graph the application runs as it runs
+any one file: every window keeps the judge's logits where the other file ranks the same class
+first, and gets logits near zero (nothing acted on) where it does not.
 
-The judge is a file heard only on sample fonts, whose calibrated confidence holds on sample fonts
-it never heard; the grown file is that same classifier with channels added beside its blocks and
-fitted on the synthesis families, so it shares the judge's blocks. A veto can only hold a verdict
-back, never make one: on the fonts the judge's verdicts stay as they were except where the two
-disagree, and on synthesis the judge's confident mistakes are held back wherever the grown file
-knows better. Nothing of the grown file's calibration matters but the class it ranks first.
+One of the two is a grown file: the other's classifier with channels added beside its blocks and
+fitted on the synthesis families, so the two share the other's blocks. Either may judge. A veto
+can only hold a verdict back, never make one, and it reads nothing of the vetoing file but the
+class it ranks first. With the file heard only on sample fonts as the judge, its verdicts stay as
+they were except where the grown file disagrees; with the grown file as the judge, its verdicts
+on synthesis stand and a verdict of it on a window the sample fonts' file ranks otherwise is held
+back.
 
-  veto.py --work W --judge A.onnx --veto B.onnx --model OUT.onnx
+  veto.py --work W --judge A.onnx --veto B.onnx --model OUT.onnx [--report R.json]
 
 W is a training work folder (`train.sh`'s: the training fonts' and families' features, a held-out
-font's clips for the export's sample windows). The export is refused unless the judge's blocks
-are the grown file's first channels (their embeddings within 1e-3), and unless OpenCV's output
-matches PyTorch's and the veto computed from the two member files' own OpenCV outputs, within
-1e-3 for batches of one and five windows. The joined classifier is saved as W/classifier.pt, from
-which `fixtures.py` records the tests' reference logits; W/veto.json holds the share of each
-training font's and family's fitted windows the veto holds back.
+font's clips for the export's sample windows). The export is refused unless the smaller file's
+blocks are the grown file's first channels (their embeddings within 1e-3), and unless OpenCV's
+output matches PyTorch's and the veto computed from the two member files' own OpenCV outputs,
+within 1e-3 for batches of one and five windows. The joined classifier is saved as
+W/classifier.pt, from which `fixtures.py` records the tests' reference logits; the report (default
+W/veto.json) holds the share of each training font's and family's fitted windows the veto holds
+back.
 """
 
 import argparse
@@ -37,7 +39,7 @@ BATCH = 64
 
 
 def agreement(a, b, sharpness=SHARPNESS):
-    """m of each window, from the judge's and the grown file's logits (numpy)."""
+    """m of each window, from the two files' logits (numpy; the same either way round)."""
     return (softmax(sharpness * np.asarray(a)) * softmax(sharpness * np.asarray(b))).sum(1)
 
 
@@ -64,27 +66,34 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--work", required=True)
     parser.add_argument("--judge", required=True, help="the file whose verdicts are acted on")
-    parser.add_argument("--veto", required=True, help="the grown file that holds them back where it disagrees")
+    parser.add_argument("--veto", required=True, help="the file that holds them back where it ranks another class first")
     parser.add_argument("--model", required=True, help="where to write the joined file")
+    parser.add_argument("--report", help="where the held-back shares go (default <work>/veto.json)")
     args = parser.parse_args()
     torch.set_num_threads(worker_count())
     with open(os.path.join(args.work, "clips", "manifest.json")) as f:
         sample = load_font(args.work, json.load(f)["train"][0])
     judge = classifier_from_file(args.judge, None, sample).eval()
     veto = classifier_from_file(args.veto, None, sample).eval()
-    kept, grown = widths_of(judge), widths_of(veto)
-    if len(kept) != len(grown) or any(k > g for k, g in zip(kept, grown)):
-        raise SystemExit(f"veto: {args.veto} (widths {grown}) is not grown from {args.judge} (widths {kept})")
+    grown_judges = widths_of(judge) != widths_of(veto) and all(
+        j >= v for j, v in zip(widths_of(judge), widths_of(veto)))
+    small, grown = (veto, judge) if grown_judges else (judge, veto)
+    kept, widths = widths_of(small), widths_of(grown)
+    if len(kept) != len(widths) or any(k > g for k, g in zip(kept, widths)):
+        raise SystemExit(f"veto: neither of {args.judge} (widths {widths_of(judge)}) and {args.veto} "
+                         f"(widths {widths_of(veto)}) is grown from the other")
     windows = torch.from_numpy(sample["features"][np.random.default_rng(0).permutation(len(sample["labels"]))[:256]]
                                .astype(np.float32))
     with torch.no_grad():
-        delta = float((embedding(judge, windows) - embedding(veto, windows)[:, :kept[-1]]).abs().max())
-    print(f"veto: the judge's embedding against the grown file's first channels: largest difference {delta:.2e}")
+        delta = float((embedding(small, windows) - embedding(grown, windows)[:, :kept[-1]]).abs().max())
+    print(f"veto: the smaller file's embedding against the grown file's first channels: largest difference {delta:.2e}"
+          f" ({'the grown file' if grown_judges else 'the smaller file'} judges)")
     if not delta <= PARITY_TOLERANCE:
-        raise SystemExit(f"veto: the judge's blocks are not the grown file's first channels ({delta})")
+        raise SystemExit(f"veto: the smaller file's blocks are not the grown file's first channels ({delta})")
     del sample, windows
-    model = VetoedClassifier(veto, judge.head, SHARPNESS).eval()
-    torch.save({"vetoed": {"widths": widths_of(veto), "judged_width": kept[-1], "state": model.state_dict()}},
+    model = VetoedClassifier(grown, small.head, SHARPNESS, grown_judges).eval()
+    torch.save({"vetoed": {"widths": widths, "judged_width": kept[-1], "grown_judges": grown_judges,
+                           "state": model.state_dict()}},
                os.path.join(args.work, "classifier.pt"))
     examples = export_windows(args.work)
     export(model, args.model, examples)
@@ -108,7 +117,7 @@ def main():
             raise SystemExit(f"veto: the joined file differs from its members' veto by {delta}")
     report = {"judge": args.judge, "veto": args.veto, "sharpness": SHARPNESS,
               "fitted_windows": held_back_shares(args.work, model)}
-    with open(os.path.join(args.work, "veto.json"), "w") as f:
+    with open(args.report or os.path.join(args.work, "veto.json"), "w") as f:
         json.dump(report, f, indent=1)
 
 
