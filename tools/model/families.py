@@ -36,7 +36,11 @@ analytic signal moves by a number of hertz rather than a ratio (one sideband), i
 placed so the lowest partial lands on the note, the shifts moving over each note. modal
 (`modal.py`): banks of damped resonant modes, each a frequency, a decay and a gain, struck by a
 contact pulse for plucks, strikes, drums and bells, driven by pulses at the pitch and noise
-through narrow harmonic modes for bows, breath, voices, organs and pads.
+through narrow harmonic modes for bows, breath, voices, organs and pads. shaper (`shaper.py`):
+waveshaping, every voice a sinusoid (or two at an inharmonic ratio) through a transfer function,
+chiefly a sum of Chebyshev polynomials whose weights are the harmonics at full scale, the
+sinusoid's amplitude (the index) moved by envelopes so the spectrum grows and shrinks with the
+level; noise through such shapers for breath, bows, wires and effects.
 """
 
 import numpy as np
@@ -54,6 +58,7 @@ from walsh import walsh_drum, walsh_note, walsh_sfx
 from dsf import dsf_drum, dsf_note, dsf_sfx
 from shifter import shifter_drum, shifter_note, shifter_sfx
 from modal import modal_drum, modal_note, modal_sfx
+from shaper import shaper_drum, shaper_note, shaper_sfx
 from chiptune import chiptune_drum, chiptune_note, chiptune_sfx
 from granular import granular_drum, granular_note, granular_sfx
 from phasedist import phasedist_drum, phasedist_note, phasedist_sfx
@@ -64,7 +69,7 @@ from westcoast import westcoast_drum, westcoast_note, westcoast_sfx
 
 FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
             "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh",
-            "dsf", "shifter", "modal"]
+            "dsf", "shifter", "modal", "shaper"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -148,6 +153,18 @@ def patch(family, cls, rng):
                          "q": float(rng.uniform(0.7, 1.4)), "beam": float(rng.uniform(7.0, 10.4)),
                          "bar": ("marimba", "vibraphone")[int(rng.integers(2))],
                          "spread": float(rng.uniform(0.98, 1.02)), "stretch": float(rng.uniform(0.6, 1.5)),
+                         "stops": tuple(float(x) for x in rng.uniform([0.8, 0.2, 0.0, 0.0], [1.0, 0.8, 0.5, 0.4]))})
+    if family == "shaper":
+        # drawn after the shared settings, so the other families' patches stay as they were: how
+        # far the index reaches at a full blow, how fast a struck note's index falls, where a
+        # string is plucked and an electric's pickup sits, the lean of the lopsided shapers (their
+        # even harmonics), a tine's ratio, a bar's wood or metal and a vibraphone motor's rate, a
+        # clash of ratios for bars, bells and gongs, and an organ's stops at 8', 4', 2 2/3' and 2'
+        settings.update({"reach": float(rng.uniform(0.8, 1.0)), "fall": float(rng.uniform(0.6, 1.5)),
+                         "spot": float(rng.uniform(0.1, 0.3)), "pickup": float(rng.uniform(0.08, 0.25)),
+                         "lean": float(rng.uniform(0.1, 0.4)), "tine": float(rng.uniform(6.5, 9.5)),
+                         "bar": ("marimba", "vibraphone")[int(rng.integers(2))],
+                         "motor": float(rng.uniform(4.0, 7.0)), "clash": float(rng.uniform(0.98, 1.02)),
                          "stops": tuple(float(x) for x in rng.uniform([0.8, 0.2, 0.0, 0.0], [1.0, 0.8, 0.5, 0.4]))})
     return settings
 
@@ -684,27 +701,31 @@ def modal_melodic(cls, p, f0, held, vel, rng):
     return modal_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
 
 
+def shaper_melodic(cls, p, f0, held, vel, rng):
+    return shaper_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
 NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
          "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic,
          "chiptune": chiptune_melodic, "vocoder": vocoder_melodic, "spectral": spectral_melodic,
          "westcoast": westcoast_melodic, "fof": fof_melodic, "terrain": terrain_melodic,
          "gendyn": gendyn_melodic, "limitcycle": limitcycle_melodic, "scanned": scanned_melodic,
          "sync": sync_melodic, "walsh": walsh_melodic, "dsf": dsf_melodic, "shifter": shifter_melodic,
-         "modal": modal_melodic}
+         "modal": modal_melodic, "shaper": shaper_melodic}
 DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
          "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum,
          "chiptune": chiptune_drum, "vocoder": vocoder_drum, "spectral": spectral_drum,
          "westcoast": westcoast_drum, "fof": fof_drum, "terrain": terrain_drum,
          "gendyn": gendyn_drum, "limitcycle": limitcycle_drum, "scanned": scanned_drum,
          "sync": sync_drum, "walsh": walsh_drum, "dsf": dsf_drum, "shifter": shifter_drum,
-         "modal": modal_drum}
+         "modal": modal_drum, "shaper": shaper_drum}
 # the families whose sound effects are their own synthesis; the rest play the shared effect
 # voices (`sfx_note`), granular's through its grains
 EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": chiptune_sfx, "vocoder": vocoder_sfx,
            "spectral": spectral_sfx, "westcoast": westcoast_sfx, "fof": fof_sfx, "terrain": terrain_sfx,
            "gendyn": gendyn_sfx, "limitcycle": limitcycle_sfx, "scanned": scanned_sfx,
            "sync": sync_sfx, "walsh": walsh_sfx, "dsf": dsf_sfx, "shifter": shifter_sfx,
-           "modal": modal_sfx}
+           "modal": modal_sfx, "shaper": shaper_sfx}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):

@@ -8,8 +8,8 @@ Nineteen families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `gr
 their own seed blocks, some with a change of timbre as the fonts' training clips get, fitted on
 beside the fonts). From other seed blocks, the same nineteen and `shifter`, which no fit has heard,
 calibrate when the application holds a verdict back; `modal` is held out entirely and only ever
-measured. Every family takes blocks of render seeds of its own, after the fonts', and no two
-blocks are the same.
+measured. `shaper`, the newest, is in none of these lists: no file has heard it. Every family
+takes blocks of render seeds of its own, after the fonts', and no two blocks are the same.
 
 Output: <work>/synth/<family>/<class>.npz, one float32 array per clip (32 kHz mono), and
 <work>/synth/manifest.json; with `--train`, <work>/clips/synth-<family>/<class>.npz, named in
