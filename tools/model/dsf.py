@@ -91,8 +91,8 @@ would click across the whole band.
 import numpy as np
 from scipy import signal
 
-from voices import (DRUM_DECAYS, SR, VOWELS, adsr, bird_song, decaying, drum_samples, effect_frame, highpass,
-                    lowpass, noise, phone_ring, swept_drum_pitch, synth_voice_frame, times, vibrato)
+from voices import (DRUM_DECAYS, SR, VOWELS, adsr, bird_song, decaying, drum_samples, edges, effect_frame, highpass,
+                    lowpass, noise, phone_ring, soft, swept_drum_pitch, synth_voice_frame, times, vibrato)
 
 TWO_PI = 2 * np.pi
 TOP_HZ = 14000.0  # no partial of a series lies above this
@@ -217,22 +217,6 @@ def tone(y, cutoff):
     """A fixed one-pole tone control."""
     c = np.exp(-2 * np.pi * cutoff / SR)
     return signal.lfilter([1 - c], [1.0, -c], y)
-
-
-def soft(gate, width=0.003):
-    """An on-off gate with its edges rounded over a few milliseconds, so it does not click."""
-    size = max(1, int(width * SR))
-    return np.convolve(gate, np.hanning(size + 2)[1:-1] / np.hanning(size + 2)[1:-1].sum(), mode="same")
-
-
-def edges(y, rise=0.001, fall=0.01):
-    """A note's first and last few milliseconds faded: a bright series started at full level, or
-    a release cut off while still sounding, would otherwise click across the whole band."""
-    a, b = min(int(rise * SR), y.size // 2), min(int(fall * SR), y.size // 2)
-    y = y.copy()
-    y[:a] *= 0.5 - 0.5 * np.cos(np.pi * np.arange(a) / a)
-    y[y.size - b:] *= 0.5 + 0.5 * np.cos(np.pi * np.arange(1, b + 1) / b)
-    return y
 
 
 def unclick(y):

@@ -133,7 +133,7 @@ series is summed in closed form (dsf) and no spectrum is moved by a shift in her
 import numpy as np
 from scipy import signal, special
 
-from voices import (DRUM_DECAYS, SR, adsr, bird_song, drum_samples, effect_frame, highpass, lowpass, noise,
+from voices import (DRUM_DECAYS, SR, adsr, bird_song, drum_samples, edges, effect_frame, highpass, lowpass, noise,
                     synth_voice_frame, times, vibrato, vowel_envelope)
 
 TWO_PI = 2 * np.pi
@@ -323,17 +323,6 @@ def spread(count, width):
 def bump(freqs, centre, width, gain=1.0):
     """A resonance curve read at the modes' frequencies: a formant or a body's hill, as gains."""
     return gain / (1.0 + ((np.asarray(freqs) - centre) / width) ** 2)
-
-
-def edges(y, rise=0.001, fall=0.01):
-    """A note's first and last few milliseconds faded, so neither clicks."""
-    a, b = min(int(rise * SR), y.size // 2), min(int(fall * SR), y.size // 2)
-    y = y.copy()
-    if a:
-        y[:a] *= 0.5 - 0.5 * np.cos(np.pi * np.arange(a) / a)
-    if b:
-        y[y.size - b:] *= 0.5 + 0.5 * np.cos(np.pi * np.arange(1, b + 1) / b)
-    return y
 
 
 # ---- notes ----------------------------------------------------------------------------------------

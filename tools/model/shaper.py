@@ -159,8 +159,8 @@ polynomial's) and no spectrum is moved by a shift in hertz (shifter).
 import numpy as np
 from numpy.polynomial import chebyshev as cheb
 
-from voices import (DRUM_DECAYS, SR, adsr, bird_song, decaying, drum_samples, effect_frame, highpass, lowpass, noise,
-                    synth_voice_frame, times, vibrato, vowel_envelope)
+from voices import (DRUM_DECAYS, SR, adsr, bird_song, decaying, drum_samples, edges, effect_frame, highpass, lowpass,
+                    noise, synth_voice_frame, times, vibrato, vowel_envelope)
 
 TWO_PI = 2 * np.pi
 TOP_HZ = 13000.0  # no harmonic or combination tone a shaper makes lies above this
@@ -413,17 +413,6 @@ def hiss(n, rng, low, high):
 def fit(y, ref):
     """y scaled to the peak of ref."""
     return y * np.max(np.abs(ref)) / (np.max(np.abs(y)) + 1e-12)
-
-
-def edges(y, rise=0.001, fall=0.01):
-    """A note's first and last few milliseconds faded, so neither clicks."""
-    a, b = min(int(rise * SR), y.size // 2), min(int(fall * SR), y.size // 2)
-    y = y.copy()
-    if a:
-        y[:a] *= 0.5 - 0.5 * np.cos(np.pi * np.arange(a) / a)
-    if b:
-        y[y.size - b:] *= 0.5 + 0.5 * np.cos(np.pi * np.arange(1, b + 1) / b)
-    return y
 
 
 # ---- notes ----------------------------------------------------------------------------------------

@@ -119,8 +119,8 @@ import numpy as np
 from scipy import fft as sfft
 from scipy import signal
 
-from voices import (DRUM_DECAYS, SR, adsr, bird_song, decaying, drum_samples, effect_frame, lowpass, highpass,
-                    noise, phone_ring, synth_voice_frame, times, vibrato, vowel_envelope)
+from voices import (DRUM_DECAYS, SR, adsr, bird_song, decaying, drum_samples, edges, effect_frame, highpass, lowpass,
+                    noise, phone_ring, soft, synth_voice_frame, times, vibrato, vowel_envelope)
 
 TWO_PI = 2 * np.pi
 TOP_HZ = 12000.0  # no partial lies above this once shifted
@@ -277,24 +277,6 @@ def tone(y, cutoff):
     """A fixed one-pole tone control."""
     c = np.exp(-2 * np.pi * cutoff / SR)
     return signal.lfilter([1 - c], [1.0, -c], y)
-
-
-def soft(gate, width=0.003):
-    """An on-off gate with its edges rounded over a few milliseconds, so it does not click."""
-    size = max(1, int(width * SR))
-    w = np.hanning(size + 2)[1:-1]
-    return np.convolve(gate, w / w.sum(), mode="same")
-
-
-def edges(y, rise=0.001, fall=0.01):
-    """A note's first and last few milliseconds faded, so neither clicks."""
-    a, b = min(int(rise * SR), y.size // 2), min(int(fall * SR), y.size // 2)
-    y = y.copy()
-    if a:
-        y[:a] *= 0.5 - 0.5 * np.cos(np.pi * np.arange(a) / a)
-    if b:
-        y[y.size - b:] *= 0.5 + 0.5 * np.cos(np.pi * np.arange(1, b + 1) / b)
-    return y
 
 
 # ---- notes --------------------------------------------------------------------------------------

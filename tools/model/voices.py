@@ -217,5 +217,24 @@ def synth_voice_frame(p, f0, n, held, rng):
     return env, lfo, vibrato(n, f0, p["vibrato"], p["rate"], rng)
 
 
+def soft(gate, width=0.003):
+    """An on-off gate with its edges rounded over a few milliseconds, so it does not click."""
+    size = max(1, int(width * SR))
+    w = np.hanning(size + 2)[1:-1]
+    return np.convolve(gate, w / w.sum(), mode="same")
+
+
+def edges(y, rise=0.001, fall=0.01):
+    """A note's first and last few milliseconds faded: a note started at full level, or a release
+    cut off while still sounding, would otherwise click across the whole band."""
+    a, b = min(int(rise * SR), y.size // 2), min(int(fall * SR), y.size // 2)
+    y = y.copy()
+    if a:
+        y[:a] *= 0.5 - 0.5 * np.cos(np.pi * np.arange(a) / a)
+    if b:
+        y[y.size - b:] *= 0.5 + 0.5 * np.cos(np.pi * np.arange(1, b + 1) / b)
+    return y
+
+
 def midi_hz(pitch):
     return 440.0 * 2 ** ((pitch - 69) / 12)
