@@ -47,6 +47,12 @@ ABOVE_HIGHEST = 0.01
 def set_view(work, kind, name, model):
     """The per-clip view of one family's or one font's clips, its window logits cached per model
     file."""
+    return clip_view(*set_windows(work, kind, name, model))
+
+
+def set_windows(work, kind, name, model):
+    """One family's or one font's window logits by a model file, cached per file, with each
+    window's clip, class and short mark."""
     with open(model, "rb") as f:
         digest = hashlib.sha256(f.read()).hexdigest()[:16]
     cache = os.path.join(work, "logits", digest, f"{name}.npz")
@@ -58,7 +64,7 @@ def set_view(work, kind, name, model):
         logits = opencv_logits(model, windows)
         os.makedirs(os.path.dirname(cache), exist_ok=True)
         np.savez(cache, logits=logits, clips=clips, labels=labels, short=short)
-    return clip_view(logits, clips, labels, short)
+    return logits, clips, labels, short
 
 
 def joined(views):

@@ -292,9 +292,31 @@ class VetoedClassifier(nn.Module):
         return (b if self.grown_judges else a) * m
 
 
+class LiftedClassifier(nn.Module):
+    """Log-mel → a classifier's logits with its sfx logit raised, per window, by the lift of the
+    class the window ranks first: z + e_sfx · (softmax(s·z) · lift). The ranking of the other
+    classes stays as it is, so a verdict is never moved from one instrument to another: a window
+    whose top class has a lift is only less sure of it (or ranks sfx first, which is never acted
+    on). The lift's linear layer has its one row at sfx, so every operation is between tensors of
+    one shape."""
+
+    def __init__(self, classifier, lift, sharpness):
+        super().__init__()
+        self.classifier = classifier
+        self.register_buffer("sharpness", torch.tensor(float(sharpness)))
+        self.lift = nn.Linear(len(CLASSES), len(CLASSES), bias=False)
+        with torch.no_grad():
+            self.lift.weight.zero_()
+            self.lift.weight[CLASSES.index("sfx")] = torch.as_tensor(lift, dtype=torch.float32)
+
+    def forward(self, logmel):
+        z = self.classifier(logmel)
+        return z + self.lift(torch.softmax(self.sharpness * z, 1))
+
+
 def saved_classifier(saved):
     """The classifier a work folder's classifier.pt holds: one, the mean of several, two behind
-    a gate, or one vetoed by a second."""
+    a gate, one vetoed by a second, or one with its classes' lifts."""
     def one(entry):
         classifier = Classifier(widths=entry["widths"])
         classifier.load_state_dict(entry["state"])
@@ -312,6 +334,11 @@ def saved_classifier(saved):
         model = VetoedClassifier(Classifier(widths=vetoed["widths"]), nn.Linear(vetoed["judged_width"], len(CLASSES)),
                                  0.0, vetoed.get("grown_judges", False))
         model.load_state_dict(vetoed["state"])
+        return model.eval()
+    if "lifted" in saved:
+        lifted = saved["lifted"]
+        model = LiftedClassifier(Classifier(widths=lifted["widths"]), np.zeros(len(CLASSES)), 0.0)
+        model.load_state_dict(lifted["state"])
         return model.eval()
     return one(saved)
 

@@ -2,14 +2,15 @@
 """Renders the clips of the synthesis families: the phrases `render.py` generates, played by
 synthesis written here (`families.py`) instead of a sound font, and mixed as the font clips are.
 
-Nineteen families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `granular`,
+Twenty-one families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `granular`,
 `phasedist`, `chiptune`, `vocoder`, `spectral`, `westcoast`, `fof`, `terrain`, `gendyn`,
-`limitcycle`, `scanned`, `sync`, `walsh` and `dsf`, are training augmentation (`--train`: clips of
-their own seed blocks, some with a change of timbre as the fonts' training clips get, fitted on
-beside the fonts). From other seed blocks, the same nineteen and `shifter`, which no fit has heard,
-calibrate when the application holds a verdict back; `modal` is held out entirely and only ever
-measured. `shaper`, the newest, is in none of these lists: no file has heard it. Every family
-takes blocks of render seeds of its own, after the fonts', and no two blocks are the same.
+`limitcycle`, `scanned`, `sync`, `walsh`, `dsf`, `shifter` and `modal`, are training augmentation
+(`--train`: clips of their own seed blocks, some with a change of timbre as the fonts' training
+clips get, fitted on beside the fonts). None calibrates a rule any longer (`CALIBRATION` is empty:
+the file that trains on them holds no floors); `shaper`, the newest, is held out entirely and only
+ever measured, from a block of its own. Every family takes blocks of render seeds of its own,
+after the fonts', and no two blocks are the same. Without `--families`, only the calibration and
+held-out families are rendered.
 
 Output: <work>/synth/<family>/<class>.npz, one float32 array per clip (32 kHz mono), and
 <work>/synth/manifest.json; with `--train`, <work>/clips/synth-<family>/<class>.npz, named in
@@ -30,10 +31,10 @@ from render import (SEED_BLOCKS, TAIL_SECONDS, TIMBRE_SEED, TIMBRE_SHARE, clip_d
                     mix, timbre)
 
 TRAINING = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
-            "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh", "dsf"]
-# the floors are for timbres the file never heard, so they are fitted on one such family too
-CALIBRATION = TRAINING + ["shifter"]
-HELD_OUT = ["modal"]
+            "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh", "dsf",
+            "shifter", "modal"]
+CALIBRATION = []
+HELD_OUT = ["shaper"]
 TRAINING_BLOCK = 20  # the training clips' seed blocks start this many blocks after the fonts'
 OS_THREADS = 4
 
@@ -92,12 +93,12 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--per-class", type=int, default=80)
     parser.add_argument("--seed", type=int, default=20261218)
-    parser.add_argument("--families", help="the families to render (default: all, or with --train the training ones)")
+    parser.add_argument("--families", help="the families to render (default: the calibration and held-out ones, or with --train the training ones)")
     parser.add_argument("--processes", type=int, default=OS_THREADS)
     parser.add_argument("--train", action="store_true",
                         help="render the training families' own clips beside the fonts' (after render.py)")
     args = parser.parse_args()
-    families = args.families.split(",") if args.families else (TRAINING if args.train else FAMILIES)
+    families = args.families.split(",") if args.families else (TRAINING if args.train else CALIBRATION + HELD_OUT)
     if args.train and not set(families) <= set(TRAINING):
         raise SystemExit(f"synth: the held-out families {sorted(set(families) - set(TRAINING))} are never trained on")
     out_dir = os.path.join(args.work, "clips" if args.train else "synth")

@@ -6,14 +6,12 @@
 # keeps the start file's classifier as it is and fits only channels added beside its blocks,
 # held on the training fonts' windows to the probabilities of the file it starts from,
 # measures its calibration without applying it (the start file's calibration is in what the fonts'
-# windows were held to), judges it, and joins each grown file with its start file into one graph
-# whose windows keep the grown file's logits where the start file ranks the same class first and
-# are held back where it does not. The joined `all` is exported into the application's
-# resources, judged as the application runs it, and renders the held-out clips the application's
-# tests replay; then the energy floors the application holds verdicts back by are fitted on the
-# synthesis families, held to what they cost csound as judged by the joined file that never heard
-# it, and measured. Every step is seeded; a rerun gives the same figures to within what the
-# synthesisers' and the fitting's last bits move them.
+# windows were held to) and judges it. The grown `all` then gets per-class lifts, each class's
+# verdicts held back until the grown file without csound is about as precise on csound in that
+# class as the file it was grown from; that file is exported into the application's resources, judged as the
+# application runs it, measured on the held-out family and fonts beside the shipped file, and
+# renders the held-out clips the application's tests replay. Every step is seeded; a rerun gives
+# the same figures to within what the synthesisers' and the fitting's last bits move them.
 #
 #   tools/model/train.sh [work folder [final fit]]
 #
@@ -129,22 +127,18 @@ if [[ $final == all ]]; then
     --final "without-$calibrated_on" --uncalibrated
 fi
 step judge train.py --work "$work" --model "$grown" --final "$final" --calibrate-on "$calibrated_on" --uncalibrated
-# the grown file's verdicts stand where the file it was grown from ranks the same class first; the
-# joined file saves its classifier for the fixtures, so the one that ships is joined last
+# the held-out family's clips are rendered before the lift step, which measures the file on them
+once synth synth.py --work "$work" --processes "$(nproc)"
 if [[ $final == all ]]; then
-  step veto-without veto.py --work "$work" --judge "$work/grown-without-$calibrated_on.onnx" \
-    --veto "$work/start/without-$calibrated_on.onnx" --model "$work/vetoed-without-$calibrated_on.onnx" \
-    --report "$work/veto-without-$calibrated_on.json"
+  # the classes' lifts, held to a sample font no fit heard, go onto the file that ships
+  step lift lift.py --work "$work" --final "$final" --grown "$grown" --model "$model" \
+    --unheard-font "$calibrated_on" --unheard-model "$work/grown-without-$calibrated_on.onnx" \
+    --unheard-start "$work/start/without-$calibrated_on.onnx" \
+    --compare "grown=$grown" --compare "shipped=$work/start/$final.onnx:$here/floors.json" \
+    --compare "shipped-no-floors=$work/start/$final.onnx"
+else
+  cp "$grown" "$model"
 fi
-step veto veto.py --work "$work" --judge "$grown" --veto "$work/start/$final.onnx" --model "$model"
 step measure measure.py --work "$work" --model "$model" --report "$work/measured.json"
 step fixtures fixtures.py --work "$work" --out "$fixtures"
-# the energy floors below which the application holds a verdict back belong to this file; they
-# may cost csound, which the joined file without it never heard, at most a tenth of the verdicts
-# the file it was made from gives there
-once synth synth.py --work "$work" --processes "$(nproc)"
-unheard=()
-[[ $final == all ]] && unheard=(--unheard-font "$calibrated_on" --unheard-model "$work/vetoed-without-$calibrated_on.onnx"
-                                --unheard-start "$work/start/without-$calibrated_on.onnx")
-step abstain abstain.py --work "$work" --model "$model" "${unheard[@]}"
 echo "train.sh: done in $(((SECONDS - began) / 60)) min $(((SECONDS - began) % 60)) s; figures in $work/report.json"
