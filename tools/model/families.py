@@ -40,7 +40,12 @@ through narrow harmonic modes for bows, breath, voices, organs and pads. shaper 
 waveshaping, every voice a sinusoid (or two at an inharmonic ratio) through a transfer function,
 chiefly a sum of Chebyshev polynomials whose weights are the harmonics at full scale, the
 sinusoid's amplitude (the index) moved by envelopes so the spectrum grows and shrinks with the
-level; noise through such shapers for breath, bows, wires and effects.
+level; noise through such shapers for breath, bows, wires and effects. ringmod (`ringmod.py`):
+amplitude and ring modulation, every voice a product of oscillators whose sums and differences are
+its lines: cascades of balanced and biased modulators at whole multiples of the note for harmonic
+voices, their depths moved by envelopes, formants as a carrier on the harmonics round them times a
+band-limited pulse at the pitch, free oscillators at clashing ratios for bells, bars and metals,
+and noise moved into bands by carriers.
 """
 
 import numpy as np
@@ -59,6 +64,7 @@ from dsf import dsf_drum, dsf_note, dsf_sfx
 from shifter import shifter_drum, shifter_note, shifter_sfx
 from modal import modal_drum, modal_note, modal_sfx
 from shaper import shaper_drum, shaper_note, shaper_sfx
+from ringmod import ringmod_drum, ringmod_note, ringmod_sfx
 from chiptune import chiptune_drum, chiptune_note, chiptune_sfx
 from granular import granular_drum, granular_note, granular_sfx
 from phasedist import phasedist_drum, phasedist_note, phasedist_sfx
@@ -69,7 +75,7 @@ from westcoast import westcoast_drum, westcoast_note, westcoast_sfx
 
 FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
             "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh",
-            "dsf", "shifter", "modal", "shaper"]
+            "dsf", "shifter", "modal", "shaper", "ringmod"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -166,6 +172,18 @@ def patch(family, cls, rng):
                          "bar": ("marimba", "vibraphone")[int(rng.integers(2))],
                          "motor": float(rng.uniform(4.0, 7.0)), "clash": float(rng.uniform(0.98, 1.02)),
                          "stops": tuple(float(x) for x in rng.uniform([0.8, 0.2, 0.0, 0.0], [1.0, 0.8, 0.5, 0.4]))})
+    if family == "ringmod":
+        # drawn after the shared settings, so the other families' patches stay as they were: how
+        # deep the stages go at a full blow, how fast a struck note's depths fall, how wide a
+        # formant's pulse is, a tine's ratio, a bar's wood or metal and a vibraphone motor's rate,
+        # a clash of ratios for bars, bells and gongs, a saw lead's ring partner (the second or third
+        # harmonic), and an organ's stops as the depths of its stages on the 8', 4' and 2' pitches
+        settings.update({"depth": float(rng.uniform(0.8, 1.0)), "fall": float(rng.uniform(0.6, 1.5)),
+                         "width": float(rng.uniform(0.7, 1.4)), "tine": float(rng.uniform(6.5, 9.5)),
+                         "bar": ("marimba", "vibraphone")[int(rng.integers(2))],
+                         "motor": float(rng.uniform(4.0, 7.0)), "clash": float(rng.uniform(0.98, 1.02)),
+                         "partner": int(rng.integers(2, 4)),
+                         "stops": tuple(float(x) for x in rng.uniform([0.8, 0.2, 0.0], [1.0, 0.8, 0.5]))})
     return settings
 
 
@@ -705,27 +723,31 @@ def shaper_melodic(cls, p, f0, held, vel, rng):
     return shaper_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
 
 
+def ringmod_melodic(cls, p, f0, held, vel, rng):
+    return ringmod_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
 NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
          "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic,
          "chiptune": chiptune_melodic, "vocoder": vocoder_melodic, "spectral": spectral_melodic,
          "westcoast": westcoast_melodic, "fof": fof_melodic, "terrain": terrain_melodic,
          "gendyn": gendyn_melodic, "limitcycle": limitcycle_melodic, "scanned": scanned_melodic,
          "sync": sync_melodic, "walsh": walsh_melodic, "dsf": dsf_melodic, "shifter": shifter_melodic,
-         "modal": modal_melodic, "shaper": shaper_melodic}
+         "modal": modal_melodic, "shaper": shaper_melodic, "ringmod": ringmod_melodic}
 DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
          "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum,
          "chiptune": chiptune_drum, "vocoder": vocoder_drum, "spectral": spectral_drum,
          "westcoast": westcoast_drum, "fof": fof_drum, "terrain": terrain_drum,
          "gendyn": gendyn_drum, "limitcycle": limitcycle_drum, "scanned": scanned_drum,
          "sync": sync_drum, "walsh": walsh_drum, "dsf": dsf_drum, "shifter": shifter_drum,
-         "modal": modal_drum, "shaper": shaper_drum}
+         "modal": modal_drum, "shaper": shaper_drum, "ringmod": ringmod_drum}
 # the families whose sound effects are their own synthesis; the rest play the shared effect
 # voices (`sfx_note`), granular's through its grains
 EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": chiptune_sfx, "vocoder": vocoder_sfx,
            "spectral": spectral_sfx, "westcoast": westcoast_sfx, "fof": fof_sfx, "terrain": terrain_sfx,
            "gendyn": gendyn_sfx, "limitcycle": limitcycle_sfx, "scanned": scanned_sfx,
            "sync": sync_sfx, "walsh": walsh_sfx, "dsf": dsf_sfx, "shifter": shifter_sfx,
-           "modal": modal_sfx, "shaper": shaper_sfx}
+           "modal": modal_sfx, "shaper": shaper_sfx, "ringmod": ringmod_sfx}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):

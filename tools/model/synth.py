@@ -7,10 +7,10 @@ Twenty-one families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `
 `limitcycle`, `scanned`, `sync`, `walsh`, `dsf`, `shifter` and `modal`, are training augmentation
 (`--train`: clips of their own seed blocks, some with a change of timbre as the fonts' training
 clips get, fitted on beside the fonts). None calibrates a rule any longer (`CALIBRATION` is empty:
-the file that trains on them holds no floors); `shaper`, the newest, is held out entirely and only
-ever measured, from a block of its own. Every family takes blocks of render seeds of its own,
-after the fonts', and no two blocks are the same. Without `--families`, only the calibration and
-held-out families are rendered.
+the file that trains on them holds no floors); `shaper` is held out entirely and only ever measured,
+from a block of its own. `ringmod`, the newest, is in none of these lists: no file has heard it.
+Every family takes blocks of render seeds of its own, after the fonts', and no two blocks are the
+same. Without `--families`, only the calibration and held-out families are rendered.
 
 Output: <work>/synth/<family>/<class>.npz, one float32 array per clip (32 kHz mono), and
 <work>/synth/manifest.json; with `--train`, <work>/clips/synth-<family>/<class>.npz, named in
