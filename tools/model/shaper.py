@@ -915,7 +915,9 @@ def effect(p, f0, held, vel, rng, release):
                        table(terms, f0, f0 * ratio)) * np.exp(-s / (span / 3))
         out = np.zeros(n)
         out[:ring_n] = gong[::-1][:n]
-        return out * np.clip((span + 0.02 - t) / 0.02, 0.0, 1.0)
+        # cut off at the blow over the twenty milliseconds before it: a fade after the blow would
+        # fall on silence, and the stop at its loudest would click across the band
+        return out * np.clip((span - t) / 0.02, 0.0, 1.0)
     swell = 0.5 + 0.5 * np.sin(TWO_PI * rng.uniform(0.1, 0.4) * t + rng.uniform(0, 6))
     if v == "wind":
         # a whistle: narrowband noise round a centre that rises and falls with the gusts, through a
