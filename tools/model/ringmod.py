@@ -89,11 +89,12 @@ a click; a drum machine's a swept sine through a stage on its octave for a few m
 the sweep times modulators at a membrane's 1.59 and 2.14 ratios; snares such a head and its wires,
 a band of noise rung round 4.5 kHz and ring-modulated again by the head, so the rattle buzzes at
 the head's pitch and dies with it; a drum machine's snare a balanced modulator whose carrier is 1.83
-times its modulator, and a snap of rung noise. Hats and cymbals are a high carrier through four or five balanced and biased stages at
-clashing frequencies, dozens of combination tones clustered round it, the biased depths falling as
-the piece rings so the cluster narrows; an acoustic kit's are drawn for each of three takes, their
-oscillators shimmering, washed with rung noise, the ride with a bell's balanced pair; a drum
-machine's are one carrier through its five fixed tones, the same at every hit. Effects: bells three
+times its modulator, and a snap of rung noise. Hats and cymbals are a high carrier through four or
+five balanced and biased stages at clashing frequencies, dozens of combination tones clustered
+round it, the biased depths falling as the piece rings so the cluster narrows; an acoustic kit's
+are drawn for each of three takes, their oscillators shimmering, washed with rung noise, the ride
+with a bell's balanced pair; a drum machine's are one carrier through its five fixed tones, the
+same at every hit. Effects: bells three
 balanced modulators whose sums and differences are the hum and nominal, the prime and tierce, the
 quint and the partial above, each pair dying at its own rate, two bells a fraction of a per cent
 apart beating; birds the song's whistle amplitude-modulated by a trill; telephones a tone
@@ -475,9 +476,11 @@ def keys(p, f0, held, n, t, v, b, hard, top, rng):
         strings = 1 if f0 < 60 else (2 if f0 < 220 else 3)
         blow = 0.6 * np.exp(-t / (0.15 * p["fall"])) + 0.4 * np.exp(-t / (1.2 * p["fall"]))
         depths = lit([top * (0.2 + 0.8 * blow ** (1 + 0.6 * i)) * (1 - 0.08 * i) for i in range(6)], b)
-        out = sum(stack(phase(flat * place, start(rng)), f0 * place, 1, rungs(depths)) for place in spread(strings, 0.0007))
+        out = sum(stack(phase(flat * place, start(rng)), f0 * place, 1, rungs(depths))
+                  for place in spread(strings, 0.0007))
         life = float(np.clip(3.0 * p["decay"] * (262 / f0) ** 0.4, 0.4, 8.0))
-        out = out / np.sqrt(strings) * (0.7 * np.exp(-t / (0.25 * life)) + 0.3 * np.exp(-t / life)) * damped(n, held, 0.12)
+        out = (out / np.sqrt(strings) * (0.7 * np.exp(-t / (0.25 * life)) + 0.3 * np.exp(-t / life))
+               * damped(n, held, 0.12))
         knock = rung(n, rng, 60.0, 180.0 * p["tune"]) * np.exp(-t / 0.02)
         return out + 0.04 * hard * fit(knock, out)
     if v == "epiano":
@@ -525,7 +528,8 @@ def mallet(p, f0, held, n, t, b, hard, rng):
     third = (9.9 if marimba else 10.1) * p["clash"]
     out = pair(f0, second * f0, n, rng)
     if third * f0 < TOP_HZ:
-        out = out + 0.6 * min(1.0, hard * b) * np.exp(-t / (0.012 if marimba else 0.04)) * pair(second * f0, third * f0, n, rng)
+        out = out + (0.6 * min(1.0, hard * b) * np.exp(-t / (0.012 if marimba else 0.04))
+                     * pair(second * f0, third * f0, n, rng))
     if marimba:
         return out * decaying(n, held, 0.6 * p["decay"] * (262 / f0) ** 0.3, 0.3)
     motor = 0.65 + 0.35 * np.cos(TWO_PI * p["motor"] * t)

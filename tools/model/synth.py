@@ -93,7 +93,8 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--per-class", type=int, default=80)
     parser.add_argument("--seed", type=int, default=20261218)
-    parser.add_argument("--families", help="the families to render (default: the calibration and held-out ones, or with --train the training ones)")
+    parser.add_argument("--families", help="the families to render (default: the calibration and held-out ones, "
+                                           "or with --train the training ones)")
     parser.add_argument("--processes", type=int, default=OS_THREADS)
     parser.add_argument("--train", action="store_true",
                         help="render the training families' own clips beside the fonts' (after render.py)")

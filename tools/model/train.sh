@@ -8,9 +8,9 @@
 # measures its calibration without applying it (the start file's calibration is in what the fonts'
 # windows were held to) and judges it. The grown `all` then gets per-class lifts, each class's
 # verdicts held back until the grown file without csound is about as precise on csound in that
-# class as the file it was grown from; that file is exported into the application's resources, judged as the
-# application runs it, measured on the held-out family and fonts beside the shipped file, and
-# renders the held-out clips the application's tests replay. Every step is seeded; a rerun gives
+# class as the file it was grown from; that file is exported into the application's resources,
+# judged as the application runs it, measured on the held-out family and fonts beside the shipped
+# file, and renders the held-out clips the application's tests replay. Every step is seeded; a rerun gives
 # the same figures to within what the synthesisers' and the fitting's last bits move them.
 #
 #   tools/model/train.sh [work folder [final fit]]
