@@ -92,7 +92,7 @@ import numpy as np
 from scipy import signal
 
 from voices import (DRUM_DECAYS, SR, VOWELS, adsr, bird_song, decaying, drum_samples, edges, effect_frame, highpass,
-                    lowpass, noise, phone_ring, soft, swept_drum_pitch, synth_voice_frame, times, vibrato)
+                    lowpass, noise, phone_ring, soft, swept_drum_pitch, synth_voice_frame, times, vibrato, wander)
 
 TWO_PI = 2 * np.pi
 TOP_HZ = 14000.0  # no partial of a series lies above this
@@ -194,13 +194,6 @@ def lit(a, b):
 
 
 # ---- small helpers ------------------------------------------------------------------------------
-
-def wander(n, rate, rng):
-    """A slow random path: a fresh point `rate` times a second joined by straight lines."""
-    step = SR / rate
-    count = int(n / step) + 2
-    return np.interp(np.arange(n), np.arange(count) * step, rng.standard_normal(count))
-
 
 def unison(make, f0, cents, count):
     """`count` players spread over ±cents, each made by `make(f)`."""

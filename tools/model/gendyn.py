@@ -30,7 +30,7 @@ import numpy as np
 from scipy import signal
 
 from voices import (DRUM_DECAYS, SR, adsr, bird_song, decaying, drum_samples, effect_frame, phone_ring,
-                    swept_drum_pitch, synth_voice_frame, times, vibrato, vowel_envelope)
+                    swept_drum_pitch, synth_voice_frame, times, vibrato, vowel_envelope, wander)
 
 MIN_SEG = 3.0  # samples: a straight segment shorter than about 2.4 of them aliases
 
@@ -197,13 +197,6 @@ def blend(a, b, r):
 def ensemble(make, freq, cents, count):
     offsets = np.linspace(-cents, cents, count) if count > 1 else [0.0]
     return sum(make(freq * 2 ** (c / 1200), i) for i, c in enumerate(offsets)) / np.sqrt(count)
-
-
-def wander(n, rate, rng):
-    """A slow random path: a fresh point `rate` times a second joined by straight lines."""
-    step = SR / rate
-    count = int(n / step) + 2
-    return np.interp(np.arange(n), np.arange(count) * step, rng.standard_normal(count))
 
 
 # ---- notes ------------------------------------------------------------------------------------

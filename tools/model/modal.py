@@ -134,7 +134,7 @@ import numpy as np
 from scipy import signal, special
 
 from voices import (DRUM_DECAYS, SR, adsr, bird_song, drum_samples, edges, effect_frame, highpass, lowpass, noise,
-                    synth_voice_frame, times, vibrato, vowel_envelope)
+                    synth_voice_frame, times, vibrato, vowel_envelope, wander)
 
 TWO_PI = 2 * np.pi
 TOP_HZ = 13000.0  # no mode is tuned above this
@@ -294,13 +294,6 @@ def hiss(n, rng, low, high):
     """Noise kept between two corners: the raw stuff of breath, bow hair, wind and wires, which
     the modes it drives then make into sound."""
     return lowpass(highpass(noise(n, rng), low, 2), high, 4)
-
-
-def wander(n, rate, rng):
-    """A slow random path: a fresh point `rate` times a second joined by straight lines."""
-    step = SR / rate
-    count = int(n / step) + 2
-    return np.interp(np.arange(n), np.arange(count) * step, rng.standard_normal(count))
 
 
 def damped(n, held, release):

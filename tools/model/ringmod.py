@@ -138,9 +138,9 @@ staircase of Walsh functions summed (walsh).
 import numpy as np
 from numpy.polynomial import chebyshev as cheb
 
-from voices import (DRUM_DECAYS, FORMANT_GAINS, FORMANT_WIDTHS, SR, VOWELS, adsr, bird_song, decaying, drum_samples,
-                    edges, effect_frame, highpass, lowpass, metal_decay, noise, phone_ring, soft, synth_voice_frame,
-                    times, vibrato)
+from voices import (DRUM_DECAYS, FORMANT_GAINS, FORMANT_WIDTHS, SR, VOWELS, adsr, bird_song, damped, decaying,
+                    drum_samples, edges, effect_frame, fit, highpass, lowpass, metal_decay, noise, phase, phone_ring,
+                    soft, spread, synth_voice_frame, times, vibrato, wander)
 
 TWO_PI = 2 * np.pi
 TOP_HZ = 13500.0  # no line a product makes lies above this
@@ -152,11 +152,6 @@ GOLDEN = np.pi * (3 - np.sqrt(5))  # each sinusoid stage's phase is set off from
 
 
 # ---- the products ---------------------------------------------------------------------------------
-
-def phase(freq, start=0.0):
-    """The running phase of `freq` (Hz, one value a sample)."""
-    return TWO_PI * np.cumsum(freq) / SR + start
-
 
 def rungs(depths, start=1):
     """Stages at start, 2·start, 4·start ... times the note, one a depth: from a carrier on the note
@@ -319,32 +314,6 @@ def plucked(t, count, top, floor, tau):
 def lit(depths, b):
     """Stage depths tilted by the clip's brightness: the upper stages deeper for a bright patch."""
     return [np.minimum(MOST, d * b ** (0.3 * i)) for i, d in enumerate(depths)]
-
-
-def spread(count, width):
-    """The tunings of `count` players of one part, as ratios to the note, centred on it."""
-    if count == 1:
-        return np.ones(1)
-    return 1.0 + width * np.linspace(-1.0, 1.0, count)
-
-
-def wander(n, rate, rng):
-    """A slow random path: a fresh point `rate` times a second joined by straight lines."""
-    step = SR / rate
-    count = int(n / step) + 2
-    return np.interp(np.arange(n), np.arange(count) * step, rng.standard_normal(count))
-
-
-def damped(n, held, release):
-    """A damper, a lifted finger or a stopped reed: a falling weight from the release on."""
-    env = np.ones(n)
-    env[held:] = np.exp(-times(n - held) / release)
-    return env
-
-
-def fit(y, ref):
-    """y scaled to the peak of ref."""
-    return y * np.max(np.abs(ref)) / (np.max(np.abs(y)) + 1e-12)
 
 
 def start(rng):

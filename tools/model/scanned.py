@@ -54,7 +54,7 @@ import numpy as np
 from scipy import fft, signal
 
 from voices import (DRUM_DECAYS, SR, adsr, bird_song, decaying, drum_samples, effect_frame, phone_ring,
-                    swept_drum_pitch, synth_voice_frame, times, vibrato, vowel_envelope)
+                    swept_drum_pitch, synth_voice_frame, times, vibrato, vowel_envelope, wander)
 
 CONTROL = 1000  # ring steps a second for pitched notes: the ring moves at tens of hertz at most
 SHAKEN = 3000  # steps a second for rings shaken by random forces, which move faster
@@ -287,13 +287,6 @@ def shaking(rng, frames, count, where=None, zigzag=False, scrape=False):
 def ensemble(make, freq, cents, count):
     offsets = np.linspace(-cents, cents, count) if count > 1 else [0.0]
     return sum(make(freq * 2 ** (c / 1200), i) for i, c in enumerate(offsets)) / np.sqrt(count)
-
-
-def wander(n, rate, rng):
-    """A slow random path: a fresh point `rate` times a second joined by straight lines."""
-    step = SR / rate
-    count = int(n / step) + 2
-    return np.interp(np.arange(n), np.arange(count) * step, rng.standard_normal(count))
 
 
 def unit(x):

@@ -159,8 +159,8 @@ polynomial's) and no spectrum is moved by a shift in hertz (shifter).
 import numpy as np
 from numpy.polynomial import chebyshev as cheb
 
-from voices import (DRUM_DECAYS, SR, adsr, bird_song, decaying, drum_samples, edges, effect_frame, highpass, lowpass,
-                    noise, synth_voice_frame, times, vibrato, vowel_envelope)
+from voices import (DRUM_DECAYS, SR, adsr, bird_song, damped, decaying, drum_samples, edges, effect_frame, fit,
+                    highpass, lowpass, noise, phase, spread, synth_voice_frame, times, vibrato, vowel_envelope, wander)
 
 TWO_PI = 2 * np.pi
 TOP_HZ = 13000.0  # no harmonic or combination tone a shaper makes lies above this
@@ -233,11 +233,6 @@ def shaped(phi, index, h):
     Clenshaw's recurrence, its resting level at that index taken off so nothing drifts."""
     a = np.clip(index, 0.0, 1.0)
     return cheb.chebval(a * np.cos(phi), h) - level(a, h)
-
-
-def phase(freq, start=0.0):
-    """The running phase of `freq` (Hz, one value a sample)."""
-    return TWO_PI * np.cumsum(freq) / SR + start
 
 
 def series(freq, index, amps, start=0.0, top=TOP_HZ):
@@ -384,35 +379,9 @@ def bump(freqs, centre, width, gain=1.0):
     return gain / (1.0 + ((np.asarray(freqs) - centre) / width) ** 2)
 
 
-def spread(count, width):
-    """The tunings of `count` players of one part, as ratios to the note, centred on it."""
-    if count == 1:
-        return np.ones(1)
-    return 1.0 + width * np.linspace(-1.0, 1.0, count)
-
-
-def wander(n, rate, rng):
-    """A slow random path: a fresh point `rate` times a second joined by straight lines."""
-    step = SR / rate
-    count = int(n / step) + 2
-    return np.interp(np.arange(n), np.arange(count) * step, rng.standard_normal(count))
-
-
-def damped(n, held, release):
-    """A damper, a lifted finger or a stopped reed: a falling weight from the release on."""
-    env = np.ones(n)
-    env[held:] = np.exp(-times(n - held) / release)
-    return env
-
-
 def hiss(n, rng, low, high):
     """Plain noise kept between two corners, the air beside a flute's or a voice's tone."""
     return lowpass(highpass(noise(n, rng), low, 2), high, 4)
-
-
-def fit(y, ref):
-    """y scaled to the peak of ref."""
-    return y * np.max(np.abs(ref)) / (np.max(np.abs(y)) + 1e-12)
 
 
 # ---- notes ----------------------------------------------------------------------------------------

@@ -120,7 +120,7 @@ from scipy import fft as sfft
 from scipy import signal
 
 from voices import (DRUM_DECAYS, SR, adsr, bird_song, decaying, drum_samples, edges, effect_frame, highpass, lowpass,
-                    noise, phone_ring, soft, synth_voice_frame, times, vibrato, vowel_envelope)
+                    noise, phone_ring, soft, synth_voice_frame, times, vibrato, vowel_envelope, wander)
 
 TWO_PI = 2 * np.pi
 TOP_HZ = 12000.0  # no partial lies above this once shifted
@@ -259,13 +259,6 @@ def plucked(spot, alpha):
 def bump(freqs, centre, width, gain):
     """A resonance's lift on the partials at `freqs`: a formant shaped into a source's spectrum."""
     return 1.0 + gain / (1.0 + ((freqs - centre) / width) ** 2)
-
-
-def wander(n, rate, rng):
-    """A slow random path: a fresh point `rate` times a second joined by straight lines."""
-    step = SR / rate
-    count = int(n / step) + 2
-    return np.interp(np.arange(n), np.arange(count) * step, rng.standard_normal(count))
 
 
 def hiss(n, rng, low, high):

@@ -68,7 +68,7 @@ import numpy as np
 from scipy import signal
 
 from voices import (DRUM_DECAYS, SR, VOWELS, adsr, bird_song, decaying, drum_samples, effect_frame, phone_ring,
-                    swept_drum_pitch, synth_voice_frame, times, vibrato)
+                    swept_drum_pitch, synth_voice_frame, times, vibrato, wander)
 
 OS = 2  # oversampling of the synced oscillators, on top of the polyBLEP corrections
 TOP_HZ = 11000.0  # the slave's frequency is kept below this
@@ -215,13 +215,6 @@ def tone(y, cutoff):
 def tilt(y):
     """A first difference: a fixed lift of the highs, for the metals."""
     return np.diff(y, prepend=0.0)
-
-
-def wander(n, rate, rng):
-    """A slow random path: a fresh point `rate` times a second joined by straight lines."""
-    step = SR / rate
-    count = int(n / step) + 2
-    return np.interp(np.arange(n), np.arange(count) * step, rng.standard_normal(count))
 
 
 def unison(make, freq, cents, count):

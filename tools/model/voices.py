@@ -238,3 +238,34 @@ def edges(y, rise=0.001, fall=0.01):
 
 def midi_hz(pitch):
     return 440.0 * 2 ** ((pitch - 69) / 12)
+
+
+def phase(freq, start=0.0):
+    """The running phase of `freq` (Hz, one value a sample)."""
+    return 2 * np.pi * np.cumsum(freq) / SR + start
+
+
+def spread(count, width):
+    """The tunings of `count` players of one part, as ratios to the note, centred on it."""
+    if count == 1:
+        return np.ones(1)
+    return 1.0 + width * np.linspace(-1.0, 1.0, count)
+
+
+def wander(n, rate, rng):
+    """A slow random path: a fresh point `rate` times a second joined by straight lines."""
+    step = SR / rate
+    count = int(n / step) + 2
+    return np.interp(np.arange(n), np.arange(count) * step, rng.standard_normal(count))
+
+
+def damped(n, held, release):
+    """A damper, a lifted finger or a stopped reed: a falling weight from the release on."""
+    env = np.ones(n)
+    env[held:] = np.exp(-times(n - held) / release)
+    return env
+
+
+def fit(y, ref):
+    """y scaled to the peak of ref."""
+    return y * np.max(np.abs(ref)) / (np.max(np.abs(y)) + 1e-12)

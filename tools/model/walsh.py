@@ -86,7 +86,7 @@ import numpy as np
 from scipy import signal
 
 from voices import (DRUM_DECAYS, SR, adsr, bird_song, decaying, drum_samples, effect_frame, phone_ring,
-                    swept_drum_pitch, synth_voice_frame, times, vibrato, vowel_envelope)
+                    swept_drum_pitch, synth_voice_frame, times, vibrato, vowel_envelope, wander)
 
 OS = 4  # oversampling of the staircases of high notes and of noise
 LOW_OS = 2  # and of notes below LOW_OS_HZ, whose steps are long enough that less will do
@@ -305,13 +305,6 @@ def tone(y, cutoff):
     """A fixed one-pole tone control."""
     a = np.exp(-2 * np.pi * cutoff / SR)
     return signal.lfilter([1 - a], [1.0, -a], y)
-
-
-def wander(n, rate, rng):
-    """A slow random path: a fresh point `rate` times a second joined by straight lines."""
-    step = SR / rate
-    count = int(n / step) + 2
-    return np.interp(np.arange(n), np.arange(count) * step, rng.standard_normal(count))
 
 
 def unison(make, f0, cents, count):
