@@ -165,6 +165,9 @@ def main():
         synth = json.load(f)
     with open(os.path.join(args.work, "clips", "manifest.json")) as f:
         fonts = json.load(f)
+    if not synth["calibration"]:
+        raise SystemExit("abstain: the work folder holds no calibration family's clips "
+                         "(render them with synth.py --families)")
     calibration = {name: set_view(args.work, "synth", name, args.model) for name in synth["calibration"]}
     lowest = read_floors(args.atop) if args.atop else None
     if args.floors:

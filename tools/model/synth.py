@@ -10,7 +10,9 @@ clips get, fitted on beside the fonts). None calibrates a rule any longer (`CALI
 the file that trains on them holds no floors); `shaper` is held out entirely and only ever measured,
 from a block of its own. `ringmod`, the newest, is in none of these lists: no file has heard it.
 Every family takes blocks of render seeds of its own, after the fonts', and no two blocks are the
-same. Without `--families`, only the calibration and held-out families are rendered.
+same. Without `--families`, only the calibration and held-out families are rendered; a family
+rendered with `--families` and not held out calibrates (its floors clips are what `abstain.py`
+fits on), and the manifest keeps every family the folder holds.
 
 Output: <work>/synth/<family>/<class>.npz, one float32 array per clip (32 kHz mono), and
 <work>/synth/manifest.json; with `--train`, <work>/clips/synth-<family>/<class>.npz, named in
@@ -117,8 +119,19 @@ def main():
         manifest["augment"] = sorted(set(manifest.get("augment", [])) | set(counts))
         manifest["counts"].update(counts)
     else:
+        # the manifest names the families the folder holds, each in its role: those rendered now
+        # join those rendered before, and a family not held out calibrates
         path = os.path.join(out_dir, "manifest.json")
-        manifest = {"calibration": CALIBRATION, "held_out": HELD_OUT, "counts": counts}
+        manifest = {"calibration": [], "held_out": [], "counts": {}}
+        if os.path.exists(path):
+            with open(path) as f:
+                manifest = json.load(f)
+        for family in counts:
+            role = "held_out" if family in HELD_OUT else "calibration"
+            other = "calibration" if role == "held_out" else "held_out"
+            manifest[other] = [f for f in manifest[other] if f != family]
+            manifest[role] = sorted(set(manifest[role]) | {family})
+        manifest["counts"].update(counts)
     with open(path, "w") as f:
         json.dump(manifest, f, indent=1, sort_keys=True)
     print("synth: clips per family:", {f: sum(c.values()) for f, c in sorted(counts.items())})
