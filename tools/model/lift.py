@@ -15,19 +15,21 @@ classes at once, and the font is judged again. The lifts found go as they are on
 
   lift.py --work W --final all --grown G.onnx --unheard-font F --unheard-model U.onnx
           --unheard-start S.onnx --model OUT.onnx [--compare NAME=FILE.onnx[:FLOORS.json] ...]
-          [--report R.json]
+          [--report R.json] [--no-lifts]
 
 W is `train.sh`'s work folder: W/fits/<final>.pt the final fit (G its export with its own
 logits), W/clips/<F>/ the font's clips, W/synth/manifest.json the held-out families. The export
 is refused unless OpenCV's output is G's own OpenCV output lifted, within 1e-3. The file is saved
 as W/classifier.pt for `fixtures.py`. Then every held-out family and the held-out fonts are
 measured once, by the new file and by each --compare file (with its floors when named), into the
-report (default W/lift.json).
+report (default W/lift.json). With --no-lifts, G itself is the new file: the font is judged and
+reported as it is, and G is copied to OUT (W/classifier.pt stays the fit `train.py` saved).
 """
 
 import argparse
 import json
 import os
+import shutil
 
 import numpy as np
 import torch
@@ -91,11 +93,15 @@ def main():
     parser.add_argument("--model", required=True, help="where the lifted file goes")
     parser.add_argument("--compare", action="append", default=[], help="NAME=FILE.onnx[:FLOORS.json]")
     parser.add_argument("--report")
+    parser.add_argument("--no-lifts", action="store_true", help="measure and ship the grown file as it is")
     args = parser.parse_args()
 
     windows = set_windows(args.work, "clips", args.unheard_font, args.unheard_model)
     start = set_view(args.work, "clips", args.unheard_font, args.unheard_start)
-    lift, steps = fit_lifts(windows, start)
+    if args.no_lifts:
+        lift, steps = np.zeros(len(CLASSES)), np.zeros(len(CLASSES), dtype=int)
+    else:
+        lift, steps = fit_lifts(windows, start)
     logits, clips, labels, short = windows
     figures = {"font": args.unheard_font, "start": acting_report(start),
                "before": acting_report(clip_view(*windows)),
@@ -104,18 +110,22 @@ def main():
     for name in ("start", "before", "after"):
         print_acting(f"{args.unheard_font}, {name}", figures[name])
 
-    fit, saved = load_fit(args.work, args.final)
-    model = LiftedClassifier(fit, lift, SHARPNESS).eval()
-    torch.save({"lifted": {"widths": saved["widths"], "state": model.state_dict()}},
-               os.path.join(args.work, "classifier.pt"))
-    examples = export_windows(args.work)
-    export(model, args.model, examples)
-    expected = lifted(opencv_logits(args.grown, examples), lift)
-    delta = float(np.abs(opencv_logits(args.model, examples) - expected).max())
-    print(f"lift: the file against the grown file's own output lifted: largest logit difference {delta:.2e}")
-    if not delta <= PARITY_TOLERANCE:
-        os.remove(args.model)
-        raise SystemExit(f"lift: the exported file is not the grown file lifted ({delta})")
+    if args.no_lifts:
+        os.makedirs(os.path.dirname(os.path.abspath(args.model)), exist_ok=True)
+        shutil.copyfile(args.grown, args.model)
+    else:
+        fit, saved = load_fit(args.work, args.final)
+        model = LiftedClassifier(fit, lift, SHARPNESS).eval()
+        torch.save({"lifted": {"widths": saved["widths"], "state": model.state_dict()}},
+                   os.path.join(args.work, "classifier.pt"))
+        examples = export_windows(args.work)
+        export(model, args.model, examples)
+        expected = lifted(opencv_logits(args.grown, examples), lift)
+        delta = float(np.abs(opencv_logits(args.model, examples) - expected).max())
+        print(f"lift: the file against the grown file's own output lifted: largest logit difference {delta:.2e}")
+        if not delta <= PARITY_TOLERANCE:
+            os.remove(args.model)
+            raise SystemExit(f"lift: the exported file is not the grown file lifted ({delta})")
 
     # measured only once the lifts are fixed
     with open(os.path.join(args.work, "synth", "manifest.json")) as f:

@@ -2,17 +2,17 @@
 """Renders the clips of the synthesis families: the phrases `render.py` generates, played by
 synthesis written here (`families.py`) instead of a sound font, and mixed as the font clips are.
 
-Twenty-one families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `granular`,
+Twenty-two families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `granular`,
 `phasedist`, `chiptune`, `vocoder`, `spectral`, `westcoast`, `fof`, `terrain`, `gendyn`,
-`limitcycle`, `scanned`, `sync`, `walsh`, `dsf`, `shifter` and `modal`, are training augmentation
-(`--train`: clips of their own seed blocks, some with a change of timbre as the fonts' training
-clips get, fitted on beside the fonts). None calibrates a rule any longer (`CALIBRATION` is empty:
-the file that trains on them holds no floors); `shaper` is held out entirely and only ever measured,
-from a block of its own. `ringmod`, the newest, is in none of these lists: no file has heard it.
-Every family takes blocks of render seeds of its own, after the fonts', and no two blocks are the
-same. Without `--families`, only the calibration and held-out families are rendered; a family
-rendered with `--families` and not held out calibrates (its floors clips are what `abstain.py`
-fits on), and the manifest keeps every family the folder holds.
+`limitcycle`, `scanned`, `sync`, `walsh`, `dsf`, `shifter`, `modal` and `shaper`, are training
+augmentation (`--train`: clips of their own seed blocks, some with a change of timbre as the fonts'
+training clips get, fitted on beside the fonts). None calibrates a rule any longer (`CALIBRATION`
+is empty: the file that trains on them holds no floors); `ringmod` is held out entirely and only
+ever measured, from a block of its own: no file has heard it. Every family takes blocks of render
+seeds of its own, after the fonts', and no two blocks are the same. Without `--families`, only the
+calibration and held-out families are rendered; a family rendered with `--families` and not held
+out calibrates (its floors clips are what `abstain.py` fits on), and the manifest keeps every
+family the folder holds.
 
 Output: <work>/synth/<family>/<class>.npz, one float32 array per clip (32 kHz mono), and
 <work>/synth/manifest.json; with `--train`, <work>/clips/synth-<family>/<class>.npz, named in
@@ -34,9 +34,9 @@ from render import (SEED_BLOCKS, TAIL_SECONDS, TIMBRE_SEED, TIMBRE_SHARE, clip_d
 
 TRAINING = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
             "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh", "dsf",
-            "shifter", "modal"]
+            "shifter", "modal", "shaper"]
 CALIBRATION = []
-HELD_OUT = ["shaper"]
+HELD_OUT = ["ringmod"]
 TRAINING_BLOCK = 20  # the training clips' seed blocks start this many blocks after the fonts'
 OS_THREADS = 4
 

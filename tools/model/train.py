@@ -47,6 +47,10 @@ TARGET_PRECISION = 0.97
 TARGET_CLASS_PRECISION = 0.93
 FEWEST_VERDICTS = 10  # a class with fewer acted-on verdicts is not tightened for its precision
 TIMED_STEPS = 20  # the steps whose pace a fitting reports before it goes on
+# The classes whose voices a family never heard is heard confusing, each with the others of its
+# group: plucked and struck strings, reeds and voices and brass, synthesised voices and bowed ones.
+CONFUSIONS = (("guitar", "keys"), ("brass", "vocal", "woodwinds"), ("strings", "synth"))
+MIXUP_ALPHA = 0.4
 
 
 def load_font(work, font):
@@ -100,6 +104,42 @@ def augment(rng, batch, fill):
             at = int(rng.integers(0, x.shape[2] - width))
             x[:, :, at:at + width] = fill
     return batch
+
+
+def mixing_partners(mixup):
+    """Which classes a window fitted to its label may be mixed with: under `all`, every other
+    class; under `confusions`, the others of its group in CONFUSIONS (a class in no group is
+    never mixed)."""
+    n = len(CLASSES)
+    if mixup == "all":
+        return ~np.eye(n, dtype=bool)
+    allowed = np.zeros((n, n), dtype=bool)
+    for group in CONFUSIONS:
+        index = [CLASSES.index(c) for c in group]
+        for i in index:
+            for j in index:
+                allowed[i, j] = i != j
+    return allowed
+
+
+def mix(rng, batch, labels, free, allowed, alpha=MIXUP_ALPHA):
+    """Mixes each window `free` marks with another free window of a class `allowed` beside its
+    own, in the log mel bands, by a weight drawn from Beta(alpha, alpha) and kept the larger share
+    its own. Returns the partners and the weights of the windows' own labels (one where unmixed),
+    so that a timbre between two classes' is fitted to be as unsure between them."""
+    original = batch.copy()
+    partner = np.arange(len(batch))
+    weight = np.ones(len(batch), dtype=np.float32)
+    for i in np.flatnonzero(free):
+        candidates = np.flatnonzero(free & allowed[labels[i]][labels])
+        if len(candidates) == 0:
+            continue
+        j = int(rng.choice(candidates))
+        share = rng.beta(alpha, alpha)
+        share = np.float32(max(share, 1 - share))
+        batch[i] = share * original[i] + (1 - share) * original[j]
+        partner[i], weight[i] = j, share
+    return partner, weight
 
 
 def classifier_from_file(path, widths, train):
@@ -228,7 +268,7 @@ def grown_to_plain(grown):
 
 
 def fit(train, epochs, batch_size, seed, widths, name, threads=None, start=None, learning_rate=3e-3,
-        checkpoint=None, teacher=None):
+        checkpoint=None, teacher=None, mixup=None):
     """`threads`, when given, says before each epoch how many threads the fitting may use;
     `start`, when given, is the classifier the fitting starts from. `teacher`, when given, is a
     frozen classifier whose probabilities on the same augmented crops are the targets of the
@@ -237,7 +277,9 @@ def fit(train, epochs, batch_size, seed, widths, name, threads=None, start=None,
     every other window is fitted to its label. `checkpoint`, when given, is
     a file written after every epoch (the weights, the optimiser, the schedule and both random
     generators) and read back at the start, so that a fitting stopped anywhere goes on from its
-    last whole epoch to the very weights it would have reached without the stop."""
+    last whole epoch to the very weights it would have reached without the stop. `mixup`, when
+    given (`all` or `confusions`, as `mixing_partners` reads it), mixes the windows fitted to
+    their labels with each other's, each fitted to both labels by their shares."""
     torch.manual_seed(seed)
     rng = np.random.default_rng(seed)
     features, labels, spans = train["features"], train["labels"], train["spans"]
@@ -253,11 +295,12 @@ def fit(train, epochs, batch_size, seed, widths, name, threads=None, start=None,
     schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, max_lr=learning_rate, total_steps=steps,
                                                    pct_start=0.15)
     taught = torch.from_numpy(train["taught"]) if teacher is not None else None
+    allowed = mixing_partners(mixup) if mixup else None
     first = 0
     if checkpoint and os.path.exists(checkpoint):
         saved = torch.load(checkpoint)
         if (saved["epochs"] != epochs or saved["windows"] != len(labels) or saved["seed"] != seed
-                or saved.get("taught", False) != (teacher is not None)):
+                or saved.get("taught", False) != (teacher is not None) or saved.get("mixup") != mixup):
             raise SystemExit(f"train {name}: {checkpoint} belongs to another fitting; remove it to start afresh")
         model.load_state_dict(saved["model"])
         optimiser.load_state_dict(saved["optimiser"])
@@ -276,10 +319,17 @@ def fit(train, epochs, batch_size, seed, widths, name, threads=None, start=None,
         for at in range(0, len(order) - batch_size + 1, batch_size):
             index = np.sort(order[at:at + batch_size])
             batch = np.stack([features[i, :, :, starts[i]:starts[i] + CROP] for i in index]).astype(np.float32)
-            x = torch.from_numpy(augment(rng, batch, mean))
+            batch = augment(rng, batch, mean)
             y = torch.from_numpy(labels[index].astype(np.int64))
+            if allowed is not None:
+                free = ~train["taught"][index] if teacher is not None else np.ones(len(index), dtype=bool)
+                partner, weight = mix(rng, batch, labels[index], free, allowed)
+            x = torch.from_numpy(batch)
             logits = model(x)
             loss = nn.functional.cross_entropy(logits, y, reduction="none")
+            if allowed is not None:
+                share = torch.from_numpy(weight)
+                loss = share * loss + (1 - share) * nn.functional.cross_entropy(logits, y[partner], reduction="none")
             if teacher is not None:
                 with torch.no_grad():
                     target = nn.functional.log_softmax(teacher(x), 1)
@@ -306,7 +356,7 @@ def fit(train, epochs, batch_size, seed, widths, name, threads=None, start=None,
             state = {"epoch": epoch + 1, "epochs": epochs, "windows": len(labels), "seed": seed,
                      "model": model.state_dict(), "optimiser": optimiser.state_dict(),
                      "schedule": schedule.state_dict(), "numpy": rng.bit_generator.state,
-                     "torch": torch.get_rng_state(), "taught": teacher is not None}
+                     "torch": torch.get_rng_state(), "taught": teacher is not None, "mixup": mixup}
             torch.save(state, checkpoint + ".part")
             os.replace(checkpoint + ".part", checkpoint)  # a stop while saving keeps the epoch before
     return model.eval()
@@ -364,12 +414,12 @@ def fit_named(args, manifest, name, siblings=()):
     os.makedirs(os.path.join(folder, "checkpoints"), exist_ok=True)
     checkpoint = os.path.join(folder, "checkpoints", f"{name}.pt")
     model = fit(train, args.epochs, args.batch, args.seed, widths, name, threads if siblings else None, start,
-                args.learning_rate, checkpoint, teacher)
+                args.learning_rate, checkpoint, teacher, args.mixup)
     if added:
         model = grown_to_plain(model)
         widths = widths_of(model)
     torch.save({"widths": widths, "state": model.state_dict(), "fonts": fonts, "start": args.start,
-                "distil": bool(args.distil), "grow": added,
+                "distil": bool(args.distil), "grow": added, "mixup": args.mixup,
                 "seconds": time.time() - began}, os.path.join(args.work, "fits", f"{name}.pt"))
 
 
@@ -581,6 +631,9 @@ def main():
                              "probabilities on them, the rest to their labels")
     parser.add_argument("--grow", help="with --fit and --start: channels added beside each block, comma-separated; "
                                        "only they are fitted, the start file's classifier stays as it is")
+    parser.add_argument("--mixup", choices=("all", "confusions"),
+                        help="with --fit: mix the windows fitted to their labels with other classes' (all, "
+                             "or only within the groups of classes a never-heard family is confused between)")
     parser.add_argument("--beside", default="", help="with --fit: the fits running at the same time, comma-separated")
     parser.add_argument("--uncalibrated", action="store_true",
                         help="fit and report the calibration but export the final fit's own logits (for a fit "
