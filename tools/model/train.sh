@@ -4,14 +4,15 @@
 # the cross-font classifier its calibration is fitted on, without csound, from the file before it
 # (fitted on FluidR3_GM and MuseScore_General alone, so it never heard csound), both at once: each
 # keeps the start file's classifier as it is and fits only channels added beside its blocks,
-# held on the training fonts' windows to the probabilities of the file it starts from,
-# measures its calibration without applying it (the start file's calibration is in what the fonts'
-# windows were held to) and judges it. The grown `all` then gets per-class lifts, each class's
-# verdicts held back until the grown file without csound is about as precise on csound in that
-# class as the file it was grown from; that file is exported into the application's resources,
-# judged as the application runs it, measured on the held-out family and fonts beside the shipped
-# file, and renders the held-out clips the application's tests replay. Every step is seeded; a rerun gives
-# the same figures to within what the synthesisers' and the fitting's last bits move them.
+# held on the training fonts' windows to the probabilities of the file it starts from, while the
+# synthesis families' windows are mixed with other classes' and fitted to both labels; it
+# measures its calibration without applying it (the start file's calibration is in what the
+# fonts' windows were held to) and judges it. The grown `all`, with its own logits, is exported
+# into the application's resources, judged as the application runs it, measured on the held-out
+# family and fonts beside the shipped file (csound judged by the pair made without it reported
+# beside), and renders the held-out clips the application's tests replay. Every step is seeded; a
+# rerun gives the same figures to within what the synthesisers' and the fitting's last bits move
+# them.
 #
 #   tools/model/train.sh [work folder [final fit]]
 #
@@ -61,6 +62,9 @@ epochs=10
 # nothing, so at the rate a fit from nothing takes; the start file's own channels stay as they are
 grow=4,8,16,32
 learning_rate=3e-3
+# the synthesis families' windows are mixed with those of the classes a family never heard is
+# confused between (`confusions`) or of any other class (`all`)
+mixup=all
 if [[ -z ${starts[$final]:-} ]]; then
   echo "train.sh: the final fit is one of: ${!starts[*]}" >&2
   exit 2
@@ -106,7 +110,8 @@ fits() {
     # --distil: the training fonts' windows keep the start file's probabilities, so that what the
     # synthesis families teach does not move what the file says about the sample fonts
     (cd "$here" && "$python" train.py --work "$work" --fit "$name" --beside "$others" --start "$work/start/$name.onnx" \
-       --distil --grow "$grow" --epochs "$epochs" --learning-rate "$learning_rate") >> "$work/fit-$name.log" 2>&1 &
+       --distil --grow "$grow" --epochs "$epochs" --learning-rate "$learning_rate" ${mixup:+--mixup "$mixup"}) \
+      >> "$work/fit-$name.log" 2>&1 &
     pids+=($!)
   done
   local failed=0 pid
@@ -130,11 +135,11 @@ step judge train.py --work "$work" --model "$grown" --final "$final" --calibrate
 # the held-out family's clips are rendered before the lift step, which measures the file on them
 once synth synth.py --work "$work" --processes "$(nproc)"
 if [[ $final == all ]]; then
-  # the classes' lifts, held to a sample font no fit heard, go onto the file that ships
-  step lift lift.py --work "$work" --final "$final" --grown "$grown" --model "$model" \
+  # the grown file ships as it is; csound, judged by the pair made without it, is reported beside
+  step lift lift.py --no-lifts --work "$work" --final "$final" --grown "$grown" --model "$model" \
     --unheard-font "$calibrated_on" --unheard-model "$work/grown-without-$calibrated_on.onnx" \
     --unheard-start "$work/start/without-$calibrated_on.onnx" \
-    --compare "grown=$grown" --compare "shipped=$work/start/$final.onnx:$here/floors.json" \
+    --compare "shipped=$work/start/$final.onnx:$here/floors.json" \
     --compare "shipped-no-floors=$work/start/$final.onnx"
 else
   cp "$grown" "$model"
