@@ -14,9 +14,11 @@ batches of one and five windows.
 
   train.py --work W --fit all|without-<font>   fits one classifier into W/fits/ (train.sh runs
           [--start FILE [--distil] [--grow N,N,N,N]]
-                                               them all at once), from scratch or from the
+          [--mixup all|confusions]             them all at once), from scratch or from the
                                                classifier of an exported file (with --grow, only
-                                               channels added beside its blocks are fitted)
+                                               channels added beside its blocks are fitted; with
+                                               --mixup, the windows fitted to their labels are
+                                               mixed with other classes')
   train.py --work W --model M [--final F]      fits what W/fits/ lacks, calibrates, judges and
           [--uncalibrated]                     exports F (`all`, or a fit without one font
                                                calibrated on its own predictions of that font;
