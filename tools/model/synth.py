@@ -8,8 +8,9 @@ Twenty-two families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `
 augmentation (`--train`: clips of their own seed blocks, some with a change of timbre as the fonts'
 training clips get, fitted on beside the fonts). None calibrates a rule any longer (`CALIBRATION`
 is empty: the file that trains on them holds no floors); `ringmod` is held out entirely and only
-ever measured, from a block of its own: no file has heard it. Every family takes blocks of render
-seeds of its own, after the fonts', and no two blocks are the same. Without `--families`, only the
+ever measured, from a block of its own: no file has heard it. `dispersion`, the newest, is in none
+of these lists: no file and no figure has met it. Every family takes blocks of render seeds of its
+own, after the fonts', and no two blocks are the same. Without `--families`, only the
 calibration and held-out families are rendered; a family rendered with `--families` and not held
 out calibrates (its floors clips are what `abstain.py` fits on), and the manifest keeps every
 family the folder holds.
