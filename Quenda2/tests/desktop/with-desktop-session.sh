@@ -2,6 +2,8 @@
 # Runs a test program on a desktop of its own: a private X server (Xvfb, a free display number)
 # and a private D-Bus session bus, with a fresh home and runtime folder.
 set -eu
+# A session bus that activates none of the machine's services (see the file).
+bus_config=$(cd "$(dirname "$0")/../../.." && pwd)/TestSupport/session-bus.conf
 
 for argument in "$@"; do
   case "$argument" in
@@ -18,5 +20,5 @@ export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XD
 unset WAYLAND_DISPLAY DISPLAY
 
 status=0
-dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" "$@" || status=$?
+dbus-run-session --config-file="$bus_config" -- xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" "$@" || status=$?
 exit "$status"

@@ -3,6 +3,8 @@
 # unlocked GNOME keyring whose files live in a fresh folder, so no test touches the user's keyring.
 # A test named "...WithoutSecretService..." runs with a session bus address that nothing answers.
 set -eu
+# A session bus that activates none of the machine's services (see the file).
+bus_config=$(cd "$(dirname "$0")/../../../.." && pwd)/TestSupport/session-bus.conf
 
 home=$(mktemp -d "${TMPDIR:-/tmp}/quenda-keyring.XXXXXX")
 trap 'rm -rf "$home"' EXIT INT TERM
@@ -25,7 +27,7 @@ case "$wants_bus" in
   no) "$@" || status=$? ;;
   none) DBUS_SESSION_BUS_ADDRESS="unix:path=$home/run/no-bus" "$@" || status=$? ;;
   yes)
-    dbus-run-session -- sh -c '
+    dbus-run-session --config-file="$bus_config" -- sh -c '
       printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
       exec "$@"' sh "$@" || status=$?
     ;;

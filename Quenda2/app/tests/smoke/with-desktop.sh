@@ -4,6 +4,8 @@
 # keyring, and a fresh home and runtime folder, so no run touches the user's desktop, keyring or
 # settings. The X server is the fixture harness's wrapper's, on a screen the main window fits.
 set -eu
+# A session bus that activates none of the machine's services (see the file).
+bus_config=$(cd "$(dirname "$0")/../../../.." && pwd)/TestSupport/session-bus.conf
 
 home=$(mktemp -d "${TMPDIR:-/tmp}/quenda-desktop.XXXXXX")
 trap 'rm -rf "$home"' EXIT INT TERM
@@ -16,7 +18,7 @@ unset DISPLAY
 status=0
 # A sound server of the desktop's own (PulseAudio on a null sink in the private runtime folder),
 # so playback runs at the speed of real output without reaching the machine's speakers.
-dbus-run-session -- sh -c '
+dbus-run-session --config-file="$bus_config" -- sh -c '
   printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
   sound=
   if command -v pulseaudio >/dev/null 2>&1; then
