@@ -21,11 +21,6 @@ using sk::log::pub;
 
 namespace {
 
-QCoro::Task<void> startDrain(std::shared_ptr<LogDrain> drain)
-{
-    co_await drain->start();
-}
-
 // "4242", "+4242", "-7": a decimal 32-bit number and nothing else.
 std::optional<std::int32_t> decimalProcessId(std::string_view text)
 {
@@ -76,7 +71,10 @@ void LogFileSink::start()
         return;
     }
     started_ = true;
-    startDrain(drain_);
+    // Not awaited, and nothing in flight holds the drain: it goes with this sink, and its clock
+    // with its owner, so a start still under way must not keep it past them (its cleanup would
+    // then read a clock that is gone).
+    drain_->start();
     if (auto* app = QCoreApplication::instance()) {
         // The last copy at quit is bounded: a stuck disk never holds the exit up for long.
         quitDrain_ = QObject::connect(app, &QCoreApplication::aboutToQuit, app,

@@ -1,4 +1,5 @@
 #include <Quenda2/platform/LogDrain.h>
+#include <Quenda2/platform/LogFileSink.h>
 
 #include <Quenda2/model/CoreError.h>
 
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <map>
 
 namespace {
@@ -160,6 +163,37 @@ TEST_F(LogDrainFixture, StartCleansOnceAndThenDrainsEveryThirtySeconds)
     drain.reset();
     time.runUntilIdle();
     EXPECT_EQ(time.pendingSleepCount(), 0u);
+}
+
+TEST_F(LogDrainFixture, ASinkEndedWhileItsStartIsUnderWayTakesItsDrainWithIt)
+{
+    // GIVEN a started sink whose drain has begun its first cleanup on its own thread, the start
+    // not yet resumed on the main thread
+    std::promise<void> cleanupBegun;
+    std::atomic<bool> told = false;
+    LogDrain::Environment environment;
+    environment.store = store;
+    environment.logsFolder = [&cleanupBegun, &told, folder = logs] {
+        if (!told.exchange(true)) {
+            cleanupBegun.set_value();
+        }
+        return folder;
+    };
+    environment.clock = &clock;
+    auto drain = LogDrain::make(std::move(environment));
+    const std::weak_ptr<LogDrain> watched = drain;
+    auto sink = std::make_unique<quenda::LogFileSink>(std::move(drain));
+    sink->start();
+    cleanupBegun.get_future().wait();
+
+    // WHEN its owner ends it
+    sink.reset();
+
+    // THEN the drain is gone with it (its last job ran while the clock it reads still existed),
+    // and the start, resumed later, finds nothing to loop for
+    EXPECT_TRUE(watched.expired());
+    quenda::test::drainEvents();
+    EXPECT_TRUE(watched.expired());
 }
 
 TEST_F(LogDrainFixture, TheExportHoldsTheLogsFolderWithTheLatestEntries)
