@@ -42,6 +42,9 @@ function(quenda_module name)
   endif()
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_LINKS})
   quenda_warnings(${name})
+  if(QUENDA_UNINSTRUMENTED_FOLDER)
+    quenda_uninstrumented(${name})
+  endif()
   quenda_autogen_follows_sources(${name} ${ARG_SOURCES})
   if(ARG_UNITY AND QUENDA_UNITY_LIBRARIES)
     set(sources ${ARG_SOURCES})
@@ -55,7 +58,8 @@ function(quenda_module name)
 endfunction()
 
 # quenda_tests(<target> LABEL unit|sim|ui SOURCES ... [LINKS ...] [FIXTURES ...] [GUI]
-#              [PRECOMPILE <set>] [FIXTURE_ROOT <folder>] [UNITY [BATCH <n>]] [SERIAL])
+#              [PRECOMPILE <set>] [FIXTURE_ROOT <folder>] [UNITY [BATCH <n>]] [SERIAL]
+#              [UNINSTRUMENTED])
 #   One test executable of a module; each GoogleTest case (or, with QUENDA_TEST_SHARDS, each
 #   shard) becomes a CTest test carrying the label and requiring the CTest fixtures named (files
 #   a setup test writes before the first of them runs). GUI gives the test main a
@@ -70,11 +74,13 @@ endfunction()
 #   FIXTURE_ROOT names the folder of fixture files when it is not the module's tests/fixtures/. SERIAL
 #   runs each of its tests alone, for tests that play or record in real time against a sound
 #   server: other tests' load would starve them of the processor and break their timing.
+#   UNINSTRUMENTED compiles the executable's own code without the sanitizers' instrumentation (see
+#   quenda_uninstrumented), as every test of a folder marked with quenda_uninstrumented_folder is.
 function(quenda_tests target)
   if(NOT QUENDA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI;UNITY;SERIAL" "LABEL;PRECOMPILE;FIXTURE_ROOT;BATCH" "SOURCES;LINKS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;UNITY;SERIAL;UNINSTRUMENTED" "LABEL;PRECOMPILE;FIXTURE_ROOT;BATCH" "SOURCES;LINKS;FIXTURES" ${ARGN})
   set(serial_property)
   if(ARG_SERIAL)
     set(serial_property RUN_SERIAL TRUE)
@@ -99,6 +105,9 @@ function(quenda_tests target)
   file(RELATIVE_PATH fixtures "${CMAKE_CURRENT_BINARY_DIR}" "${ARG_FIXTURE_ROOT}")
   target_compile_definitions(${target} PRIVATE QUENDA_TEST_FIXTURES_RELATIVE="${fixtures}")
   quenda_warnings(${target})
+  if(ARG_UNINSTRUMENTED OR QUENDA_UNINSTRUMENTED_FOLDER)
+    quenda_uninstrumented(${target})
+  endif()
   quenda_autogen_follows_sources(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${QUENDA_TEST_COMPILE_OPTIONS})
   if(ARG_UNITY AND QUENDA_UNITY_TESTS)
@@ -251,3 +260,30 @@ endfunction()
 function(quenda_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
+
+# In the sanitized tree, the screens' code and the tests that only load and drive screens gain
+# little from the sanitizers' checks for what the instrumentation costs to compile: the tests of
+# the core below them, of the simulators and of whatever drives the simulators keep the checks.
+# Such targets are compiled without the instrumentation and still linked with the sanitizers'
+# run-time, as the libraries they link are instrumented. A no-op outside the sanitized tree.
+#
+# quenda_uninstrumented(<target>)
+#   One target so compiled (before its precompiled headers are given: quenda_module and
+#   quenda_tests see to that).
+function(quenda_uninstrumented target)
+  if(NOT QUENDA_SANITIZE)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES QUENDA_UNINSTRUMENTED TRUE)
+  target_compile_options(${target} PRIVATE -fno-sanitize=all)
+endfunction()
+
+# quenda_uninstrumented_folder()
+#   Every target the calling folder (and the folders below it) declares after the call, the QML
+#   modules' generated targets included.
+macro(quenda_uninstrumented_folder)
+  if(QUENDA_SANITIZE)
+    add_compile_options(-fno-sanitize=all)
+    set(QUENDA_UNINSTRUMENTED_FOLDER ON)
+  endif()
+endmacro()

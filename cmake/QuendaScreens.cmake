@@ -11,8 +11,12 @@
 #   Xvfb), and the ui executable also loads each of the group's gallery fixtures and fails on any
 #   warning. The group's plugin is imported in both test executables and recorded in the global
 #   property QUENDA_SCREEN_PLUGINS ("<target>;<class>" pairs) for the application and the harness.
+#   In the sanitized tree the group's folder is compiled without the sanitizers' instrumentation
+#   (quenda_uninstrumented_folder), what the folder declares after the group included.
 function(quenda_screen_group target)
   find_package(Qt6 6.4 REQUIRED COMPONENTS Quick QuickControls2)
+  quenda_uninstrumented_folder()
+  set(QUENDA_UNINSTRUMENTED_FOLDER ${QUENDA_UNINSTRUMENTED_FOLDER} PARENT_SCOPE)
   cmake_parse_arguments(ARG "" "URI" "LINKS" ${ARGN})
   if(NOT ARG_URI)
     message(FATAL_ERROR "quenda_screen_group(${target}): URI is required")

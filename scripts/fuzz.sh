@@ -27,18 +27,18 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_stack_use_after_return=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/sanitizers/lsan.supp:print_suppressions=0}"
 
-failed=()
-# fuzz-targets.tsv: one line per target, tab-separated: name, executable, seed files and folders.
-while IFS=$'\t' read -r -a fields; do
-  name="${fields[0]}"
-  executable="${fields[1]}"
-  corpus="$build/corpus/$name"
-  findings="$build/findings/$name"
+# One target: its seeds join its corpus, it runs for the given time, and a finding leaves a mark.
+fuzz_one() {
+  local name=$1 executable=$2
+  shift 2
+  local corpus="$build/corpus/$name"
+  local findings="$build/findings/$name"
   # Findings are those of this run; the corpus carries over.
   rm -rf "$findings"
   mkdir -p "$corpus" "$findings"
   # The seeds join the corpus under names of their content, as libFuzzer names what it finds.
-  for seed in "${fields[@]:2}"; do
+  local seed
+  for seed in "$@"; do
     find "$seed" -type f -print0 | while IFS= read -r -d '' file; do
       sum=$(sha1sum "$file")
       cp -n "$file" "$corpus/${sum%% *}"
@@ -47,11 +47,36 @@ while IFS=$'\t' read -r -a fields; do
   echo "fuzz: $name for ${seconds}s"
   if ! "$executable" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$findings/" -print_final_stats=1 < /dev/null > "$build/$name.log" 2>&1; then
-    failed+=("$name")
+    touch "$build/$name.failed"
     tail -n 60 "$build/$name.log" >&2
   fi
   grep -E '^Done ' "$build/$name.log" || true
+}
+
+# As many targets at once as the machine has cores: each is one process on one core, so the run
+# takes the targets' time divided among the cores, not their sum.
+parallel=$(nproc)
+running=0
+targets=()
+# fuzz-targets.tsv: one line per target, tab-separated: name, executable, seed files and folders.
+while IFS=$'\t' read -r -a fields; do
+  targets+=("${fields[0]}")
+  rm -f "$build/${fields[0]}.failed"
+  if ((running >= parallel)); then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  fuzz_one "${fields[@]}" < /dev/null &
+  running=$((running + 1))
 done < "$build/fuzz/fuzz-targets.tsv"
+wait
+
+failed=()
+for name in "${targets[@]}"; do
+  if [[ -e "$build/$name.failed" ]]; then
+    failed+=("$name")
+  fi
+done
 
 if [[ ${#failed[@]} -gt 0 ]]; then
   echo "fuzz: findings in ${failed[*]} (inputs in $build/findings/)" >&2
