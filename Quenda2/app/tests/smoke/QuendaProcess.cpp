@@ -42,6 +42,18 @@ fs::path makePrivateFolder(const fs::path& parent, const std::string& name)
     return folder;
 }
 
+std::vector<std::pair<QString, QString>> privateHome(const fs::path& parent)
+{
+    const fs::path home = makePrivateFolder(parent, "home");
+    std::vector<std::pair<QString, QString>> environment{{"HOME", QString::fromStdString(home.string())}};
+    for (const auto& [variable, folder] : {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"},
+                                          std::pair{"XDG_CACHE_HOME", "cache"}, std::pair{"XDG_STATE_HOME", "state"}}) {
+        fs::create_directories(home / folder);
+        environment.emplace_back(variable, QString::fromStdString((home / folder).string()));
+    }
+    return environment;
+}
+
 fs::path writeRecordingOpener(const fs::path& folder)
 {
     fs::create_directories(folder);

@@ -149,6 +149,12 @@ std::string describe(const std::vector<AudioFileFacts>& files);
 // A private folder (0700) for runtime files.
 std::filesystem::path makePrivateFolder(const std::filesystem::path& parent, const std::string& name);
 
+// A home of its own in `parent`/home for a case's programs, laid out as the desktop's wrapper lays
+// out the executable's: HOME and the XDG data, config, cache and state folders in it, for their
+// environment. What one case's quenda keeps there (settings, the run marker, stores, caches) is
+// not found by a later case's on the same desktop.
+std::vector<std::pair<QString, QString>> privateHome(const std::filesystem::path& parent);
+
 // True when a program's log shows the leak checker failing to run at exit and no sanitizer's
 // finding.
 bool onlyTheLeakCheckerFailed(const std::string& log);
