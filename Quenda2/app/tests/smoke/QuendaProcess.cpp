@@ -42,16 +42,24 @@ fs::path makePrivateFolder(const fs::path& parent, const std::string& name)
     return folder;
 }
 
-std::vector<std::pair<QString, QString>> privateHome(const fs::path& parent)
+PrivateHome privateHome(const fs::path& parent)
 {
     const fs::path home = makePrivateFolder(parent, "home");
-    std::vector<std::pair<QString, QString>> environment{{"HOME", QString::fromStdString(home.string())}};
-    for (const auto& [variable, folder] : {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"},
-                                          std::pair{"XDG_CACHE_HOME", "cache"}, std::pair{"XDG_STATE_HOME", "state"}}) {
-        fs::create_directories(home / folder);
-        environment.emplace_back(variable, QString::fromStdString((home / folder).string()));
+    PrivateHome folders{home, home / "data", home / "config", home / "cache", home / "state"};
+    for (const fs::path& folder : {folders.data, folders.config, folders.cache, folders.state}) {
+        fs::create_directories(folder);
     }
-    return environment;
+    return folders;
+}
+
+std::vector<std::pair<QString, QString>> PrivateHome::environment() const
+{
+    const auto text = [](const fs::path& folder) { return QString::fromStdString(folder.string()); };
+    return {{"HOME", text(home)},
+            {"XDG_DATA_HOME", text(data)},
+            {"XDG_CONFIG_HOME", text(config)},
+            {"XDG_CACHE_HOME", text(cache)},
+            {"XDG_STATE_HOME", text(state)}};
 }
 
 fs::path writeRecordingOpener(const fs::path& folder)

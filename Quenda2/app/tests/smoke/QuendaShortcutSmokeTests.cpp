@@ -4,9 +4,7 @@
 // server on the desktop's session bus; then the hand-over to another process of the session.
 
 #include "QuendaProcess.h"
-#include "SmokeKeyring.h"
-
-#include <Quenda2/account/InstallMarker.h>
+#include "SmokeFirstStart.h"
 
 #include <Quenda2/tests/desktop/DesktopTestSupport.h>
 #include <Quenda2/tests/desktop/FakeNotificationServer.h>
@@ -26,11 +24,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using quenda::smoke::builtProgram;
 
-// What quenda keeps in the desktop's keyring: the signed-in session (the account's client) and
-// the analytics install marker.
-const std::vector<QString> programKeyringServices{QStringLiteral("com.velto.supabase.auth"),
-                                                  QString::fromLatin1(quenda::InstallMarker::service)};
-
 // quenda signed up and on the dashboard with the demo session; its print shortcuts registered.
 class ShortcutSmoke : public ::testing::Test {
 protected:
@@ -39,15 +32,10 @@ protected:
         ASSERT_TRUE(scratch.isValid());
         ASSERT_TRUE(keyboard.isConnected());
         ASSERT_TRUE(notices.isRegistered());
-        // A first start, as when the case runs alone: the desktop is the executable's, so neither
-        // an earlier case's sign-in in its keyring nor that quenda's settings and files are found.
-        ASSERT_EQ(quenda::smoke::forgetKeyringItems(programKeyringServices), "");
         runtime = quenda::smoke::makePrivateFolder(scratch.path().toStdString(), "runtime");
         proTools.emplace(builtProgram(QUENDA_SMOKE_PTSIM_RELATIVE), runtime);
         auto configuration = quenda::smoke::standInConfiguration(backend, proTools->port());
-        for (auto& folder : quenda::smoke::privateHome(scratch.path().toStdString())) {
-            configuration.push_back(std::move(folder));
-        }
+        quenda::smoke::firstStart(scratch.path().toStdString(), configuration);
         app.emplace(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration);
         try {
             signUpToDashboard();
