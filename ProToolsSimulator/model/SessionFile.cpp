@@ -46,7 +46,11 @@ json trackJson(const Track& t)
             {"open", t.open},
             {"hidden", t.hidden},
             {"inactive", t.inactive},
-            {"selected", t.selected}};
+            {"selected", t.selected},
+            {"height", number(t.height)},
+            {"inserts", t.inserts},
+            {"pan_left", t.panLeft},
+            {"pan_right", t.panRight}};
 }
 
 Track trackFrom(const json& j)
@@ -69,6 +73,13 @@ Track trackFrom(const json& j)
     t.hidden = j.at("hidden").get<bool>();
     t.inactive = j.at("inactive").get<bool>();
     t.selected = j.at("selected").get<bool>();
+    // Files saved before the session kept these open the track as a new one is.
+    if (const auto height = j.find("height"); height != j.end()) {
+        t.height = fromNumber<TrackHeight>(*height, number(TrackHeight::extreme));
+    }
+    t.inserts = j.value("inserts", std::vector<std::string>{});
+    t.panLeft = j.value("pan_left", 0);
+    t.panRight = j.value("pan_right", 0);
     return t;
 }
 
@@ -169,17 +180,34 @@ void writeSessionFile(const Session& s, const fs::path& file)
           {"pre_roll_enabled", sel.preRollEnabled},
           {"post_roll_enabled", sel.postRollEnabled}}},
         {"io", {{"outputs", pathsJson(s.io.outputs)}, {"buses", pathsJson(s.io.buses)}}},
+        {"meter", {{"beats", s.meter.beats}, {"note_value", s.meter.noteValue}}},
+        {"tempo", s.tempo},
     };
-    fs::create_directories(file.parent_path());
+    // The whole record goes to a file beside the session's and takes its place in one step: a
+    // save that fails leaves the file it would have replaced as it was, and no half of a new one.
     const fs::path temporary = file.string() + ".saving";
-    {
+    const auto dropTemporary = [&temporary] {
+        std::error_code ignored;
+        if (fs::is_regular_file(fs::symlink_status(temporary, ignored))) {
+            fs::remove(temporary, ignored);
+        }
+    };
+    try {
+        fs::create_directories(file.parent_path());
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << document.dump(2) << '\n';
+        out.close();
         if (!out) {
             throw SessionFileError("cannot write " + temporary.string());
         }
+        fs::rename(temporary, file);
+    } catch (const fs::filesystem_error& error) {
+        dropTemporary();
+        throw SessionFileError(error.what());
+    } catch (...) {
+        dropTemporary();
+        throw;
     }
-    fs::rename(temporary, file);
 }
 
 Session loadSession(const fs::path& sessionFile)
@@ -235,6 +263,10 @@ Session loadSession(const fs::path& sessionFile)
             s.io.outputs = pathsFrom(io->at("outputs"));
             s.io.buses = pathsFrom(io->at("buses"));
         }
+        if (const auto meter = d.find("meter"); meter != d.end()) {
+            s.meter = {meter->at("beats").get<long long>(), meter->at("note_value").get<long long>()};
+        }
+        s.tempo = d.value("tempo", s.tempo);
         return s;
     } catch (const nlohmann::json::exception& error) {
         throw SessionFileError("unreadable session file " + sessionFile.string() + ": " + error.what());
