@@ -104,6 +104,13 @@ stop_helpers() {
   for pid in "${helpers[@]}"; do
     wait "$pid" 2>/dev/null || true
   done
+  # What ptsim said of its session as it stopped (saved, or why not) goes with the run's folder:
+  # it is shown here.
+  if [[ -f "$run_dir/ptsim.out" ]]; then
+    sed -n '/^ptsim: SIG[A-Z]* received, stopping$/,${/^ptsim: SIG[A-Z]* received, stopping$/d;p;}' \
+      "$run_dir/ptsim.out" || true
+    grep '^ptsim: error: cannot save' "$run_dir/ptsim.err" >&2 2>/dev/null || true
+  fi
   rm -rf "$run_dir"
   exit "$status"
 }

@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace ptsim {
 
@@ -136,17 +138,23 @@ void writeSessionFile(const Session& s, const fs::path& file)
                          {"path", storedPath(f.path, file.parent_path())},
                          {"channels", f.channels},
                          {"frames", f.frames},
-                         {"sample_rate", f.sampleRate}});
+                         {"sample_rate", f.sampleRate},
+                         {"identifier", f.identifier}});
     }
     json clips = json::array();
     for (const Clip& c : s.clips) {
-        clips.push_back({{"id", c.id},
-                         {"name", c.name},
-                         {"track_id", c.trackId},
-                         {"file_id", c.fileId},
-                         {"start", c.start},
-                         {"source_start", c.sourceStart},
-                         {"length", c.length}});
+        json clip = {{"id", c.id},
+                     {"name", c.name},
+                     {"track_id", c.trackId},
+                     {"file_id", c.fileId},
+                     {"start", c.start},
+                     {"source_start", c.sourceStart},
+                     {"length", c.length}};
+        // Left out when the clip shows its track's colour.
+        if (c.argb) {
+            clip["argb"] = *c.argb;
+        }
+        clips.push_back(std::move(clip));
     }
     json locations = json::array();
     for (const MemoryLocation& m : s.memoryLocations) {
@@ -236,13 +244,17 @@ Session loadSession(const fs::path& sessionFile)
         for (const json& f : d.at("files")) {
             s.files.push_back({f.at("id").get<std::string>(), pathFrom(f.at("path").get<std::string>(), s.folder),
                                f.at("channels").get<int>(), f.at("frames").get<long long>(),
-                               f.at("sample_rate").get<int>()});
+                               f.at("sample_rate").get<int>(), f.value("identifier", std::string())});
         }
         for (const json& c : d.at("clips")) {
-            s.clips.push_back({c.at("id").get<std::string>(), c.at("name").get<std::string>(),
-                               c.at("track_id").get<std::string>(), c.at("file_id").get<std::string>(),
-                               c.at("start").get<long long>(), c.at("source_start").get<long long>(),
-                               c.at("length").get<long long>()});
+            Clip clip{c.at("id").get<std::string>(),         c.at("name").get<std::string>(),
+                      c.at("track_id").get<std::string>(),   c.at("file_id").get<std::string>(),
+                      c.at("start").get<long long>(),        c.at("source_start").get<long long>(),
+                      c.at("length").get<long long>()};
+            if (const auto argb = c.find("argb"); argb != c.end()) {
+                clip.argb = argb->get<std::uint32_t>();
+            }
+            s.clips.push_back(std::move(clip));
         }
         for (const json& m : d.at("memory_locations")) {
             s.memoryLocations.push_back({m.at("number").get<int>(), m.at("name").get<std::string>(),
