@@ -247,9 +247,9 @@ Session loadSession(const fs::path& sessionFile)
                                f.at("sample_rate").get<int>(), f.value("identifier", std::string())});
         }
         for (const json& c : d.at("clips")) {
-            Clip clip{c.at("id").get<std::string>(),         c.at("name").get<std::string>(),
-                      c.at("track_id").get<std::string>(),   c.at("file_id").get<std::string>(),
-                      c.at("start").get<long long>(),        c.at("source_start").get<long long>(),
+            Clip clip{c.at("id").get<std::string>(),       c.at("name").get<std::string>(),
+                      c.at("track_id").get<std::string>(), c.at("file_id").get<std::string>(),
+                      c.at("start").get<long long>(),      c.at("source_start").get<long long>(),
                       c.at("length").get<long long>()};
             if (const auto argb = c.find("argb"); argb != c.end()) {
                 clip.argb = argb->get<std::uint32_t>();
