@@ -81,8 +81,12 @@ std::optional<std::string> preparePrivateFolder(const fs::path& folder, uid_t us
         ::mkdir(it->c_str(), 0700);
     }
     if (::mkdir(folder.c_str(), 0700) == 0) {
-        // The umask may have taken bits away; the folder is ours and new, so nothing else has it.
-        ::chmod(folder.c_str(), 0700);
+        // The umask may have taken bits away. Through the folder itself, never a link put there.
+        const int made = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (made >= 0) {
+            ::fchmod(made, 0700);
+            ::close(made);
+        }
     } else if (errno != EEXIST) {
         return "cannot make " + folder.string() + ": " + std::strerror(errno);
     }

@@ -244,10 +244,16 @@ std::filesystem::path instanceTemporaryDirectory()
     if (const auto found = instanceFolders.find(userTemporary); found != instanceFolders.end()) {
         return found->second.path();
     }
-    auto claimed = InstanceFolder::claim(instancesIn(userTemporary));
-    const std::filesystem::path folder = claimed.path();
-    instanceFolders.emplace(userTemporary, std::move(claimed));
-    return folder;
+    try {
+        auto claimed = InstanceFolder::claim(instancesIn(userTemporary));
+        const std::filesystem::path folder = claimed.path();
+        instanceFolders.emplace(userTemporary, std::move(claimed));
+        return folder;
+    } catch (const std::filesystem::filesystem_error& error) {
+        // The caller's failure names no folder; this line says which and why.
+        AppLog::general().error("temporary files: no folder of this instance: ", pub(error.what()));
+        throw;
+    }
 }
 
 void removeEndedInstanceTemporaryDirectories()

@@ -74,7 +74,7 @@ TEST(ExportFolders, AnUnsavedSessionsFinishedFilesOutliveTheNextStartsCleanUp)
     EXPECT_TRUE(fs::is_regular_file(staging / "Song Mix.wav"));
 }
 
-TEST(ExportFolders, AnUnsavedSessionStagesNowhereInAUsersFolderThatIsNotTheirsAlone)
+TEST(ExportFolders, AnUnsavedSessionIsStagedInAFreshFolderWhenTheUsersIsNotTheirsAlone)
 {
     // GIVEN the user's temporary folder open to every user
     const ExportUserTemporary temporary;
