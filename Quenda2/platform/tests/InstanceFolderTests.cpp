@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -132,6 +135,86 @@ TEST(InstanceFolder, TheCleanUpRemovesEndedInstancesFoldersAndLeavesRunningOnes)
     EXPECT_TRUE(fs::exists(instances / "notes.txt"));
     // AND a missing root is nothing to do
     EXPECT_EQ(InstanceFolder::removeEnded(root.path() / "missing"), std::nullopt);
+}
+
+// Another process holding the lock of an instance's folder with flock(2), as a running instance
+// does, until it is let go. The child makes only async-signal-safe calls (the test process has
+// threads), and each side waits on the other's pipe, never on a clock.
+class LockHolder {
+public:
+    explicit LockHolder(const fs::path& folder)
+    {
+        const std::string lockFile = (folder / InstanceFolder::lockFileName).string();
+        int ready[2];
+        int release[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipes";
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            const char held = lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+            [[maybe_unused]] const auto written = ::write(ready[1], &held, 1);
+            char ignored = 0;
+            [[maybe_unused]] const auto read = ::read(release[0], &ignored, 1); // the parent's end closing
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char held = 0;
+        held_ = pid_ > 0 && ::read(ready[0], &held, 1) == 1 && held == 'y';
+        ::close(ready[0]);
+    }
+    ~LockHolder() { end(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool held() const { return held_; }
+
+    // Lets the process end and waits until it has.
+    void end()
+    {
+        if (release_ >= 0) {
+            ::close(release_);
+            release_ = -1;
+        }
+        if (pid_ > 0) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
+
+TEST(InstanceFolder, AFolderAnotherProcessHoldsStaysUntilThatProcessEnds)
+{
+    // GIVEN the folder of an instance that runs in another process, holding a file it folded
+    const quenda::testsupport::TemporaryFolder root;
+    const fs::path instances = root.path() / "Instances";
+    ASSERT_EQ(quenda::preparePrivateFolder(instances, ::geteuid()), std::nullopt);
+    const fs::path other = instances / "999-other";
+    fs::create_directory(other);
+    std::ofstream(other / "Gtr DI.wav") << "folded";
+    LockHolder holder(other);
+    ASSERT_TRUE(holder.held());
+
+    // WHEN a start cleans up / THEN the other process's folder stays whole
+    EXPECT_EQ(InstanceFolder::removeEnded(instances), std::nullopt);
+    EXPECT_TRUE(fs::is_regular_file(other / "Gtr DI.wav"));
+
+    // WHEN that process has ended and a start cleans up / THEN its folder is gone
+    holder.end();
+    EXPECT_EQ(InstanceFolder::removeEnded(instances), std::nullopt);
+    EXPECT_FALSE(fs::exists(other));
 }
 
 TEST(InstanceFolder, NothingIsClaimedOrRemovedInAFolderThatIsNotTheUsersAlone)

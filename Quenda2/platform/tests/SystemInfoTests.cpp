@@ -9,9 +9,13 @@
 
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,29 +112,36 @@ TEST(SystemInfo, TheSupportFolderFallsBackToThePrivateTemporaryFolder)
     EXPECT_EQ(folder, *quenda::SystemInfo::privateTemporaryFolder() / "Quenda2");
 }
 
-// The system's temporary folder placed elsewhere for one test.
-class TemporaryFolderAt {
+// A folder the environment names ($TMPDIR, $XDG_CACHE_HOME) placed elsewhere for one test.
+class EnvironmentFolderAt {
 public:
-    explicit TemporaryFolderAt(const fs::path& folder)
+    EnvironmentFolderAt(const char* variable, const fs::path& folder) : variable_(variable)
     {
-        if (const char* value = std::getenv("TMPDIR")) {
+        if (const char* value = std::getenv(variable)) {
             previous_ = value;
         }
-        ::setenv("TMPDIR", folder.c_str(), 1);
+        ::setenv(variable, folder.c_str(), 1);
     }
-    ~TemporaryFolderAt()
+    ~EnvironmentFolderAt()
     {
         if (previous_) {
-            ::setenv("TMPDIR", previous_->c_str(), 1);
+            ::setenv(variable_, previous_->c_str(), 1);
         } else {
-            ::unsetenv("TMPDIR");
+            ::unsetenv(variable_);
         }
     }
-    TemporaryFolderAt(const TemporaryFolderAt&) = delete;
-    TemporaryFolderAt& operator=(const TemporaryFolderAt&) = delete;
+    EnvironmentFolderAt(const EnvironmentFolderAt&) = delete;
+    EnvironmentFolderAt& operator=(const EnvironmentFolderAt&) = delete;
 
 private:
+    const char* variable_;
     std::optional<std::string> previous_;
+};
+
+// The system's temporary folder placed elsewhere for one test.
+class TemporaryFolderAt : public EnvironmentFolderAt {
+public:
+    explicit TemporaryFolderAt(const fs::path& folder) : EnvironmentFolderAt("TMPDIR", folder) {}
 };
 
 TEST(SystemInfo, APlantedOrOpenFallbackFolderIsPassedOverForAFreshPrivateOne)
@@ -257,6 +268,44 @@ TEST(SystemInfo, TemporaryFilesLieInThisInstancesFolderInsideTheUsersOwn)
     }
     // AND the same folder serves the whole run
     EXPECT_EQ(quenda::SystemInfo::instanceTemporaryDirectory(), instance);
+}
+
+TEST(SystemInfo, TheUsersFolderIsTheApplicationsOwnInTheUsersCacheFolder)
+{
+    // GIVEN the user's cache folder, not made yet, and no folder placed by a test
+    const quenda::testsupport::TemporaryFolder root;
+    const fs::path cache = root.path() / "home" / ".cache";
+    const EnvironmentFolderAt placed("XDG_CACHE_HOME", cache);
+
+    // WHEN the run asks for its folder of temporary files
+    const fs::path user = quenda::SystemInfo::userTemporaryDirectory();
+
+    // THEN it is the application's folder there, and both are private to the user
+    EXPECT_EQ(user, cache / "com.velto-ai.quenda2");
+    for (const fs::path& folder : {cache, user}) {
+        EXPECT_EQ(fs::symlink_status(folder).permissions() & fs::perms::mask, fs::perms::owner_all) << folder;
+    }
+}
+
+TEST(SystemInfo, AnInstancesFolderThatIsNotTheUsersAloneGivesNoFolderAndSaysWhy)
+{
+    // GIVEN the user's folder private, but the folder of the instances in it open to everyone
+    const quenda::testsupport::TemporaryFolder root;
+    const fs::path user = root.path() / "cache" / "com.velto-ai.quenda2";
+    const UserTemporaryAt placed(user);
+    ASSERT_EQ(quenda::preparePrivateFolder(user, ::geteuid()), std::nullopt);
+    fs::create_directory(user / "Instances");
+    fs::permissions(user / "Instances", fs::perms::all, fs::perm_options::replace);
+    sk::log::ScopedCapture log;
+
+    // WHEN the import asks for a folder / THEN it gets none, and the log says why
+    EXPECT_THROW(quenda::SystemInfo::uniqueImportTempURL(), fs::filesystem_error);
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines[0].rfind("temporary files: no folder of this instance: ", 0), 0U) << lines[0];
+    EXPECT_NE(lines[0].find((user / "Instances").string() + " has mode 0777, not 0700"), std::string::npos)
+        << lines[0];
+    EXPECT_TRUE(fs::is_empty(user / "Instances"));
 }
 
 TEST(SystemInfo, AStartsCleanUpLeavesARunningInstancesFilesAndRemovesAnEndedOnes)
