@@ -191,7 +191,10 @@ std::filesystem::path userTemporaryCandidate()
         }
     }
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return cache.isEmpty() ? std::filesystem::path() : std::filesystem::path(cache.toStdString()) / "com.velto-ai.quenda2";
+    if (cache.isEmpty()) {
+        return {};
+    }
+    return std::filesystem::path(cache.toStdString()) / "com.velto-ai.quenda2";
 }
 
 // What each candidate turned out to be this run, and the instance's folder in each: the process

@@ -65,7 +65,7 @@ std::optional<ChannelSuffix> splitChannelSuffix(std::string_view base);
 // unless a test put it elsewhere. Throws std::filesystem::filesystem_error when the instance has
 // no folder.
 std::filesystem::path temporaryRoot();
-// Tests only, before any merge: another root, or none to return to the system's.
+// Tests only, before any merge: another root, or none to return to the instance's.
 void setTemporaryRootForTesting(std::optional<std::filesystem::path> root);
 
 } // namespace StereoPairMerger

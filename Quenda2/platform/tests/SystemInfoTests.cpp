@@ -241,7 +241,10 @@ TEST(SystemInfo, RemovingTheImportTemporaryFolderTakesEverythingInIt)
 // The user's folder for temporary files placed elsewhere for one test.
 class UserTemporaryAt {
 public:
-    explicit UserTemporaryAt(const fs::path& folder) { quenda::SystemInfo::setUserTemporaryDirectoryForTesting(folder); }
+    explicit UserTemporaryAt(const fs::path& folder)
+    {
+        quenda::SystemInfo::setUserTemporaryDirectoryForTesting(folder);
+    }
     ~UserTemporaryAt() { quenda::SystemInfo::setUserTemporaryDirectoryForTesting(std::nullopt); }
     UserTemporaryAt(const UserTemporaryAt&) = delete;
     UserTemporaryAt& operator=(const UserTemporaryAt&) = delete;
