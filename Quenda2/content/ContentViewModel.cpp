@@ -564,11 +564,11 @@ void ContentViewModel::resumeFinished(const QueueJobResumption& resumption, cons
         if (const std::optional<std::string> note = resumedImportNote(resumption, leftOut)) {
             showCommitMessage(QString::fromStdString(*note));
         }
-    }
-    // A failed job's record says what it left in its session: it stays, reopened or not.
-    const auto status = services_.queue.statuses().find(jobID);
-    if (status != services_.queue.statuses().end() && status->second.is<QueueJobStatus::Failed>()) {
-        return;
+        // A failed import's record says what it left in its session: it stays, reopened or not.
+        const auto status = services_.queue.statuses().find(jobID);
+        if (status != services_.queue.statuses().end() && status->second.is<QueueJobStatus::Failed>()) {
+            return;
+        }
     }
     services_.removeUnlessRunning(jobID);
 }

@@ -249,6 +249,24 @@ TEST(ContentJobsTests, ReopeningAnImportThatFailedPartWayKeepsTheFailedJobAndNam
     EXPECT_EQ(h.queue.jobs().front().id, job.id);
 }
 
+TEST(ContentJobsTests, AFailedOrganiseJobReopenedLeavesTheQueue)
+{
+    // GIVEN an organise pass that failed: it imported no file of its own
+    ContentHarness h;
+    const QueueJob job = jobsQueued(h, QueueJobKind::importJob(jobsImportPayload(true, ImportDestination{})));
+    h.queue.publishStatuses({{job.id, QueueJobStatus::failed("organize failed: Pro Tools quit.")}});
+
+    // WHEN the user reopens it and its session is back
+    h.content->resumeJob(job);
+    ContentHarness::settle();
+    h.resumer->gate->open();
+    ContentHarness::settle();
+
+    // THEN it is taken off the queue, as every other reopened job is
+    EXPECT_EQ(h.resumer->organizeCalls, 1);
+    EXPECT_TRUE(h.queue.jobs().empty());
+}
+
 TEST(ContentJobsTests, TheNoteOfAReopenedImportNamesTheTracksInTheSessionAndTheFilesGoneForGood)
 {
     const auto named = [](std::string name) {
