@@ -1,19 +1,28 @@
 // An import that failed part-way, reopened from the queue and run again over the simulated Pro
-// Tools: the reopened pass holds only the takes the failed job had not imported, a prepared file
-// that went away in the meantime is made again from the take it was prepared from, and the
-// session ends up with each take exactly once.
+// Tools, through the job resumer and the import screen's pass as the main window has them: the
+// reopened pass holds only the takes the failed job had not imported, a prepared file that went
+// away in the meantime is made again from the take it was prepared from, and the session ends up
+// with each take exactly once.
 
+#include "home/tests/HomeTestWorld.h"
 #include "tests/sim/ImportRoadWorld.h"
 
+#include <Quenda2/content/ImportScreenSessionModel.h>
+#include <Quenda2/content/OrganizePass.h>
 #include <Quenda2/content/QueueJobResumer.h>
+#include <Quenda2/home/HomeViewModel.h>
 #include <Quenda2/platform/SystemInfo.h>
 #include <Quenda2/queue/QueueJobResumption.h>
 #include <Quenda2/recognition/ChannelDownmixer.h>
+#include <Quenda2/session/RecentSessionsStore.h>
+#include <Quenda2/session/RecentsManager.h>
 
 #include <ProToolsSimulator/model/SessionFile.h>
 #include <ProToolsSimulator/ptsl/CallRecord.h>
 
 #include <PTSLSchema/ptsl.pb.h>
+
+#include <vEditorEngine/document/MultiTrackEngine.h>
 
 #include <TestSupport/Async.h>
 
@@ -91,6 +100,123 @@ std::map<std::string, int> clipsByTake(const fs::path& sessionFile)
     return counts;
 }
 
+// The import screen as a reopened job comes back to it: the editor engine, stereo records and
+// recognition of the main window (on the world's virtual time), the import screen's model, the job
+// resumer over the world's session manager, and the pass whose commit queues the job in the world's
+// queue.
+struct ReopenedImportScreen {
+    explicit ReopenedImportScreen(ImportRoadWorld& world)
+        : w(world)
+        , home(&world.pt.world.time)
+        , pass(
+              content::OrganizePass::Hooks{
+                  .engine = *home.engine,
+                  .defaults = *home.defaults,
+                  .importModel = [this]() -> ProToolsImportSessionViewModel* { return &importModel.model(); },
+                  .setPage = [](int) {},
+                  .runNow =
+                      [this](ImportJobPayload payload, std::string title, std::string subtitle) {
+                          jobs.push_back(w.queue->enqueue(QueueJobKind::importJob(std::move(payload)), title,
+                                                          subtitle, QUuid::createUuid()));
+                      },
+                  .enqueue = {},
+              },
+              content::OrganizePassSources{
+                  .session =
+                      [this] {
+                          SessionManager& m = w.sessions.manager;
+                          return content::OrganizeSessionFacts{m.currentSession(), m.loadedTracksSessionPath(),
+                                                               m.loadedAudioTrackNames(), m.loadedStereoPairs()};
+                      },
+                  .importDefaults = [this] { return home.importDefaults; },
+                  // As the main window reads them: what the stereo analysis said of each file.
+                  .analysis =
+                      [this](ProToolsImportSessionViewModel::JobInputs& inputs) {
+                          for (const auto& [url, verdict] : home.stereo.verdicts()) {
+                              inputs.stereoVerdicts[url.path()] = verdict;
+                          }
+                          for (const auto& [url, original] : home.stereo.originals()) {
+                              inputs.originalFiles[url.path()] = original.path();
+                          }
+                          for (const auto& [url, action] : home.stereo.actions()) {
+                              inputs.stereoActions[url.path()] = action;
+                          }
+                      },
+              })
+    {
+        ImportDefaults defaults;
+        defaults.categories = importCategories();
+        home.useImportDefaults(std::move(defaults));
+        pass.reset(AppState::import_);
+    }
+    ~ReopenedImportScreen() { runTask(persister->drainedForTesting()); }
+    ReopenedImportScreen(const ReopenedImportScreen&) = delete;
+    ReopenedImportScreen& operator=(const ReopenedImportScreen&) = delete;
+
+    // Queue ▸ Reopen on `job`, run until its pass is back in the editor; false when it did not
+    // come back.
+    bool reopen(const QueueJob& job)
+    {
+        const std::optional<QueueJobResumption> made = QueueJobResumption::make(job);
+        if (!made) {
+            return false;
+        }
+        resumption = *made;
+        auto resumed = std::make_shared<std::optional<bool>>();
+        const auto resuming = [](content::QueueJobResumer& r, QueueJobResumption taken,
+                                 std::shared_ptr<std::optional<bool>> into) -> QCoro::Task<void> {
+            *into = co_await r.resumeImport(std::move(taken), std::stop_token{});
+        };
+        QCoro::Task<void> task = resuming(resumer, resumption, resumed);
+        EXPECT_TRUE(w.runUntil([&] { return resumed->has_value(); })) << "the resume did not end";
+        return resumed->value_or(false);
+    }
+
+    // Session Settings: into the session open in Pro Tools, then Import confirmed; the job queued.
+    std::optional<QueueJob> importIntoCurrentSession()
+    {
+        importModel.model().chooseDestination(DestinationType::currentSession);
+        emit importModel.model().changed();
+        pass.refresh();
+        editsession::OrganizeCommitModel& commit = *pass.commit();
+        EXPECT_TRUE(commit.canCommit()) << commit.statusText().toStdString();
+        commit.requestCommit();
+        commit.confirm();
+        return jobs.empty() ? std::nullopt : std::optional(jobs.back());
+    }
+
+    Names editorTracks() const { return home.trackNames(); }
+    // The file of the editor's track `name`.
+    std::optional<fs::path> fileOf(const std::string& name) const
+    {
+        for (const ve::Track& track : home.engine->tracks()) {
+            if (track.name == name && !track.clips.empty()) {
+                return track.clips.front().sourceURL.path();
+            }
+        }
+        return std::nullopt;
+    }
+
+    ImportRoadWorld& w;
+    HomeTestWorld home;
+    std::shared_ptr<BackgroundPersister> persister = std::make_shared<BackgroundPersister>();
+    RecentsManager recents{std::make_shared<RecentSessionsStore>(home.folder() / "recents.vbin"), persister,
+                           w.pt.world.time};
+    HomeViewModel loader;
+    content::ImportScreenSessionModel importModel{*home.defaults, [this] { return home.engine->tracks(); }};
+    content::QueueJobResumer resumer{loader,
+                                     [this] {
+                                         return SessionLoadInputs{w.sessions.manager, w.sessions.repository,
+                                                                  *home.engine,       home.recognition,
+                                                                  recents,            &home.stereo,
+                                                                  home.importDefaults};
+                                     },
+                                     importModel};
+    content::OrganizePass pass;
+    QueueJobResumption resumption;
+    std::vector<QueueJob> jobs;
+};
+
 TEST(QueueReopenRoad, AnImportFailedPartWayReopensWithOnlyWhatItHadNotImportedAndTheSessionHoldsEachTakeOnce)
 {
     // GIVEN the session "Song" and six takes, "Gtr DI.wav" a stereo take with the same signal in
@@ -133,32 +259,35 @@ TEST(QueueReopenRoad, AnImportFailedPartWayReopensWithOnlyWhatItHadNotImportedAn
     EXPECT_TRUE(contains(failed.failure, "Not imported: Gtr DI.wav, Keys.wav, Vox.wav.")) << failed.failure;
     EXPECT_EQ(w.trackNames(), (Names{"Click", takes[0], takes[1], takes[2]}));
 
-    // WHEN the user reopens the failed job
+    // WHEN the user reopens the failed job from the queue
+    ReopenedImportScreen screen(w);
     const auto stored = std::find_if(w.queue->jobs().begin(), w.queue->jobs().end(),
                                      [&](const QueueJob& queued) { return queued.id == job.id; });
     ASSERT_NE(stored, w.queue->jobs().end());
-    const std::optional<QueueJobResumption> resumption = QueueJobResumption::make(*stored);
-    ASSERT_TRUE(resumption.has_value());
+    ASSERT_TRUE(screen.reopen(*stored));
 
-    // THEN its pass lists only the three takes not imported, the others as in the session already
-    EXPECT_EQ(namesOf(resumption->tracks), (Names{takes[3], takes[4], takes[5]}));
-    EXPECT_EQ(namesOf(resumption->importedTracks), (Names{takes[0], takes[1], takes[2]}));
-    // AND the guitar's folded file is made again, a mono file, from the stereo take
-    const content::QueueJobResumer::RebuiltTracks rebuilt =
-        runTask(content::QueueJobResumer::rebuiltTracks(resumption->tracks));
-    EXPECT_EQ(rebuilt.leftOut, Names{});
-    ASSERT_EQ(rebuilt.tracks.size(), 3U);
-    const fs::path madeAgain(rebuilt.tracks[0].filePath);
-    EXPECT_NE(madeAgain, folded->path());
-    ASSERT_TRUE(fs::is_regular_file(madeAgain)) << madeAgain;
-    EXPECT_EQ(readWave(madeAgain).channels, 1);
-    EXPECT_EQ(rebuilt.tracks[0].originalFilePath, guitar.string());
+    // THEN its pass holds only the three takes not imported, the others named as in the session
+    // already, and no file is left out
+    EXPECT_EQ(namesOf(screen.resumption.importedTracks), (Names{takes[0], takes[1], takes[2]}));
+    EXPECT_EQ(screen.editorTracks(), (Names{takes[3], takes[4], takes[5]}));
+    EXPECT_EQ(screen.resumer.filesLeftOut(), Names{});
+    // AND the guitar holds its folded file made again: a new mono file
+    const std::optional<fs::path> madeAgain = screen.fileOf(takes[3]);
+    ASSERT_TRUE(madeAgain.has_value());
+    EXPECT_NE(*madeAgain, folded->path());
+    ASSERT_TRUE(fs::is_regular_file(*madeAgain)) << *madeAgain;
+    EXPECT_EQ(readWave(*madeAgain).channels, 1);
 
-    // WHEN the reopened pass is imported
-    MultiTrackImportData again = data;
-    again.tracks = rebuilt.tracks;
-    const QueueJob second = w.enqueueImport("Song", std::move(again));
-    const JobEnd end = w.run(second);
+    // WHEN the pass is imported into the session open in Pro Tools and the queue runs it
+    ASSERT_TRUE(w.readOpenSession());
+    const std::optional<QueueJob> second = screen.importIntoCurrentSession();
+    ASSERT_TRUE(second.has_value());
+    // (the job keeps the guitar's take and the stereo verdict it was folded by)
+    const std::vector<Instrument>& queued = second->kind.importPayload()->data.tracks;
+    ASSERT_EQ(namesOf(queued), (Names{takes[3], takes[4], takes[5]}));
+    EXPECT_EQ(queued[0].originalFilePath, guitar.string());
+    EXPECT_EQ(queued[0].fakeToMono, FakeToMono::fakeStereo);
+    const JobEnd end = w.run(*second);
 
     // THEN it imported the three, and the session holds each take exactly once over PTSL
     ASSERT_EQ(end.state, "completed") << end.failure;
@@ -177,8 +306,8 @@ TEST(QueueReopenRoad, AnImportFailedPartWayReopensWithOnlyWhatItHadNotImportedAn
                                                  {"Kick In", 1},
                                                  {"Snare Top", 1},
                                                  {"Vox", 1}}));
-    // AND the failed job is still in the queue, its record unchanged by the reopen
-    EXPECT_EQ(w.queue->statusOf(job.id).is<QueueJobStatus::Failed>(), true);
+    // AND the failed job is still in the queue, failed as it was
+    EXPECT_TRUE(w.queue->statusOf(job.id).is<QueueJobStatus::Failed>());
 }
 
 } // namespace
