@@ -3,6 +3,7 @@
 // The run of the queue: starting and stopping it, the engine that takes the queued jobs one at a
 // time through the runner, session-switch approval, and the end-of-run summary.
 
+#include <Quenda2/model/ImportedFiles.h>
 #include <Quenda2/session/QueueErrorMessage.h>
 #include <Quenda2/queue/QueueJobInterruption.h>
 #include <Quenda2/queue/QueueJobRunning.h>
@@ -19,6 +20,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace quenda {
 
@@ -56,6 +61,38 @@ template <class E> std::optional<E> thrownAs(const std::exception_ptr& error)
     } catch (...) {
         return std::nullopt;
     }
+}
+
+// The queue's jobs with the instruments of job `id` whose files were imported marked processed, so
+// that the job reopened holds only what is not in its session yet; none when nothing changes.
+std::optional<std::vector<QueueJob>> markingImported(const std::vector<QueueJob>& jobs, const QUuid& id,
+                                                     const std::vector<std::string>& files)
+{
+    if (files.empty()) {
+        return std::nullopt;
+    }
+    std::map<std::string, std::size_t> left;
+    for (const std::string& file : files) {
+        ++left[file];
+    }
+    std::vector<QueueJob> marked = jobs;
+    bool changed = false;
+    for (QueueJob& job : marked) {
+        auto* payload = job.id == id ? std::get_if<ImportJobPayload>(&job.kind.value) : nullptr;
+        if (!payload) {
+            continue;
+        }
+        for (Instrument& instrument : payload->data.tracks) {
+            const auto found = left.find(instrument.filePath);
+            if (instrument.processed || found == left.end() || found->second == 0) {
+                continue;
+            }
+            --found->second;
+            instrument.processed = true;
+            changed = true;
+        }
+    }
+    return changed ? std::optional(std::move(marked)) : std::nullopt;
 }
 
 } // namespace
@@ -220,6 +257,9 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             reportProcessed(*job, nullptr, secondsSoFar());
             counts.cancelled = true;
         } else if (const auto interruption = thrownAs<QueueJobInterruption>(ending.error)) {
+            if (auto marked = markingImported(jobs_, id, importedFilesOf(ending.error))) {
+                setJobs(std::move(*marked));
+            }
             // "press Start to continue" only while a job is left for Start to take.
             const std::vector<QueueJob> waiting = queuedJobs();
             const bool othersWait = std::any_of(waiting.begin(), waiting.end(),
@@ -234,6 +274,9 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             endRun(counts, counts.cancelled, queuedCount(), false);
             co_return;
         } else {
+            if (auto marked = markingImported(jobs_, id, importedFilesOf(ending.error))) {
+                setJobs(std::move(*marked));
+            }
             setStatus(id, QueueJobStatus::failed(queueErrorMessage(ending.error)));
             ++counts.failed;
             persist();

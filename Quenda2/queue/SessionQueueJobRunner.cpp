@@ -3,6 +3,7 @@
 #include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/model/CoreError.h>
+#include <Quenda2/model/ImportedFiles.h>
 #include <Quenda2/platform/HangSentinel.h>
 #include <Quenda2/platform/ImportPhaseLog.h>
 #include <Quenda2/platform/SystemInfo.h>
@@ -52,6 +53,23 @@ ExportProgressHandler forwardingExport(JobProgressHandler progress, std::vector<
             }
         });
     };
+}
+
+// `error` carrying `files`, when it does not already.
+std::exception_ptr keepingImportedFiles(const std::exception_ptr& error, std::vector<std::string> files)
+{
+    if (files.empty() || !importedFilesOf(error).empty()) {
+        return error;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const QueueJobInterruption& interruption) {
+        return std::make_exception_ptr(WithImportedFiles<QueueJobInterruption>(interruption, std::move(files)));
+    } catch (const CoreError& failure) {
+        return std::make_exception_ptr(WithImportedFiles<CoreError>(failure, std::move(files)));
+    } catch (...) {
+        return error;
+    }
 }
 
 ImportProgressHandler forwardingImport(JobProgressHandler progress)
@@ -187,6 +205,8 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, JobProgres
         co_return std::move(*outcome);
     }
 
+    // Whatever the error becomes, the files the job had imported stay with it.
+    const std::vector<std::string> imported = importedFilesOf(error);
     // Sort the error: only ordinary failures and a lost connection go through the wait for Pro
     // Tools to quit.
     bool ordinary = false;
@@ -235,7 +255,7 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, JobProgres
         error = std::make_exception_ptr(QueueJobInterruption::connectionLost(std::move(lostWith)));
     }
     noteOpenedByQueue(target, before);
-    std::rethrow_exception(error);
+    std::rethrow_exception(keepingImportedFiles(error, imported));
 }
 
 QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::execute(const QueueJob& job, JobProgressHandler progress,

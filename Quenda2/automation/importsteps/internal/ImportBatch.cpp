@@ -214,6 +214,10 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
     // After the read of what it made: a switch before the read would have it count another
     // session's tracks as the import's.
     co_await sessionGuard_.confirmWrite(importWrite);
+    // The job's own session took every file of the call, whatever tracks it made of them.
+    for (const ImportItem& item : items) {
+        lists.importedFiles.push_back(item.instrument.filePath);
+    }
 
     std::vector<std::string> created;
     for (const ptk::Track& track : tracksAfter) {
