@@ -26,10 +26,11 @@ enum class Problem {
 // The file's problem now, or none. `dropped` is what the drop read of it, where it was kept.
 std::optional<Problem> problemOf(const std::filesystem::path& file, const std::optional<AudioInfo>& dropped = {});
 
-// A file left unimported: the name the user knows it by and why.
+// A file that cannot go into the session: the name the user knows it by and why.
 struct UnusableFile {
     std::string fileName;
     Problem problem = Problem::missing;
+    std::string filePath{}; // the track's file as the job holds it
     // For a prepared file that could not be made again: its original's name and problem, or the
     // reason the making failed.
     std::optional<std::string> originalName{};
@@ -52,11 +53,18 @@ Checked check(std::vector<Instrument> tracks);
 // The same on a thread of its own, the result back on the main thread.
 QCoro::Task<Checked> checkOffMain(std::vector<Instrument> tracks);
 
+// The files `check` would find unusable now, making nothing: a lost prepared file whose original
+// still reads is not among them, since the job makes it again. Blocking; any thread.
+std::vector<UnusableFile> unusable(const std::vector<Instrument>& tracks);
+QCoro::Task<std::vector<UnusableFile>> unusableOffMain(std::vector<Instrument> tracks);
+
 // "“Piano.aiff” is missing", "“Gtr DI.wav” could not be prepared again: its original “Gtr DI.wav”
 // is missing".
 std::string describe(const UnusableFile& file);
 // The job's failure when files cannot go in: every file named, nothing imported.
 std::string stopMessage(const std::vector<UnusableFile>& files);
+// "Left out: “Piano.aiff” is missing.", for a file the user chose to import without.
+std::string leftOutWarning(const UnusableFile& file);
 // "“Gtr DI.wav” had gone from the import's temporary folder; it was prepared again from “Gtr DI.wav”."
 std::string remadeWarning(const std::string& fileName, const std::string& originalName);
 

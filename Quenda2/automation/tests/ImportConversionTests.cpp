@@ -430,5 +430,35 @@ TEST_F(ImportFileCheckTest, APreparedFileWhoseOriginalIsNoLongerStereoIsNamedAnd
     EXPECT_FALSE(fs::exists(in("import-temp")) && !fs::is_empty(in("import-temp")));
 }
 
+TEST_F(ImportFileCheckTest, TheLookBeforeTheJobNamesWhatTheCheckWouldRefuseAndMakesNothing)
+{
+    // GIVEN a take that went, a lost prepared file whose original still reads, one whose original
+    // went too, and a take that reads
+    writeWave(in("takes/Gtr DI.wav"), twoSides());
+    writeWave(in("takes/Tom.wav"), mono());
+    quenda::Instrument gone;
+    gone.filePath = in("takes/Piano.aiff").string();
+    quenda::Instrument remakeable;
+    remakeable.filePath = in("gone/Gtr DI.wav").string();
+    remakeable.originalFilePath = in("takes/Gtr DI.wav").string();
+    quenda::Instrument orphan;
+    orphan.filePath = in("gone/Bass DI.wav").string();
+    orphan.originalFilePath = in("takes/Bass DI.wav").string();
+    quenda::Instrument fine;
+    fine.filePath = in("takes/Tom.wav").string();
+
+    // WHEN the files are looked at
+    const std::vector<check::UnusableFile> found = check::unusable({gone, remakeable, orphan, fine});
+
+    // THEN only the files the job could not bring in are named, each with its track's file, and
+    // nothing was made
+    check::UnusableFile missing{"Piano.aiff", Problem::missing, gone.filePath};
+    check::UnusableFile unmade{"Bass DI.wav", Problem::missing, orphan.filePath};
+    unmade.originalName = "Bass DI.wav";
+    unmade.originalProblem = Problem::missing;
+    EXPECT_EQ(found, (std::vector<check::UnusableFile>{missing, unmade}));
+    EXPECT_FALSE(fs::exists(in("import-temp")));
+}
+
 } // namespace
 } // namespace import_file_check

@@ -35,36 +35,37 @@ std::string quoted(const std::string& name)
     return "\u201C" + name + "\u201D";
 }
 
-// What a file's extension says it holds: the kind's name and whether the content read is of it.
+// What a file's extension says it holds: the kind's name and the libsndfile formats of it (none:
+// a kind only FFmpeg reads).
 struct NamedKind {
     std::vector<std::string_view> extensions;
     const char* name;
-    std::function<bool(const AudioFileReader&)> holds;
+    std::vector<int> sndfileMajors;
 };
 
-bool sndfileMajor(const AudioFileReader& reader, std::initializer_list<int> majors)
+const std::vector<NamedKind>& namedKinds()
+{
+    static const std::vector<NamedKind> kinds{
+        {{"wav", "wave", "bwf"}, "WAV", {SF_FORMAT_WAV, SF_FORMAT_WAVEX, SF_FORMAT_RF64}},
+        {{"aif", "aiff", "aifc"}, "AIFF", {SF_FORMAT_AIFF}},
+        {{"flac"}, "FLAC", {SF_FORMAT_FLAC}},
+        {{"caf"}, "CAF", {SF_FORMAT_CAF}},
+        {{"ogg", "oga", "opus"}, "Ogg", {SF_FORMAT_OGG}},
+        {{"mp3"}, "MP3", {SF_FORMAT_MPEG}},
+        {{"m4a", "mp4", "aac", "alac", "wma"}, "MPEG-4 or Windows Media", {}},
+    };
+    return kinds;
+}
+
+// Whether the content is known to be of another kind than its name says. Only libsndfile names
+// the container it read; content that only FFmpeg reads is taken as what its name says.
+bool isOtherKind(const AudioFileReader& reader, const NamedKind& kind)
 {
     if (reader.decoder() != AudioFileReader::Decoder::sndfile) {
         return false;
     }
     const int major = reader.formatSettings().fileFormat & SF_FORMAT_TYPEMASK;
-    return std::find(majors.begin(), majors.end(), major) != majors.end();
-}
-
-const std::vector<NamedKind>& namedKinds()
-{
-    static const std::vector<NamedKind> kinds{
-        {{"wav", "wave", "bwf"}, "WAV",
-         [](const AudioFileReader& r) { return sndfileMajor(r, {SF_FORMAT_WAV, SF_FORMAT_WAVEX, SF_FORMAT_RF64}); }},
-        {{"aif", "aiff", "aifc"}, "AIFF", [](const AudioFileReader& r) { return sndfileMajor(r, {SF_FORMAT_AIFF}); }},
-        {{"flac"}, "FLAC", [](const AudioFileReader& r) { return sndfileMajor(r, {SF_FORMAT_FLAC}); }},
-        {{"caf"}, "CAF", [](const AudioFileReader& r) { return sndfileMajor(r, {SF_FORMAT_CAF}); }},
-        {{"ogg", "oga", "opus"}, "Ogg", [](const AudioFileReader& r) { return sndfileMajor(r, {SF_FORMAT_OGG}); }},
-        {{"mp3"}, "MP3", [](const AudioFileReader& r) { return sndfileMajor(r, {SF_FORMAT_MPEG}); }},
-        {{"m4a", "mp4", "aac", "alac", "wma"}, "MPEG-4 or Windows Media",
-         [](const AudioFileReader& r) { return r.decoder() == AudioFileReader::Decoder::ffmpeg; }},
-    };
-    return kinds;
+    return std::find(kind.sndfileMajors.begin(), kind.sndfileMajors.end(), major) == kind.sndfileMajors.end();
 }
 
 const NamedKind* kindNamedBy(const fs::path& file)
@@ -203,7 +204,7 @@ std::optional<Problem> problemOf(const fs::path& file, const std::optional<Audio
         if (reader.frameCount() <= 0) {
             return Problem::notAudio;
         }
-        if (const NamedKind* kind = kindNamedBy(file); kind != nullptr && !kind->holds(reader)) {
+        if (const NamedKind* kind = kindNamedBy(file); kind != nullptr && isOtherKind(reader, *kind)) {
             return Problem::formatChanged;
         }
         if (dropped
@@ -219,45 +220,85 @@ std::optional<Problem> problemOf(const fs::path& file, const std::optional<Audio
     return std::nullopt;
 }
 
+namespace {
+
+// What the check finds of one track's file: nothing wrong, a lost prepared file to make again from
+// its original, or a file that cannot go in.
+struct Judged {
+    std::optional<UnusableFile> unusable;
+    std::optional<Problem> remakeable; // the prepared file's problem; its original reads
+};
+
+Judged judge(const Instrument& track)
+{
+    const fs::path file(track.filePath);
+    const std::optional<Problem> problem = problemOf(file, track.info);
+    if (!problem) {
+        return {};
+    }
+    UnusableFile unusable{file.filename().string(), *problem, track.filePath};
+    if (!track.originalFilePath || track.originalFilePath->empty()) {
+        return {std::move(unusable), std::nullopt};
+    }
+    // A file the import made itself, which can be made again while its original still reads.
+    const fs::path original(*track.originalFilePath);
+    unusable.originalName = original.filename().string();
+    if (const std::optional<Problem> originalProblem = problemOf(original)) {
+        unusable.originalProblem = originalProblem;
+        return {std::move(unusable), std::nullopt};
+    }
+    return {std::nullopt, problem};
+}
+
+} // namespace
+
 Checked check(std::vector<Instrument> tracks)
 {
     Checked checked;
     for (Instrument& track : tracks) {
-        const fs::path file(track.filePath);
-        const std::optional<Problem> problem = problemOf(file, track.info);
-        if (!problem) {
-            checked.tracks.push_back(std::move(track));
-            continue;
-        }
-        UnusableFile unusable{file.filename().string(), *problem};
-        if (!track.originalFilePath || track.originalFilePath->empty()) {
-            checked.unusable.push_back(std::move(unusable));
-            checked.tracks.push_back(std::move(track));
-            continue;
-        }
-        // A file the import made itself: made again where its original still reads.
-        const fs::path original(*track.originalFilePath);
-        unusable.originalName = original.filename().string();
-        if (const std::optional<Problem> originalProblem = problemOf(original)) {
-            unusable.originalProblem = originalProblem;
-            checked.unusable.push_back(std::move(unusable));
-            checked.tracks.push_back(std::move(track));
-            continue;
-        }
-        try {
-            const fs::path made = remake(track, original);
-            automationLogger().notice("import: '", pub(unusable.fileName), "' ",
-                                      pub(problemText(*problem, unusable.fileName)), " \u2014 prepared again from '",
-                                      pub(original.string()), "' as '", pub(made.string()), "'");
-            checked.remade.push_back(remadeWarning(unusable.fileName, *unusable.originalName));
-            track.filePath = made.string();
-        } catch (...) {
-            unusable.remakeFailure = sk::describe(std::current_exception());
-            checked.unusable.push_back(std::move(unusable));
+        Judged judged = judge(track);
+        if (judged.unusable) {
+            checked.unusable.push_back(std::move(*judged.unusable));
+        } else if (judged.remakeable) {
+            const std::string fileName = fs::path(track.filePath).filename().string();
+            const fs::path original(*track.originalFilePath);
+            try {
+                const fs::path made = remake(track, original);
+                automationLogger().notice(
+                    "import: '", pub(fileName), "' ", pub(problemText(*judged.remakeable, fileName)),
+                    " \u2014 prepared again from '", pub(original.string()), "' as '", pub(made.string()), "'");
+                checked.remade.push_back(remadeWarning(fileName, original.filename().string()));
+                track.filePath = made.string();
+            } catch (...) {
+                UnusableFile failed{fileName, *judged.remakeable, track.filePath};
+                failed.originalName = original.filename().string();
+                failed.remakeFailure = sk::describe(std::current_exception());
+                checked.unusable.push_back(std::move(failed));
+            }
         }
         checked.tracks.push_back(std::move(track));
     }
     return checked;
+}
+
+std::vector<UnusableFile> unusable(const std::vector<Instrument>& tracks)
+{
+    std::vector<UnusableFile> found;
+    for (const Instrument& track : tracks) {
+        if (std::optional<UnusableFile> judged = judge(track).unusable) {
+            found.push_back(std::move(*judged));
+        }
+    }
+    return found;
+}
+
+QCoro::Task<std::vector<UnusableFile>> unusableOffMain(std::vector<Instrument> tracks)
+{
+    std::vector<std::function<std::vector<UnusableFile>()>> jobs;
+    jobs.emplace_back([tracks = std::move(tracks)] { return unusable(tracks); });
+    auto running = sk::runOnThreads(std::move(jobs), 1, "import file look", sk::Actor::Pacing::workInProgress);
+    std::vector<std::vector<UnusableFile>> done = co_await std::move(running);
+    co_return std::move(done.front());
 }
 
 QCoro::Task<Checked> checkOffMain(std::vector<Instrument> tracks)
@@ -292,6 +333,11 @@ std::string stopMessage(const std::vector<UnusableFile>& files)
     const bool one = files.size() == 1;
     return std::string("Nothing was imported: ") + sk::text::joined(parts, "; ") + ". Put " + (one ? "it" : "them")
            + " back or add " + (one ? "it" : "them") + " again, then try again.";
+}
+
+std::string leftOutWarning(const UnusableFile& file)
+{
+    return "Left out: " + describe(file) + ".";
 }
 
 std::string remadeWarning(const std::string& fileName, const std::string& originalName)
