@@ -1,8 +1,10 @@
 #include <Quenda2/queue/QueueManager.h>
 
 // The run of the queue: starting and stopping it, the engine that takes the queued jobs one at a
-// time through the runner, session-switch approval, and the end-of-run summary.
+// time through the runner, the questions asked before a job (a session switch, an import's
+// unreadable files) and their answers, and the end-of-run summary.
 
+#include <Quenda2/model/CoreError.h>
 #include <Quenda2/model/ImportedFiles.h>
 #include <Quenda2/session/QueueErrorMessage.h>
 #include <Quenda2/queue/QueueJobInterruption.h>
@@ -106,6 +108,7 @@ void QueueManager::start(Subset subset)
     setIsProcessing(true);
     setCompletionSummary(std::nullopt);
     setPendingSessionSwitch(std::nullopt);
+    setPendingUnreadableFiles(std::nullopt);
     engineTask_ = sk::TaskHandle<void>::start(
         [self = QPointer<QueueManager>(this), subset = std::move(subset)](std::stop_token stop) -> QCoro::Task<void> {
             if (!self) {
@@ -142,6 +145,39 @@ void QueueManager::approveSessionSwitch()
     start(lastRestriction_);
 }
 
+void QueueManager::leaveOutUnreadableFiles()
+{
+    if (!pendingUnreadableFiles_) {
+        return;
+    }
+    const QUuid id = pendingUnreadableFiles_->jobID;
+    leavingOut_.insert_or_assign(id, std::move(*pendingUnreadableFiles_));
+    setPendingUnreadableFiles(std::nullopt);
+    start(lastRestriction_);
+}
+
+void QueueManager::stopForUnreadableFiles()
+{
+    if (!pendingUnreadableFiles_) {
+        return;
+    }
+    const QueueUnreadableFiles asked = std::move(*pendingUnreadableFiles_);
+    setPendingUnreadableFiles(std::nullopt);
+    const auto job =
+        std::find_if(jobs_.begin(), jobs_.end(), [&asked](const QueueJob& j) { return j.id == asked.jobID; });
+    if (job == jobs_.end() || !isQueued(asked.jobID) || isProcessing_) {
+        return;
+    }
+    const QueueJob stopped = *job;
+    const std::string message = asked.stopMessage();
+    setStatus(stopped.id, QueueJobStatus::failed(message));
+    persist();
+    reportProcessed(stopped, std::make_exception_ptr(CoreError::automationFailed(message)), 0);
+    // The run ended at the question; its summary now counts the job as failed.
+    const std::int64_t waiting = queuedCount();
+    setCompletionSummary(QueueRules::completionSummary(1, 0, 1, false, waiting, waiting == 0));
+}
+
 QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
 {
     // The manager's teardown cancels nothing: a run that outlives it stops at its next resumption.
@@ -167,6 +203,28 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             co_return;
         }
 
+        // Only an import brings files of its own; once answered, the answer holds until the job runs
+        // (a session switch may still be asked about in between).
+        if (job->module() == SessionModule::import_ && !leavingOut_.contains(job->id)) {
+            const std::shared_ptr<QueueJobRunning> runner = runner_;
+            QCoro::Task<std::optional<QueueUnreadableFiles>> looking = runner->unreadableFiles(*job);
+            std::optional<QueueUnreadableFiles> unreadable = co_await std::move(looking);
+            if (!self) {
+                co_return;
+            }
+            if (stop.stop_requested()) {
+                reportProcessed(*job, nullptr, secondsSoFar());
+                endRun(counts, true, 0, true);
+                co_return;
+            }
+            if (unreadable) {
+                setPendingUnreadableFiles(std::move(unreadable));
+                reportProcessed(*job, nullptr, secondsSoFar());
+                endRun(counts, counts.cancelled, queuedCount(), false);
+                co_return;
+            }
+        }
+
         if (!approvedSessionSwitches_.contains(job->id)) {
             const std::shared_ptr<QueueJobRunning> runner = runner_;
             QCoro::Task<std::optional<QueueSessionSwitch>> asking = runner->sessionSwitch(*job);
@@ -189,6 +247,11 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             }
         }
         approvedSessionSwitches_.erase(job->id);
+        std::optional<QueueUnreadableFiles> leavingOut;
+        if (const auto answered = leavingOut_.find(job->id); answered != leavingOut_.end()) {
+            leavingOut = std::move(answered->second);
+            leavingOut_.erase(answered);
+        }
 
         const QUuid id = job->id;
         setActiveJobID(id);
@@ -196,13 +259,14 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
         ++counts.started;
 
         activeJobTask_ = sk::TaskHandle<QueueJobOutcome>::start(
-            [runner = runner_, running = *job, self](std::stop_token jobStop) -> QCoro::Task<QueueJobOutcome> {
+            [runner = runner_, running = *job, leavingOut = std::move(leavingOut),
+             self](std::stop_token jobStop) -> QCoro::Task<QueueJobOutcome> {
                 JobProgressHandler progress = [self, id = running.id](const JobProgress& report) {
                     if (self) {
                         self->onProgress(id, report);
                     }
                 };
-                QCoro::Task<QueueJobOutcome> work = runner->run(running, std::move(progress), jobStop);
+                QCoro::Task<QueueJobOutcome> work = runner->run(running, leavingOut, std::move(progress), jobStop);
                 co_return co_await std::move(work);
             });
         const sk::TaskHandle<QueueJobOutcome> task = activeJobTask_;

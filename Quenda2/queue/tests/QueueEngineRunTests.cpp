@@ -164,9 +164,13 @@ TEST_F(QueueEngineTest, ModuleAndSubsetRunsTakeOnlyTheirQueuedJobsInListOrder)
         c.start(*manager, jobs);
         settleRun();
 
-        // THEN exactly its jobs ran, in list order; the rest still wait
+        // THEN exactly its jobs ran, in list order, the imports' files looked at first; the rest
+        // still wait
         std::vector<std::string> expected;
         for (const std::string& title : c.runs) {
+            if (title == "A" || title == "D") {
+                expected.push_back("files " + title);
+            }
             expected.push_back("switch " + title);
             expected.push_back("run " + title);
         }

@@ -3,6 +3,7 @@
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/JobRunExit.h>
 #include <Quenda2/automation/JobSessionGuard.h>
+#include <Quenda2/automation/importsteps/ImportFileCheck.h>
 #include <Quenda2/automation/importsteps/ImportSteps.h>
 #include <Quenda2/automation/routing/RoutingSteps.h>
 #include <Quenda2/automation/tracks/TrackNaming.h>
@@ -179,6 +180,19 @@ QCoro::Task<AutomationOutcome> ProToolsImport::importRun(MultiTrackImportData da
                                                          ImportSteps::ImportRunState& state, std::stop_token stop)
 {
     sk::throwIfCancelled(stop);
+
+    // Before the first write: a file that went or changed since the drop would fail an Import
+    // call half way, with the tracks before it left in the session and the file unnamed.
+    auto checking = ImportFileCheck::checkOffMain(std::move(data.tracks));
+    ImportFileCheck::Checked checked = co_await std::move(checking);
+    sk::throwIfCancelled(stop);
+    data.tracks = std::move(checked.tracks);
+    if (!checked.unusable.empty()) {
+        const std::string message = ImportFileCheck::stopMessage(checked.unusable);
+        automationLogger().error("import: stopped before the first write \u2014 ", pub(message));
+        throw CoreError::automationFailed(message);
+    }
+    state.warnings.insert(state.warnings.end(), checked.remade.begin(), checked.remade.end());
 
     logImportPhaseStarted(ImportPhase::importingTemplateData, 0, plan, progress);
     auto templateData = importSteps_.importTemplateData(data, plan, progress);
