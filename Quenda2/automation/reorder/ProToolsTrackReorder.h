@@ -54,8 +54,9 @@ public:
     // Moves the group into the folder and checks that every track arrived; the warnings for the
     // user, empty when the whole group landed.
     QCoro::Task<std::vector<std::string>> placeInFolders(std::vector<std::string> group, std::string folder);
-    // Brings every level of the session into the desired order (top to bottom); the messages for
-    // the user, empty when there is nothing to report.
+    // Brings every level of the session into the desired order (top to bottom), a folder the
+    // order does not name moving with its tracks; no track leaves its folder. The messages for
+    // the user, empty only when Pro Tools lists the tracks, folders' tracks within them, as asked.
     QCoro::Task<std::vector<std::string>> reorderToEditorOrder(std::vector<std::string> desired);
     // The levels whose order differs from the desired one; empty when Pro Tools already matches.
     static std::vector<TrackReorderPlan::Container> containersOutOfOrder(const std::vector<ptk::Track>& tracks,

@@ -56,4 +56,19 @@ std::vector<Names> reappendGroups(const Names& current, const Names& desired);
 // The order after the moves; a move whose anchor is gone (or in its own group) drops its tracks.
 Names apply(const std::vector<Move>& moves, Names order);
 
+// --- The whole session's order, folders included ---
+// A folder moves as one with its tracks, so a folder the editor does not list stands where its
+// first listed track does: the desired names with each such folder (holding a desired track at
+// any depth) put just before the first of them, outer folders first.
+Names withHoldingFolders(const std::vector<std::pair<std::string, std::string>>& nameAndParent,
+                         const Names& desired);
+// The desired names as Pro Tools lists them, a folder's tracks within it: each name once, at its
+// first track.
+Names listedOrder(const std::vector<std::pair<std::string, std::string>>& nameAndParent, const Names& desired);
+// The desired names that Pro Tools lists, each once, in the desired order.
+Names wantedOrder(const std::vector<std::pair<std::string, std::string>>& nameAndParent, const Names& desired);
+// The names of `listed` that stand elsewhere than `wanted` has them: those outside a longest
+// common subsequence of the two, in `listed` order.
+Names standingElsewhere(const Names& listed, const Names& wanted);
+
 } // namespace quenda::TrackReorderPlan

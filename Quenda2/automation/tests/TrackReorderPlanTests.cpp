@@ -293,6 +293,113 @@ INSTANTIATE_TEST_SUITE_P(
         ApplyRow{"movesInTurn", {{{"d"}, "a", true}, {{"a"}, "c", false}}, {"a", "b", "c", "d"}, {"d", "b", "c", "a"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- the whole session's order, folders included ----
+
+struct HoldingRow {
+    const char* name;
+    Listing tracks;
+    Names desired;
+    Names planned;
+};
+
+void PrintTo(const HoldingRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class HoldingFolders : public ::testing::TestWithParam<HoldingRow> {};
+
+TEST_P(HoldingFolders, StandWhereTheirFirstDesiredTrackDoes)
+{
+    const HoldingRow& row = GetParam();
+    // GIVEN the session's tracks and the editor's order
+    // WHEN the folders that hold desired tracks are put into it
+    // THEN each unnamed one stands just before the first of its tracks, outer folders first
+    EXPECT_EQ(TrackReorderPlan::withHoldingFolders(row.tracks, row.desired), row.planned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TrackReorderPlan, HoldingFolders,
+    ::testing::Values(HoldingRow{"unnamedFolderBeforeItsFirstTrack",
+                                 {{"D", ""}, {"k", "D"}, {"s", "D"}, {"st", ""}, {"ki", ""}},
+                                 {"s", "st", "k", "ki"},
+                                 {"D", "s", "st", "k", "ki"}},
+                      HoldingRow{"aNamedFolderKeepsItsPlace",
+                                 {{"D", ""}, {"k", "D"}, {"b", ""}},
+                                 {"k", "b", "D"},
+                                 {"k", "b", "D"}},
+                      HoldingRow{"nestedFoldersOuterFirst",
+                                 {{"O", ""}, {"I", "O"}, {"a", "I"}, {"b", "O"}, {"x", ""}},
+                                 {"x", "b", "a"},
+                                 {"x", "O", "b", "I", "a"}},
+                      HoldingRow{"aFolderHoldingNoDesiredTrackStaysOut",
+                                 {{"D", ""}, {"k", "D"}, {"b", ""}, {"c", ""}},
+                                 {"c", "b"},
+                                 {"c", "b"}},
+                      HoldingRow{"aNameProToolsDoesNotListStaysAsItIs", {{"a", ""}}, {"ghost", "a"}, {"ghost", "a"}},
+                      HoldingRow{"parentsThatLoopEndTheWalk",
+                                 {{"a", "P"}, {"P", "Q"}, {"Q", "P"}},
+                                 {"a"},
+                                 {"Q", "P", "a"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ElsewhereRow {
+    const char* name;
+    Listing tracks;
+    Names desired;
+    Names listed;
+    Names wanted;
+    Names elsewhere;
+};
+
+void PrintTo(const ElsewhereRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class StandingElsewhere : public ::testing::TestWithParam<ElsewhereRow> {};
+
+TEST_P(StandingElsewhere, NamesTheTracksOutsideTheCommonOrder)
+{
+    const ElsewhereRow& row = GetParam();
+    // GIVEN the session's tracks, a folder's tracks within it, and the editor's order
+    // WHEN the two whole orders are compared
+    const Names listed = TrackReorderPlan::listedOrder(row.tracks, row.desired);
+    const Names wanted = TrackReorderPlan::wantedOrder(row.tracks, row.desired);
+    // THEN each reads once per name, and the tracks outside their longest common order stand elsewhere
+    EXPECT_EQ(listed, row.listed);
+    EXPECT_EQ(wanted, row.wanted);
+    EXPECT_EQ(TrackReorderPlan::standingElsewhere(listed, wanted), row.elsewhere);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TrackReorderPlan, StandingElsewhere,
+    ::testing::Values(ElsewhereRow{"aFolderKeepsATrackFromTheOthers",
+                                   {{"D", ""}, {"s", "D"}, {"k", "D"}, {"st", ""}, {"ki", ""}},
+                                   {"s", "st", "k", "ki"},
+                                   {"s", "k", "st", "ki"},
+                                   {"s", "st", "k", "ki"},
+                                   {"k"}},
+                      ElsewhereRow{"inOrder",
+                                   {{"D", ""}, {"s", "D"}, {"k", "D"}, {"st", ""}},
+                                   {"s", "k", "st"},
+                                   {"s", "k", "st"},
+                                   {"s", "k", "st"},
+                                   {}},
+                      ElsewhereRow{"aNameListedTwiceCountsAtItsFirstTrack",
+                                   {{"k", ""}, {"b", ""}, {"D", ""}, {"k", "D"}},
+                                   {"k", "b", "D", "k"},
+                                   {"k", "b", "D"},
+                                   {"k", "b", "D"},
+                                   {}},
+                      ElsewhereRow{"namesOnOnlyOneSideAreLeftOut",
+                                   {{"x", ""}, {"b", ""}, {"a", ""}},
+                                   {"a", "ghost", "b"},
+                                   {"b", "a"},
+                                   {"a", "b"},
+                                   {"b"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- every order of up to six names ----
 
 // The plan looks at names only through equality, so every pair of orders of n names is a renaming

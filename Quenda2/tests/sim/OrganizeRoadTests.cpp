@@ -174,11 +174,12 @@ TEST(OrganizeRoad, TheEditorsDecisionsReachTheSessionInOneJob)
         ASSERT_EQ(end.state, "completed") << end.failure;
         EXPECT_EQ(end.outcome, organizeOutcomeOf(6, 5));
         // AND Old Take is gone, the pair is one stereo Piano, the guitar is a new track named as
-        // the classifier proposes ("Gtr") in its category's colour, every level stands in the
-        // editor's order (Click, which the editor does not list, where it was), and no temporary
+        // the classifier proposes ("Gtr") in its category's colour, the tracks stand in the
+        // editor's order, each folder moved with its tracks to where the first of them belongs
+        // (Click, which the editor does not list, left where the moves put it), and no temporary
         // or numbered name is left
         const Names names = w.trackNames();
-        EXPECT_EQ(names, (Names{"Drums", "Kick", "Snare", "Keys", "Piano", "Click", "Lead Vox", "Bass", "Gtr"}));
+        EXPECT_EQ(names, (Names{"Lead Vox", "Drums", "Kick", "Snare", "Click", "Bass", "Keys", "Piano", "Gtr"}));
         EXPECT_FALSE(hasLeftoverName(names));
         const std::optional<ptsim::Session> session = w.pt.proTools.session();
         ASSERT_TRUE(session.has_value());

@@ -142,6 +142,76 @@ TEST(TrackReorder, TracksComeIntoTheEditorsOrderAtTheTopLevelAndInFolders)
     }
 }
 
+// The demo's layout after an import: Kick and Snare in the folder Drums, Snare Top and Kick In
+// beside it. A folder the editor does not list moves with its tracks; a track never leaves its
+// folder, so an order that puts other tracks among a folder's is reached as far as it can be and
+// the tracks it leaves elsewhere are named.
+struct FolderLayoutCase {
+    const char* name;
+    Names desired;
+    TrackRows after;
+    Names messages;
+    long moves; // of the success line; -1: no success line
+    Names heldLine;
+};
+
+TEST(TrackReorder, TheSessionsWholeOrderFoldersIncludedIsJudgedAgainstTheEditors)
+{
+    const TrackRows demo{folderRow("Drums"), trackRow("Kick", "Drums"), trackRow("Snare", "Drums"),
+                         trackRow("Snare Top"), trackRow("Kick In")};
+    const std::vector<FolderLayoutCase> cases{
+        {"moves at the top level",
+         {"Kick", "Snare", "Kick In", "Snare Top"},
+         {folderRow("Drums"), trackRow("Kick", "Drums"), trackRow("Snare", "Drums"), trackRow("Kick In"),
+          trackRow("Snare Top")},
+         {},
+         1,
+         {}},
+        {"the folder moved with its tracks, and a track re-appended inside it",
+         {"Snare Top", "Snare", "Kick", "Kick In"},
+         {trackRow("Snare Top"), folderRow("Drums"), trackRow("Snare", "Drums"), trackRow("Kick", "Drums"),
+          trackRow("Kick In")},
+         {},
+         2,
+         {}},
+        {"another track among the folder's, out of reach",
+         {"Snare", "Snare Top", "Kick", "Kick In"},
+         {folderRow("Drums"), trackRow("Snare", "Drums"), trackRow("Kick", "Drums"), trackRow("Snare Top"),
+          trackRow("Kick In")},
+         {"Track(s) held out of the editor's order by their folders — Kick (in Drums)"},
+         -1,
+         {"reorder: folders keep [Kick (in Drums)] out of the editor's order — current=[Drums | Snare | Kick | "
+          "Snare Top | Kick In]"}},
+        {"out of reach with every level already in order",
+         {"Kick", "Snare Top", "Snare", "Kick In"},
+         demo,
+         {"Track(s) held out of the editor's order by their folders — Snare (in Drums)"},
+         -1,
+         {"reorder: folders keep [Snare (in Drums)] out of the editor's order — current=[Drums | Kick | Snare | "
+          "Snare Top | Kick In]"}},
+    };
+    for (const FolderLayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN the demo's folder layout
+        TrackMoveWorld w(demo);
+        // WHEN it is reordered to the editor's order
+        const Names messages = w.reorder(c.desired);
+        // THEN Pro Tools reports the order reached, over PTSL and in the saved session file, every
+        // track in the folder it started in; the run says it matches only when it does, and
+        // otherwise names the tracks standing elsewhere
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(w.rowsOverPTSL(), c.after);
+        EXPECT_EQ(w.linesWith("changed folder"), Names{});
+        if (c.moves >= 0) {
+            expectMatchedLine(w, c.moves);
+        } else {
+            EXPECT_EQ(w.linesWith("matches the editor's order"), Names{});
+        }
+        EXPECT_EQ(w.linesWith("reorder: folders keep"), c.heldLine);
+        EXPECT_EQ(w.rowsOnDisk(), c.after);
+    }
+}
+
 struct LeftoverCase {
     const char* name;
     TrackRows before;
@@ -296,8 +366,10 @@ TEST(TrackReorder, WhereMoveToListsOnlyTopLevelFoldersInFolderMovesFail)
     // WHEN it is reordered
     const Names messages = w.reorder({"Bass", "Vox", "Drums", "Kick", "Snare"});
     // THEN the top level follows the editor, the folder keeps its order after the retry, the
-    // order message says so, and no anchor folder or track is left behind or lost
-    EXPECT_EQ(messages, Names{"Track order in Pro Tools doesn't match the editor"});
+    // order messages say so and name the track standing elsewhere, and no anchor folder or track
+    // is left behind or lost
+    EXPECT_EQ(messages, (Names{"Track order in Pro Tools doesn't match the editor",
+                               "Track(s) standing elsewhere than in the editor — Snare (in Drums)"}));
     EXPECT_EQ(w.rows(), (TrackRows{trackRow("Bass"), trackRow("Vox"), folderRow("Drums"), trackRow("Snare", "Drums"),
                                    trackRow("Kick", "Drums")}));
     EXPECT_EQ(w.linesWith("retrying once"),
@@ -327,10 +399,12 @@ TEST(TrackReorder, OneRunCanReportAGoneTrackAFolderChangeAndTheOrderTogether)
     });
     // WHEN it is reordered
     const Names messages = w.reorder({"Drums", "Kick", "Snare", "Hat", "Bass", "Keys"});
-    // THEN the three messages, in this order, and no anchor folder left
+    // THEN the three findings, in this order, the order's with the tracks standing elsewhere,
+    // and no anchor folder left
     EXPECT_EQ(messages, (Names{"Track(s) missing from Pro Tools after the reorder — Hat",
                                "Track(s) moved to the wrong folder by the reorder — Bass → Keys",
-                               "Track order in Pro Tools doesn't match the editor"}));
+                               "Track order in Pro Tools doesn't match the editor",
+                               "Track(s) standing elsewhere than in the editor — Snare (in Drums), Keys (top level)"}));
     EXPECT_EQ(w.rows(), (TrackRows{folderRow("Drums"), trackRow("Snare", "Drums"), trackRow("Kick", "Drums"),
                                    folderRow("Keys"), trackRow("Bass", "Keys")}));
 }

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <set>
+#include <utility>
 
 namespace quenda {
 
@@ -69,6 +71,51 @@ Leftover leftoverAnchor(const std::vector<ptk::Track>& tracks)
         }
     }
     return found ? Leftover::emptyFolder : Leftover::none;
+}
+
+std::vector<std::pair<std::string, std::string>> namesAndParents(const std::vector<ptk::Track>& tracks)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    pairs.reserve(tracks.size());
+    for (const ptk::Track& track : tracks) {
+        pairs.emplace_back(track.name, track.parent);
+    }
+    return pairs;
+}
+
+// Where the session's order, folders included, parts from the editor's: the tracks that stand
+// elsewhere, each with the level that holds it ("Kick (in Drums)"), in Pro Tools' order. Empty
+// when Pro Tools lists the desired tracks exactly as the editor orders them.
+std::vector<std::string> standingElsewhere(const std::vector<ptk::Track>& tracks,
+                                           const std::vector<std::string>& desired)
+{
+    const auto pairs = namesAndParents(tracks);
+    const TrackReorderPlan::Names listed = TrackReorderPlan::listedOrder(pairs, desired);
+    const TrackReorderPlan::Names wanted = TrackReorderPlan::wantedOrder(pairs, desired);
+    if (listed == wanted) {
+        return {};
+    }
+    std::map<std::string, std::string> parentOf;
+    for (const auto& [name, parent] : pairs) {
+        parentOf.emplace(name, parent); // the first of a name is the one compared
+    }
+    std::vector<std::string> entries;
+    for (const std::string& name : TrackReorderPlan::standingElsewhere(listed, wanted)) {
+        const std::string& parent = parentOf[name];
+        entries.push_back(name + (parent.empty() ? std::string(" (top level)") : " (in " + parent + ")"));
+    }
+    return entries;
+}
+
+// Every level is in the editor's order and still the session's order is not: a folder keeps its
+// tracks together, and the editor puts others among them (or the folder after its own tracks).
+// Only moving tracks out of their folders would reach it, which the reorder never does.
+std::string heldByFolders(const std::vector<std::string>& entries, const std::vector<ptk::Track>& tracks)
+{
+    automationLogger().error("reorder: folders keep [", pub(sk::text::joined(entries, " | ")),
+                             "] out of the editor's order — current=[", pub(sk::text::joined(ptk::names(tracks), " | ")),
+                             "]");
+    return "Track(s) held out of the editor's order by their folders — " + sk::text::joined(entries, ", ");
 }
 
 std::string whereItIs(const ProToolsTrackReorder::FolderMap& map, const std::string& name)
@@ -181,10 +228,17 @@ QCoro::Task<std::vector<std::string>> ProToolsTrackReorder::reorderToEditorOrder
     }
     }
 
-    std::vector<TrackReorderPlan::Container> plan = containersOutOfOrder(tracks, desired);
+    // The desired names are the user's, the folders that hold them moved as one with them; the
+    // order is judged on the session's whole order, a folder's tracks within it.
+    const std::vector<std::string> planned = TrackReorderPlan::withHoldingFolders(namesAndParents(tracks), desired);
+    std::vector<TrackReorderPlan::Container> plan = containersOutOfOrder(tracks, planned);
     if (plan.empty()) {
-        automationLogger().notice("reorder: Pro Tools already matches the editor's order");
-        co_return std::vector<std::string>{};
+        const std::vector<std::string> elsewhere = standingElsewhere(tracks, desired);
+        if (elsewhere.empty()) {
+            automationLogger().notice("reorder: Pro Tools already matches the editor's order");
+            co_return std::vector<std::string>{};
+        }
+        co_return std::vector<std::string>{heldByFolders(elsewhere, tracks)};
     }
 
     if (std::optional<std::string> refusal = co_await dialogGuard(std::string(orderLabel))) {
@@ -210,7 +264,7 @@ QCoro::Task<std::vector<std::string>> ProToolsTrackReorder::reorderToEditorOrder
         if (std::optional<std::vector<ptk::Track>> reread = co_await readTracks(ptsl_)) {
             tracks = std::move(*reread);
         }
-        plan = containersOutOfOrder(tracks, desired);
+        plan = containersOutOfOrder(tracks, planned);
     };
 
     co_await pass();
@@ -224,7 +278,7 @@ QCoro::Task<std::vector<std::string>> ProToolsTrackReorder::reorderToEditorOrder
     }
 
     std::vector<std::string> messages;
-    const std::set<std::string> wanted(desired.begin(), desired.end());
+    const std::set<std::string> wanted(planned.begin(), planned.end());
     const std::vector<std::string> namesNow = ptk::names(tracks);
     const std::set<std::string> presentNow(namesNow.begin(), namesNow.end());
 
@@ -258,10 +312,17 @@ QCoro::Task<std::vector<std::string>> ProToolsTrackReorder::reorderToEditorOrder
         messages.push_back("Track(s) moved to the wrong folder by the reorder — " + sk::text::joined(moved, ", "));
     }
 
+    const std::vector<std::string> elsewhere = standingElsewhere(tracks, desired);
     if (!plan.empty()) {
         automationLogger().error("reorder: order still wrong after the retry — current=[",
                                  pub(sk::text::joined(namesNow, " | ")), "]");
         messages.push_back("Track order in Pro Tools doesn't match the editor");
+        if (!elsewhere.empty()) {
+            messages.push_back("Track(s) standing elsewhere than in the editor — "
+                               + sk::text::joined(elsewhere, ", "));
+        }
+    } else if (!elsewhere.empty()) {
+        messages.push_back(heldByFolders(elsewhere, tracks));
     } else {
         automationLogger().notice("reorder: Pro Tools now matches the editor's order — ", pub(moves), " move(s) in ",
                                   pub(wholeMilliseconds(start, clock_.monotonicNow())), "ms");
