@@ -112,9 +112,9 @@ std::vector<std::string> standingElsewhere(const std::vector<ptk::Track>& tracks
 // Only moving tracks out of their folders would reach it, which the reorder never does.
 std::string heldByFolders(const std::vector<std::string>& entries, const std::vector<ptk::Track>& tracks)
 {
+    const std::string current = sk::text::joined(ptk::names(tracks), " | ");
     automationLogger().error("reorder: folders keep [", pub(sk::text::joined(entries, " | ")),
-                             "] out of the editor's order — current=[", pub(sk::text::joined(ptk::names(tracks), " | ")),
-                             "]");
+                             "] out of the editor's order — current=[", pub(current), "]");
     return "Track(s) held out of the editor's order by their folders — " + sk::text::joined(entries, ", ");
 }
 
