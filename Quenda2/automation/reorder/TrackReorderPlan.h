@@ -71,4 +71,39 @@ Names wantedOrder(const std::vector<std::pair<std::string, std::string>>& nameAn
 // common subsequence of the two, in `listed` order.
 Names standingElsewhere(const Names& listed, const Names& wanted);
 
+// --- The folders the editor's order needs ---
+// A folder's tracks are listed together, so an order that puts other tracks among them is
+// reached only by tracks changing folder: those changes are planned here, as few as each
+// folder's best run needs, before the levels are ordered.
+
+// One track of the session as Pro Tools lists it.
+struct Row {
+    enum class Kind {
+        track,
+        folder, // moves only within its own level, with its tracks
+        routingFolder, // also keeps its tracks and takes no others: their outputs follow the folder
+    };
+    std::string name;
+    std::string parent; // empty: the top level
+    Kind kind = Kind::track;
+};
+
+// One track to move into another folder (empty: the top level).
+struct Regroup {
+    std::string name;
+    std::string from;
+    std::string to;
+
+    bool operator==(const Regroup&) const = default;
+};
+
+// Level by level from the top, each folder keeps the run of the editor's order (within its
+// level's) that holds the most of its tracks for the fewest others, a longer run at a tie, then
+// an earlier one, starting right after the folder's own track when the editor names it. Its
+// tracks outside that run go up to the level; the level's own tracks inside it join the folder.
+// A run never holds a folder track of another folder, a track of another folder or a name Pro
+// Tools lists twice; a routing folder, and everything in it, keeps its tracks and takes none.
+// The changes in the editor's order; none when the order is reached within the folders.
+std::vector<Regroup> regrouping(const std::vector<Row>& rows, const Names& desired);
+
 } // namespace quenda::TrackReorderPlan
