@@ -3,6 +3,7 @@
 // and the real automation against the simulated Pro Tools. What the user finds afterwards: the
 // session's tracks with their names, colours, folders, order and outputs, and the job's outcome.
 
+#include "tests/sim/AutomationTestSupport.h"
 #include "tests/sim/ImportRoadWorld.h"
 
 #include <ProToolsSimulator/host/Commands.h>
@@ -223,6 +224,38 @@ TEST(OrganizeRoad, TheEditorsDecisionsReachTheSessionInOneJob)
                                        {"Gtr", "Bus 7-8"}}));
         EXPECT_FALSE(AXUIAutomator::axWindowTitled(w.pt.application(), "Color Palette").has_value());
     }
+}
+
+TEST(OrganizeRoad, TheEditorsOrderReachesTheSessionWhereItPutsATrackAmongAFoldersTracks)
+{
+    // GIVEN the demo's layout: Kick and Snare in the folder Drums, Snare Top and Kick In beside it
+    ImportRoadWorld w;
+    openSong(w, {basicFolder("Drums"), track("Kick", "Drums"), track("Snare", "Drums"), track("Snare Top"),
+                 track("Kick In")});
+    // AND an organise job whose editor put the tracks in its own order: Snare, Snare Top, Kick, Kick In
+    MultiTrackImportData data;
+    data.tracks = {
+        kept("Snare", "Snare", "Drums", palette(12)),
+        kept("Snare Top", "Snare Top", "Drums", palette(12)),
+        kept("Kick", "Kick", "Drums", palette(14)),
+        kept("Kick In", "Kick In", "Drums", palette(14)),
+    };
+    const QueueJob job = w.enqueueOrganize("Song", std::move(data), w.openSessionFile());
+    sk::log::ScopedCapture capture;
+
+    // WHEN the queue runs it
+    const JobEnd end = w.run(job);
+
+    // THEN it completes without a warning, Pro Tools lists the tracks in the editor's order,
+    // Snare Top having joined the folder the editor puts it in, and the log says they match
+    ASSERT_EQ(end.state, "completed") << end.failure;
+    EXPECT_EQ(end.outcome, organizeOutcomeOf(4, 0));
+    EXPECT_EQ(w.trackNames(), (Names{"Drums", "Snare", "Snare Top", "Kick", "Kick In"}));
+    EXPECT_EQ(w.parents(),
+              (ByName{{"Drums", ""}, {"Snare", "Drums"}, {"Snare Top", "Drums"}, {"Kick", "Drums"}, {"Kick In", ""}}));
+    const Names matched =
+        linesContaining(automationLines(capture), "reorder: Pro Tools now matches the editor's order — 2 move(s) in ");
+    EXPECT_EQ(matched.size(), 1u) << ::testing::PrintToString(automationLines(capture));
 }
 
 TEST(OrganizeRoad, InTrackPresetModeEachTrackTakesItsPresetAndTheOthersAreNamedInAWarning)
