@@ -500,9 +500,9 @@ public:
     static bool isUserChosenMixSource(const std::optional<RouteOutput>& route);
 
     std::optional<JobHandOff> makeJobPayload() const;
+    // The selected prints in list order, each as listed (an unnamed one keeps its list number).
     std::optional<ExportData> selectedExportData() const;
     ExportData makeExportData(const std::vector<Print>& prints) const;
-    static Print reindexedPrint(std::int64_t index, Print print);
     // "Process all": the job to the sink's runAll, else its runNow.
     void runNow();
     // The job to the sink's enqueue; its title, or none when nothing was handed over.
