@@ -54,6 +54,7 @@ void IntelligenceSweepModel::setReduceMotion(bool reduceMotion)
     reduceMotion_ = reduceMotion;
     // Motion allowed again: the sweep starts over from the phase 0.
     phase_ = 0;
+    emit motionChanged();
     emit arcChanged();
 }
 

@@ -20,8 +20,10 @@ class IntelligenceSweepModel : public QObject {
     Q_PROPERTY(double sweepOffset READ sweepOffset WRITE setSweepOffset NOTIFY arcChanged)
     // 0 to 1 through one turn; the view's looping animation drives it unless motion is reduced.
     Q_PROPERTY(double phase READ phase WRITE setPhase NOTIFY arcChanged)
-    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY arcChanged)
-    Q_PROPERTY(bool animates READ animates NOTIFY arcChanged)
+    // Its own signal: the view's animation binds its running to `animates` and writes the phase,
+    // so a phase step must not stir that binding (it would re-enter it as the animation starts).
+    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY motionChanged)
+    Q_PROPERTY(bool animates READ animates NOTIFY motionChanged)
     Q_PROPERTY(double startAngle READ startAngle NOTIFY arcChanged)
     Q_PROPERTY(double endAngle READ endAngle NOTIFY arcChanged)
     // Qt's conical gradient runs counter-clockwise from its angle: where it starts, and the three
@@ -63,6 +65,7 @@ public:
 
 signals:
     void arcChanged();
+    void motionChanged();
 
 private:
     double span_ = 130;

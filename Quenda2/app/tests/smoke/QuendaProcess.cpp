@@ -42,6 +42,26 @@ fs::path makePrivateFolder(const fs::path& parent, const std::string& name)
     return folder;
 }
 
+PrivateHome privateHome(const fs::path& parent)
+{
+    const fs::path home = makePrivateFolder(parent, "home");
+    PrivateHome folders{home, home / "data", home / "config", home / "cache", home / "state"};
+    for (const fs::path& folder : {folders.data, folders.config, folders.cache, folders.state}) {
+        fs::create_directories(folder);
+    }
+    return folders;
+}
+
+std::vector<std::pair<QString, QString>> PrivateHome::environment() const
+{
+    const auto text = [](const fs::path& folder) { return QString::fromStdString(folder.string()); };
+    return {{"HOME", text(home)},
+            {"XDG_DATA_HOME", text(data)},
+            {"XDG_CONFIG_HOME", text(config)},
+            {"XDG_CACHE_HOME", text(cache)},
+            {"XDG_STATE_HOME", text(state)}};
+}
+
 fs::path writeRecordingOpener(const fs::path& folder)
 {
     fs::create_directories(folder);

@@ -149,6 +149,22 @@ std::string describe(const std::vector<AudioFileFacts>& files);
 // A private folder (0700) for runtime files.
 std::filesystem::path makePrivateFolder(const std::filesystem::path& parent, const std::string& name);
 
+// A home of its own for a case's programs, laid out as the desktop's wrapper lays out the
+// executable's: the XDG data, config, cache and state folders in it. What one case's quenda keeps
+// there (settings, the run marker, stores, caches) is not found by a later case's on the same
+// desktop, and the case reads it there.
+struct PrivateHome {
+    std::filesystem::path home;
+    std::filesystem::path data;
+    std::filesystem::path config;
+    std::filesystem::path cache;
+    std::filesystem::path state;
+    // HOME and the XDG folders, for a program's environment.
+    std::vector<std::pair<QString, QString>> environment() const;
+};
+// Made in `parent`/home.
+PrivateHome privateHome(const std::filesystem::path& parent);
+
 // True when a program's log shows the leak checker failing to run at exit and no sanitizer's
 // finding.
 bool onlyTheLeakCheckerFailed(const std::string& log);

@@ -4,6 +4,7 @@
 // server on the desktop's session bus; then the hand-over to another process of the session.
 
 #include "QuendaProcess.h"
+#include "SmokeFirstStart.h"
 
 #include <Quenda2/tests/desktop/DesktopTestSupport.h>
 #include <Quenda2/tests/desktop/FakeNotificationServer.h>
@@ -33,8 +34,17 @@ protected:
         ASSERT_TRUE(notices.isRegistered());
         runtime = quenda::smoke::makePrivateFolder(scratch.path().toStdString(), "runtime");
         proTools.emplace(builtProgram(QUENDA_SMOKE_PTSIM_RELATIVE), runtime);
-        app.emplace(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime,
-                    quenda::smoke::standInConfiguration(backend, proTools->port()));
+        auto configuration = quenda::smoke::standInConfiguration(backend, proTools->port());
+        quenda::smoke::firstStart(scratch.path().toStdString(), configuration);
+        app.emplace(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration);
+        try {
+            signUpToDashboard();
+        } catch (const std::exception& failure) {
+            FAIL() << failure.what() << "\n--- quenda's output:\n" << app->standardError();
+        }
+    }
+    void signUpToDashboard()
+    {
         auto& driver = app->driver();
         driver.awaitEvent("firstFrame");
         const std::string email = "shortcuts@example.com";

@@ -1,12 +1,13 @@
 // The import road of the whole application against the two stand-ins: a file chosen on the
 // dashboard's import card through the desktop's own dialog and a second added with the editor's
 // "+", Next to the import screen's session-settings page, a new session "Smoke Import" made in Pro
-// Tools in the run's own (temporary) home folder, its done line, the route the tracks were given
+// Tools in the case's own (temporary) home folder, its done line, the route the tracks were given
 // before and after, then "Import" with its confirmation, "Add to Queue" and its toast, the stored job
 // against a golden payload, and the queue's Start: the job runs on the processing screen and the new
 // session holds both tracks.
 
 #include "QuendaProcess.h"
+#include "SmokeFirstStart.h"
 #include "SmokeProToolsReads.h"
 
 #include <Quenda2/queue/QueueStore.h>
@@ -61,7 +62,7 @@ std::vector<std::pair<QString, QString>> importConfiguration(const backendsim::t
     return configuration;
 }
 
-// The one job the queue has stored, as JSON with its keys sorted and the run's own folders (the
+// The one job the queue has stored, as JSON with its keys sorted and the run's own folders (quenda's
 // home and the scratch folder, which differ from run to run) put as "$HOME" and "$SCRATCH", is the
 // golden file whole. QUENDA_UPDATE_GOLDEN=1 writes the file afresh.
 void expectStoredPayloadIsGolden(const fs::path& home, const fs::path& scratch)
@@ -88,10 +89,11 @@ void expectStoredPayloadIsGolden(const fs::path& home, const fs::path& scratch)
             actual.replace(at, from.size(), to);
         }
     };
-    replaceAll(fs::weakly_canonical(scratch).string(), "$SCRATCH");
-    replaceAll(scratch.string(), "$SCRATCH");
+    // The home is in the scratch folder: its paths are put as the home's first.
     replaceAll(fs::weakly_canonical(home).string(), "$HOME");
     replaceAll(home.string(), "$HOME");
+    replaceAll(fs::weakly_canonical(scratch).string(), "$SCRATCH");
+    replaceAll(scratch.string(), "$SCRATCH");
     const fs::path golden = quenda::test::besideExecutable(QUENDA_SMOKE_GOLDEN_RELATIVE) / "import-payload.json";
     if (std::getenv("QUENDA_UPDATE_GOLDEN")) {
         std::ofstream(golden, std::ios::binary) << actual;
@@ -116,15 +118,16 @@ TEST(QuendaSmokeImport, TwoChosenFilesGoToANewSessionMadeInProToolsWithTheirRout
     for (const char* file : {"Kick.wav", "Snare.wav"}) {
         fs::copy_file(sessions / "Demo" / "Audio Files" / file, drop / file);
     }
-    // New sessions go to the Documents folder of the home the desktop's wrapper made for this run
-    // alone.
-    const fs::path home = qEnvironmentVariable("HOME").toStdString();
-    ASSERT_TRUE(home.string().find("quenda-desktop.") != std::string::npos) << home;
+    // New sessions go to the Documents folder of quenda's home: the case's own, in its scratch
+    // folder on the desktop the wrapper made for this run alone, where no earlier case's is.
+    auto configuration = importConfiguration(backend, proTools.port());
+    const fs::path home = quenda::smoke::firstStart(scratch.path().toStdString(), configuration).home;
+    ASSERT_EQ(home.parent_path(), fs::path(scratch.path().toStdString())) << home;
     const fs::path documents = home / "Documents";
+    ASSERT_FALSE(fs::exists(documents)) << documents;
     fs::create_directories(documents);
     const fs::path made = documents / "Smoke Import" / "Smoke Import.ptx";
-    quenda::smoke::QuendaProcess app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime,
-                                     importConfiguration(backend, proTools.port()), drop);
+    quenda::smoke::QuendaProcess app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration, drop);
     auto& driver = app.driver();
     const auto step = [&](const std::string& name) { driver.grab(smokeOutputFolder() / ("import-" + name + ".png")); };
     try {

@@ -4,6 +4,7 @@
 // script installs.
 
 #include "QuendaProcess.h"
+#include "SmokeFirstStart.h"
 
 #include <TestSupport/Fixtures.h>
 
@@ -105,6 +106,7 @@ struct PickerRun {
         , sessions(fs::path(scratch.path().toStdString()) / "sessions")
         , proTools(builtProgram(QUENDA_SMOKE_PTSIM_RELATIVE), runtime, sessions)
         , configuration(pickerConfiguration(backend, proTools.port()))
+        , home(quenda::smoke::firstStart(scratch.path().toStdString(), configuration))
         // The dialogs open in the folder the program starts in: the simulated Pro Tools' sessions.
         , app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration, sessions)
     {
@@ -117,6 +119,7 @@ struct PickerRun {
     backendsim::test::BackendSimProcess backend;
     quenda::smoke::PtsimProcess proTools;
     std::vector<std::pair<QString, QString>> configuration;
+    quenda::smoke::PrivateHome home;
     quenda::smoke::QuendaProcess app;
 };
 
@@ -134,8 +137,7 @@ TEST(QuendaSmokePickers, TheSessionAndAudioFileDialogsOfTheDashboardChooseThroug
 
         // A second start on this display (the program users run, as the desktop would start it):
         // it asks the running one to come to the front and exits, leaving the run's marker alone.
-        const fs::path marker = fs::path(qEnvironmentVariable("XDG_DATA_HOME").toStdString()) / "com.velto-ai.quenda2"
-                                / "Logs" / "run-marker.txt";
+        const fs::path marker = run.home.data / "com.velto-ai.quenda2" / "Logs" / "run-marker.txt";
         const std::string markerBefore = quenda::smoke::readText(marker);
         EXPECT_EQ(markerBefore, std::to_string(run.app.processId()) + " dirty");
         QProcess second;

@@ -4,6 +4,7 @@
 // QuendaSmokeTests-output/ beside the test executable.
 
 #include "QuendaProcess.h"
+#include "SmokeFirstStart.h"
 #include "SmokeProToolsReads.h"
 
 #include <TestSupport/Async.h>
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -65,10 +68,14 @@ ProToolsPlayState readPlayState(int port)
     state.selection = quenda::test::runTask(client.timelineSelection());
     return state;
 }
-// The import categories as the application keeps them in its settings file, read from the file.
-nlohmann::json storedImportCategories()
+// The import categories as the application keeps them in its settings file, read from the file in
+// its config folder `config` (where its identity puts it under the XDG config folder).
+nlohmann::json storedImportCategories(const fs::path& config)
 {
-    const QString folder = sk::UserDefaults::defaultFolder(quenda::applicationIdentity());
+    const QString ownConfig = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString relative =
+        QDir(ownConfig).relativeFilePath(sk::UserDefaults::defaultFolder(quenda::applicationIdentity()));
+    const QString folder = QDir(QString::fromStdString(config.string())).filePath(relative);
     const auto defaults = sk::UserDefaults::open(quenda::applicationIdentity().defaultsDomain, folder);
     const std::optional<sk::Data> stored = defaults->data(quenda::SettingsManager::importDefaultsKey);
     if (!stored) {
@@ -119,6 +126,7 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
                                                        + ":print_suppressions=0");
         configuration.emplace_back("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
     }
+    const quenda::smoke::PrivateHome home = quenda::smoke::firstStart(scratch.path().toStdString(), configuration);
     quenda::smoke::QuendaProcess app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration);
     auto& driver = app.driver();
     const auto step = [&](const std::string& name) { driver.grab(shots / (name + ".png")); };
@@ -223,7 +231,7 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         driver.call({{"op", "close"}, {"object", "preferences"}});
         driver.call({{"op", "wait"}, {"object", "preferences"}, {"absent", true}});
         // What the pickers chose is in the settings file.
-        const nlohmann::json categories = storedImportCategories();
+        const nlohmann::json categories = storedImportCategories(home.config);
         if (!categories.is_array() || categories.empty()) {
             throw std::runtime_error("no import categories in the settings file: " + categories.dump());
         }

@@ -4,6 +4,7 @@
 // screen, and the block ends. A screenshot of each step goes to QuendaSmokeTests-output/.
 
 #include "QuendaProcess.h"
+#include "SmokeFirstStart.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,8 +31,9 @@ struct TourRun {
         : runtime(makePrivateFolder(scratch.path().toStdString(), "runtime"))
         , sessions(fs::path(scratch.path().toStdString()) / "sessions")
         , proTools(builtProgram(QUENDA_SMOKE_PTSIM_RELATIVE), runtime, sessions)
-        , app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime,
-              quenda::smoke::standInConfiguration(backend, proTools.port()))
+        , configuration(quenda::smoke::standInConfiguration(backend, proTools.port()))
+        , home(quenda::smoke::firstStart(scratch.path().toStdString(), configuration))
+        , app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration)
     {
     }
     void shot(const std::string& name) { app.driver().grab(smokeOutputFolder() / ("tour-" + name + ".png")); }
@@ -49,6 +53,8 @@ struct TourRun {
     fs::path sessions;
     backendsim::test::BackendSimProcess backend;
     quenda::smoke::PtsimProcess proTools;
+    std::vector<std::pair<QString, QString>> configuration;
+    quenda::smoke::PrivateHome home;
     quenda::smoke::QuendaProcess app;
 };
 

@@ -157,9 +157,9 @@ TEST(EditSessionViewQml, TheStatusPanelShowsOverTheCanvasAboveTheBarAndItsCancel
     source.setOpenInFlight(true);
     screen.model.setLoadStatus(&source);
     screen.root->property("page").value<QQuickItem*>()->setProperty("hudBottomInset", 60);
-    screen.settle();
 
-    // THEN the pill shows over the canvas, clear of the host's inset
+    // THEN the pill fades in over the canvas, clear of the host's inset
+    ASSERT_TRUE(QmlFixture::waitUntil([&] { return pill->opacity() == 1; })) << "the pill never showed in full";
     EXPECT_TRUE(pill->isVisible());
     EXPECT_EQ(overlay->mapToItem(screen.root, {0, 0}).y(), screen.canvas->mapToItem(screen.root, {0, 0}).y());
     EXPECT_EQ(overlay->height() + overlay->mapToItem(screen.root, {0, 0}).y(), 600);

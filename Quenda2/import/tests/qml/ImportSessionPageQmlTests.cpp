@@ -136,16 +136,14 @@ TEST(ImportSessionPageQml, ChoiceChangesSpringUnlessMotionIsReduced)
         PageFixture world("import");
         world.qml.environment()->setReduceMotion(reduceMotion);
         QObject* page = world.preview.screenPage();
-        const auto settle = [] {
-            for (int i = 0; i < 3; ++i) {
-                QCoreApplication::processEvents();
-            }
-        };
+        // After each choice the page draws a frame: a card's new content is laid out then, and its
+        // spring starts with that layout; the animations tick after the frame, so what is seen
+        // is at most a frame or two into a spring or a fade, however loaded the machine is.
 
         // Spot adds its position field to the placement card.
         QQuickItem* placement = world.item("placementCard");
         page->property("placement").value<QObject*>()->setProperty("importAtIndex", 3);
-        settle();
+        ASSERT_TRUE(world.qml.waitForFrame());
         EXPECT_EQ(placement->property("springing").toBool(), !reduceMotion);
         if (reduceMotion) {
             EXPECT_EQ(placement->height(), placement->property("contentHeight").toDouble());
@@ -153,13 +151,13 @@ TEST(ImportSessionPageQml, ChoiceChangesSpringUnlessMotionIsReduced)
 
         // A selected routing row springs into its selected look.
         QMetaObject::invokeMethod(page->property("routing").value<QObject*>(), "click", Q_ARG(int, 0), Q_ARG(int, 0));
-        settle();
+        ASSERT_TRUE(world.qml.waitForFrame());
         EXPECT_EQ(world.item("routingCard_0")->property("springing").toBool(), !reduceMotion);
 
         // The Template destination takes the Template Tracks card away, fading it out; the
         // destination card springs to its new content whatever the setting.
         page->property("destination").value<QObject*>()->setProperty("currentIndex", 3);
-        settle();
+        ASSERT_TRUE(world.qml.waitForFrame());
         EXPECT_TRUE(world.item("destinationCard")->property("springing").toBool());
         EXPECT_EQ(world.shown("templateTracksCard"), !reduceMotion);
     }

@@ -3,6 +3,7 @@
 #include "support/QmlFixture.h"
 
 #include <Quenda2/onboarding/PresenterPanelWindow.h>
+#include <Quenda2/onboarding/PresenterPlaceholderBars.h>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,11 @@ Rectangle {
     PresenterPanelView { x: 20; y: 20; width: 184; height: 124; content: parent.content; playsClips: false }
 })");
     ASSERT_NE(root, nullptr);
+    // The placeholder's bars breathe on the wall clock and the middle one crosses the card's
+    // middle when tall: held at their first still, it stays short of it.
+    auto* bars = root->findChild<PresenterPlaceholderBars*>();
+    ASSERT_NE(bars, nullptr);
+    bars->setClock([] { return 0.0; });
     qml.window()->resize(224, 164);
     QmlFixture::waitFor(qml.window(), &QQuickWindow::frameSwapped);
     const QImage image = qml.grab();

@@ -49,4 +49,29 @@ TEST(IntelligenceSweepDrawing, theStillArcLightsTheOutlineBetweenItsAngles)
     EXPECT_GT(dim, 0);
 }
 
+TEST(IntelligenceSweepDrawing, theSweepShownAgainAfterRunningStartsItsTurnWithoutAWarning)
+{
+    // GIVEN a sweep that has run some frames into its turn and was then hidden
+    QmlFixture qml;
+    QQuickItem* root = qml.loadInline("import QtQuick\nimport Quenda.UI\n"
+                                      "Rectangle { width: 120; height: 40; color: \"black\"\n"
+                                      "  IntelligenceSweep { objectName: \"sweep\"; anchors.fill: parent } }");
+    ASSERT_NE(root, nullptr);
+    auto* sweep = root->findChild<QQuickItem*>(QStringLiteral("sweep"));
+    ASSERT_NE(sweep, nullptr);
+    auto* model = sweep->property("viewModel").value<QObject*>();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(qml.runFrames(6));
+    ASSERT_GT(model->property("phase").toDouble(), 0.0);
+    // (hidden, its animation stops where it stood: no frame is drawn for it to wait on)
+    sweep->setVisible(false);
+
+    // WHEN it is shown again
+    sweep->setVisible(true);
+    ASSERT_TRUE(qml.runFrames(6));
+
+    // THEN it turns again (and the fixture saw no binding loop or other warning)
+    EXPECT_GT(model->property("phase").toDouble(), 0.0);
+}
+
 } // namespace

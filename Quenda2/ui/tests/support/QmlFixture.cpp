@@ -1,5 +1,7 @@
 #include "QmlFixture.h"
 
+#include "FrameAnimationDriver.h"
+
 #include <Quenda2/ui/UiEnvironment.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlError>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest/QTest>
@@ -76,6 +79,15 @@ QmlFixture::QmlFixture() : m_trap(std::make_unique<Trap>())
     qmlFixtureActiveTrap = m_trap.get();
     m_trap->previous = qInstallMessageHandler(qmlFixtureMessageHandler);
 
+    // The animations' frames come from the fixture's driver, which Qt Quick's render loops on the
+    // GUI thread leave in place; the threaded loop (Qt's choice for OpenGL on X) would install a
+    // driver of its own and so refuse this one. The loop is chosen as the process's first window
+    // is made.
+    if (!qEnvironmentVariableIsSet("QSG_RENDER_LOOP")) {
+        qputenv("QSG_RENDER_LOOP", "basic");
+    }
+    m_animations = std::make_unique<FrameAnimationDriver>();
+
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->setOutputWarningsToStandardError(false);
@@ -94,6 +106,7 @@ QmlFixture::~QmlFixture()
     delete m_root.data();
     m_window.reset();
     m_engine.reset();
+    m_animations.reset();
     checkNoMessages();
     {
         QMutexLocker lock(&m_trap->mutex);
@@ -337,6 +350,39 @@ bool QmlFixture::waitFor(QSignalSpy& spy, std::chrono::milliseconds limit)
         return true;
     }
     return spy.wait(static_cast<int>(limit.count()));
+}
+
+bool QmlFixture::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    // The watchdog's own timer wakes the loop when nothing else would.
+    QTimer guard;
+    guard.setSingleShot(true);
+    guard.start(limit);
+    while (!done()) {
+        if (!guard.isActive()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+qint64 QmlFixture::frames() const
+{
+    return m_animations->frames();
+}
+
+bool QmlFixture::waitForFrame(std::chrono::milliseconds limit)
+{
+    QSignalSpy drawn(m_window.get(), &QQuickWindow::frameSwapped);
+    m_window->update();
+    return drawn.wait(static_cast<int>(limit.count()));
+}
+
+bool QmlFixture::runFrames(int count, std::chrono::milliseconds limit)
+{
+    const qint64 target = m_animations->frames() + count;
+    return waitUntil([&] { return m_animations->frames() >= target; }, limit);
 }
 
 namespace {

@@ -26,10 +26,15 @@ class UiEnvironment;
 
 namespace quenda::ui::test {
 
+class FrameAnimationDriver;
+
 // Loads one QML file (or inline QML) of the module Quenda.UI into a window of its own, with the
 // fakes a test injects, and fails the test on any QML warning or error (and any qWarning or
 // worse) while it lives. It finds items by objectName, sends mouse and key events, and waits on
-// signals (the time-out only guards against a hang).
+// signals or states (the time-out only guards against a hang). While it lives, every animation
+// runs on frames of virtual time (FrameAnimationDriver), one after each frame the window draws:
+// what a test sees after a few turns of the event loop is a few frames into a transition at most,
+// however loaded the machine is.
 //
 //     QmlFixture qml;
 //     qml.setInitialProperties({{"model", QVariant::fromValue(&fakeModel)}});
@@ -98,6 +103,18 @@ public:
         QSignalSpy spy(object, signal);
         return waitFor(spy, limit);
     }
+    // Turns the event loop (the window drawing and the animations ticking meanwhile) until `done`
+    // holds, e.g. an item shown in full after its fade or a transition over; false on the watchdog.
+    static bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = watchdog);
+
+    // Turns the event loop until the window draws a frame: what changed before is laid out, and a
+    // transition the layout starts has started (the animations tick after the frame); false on
+    // the watchdog.
+    bool waitForFrame(std::chrono::milliseconds limit = watchdog);
+    // The animations' frames ticked so far, and the event loop turned until `count` more are
+    // (false on the watchdog: none is ticked while no animation runs).
+    qint64 frames() const;
+    bool runFrames(int count, std::chrono::milliseconds limit = watchdog);
 
     // The texts the window's shown popups (a tooltip, a menu) draw now, in the order of their items.
     QStringList shownPopupTexts() const;
@@ -125,6 +142,7 @@ private:
     QQuickItem* place(QObject* object);
     void sendMouse(QEvent::Type type, QQuickItem* item, Qt::MouseButton button, std::optional<QPointF> at);
 
+    std::unique_ptr<FrameAnimationDriver> m_animations;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QPointer<QQuickItem> m_root;
