@@ -5,7 +5,9 @@
 // land in the wrong place or fail one by one into warnings: the guard reads which session is open
 // right before each write, and again right after it, and ends the job there instead. A switch
 // can still land between the read before and the write: the read after catches it, and the job
-// says which write may have gone into the other session.
+// says which write may have gone into the other session. Cut off from Pro Tools instead, the job
+// says which write may have gone into its own session uncounted. A read whose answer the job
+// states about its session is looked after the same way, so that it never states another's.
 
 #include <Quenda2/model/AutomationOutcome.h>
 #include <Quenda2/automation/routing/RouteResolution.h>

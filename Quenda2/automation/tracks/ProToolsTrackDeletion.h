@@ -33,8 +33,8 @@ public:
     // Called right before each write of the Track menu's sequence (select, Cut, select, Delete,
     // and a paste back), and after each read of whether a track went; it throws to end the
     // deletion there, e.g. JobInterrupted when the job's session is no longer the one open. A
-    // JobInterrupted thrown after a Cut that no Delete or paste followed leaves with a note that
-    // the track's clip is on the clipboard.
+    // JobInterrupted thrown while a Cut's clips are neither deleted with their track nor pasted
+    // back leaves with a note that the track's clip is on the clipboard.
     using StepCheck = std::function<QCoro::Task<void>(std::string step)>;
     void setStepCheck(StepCheck check) { stepCheck_ = std::move(check); }
 
@@ -56,13 +56,21 @@ private:
     // nothing there to paste back.
     QCoro::Task<bool> clearTrackClips(const std::string& name);
     // Track ▸ Delete until the track list no longer has the name, three attempts. Throws only what
-    // the step check throws; `cut`: its clips are on the clipboard.
-    QCoro::Task<bool> deleteWithRetries(const std::string& name, bool cut);
+    // the step check throws.
+    QCoro::Task<bool> deleteWithRetries(const std::string& name);
     // Pastes the clipboard back where clearTrackClips cut it from. Throws only what the step
     // check throws.
     QCoro::Task<bool> pasteClipsBack(const std::string& name);
-    // The step check before `step`; with `cutFrom`, the track whose clips the clipboard holds.
-    QCoro::Task<void> checkStep(std::string step, std::optional<std::string> cutFrom);
+    // The step check at `step` (before a write, or after a read or a Cut whose reply was lost);
+    // when it throws JobInterrupted, the clips a Cut left on the clipboard are named.
+    QCoro::Task<void> checkStep(std::string step);
+
+    // Clips a Cut took from a track that has neither been deleted nor had them pasted back;
+    // `confirmed` unless the Cut's reply was lost with the connection.
+    struct CutClips {
+        std::string track;
+        bool confirmed = true;
+    };
 
     ptk::PTSLClient& ptsl_;
     DAWWindowOps& windowOps_;
@@ -70,6 +78,7 @@ private:
     sk::Workspace& workspace_;
     std::shared_ptr<ClipboardGuard> clipboard_;
     StepCheck stepCheck_;
+    std::optional<CutClips> cutClips_;
 };
 
 } // namespace quenda

@@ -30,8 +30,8 @@ QCoro::Task<void> ProToolsOrganize::deleteTracks(std::vector<std::string> names)
 
 QCoro::Task<void> ProToolsOrganize::confirmDeletionStep(std::string step)
 {
-    // A look, not a check: a stop requested meanwhile lets the sequence finish, as it always has,
-    // rather than leave a track's clips on the clipboard.
+    // A look, not a check: once the job's stop is requested its calls are cancelled, and a read
+    // would fail as a lost connection and hide the cancellation the job ends with.
     co_await sessionGuard_.confirmRead(std::move(step));
 }
 

@@ -129,7 +129,7 @@ QCoro::Task<void> ProToolsTrackDeletion::deleteTracks(std::vector<std::string> n
         if (emptying && !clipsOnClipboard && mayHoldClips(clipCounts, name)) {
             cut = co_await clearTrackClips(name);
         }
-        if (co_await deleteWithRetries(name, cut)) {
+        if (co_await deleteWithRetries(name)) {
             continue;
         }
         failures.push_back(name);
@@ -162,7 +162,7 @@ QCoro::Task<void> ProToolsTrackDeletion::selectWholeTrack(const std::string& nam
 
 QCoro::Task<bool> ProToolsTrackDeletion::clearTrackClips(const std::string& name)
 {
-    co_await checkStep("selecting \u201C" + name + "\u201D to empty it", std::nullopt);
+    co_await checkStep("selecting \u201C" + name + "\u201D to empty it");
     std::exception_ptr failure;
     try {
         co_await selectWholeTrack(name);
@@ -170,11 +170,20 @@ QCoro::Task<bool> ProToolsTrackDeletion::clearTrackClips(const std::string& name
         failure = std::current_exception();
     }
     if (!failure) {
-        co_await checkStep("cutting the clips of \u201C" + name + "\u201D", std::nullopt);
+        co_await checkStep("cutting the clips of \u201C" + name + "\u201D");
         try {
             co_await ptsl_.cut();
         } catch (...) {
             failure = std::current_exception();
+        }
+        if (!failure) {
+            cutClips_ = CutClips{name, true};
+        } else if (JobSessionGuard::isConnectionLoss(failure)) {
+            // A Cut whose reply was lost with the connection may have emptied the track all the
+            // same. Should Pro Tools answer again, the track is deleted whole, as after a refusal.
+            cutClips_ = CutClips{name, false};
+            co_await checkStep("the look after the Cut of \u201C" + name + "\u201D");
+            cutClips_.reset();
         }
     }
     if (failure) {
@@ -186,11 +195,10 @@ QCoro::Task<bool> ProToolsTrackDeletion::clearTrackClips(const std::string& name
     co_return true;
 }
 
-QCoro::Task<bool> ProToolsTrackDeletion::deleteWithRetries(const std::string& name, bool cut)
+QCoro::Task<bool> ProToolsTrackDeletion::deleteWithRetries(const std::string& name)
 {
-    const std::optional<std::string> cutFrom = cut ? std::optional<std::string>(name) : std::nullopt;
     for (long attempt = 1; attempt <= attemptsPerTrack; ++attempt) {
-        co_await checkStep("selecting \u201C" + name + "\u201D to delete it", cutFrom);
+        co_await checkStep("selecting \u201C" + name + "\u201D to delete it");
         std::exception_ptr failure;
         bool stillListed = false;
         try {
@@ -199,7 +207,7 @@ QCoro::Task<bool> ProToolsTrackDeletion::deleteWithRetries(const std::string& na
             failure = std::current_exception();
         }
         if (!failure) {
-            co_await checkStep("deleting \u201C" + name + "\u201D", cutFrom);
+            co_await checkStep("deleting \u201C" + name + "\u201D");
             try {
                 if (!co_await windowOps_.deleteSelectedTrack()) {
                     throw ptk::PTSLError::commandFailed("Track \u25B8 Delete was unavailable");
@@ -213,7 +221,7 @@ QCoro::Task<bool> ProToolsTrackDeletion::deleteWithRetries(const std::string& na
             }
         }
         // The list read, or the failure, may be another session's: only the job's tells.
-        co_await checkStep("the look at whether \u201C" + name + "\u201D is gone", cutFrom);
+        co_await checkStep("the look at whether \u201C" + name + "\u201D is gone");
         if (failure) {
             automationLogger().error("legacy delete: '", pub(name), "' attempt ", pub(attempt), " failed \u2192 ",
                                      pub(sk::describe(failure)));
@@ -221,6 +229,10 @@ QCoro::Task<bool> ProToolsTrackDeletion::deleteWithRetries(const std::string& na
         }
         if (!stillListed) {
             automationLogger().info("legacy delete: removed '", pub(name), "' on attempt ", pub(attempt));
+            // Its clips went with it: the clipboard holds nothing the session misses.
+            if (cutClips_ && cutClips_->track == name) {
+                cutClips_.reset();
+            }
             co_return true;
         }
     }
@@ -229,7 +241,7 @@ QCoro::Task<bool> ProToolsTrackDeletion::deleteWithRetries(const std::string& na
 
 QCoro::Task<bool> ProToolsTrackDeletion::pasteClipsBack(const std::string& name)
 {
-    co_await checkStep("selecting \u201C" + name + "\u201D to paste its clips back", name);
+    co_await checkStep("selecting \u201C" + name + "\u201D to paste its clips back");
     std::exception_ptr failure;
     try {
         // The selection that emptied the track: the clips land where they were cut from.
@@ -238,7 +250,7 @@ QCoro::Task<bool> ProToolsTrackDeletion::pasteClipsBack(const std::string& name)
         failure = std::current_exception();
     }
     if (!failure) {
-        co_await checkStep("pasting the clips of \u201C" + name + "\u201D back", name);
+        co_await checkStep("pasting the clips of \u201C" + name + "\u201D back");
         try {
             co_await ptsl_.paste();
         } catch (...) {
@@ -251,11 +263,12 @@ QCoro::Task<bool> ProToolsTrackDeletion::pasteClipsBack(const std::string& name)
         co_return false;
     }
     automationLogger().info("legacy delete: pasted the clips of '", pub(name), "' back");
+    cutClips_.reset();
     co_await sleeper_.sleep(afterEdit);
     co_return true;
 }
 
-QCoro::Task<void> ProToolsTrackDeletion::checkStep(std::string step, std::optional<std::string> cutFrom)
+QCoro::Task<void> ProToolsTrackDeletion::checkStep(std::string step)
 {
     if (!stepCheck_) {
         co_return;
@@ -271,11 +284,14 @@ QCoro::Task<void> ProToolsTrackDeletion::checkStep(std::string step, std::option
     if (!cutOff) {
         co_return;
     }
-    if (cutFrom) {
+    if (cutClips_) {
         // Nothing more may go to the session: the clips stay where the Cut put them, and the user
         // must know before a Cut of their own replaces them.
-        automationLogger().error("legacy delete: cut off with the clips of '", pub(*cutFrom), "' on the clipboard");
-        throw cutOff->withNote("\u201C" + *cutFrom + "\u201D\u2019s clip was cut to the clipboard and not restored");
+        automationLogger().error("legacy delete: cut off with the clips of '", pub(cutClips_->track),
+                                 "' on the clipboard");
+        throw cutOff->withNote("\u201C" + cutClips_->track + "\u201D\u2019s clip "
+                               + (cutClips_->confirmed ? "was" : "may have been")
+                               + " cut to the clipboard and not restored");
     }
     throw *cutOff;
 }
